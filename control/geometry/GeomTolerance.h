@@ -1,0 +1,14 @@
+// The tolerances of the plane geometry kernel, named once. Every comparison in the kernel
+// uses one of these, so that drawing, picking, snapping and measuring agree on ties.
+#pragma once
+
+// Zero vectors, degenerate segment lengths, collinearity, the on-circle test: 2^-23.
+inline constexpr double GeomEpsilon = 1.1920928955078125e-7;
+// Coincident points, minimum radius, a point on a sampled curve.
+inline constexpr double GeomPointTolerance = 0.00002;
+// A point on a segment.
+inline constexpr double GeomSegmentTolerance = 0.005;
+// Angular slack of the on-arc test: 0.005 degree in radians.
+inline constexpr double GeomAngleTolerance = 8.726646259971648e-5;
+// The on-ellipse test on the normalised quadratic form.
+inline constexpr double GeomEllipseTolerance = 0.001;
