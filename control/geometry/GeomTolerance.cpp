@@ -1,0 +1,6 @@
+// The kernel's tolerances are compile-time constants; this unit keeps the library non-empty
+// and checks at build time that they keep their documented values.
+#include "geometry/GeomTolerance.h"
+
+static_assert(GeomEpsilon == 1.0 / 8388608.0, "GeomEpsilon is 2^-23");
+static_assert(GeomPointTolerance < GeomSegmentTolerance, "point slack is the tighter one");
