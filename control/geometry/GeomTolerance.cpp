@@ -4,3 +4,5 @@
 
 static_assert(GeomEpsilon == 1.0 / 8388608.0, "GeomEpsilon is 2^-23");
 static_assert(GeomPointTolerance < GeomSegmentTolerance, "point slack is the tighter one");
+static_assert(GeomFootFarSlack == 100.0 * GeomEpsilon,
+              "the far-end foot slack is 100 x GeomEpsilon");

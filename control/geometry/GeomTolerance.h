@@ -6,6 +6,8 @@
 inline constexpr double GeomEpsilon = 1.1920928955078125e-7;
 // Coincident points, minimum radius, a point on a sampled curve.
 inline constexpr double GeomPointTolerance = 0.00002;
+// The far-end slack of the perpendicular foot, in squared-length units (100 x GeomEpsilon).
+inline constexpr double GeomFootFarSlack = 1.1920928955078125e-5;
 // A point on a segment.
 inline constexpr double GeomSegmentTolerance = 0.005;
 // Angular slack of the on-arc test: 0.005 degree in radians.

@@ -1,0 +1,353 @@
+// The drawing database: store, numbering, draw order, drawing and extent.
+#include "model/CDrawDatabase.h"
+
+#include "model/CDrawElement.h"
+#include "view/CDrawSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+CDrawDatabase::CDrawDatabase(ControlFrameServices* control) : m_control(control) {}
+
+CDrawDatabase::~CDrawDatabase() {
+    Clear();
+}
+
+int CDrawDatabase::Clear() {
+    m_elements.clear();
+    m_editNumbers.clear();
+    m_previousEditNumbers.clear();
+    m_deleted.clear();
+    m_selected.clear();
+    m_overrides.clear();
+    m_drawOrder.clear();
+    m_selection.clear();
+    m_userArea.Clear();
+    m_scanIndex = -1;
+    m_scanOrdinal = -1;
+    return 1;
+}
+
+int CDrawDatabase::AddElement(std::unique_ptr<CDrawElement> element) {
+    if (!element) {
+        return 0;
+    }
+    const auto index = static_cast<std::int32_t>(m_elements.size());
+    element->SetElementNumber(index + 1);
+    CDrawElement* added = element.get();
+    m_elements.push_back(std::move(element));
+    m_drawOrder.push_back(index);
+    m_editNumbers.push_back(m_currentEditNumber);
+    m_previousEditNumbers.push_back(0);
+    m_deleted.push_back(0);
+    m_selected.push_back(0);
+    m_overrides.push_back(DisplayOverrides{});
+    added->Draw(DrawModeNormal, 0, nullptr, NoOverride, NoOverride, NoOverride);
+    return 1;
+}
+
+int CDrawDatabase::ReplaceElement(ElementIndex index, std::unique_ptr<CDrawElement> element) {
+    if (!InRange(index) || !element) {
+        return 0;
+    }
+    const auto i = static_cast<std::size_t>(index.value);
+    const auto last = static_cast<std::int32_t>(m_elements.size());
+    // The old element moves to a new entry at the end, carrying its state.
+    m_elements[i]->SetElementNumber(last + 1);
+    m_elements.push_back(std::move(m_elements[i]));
+    m_drawOrder.push_back(last);
+    m_editNumbers.push_back(m_editNumbers[i]);
+    m_previousEditNumbers.push_back(m_previousEditNumbers[i]);
+    m_deleted.push_back(m_deleted[i]);
+    m_selected.push_back(m_selected[i]);
+    m_overrides.push_back(m_overrides[i]);
+    if (m_selected[i]) {
+        std::replace(m_selection.begin(), m_selection.end(), index.value, last);
+    }
+
+    element->SetElementNumber(index.value + 1);
+    m_elements[i] = std::move(element);
+    m_editNumbers[i] = m_currentEditNumber;
+    m_previousEditNumbers[i] = 0;
+    m_deleted[i] = 0;
+    m_selected[i] = 0;
+    const DisplayOverrides& o = m_overrides[i];
+    m_elements[i]->Draw(DrawModeNormal, 0, nullptr, o.m_Color, o.m_LineType, o.m_Width);
+    return 1;
+}
+
+CDrawElement* CDrawDatabase::GetElement(ElementNumber number) const {
+    const ElementIndex index = ToIndex(number);
+    if (!InRange(index) || m_deleted[static_cast<std::size_t>(index.value)]) {
+        return nullptr;
+    }
+    return m_elements[static_cast<std::size_t>(index.value)].get();
+}
+
+bool CDrawDatabase::IsDeleted(ElementNumber number) const {
+    const ElementIndex index = ToIndex(number);
+    return !InRange(index) || m_deleted[static_cast<std::size_t>(index.value)] != 0;
+}
+
+std::int32_t CDrawDatabase::GetLiveCount() const {
+    return static_cast<std::int32_t>(std::count(m_deleted.begin(), m_deleted.end(), 0));
+}
+
+ElementIndex CDrawDatabase::GetNthLiveElement(std::int32_t n, CDrawElement** element) {
+    if (element) {
+        *element = nullptr;
+    }
+    std::int32_t index = 0;
+    std::int32_t ordinal = 0;
+    if (n != 0 && n == m_scanOrdinal + 1 && m_scanIndex >= 0) {
+        index = m_scanIndex + 1;
+        ordinal = n;
+    }
+    for (; index < GetCount(); ++index) {
+        if (m_deleted[static_cast<std::size_t>(index)]) {
+            continue;
+        }
+        if (ordinal == n) {
+            m_scanIndex = index;
+            m_scanOrdinal = n;
+            if (element) {
+                *element = m_elements[static_cast<std::size_t>(index)].get();
+            }
+            return ElementIndex{index};
+        }
+        ++ordinal;
+    }
+    return ElementIndex{-1};
+}
+
+int CDrawDatabase::DrawAt(std::size_t index, int mode, std::int32_t colorOverride) const {
+    const DisplayOverrides& o = m_overrides[index];
+    return m_elements[index]->Draw(mode, 0, nullptr, colorOverride, o.m_LineType, o.m_Width);
+}
+
+int CDrawDatabase::DrawAll() {
+    const bool screen = !CurrentDrawSettings || CurrentDrawSettings->m_OutputMode == 0;
+    if (screen) {
+        for (std::int32_t index : m_drawOrder) {
+            const auto i = static_cast<std::size_t>(index);
+            if (!m_deleted[i] && !m_selected[i]) {
+                DrawAt(i, DrawModeNormal, m_overrides[i].m_Color);
+            }
+        }
+        for (std::int32_t index : m_drawOrder) {
+            const auto i = static_cast<std::size_t>(index);
+            if (!m_deleted[i] && m_selected[i]) {
+                DrawAt(i, DrawModeSelected, m_overrides[i].m_Color);
+            }
+        }
+        return 1;
+    }
+    const std::size_t count = m_drawOrder.size();
+    int lastPercent = -1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto i = static_cast<std::size_t>(m_drawOrder[k]);
+        if (!m_deleted[i]) {
+            DrawAt(i, DrawModeNormal, m_overrides[i].m_Color);
+        }
+        const int percent = static_cast<int>(
+            std::floor(static_cast<double>(k + 1) * 100.0 / static_cast<double>(count) + 0.5));
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            if (m_control) {
+                std::int16_t cancel = 0;
+                m_control->FireOnStatusUpdate(static_cast<std::int16_t>(percent), cancel);
+                if (cancel != 0) {
+                    return 0;
+                }
+            }
+        }
+    }
+    return 1;
+}
+
+int CDrawDatabase::GetExtent(int visibleOnly, double& xmin, double& ymin, double& xmax,
+                             double& ymax) const {
+    bool found = false;
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        const CDrawElement* e = m_elements[i].get();
+        if (m_deleted[i] || e->GetType() == ElementType::PartDef ||
+            e->GetType() == ElementType::Group) {
+            continue;
+        }
+        if (visibleOnly &&
+            (e->IsHidden() ||
+             (CurrentDrawSettings && !CurrentDrawSettings->IsLayerVisible(e->GetLayer())))) {
+            continue;
+        }
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!e->GetExtent(0, nullptr, x1, y1, x2, y2)) {
+            continue;
+        }
+        if (!found) {
+            xmin = x1;
+            ymin = y1;
+            xmax = x2;
+            ymax = y2;
+            found = true;
+        } else {
+            xmin = std::min(xmin, x1);
+            ymin = std::min(ymin, y1);
+            xmax = std::max(xmax, x2);
+            ymax = std::max(ymax, y2);
+        }
+    }
+    return found ? 1 : 0;
+}
+
+std::ptrdiff_t CDrawDatabase::DrawOrderPosition(std::int32_t index) const {
+    auto it = std::find(m_drawOrder.begin(), m_drawOrder.end(), index);
+    return it == m_drawOrder.end() ? -1 : it - m_drawOrder.begin();
+}
+
+int CDrawDatabase::ZOrder(ElementNumber number, int order) {
+    const ElementIndex index = ToIndex(number);
+    if (!InRange(index)) {
+        return 0;
+    }
+    const std::ptrdiff_t pos = DrawOrderPosition(index.value);
+    if (pos < 0) {
+        return 0;
+    }
+    m_drawOrder.erase(m_drawOrder.begin() + pos);
+    if (order == 1) {
+        m_drawOrder.push_back(index.value);
+    } else {
+        m_drawOrder.insert(m_drawOrder.begin(), index.value);
+    }
+    return 1;
+}
+
+std::int32_t CDrawDatabase::GetZOrder(ElementNumber number) const {
+    const ElementIndex index = ToIndex(number);
+    if (!InRange(index)) {
+        return -1;
+    }
+    const std::ptrdiff_t pos = DrawOrderPosition(index.value);
+    if (pos < 0) {
+        return -1;
+    }
+    return GetCount() - static_cast<std::int32_t>(pos);
+}
+
+int CDrawDatabase::SetZOrder(ElementNumber first, ElementNumber second, int flag) {
+    if (first.value < 1 || first.value > GetCount() || second.value > GetCount() ||
+        first == second) {
+        return 1;
+    }
+    const std::int32_t moved = ToIndex(first).value;
+    const std::int32_t anchor = ToIndex(second).value;
+    if (DrawOrderPosition(moved) < 0 || DrawOrderPosition(anchor) < 0) {
+        return 1;
+    }
+    std::vector<std::int32_t> order;
+    order.reserve(m_drawOrder.size());
+    for (std::int32_t entry : m_drawOrder) {
+        if (entry == moved) {
+            continue;
+        }
+        if (entry == anchor) {
+            if (flag == 1) {
+                order.push_back(entry);
+                order.push_back(moved);
+            } else {
+                order.push_back(moved);
+                order.push_back(entry);
+            }
+        } else {
+            order.push_back(entry);
+        }
+    }
+    m_drawOrder.swap(order);
+    return 1;
+}
+
+int CDrawDatabase::DispElement(ElementNumber number, std::int32_t color, int lineType, int width) {
+    const bool colorOk = (color >= -1 && color <= 31) || color < -0x70000000;
+    if (!colorOk || lineType < -1 || lineType > 31 || width < -1 || width > 255) {
+        return 0;
+    }
+    const ElementIndex index = ToIndex(number);
+    if (!InRange(index)) {
+        return 0;
+    }
+    const auto i = static_cast<std::size_t>(index.value);
+    DrawAt(i, DrawModeErase, m_overrides[i].m_Color);
+    m_overrides[i] = DisplayOverrides{color, static_cast<std::int16_t>(lineType),
+                                      static_cast<std::int16_t>(width)};
+    std::int32_t drawColor = color;
+    if (color == NoOverride && m_elements[i]->IsHidden() && CurrentDrawSettings) {
+        drawColor = CurrentDrawSettings->m_BackColor;
+    }
+    return DrawAt(i, m_selected[i] ? DrawModeSelected : DrawModeNormal, drawColor);
+}
+
+void CDrawDatabase::RebuildSelectionList() {
+    m_selection.clear();
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        if (!m_deleted[i] && m_selected[i]) {
+            m_selection.push_back(static_cast<std::int32_t>(i));
+        }
+    }
+}
+
+CDrawElement* CDrawDatabase::GetElementAt(ElementIndex index) const {
+    return InRange(index) ? m_elements[static_cast<std::size_t>(index.value)].get() : nullptr;
+}
+
+bool CDrawDatabase::IsDeletedIndex(ElementIndex index) const {
+    return InRange(index) && m_deleted[static_cast<std::size_t>(index.value)] != 0;
+}
+
+bool CDrawDatabase::IsSelectedIndex(ElementIndex index) const {
+    return InRange(index) && m_selected[static_cast<std::size_t>(index.value)] != 0;
+}
+
+EditNumber CDrawDatabase::GetEditNumber(ElementIndex index) const {
+    return EditNumber{InRange(index) ? m_editNumbers[static_cast<std::size_t>(index.value)] : 0};
+}
+
+EditNumber CDrawDatabase::GetPreviousEditNumber(ElementIndex index) const {
+    return EditNumber{InRange(index) ? m_previousEditNumbers[static_cast<std::size_t>(index.value)]
+                                     : 0};
+}
+
+DisplayOverrides CDrawDatabase::GetDisplayOverrides(ElementIndex index) const {
+    return InRange(index) ? m_overrides[static_cast<std::size_t>(index.value)] : DisplayOverrides{};
+}
+
+void CDrawDatabase::SetDeletedFlag(ElementIndex index, bool deleted) {
+    if (!InRange(index)) {
+        return;
+    }
+    m_deleted[static_cast<std::size_t>(index.value)] = deleted ? 1 : 0;
+    if (deleted) {
+        SetSelectedFlag(index, false);
+    }
+}
+
+void CDrawDatabase::SetSelectedFlag(ElementIndex index, bool selected) {
+    if (!InRange(index)) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(index.value);
+    if (selected && (m_deleted[i] || m_selected[i])) {
+        return;
+    }
+    if (!selected && !m_selected[i]) {
+        return;
+    }
+    m_selected[i] = selected ? 1 : 0;
+    if (selected) {
+        m_selection.push_back(index.value);
+    } else {
+        auto it = std::find(m_selection.begin(), m_selection.end(), index.value);
+        if (it != m_selection.end()) {
+            m_selection.erase(it);
+        }
+    }
+}

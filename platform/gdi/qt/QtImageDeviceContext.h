@@ -1,0 +1,144 @@
+// The device context over a QImage: the screen surface, the back buffer and memory bitmaps.
+//
+// Everything is drawn aliased (figures and text), so a figure drawn twice in XOR mode restores
+// every pixel, and the pixels follow the conventions the drawing code was written for (see
+// DeviceContext.h). The font faces named by callers are drawn with the stand-ins FontFaces
+// chooses; a face with a leading "@" draws full-width characters turned for vertical writing.
+#pragma once
+
+#include "platform/gdi/DeviceContext.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <memory>
+#include <optional>
+
+namespace gdi {
+
+class QtImageDeviceContext : public DeviceContext {
+public:
+    // Owns an RGB32 image of the given size (at least 1 x 1), filled with white.
+    QtImageDeviceContext(std::int32_t width, std::int32_t height);
+    // Draws on an image the caller owns; it must outlive this object and stay in an RGB32 or
+    // ARGB32 format.
+    explicit QtImageDeviceContext(QImage* target);
+    ~QtImageDeviceContext() override;
+
+    // The surface, with every drawing call so far applied (ends any painting in progress).
+    const QImage& Image() const;
+    QImage& Image();
+    // Replaces the owned surface by a new one of the given size, white; for the back buffer of
+    // a resized view. Keeps the selected objects and modes; removes the clip region.
+    void Resize(std::int32_t width, std::int32_t height);
+
+    Pen SelectPen(const Pen& pen) override;
+    Pen GetPen() const override { return m_pen; }
+    Brush SelectBrush(const Brush& brush) override;
+    Brush GetBrush() const override { return m_brush; }
+    LogFont SelectFont(const LogFont& font) override;
+    LogFont GetFont() const override { return m_font; }
+    RasterOp SetRop2(RasterOp op) override;
+    RasterOp GetRop2() const override { return m_rop; }
+    BkMode SetBkMode(BkMode mode) override;
+    BkMode GetBkMode() const override { return m_bkMode; }
+    ColorRef SetBkColor(ColorRef color) override;
+    ColorRef GetBkColor() const override { return m_bkColor; }
+    ColorRef SetTextColor(ColorRef color) override;
+    ColorRef GetTextColor() const override { return m_textColor; }
+    std::uint32_t SetTextAlign(std::uint32_t flags) override;
+    std::uint32_t GetTextAlign() const override { return m_textAlign; }
+    int SetTextCharacterExtra(int extra) override;
+    int GetTextCharacterExtra() const override { return m_charExtra; }
+    PolyFillMode SetPolyFillMode(PolyFillMode mode) override;
+    PolyFillMode GetPolyFillMode() const override { return m_fillMode; }
+    int SetStretchBltMode(int mode) override;
+    int GetStretchBltMode() const override { return m_stretchMode; }
+    Point SetBrushOrg(Point origin) override;
+    void SelectClipRgn(const Region* region) override;
+
+    Point MoveTo(std::int32_t x, std::int32_t y) override;
+    Point GetCurrentPosition() const override { return m_position; }
+    bool LineTo(std::int32_t x, std::int32_t y) override;
+    bool Polyline(std::span<const Point> points) override;
+    bool Polygon(std::span<const Point> points) override;
+    bool Rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
+                   std::int32_t bottom) override;
+    bool Ellipse(std::int32_t left, std::int32_t top, std::int32_t right,
+                 std::int32_t bottom) override;
+    bool Arc(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+             std::int32_t xStart, std::int32_t yStart, std::int32_t xEnd,
+             std::int32_t yEnd) override;
+    bool FillRect(const Rect& rect, const Brush& brush) override;
+    bool PaintRgn(const Region& region) override;
+    bool FillRgn(const Region& region, const Brush& brush) override;
+
+    bool TextOut(std::int32_t x, std::int32_t y, std::u16string_view text) override;
+    TextMetrics GetTextMetrics() const override;
+    Size GetTextExtent(std::u16string_view text) const override;
+    std::vector<LogFont> EnumFontFamilies() const override;
+
+    bool BitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                const DeviceContext& source, std::int32_t sourceX, std::int32_t sourceY,
+                BlitOp op) override;
+    bool StretchBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                    const DeviceContext& source, std::int32_t sourceX, std::int32_t sourceY,
+                    std::int32_t sourceWidth, std::int32_t sourceHeight, BlitOp op) override;
+    bool StretchDIBits(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                       std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                       std::int32_t sourceHeight, const DibView& dib, BlitOp op) override;
+    ColorRef GetPixel(std::int32_t x, std::int32_t y) const override;
+
+    DeviceCaps GetDeviceCaps() const override;
+    std::unique_ptr<DeviceContext> CreateMemoryDC(std::int32_t width,
+                                                  std::int32_t height) const override;
+
+private:
+    struct FontCache;
+
+    // The painter on the surface, begun on first use and ended when the image is read.
+    QPainter& Painter();
+    void EndPainting() const;
+    // Prepares the painter for a figure: raster mode, clip, and the pen and brush given.
+    QPainter& PrepareFigure(const Pen& pen, const Brush& brush);
+    // Stretches `sourceWidth` x `sourceHeight` pixels read by `pixelAt` into the destination.
+    template <class PixelAt>
+    bool StretchPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                       std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                       std::int32_t sourceHeight, std::int32_t sourceLimitX,
+                       std::int32_t sourceLimitY, const PixelAt& pixelAt);
+    bool FillRegionWith(const Region& region, const Brush& brush, RasterOp op);
+    // Ellipse (rays null) or arc between the two rays.
+    bool EllipseFigure(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                       const Point* rays);
+    const FontCache& Font() const;
+
+    std::unique_ptr<QImage> m_owned;
+    QImage* m_image = nullptr;
+    mutable std::unique_ptr<QPainter> m_painter;
+    mutable std::unique_ptr<FontCache> m_fontCache;
+
+    Pen m_pen;
+    Brush m_brush = Brush::SolidBrush(Rgb(255, 255, 255));
+    LogFont m_font;
+    RasterOp m_rop = RasterOp::CopyPen;
+    BkMode m_bkMode = BkMode::Opaque;
+    ColorRef m_bkColor = Rgb(255, 255, 255);
+    ColorRef m_textColor = 0;
+    std::uint32_t m_textAlign = TextAlign::Left | TextAlign::Top;
+    int m_charExtra = 0;
+    PolyFillMode m_fillMode = PolyFillMode::Alternate;
+    int m_stretchMode = static_cast<int>(StretchMode::BlackOnWhite);
+    Point m_brushOrg;
+    Point m_position;
+    std::optional<QRegion> m_clip;
+};
+
+// Conversions for Qt code that meets device-context values (the widget that shows the
+// surface, print and picture output).
+QColor ToQColor(ColorRef color);
+ColorRef FromQColor(const QColor& color);
+// The pixel set of a region, as this device context fills and clips it.
+QRegion ToQRegion(const Region& region);
+
+} // namespace gdi
