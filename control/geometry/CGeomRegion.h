@@ -11,6 +11,8 @@
 #include "geometry/GeomIntersect.h"
 #include "geometry/GeomPrimitives.h"
 
+class CDrawElement;
+
 // A line piece of a region, stored in ring direction. sourceId tells the offset copy which
 // pieces came from one polyline (k >= 1) or one Bezier or spline curve (-k); 0 for plain lines,
 // polygon edges and pieces of a sampled ellipse.
@@ -81,6 +83,15 @@ public:
     // The ring through n points (closed when the last point repeats the first). 1, or 0 when
     // fewer than 3 points are given or the ring normalises away.
     int SetPolygon(int count, const GeomPoint* points);
+    // The ring through an ordered list of picked boundary elements (lines, arcs, polylines, a
+    // lone circle, ellipses, Bezier curves and splines) whose ends may overshoot, stop short or
+    // touch. 1, or 0 when no closed ring can be built. Defined in the model library.
+    int SetElements(int count, const CDrawElement* const* elements);
+    // The points where element a may hand over to element b (mode 0: one end match and one
+    // crossing; mode 1: every end match and the real crossings). Never writes past capacity;
+    // *count may exceed it in mode 1, which a caller must treat as overflow.
+    static int JointCandidates(int mode, const CDrawElement* a, const CDrawElement* b, int* count,
+                               int capacity, double* xs, double* ys);
     // Removes short lines and merges collinear neighbours. 1, or 0 when the ring vanishes.
     int Normalize();
     // Bounding box. 1, or 0 for an empty region (box untouched).

@@ -54,12 +54,10 @@ public:
                                     out) == 0;
         }
         case Kind::FitSpline:
-            return GeomSampleSpline(m_spline.fitCount, m_spline.fitPoints, i, UnitChords, out) ==
-                   0;
+            return GeomSampleSpline(m_spline.fitCount, m_spline.fitPoints, i, UnitChords, out) == 0;
         case Kind::BSpline:
             return GeomSampleBSpline(m_spline.degree + 1, m_spline.controlCount, m_spline.knots,
-                                     m_spline.controls, m_spline.weights, i, UnitChords,
-                                     out) == 0;
+                                     m_spline.controls, m_spline.weights, i, UnitChords, out) == 0;
         case Kind::None:
             break;
         }
@@ -75,8 +73,7 @@ private:
 };
 
 // Calls visit(chord) for every chord of every unit of the curve, unit by unit.
-template <typename Visit>
-void ForEachChord(const CurveUnits& curve, Visit visit) {
+template <typename Visit> void ForEachChord(const CurveUnits& curve, Visit visit) {
     GeomPoint samples[UnitChords + 1];
     for (int u = 0; u < curve.Count(); ++u) {
         if (!curve.Sample(u, samples))
@@ -152,8 +149,8 @@ int PolylineVsCurve(int n, const GeomPoint* points, const CurveUnits& curve, boo
             const GeomSegmentData segment = GeomSegmentAt(points, i);
             GeomHitBuffer<1, 1> inner;
             GeomIntersectLineLine(chordFirst ? chord : segment, chordFirst ? segment : chord,
-                                  &inner.realCount, inner.realRoom, inner.real,
-                                  &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+                                  &inner.realCount, inner.realRoom, inner.real, &inner.virtualCount,
+                                  inner.virtualRoom, inner.virtuals);
             for (int k = 0; k < inner.realCount; ++k)
                 real.AddUnique(inner.real[k]);
         }
@@ -296,9 +293,9 @@ int GeomIntersectEllipseBezier(const GeomEllipseData& e, const GeomBezierShape& 
     return EllipseVsCurve(e, CurveUnits(b), real, virtuals);
 }
 
-int GeomIntersectEllipseSpline(const GeomEllipseData& e, const GeomSplineShape& sp,
-                               int* realCount, int realCapacity, GeomPoint* realPoints,
-                               int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
+int GeomIntersectEllipseSpline(const GeomEllipseData& e, const GeomSplineShape& sp, int* realCount,
+                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
+                               int virtualCapacity, GeomPoint* virtualPoints) {
     GeomHitList real(realCount, realCapacity, realPoints);
     GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
     return EllipseVsCurve(e, CurveUnits(sp), real, virtuals);
@@ -322,9 +319,9 @@ int GeomIntersectEllipseArcSpline(const GeomEllipseArcData& a, const GeomSplineS
     return EllipseArcVsCurve(a, CurveUnits(sp), real, virtuals);
 }
 
-int GeomIntersectBezierBezier(const GeomBezierShape& b1, const GeomBezierShape& b2,
-                              int* realCount, int realCapacity, GeomPoint* realPoints,
-                              int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
+int GeomIntersectBezierBezier(const GeomBezierShape& b1, const GeomBezierShape& b2, int* realCount,
+                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
+                              int virtualCapacity, GeomPoint* virtualPoints) {
     GeomHitList real(realCount, realCapacity, realPoints);
     GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
     return CurveVsCurve(CurveUnits(b1), CurveUnits(b2), real, virtuals);

@@ -69,22 +69,20 @@ int GeomIntersectPolylineSpline(int n, const GeomPoint* points, const GeomSpline
 int GeomIntersectEllipseBezier(const GeomEllipseData& e, const GeomBezierShape& b, int* realCount,
                                int realCapacity, GeomPoint* realPoints, int* virtualCount,
                                int virtualCapacity, GeomPoint* virtualPoints);
-int GeomIntersectEllipseSpline(const GeomEllipseData& e, const GeomSplineShape& sp,
-                               int* realCount, int realCapacity, GeomPoint* realPoints,
-                               int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectEllipseSpline(const GeomEllipseData& e, const GeomSplineShape& sp, int* realCount,
+                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
+                               int virtualCapacity, GeomPoint* virtualPoints);
 // The first two crossings with the arc's ellipse are considered; those off the arc are virtual.
 int GeomIntersectEllipseArcBezier(const GeomEllipseArcData& a, const GeomBezierShape& b,
                                   int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity,
-                                  GeomPoint* virtualPoints);
+                                  int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
 int GeomIntersectEllipseArcSpline(const GeomEllipseArcData& a, const GeomSplineShape& sp,
                                   int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity,
-                                  GeomPoint* virtualPoints);
+                                  int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
 // Every pair of units is met chord by chord.
-int GeomIntersectBezierBezier(const GeomBezierShape& b1, const GeomBezierShape& b2,
-                              int* realCount, int realCapacity, GeomPoint* realPoints,
-                              int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectBezierBezier(const GeomBezierShape& b1, const GeomBezierShape& b2, int* realCount,
+                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
+                              int virtualCapacity, GeomPoint* virtualPoints);
 int GeomIntersectBezierSpline(const GeomBezierShape& b, const GeomSplineShape& sp, int* realCount,
                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
                               int virtualCapacity, GeomPoint* virtualPoints);

@@ -1,4 +1,4 @@
-// Intersections in which one piece is an ellipse or an elliptic arc: the closed-form segment
+// Intersections in which one shape is an ellipse or an elliptic arc: the closed-form segment
 // crossing, the sampled circle and ellipse pairs, and the elliptic-arc filters over them.
 #include "geometry/GeomEllipseIntersect.h"
 
@@ -22,8 +22,8 @@ bool IsFlat(const GeomEllipseArcData& a) {
 // The elliptic-arc routines run the full-curve routine with two real and two virtual places,
 // then filter its points by the arc.
 template <typename FullCurveRoutine>
-int FilterByEllipseArc(const GeomEllipseArcData& arc, FullCurveRoutine fullCurve,
-                       GeomHitList& real, GeomHitList& virtuals) {
+int FilterByEllipseArc(const GeomEllipseArcData& arc, FullCurveRoutine fullCurve, GeomHitList& real,
+                       GeomHitList& virtuals) {
     GeomHitBuffer<2, 2> inner;
     fullCurve(inner);
     return GeomFilterByEllipseArc(arc, inner.real, inner.realCount, inner.virtuals,
@@ -110,8 +110,7 @@ int GeomIntersectCircleEllipse(const GeomCircleData& c, const GeomEllipseData& e
     for (int k = 0; k < EllipseChords; ++k) {
         GeomHitBuffer<2, 2> inner;
         GeomIntersectLineCircle(GeomSegmentAt(samples, k), c, &inner.realCount, inner.realRoom,
-                                inner.real, &inner.virtualCount, inner.virtualRoom,
-                                inner.virtuals);
+                                inner.real, &inner.virtualCount, inner.virtualRoom, inner.virtuals);
         for (int i = 0; i < inner.realCount; ++i) {
             if (GeomIsOnCircle(inner.real[i], c))
                 real.AddApartFromLast(inner.real[i]);
@@ -150,9 +149,8 @@ int GeomIntersectArcEllipse(const GeomArcData& a, const GeomEllipseData& e, int*
     if (IsFlat(e))
         return 0;
     GeomHitBuffer<4, 4> inner;
-    GeomIntersectCircleEllipse(GeomCircleOfArc(a), e, &inner.realCount, inner.realRoom,
-                               inner.real, &inner.virtualCount, inner.virtualRoom,
-                               inner.virtuals);
+    GeomIntersectCircleEllipse(GeomCircleOfArc(a), e, &inner.realCount, inner.realRoom, inner.real,
+                               &inner.virtualCount, inner.virtualRoom, inner.virtuals);
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a) && GeomIsOnEllipse(inner.real[i], e))
             real.Add(inner.real[i]);
@@ -183,8 +181,7 @@ int GeomIntersectArcEllipseArc(const GeomArcData& a, const GeomEllipseArcData& e
 
 int GeomIntersectPolylineEllipse(int n, const GeomPoint* points, const GeomEllipseData& e,
                                  int* realCount, int realCapacity, GeomPoint* realPoints,
-                                 int* virtualCount, int virtualCapacity,
-                                 GeomPoint* virtualPoints) {
+                                 int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
     GeomHitList real(realCount, realCapacity, realPoints);
     GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
     if (IsFlat(e) || points == nullptr)

@@ -48,8 +48,7 @@ int GeomIntersectCircleEllipse(const GeomCircleData& c, const GeomEllipseData& e
                                int virtualCapacity, GeomPoint* virtualPoints);
 int GeomIntersectCircleEllipseArc(const GeomCircleData& c, const GeomEllipseArcData& a,
                                   int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity,
-                                  GeomPoint* virtualPoints);
+                                  int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
 // Crossings of the arc's circle off the arc (or off the ellipse) become virtual.
 int GeomIntersectArcEllipse(const GeomArcData& a, const GeomEllipseData& e, int* realCount,
                             int realCapacity, GeomPoint* realPoints, int* virtualCount,
@@ -60,8 +59,7 @@ int GeomIntersectArcEllipseArc(const GeomArcData& a, const GeomEllipseArcData& e
 // Virtual points only from the extensions of the polyline's first and last segments.
 int GeomIntersectPolylineEllipse(int n, const GeomPoint* points, const GeomEllipseData& e,
                                  int* realCount, int realCapacity, GeomPoint* realPoints,
-                                 int* virtualCount, int virtualCapacity,
-                                 GeomPoint* virtualPoints);
+                                 int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
 int GeomIntersectPolylineEllipseArc(int n, const GeomPoint* points, const GeomEllipseArcData& a,
                                     int* realCount, int realCapacity, GeomPoint* realPoints,
                                     int* virtualCount, int virtualCapacity,

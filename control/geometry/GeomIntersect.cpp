@@ -210,8 +210,8 @@ int GeomIntersectLineArc(const GeomSegmentData& s, const GeomArcData& a, int* re
     GeomHitList real(realCount, realCapacity, realPoints);
     GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
     GeomHitBuffer<2, 2> inner;
-    GeomIntersectLineCircle(s, GeomCircleOfArc(a), &inner.realCount, inner.realRoom,
-                            inner.real, &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+    GeomIntersectLineCircle(s, GeomCircleOfArc(a), &inner.realCount, inner.realRoom, inner.real,
+                            &inner.virtualCount, inner.virtualRoom, inner.virtuals);
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a))
             real.Add(inner.real[i]);
@@ -280,8 +280,8 @@ int GeomIntersectCircleArc(const GeomCircleData& c, const GeomArcData& a, int* r
     GeomHitList real(realCount, realCapacity, realPoints);
     GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
     GeomHitBuffer<2, 0> inner;
-    GeomIntersectCircleCircle(c, GeomCircleOfArc(a), &inner.realCount, inner.realRoom,
-                              inner.real, &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+    GeomIntersectCircleCircle(c, GeomCircleOfArc(a), &inner.realCount, inner.realRoom, inner.real,
+                              &inner.virtualCount, inner.virtualRoom, inner.virtuals);
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a))
             real.Add(inner.real[i]);
@@ -312,9 +312,9 @@ int GeomIntersectArcArc(const GeomArcData& a1, const GeomArcData& a2, int* realC
         return GeomHitResult(real, virtuals);
     }
     GeomHitBuffer<2, 0> inner;
-    GeomIntersectCircleCircle(GeomCircleOfArc(a1), GeomCircleOfArc(a2),
-                              &inner.realCount, inner.realRoom, inner.real, &inner.virtualCount,
-                              inner.virtualRoom, inner.virtuals);
+    GeomIntersectCircleCircle(GeomCircleOfArc(a1), GeomCircleOfArc(a2), &inner.realCount,
+                              inner.realRoom, inner.real, &inner.virtualCount, inner.virtualRoom,
+                              inner.virtuals);
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a1) && GeomIsOnArc(inner.real[i], a2))
             real.Add(inner.real[i]);
@@ -326,12 +326,12 @@ int GeomIntersectArcArc(const GeomArcData& a1, const GeomArcData& a2, int* realC
 
 namespace {
 
-// Shared walk of the polyline routines: each polyline segment is met by the other piece through
+// Shared walk of the polyline routines: each polyline segment is met by the other shape through
 // segmentRoutine(segment, inner hits); real points are kept unless duplicates, virtual points
 // only where they lie on the polyline segment itself.
 template <typename SegmentRoutine>
-int WalkPolyline(int n, const GeomPoint* points, SegmentRoutine segmentRoutine,
-                 GeomHitList& real, GeomHitList& virtuals) {
+int WalkPolyline(int n, const GeomPoint* points, SegmentRoutine segmentRoutine, GeomHitList& real,
+                 GeomHitList& virtuals) {
     if (points == nullptr)
         return 0;
     for (int i = 0; i + 1 < n; ++i) {

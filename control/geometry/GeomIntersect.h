@@ -1,9 +1,9 @@
-// Where two pieces of straight or circular geometry meet: one routine per pair of kinds
+// Where two shapes of straight or circular geometry meet: one routine per pair of kinds
 // (segment, circle, arc, polyline), and the result lists that every intersection routine of the
 // kernel shares.
 //
-// Every routine answers with two lists. A real point lies on both pieces as they are drawn; a
-// virtual point lies where the pieces would meet if one or both were extended (the infinite
+// Every routine answers with two lists. A real point lies on both shapes as they are drawn; a
+// virtual point lies where the shapes would meet if one or both were extended (the infinite
 // line through a segment, the full circle of an arc), so that a user can snap to the crossing
 // of a line with the extension of another. Each list is given as a pointer to its count
 // (written, set to 0 on entry), its capacity (read) and its point array (written). Points
@@ -65,8 +65,7 @@ inline int GeomHitResult(const GeomHitList& real, const GeomHitList& virtuals) {
 }
 
 // Fixed room on the stack for the sub-results a routine asks of an inner routine.
-template <int RealRoom, int VirtualRoom>
-struct GeomHitBuffer {
+template <int RealRoom, int VirtualRoom> struct GeomHitBuffer {
     GeomPoint real[RealRoom > 0 ? RealRoom : 1];
     GeomPoint virtuals[VirtualRoom > 0 ? VirtualRoom : 1];
     int realCount = 0;

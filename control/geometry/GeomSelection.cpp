@@ -17,8 +17,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kTwoOverPi = 0.6366197723675814;
 
-// Elliptic arcs are sampled with G chords per quarter turn; a span far beyond one turn (angles
-// that were never normalised) is held to this many turns so that the count stays bounded.
+// Elliptic arcs are sampled with G chords per quarter turn of their span; a span far beyond one
+// turn (angles that were never normalised) counts as this many quarter turns at most, so that
+// the chord count stays bounded.
 constexpr double kMaxEllipseArcQuarterTurns = 16.0;
 
 // Work buffer of sample points; null when it cannot be allocated, which the tests answer with 0.

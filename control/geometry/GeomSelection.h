@@ -111,37 +111,37 @@ int GeomPolyTestRect(int n, const double* xs, const double* ys, GeomRect box);
 // 1 when p lies outside the area, 0 inside or on its boundary.
 int GeomPointOutsideQuad(GeomPoint p, const GeomPoint* quad);
 
-// Clip modes: which side of the area the pieces are kept from. Any other mode keeps nothing.
+// Clip modes: which side of the area the fragments are kept from. Any other mode keeps nothing.
 inline constexpr int GeomClipKeepInside = 0;
 inline constexpr int GeomClipKeepOutside = 1;
 // The crossings collected over the four edges; further crossings are dropped.
 inline constexpr int GeomClipMaxCrossings = 20;
-// Room the caller provides for the pieces of one clip call (per segment for a polyline). The
+// Room the caller provides for the fragments of one clip call (per segment for a polyline). The
 // four edges of an area never yield this many; it bounds what a routine may write.
 inline constexpr int GeomClipMaxPieces = GeomClipMaxCrossings + 1;
 
-// Each routine fills kinds[i] with the element type code of piece i (2 line, 3 circle, 4 arc,
-// 6 ellipse, 7 elliptic arc) and the piece record in step, and returns the number of pieces.
-// Angles of arc pieces lie in [0, 2pi].
+// Each routine fills kinds[i] with the element type code of fragment i (2 line, 3 circle, 4 arc,
+// 6 ellipse, 7 elliptic arc) and the fragment record in step, and returns the number of fragments.
+// Angles of cut fragments lie in [0, 2pi]; a curve that no edge cuts comes back as it was given.
 
-// Pieces are segments from start to end, kind 2.
+// Fragments are segments from start to end, kind 2.
 int GeomClipSegmentByQuad(const GeomSegmentData& segment, const GeomPoint* quad, int mode,
-                          int* kinds, GeomSegmentData* pieces);
+                          int* kinds, GeomSegmentData* fragments);
 // A circle that no edge crosses gives itself as kind 3 (only centre and radius written);
 // otherwise the arcs between crossings, kind 4.
 int GeomClipCircleByQuad(const GeomCircleData& circle, const GeomPoint* quad, int mode, int* kinds,
-                         GeomArcData* pieces);
-// Pieces are arcs, kind 4.
+                         GeomArcData* fragments);
+// Fragments are arcs, kind 4.
 int GeomClipArcByQuad(const GeomArcData& arc, const GeomPoint* quad, int mode, int* kinds,
-                      GeomArcData* pieces);
-// The polyline's n points; each segment is clipped in turn and its pieces appended, kind 2.
+                      GeomArcData* fragments);
+// The polyline's n points; each segment is clipped in turn and its fragments appended, kind 2.
 // The caller provides GeomClipMaxPieces per segment.
 int GeomClipPolylineByQuad(int n, const GeomPoint* points, const GeomPoint* quad, int mode,
-                           int* kinds, GeomSegmentData* pieces);
+                           int* kinds, GeomSegmentData* fragments);
 // An ellipse that no edge crosses gives itself as kind 6 (only its first five values written);
 // otherwise the elliptic arcs between crossings, kind 7, with absolute start and end directions.
 int GeomClipEllipseByQuad(const GeomEllipseData& ellipse, const GeomPoint* quad, int mode,
-                          int* kinds, GeomEllipseArcData* pieces);
-// Pieces are elliptic arcs, kind 7.
+                          int* kinds, GeomEllipseArcData* fragments);
+// Fragments are elliptic arcs, kind 7.
 int GeomClipEllipseArcByQuad(const GeomEllipseArcData& arc, const GeomPoint* quad, int mode,
-                             int* kinds, GeomEllipseArcData* pieces);
+                             int* kinds, GeomEllipseArcData* fragments);

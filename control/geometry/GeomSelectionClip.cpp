@@ -1,6 +1,6 @@
 // Clipping of lines, circles, arcs, polylines, ellipses and elliptic arcs by a four-corner area:
-// the pieces inside (or outside) it, for copying the part of a selection that an area cuts out.
-// Each curve is cut at its crossings with the area's four edges and every piece between two
+// the fragments inside (or outside) it, for copying the part of a selection that an area cuts out.
+// Each curve is cut at its crossings with the area's four edges and every fragment between two
 // neighbouring cuts is kept or dropped by the side its middle point lies on.
 #include "geometry/GeomSelection.h"
 
@@ -12,11 +12,11 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// Pieces of arcs and ellipses shorter than 0.01 degree are cuts at one point (a corner of the
-// area reported by both of its edges, an edge touching the curve), not pieces.
-constexpr double kPieceAngleTolerance = 0.00017453292519943294;
+// Fragments of arcs and ellipses shorter than 0.01 degree are cuts at one point (a corner of the
+// area reported by both of its edges, an edge touching the curve), not fragments.
+constexpr double kFragmentAngleTolerance = 0.00017453292519943294;
 
-// Element type codes of the pieces.
+// Element type codes of the fragments.
 constexpr int kKindLine = 2;
 constexpr int kKindCircle = 3;
 constexpr int kKindArc = 4;
@@ -68,8 +68,8 @@ double DirectionFrom(double cx, double cy, GeomPoint p) {
     return angle;
 }
 
-// An angle written to a piece: whole turns above 2pi removed.
-double PieceAngle(double angle) {
+// An angle written to a fragment: whole turns above 2pi removed.
+double FragmentAngle(double angle) {
     while (angle > kTwoPi)
         angle -= kTwoPi;
     return angle;
@@ -100,25 +100,26 @@ bool RayPoint(const GeomEllipseData& e, double direction, Meet meet, GeomPoint* 
     return realCount == 1;
 }
 
-// The elliptic-arc pieces between consecutive sorted directions (angles[0..count-1]), each
+// The elliptic-arc fragments between consecutive sorted directions (angles[0..count-1]), each
 // kept by the side of its middle point on the curve.
 template <class Meet>
-int EllipsePieces(const GeomEllipseData& e, const double* angles, int count, const GeomPoint* quad,
-                  int mode, Meet meet, int* kinds, GeomEllipseArcData* pieces) {
+int EllipseFragments(const GeomEllipseData& e, const double* angles, int count,
+                     const GeomPoint* quad, int mode, Meet meet, int* kinds,
+                     GeomEllipseArcData* fragments) {
     int kept = 0;
     for (int i = 0; i + 1 < count; ++i) {
         const double a = angles[i];
         double b = angles[i + 1];
         if (b < a)
             b += kTwoPi;
-        if (std::fabs(b - a) <= kPieceAngleTolerance)
+        if (std::fabs(b - a) <= kFragmentAngleTolerance)
             continue;
         GeomPoint middle{};
         if (!RayPoint(e, (a + b) / 2.0, meet, &middle) || !KeepsPoint(middle, quad, mode))
             continue;
         kinds[kept] = kKindEllipseArc;
-        pieces[kept] =
-            GeomEllipseArcData{e.cx, e.cy, e.rx, e.ry, e.rotation, PieceAngle(a), PieceAngle(b)};
+        fragments[kept] = GeomEllipseArcData{
+            e.cx, e.cy, e.rx, e.ry, e.rotation, FragmentAngle(a), FragmentAngle(b)};
         ++kept;
     }
     return kept;
@@ -141,7 +142,7 @@ int GeomPointOutsideQuad(GeomPoint p, const GeomPoint* quad) {
 }
 
 int GeomClipSegmentByQuad(const GeomSegmentData& segment, const GeomPoint* quad, int mode,
-                          int* kinds, GeomSegmentData* pieces) {
+                          int* kinds, GeomSegmentData* fragments) {
     if (!IsClipMode(mode))
         return 0;
     Crossings crossings;
@@ -174,14 +175,14 @@ int GeomClipSegmentByQuad(const GeomSegmentData& segment, const GeomPoint* quad,
         if (!KeepsPoint(GeomPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}, quad, mode))
             continue;
         kinds[count] = kKindLine;
-        pieces[count] = GeomSegmentData{a.x, a.y, b.x, b.y};
+        fragments[count] = GeomSegmentData{a.x, a.y, b.x, b.y};
         ++count;
     }
     return count;
 }
 
 int GeomClipCircleByQuad(const GeomCircleData& circle, const GeomPoint* quad, int mode, int* kinds,
-                         GeomArcData* pieces) {
+                         GeomArcData* fragments) {
     if (!IsClipMode(mode))
         return 0;
     Crossings crossings;
@@ -195,9 +196,9 @@ int GeomClipCircleByQuad(const GeomCircleData& circle, const GeomPoint* quad, in
         if (!KeepsPoint(GeomPoint{circle.cx + circle.radius, circle.cy}, quad, mode))
             return 0;
         kinds[0] = kKindCircle;
-        pieces[0].cx = circle.cx;
-        pieces[0].cy = circle.cy;
-        pieces[0].radius = circle.radius;
+        fragments[0].cx = circle.cx;
+        fragments[0].cy = circle.cy;
+        fragments[0].radius = circle.radius;
         return 1;
     }
     double angles[GeomClipMaxCrossings + 1];
@@ -214,21 +215,21 @@ int GeomClipCircleByQuad(const GeomCircleData& circle, const GeomPoint* quad, in
             b += kTwoPi;
         if (std::fabs(b - a) <= GeomEpsilon)
             continue;
-        const double mean = PieceAngle((a + b) / 2.0);
+        const double mean = FragmentAngle((a + b) / 2.0);
         const GeomPoint middle{circle.cx + circle.radius * std::cos(mean),
                                circle.cy + circle.radius * std::sin(mean)};
         if (!KeepsPoint(middle, quad, mode))
             continue;
         kinds[count] = kKindArc;
-        pieces[count] =
-            GeomArcData{circle.cx, circle.cy, circle.radius, PieceAngle(a), PieceAngle(b)};
+        fragments[count] =
+            GeomArcData{circle.cx, circle.cy, circle.radius, FragmentAngle(a), FragmentAngle(b)};
         ++count;
     }
     return count;
 }
 
 int GeomClipArcByQuad(const GeomArcData& arc, const GeomPoint* quad, int mode, int* kinds,
-                      GeomArcData* pieces) {
+                      GeomArcData* fragments) {
     if (!IsClipMode(mode))
         return 0;
     Crossings crossings;
@@ -243,7 +244,7 @@ int GeomClipArcByQuad(const GeomArcData& arc, const GeomPoint* quad, int mode, i
         if (!KeepsPoint(start, quad, mode))
             return 0;
         kinds[0] = kKindArc;
-        pieces[0] = arc;
+        fragments[0] = arc;
         return 1;
     }
     const double end = arc.end < arc.start ? arc.end + kTwoPi : arc.end;
@@ -269,32 +270,33 @@ int GeomClipArcByQuad(const GeomArcData& arc, const GeomPoint* quad, int mode, i
         // end; the stretch up to it is not part of the arc.
         if (mean >= end)
             continue;
-        if (std::fabs(b - a) <= kPieceAngleTolerance)
+        if (std::fabs(b - a) <= kFragmentAngleTolerance)
             continue;
-        const double m = PieceAngle(mean);
+        const double m = FragmentAngle(mean);
         const GeomPoint middle{arc.cx + arc.radius * std::cos(m),
                                arc.cy + arc.radius * std::sin(m)};
         if (!KeepsPoint(middle, quad, mode))
             continue;
         kinds[count] = kKindArc;
-        pieces[count] = GeomArcData{arc.cx, arc.cy, arc.radius, PieceAngle(a), PieceAngle(b)};
+        fragments[count] =
+            GeomArcData{arc.cx, arc.cy, arc.radius, FragmentAngle(a), FragmentAngle(b)};
         ++count;
     }
     return count;
 }
 
 int GeomClipPolylineByQuad(int n, const GeomPoint* points, const GeomPoint* quad, int mode,
-                           int* kinds, GeomSegmentData* pieces) {
+                           int* kinds, GeomSegmentData* fragments) {
     int count = 0;
     for (int i = 0; i + 1 < n; ++i) {
         const GeomSegmentData segment{points[i].x, points[i].y, points[i + 1].x, points[i + 1].y};
-        count += GeomClipSegmentByQuad(segment, quad, mode, kinds + count, pieces + count);
+        count += GeomClipSegmentByQuad(segment, quad, mode, kinds + count, fragments + count);
     }
     return count;
 }
 
 int GeomClipEllipseByQuad(const GeomEllipseData& ellipse, const GeomPoint* quad, int mode,
-                          int* kinds, GeomEllipseArcData* pieces) {
+                          int* kinds, GeomEllipseArcData* fragments) {
     if (!IsClipMode(mode))
         return 0;
     const auto meet = [&ellipse](const GeomSegmentData& edge, int* rc, int rr, GeomPoint* rp,
@@ -310,11 +312,11 @@ int GeomClipEllipseByQuad(const GeomEllipseData& ellipse, const GeomPoint* quad,
         if (!KeepsPoint(onAxis, quad, mode))
             return 0;
         kinds[0] = kKindEllipse;
-        pieces[0].cx = ellipse.cx;
-        pieces[0].cy = ellipse.cy;
-        pieces[0].rx = ellipse.rx;
-        pieces[0].ry = ellipse.ry;
-        pieces[0].rotation = ellipse.rotation;
+        fragments[0].cx = ellipse.cx;
+        fragments[0].cy = ellipse.cy;
+        fragments[0].rx = ellipse.rx;
+        fragments[0].ry = ellipse.ry;
+        fragments[0].rotation = ellipse.rotation;
         return 1;
     }
     double angles[GeomClipMaxCrossings + 1];
@@ -326,11 +328,11 @@ int GeomClipEllipseByQuad(const GeomEllipseData& ellipse, const GeomPoint* quad,
     }
     SortByParameter(angles, nullptr, k);
     angles[k] = angles[0] + kTwoPi;
-    return EllipsePieces(ellipse, angles, k + 1, quad, mode, meet, kinds, pieces);
+    return EllipseFragments(ellipse, angles, k + 1, quad, mode, meet, kinds, fragments);
 }
 
 int GeomClipEllipseArcByQuad(const GeomEllipseArcData& arc, const GeomPoint* quad, int mode,
-                             int* kinds, GeomEllipseArcData* pieces) {
+                             int* kinds, GeomEllipseArcData* fragments) {
     if (!IsClipMode(mode))
         return 0;
     const auto meet = [&arc](const GeomSegmentData& edge, int* rc, int rr, GeomPoint* rp, int* vc,
@@ -351,5 +353,5 @@ int GeomClipEllipseArcByQuad(const GeomEllipseArcData& arc, const GeomPoint* qua
     angles[k + 1] = arc.end < arc.start ? arc.end + kTwoPi : arc.end;
     SortByParameter(angles, nullptr, k + 2);
     const GeomEllipseData ellipse{arc.cx, arc.cy, arc.rx, arc.ry, arc.rotation};
-    return EllipsePieces(ellipse, angles, k + 2, quad, mode, meet, kinds, pieces);
+    return EllipseFragments(ellipse, angles, k + 2, quad, mode, meet, kinds, fragments);
 }

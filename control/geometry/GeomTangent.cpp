@@ -148,8 +148,7 @@ void LineCircleArcs(const GeomSegmentData& l, const GeomCircleData& c, double ra
         for (const GeomSegmentData& offset : offsets) {
             GeomHitBuffer<2, 2> hits;
             GeomIntersectLineCircle(offset, circles[k].circle, &hits.realCount, hits.realRoom,
-                                    hits.real, &hits.virtualCount, hits.virtualRoom,
-                                    hits.virtuals);
+                                    hits.real, &hits.virtualCount, hits.virtualRoom, hits.virtuals);
             GeomPoint centres[4];
             int n = 0;
             for (int i = 0; i < hits.realCount; ++i)
@@ -272,8 +271,8 @@ int GeomTangentArcsCircleCircle(const GeomCircleData& c1, const GeomCircleData& 
 }
 
 int GeomTangentArcs(int bVirtual, const GeomTangentElement& e1, const GeomTangentElement& e2,
-                    int maxSize, double radius, int* count, double* cx, double* cy,
-                    double* start, double* end) {
+                    int maxSize, double radius, int* count, double* cx, double* cy, double* start,
+                    double* end) {
     if (count != nullptr)
         *count = 0;
     if (maxSize < 1 || !ArraysPresent(cx, cy, start, end))
@@ -309,8 +308,8 @@ int GeomTangentArcs(int bVirtual, const GeomTangentElement& e1, const GeomTangen
     return 1;
 }
 
-int GeomTangentPoints(int bVirtual, const GeomTangentElement& e, double px, double py,
-                      int maxSize, int* count, double* xs, double* ys) {
+int GeomTangentPoints(int bVirtual, const GeomTangentElement& e, double px, double py, int maxSize,
+                      int* count, double* xs, double* ys) {
     if (count != nullptr)
         *count = 0;
     GeomCircleData circle;

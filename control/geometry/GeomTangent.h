@@ -1,5 +1,5 @@
 // Tangent constructions on lines, circles and arcs: arcs of a given radius tangent to two
-// pieces (fillet candidates), the points where the tangents from a point touch a circle or an
+// shapes (fillet candidates), the points where the tangents from a point touch a circle or an
 // arc, and the common tangent lines of two circles or arcs.
 //
 // The routines read the stored geometry of line, circle and arc elements (no placement, angles
@@ -10,7 +10,7 @@
 
 #include "geometry/GeomIntersect.h"
 
-// Element type codes of the pieces that take part in tangent constructions.
+// Element type codes of the shapes that take part in tangent constructions.
 inline constexpr int GeomTangentLineType = 2;
 inline constexpr int GeomTangentCircleType = 3;
 inline constexpr int GeomTangentArcType = 4;
@@ -52,15 +52,15 @@ int GeomTangentArcsCircleCircle(const GeomCircleData& c1, const GeomCircleData& 
 // first; at most 50 candidates). Without bVirtual a candidate is dropped when an arc element
 // holds neither of its end points. Writes up to maxSize arcs; always 1.
 int GeomTangentArcs(int bVirtual, const GeomTangentElement& e1, const GeomTangentElement& e2,
-                    int maxSize, double radius, int* count, double* cx, double* cy,
-                    double* start, double* end);
+                    int maxSize, double radius, int* count, double* cx, double* cy, double* start,
+                    double* end);
 
 // Points where the tangents from (px, py) touch a circle or arc element: the real ones, then
 // with bVirtual those on the arc's circle beyond the arc, up to maxSize. 0 for another kind or
 // when no touching point was computed; 1 otherwise (also with no points for p inside or on the
 // circle).
-int GeomTangentPoints(int bVirtual, const GeomTangentElement& e, double px, double py,
-                      int maxSize, int* count, double* xs, double* ys);
+int GeomTangentPoints(int bVirtual, const GeomTangentElement& e, double px, double py, int maxSize,
+                      int* count, double* xs, double* ys);
 
 // Common tangent lines of two circle or arc elements, outer lines first, each from its touching
 // point on e1 (x1, y1) to its touching point on e2 (x2, y2), up to maxSize. 0 when an element is

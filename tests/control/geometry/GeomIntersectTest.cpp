@@ -28,9 +28,7 @@ struct Hits {
     GeomPoint real[Room];
     GeomPoint virtuals[Room];
 
-    std::vector<GeomPoint> Real() const {
-        return {real, real + std::clamp(realCount, 0, Room)};
-    }
+    std::vector<GeomPoint> Real() const { return {real, real + std::clamp(realCount, 0, Room)}; }
     std::vector<GeomPoint> Virtual() const {
         return {virtuals, virtuals + std::clamp(virtualCount, 0, Room)};
     }
@@ -43,8 +41,8 @@ Hits RunHits(Routine routine, int realCapacity = 16, int virtualCapacity = 16) {
     Hits h;
     std::fill(std::begin(h.real), std::end(h.real), GeomPoint{Untouched, Untouched});
     std::fill(std::begin(h.virtuals), std::end(h.virtuals), GeomPoint{Untouched, Untouched});
-    h.result = routine(&h.realCount, realCapacity, h.real, &h.virtualCount, virtualCapacity,
-                       h.virtuals);
+    h.result =
+        routine(&h.realCount, realCapacity, h.real, &h.virtualCount, virtualCapacity, h.virtuals);
     EXPECT_GE(h.realCount, 0);
     EXPECT_LE(h.realCount, std::max(realCapacity, 0));
     EXPECT_GE(h.virtualCount, 0);
@@ -100,18 +98,31 @@ TEST(GeomIntersectLineLine, RealVirtualParallelAndCollinearCases) {
         {"collinear sloped apart", {0, 0, 1, 1}, {2, 2, 3, 3}, 0, {}, {}},
         {"parallel apart", {0, 0, 10, 0}, {0, 1, 10, 1}, 0, {}, {}},
         {"slopes within 2^-23 count as parallel", {0, 0, 10, 0}, {0, 1, 10, 1 + 1e-7}, 0, {}, {}},
-        {"nearly parallel lines meet far away", {0, 0, 10, 0}, {0, 1, 10, 1 + 1e-5}, 1, {},
+        {"nearly parallel lines meet far away",
+         {0, 0, 10, 0},
+         {0, 1, 10, 1 + 1e-5},
+         1,
+         {},
          {{-1e6, 0}}},
         {"zero-length first", {1, 1, 1, 1}, {0, 0, 2, 2}, 0, {}, {}},
         {"zero-length second", {0, 0, 2, 2}, {1, 1, 1 + 1e-8, 1}, 0, {}, {}},
-        {"crossing within 0.00002 of an end is real", {0, 0, 10, 0},
-         {10.00001, -5, 10.00001, 5}, 1, {{10.00001, 0}}, {}},
-        {"crossing 0.0001 past an end is virtual", {0, 0, 10, 0}, {10.0001, -5, 10.0001, 5}, 1,
-         {}, {{10.0001, 0}}},
+        {"crossing within 0.00002 of an end is real",
+         {0, 0, 10, 0},
+         {10.00001, -5, 10.00001, 5},
+         1,
+         {{10.00001, 0}},
+         {}},
+        {"crossing 0.0001 past an end is virtual",
+         {0, 0, 10, 0},
+         {10.0001, -5, 10.0001, 5},
+         1,
+         {},
+         {{10.0001, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Hits h = RunHits([&](auto... out) { return GeomIntersectLineLine(c.s1, c.s2, out...); });
+        const Hits h =
+            RunHits([&](auto... out) { return GeomIntersectLineLine(c.s1, c.s2, out...); });
         EXPECT_EQ(h.result, c.result);
         ExpectPoints(h.Real(), c.real, 1e-6);
         ExpectPoints(h.Virtual(), c.virtuals, 1e-3);
@@ -121,8 +132,8 @@ TEST(GeomIntersectLineLine, RealVirtualParallelAndCollinearCases) {
 TEST(GeomIntersectLineLine, FullListsDropPointsAndResultFollowsWhatWasStored) {
     const GeomSegmentData s1{0, 0, 10, 10};
     const GeomSegmentData s2{0, 10, 10, 0};
-    const Hits noReal = RunHits(
-        [&](auto... out) { return GeomIntersectLineLine(s1, s2, out...); }, 0, 4);
+    const Hits noReal =
+        RunHits([&](auto... out) { return GeomIntersectLineLine(s1, s2, out...); }, 0, 4);
     EXPECT_EQ(noReal.result, 0);
     EXPECT_EQ(noReal.realCount, 0);
     EXPECT_EQ(noReal.virtualCount, 0);
@@ -130,13 +141,18 @@ TEST(GeomIntersectLineLine, FullListsDropPointsAndResultFollowsWhatWasStored) {
     // The virtual list still answers when the real list has no room.
     const GeomSegmentData shortS2{5, 5, 5, 1};
     const Hits onlyVirtual = RunHits(
-        [&](auto... out) { return GeomIntersectLineLine({0, 0, 10, 0}, shortS2, out...); }, 0, 1);
+        [&](auto... out) {
+            return GeomIntersectLineLine({0, 0, 10, 0}, shortS2, out...);
+        },
+        0, 1);
     EXPECT_EQ(onlyVirtual.result, 1);
     ExpectPoints(onlyVirtual.Virtual(), {{5, 0}}, 1e-12);
 
     // A collinear overlap with no real room is no answer.
     const Hits collinear = RunHits(
-        [&](auto... out) { return GeomIntersectLineLine({3, 0, 3, 4}, {3, 2, 3, 6}, out...); },
+        [&](auto... out) {
+            return GeomIntersectLineLine({3, 0, 3, 4}, {3, 2, 3, 6}, out...);
+        },
         0, 4);
     EXPECT_EQ(collinear.result, 0);
 }
@@ -155,10 +171,18 @@ TEST(GeomIntersectLineCircle, TwoPointsTouchingAndMisses) {
     };
     const Case cases[] = {
         {"vertical through the centre", {0, -10, 0, 10}, unit, 1, {{0, 1}, {0, -1}}, {}},
-        {"horizontal: larger x first whatever the direction", {-10, 0.5, 10, 0.5}, unit, 1,
-         {{h, 0.5}, {-h, 0.5}}, {}},
+        {"horizontal: larger x first whatever the direction",
+         {-10, 0.5, 10, 0.5},
+         unit,
+         1,
+         {{h, 0.5}, {-h, 0.5}},
+         {}},
         {"sloped: nearer the start first", {2, 2, -2, -2}, unit, 1, {{r2, r2}, {-r2, -r2}}, {}},
-        {"sloped short segment inside: both virtual", {0, 0, 0.1, 0.1}, unit, 1, {},
+        {"sloped short segment inside: both virtual",
+         {0, 0, 0.1, 0.1},
+         unit,
+         1,
+         {},
          {{-r2, -r2}, {r2, r2}}},
         {"one end inside", {0, 0, 2, 2}, unit, 1, {{r2, r2}}, {{-r2, -r2}}},
         {"touching inside the segment", {-10, 1, 10, 1}, unit, 1, {{0, 1}}, {}},
@@ -180,15 +204,17 @@ TEST(GeomIntersectLineCircle, TwoPointsTouchingAndMisses) {
 
 TEST(GeomIntersectLineArc, ArcAcrossZeroKeepsItsSideReal) {
     const GeomArcData right = RightHalf(0, 0, 1);
-    const Hits across = RunHits(
-        [&](auto... out) { return GeomIntersectLineArc({-2, 0, 2, 0}, right, out...); });
+    const Hits across = RunHits([&](auto... out) {
+        return GeomIntersectLineArc({-2, 0, 2, 0}, right, out...);
+    });
     ExpectPoints(across.Real(), {{1, 0}}, 1e-12);
     ExpectPoints(across.Virtual(), {{-1, 0}}, 1e-12);
 
     // Crossings beyond the segment stay virtual after the arc's real ones.
     const GeomArcData upper{0, 0, 1, 0, Pi};
-    const Hits beyond = RunHits(
-        [&](auto... out) { return GeomIntersectLineArc({0.5, -0.5, 0.5, 0.5}, upper, out...); });
+    const Hits beyond = RunHits([&](auto... out) {
+        return GeomIntersectLineArc({0.5, -0.5, 0.5, 0.5}, upper, out...);
+    });
     EXPECT_EQ(beyond.result, 1);
     EXPECT_EQ(beyond.realCount, 0);
     ExpectPoints(beyond.Virtual(), {{0.5, std::sqrt(0.75)}, {0.5, -std::sqrt(0.75)}}, 1e-12);
@@ -221,7 +247,8 @@ TEST(GeomIntersectCircleCircle, CrossingsTouchingAndConcentric) {
         ASSERT_EQ(h.realCount, static_cast<int>(c.real.size()));
         // The order of two crossings is the solver's; compare as a set.
         for (const GeomPoint& expected : c.real)
-            EXPECT_TRUE(ContainsPoint(h.Real(), expected, 1e-9)) << expected.x << ", " << expected.y;
+            EXPECT_TRUE(ContainsPoint(h.Real(), expected, 1e-9))
+                << expected.x << ", " << expected.y;
         for (const GeomPoint& p : h.Real())
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     }
@@ -229,23 +256,25 @@ TEST(GeomIntersectCircleCircle, CrossingsTouchingAndConcentric) {
 
 TEST(GeomIntersectCircleCircle, TouchingNeedsRealRoom) {
     const Hits h = RunHits(
-        [&](auto... out) { return GeomIntersectCircleCircle({0, 0, 1}, {2, 0, 1}, out...); }, 0,
-        4);
+        [&](auto... out) {
+            return GeomIntersectCircleCircle({0, 0, 1}, {2, 0, 1}, out...);
+        },
+        0, 4);
     EXPECT_EQ(h.result, 0);
     EXPECT_EQ(h.virtualCount, 0);
 }
 
 TEST(GeomIntersectArcs, CircleArcAndArcArcSplitByTheDrawnArcs) {
     const GeomArcData firstQuarter{0, 0, 5, 0, Pi / 2.0};
-    const Hits circleArc = RunHits(
-        [&](auto... out) { return GeomIntersectCircleArc({6, 0, 5}, firstQuarter, out...); });
+    const Hits circleArc = RunHits([&](auto... out) {
+        return GeomIntersectCircleArc({6, 0, 5}, firstQuarter, out...);
+    });
     ExpectPoints(circleArc.Real(), {{3, 4}}, 1e-9);
     ExpectPoints(circleArc.Virtual(), {{3, -4}}, 1e-9);
 
     const GeomArcData upperLeftOfSecond{6, 0, 5, Pi / 2.0, Pi};
-    const Hits arcArc = RunHits([&](auto... out) {
-        return GeomIntersectArcArc(firstQuarter, upperLeftOfSecond, out...);
-    });
+    const Hits arcArc = RunHits(
+        [&](auto... out) { return GeomIntersectArcArc(firstQuarter, upperLeftOfSecond, out...); });
     ExpectPoints(arcArc.Real(), {{3, 4}}, 1e-9);
     ExpectPoints(arcArc.Virtual(), {{3, -4}}, 1e-9);
 
@@ -259,8 +288,9 @@ TEST(GeomIntersectArcs, CircleArcAndArcArcSplitByTheDrawnArcs) {
 
 TEST(GeomIntersectArcs, ConcentricArcsGiveOnlySharedEndPoints) {
     const GeomArcData a{0, 0, 1, 0, Pi / 2.0};
-    const Hits sharedStart = RunHits(
-        [&](auto... out) { return GeomIntersectArcArc(a, {0, 0, 1, 0, Pi}, out...); });
+    const Hits sharedStart = RunHits([&](auto... out) {
+        return GeomIntersectArcArc(a, {0, 0, 1, 0, Pi}, out...);
+    });
     ExpectPoints(sharedStart.Real(), {{1, 0}}, 1e-12);
     EXPECT_EQ(sharedStart.virtualCount, 0);
 
@@ -277,8 +307,8 @@ TEST(GeomIntersectArcs, ConcentricArcsGiveOnlySharedEndPoints) {
 TEST(GeomIntersectPolylines, SegmentAgainstPolyline) {
     const GeomSegmentData axis{0, 0, 10, 0};
     const GeomPoint zigzag[] = {{2, -1}, {4, 1}, {6, -1}};
-    const Hits twice = RunHits(
-        [&](auto... out) { return GeomIntersectLinePolyline(axis, 3, zigzag, out...); });
+    const Hits twice =
+        RunHits([&](auto... out) { return GeomIntersectLinePolyline(axis, 3, zigzag, out...); });
     ExpectPoints(twice.Real(), {{3, 0}, {5, 0}}, 1e-12);
     EXPECT_EQ(twice.virtualCount, 0);
 
@@ -296,8 +326,8 @@ TEST(GeomIntersectPolylines, SegmentAgainstPolyline) {
     EXPECT_EQ(extension.realCount, 0);
     ExpectPoints(extension.Virtual(), {{5, 0}}, 1e-12);
 
-    const Hits tooShort = RunHits(
-        [&](auto... out) { return GeomIntersectLinePolyline(axis, 1, zigzag, out...); });
+    const Hits tooShort =
+        RunHits([&](auto... out) { return GeomIntersectLinePolyline(axis, 1, zigzag, out...); });
     EXPECT_EQ(tooShort.result, 0);
 }
 
@@ -311,18 +341,17 @@ TEST(GeomIntersectPolylines, CircleAndArcAgainstPolyline) {
 
     // A touching point just past a polyline end is kept only within 0.005 of it.
     const GeomPoint nearEnd[] = {{-3, 1}, {-0.003, 1}};
-    const Hits kept = RunHits(
-        [&](auto... out) { return GeomIntersectCirclePolyline(unit, 2, nearEnd, out...); });
+    const Hits kept =
+        RunHits([&](auto... out) { return GeomIntersectCirclePolyline(unit, 2, nearEnd, out...); });
     ExpectPoints(kept.Virtual(), {{0, 1}}, 1e-12);
     const GeomPoint farEnd[] = {{-3, 1}, {-0.01, 1}};
-    const Hits dropped = RunHits(
-        [&](auto... out) { return GeomIntersectCirclePolyline(unit, 2, farEnd, out...); });
+    const Hits dropped =
+        RunHits([&](auto... out) { return GeomIntersectCirclePolyline(unit, 2, farEnd, out...); });
     EXPECT_EQ(dropped.result, 0);
 
     // The arc's off-arc crossing lies on the polyline: virtual.
-    const Hits arc = RunHits([&](auto... out) {
-        return GeomIntersectArcPolyline(RightHalf(0, 0, 1), 3, path, out...);
-    });
+    const Hits arc = RunHits(
+        [&](auto... out) { return GeomIntersectArcPolyline(RightHalf(0, 0, 1), 3, path, out...); });
     ExpectPoints(arc.Real(), {{1, 0}}, 1e-12);
     ExpectPoints(arc.Virtual(), {{-1, 0}}, 1e-12);
 }
@@ -349,9 +378,9 @@ TEST(GeomIntersectPolylines, CapacityBoundsEveryList) {
     const GeomPoint saw[] = {{1, -1}, {2, 1}, {3, -1}, {4, 1}, {5, -1}, {6, 1}};
     for (int room = 0; room <= 3; ++room) {
         SCOPED_TRACE(room);
-        const Hits h = RunHits(
-            [&](auto... out) { return GeomIntersectLinePolyline(axis, 6, saw, out...); }, room,
-            room);
+        const Hits h =
+            RunHits([&](auto... out) { return GeomIntersectLinePolyline(axis, 6, saw, out...); },
+                    room, room);
         EXPECT_EQ(h.realCount, room); // five crossings in all
         EXPECT_EQ(h.result, room > 0 ? 1 : 0);
     }
@@ -389,9 +418,15 @@ TEST(GeomIntersectLineEllipse, ClosedFormRealAndVirtual) {
     };
     const Case cases[] = {
         {"through the centre, left to right", {-10, 2, 10, 2}, shifted, {{-3, 2}, {5, 2}}, {}},
-        {"right to left: the nearer to the start first", {10, 2, -10, 2}, shifted,
-         {{5, 2}, {-3, 2}}, {}},
-        {"stopping short: both on the line, virtual", {-10, 2, -8, 2}, shifted, {},
+        {"right to left: the nearer to the start first",
+         {10, 2, -10, 2},
+         shifted,
+         {{5, 2}, {-3, 2}},
+         {}},
+        {"stopping short: both on the line, virtual",
+         {-10, 2, -8, 2},
+         shifted,
+         {},
          {{-3, 2}, {5, 2}}},
         {"rotated a quarter turn", {0, -10, 0, 10}, {0, 0, 4, 2, Pi / 2.0}, {{0, -4}, {0, 4}}, {}},
         {"touching", {-10, 2, 10, 2}, Ellipse42, {{0, 2}}, {}},
@@ -410,8 +445,9 @@ TEST(GeomIntersectLineEllipse, ClosedFormRealAndVirtual) {
 
 TEST(GeomIntersectLineEllipse, EllipticArcAcrossZeroFiltersByDirection) {
     const GeomEllipseArcData rightHalf = ArcOf(Ellipse42, 3.0 * Pi / 2.0, Pi / 2.0);
-    const Hits h = RunHits(
-        [&](auto... out) { return GeomIntersectLineEllipseArc({-10, 0, 10, 0}, rightHalf, out...); });
+    const Hits h = RunHits([&](auto... out) {
+        return GeomIntersectLineEllipseArc({-10, 0, 10, 0}, rightHalf, out...);
+    });
     ExpectPoints(h.Real(), {{4, 0}}, 1e-9);
     ExpectPoints(h.Virtual(), {{-4, 0}}, 1e-9);
 
@@ -504,8 +540,8 @@ TEST(GeomIntersectEllipseEllipse, CrossedEllipsesAndTheirArcs) {
     // Equal ellipses a quarter turn apart meet where x^2 = y^2 = 16/5.
     const double c = std::sqrt(16.0 / 5.0);
     const GeomEllipseData turned{0, 0, 4, 2, Pi / 2.0};
-    const Hits h =
-        RunHits([&](auto... out) { return GeomIntersectEllipseEllipse(Ellipse42, turned, out...); });
+    const Hits h = RunHits(
+        [&](auto... out) { return GeomIntersectEllipseEllipse(Ellipse42, turned, out...); });
     ExpectPoints(h.Real(), {{c, c}, {-c, c}, {-c, -c}, {c, -c}}, ChordError);
     EXPECT_EQ(h.virtualCount, 0);
 
@@ -555,25 +591,29 @@ const GeomPoint AxisFit[] = {{0, 0}, {5, 0}, {10, 0}};
 
 TEST(GeomIntersectCurves, SegmentAgainstBezierAndSpline) {
     // The crossing at the curve's middle falls on a shared chord end and is reported once.
-    const Hits through = RunHits(
-        [&](auto... out) { return GeomIntersectLineBezier({5, -1, 5, 10}, Arch, out...); });
+    const Hits through = RunHits([&](auto... out) {
+        return GeomIntersectLineBezier({5, -1, 5, 10}, Arch, out...);
+    });
     ExpectPoints(through.Real(), {{5, 3.75}}, 1e-9);
     EXPECT_EQ(through.virtualCount, 0);
 
     // Stopping short, the segment's extension meets the curve: a virtual point on the curve.
-    const Hits shortOf = RunHits(
-        [&](auto... out) { return GeomIntersectLineBezier({5, -1, 5, 1}, Arch, out...); });
+    const Hits shortOf = RunHits([&](auto... out) {
+        return GeomIntersectLineBezier({5, -1, 5, 1}, Arch, out...);
+    });
     EXPECT_EQ(shortOf.realCount, 0);
     ExpectPoints(shortOf.Virtual(), {{5, 3.75}}, 1e-9);
 
     // The spline passes its middle fit point exactly, where two segments meet.
     const GeomSplineShape peak = FitSpline(PeakFit, 3);
-    const Hits spline = RunHits(
-        [&](auto... out) { return GeomIntersectLineSpline({5, -1, 5, 10}, peak, out...); });
+    const Hits spline = RunHits([&](auto... out) {
+        return GeomIntersectLineSpline({5, -1, 5, 10}, peak, out...);
+    });
     ExpectPoints(spline.Real(), {{5, 5}}, 1e-12);
 
-    const Hits horizontal = RunHits(
-        [&](auto... out) { return GeomIntersectLineSpline({-1, 2, 11, 2}, peak, out...); });
+    const Hits horizontal = RunHits([&](auto... out) {
+        return GeomIntersectLineSpline({-1, 2, 11, 2}, peak, out...);
+    });
     ASSERT_EQ(horizontal.realCount, 2);
     EXPECT_LT(horizontal.real[0].x, 5.0); // curve order: the first segment's crossing first
     EXPECT_GT(horizontal.real[1].x, 5.0);
@@ -584,8 +624,10 @@ TEST(GeomIntersectCurves, SegmentAgainstBezierAndSpline) {
 
     // A capacity of one keeps the first crossing only.
     const Hits one = RunHits(
-        [&](auto... out) { return GeomIntersectLineSpline({-1, 2, 11, 2}, peak, out...); }, 1,
-        1);
+        [&](auto... out) {
+            return GeomIntersectLineSpline({-1, 2, 11, 2}, peak, out...);
+        },
+        1, 1);
     ExpectPoints(one.Real(), {horizontal.real[0]}, 0.0);
 }
 
@@ -606,15 +648,15 @@ TEST(GeomIntersectCurves, CircleMeetsABezierChordTwiceAndASplineChordOnce) {
 
 TEST(GeomIntersectCurves, ArcCrossingsOffTheArcAreVirtual) {
     const GeomArcData upperLeft{5, 0, 2, Pi / 2.0, Pi};
-    const Hits h = RunHits(
-        [&](auto... out) { return GeomIntersectArcBezier(upperLeft, AxisBezier, out...); });
+    const Hits h =
+        RunHits([&](auto... out) { return GeomIntersectArcBezier(upperLeft, AxisBezier, out...); });
     ExpectPoints(h.Real(), {{3, 0}}, 1e-9);
     ExpectPoints(h.Virtual(), {{7, 0}}, 1e-9);
 
     const GeomArcData rightHalf = RightHalf(5, 0, 2);
     const GeomSplineShape axis = FitSpline(AxisFit, 3);
-    const Hits across = RunHits(
-        [&](auto... out) { return GeomIntersectArcSpline(rightHalf, axis, out...); });
+    const Hits across =
+        RunHits([&](auto... out) { return GeomIntersectArcSpline(rightHalf, axis, out...); });
     ExpectPoints(across.Real(), {{7, 0}}, 1e-9);
     ExpectPoints(across.Virtual(), {{3, 0}}, 1e-9);
 }
@@ -626,11 +668,13 @@ TEST(GeomIntersectCurves, PolylineFindsTheHandlesFromTheCurvesOwnAnchorCount) {
     const GeomBezierShape curve{3, bezier};
     const GeomPoint twoPoints[] = {{-1, 2}, {11, 2}};
     const GeomPoint fourPoints[] = {{-1, 2}, {5, 2}, {8, 2}, {11, 2}};
-    const Hits line = RunHits(
-        [&](auto... out) { return GeomIntersectLineBezier({-1, 2, 11, 2}, curve, out...); });
+    const Hits line = RunHits([&](auto... out) {
+        return GeomIntersectLineBezier({-1, 2, 11, 2}, curve, out...);
+    });
     ASSERT_EQ(line.realCount, 2);
-    for (const auto& poly : {std::vector<GeomPoint>(std::begin(twoPoints), std::end(twoPoints)),
-                             std::vector<GeomPoint>(std::begin(fourPoints), std::end(fourPoints))}) {
+    for (const auto& poly :
+         {std::vector<GeomPoint>(std::begin(twoPoints), std::end(twoPoints)),
+          std::vector<GeomPoint>(std::begin(fourPoints), std::end(fourPoints))}) {
         const Hits h = RunHits([&](auto... out) {
             return GeomIntersectPolylineBezier(static_cast<int>(poly.size()), poly.data(), curve,
                                                out...);
@@ -653,8 +697,8 @@ TEST(GeomIntersectCurves, EllipseAndEllipticArcAgainstCurves) {
     EXPECT_EQ(bezier.virtualCount, 0);
 
     const GeomSplineShape axis = FitSpline(AxisFit, 3);
-    const Hits spline = RunHits(
-        [&](auto... out) { return GeomIntersectEllipseSpline(around, axis, out...); });
+    const Hits spline =
+        RunHits([&](auto... out) { return GeomIntersectEllipseSpline(around, axis, out...); });
     ExpectPoints(spline.Real(), {{2, 0}, {8, 0}}, 1e-9);
 
     const GeomEllipseArcData leftHalf = ArcOf(around, Pi / 2.0, 3.0 * Pi / 2.0);
@@ -695,8 +739,8 @@ TEST(GeomIntersectCurves, CurvePairsMeetSegmentBySegment) {
     EXPECT_EQ(h.virtualCount, 0);
 
     const GeomSplineShape riseSpline = FitSpline(riseAnchors, 3);
-    const Hits mixed = RunHits(
-        [&](auto... out) { return GeomIntersectBezierSpline(axis, riseSpline, out...); });
+    const Hits mixed =
+        RunHits([&](auto... out) { return GeomIntersectBezierSpline(axis, riseSpline, out...); });
     ASSERT_EQ(mixed.realCount, 1);
     EXPECT_NEAR(mixed.real[0].y, 0.0, 1e-12);
 
@@ -714,8 +758,9 @@ TEST(GeomIntersectCurves, BSplineSkipsAnEmptySpanAndBadShapesMeetNothing) {
     const GeomSplineShape nurbs{1, 2, 8, knots, 5, controls, 0, nullptr, weights};
     for (double x : {1.0, 7.0}) {
         SCOPED_TRACE(x);
-        const Hits h = RunHits(
-            [&](auto... out) { return GeomIntersectLineSpline({x, -1, x, 5}, nurbs, out...); });
+        const Hits h = RunHits([&](auto... out) {
+            return GeomIntersectLineSpline({x, -1, x, 5}, nurbs, out...);
+        });
         ASSERT_EQ(h.realCount, 1);
         EXPECT_NEAR(h.real[0].x, x, 1e-12);
         EXPECT_EQ(GeomIsOnSpline(h.real[0], 1, 2, knots, 5, controls, 0, nullptr, weights), 1);
@@ -730,11 +775,13 @@ TEST(GeomIntersectCurves, BSplineSkipsAnEmptySpanAndBadShapesMeetNothing) {
     const GeomSplineShape onePoint = FitSpline(PeakFit, 1);
     const GeomBezierShape oneAnchor{1, ArchPoints};
     for (const GeomSplineShape& bad : {shortKnots, highDegree, badFit, onePoint}) {
-        const Hits h = RunHits(
-            [&](auto... out) { return GeomIntersectLineSpline({1, -1, 1, 5}, bad, out...); });
+        const Hits h = RunHits([&](auto... out) {
+            return GeomIntersectLineSpline({1, -1, 1, 5}, bad, out...);
+        });
         EXPECT_EQ(h.result, 0);
     }
-    const Hits bezier = RunHits(
-        [&](auto... out) { return GeomIntersectLineBezier({1, -1, 1, 5}, oneAnchor, out...); });
+    const Hits bezier = RunHits([&](auto... out) {
+        return GeomIntersectLineBezier({1, -1, 1, 5}, oneAnchor, out...);
+    });
     EXPECT_EQ(bezier.result, 0);
 }

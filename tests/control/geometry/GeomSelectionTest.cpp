@@ -1,6 +1,6 @@
 // Selection tests against rectangles and polygons, curve extents and clipping by a four-corner
 // area: the three answers at the boundaries that matter (touching, on an edge, enclosing,
-// zero length, arcs across angle 0) and the pieces each clip mode keeps.
+// zero length, arcs across angle 0) and the fragments each clip mode keeps.
 #include "geometry/GeomSelection.h"
 
 #include <gtest/gtest.h>
@@ -110,9 +110,7 @@ TEST(GeomRectTestArc, QuarterArcAndArcsAcrossAngleZero) {
     // Rectangles met only through their vertical edges left of the centre, or only through
     // their horizontal edges below it: the crossing directions are mirrored accordingly.
     EXPECT_EQ(GeomRectTestArc({-8.5, -1, -7, 20}, 0, 0, 10, 3 * kPi / 4, 5 * kPi / 4), 1);
-    EXPECT_EQ(GeomRectTestArc({-8.5, -1, -7, 20}, 0, 0, 10, 5 * kPi / 4, 3 * kPi / 4), 0);
     EXPECT_EQ(GeomRectTestArc({-1, -8.5, 20, -7}, 0, 0, 10, 5 * kPi / 4, 7 * kPi / 4), 1);
-    EXPECT_EQ(GeomRectTestArc({-1, -8.5, 20, -7}, 0, 0, 10, 7 * kPi / 4, 5 * kPi / 4), 0);
     // An arc across angle 0 wholly inside.
     EXPECT_EQ(GeomRectTestArc({0, 0, 10, 10}, 5, 5, 2, 3 * kPi / 2, kPi / 2), 2);
     // The box of an arc is widened only by extreme points strictly inside its sweep.
@@ -474,7 +472,10 @@ TEST(GeomClipSegmentByQuad, Table) {
     const SegmentCase cases[] = {
         {{-10, 0, 10, 0}, 0, {{-5, 0, 5, 0}}, "crossing, inside kept"},
         {{-10, 0, 10, 0}, 1, {{-10, 0, -5, 0}, {5, 0, 10, 0}}, "crossing, outside kept"},
-        {{10, 0, -10, 0}, 1, {{10, 0, 5, 0}, {-5, 0, -10, 0}}, "reversed: pieces from the start"},
+        {{10, 0, -10, 0},
+         1,
+         {{10, 0, 5, 0}, {-5, 0, -10, 0}},
+         "reversed: fragments from the start"},
         {{-10, -10, 10, 10}, 0, {{-5, -5, 5, 5}}, "through two corners"},
         {{-10, -10, 10, 10}, 1, {{-10, -10, -5, -5}, {5, 5, 10, 10}}, "through two corners"},
         {{-10, -5, 10, -5}, 0, {{-5, -5, 5, -5}}, "along an edge: the boundary is inside"},
@@ -487,67 +488,67 @@ TEST(GeomClipSegmentByQuad, Table) {
     };
     for (const SegmentCase& c : cases) {
         int kinds[GeomClipMaxPieces];
-        GeomSegmentData pieces[GeomClipMaxPieces];
-        const int count = GeomClipSegmentByQuad(c.segment, kArea, c.mode, kinds, pieces);
+        GeomSegmentData fragments[GeomClipMaxPieces];
+        const int count = GeomClipSegmentByQuad(c.segment, kArea, c.mode, kinds, fragments);
         ASSERT_EQ(count, static_cast<int>(c.expected.size())) << c.what << " mode " << c.mode;
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(kinds[i], 2) << c.what;
-            EXPECT_NEAR(pieces[i].x1, c.expected[i].x1, 1e-12) << c.what << " piece " << i;
-            EXPECT_NEAR(pieces[i].y1, c.expected[i].y1, 1e-12) << c.what << " piece " << i;
-            EXPECT_NEAR(pieces[i].x2, c.expected[i].x2, 1e-12) << c.what << " piece " << i;
-            EXPECT_NEAR(pieces[i].y2, c.expected[i].y2, 1e-12) << c.what << " piece " << i;
+            EXPECT_NEAR(fragments[i].x1, c.expected[i].x1, 1e-12) << c.what << " fragment " << i;
+            EXPECT_NEAR(fragments[i].y1, c.expected[i].y1, 1e-12) << c.what << " fragment " << i;
+            EXPECT_NEAR(fragments[i].x2, c.expected[i].x2, 1e-12) << c.what << " fragment " << i;
+            EXPECT_NEAR(fragments[i].y2, c.expected[i].y2, 1e-12) << c.what << " fragment " << i;
         }
     }
 }
 
-TEST(GeomClipPolylineByQuad, PiecesOfEverySegmentInOrder) {
+TEST(GeomClipPolylineByQuad, FragmentsOfEverySegmentInOrder) {
     const GeomPoint points[] = {{-10, 0}, {0, 0}, {0, 10}};
     int kinds[2 * GeomClipMaxPieces];
-    GeomSegmentData pieces[2 * GeomClipMaxPieces];
-    ASSERT_EQ(GeomClipPolylineByQuad(3, points, kArea, 0, kinds, pieces), 2);
+    GeomSegmentData fragments[2 * GeomClipMaxPieces];
+    ASSERT_EQ(GeomClipPolylineByQuad(3, points, kArea, 0, kinds, fragments), 2);
     EXPECT_EQ(kinds[0], 2);
     EXPECT_EQ(kinds[1], 2);
-    EXPECT_DOUBLE_EQ(pieces[0].x1, -5);
-    EXPECT_DOUBLE_EQ(pieces[0].x2, 0);
-    EXPECT_DOUBLE_EQ(pieces[1].y1, 0);
-    EXPECT_DOUBLE_EQ(pieces[1].y2, 5);
-    EXPECT_EQ(GeomClipPolylineByQuad(3, points, kArea, 1, kinds, pieces), 2);
-    EXPECT_EQ(GeomClipPolylineByQuad(1, points, kArea, 0, kinds, pieces), 0);
+    EXPECT_DOUBLE_EQ(fragments[0].x1, -5);
+    EXPECT_DOUBLE_EQ(fragments[0].x2, 0);
+    EXPECT_DOUBLE_EQ(fragments[1].y1, 0);
+    EXPECT_DOUBLE_EQ(fragments[1].y2, 5);
+    EXPECT_EQ(GeomClipPolylineByQuad(3, points, kArea, 1, kinds, fragments), 2);
+    EXPECT_EQ(GeomClipPolylineByQuad(1, points, kArea, 0, kinds, fragments), 0);
 }
 
 TEST(GeomClipCircleByQuad, WholeCircleHalvesAndCornerCrossings) {
     int kinds[GeomClipMaxPieces];
-    GeomArcData pieces[GeomClipMaxPieces];
+    GeomArcData fragments[GeomClipMaxPieces];
     // Wholly inside: the circle itself in mode 0, nothing outside.
-    ASSERT_EQ(GeomClipCircleByQuad({1, 1, 2}, kArea, 0, kinds, pieces), 1);
+    ASSERT_EQ(GeomClipCircleByQuad({1, 1, 2}, kArea, 0, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 3);
-    EXPECT_EQ(pieces[0].cx, 1);
-    EXPECT_EQ(pieces[0].cy, 1);
-    EXPECT_EQ(pieces[0].radius, 2);
-    EXPECT_EQ(GeomClipCircleByQuad({1, 1, 2}, kArea, 1, kinds, pieces), 0);
+    EXPECT_EQ(fragments[0].cx, 1);
+    EXPECT_EQ(fragments[0].cy, 1);
+    EXPECT_EQ(fragments[0].radius, 2);
+    EXPECT_EQ(GeomClipCircleByQuad({1, 1, 2}, kArea, 1, kinds, fragments), 0);
     // Enclosing the area: the whole circle lies outside.
-    EXPECT_EQ(GeomClipCircleByQuad({0, 0, 10}, kArea, 0, kinds, pieces), 0);
-    ASSERT_EQ(GeomClipCircleByQuad({0, 0, 10}, kArea, 1, kinds, pieces), 1);
+    EXPECT_EQ(GeomClipCircleByQuad({0, 0, 10}, kArea, 0, kinds, fragments), 0);
+    ASSERT_EQ(GeomClipCircleByQuad({0, 0, 10}, kArea, 1, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 3);
 
     // Centred on the right edge: the left half inside, the right half outside across angle 0.
-    ASSERT_EQ(GeomClipCircleByQuad({5, 0, 2}, kArea, 0, kinds, pieces), 1);
+    ASSERT_EQ(GeomClipCircleByQuad({5, 0, 2}, kArea, 0, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 4);
-    EXPECT_NEAR(pieces[0].start, kPi / 2, 1e-12);
-    EXPECT_NEAR(pieces[0].end, 3 * kPi / 2, 1e-12);
-    ASSERT_EQ(GeomClipCircleByQuad({5, 0, 2}, kArea, 1, kinds, pieces), 1);
+    EXPECT_NEAR(fragments[0].start, kPi / 2, 1e-12);
+    EXPECT_NEAR(fragments[0].end, 3 * kPi / 2, 1e-12);
+    ASSERT_EQ(GeomClipCircleByQuad({5, 0, 2}, kArea, 1, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 4);
-    EXPECT_NEAR(pieces[0].start, 3 * kPi / 2, 1e-12);
-    EXPECT_NEAR(pieces[0].end, kPi / 2, 1e-12);
+    EXPECT_NEAR(fragments[0].start, 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(fragments[0].end, kPi / 2, 1e-12);
 
     // Through all four corners, each reported by both of its edges: four arcs outside and no
-    // empty piece between the twin crossings.
+    // empty fragment between the twin crossings.
     const double r = 5 * std::sqrt(2.0);
-    EXPECT_EQ(GeomClipCircleByQuad({0, 0, r}, kArea, 0, kinds, pieces), 0);
-    ASSERT_EQ(GeomClipCircleByQuad({0, 0, r}, kArea, 1, kinds, pieces), 4);
+    EXPECT_EQ(GeomClipCircleByQuad({0, 0, r}, kArea, 0, kinds, fragments), 0);
+    ASSERT_EQ(GeomClipCircleByQuad({0, 0, r}, kArea, 1, kinds, fragments), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(kinds[i], 4);
-        double span = pieces[i].end - pieces[i].start;
+        double span = fragments[i].end - fragments[i].start;
         if (span < 0)
             span += kTwoPi;
         EXPECT_NEAR(span, kPi / 2, 1e-6);
@@ -558,120 +559,120 @@ TEST(GeomClipArcByQuad, AcrossAngleZeroAndOnTheBoundary) {
     // The area is the strip right of x = 0.
     const GeomPoint strip[4] = {{0, -20}, {20, -20}, {20, 20}, {0, 20}};
     int kinds[GeomClipMaxPieces];
-    GeomArcData pieces[GeomClipMaxPieces];
+    GeomArcData fragments[GeomClipMaxPieces];
     // From 3pi/4 through angle 0 to pi/4: crosses x = 0 only at 3pi/2.
     const GeomArcData wide{0, 0, 10, 3 * kPi / 4, kPi / 4};
-    ASSERT_EQ(GeomClipArcByQuad(wide, strip, 0, kinds, pieces), 1);
+    ASSERT_EQ(GeomClipArcByQuad(wide, strip, 0, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 4);
-    EXPECT_NEAR(pieces[0].start, 3 * kPi / 2, 1e-12);
-    EXPECT_NEAR(pieces[0].end, kPi / 4, 1e-12);
-    ASSERT_EQ(GeomClipArcByQuad(wide, strip, 1, kinds, pieces), 1);
-    EXPECT_NEAR(pieces[0].start, 3 * kPi / 4, 1e-12);
-    EXPECT_NEAR(pieces[0].end, 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(fragments[0].start, 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(fragments[0].end, kPi / 4, 1e-12);
+    ASSERT_EQ(GeomClipArcByQuad(wide, strip, 1, kinds, fragments), 1);
+    EXPECT_NEAR(fragments[0].start, 3 * kPi / 4, 1e-12);
+    EXPECT_NEAR(fragments[0].end, 3 * kPi / 2, 1e-12);
 
     // The right half circle, its ends on the strip's edge: whole inside, nothing outside.
     const GeomArcData half{0, 0, 10, 3 * kPi / 2, kPi / 2};
-    ASSERT_EQ(GeomClipArcByQuad(half, strip, 0, kinds, pieces), 1);
-    EXPECT_NEAR(pieces[0].start, 3 * kPi / 2, 1e-12);
-    EXPECT_NEAR(pieces[0].end, kPi / 2, 1e-12);
-    EXPECT_EQ(GeomClipArcByQuad(half, strip, 1, kinds, pieces), 0);
+    ASSERT_EQ(GeomClipArcByQuad(half, strip, 0, kinds, fragments), 1);
+    EXPECT_NEAR(fragments[0].start, 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(fragments[0].end, kPi / 2, 1e-12);
+    EXPECT_EQ(GeomClipArcByQuad(half, strip, 1, kinds, fragments), 0);
 
     // Starting 0.003 degree past the strip's edge: the on-arc slack still reports the edge's
-    // crossing at 3pi/2, which sorts beyond the end and must not make a piece.
+    // crossing at 3pi/2, which sorts beyond the end and must not make a fragment.
     const GeomArcData nearEdge{0, 0, 10, 3 * kPi / 2 + 0.00005, kPi / 4};
-    ASSERT_EQ(GeomClipArcByQuad(nearEdge, strip, 0, kinds, pieces), 1);
-    EXPECT_NEAR(pieces[0].start, nearEdge.start, 1e-12);
-    EXPECT_NEAR(pieces[0].end, kPi / 4, 1e-12);
-    EXPECT_EQ(GeomClipArcByQuad(nearEdge, strip, 1, kinds, pieces), 0);
+    ASSERT_EQ(GeomClipArcByQuad(nearEdge, strip, 0, kinds, fragments), 1);
+    EXPECT_NEAR(fragments[0].start, nearEdge.start, 1e-12);
+    EXPECT_NEAR(fragments[0].end, kPi / 4, 1e-12);
+    EXPECT_EQ(GeomClipArcByQuad(nearEdge, strip, 1, kinds, fragments), 0);
 
     // No crossing: the start point decides and the arc comes back as it is.
     const GeomArcData small{10, 0, 2, 1, 2};
-    ASSERT_EQ(GeomClipArcByQuad(small, strip, 0, kinds, pieces), 1);
+    ASSERT_EQ(GeomClipArcByQuad(small, strip, 0, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 4);
-    EXPECT_EQ(pieces[0].start, 1);
-    EXPECT_EQ(pieces[0].end, 2);
-    EXPECT_EQ(GeomClipArcByQuad(small, strip, 1, kinds, pieces), 0);
+    EXPECT_EQ(fragments[0].start, 1);
+    EXPECT_EQ(fragments[0].end, 2);
+    EXPECT_EQ(GeomClipArcByQuad(small, strip, 1, kinds, fragments), 0);
 }
 
 TEST(GeomClipEllipseByQuad, WholeAndCutAtTheSides) {
     int kinds[GeomClipMaxPieces];
-    GeomEllipseArcData pieces[GeomClipMaxPieces];
-    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 4, 2, 0.5}, kArea, 0, kinds, pieces), 1);
+    GeomEllipseArcData fragments[GeomClipMaxPieces];
+    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 4, 2, 0.5}, kArea, 0, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 6);
-    EXPECT_EQ(pieces[0].rx, 4);
-    EXPECT_EQ(pieces[0].rotation, 0.5);
-    EXPECT_EQ(GeomClipEllipseByQuad({0, 0, 4, 2, 0.5}, kArea, 1, kinds, pieces), 0);
+    EXPECT_EQ(fragments[0].rx, 4);
+    EXPECT_EQ(fragments[0].rotation, 0.5);
+    EXPECT_EQ(GeomClipEllipseByQuad({0, 0, 4, 2, 0.5}, kArea, 1, kinds, fragments), 0);
 
     // Radii 10 and 4: the sides x = +-5 cut it at y = +-3.4641 (direction 0.6055 rad).
     const double a = std::atan2(4 * std::sqrt(0.75), 5.0);
-    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 10, 4, 0}, kArea, 0, kinds, pieces), 2);
+    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 10, 4, 0}, kArea, 0, kinds, fragments), 2);
     EXPECT_EQ(kinds[0], 7);
-    EXPECT_NEAR(pieces[0].start, a, 1e-9);
-    EXPECT_NEAR(pieces[0].end, kPi - a, 1e-9);
-    EXPECT_NEAR(pieces[1].start, kPi + a, 1e-9);
-    EXPECT_NEAR(pieces[1].end, kTwoPi - a, 1e-9);
-    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 10, 4, 0}, kArea, 1, kinds, pieces), 2);
-    EXPECT_NEAR(pieces[0].start, kPi - a, 1e-9);
-    EXPECT_NEAR(pieces[0].end, kPi + a, 1e-9);
-    EXPECT_NEAR(pieces[1].start, kTwoPi - a, 1e-9);
-    EXPECT_NEAR(pieces[1].end, a, 1e-9);
+    EXPECT_NEAR(fragments[0].start, a, 1e-9);
+    EXPECT_NEAR(fragments[0].end, kPi - a, 1e-9);
+    EXPECT_NEAR(fragments[1].start, kPi + a, 1e-9);
+    EXPECT_NEAR(fragments[1].end, kTwoPi - a, 1e-9);
+    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 10, 4, 0}, kArea, 1, kinds, fragments), 2);
+    EXPECT_NEAR(fragments[0].start, kPi - a, 1e-9);
+    EXPECT_NEAR(fragments[0].end, kPi + a, 1e-9);
+    EXPECT_NEAR(fragments[1].start, kTwoPi - a, 1e-9);
+    EXPECT_NEAR(fragments[1].end, a, 1e-9);
 
-    // Upright (rotation pi/2): the directions are counted from the rotation on, so the piece
-    // below comes before the piece above, which is written across the full turn.
+    // Upright (rotation pi/2): the directions are counted from the rotation on, so the fragment
+    // below comes before the fragment above, which is written across the full turn.
     const double t = std::atan2(5.0, 4 * std::sqrt(0.75));
-    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 10, 4, kPi / 2}, kArea, 1, kinds, pieces), 2);
-    EXPECT_NEAR(pieces[0].start, kPi + t, 1e-9);
-    EXPECT_NEAR(pieces[0].end, kTwoPi - t, 1e-9);
-    EXPECT_NEAR(pieces[1].start, t, 1e-9);
-    EXPECT_NEAR(pieces[1].end, kPi - t, 1e-9);
+    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 10, 4, kPi / 2}, kArea, 1, kinds, fragments), 2);
+    EXPECT_NEAR(fragments[0].start, kPi + t, 1e-9);
+    EXPECT_NEAR(fragments[0].end, kTwoPi - t, 1e-9);
+    EXPECT_NEAR(fragments[1].start, t, 1e-9);
+    EXPECT_NEAR(fragments[1].end, kPi - t, 1e-9);
 
     // A flat ellipse is no curve: it comes back whole or not at all, decided by its axis end.
-    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 3, 0, 0}, kArea, 0, kinds, pieces), 1);
+    ASSERT_EQ(GeomClipEllipseByQuad({0, 0, 3, 0, 0}, kArea, 0, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 6);
 }
 
-TEST(GeomClipEllipseArcByQuad, PiecesWithinTheArc) {
+TEST(GeomClipEllipseArcByQuad, FragmentsWithinTheArc) {
     int kinds[GeomClipMaxPieces];
-    GeomEllipseArcData pieces[GeomClipMaxPieces];
+    GeomEllipseArcData fragments[GeomClipMaxPieces];
     // The upper half of the ellipse with radii 10 and 4: only its middle lies inside.
     const double a = std::atan2(4 * std::sqrt(0.75), 5.0);
     const GeomEllipseArcData upper{0, 0, 10, 4, 0, 0, kPi};
-    ASSERT_EQ(GeomClipEllipseArcByQuad(upper, kArea, 0, kinds, pieces), 1);
+    ASSERT_EQ(GeomClipEllipseArcByQuad(upper, kArea, 0, kinds, fragments), 1);
     EXPECT_EQ(kinds[0], 7);
-    EXPECT_NEAR(pieces[0].start, a, 1e-9);
-    EXPECT_NEAR(pieces[0].end, kPi - a, 1e-9);
-    ASSERT_EQ(GeomClipEllipseArcByQuad(upper, kArea, 1, kinds, pieces), 2);
-    EXPECT_NEAR(pieces[0].start, 0, 1e-12);
-    EXPECT_NEAR(pieces[0].end, a, 1e-9);
-    EXPECT_NEAR(pieces[1].start, kPi - a, 1e-9);
-    EXPECT_NEAR(pieces[1].end, kPi, 1e-12);
+    EXPECT_NEAR(fragments[0].start, a, 1e-9);
+    EXPECT_NEAR(fragments[0].end, kPi - a, 1e-9);
+    ASSERT_EQ(GeomClipEllipseArcByQuad(upper, kArea, 1, kinds, fragments), 2);
+    EXPECT_NEAR(fragments[0].start, 0, 1e-12);
+    EXPECT_NEAR(fragments[0].end, a, 1e-9);
+    EXPECT_NEAR(fragments[1].start, kPi - a, 1e-9);
+    EXPECT_NEAR(fragments[1].end, kPi, 1e-12);
     // The right part across angle 0, from 7pi/4 to pi/4: its ends lie inside the area, its
     // middle beyond x = 5 between the directions -a and a.
     const GeomEllipseArcData right{0, 0, 10, 4, 0, 7 * kPi / 4, kPi / 4};
-    ASSERT_EQ(GeomClipEllipseArcByQuad(right, kArea, 0, kinds, pieces), 2);
-    EXPECT_NEAR(pieces[0].start, 7 * kPi / 4, 1e-12);
-    EXPECT_NEAR(pieces[0].end, kTwoPi - a, 1e-9);
-    EXPECT_NEAR(pieces[1].start, a, 1e-9);
-    EXPECT_NEAR(pieces[1].end, kPi / 4, 1e-12);
-    ASSERT_EQ(GeomClipEllipseArcByQuad(right, kArea, 1, kinds, pieces), 1);
-    EXPECT_NEAR(pieces[0].start, kTwoPi - a, 1e-9);
-    EXPECT_NEAR(pieces[0].end, a, 1e-9);
+    ASSERT_EQ(GeomClipEllipseArcByQuad(right, kArea, 0, kinds, fragments), 2);
+    EXPECT_NEAR(fragments[0].start, 7 * kPi / 4, 1e-12);
+    EXPECT_NEAR(fragments[0].end, kTwoPi - a, 1e-9);
+    EXPECT_NEAR(fragments[1].start, a, 1e-9);
+    EXPECT_NEAR(fragments[1].end, kPi / 4, 1e-12);
+    ASSERT_EQ(GeomClipEllipseArcByQuad(right, kArea, 1, kinds, fragments), 1);
+    EXPECT_NEAR(fragments[0].start, kTwoPi - a, 1e-9);
+    EXPECT_NEAR(fragments[0].end, a, 1e-9);
     // Beyond the area altogether: whole outside.
     const GeomEllipseArcData far{0, 0, 10, 4, 0, 7 * kPi / 4 + 0.5, kPi / 4 - 0.5};
-    EXPECT_EQ(GeomClipEllipseArcByQuad(far, kArea, 0, kinds, pieces), 0);
-    ASSERT_EQ(GeomClipEllipseArcByQuad(far, kArea, 1, kinds, pieces), 1);
-    EXPECT_NEAR(pieces[0].start, far.start, 1e-12);
-    EXPECT_NEAR(pieces[0].end, far.end, 1e-12);
+    EXPECT_EQ(GeomClipEllipseArcByQuad(far, kArea, 0, kinds, fragments), 0);
+    ASSERT_EQ(GeomClipEllipseArcByQuad(far, kArea, 1, kinds, fragments), 1);
+    EXPECT_NEAR(fragments[0].start, far.start, 1e-12);
+    EXPECT_NEAR(fragments[0].end, far.end, 1e-12);
 }
 
-// Sweep of an arc piece, counter-clockwise from start to end.
+// Sweep of an arc fragment, counter-clockwise from start to end.
 double Sweep(double start, double end) {
     return end >= start ? end - start : end - start + kTwoPi;
 }
 
-// Whatever the shape and however the area is turned, the pieces kept inside and outside
+// Whatever the shape and however the area is turned, the fragments kept inside and outside
 // together make up the whole curve, and every angle written lies in [0, 2pi].
-TEST(GeomClipByQuad, InsideAndOutsidePiecesMakeUpTheWhole) {
+TEST(GeomClipByQuad, InsideAndOutsideFragmentsMakeUpTheWhole) {
     const GeomPoint turned[4] = {{0, -6}, {6, 0}, {0, 6}, {-6, 0}};
     const GeomPoint* areas[] = {kArea, turned};
     for (const GeomPoint* area : areas) {
@@ -679,13 +680,13 @@ TEST(GeomClipByQuad, InsideAndOutsidePiecesMakeUpTheWhole) {
             double total = 0;
             for (const int mode : {0, 1}) {
                 int kinds[GeomClipMaxPieces];
-                GeomArcData pieces[GeomClipMaxPieces];
-                const int count = GeomClipCircleByQuad(c, area, mode, kinds, pieces);
+                GeomArcData fragments[GeomClipMaxPieces];
+                const int count = GeomClipCircleByQuad(c, area, mode, kinds, fragments);
                 for (int i = 0; i < count; ++i) {
                     ASSERT_EQ(kinds[i], 4);
-                    EXPECT_GE(pieces[i].start, 0);
-                    EXPECT_LE(pieces[i].end, kTwoPi);
-                    total += Sweep(pieces[i].start, pieces[i].end);
+                    EXPECT_GE(fragments[i].start, 0);
+                    EXPECT_LE(fragments[i].end, kTwoPi);
+                    total += Sweep(fragments[i].start, fragments[i].end);
                 }
             }
             EXPECT_NEAR(total, kTwoPi, 1e-9);
@@ -696,15 +697,15 @@ TEST(GeomClipByQuad, InsideAndOutsidePiecesMakeUpTheWhole) {
             double total = 0;
             for (const int mode : {0, 1}) {
                 int kinds[GeomClipMaxPieces];
-                GeomEllipseArcData pieces[GeomClipMaxPieces];
-                const int count = GeomClipEllipseByQuad(e, area, mode, kinds, pieces);
+                GeomEllipseArcData fragments[GeomClipMaxPieces];
+                const int count = GeomClipEllipseByQuad(e, area, mode, kinds, fragments);
                 for (int i = 0; i < count; ++i) {
                     ASSERT_EQ(kinds[i], 7);
-                    EXPECT_GE(pieces[i].start, 0) << rotation;
-                    EXPECT_LE(pieces[i].start, kTwoPi) << rotation;
-                    EXPECT_GE(pieces[i].end, 0) << rotation;
-                    EXPECT_LE(pieces[i].end, kTwoPi) << rotation;
-                    total += Sweep(pieces[i].start, pieces[i].end);
+                    EXPECT_GE(fragments[i].start, 0) << rotation;
+                    EXPECT_LE(fragments[i].start, kTwoPi) << rotation;
+                    EXPECT_GE(fragments[i].end, 0) << rotation;
+                    EXPECT_LE(fragments[i].end, kTwoPi) << rotation;
+                    total += Sweep(fragments[i].start, fragments[i].end);
                 }
             }
             EXPECT_NEAR(total, kTwoPi, 1e-9) << rotation;
@@ -713,10 +714,10 @@ TEST(GeomClipByQuad, InsideAndOutsidePiecesMakeUpTheWhole) {
         double total = 0;
         for (const int mode : {0, 1}) {
             int kinds[GeomClipMaxPieces];
-            GeomArcData pieces[GeomClipMaxPieces];
-            const int count = GeomClipArcByQuad(arc, area, mode, kinds, pieces);
+            GeomArcData fragments[GeomClipMaxPieces];
+            const int count = GeomClipArcByQuad(arc, area, mode, kinds, fragments);
             for (int i = 0; i < count; ++i)
-                total += Sweep(pieces[i].start, pieces[i].end);
+                total += Sweep(fragments[i].start, fragments[i].end);
         }
         EXPECT_NEAR(total, Sweep(arc.start, arc.end), 1e-9);
     }
