@@ -243,6 +243,20 @@ int GeomArcPoints(double cx, double cy, double radius, double start, double end,
     return 1;
 }
 
+GeomPoint GeomEllipsePointInDirection(const GeomEllipseData& ellipse, double angle) {
+    double phi = angle - ellipse.rotation;
+    if (phi < 0.0)
+        phi += TwoPi;
+    double t = std::atan2(ellipse.rx * std::sin(phi), ellipse.ry * std::cos(phi));
+    if (t < 0.0)
+        t += TwoPi;
+    const double c = std::cos(ellipse.rotation);
+    const double s = std::sin(ellipse.rotation);
+    const double a = ellipse.rx * std::cos(t);
+    const double b = ellipse.ry * std::sin(t);
+    return {ellipse.cx + a * c - b * s, ellipse.cy + a * s + b * c};
+}
+
 int GeomPointInPolygon(double x, double y, int n, const double* xs, const double* ys) {
     if (n < 3)
         return 0;

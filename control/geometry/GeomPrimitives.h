@@ -99,6 +99,11 @@ int GeomArc3P(GeomPoint p1, GeomPoint p2, GeomPoint p3, double* cx, double* cy, 
 // Start, middle and end points of an arc. Always 1.
 int GeomArcPoints(double cx, double cy, double radius, double start, double end, double* sx,
                   double* sy, double* mx, double* my, double* ex, double* ey);
+// The point of the ellipse in the absolute direction `angle` seen from its centre, the way
+// elliptic arcs keep their end angles. The direction relative to the rotation and the parametric
+// angle atan2(rx sin phi, ry cos phi) are each raised by 2pi when negative before the point is
+// formed, so every caller gets the same point to the last digit.
+GeomPoint GeomEllipsePointInDirection(const GeomEllipseData& ellipse, double angle);
 
 // Non-zero winding test. 1 inside; 0 outside, on an edge, on a vertex or on the bounding box.
 // A polygon may repeat its first vertex at the end.

@@ -61,8 +61,7 @@ CArcElement::CArcElement(double cx, double cy, double radius, double start, doub
     SetValid(radius >= MinRadius && finite);
 }
 
-int CArcElement::GetData(double& cx, double& cy, double& radius, double& start,
-                         double& end) const {
+int CArcElement::GetData(double& cx, double& cy, double& radius, double& start, double& end) const {
     cx = m_cx;
     cy = m_cy;
     radius = m_radius;
@@ -131,8 +130,7 @@ int CArcElement::GetShape(int useTransform, const ElementTransform* transform, i
 }
 
 void CArcElement::CharacteristicPoints(int useTransform, const ElementTransform* transform,
-                                       GeomPoint& start, GeomPoint& middle,
-                                       GeomPoint& end) const {
+                                       GeomPoint& start, GeomPoint& middle, GeomPoint& end) const {
     GeomArcPoints(m_cx, m_cy, m_radius, m_start, m_end, &start.x, &start.y, &middle.x, &middle.y,
                   &end.x, &end.y);
     if (UsesTransform(useTransform, transform)) {
@@ -358,8 +356,7 @@ std::unique_ptr<CDrawElement> CArcElement::MoveGrabPoint(const GrabSet& set, int
     GeomArcPoints(cx, cy, radius, sa, ea, &newStart.x, &newStart.y, &newMiddle.x, &newMiddle.y,
                   &newEnd.x, &newEnd.y);
     double unusedX = 0.0, unusedY = 0.0, unusedR = 0.0, unusedS = 0.0, unusedE = 0.0;
-    if (!GeomArc3P(newStart, newEnd, newMiddle, &unusedX, &unusedY, &unusedR, &unusedS,
-                   &unusedE)) {
+    if (!GeomArc3P(newStart, newEnd, newMiddle, &unusedX, &unusedY, &unusedR, &unusedS, &unusedE)) {
         return nullptr;
     }
     auto copy = std::make_unique<CArcElement>(m_cx, m_cy, m_radius, m_start, m_end);

@@ -76,8 +76,7 @@ int CCircleElement::ShapeWithRotation(int useTransform, const ElementTransform* 
 int CCircleElement::GetShape(int useTransform, const ElementTransform* transform, int& kind,
                              double& cx, double& cy, double& radius, double& radius2,
                              double& rotation) const {
-    return ShapeWithRotation(useTransform, transform, 0.0, kind, cx, cy, radius, radius2,
-                             rotation);
+    return ShapeWithRotation(useTransform, transform, 0.0, kind, cx, cy, radius, radius2, rotation);
 }
 
 int CCircleElement::Draw(int mode, int useTransform, const ElementTransform* transform,
@@ -93,9 +92,8 @@ int CCircleElement::Draw(int mode, int useTransform, const ElementTransform* tra
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
     const double factor = static_cast<double>(m_lineFactor);
-    const int drawn = kind == ShapeCircle
-                          ? DrawCircle(lineType, factor, cx, cy, r1)
-                          : DrawEllipse(lineType, factor, cx, cy, r1, r2, rotation);
+    const int drawn = kind == ShapeCircle ? DrawCircle(lineType, factor, cx, cy, r1)
+                                          : DrawEllipse(lineType, factor, cx, cy, r1, r2, rotation);
     RestoreCopyRasterOp();
     return drawn;
 }
@@ -132,8 +130,8 @@ int CCircleElement::IsInsideRect(int useTransform, const ElementTransform* trans
     return GeomRectTestCircle(rect, cx, cy, r1);
 }
 
-int CCircleElement::IsInsidePolygon(int useTransform, const ElementTransform* transform,
-                                    int count, const double* xs, const double* ys) const {
+int CCircleElement::IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,
+                                    const double* xs, const double* ys) const {
     int kind = 0;
     double cx = 0.0, cy = 0.0, r1 = 0.0, r2 = 0.0, rotation = 0.0;
     if (!GetShape(useTransform, transform, kind, cx, cy, r1, r2, rotation)) {

@@ -28,8 +28,8 @@ public:
 
     int Draw(int mode, int useTransform, const ElementTransform* transform,
              std::int32_t colorOverride, int lineTypeOverride, int widthOverride) override;
-    int GetExtent(int useTransform, const ElementTransform* transform, double& xmin,
-                  double& ymin, double& xmax, double& ymax) const override;
+    int GetExtent(int useTransform, const ElementTransform* transform, double& xmin, double& ymin,
+                  double& xmax, double& ymax) const override;
     int IsInsideRect(int useTransform, const ElementTransform* transform, double x1, double y1,
                      double x2, double y2) const override;
     int IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,
@@ -49,8 +49,8 @@ public:
 private:
     // GetShape with the rotation given to the ellipse of a non-uniform placement.
     int ShapeWithRotation(int useTransform, const ElementTransform* transform,
-                          double ellipseRotation, int& kind, double& cx, double& cy,
-                          double& radius, double& radius2, double& rotation) const;
+                          double ellipseRotation, int& kind, double& cx, double& cy, double& radius,
+                          double& radius2, double& rotation) const;
 
     double m_cx = 0.0;
     double m_cy = 0.0;

@@ -2,6 +2,7 @@
 #include "model/CDrawDatabase.h"
 
 #include "model/CDrawElement.h"
+#include "model/CUndoRecord.h"
 #include "view/CDrawSettings.h"
 
 #include <algorithm>
@@ -22,26 +23,37 @@ int CDrawDatabase::Clear() {
     m_overrides.clear();
     m_drawOrder.clear();
     m_selection.clear();
+    m_objectIds.clear();
+    m_redo.clear();
+    m_undone.clear();
+    // The numbers of the last copy named elements that are gone.
+    ClearUpdateLists();
     m_userArea.Clear();
     m_scanIndex = -1;
     m_scanOrdinal = -1;
     return 1;
 }
 
+void CDrawDatabase::AppendEntry(std::unique_ptr<CDrawElement> element, std::int32_t editNumber,
+                                std::int32_t previousEditNumber) {
+    const auto index = static_cast<std::int32_t>(m_elements.size());
+    element->SetElementNumber(index + 1);
+    m_elements.push_back(std::move(element));
+    m_drawOrder.push_back(index);
+    m_editNumbers.push_back(editNumber);
+    m_previousEditNumbers.push_back(previousEditNumber);
+    m_deleted.push_back(0);
+    m_selected.push_back(0);
+    m_overrides.push_back(DisplayOverrides{});
+    m_objectIds.push_back(m_nextObjectId++);
+}
+
 int CDrawDatabase::AddElement(std::unique_ptr<CDrawElement> element) {
     if (!element) {
         return 0;
     }
-    const auto index = static_cast<std::int32_t>(m_elements.size());
-    element->SetElementNumber(index + 1);
     CDrawElement* added = element.get();
-    m_elements.push_back(std::move(element));
-    m_drawOrder.push_back(index);
-    m_editNumbers.push_back(m_currentEditNumber);
-    m_previousEditNumbers.push_back(0);
-    m_deleted.push_back(0);
-    m_selected.push_back(0);
-    m_overrides.push_back(DisplayOverrides{});
+    AppendEntry(std::move(element), m_currentEditNumber, 0);
     added->Draw(DrawModeNormal, 0, nullptr, NoOverride, NoOverride, NoOverride);
     return 1;
 }
@@ -53,14 +65,12 @@ int CDrawDatabase::ReplaceElement(ElementIndex index, std::unique_ptr<CDrawEleme
     const auto i = static_cast<std::size_t>(index.value);
     const auto last = static_cast<std::int32_t>(m_elements.size());
     // The old element moves to a new entry at the end, carrying its state.
-    m_elements[i]->SetElementNumber(last + 1);
-    m_elements.push_back(std::move(m_elements[i]));
-    m_drawOrder.push_back(last);
-    m_editNumbers.push_back(m_editNumbers[i]);
-    m_previousEditNumbers.push_back(m_previousEditNumbers[i]);
-    m_deleted.push_back(m_deleted[i]);
-    m_selected.push_back(m_selected[i]);
-    m_overrides.push_back(m_overrides[i]);
+    AppendEntry(std::move(m_elements[i]), m_editNumbers[i], m_previousEditNumbers[i]);
+    m_deleted.back() = m_deleted[i];
+    m_selected.back() = m_selected[i];
+    m_overrides.back() = m_overrides[i];
+    m_objectIds.back() = m_objectIds[i];
+    m_objectIds[i] = m_nextObjectId++;
     if (m_selected[i]) {
         std::replace(m_selection.begin(), m_selection.end(), index.value, last);
     }
@@ -123,6 +133,10 @@ ElementIndex CDrawDatabase::GetNthLiveElement(std::int32_t n, CDrawElement** ele
 int CDrawDatabase::DrawAt(std::size_t index, int mode, std::int32_t colorOverride) const {
     const DisplayOverrides& o = m_overrides[index];
     return m_elements[index]->Draw(mode, 0, nullptr, colorOverride, o.m_LineType, o.m_Width);
+}
+
+int CDrawDatabase::DrawWithOverrides(std::size_t index, int mode) const {
+    return DrawAt(index, mode, m_overrides[index].m_Color);
 }
 
 int CDrawDatabase::DrawAll() {
@@ -324,10 +338,32 @@ void CDrawDatabase::SetDeletedFlag(ElementIndex index, bool deleted) {
     if (!InRange(index)) {
         return;
     }
-    m_deleted[static_cast<std::size_t>(index.value)] = deleted ? 1 : 0;
+    const auto i = static_cast<std::size_t>(index.value);
     if (deleted) {
-        SetSelectedFlag(index, false);
+        MarkDeleted(i);
+        PruneSelectionList();
+    } else {
+        MarkLive(i);
     }
+}
+
+void CDrawDatabase::MarkDeleted(std::size_t index) {
+    const bool wasLive = m_deleted[index] == 0;
+    m_deleted[index] = 1;
+    m_selected[index] = 0;
+    if (wasLive && m_control) {
+        m_control->RemoveElementGrabPoints(static_cast<std::int32_t>(index) + 1);
+    }
+}
+
+void CDrawDatabase::PruneSelectionList() {
+    std::erase_if(m_selection, [this](std::int32_t index) {
+        return !m_selected[static_cast<std::size_t>(index)];
+    });
+}
+
+void CDrawDatabase::MarkLive(std::size_t index) {
+    m_deleted[index] = 0;
 }
 
 void CDrawDatabase::SetSelectedFlag(ElementIndex index, bool selected) {

@@ -1,7 +1,9 @@
 // The drawing database of one control: it owns every element of the drawing, numbers them
 // (element number = index + 1, stable until compression), keeps the per-element state in
 // parallel arrays (edit numbers, deleted and selected flags, display overrides), the draw order
-// and the selection list, draws the drawing, and owns the drawing-level user data.
+// and the selection list, draws the drawing, and owns the drawing-level user data. On top of
+// the store it undoes and redoes whole commands, selects, keeps groups, and copies, moves and
+// changes elements.
 //
 // Deleting never removes an element: it sets a flag, so numbers stay stable and deletions can
 // be undone. Only compression and undo-history trimming remove entries and renumber.
@@ -12,9 +14,13 @@
 #include <compare>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 class CDrawElement;
+class CUndoRecord;
+struct ElementMaskLists;
 
 // 1-based element number, as the host sees it.
 struct ElementNumber {
@@ -52,6 +58,25 @@ public:
     virtual void FireOnStatusUpdate(std::int16_t percent, std::int16_t& cancel) = 0;
     // Removes the element from every grab set of the view (a set left empty is dropped).
     virtual void RemoveElementGrabPoints(std::int32_t elementNumber) = 0;
+};
+
+// Whether two elements meet: true when the element intersection dispatch of the geometry
+// kernel finds at least one real crossing point between them. The crossed selection asks it;
+// the control installs the kernel's dispatch. Without one, no element crosses another.
+using ElementCrossingTest = bool (*)(const CDrawElement& a, const CDrawElement& b);
+
+// The placement of a copy or move: the base point goes to the origin, is scaled (x and y),
+// mirrored (1 = mirror the local y axis), rotated by the angle (radians) and moved to the
+// destination point.
+struct EditPlacement {
+    double m_BaseX = 0.0;
+    double m_BaseY = 0.0;
+    double m_Angle = 0.0;
+    double m_ScaleX = 1.0;
+    double m_ScaleY = 1.0;
+    int m_Mirror = 0;
+    double m_PastX = 0.0;
+    double m_PastY = 0.0;
 };
 
 // Display overrides of one element: -1 none. Colour: 0-31 a palette number, or 0x80000000 plus
@@ -117,6 +142,223 @@ public:
     // Selection list = live elements with the selected flag set, ascending.
     void RebuildSelectionList();
 
+    // ---- Undo, redo and edit tracking ----
+    //
+    // Every element carries the number of the command that created or last deleted it, and
+    // the number it had before it was deleted. A command runs from one BeginCmd to the next.
+    // An element of an earlier command is never changed in place: it is deleted and a changed
+    // copy takes its place, so that undo needs no log of operations.
+
+    // Starts a new command when the current one changed something, then forgets history
+    // beyond the drawing state's UndoCount. Trimming renumbers elements: the grab handles of
+    // every element whose number changes are dropped through the control. 1.
+    int BeginCmd();
+    // True when the element was created or deleted in the current command.
+    bool IsCurrentCmdElement(ElementNumber number) const;
+    // Marks the elements deleted (erased, unselected, grab handles dropped); numbers out of
+    // range or already deleted are skipped. An empty list deletes the selection and fails
+    // with 0 when nothing is selected. 1.
+    int Delete(std::span<const std::int32_t> numbers);
+    // The element a changing request of the element object may write to: the element itself
+    // when it belongs to the current command; otherwise a copy (identity transform) replaces
+    // it at its number and the old object moves, deleted, to a new number at the end, so that
+    // undo brings it back. Null for a number out of range, a deleted element, or an element
+    // that cannot be copied.
+    CDrawElement* MakeWritable(ElementNumber number);
+    // Takes back the newest command not yet undone. 1, or 0 when there is none.
+    int Undo();
+    bool IsCanUndo() const;
+    // Re-applies the command undone last. 1; 0 when nothing was undone or its record was
+    // cleared (nothing changes then).
+    int Redo();
+    bool IsCanRedo() const;
+    // Frees every redo record and leaves its slot empty; the commands stay undone. 1.
+    int ClearRedo();
+    // Forgets commands older than UndoCount allows (below 0: unlimited): frees elements whose
+    // deletion can no longer be undone, renumbers the rest keeping their draw order, and
+    // remaps the element indexes of the redo records that remain.
+    void TrimUndoHistory();
+    // Frees deleted elements, numbers the others 1..n in draw order and forgets all history
+    // (they are never undone) and the selection; the next command is number 1. 1.
+    int Compress();
+    // Snapshot for IsEdited. 1.
+    int EditStart();
+    // Makes IsEdited report a change from now on. 1.
+    int MarkEdited();
+    // True when elements were added, deleted or replaced by copies since EditStart (an
+    // in-place change of an element of the current command is not seen).
+    bool IsEdited() const;
+    std::int32_t GetRedoCount() const { return static_cast<std::int32_t>(m_redo.size()); }
+    const std::vector<std::int32_t>& GetUndoneEditNumbers() const { return m_undone; }
+
+    // ---- Selection, element masks and groups ----
+    //
+    // The selection requests return the length of the selection list afterwards.
+
+    // Selects the elements inside (selection mode 1) or touching (mode 0) the rectangle; a
+    // side narrower than the pick aperture is widened to it about its middle.
+    std::int32_t SelectInRect(int append, double x1, double y1, double x2, double y2);
+    // As SelectInRect against the polygon as given.
+    std::int32_t SelectInPolygon(int append, std::span<const double> xs,
+                                 std::span<const double> ys);
+    // Selects the elements that cross element `number` (a curve-like element).
+    std::int32_t SelectCrossing(int append, ElementNumber number);
+    // As SelectInRect, for elements that pass the drawing state's element mask only.
+    std::int32_t SelectMaskedInRect(int append, double x1, double y1, double x2, double y2);
+    // Unselects everything and redraws the elements unselected. 1.
+    int ClearSelect();
+    // 1 selected (also for a deleted element, which is not selected); 0 for a number out of
+    // range or an element already selected.
+    int AddSelect(ElementNumber number);
+    // 1 unselected; 0 for a number out of range or an element not selected.
+    int RemoveSelect(ElementNumber number);
+    std::int32_t GetSelectCount() const { return static_cast<std::int32_t>(m_selection.size()); }
+    // The index and element at `position` of the selection list; invalid and null past it.
+    ElementIndex GetSelectedAt(std::int32_t position, CDrawElement** element) const;
+    // True when the element passes every non-empty list of the mask; false when all are empty.
+    static bool MatchesMask(const ElementMaskLists& mask, const CDrawElement& element);
+    // Replaces one list of the mask (1 types, 2 layers, 3 colours, 4 line types, 5 widths)
+    // with the values, repeats and values past the list's capacity skipped. 1; 0 for an
+    // unknown list.
+    static int SetElementMask(ElementMaskLists& mask, int maskType,
+                              std::span<const std::int16_t> values);
+    // Empties all five lists.
+    static void ClearElementMask(ElementMaskLists& mask);
+    // Installs the crossing test of SelectCrossing.
+    void SetCrossingTest(ElementCrossingTest test) { m_crossingTest = test; }
+
+    // Groups: names compared exactly; lookups by name see live group-name records only.
+    std::int32_t FindGroupId(const std::string& name) const;
+    ElementNumber FindGroupElmNo(const std::string& name) const;
+    std::string GetGroupName(std::int32_t id) const;
+    bool GroupIdExists(std::int32_t id) const;
+    std::int32_t GetGroupElementCount(const std::string& name) const;
+    std::int32_t GetGroupCount() const;
+    std::string GetGroupNameAt(std::int32_t n) const;
+    std::int32_t GetGroupList(std::vector<std::int32_t>& ids,
+                              std::vector<std::string>& names) const;
+    // The smallest id from 1 that no group-name record uses, deleted records included.
+    std::int32_t NextGroupId() const;
+    // Makes the group current (the empty name: none), creating its record when no live one
+    // has the name. The current group id; 0 for the empty name or a record that could not be
+    // made.
+    std::int32_t SetCurrentGroup(const std::string& name);
+    // Puts the element in the named group (the empty name: none) by an undoable copy added
+    // under a new number; the current group is kept. The copy's number; the element's own
+    // number when it is already in that group; 0 for a number out of range or deleted.
+    ElementNumber SetGroup(ElementNumber number, const std::string& name);
+
+    // ---- Copy, move and attribute change ----
+    //
+    // The copy and move requests work on the given numbers in order (out of range, deleted,
+    // part definitions and group-name records skipped) or, for an empty list, on the
+    // selection in index order; they fail with 0 when the list is empty and nothing is
+    // selected. New elements are appended and listed for GetUpdatedElmNo. 1.
+    int EditCopy(std::span<const std::int32_t> numbers, const EditPlacement& placement);
+    // Copies the parts of the elements inside the area (two opposite corners).
+    int EditAreaCopy(std::span<const std::int32_t> numbers, double x1, double y1, double x2,
+                     double y2, const EditPlacement& placement);
+    // Copies and deletes each element whose copy could be made.
+    int EditMove(std::span<const std::int32_t> numbers, const EditPlacement& placement);
+    // Changes colour (0-31), line type (0-31), width and layer (0-255); a value out of its
+    // range leaves the field. Direct: in place, not undoable, not redrawn. Otherwise an
+    // undoable copy is added under a new number. The changed element's number; 0 for a number
+    // out of range or deleted, or when no copy can be made. A change that changes nothing
+    // keeps the element and its number.
+    ElementNumber AttrChange(int direct, ElementNumber number, int color, int lineType, int width,
+                             int layer);
+    // The drawing state's current attributes from the element (deleted ones too). 1; 0 out of
+    // range.
+    int SetElmAttr(ElementNumber number);
+    static int SetElmAttrFrom(const CDrawElement& element);
+    // Copies up to `size` entries of the update lists; returns their full length.
+    std::int32_t GetUpdatedElmNo(std::int32_t size, std::int32_t* groupNumbers,
+                                 std::int32_t* elementNumbers) const;
+
+    // ---- Point queries (the elements near a point, and chains treated as boundaries) ----
+    //
+    // The elements near (x, y) are the live, unhidden, non-bitmap elements on visible layers
+    // that touch the square of the pick aperture centred on it, in index order.
+
+    // Snaps to the nearest own snap point of the elements near (x, y), or also to their
+    // crossings (intersections non-zero); on equal distances the point considered first wins,
+    // crossings before own points. 1 with the point itself when no element is near; 0 when
+    // several are near and none offers a point.
+    int SnapPoint(int intersections, double x, double y, double* outX, double* outY) const;
+    // The nearest real crossing of two elements near (x, y). 1, or 0 (outputs untouched).
+    int CrossPoint(double x, double y, double* outX, double* outY) const;
+    // The foot of (x, y) on the element: 0 on the element, 1 on its extension, -1 none
+    // (outputs untouched).
+    std::int16_t GetOnPointElm(ElementNumber number, double x, double y, double* outX,
+                               double* outY) const;
+    // Adds the boundary of the elements offset by `distance` (positive outward) as new
+    // elements, listed for GetUpdatedElmNo with the loop ordinal as group number. 1, or 0
+    // when a number names no live element or the elements form no closed boundary.
+    int OffsetCopy(std::span<const std::int32_t> numbers, double distance);
+    // 1 when (x, y) lies inside or on the closed boundary the elements form; 0 otherwise.
+    int PointInElm(double x, double y, std::span<const std::int32_t> numbers) const;
+
+    // ---- Hatch and paint edits ----
+    //
+    // The area the listed live elements (or the polygon of the paired coordinates) bound is
+    // cut out of the hatch (type 15) or paint element (type 17) `number`: the old element is
+    // deleted, kept for undo, and its replacement added; it keeps the old one's user data.
+    // The replacement's number; 0, nothing changed, when `number` names no live element of
+    // the kind, a listed number names no live element, the list is empty, the polygon has
+    // fewer than 3 points, or the area closes no region.
+    ElementNumber EditHatchElm(ElementNumber number, std::span<const std::int32_t> elements);
+    ElementNumber EditHatchPoly(ElementNumber number, std::span<const double> xs,
+                                std::span<const double> ys);
+    ElementNumber EditPaintElm(ElementNumber number, std::span<const std::int32_t> elements);
+    ElementNumber EditPaintPoly(ElementNumber number, std::span<const double> xs,
+                                std::span<const double> ys);
+
+    // ---- Part definitions and the clipboard block ----
+    //
+    // Part names are compared without regard to case when looked up and exactly when
+    // instances are relinked. The clipboard block is the marker, the base point and native
+    // element records: the part definitions needed, the group-name records needed, then the
+    // copied elements.
+
+    // The newest live part definition of that name; null when none.
+    class CPartDefElement* FindPartDef(const std::string& name) const;
+    // Fills `definition` with copies under `transform` (tag 0, group kept) of the given live
+    // elements or, for an empty list, of the selection in index order. Part definitions,
+    // group-name records and elements that refer to the definition's own name are left out.
+    // The first live definition of that name is replaced: its instances are relinked to
+    // `definition` and it is deleted. The caller adds `definition` afterwards. 1.
+    int DefPart(std::span<const std::int32_t> numbers, class CPartDefElement& definition,
+                const struct ElementTransform& transform);
+    // Resolves by name every part instance in the element, inside composites too. A link
+    // that would make a definition contain itself is left unresolved. 1.
+    int LinkPartRefs(CDrawElement& element);
+    // Resolves again, by name, every instance (live or deleted, inside composites too) whose
+    // definition the database no longer holds. Run it right after elements were freed
+    // (compression, history trimming), so that no instance points at a freed definition. 1.
+    int RelinkDanglingPartRefs();
+    // True when the element is an instance of that part (any case) or one whose definition
+    // holds such an instance at any depth; false for other kinds.
+    bool RefersToPart(const std::string& name, const CDrawElement& element) const;
+    // Points every live instance named exactly as the definition at it; an instance of an
+    // earlier command is first replaced by an undoable copy under a new number. 1.
+    int RelinkPartInstances(class CPartDefElement& definition);
+    // Puts a block of the given live elements or, for an empty list, of the selection onto
+    // the clipboard. The result of placing it; 0 (clipboard untouched) when the list is empty
+    // and nothing is selected, or a record cannot be written.
+    int ClipboardCopy(class ClipboardStore& clipboard, std::span<const std::int32_t> numbers,
+                      double baseX, double baseY);
+    // Adds the elements of the clipboard's block, placed from its base point to (x, y) with
+    // the angle (radians), scale and mirror; the flags keep the current layer, keep groups,
+    // add groups as new "copy_" groups, and add clashing part definitions as "copy_" parts.
+    // 1 when the clipboard held a block (records after a broken one are dropped), else 0.
+    int ClipboardPaste(class ClipboardStore& clipboard, double x, double y, double angle,
+                       double scale, int mirror, int currentLayer, int groups, int addGroups,
+                       int addParts);
+    // True when the clipboard holds a block of this control.
+    bool IsClipboardAvailable(const class ClipboardStore& clipboard) const;
+    // Empties the clipboard when it holds a block: the result of opening it; 0 otherwise.
+    int ClipboardEmpty(class ClipboardStore& clipboard);
+
     // Per-element state, by index (deleted elements included). Indexes out of range give the
     // neutral values.
     CDrawElement* GetElementAt(ElementIndex index) const;
@@ -126,7 +368,9 @@ public:
     EditNumber GetPreviousEditNumber(ElementIndex index) const;
     DisplayOverrides GetDisplayOverrides(ElementIndex index) const;
     // Store primitives for the editing operations: the flags with the selection list kept in
-    // step (a deleted element is never selected), without drawing.
+    // step (a deleted element is never selected) and, on deletion, the element's grab handles
+    // dropped through the control; without drawing and without touching edit numbers (use
+    // Delete for an undoable deletion).
     void SetDeletedFlag(ElementIndex index, bool deleted);
     void SetSelectedFlag(ElementIndex index, bool selected);
 
@@ -141,7 +385,35 @@ public:
 private:
     bool InRange(ElementIndex index) const { return index.value >= 0 && index.value < GetCount(); }
     int DrawAt(std::size_t index, int mode, std::int32_t colorOverride) const;
+    // Draws with the element's own display overrides.
+    int DrawWithOverrides(std::size_t index, int mode) const;
     std::ptrdiff_t DrawOrderPosition(std::int32_t index) const;
+    // Appends the per-element entries of a new element (live, unselected, no overrides).
+    void AppendEntry(std::unique_ptr<CDrawElement> element, std::int32_t editNumber,
+                     std::int32_t previousEditNumber);
+    // Sets or clears the deleted flag with every structure derived from it: a deleted element
+    // is unselected and leaves the view's grab sets. The caller then prunes the selection
+    // list (or rebuilds it), once for a whole batch, so that deleting a large selection stays
+    // linear.
+    void MarkDeleted(std::size_t index);
+    void MarkLive(std::size_t index);
+    // Drops the entries of unselected elements from the selection list, keeping its order.
+    void PruneSelectionList();
+    // Keeps the entries whose `keep` is set, in index order (`inDrawOrder`: in draw order),
+    // renumbers them, and maps every index the database holds; freed elements are dropped.
+    // Returns the new index of every old one, -1 for those dropped.
+    std::vector<std::int32_t> CompactEntries(const std::vector<bool>& keep, bool inDrawOrder);
+    // When the element may be selected by an area at all (live, selectable layer, not
+    // bookkeeping, hidden only when hidden elements are selectable).
+    bool IsSelectable(std::size_t index) const;
+    // Sets the flag, lists the index once, and draws the element selected.
+    void SelectIndex(std::size_t index);
+    // Selection by an area: `test` gives the element's 0/1/2 answer.
+    template <typename Test> std::int32_t SelectByArea(int append, bool masked, Test&& test);
+    // The elements a copy or move works on; empty when none.
+    std::vector<std::size_t> ChooseEditElements(std::span<const std::int32_t> numbers) const;
+    void ClearUpdateLists();
+    void RecordUpdated(ElementNumber number);
 
     std::int32_t m_currentEditNumber = 1;
     std::vector<std::unique_ptr<CDrawElement>> m_elements;
@@ -152,8 +424,19 @@ private:
     std::vector<DisplayOverrides> m_overrides;
     std::vector<std::int32_t> m_drawOrder;
     std::vector<std::int32_t> m_selection;
+    // Identity of the element object at each index (never reused), for the EditStart
+    // snapshot: comparing object addresses would be fooled by a freed address reused.
+    std::vector<std::uint64_t> m_objectIds;
+    std::uint64_t m_nextObjectId = 1;
+    std::vector<std::unique_ptr<CUndoRecord>> m_redo; // entries may be empty
+    std::vector<std::int32_t> m_undone;               // parallel to m_redo
+    std::vector<std::int32_t> m_updateElements;
+    std::vector<std::int32_t> m_updateGroups;
+    std::vector<std::uint16_t> m_editStartDeleted;
+    std::vector<std::uint64_t> m_editStartObjects;
     CUserAreaRecord m_userArea;
     std::int32_t m_scanIndex = -1;
     std::int32_t m_scanOrdinal = -1;
     ControlFrameServices* m_control = nullptr;
+    ElementCrossingTest m_crossingTest = nullptr;
 };

@@ -7,6 +7,9 @@
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/gdi/DeviceContext.h"
+
+#include <algorithm>
 
 std::uint16_t CurrentFileVersion = PasteFileVersion;
 
@@ -24,6 +27,25 @@ std::size_t ElementHeaderSizeFor(std::uint16_t version) {
 
 bool VersionHasElementUserArea(std::uint16_t version) {
     return version >= 7;
+}
+
+int CurrentCurveDivisions() {
+    if (!CurrentDrawSettings) {
+        return 30;
+    }
+    return std::max<int>(1, CurrentDrawSettings->m_CurveDivisionCount);
+}
+
+void RestoreCopyRasterOp() {
+    if (CurrentDrawSettings && CurrentDrawSettings->m_TargetDC) {
+        CurrentDrawSettings->m_TargetDC->SetRop2(gdi::RasterOp::CopyPen);
+    }
+}
+
+ElementTransform MakeTranslation(double fromX, double fromY, double toX, double toY) {
+    ElementTransform t;
+    GeomMakeTransform(GeomPoint{fromX, fromY}, 0.0, 1.0, 1.0, 0, GeomPoint{toX, toY}, &t);
+    return t;
 }
 
 CDrawElement::CDrawElement(std::uint8_t type) : m_type(type) {

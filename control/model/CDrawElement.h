@@ -10,6 +10,8 @@
 
 #include "view/DrawPrimitives.h"
 
+#include "geometry/ElementTransform.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +79,21 @@ inline constexpr std::size_t OldElementRecordHeaderSize = 16;
 std::size_t ElementHeaderSizeFor(std::uint16_t version);
 // Data of version 7 and newer may carry a user-data record after each element record.
 bool VersionHasElementUserArea(std::uint16_t version);
+
+// Helpers the element classes share when they draw, sample and move.
+// The drawing state's chords per curve segment (at least 1; 30 without a drawing state).
+int CurrentCurveDivisions();
+// Puts the target context's raster operation back to plain copy, as every element does after
+// it has drawn, so that the next drawer starts from a known state.
+void RestoreCopyRasterOp();
+// The pure translation from one point to another that move handles apply (angle 0, scales 1,
+// no mirror).
+ElementTransform MakeTranslation(double fromX, double fromY, double toX, double toY);
+// The element's geometry maps through `transform` only when the flag is set and a transform
+// is given.
+inline bool UsesTransform(int useTransform, const ElementTransform* transform) {
+    return useTransform != 0 && transform != nullptr;
+}
 
 using ElementList = std::vector<std::unique_ptr<CDrawElement>>;
 

@@ -26,38 +26,20 @@ constexpr double TwoOverPi = 0.6366197723675814;
 // angle from asking for an endless sample list.
 constexpr double MaxExtentTurns = 16.0;
 
-// The point of the ellipse in the absolute direction `angle` from its centre.
-GeomPoint PointInDirection(double cx, double cy, double r1, double r2, double rotation,
-                           double angle) {
-    double phi = angle - rotation;
-    if (phi < 0) {
-        phi += TwoPi;
-    }
-    double t = std::atan2(r1 * std::sin(phi), r2 * std::cos(phi));
-    if (t < 0) {
-        t += TwoPi;
-    }
-    const double c = std::cos(rotation);
-    const double s = std::sin(rotation);
-    const double a = r1 * std::cos(t);
-    const double b = r2 * std::sin(t);
-    return GeomPoint{cx + a * c - b * s, cy + a * s + b * c};
-}
-
 } // namespace
 
 CEllipseArcElement::CEllipseArcElement() : CDrawElement(ElementType::EllipseArc) {}
 
-CEllipseArcElement::CEllipseArcElement(double cx, double cy, double r1, double r2,
-                                       double rotation, double start, double end)
+CEllipseArcElement::CEllipseArcElement(double cx, double cy, double r1, double r2, double rotation,
+                                       double start, double end)
     : CDrawElement(ElementType::EllipseArc), m_cx(cx), m_cy(cy), m_r1(r1), m_r2(r2),
       m_rotation(rotation), m_start(start), m_end(end) {
     TakeCurrentAttributes();
     SetValid(r1 >= MinRadius && r2 >= MinRadius);
 }
 
-int CEllipseArcElement::GetData(double& cx, double& cy, double& r1, double& r2,
-                                double& rotation, double& start, double& end) const {
+int CEllipseArcElement::GetData(double& cx, double& cy, double& r1, double& r2, double& rotation,
+                                double& start, double& end) const {
     cx = m_cx;
     cy = m_cy;
     r1 = m_r1;
@@ -68,9 +50,9 @@ int CEllipseArcElement::GetData(double& cx, double& cy, double& r1, double& r2,
     return 1;
 }
 
-int CEllipseArcElement::GetShape(int useTransform, const ElementTransform* transform,
-                                 double& cx, double& cy, double& r1, double& r2,
-                                 double& rotation, double& start, double& end) const {
+int CEllipseArcElement::GetShape(int useTransform, const ElementTransform* transform, double& cx,
+                                 double& cy, double& r1, double& r2, double& rotation,
+                                 double& start, double& end) const {
     const CEllipseElement ellipse(m_cx, m_cy, m_r1, m_r2, m_rotation);
     const int ok = ellipse.GetShape(useTransform, transform, cx, cy, r1, r2, rotation);
     if (!UsesTransform(useTransform, transform)) {
@@ -80,7 +62,8 @@ int CEllipseArcElement::GetShape(int useTransform, const ElementTransform* trans
     }
     double angles[2] = {m_start, m_end};
     for (double& angle : angles) {
-        const GeomPoint onArc = PointInDirection(m_cx, m_cy, m_r1, m_r2, m_rotation, angle);
+        const GeomPoint onArc =
+            GeomEllipsePointInDirection({m_cx, m_cy, m_r1, m_r2, m_rotation}, angle);
         GeomPoint mapped{};
         GeomTransformPoint(onArc, *transform, &mapped);
         angle = GeomVectorAngle(GeomPoint{mapped.x - cx, mapped.y - cy});
@@ -99,8 +82,7 @@ int CEllipseArcElement::GetShape(int useTransform, const ElementTransform* trans
 }
 
 int CEllipseArcElement::Draw(int mode, int useTransform, const ElementTransform* transform,
-                             std::int32_t colorOverride, int lineTypeOverride,
-                             int widthOverride) {
+                             std::int32_t colorOverride, int lineTypeOverride, int widthOverride) {
     if (!PassesDrawTests(mode, colorOverride)) {
         return 0;
     }
@@ -110,14 +92,14 @@ int CEllipseArcElement::Draw(int mode, int useTransform, const ElementTransform*
     }
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
-    const int drawn = DrawEllipseArc(lineType, static_cast<double>(m_lineFactor), cx, cy, r1,
-                                     r2, rotation, start, end);
+    const int drawn = DrawEllipseArc(lineType, static_cast<double>(m_lineFactor), cx, cy, r1, r2,
+                                     rotation, start, end);
     RestoreCopyRasterOp();
     return drawn;
 }
 
-int CEllipseArcElement::GetExtent(int useTransform, const ElementTransform* transform,
-                                  double& xmin, double& ymin, double& xmax, double& ymax) const {
+int CEllipseArcElement::GetExtent(int useTransform, const ElementTransform* transform, double& xmin,
+                                  double& ymin, double& xmax, double& ymax) const {
     double cx = 0.0, cy = 0.0, r1 = 0.0, r2 = 0.0, rotation = 0.0, start = 0.0, end = 0.0;
     if (!GetShape(useTransform, transform, cx, cy, r1, r2, rotation, start, end)) {
         return 0;
@@ -153,8 +135,8 @@ int CEllipseArcElement::GetExtent(int useTransform, const ElementTransform* tran
     }
 }
 
-int CEllipseArcElement::IsInsideRect(int useTransform, const ElementTransform* transform,
-                                     double x1, double y1, double x2, double y2) const {
+int CEllipseArcElement::IsInsideRect(int useTransform, const ElementTransform* transform, double x1,
+                                     double y1, double x2, double y2) const {
     double cx = 0.0, cy = 0.0, r1 = 0.0, r2 = 0.0, rotation = 0.0, start = 0.0, end = 0.0;
     if (!GetShape(useTransform, transform, cx, cy, r1, r2, rotation, start, end)) {
         return 0;
@@ -175,8 +157,8 @@ int CEllipseArcElement::IsInsidePolygon(int useTransform, const ElementTransform
 
 std::unique_ptr<CEllipseArcElement>
 CEllipseArcElement::CloneArc(const ElementTransform& transform) const {
-    auto copy = std::make_unique<CEllipseArcElement>(m_cx, m_cy, m_r1, m_r2, m_rotation, m_start,
-                                                     m_end);
+    auto copy =
+        std::make_unique<CEllipseArcElement>(m_cx, m_cy, m_r1, m_r2, m_rotation, m_start, m_end);
     copy->CopyAttributesFrom(*this);
     double v[7];
     // A placement that collapses the arc leaves the copy untransformed.
@@ -200,8 +182,8 @@ std::unique_ptr<CDrawElement> CEllipseArcElement::Clone(const ElementTransform& 
 int CEllipseArcElement::ClipCopy(int useTransform, const ElementTransform* transform, int side,
                                  const GeomPoint* area, ElementList& out) const {
     GeomEllipseArcData shape{};
-    if (!GetShape(useTransform, transform, shape.cx, shape.cy, shape.rx, shape.ry,
-                  shape.rotation, shape.start, shape.end)) {
+    if (!GetShape(useTransform, transform, shape.cx, shape.cy, shape.rx, shape.ry, shape.rotation,
+                  shape.start, shape.end)) {
         return 0;
     }
     int kinds[GeomClipMaxPieces];
@@ -254,8 +236,7 @@ int CEllipseArcElement::GetGrabPoints(GrabSet& set) const {
     return 1;
 }
 
-int CEllipseArcElement::DrawGrabDrag(const GrabSet& set, int handleIndex,
-                                     CRubberBand& band) const {
+int CEllipseArcElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) const {
     if (!set.IsHandleIndex(handleIndex)) {
         return 0;
     }
@@ -265,9 +246,8 @@ int CEllipseArcElement::DrawGrabDrag(const GrabSet& set, int handleIndex,
     return 1;
 }
 
-std::unique_ptr<CDrawElement> CEllipseArcElement::MoveGrabPoint(const GrabSet& set,
-                                                                int handleIndex, double x,
-                                                                double y) const {
+std::unique_ptr<CDrawElement> CEllipseArcElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
+                                                                double x, double y) const {
     if (!set.IsHandleIndex(handleIndex)) {
         return nullptr;
     }
@@ -276,8 +256,7 @@ std::unique_ptr<CDrawElement> CEllipseArcElement::MoveGrabPoint(const GrabSet& s
     if (set.m_HandleKinds[i] == GrabMoveHandle) {
         return Clone(MakeTranslation(handle.x, handle.y, x, y), 0.0);
     }
-    const int nearest =
-        CEllipseElement::NearestAxisEnd(handle, m_cx, m_cy, m_r1, m_r2, m_rotation);
+    const int nearest = CEllipseElement::NearestAxisEnd(handle, m_cx, m_cy, m_r1, m_r2, m_rotation);
     double r1 = m_r1;
     double r2 = m_r2;
     if (!CEllipseElement::DraggedRadii(GeomPoint{x, y}, nearest, m_cx, m_cy, r1, r2)) {

@@ -21,7 +21,9 @@ namespace {
 constexpr double UniformScaleTolerance = 0.00002;
 
 // A shape radius below GeomEpsilon (or no number at all) cannot be drawn or tested.
-bool UsableRadius(double r) { return r >= GeomEpsilon; }
+bool UsableRadius(double r) {
+    return r >= GeomEpsilon;
+}
 
 GeomPoint Mapped(GeomPoint p, const ElementTransform& t) {
     GeomPoint out{};
@@ -132,8 +134,8 @@ int CEllipseElement::Draw(int mode, int useTransform, const ElementTransform* tr
     return drawn;
 }
 
-int CEllipseElement::GetExtent(int useTransform, const ElementTransform* transform,
-                               double& xmin, double& ymin, double& xmax, double& ymax) const {
+int CEllipseElement::GetExtent(int useTransform, const ElementTransform* transform, double& xmin,
+                               double& ymin, double& xmax, double& ymax) const {
     double cx = 0.0, cy = 0.0, r1 = 0.0, r2 = 0.0, rotation = 0.0;
     if (!GetShape(useTransform, transform, cx, cy, r1, r2, rotation)) {
         return 0;
@@ -159,14 +161,13 @@ int CEllipseElement::IsInsideRect(int useTransform, const ElementTransform* tran
                                CurrentCurveDivisions());
 }
 
-int CEllipseElement::IsInsidePolygon(int useTransform, const ElementTransform* transform,
-                                     int count, const double* xs, const double* ys) const {
+int CEllipseElement::IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,
+                                     const double* xs, const double* ys) const {
     double cx = 0.0, cy = 0.0, r1 = 0.0, r2 = 0.0, rotation = 0.0;
     if (!GetShape(useTransform, transform, cx, cy, r1, r2, rotation)) {
         return 0;
     }
-    return GeomPolyTestEllipse(count, xs, ys, cx, cy, r1, r2, rotation,
-                               CurrentCurveDivisions());
+    return GeomPolyTestEllipse(count, xs, ys, cx, cy, r1, r2, rotation, CurrentCurveDivisions());
 }
 
 std::unique_ptr<CEllipseElement>
@@ -272,8 +273,8 @@ int CEllipseElement::NearestAxisEnd(GeomPoint p, double cx, double cy, double r1
     return nearest;
 }
 
-void CEllipseElement::PushAxisRubber(GeomPoint handle, double cx, double cy, double r1,
-                                     double r2, double rotation, CRubberBand& band) {
+void CEllipseElement::PushAxisRubber(GeomPoint handle, double cx, double cy, double r1, double r2,
+                                     double rotation, CRubberBand& band) {
     GeomPoint ends[4];
     AxisEnds(cx, cy, r1, r2, rotation, ends);
     const int nearest = NearestAxisEnd(handle, cx, cy, r1, r2, rotation);

@@ -86,8 +86,8 @@ int CLineElement::IsInsideRect(int useTransform, const ElementTransform* transfo
     return GeomRectTestSegment(rect, GeomPoint{ax, ay}, GeomPoint{bx, by});
 }
 
-int CLineElement::IsInsidePolygon(int useTransform, const ElementTransform* transform,
-                                  int count, const double* xs, const double* ys) const {
+int CLineElement::IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,
+                                  const double* xs, const double* ys) const {
     double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
     GetShape(useTransform, transform, ax, ay, bx, by);
     return GeomPolyTestSegment(count, xs, ys, GeomPoint{ax, ay}, GeomPoint{bx, by});
@@ -101,8 +101,7 @@ std::unique_ptr<CLineElement> CLineElement::CloneLine(const ElementTransform& tr
     return copy;
 }
 
-std::unique_ptr<CDrawElement> CLineElement::Clone(const ElementTransform& transform,
-                                                  double) const {
+std::unique_ptr<CDrawElement> CLineElement::Clone(const ElementTransform& transform, double) const {
     return CloneLine(transform);
 }
 

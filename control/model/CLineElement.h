@@ -26,8 +26,8 @@ public:
 
     int Draw(int mode, int useTransform, const ElementTransform* transform,
              std::int32_t colorOverride, int lineTypeOverride, int widthOverride) override;
-    int GetExtent(int useTransform, const ElementTransform* transform, double& xmin,
-                  double& ymin, double& xmax, double& ymax) const override;
+    int GetExtent(int useTransform, const ElementTransform* transform, double& xmin, double& ymin,
+                  double& xmax, double& ymax) const override;
     int IsInsideRect(int useTransform, const ElementTransform* transform, double x1, double y1,
                      double x2, double y2) const override;
     int IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,

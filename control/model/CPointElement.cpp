@@ -14,25 +14,6 @@
 
 #include <algorithm>
 
-int CurrentCurveDivisions() {
-    if (!CurrentDrawSettings) {
-        return 30;
-    }
-    return std::max<int>(1, CurrentDrawSettings->m_CurveDivisionCount);
-}
-
-void RestoreCopyRasterOp() {
-    if (CurrentDrawSettings && CurrentDrawSettings->m_TargetDC) {
-        CurrentDrawSettings->m_TargetDC->SetRop2(gdi::RasterOp::CopyPen);
-    }
-}
-
-ElementTransform MakeTranslation(double fromX, double fromY, double toX, double toY) {
-    ElementTransform t;
-    GeomMakeTransform(GeomPoint{fromX, fromY}, 0.0, 1.0, 1.0, 0, GeomPoint{toX, toY}, &t);
-    return t;
-}
-
 CPointElement::CPointElement() : CDrawElement(ElementType::Point) {}
 
 CPointElement::CPointElement(double x, double y)
@@ -90,8 +71,8 @@ int CPointElement::IsInsideRect(int useTransform, const ElementTransform* transf
     return GeomRectTestPoint(rect, x, y);
 }
 
-int CPointElement::IsInsidePolygon(int useTransform, const ElementTransform* transform,
-                                   int count, const double* xs, const double* ys) const {
+int CPointElement::IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,
+                                   const double* xs, const double* ys) const {
     double x = 0.0;
     double y = 0.0;
     GetShape(useTransform, transform, x, y);

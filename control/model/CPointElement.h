@@ -1,25 +1,9 @@
-// The point element (type 1): a single point drawn as a point mark, and the few helpers that
-// the simple element classes (point, line, circle, arc, polyline, ellipse, elliptic arc) share
-// when they draw, sample and move.
+// The point element (type 1): a single point drawn as a point mark.
 #pragma once
 
 #include "model/CDrawElement.h"
 
 #include "geometry/ElementTransform.h"
-
-// The drawing state's chords per curve segment (at least 1; 30 without a drawing state).
-int CurrentCurveDivisions();
-// Puts the target context's raster operation back to plain copy, as every element does after
-// it has drawn, so that the next drawer starts from a known state.
-void RestoreCopyRasterOp();
-// The pure translation from one point to another that move handles apply (angle 0, scales 1,
-// no mirror).
-ElementTransform MakeTranslation(double fromX, double fromY, double toX, double toY);
-// The element's geometry maps through `transform` only when the flag is set and a transform
-// is given.
-inline bool UsesTransform(int useTransform, const ElementTransform* transform) {
-    return useTransform != 0 && transform != nullptr;
-}
 
 class CPointElement : public CDrawElement {
 public:
@@ -30,13 +14,12 @@ public:
 
     int GetData(double& x, double& y) const;
     // The point, mapped when the flag is set. 1.
-    int GetShape(int useTransform, const ElementTransform* transform, double& x,
-                 double& y) const;
+    int GetShape(int useTransform, const ElementTransform* transform, double& x, double& y) const;
 
     int Draw(int mode, int useTransform, const ElementTransform* transform,
              std::int32_t colorOverride, int lineTypeOverride, int widthOverride) override;
-    int GetExtent(int useTransform, const ElementTransform* transform, double& xmin,
-                  double& ymin, double& xmax, double& ymax) const override;
+    int GetExtent(int useTransform, const ElementTransform* transform, double& xmin, double& ymin,
+                  double& xmax, double& ymax) const override;
     int IsInsideRect(int useTransform, const ElementTransform* transform, double x1, double y1,
                      double x2, double y2) const override;
     int IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,

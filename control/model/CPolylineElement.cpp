@@ -134,8 +134,8 @@ int CPolylineElement::Draw(int mode, int useTransform, const ElementTransform* t
     return drawn;
 }
 
-int CPolylineElement::GetExtent(int useTransform, const ElementTransform* transform,
-                                double& xmin, double& ymin, double& xmax, double& ymax) const {
+int CPolylineElement::GetExtent(int useTransform, const ElementTransform* transform, double& xmin,
+                                double& ymin, double& xmax, double& ymax) const {
     if (m_xs.empty()) {
         return 0;
     }
@@ -151,8 +151,8 @@ int CPolylineElement::GetExtent(int useTransform, const ElementTransform* transf
     return 1;
 }
 
-int CPolylineElement::IsInsideRect(int useTransform, const ElementTransform* transform,
-                                   double x1, double y1, double x2, double y2) const {
+int CPolylineElement::IsInsideRect(int useTransform, const ElementTransform* transform, double x1,
+                                   double y1, double x2, double y2) const {
     std::vector<double> xs;
     std::vector<double> ys;
     ShapeArrays(useTransform, transform, xs, ys);
@@ -351,8 +351,7 @@ int CPolylineElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberB
         moving = n - 1;
     } else {
         for (int j = 0; j < n; ++j) {
-            band.SetFixedPoint(static_cast<std::int16_t>(j + 1),
-                               m_xs[static_cast<std::size_t>(j)],
+            band.SetFixedPoint(static_cast<std::int16_t>(j + 1), m_xs[static_cast<std::size_t>(j)],
                                m_ys[static_cast<std::size_t>(j)]);
         }
     }
@@ -361,9 +360,8 @@ int CPolylineElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberB
     return 1;
 }
 
-std::unique_ptr<CDrawElement> CPolylineElement::MoveGrabPoint(const GrabSet& set,
-                                                              int handleIndex, double x,
-                                                              double y) const {
+std::unique_ptr<CDrawElement> CPolylineElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
+                                                              double x, double y) const {
     if (!set.IsHandleIndex(handleIndex)) {
         return nullptr;
     }

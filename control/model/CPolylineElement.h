@@ -34,8 +34,8 @@ public:
 
     int Draw(int mode, int useTransform, const ElementTransform* transform,
              std::int32_t colorOverride, int lineTypeOverride, int widthOverride) override;
-    int GetExtent(int useTransform, const ElementTransform* transform, double& xmin,
-                  double& ymin, double& xmax, double& ymax) const override;
+    int GetExtent(int useTransform, const ElementTransform* transform, double& xmin, double& ymin,
+                  double& xmax, double& ymax) const override;
     int IsInsideRect(int useTransform, const ElementTransform* transform, double x1, double y1,
                      double x2, double y2) const override;
     int IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,
@@ -54,8 +54,8 @@ public:
 private:
     std::unique_ptr<CPolylineElement> ClonePolyline(const ElementTransform& transform) const;
     // The vertices, mapped when the flag is set.
-    void ShapeArrays(int useTransform, const ElementTransform* transform,
-                     std::vector<double>& xs, std::vector<double>& ys) const;
+    void ShapeArrays(int useTransform, const ElementTransform* transform, std::vector<double>& xs,
+                     std::vector<double>& ys) const;
     // Index of the vertex nearest to p (the lowest of equal distances); -1 without vertices.
     int NearestVertex(GeomPoint p) const;
     // True when the first and last vertex coincide, so that grab editing moves both.

@@ -1,14 +1,9 @@
 // The record of one undo: three parallel lists, one entry per element changed.
 #include "model/CUndoRecord.h"
 
-CUndoRecord::~CUndoRecord() {
-    m_indexes.clear();
-    m_editNumbers.clear();
-    m_previousEditNumbers.clear();
-}
+CUndoRecord::~CUndoRecord() = default;
 
-int CUndoRecord::Add(std::int32_t index, std::int32_t editNumber,
-                     std::int32_t previousEditNumber) {
+int CUndoRecord::Add(std::int32_t index, std::int32_t editNumber, std::int32_t previousEditNumber) {
     m_indexes.push_back(index);
     m_editNumbers.push_back(editNumber);
     m_previousEditNumbers.push_back(previousEditNumber);

@@ -21,9 +21,7 @@ public:
     std::int32_t GetCount() const { return static_cast<std::int32_t>(m_indexes.size()); }
 
 private:
-    bool InRange(std::int32_t position) const {
-        return position >= 0 && position < GetCount();
-    }
+    bool InRange(std::int32_t position) const { return position >= 0 && position < GetCount(); }
 
     std::vector<std::int32_t> m_indexes;
     std::vector<std::int32_t> m_editNumbers;

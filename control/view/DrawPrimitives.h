@@ -1,14 +1,27 @@
-// The drawing services every element draws through: colour and pen resolution for the draw
-// modes, the world-to-device mapping, the stroke primitives and the text helpers.
+// The drawing primitives every element, mark, grid and feedback figure draws through: world
+// geometry (lines, polylines, rectangles, circles, arcs, ellipses, elliptic arcs, Bezier curves,
+// splines, point marks, bitmaps) put onto the current drawing state's target device context, and
+// the same onto its back buffer whenever drawing is mirrored there (see BackBuffer.h).
 //
-// They read the current drawing state (`CurrentDrawSettings`) and draw on its target device
-// context and, when `IsBackBufferDraw` holds, on the back buffer too. Each primitive returns 0
-// without drawing when there is no target context, and non-zero when something was drawn.
+// Contract for callers:
+// - They read the current drawing state (`CurrentDrawSettings`); world coordinates are doubles
+//   with y up, angles radians, the line type a line-type number and the factor the element's
+//   line-type factor. The pen is selected beforehand (SelectDrawPen).
+// - Each returns 0 without drawing when there is no target context; otherwise non-zero when
+//   something was drawn, or, where stated, 1 when the figure lies wholly outside the view.
+// - Curves are drawn as chains of straight segments through the dash stepper, so a pattern runs
+//   on along a curve. Only solid circles and arcs whose device box fits the 16-bit range of the
+//   device's own figures are left to the device's ellipse and arc.
+// - Every segment is cut to the view before it is converted to device pixels, so a figure far
+//   beyond the device's 32-bit range still draws its visible part.
 #pragma once
 
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,47 +38,77 @@ inline constexpr int DrawModeEraseSelected = -1;
 inline constexpr std::int32_t NoOverride = -1;
 inline constexpr std::uint32_t RgbOverrideFlag = 0x80000000u;
 
-// The colour to draw palette colour `colorNumber` (or the override) with in the current output
-// mode: on the screen a colour equal to the background colour is inverted; printing draws
-// white as black. An explicit RGB override is returned as given.
+// The colour, pen and line-type services of the draw modes and the view mapping, on the current
+// drawing state (the forms on a given state are in DrawModes.h and ViewTransform.h).
 gdi::ColorRef ResolveDrawColor(int colorNumber, std::int32_t colorOverride);
-// Selects the pen of a draw mode into the target context (and the back buffer). Always 1.
 int SelectDrawPen(int mode, int colorNumber, std::int32_t colorOverride, int widthNumber,
                   int widthOverride);
-// The override when given, else the element's line type; in modes 1 and -1 a line type
-// without figures draws solid (0).
 int ResolveLineType(int mode, int lineType, int lineTypeOverride);
-// Prepares the figure pen of a line type for the element being drawn. Always 1.
 int SelectFigurePen(int mode, int lineType, std::int32_t colorOverride, int widthNumber,
                     int widthOverride);
-// True when drawing must also go to the back buffer: it exists and the target context is not
-// drawing XOR feedback.
 bool IsBackBufferDraw();
-
-// Drawing units to device pixels through the view mapping; 0 when a result lies outside the
-// 32-bit range (nothing written), else 1.
 int WorldToDevice(double x, double y, std::int32_t* dx, std::int32_t* dy);
-// A drawing-unit length in pixels, rounded.
 int WorldToDeviceLength(double length);
-// A pixel length in drawing units at the current view scale.
 double DeviceToWorldLength(double pixels);
 
+// A segment as cut by ClipSegmentToView.
+struct ClippedSegment {
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+};
+
+inline constexpr int ClipOutside = 0;
+inline constexpr int ClipWhole = 1;
+inline constexpr int ClipCut = 2;
+
+// Cuts the segment to the rectangle (rx1, ry1)-(rx2, ry2): ClipOutside when no part of it lies
+// inside, ClipWhole when it is inside as it is, ClipCut when an end was moved onto an edge.
+// The cut keeps the segment's direction (x1, y1 stays the start). An end is moved onto the
+// left or right edge only when the segment crosses that edge, then onto the bottom or top edge
+// likewise; a segment whose cut midpoint still lies outside (one that passes a corner outside)
+// is outside.
+int ClipSegmentToView(double x1, double y1, double x2, double y2, ClippedSegment& out, double rx1,
+                      double ry1, double rx2, double ry2);
+
+// Concentric unfilled circles of radius (i + 1) / 2 pixels for i = 1 to PointSize, each
+// distinct radius once. 0 when the point's device position leaves the 32-bit range.
 int DrawPointMark(double x, double y);
+// The segment cut to the view (0 when nothing is visible), its pattern fitted to the whole
+// segment and kept in place when the view cuts its start.
 int DrawLine(int lineType, double lineFactor, double x1, double y1, double x2, double y2);
+// count points. A polyline of short segments (every segment within one pattern, no figures)
+// runs one pattern continuously across its vertices; otherwise each segment gets its own
+// fitted pattern, with the neighbouring vertices given for the corners of its figures.
 int DrawPolyline(int lineType, double lineFactor, int count, const double* xs, const double* ys);
+// The four edges (x1,y1)-(x2,y1)-(x2,y2)-(x1,y2)-(x1,y1), each with its own fitted pattern.
+// 1 when the rectangle lies outside the view.
+int DrawRectangle(int lineType, double lineFactor, double x1, double y1, double x2, double y2);
+// 1 when the circle's box lies outside the view. Solid and within the device's 16-bit range: one
+// device ellipse; otherwise cut by the view and drawn in visible pieces.
 int DrawCircle(int lineType, double lineFactor, double cx, double cy, double radius);
-// Angles in radians, counter-clockwise from start to end.
+// Angles in radians, counter-clockwise from start to end. 1 when the full circle's box lies
+// outside the view. Solid arcs no wider than a quarter of the view go to the device's arc.
 int DrawArc(int lineType, double lineFactor, double cx, double cy, double radius, double start,
             double end);
+// The arc from the first point through the second to the third; 0 when they are collinear.
+int DrawArc3P(int lineType, double lineFactor, double x1, double y1, double x2, double y2,
+              double x3, double y3);
+// 0 when the box of the larger radius lies outside the view.
 int DrawEllipse(int lineType, double lineFactor, double cx, double cy, double r1, double r2,
                 double rotation);
-// start and end are polar directions from the centre.
+// start and end are polar directions from the centre. 1 when outside the view.
 int DrawEllipseArc(int lineType, double lineFactor, double cx, double cy, double r1, double r2,
                    double rotation, double start, double end);
-// `bezier`: n anchors, then two handles per segment.
+// `bezier`: anchorCount anchors, then two handles per span (one more span when closed).
 int DrawBezier(int lineType, double lineFactor, int closed, int anchorCount,
                const GeomPoint* bezier);
+// The interpolating cubic spline through the points; a closed one also joins the last point
+// to the first.
 int DrawSpline(int lineType, double lineFactor, int closed, int count, const GeomPoint* points);
+// The rational B-spline of the given order (degree + 1) over controlCount control points, one
+// knot span after another; spans the sampler refuses are passed over.
 int DrawSplineEx(int lineType, double lineFactor, int order, int controlCount, const double* knots,
                  const GeomPoint* controls, const double* weights);
 
@@ -73,5 +116,25 @@ int DrawSplineEx(int lineType, double lineFactor, int order, int controlCount, c
 // character.
 int CountTextChars(std::string_view text);
 // Line `index` of a CR-separated text: 1 with the line, 0 when there is no such line or the
-// line ends in a lone lead byte.
+// line ends in a lone lead byte. Line 0 (or below) always exists.
 int GetTextLine(int index, std::string_view text, std::string& line);
+
+// Copies pixel (sx, sy) of `source` into pixel (x, y) of the destination bitmap described by
+// `destInfo` (size, depth and row layout; its own `bits` are not used) over `destBits`; y counts
+// from the top row of each picture. One pixel of the source's depth is copied: whole bytes when
+// both positions are byte-aligned and the destination's depth is a multiple of 8, else bit by
+// bit, most significant bit first, leaving the destination's other bits as they were. 0 when
+// either position lies outside its bitmap (or `destBits` is shorter than the picture), else 1.
+int CopyDibPixel(const gdi::DibView& destInfo, std::span<std::uint8_t> destBits, std::int32_t x,
+                 std::int32_t y, const gdi::DibView& source, std::int32_t sx, std::int32_t sy);
+
+// Draws a packed bitmap (information header, colour table, pixels at `bitsOffset` from the start,
+// 0 for right after the colour table) onto the frame `corners`: top-left, bottom-left,
+// bottom-right, top-right in world units, with the state's BitmapStretchMode. An upright frame
+// is one stretch into the device rectangle cut to the device; a turned or mirrored one is turned
+// pixel by pixel into the visible part of the view and copied through the outline of its
+// corners. 1 when drawn, also on a device that cannot stretch bitmaps (nothing is drawn there)
+// and when the frame lies outside the view; 0 when the bytes hold no bitmap this reads or the
+// upright frame covers no device pixel.
+int DrawBitmapBits(const GeomPoint* corners, std::size_t bitsOffset,
+                   std::span<const std::uint8_t> bytes);

@@ -28,6 +28,28 @@
 
 namespace gdi {
 
+// The outline of one character of the selected font, as outline-font rasterisers hand it out:
+// for each contour a polygon header (uint32 byte count of the contour, header included; uint32
+// type GlyphPolygonType; start point), then curve records up to that byte count (uint16 kind:
+// GlyphCurveLine, GlyphCurveQuadratic or GlyphCurveCubic; uint16 point count; the points). A
+// quadratic record holds off-curve points and ends on an on-curve point; the on-curve points
+// between two off-curve points are their midpoints. A cubic record holds two control points
+// and an end point per piece. Every point is two 16.16 fixed-point int32 values (x, then y),
+// little-endian, in device units of the selected font with y up and the origin at the
+// character's origin on the baseline. The last point of a contour joins its start implicitly.
+//
+// A font of a vertical ("@") face gives its outlines as the characters stand in a column
+// running down: x runs across the column from -descent to the ascent, y from 0 down the
+// column; full-width characters stand upright, half-width ones lie turned a quarter clockwise.
+struct GlyphOutline {
+    std::int32_t descent = 0;          // of the selected font, device units
+    std::vector<std::uint8_t> records; // empty for a character without outline (a space)
+};
+inline constexpr std::uint32_t GlyphPolygonType = 24;
+inline constexpr std::uint16_t GlyphCurveLine = 1;
+inline constexpr std::uint16_t GlyphCurveQuadratic = 2;
+inline constexpr std::uint16_t GlyphCurveCubic = 3;
+
 class DeviceContext {
 public:
     virtual ~DeviceContext() = default;
@@ -114,6 +136,14 @@ public:
     virtual Size GetTextExtent(std::u16string_view text) const = 0;
     // The families of installed fonts usable here, one record each, without "@" faces.
     virtual std::vector<LogFont> EnumFontFamilies() const = 0;
+    // The outline of `character` (one character) in the selected font, unscaled and
+    // unrotated. False, `out` empty, when the font has no scalable outlines or the device
+    // cannot give them (the default).
+    virtual bool GetGlyphOutline(std::u16string_view character, GlyphOutline& out) const {
+        (void)character;
+        out = GlyphOutline{};
+        return false;
+    }
 
     // ---- Bitmaps ----
 

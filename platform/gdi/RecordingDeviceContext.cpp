@@ -239,6 +239,27 @@ Size RecordingDeviceContext::GetTextExtent(std::u16string_view text) const {
     return Size{width, tm.height};
 }
 
+void RecordingDeviceContext::ScriptGlyphOutline(std::u16string_view character,
+                                                GlyphOutline outline) {
+    if (!m_glyphOutlines) {
+        m_glyphOutlines.emplace();
+    }
+    (*m_glyphOutlines)[std::u16string(character)] = std::move(outline);
+}
+
+bool RecordingDeviceContext::GetGlyphOutline(std::u16string_view character,
+                                             GlyphOutline& out) const {
+    out = GlyphOutline{};
+    if (!m_glyphOutlines) {
+        return false;
+    }
+    const auto it = m_glyphOutlines->find(std::u16string(character));
+    if (it != m_glyphOutlines->end()) {
+        out = it->second;
+    }
+    return true;
+}
+
 std::vector<LogFont> RecordingDeviceContext::EnumFontFamilies() const {
     std::vector<LogFont> fonts;
     for (const std::u16string& name : KnownFaceNames()) {

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -172,6 +173,10 @@ public:
     void Clear() { m_calls.clear(); }
     // Lets a test model a device that cannot stretch bitmaps.
     void SetCanStretchDib(bool can) { m_canStretchDib = can; }
+    // Scripts the glyph outline of `character`. Before anything is scripted the device has no
+    // outline fonts (GetGlyphOutline fails); afterwards a character without a script has an
+    // empty outline, like a space.
+    void ScriptGlyphOutline(std::u16string_view character, GlyphOutline outline);
 
     Pen SelectPen(const Pen& pen) override;
     Pen GetPen() const override { return m_pen; }
@@ -222,6 +227,8 @@ public:
     Size GetTextExtent(std::u16string_view text) const override;
     // The faces FontFaces knows, under the names drawings use.
     std::vector<LogFont> EnumFontFamilies() const override;
+    // The scripted outline, whatever font is selected.
+    bool GetGlyphOutline(std::u16string_view character, GlyphOutline& out) const override;
 
     bool BitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                 const DeviceContext& source, std::int32_t sourceX, std::int32_t sourceY,
@@ -258,6 +265,7 @@ private:
     int m_stretchMode = static_cast<int>(StretchMode::BlackOnWhite);
     Point m_brushOrg;
     Point m_position;
+    std::optional<std::map<std::u16string, GlyphOutline>> m_glyphOutlines;
 };
 
 } // namespace gdi

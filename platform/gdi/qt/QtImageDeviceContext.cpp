@@ -1,6 +1,7 @@
 // The device context over a QImage.
 #include "platform/gdi/qt/QtImageDeviceContext.h"
 
+#include "platform/bytes/ByteWriter.h"
 #include "platform/gdi/FontFaces.h"
 #include "platform/text/Cp932.h"
 
@@ -10,9 +11,11 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRawFont>
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace gdi {
@@ -871,6 +874,177 @@ Size QtImageDeviceContext::GetTextExtent(std::u16string_view text) const {
         fm.horizontalAdvance(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
     return Size{static_cast<std::int32_t>(std::lround(width)),
                 static_cast<std::int32_t>(std::lround(fc.ascent + fc.descent))};
+}
+
+namespace {
+
+// One piece of a glyph contour in the outline frame: a line to `end`, a quadratic piece with
+// control c1, or a cubic piece with controls c1 and c2.
+struct OutlinePiece {
+    std::uint16_t kind = GlyphCurveLine;
+    QPointF c1;
+    QPointF c2;
+    QPointF end;
+};
+
+// Points closer than this (device units) are the same point when pieces are recognised and
+// joined; far below the 1/65536 resolution that matters to nobody, far above rounding noise.
+constexpr qreal kOutlineSamePoint = 1.0 / 1024;
+
+bool SamePoint(QPointF a, QPointF b) {
+    return std::abs(a.x() - b.x()) <= kOutlineSamePoint &&
+           std::abs(a.y() - b.y()) <= kOutlineSamePoint;
+}
+
+void WriteFixedPoint(ByteWriter& w, QPointF p) {
+    auto fixed = [](qreal v) {
+        const qreal scaled = std::round(v * 65536.0);
+        return static_cast<std::int32_t>(
+            std::clamp<qreal>(scaled, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max()));
+    };
+    w.WriteI32(fixed(p.x()));
+    w.WriteI32(fixed(p.y()));
+}
+
+// The record points of one contour's pieces, lines joined into one record and quadratic
+// pieces joined while their joints are the midpoints of the controls around them (at most 25
+// points a record, the size rasterisers keep to); each cubic piece is a record of its own.
+void WriteContour(ByteWriter& w, QPointF start, const std::vector<OutlinePiece>& pieces) {
+    ByteWriter body;
+    std::size_t i = 0;
+    while (i < pieces.size()) {
+        const std::uint16_t kind = pieces[i].kind;
+        std::vector<QPointF> points;
+        if (kind == GlyphCurveLine) {
+            while (i < pieces.size() && pieces[i].kind == GlyphCurveLine) {
+                points.push_back(pieces[i++].end);
+            }
+        } else if (kind == GlyphCurveQuadratic) {
+            points.push_back(pieces[i].c1);
+            points.push_back(pieces[i].end);
+            ++i;
+            while (i < pieces.size() && pieces[i].kind == GlyphCurveQuadratic &&
+                   points.size() < 25 &&
+                   SamePoint(points.back(), (points[points.size() - 2] + pieces[i].c1) / 2)) {
+                points.back() = pieces[i].c1;
+                points.push_back(pieces[i].end);
+                ++i;
+            }
+        } else {
+            points = {pieces[i].c1, pieces[i].c2, pieces[i].end};
+            ++i;
+        }
+        body.WriteU16(kind);
+        body.WriteU16(static_cast<std::uint16_t>(points.size()));
+        for (const QPointF& p : points) {
+            WriteFixedPoint(body, p);
+        }
+    }
+    w.WriteU32(static_cast<std::uint32_t>(16 + body.Size()));
+    w.WriteU32(GlyphPolygonType);
+    WriteFixedPoint(w, start);
+    w.WriteBytes(body.View());
+}
+
+} // namespace
+
+bool QtImageDeviceContext::GetGlyphOutline(std::u16string_view character, GlyphOutline& out) const {
+    out = GlyphOutline{};
+    const FontCache& fc = Font();
+    // The width of the request is applied here, along the baseline, so that the outline never
+    // depends on whether the font engine stretches paths. The outline is the font's own,
+    // without hinting: it is meant for drawing at any size.
+    QFont plain = fc.font;
+    plain.setStretch(QFont::Unstretched);
+    plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    plain.setHintingPreference(QFont::PreferNoHinting);
+    const QRawFont raw = QRawFont::fromFont(plain);
+    if (!raw.isValid() || (raw.fontTable("glyf").isEmpty() && raw.fontTable("CFF ").isEmpty() &&
+                           raw.fontTable("CFF2").isEmpty())) {
+        return false;
+    }
+    out.descent = static_cast<std::int32_t>(std::lround(fc.descent));
+    const QString text =
+        QString::fromUtf16(character.data(), static_cast<qsizetype>(character.size()));
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    if (glyphs.isEmpty()) {
+        return true;
+    }
+    const QPainterPath path = raw.pathForGlyph(glyphs.front());
+    if (path.isEmpty()) {
+        return true;
+    }
+
+    const qreal stretch = fc.font.stretch() > 0 ? fc.font.stretch() / 100.0 : 1.0;
+    const qreal ascent = fc.ascent;
+    const qreal descent = fc.descent;
+    std::function<QPointF(QPointF)> map;
+    if (!fc.face.vertical) {
+        map = [stretch](QPointF p) { return QPointF(p.x() * stretch, -p.y()); };
+    } else if (cp932::ByteLength(character) >= 2) {
+        // Upright in the column: centred across the cell, hanging down from the top.
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{glyphs.front()});
+        const qreal advance = advances.isEmpty() ? ascent + descent : advances.front().x();
+        const qreal shift = (ascent + descent - advance) / 2 - descent;
+        map = [=](QPointF p) { return QPointF(p.x() + shift, (-p.y() - ascent) * stretch); };
+    } else {
+        // The baseline runs down the column: turned a quarter clockwise.
+        map = [stretch](QPointF p) { return QPointF(-p.y(), -p.x() * stretch); };
+    }
+
+    ByteWriter records;
+    QPointF start;
+    QPointF current;
+    std::vector<OutlinePiece> pieces;
+    bool open = false;
+    auto finish = [&]() {
+        if (!open) {
+            return;
+        }
+        // The closing line back to the start is implicit in the records.
+        while (!pieces.empty() && pieces.back().kind == GlyphCurveLine &&
+               SamePoint(pieces.back().end, start)) {
+            pieces.pop_back();
+        }
+        WriteContour(records, start, pieces);
+        pieces.clear();
+        open = false;
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p = map(QPointF(e.x, e.y));
+        if (e.isMoveTo()) {
+            finish();
+            start = current = p;
+            open = true;
+        } else if (e.isLineTo()) {
+            if (!SamePoint(p, current)) {
+                pieces.push_back(OutlinePiece{GlyphCurveLine, {}, {}, p});
+            }
+            current = p;
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element e2 = path.elementAt(i + 1);
+            const QPainterPath::Element e3 = path.elementAt(i + 2);
+            const QPointF c1 = p;
+            const QPointF c2 = map(QPointF(e2.x, e2.y));
+            const QPointF end = map(QPointF(e3.x, e3.y));
+            // A quadratic piece raised to a cubic has both controls two thirds of the way
+            // from its ends to the one quadratic control.
+            const QPointF q1 = current + (c1 - current) * 1.5;
+            const QPointF q2 = end + (c2 - end) * 1.5;
+            if (SamePoint(q1, q2)) {
+                pieces.push_back(OutlinePiece{GlyphCurveQuadratic, (q1 + q2) / 2, {}, end});
+            } else {
+                pieces.push_back(OutlinePiece{GlyphCurveCubic, c1, c2, end});
+            }
+            current = end;
+            i += 2;
+        }
+    }
+    finish();
+    out.records = records.TakeBytes();
+    return true;
 }
 
 std::vector<LogFont> QtImageDeviceContext::EnumFontFamilies() const {

@@ -77,6 +77,9 @@ public:
     TextMetrics GetTextMetrics() const override;
     Size GetTextExtent(std::u16string_view text) const override;
     std::vector<LogFont> EnumFontFamilies() const override;
+    // From the font file's own outlines (TrueType or CFF), with the selected font's size,
+    // width and face; curves come as quadratic pieces where the font has them, else cubic.
+    bool GetGlyphOutline(std::u16string_view character, GlyphOutline& out) const override;
 
     bool BitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                 const DeviceContext& source, std::int32_t sourceX, std::int32_t sourceY,

@@ -301,6 +301,35 @@ TEST(GeomArcPoints, MiddleOfAnArcPassingZero) {
     EXPECT_NEAR(ey, 3.0, 1e-15);
 }
 
+TEST(GeomEllipsePointInDirection, LiesOnTheEllipseInTheGivenDirection) {
+    // The direction is absolute, not the parametric angle: at 45 degrees on a 2:1 ellipse the
+    // point is (2, 2) / sqrt 5, not (sqrt 2, sqrt 0.5).
+    const double k = 2.0 / std::sqrt(5.0);
+    const GeomPoint diagonal = GeomEllipsePointInDirection({0.0, 0.0, 2.0, 1.0, 0.0}, Pi / 4.0);
+    EXPECT_NEAR(diagonal.x, k, 1e-15);
+    EXPECT_NEAR(diagonal.y, k, 1e-15);
+
+    struct Case {
+        GeomEllipseData ellipse;
+        double angle;
+    };
+    const Case cases[] = {
+        {{0.0, 0.0, 2.0, 1.0, 0.0}, -Pi / 4.0},            // below the rotation
+        {{1.0, 2.0, 2.0, 1.0, Pi / 2.0}, 0.3},             // below a rotated own axis
+        {{1.0, 2.0, 2.0, 1.0, Pi / 2.0}, 3.0 * Pi / 2.0},  // along the rotated own axis
+        {{-5.0, 3.0, 1.0, 4.0, 1.0}, 2.5},                 // the parameter comes out negative
+        {{0.0, 0.0, 3.0, 3.0, 0.7}, 5.0},                  // a circle
+        {{10.0, -4.0, 0.5, 2.5, -0.4}, 4.0 * Pi + 0.2},    // beyond a full turn
+    };
+    for (const Case& c : cases) {
+        const GeomPoint p = GeomEllipsePointInDirection(c.ellipse, c.angle);
+        EXPECT_EQ(GeomIsOnEllipse(p, c.ellipse), 1) << c.angle;
+        const double direction = GeomVectorAngle({p.x - c.ellipse.cx, p.y - c.ellipse.cy});
+        EXPECT_NEAR(direction, std::fmod(std::fmod(c.angle, TwoPi) + TwoPi, TwoPi), 1e-12)
+            << c.angle;
+    }
+}
+
 namespace {
 
 struct PolygonCase {

@@ -44,6 +44,9 @@ protected:
         for (const gdi::DcCall& call : m_dc.Calls()) {
             if (const auto* line = std::get_if<gdi::rec::LineTo>(&call)) {
                 out.emplace_back(line->from.x, line->state.pen.color);
+            } else if (const auto* poly = std::get_if<gdi::rec::Polyline>(&call);
+                       poly && !poly->points.empty()) {
+                out.emplace_back(poly->points.front().x, poly->state.pen.color);
             }
         }
         return out;

@@ -203,9 +203,13 @@ inline ElementTransform Placement(double angle, double sx, double sy, int mirror
 inline ElementTransform Translation(double dx, double dy) {
     return Placement(0, 1, 1, 0, dx, dy);
 }
-inline ElementTransform Scaling(double sx, double sy) { return Placement(0, sx, sy, 0, 0, 0); }
+inline ElementTransform Scaling(double sx, double sy) {
+    return Placement(0, sx, sy, 0, 0, 0);
+}
 // x -> -x: the local y mirrored, then turned by pi.
-inline ElementTransform MirrorAboutYAxis() { return Placement(Pi, 1, 1, 1, 0, 0); }
+inline ElementTransform MirrorAboutYAxis() {
+    return Placement(Pi, 1, 1, 1, 0, 0);
+}
 
 // The square area (-5, -5) to (5, 5), corners in order.
 inline constexpr GeomPoint SquareArea[4] = {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}};
@@ -220,11 +224,17 @@ protected:
         m_settings.m_CurrentTag = StampTag;
     }
 
+    // Every drawn straight piece, whether the primitives drew it with LineTo or as a polyline
+    // (one entry per polyline edge).
     std::vector<gdi::rec::LineTo> LineTos() const {
         std::vector<gdi::rec::LineTo> out;
         for (const gdi::DcCall& call : m_dc.Calls()) {
             if (const auto* line = std::get_if<gdi::rec::LineTo>(&call)) {
                 out.push_back(*line);
+            } else if (const auto* poly = std::get_if<gdi::rec::Polyline>(&call)) {
+                for (std::size_t i = 1; i < poly->points.size(); ++i) {
+                    out.push_back(gdi::rec::LineTo{poly->points[i - 1], poly->points[i], poly->state});
+                }
             }
         }
         return out;

@@ -1,0 +1,493 @@
+// The bitmap element: loading and checking BMP files, the frame and its fitting, drawing,
+// picking, the native record with the bytes behind its fixed part, writing a BMP file again,
+// and the frame handles on the turned frame.
+#include "model/CBitmapElement.h"
+
+#include "model/CCompositeElement.h"
+
+#include "view/BackBuffer.h"
+#include "view/CDrawSettings.h"
+#include "view/DrawPrimitives.h"
+#include "view/GrabSet.h"
+#include "view/ViewTransform.h"
+
+#include "geometry/ElementTransform.h"
+#include "geometry/GeomSelection.h"
+
+#include "platform/bytes/ByteReader.h"
+#include "platform/bytes/ByteWriter.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Dib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kPlain = 0;
+constexpr std::uint32_t kBitFields = 3;
+// Fixed part of the record (header included) by layout: version 5 and older held an upright
+// rectangle, versions 6 and 7 a 16-byte header.
+constexpr std::size_t kFixedOld = 56;
+constexpr std::size_t kFixedV7 = 72;
+constexpr std::size_t kFixedNew = 76;
+constexpr std::uint16_t kLastRectangleVersion = 5;
+constexpr std::uint16_t kLastShortHeaderVersion = 7;
+
+GeomPoint Mid(GeomPoint a, GeomPoint b) {
+    return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+GeomPoint Mapped(GeomPoint p, int useTransform, const ElementTransform* transform) {
+    GeomPoint out = p;
+    if (UsesTransform(useTransform, transform)) {
+        GeomTransformPoint(p, *transform, &out);
+    }
+    return out;
+}
+
+} // namespace
+
+bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t limit) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > limit) {
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        return false;
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+CBitmapElement::CBitmapElement() : CDrawElement(ElementType::Bitmap) {}
+
+CBitmapElement::CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q,
+                               const std::string& fileName)
+    : CDrawElement(ElementType::Bitmap) {
+    TakeCurrentAttributes();
+    const bool frame = SetFrame(p1, p2, q);
+    const bool loaded = LoadFile(fileName) != 0;
+    if (frame && loaded && keepFrame == 0) {
+        FitToImage();
+    }
+    SetValid(frame && loaded);
+}
+
+CBitmapElement::CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q,
+                               std::int32_t count, std::int32_t pixelOffset,
+                               const std::uint8_t* bytes)
+    : CDrawElement(ElementType::Bitmap) {
+    TakeCurrentAttributes();
+    const bool frame = SetFrame(p1, p2, q);
+    const bool held = count > 0 && pixelOffset > 0 && bytes != nullptr;
+    if (held) {
+        m_dib.assign(bytes, bytes + count);
+        m_pixelOffset = pixelOffset;
+    }
+    if (frame && held && keepFrame == 0) {
+        FitToImage();
+    }
+    SetValid(frame && held);
+}
+
+bool CBitmapElement::SetFrame(GeomPoint p1, GeomPoint p2, GeomPoint q) {
+    m_p1 = p1;
+    m_p2 = p2;
+    m_p3 = p2;
+    const double base = GeomDistance2P(p1, p2);
+    if (base < MinFrameSize) {
+        return false;
+    }
+    GeomPoint foot = q;
+    GeomPerpendicularFoot(p1, p2, q, &foot);
+    const double h = GeomDistance2P(q, foot);
+    if (h < MinFrameSize) {
+        return false;
+    }
+    m_p3 = GeomPoint{p2.x + h * -(p2.y - p1.y) / base, p2.y + h * (p2.x - p1.x) / base};
+    return true;
+}
+
+int CBitmapElement::LoadFile(const std::string& fileName) {
+    std::vector<std::uint8_t> file;
+    if (!ReadImageFile(fileName, file)) {
+        return 0;
+    }
+    return LoadBmp(file);
+}
+
+int CBitmapElement::LoadBmp(std::span<const std::uint8_t> file) {
+    ByteReader r(file);
+    const std::uint8_t b = r.ReadU8();
+    const std::uint8_t m = r.ReadU8();
+    const std::uint32_t fileSize = r.ReadU32();
+    r.Skip(4); // reserved
+    const std::uint32_t bitsAt = r.ReadU32();
+    if (!r.Ok() || b != 'B' || m != 'M' || !r.Has(kInfoHeaderSize)) {
+        return 0;
+    }
+    const auto compression = static_cast<std::uint32_t>(r.PeekI32(kFileHeaderSize + 16));
+    if (compression != kPlain && compression != kBitFields) {
+        return 0;
+    }
+    // A file size that says nothing usable (14 or less, or beyond any real file) gives way to
+    // the real length; a size beyond the bytes is cut to them, and the pixel rows are checked
+    // against what is there.
+    const std::size_t available = file.size() - kFileHeaderSize;
+    std::size_t count = available;
+    if (fileSize > kFileHeaderSize && fileSize - 15u < 0x7FFFFFFFu) {
+        count = std::min<std::size_t>(fileSize - kFileHeaderSize, available);
+    }
+    if (bitsAt <= kFileHeaderSize || bitsAt - kFileHeaderSize >= count) {
+        return 0;
+    }
+    const std::size_t offset = bitsAt - kFileHeaderSize;
+    const std::span<const std::uint8_t> dib = file.subspan(kFileHeaderSize, count);
+    gdi::DibView view;
+    if (!gdi::ParseDib(dib, offset, view)) {
+        return 0;
+    }
+    m_dib.assign(dib.begin(), dib.end());
+    m_pixelOffset = static_cast<std::int32_t>(offset);
+    return 1;
+}
+
+int CBitmapElement::FitToImage() {
+    ByteReader info(m_dib.data(), m_dib.size());
+    info.Skip(4);
+    const std::int32_t width = info.ReadI32();
+    const std::int32_t height = info.ReadI32();
+    if (!info.Ok() || width <= 0 || height == 0) {
+        return 0;
+    }
+    // A top-down image stores a negative height; its proportions are the same.
+    const double r = std::fabs(static_cast<double>(height)) / width;
+    const double b = GeomDistance2P(m_p1, m_p2);
+    const double h = GeomDistance2P(m_p2, m_p3);
+    if (b <= 0.0 || h <= 0.0) {
+        return 0;
+    }
+    if (h / b >= r) {
+        const double k = b * r / h;
+        m_p3 = GeomPoint{m_p2.x + (m_p3.x - m_p2.x) * k, m_p2.y + (m_p3.y - m_p2.y) * k};
+    } else {
+        const double k = h / r / b;
+        m_p2 = GeomPoint{m_p1.x + (m_p2.x - m_p1.x) * k, m_p1.y + (m_p2.y - m_p1.y) * k};
+        const double base = GeomDistance2P(m_p1, m_p2);
+        m_p3 = GeomPoint{m_p2.x + h * -(m_p2.y - m_p1.y) / base,
+                         m_p2.y + h * (m_p2.x - m_p1.x) / base};
+    }
+    return 1;
+}
+
+int CBitmapElement::GetData(GeomPoint& p1, GeomPoint& p2, GeomPoint& p3) const {
+    p1 = m_p1;
+    p2 = m_p2;
+    p3 = m_p3;
+    return 1;
+}
+
+int CBitmapElement::GetShape(int useTransform, const ElementTransform* transform, GeomPoint& p1,
+                             GeomPoint& p2, GeomPoint& p3) const {
+    p1 = Mapped(m_p1, useTransform, transform);
+    p2 = Mapped(m_p2, useTransform, transform);
+    p3 = Mapped(m_p3, useTransform, transform);
+    return 1;
+}
+
+int CBitmapElement::ApplyTransform(const ElementTransform& transform) {
+    return GetShape(1, &transform, m_p1, m_p2, m_p3);
+}
+
+int CBitmapElement::GetImage(std::int32_t& count, std::int32_t& pixelOffset,
+                             const std::uint8_t*& bytes) const {
+    count = static_cast<std::int32_t>(m_dib.size());
+    pixelOffset = m_pixelOffset;
+    bytes = m_dib.empty() ? nullptr : m_dib.data();
+    return 1;
+}
+
+std::vector<std::uint8_t> CBitmapElement::BuildBitmapFile() const {
+    if (m_dib.empty()) {
+        return {};
+    }
+    ByteWriter w;
+    w.WriteU8('B');
+    w.WriteU8('M');
+    w.WriteU32(static_cast<std::uint32_t>(m_dib.size() + kFileHeaderSize));
+    w.WriteU16(0);
+    w.WriteU16(0);
+    w.WriteU32(static_cast<std::uint32_t>(m_pixelOffset) + kFileHeaderSize);
+    w.WriteBytes(m_dib);
+    return w.Ok() ? w.TakeBytes() : std::vector<std::uint8_t>{};
+}
+
+int CBitmapElement::MakeBitmapFile(const std::string& fileName) const {
+    const std::vector<std::uint8_t> bytes = BuildBitmapFile();
+    if (bytes.empty() || fileName.empty()) {
+        return 0;
+    }
+    const std::string temporary = fileName + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out ||
+            !out.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size())) ||
+            !out.flush()) {
+            out.close();
+            std::remove(temporary.c_str());
+            return 0;
+        }
+    }
+    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+std::array<GeomPoint, 4> CBitmapElement::Corners(int useTransform,
+                                                 const ElementTransform* transform) const {
+    GeomPoint p1, p2, p3;
+    GetShape(useTransform, transform, p1, p2, p3);
+    const GeomPoint p4{p1.x + p3.x - p2.x, p1.y + p3.y - p2.y};
+    return {p4, p1, p2, p3};
+}
+
+int CBitmapElement::Draw(int mode, int useTransform, const ElementTransform* transform,
+                         std::int32_t colorOverride, int lineTypeOverride, int widthOverride) {
+    if (!PassesDrawTests(mode, colorOverride)) {
+        return 0;
+    }
+    const std::array<GeomPoint, 4> c = Corners(useTransform, transform);
+    int result = 0;
+    if (mode == DrawModeErase) {
+        std::array<gdi::Point, 4> device{};
+        bool mapped = true;
+        for (std::size_t i = 0; i < 4; ++i) {
+            mapped = mapped && WorldToDevicePoint(c[i].x, c[i].y, device[i]) != 0;
+        }
+        if (mapped) {
+            const gdi::Region region = gdi::Region::FromPolygon(device, gdi::PolyFillMode::Winding);
+            const gdi::Brush brush = gdi::Brush::SolidBrush(
+                CurrentDrawSettings->PaletteColor(CurrentDrawSettings->m_BackColor));
+            DrawOnTargets([&](gdi::DeviceContext& dc) { return dc.FillRgn(region, brush); });
+        }
+        result = 1;
+    } else if (mode == DrawModeXor) {
+        SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
+        const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
+        const double factor = static_cast<double>(m_lineFactor);
+        const double xs[5] = {c[0].x, c[1].x, c[2].x, c[3].x, c[0].x};
+        const double ys[5] = {c[0].y, c[1].y, c[2].y, c[3].y, c[0].y};
+        const int outline = DrawPolyline(lineType, factor, 5, xs, ys);
+        const int d1 = DrawLine(lineType, factor, c[0].x, c[0].y, c[2].x, c[2].y);
+        const int d2 = DrawLine(lineType, factor, c[1].x, c[1].y, c[3].x, c[3].y);
+        result = (outline || d1 || d2) ? 1 : 0;
+    } else {
+        result =
+            DrawBitmapBits(c.data(), static_cast<std::size_t>(std::max(m_pixelOffset, 0)), m_dib);
+    }
+    RestoreCopyRasterOp();
+    return result;
+}
+
+int CBitmapElement::GetExtent(int useTransform, const ElementTransform* transform, double& xmin,
+                              double& ymin, double& xmax, double& ymax) const {
+    const std::array<GeomPoint, 4> c = Corners(useTransform, transform);
+    xmin = xmax = c[0].x;
+    ymin = ymax = c[0].y;
+    for (const GeomPoint& p : c) {
+        xmin = std::min(xmin, p.x);
+        ymin = std::min(ymin, p.y);
+        xmax = std::max(xmax, p.x);
+        ymax = std::max(ymax, p.y);
+    }
+    return 1;
+}
+
+int CBitmapElement::IsInsideRect(int useTransform, const ElementTransform* transform, double x1,
+                                 double y1, double x2, double y2) const {
+    const std::array<GeomPoint, 4> c = Corners(useTransform, transform);
+    // The outline P1, P2, P3, P4, P1.
+    const double xs[5] = {c[1].x, c[2].x, c[3].x, c[0].x, c[1].x};
+    const double ys[5] = {c[1].y, c[2].y, c[3].y, c[0].y, c[1].y};
+    const int hit = GeomRectTestPolyline(GeomRect{x1, y1, x2, y2}, 5, xs, ys);
+    if (hit != 0) {
+        return hit;
+    }
+    // A rectangle wholly inside the picture picks it.
+    const double cornersX[4] = {x1, x2, x2, x1};
+    const double cornersY[4] = {y1, y1, y2, y2};
+    for (int i = 0; i < 4; ++i) {
+        if (GeomPointInPolygon(cornersX[i], cornersY[i], 4, xs, ys)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CBitmapElement::IsInsidePolygon(int useTransform, const ElementTransform* transform, int count,
+                                    const double* xs, const double* ys) const {
+    const std::array<GeomPoint, 4> c = Corners(useTransform, transform);
+    const double px[5] = {c[1].x, c[2].x, c[3].x, c[0].x, c[1].x};
+    const double py[5] = {c[1].y, c[2].y, c[3].y, c[0].y, c[1].y};
+    const int hit = GeomPolyTestPolyline(count, xs, ys, 5, px, py);
+    if (hit != 0) {
+        return hit;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (GeomPointInPolygon(xs[i], ys[i], 4, px, py)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::unique_ptr<CDrawElement> CBitmapElement::Clone(const ElementTransform& transform,
+                                                    double) const {
+    auto copy = std::make_unique<CBitmapElement>(
+        1, m_p1, m_p2, m_p3, static_cast<std::int32_t>(m_dib.size()), m_pixelOffset,
+        m_dib.empty() ? nullptr : m_dib.data());
+    copy->CopyAttributesFrom(*this);
+    copy->ApplyTransform(transform);
+    return copy;
+}
+
+int CBitmapElement::Write(ByteWriter& out) const {
+    ByteWriter fields;
+    for (const GeomPoint& p : {m_p1, m_p2, m_p3}) {
+        fields.WriteF64(p.x);
+        fields.WriteF64(p.y);
+    }
+    fields.WriteI32(static_cast<std::int32_t>(m_dib.size()));
+    fields.WriteI32(m_pixelOffset);
+    const std::size_t start = out.Size();
+    if (!fields.Ok() || !WriteOwnRecord(out, fields.View())) {
+        return 0;
+    }
+    // The bytes follow the fixed part outside its length word, so a picture may pass 64 KiB.
+    if (!out.WriteBytes(m_dib) || !WriteUserArea(out)) {
+        out.Truncate(start);
+        return 0;
+    }
+    return 1;
+}
+
+int CBitmapElement::Read(ByteReader& in) {
+    const std::size_t start = in.Position();
+    const std::uint16_t version = CurrentFileVersion;
+    GeomPoint p1, p2, p3;
+    std::int32_t count = 0;
+    std::int32_t offset = 0;
+    bool userAreaFollows = false;
+    const int read = ReadOwnRecord(
+        in,
+        [&](ByteReader& f) {
+            if (version <= kLastRectangleVersion) {
+                const double left = f.ReadF64();
+                const double bottom = f.ReadF64();
+                const double right = f.ReadF64();
+                const double top = f.ReadF64();
+                p1 = GeomPoint{left, bottom};
+                p2 = GeomPoint{right, bottom};
+                p3 = GeomPoint{right, top};
+            } else {
+                for (GeomPoint* p : {&p1, &p2, &p3}) {
+                    p->x = f.ReadF64();
+                    p->y = f.ReadF64();
+                }
+            }
+            count = f.ReadI32();
+            offset = f.ReadI32();
+            return f.Ok() && count >= 0;
+        },
+        userAreaFollows);
+    if (!read) {
+        return 0;
+    }
+    // The bytes stand right behind the fixed part of the layout.
+    const std::size_t fixed = version <= kLastRectangleVersion     ? kFixedOld
+                              : version <= kLastShortHeaderVersion ? kFixedV7
+                                                                   : kFixedNew;
+    if (!in.Seek(start + fixed) || !in.Has(static_cast<std::size_t>(count))) {
+        in.Seek(start);
+        return 0;
+    }
+    std::vector<std::uint8_t> dib(in.Current(), in.Current() + count);
+    in.Skip(static_cast<std::size_t>(count));
+    if (userAreaFollows && !ReadUserArea(in)) {
+        in.Seek(start);
+        return 0;
+    }
+    m_p1 = p1;
+    m_p2 = p2;
+    m_p3 = p3;
+    m_dib = std::move(dib);
+    m_pixelOffset = offset;
+    return 1;
+}
+
+int CBitmapElement::GetGrabPoints(GrabSet& set) const {
+    const std::array<GeomPoint, 4> c = Corners(0, nullptr);
+    const GeomPoint &p4 = c[0], &p1 = c[1], &p2 = c[2], &p3 = c[3];
+    set.m_ElementNumbers.push_back(m_elementNumber);
+    const auto add = [&set](std::uint8_t position, std::uint8_t cursor, GeomPoint p) {
+        set.AddHandle(position, cursor, p.x, p.y);
+    };
+    add(FramePosition::TopLeft, GrabCursorDiagonal2, p4);
+    add(FramePosition::BottomRight, GrabCursorDiagonal2, p2);
+    add(FramePosition::BottomLeft, GrabCursorDiagonal1, p1);
+    add(FramePosition::TopRight, GrabCursorDiagonal1, p3);
+    add(FramePosition::LeftMiddle, GrabCursorHorizontal, Mid(p4, p1));
+    add(FramePosition::RightMiddle, GrabCursorHorizontal, Mid(p3, p2));
+    add(FramePosition::TopMiddle, GrabCursorVertical, Mid(p4, p3));
+    add(FramePosition::BottomMiddle, GrabCursorVertical, Mid(p1, p2));
+    add(FramePosition::Centre, GrabCursorMove, Mid(p3, p1));
+    return 1;
+}
+
+int CBitmapElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) const {
+    return FrameDrawGrabDrag(set, handleIndex, band);
+}
+
+std::unique_ptr<CDrawElement> CBitmapElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
+                                                            double x, double y) const {
+    if (!set.IsHandleIndex(handleIndex)) {
+        return nullptr;
+    }
+    const auto i = static_cast<std::size_t>(handleIndex);
+    if (set.m_HandleKinds[i] == FramePosition::Centre) {
+        return Clone(MakeTranslation(set.m_X[i], set.m_Y[i], x, y), 0.0);
+    }
+    std::array<GeomPoint, 4> oldCorners{}, corners{};
+    if (!MoveFrameGrabPoint(set, handleIndex, x, y, oldCorners, corners)) {
+        return nullptr;
+    }
+    for (std::size_t a = 0; a < 4; ++a) {
+        for (std::size_t b = a + 1; b < 4; ++b) {
+            if (GeomDistance2P(corners[a], corners[b]) < MinFrameSize) {
+                return nullptr;
+            }
+        }
+    }
+    auto copy = Clone(ElementTransform{}, 0.0);
+    auto* bitmap = static_cast<CBitmapElement*>(copy.get());
+    bitmap->m_p1 = corners[1];
+    bitmap->m_p2 = corners[2];
+    bitmap->m_p3 = corners[3];
+    return copy;
+}

@@ -1,0 +1,231 @@
+// Editing operations that make new elements out of existing ones: transformed copies, area
+// copies, moves and attribute changes, the update lists that report the new numbers, and taking
+// the current attributes from an element.
+#include "model/CDrawDatabase.h"
+
+#include "model/CCompositeElement.h"
+#include "model/CDrawElement.h"
+#include "view/CDrawSettings.h"
+
+#include "geometry/ElementTransform.h"
+
+#include <algorithm>
+
+namespace {
+
+ElementTransform MakePlacement(const EditPlacement& p) {
+    ElementTransform t;
+    GeomMakeTransform(GeomPoint{p.m_BaseX, p.m_BaseY}, p.m_Angle, p.m_ScaleX, p.m_ScaleY,
+                      p.m_Mirror, GeomPoint{p.m_PastX, p.m_PastY}, &t);
+    return t;
+}
+
+} // namespace
+
+void CDrawDatabase::ClearUpdateLists() {
+    m_updateElements.clear();
+    m_updateGroups.clear();
+}
+
+void CDrawDatabase::RecordUpdated(ElementNumber number) {
+    m_updateElements.push_back(number.value);
+    m_updateGroups.push_back(0);
+}
+
+std::vector<std::size_t>
+CDrawDatabase::ChooseEditElements(std::span<const std::int32_t> numbers) const {
+    std::vector<std::size_t> chosen;
+    auto take = [&](std::size_t i) {
+        const std::uint8_t type = m_elements[i]->GetType();
+        if (type != ElementType::PartDef && type != ElementType::Group) {
+            chosen.push_back(i);
+        }
+    };
+    if (numbers.empty()) {
+        for (std::size_t i = 0; i < m_elements.size(); ++i) {
+            if (m_selected[i] && !m_deleted[i]) {
+                take(i);
+            }
+        }
+        return chosen;
+    }
+    // A deleted element is not on the drawing: copying or moving it by its number would bring
+    // back what the user deleted, outside the undo history.
+    for (std::int32_t number : numbers) {
+        const ElementIndex index = ToIndex(ElementNumber{number});
+        if (InRange(index) && !m_deleted[static_cast<std::size_t>(index.value)]) {
+            take(static_cast<std::size_t>(index.value));
+        }
+    }
+    return chosen;
+}
+
+int CDrawDatabase::EditCopy(std::span<const std::int32_t> numbers, const EditPlacement& placement) {
+    ClearUpdateLists();
+    if (numbers.empty() && m_selection.empty()) {
+        return 0;
+    }
+    const ElementTransform t = MakePlacement(placement);
+    for (std::size_t i : ChooseEditElements(numbers)) {
+        if (std::unique_ptr<CDrawElement> copy = m_elements[i]->Clone(t, 0.0)) {
+            AddElement(std::move(copy));
+            RecordUpdated(ElementNumber{GetCount()});
+        }
+    }
+    return 1;
+}
+
+int CDrawDatabase::EditAreaCopy(std::span<const std::int32_t> numbers, double x1, double y1,
+                                double x2, double y2, const EditPlacement& placement) {
+    ClearUpdateLists();
+    if (numbers.empty() && m_selection.empty()) {
+        return 0;
+    }
+    const ElementTransform t = MakePlacement(placement);
+    const double xmin = std::min(x1, x2), xmax = std::max(x1, x2);
+    const double ymin = std::min(y1, y2), ymax = std::max(y1, y2);
+    const GeomPoint area[4] = {{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}};
+    ElementList fragments;
+    for (std::size_t i : ChooseEditElements(numbers)) {
+        m_elements[i]->ClipCopy(0, nullptr, 0, area, fragments);
+    }
+    for (std::unique_ptr<CDrawElement>& fragment : fragments) {
+        if (!fragment) {
+            continue;
+        }
+        std::unique_ptr<CDrawElement> copy = fragment->Clone(t, 0.0);
+        AddElement(copy ? std::move(copy) : std::move(fragment));
+        RecordUpdated(ElementNumber{GetCount()});
+    }
+    return 1;
+}
+
+int CDrawDatabase::EditMove(std::span<const std::int32_t> numbers, const EditPlacement& placement) {
+    ClearUpdateLists();
+    if (numbers.empty() && m_selection.empty()) {
+        return 0;
+    }
+    const ElementTransform t = MakePlacement(placement);
+    std::vector<std::int32_t> moved;
+    for (std::size_t i : ChooseEditElements(numbers)) {
+        const std::int32_t source = static_cast<std::int32_t>(i) + 1;
+        // An element listed twice moves once.
+        if (std::find(moved.begin(), moved.end(), source) != moved.end()) {
+            continue;
+        }
+        std::unique_ptr<CDrawElement> copy = m_elements[i]->Clone(t, 0.0);
+        // Without a copy the element stays where it is: deleting it would lose it.
+        if (!copy) {
+            continue;
+        }
+        copy->SetGroupId(m_elements[i]->GetGroupId());
+        AddElement(std::move(copy));
+        RecordUpdated(ElementNumber{GetCount()});
+        moved.push_back(source);
+    }
+    // One deletion for the whole batch keeps moving a large selection linear. (An empty list
+    // would mean the selection.)
+    if (!moved.empty()) {
+        Delete(moved);
+    }
+    return 1;
+}
+
+ElementNumber CDrawDatabase::AttrChange(int direct, ElementNumber number, int color, int lineType,
+                                        int width, int layer) {
+    CDrawElement* element = GetElement(number);
+    if (!element) {
+        return ElementNumber{0};
+    }
+    const bool setColor = color >= 0 && color <= 31;
+    const bool setLineType = lineType >= 0 && lineType <= 31;
+    const bool setWidth = width >= 0 && width <= 255;
+    const bool setLayer = layer >= 0 && layer <= 255;
+    auto applyOne = [&](CDrawElement& target) {
+        if (setColor) {
+            target.SetColor(static_cast<std::uint8_t>(color));
+        }
+        if (setLineType) {
+            target.SetLineType(static_cast<std::uint8_t>(lineType));
+        }
+        if (setWidth) {
+            target.SetLineWidth(static_cast<std::uint8_t>(width));
+        }
+        if (setLayer) {
+            target.SetLayer(static_cast<std::uint8_t>(layer));
+        }
+    };
+    // A hatch's strokes change with it; its invisible boundary keeps colour 0xFF.
+    auto apply = [&](CDrawElement& target) {
+        applyOne(target);
+        const auto* hatch = target.GetType() == ElementType::Hatch
+                                ? dynamic_cast<const CCompositeElement*>(&target)
+                                : nullptr;
+        for (int k = 0; hatch && k < hatch->GetChildCount(); ++k) {
+            CDrawElement* child = nullptr;
+            hatch->GetChild(k, &child);
+            if (child && child->GetColor() != ElementNeverDrawn) {
+                applyOne(*child);
+            }
+        }
+    };
+    if (direct) {
+        apply(*element);
+        return number;
+    }
+    const bool changes = (setColor && element->GetColor() != color) ||
+                         (setLineType && element->GetLineType() != lineType) ||
+                         (setWidth && element->GetLineWidth() != width) ||
+                         (setLayer && element->GetLayer() != layer);
+    // A change that changes nothing keeps the element: a copy would spend a command of the
+    // undo history and a new number on nothing. A hatch's children may still differ.
+    if (!changes && element->GetType() != ElementType::Hatch) {
+        return number;
+    }
+    std::unique_ptr<CDrawElement> copy = element->Clone(ElementTransform{}, 0.0);
+    if (!copy) {
+        return ElementNumber{0};
+    }
+    apply(*copy);
+    const std::int32_t source[] = {number.value};
+    Delete(source);
+    AddElement(std::move(copy));
+    return ElementNumber{GetCount()};
+}
+
+int CDrawDatabase::SetElmAttr(ElementNumber number) {
+    const CDrawElement* element = GetElementAt(ToIndex(number));
+    if (!element) {
+        return 0;
+    }
+    return SetElmAttrFrom(*element);
+}
+
+int CDrawDatabase::SetElmAttrFrom(const CDrawElement& element) {
+    CDrawSettings* settings = CurrentDrawSettings;
+    if (!settings) {
+        return 1;
+    }
+    settings->m_LineColor = static_cast<std::int16_t>(element.GetColor() & ~ElementHiddenBit);
+    settings->m_LineWidth = element.GetLineWidth();
+    settings->m_LineType = element.GetLineType();
+    settings->m_LineFactor = element.GetLineFactor();
+    settings->m_CurrentLayer = element.GetLayer();
+    return 1;
+}
+
+std::int32_t CDrawDatabase::GetUpdatedElmNo(std::int32_t size, std::int32_t* groupNumbers,
+                                            std::int32_t* elementNumbers) const {
+    const auto count = static_cast<std::int32_t>(m_updateElements.size());
+    const std::int32_t n = std::clamp(size, 0, count);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (groupNumbers) {
+            groupNumbers[k] = m_updateGroups[i];
+        }
+        if (elementNumbers) {
+            elementNumbers[k] = m_updateElements[i];
+        }
+    }
+    return count;
+}

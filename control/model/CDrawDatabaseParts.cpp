@@ -1,0 +1,236 @@
+// Part definitions in the drawing database: finding a definition by name, defining a part from
+// elements, resolving instances by name, and relinking instances to a new definition.
+//
+// Instances refer to their definition by a plain pointer into the database, so every link is
+// made here, by name, and a link that would let a definition contain itself is refused:
+// drawing through such a cycle would never end.
+#include "model/CDrawDatabase.h"
+
+#include "model/CCompositeElement.h"
+#include "model/CPartDefElement.h"
+#include "model/CPartElement.h"
+
+#include "geometry/ElementTransform.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+CPartElement* AsPart(CDrawElement* element) {
+    return element && element->GetType() == ElementType::Part ? static_cast<CPartElement*>(element)
+                                                              : nullptr;
+}
+
+const CPartElement* AsPart(const CDrawElement* element) {
+    return AsPart(const_cast<CDrawElement*>(element));
+}
+
+const CCompositeElement* AsComposite(const CDrawElement* element) {
+    return dynamic_cast<const CCompositeElement*>(element);
+}
+
+using DefinitionSet = std::unordered_set<const CPartDefElement*>;
+
+// Calls `visit` for every part instance among the composite's children, at any depth of
+// nested composites (not through the instances' definitions).
+template <typename Visit>
+void ForEachChildInstance(const CCompositeElement& composite, Visit&& visit) {
+    for (int i = 0; i < composite.GetChildCount(); ++i) {
+        CDrawElement* child = nullptr;
+        composite.GetChild(i, &child);
+        if (CPartElement* part = AsPart(child)) {
+            visit(*part);
+        } else if (const CCompositeElement* inner = AsComposite(child)) {
+            ForEachChildInstance(*inner, visit);
+        }
+    }
+}
+
+// True when drawing `definition` would reach one of `targets`: it is one of them, or an
+// instance inside it, at any depth, resolves to a definition that reaches one.
+bool Reaches(const CPartDefElement* definition, const DefinitionSet& targets,
+             DefinitionSet& visited) {
+    if (!definition || !visited.insert(definition).second) {
+        return false;
+    }
+    if (targets.count(definition)) {
+        return true;
+    }
+    bool found = false;
+    ForEachChildInstance(*definition, [&](const CPartElement& part) {
+        found = found || Reaches(part.GetPartDef(), targets, visited);
+    });
+    return found;
+}
+
+// True when the instance names `name` (any case) or its definition holds, at any depth, an
+// instance that does.
+bool InstanceRefersTo(const CPartElement& part, const std::string& name, DefinitionSet& visited) {
+    if (PartNamesEqualNoCase(part.GetPartName(), name)) {
+        return true;
+    }
+    const CPartDefElement* definition = part.GetPartDef();
+    if (!definition || !visited.insert(definition).second) {
+        return false;
+    }
+    bool found = false;
+    ForEachChildInstance(*definition, [&](const CPartElement& inner) {
+        found = found || InstanceRefersTo(inner, name, visited);
+    });
+    return found;
+}
+
+} // namespace
+
+CPartDefElement* CDrawDatabase::FindPartDef(const std::string& name) const {
+    for (std::size_t i = m_elements.size(); i-- > 0;) {
+        CDrawElement* element = m_elements[i].get();
+        if (!m_deleted[i] && element->GetType() == ElementType::PartDef) {
+            auto* definition = static_cast<CPartDefElement*>(element);
+            if (PartNamesEqualNoCase(definition->GetName(), name)) {
+                return definition;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int CDrawDatabase::DefPart(std::span<const std::int32_t> numbers, CPartDefElement& definition,
+                           const ElementTransform& transform) {
+    // Explicit numbers name live elements only: a deleted element is not brought back into
+    // the drawing inside a part.
+    std::vector<std::size_t> chosen;
+    if (numbers.empty()) {
+        for (std::size_t i = 0; i < m_elements.size(); ++i) {
+            if (!m_deleted[i] && m_selected[i]) {
+                chosen.push_back(i);
+            }
+        }
+    } else {
+        for (std::int32_t number : numbers) {
+            const ElementIndex index = ToIndex(ElementNumber{number});
+            if (InRange(index) && !m_deleted[static_cast<std::size_t>(index.value)]) {
+                chosen.push_back(static_cast<std::size_t>(index.value));
+            }
+        }
+    }
+    for (std::size_t i : chosen) {
+        const CDrawElement& element = *m_elements[i];
+        // A part never holds definitions or group-name records, nor (directly or through
+        // nested parts) an instance of itself.
+        if (element.GetType() == ElementType::PartDef || element.GetType() == ElementType::Group ||
+            RefersToPart(definition.GetName(), element)) {
+            continue;
+        }
+        std::unique_ptr<CDrawElement> copy = element.Clone(transform, 0.0);
+        if (!copy) {
+            continue;
+        }
+        copy->SetTag(0);
+        definition.AddChild(std::move(copy));
+    }
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        CDrawElement* element = m_elements[i].get();
+        if (m_deleted[i] || element == &definition || element->GetType() != ElementType::PartDef ||
+            !PartNamesEqualNoCase(static_cast<CPartDefElement*>(element)->GetName(),
+                                  definition.GetName())) {
+            continue;
+        }
+        RelinkPartInstances(definition);
+        const std::int32_t old[] = {static_cast<std::int32_t>(i) + 1};
+        Delete(old);
+        break;
+    }
+    return 1;
+}
+
+int CDrawDatabase::LinkPartRefs(CDrawElement& element) {
+    // The definitions enclosing the instance being linked: linking it to a definition that
+    // reaches one of them would make that definition contain itself.
+    DefinitionSet enclosing;
+    auto link = [&](auto&& self, CDrawElement& e) -> void {
+        if (CPartElement* part = AsPart(&e)) {
+            CPartDefElement* definition = FindPartDef(part->GetPartName());
+            DefinitionSet visited;
+            if (definition && !enclosing.empty() && Reaches(definition, enclosing, visited)) {
+                definition = nullptr;
+            }
+            part->SetPartDef(definition);
+            return;
+        }
+        const CCompositeElement* composite = AsComposite(&e);
+        if (!composite) {
+            return;
+        }
+        const auto* asDefinition =
+            e.GetType() == ElementType::PartDef ? static_cast<const CPartDefElement*>(&e) : nullptr;
+        const bool entered = asDefinition && enclosing.insert(asDefinition).second;
+        for (int i = 0; i < composite->GetChildCount(); ++i) {
+            CDrawElement* child = nullptr;
+            composite->GetChild(i, &child);
+            self(self, *child);
+        }
+        if (entered) {
+            enclosing.erase(asDefinition);
+        }
+    };
+    link(link, element);
+    return 1;
+}
+
+int CDrawDatabase::RelinkDanglingPartRefs() {
+    DefinitionSet held;
+    for (const auto& element : m_elements) {
+        if (element->GetType() == ElementType::PartDef) {
+            held.insert(static_cast<const CPartDefElement*>(element.get()));
+        }
+    }
+    auto dangling = [&](const CPartElement& part) {
+        return part.GetPartDef() != nullptr && held.count(part.GetPartDef()) == 0;
+    };
+    for (const auto& element : m_elements) {
+        bool needed = false;
+        if (const CPartElement* part = AsPart(element.get())) {
+            needed = dangling(*part);
+        } else if (const CCompositeElement* composite = AsComposite(element.get())) {
+            ForEachChildInstance(
+                *composite, [&](const CPartElement& part) { needed = needed || dangling(part); });
+        }
+        if (needed) {
+            LinkPartRefs(*element);
+        }
+    }
+    return 1;
+}
+
+bool CDrawDatabase::RefersToPart(const std::string& name, const CDrawElement& element) const {
+    const CPartElement* part = AsPart(&element);
+    if (!part) {
+        return false;
+    }
+    DefinitionSet visited;
+    return InstanceRefersTo(*part, name, visited);
+}
+
+int CDrawDatabase::RelinkPartInstances(CPartDefElement& definition) {
+    // Copies appended below lie past `count` and are not visited again.
+    const std::size_t count = m_elements.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CPartElement* part = m_deleted[i] ? nullptr : AsPart(m_elements[i].get());
+        if (!part || part->GetPartName() != definition.GetName()) {
+            continue;
+        }
+        const ElementNumber number{static_cast<std::int32_t>(i) + 1};
+        if (IsCurrentCmdElement(number)) {
+            part->SetPartDef(&definition);
+            continue;
+        }
+        std::unique_ptr<CDrawElement> copy = part->Clone(ElementTransform{}, 0.0);
+        const std::int32_t old[] = {number.value};
+        Delete(old);
+        static_cast<CPartElement&>(*copy).SetPartDef(&definition);
+        AddElement(std::move(copy));
+    }
+    return 1;
+}

@@ -1,0 +1,48 @@
+// Clipboard blocks may come from any program: whatever bytes follow the marker, a paste must
+// add what it can read and stop cleanly, and what it added must copy and paste again.
+#include "model/CDrawDatabase.h"
+#include "model/ClipboardStore.h"
+#include "view/CDrawSettings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    // The first byte picks the paste flags; the rest follows the marker, so that every input
+    // reaches the record reader.
+    const std::uint8_t flags = data[0];
+    static const char Marker[] = "Velmora";
+    std::vector<std::uint8_t> block(Marker, Marker + sizeof(Marker) - 1);
+    block.insert(block.end(), data + 1, data + size);
+
+    CDrawSettings settings;
+    DrawSettingsScope scope(&settings);
+    CDrawDatabase db;
+    MemoryClipboardStore clipboard;
+    clipboard.PlaceBlock(block);
+    const int pasted = db.ClipboardPaste(clipboard, 1.5, -2.0, 0.5, 2.0, flags & 1, flags & 2,
+                                         flags & 4, flags & 8, flags & 16);
+    if (pasted != (block.size() > sizeof(Marker) - 1 + 16 ? 1 : 0)) {
+        std::abort();
+    }
+    if (db.GetLiveCount() == 0) {
+        return 0;
+    }
+    // Everything pasted copies again, with the definitions and groups it needs.
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t n = 1; n <= db.GetCount(); ++n) {
+        numbers.push_back(n);
+    }
+    MemoryClipboardStore again;
+    if (db.ClipboardCopy(again, numbers, 0.0, 0.0) == 1) {
+        db.ClipboardPaste(again, 0.0, 0.0, 0.0, 1.0, 0, 0, 1, 1, 1);
+    }
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    db.GetExtent(0, xmin, ymin, xmax, ymax);
+    return 0;
+}

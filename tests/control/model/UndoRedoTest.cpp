@@ -1,0 +1,290 @@
+// Undo and redo by edit numbers: a whole editing session step by step (commands, replacing
+// edits, attribute changes, deletes, undo, redo, cleared redo, trimmed history, compression),
+// the redo records across renumbering, commands that change nothing, the structures that follow
+// the deleted flag, and the change test.
+#include "model/CDrawDatabase.h"
+#include "model/CLineElement.h"
+#include "view/CDrawSettings.h"
+
+#include "platform/gdi/RecordingDeviceContext.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GrabRecorder : public ControlFrameServices {
+public:
+    void FireOnStatusUpdate(std::int16_t, std::int16_t&) override {}
+    void RemoveElementGrabPoints(std::int32_t number) override { m_removed.push_back(number); }
+
+    std::vector<std::int32_t> m_removed;
+};
+
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_settings.m_TargetDC = &m_dc; }
+
+    // A line from (x, 0): its start x tells the elements apart.
+    ElementNumber Add(double x) {
+        m_db.AddElement(std::make_unique<CLineElement>(x, 0, x + 5, 0));
+        return ElementNumber{m_db.GetCount()};
+    }
+    int Delete(std::vector<std::int32_t> numbers) { return m_db.Delete(numbers); }
+
+    // Every entry in index order: start x, "c" colour and "L" layer when not the defaults,
+    // "*" when deleted.
+    std::string State() const {
+        std::ostringstream out;
+        for (std::int32_t i = 0; i < m_db.GetCount(); ++i) {
+            const auto* line = static_cast<const CLineElement*>(m_db.GetElementAt(ElementIndex{i}));
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            line->GetData(x1, y1, x2, y2);
+            out << (i ? " " : "") << x1;
+            if (line->GetColor() != 15) {
+                out << "c" << int(line->GetColor());
+            }
+            if (line->GetLayer() != 0) {
+                out << "L" << int(line->GetLayer());
+            }
+            if (m_db.IsDeletedIndex(ElementIndex{i})) {
+                out << "*";
+            }
+            EXPECT_EQ(line->GetElementNumber(), i + 1);
+        }
+        return out.str();
+    }
+    // Element numbers in draw order.
+    std::vector<std::int32_t> Order() const {
+        std::vector<std::int32_t> out;
+        for (std::int32_t index : m_db.GetDrawOrder()) {
+            out.push_back(index + 1);
+        }
+        return out;
+    }
+
+    CDrawSettings m_settings;
+    gdi::RecordingDeviceContext m_dc;
+    DrawSettingsScope m_scope{&m_settings};
+    GrabRecorder m_control;
+    CDrawDatabase m_db{&m_control};
+};
+
+TEST_F(UndoTest, EditingSessionStepByStep) {
+    // Command 1: three lines.
+    Add(0);
+    Add(20);
+    Add(40);
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.GetCurrentEditNumber().value, 2);
+
+    // Command 2: recolour line 1 through its element object, add a line, delete line 3 and
+    // change line 2's layer.
+    CDrawElement* writable = m_db.MakeWritable(ElementNumber{1});
+    ASSERT_NE(writable, nullptr);
+    writable->SetColor(5);
+    EXPECT_EQ(State(), "0c5 20 40 0*"); // the old object moved to number 4, deleted
+    const ElementNumber added = Add(60);
+    EXPECT_EQ(m_db.MakeWritable(added), m_db.GetElement(added)); // current command: in place
+    EXPECT_EQ(Delete({3}), 1);
+    EXPECT_EQ(m_db.AttrChange(0, ElementNumber{2}, -1, -1, -1, 7).value, 6);
+    m_db.ZOrder(added, 0);
+    EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7");
+    EXPECT_EQ(Order(), (std::vector<std::int32_t>{5, 1, 2, 3, 4, 6}));
+    m_db.BeginCmd();
+
+    // Undo command 2: the host's number 1 now names the deleted copy and the line with its old
+    // colour lives at number 4.
+    ASSERT_EQ(m_db.Undo(), 1);
+    EXPECT_EQ(State(), "0c5* 20 40 0 60* 20L7*");
+    EXPECT_TRUE(m_db.IsCanUndo());
+    EXPECT_TRUE(m_db.IsCanRedo());
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7");
+    EXPECT_FALSE(m_db.IsCanRedo());
+
+    // Command 3: one more line. Undo twice takes back 3 then 2; Redo re-applies 2 first.
+    Add(80);
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.Undo(), 1);
+    ASSERT_EQ(m_db.Undo(), 1);
+    EXPECT_EQ(State(), "0c5* 20 40 0 60* 20L7* 80*");
+    EXPECT_EQ(m_db.GetUndoneEditNumbers(), (std::vector<std::int32_t>{3, 2}));
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7 80*");
+
+    // Cleared redo: command 3 stays undone; Redo reports that it did nothing.
+    EXPECT_EQ(m_db.ClearRedo(), 1);
+    EXPECT_FALSE(m_db.IsCanRedo());
+    EXPECT_EQ(m_db.Redo(), 0);
+    EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7 80*");
+    ASSERT_EQ(m_db.Undo(), 1); // command 2 again, not command 3
+    EXPECT_EQ(State(), "0c5* 20 40 0 60* 20L7* 80*");
+    ASSERT_EQ(m_db.Undo(), 1); // command 1
+    EXPECT_EQ(State(), "0c5* 20* 40* 0* 60* 20L7* 80*");
+    EXPECT_EQ(m_db.Undo(), 0);
+    ASSERT_EQ(m_db.Redo(), 1);
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7 80*");
+    EXPECT_EQ(m_db.Redo(), 0); // the cleared slot of command 3
+
+    // Command 4 with a history of two commands: everything deleted before command 3 is freed,
+    // the rest renumbered in index order with its draw order kept; the cleared command 3 can
+    // never come back.
+    m_settings.m_UndoCount = 2;
+    Add(100);
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.GetCurrentEditNumber().value, 5);
+    EXPECT_EQ(State(), "0c5 60 20L7 100");
+    EXPECT_EQ(Order(), (std::vector<std::int32_t>{2, 1, 3, 4}));
+    EXPECT_TRUE(m_db.GetUndoneEditNumbers().empty());
+    ASSERT_EQ(m_db.Undo(), 1); // command 4
+    EXPECT_EQ(State(), "0c5 60 20L7 100*");
+    EXPECT_EQ(m_db.Undo(), 0);
+    EXPECT_EQ(State(), "0c5 60 20L7 100*");
+
+    // Compression frees the deleted line, numbers by draw order and forgets the history.
+    m_db.DispElement(ElementNumber{3}, 9, -1, -1);
+    EXPECT_EQ(m_db.Compress(), 1);
+    EXPECT_EQ(State(), "60 0c5 20L7");
+    EXPECT_EQ(Order(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(m_db.GetDisplayOverrides(ElementIndex{2}).m_Color, 9);
+    EXPECT_EQ(m_db.GetCurrentEditNumber().value, 1);
+    EXPECT_FALSE(m_db.IsCanUndo());
+    EXPECT_FALSE(m_db.IsCanRedo());
+    EXPECT_EQ(m_db.Redo(), 0);
+}
+
+TEST_F(UndoTest, CommandsAndTheirBoundaries) {
+    Add(0);
+    m_db.BeginCmd();
+    m_db.BeginCmd(); // nothing changed in between
+    EXPECT_EQ(m_db.GetCurrentEditNumber().value, 2);
+    // Added and deleted within one command: takes no part in undo, and does not use the
+    // command.
+    const ElementNumber brief = Add(10);
+    Delete({brief.value});
+    m_db.BeginCmd();
+    EXPECT_EQ(m_db.GetCurrentEditNumber().value, 2);
+    ASSERT_EQ(m_db.Undo(), 1); // command 1
+    EXPECT_EQ(State(), "0* 10*");
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0 10*");
+
+    // Delete skips numbers out of range, deleted ones and repeats; an empty list deletes the
+    // selection and fails without one.
+    EXPECT_EQ(Delete({}), 0);
+    EXPECT_EQ(Delete({0, 2, 7, -1}), 1);
+    EXPECT_EQ(State(), "0 10*");
+    m_db.AddSelect(ElementNumber{1});
+    EXPECT_EQ(Delete({}), 1);
+    EXPECT_EQ(State(), "0* 10*");
+    EXPECT_EQ(m_db.GetSelectCount(), 0);
+    EXPECT_EQ(m_db.MakeWritable(ElementNumber{1}), nullptr);
+    EXPECT_EQ(m_db.MakeWritable(ElementNumber{3}), nullptr);
+}
+
+TEST_F(UndoTest, RedoAfterTrimmingChangesTheElementsItTookBack) {
+    m_settings.m_UndoCount = 1;
+    Add(0);
+    Add(10);
+    m_db.BeginCmd();
+    Delete({1});
+    m_db.BeginCmd();
+    Add(20); // command 3, taken back at once
+    ASSERT_EQ(m_db.Undo(), 1);
+    Add(30);
+    m_db.BeginCmd(); // frees the line deleted in command 2: everything moves down by one
+    ASSERT_EQ(State(), "10 20* 30");
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "10 20 30");
+    ASSERT_EQ(m_db.Undo(), 1); // command 3 again: both lines of it
+    EXPECT_EQ(State(), "10 20* 30*");
+}
+
+TEST_F(UndoTest, CommandsThatChangeNothingKeepTheRedoHistory) {
+    m_settings.m_UndoCount = 1;
+    Add(0);
+    m_db.BeginCmd();
+    Add(10);
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.Undo(), 1);
+    const std::int32_t current = m_db.GetCurrentEditNumber().value;
+
+    EXPECT_EQ(Delete({2}), 1); // already deleted
+    EXPECT_EQ(Delete({}), 0);
+    EXPECT_EQ(m_db.AttrChange(0, ElementNumber{1}, -1, 32, 256, -1).value, 1);
+    EXPECT_EQ(m_db.AttrChange(0, ElementNumber{1}, 15, 0, 1, 0).value, 1); // its own values
+    EXPECT_EQ(m_db.SetGroup(ElementNumber{1}, "").value, 1);
+    std::vector<std::int32_t> none;
+    EXPECT_EQ(m_db.EditCopy(none, EditPlacement{}), 0);
+    EXPECT_EQ(m_db.EditMove(std::vector<std::int32_t>{2, 9}, EditPlacement{}), 1);
+    m_db.BeginCmd();
+
+    EXPECT_EQ(m_db.GetCurrentEditNumber().value, current);
+    EXPECT_EQ(State(), "0 10*");
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0 10");
+}
+
+TEST_F(UndoTest, DerivedStructuresFollowTheDeletedFlag) {
+    for (int i = 0; i < 4; ++i) {
+        Add(i * 10.0);
+    }
+    for (int n = 1; n <= 4; ++n) {
+        m_db.AddSelect(ElementNumber{n});
+    }
+    m_db.BeginCmd();
+    ASSERT_NE(m_db.MakeWritable(ElementNumber{2}), nullptr); // old object to number 5
+    Delete({3});
+    EXPECT_EQ(m_control.m_removed, (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(m_db.GetSelectionList(), (std::vector<std::int32_t>{0, 3}));
+    m_db.BeginCmd();
+
+    m_control.m_removed.clear();
+    ASSERT_EQ(m_db.Undo(), 1); // the copy at 2 goes, 3 and 5 come back
+    EXPECT_EQ(m_control.m_removed, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(m_db.GetSelectionList(), (std::vector<std::int32_t>{0, 3}));
+    m_control.m_removed.clear();
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(m_control.m_removed, (std::vector<std::int32_t>{3, 5}));
+
+    // Trimming renumbers 4 and the copy's old object; their handles would name other elements.
+    m_control.m_removed.clear();
+    m_settings.m_UndoCount = 0;
+    Add(50); // number 6, index 5
+    m_db.BeginCmd();
+    EXPECT_EQ(State(), "0 10 30 50");
+    EXPECT_EQ(m_control.m_removed, (std::vector<std::int32_t>{4, 6}));
+    EXPECT_EQ(m_db.GetSelectionList(), (std::vector<std::int32_t>{0, 2}));
+}
+
+TEST_F(UndoTest, IsEditedSeesAddedDeletedAndReplacedElements) {
+    Add(0);
+    Add(10);
+    m_db.BeginCmd();
+    m_db.EditStart();
+    EXPECT_FALSE(m_db.IsEdited());
+    const ElementNumber fresh = Add(20);
+    EXPECT_TRUE(m_db.IsEdited());
+
+    m_db.EditStart();
+    m_db.MakeWritable(fresh)->SetColor(3); // current command: changed in place, not seen
+    EXPECT_FALSE(m_db.IsEdited());
+    m_db.MakeWritable(ElementNumber{1})->SetColor(3); // earlier command: a new object
+    EXPECT_TRUE(m_db.IsEdited());
+
+    m_db.EditStart();
+    Delete({2});
+    EXPECT_TRUE(m_db.IsEdited());
+    m_db.Undo();
+    m_db.EditStart();
+    EXPECT_FALSE(m_db.IsEdited());
+    EXPECT_EQ(m_db.MarkEdited(), 1);
+    EXPECT_TRUE(m_db.IsEdited());
+}
+
+} // namespace
