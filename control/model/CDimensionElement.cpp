@@ -98,9 +98,8 @@ CDimensionElement::CDimensionElement(int kind, const double* basePoints, int def
     }
 }
 
-int CDimensionElement::GetData(int* kind, int* defCount, double* defX, double* defY,
-                               int* dspCount, double* dspX, double* dspY,
-                               DimensionStyle* style) const {
+int CDimensionElement::GetData(int* kind, int* defCount, double* defX, double* defY, int* dspCount,
+                               double* dspX, double* dspY, DimensionStyle* style) const {
     if (kind) {
         *kind = m_kind;
     }
@@ -134,9 +133,9 @@ int CDimensionElement::ScaleStyle(const ElementTransform& transform, DimensionSt
     double angle = 0.0, sx = 1.0, sy = 1.0;
     unsigned int mirror = 0;
     GeomDecomposeTransform(transform, &translation, &angle, &sx, &sy, &mirror);
-    for (float* size : {&style.m_TextHeight, &style.m_TextWidth, &style.m_TextPitch,
-                        &style.m_TextDist, &style.m_ArrowSize, &style.m_SlineDist,
-                        &style.m_SlineOver}) {
+    for (float* size :
+         {&style.m_TextHeight, &style.m_TextWidth, &style.m_TextPitch, &style.m_TextDist,
+          &style.m_ArrowSize, &style.m_SlineDist, &style.m_SlineOver}) {
         *size = static_cast<float>(*size * sx);
     }
     return 1;

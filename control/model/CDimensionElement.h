@@ -6,9 +6,9 @@
 // stored, transformed and rebuilt from a handle edit.
 //
 // Kinds: 0 horizontal, 1 vertical and 2 aligned length, 3 radius, 4 diameter, 5 radius with a
-// jogged leader, 6 angle, 7 chamfer. The builders of the kinds live in DimensionGeometry.cpp
-// (lengths and arrow heads) and DimensionRadialGeometry.cpp (the other kinds); the value-text
-// operations are declared here and defined with the value-text code (DimensionText.h).
+// jogged leader, 6 angle, 7 chamfer. The builders of every kind and the arrow heads live in
+// DimensionGeometry.cpp; the value-text operations are declared here and defined with the
+// value-text code (DimensionText.h).
 #pragma once
 
 #include "model/CCompositeElement.h"
@@ -61,8 +61,8 @@ public:
 
     // Copies each requested item; a null output is skipped, the point arrays only when both
     // of a pair are given (the first count points). Base points are not returned. 1.
-    int GetData(int* kind, int* defCount, double* defX, double* defY, int* dspCount,
-                double* dspX, double* dspY, DimensionStyle* style) const;
+    int GetData(int* kind, int* defCount, double* defX, double* defY, int* dspCount, double* dspX,
+                double* dspY, DimensionStyle* style) const;
     // The eight base-point doubles x1, y1 ... x4, y4. 1.
     int GetBasePoints(double* points) const;
     int GetKind() const { return m_kind; }

@@ -181,8 +181,7 @@ std::int32_t CDrawDatabase::SelectCrossing(int append, ElementNumber number) {
             continue;
         }
         const CDrawElement& other = *m_elements[i];
-        if (other.IsInsideRect(0, nullptr, xmin, ymin, xmax, ymax) > 0 &&
-            crosses(crossed, other)) {
+        if (other.IsInsideRect(0, nullptr, xmin, ymin, xmax, ymax) > 0 && crosses(crossed, other)) {
             SelectIndex(i);
         }
     }

@@ -53,12 +53,12 @@ GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
 
 CStringElement::CStringElement() : CCompositeElement(ElementType::String) {}
 
-CStringElement::CStringElement(int count, const double* xs, const double* ys,
-                               std::string_view text, int build)
+CStringElement::CStringElement(int count, const double* xs, const double* ys, std::string_view text,
+                               int build)
     : CStringElement(count, xs, ys, text, build, nullptr, nullptr) {}
 
-CStringElement::CStringElement(int count, const double* xs, const double* ys,
-                               std::string_view text, int build, const TextStyle* style,
+CStringElement::CStringElement(int count, const double* xs, const double* ys, std::string_view text,
+                               int build, const TextStyle* style,
                                const LeaderFrameStyle* leaderFrame)
     : CCompositeElement(ElementType::String), m_text(text) {
     TakeCurrentAttributes();
@@ -190,15 +190,15 @@ std::unique_ptr<CDrawElement> CStringElement::Clone(const ElementTransform& tran
     copy->m_leaderFrame = m_leaderFrame;
     copy->ApplyTransform(transform);
     for (const auto& child : m_children) {
-        std::unique_ptr<CDrawElement> piece = child->Clone(transform, angle);
-        if (!piece) {
+        std::unique_ptr<CDrawElement> childCopy = child->Clone(transform, angle);
+        if (!childCopy) {
             continue;
         }
         // The texts' own rule (with its mirror handling) decides the string's style.
-        if (piece->GetType() == ElementType::Text) {
-            copy->m_textStyle = static_cast<const CTextElement&>(*piece).GetStyle();
+        if (childCopy->GetType() == ElementType::Text) {
+            copy->m_textStyle = static_cast<const CTextElement&>(*childCopy).GetStyle();
         }
-        copy->AddChild(std::move(piece));
+        copy->AddChild(std::move(childCopy));
     }
     return copy;
 }
@@ -553,9 +553,10 @@ std::unique_ptr<CStringElement> MakeDistributeString(double x1, double y1, doubl
         style.m_Width = static_cast<float>(distance / widths);
     } else {
         const int characters = doubles + singles;
-        style.m_Pitch = characters < 2 ? 0.0f
-                                       : static_cast<float>((distance - widths * style.m_Width) /
-                                                            (characters - 1));
+        style.m_Pitch =
+            characters < 2
+                ? 0.0f
+                : static_cast<float>((distance - widths * style.m_Width) / (characters - 1));
     }
     auto string = std::make_unique<CStringElement>(1, &x1, &y1, text, 1, &style, &leaderFrame);
     return string->IsValid() ? std::move(string) : nullptr;

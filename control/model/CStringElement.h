@@ -33,8 +33,7 @@ public:
     // succeeds (text, or a leader of at least two points); else it is valid as it stands. A
     // count outside 1 to MaxPointCount (or missing arrays) makes an invalid string with no
     // points and no children.
-    CStringElement(int count, const double* xs, const double* ys, std::string_view text,
-                   int build);
+    CStringElement(int count, const double* xs, const double* ys, std::string_view text, int build);
     // As above with explicit styles (either may be null: the current one of the drawing state is
     // taken).
     CStringElement(int count, const double* xs, const double* ys, std::string_view text, int build,

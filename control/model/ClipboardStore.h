@@ -1,14 +1,28 @@
-// The clipboard as the drawing database sees it: one slot for the control's element block.
-// The control supplies the implementation over the system clipboard (with a private data
-// type); MemoryClipboardStore keeps the block in memory, for tests and windowless use.
+// The clipboard as the drawing database sees it: one slot for the control's element block and
+// one for a metafile picture of elements. The clipboard holds one of them at a time: placing
+// either empties the clipboard first. The control supplies the implementation over the system
+// clipboard (the block with a private data type); MemoryClipboardStore keeps both in memory,
+// for tests and windowless use.
 //
-// Whatever the slot holds may come from another program: the database checks the block's
+// Whatever the block slot holds may come from another program: the database checks the block's
 // marker, and reads every record of it with its lengths and counts checked.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
+
+// A picture of elements as the clipboard carries it: the mapping mode (1: one logical unit is
+// one device pixel), the picture's width and height in device pixels, and the enhanced
+// metafile bytes. The clipboard owns its copy, so the picture stays valid after the drawing
+// that made it has changed or gone.
+struct MetafilePicture {
+    std::int32_t m_MapMode = 1;
+    std::int32_t m_Width = 0;
+    std::int32_t m_Height = 0;
+    std::vector<std::uint8_t> m_Emf;
+    friend bool operator==(const MetafilePicture&, const MetafilePicture&) = default;
+};
 
 class ClipboardStore {
 public:
@@ -21,6 +35,12 @@ public:
     virtual bool ReadBlock(std::vector<std::uint8_t>& block) const = 0;
     // Empties the clipboard. False when it could not be opened.
     virtual bool Empty() = 0;
+    // Empties the clipboard and places `picture`. False when the clipboard could not be opened
+    // (nothing changed then).
+    virtual bool PlacePicture(const MetafilePicture& picture) = 0;
+    // A copy of the picture. False, `picture` reset, when there is none or the clipboard could
+    // not be opened.
+    virtual bool ReadPicture(MetafilePicture& picture) const = 0;
 };
 
 class MemoryClipboardStore : public ClipboardStore {
@@ -29,6 +49,7 @@ public:
         if (!m_canOpen) {
             return false;
         }
+        Clear();
         m_block.assign(block.begin(), block.end());
         m_hasBlock = true;
         return true;
@@ -45,8 +66,24 @@ public:
         if (!m_canOpen) {
             return false;
         }
-        m_block.clear();
-        m_hasBlock = false;
+        Clear();
+        return true;
+    }
+    bool PlacePicture(const MetafilePicture& picture) override {
+        if (!m_canOpen) {
+            return false;
+        }
+        Clear();
+        m_picture = picture;
+        m_hasPicture = true;
+        return true;
+    }
+    bool ReadPicture(MetafilePicture& picture) const override {
+        picture = MetafilePicture{};
+        if (!m_canOpen || !m_hasPicture) {
+            return false;
+        }
+        picture = m_picture;
         return true;
     }
 
@@ -54,9 +91,20 @@ public:
     void SetCanOpen(bool canOpen) { m_canOpen = canOpen; }
     bool HasBlock() const { return m_hasBlock; }
     const std::vector<std::uint8_t>& Block() const { return m_block; }
+    bool HasPicture() const { return m_hasPicture; }
+    const MetafilePicture& Picture() const { return m_picture; }
 
 private:
+    void Clear() {
+        m_block.clear();
+        m_hasBlock = false;
+        m_picture = MetafilePicture{};
+        m_hasPicture = false;
+    }
+
     std::vector<std::uint8_t> m_block;
     bool m_hasBlock = false;
+    MetafilePicture m_picture;
+    bool m_hasPicture = false;
     bool m_canOpen = true;
 };

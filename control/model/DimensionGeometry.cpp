@@ -400,8 +400,8 @@ int CDimensionElement::BuildLinear() {
             if (textOutside) {
                 t = Minus(t, Times(u, textLength / 2.0));
             }
-            const double reach = std::max(
-                GeomDistance2P(f1, FootOn(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
+            const double reach =
+                std::max(GeomDistance2P(f1, FootOn(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
             x1 = Minus(f1, Times(u, reach));
         }
         if (GeomDot(u, Minus(t, f2)) < 0.0) {
@@ -410,8 +410,8 @@ int CDimensionElement::BuildLinear() {
             if (textOutside) {
                 t = Plus(t, Times(u, textLength / 2.0));
             }
-            const double reach = std::max(
-                GeomDistance2P(f2, FootOn(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
+            const double reach =
+                std::max(GeomDistance2P(f2, FootOn(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
             x2 = Plus(f2, Times(u, reach));
         }
     }
@@ -630,15 +630,14 @@ int CDimensionElement::BuildAngular() {
         const double beforeStart = Wrapped(start - textDirection);
         const double afterEnd = Wrapped(textDirection - end);
         if (beforeStart <= afterEnd) {
-            arcStart = GeomVectorAngle(
-                Minus(Polar(textPoint, textDirection - Pi / 2, halfText), v));
-            arcEnd = GeomVectorAngle(
-                Minus(Polar(Polar(v, end, radius), end + Pi / 2, 1.5 * arrow), v));
+            arcStart =
+                GeomVectorAngle(Minus(Polar(textPoint, textDirection - Pi / 2, halfText), v));
+            arcEnd =
+                GeomVectorAngle(Minus(Polar(Polar(v, end, radius), end + Pi / 2, 1.5 * arrow), v));
         } else {
             arcStart = GeomVectorAngle(
                 Minus(Polar(Polar(v, start, radius), start - Pi / 2, 1.5 * arrow), v));
-            arcEnd = GeomVectorAngle(
-                Minus(Polar(textPoint, textDirection + Pi / 2, halfText), v));
+            arcEnd = GeomVectorAngle(Minus(Polar(textPoint, textDirection + Pi / 2, halfText), v));
         }
     }
     {
@@ -691,8 +690,8 @@ int CDimensionElement::BuildChamfer() {
     const int n = std::clamp(m_defCount, 1, MaxPoints);
     const GeomPoint d1 = DefPoint(0);
     const GeomPoint m = FootOn(s, e, d1);
-    const double beta =
-        n == 1 ? GeomVectorAngle(Minus(d1, m)) : GeomVectorAngle(Minus(DefPoint(n - 1), DefPoint(n - 2)));
+    const double beta = n == 1 ? GeomVectorAngle(Minus(d1, m))
+                               : GeomVectorAngle(Minus(DefPoint(n - 1), DefPoint(n - 2)));
     FillText(s, e);
 
     const double textLength = GetTextLength(0);

@@ -35,8 +35,9 @@ inline void CDimensionElement::FormatValue(GeomPoint p, GeomPoint q, std::string
         value /= std::sqrt(2.0);
     } else if (m_kind == KindAngle) {
         const GeomPoint c = BasePoint(0);
-        value = GeomAngle2Vectors(GeomPoint{p.x - c.x, p.y - c.y}, GeomPoint{q.x - c.x, q.y - c.y}) *
-                57.29577951308232;
+        value =
+            GeomAngle2Vectors(GeomPoint{p.x - c.x, p.y - c.y}, GeomPoint{q.x - c.x, q.y - c.y}) *
+            57.29577951308232;
         if (value < 0.0) {
             value += 360.0;
         }
@@ -54,8 +55,7 @@ inline double CDimensionElement::GetTextLength(int withExtras) const {
         if (text.empty()) {
             return 0.0;
         }
-        return static_cast<double>(text.size()) * width * 0.5 +
-               (CountTextChars(text) - 1) * pitch;
+        return static_cast<double>(text.size()) * width * 0.5 + (CountTextChars(text) - 1) * pitch;
     };
     std::string line;
     GetTextLine(0, m_text, line);
@@ -69,7 +69,8 @@ inline double CDimensionElement::GetTextLength(int withExtras) const {
         upper *= 0.7;
         lower *= 0.7;
     }
-    const double after = IsTabLed(m_style.m_AfterStr) ? lengthOf(StripTab(m_style.m_AfterStr)) : 0.0;
+    const double after =
+        IsTabLed(m_style.m_AfterStr) ? lengthOf(StripTab(m_style.m_AfterStr)) : 0.0;
     return main + std::max(upper, lower) + after;
 }
 

@@ -688,12 +688,9 @@ bool EndPointOfShape(const PlacedShape& s, GeomPoint p, GeomPoint& out) {
         out = NearerOf(p, ArcPoint(s.arc, s.arc.start), ArcPoint(s.arc, s.arc.end), true);
         return true;
     case ElementType::EllipseArc:
-        out = NearerOf(p,
-                       GeomEllipsePointInDirection(GeomEllipseOfArc(s.ellipseArc),
-                                                   s.ellipseArc.start),
-                       GeomEllipsePointInDirection(GeomEllipseOfArc(s.ellipseArc),
-                                                   s.ellipseArc.end),
-                       true);
+        out = NearerOf(
+            p, GeomEllipsePointInDirection(GeomEllipseOfArc(s.ellipseArc), s.ellipseArc.start),
+            GeomEllipsePointInDirection(GeomEllipseOfArc(s.ellipseArc), s.ellipseArc.end), true);
         return true;
     case ElementType::Polyline:
         return PolylineEndPoint(p, s.points, out);

@@ -140,10 +140,10 @@ std::vector<GeomPoint> ChildHits(GeomPoint a, GeomPoint b, const CDrawElement& c
     case ElementType::Arc: {
         GeomArcData arc{};
         static_cast<const CArcElement&>(child).GetData(arc.cx, arc.cy, arc.radius, arc.start,
-                                                        arc.end);
+                                                       arc.end);
         GeomHitBuffer<2, 2> hits;
-        GeomIntersectLineArc(s, arc, &hits.realCount, hits.realRoom, hits.real,
-                             &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+        GeomIntersectLineArc(s, arc, &hits.realCount, hits.realRoom, hits.real, &hits.virtualCount,
+                             hits.virtualRoom, hits.virtuals);
         out.assign(hits.real, hits.real + hits.realCount);
         break;
     }
@@ -179,7 +179,7 @@ std::vector<GeomPoint> ChildHits(GeomPoint a, GeomPoint b, const CDrawElement& c
     return out;
 }
 
-// Appends a generated child when its constructor accepted the geometry: a degenerate piece (an
+// Appends a generated child when its constructor accepted the geometry: a degenerate figure (an
 // arrow head of size 0, a leader whose points coincide) has nothing to draw or store.
 void AddIfValid(CStringElement& string, std::unique_ptr<CDrawElement> child) {
     if (child && child->IsValid()) {
@@ -435,8 +435,8 @@ int CStringElement::BuildChildren() {
         }
         }
         // A block without extent cannot be scaled to a size: it keeps its own.
-        const double sigma = measure > 0.0 && std::isfinite(target / measure) ? target / measure
-                                                                              : 1.0;
+        const double sigma =
+            measure > 0.0 && std::isfinite(target / measure) ? target / measure : 1.0;
         m_textStyle.m_Height = static_cast<float>(m_textStyle.m_Height * sigma);
         m_textStyle.m_Width = static_cast<float>(m_textStyle.m_Width * sigma);
         m_textStyle.m_Pitch = static_cast<float>(m_textStyle.m_Pitch * sigma);
@@ -462,8 +462,8 @@ int CStringElement::BuildChildren() {
     const int code = CTextElement::EffectivePosition(m_textStyle.m_Position);
     const double e = code < 6 && k >= 2 ? GeomDistance2P(anchor, g[code]) : 0.0;
     const GeomPoint firstBase = Plus(anchor, down, -e);
-    const GeomPoint corners[4] = {Plus(g[6], down, -e), Plus(g[0], down, -e),
-                                  Plus(g[2], down, -e), Plus(g[8], down, -e)};
+    const GeomPoint corners[4] = {Plus(g[6], down, -e), Plus(g[0], down, -e), Plus(g[2], down, -e),
+                                  Plus(g[8], down, -e)};
 
     // Fitting the lines of a fitted-circle frame into the circle, each in its own band.
     std::vector<FittedLine> fitted(static_cast<std::size_t>(k));
@@ -568,9 +568,8 @@ int CStringElement::BuildChildren() {
             }
             const GeomPoint a = Plus(line.box[0], offset, 1.0);
             const GeomPoint b = Plus(line.box[1], offset, 1.0);
-            const std::vector<GeomPoint> hits =
-                CircleHits(a, b, GeomCircleData{circleCentre.x, circleCentre.y, frameSize / 2},
-                           true);
+            const std::vector<GeomPoint> hits = CircleHits(
+                a, b, GeomCircleData{circleCentre.x, circleCentre.y, frameSize / 2}, true);
             if (hits.size() >= 2) {
                 AddIfValid(*this, MakeLine(hits[0], hits[1]));
             }
@@ -874,8 +873,8 @@ int CStringElement::BuildLeader(int) {
 
     std::vector<GeomPoint> leader;
     for (int i = 0; i < n; ++i) {
-        leader.push_back(GeomPoint{m_xs[static_cast<std::size_t>(i)],
-                                   m_ys[static_cast<std::size_t>(i)]});
+        leader.push_back(
+            GeomPoint{m_xs[static_cast<std::size_t>(i)], m_ys[static_cast<std::size_t>(i)]});
     }
     leader.back() = end;
     AddIfValid(*this, MakePolyline(leader));

@@ -1,4 +1,4 @@
-// Shared pieces of the annotation string layout: the directions a text block is laid out in,
+// Shared helpers of the annotation string layout: the directions a text block is laid out in,
 // the split of an annotation text into its lines, and the scope that makes the attributes of a
 // group of generated children current while they are built (every element constructor takes the
 // current attributes).

@@ -314,12 +314,12 @@ TEST(GeomEllipsePointInDirection, LiesOnTheEllipseInTheGivenDirection) {
         double angle;
     };
     const Case cases[] = {
-        {{0.0, 0.0, 2.0, 1.0, 0.0}, -Pi / 4.0},            // below the rotation
-        {{1.0, 2.0, 2.0, 1.0, Pi / 2.0}, 0.3},             // below a rotated own axis
-        {{1.0, 2.0, 2.0, 1.0, Pi / 2.0}, 3.0 * Pi / 2.0},  // along the rotated own axis
-        {{-5.0, 3.0, 1.0, 4.0, 1.0}, 2.5},                 // the parameter comes out negative
-        {{0.0, 0.0, 3.0, 3.0, 0.7}, 5.0},                  // a circle
-        {{10.0, -4.0, 0.5, 2.5, -0.4}, 4.0 * Pi + 0.2},    // beyond a full turn
+        {{0.0, 0.0, 2.0, 1.0, 0.0}, -Pi / 4.0},           // negative: both angles are raised
+        {{1.0, 2.0, 2.0, 1.0, Pi / 2.0}, 0.3},            // below the rotated own axis
+        {{1.0, 2.0, 2.0, 1.0, Pi / 2.0}, 3.0 * Pi / 2.0}, // along the rotated own axis
+        {{-5.0, 3.0, 1.0, 4.0, 1.0}, 2.5},                // taller than wide
+        {{0.0, 0.0, 3.0, 3.0, 0.7}, 5.0},                 // a circle
+        {{10.0, -4.0, 0.5, 2.5, -0.4}, 4.0 * Pi + 0.2},   // beyond a full turn
     };
     for (const Case& c : cases) {
         const GeomPoint p = GeomEllipsePointInDirection(c.ellipse, c.angle);

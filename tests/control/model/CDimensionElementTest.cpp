@@ -129,8 +129,8 @@ TEST_F(DimensionElementTest, ConstructorCutsCountsToTheSlotsAndRefusesCountsNoBy
     const double ys[6] = {11, 12, 13, 14, 15, 16};
     const double base[8] = {0, 0, 10, 0, 0, 0, 0, 0};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " counts " << c.defCount << ", "
-                                        << c.dspCount);
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << c.kind << " counts " << c.defCount << ", " << c.dspCount);
         // Counts are cut before any point is read, so six entries always suffice.
         CDimensionElement d(c.kind, base, c.defCount, xs, ys, c.dspCount, xs, ys, "", 1, 0);
         const Stored s = Read(d);
@@ -280,8 +280,8 @@ TEST_F(DimensionElementTest, TextPlacementIsNotStored) {
     in.dsps = {{30, 20}};
     const double xs[1] = {30};
     const double ys[1] = {20};
-    CDimensionElement placed(0, in.base.data(), 1, &in.defs[0].x, &in.defs[0].y, 1, xs, ys, "",
-                             1, CDimensionElement::TextPlacementOutside);
+    CDimensionElement placed(0, in.base.data(), 1, &in.defs[0].x, &in.defs[0].y, 1, xs, ys, "", 1,
+                             CDimensionElement::TextPlacementOutside);
     EXPECT_EQ(placed.GetTextPlacement(), CDimensionElement::TextPlacementOutside);
     const Bytes bytes = Written(placed);
     CDimensionElement copy;
@@ -461,8 +461,8 @@ TEST_F(DimensionElementTest, CloneUnderRotationRedecidesTheLengthKind) {
             // The new second definition point lies along the image of the measured direction.
             GeomPoint a{}, b{};
             const bool fromBase = c.inputs.kind == CDimensionElement::KindAligned;
-            const GeomPoint from = fromBase ? GeomPoint{c.inputs.base[0], c.inputs.base[1]}
-                                            : GeomPoint{0, 0};
+            const GeomPoint from =
+                fromBase ? GeomPoint{c.inputs.base[0], c.inputs.base[1]} : GeomPoint{0, 0};
             const GeomPoint to =
                 fromBase ? GeomPoint{c.inputs.base[2], c.inputs.base[3]} : GeomPoint{10, 0};
             GeomTransformPoint(from, t, &a);

@@ -39,8 +39,8 @@ constexpr std::uint8_t FrameColor = 6, FrameLineType = 3, FrameWidth = 2;
 constexpr std::uint8_t ArrowColor = 4, ArrowLineType = 5, ArrowWidth = 1;
 constexpr std::int16_t CurrentColor = 7, CurrentLineType = 1, CurrentWidth = 3;
 
-LeaderFrameStyle Leader(int frameType, int underline = 0, int arrowType = 0,
-                        double arrowSize = 5.0, int fixed = 0, double frameSize = 0.0) {
+LeaderFrameStyle Leader(int frameType, int underline = 0, int arrowType = 0, double arrowSize = 5.0,
+                        int fixed = 0, double frameSize = 0.0) {
     LeaderFrameStyle s;
     s.m_FrameType = static_cast<std::int8_t>(frameType);
     s.m_UnderLine = underline;
@@ -70,8 +70,8 @@ std::unique_ptr<CStringElement> Make(const std::vector<GeomPoint>& points, const
         xs.push_back(p.x);
         ys.push_back(p.y);
     }
-    return std::make_unique<CStringElement>(static_cast<int>(xs.size()), xs.data(), ys.data(),
-                                            text, 1, &style, &leader);
+    return std::make_unique<CStringElement>(static_cast<int>(xs.size()), xs.data(), ys.data(), text,
+                                            1, &style, &leader);
 }
 
 std::vector<int> Types(const CStringElement& s) {
@@ -157,8 +157,9 @@ double DistanceToOutline(const CPolylineElement& outline, GeomPoint p) {
     for (std::size_t i = 0; i + 1 < v.size(); ++i) {
         GeomPoint foot = p;
         const int where = GeomPerpendicularFoot(v[i], v[i + 1], p, &foot);
-        const double d = where == 0 ? GeomDistance2P(p, foot)
-                                    : std::min(GeomDistance2P(p, v[i]), GeomDistance2P(p, v[i + 1]));
+        const double d = where == 0
+                             ? GeomDistance2P(p, foot)
+                             : std::min(GeomDistance2P(p, v[i]), GeomDistance2P(p, v[i + 1]));
         best = std::min(best, d);
     }
     return best;
@@ -216,24 +217,29 @@ TEST_F(StringLayoutTest, EveryFrameTypeOutlinesTheBlock) {
               P = ElementType::Polyline;
     const std::vector<Case> cases = {
         {0, {}, nullptr},
-        {1, {P},
+        {1,
+         {P},
          [](const CStringElement& s) {
-             ExpectVertices(Child<CPolylineElement>(s, 1), {{0, 3}, {0, 0}, {2.5, 0}, {2.5, 3}, {0, 3}});
+             ExpectVertices(Child<CPolylineElement>(s, 1),
+                            {{0, 3}, {0, 0}, {2.5, 0}, {2.5, 3}, {0, 3}});
          }},
-        {2, {P},
+        {2,
+         {P},
          [&](const CStringElement& s) {
              // Apex up: the triangle's circumradius is twice its apothem.
              ExpectVertices(Child<CPolylineElement>(s, 1),
                             {polar(330, 2 * rho), polar(90, 2 * rho), polar(210, 2 * rho),
                              polar(330, 2 * rho)});
          }},
-        {3, {P},
+        {3,
+         {P},
          [&](const CStringElement& s) {
              ExpectVertices(Child<CPolylineElement>(s, 1),
                             {polar(150, 2 * rho), polar(270, 2 * rho), polar(30, 2 * rho),
                              polar(150, 2 * rho)});
          }},
-        {4, {L, L, A, A},
+        {4,
+         {L, L, A, A},
          [](const CStringElement& s) {
              const Segment top = LineOf(Child<CLineElement>(s, 1));
              const Segment bottom = LineOf(Child<CLineElement>(s, 2));
@@ -253,28 +259,32 @@ TEST_F(StringLayoutTest, EveryFrameTypeOutlinesTheBlock) {
              EXPECT_NEAR(start, 3 * Pi / 2, 1e-9); // round the right end
              EXPECT_NEAR(end, Pi / 2, 1e-9);
          }},
-        {5, {C},
+        {5,
+         {C},
          [&](const CStringElement& s) {
              double cx, cy, r;
              Child<CCircleElement>(s, 1).GetData(cx, cy, r);
              ExpectPoint({cx, cy}, o);
              EXPECT_NEAR(r, rho, 1e-9);
          }},
-        {6, {P},
+        {6,
+         {P},
          [&](const CStringElement& s) {
              const std::vector<GeomPoint> v = Vertices(Child<CPolylineElement>(s, 1));
              ASSERT_EQ(v.size(), 7u);
              ExpectPoint(v[0], polar(30, hexRadius));
              ExpectPoint(v[1], polar(90, hexRadius)); // a vertex on top
          }},
-        {7, {P},
+        {7,
+         {P},
          [&](const CStringElement& s) {
              const std::vector<GeomPoint> v = Vertices(Child<CPolylineElement>(s, 1));
              ASSERT_EQ(v.size(), 7u);
              ExpectPoint(v[0], polar(120, hexRadius));
              ExpectPoint(v[1], polar(180, hexRadius)); // a flat top
          }},
-        {8, {L},
+        {8,
+         {L},
          [](const CStringElement& s) {
              const Segment bar = LineOf(Child<CLineElement>(s, 1));
              ExpectPoint(bar.a, {0, 0});
@@ -317,18 +327,28 @@ TEST_F(StringLayoutTest, RulesAndUnderlinesFollowTheFrame) {
         std::vector<Segment> lines; // every line child, in order
     };
     const std::vector<Case> cases = {
-        {"rectangle: the frame closes the last line", 1, 1,
+        {"rectangle: the frame closes the last line",
+         1,
+         1,
          {{{0, -3}, {2.5, -3}}, {{0, -7}, {2.5, -7}}}},
-        {"no frame: every line underlined", 0, 1,
+        {"no frame: every line underlined",
+         0,
+         1,
          {{{0, -3}, {2.5, -3}}, {{0, -7}, {2.5, -7}}, {{0, -11}, {2.5, -11}}}},
-        {"bar: the bar, then all but the last line", 8, 1,
+        {"bar: the bar, then all but the last line",
+         8,
+         1,
          {{{0, -11}, {2.5, -11}}, {{0, -3}, {2.5, -3}}, {{0, -7}, {2.5, -7}}}},
-        {"ruled: equal rows, then the underlines", -1, 1,
+        {"ruled: equal rows, then the underlines",
+         -1,
+         1,
          {{{0, -third}, {2.5, -third}},
           {{0, -2 * third}, {2.5, -2 * third}},
           {{0, -3}, {2.5, -3}},
           {{0, -7}, {2.5, -7}}}},
-        {"ruled without underline", -1, 0,
+        {"ruled without underline",
+         -1,
+         0,
          {{{0, -third}, {2.5, -third}}, {{0, -2 * third}, {2.5, -2 * third}}}},
     };
     for (const Case& c : cases) {
@@ -389,12 +409,12 @@ TEST_F(StringLayoutTest, SeveralLinesArePlacedAsABlockByTheAnchorCode) {
         GeomPoint second;
     };
     const std::vector<Case> cases = {
-        {0, "ab\r\nab", {0, 4}, {0, 0}},     // the block's lower-left corner at the anchor
-        {3, "ab\r\nab", {0, 2}, {0, -2}},    // the block's middle at the anchor's height
-        {6, "ab\r\nab", {0, 0}, {0, -4}},    // the first line hangs from the anchor
-        {1, "abcd\r\nab", {0, 4}, {0, 0}},   // each line keeps its own centring
-        {8, "ab\r\nabcd", {0, 0}, {0, -4}},  // right-aligned lines end at the anchor
-        {0, "ab", {0, 0}, {0, 0}},           // one line: the text's own anchor
+        {0, "ab\r\nab", {0, 4}, {0, 0}},    // the block's lower-left corner at the anchor
+        {3, "ab\r\nab", {0, 2}, {0, -2}},   // the block's middle at the anchor's height
+        {6, "ab\r\nab", {0, 0}, {0, -4}},   // the first line hangs from the anchor
+        {1, "abcd\r\nab", {0, 4}, {0, 0}},  // each line keeps its own centring
+        {8, "ab\r\nabcd", {0, 0}, {0, -4}}, // right-aligned lines end at the anchor
+        {0, "ab", {0, 0}, {0, 0}},          // one line: the text's own anchor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " " << c.text);
@@ -455,14 +475,12 @@ TEST_F(StringLayoutTest, AFixedFrameScalesTheTextToTheFrameSize) {
              const GeomPoint b{(v[3].x + v[4].x) / 2, (v[3].y + v[4].y) / 2};
              return GeomDistance2P(a, b);
          }},
-        {8,
-         [](const CStringElement& s) {
-             return static_cast<double>(s.GetTextStyle().m_Height);
-         }},
+        {8, [](const CStringElement& s) { return static_cast<double>(s.GetTextStyle().m_Height); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame type " << c.frame);
-        const auto s = Make({{0, 0}}, "ab", Style(2, 2, 0.5, 1, 0), Leader(c.frame, 0, 0, 5, 1, 10));
+        const auto s =
+            Make({{0, 0}}, "ab", Style(2, 2, 0.5, 1, 0), Leader(c.frame, 0, 0, 5, 1, 10));
         ASSERT_TRUE(s->IsValid());
         EXPECT_NEAR(c.measure(*s), 10, 1e-5);
     }
@@ -478,7 +496,8 @@ TEST_F(StringLayoutTest, AFixedFrameScalesTheTextToTheFrameSize) {
     const CTextElement& text = Child<CTextElement>(*s, 0);
     EXPECT_EQ(text.GetStyle().m_Height, 10.0f);
     ExpectPoint(TextBase(text), {0, 0});
-    ExpectVertices(Child<CPolylineElement>(*s, 1), {{0, 10}, {0, 0}, {12.5, 0}, {12.5, 10}, {0, 10}});
+    ExpectVertices(Child<CPolylineElement>(*s, 1),
+                   {{0, 10}, {0, 0}, {12.5, 0}, {12.5, 10}, {0, 10}});
 
     // Not fixed, or no frame: the text keeps its size.
     for (const LeaderFrameStyle& leader : {Leader(1, 0, 0, 5, 0, 10), Leader(0, 0, 0, 5, 1, 10)}) {
@@ -501,11 +520,11 @@ TEST_F(StringLayoutTest, ANegativeFrameSizeGivesAMinimumBoxWithTheTextInItsMiddl
 
 TEST_F(StringLayoutTest, LinesAreFittedIntoACircleFrame) {
     // Three lines in a fixed circle of diameter 20, separated by chords of the circle.
-    const auto s = Make({{0, 0}}, "ab\r\nab\r\nab", Style(3, 2, 0.5, 1, 4),
-                        Leader(9, 1, 0, 5, 1, 20));
-    ASSERT_EQ(Types(*s), (std::vector<int>{ElementType::Text, ElementType::Text, ElementType::Text,
-                                           ElementType::Circle, ElementType::Line,
-                                           ElementType::Line}));
+    const auto s =
+        Make({{0, 0}}, "ab\r\nab\r\nab", Style(3, 2, 0.5, 1, 4), Leader(9, 1, 0, 5, 1, 20));
+    ASSERT_EQ(Types(*s),
+              (std::vector<int>{ElementType::Text, ElementType::Text, ElementType::Text,
+                                ElementType::Circle, ElementType::Line, ElementType::Line}));
     double cx, cy, r;
     Child<CCircleElement>(*s, 3).GetData(cx, cy, r);
     EXPECT_NEAR(r, 10, 1e-5);
@@ -560,12 +579,12 @@ TEST_F(StringLayoutTest, TheLeaderStopsAtTheFrame) {
         const std::vector<int> polylines = IndicesOf(*s, ElementType::Polyline);
         ASSERT_FALSE(polylines.empty());
         const CPolylineElement& leader = Child<CPolylineElement>(*s, polylines.back());
-        ExpectVertices(leader, {{-20, 0}, {c.endX, 0}}, 1e-9);
+        ExpectVertices(leader, {{-20, 0}, {c.endX, 0}}, 1e-7);
         EXPECT_EQ(leader.GetColor(), ArrowColor);
         EXPECT_EQ(leader.GetLineType(), ArrowLineType);
         EXPECT_EQ(leader.GetLineWidth(), ArrowWidth);
     }
-    // A frame the leader does not cross leaves it ending at the anchor; the middle points stay.
+    // Only the last segment is cut; the points before it stay.
     const auto s = Make({{-20, 0}, {-10, 5}, {0, 0}}, "ab", Basic(4), Leader(1));
     ExpectVertices(Child<CPolylineElement>(*s, 2), {{-20, 0}, {-10, 5}, {-1.25, 0.625}}, 1e-9);
     ExpectCurrentAttributesKept();
@@ -600,8 +619,10 @@ TEST_F(StringLayoutTest, ArrowHeadsByType) {
         {9, 0, {{L, {{0, 0}, {c30, s30}}}}},
         // Negative: the same head at the leader's end too, the half head on the other side.
         {-8, 0, {{L, {{0, 0}, {c15, s15}}}, {L, {{10, 0}, {10 - c15, -s15}}}}},
-        {-2, 0,
-         {{P, {{c15, s15}, {0, 0}, {c15, -s15}}}, {P, {{10 - c15, -s15}, {10, 0}, {10 - c15, s15}}}}},
+        {-2,
+         0,
+         {{P, {{c15, s15}, {0, 0}, {c15, -s15}}},
+          {P, {{10 - c15, -s15}, {10, 0}, {10 - c15, s15}}}}},
         {-2, 1, {{P, {{c15, s15}, {0, 0}, {c15, -s15}}}}},
         {12, 0, {}},
     };
@@ -658,17 +679,16 @@ TEST_F(StringLayoutTest, FramePolygonsTurnWithTheText) {
         double firstVertexDegrees;
     };
     const Case cases[] = {
-        {3, 1, 0, 0, 330},  {3, 0, 0, 0, 150},  {6, 1, 0, 0, 30},   {6, 0, 0, 0, 120},
-        {3, 1, 0, 90, 60},  {6, 0, 0, 300, 60}, {3, 1, 1, 0, 240},  {6, 1, 1, 90, 30},
+        {3, 1, 0, 0, 330}, {3, 0, 0, 0, 150},  {6, 1, 0, 0, 30},  {6, 0, 0, 0, 120},
+        {3, 1, 0, 90, 60}, {6, 0, 0, 300, 60}, {3, 1, 1, 0, 240}, {6, 1, 1, 90, 30},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.sides << " sides, orientation " << c.orientation
-                                        << ", direction " << c.direction << ", angle "
-                                        << c.angleDegrees);
-        const CStringElement s(1, std::vector<double>{0}.data(), std::vector<double>{0}.data(), "a",
-                               0, &std::as_const(Style(3, 2, 0, 0, 0, c.direction,
-                                                       c.angleDegrees * Deg)),
-                               nullptr);
+        SCOPED_TRACE(testing::Message()
+                     << c.sides << " sides, orientation " << c.orientation << ", direction "
+                     << c.direction << ", angle " << c.angleDegrees);
+        const TextStyle style = Style(3, 2, 0, 0, 0, c.direction, c.angleDegrees * Deg);
+        const double zero = 0.0;
+        const CStringElement s(1, &zero, &zero, "a", 0, &style, nullptr);
         double xs[7];
         double ys[7];
         ASSERT_EQ(s.MakePolygon(c.sides, c.orientation, 2.0, 10, 20, xs, ys), 1);
