@@ -16,13 +16,12 @@
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -52,25 +51,6 @@ GeomPoint Mapped(GeomPoint p, int useTransform, const ElementTransform* transfor
 }
 
 } // namespace
-
-bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t limit) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > limit) {
-        return false;
-    }
-    file.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        return false;
-    }
-    out = std::move(bytes);
-    return true;
-}
 
 CBitmapElement::CBitmapElement() : CDrawElement(ElementType::Bitmap) {}
 
@@ -240,23 +220,7 @@ int CBitmapElement::MakeBitmapFile(const std::string& fileName) const {
     if (bytes.empty() || fileName.empty()) {
         return 0;
     }
-    const std::string temporary = fileName + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out ||
-            !out.write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size())) ||
-            !out.flush()) {
-            out.close();
-            std::remove(temporary.c_str());
-            return 0;
-        }
-    }
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return 0;
-    }
-    return 1;
+    return files::ReplaceFileAtomically(fileName, bytes) ? 1 : 0;
 }
 
 std::array<GeomPoint, 4> CBitmapElement::Corners(int useTransform,

@@ -313,6 +313,32 @@ public:
     ElementNumber EditPaintPoly(ElementNumber number, std::span<const double> xs,
                                 std::span<const double> ys);
 
+    // ---- Decomposition ----
+    //
+    // Each replaces one live element by simpler elements: the element is deleted and the new
+    // elements are appended in the current command, so one Undo takes the whole decomposition
+    // back. A number out of range or naming a deleted element, an element of another kind, or
+    // a decomposition that would yield no element at all returns 0 and changes nothing.
+
+    // A part instance (type 12) by copies of its definition's children under its placement:
+    // on the instance's layer unless `keepLayers`; copied group-name records get fresh ids and
+    // the copies follow them, other group ids become the instance's. 0 also for an instance
+    // whose definition is not resolved.
+    int PartDecomp(ElementNumber number, int keepLayers);
+    // A text (type 10) by the polylines of its glyph outlines, on the text's layer and in its
+    // group; an annotation string (type 11) by its visible children with each text child
+    // replaced so. 0 when a text with visible characters yields no outline.
+    int TextDecomp(ElementNumber number);
+    // A dimension, annotation string or hatch (types 9, 11, 15) by copies of its visible
+    // children on its layer.
+    int CompDecomp(ElementNumber number);
+    // A hatch (type 15): `outline` gives back its boundary pieces in the hatch's colour;
+    // without `stroke` its visible fill follows, with `stroke` the fill comes as zig-zag
+    // plotter strokes (connectors up to `limit`, from start corner `direction`), all on the
+    // hatch's layer.
+    int HatchDecomp(ElementNumber number, int outline, int stroke, double limit,
+                    std::int16_t direction);
+
     // ---- Part definitions and the clipboard block ----
     //
     // Part names are compared without regard to case when looked up and exactly when

@@ -11,7 +11,6 @@
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
 #include "model/CUserAreaRecord.h"
-#include "model/ClipboardStore.h"
 #include "model/ElementFactory.h"
 
 #include "view/CDrawSettings.h"
@@ -20,6 +19,7 @@
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
+#include "platform/clipboard/ClipboardStore.h"
 
 #include <algorithm>
 #include <string_view>

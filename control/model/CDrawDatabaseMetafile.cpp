@@ -7,7 +7,6 @@
 #include "model/CDrawDatabase.h"
 
 #include "model/CDrawElement.h"
-#include "model/ClipboardStore.h"
 
 #include "view/CDrawSettings.h"
 #include "view/DrawPrimitives.h"
@@ -15,18 +14,14 @@
 
 #include "geometry/GeomTolerance.h"
 
+#include "platform/clipboard/ClipboardStore.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/gdi/EmfRecorder.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -135,8 +130,7 @@ private:
 // The picture of the elements; none when there is no drawing state, no chosen element has an
 // extent, or the picture would not fit the device range.
 std::optional<MetafilePicture> MakePicture(const CDrawDatabase& db,
-                                           std::span<const std::int32_t> numbers,
-                                           bool enhanced) {
+                                           std::span<const std::int32_t> numbers, bool enhanced) {
     CDrawSettings* s = CurrentDrawSettings;
     if (!s) {
         return std::nullopt;
@@ -193,68 +187,6 @@ std::optional<MetafilePicture> MakePicture(const CDrawDatabase& db,
     return MetafilePicture{1, width, height, recorder.Finish()};
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes the bytes to a temporary file beside the target, flushes it and renames it over the
-// target, so that the target holds either its old bytes or all of the new ones. A symbolic link
-// is followed and the file it names is replaced; a replaced file keeps its permissions.
-bool ReplaceFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    std::filesystem::path target(fileName);
-    std::error_code error;
-    if (std::filesystem::is_symlink(target, error)) {
-        std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
-        if (!error) {
-            target = resolved;
-        }
-    }
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    std::string temporary = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
 } // namespace
 
 int CDrawDatabase::WriteMetafile(std::span<const std::int32_t> numbers, int enhanced,
@@ -266,7 +198,7 @@ int CDrawDatabase::WriteMetafile(std::span<const std::int32_t> numbers, int enha
     if (!picture) {
         return 0;
     }
-    return ReplaceFile(fileName, picture->m_Emf) ? 1 : 0;
+    return files::ReplaceFileAtomically(fileName, picture->m_Emf) ? 1 : 0;
 }
 
 int CDrawDatabase::WriteMetafile(ClipboardStore& clipboard, std::span<const std::int32_t> numbers) {

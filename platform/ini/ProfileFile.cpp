@@ -2,14 +2,11 @@
 // case only, in-place writes, and the atomic replace that saves them.
 #include "platform/ini/ProfileFile.h"
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/WholeFile.h"
 #include "platform/text/Cp932.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ini {
 
@@ -78,58 +75,6 @@ int LeadingInt(std::string_view text) {
     return static_cast<int>(value);
 }
 
-// Reads a whole regular file of at most `limit` bytes. A FIFO or device is refused before it
-// is read, so a stray special file cannot block the caller.
-enum class ReadResult { Read, Missing, Failed };
-
-ReadResult ReadWholeFile(const std::filesystem::path& path, std::size_t limit, std::string& out) {
-    out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > limit) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            out.clear();
-            return ReadResult::Failed;
-        }
-        if (got == 0)
-            break;
-        if (out.size() + static_cast<std::size_t>(got) > limit) {
-            ::close(fd);
-            out.clear();
-            return ReadResult::Failed;
-        }
-        out.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string FoldName(std::string_view name) {
@@ -154,52 +99,14 @@ ProfileFile::ProfileFile(std::string bytes) : m_bytes(std::move(bytes)) {
 
 bool ProfileFile::Load(const std::filesystem::path& path) {
     std::string bytes;
-    const ReadResult result = ReadWholeFile(path, MaxFileBytes, bytes);
+    const files::ReadStatus status = files::ReadWholeFile(path, MaxFileBytes, bytes);
     m_bytes = std::move(bytes);
     Parse();
-    return result != ReadResult::Failed;
+    return status != files::ReadStatus::Failed;
 }
 
 bool ProfileFile::Save(const std::filesystem::path& path) const {
-    std::filesystem::path target = path;
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        std::filesystem::path resolved = std::filesystem::canonical(path, error);
-        if (!error)
-            target = resolved;
-    }
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string temporary = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-
-    // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    struct stat info {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, m_bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return files::ReplaceFileAtomically(path, m_bytes);
 }
 
 void ProfileFile::Parse() {

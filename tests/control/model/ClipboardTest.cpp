@@ -7,8 +7,9 @@
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
-#include "model/ClipboardStore.h"
 #include "model/ElementFactory.h"
+
+#include "platform/clipboard/ClipboardStore.h"
 
 #include <limits>
 #include <string>

@@ -267,13 +267,15 @@ TEST_F(ViewGolden, TextsAtEveryAnchorJapaneseAndVertical) {
     CTextElement roomName(10, 200, &room, cp932::FromWide(u"居間 12.5㎡"));
     Show(roomName, 14, 0);
     room.m_Color = 12;
-    room.m_Height = 12;
-    room.m_Width = 12;
+    room.m_Height = 16;
+    room.m_Width = 16;
     room.m_Angle = static_cast<float>(kPi / 12);
-    CTextElement turned(150, 205, &room, cp932::FromWide(u"居間 12.5㎡"));
+    CTextElement turned(130, 185, &room, cp932::FromWide(u"居間 12.5㎡"));
     Show(turned, 12, 0);
 
-    // Vertical writing in the Mincho face: a column running down from its top left anchor.
+    // Vertical writing in the Mincho face, anchor code 6: the layout turns with the column, so
+    // the column runs down from its origin and lies to the left of it (the red cross); the
+    // half-width digits lie turned along the column.
     TextStyle column;
     column.m_Color = 13;
     column.m_Position = 6;
@@ -281,7 +283,10 @@ TEST_F(ViewGolden, TextsAtEveryAnchorJapaneseAndVertical) {
     column.m_Width = 16;
     column.m_Direction = 1;
     column.m_FontName = mincho;
-    CTextElement vertical(290, 225, &column, cp932::FromWide(u"縦書き12"));
+    CTextElement vertical(300, 225, &column, cp932::FromWide(u"縦書き12"));
+    SelectDrawPen(DrawModeNormal, 9, NoOverride, 1, -1);
+    DrawLine(0, 1, 294, 225, 307, 225);
+    DrawLine(0, 1, 300, 219, 300, 232);
     Show(vertical, 13, 0);
 
     ExpectBackBufferHoldsTheScreen();
@@ -304,14 +309,14 @@ TEST_F(ViewGolden, OverlayMarksUnderTheGrid) {
     marks.AddMarkEllips(MarkAnchorWorld, 14, 0, 1, 240, 160, 40, 15, 0.5);
     marks.AddMarkEllipsArc(MarkAnchorWorldPixels, 9, 0, 2, 240, 80, 30, 12, 0, 0, kPi);
     marks.AddMarkText(6, 15, 15, 20, 14, 14, 0, 6, gothic, cp932::FromWide(u"マーク"));
-    marks.AddMarkText(MarkAnchorWorld, 12, 200, 30, 12, 12, 0.3, 0, gothic, "ABC");
+    marks.AddMarkText(MarkAnchorWorld, 12, 200, 30, 16, 16, 0.3, 0, gothic, "ABC");
     const double tx[] = {120, 170, 145};
     const double ty[] = {40, 40, 80};
     marks.AddMarkPaint(MarkAnchorWorld, gdi::Rgb(0, 128, 255), 3, tx, ty);
     const double qx[] = {-40, -20, -20, -40};
     const double qy[] = {20, 20, 40, 40};
     marks.AddMarkPaint(2, gdi::Rgb(255, 128, 0), 4, qx, qy);
-    const int removed = marks.AddMarkLine(MarkAnchorWorld, 15, 0, 3, 20, 110, 300, 110);
+    const int removed = marks.AddMarkLine(MarkAnchorWorld, 15, 0, 3, 160, 180, 220, 180);
 
     // The full redraw with the marks underneath: background, frame, marks, grid.
     const gdi::Brush background = gdi::Brush::SolidBrush(m_s.PaletteColor(m_s.m_BackColor));
@@ -325,7 +330,8 @@ TEST_F(ViewGolden, OverlayMarksUnderTheGrid) {
     DrawAreaFrame(1);
     marks.DrawMarks();
     DrawGrid(1);
-    // Removing a mark paints it in the background colour, over the grid crosses it covered.
+    // Removing a mark paints it in the background colour, over the four grid crosses it
+    // covered (a gap in the row of crosses at the top right).
     EXPECT_EQ(marks.MarkRemove(removed), 1);
 
     ExpectBackBufferHoldsTheScreen();

@@ -1,8 +1,8 @@
 // The clipboard as the drawing database sees it: one slot for the control's element block and
 // one for a metafile picture of elements. The clipboard holds one of them at a time: placing
-// either empties the clipboard first. The control supplies the implementation over the system
-// clipboard (the block with a private data type); MemoryClipboardStore keeps both in memory,
-// for tests and windowless use.
+// either empties the clipboard first. QtClipboardStore (in the qt folder beside this one) puts
+// them on the system clipboard, the block under a private data type; MemoryClipboardStore keeps
+// both in memory, for tests and windowless use.
 //
 // Whatever the block slot holds may come from another program: the database checks the block's
 // marker, and reads every record of it with its lengths and counts checked.
