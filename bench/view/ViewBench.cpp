@@ -1,6 +1,6 @@
 // The cost of one frame of the drawing view on a large plan: a full rebuild of the 1024 x 768
-// back buffer (background, draw-area frame, every element) for 100,000 lines and polylines and
-// 10,000 texts in dashed line types, the whole plan fitted to the view; and one dashed polyline
+// back buffer (background, draw-area frame, every element) for 100,000 lines and polylines in
+// dashed line types and 10,000 texts, the whole plan fitted to the view; and one dashed polyline
 // of 10,000 vertices, with short segments (one pattern running on across the vertices) and
 // with long ones (a pattern fitted to each segment). Each iteration is one frame; the time per
 // iteration is the time per frame.
@@ -40,6 +40,7 @@ constexpr int kLines = 70000;
 constexpr int kPolylines = 30000;
 constexpr int kTexts = 10000;
 constexpr int kPolylineVertices = 10000;
+constexpr int kTextLayer = 1;
 
 // Fonts and painting on images need an application object; the benchmarks run without a
 // display.
@@ -82,7 +83,6 @@ public:
     // True when something besides the background shows.
     bool ShowsDrawing() const {
         const QImage& image = m_back.Image();
-        image.save(QString::fromLatin1(std::getenv("DBG_OUT")));
         const QRgb background = image.pixel(kWidth / 2, kHeight - 1);
         int ink = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -141,6 +141,7 @@ public:
         }
         const std::string names[] = {cp932::FromWide(u"居間 12.5㎡"), cp932::FromWide(u"洋室1"),
                                      cp932::FromWide(u"廊下 3.24㎡"), "WC"};
+        s.m_CurrentLayer = kTextLayer;
         TextStyle style;
         style.m_Height = 800.0f; // 8 pixels at the fit view: every text is drawn
         style.m_Width = 800.0f;
@@ -151,15 +152,19 @@ public:
             m_db.AddElement(
                 std::make_unique<CTextElement>(px(random), py(random), &style, names[k % 4]));
         }
+        s.m_CurrentLayer = 0;
     }
 
     CDrawDatabase m_db;
 };
 
+// With the argument 0 the layer of the texts is hidden, which gives the share of the lines and
+// polylines.
 void BM_FullBackBufferRebuild(benchmark::State& state) {
     EnsureApplication();
     ViewState view;
     Plan plan(view.m_s);
+    view.m_s.m_Layers[kTextLayer].m_Visible = static_cast<std::int32_t>(state.range(0));
     view.Frame([&] { plan.m_db.DrawAll(); });
     if (!view.ShowsDrawing()) {
         state.SkipWithError("the plan did not show in the back buffer");
@@ -168,11 +173,16 @@ void BM_FullBackBufferRebuild(benchmark::State& state) {
     for (auto _ : state) {
         view.Frame([&] { plan.m_db.DrawAll(); });
     }
-    state.counters["elements"] = kLines + kPolylines + kTexts;
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["elements"] = kLines + kPolylines + (state.range(0) != 0 ? kTexts : 0);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullBackBufferRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullBackBufferRebuild)
+    ->ArgName("texts")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A spiral of 10,000 vertices over the plan whose vertices lie `segment` world units apart along
 // it: 40 (a sampled curve, every segment shorter than the 700 units of one pattern of line
@@ -204,8 +214,8 @@ void BM_DashedPolyline10k(benchmark::State& state) {
     for (auto _ : state) {
         view.Frame(draw);
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DashedPolyline10k)
     ->ArgName("segment")

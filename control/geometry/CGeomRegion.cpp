@@ -356,7 +356,10 @@ struct WeightedCentroid {
         double merged = area + weight;
         if (merged == 0.0)
             return false;
-        centroid = Add(centroid, Scale(Sub(at, centroid), weight / merged));
+        // (C' = C + (c - C) * w / A', multiplied before dividing, as the measures are compared
+        // to the last digit.)
+        centroid = {centroid.x + (at.x - centroid.x) * weight / merged,
+                    centroid.y + (at.y - centroid.y) * weight / merged};
         area = merged;
         return std::isfinite(centroid.x) && std::isfinite(centroid.y);
     }
@@ -476,7 +479,8 @@ int CGeomRegion::GetCentroid(double* x, double* y) const {
         GeomPoint edgeMiddle = Scale(Add(v[j], v[j + 1]), 0.5);
         GeomPoint c = GeomDistance2P(mean, edgeMiddle) <= GeomPointTolerance
                           ? mean
-                          : Add(edgeMiddle, Scale(Sub(mean, edgeMiddle), 1.0 / 3.0));
+                          : GeomPoint{edgeMiddle.x + (mean.x - edgeMiddle.x) / 3.0,
+                                      edgeMiddle.y + (mean.y - edgeMiddle.y) / 3.0};
         WeightedCentroid& part = sign <= 0.0 ? negative : positive;
         if (!part.Merge(a, c))
             return 0;
@@ -553,7 +557,7 @@ int CGeomRegion::GetTwoArcRegion(const GeomArcData& arc1, const GeomArcData& arc
         return 1;
     }
     double sum = a1 + a2;
-    *centroid = Add(c1, Scale(Sub(c2, c1), a2 / sum));
+    *centroid = {c1.x + (c2.x - c1.x) * a2 / sum, c1.y + (c2.y - c1.y) * a2 / sum};
     *area = sum;
     return 1;
 }
@@ -598,12 +602,14 @@ int CGeomRegion::ContainsRegion(const CGeomRegion& other) const {
 
 namespace {
 
-// The sweep test of the boundary-touch check.
+// The sweep test of the boundary-touch check. An arc whose angles are not finite has no sweep.
 bool AngleInSweep(const GeomArcData& arc, GeomPoint p) {
-    double start = arc.start;
+    if (!std::isfinite(arc.start) || !std::isfinite(arc.end))
+        return false;
+    double start = GeomReduceTurns(arc.start);
     while (start < -GeomEpsilon)
         start += TwoPi;
-    double end = arc.end;
+    double end = GeomReduceTurns(arc.end);
     while (end < start)
         end += TwoPi;
     double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));

@@ -40,6 +40,12 @@ double GeomVectorAngle(GeomPoint v) {
     return 0.0;
 }
 
+double GeomReduceTurns(double angle) {
+    if (std::fabs(angle) > 64.0 * TwoPi && std::isfinite(angle))
+        return std::fmod(angle, TwoPi);
+    return angle;
+}
+
 double GeomAngle2Vectors(GeomPoint u, GeomPoint v) {
     const double c = GeomCross(u, v);
     const double d = GeomDot(u, v);

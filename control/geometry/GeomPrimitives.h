@@ -62,6 +62,11 @@ inline double GeomDistance2P(GeomPoint a, GeomPoint b) {
 
 // Direction of v in [0, 2pi); 0 for a vector whose components are both within GeomEpsilon.
 double GeomVectorAngle(GeomPoint v);
+// An angle more than 64 whole turns from 0 reduced by the floating remainder of 2pi; any other
+// angle, and one that is not finite, comes back unchanged. Routines that step an angle by whole
+// turns take it through here first, so that an angle read from a damaged drawing cannot keep
+// them stepping for ever (callers still refuse non-finite angles themselves).
+double GeomReduceTurns(double angle);
 // Signed angle from u to v in (-pi, pi]; positive when v lies counter-clockwise of u; 0 when
 // both the cross and the dot product vanish.
 double GeomAngle2Vectors(GeomPoint u, GeomPoint v);

@@ -88,8 +88,7 @@ bool ArcSpanFrom3P(GeomPoint first, GeomPoint middle, GeomPoint last, ArcSpan* a
 bool NormaliseAngle(double* angle) {
     if (!std::isfinite(*angle))
         return false;
-    if (std::fabs(*angle) > 64.0 * kTwoPi)
-        *angle = std::fmod(*angle, kTwoPi);
+    *angle = GeomReduceTurns(*angle);
     while (*angle < 0.0)
         *angle += kTwoPi;
     while (*angle > kTwoPi)

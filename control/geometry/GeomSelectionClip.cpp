@@ -68,8 +68,12 @@ double DirectionFrom(double cx, double cy, GeomPoint p) {
     return angle;
 }
 
-// An angle written to a fragment: whole turns above 2pi removed.
+// An angle written to a fragment: whole turns above 2pi removed. One that is not finite comes
+// back as it is.
 double FragmentAngle(double angle) {
+    if (!std::isfinite(angle))
+        return angle;
+    angle = GeomReduceTurns(angle);
     while (angle > kTwoPi)
         angle -= kTwoPi;
     return angle;

@@ -17,6 +17,7 @@
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/WholeFile.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Dib.h"
 
@@ -51,6 +52,10 @@ GeomPoint Mapped(GeomPoint p, int useTransform, const ElementTransform* transfor
 }
 
 } // namespace
+
+bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t limit) {
+    return files::ReadWholeFile(path, limit, out) == files::ReadStatus::Read;
+}
 
 CBitmapElement::CBitmapElement() : CDrawElement(ElementType::Bitmap) {}
 

@@ -11,8 +11,6 @@
 
 #include "geometry/GeomPrimitives.h"
 
-#include "platform/files/WholeFile.h"
-
 #include <array>
 #include <cstdint>
 #include <span>
@@ -21,10 +19,8 @@
 
 // Reads the whole image file at `path` into `out`; false when it is missing, is no regular file,
 // cannot be read, or holds more than `limit` bytes.
-inline bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& out,
-                          std::size_t limit = std::size_t{1} << 30) {
-    return files::ReadWholeFile(path, limit, out) == files::ReadStatus::Read;
-}
+bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& out,
+                   std::size_t limit = std::size_t{1} << 30);
 
 class CBitmapElement : public CDrawElement {
 public:

@@ -7,8 +7,8 @@
 //
 // Kinds: 0 horizontal, 1 vertical and 2 aligned length, 3 radius, 4 diameter, 5 radius with a
 // jogged leader, 6 angle, 7 chamfer. The builders of every kind and the arrow heads live in
-// DimensionGeometry.cpp; the value-text operations are declared here and defined with the
-// value-text code (DimensionText.h).
+// DimensionGeometry.cpp, the value-text operations in DimensionText.cpp and the grab handles
+// with their editing in DimensionGrab.cpp.
 #pragma once
 
 #include "model/CCompositeElement.h"
@@ -93,7 +93,7 @@ public:
     // types 0 and 1, half the arrow size for the dot, the arrow size otherwise.
     double ArrowLength() const;
 
-    // ---- Value text (defined with the value-text code) ----
+    // ---- Value text (DimensionText.cpp) ----
 
     // The number text of the value measured between p and q for the element's kind.
     void FormatValue(GeomPoint p, GeomPoint q, std::string& out) const;
@@ -101,12 +101,30 @@ public:
     // tolerance texts and a separate after-text are counted too.
     double GetTextLength(int withExtras) const;
     // Appends the text children at the first point (for n of 3 or more, after a leader
-    // through the points; the last point is moved to the shoulder's end). 1.
+    // through the points; the last point is moved to the shoulder's end). 1; 0, nothing
+    // appended, without a point.
     int AddValueTexts(int n, double* xs, double* ys, double angle);
     // A text that is not empty and begins with a TAB byte.
     static bool IsTabLed(std::string_view text);
     // The text without its leading TAB, or unchanged.
     static std::string StripTab(std::string_view text);
+
+    // ---- Grab handles (DimensionGrab.cpp) ----
+
+    // The dimension's own handles (the move handle first, the text handle last when there is
+    // a text) for kinds 0 to 7, the composite's box handles for any other kind; the grab
+    // layout records which. 1; 0 when the box handles find no extent.
+    int GetGrabPoints(GrabSet& set) const override;
+    // Pushes the rubber figure of the dragged handle (owner 1). 1 when one was pushed; 0 for a
+    // handle index outside the set or the handles, and for the move handle.
+    int DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) const override;
+    // A new dimension built from the inputs as edited by the drop of the handle at (x, y), with
+    // this one's attributes, group, tag and a copy of its user data; null when the handle
+    // index is outside the set or the handles, without a drawing state, or when the edited
+    // dimension cannot be built. The move handle and the box handles give a moved or
+    // stretched copy.
+    std::unique_ptr<CDrawElement> MoveGrabPoint(const GrabSet& set, int handleIndex, double x,
+                                                double y) const override;
 
     std::unique_ptr<CDrawElement> Clone(const ElementTransform& transform,
                                         double angle) const override;

@@ -290,9 +290,17 @@ int CDrawDatabase::DispElement(ElementNumber number, std::int32_t color, int lin
         return 0;
     }
     const auto i = static_cast<std::size_t>(index.value);
-    DrawAt(i, DrawModeErase, m_overrides[i].m_Color);
+    // A deleted element keeps the overrides for an undo that brings it back, but drawing it
+    // would show it on the screen.
+    const bool live = m_deleted[i] == 0;
+    if (live) {
+        DrawAt(i, DrawModeErase, m_overrides[i].m_Color);
+    }
     m_overrides[i] = DisplayOverrides{color, static_cast<std::int16_t>(lineType),
                                       static_cast<std::int16_t>(width)};
+    if (!live) {
+        return 1;
+    }
     std::int32_t drawColor = color;
     if (color == NoOverride && m_elements[i]->IsHidden() && CurrentDrawSettings) {
         drawColor = CurrentDrawSettings->m_BackColor;

@@ -120,15 +120,14 @@ int CDrawDatabase::ClipboardCopy(ClipboardStore& clipboard, std::span<const std:
     // The group-name records of the copied elements' groups, then those of the listed
     // records' own groups, unless a record is copied itself.
     std::vector<std::size_t> groups;
+    // Each id is looked up once: the lookups scan the whole drawing, and the members of a
+    // group whose record is copied itself, or has gone, would repeat them for every member.
+    std::vector<std::int32_t> lookedUp;
     auto needGroup = [&](std::int32_t id) {
-        if (id == 0) {
+        if (id == 0 || std::find(lookedUp.begin(), lookedUp.end(), id) != lookedUp.end()) {
             return;
         }
-        for (std::size_t g : groups) {
-            if (static_cast<const CGroupElement&>(*m_elements[g]).GetId() == id) {
-                return;
-            }
-        }
+        lookedUp.push_back(id);
         const ElementNumber number = FindGroupElmNo(GetGroupName(id));
         if (number.value <= 0) {
             return;

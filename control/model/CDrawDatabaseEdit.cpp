@@ -4,7 +4,10 @@
 #include "model/CDrawDatabase.h"
 
 #include "model/CCompositeElement.h"
+#include "model/CDimensionElement.h"
 #include "model/CDrawElement.h"
+#include "model/CStringElement.h"
+#include "model/CTextElement.h"
 #include "view/CDrawSettings.h"
 
 #include "geometry/ElementTransform.h"
@@ -18,6 +21,34 @@ ElementTransform MakePlacement(const EditPlacement& p) {
     GeomMakeTransform(GeomPoint{p.m_BaseX, p.m_BaseY}, p.m_Angle, p.m_ScaleX, p.m_ScaleY,
                       p.m_Mirror, GeomPoint{p.m_PastX, p.m_PastY}, &t);
     return t;
+}
+
+// The element's styles become current; the drawing state's paper sizes follow them (a paper
+// size is the drawing size times the scale value), so that the next conversion of the paper
+// sizes gives the element's sizes back.
+void TakeTextStyle(CDrawSettings& s, const TextStyle& style) {
+    s.m_Text = style;
+    s.m_TextHeightPaper = style.m_Height * s.m_Scale;
+    s.m_TextWidthPaper = style.m_Width * s.m_Scale;
+    s.m_TextPitchPaper = style.m_Pitch * s.m_Scale;
+    s.m_TextLinePitchPaper = style.m_LinePitch * s.m_Scale;
+}
+
+void TakeLeaderFrameStyle(CDrawSettings& s, const LeaderFrameStyle& style) {
+    s.m_LeaderFrame = style;
+    s.m_TextArrowSizePaper = style.m_ArrowSize * s.m_Scale;
+    s.m_TextFrameSizePaper = style.m_FrameSize * s.m_Scale;
+}
+
+void TakeDimensionStyle(CDrawSettings& s, const DimensionStyle& style) {
+    s.m_Dim = style;
+    s.m_DimTextHeightPaper = style.m_TextHeight * s.m_Scale;
+    s.m_DimTextWidthPaper = style.m_TextWidth * s.m_Scale;
+    s.m_DimTextPitchPaper = style.m_TextPitch * s.m_Scale;
+    s.m_DimTextDistPaper = style.m_TextDist * s.m_Scale;
+    s.m_DimArrowSizePaper = style.m_ArrowSize * s.m_Scale;
+    s.m_DimSlineDistPaper = style.m_SlineDist * s.m_Scale;
+    s.m_DimSlineOverPaper = style.m_SlineOver * s.m_Scale;
 }
 
 } // namespace
@@ -107,12 +138,13 @@ int CDrawDatabase::EditMove(std::span<const std::int32_t> numbers, const EditPla
     }
     const ElementTransform t = MakePlacement(placement);
     std::vector<std::int32_t> moved;
+    std::vector<bool> taken(m_elements.size(), false);
     for (std::size_t i : ChooseEditElements(numbers)) {
-        const std::int32_t source = static_cast<std::int32_t>(i) + 1;
         // An element listed twice moves once.
-        if (std::find(moved.begin(), moved.end(), source) != moved.end()) {
+        if (taken[i]) {
             continue;
         }
+        taken[i] = true;
         std::unique_ptr<CDrawElement> copy = m_elements[i]->Clone(t, 0.0);
         // Without a copy the element stays where it is: deleting it would lose it.
         if (!copy) {
@@ -121,7 +153,7 @@ int CDrawDatabase::EditMove(std::span<const std::int32_t> numbers, const EditPla
         copy->SetGroupId(m_elements[i]->GetGroupId());
         AddElement(std::move(copy));
         RecordUpdated(ElementNumber{GetCount()});
-        moved.push_back(source);
+        moved.push_back(static_cast<std::int32_t>(i) + 1);
     }
     // One deletion for the whole batch keeps moving a large selection linear. (An empty list
     // would mean the selection.)
@@ -155,9 +187,14 @@ ElementNumber CDrawDatabase::AttrChange(int direct, ElementNumber number, int co
             target.SetLayer(static_cast<std::uint8_t>(layer));
         }
     };
+    auto differsOne = [&](const CDrawElement& target) {
+        return (setColor && target.GetColor() != color) ||
+               (setLineType && target.GetLineType() != lineType) ||
+               (setWidth && target.GetLineWidth() != width) ||
+               (setLayer && target.GetLayer() != layer);
+    };
     // A hatch's strokes change with it; its invisible boundary keeps colour 0xFF.
-    auto apply = [&](CDrawElement& target) {
-        applyOne(target);
+    auto forEachStroke = [](const CDrawElement& target, auto&& visit) {
         const auto* hatch = target.GetType() == ElementType::Hatch
                                 ? dynamic_cast<const CCompositeElement*>(&target)
                                 : nullptr;
@@ -165,21 +202,24 @@ ElementNumber CDrawDatabase::AttrChange(int direct, ElementNumber number, int co
             CDrawElement* child = nullptr;
             hatch->GetChild(k, &child);
             if (child && child->GetColor() != ElementNeverDrawn) {
-                applyOne(*child);
+                visit(*child);
             }
         }
+    };
+    auto apply = [&](CDrawElement& target) {
+        applyOne(target);
+        forEachStroke(target, applyOne);
     };
     if (direct) {
         apply(*element);
         return number;
     }
-    const bool changes = (setColor && element->GetColor() != color) ||
-                         (setLineType && element->GetLineType() != lineType) ||
-                         (setWidth && element->GetLineWidth() != width) ||
-                         (setLayer && element->GetLayer() != layer);
+    bool changes = differsOne(*element);
+    forEachStroke(*element,
+                  [&](const CDrawElement& stroke) { changes = changes || differsOne(stroke); });
     // A change that changes nothing keeps the element: a copy would spend a command of the
-    // undo history and a new number on nothing. A hatch's children may still differ.
-    if (!changes && element->GetType() != ElementType::Hatch) {
+    // undo history and a new number on nothing.
+    if (!changes) {
         return number;
     }
     std::unique_ptr<CDrawElement> copy = element->Clone(ElementTransform{}, 0.0);
@@ -211,6 +251,14 @@ int CDrawDatabase::SetElmAttrFrom(const CDrawElement& element) {
     settings->m_LineType = element.GetLineType();
     settings->m_LineFactor = element.GetLineFactor();
     settings->m_CurrentLayer = element.GetLayer();
+    if (const auto* text = dynamic_cast<const CTextElement*>(&element)) {
+        TakeTextStyle(*settings, text->GetStyle());
+    } else if (const auto* string = dynamic_cast<const CStringElement*>(&element)) {
+        TakeTextStyle(*settings, string->GetTextStyle());
+        TakeLeaderFrameStyle(*settings, string->GetLeaderFrameStyle());
+    } else if (const auto* dimension = dynamic_cast<const CDimensionElement*>(&element)) {
+        TakeDimensionStyle(*settings, dimension->GetStyle());
+    }
     return 1;
 }
 

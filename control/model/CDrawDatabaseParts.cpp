@@ -98,29 +98,13 @@ CPartDefElement* CDrawDatabase::FindPartDef(const std::string& name) const {
 
 int CDrawDatabase::DefPart(std::span<const std::int32_t> numbers, CPartDefElement& definition,
                            const ElementTransform& transform) {
-    // Explicit numbers name live elements only: a deleted element is not brought back into
-    // the drawing inside a part.
-    std::vector<std::size_t> chosen;
-    if (numbers.empty()) {
-        for (std::size_t i = 0; i < m_elements.size(); ++i) {
-            if (!m_deleted[i] && m_selected[i]) {
-                chosen.push_back(i);
-            }
-        }
-    } else {
-        for (std::int32_t number : numbers) {
-            const ElementIndex index = ToIndex(ElementNumber{number});
-            if (InRange(index) && !m_deleted[static_cast<std::size_t>(index.value)]) {
-                chosen.push_back(static_cast<std::size_t>(index.value));
-            }
-        }
-    }
-    for (std::size_t i : chosen) {
+    // The elements a copy would take: explicit numbers name live elements only (a deleted
+    // element is not brought back into the drawing inside a part), and a part never holds
+    // definitions or group-name records.
+    for (std::size_t i : ChooseEditElements(numbers)) {
         const CDrawElement& element = *m_elements[i];
-        // A part never holds definitions or group-name records, nor (directly or through
-        // nested parts) an instance of itself.
-        if (element.GetType() == ElementType::PartDef || element.GetType() == ElementType::Group ||
-            RefersToPart(definition.GetName(), element)) {
+        // Nor, directly or through nested parts, an instance of itself.
+        if (RefersToPart(definition.GetName(), element)) {
             continue;
         }
         std::unique_ptr<CDrawElement> copy = element.Clone(transform, 0.0);

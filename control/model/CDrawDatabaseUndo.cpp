@@ -194,16 +194,22 @@ void CDrawDatabase::TrimUndoHistory() {
     if (limit <= 0) {
         return;
     }
-    // An undone command whose redo slot goes away can never be redone: the elements it
-    // created, deleted by its undo, would otherwise come back on a later Undo as if that
-    // command were new. Their history is forgotten like that of an old command.
+    // An undone command whose redo slot goes away can never be redone, and once its number
+    // leaves the undone list, every element still carrying it would be taken back by a later
+    // Undo as if that command were new: the elements it created (deleted by its undo) would
+    // come back, and an element it deleted whose creation was already forgotten (restored
+    // keeping that number) would be deleted. Their history is forgotten like that of an old
+    // command.
     for (std::size_t s = 0; s < m_redo.size(); ++s) {
         if (m_redo[s] || m_undone[s] < limit) {
             continue;
         }
         for (std::size_t i = 0; i < m_elements.size(); ++i) {
-            if (m_deleted[i] && m_editNumbers[i] == m_undone[s]) {
+            if (m_editNumbers[i] == m_undone[s]) {
                 m_editNumbers[i] = 0;
+                m_previousEditNumbers[i] = 0;
+            }
+            if (m_previousEditNumbers[i] == m_undone[s]) {
                 m_previousEditNumbers[i] = 0;
             }
         }

@@ -113,8 +113,9 @@ int CEllipseArcElement::GetExtent(int useTransform, const ElementTransform* tran
     if (!std::isfinite(wanted)) {
         return 0;
     }
+    // A damaged record may give a start far beyond its end: a negative sweep samples as none.
     const double most = MaxExtentTurns * 4.0 * divisions;
-    int n = static_cast<int>(std::min(wanted, most));
+    int n = static_cast<int>(std::clamp(wanted, 0.0, most));
     n = std::max(n, divisions);
     try {
         std::vector<GeomPoint> points(static_cast<std::size_t>(n) + 1);

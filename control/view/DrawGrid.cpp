@@ -79,6 +79,16 @@ struct IndexRange {
     double Count(double step) const { return first > last ? 0.0 : (last - first) / step + 1.0; }
 };
 
+// Visits from, from + step, ... while not beyond to (from, from - step, ... while not below to
+// for a negative step). The marks are counted rather than stepped to: far out on a huge area an
+// index beyond 2^53 no longer changes by one step, and the walk would never end.
+template <typename Visit> void VisitSteps(double from, double to, double step, Visit&& visit) {
+    const double count = std::floor((to - from) / step) + 1.0;
+    for (double n = 0.0; n < count; n += 1.0) {
+        visit(from + n * step);
+    }
+}
+
 IndexRange MultiplesIn(double lo, double hi, double step) {
     return {std::ceil(lo / step) * step, std::floor(hi / step) * step};
 }
@@ -97,16 +107,16 @@ void DrawAlignedCrosses(const CDrawSettings& s, const Box& area, const Box& visi
         return;
     }
     const int g = s.m_GridSize;
-    for (double i = cols.first; i <= cols.last; i += stepX) {
-        for (double j = rows.first; j <= rows.last; j += stepY) {
+    VisitSteps(cols.first, cols.last, stepX, [&](double i) {
+        VisitSteps(rows.first, rows.last, stepY, [&](double j) {
             gdi::Point p;
             if (!WorldToDevice(s, area.x1 + i * px, area.y1 + j * py, p.x, p.y)) {
-                continue;
+                return;
             }
             Stroke({p.x - g, p.y}, {p.x + g + 1, p.y});
             Stroke({p.x, p.y - g}, {p.x, p.y + g + 1});
-        }
-    }
+        });
+    });
 }
 
 void DrawAlignedLines(const CDrawSettings& s, const Box& area, const Box& visible, double nx,
@@ -133,18 +143,18 @@ void DrawAlignedLines(const CDrawSettings& s, const Box& area, const Box& visibl
     }
     const std::int32_t height = c1.y - c2.y;
     const std::int32_t width = c2.x - c1.x;
-    for (double i = cols.first; i <= cols.last; i += stepX) {
+    VisitSteps(cols.first, cols.last, stepX, [&](double i) {
         gdi::Point p;
         if (WorldToDevice(s, area.x1 + i * px, y1, p.x, p.y)) {
             Stroke({p.x, c1.y}, {p.x, c1.y - height - 1});
         }
-    }
-    for (double j = rows.first; j <= rows.last; j += stepY) {
+    });
+    VisitSteps(rows.first, rows.last, stepY, [&](double j) {
         gdi::Point p;
         if (WorldToDevice(s, x1, area.y1 + j * py, p.x, p.y)) {
             Stroke({c1.x, p.y}, {c1.x + width + 1, p.y});
         }
-    }
+    });
 }
 
 // ---- Skewed grid ----
@@ -181,12 +191,8 @@ struct SkewFrame {
 // Visits the multiples of `step` in the range from 0 outward: 0, step, 2 step ... up to the
 // top, then -step, -2 step ... down to the bottom, as the grid walks its rows and points.
 template <typename Visit> void VisitOutward(const IndexRange& range, double step, Visit&& visit) {
-    for (double k = std::max(range.first, 0.0); k <= range.last; k += step) {
-        visit(k);
-    }
-    for (double k = std::min(range.last, -step); k >= range.first; k -= step) {
-        visit(k);
-    }
+    VisitSteps(std::max(range.first, 0.0), range.last, step, visit);
+    VisitSteps(std::min(range.last, -step), range.first, -step, visit);
 }
 
 bool InsideArea(const GeomPoint& p, const Box& area) {

@@ -588,6 +588,10 @@ int DrawArc(int lineType, double lineFactor, double cx, double cy, double radius
         if (start > end) {
             sweep += kTwoPi;
         }
+        // Angles read from a damaged file may be infinite or NaN: such an arc has no sweep.
+        if (!std::isfinite(sweep)) {
+            return 0;
+        }
         const int divisions = CurveDivisions();
         int n = static_cast<int>(divisions * sweep * kQuartersPerRadian);
         if (n < divisions) {
@@ -659,7 +663,12 @@ int DrawEllipseArc(int lineType, double lineFactor, double cx, double cy, double
     if (IsCulled(cx - r, cy - r, cx + r, cy + r)) {
         return 1;
     }
-    const double sweep = start > end ? end - start + kTwoPi : end - start;
+    // The chord count follows the sweep up to one turn; angles read from a damaged file may be
+    // infinite, NaN or far beyond a turn.
+    const double sweep = std::clamp(start > end ? end - start + kTwoPi : end - start, 0.0, kTwoPi);
+    if (!std::isfinite(sweep)) {
+        return 0;
+    }
     const int divisions = CurveDivisions();
     const int n = std::max(static_cast<int>(sweep * divisions * kQuartersPerRadian), divisions);
     SampleBuffer buffer;

@@ -170,15 +170,7 @@ int DecompSegmentToPieces(CDrawSettings& s, int lineType, double factor,
     if (dx * dx + dy * dy < DashLengthEpsilon) {
         return -1;
     }
-    PathNeighbours neighbours;
-    if (previous) {
-        neighbours.m_HasPrevious = true;
-        neighbours.m_Previous = *previous;
-    }
-    if (next) {
-        neighbours.m_HasNext = true;
-        neighbours.m_Next = *next;
-    }
+    const PathNeighbours neighbours = MakePathNeighbours(previous, next);
     ListStepSink sink(*def, scaling, neighbours, excluded, anyDash && !allDashes, out);
     StepDashPattern(s, *def, scaling, 0, 1, segment, sink);
     return 0;

@@ -544,15 +544,7 @@ int DrawDashedPath(CDrawSettings& s, int continuePath, int lastPiece, int lineTy
     if (!def || DrawsSolid(s, *def, scaling, segment)) {
         return DrawDeviceLine(s, {x1, y1}, {x2, y2}, back);
     }
-    PathNeighbours neighbours;
-    if (previous) {
-        neighbours.m_HasPrevious = true;
-        neighbours.m_Previous = *previous;
-    }
-    if (next) {
-        neighbours.m_HasNext = true;
-        neighbours.m_Next = *next;
-    }
+    const PathNeighbours neighbours = MakePathNeighbours(previous, next);
     ScreenStepSink sink(s, continuePath, lastPiece, lineType, scaling, neighbours, back);
     const int stepped = StepDashPattern(s, *def, scaling, continuePath, lastPiece, segment, sink);
     return stepped < 0 ? stepped : sink.Result();
@@ -564,6 +556,19 @@ int DrawDashedPath(int continuePath, int lastPiece, int lineType, double factor,
     return CurrentDrawSettings ? DrawDashedPath(*CurrentDrawSettings, continuePath, lastPiece,
                                                 lineType, factor, x1, y1, x2, y2, previous, next)
                                : 0;
+}
+
+PathNeighbours MakePathNeighbours(const GeomPoint* previous, const GeomPoint* next) {
+    PathNeighbours neighbours;
+    if (previous) {
+        neighbours.m_HasPrevious = true;
+        neighbours.m_Previous = *previous;
+    }
+    if (next) {
+        neighbours.m_HasNext = true;
+        neighbours.m_Next = *next;
+    }
+    return neighbours;
 }
 
 GeomPoint UnitDirection(GeomPoint v) {

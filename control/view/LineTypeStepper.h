@@ -36,6 +36,9 @@ struct PathNeighbours {
     GeomPoint m_Next{0.0, 0.0};
 };
 
+// The neighbours given as optional vertices (null: none).
+PathNeighbours MakePathNeighbours(const GeomPoint* previous, const GeomPoint* next);
+
 // One pitch piece of a stepped segment, as the figure step receives it.
 struct PitchPiece {
     // 1 while no gap has ended on this segment: a pitch that did not begin on this piece began

@@ -37,6 +37,10 @@ constexpr std::uint32_t kSrcCopy = 0x00CC0020u;
 constexpr std::uint32_t kPatCopy = 0x00F00021u;
 constexpr std::uint32_t kRdhRectangles = 1;
 constexpr std::int32_t kFarAway = 1 << 30;
+// Every device value the player hands on (coordinates, sizes, widths) is held within this, so
+// that the sum or difference of two of them, which devices work out as rectangles and
+// extents, cannot leave the 32-bit range however far a picture's numbers reach.
+constexpr double kDeviceLimit = 1 << 29;
 
 struct DPoint {
     double x = 0.0;
@@ -95,12 +99,13 @@ struct SavedState {
     Point position;
 };
 
+// `v` rounded and held within the device limit; NaN goes to the low end.
 std::int32_t Round(double v) {
-    if (!(v > -2147483647.0)) {
-        return -2147483647;
+    if (!(v > -kDeviceLimit)) {
+        return static_cast<std::int32_t>(-kDeviceLimit);
     }
-    if (!(v < 2147483647.0)) {
-        return 2147483647;
+    if (!(v < kDeviceLimit)) {
+        return static_cast<std::int32_t>(kDeviceLimit);
     }
     return static_cast<std::int32_t>(std::lround(v));
 }
@@ -189,8 +194,9 @@ public:
                         Round(header.frame.right * pxPerMmX / 100.0),
                         Round(header.frame.bottom * pxPerMmY / 100.0)};
         if (m_source.Width() <= 0 || m_source.Height() <= 0) {
-            m_source = Rect{header.bounds.left, header.bounds.top, header.bounds.right + 1,
-                            header.bounds.bottom + 1};
+            // Bounds include their right and bottom edges.
+            m_source = Rect{Round(header.bounds.left), Round(header.bounds.top),
+                            Round(header.bounds.right + 1.0), Round(header.bounds.bottom + 1.0)};
         }
         m_objects.resize(std::max<std::size_t>(header.handleCount, 1));
     }
@@ -264,9 +270,11 @@ private:
 
     // Recording-device units to destination pixels.
     DPoint DeviceToDest(DPoint p) const {
-        return DPoint{m_dest.left + (p.x - m_source.left) * (m_dest.right - m_dest.left) /
-                                        static_cast<double>(m_source.Width()),
-                      m_dest.top + (p.y - m_source.top) * (m_dest.bottom - m_dest.top) /
+        const double destWidth = static_cast<double>(m_dest.right) - m_dest.left;
+        const double destHeight = static_cast<double>(m_dest.bottom) - m_dest.top;
+        return DPoint{m_dest.left +
+                          (p.x - m_source.left) * destWidth / static_cast<double>(m_source.Width()),
+                      m_dest.top + (p.y - m_source.top) * destHeight /
                                        static_cast<double>(m_source.Height())};
     }
     DPoint PageToDevice(DPoint p) const {
@@ -662,9 +670,9 @@ void Player::PlayBitmap(ByteReader& r, std::uint32_t type) {
         return;
     }
     // Source rows count from the bottom of a bottom-up picture.
-    const std::int32_t sy = dib.topDown ? ySrc : dib.height - ySrc - cySrc;
-    m_dc.StretchDIBits(a.x, a.y, b.x - a.x, b.y - a.y, xSrc, sy, cxSrc, cySrc, dib,
-                       BlitOp::SrcCopy);
+    const double sy = dib.topDown ? ySrc : static_cast<double>(dib.height) - ySrc - cySrc;
+    m_dc.StretchDIBits(a.x, a.y, b.x - a.x, b.y - a.y, Round(xSrc), Round(sy), Round(cxSrc),
+                       Round(cySrc), dib, BlitOp::SrcCopy);
 }
 
 void Player::PlayPolyPoly(ByteReader& r, bool small, bool polygon) {

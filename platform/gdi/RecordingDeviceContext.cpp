@@ -4,6 +4,8 @@
 #include "platform/gdi/FontFaces.h"
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 #include <utility>
@@ -49,6 +51,17 @@ VT_GDI_CALL(StretchDIBits, true)
 #undef VT_GDI_CALL
 
 constexpr std::int32_t kDefaultCellHeight = 20;
+
+// Sizes, extents and far corners come from callers that may pass any request (a font or a
+// picture read from a file): they are worked out in 64 bits and held at the ends of the 32-bit
+// range instead of wrapping round.
+std::int32_t Saturated(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+Rect SpanRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return Rect{x, y, Saturated(std::int64_t{x} + width), Saturated(std::int64_t{y} + height)};
+}
 
 } // namespace
 
@@ -213,11 +226,13 @@ bool RecordingDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16str
 
 TextMetrics RecordingDeviceContext::GetTextMetrics() const {
     TextMetrics tm;
-    tm.height = m_font.height != 0 ? std::abs(m_font.height) : kDefaultCellHeight;
-    tm.ascent = tm.height * 7 / 8;
+    tm.height =
+        m_font.height != 0 ? Saturated(std::abs(std::int64_t{m_font.height})) : kDefaultCellHeight;
+    tm.ascent = static_cast<std::int32_t>(std::int64_t{tm.height} * 7 / 8);
     tm.descent = tm.height - tm.ascent;
-    tm.aveCharWidth = m_font.width != 0 ? std::abs(m_font.width) : tm.height / 2;
-    tm.maxCharWidth = tm.aveCharWidth * 2;
+    tm.aveCharWidth =
+        m_font.width != 0 ? Saturated(std::abs(std::int64_t{m_font.width})) : tm.height / 2;
+    tm.maxCharWidth = Saturated(std::int64_t{tm.aveCharWidth} * 2);
     tm.weight = m_font.weight != 0 ? m_font.weight : FontValue::WeightNormal;
     tm.italic = m_font.italic;
     tm.charSet = m_font.charSet;
@@ -231,12 +246,12 @@ TextMetrics RecordingDeviceContext::GetTextMetrics() const {
 
 Size RecordingDeviceContext::GetTextExtent(std::u16string_view text) const {
     const TextMetrics tm = GetTextMetrics();
-    std::int32_t width = 0;
+    std::int64_t width = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto bytes = static_cast<std::int32_t>(cp932::ByteLength(text.substr(i, 1)));
+        const auto bytes = static_cast<std::int64_t>(cp932::ByteLength(text.substr(i, 1)));
         width += bytes * tm.aveCharWidth + m_charExtra;
     }
-    return Size{width, tm.height};
+    return Size{Saturated(width), tm.height};
 }
 
 void RecordingDeviceContext::ScriptGlyphOutline(std::u16string_view character,
@@ -277,7 +292,7 @@ bool RecordingDeviceContext::BitBlt(std::int32_t x, std::int32_t y, std::int32_t
                                     std::int32_t height, const DeviceContext& source,
                                     std::int32_t sourceX, std::int32_t sourceY, BlitOp op) {
     m_calls.emplace_back(
-        rec::BitBlt{Rect{x, y, x + width, y + height}, &source, Point{sourceX, sourceY}, op});
+        rec::BitBlt{SpanRect(x, y, width, height), &source, Point{sourceX, sourceY}, op});
     return true;
 }
 
@@ -286,9 +301,9 @@ bool RecordingDeviceContext::StretchBlt(std::int32_t x, std::int32_t y, std::int
                                         std::int32_t sourceX, std::int32_t sourceY,
                                         std::int32_t sourceWidth, std::int32_t sourceHeight,
                                         BlitOp op) {
-    m_calls.emplace_back(rec::StretchBlt{
-        Rect{x, y, x + width, y + height}, &source,
-        Rect{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, m_stretchMode, op});
+    m_calls.emplace_back(rec::StretchBlt{SpanRect(x, y, width, height), &source,
+                                         SpanRect(sourceX, sourceY, sourceWidth, sourceHeight),
+                                         m_stretchMode, op});
     return true;
 }
 
@@ -300,10 +315,9 @@ bool RecordingDeviceContext::StretchDIBits(std::int32_t x, std::int32_t y, std::
     if (!m_canStretchDib || !dib.IsValid()) {
         return false;
     }
-    m_calls.emplace_back(
-        rec::StretchDIBits{Rect{x, y, x + width, y + height},
-                           Rect{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight},
-                           Size{dib.width, dib.height}, dib.bitCount, m_stretchMode, op});
+    m_calls.emplace_back(rec::StretchDIBits{
+        SpanRect(x, y, width, height), SpanRect(sourceX, sourceY, sourceWidth, sourceHeight),
+        Size{dib.width, dib.height}, dib.bitCount, m_stretchMode, op});
     return true;
 }
 

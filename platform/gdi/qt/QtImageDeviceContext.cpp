@@ -445,6 +445,7 @@ void QtImageDeviceContext::Resize(std::int32_t width, std::int32_t height) {
 
 QPainter& QtImageDeviceContext::Painter() {
     if (!m_painter) {
+        m_figureState.reset();
         m_painter = std::make_unique<QPainter>(m_image);
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, false);
@@ -465,13 +466,47 @@ void QtImageDeviceContext::EndPainting() const {
 
 QPainter& QtImageDeviceContext::PrepareFigure(const Pen& pen, const Brush& brush) {
     QPainter& p = Painter();
-    p.setCompositionMode(CompositionFor(m_rop));
-    p.setPen(MakeQPen(pen));
-    p.setBrush(MakeQBrush(brush));
-    p.setBrushOrigin(m_brushOrg.x, m_brushOrg.y);
-    p.setBackgroundMode(m_bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    p.setBackground(QBrush(ToQColor(m_bkColor)));
+    const QPainter::CompositionMode mode = CompositionFor(m_rop);
+    if (p.compositionMode() != mode) {
+        p.setCompositionMode(mode); // the bitmap copies set their own
+    }
+    // Only what differs from the last figure reaches the painter: the raster engine rebuilds
+    // its fill and stroke data for every pen, brush or origin it is given.
+    const bool fresh = !m_figureState;
+    FigureState& state = fresh ? m_figureState.emplace() : *m_figureState;
+    if (fresh || state.pen != pen) {
+        p.setPen(MakeQPen(pen));
+        state.pen = pen;
+    }
+    if (fresh || state.brush != brush) {
+        p.setBrush(MakeQBrush(brush));
+        state.brush = brush;
+    }
+    if (fresh || state.brushOrg != m_brushOrg) {
+        p.setBrushOrigin(m_brushOrg.x, m_brushOrg.y);
+        state.brushOrg = m_brushOrg;
+    }
+    if (fresh || state.bkMode != m_bkMode) {
+        p.setBackgroundMode(m_bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+        state.bkMode = m_bkMode;
+    }
+    if (fresh || state.bkColor != m_bkColor) {
+        p.setBackground(QBrush(ToQColor(m_bkColor)));
+        state.bkColor = m_bkColor;
+    }
     return p;
+}
+
+const std::vector<QPoint>& QtImageDeviceContext::DevicePoints(std::span<const Point> points,
+                                                              bool closed) {
+    m_points.clear();
+    for (const Point& pt : points) {
+        m_points.emplace_back(pt.x, pt.y);
+    }
+    if (closed && !points.empty()) {
+        m_points.push_back(m_points.front());
+    }
+    return m_points;
 }
 
 Pen QtImageDeviceContext::SelectPen(const Pen& pen) {
@@ -545,7 +580,8 @@ bool QtImageDeviceContext::Polyline(std::span<const Point> points) {
         return false;
     }
     QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
-    p.drawPolyline(ToQPolygon(points));
+    const std::vector<QPoint>& line = DevicePoints(points);
+    p.drawPolyline(line.data(), static_cast<int>(line.size()));
     return true;
 }
 
@@ -565,14 +601,14 @@ bool QtImageDeviceContext::Polygon(std::span<const Point> points) {
                 p.drawPolygon(clipped, rule);
             }
         } else {
-            p.drawPolygon(ToQPolygon(points), rule);
+            const std::vector<QPoint>& polygon = DevicePoints(points);
+            p.drawPolygon(polygon.data(), static_cast<int>(polygon.size()), rule);
         }
     }
     if (m_pen.style != PenStyle::Null) {
         QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
-        QPolygon outline = ToQPolygon(points);
-        outline.append(outline.front());
-        p.drawPolyline(outline);
+        const std::vector<QPoint>& outline = DevicePoints(points, true);
+        p.drawPolyline(outline.data(), static_cast<int>(outline.size()));
     }
     return true;
 }

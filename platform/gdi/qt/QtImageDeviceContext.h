@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace gdi {
 
@@ -104,6 +105,9 @@ private:
     void EndPainting() const;
     // Prepares the painter for a figure: raster mode, clip, and the pen and brush given.
     QPainter& PrepareFigure(const Pen& pen, const Brush& brush);
+    // The points as Qt points in m_points (reused from call to call), `closed` repeating the
+    // first at the end.
+    const std::vector<QPoint>& DevicePoints(std::span<const Point> points, bool closed = false);
     // Stretches `sourceWidth` x `sourceHeight` pixels read by `pixelAt` into the destination.
     template <class PixelAt>
     bool StretchPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
@@ -119,6 +123,18 @@ private:
     std::unique_ptr<QImage> m_owned;
     QImage* m_image = nullptr;
     mutable std::unique_ptr<QPainter> m_painter;
+    // What the painter was last given for figures. A large plan draws a great many short
+    // polylines (every dash of a line type is one) in the same pen; building a Qt pen, brush
+    // and background for each of them cost more than drawing it. Forgotten with the painter.
+    struct FigureState {
+        Pen pen;
+        Brush brush;
+        Point brushOrg;
+        BkMode bkMode = BkMode::Opaque;
+        ColorRef bkColor = 0;
+    };
+    std::optional<FigureState> m_figureState;
+    std::vector<QPoint> m_points;
     mutable std::unique_ptr<FontCache> m_fontCache;
 
     Pen m_pen;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -351,6 +352,24 @@ TEST(CGeomRegionContainment, SegmentTouchesBoundary) {
     EXPECT_EQ(disc->SegmentTouchesBoundary(Arc(2, 0, 1, Pi / 2, 0.9 * Pi)), 1);
     EXPECT_EQ(disc->SegmentTouchesBoundary(Arc(2, 0, 1, Pi, 3 * Pi / 2)), 1); // meets the line
     EXPECT_EQ(disc->SegmentTouchesBoundary(Arc(0, 0.5, 0.5, 0, Pi)), 0);
+}
+
+// Arc angles read from a damaged drawing may lie many turns away or not be numbers at all; the
+// sweep test must still end, whether the arc is the tested segment or one of the boundary's.
+TEST(CGeomRegionContainment, ArcAnglesFarOutOrNotFiniteEnd) {
+    const double inf = std::numeric_limits<double>::infinity();
+    auto square = Polygon(Rect(0, 0, 10, 10));
+    const double far[][2] = {{-1e17, 1}, {1e17, 1}, {1, 1e300}, {inf, 1}, {-inf, 1}, {0, inf}};
+    for (const auto& angles : far) {
+        const GeomRegionSegment arc = Arc(10, 5, 1, angles[0], angles[1]);
+        const int touches = square->SegmentTouchesBoundary(arc);
+        EXPECT_TRUE(touches == 0 || touches == 1) << angles[0] << " " << angles[1];
+        auto ring = Ring({Line(10, 4, 10, 6), arc});
+        const int crossed = ring->SegmentTouchesBoundary(Line(5, 5, 15, 5));
+        EXPECT_TRUE(crossed == 0 || crossed == 1) << angles[0] << " " << angles[1];
+    }
+    // The ordinary sweep is unchanged: an arc across the edge touches it.
+    EXPECT_EQ(square->SegmentTouchesBoundary(Arc(10, 5, 1, Pi / 2, 3 * Pi / 2)), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

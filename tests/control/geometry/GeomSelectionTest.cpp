@@ -594,6 +594,25 @@ TEST(GeomClipArcByQuad, AcrossAngleZeroAndOnTheBoundary) {
     EXPECT_EQ(GeomClipArcByQuad(small, strip, 1, kinds, fragments), 0);
 }
 
+// Angles many turns away or not finite, as a damaged drawing may hold them: the clip ends.
+TEST(GeomClipArcByQuad, AnglesFarOutOrNotFiniteEnd) {
+    const double inf = std::numeric_limits<double>::infinity();
+    int kinds[GeomClipMaxPieces];
+    GeomArcData arcs[GeomClipMaxPieces];
+    GeomEllipseArcData ellipseArcs[GeomClipMaxPieces];
+    const double far[][2] = {{0, 1e17}, {1e17, 1}, {-1e300, 1e300}, {inf, 1}, {0, -inf}};
+    for (const auto& angles : far) {
+        for (const int mode : {GeomClipKeepInside, GeomClipKeepOutside}) {
+            const int arcCount =
+                GeomClipArcByQuad({5, 5, 8, angles[0], angles[1]}, kArea, mode, kinds, arcs);
+            EXPECT_LE(arcCount, GeomClipMaxPieces) << angles[0] << " " << angles[1];
+            const int ellipseCount = GeomClipEllipseArcByQuad(
+                {5, 5, 8, 4, 0, angles[0], angles[1]}, kArea, mode, kinds, ellipseArcs);
+            EXPECT_LE(ellipseCount, GeomClipMaxPieces) << angles[0] << " " << angles[1];
+        }
+    }
+}
+
 TEST(GeomClipEllipseByQuad, WholeAndCutAtTheSides) {
     int kinds[GeomClipMaxPieces];
     GeomEllipseArcData fragments[GeomClipMaxPieces];

@@ -244,6 +244,20 @@ TEST_F(DatabaseTest, DisplayOverridesAreCheckedStoredAndDrawn) {
     EXPECT_EQ(m_db.GetDisplayOverrides(ToIndex(n)).m_Width, 3);
 }
 
+TEST_F(DatabaseTest, DisplayOverridesOfADeletedElementAreKeptButNotDrawn) {
+    const ElementNumber n = Add(0, 0);
+    m_db.SetDeletedFlag(ToIndex(n), true);
+    m_dc.Clear();
+    EXPECT_EQ(m_db.DispElement(n, 4, -1, -1), 1);
+    EXPECT_TRUE(Lines().empty()); // a deleted element never shows on the screen
+    EXPECT_EQ(m_db.GetDisplayOverrides(ToIndex(n)).m_Color, 4);
+    m_db.SetDeletedFlag(ToIndex(n), false); // as an undo brings it back
+    m_dc.Clear();
+    m_db.DrawAll();
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].second, m_settings.m_Palette[4]);
+}
+
 TEST_F(DatabaseTest, ReplaceMovesTheOldElementToTheEndWithItsState) {
     const ElementNumber a = Add(0, 0);
     Add(100, 0);

@@ -101,6 +101,21 @@ TEST_F(EllipseArcElementTest, ExtentIsTheBoxOfEnoughSamples) {
     // A corrupt angle from a file still ends: it gives no extent.
     const CEllipseArcElement broken(0, 0, 2, 1, 0, 0, 1e308 * 10);
     EXPECT_EQ(broken.GetExtent(0, nullptr, box[0], box[1], box[2], box[3]), 0);
+
+    // A record whose start lies far beyond its end: the negative sweep never becomes a chord
+    // count out of range, and what is measured and drawn stays on the ellipse.
+    const Bytes record =
+        Record(8, ElementType::EllipseArc, Doubles({0, 0, 2, 1, 0, 2.588e249, 0}), 0);
+    FileVersionScope version(8);
+    ByteReader in(record.data(), record.size());
+    CEllipseArcElement read;
+    ASSERT_EQ(read.Read(in), 1);
+    ASSERT_EQ(read.GetExtent(0, nullptr, box[0], box[1], box[2], box[3]), 1);
+    EXPECT_GE(box[0], -2 - 1e-9);
+    EXPECT_GE(box[1], -1 - 1e-9);
+    EXPECT_LE(box[2], 2 + 1e-9);
+    EXPECT_LE(box[3], 1 + 1e-9);
+    read.Draw(DrawModeNormal, 0, nullptr, NoOverride, NoOverride, NoOverride);
 }
 
 TEST_F(EllipseArcElementTest, RectanglePolygonAndClipCopy) {

@@ -607,9 +607,9 @@ TEST_F(DimensionGeometryTest, AngleSpanContainsTheBisectorDirection) {
         std::string text;
     };
     const Case cases[] = {
-        {"through direction 0", 350, 10, 0, 350, 10, "20"},
-        {"between the legs", 10, 350, 180, 10, 350, "340"},
-        {"legs given the other way", 60, 20, 40, 20, 60, "320"},
+        {"through direction 0", 350, 10, 0, 350, 10, "20" "\xDF" "0'0\""},
+        {"between the legs", 10, 350, 180, 10, 350, "340" "\xDF" "0'0\""},
+        {"legs given the other way", 60, 20, 40, 20, 60, "320" "\xDF" "0'0\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -667,14 +667,15 @@ TEST_F(DimensionGeometryTest, AngleTextStandsOnTheArcAlongItsTangent) {
         ASSERT_TRUE(d->IsValid());
         ASSERT_EQ(ChildTypes(*d), (std::vector<std::uint8_t>{ElementType::Arc, P, P, X}));
         const Placed text = ValueText(*d);
-        EXPECT_EQ(text.text, "90");
+        // The default angle format writes degrees, minutes and seconds.
+        EXPECT_EQ(text.text, "90" "\xDF" "0'0\"");
         ExpectPoint(text.at, c.textAt);
         EXPECT_NEAR(text.style.m_Angle, c.textAngle * Degree, 1e-6);
     }
 }
 
 TEST_F(DimensionGeometryTest, AngleArcRunsOnToATextOutsideTheSpan) {
-    // Span from 350 to 10 degrees, radius 20, text "20" 3 long, arrows 5.
+    // Span from 350 to 10 degrees, radius 20, text "20ﾟ0'0\"" 10.5 long, arrows 5.
     Inputs in;
     in.kind = CDimensionElement::KindAngle;
     const GeomPoint s = Polar(350, 10), e = Polar(10, 10);
@@ -685,7 +686,7 @@ TEST_F(DimensionGeometryTest, AngleArcRunsOnToATextOutsideTheSpan) {
     double cx = 0, cy = 0, r = 0, start = 0, end = 0;
     dynamic_cast<const CArcElement&>(ChildAt(*d, 0)).GetData(cx, cy, r, start, end);
     EXPECT_NEAR(start, (350 - std::atan(7.5 / 20) / Degree) * Degree, 1e-9);
-    EXPECT_NEAR(end, (90 + std::atan(1.5 / 20) / Degree) * Degree, 1e-9);
+    EXPECT_NEAR(end, (90 + std::atan(5.25 / 20) / Degree) * Degree, 1e-9);
     // The heads stay at the legs.
     ExpectPoint(PointsOf(ChildAt(*d, 1))[1], Polar(350, 20));
     ExpectPoint(PointsOf(ChildAt(*d, 2))[1], Polar(10, 20));
@@ -811,8 +812,8 @@ TEST_F(DimensionGeometryTest, ZeroLengthsAndRadiiGiveDefinedResults) {
         {"aligned of coincident points", Length(2, {3, 3}, {3, 3}, {{3, 10}}), true, "0"},
         {"aligned with coincident line points", Length(2, {0, 0}, {10, 0}, {{3, 10}, {3, 10}}),
          true, "10"},
-        {"angle of radius 0", angle, true, "90"},
-        {"angle with coincident legs", sameLegs, true, "0"},
+        {"angle of radius 0", angle, true, "90" "\xDF" "0'0\""},
+        {"angle with coincident legs", sameLegs, true, "0" "\xDF" "0'0\""},
         {"chamfer of no length", chamfer, true, "C0"},
         {"radius 0", Radial(CDimensionElement::KindRadius, 0, {{5, 0}}), false, "R0"},
         {"negative radius", Radial(CDimensionElement::KindDiameter, -5, {{5, 0}}), false,

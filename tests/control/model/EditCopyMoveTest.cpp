@@ -4,9 +4,12 @@
 #include "TestElements.h"
 
 #include "model/CCompositeElement.h"
+#include "model/CDimensionElement.h"
 #include "model/CDrawDatabase.h"
 #include "model/CGroupElement.h"
 #include "model/CLineElement.h"
+#include "model/CStringElement.h"
+#include "model/CTextElement.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +264,35 @@ TEST_F(EditTest, AttributeChangeReachesTheStrokesOfAHatch) {
     }
 }
 
+TEST_F(EditTest, AttributeChangeOfAHatchCopiesOnlyWhenSomethingChanges) {
+    // The hatch itself already has the values; whether a stroke still differs decides.
+    for (const bool strokeDiffers : {false, true}) {
+        m_db.Clear();
+        auto hatch = std::make_unique<TestHatch>();
+        hatch->SetColor(3);
+        hatch->SetLayer(5);
+        auto stroke = std::make_unique<CLineElement>(0, 0, 10, 0);
+        stroke->SetColor(3);
+        stroke->SetLayer(strokeDiffers ? 6 : 5);
+        hatch->AddChild(std::move(stroke));
+        auto boundary = std::make_unique<CLineElement>(0, 0, 0, 10);
+        boundary->SetColor(ElementNeverDrawn);
+        boundary->SetLayer(1);
+        hatch->AddChild(std::move(boundary));
+        m_db.AddElement(std::move(hatch));
+        m_db.BeginCmd();
+        const std::int32_t current = m_db.GetCurrentEditNumber().value;
+        const ElementNumber changed = m_db.AttrChange(0, ElementNumber{1}, 3, -1, -1, 5);
+        EXPECT_EQ(changed.value, strokeDiffers ? 2 : 1) << strokeDiffers;
+        EXPECT_EQ(m_db.GetCount(), strokeDiffers ? 2 : 1) << strokeDiffers;
+        const auto* result = dynamic_cast<const TestHatch*>(m_db.GetElement(changed));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->Child(0).GetLayer(), 5);
+        m_db.BeginCmd();
+        EXPECT_EQ(m_db.GetCurrentEditNumber().value, strokeDiffers ? current + 1 : current);
+    }
+}
+
 TEST_F(EditTest, CurrentAttributesFromAnElement) {
     const ElementNumber n = Line(0, 0, 10, 0);
     CDrawElement* e = m_db.GetElement(n);
@@ -278,6 +310,66 @@ TEST_F(EditTest, CurrentAttributesFromAnElement) {
     EXPECT_EQ(m_settings.m_LineFactor, 2.5f);
     EXPECT_EQ(m_db.SetElmAttr(ElementNumber{0}), 0);
     EXPECT_EQ(m_db.SetElmAttr(ElementNumber{2}), 0);
+}
+
+TEST_F(EditTest, CurrentStylesWithTheirPaperSizesFromTextsStringsAndDimensions) {
+    m_settings.m_Scale = 0.5; // a paper size is the drawing size times the scale value
+    TextStyle text;
+    text.m_Color = 3;
+    text.m_Height = 8.0f;
+    text.m_Width = 4.0f;
+    text.m_Pitch = 1.0f;
+    text.m_LinePitch = 2.0f;
+    LeaderFrameStyle frame;
+    frame.m_ArrowSize = 6.0f;
+    frame.m_FrameSize = 1.5f;
+    DimensionStyle dim;
+    dim.m_TextHeight = 10.0f;
+    dim.m_TextWidth = 12.0f;
+    dim.m_TextPitch = 14.0f;
+    dim.m_TextDist = 16.0f;
+    dim.m_ArrowSize = 18.0f;
+    dim.m_SlineDist = 20.0f;
+    dim.m_SlineOver = 22.0f;
+    m_settings.m_Dim = dim;
+    const double xs[] = {0.0}, ys[] = {0.0}, base[8] = {};
+    m_db.AddElement(std::make_unique<CTextElement>(0, 0, &text, "A"));
+    m_db.AddElement(std::make_unique<CStringElement>(1, xs, ys, "A", 0, &text, &frame));
+    m_db.AddElement(std::make_unique<CDimensionElement>(0, base, 0, nullptr, nullptr, 0, nullptr,
+                                                        nullptr, "", 0, 0));
+    struct Case {
+        std::int32_t number;
+        bool text, frame, dim;
+    };
+    const Case cases[] = {{1, true, false, false}, {2, true, true, false}, {3, false, false, true}};
+    for (const Case& c : cases) {
+        m_settings.m_Text = TextStyle{};
+        m_settings.m_LeaderFrame = LeaderFrameStyle{};
+        m_settings.m_Dim = DimensionStyle{};
+        double* papers[] = {&m_settings.m_TextHeightPaper,    &m_settings.m_TextWidthPaper,
+                            &m_settings.m_TextPitchPaper,     &m_settings.m_TextLinePitchPaper,
+                            &m_settings.m_TextArrowSizePaper, &m_settings.m_TextFrameSizePaper,
+                            &m_settings.m_DimTextHeightPaper, &m_settings.m_DimTextWidthPaper,
+                            &m_settings.m_DimTextPitchPaper,  &m_settings.m_DimTextDistPaper,
+                            &m_settings.m_DimArrowSizePaper,  &m_settings.m_DimSlineDistPaper,
+                            &m_settings.m_DimSlineOverPaper};
+        for (double* paper : papers) {
+            *paper = -1.0;
+        }
+        ASSERT_EQ(m_db.SetElmAttr(ElementNumber{c.number}), 1);
+        EXPECT_EQ(m_settings.m_Text.m_Color, c.text ? 3 : 15) << c.number;
+        EXPECT_EQ(m_settings.m_Text.m_Height, c.text ? 8.0f : 3.0f) << c.number;
+        EXPECT_EQ(m_settings.m_LeaderFrame.m_ArrowSize, c.frame ? 6.0f : 5.0f) << c.number;
+        EXPECT_EQ(m_settings.m_Dim.m_SlineOver, c.dim ? 22.0f : 3.0f) << c.number;
+        const double expected[] = {c.text ? 4.0 : -1.0, c.text ? 2.0 : -1.0,  c.text ? 0.5 : -1.0,
+                                   c.text ? 1.0 : -1.0, c.frame ? 3.0 : -1.0, c.frame ? 0.75 : -1.0,
+                                   c.dim ? 5.0 : -1.0,  c.dim ? 6.0 : -1.0,   c.dim ? 7.0 : -1.0,
+                                   c.dim ? 8.0 : -1.0,  c.dim ? 9.0 : -1.0,   c.dim ? 10.0 : -1.0,
+                                   c.dim ? 11.0 : -1.0};
+        for (std::size_t k = 0; k < std::size(papers); ++k) {
+            EXPECT_EQ(*papers[k], expected[k]) << c.number << " paper size " << k;
+        }
+    }
 }
 
 } // namespace

@@ -205,6 +205,28 @@ TEST_F(UndoTest, RedoAfterTrimmingChangesTheElementsItTookBack) {
     EXPECT_EQ(State(), "10 20* 30*");
 }
 
+TEST_F(UndoTest, AnUndoneCommandWhoseRedoIsClearedNeverComesBackThroughTrimming) {
+    // Two lines whose creation is no longer in the history (edit number 0), as after
+    // compression or trimming. Command 1 deletes both, is undone and its redo cleared; command
+    // 2 deletes the first again. Once trimming drops the cleared slot, neither line may look
+    // like a line made by command 1: a later Undo would delete lines nobody added.
+    Add(0);
+    Add(10);
+    m_db.Compress();
+    Delete({1, 2});
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.Undo(), 1);
+    EXPECT_EQ(m_db.ClearRedo(), 1);
+    Delete({1});
+    m_settings.m_UndoCount = 2;
+    m_db.BeginCmd();
+    ASSERT_TRUE(m_db.GetUndoneEditNumbers().empty());
+    ASSERT_EQ(m_db.Undo(), 1); // command 2
+    EXPECT_EQ(State(), "0 10");
+    EXPECT_EQ(m_db.Undo(), 0);
+    EXPECT_EQ(State(), "0 10");
+}
+
 TEST_F(UndoTest, CommandsThatChangeNothingKeepTheRedoHistory) {
     m_settings.m_UndoCount = 1;
     Add(0);

@@ -216,6 +216,23 @@ TEST_F(Grid, FineGridOverAHugeAreaVisitsOnlyTheView) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
+// Far out on a huge grid area the pitch indices exceed 2^53, where adding one step to an index
+// no longer changes it: the walk must still end and draw the visible marks.
+TEST_F(Grid, ViewFarOutOnAHugeAreaEnds) {
+    m_s.m_GridArea = {0.0, 0.0, 2.0e13, 100.0};
+    m_s.m_ViewArea = {1.0e13, 0.0, 1.0e13 + 400.0, 280.0};
+    m_s.m_GridPitchX = 0.001;
+    m_s.m_GridPitchY = 10;
+    for (const double angle : {0.0, 15.0}) {
+        for (const int size : {0, 1}) {
+            m_target.Clear();
+            m_s.m_GridAngleX = angle;
+            m_s.m_GridSize = static_cast<std::int16_t>(size);
+            EXPECT_EQ(DrawGrid(1), 1) << angle << " " << size;
+        }
+    }
+}
+
 TEST_F(Grid, DegenerateViewsDrawNothing) {
     m_s.m_ClientRect = {0, 0, 0, 280};
     EXPECT_EQ(DrawGrid(1), 1);

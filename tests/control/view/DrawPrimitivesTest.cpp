@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -440,6 +441,25 @@ TEST_F(Primitives, EllipseArcStartsAtItsFirstSample) {
     const auto moves = CallsOf<gdi::rec::MoveTo>(m_target);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].to, (gdi::Point{280, 140}));
+}
+
+// Angles read from a damaged drawing: an arc without a finite sweep draws nothing, and an
+// elliptic arc that claims more than a turn is sampled as one turn.
+TEST_F(Primitives, ArcAnglesFromDamagedFilesNeverOverflowTheChordCount) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct { double start, end; } broken[] = {{nan, 1}, {0, nan}, {inf, 1}, {0, -inf}};
+    for (const auto& c : broken) {
+        m_target.Clear();
+        EXPECT_EQ(DrawArc(0, 1, 200, 140, 100, c.start, c.end), 0);
+        EXPECT_EQ(DrawEllipseArc(0, 1, 200, 140, 100, 50, 0, c.start, c.end), 0);
+        EXPECT_TRUE(m_target.DrawingCalls().empty());
+    }
+    for (const double end : {1e300, -1e300}) {
+        m_target.Clear();
+        DrawEllipseArc(0, 1, 200, 140, 100, 50, 0, 0, end);
+        EXPECT_LE(CallsOf<gdi::rec::Polyline>(m_target).size(), 120u) << end;
+    }
 }
 
 TEST_F(Primitives, DegenerateViewsDrawNothingAndNeverDivideByZero) {

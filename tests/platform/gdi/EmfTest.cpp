@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -313,6 +315,59 @@ TEST(Emf, BrokenStreamsAreRefusedBeforeAnythingIsDrawn) {
     }
     RecordingDeviceContext dc;
     EXPECT_TRUE(PlayEmf(dc, good, Rect{0, 0, 1000, 1000}));
+}
+
+// Numbers near the ends of the 32-bit range (from a damaged or hostile file) play without any
+// coordinate, size or source row wrapping round to the other end.
+TEST(Emf, FarReachingNumbersDoNotWrapRound) {
+    // A frame of zero size falls back to the bounds, here the whole 32-bit range.
+    Bytes wide = HandMade({Rec(27, {0, 0}), Rec(54, {1 << 28, 1 << 28})});
+    ByteWriter edges;
+    for (std::int32_t v : {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 0, 0}) {
+        edges.WriteI32(v);
+    }
+    std::copy(edges.Bytes().begin(), edges.Bytes().end(), wide.begin() + 8);
+    RecordingDeviceContext dc;
+    ASSERT_TRUE(PlayEmf(dc, wide, Rect{0, 0, 1000, 1000}));
+    const auto lines = LineTos(dc);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].from, (Point{500, 500}));
+    EXPECT_EQ(lines[0].to, (Point{750, 750}));
+
+    // A bitmap reaching from x = -7 to past the end of the range, with source rows counted
+    // from the bottom of a picture from a row far below its top.
+    ByteWriter bits;
+    bits.WriteU32(81);
+    bits.WriteU32(136);
+    bits.WriteZeros(16);
+    for (std::int32_t v : {-7, 3, 0, INT32_MIN, 2, 1}) { // dest x, y; source x, y, width, height
+        bits.WriteI32(v);
+    }
+    for (std::uint32_t v : {80u, 40u, 120u, 16u, 0u, 0x00CC0020u}) {
+        bits.WriteU32(v);
+    }
+    bits.WriteI32(INT32_MAX); // dest width
+    bits.WriteI32(4);
+    for (std::int32_t v : {40, 2, 2}) { // info header: size, width, height
+        bits.WriteI32(v);
+    }
+    bits.WriteU16(1);
+    bits.WriteU16(24);
+    bits.WriteZeros(24 + 16);
+    RecordingDeviceContext played;
+    ASSERT_TRUE(PlayEmf(played, HandMade({bits.TakeBytes()}), Rect{0, 0, 1000, 1000}));
+    std::vector<rec::StretchDIBits> blits;
+    for (const DcCall& call : played.Calls()) {
+        if (const auto* b = std::get_if<rec::StretchDIBits>(&call)) {
+            blits.push_back(*b);
+        }
+    }
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].dest.left, -7);
+    EXPECT_GT(blits[0].dest.right, 1000);
+    EXPECT_EQ(blits[0].dest.Height(), 4);
+    EXPECT_GT(blits[0].sourceRect.top, 0);
+    EXPECT_EQ(blits[0].sourceRect.Height(), 1);
 }
 
 TEST(Emf, RegionRowsFollowTheFillRule) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,64 @@ TEST(RecordingDeviceContextTest, TextRecordsTheTextStateAndMetricsFollowTheReque
     font.faceName = u"ＭＳ Ｐゴシック";
     dc.SelectFont(font);
     EXPECT_NE(dc.GetTextMetrics().pitchAndFamily & kTmpfVariablePitch, 0);
+}
+
+// Fonts and pictures read from files may ask for any size: metrics, extents and blit rectangles
+// are held at the ends of the 32-bit range instead of wrapping round to small or negative values.
+TEST(RecordingDeviceContextTest, HugeRequestsAreHeldAtTheEndsOfTheRange) {
+    constexpr std::int32_t Max = INT32_MAX;
+    const struct {
+        std::int32_t height;
+        std::int32_t width;
+        std::int32_t expectHeight;
+        std::int32_t expectAverage;
+    } fonts[] = {
+        {INT32_MIN, 0, Max, Max / 2},
+        {-Max, INT32_MIN, Max, Max},
+        {Max, 715827899, Max, 715827899},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.height);
+        RecordingDeviceContext dc;
+        LogFont font;
+        font.height = f.height;
+        font.width = f.width;
+        dc.SelectFont(font);
+        const TextMetrics tm = dc.GetTextMetrics();
+        EXPECT_EQ(tm.height, f.expectHeight);
+        EXPECT_EQ(tm.ascent, static_cast<std::int32_t>(std::int64_t{f.expectHeight} * 7 / 8));
+        EXPECT_EQ(tm.descent, tm.height - tm.ascent);
+        EXPECT_EQ(tm.aveCharWidth, f.expectAverage);
+        EXPECT_EQ(tm.maxCharWidth, std::min<std::int64_t>(std::int64_t{f.expectAverage} * 2, Max));
+    }
+
+    // Four half-width widths and three extras; only the total is held.
+    const struct {
+        std::int32_t width;
+        int extra;
+        std::int32_t expect;
+    } extents[] = {
+        {1, Max, Max},
+        {1, INT32_MIN, INT32_MIN},
+        {Max, INT32_MIN, 2147483644},
+    };
+    for (const auto& e : extents) {
+        RecordingDeviceContext dc;
+        LogFont font;
+        font.width = e.width;
+        dc.SelectFont(font);
+        dc.SetTextCharacterExtra(e.extra);
+        EXPECT_EQ(dc.GetTextExtent(u"AB平").cx, e.expect);
+    }
+
+    RecordingDeviceContext dc;
+    const DibView dib{2, 2, false, 24, 0, 0, 0, 0, {}, {}, 8};
+    dc.StretchDIBits(Max - 2, -Max, Max, -Max, Max, INT32_MIN, Max, -1, dib, BlitOp::SrcCopy);
+    const auto& bits = std::get<rec::StretchDIBits>(dc.Calls().back());
+    EXPECT_EQ(bits.dest, (Rect{Max - 2, -Max, Max, INT32_MIN}));
+    EXPECT_EQ(bits.sourceRect, (Rect{Max, INT32_MIN, Max, INT32_MIN}));
+    dc.BitBlt(Max, 0, 5, 5, dc, 0, 0, BlitOp::SrcCopy);
+    EXPECT_EQ(std::get<rec::BitBlt>(dc.Calls().back()).dest, (Rect{Max, 0, Max, 5}));
 }
 
 TEST(RecordingDeviceContextTest, RegionsClipAndBlitsAreKept) {

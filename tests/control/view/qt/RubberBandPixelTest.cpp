@@ -130,7 +130,9 @@ protected:
         m_band.SetDimTextMeasure(&HalfWidths);
     }
 
-    gdi::Point Device(W w) const { return {static_cast<int>(w.x), kHeight - static_cast<int>(w.y)}; }
+    gdi::Point Device(W w) const {
+        return {static_cast<int>(w.x), kHeight - static_cast<int>(w.y)};
+    }
 
     void Push(const RubberCase& c) {
         for (std::size_t k = 0; k < c.points.size(); ++k) {
@@ -163,9 +165,9 @@ TEST_F(RubberPixels, EveryTypeErasesItselfExactlyAndNeverTouchesTheBackBuffer) {
     for (const int width : {0, 3}) {
         m_s.m_RubberWidth = static_cast<std::int16_t>(width);
         for (const RubberCase& c : DrawingCases()) {
-            const std::string name =
-                "type " + std::to_string(c.type) + " parameter " + std::to_string(c.parameter) +
-                " width " + std::to_string(width);
+            const std::string name = "type " + std::to_string(c.type) + " parameter " +
+                                     std::to_string(c.parameter) + " width " +
+                                     std::to_string(width);
             Push(c);
             Move(1, kPointerA);
             EXPECT_NE(Screen(), screen) << name << ": nothing shown at the first pointer";

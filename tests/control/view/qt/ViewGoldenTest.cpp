@@ -133,13 +133,15 @@ protected:
 };
 
 LineTypeFigure Line(int x1, int y1, int x2, int y2) {
-    return {LineFigureLine, {static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
-                             static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), 0}};
+    return {LineFigureLine,
+            {static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+             static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), 0}};
 }
 
 LineTypeFigure Circle(int x, int y, int r) {
-    return {LineFigureCircle, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                               static_cast<std::int16_t>(r), 0, 0}};
+    return {LineFigureCircle,
+            {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+             static_cast<std::int16_t>(r), 0, 0}};
 }
 
 LineTypeFigure Arc(int x, int y, int r, int start, int end) {
@@ -180,8 +182,8 @@ TEST_F(ViewGolden, LineTypesFiguresCirclesAndArcs) {
     DefineFigureLineTypes(m_s);
 
     // Plain patterns, top left: solid, dashed (two scales), dotted, chain, two-dot chain.
-    const int plain[][3] = {{0, 15, 1}, {1, 9, 1}, {1, 9, 2}, {3, 14, 1}, {4, 13, 1},
-                            {7, 12, 1}, {10, 11, 1}};
+    const int plain[][3] = {{0, 15, 1}, {1, 9, 1},  {1, 9, 2},  {3, 14, 1},
+                            {4, 13, 1}, {7, 12, 1}, {10, 11, 1}};
     for (int i = 0; i < 7; ++i) {
         const double y = 230 - 9 * i;
         CLineElement line(10, y, 150, y);
@@ -209,7 +211,8 @@ TEST_F(ViewGolden, LineTypesFiguresCirclesAndArcs) {
     Show(zigzag, 15, 14);
 
     // Circles and arcs within the device range: solid (device ellipse and arc) and dashed
-    // (chords with a continuous pattern); an arc of the double line gets a concentric arc.
+    // (chords with a continuous pattern); an arc of the double line gets a concentric arc, while
+    // the beads, like every figure, are left out along a curve.
     CCircleElement solidCircle(170, 110, 40);
     Show(solidCircle, 15, 0);
     CCircleElement dashedCircle(170, 110, 30);

@@ -1,0 +1,150 @@
+// The clipboard slots over QClipboard: one QMimeData per placement (which replaces whatever the
+// clipboard held), checked reads of our own and foreign data.
+#include "platform/clipboard/qt/QtClipboardStore.h"
+
+#include "platform/bytes/ByteReader.h"
+#include "platform/bytes/ByteWriter.h"
+#include "platform/gdi/EmfPlayer.h"
+#include "platform/gdi/qt/QtImageDeviceContext.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The system clipboard; null when no application exists to own it.
+QClipboard* SystemClipboard() {
+    return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr;
+}
+
+QByteArray ToByteArray(std::span<const std::uint8_t> bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+// The bytes of `format`, when the clipboard offers it and it is not empty or oversized.
+bool TakeData(const QMimeData& data, const char* format, std::vector<std::uint8_t>& out) {
+    const QString type = QString::fromLatin1(format);
+    if (!data.hasFormat(type)) {
+        return false;
+    }
+    const QByteArray bytes = data.data(type);
+    if (bytes.isEmpty() ||
+        static_cast<std::size_t>(bytes.size()) > QtClipboardStore::MaxDataBytes) {
+        return false;
+    }
+    out.assign(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+               reinterpret_cast<const std::uint8_t*>(bytes.constData()) + bytes.size());
+    return true;
+}
+
+// The picture drawn into an image no larger than MaxImageSide on either side; a null image when
+// the metafile does not play.
+QImage RenderPicture(const MetafilePicture& picture) {
+    if (picture.m_Width <= 0 || picture.m_Height <= 0) {
+        return {};
+    }
+    const double scale = std::min(1.0, static_cast<double>(QtClipboardStore::MaxImageSide) /
+                                           std::max(picture.m_Width, picture.m_Height));
+    const auto width = std::max<std::int32_t>(1, std::lround(picture.m_Width * scale));
+    const auto height = std::max<std::int32_t>(1, std::lround(picture.m_Height * scale));
+    gdi::QtImageDeviceContext dc(width, height);
+    if (!gdi::PlayEmf(dc, picture.m_Emf, gdi::Rect{0, 0, width, height})) {
+        return {};
+    }
+    return dc.Image().copy();
+}
+
+} // namespace
+
+bool QtClipboardStore::PlaceBlock(std::span<const std::uint8_t> block) {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard) {
+        return false;
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QString::fromLatin1(BlockMimeType), ToByteArray(block));
+    clipboard->setMimeData(data.release());
+    return true;
+}
+
+bool QtClipboardStore::ReadBlock(std::vector<std::uint8_t>& block) const {
+    block.clear();
+    const QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && TakeData(*data, BlockMimeType, block);
+}
+
+bool QtClipboardStore::Empty() {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard) {
+        return false;
+    }
+    clipboard->clear();
+    return true;
+}
+
+bool QtClipboardStore::PlacePicture(const MetafilePicture& picture) {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard) {
+        return false;
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QString::fromLatin1(EmfMimeType), ToByteArray(picture.m_Emf));
+    ByteWriter size;
+    size.WriteI32(picture.m_MapMode);
+    size.WriteI32(picture.m_Width);
+    size.WriteI32(picture.m_Height);
+    data->setData(QString::fromLatin1(PictureSizeMimeType), ToByteArray(size.Bytes()));
+    const QImage image = RenderPicture(picture);
+    if (!image.isNull()) {
+        data->setImageData(image);
+    }
+    clipboard->setMimeData(data.release());
+    return true;
+}
+
+bool QtClipboardStore::ReadPicture(MetafilePicture& picture) const {
+    picture = MetafilePicture{};
+    const QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) {
+        return false;
+    }
+    std::vector<std::uint8_t> emf;
+    gdi::EmfHeader header;
+    if (!(TakeData(*data, EmfMimeType, emf) || TakeData(*data, LegacyEmfMimeType, emf)) ||
+        !gdi::ReadEmfHeader(emf, header)) {
+        return false;
+    }
+    MetafilePicture read;
+    std::vector<std::uint8_t> size;
+    if (TakeData(*data, PictureSizeMimeType, size)) {
+        ByteReader in(size);
+        read.m_MapMode = in.ReadI32();
+        read.m_Width = in.ReadI32();
+        read.m_Height = in.ReadI32();
+        if (!in.Ok() || !in.AtEnd() || read.m_Width <= 0 || read.m_Height <= 0) {
+            return false;
+        }
+    } else {
+        // Bounds hold both edges; the difference is taken wide, as a foreign header may hold
+        // any values.
+        const std::int64_t width = std::int64_t{header.bounds.right} - header.bounds.left + 1;
+        const std::int64_t height = std::int64_t{header.bounds.bottom} - header.bounds.top + 1;
+        if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) {
+            return false;
+        }
+        read.m_Width = static_cast<std::int32_t>(width);
+        read.m_Height = static_cast<std::int32_t>(height);
+    }
+    read.m_Emf = std::move(emf);
+    picture = std::move(read);
+    return true;
+}
