@@ -39,22 +39,6 @@ bool IsControlBlock(const std::vector<std::uint8_t>& data) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
-// A group-name record with another name and id and everything else of `source`.
-std::unique_ptr<CGroupElement> RenamedGroup(const CGroupElement& source, const std::string& name,
-                                            std::int32_t id) {
-    auto group = std::make_unique<CGroupElement>(name, id);
-    group->SetColor(source.GetColor());
-    group->SetLineType(source.GetLineType());
-    group->SetLineWidth(source.GetLineWidth());
-    group->SetLayer(source.GetLayer());
-    group->SetLineFactor(source.GetLineFactor());
-    group->SetGroupId(source.GetGroupId());
-    group->SetTag(source.GetTag());
-    if (const CUserAreaRecord* userArea = source.GetUserArea()) {
-        group->SetUserArea(userArea->Clone());
-    }
-    return group;
-}
 
 } // namespace
 
@@ -237,7 +221,7 @@ int CDrawDatabase::ClipboardPaste(ClipboardStore& clipboard, double x, double y,
                 groupIds.emplace_back(record.GetId(), existing);
                 continue;
             }
-            std::unique_ptr<CGroupElement> fresh = RenamedGroup(record, name, NextGroupId());
+            std::unique_ptr<CGroupElement> fresh = record.WithNameAndId(name, NextGroupId());
             if (!fresh->IsValid()) {
                 continue; // its members end up in no group
             }

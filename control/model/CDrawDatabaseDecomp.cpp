@@ -60,21 +60,6 @@ bool AppendOutlines(const CTextElement& text, ElementList& out) {
     return true;
 }
 
-// A group-name record with another id and everything else of `source`.
-std::unique_ptr<CGroupElement> WithGroupId(const CGroupElement& source, std::int32_t id) {
-    auto group = std::make_unique<CGroupElement>(source.GetName(), id);
-    group->SetColor(source.GetColor());
-    group->SetLineType(source.GetLineType());
-    group->SetLineWidth(source.GetLineWidth());
-    group->SetLayer(source.GetLayer());
-    group->SetLineFactor(source.GetLineFactor());
-    group->SetGroupId(source.GetGroupId());
-    group->SetTag(source.GetTag());
-    if (const CUserAreaRecord* userArea = source.GetUserArea()) {
-        group->SetUserArea(userArea->Clone());
-    }
-    return group;
-}
 
 } // namespace
 
@@ -120,7 +105,7 @@ int CDrawDatabase::PartDecomp(ElementNumber number, int keepLayers) {
             continue;
         }
         const auto& record = static_cast<const CGroupElement&>(*copy);
-        std::unique_ptr<CGroupElement> fresh = WithGroupId(record, NextGroupId());
+        std::unique_ptr<CGroupElement> fresh = record.WithNameAndId(record.GetName(), NextGroupId());
         groupIds.emplace_back(record.GetId(), fresh->GetId());
         AddElement(std::move(fresh));
         copy.reset();

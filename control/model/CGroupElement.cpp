@@ -29,6 +29,13 @@ int CGroupElement::GetData(std::string& name, std::int32_t& id) const {
     return 1;
 }
 
+std::unique_ptr<CGroupElement> CGroupElement::WithNameAndId(std::string name,
+                                                           std::int32_t id) const {
+    auto group = std::make_unique<CGroupElement>(std::move(name), id);
+    group->CopyAttributesFrom(*this);
+    return group;
+}
+
 std::unique_ptr<CDrawElement> CGroupElement::Clone(const ElementTransform&, double) const {
     auto copy = std::make_unique<CGroupElement>();
     copy->CopyAttributesFrom(*this);

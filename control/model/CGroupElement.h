@@ -20,6 +20,10 @@ public:
     const std::string& GetName() const { return m_name; }
     std::int32_t GetId() const { return m_id; }
 
+    // A copy under another name and id that keeps the attributes, group id, tag and user data
+    // (pasted and decomposed group records get fresh ids); invalid when the name is too long.
+    std::unique_ptr<CGroupElement> WithNameAndId(std::string name, std::int32_t id) const;
+
     // A copy with the name, id, attributes and user data; the transform is not used.
     std::unique_ptr<CDrawElement> Clone(const ElementTransform& transform,
                                         double angle) const override;
