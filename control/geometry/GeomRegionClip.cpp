@@ -149,7 +149,8 @@ int CrossRegionWithCurve(const std::vector<GeomRegionSegment>& segments, const G
 double CrossingAngle(const GeomArcData& arc, GeomPoint p, double start) {
     GeomPoint d = Sub(p, {arc.cx, arc.cy});
     double length = GeomDistance2P(p, {arc.cx, arc.cy});
-    double angle = GeomVectorAngle(length > GeomEpsilon ? Scale(d, 1.0 / length) : d);
+    double angle =
+        GeomVectorAngle(length > GeomEpsilon ? GeomPoint{d.x / length, d.y / length} : d);
     if (angle < start)
         angle += TwoPi;
     return angle;
@@ -184,7 +185,7 @@ int CGeomRegion::ClipLine(const GeomSegmentData& line, int mode, int capacity, i
         return 0;
     if (length > reach)
         reach = length;
-    GeomPoint u = Scale(Sub(p2, p1), 1.0 / length);
+    const GeomPoint u{(p2.x - p1.x) / length, (p2.y - p1.y) / length};
     GeomPoint middle = Scale(Add(p1, p2), 0.5);
     GeomPoint e1 = Sub(middle, Scale(u, reach));
     GeomPoint e2 = Add(middle, Scale(u, reach));

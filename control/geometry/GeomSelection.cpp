@@ -169,7 +169,8 @@ int EllipseArcQuarterChords(double start, double end, int divisions) {
     if (!std::isfinite(span))
         return 0;
     double g = span * divisions * kTwoOverPi;
-    g = std::min(g, kMaxEllipseArcQuarterTurns * divisions);
+    // A start far beyond the end (a damaged record) gives a negative span: no share.
+    g = std::clamp(g, 0.0, kMaxEllipseArcQuarterTurns * divisions);
     return std::max(static_cast<int>(g), divisions);
 }
 

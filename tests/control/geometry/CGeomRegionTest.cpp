@@ -254,6 +254,35 @@ TEST(CGeomRegionMeasures, LensAndCrescent) {
     EXPECT_NEAR(y, 0, 1e-12);
 }
 
+// Centroids are reported to the last digit: each triangle's centroid is E + (M - E) / 3 and
+// every weighted merge is C + (c - C) * a / A', multiplied before it divides. The expected values
+// follow those rules step by step; shortcuts such as (M - E) * (1 / 3) or (c - C) * (a / A')
+// change the last digits.
+TEST(CGeomRegionMeasures, CentroidToTheLastDigit) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<CGeomRegion> region;
+        double x;
+        double y;
+    };
+    const Case cases[] = {
+        {"quadrilateral",
+         Polygon({{12.514, 1.311}, {7.399, 12.078}, {0.263, 16.749}, {4.759, 10.885}}),
+         6.6867045817077075, 10.028543901254025},
+        {"kite", Polygon({{2.719, 4.34}, {17.577, 1.949}, {8.892, 18.712}, {7.899, 16.018}}),
+         9.7630106430765036, 8.2847096434411398},
+        {"lens of two arcs", Ring({Arc(0, 0, 2, -Pi / 4, Pi / 4), Arc(2.9, 0, 1.5, 2.5, 3.7)}),
+         1.6320627406714665, 0.01167114782674057},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.region, nullptr) << c.name;
+        double x = 0, y = 0;
+        ASSERT_EQ(c.region->GetCentroid(&x, &y), 1) << c.name;
+        EXPECT_EQ(x, c.x) << c.name;
+        EXPECT_EQ(y, c.y) << c.name;
+    }
+}
+
 // Operations that cannot compute a centroid say so and leave the outputs alone.
 TEST(CGeomRegionMeasures, CentroidFailuresLeaveOutputsUntouched) {
     struct Case {

@@ -74,6 +74,39 @@ TEST(GeomRegionClip, LinesAgainstTheSquare) {
     }
 }
 
+// An oblique line is extended about its midpoint along u = (P2 - P1) / L, and its pieces end at
+// the crossings of that extended line with the boundary: the same points to the last digit as
+// the crossing routine gives for it (u taken as (P2 - P1) * (1 / L) moves them).
+TEST(GeomRegionClip, ObliquePieceEndsAreTheCrossingsOfTheExtendedLine) {
+    auto square = Polygon(Rect(0, 0, 10, 10));
+    const GeomSegmentData lines[] = {{-2.1, 3.7, 12.9, 6.1}, {-1.3, 0.7, 11.9, 9.3}};
+    for (const GeomSegmentData& line : lines) {
+        const double dx = line.x2 - line.x1;
+        const double dy = line.y2 - line.y1;
+        const double length = GeomDistance2P(line.x1, line.y1, line.x2, line.y2);
+        const double reach = std::max(2.0 * (10.0 + 10.0), length);
+        const GeomPoint u{dx / length, dy / length};
+        const GeomPoint m{(line.x1 + line.x2) * 0.5, (line.y1 + line.y2) * 0.5};
+        const GeomSegmentData extended{m.x - u.x * reach, m.y - u.y * reach, m.x + u.x * reach,
+                                       m.y + u.y * reach};
+        GeomSegmentData pieces[4];
+        int count = 0;
+        ASSERT_EQ(square->ClipLine(line, 1, 4, &count, pieces), 1);
+        ASSERT_EQ(count, 1);
+        const GeomSegmentData edges[] = {{0, 10, 0, 0}, {10, 0, 10, 10}};
+        const GeomPoint ends[] = {{pieces[0].x1, pieces[0].y1}, {pieces[0].x2, pieces[0].y2}};
+        for (int k = 0; k < 2; ++k) {
+            GeomPoint real[2], virtuals[2];
+            int realCount = 0, virtualCount = 0;
+            GeomIntersectLineLine(extended, edges[k], &realCount, 2, real, &virtualCount, 2,
+                                  virtuals);
+            ASSERT_EQ(realCount, 1);
+            EXPECT_EQ(ends[k].x, real[0].x) << k;
+            EXPECT_EQ(ends[k].y, real[0].y) << k;
+        }
+    }
+}
+
 TEST(GeomRegionClip, ConcaveRegionAndCapacity) {
     auto u = UShape();
     ExpectPieces(Clip(*u, {-1, 2, 4, 2}, 1), {{0, 2, 1, 2}, {2, 2, 3, 2}}, "two inside pieces");

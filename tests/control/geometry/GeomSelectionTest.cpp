@@ -193,6 +193,10 @@ TEST(GeomRectTestEllipseArc, ChordCountFollowsTheSpan) {
         1);
     // A flat ellipse is no curve to the sampler: outside, not a division by zero.
     EXPECT_EQ(GeomRectTestEllipseArc({-1, -1, 1, 1}, 0, 0, 10, 0, 0, 0, kPi, kDivisions), 0);
+    // A start far beyond the end (a damaged record): a negative span, still a plain answer.
+    const int farStart =
+        GeomRectTestEllipseArc({9, -1, 11, 1}, 0, 0, 10, 5, 0, 6.78495e60, 0, kDivisions);
+    EXPECT_TRUE(farStart == 0 || farStart == 1) << farStart;
 }
 
 TEST(GeomRectTestPolyline, SegmentsCombine) {
@@ -606,8 +610,8 @@ TEST(GeomClipArcByQuad, AnglesFarOutOrNotFiniteEnd) {
             const int arcCount =
                 GeomClipArcByQuad({5, 5, 8, angles[0], angles[1]}, kArea, mode, kinds, arcs);
             EXPECT_LE(arcCount, GeomClipMaxPieces) << angles[0] << " " << angles[1];
-            const int ellipseCount = GeomClipEllipseArcByQuad(
-                {5, 5, 8, 4, 0, angles[0], angles[1]}, kArea, mode, kinds, ellipseArcs);
+            const int ellipseCount = GeomClipEllipseArcByQuad({5, 5, 8, 4, 0, angles[0], angles[1]},
+                                                              kArea, mode, kinds, ellipseArcs);
             EXPECT_LE(ellipseCount, GeomClipMaxPieces) << angles[0] << " " << angles[1];
         }
     }
