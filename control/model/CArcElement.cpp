@@ -268,11 +268,7 @@ int CArcElement::ClipCopy(int useTransform, const ElementTransform* transform, i
 }
 
 int CArcElement::Write(ByteWriter& out) const {
-    ByteWriter fields;
-    for (double v : {m_cx, m_cy, m_radius, m_start, m_end}) {
-        fields.WriteF64(v);
-    }
-    return WriteRecord(out, fields.View());
+    return WriteDoublesRecord(out, {m_cx, m_cy, m_radius, m_start, m_end});
 }
 
 int CArcElement::Read(ByteReader& in) {

@@ -4,6 +4,7 @@
 #include "model/CBezierElement.h"
 
 #include "model/CPointElement.h"
+#include "model/CurveSamples.h"
 
 #include "view/CRubberBand.h"
 #include "view/GrabSet.h"
@@ -120,22 +121,12 @@ int CBezierElement::GetApproxLines(int segment, int divisions, double* xs, doubl
         m_shape.size() != m_points.size()) {
         return 0;
     }
-    try {
-        std::vector<GeomPoint> samples(static_cast<std::size_t>(divisions) + 1);
-        const auto n = static_cast<std::size_t>(m_count);
-        const auto i = static_cast<std::size_t>(segment);
-        if (GeomSampleBezier(m_shape[i], m_shape[n + 2 * i], m_shape[n + 2 * i + 1], m_shape[i + 1],
-                             divisions, samples.data()) != 0) {
-            return 0;
-        }
-        for (std::size_t j = 0; j < samples.size(); ++j) {
-            xs[j] = samples[j].x;
-            ys[j] = samples[j].y;
-        }
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    return 1;
+    const auto n = static_cast<std::size_t>(m_count);
+    const auto i = static_cast<std::size_t>(segment);
+    return SampleIntoArrays(divisions, xs, ys, [&](GeomPoint* samples) {
+        return GeomSampleBezier(m_shape[i], m_shape[n + 2 * i], m_shape[n + 2 * i + 1],
+                                m_shape[i + 1], divisions, samples);
+    });
 }
 
 int CBezierElement::Draw(int mode, int useTransform, const ElementTransform* transform,

@@ -39,10 +39,6 @@ constexpr std::size_t kFixedNew = 76;
 constexpr std::uint16_t kLastRectangleVersion = 5;
 constexpr std::uint16_t kLastShortHeaderVersion = 7;
 
-GeomPoint Mid(GeomPoint a, GeomPoint b) {
-    return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
 GeomPoint Mapped(GeomPoint p, int useTransform, const ElementTransform* transform) {
     GeomPoint out = p;
     if (UsesTransform(useTransform, transform)) {
@@ -344,16 +340,10 @@ int CBitmapElement::Write(ByteWriter& out) const {
     }
     fields.WriteI32(static_cast<std::int32_t>(m_dib.size()));
     fields.WriteI32(m_pixelOffset);
-    const std::size_t start = out.Size();
-    if (!fields.Ok() || !WriteOwnRecord(out, fields.View())) {
+    if (!fields.Ok()) {
         return 0;
     }
-    // The bytes follow the fixed part outside its length word, so a picture may pass 64 KiB.
-    if (!out.WriteBytes(m_dib) || !WriteUserArea(out)) {
-        out.Truncate(start);
-        return 0;
-    }
-    return 1;
+    return WriteRecord(out, fields.View(), m_dib);
 }
 
 int CBitmapElement::Read(ByteReader& in) {
@@ -412,20 +402,8 @@ int CBitmapElement::Read(ByteReader& in) {
 
 int CBitmapElement::GetGrabPoints(GrabSet& set) const {
     const std::array<GeomPoint, 4> c = Corners(0, nullptr);
-    const GeomPoint &p4 = c[0], &p1 = c[1], &p2 = c[2], &p3 = c[3];
-    set.m_ElementNumbers.push_back(m_elementNumber);
-    const auto add = [&set](std::uint8_t position, std::uint8_t cursor, GeomPoint p) {
-        set.AddHandle(position, cursor, p.x, p.y);
-    };
-    add(FramePosition::TopLeft, GrabCursorDiagonal2, p4);
-    add(FramePosition::BottomRight, GrabCursorDiagonal2, p2);
-    add(FramePosition::BottomLeft, GrabCursorDiagonal1, p1);
-    add(FramePosition::TopRight, GrabCursorDiagonal1, p3);
-    add(FramePosition::LeftMiddle, GrabCursorHorizontal, Mid(p4, p1));
-    add(FramePosition::RightMiddle, GrabCursorHorizontal, Mid(p3, p2));
-    add(FramePosition::TopMiddle, GrabCursorVertical, Mid(p4, p3));
-    add(FramePosition::BottomMiddle, GrabCursorVertical, Mid(p1, p2));
-    add(FramePosition::Centre, GrabCursorMove, Mid(p3, p1));
+    // The corners run p4, p1, p2, p3: top-left, bottom-left, bottom-right, top-right.
+    AddFrameHandles(set, m_elementNumber, c);
     return 1;
 }
 
@@ -435,28 +413,22 @@ int CBitmapElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
 
 std::unique_ptr<CDrawElement> CBitmapElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
                                                             double x, double y) const {
-    if (!set.IsHandleIndex(handleIndex)) {
-        return nullptr;
-    }
-    const auto i = static_cast<std::size_t>(handleIndex);
-    if (set.m_HandleKinds[i] == FramePosition::Centre) {
-        return Clone(MakeTranslation(set.m_X[i], set.m_Y[i], x, y), 0.0);
-    }
-    std::array<GeomPoint, 4> oldCorners{}, corners{};
-    if (!MoveFrameGrabPoint(set, handleIndex, x, y, oldCorners, corners)) {
-        return nullptr;
-    }
-    for (std::size_t a = 0; a < 4; ++a) {
-        for (std::size_t b = a + 1; b < 4; ++b) {
-            if (GeomDistance2P(corners[a], corners[b]) < MinFrameSize) {
-                return nullptr;
+    // The frame may be turned, so its size is checked corner to corner.
+    return DropFrameHandle(
+        *this, set, handleIndex, x, y,
+        [this](const std::array<GeomPoint, 4>& corners) -> std::unique_ptr<CDrawElement> {
+            for (std::size_t a = 0; a < 4; ++a) {
+                for (std::size_t b = a + 1; b < 4; ++b) {
+                    if (GeomDistance2P(corners[a], corners[b]) < MinFrameSize) {
+                        return nullptr;
+                    }
+                }
             }
-        }
-    }
-    auto copy = Clone(ElementTransform{}, 0.0);
-    auto* bitmap = static_cast<CBitmapElement*>(copy.get());
-    bitmap->m_p1 = corners[1];
-    bitmap->m_p2 = corners[2];
-    bitmap->m_p3 = corners[3];
-    return copy;
+            auto copy = Clone(ElementTransform{}, 0.0);
+            auto* bitmap = static_cast<CBitmapElement*>(copy.get());
+            bitmap->m_p1 = corners[1];
+            bitmap->m_p2 = corners[2];
+            bitmap->m_p3 = corners[3];
+            return copy;
+        });
 }

@@ -6,6 +6,7 @@
 #include "model/CPartElement.h"
 #include "model/CUserAreaRecord.h"
 #include "model/ElementFactory.h"
+#include "model/ExtentUnion.h"
 
 #include "view/CDrawSettings.h"
 #include "view/CRubberBand.h"
@@ -68,14 +69,6 @@ GeomRect BoxOf(const std::array<GeomPoint, 4>& corners) {
 // keeps scale 1 instead of dividing by zero.
 double AxisScale(double newSize, double oldSize) {
     return oldSize > GeomEpsilon ? newSize / oldSize : 1.0;
-}
-
-void Unite(double& xmin, double& ymin, double& xmax, double& ymax, double x1, double y1, double x2,
-           double y2) {
-    xmin = std::min(xmin, x1);
-    ymin = std::min(ymin, y1);
-    xmax = std::max(xmax, x2);
-    ymax = std::max(ymax, y2);
 }
 
 // Nesting depth of composite reads in progress on this thread.
@@ -238,6 +231,59 @@ bool FrameGrabTransform(const GrabSet& set, int handleIndex, double x, double y,
     }
     GeomMakeTransform(old[fixed], 0.0, sx, sy, 0, old[fixed], &out);
     return true;
+}
+
+void AddFrameHandles(GrabSet& set, std::int32_t elementNumber, const std::array<GeomPoint, 4>& c) {
+    const GeomPoint &tl = c[0], &bl = c[1], &br = c[2], &tr = c[3];
+    const auto mid = [](GeomPoint a, GeomPoint b) {
+        return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    };
+    const auto add = [&set](std::uint8_t position, std::uint8_t cursor, GeomPoint p) {
+        set.AddHandle(position, cursor, p.x, p.y);
+    };
+    set.m_ElementNumbers.push_back(elementNumber);
+    add(FramePosition::TopLeft, GrabCursorDiagonal2, tl);
+    add(FramePosition::BottomRight, GrabCursorDiagonal2, br);
+    add(FramePosition::BottomLeft, GrabCursorDiagonal1, bl);
+    add(FramePosition::TopRight, GrabCursorDiagonal1, tr);
+    add(FramePosition::LeftMiddle, GrabCursorHorizontal, mid(tl, bl));
+    add(FramePosition::RightMiddle, GrabCursorHorizontal, mid(tr, br));
+    add(FramePosition::TopMiddle, GrabCursorVertical, mid(tl, tr));
+    add(FramePosition::BottomMiddle, GrabCursorVertical, mid(bl, br));
+    add(FramePosition::Centre, GrabCursorMove, mid(tr, bl));
+}
+
+void AddFrameHandles(GrabSet& set, std::int32_t elementNumber, double xmin, double ymin,
+                     double xmax, double ymax) {
+    AddFrameHandles(set, elementNumber,
+                    {GeomPoint{xmin, ymax}, GeomPoint{xmin, ymin}, GeomPoint{xmax, ymin},
+                     GeomPoint{xmax, ymax}});
+}
+
+std::unique_ptr<CDrawElement> CloneByFrameGrab(const CDrawElement& element, const GrabSet& set,
+                                               int handleIndex, double x, double y) {
+    ElementTransform t;
+    if (!FrameGrabTransform(set, handleIndex, x, y, t)) {
+        return nullptr;
+    }
+    return element.Clone(t, 0.0);
+}
+
+std::unique_ptr<CDrawElement> DropFrameHandle(const CDrawElement& element, const GrabSet& set,
+                                              int handleIndex, double x, double y,
+                                              const FrameStretch& stretch) {
+    if (!set.IsHandleIndex(handleIndex)) {
+        return nullptr;
+    }
+    const auto i = static_cast<std::size_t>(handleIndex);
+    if (set.m_HandleKinds[i] == FramePosition::Centre) {
+        return element.Clone(MakeTranslation(set.m_X[i], set.m_Y[i], x, y), 0.0);
+    }
+    std::array<GeomPoint, 4> oldCorners{}, corners{};
+    if (!MoveFrameGrabPoint(set, handleIndex, x, y, oldCorners, corners)) {
+        return nullptr;
+    }
+    return stretch(corners);
 }
 
 CCompositeElement::CCompositeElement(std::uint8_t type) : CDrawElement(type) {}
@@ -411,15 +457,7 @@ int CCompositeElement::GetExtent(int useTransform, const ElementTransform* trans
         if (!child->GetExtent(useTransform, transform, x1, y1, x2, y2)) {
             continue;
         }
-        if (!found) {
-            xmin = x1;
-            ymin = y1;
-            xmax = x2;
-            ymax = y2;
-            found = true;
-        } else {
-            Unite(xmin, ymin, xmax, ymax, x1, y1, x2, y2);
-        }
+        UniteExtent(found, xmin, ymin, xmax, ymax, x1, y1, x2, y2);
     }
     return found ? 1 : 0;
 }
@@ -510,19 +548,8 @@ int CCompositeElement::GetGrabPoints(GrabSet& set) const {
     if (!GetExtent(0, nullptr, xmin, ymin, xmax, ymax)) {
         return 0;
     }
-    const double mx = (xmin + xmax) / 2;
-    const double my = (ymin + ymax) / 2;
     set.m_Kind = GrabSet::BoxFrame;
-    set.m_ElementNumbers.push_back(m_elementNumber);
-    set.AddHandle(FramePosition::TopLeft, GrabCursorDiagonal2, xmin, ymax);
-    set.AddHandle(FramePosition::BottomRight, GrabCursorDiagonal2, xmax, ymin);
-    set.AddHandle(FramePosition::BottomLeft, GrabCursorDiagonal1, xmin, ymin);
-    set.AddHandle(FramePosition::TopRight, GrabCursorDiagonal1, xmax, ymax);
-    set.AddHandle(FramePosition::LeftMiddle, GrabCursorHorizontal, xmin, my);
-    set.AddHandle(FramePosition::RightMiddle, GrabCursorHorizontal, xmax, my);
-    set.AddHandle(FramePosition::TopMiddle, GrabCursorVertical, mx, ymax);
-    set.AddHandle(FramePosition::BottomMiddle, GrabCursorVertical, mx, ymin);
-    set.AddHandle(FramePosition::Centre, GrabCursorMove, mx, my);
+    AddFrameHandles(set, m_elementNumber, xmin, ymin, xmax, ymax);
     return 1;
 }
 
@@ -532,9 +559,5 @@ int CCompositeElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
 
 std::unique_ptr<CDrawElement> CCompositeElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
                                                                double x, double y) const {
-    ElementTransform t;
-    if (!FrameGrabTransform(set, handleIndex, x, y, t)) {
-        return nullptr;
-    }
-    return Clone(t, 0.0);
+    return CloneByFrameGrab(*this, set, handleIndex, x, y);
 }

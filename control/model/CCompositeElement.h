@@ -6,6 +6,7 @@
 
 #include "model/CDrawElement.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,28 @@ int FrameDrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band);
 // frame corner or the index names no frame handle.
 bool FrameGrabTransform(const GrabSet& set, int handleIndex, double x, double y,
                         ElementTransform& out);
+// Adds the element's number and its nine frame handles, each under its position code: the
+// corners `c` (top-left, bottom-left, bottom-right, top-right), the middles of the edges and
+// the centre (the middle of the top-right and bottom-left corners).
+void AddFrameHandles(GrabSet& set, std::int32_t elementNumber, const std::array<GeomPoint, 4>& c);
+// The same for the upright box from (xmin, ymin) to (xmax, ymax).
+void AddFrameHandles(GrabSet& set, std::int32_t elementNumber, double xmin, double ymin,
+                     double xmax, double ymax);
+// The copy of `element` that a drop of frame handle `handleIndex` at (x, y) makes under
+// FrameGrabTransform; null when that gives no transform.
+std::unique_ptr<CDrawElement> CloneByFrameGrab(const CDrawElement& element, const GrabSet& set,
+                                               int handleIndex, double x, double y);
+// Builds a stretched copy from the frame's new corners (top-left, bottom-left, bottom-right,
+// top-right), or null when the element's own size rule refuses them.
+using FrameStretch =
+    std::function<std::unique_ptr<CDrawElement>(const std::array<GeomPoint, 4>& corners)>;
+// The drop of frame handle `handleIndex` at (x, y) on an element that keeps its own frame
+// corners (bitmaps, metafiles): the centre moves a copy by the handle's offset; any other
+// handle hands the new corners of MoveFrameGrabPoint to `stretch`. Null for an index outside
+// the set.
+std::unique_ptr<CDrawElement> DropFrameHandle(const CDrawElement& element, const GrabSet& set,
+                                              int handleIndex, double x, double y,
+                                              const FrameStretch& stretch);
 
 // ---- The composite base ----
 

@@ -3,6 +3,7 @@
 
 #include "model/CDrawElement.h"
 #include "model/CUndoRecord.h"
+#include "model/ExtentUnion.h"
 #include "view/CDrawSettings.h"
 
 #include <algorithm>
@@ -197,18 +198,7 @@ int CDrawDatabase::GetExtent(int visibleOnly, double& xmin, double& ymin, double
         if (!e->GetExtent(0, nullptr, x1, y1, x2, y2)) {
             continue;
         }
-        if (!found) {
-            xmin = x1;
-            ymin = y1;
-            xmax = x2;
-            ymax = y2;
-            found = true;
-        } else {
-            xmin = std::min(xmin, x1);
-            ymin = std::min(ymin, y1);
-            xmax = std::max(xmax, x2);
-            ymax = std::max(ymax, y2);
-        }
+        UniteExtent(found, xmin, ymin, xmax, ymax, x1, y1, x2, y2);
     }
     return found ? 1 : 0;
 }

@@ -454,8 +454,11 @@ private:
     void SelectIndex(std::size_t index);
     // Selection by an area: `test` gives the element's 0/1/2 answer.
     template <typename Test> std::int32_t SelectByArea(int append, bool masked, Test&& test);
-    // The elements a copy or move works on; empty when none.
-    std::vector<std::size_t> ChooseEditElements(std::span<const std::int32_t> numbers) const;
+    // The elements a copy or move works on (the live selection when `numbers` is empty, else
+    // the live elements the numbers name, in their order); empty when none. Part definitions
+    // and group-name records are left out unless `keepRecords` (delete, clipboard copy).
+    std::vector<std::size_t> ChooseEditElements(std::span<const std::int32_t> numbers,
+                                                bool keepRecords = false) const;
     void ClearUpdateLists();
     void RecordUpdated(ElementNumber number);
 

@@ -57,24 +57,10 @@ int CDrawDatabase::ClipboardEmpty(ClipboardStore& clipboard) {
 int CDrawDatabase::ClipboardCopy(ClipboardStore& clipboard, std::span<const std::int32_t> numbers,
                                  double baseX, double baseY) {
     // Explicit numbers name live elements only, as the selection does.
-    std::vector<std::size_t> chosen;
-    if (numbers.empty()) {
-        if (m_selection.empty()) {
-            return 0;
-        }
-        for (std::size_t i = 0; i < m_elements.size(); ++i) {
-            if (!m_deleted[i] && m_selected[i]) {
-                chosen.push_back(i);
-            }
-        }
-    } else {
-        for (std::int32_t number : numbers) {
-            const ElementIndex index = ToIndex(ElementNumber{number});
-            if (InRange(index) && !m_deleted[static_cast<std::size_t>(index.value)]) {
-                chosen.push_back(static_cast<std::size_t>(index.value));
-            }
-        }
+    if (numbers.empty() && m_selection.empty()) {
+        return 0;
     }
+    const std::vector<std::size_t> chosen = ChooseEditElements(numbers, true);
 
     // The definitions of the copied instances, then those of the instances inside the listed
     // definitions, until no new one turns up.

@@ -63,12 +63,12 @@ void CDrawDatabase::RecordUpdated(ElementNumber number) {
     m_updateGroups.push_back(0);
 }
 
-std::vector<std::size_t>
-CDrawDatabase::ChooseEditElements(std::span<const std::int32_t> numbers) const {
+std::vector<std::size_t> CDrawDatabase::ChooseEditElements(std::span<const std::int32_t> numbers,
+                                                           bool keepRecords) const {
     std::vector<std::size_t> chosen;
     auto take = [&](std::size_t i) {
         const std::uint8_t type = m_elements[i]->GetType();
-        if (type != ElementType::PartDef && type != ElementType::Group) {
+        if (keepRecords || (type != ElementType::PartDef && type != ElementType::Group)) {
             chosen.push_back(i);
         }
     };

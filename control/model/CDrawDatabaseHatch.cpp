@@ -4,25 +4,12 @@
 
 #include "model/CHatchElement.h"
 #include "model/CPaintElement.h"
+#include "model/LiveElements.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-// The live elements the numbers name, in order. False when a number names none.
-bool GatherLiveElements(const CDrawDatabase& db, std::span<const std::int32_t> numbers,
-                        std::vector<const CDrawElement*>& out) {
-    out.clear();
-    for (std::int32_t number : numbers) {
-        const CDrawElement* element = db.GetElement(ElementNumber{number});
-        if (!element) {
-            return false;
-        }
-        out.push_back(element);
-    }
-    return true;
-}
 
 std::vector<GeomPoint> PolygonPoints(std::span<const double> xs, std::span<const double> ys) {
     const std::size_t count = std::min(xs.size(), ys.size());

@@ -15,6 +15,7 @@
 #include "model/CLineElement.h"
 #include "model/CPolylineElement.h"
 #include "model/GeomIntersectElements.h"
+#include "model/LiveElements.h"
 #include "view/CDrawSettings.h"
 #include "view/DrawPrimitives.h"
 
@@ -185,22 +186,10 @@ std::vector<const CDrawElement*> NearElements(const CDrawDatabase& db, const Sea
     return near;
 }
 
-// The live elements of the numbers, in order; false when a number names none.
-bool LiveElements(const CDrawDatabase& db, std::span<const std::int32_t> numbers,
-                  std::vector<const CDrawElement*>* elements) {
-    for (std::int32_t number : numbers) {
-        const CDrawElement* element = db.GetElement(ElementNumber{number});
-        if (element == nullptr)
-            return false;
-        elements->push_back(element);
-    }
-    return true;
-}
-
 std::unique_ptr<CGeomRegion> BoundaryOf(const CDrawDatabase& db,
                                         std::span<const std::int32_t> numbers) {
     std::vector<const CDrawElement*> elements;
-    if (!LiveElements(db, numbers, &elements))
+    if (!GatherLiveElements(db, numbers, elements))
         return nullptr;
     auto region = std::make_unique<CGeomRegion>();
     if (!region->SetElements(static_cast<int>(elements.size()), elements.data()))

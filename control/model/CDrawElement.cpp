@@ -187,12 +187,21 @@ int CDrawElement::WriteUserArea(ByteWriter& out) const {
     return m_userArea ? m_userArea->Write(out) : 1;
 }
 
-int CDrawElement::WriteRecord(ByteWriter& out, std::span<const std::uint8_t> fields) const {
+int CDrawElement::WriteDoublesRecord(ByteWriter& out, std::initializer_list<double> values) const {
+    ByteWriter fields;
+    for (double v : values) {
+        fields.WriteF64(v);
+    }
+    return WriteRecord(out, fields.View());
+}
+
+int CDrawElement::WriteRecord(ByteWriter& out, std::span<const std::uint8_t> fields,
+                              std::span<const std::uint8_t> trailing) const {
     const std::size_t start = out.Size();
     if (!WriteOwnRecord(out, fields)) {
         return 0;
     }
-    if (!WriteUserArea(out)) {
+    if (!out.WriteBytes(trailing) || !WriteUserArea(out)) {
         out.Truncate(start);
         return 0;
     }

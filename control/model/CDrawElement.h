@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -188,9 +189,14 @@ protected:
     // `source`, and a copy of its user data (Clone and ClipCopy pieces).
     void CopyAttributesFrom(const CDrawElement& source);
 
-    // Writes the common header and `fields` as one record, then the user-data record. 0 (and
-    // nothing left in `out`) when the record would pass 65,535 bytes or writing failed.
-    int WriteRecord(ByteWriter& out, std::span<const std::uint8_t> fields) const;
+    // Writes the common header and `fields` as one record, then `trailing` outside the record's
+    // length word (the picture bytes of bitmaps and metafiles, which may pass 64 KiB), then the
+    // user-data record. 0 (and nothing left in `out`) when the record would pass 65,535 bytes
+    // or writing failed.
+    int WriteRecord(ByteWriter& out, std::span<const std::uint8_t> fields,
+                    std::span<const std::uint8_t> trailing = {}) const;
+    // WriteRecord with the fields being `values`, each a double.
+    int WriteDoublesRecord(ByteWriter& out, std::initializer_list<double> values) const;
     // The record without the user-data record (composites write children in between).
     int WriteOwnRecord(ByteWriter& out, std::span<const std::uint8_t> fields) const;
     // The user-data record when there is one; 1 when none.

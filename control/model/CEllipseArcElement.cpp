@@ -204,11 +204,7 @@ int CEllipseArcElement::ClipCopy(int useTransform, const ElementTransform* trans
 }
 
 int CEllipseArcElement::Write(ByteWriter& out) const {
-    ByteWriter fields;
-    for (double v : {m_cx, m_cy, m_r1, m_r2, m_rotation, m_start, m_end}) {
-        fields.WriteF64(v);
-    }
-    return WriteRecord(out, fields.View());
+    return WriteDoublesRecord(out, {m_cx, m_cy, m_r1, m_r2, m_rotation, m_start, m_end});
 }
 
 int CEllipseArcElement::Read(ByteReader& in) {
@@ -238,39 +234,25 @@ int CEllipseArcElement::GetGrabPoints(GrabSet& set) const {
 }
 
 int CEllipseArcElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) const {
-    if (!set.IsHandleIndex(handleIndex)) {
-        return 0;
-    }
-    const auto i = static_cast<std::size_t>(handleIndex);
-    CEllipseElement::PushAxisRubber(GeomPoint{set.m_X[i], set.m_Y[i]}, m_cx, m_cy, m_r1, m_r2,
-                                    m_rotation, band);
-    return 1;
+    return CEllipseElement::AxisGrabDrag(set, handleIndex, m_cx, m_cy, m_r1, m_r2, m_rotation,
+                                         band);
 }
 
 std::unique_ptr<CDrawElement> CEllipseArcElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
                                                                 double x, double y) const {
-    if (!set.IsHandleIndex(handleIndex)) {
-        return nullptr;
-    }
-    const auto i = static_cast<std::size_t>(handleIndex);
-    const GeomPoint handle{set.m_X[i], set.m_Y[i]};
-    if (set.m_HandleKinds[i] == GrabMoveHandle) {
-        return Clone(MakeTranslation(handle.x, handle.y, x, y), 0.0);
-    }
-    const int nearest = CEllipseElement::NearestAxisEnd(handle, m_cx, m_cy, m_r1, m_r2, m_rotation);
-    double r1 = m_r1;
-    double r2 = m_r2;
-    if (!CEllipseElement::DraggedRadii(GeomPoint{x, y}, nearest, m_cx, m_cy, r1, r2)) {
-        return nullptr;
-    }
-    // Only the dragged radius changes; centre, rotation and angles stay exactly as stored.
-    auto copy = CloneArc(ElementTransform{});
-    copy->m_cx = m_cx;
-    copy->m_cy = m_cy;
-    copy->m_r1 = r1;
-    copy->m_r2 = r2;
-    copy->m_rotation = m_rotation;
-    copy->m_start = m_start;
-    copy->m_end = m_end;
-    return copy;
+    return CEllipseElement::DropAxisHandle(
+        *this, set, handleIndex, x, y, m_cx, m_cy, m_r1, m_r2, m_rotation,
+        [this](double r1, double r2) -> std::unique_ptr<CDrawElement> {
+            // Only the dragged radius changes; centre, rotation and angles stay exactly as
+            // stored.
+            auto copy = CloneArc(ElementTransform{});
+            copy->m_cx = m_cx;
+            copy->m_cy = m_cy;
+            copy->m_r1 = r1;
+            copy->m_r2 = r2;
+            copy->m_rotation = m_rotation;
+            copy->m_start = m_start;
+            copy->m_end = m_end;
+            return copy;
+        });
 }

@@ -222,11 +222,7 @@ int CEllipseElement::ClipCopy(int useTransform, const ElementTransform* transfor
 }
 
 int CEllipseElement::Write(ByteWriter& out) const {
-    ByteWriter fields;
-    for (double v : {m_cx, m_cy, m_r1, m_r2, m_rotation}) {
-        fields.WriteF64(v);
-    }
-    return WriteRecord(out, fields.View());
+    return WriteDoublesRecord(out, {m_cx, m_cy, m_r1, m_r2, m_rotation});
 }
 
 int CEllipseElement::Read(ByteReader& in) {
@@ -273,8 +269,13 @@ int CEllipseElement::NearestAxisEnd(GeomPoint p, double cx, double cy, double r1
     return nearest;
 }
 
-void CEllipseElement::PushAxisRubber(GeomPoint handle, double cx, double cy, double r1, double r2,
-                                     double rotation, CRubberBand& band) {
+int CEllipseElement::AxisGrabDrag(const GrabSet& set, int handleIndex, double cx, double cy,
+                                  double r1, double r2, double rotation, CRubberBand& band) {
+    if (!set.IsHandleIndex(handleIndex)) {
+        return 0;
+    }
+    const auto i = static_cast<std::size_t>(handleIndex);
+    const GeomPoint handle{set.m_X[i], set.m_Y[i]};
     GeomPoint ends[4];
     AxisEnds(cx, cy, r1, r2, rotation, ends);
     const int nearest = NearestAxisEnd(handle, cx, cy, r1, r2, rotation);
@@ -283,6 +284,26 @@ void CEllipseElement::PushAxisRubber(GeomPoint handle, double cx, double cy, dou
     band.SetFixedPoint(1, cx, cy);
     band.SetFixedPoint(2, kept.x, kept.y);
     band.SetRubber(6, 1);
+    return 1;
+}
+
+std::unique_ptr<CDrawElement>
+CEllipseElement::DropAxisHandle(const CDrawElement& element, const GrabSet& set, int handleIndex,
+                                double x, double y, double cx, double cy, double r1, double r2,
+                                double rotation, const AxisResize& resize) {
+    if (!set.IsHandleIndex(handleIndex)) {
+        return nullptr;
+    }
+    const auto i = static_cast<std::size_t>(handleIndex);
+    const GeomPoint handle{set.m_X[i], set.m_Y[i]};
+    if (set.m_HandleKinds[i] == GrabMoveHandle) {
+        return element.Clone(MakeTranslation(handle.x, handle.y, x, y), 0.0);
+    }
+    const int nearest = NearestAxisEnd(handle, cx, cy, r1, r2, rotation);
+    if (!DraggedRadii(GeomPoint{x, y}, nearest, cx, cy, r1, r2)) {
+        return nullptr;
+    }
+    return resize(r1, r2);
 }
 
 bool CEllipseElement::DraggedRadii(GeomPoint p, int nearestAxisEnd, double cx, double cy,
@@ -303,36 +324,21 @@ int CEllipseElement::GetGrabPoints(GrabSet& set) const {
 }
 
 int CEllipseElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) const {
-    if (!set.IsHandleIndex(handleIndex)) {
-        return 0;
-    }
-    const auto i = static_cast<std::size_t>(handleIndex);
-    PushAxisRubber(GeomPoint{set.m_X[i], set.m_Y[i]}, m_cx, m_cy, m_r1, m_r2, m_rotation, band);
-    return 1;
+    return AxisGrabDrag(set, handleIndex, m_cx, m_cy, m_r1, m_r2, m_rotation, band);
 }
 
 std::unique_ptr<CDrawElement> CEllipseElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
                                                              double x, double y) const {
-    if (!set.IsHandleIndex(handleIndex)) {
-        return nullptr;
-    }
-    const auto i = static_cast<std::size_t>(handleIndex);
-    const GeomPoint handle{set.m_X[i], set.m_Y[i]};
-    if (set.m_HandleKinds[i] == GrabMoveHandle) {
-        return Clone(MakeTranslation(handle.x, handle.y, x, y), 0.0);
-    }
-    const int nearest = NearestAxisEnd(handle, m_cx, m_cy, m_r1, m_r2, m_rotation);
-    double r1 = m_r1;
-    double r2 = m_r2;
-    if (!DraggedRadii(GeomPoint{x, y}, nearest, m_cx, m_cy, r1, r2)) {
-        return nullptr;
-    }
-    // Only the dragged radius changes; centre and rotation stay exactly as stored.
-    auto copy = CloneEllipse(ElementTransform{});
-    copy->m_cx = m_cx;
-    copy->m_cy = m_cy;
-    copy->m_r1 = r1;
-    copy->m_r2 = r2;
-    copy->m_rotation = m_rotation;
-    return copy;
+    return DropAxisHandle(*this, set, handleIndex, x, y, m_cx, m_cy, m_r1, m_r2, m_rotation,
+                          [this](double r1, double r2) -> std::unique_ptr<CDrawElement> {
+                              // Only the dragged radius changes; centre and rotation stay exactly
+                              // as stored.
+                              auto copy = CloneEllipse(ElementTransform{});
+                              copy->m_cx = m_cx;
+                              copy->m_cy = m_cy;
+                              copy->m_r1 = r1;
+                              copy->m_r2 = r2;
+                              copy->m_rotation = m_rotation;
+                              return copy;
+                          });
 }

@@ -5,6 +5,8 @@
 
 #include "model/CDrawElement.h"
 
+#include <functional>
+
 class CCircleElement;
 class CEllipseArcElement;
 
@@ -48,17 +50,30 @@ public:
     // The five handles: axis ends +r1, -r1, +r2 (towards rotation - pi/2), -r2, then the centre.
     static void AppendAxisHandles(GrabSet& set, double cx, double cy, double r1, double r2,
                                   double rotation);
+    // Starts the drag of handle `handleIndex`: rubber type 6 about the centre, the axis not
+    // being dragged reaching its end. 1; 0 for an index outside the set.
+    static int AxisGrabDrag(const GrabSet& set, int handleIndex, double cx, double cy, double r1,
+                            double r2, double rotation, CRubberBand& band);
+    // Builds the copy with the radii an axis handle drag gives.
+    using AxisResize = std::function<std::unique_ptr<CDrawElement>(double r1, double r2)>;
+    // The drop of handle `handleIndex` at (x, y): the centre moves a copy of `element` by the
+    // handle's offset; an axis end hands the new radii (the dragged one becomes the distance of
+    // (x, y) from the centre) to `resize`. Null for an index outside the set or when a radius
+    // would be MinRadius or less.
+    static std::unique_ptr<CDrawElement> DropAxisHandle(const CDrawElement& element,
+                                                        const GrabSet& set, int handleIndex,
+                                                        double x, double y, double cx, double cy,
+                                                        double r1, double r2, double rotation,
+                                                        const AxisResize& resize);
+
+private:
     // Index 0-3 of the axis end nearest to p (the first of equal distances).
     static int NearestAxisEnd(GeomPoint p, double cx, double cy, double r1, double r2,
                               double rotation);
-    // Rubber type 6 about the centre, the axis not being dragged reaching its end.
-    static void PushAxisRubber(GeomPoint handle, double cx, double cy, double r1, double r2,
-                               double rotation, CRubberBand& band);
     // The radii after dragging an axis handle to p; false when one would be MinRadius or less.
     static bool DraggedRadii(GeomPoint p, int nearestAxisEnd, double cx, double cy, double& r1,
                              double& r2);
 
-private:
     // A circle turned elliptic by its placement hands its attributes to the ellipse.
     friend class CCircleElement;
     friend class CEllipseArcElement;

@@ -205,16 +205,10 @@ int CMetafileElement::Write(ByteWriter& out) const {
     fields.WriteF64(m_c2.x);
     fields.WriteF64(m_c2.y);
     fields.WriteI32(static_cast<std::int32_t>(m_bytes.size()));
-    const std::size_t start = out.Size();
-    if (!fields.Ok() || !WriteOwnRecord(out, fields.View())) {
+    if (!fields.Ok()) {
         return 0;
     }
-    // The bytes follow the fixed part outside its length word.
-    if (!out.WriteBytes(m_bytes) || !WriteUserArea(out)) {
-        out.Truncate(start);
-        return 0;
-    }
-    return 1;
+    return WriteRecord(out, fields.View(), m_bytes);
 }
 
 int CMetafileElement::Read(ByteReader& in) {
@@ -255,18 +249,7 @@ int CMetafileElement::Read(ByteReader& in) {
 }
 
 int CMetafileElement::GetGrabPoints(GrabSet& set) const {
-    const double mx = (m_c1.x + m_c2.x) / 2;
-    const double my = (m_c1.y + m_c2.y) / 2;
-    set.m_ElementNumbers.push_back(m_elementNumber);
-    set.AddHandle(FramePosition::TopLeft, GrabCursorDiagonal2, m_c1.x, m_c2.y);
-    set.AddHandle(FramePosition::BottomRight, GrabCursorDiagonal2, m_c2.x, m_c1.y);
-    set.AddHandle(FramePosition::BottomLeft, GrabCursorDiagonal1, m_c1.x, m_c1.y);
-    set.AddHandle(FramePosition::TopRight, GrabCursorDiagonal1, m_c2.x, m_c2.y);
-    set.AddHandle(FramePosition::LeftMiddle, GrabCursorHorizontal, m_c1.x, my);
-    set.AddHandle(FramePosition::RightMiddle, GrabCursorHorizontal, m_c2.x, my);
-    set.AddHandle(FramePosition::TopMiddle, GrabCursorVertical, mx, m_c2.y);
-    set.AddHandle(FramePosition::BottomMiddle, GrabCursorVertical, mx, m_c1.y);
-    set.AddHandle(FramePosition::Centre, GrabCursorMove, mx, my);
+    AddFrameHandles(set, m_elementNumber, m_c1.x, m_c1.y, m_c2.x, m_c2.y);
     return 1;
 }
 
@@ -276,30 +259,24 @@ int CMetafileElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberB
 
 std::unique_ptr<CDrawElement> CMetafileElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
                                                               double x, double y) const {
-    if (!set.IsHandleIndex(handleIndex)) {
-        return nullptr;
-    }
-    const auto i = static_cast<std::size_t>(handleIndex);
-    if (set.m_HandleKinds[i] == FramePosition::Centre) {
-        return Clone(MakeTranslation(set.m_X[i], set.m_Y[i], x, y), 0.0);
-    }
-    std::array<GeomPoint, 4> oldCorners{}, corners{};
-    if (!MoveFrameGrabPoint(set, handleIndex, x, y, oldCorners, corners)) {
-        return nullptr;
-    }
-    GeomRect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const GeomPoint& p : corners) {
-        box.x1 = std::min(box.x1, p.x);
-        box.y1 = std::min(box.y1, p.y);
-        box.x2 = std::max(box.x2, p.x);
-        box.y2 = std::max(box.y2, p.y);
-    }
-    if (!(box.x2 - box.x1 > MinFrameSize) || !(box.y2 - box.y1 > MinFrameSize)) {
-        return nullptr;
-    }
-    auto copy = Clone(ElementTransform{}, 0.0);
-    auto* metafile = static_cast<CMetafileElement*>(copy.get());
-    metafile->m_c1 = GeomPoint{box.x1, box.y1};
-    metafile->m_c2 = GeomPoint{box.x2, box.y2};
-    return copy;
+    // The picture stays upright: the new corners are boxed and the box is checked by its sides.
+    return DropFrameHandle(
+        *this, set, handleIndex, x, y,
+        [this](const std::array<GeomPoint, 4>& corners) -> std::unique_ptr<CDrawElement> {
+            GeomRect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+            for (const GeomPoint& p : corners) {
+                box.x1 = std::min(box.x1, p.x);
+                box.y1 = std::min(box.y1, p.y);
+                box.x2 = std::max(box.x2, p.x);
+                box.y2 = std::max(box.y2, p.y);
+            }
+            if (!(box.x2 - box.x1 > MinFrameSize) || !(box.y2 - box.y1 > MinFrameSize)) {
+                return nullptr;
+            }
+            auto copy = Clone(ElementTransform{}, 0.0);
+            auto* metafile = static_cast<CMetafileElement*>(copy.get());
+            metafile->m_c1 = GeomPoint{box.x1, box.y1};
+            metafile->m_c2 = GeomPoint{box.x2, box.y2};
+            return copy;
+        });
 }

@@ -5,6 +5,7 @@
 
 #include "model/CBezierElement.h"
 #include "model/CPointElement.h"
+#include "model/CurveSamples.h"
 
 #include "view/CRubberBand.h"
 #include "view/GrabSet.h"
@@ -176,28 +177,14 @@ int CSplineElement::GetApproxLines(int segment, int divisions, double* xs, doubl
     if (divisions < 1 || !xs || !ys) {
         return 0;
     }
-    try {
-        std::vector<GeomPoint> samples(static_cast<std::size_t>(divisions) + 1);
-        int result = -1;
+    return SampleIntoArrays(divisions, xs, ys, [&](GeomPoint* samples) {
         if (IsKnotForm()) {
-            result =
-                GeomSampleBSpline(Order(), ControlCount(), m_knots.data(), m_shapeControls.data(),
-                                  m_weights.data(), segment, divisions, samples.data());
-        } else {
-            result = GeomSampleSpline(FitCount(), m_shapeFits.data(), segment, divisions,
-                                      samples.data());
+            return GeomSampleBSpline(Order(), ControlCount(), m_knots.data(),
+                                     m_shapeControls.data(), m_weights.data(), segment, divisions,
+                                     samples);
         }
-        if (result != 0) {
-            return 0;
-        }
-        for (std::size_t j = 0; j < samples.size(); ++j) {
-            xs[j] = samples[j].x;
-            ys[j] = samples[j].y;
-        }
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    return 1;
+        return GeomSampleSpline(FitCount(), m_shapeFits.data(), segment, divisions, samples);
+    });
 }
 
 int CSplineElement::Draw(int mode, int useTransform, const ElementTransform* transform,

@@ -32,10 +32,9 @@ constexpr std::int32_t RubberLine = 1;
 constexpr std::int32_t RubberPolylineVertex = 33;
 constexpr std::int32_t RubberMovedBox = 37;
 
-// Handle indices of the string's grab set.
+// Handle indices of the string's grab set (the box handles are 2 to LastBoxHandle).
 constexpr int MoveHandle = 0;
 constexpr int AnchorHandle = 1;
-constexpr int FirstBoxHandle = 2;
 constexpr int LastBoxHandle = 9;
 constexpr int FirstPointHandle = 10;
 

@@ -362,19 +362,8 @@ int CTextElement::Read(ByteReader& in) {
 int CTextElement::GetGrabPoints(GrabSet& set) const {
     double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
     GetExtent(0, nullptr, xmin, ymin, xmax, ymax);
-    const double mx = (xmin + xmax) / 2;
-    const double my = (ymin + ymax) / 2;
     // The set's kind stays as it is: a text offers its box handles as element handles.
-    set.m_ElementNumbers.push_back(m_elementNumber);
-    set.AddHandle(FramePosition::TopLeft, GrabCursorDiagonal2, xmin, ymax);
-    set.AddHandle(FramePosition::BottomRight, GrabCursorDiagonal2, xmax, ymin);
-    set.AddHandle(FramePosition::BottomLeft, GrabCursorDiagonal1, xmin, ymin);
-    set.AddHandle(FramePosition::TopRight, GrabCursorDiagonal1, xmax, ymax);
-    set.AddHandle(FramePosition::LeftMiddle, GrabCursorHorizontal, xmin, my);
-    set.AddHandle(FramePosition::RightMiddle, GrabCursorHorizontal, xmax, my);
-    set.AddHandle(FramePosition::TopMiddle, GrabCursorVertical, mx, ymax);
-    set.AddHandle(FramePosition::BottomMiddle, GrabCursorVertical, mx, ymin);
-    set.AddHandle(FramePosition::Centre, GrabCursorMove, mx, my);
+    AddFrameHandles(set, m_elementNumber, xmin, ymin, xmax, ymax);
     return 1;
 }
 
@@ -384,9 +373,5 @@ int CTextElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand&
 
 std::unique_ptr<CDrawElement> CTextElement::MoveGrabPoint(const GrabSet& set, int handleIndex,
                                                           double x, double y) const {
-    ElementTransform t;
-    if (!FrameGrabTransform(set, handleIndex, x, y, t)) {
-        return nullptr;
-    }
-    return Clone(t, 0.0);
+    return CloneByFrameGrab(*this, set, handleIndex, x, y);
 }

@@ -931,6 +931,17 @@ std::vector<GeomPoint> ClipPolygonToBox(std::vector<GeomPoint> poly, double x1, 
     return poly;
 }
 
+// The pixel index of bitmap coordinate t (0 to 1 across n pixels), held to the bitmap; a value
+// that is not a number (a frame too large to invert) takes the first pixel. Clamped before
+// the cast, so no out-of-range double is converted.
+std::int32_t EdgeClampedIndex(double t, std::int32_t n) {
+    const double f = std::floor(t * n);
+    if (!(f >= 0.0)) {
+        return 0;
+    }
+    return f < n - 1.0 ? static_cast<std::int32_t>(f) : n - 1;
+}
+
 // Draws a turned or mirrored bitmap: every device pixel of the visible part of its frame takes
 // the bitmap pixel under its centre, and the result is copied through the outline of the frame.
 int DrawTurnedBitmap(const GeomPoint* corners, const gdi::DibView& dib) {
@@ -1000,10 +1011,8 @@ int DrawTurnedBitmap(const GeomPoint* corners, const gdi::DibView& dib) {
                 const double u = GeomCross(d, down) / det;
                 const double v = GeomCross(across, d) / det;
                 // Pixels at the outline's edge may fall a hair outside: they take the edge pixel.
-                const auto sx = std::clamp(static_cast<std::int32_t>(std::floor(u * dib.width)), 0,
-                                           dib.width - 1);
-                const auto sy = std::clamp(static_cast<std::int32_t>(std::floor(v * dib.height)), 0,
-                                           dib.height - 1);
+                const std::int32_t sx = EdgeClampedIndex(u, dib.width);
+                const std::int32_t sy = EdgeClampedIndex(v, dib.height);
                 CopyDibPixel(turned, bits, i, j, dib, sx, sy);
             }
         }
@@ -1061,6 +1070,11 @@ int DrawBitmapBits(const GeomPoint* corners, std::size_t bitsOffset,
                    std::span<const std::uint8_t> bytes) {
     if (!HasTarget() || !corners) {
         return 0;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) {
+            return 0; // a frame from a damaged record: nothing can be mapped onto it
+        }
     }
     const gdi::DeviceCaps caps = State().m_TargetDC->GetDeviceCaps();
     if (!caps.canStretchDib) {

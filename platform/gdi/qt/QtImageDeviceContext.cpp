@@ -17,6 +17,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace gdi {
 
@@ -25,6 +27,8 @@ namespace {
 constexpr int kDefaultCellHeight = 16;
 constexpr int kMaxFontPixels = 0x7FFF;
 constexpr qreal kMaxStretch = 4000;
+// Advances kept per font before the list starts afresh.
+constexpr std::size_t kMaxKeptAdvances = 4096;
 // Polygons are cut to this far around the surface before filling, so that coordinates far
 // outside (a drawing zoomed in a long way) never reach the rasteriser's fixed-point range.
 constexpr std::int32_t kFillGuard = 4096;
@@ -343,7 +347,33 @@ struct QtImageDeviceContext::FontCache {
     qreal halfWidth = 0;
     int maxWidth = 0;
     bool fixedPitch = false;
+
+    // The advance of `text` along the baseline. Drawings repeat the same few characters and
+    // names, and every measure shapes the text anew, so advances are kept per text.
+    qreal Advance(std::u16string_view text) const;
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const {
+            return std::hash<std::u16string_view>{}(text);
+        }
+    };
+    mutable std::unordered_map<std::u16string, qreal, TextHash, std::equal_to<>> m_advances;
 };
+
+qreal QtImageDeviceContext::FontCache::Advance(std::u16string_view text) const {
+    if (const auto found = m_advances.find(text); found != m_advances.end()) {
+        return found->second;
+    }
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(
+        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    if (m_advances.size() >= kMaxKeptAdvances) {
+        m_advances.clear();
+    }
+    m_advances.emplace(text, advance);
+    return advance;
+}
 
 const QtImageDeviceContext::FontCache& QtImageDeviceContext::Font() const {
     if (m_fontCache && m_fontCache->key == m_font && m_fontCache->extra == m_charExtra) {
@@ -499,12 +529,13 @@ QPainter& QtImageDeviceContext::PrepareFigure(const Pen& pen, const Brush& brush
 
 const std::vector<QPoint>& QtImageDeviceContext::DevicePoints(std::span<const Point> points,
                                                               bool closed) {
-    m_points.clear();
-    for (const Point& pt : points) {
-        m_points.emplace_back(pt.x, pt.y);
+    const std::size_t count = points.size();
+    m_points.resize(closed && count > 0 ? count + 1 : count);
+    for (std::size_t i = 0; i < count; ++i) {
+        m_points[i] = QPoint(points[i].x, points[i].y);
     }
-    if (closed && !points.empty()) {
-        m_points.push_back(m_points.front());
+    if (m_points.size() > count) {
+        m_points.back() = m_points.front();
     }
     return m_points;
 }
@@ -821,8 +852,7 @@ bool QtImageDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16strin
     }
     const FontCache& fc = Font();
     const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    const QFontMetricsF fm(fc.font);
-    const qreal width = fm.horizontalAdvance(s);
+    const qreal width = fc.Advance(text);
 
     qreal x0 = 0;
     switch (m_textAlign & TextAlign::HorizontalMask) {
@@ -866,8 +896,8 @@ bool QtImageDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16strin
         for (qsizetype i = 0; i < s.size(); ++i) {
             const qsizetype n = (s.at(i).isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
             const QString ch = s.mid(i, n);
-            const qreal advance = fm.horizontalAdvance(ch);
             const std::u16string_view unit(text.data() + i, static_cast<std::size_t>(n));
+            const qreal advance = fc.Advance(unit);
             if (cp932::ByteLength(unit) >= 2) {
                 p.save();
                 p.translate(pen + advance / 2, baseline - fc.ascent + cell / 2);
@@ -905,9 +935,7 @@ TextMetrics QtImageDeviceContext::GetTextMetrics() const {
 
 Size QtImageDeviceContext::GetTextExtent(std::u16string_view text) const {
     const FontCache& fc = Font();
-    const QFontMetricsF fm(fc.font);
-    const qreal width =
-        fm.horizontalAdvance(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    const qreal width = fc.Advance(text);
     return Size{static_cast<std::int32_t>(std::lround(width)),
                 static_cast<std::int32_t>(std::lround(fc.ascent + fc.descent))};
 }

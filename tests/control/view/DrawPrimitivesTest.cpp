@@ -588,6 +588,12 @@ TEST_F(Primitives, BitmapsOnDevicesThatCannotStretchAndUnreadableBytes) {
     const std::vector<std::uint8_t> truncated(bytes.begin(), bytes.begin() + 50);
     EXPECT_EQ(DrawBitmapBits(frame, 0, truncated), 0);
     EXPECT_TRUE(m_target.DrawingCalls().empty());
+
+    // A frame from a damaged record with a corner that is not a number maps nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const GeomPoint broken[4] = {{10, 30}, {10, nan}, {30, 10}, {30, 30}};
+    EXPECT_EQ(DrawBitmapBits(broken, 0, bytes), 0);
+    EXPECT_TRUE(m_target.DrawingCalls().empty());
 }
 
 TEST(TextLines, LeadBytesFollowTheCodePageAndCountsTheFixedRanges) {
