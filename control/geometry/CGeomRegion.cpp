@@ -565,28 +565,6 @@ int CGeomRegion::GetTwoArcRegion(const GeomArcData& arc1, const GeomArcData& arc
 // ---------------------------------------------------------------------------------------------
 // Containment
 
-int CGeomRegion::ContainsPoint(double x, double y) const {
-    double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
-    if (!GetExtent(&left, &bottom, &right, &top))
-        return 0;
-    double reach = 2.0 * GeomDistance2P(left, bottom, right, top);
-    int capacity = 2 * GetSegmentCount();
-    std::vector<GeomSegmentData> pieces(static_cast<size_t>(capacity));
-    const GeomPoint p{x, y};
-    const GeomSegmentData lines[2] = {{x - reach, y, x + reach, y}, {x, y - reach, x, y + reach}};
-    for (const GeomSegmentData& line : lines) {
-        int count = 0;
-        if (!ClipLine(line, 1, capacity, &count, pieces.data()))
-            continue;
-        for (int k = 0; k < count; ++k) {
-            GeomPoint foot{};
-            if (GeomPerpendicularFoot(LineStart(pieces[k]), LineEnd(pieces[k]), p, &foot) == 0)
-                return 1;
-        }
-    }
-    return 0;
-}
-
 int CGeomRegion::ContainsRegion(const CGeomRegion& other) const {
     for (const GeomRegionSegment& segment : other.m_segments) {
         GeomPoint start{}, end{};
