@@ -3,6 +3,8 @@
 // containment answers.
 #include "geometry/CGeomRegion.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include <cmath>
 
 #include "geometry/GeomRegionDetail.h"
@@ -319,7 +321,7 @@ double CircularSegmentArea(const GeomArcData& arc) {
     double theta = ArcSweep(arc);
     double r2 = arc.radius * arc.radius;
     double triangle = r2 * std::fabs(std::cos(theta / 2.0)) * std::fabs(std::sin(theta / 2.0));
-    return theta <= Pi ? theta * r2 / 2.0 - triangle : theta * r2 / 2.0 + triangle;
+    return theta <= GeomPi ? theta * r2 / 2.0 - triangle : theta * r2 / 2.0 + triangle;
 }
 
 const GeomRegionSegment* FindKind(const std::vector<GeomRegionSegment>& segments, uint8_t kind) {
@@ -407,7 +409,7 @@ double CGeomRegion::GetArea() const {
     if (m_segments.size() == 1) {
         const GeomRegionSegment& segment = m_segments[0];
         if (segment.kind == GeomRegionSegment::Circle)
-            return Pi * segment.circle.radius * segment.circle.radius;
+            return GeomPi * segment.circle.radius * segment.circle.radius;
         return 0.0;
     }
     if (IsArcAndLine(m_segments))
@@ -519,7 +521,7 @@ double CGeomRegion::GetPerimeter() const {
         if (segment.kind == GeomRegionSegment::Line)
             sum += LineLength(segment.line.data);
         else if (segment.kind == GeomRegionSegment::Circle)
-            sum += TwoPi * segment.circle.radius;
+            sum += GeomTwoPi * segment.circle.radius;
         else if (segment.kind == GeomRegionSegment::Arc)
             sum += segment.arc.data.radius * ArcSweep(segment.arc.data);
     }
@@ -586,13 +588,13 @@ bool AngleInSweep(const GeomArcData& arc, GeomPoint p) {
         return false;
     double start = GeomReduceTurns(arc.start);
     while (start < -GeomEpsilon)
-        start += TwoPi;
+        start += GeomTwoPi;
     double end = GeomReduceTurns(arc.end);
     while (end < start)
-        end += TwoPi;
+        end += GeomTwoPi;
     double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
     while (angle < start)
-        angle += TwoPi;
+        angle += GeomTwoPi;
     return angle <= end;
 }
 

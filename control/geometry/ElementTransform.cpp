@@ -2,12 +2,12 @@
 // gives the same doubles, which undo, file round trips and comparisons rely on.
 #include "geometry/ElementTransform.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double TwoPi = 6.283185307179586;
 
 ElementTransform Translation(double dx, double dy) {
     ElementTransform t;
@@ -93,7 +93,7 @@ int GeomMakeScaledTransform(GeomPoint base, double angle, double k, double k2, i
     if (std::fabs(k) <= GeomPointTolerance || std::fabs(k2) <= GeomPointTolerance ||
         (mirror != 0 && mirror != 1))
         return -1;
-    const double theta = std::fmod(angle, TwoPi);
+    const double theta = std::fmod(angle, GeomTwoPi);
     const double c = std::cos(theta);
     const double s = std::sin(theta);
     const double f = mirror == 1 ? -1.0 : 1.0;
@@ -120,8 +120,8 @@ int GeomDecomposeScaledTransform(const ElementTransform& t, GeomPoint* origin, d
     }
     // The block is a pure rotation; rounding may push its cosine a hair outside [-1, 1].
     const double cosine = std::clamp(copy.m[0], -1.0, 1.0);
-    double a = copy.m[3] >= 0.0 ? std::acos(cosine) : TwoPi - std::acos(cosine);
-    a = std::fmod(a, TwoPi);
+    double a = copy.m[3] >= 0.0 ? std::acos(cosine) : GeomTwoPi - std::acos(cosine);
+    a = std::fmod(a, GeomTwoPi);
     const int mirrored = copy.m[0] * copy.m[4] - copy.m[1] * copy.m[3] < 0.0 ? 1 : 0;
     *angle = a;
     *sx = 1.0 / copy.m[8];

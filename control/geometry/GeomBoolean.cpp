@@ -3,6 +3,8 @@
 // other ring, and chain the kept spans end to end into result rings.
 #include "geometry/GeomBoolean.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 // Vertices, crossings and chaining ends closer than this are the same point.
 constexpr double VertexTolerance = 0.01;
 // Shared spans and through-points lying on vertices.
@@ -131,12 +132,12 @@ void EmitArcEdge(const RingEdge& edge, double sa, double ea, bool reversed,
     for (const GeomPoint& crossing : crossings) {
         double angle = GeomVectorAngle(GeomPoint{crossing.x - centre.x, crossing.y - centre.y});
         while (angle < sa) {
-            angle += TwoPi;
+            angle += GeomTwoPi;
         }
         // A crossing accepted by the on-arc slack just before the start reads almost a full turn
         // beyond it; it belongs at the start, or its sub-arcs would run round the whole circle.
-        if (angle > ea && angle - TwoPi >= sa - GeomAngleTolerance) {
-            angle -= TwoPi;
+        if (angle > ea && angle - GeomTwoPi >= sa - GeomAngleTolerance) {
+            angle -= GeomTwoPi;
         }
         angles.push_back(angle);
     }
@@ -405,7 +406,7 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
         bool reversed = false;
         if (edge.isArc) {
             if (arc.end < arc.start) {
-                arc.end += TwoPi;
+                arc.end += GeomTwoPi;
             }
             const GeomPoint centre{arc.cx, arc.cy};
             const GeomPoint atEnd = PointOnCircle(centre, arc.radius, arc.end);

@@ -3,13 +3,14 @@
 // functions per point; the last point of a curve is computed exactly.
 #include "geometry/GeomCurves.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include <array>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 // Chords per segment or knot span of the on-curve tests.
 constexpr int OnCurveChords = 50;
 
@@ -23,13 +24,13 @@ GeomPoint EllipsePoint(double cx, double cy, double rx, double ry, double cosRot
 double EllipseParameter(double rx, double ry, double rotation, double angle) {
     double delta = angle - rotation;
     if (delta < 0.0)
-        delta += TwoPi;
+        delta += GeomTwoPi;
     // For a circle the direction is the parameter; atan2 would only add rounding.
     if (rx == ry)
         return delta;
     double t = std::atan2(rx * std::sin(delta), ry * std::cos(delta));
     if (t < 0.0)
-        t += TwoPi;
+        t += GeomTwoPi;
     return t;
 }
 
@@ -71,8 +72,8 @@ int BezierHandles(int closed, int n, const GeomPoint* anchors, GeomPoint* out,
         const double theta = GeomVectorAngle(cb);
         const double alpha = GeomAngle2Vectors(cb, ba);
         double psi = theta + alpha / 2.0;
-        if (psi > TwoPi)
-            psi -= TwoPi;
+        if (psi > GeomTwoPi)
+            psi -= GeomTwoPi;
 
         const double reach = 0.25 * len;
         const GeomPoint h{b.x + reach * std::cos(psi), b.y + reach * std::sin(psi)};
@@ -82,8 +83,8 @@ int BezierHandles(int closed, int n, const GeomPoint* anchors, GeomPoint* out,
         GeomPoint firstHandle = after;
         if (i == 0) {
             double psi0 = firstAngle + alpha / 2.0;
-            if (psi0 > TwoPi)
-                psi0 -= TwoPi;
+            if (psi0 > GeomTwoPi)
+                psi0 -= GeomTwoPi;
             const double reach0 = firstHandleFactor * firstLen;
             firstHandle = {anchors[0].x + reach0 * std::cos(psi0),
                            anchors[0].y + reach0 * std::sin(psi0)};
@@ -115,7 +116,7 @@ int GeomSampleEllipse(double cx, double cy, double rx, double ry, double rotatio
         return -1;
     const double cosRot = std::cos(rotation);
     const double sinRot = std::sin(rotation);
-    const double step = TwoPi / n;
+    const double step = GeomTwoPi / n;
     const double cosStep = std::cos(step);
     const double sinStep = std::sin(step);
     double cosT = 1.0;
@@ -126,7 +127,7 @@ int GeomSampleEllipse(double cx, double cy, double rx, double ry, double rotatio
         sinT = sinT * cosStep + cosT * sinStep;
         cosT = nextCos;
     }
-    out[n] = EllipsePoint(cx, cy, rx, ry, cosRot, sinRot, std::cos(TwoPi), std::sin(TwoPi));
+    out[n] = EllipsePoint(cx, cy, rx, ry, cosRot, sinRot, std::cos(GeomTwoPi), std::sin(GeomTwoPi));
     return 0;
 }
 
@@ -138,7 +139,7 @@ int GeomSampleEllipseArc(double cx, double cy, double rx, double ry, double rota
     const double te = EllipseParameter(rx, ry, rotation, end);
     double span = te - ts;
     if (te <= ts)
-        span += TwoPi;
+        span += GeomTwoPi;
 
     const double cosRot = std::cos(rotation);
     const double sinRot = std::sin(rotation);
@@ -164,19 +165,19 @@ int GeomSampleArc(double cx, double cy, double radius, double start, double end,
     double s = start;
     double e = end;
     if (s < 0.0)
-        s += TwoPi;
+        s += GeomTwoPi;
     if (e < 0.0)
-        e += TwoPi;
+        e += GeomTwoPi;
     double span = e - s;
     if (e <= s)
-        span += TwoPi;
+        span += GeomTwoPi;
     const double step = span / n;
     double t = s;
     for (int k = 0; k <= n; ++k) {
         out[k] = {cx + radius * std::cos(t), cy + radius * std::sin(t)};
         t += step;
-        if (t > TwoPi)
-            t -= TwoPi;
+        if (t > GeomTwoPi)
+            t -= GeomTwoPi;
     }
     return 0;
 }
@@ -185,7 +186,7 @@ int GeomSampleCircle(double cx, double cy, double radius, int n, GeomPoint* out)
     out[0] = {cx + radius, cy};
     if (n < 1)
         return -1;
-    const double step = TwoPi / n;
+    const double step = GeomTwoPi / n;
     double t = 0.0;
     for (int k = 1; k <= n; ++k) {
         t += step;

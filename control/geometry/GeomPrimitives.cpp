@@ -2,12 +2,12 @@
 // because drawing, picking and measuring are compared to the last digit.
 #include "geometry/GeomPrimitives.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include <cmath>
 #include <vector>
 
 namespace {
-
-constexpr double TwoPi = 6.283185307179586;
 
 GeomPoint Minus(GeomPoint a, GeomPoint b) {
     return {a.x - b.x, a.y - b.y};
@@ -34,15 +34,15 @@ double GeomVectorAngle(GeomPoint v) {
     if (std::fabs(v.y) > GeomEpsilon || std::fabs(v.x) > GeomEpsilon) {
         double a = std::atan2(v.y, v.x);
         if (a < 0.0)
-            a += TwoPi;
+            a += GeomTwoPi;
         return a;
     }
     return 0.0;
 }
 
 double GeomReduceTurns(double angle) {
-    if (std::fabs(angle) > 64.0 * TwoPi && std::isfinite(angle))
-        return std::fmod(angle, TwoPi);
+    if (std::fabs(angle) > 64.0 * GeomTwoPi && std::isfinite(angle))
+        return std::fmod(angle, GeomTwoPi);
     return angle;
 }
 
@@ -65,12 +65,12 @@ int GeomIsOnArc(GeomPoint p, const GeomArcData& arc) {
     const double a = GeomVectorAngle({p.x - arc.cx, p.y - arc.cy});
     double span = arc.end - arc.start;
     if (span < 0.0)
-        span += TwoPi;
+        span += GeomTwoPi;
     double d = a - arc.start;
     if (std::fabs(d) < GeomAngleTolerance)
         return 1;
     if (d < 0.0)
-        d += TwoPi;
+        d += GeomTwoPi;
     return d <= span + GeomAngleTolerance ? 1 : 0;
 }
 
@@ -103,10 +103,10 @@ int GeomIsOnEllipseArc(GeomPoint p, const GeomEllipseArcData& arc) {
     const double a = GeomVectorAngle({p.x - arc.cx, p.y - arc.cy});
     double span = arc.end - arc.start;
     if (span < 0.0)
-        span += TwoPi;
+        span += GeomTwoPi;
     double d = a - arc.start;
     if (d < 0.0)
-        d += TwoPi;
+        d += GeomTwoPi;
     return d <= span ? 1 : 0;
 }
 
@@ -141,10 +141,10 @@ int GeomNearestOnArc(GeomPoint centre, double radius, double start, double end, 
     *out = onCircle;
     double endAngle = end;
     if (end < start)
-        endAngle += TwoPi;
+        endAngle += GeomTwoPi;
     double a = GeomVectorAngle(Minus(p, centre));
     if (a < start - GeomEpsilon)
-        a += TwoPi;
+        a += GeomTwoPi;
     if (a <= endAngle + GeomEpsilon)
         return 0;
     // Rounding can put a point at an arc end just outside the range; it still counts as on.
@@ -238,7 +238,7 @@ int GeomArcPoints(double cx, double cy, double radius, double start, double end,
                   double* sy, double* mx, double* my, double* ex, double* ey) {
     double endAngle = end;
     if (end < start)
-        endAngle += TwoPi;
+        endAngle += GeomTwoPi;
     const double mid = (start + endAngle) / 2.0;
     *sx = cx + radius * std::cos(start);
     *sy = cy + radius * std::sin(start);
@@ -252,10 +252,10 @@ int GeomArcPoints(double cx, double cy, double radius, double start, double end,
 GeomPoint GeomEllipsePointInDirection(const GeomEllipseData& ellipse, double angle) {
     double phi = angle - ellipse.rotation;
     if (phi < 0.0)
-        phi += TwoPi;
+        phi += GeomTwoPi;
     double t = std::atan2(ellipse.rx * std::sin(phi), ellipse.ry * std::cos(phi));
     if (t < 0.0)
-        t += TwoPi;
+        t += GeomTwoPi;
     const double c = std::cos(ellipse.rotation);
     const double s = std::sin(ellipse.rotation);
     const double a = ellipse.rx * std::cos(t);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "geometry/CGeomRegion.h"
+
 #include "geometry/GeomRegionDetail.h"
+#include "geometry/GeomTolerance.h"
 
 using namespace geom_region_detail;
 
@@ -71,12 +73,12 @@ double CrossingAngle(const GeomArcData& arc, GeomPoint p, double start) {
     double angle =
         GeomVectorAngle(length > GeomEpsilon ? GeomPoint{d.x / length, d.y / length} : d);
     if (angle < start)
-        angle += TwoPi;
+        angle += GeomTwoPi;
     return angle;
 }
 
 double LowerAngle(double angle) {
-    return angle > TwoPi ? angle - TwoPi : angle;
+    return angle > GeomTwoPi ? angle - GeomTwoPi : angle;
 }
 
 // A non-vertical line steeper than this has its crossings computed from a slope so large that
@@ -202,7 +204,7 @@ public:
         int inside = 0;
         int outside = 0;
         for (int k = 0; k < 8; ++k) {
-            double angle = k * (Pi / 4.0);
+            double angle = k * (GeomPi / 4.0);
             GeomSegmentData ray{x, y, x + reach * std::cos(angle), y + reach * std::sin(angle)};
             const bool bounded = WellConditioned(ray);
             const GeomPoint along{(ray.x2 - ray.x1) / reach, (ray.y2 - ray.y1) / reach};
@@ -490,7 +492,7 @@ int CGeomRegion::ClipArc(const GeomArcData& arc, int mode, int capacity, int* co
     }
     GeomArcData raised = arc;
     if (raised.end < raised.start)
-        raised.end += TwoPi;
+        raised.end += GeomTwoPi;
 
     CrossingList list;
     if (!CrossRegionWithCurve(m_segments, raised, false, &list))
@@ -556,7 +558,7 @@ int CGeomRegion::ClipCircle(const GeomCircleData& circle, int mode, int capacity
     for (int i = 0; i < list.Count(); ++i)
         angles.push_back(CrossingAngle(whole, list[i], 0.0));
     std::sort(angles.begin(), angles.end());
-    angles.push_back(angles.front() + TwoPi);
+    angles.push_back(angles.front() + GeomTwoPi);
     for (size_t k = 0; k + 1 < angles.size() && *count < capacity; ++k) {
         GeomPoint mid = ArcPointAt(whole, (angles[k] + angles[k + 1]) / 2.0);
         if (ContainsPoint(mid.x, mid.y) != wanted)

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "geometry/CGeomRegion.h"
+
 #include "geometry/GeomIntersect.h"
+#include "geometry/GeomTolerance.h"
 
 namespace geom_region_detail {
 
-inline constexpr double Pi = 3.141592653589793;
-inline constexpr double TwoPi = 6.283185307179586;
 // Crossings closer than this to a listed one are the same crossing.
 inline constexpr double CrossingMergeDistance = 0.001;
 // A crossing list holds at most this many points; one more makes the operation fail.
@@ -38,7 +38,7 @@ inline GeomPoint ArcMiddlePoint(const GeomArcData& arc) {
 inline double ArcSweep(const GeomArcData& arc) {
     double sweep = arc.end - arc.start;
     if (sweep < 0.0)
-        sweep += TwoPi;
+        sweep += GeomTwoPi;
     return sweep;
 }
 
@@ -123,13 +123,13 @@ inline Box ArcBox(const GeomArcData& arc) {
     box.Grow(ArcEndPoint(arc));
     double end = arc.end;
     for (int raise = 0; raise < 2 && end < arc.start; ++raise)
-        end += TwoPi;
+        end += GeomTwoPi;
     for (int j = 0; j < 4; ++j) {
-        double angle = j * (Pi / 2.0);
+        double angle = j * (GeomPi / 2.0);
         if (angle < arc.start)
-            angle += TwoPi;
+            angle += GeomTwoPi;
         if (angle <= end)
-            box.Grow(ArcPointAt(arc, j * (Pi / 2.0)));
+            box.Grow(ArcPointAt(arc, j * (GeomPi / 2.0)));
     }
     return box;
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "geometry/CGeomRegion.h"
+
 #include "geometry/GeomRegionDetail.h"
+#include "geometry/GeomTolerance.h"
 
 using namespace geom_region_detail;
 
@@ -74,14 +76,14 @@ void CutSegment(const GeomRegionSegment& segment, std::vector<GeomPoint>& cuts,
     for (GeomPoint p : cuts) {
         double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
         if (angle < arc.start)
-            angle += TwoPi;
+            angle += GeomTwoPi;
         angles.push_back(angle);
     }
     std::sort(angles.begin(), angles.end());
     angles.insert(angles.begin(), arc.start);
     angles.push_back(arc.end);
     // Angles are kept within one turn, so the pieces read like any stored arc.
-    auto lower = [](double angle) { return angle > TwoPi ? angle - TwoPi : angle; };
+    auto lower = [](double angle) { return angle > GeomTwoPi ? angle - GeomTwoPi : angle; };
     std::vector<GeomRegionSegment> arcPieces;
     for (size_t k = 0; k + 1 < angles.size(); ++k) {
         GeomRegionSegment piece = segment;

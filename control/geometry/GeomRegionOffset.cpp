@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "geometry/CGeomRegion.h"
+
 #include "geometry/GeomRegionDetail.h"
+#include "geometry/GeomTolerance.h"
 
 using namespace geom_region_detail;
 
@@ -74,7 +76,7 @@ using Segments = std::vector<GeomRegionSegment>;
 
 // Middle angle of an arc: the start plus half the sweep.
 double MiddleAngle(const GeomArcData& arc) {
-    double end = arc.end < arc.start ? arc.end + TwoPi : arc.end;
+    double end = arc.end < arc.start ? arc.end + GeomTwoPi : arc.end;
     return arc.start + (end - arc.start) / 2.0;
 }
 

@@ -3,6 +3,8 @@
 // drawing, so each test rejects by boxes first and stops at the first crossing it finds.
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "geometry/GeomCurves.h"
 #include "geometry/GeomIntersect.h"
 
@@ -13,8 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kTwoOverPi = 0.6366197723675814;
 
 // Elliptic arcs are sampled with G chords per quarter turn of their span; a span far beyond one
@@ -62,15 +62,15 @@ GeomRect ChordBox(GeomPoint a, GeomPoint b) {
 // directions lie strictly inside the sweep.
 void FinishArcSpan(ArcSpan* arc) {
     if (arc->end < arc->start)
-        arc->end += kTwoPi;
+        arc->end += GeomTwoPi;
     const auto sweeps = [arc](double angle) { return arc->start < angle && angle < arc->end; };
-    if (sweeps(0.5 * kPi) || sweeps(2.5 * kPi))
+    if (sweeps(0.5 * GeomPi) || sweeps(2.5 * GeomPi))
         arc->box.y2 = arc->cy + arc->r;
-    if (sweeps(kPi) || sweeps(3.0 * kPi))
+    if (sweeps(GeomPi) || sweeps(3.0 * GeomPi))
         arc->box.x1 = arc->cx - arc->r;
-    if (sweeps(1.5 * kPi) || sweeps(3.5 * kPi))
+    if (sweeps(1.5 * GeomPi) || sweeps(3.5 * GeomPi))
         arc->box.y1 = arc->cy - arc->r;
-    if (sweeps(kTwoPi) || sweeps(2.0 * kTwoPi))
+    if (sweeps(GeomTwoPi) || sweeps(2.0 * GeomTwoPi))
         arc->box.x2 = arc->cx + arc->r;
 }
 
@@ -90,9 +90,9 @@ bool NormaliseAngle(double* angle) {
         return false;
     *angle = GeomReduceTurns(*angle);
     while (*angle < 0.0)
-        *angle += kTwoPi;
-    while (*angle > kTwoPi)
-        *angle -= kTwoPi;
+        *angle += GeomTwoPi;
+    while (*angle > GeomTwoPi)
+        *angle -= GeomTwoPi;
     return true;
 }
 
@@ -105,7 +105,7 @@ bool WithinSlack(double v, double lo, double hi) {
 bool ArcCrossesRect(const GeomRect& rect, const ArcSpan& arc) {
     const auto counts = [&arc](double angle) {
         if (angle < arc.start)
-            angle += kTwoPi;
+            angle += GeomTwoPi;
         return angle <= arc.end;
     };
     for (const double x : {rect.x1, rect.x2}) {
@@ -117,14 +117,14 @@ bool ArcCrossesRect(const GeomRect& rect, const ArcSpan& arc) {
         if (WithinSlack(arc.cy + h, rect.y1, rect.y2)) {
             double angle = std::acos(m / arc.r);
             if (left)
-                angle = kPi - angle;
+                angle = GeomPi - angle;
             if (counts(angle))
                 return true;
         }
         if (WithinSlack(arc.cy - h, rect.y1, rect.y2)) {
-            double angle = kTwoPi - std::acos(m / arc.r);
+            double angle = GeomTwoPi - std::acos(m / arc.r);
             if (left)
-                angle = 3.0 * kPi - angle;
+                angle = 3.0 * GeomPi - angle;
             if (counts(angle))
                 return true;
         }
@@ -138,14 +138,14 @@ bool ArcCrossesRect(const GeomRect& rect, const ArcSpan& arc) {
         if (WithinSlack(arc.cx + h, rect.x1, rect.x2)) {
             double angle = std::asin(m / arc.r);
             if (below)
-                angle = kTwoPi - angle;
+                angle = GeomTwoPi - angle;
             if (counts(angle))
                 return true;
         }
         if (WithinSlack(arc.cx - h, rect.x1, rect.x2)) {
-            double angle = kPi - std::asin(m / arc.r);
+            double angle = GeomPi - std::asin(m / arc.r);
             if (below)
-                angle = kTwoPi - angle;
+                angle = GeomTwoPi - angle;
             if (counts(angle))
                 return true;
         }
@@ -165,7 +165,7 @@ int RectTestArcSpan(const GeomRect& rect, const ArcSpan& arc) {
 int EllipseArcQuarterChords(double start, double end, int divisions) {
     double span = end - start;
     if (start > end)
-        span += kTwoPi;
+        span += GeomTwoPi;
     if (!std::isfinite(span))
         return 0;
     double g = span * divisions * kTwoOverPi;

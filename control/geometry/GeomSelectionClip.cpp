@@ -4,6 +4,8 @@
 // neighbouring cuts is kept or dropped by the side its middle point lies on.
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "geometry/GeomEllipseIntersect.h"
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // Fragments of arcs and ellipses shorter than 0.01 degree are cuts at one point (a corner of the
 // area reported by both of its edges, an edge touching the curve), not fragments.
 constexpr double kFragmentAngleTolerance = 0.00017453292519943294;
@@ -64,7 +65,7 @@ void SortByParameter(double* params, GeomPoint* points, int count) {
 double DirectionFrom(double cx, double cy, GeomPoint p) {
     double angle = std::atan2(p.y - cy, p.x - cx);
     if (angle < 0.0)
-        angle += kTwoPi;
+        angle += GeomTwoPi;
     return angle;
 }
 
@@ -74,8 +75,8 @@ double FragmentAngle(double angle) {
     if (!std::isfinite(angle))
         return angle;
     angle = GeomReduceTurns(angle);
-    while (angle > kTwoPi)
-        angle -= kTwoPi;
+    while (angle > GeomTwoPi)
+        angle -= GeomTwoPi;
     return angle;
 }
 
@@ -115,7 +116,7 @@ int EllipseFragments(const GeomEllipseData& e, const double* angles, int count,
         const double a = angles[i];
         double b = angles[i + 1];
         if (b < a)
-            b += kTwoPi;
+            b += GeomTwoPi;
         if (std::fabs(b - a) <= kFragmentAngleTolerance)
             continue;
         GeomPoint middle{};
@@ -209,14 +210,14 @@ int GeomClipCircleByQuad(const GeomCircleData& circle, const GeomPoint* quad, in
     for (int i = 0; i < k; ++i)
         angles[i] = DirectionFrom(circle.cx, circle.cy, crossings.points[i]);
     SortByParameter(angles, nullptr, k);
-    angles[k] = angles[0] + kTwoPi;
+    angles[k] = angles[0] + GeomTwoPi;
 
     int count = 0;
     for (int i = 0; i < k; ++i) {
         const double a = angles[i];
         double b = angles[i + 1];
         if (b < a)
-            b += kTwoPi;
+            b += GeomTwoPi;
         if (std::fabs(b - a) <= GeomEpsilon)
             continue;
         const double mean = FragmentAngle((a + b) / 2.0);
@@ -251,12 +252,12 @@ int GeomClipArcByQuad(const GeomArcData& arc, const GeomPoint* quad, int mode, i
         fragments[0] = arc;
         return 1;
     }
-    const double end = arc.end < arc.start ? arc.end + kTwoPi : arc.end;
+    const double end = arc.end < arc.start ? arc.end + GeomTwoPi : arc.end;
     double angles[GeomClipMaxCrossings + 2];
     for (int i = 0; i < k; ++i) {
         double angle = DirectionFrom(arc.cx, arc.cy, crossings.points[i]);
         if (angle < arc.start)
-            angle += kTwoPi;
+            angle += GeomTwoPi;
         angles[i] = angle;
     }
     angles[k] = arc.start;
@@ -268,7 +269,7 @@ int GeomClipArcByQuad(const GeomArcData& arc, const GeomPoint* quad, int mode, i
         const double a = angles[i];
         double b = angles[i + 1];
         if (b < a)
-            b += kTwoPi;
+            b += GeomTwoPi;
         const double mean = (a + b) / 2.0;
         // A crossing let in by the on-arc test's slack just before the start sorts past the
         // end; the stretch up to it is not part of the arc.
@@ -327,11 +328,11 @@ int GeomClipEllipseByQuad(const GeomEllipseData& ellipse, const GeomPoint* quad,
     for (int i = 0; i < k; ++i) {
         double angle = DirectionFrom(ellipse.cx, ellipse.cy, crossings.points[i]);
         if (angle < ellipse.rotation)
-            angle += kTwoPi;
+            angle += GeomTwoPi;
         angles[i] = angle;
     }
     SortByParameter(angles, nullptr, k);
-    angles[k] = angles[0] + kTwoPi;
+    angles[k] = angles[0] + GeomTwoPi;
     return EllipseFragments(ellipse, angles, k + 1, quad, mode, meet, kinds, fragments);
 }
 
@@ -350,11 +351,11 @@ int GeomClipEllipseArcByQuad(const GeomEllipseArcData& arc, const GeomPoint* qua
     for (int i = 0; i < k; ++i) {
         double angle = DirectionFrom(arc.cx, arc.cy, crossings.points[i]);
         if (angle < arc.start)
-            angle += kTwoPi;
+            angle += GeomTwoPi;
         angles[i] = angle;
     }
     angles[k] = arc.start;
-    angles[k + 1] = arc.end < arc.start ? arc.end + kTwoPi : arc.end;
+    angles[k + 1] = arc.end < arc.start ? arc.end + GeomTwoPi : arc.end;
     SortByParameter(angles, nullptr, k + 2);
     const GeomEllipseData ellipse{arc.cx, arc.cy, arc.rx, arc.ry, arc.rotation};
     return EllipseFragments(ellipse, angles, k + 2, quad, mode, meet, kinds, fragments);

@@ -14,3 +14,7 @@ inline constexpr double GeomSegmentTolerance = 0.005;
 inline constexpr double GeomAngleTolerance = 8.726646259971648e-5;
 // The on-ellipse test on the normalised quadratic form.
 inline constexpr double GeomEllipseTolerance = 0.001;
+
+// Half a turn and a whole turn in radians, as the double values every angle rule uses.
+inline constexpr double GeomPi = 3.141592653589793;
+inline constexpr double GeomTwoPi = 6.283185307179586;

@@ -2,6 +2,8 @@
 // that a non-uniform placement makes of it; grab editing through the arc by three points.
 #include "model/CArcElement.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CEllipseArcElement.h"
 #include "model/CPointElement.h"
 
@@ -18,25 +20,24 @@
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 // Scales further apart than this turn an arc into an elliptic arc.
 constexpr double UniformScaleTolerance = 0.00002;
 // A handle this close to an end of the arc is that end.
 constexpr double EndTolerance = 0.00002;
 // Angles this large are first reduced by the floating remainder, so that normalising never
 // runs for long; smaller ones are stepped by 2pi as they always were.
-constexpr double SteppedAngleLimit = 1024 * TwoPi;
+constexpr double SteppedAngleLimit = 1024 * GeomTwoPi;
 
 // Into [0, 2pi]: 2pi is added while negative, then subtracted while above 2pi.
 double NormaliseAngle(double angle) {
     if (std::fabs(angle) > SteppedAngleLimit) {
-        angle = std::fmod(angle, TwoPi);
+        angle = std::fmod(angle, GeomTwoPi);
     }
     while (angle < 0) {
-        angle += TwoPi;
+        angle += GeomTwoPi;
     }
-    while (angle > TwoPi) {
-        angle -= TwoPi;
+    while (angle > GeomTwoPi) {
+        angle -= GeomTwoPi;
     }
     return angle;
 }
@@ -183,13 +184,13 @@ int CArcElement::GetExtent(int useTransform, const ElementTransform* transform, 
     ymin = std::min(sy, ey);
     xmax = std::max(sx, ex);
     ymax = std::max(sy, ey);
-    const double unwrappedEnd = end < start ? end + TwoPi : end;
+    const double unwrappedEnd = end < start ? end + GeomTwoPi : end;
     // The quadrant points 0, pi/2, pi, 3pi/2 (and each plus 2pi) that the arc passes.
     static constexpr double QuadrantX[4] = {1.0, 0.0, -1.0, 0.0};
     static constexpr double QuadrantY[4] = {0.0, 1.0, 0.0, -1.0};
     for (int turn = 0; turn < 2; ++turn) {
         for (int q = 0; q < 4; ++q) {
-            const double angle = q * (TwoPi / 4) + turn * TwoPi;
+            const double angle = q * (GeomTwoPi / 4) + turn * GeomTwoPi;
             if (angle >= start && angle <= unwrappedEnd) {
                 xmin = std::min(xmin, cx + r * QuadrantX[q]);
                 ymin = std::min(ymin, cy + r * QuadrantY[q]);

@@ -8,6 +8,8 @@
 // snapping meets parts, placements and every curve kind exactly as the other callers do.
 #include "model/CDrawDatabase.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CCompositeElement.h"
@@ -32,7 +34,6 @@ namespace {
 
 // Room for the crossings of one pair of elements, per list.
 constexpr int PairCrossingRoom = 50;
-constexpr double TwoPi = 6.283185307179586;
 
 // Dimensions, annotation strings and hatches are met through their children.
 const CCompositeElement* ExpandedComposite(const CDrawElement& element) {
@@ -73,7 +74,7 @@ int FootOnSimpleElement(const CDrawElement& element, GeomPoint p, GeomPoint* foo
         GeomPoint centre{};
         double radius = 0.0;
         circle->GetData(centre.x, centre.y, radius);
-        return GeomNearestOnArc(centre, radius, 0.0, TwoPi, p, foot) == -1 ? -1 : 0;
+        return GeomNearestOnArc(centre, radius, 0.0, GeomTwoPi, p, foot) == -1 ? -1 : 0;
     }
     if (const auto* arc = dynamic_cast<const CArcElement*>(&element)) {
         GeomPoint centre{};

@@ -2,6 +2,8 @@
 // elliptic arcs, and grab editing of the radii of its full ellipse.
 #include "model/CEllipseArcElement.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CEllipseElement.h"
 #include "model/CPointElement.h"
 
@@ -20,7 +22,6 @@
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 constexpr double TwoOverPi = 0.6366197723675814;
 // Sample counts beyond this many full turns add nothing to an extent; the cap keeps a corrupt
 // angle from asking for an endless sample list.
@@ -106,7 +107,7 @@ int CEllipseArcElement::GetExtent(int useTransform, const ElementTransform* tran
     }
     double sweep = end - start;
     if (start > end) {
-        sweep += TwoPi;
+        sweep += GeomTwoPi;
     }
     const int divisions = CurrentCurveDivisions();
     const double wanted = sweep * divisions * TwoOverPi;

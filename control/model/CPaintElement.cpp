@@ -3,6 +3,8 @@
 // inside the painted part, transformed copies and the native record.
 #include "model/CPaintElement.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CEllipseArcElement.h"
@@ -27,7 +29,6 @@
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 // Arc points per radian of sweep: 100 for the full turn.
 constexpr double ArcPointsPerRadian = 15.915494309189535;
 constexpr double CircleStep = 0.06283185307179587;
@@ -59,7 +60,7 @@ std::vector<GeomPoint> SampledEllipseArc(double cx, double cy, double r1, double
 // the end point.
 std::vector<GeomPoint> SampledArc(double cx, double cy, double radius, double start, double end) {
     if (end < start) {
-        end += TwoPi;
+        end += GeomTwoPi;
     }
     const double sweep = end - start;
     const double wanted = std::trunc(sweep * ArcPointsPerRadian);

@@ -9,6 +9,8 @@
 // dimension of zero length still has its full list of children.
 #include "model/CDimensionElement.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CLineElement.h"
@@ -25,8 +27,6 @@
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
-constexpr double TwoPi = 2.0 * Pi;
 constexpr double DegreesToRadians = 0.017453292519943295;
 constexpr double RadiansToDegrees = 57.29577951308232;
 // An oblique angle this close to a quarter or three quarters of a turn draws no slant.
@@ -76,12 +76,12 @@ GeomPoint UnitOrAsIs(GeomPoint v, double length) {
 }
 // Angle brought into [0, 2pi).
 double Wrapped(double angle) {
-    angle = std::fmod(angle, TwoPi);
-    return angle < 0.0 ? angle + TwoPi : angle;
+    angle = std::fmod(angle, GeomTwoPi);
+    return angle < 0.0 ? angle + GeomTwoPi : angle;
 }
 // A direction that reads upside down turned by half a turn.
 double Upright(double angle) {
-    return angle > UprightLow && angle < UprightHigh ? angle - Pi : angle;
+    return angle > UprightLow && angle < UprightHigh ? angle - GeomPi : angle;
 }
 
 // Keeps the drawing state's current colour, line type and width and gives them back at the
@@ -246,8 +246,8 @@ int CDimensionElement::ObliqueShift(GeomPoint a, GeomPoint b, double angle, Geom
     // The slant is measured as a turn of either sense, so -90 degrees is as upright as 270.
     const double turn = Wrapped(angle);
     double v = h * std::tan(angle);
-    if (std::fabs(turn - Pi / 2) <= ObliqueRightAngleSlack ||
-        std::fabs(turn - 3 * Pi / 2) <= ObliqueRightAngleSlack) {
+    if (std::fabs(turn - GeomPi / 2) <= ObliqueRightAngleSlack ||
+        std::fabs(turn - 3 * GeomPi / 2) <= ObliqueRightAngleSlack) {
         v = 0.0;
     }
     if (GeomCross(u, Minus(p, a)) < 0.0) {
@@ -264,8 +264,8 @@ void CDimensionElement::AddArrowHeads(int n, GeomPoint tip1, GeomPoint tip2) {
     CurrentAttributeScope scope;
     SetArrowAttributes(scope, m_style);
     double theta = GeomVectorAngle(Minus(tip2, tip1));
-    if (theta >= TwoPi) {
-        theta -= TwoPi;
+    if (theta >= GeomTwoPi) {
+        theta -= GeomTwoPi;
     }
     const double degrees = theta * RadiansToDegrees;
     const double size = m_style.m_ArrowSize;
@@ -606,7 +606,7 @@ int CDimensionElement::BuildAngular() {
     } else if (!(start < end)) {
         start = Wrapped(end - DegreesToRadians);
     }
-    const double sweep = end > start ? end - start : end - start + TwoPi;
+    const double sweep = end > start ? end - start : end - start + GeomTwoPi;
 
     const GeomPoint d1 = DefPoint(0);
     const double radius = GeomDistance2P(d1, v);
@@ -631,13 +631,14 @@ int CDimensionElement::BuildAngular() {
         const double afterEnd = Wrapped(textDirection - end);
         if (beforeStart <= afterEnd) {
             arcStart =
-                GeomVectorAngle(Minus(Polar(textPoint, textDirection - Pi / 2, halfText), v));
-            arcEnd =
-                GeomVectorAngle(Minus(Polar(Polar(v, end, radius), end + Pi / 2, 1.5 * arrow), v));
+                GeomVectorAngle(Minus(Polar(textPoint, textDirection - GeomPi / 2, halfText), v));
+            arcEnd = GeomVectorAngle(
+                Minus(Polar(Polar(v, end, radius), end + GeomPi / 2, 1.5 * arrow), v));
         } else {
             arcStart = GeomVectorAngle(
-                Minus(Polar(Polar(v, start, radius), start - Pi / 2, 1.5 * arrow), v));
-            arcEnd = GeomVectorAngle(Minus(Polar(textPoint, textDirection + Pi / 2, halfText), v));
+                Minus(Polar(Polar(v, start, radius), start - GeomPi / 2, 1.5 * arrow), v));
+            arcEnd =
+                GeomVectorAngle(Minus(Polar(textPoint, textDirection + GeomPi / 2, halfText), v));
         }
     }
     {
@@ -648,8 +649,8 @@ int CDimensionElement::BuildAngular() {
     // Each head sits on the arc at its leg and opens into the span.
     const GeomPoint startPoint = Polar(v, start, radius);
     const GeomPoint endPoint = Polar(v, end, radius);
-    AddArrowHeads(1, startPoint, Polar(startPoint, start + Pi / 2, 2.0 * arrow));
-    AddArrowHeads(1, endPoint, Polar(endPoint, end - Pi / 2, 2.0 * arrow));
+    AddArrowHeads(1, startPoint, Polar(startPoint, start + GeomPi / 2, 2.0 * arrow));
+    AddArrowHeads(1, endPoint, Polar(endPoint, end - GeomPi / 2, 2.0 * arrow));
 
     {
         const double gap = m_style.m_SlineDist;
@@ -675,10 +676,10 @@ int CDimensionElement::BuildAngular() {
     // Written along the tangent, on the outer side of the arc in the upper half and the inner
     // side in the lower half.
     const GeomPoint textPoint = Polar(v, textAngle, radius);
-    const double radial = textAngle >= Pi ? textAngle - Pi : textAngle;
+    const double radial = textAngle >= GeomPi ? textAngle - GeomPi : textAngle;
     double xs[1] = {textPoint.x};
     double ys[1] = {textPoint.y};
-    AddValueTexts(1, xs, ys, radial - Pi / 2);
+    AddValueTexts(1, xs, ys, radial - GeomPi / 2);
     return 1;
 }
 

@@ -8,6 +8,8 @@
 // time, so the handle numbers the view passes back are checked against it.
 #include "model/CDimensionElement.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CTextElement.h"
 #include "model/CUserAreaRecord.h"
 #include "view/CDrawSettings.h"
@@ -20,9 +22,7 @@
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
-constexpr double TwoPi = 2.0 * Pi;
-constexpr double HalfPi = Pi / 2.0;
+constexpr double HalfPi = GeomPi / 2.0;
 constexpr double OneDegree = 0.017453292519943295;
 // Bounds of the half-turn in which a text would read upside down.
 constexpr double UprightLow = 1.5708163267948965;
@@ -79,8 +79,8 @@ GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
     return foot;
 }
 double Wrapped(double angle) {
-    angle = std::fmod(angle, TwoPi);
-    return angle < 0.0 ? angle + TwoPi : angle;
+    angle = std::fmod(angle, GeomTwoPi);
+    return angle < 0.0 ? angle + GeomTwoPi : angle;
 }
 // Cursor of a handle that moves across a line of direction v: vertical for a line nearer the
 // horizontal, horizontal otherwise.
@@ -221,7 +221,7 @@ AngleSpan SpanOf(const Inputs& in) {
     } else if (!(start < end)) {
         start = Wrapped(end - OneDegree);
     }
-    const double sweep = end > start ? end - start : end - start + TwoPi;
+    const double sweep = end > start ? end - start : end - start + GeomTwoPi;
     return AngleSpan{start, sweep, sFirst};
 }
 
@@ -568,7 +568,7 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
         const GeomPoint u = Times(Minus(line.f2, line.f1), 1.0 / length);
         double textAngle = GeomVectorAngle(u);
         if (textAngle > UprightLow && textAngle < UprightHigh) {
-            textAngle -= Pi;
+            textAngle -= GeomPi;
         }
         const GeomPoint offset = Minus(p, line.f1);
         FlipTextSide(in.style, GeomDot(Polar({0.0, 0.0}, textAngle + HalfPi, 1.0), offset));

@@ -4,6 +4,8 @@
 // the leader kinds.
 #include "model/DimensionText.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CPolylineElement.h"
 #include "model/CTextElement.h"
 #include "view/CDrawSettings.h"
@@ -19,9 +21,7 @@
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
-constexpr double TwoPi = 2.0 * Pi;
-constexpr double HalfPi = Pi / 2.0;
+constexpr double HalfPi = GeomPi / 2.0;
 constexpr double RadiansToDegrees = 57.29577951308232;
 // Bounds of the half-turn in which a text would read upside down (a quarter and three quarters
 // of a turn, each with a little slack).
@@ -161,8 +161,8 @@ GeomPoint Along(GeomPoint p, double angle, double distance) {
 // (in [0, 2pi)); a tie goes to the later one except between the first two.
 double NearestAxis(double beta) {
     double best = 0.0;
-    double distance = std::min(beta, std::fabs(TwoPi - beta));
-    const double candidates[3] = {HalfPi, Pi, 3.0 * HalfPi};
+    double distance = std::min(beta, std::fabs(GeomTwoPi - beta));
+    const double candidates[3] = {HalfPi, GeomPi, 3.0 * HalfPi};
     for (int i = 0; i < 3; ++i) {
         const double d = std::fabs(beta - candidates[i]);
         if (i == 0 ? d < distance : d <= distance) {
@@ -281,11 +281,11 @@ int CDimensionElement::AddValueTexts(int n, double* xs, double* ys, double angle
     CurrentColorScope color(m_style.m_TextColor);
 
     if (angle > UprightLow && angle < UprightHigh) {
-        angle -= Pi;
+        angle -= GeomPi;
     }
     double normal = angle + HalfPi;
-    if (normal > TwoPi) {
-        normal -= TwoPi;
+    if (normal > GeomTwoPi) {
+        normal -= GeomTwoPi;
     }
 
     TextStyle value;
@@ -326,7 +326,7 @@ int CDimensionElement::AddValueTexts(int n, double* xs, double* ys, double angle
         const GeomPoint last{xs[n - 1], ys[n - 1]};
         const double beta = GeomVectorAngle(GeomPoint{last.x - before.x, last.y - before.y});
         const double shoulder = NearestAxis(beta);
-        textAngle = (shoulder == 0.0 || shoulder == Pi) ? 0.0 : HalfPi;
+        textAngle = (shoulder == 0.0 || shoulder == GeomPi) ? 0.0 : HalfPi;
         normal = textAngle + HalfPi;
         GeomPoint foot = last;
         GeomPerpendicularFoot(before, Along(before, shoulder, 1.0), last, &foot);

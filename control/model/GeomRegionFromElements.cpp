@@ -9,6 +9,8 @@
 // geometry kernel's region.
 #include "geometry/CGeomRegion.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "geometry/GeomCurves.h"
 #include "geometry/GeomIntersect.h"
 #include "geometry/GeomRegionDetail.h"
@@ -311,11 +313,11 @@ bool ChooseJoints(const std::vector<const CDrawElement*>& ring, std::vector<Geom
 // it is taken back below the start, or the ring would run round the wrong side of the arc.
 double ArcJointAngle(const GeomArcData& arc, GeomPoint joint) {
     double angle = GeomVectorAngle(Sub(joint, {arc.cx, arc.cy}));
-    const double end = arc.end < arc.start ? arc.end + TwoPi : arc.end;
-    if (angle > arc.start + TwoPi - ArcAngleSlack && angle > end + ArcAngleSlack)
-        angle -= TwoPi;
+    const double end = arc.end < arc.start ? arc.end + GeomTwoPi : arc.end;
+    if (angle > arc.start + GeomTwoPi - ArcAngleSlack && angle > end + ArcAngleSlack)
+        angle -= GeomTwoPi;
     if (angle + ArcAngleSlack < arc.start)
-        angle += TwoPi;
+        angle += GeomTwoPi;
     return angle;
 }
 

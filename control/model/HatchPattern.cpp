@@ -2,6 +2,8 @@
 // (dashed) lines across a closed area, and laying a part's pieces on a grid across it.
 #include "model/HatchPattern.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CCompositeElement.h"
@@ -24,7 +26,6 @@ namespace HatchPattern {
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 constexpr double HalfPi = 1.5707963267948966;
 constexpr double DegreesToRadians = 0.017453292519943295;
 // The pattern file is read as through a value buffer of 128 characters.
@@ -81,7 +82,7 @@ bool IsFinite(const HatchPartParams& p) {
 double ArcLength(const GeomArcData& arc) {
     double sweep = arc.end - arc.start;
     if (sweep < 0.0)
-        sweep += TwoPi;
+        sweep += GeomTwoPi;
     return arc.radius * sweep;
 }
 
@@ -224,9 +225,9 @@ int ReadPattern(const std::string& patternFile, const std::string& patternName,
         f.Solid = v[1] * scale;
         f.Angle = v[2] * DegreesToRadians;
         if (f.Angle < 0.0)
-            f.Angle += TwoPi;
-        if (f.Angle > TwoPi)
-            f.Angle -= TwoPi;
+            f.Angle += GeomTwoPi;
+        if (f.Angle > GeomTwoPi)
+            f.Angle -= GeomTwoPi;
         f.OffsetX = v[3] * scale;
         f.OffsetY = v[4] * scale;
         f.PitchX = v[5] * scale;
@@ -258,13 +259,13 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
         if (!IsFinite(f) || !(f.PitchY > 0.0))
             continue;
         double t = f.Angle + h;
-        if (t > TwoPi)
-            t -= TwoPi;
+        if (t > GeomTwoPi)
+            t -= GeomTwoPi;
         const GeomPoint d{std::cos(t), std::sin(t)};
         const GeomPoint n{std::cos(t + HalfPi), std::sin(t + HalfPi)};
         double back = t - HalfPi;
         if (back < 0.0)
-            back += TwoPi;
+            back += GeomTwoPi;
 
         const GeomPoint origin{base.x + f.OffsetX * std::cos(h) - f.OffsetY * std::sin(h),
                                base.y + f.OffsetX * std::sin(h) + f.OffsetY * std::cos(h)};

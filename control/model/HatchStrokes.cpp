@@ -2,6 +2,8 @@
 // them by connectors that the area's boundaries and holes allow, and emitting the chains.
 #include "model/HatchStrokes.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "model/CCompositeElement.h"
 #include "model/CLineElement.h"
 #include "model/CPolylineElement.h"
@@ -19,8 +21,6 @@ namespace HatchStrokes {
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
-constexpr double TwoPi = 6.283185307179586;
 constexpr std::uint8_t StartEnd = 1;
 constexpr std::uint8_t EndEnd = 2;
 // Generations are kept in the layer byte.
@@ -301,8 +301,8 @@ int MakeStrokes(const CCompositeElement& hatch, ElementList& out, double limit, 
         const GeomPoint centre{(xmin + xmax) / 2.0, (ymin + ymax) / 2.0};
         double angle =
             GeomVectorAngle({lines[0].end.x - lines[0].start.x, lines[0].end.y - lines[0].start.y});
-        if (angle > Pi)
-            angle -= TwoPi;
+        if (angle > GeomPi)
+            angle -= GeomTwoPi;
         ElementTransform turn;
         GeomMakeTransform(centre, angle, 1.0, 1.0, 0, centre, &turn);
         GeomPoint reference{};

@@ -2,6 +2,8 @@
 // dimension previews are in DimensionPreview.cpp.
 #include "view/CRubberBand.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "view/CDrawSettings.h"
 #include "view/DrawPrimitives.h"
 #include "view/ViewTransform.h"
@@ -17,9 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 
 GeomPoint Add(GeomPoint a, GeomPoint b) {
     return {a.x + b.x, a.y + b.y};
@@ -607,7 +606,7 @@ int CRubberBand::DrawSectorStretchRubber(const RubberEntry& e, GeomPoint c) {
         const double startAngle = GeomVectorAngle(s);
         double endAngle = GeomVectorAngle(en);
         if (endAngle < startAngle) {
-            endAngle += kTwoPi;
+            endAngle += GeomTwoPi;
         }
         const double half = (endAngle - startAngle) / 2.0;
         const double gamma = GeomVectorAngle(toPointer);
@@ -645,7 +644,7 @@ int CRubberBand::DrawSectorArcRubber(const RubberEntry& e, GeomPoint c) {
     const double startAngle = GeomVectorAngle(startDir);
     double endAngle = GeomVectorAngle(endDir);
     if (endAngle < startAngle) {
-        endAngle += kTwoPi;
+        endAngle += GeomTwoPi;
     }
     GeomPoint s = Add(centre, Mul(startDir, m));
     GeomPoint mid = Add(centre, Mul(Direction((startAngle + endAngle) / 2.0), m));
@@ -808,10 +807,10 @@ int CRubberBand::DrawRegularPolygonRubber(const RubberEntry& e, GeomPoint c) {
         // The pointer is the middle of an edge: the first vertex lies half an edge further on,
         // across the pointer's radius.
         const double length = Length(r);
-        const double t = length * std::tan(kPi / k);
+        const double t = length * std::tan(GeomPi / k);
         q = Add(c, Mul(GeomPoint{r.y, -r.x}, t / length));
     }
-    const double step = kTwoPi / k;
+    const double step = GeomTwoPi / k;
     int result = 0;
     GeomPoint vertex = q;
     for (int i = 1; i < k; ++i) {

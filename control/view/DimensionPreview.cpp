@@ -2,6 +2,8 @@
 // dimensions drawn live with the pointer as their free point, in the current dimension style.
 #include "view/DimensionPreview.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "view/CDrawSettings.h"
 #include "view/CRubberBand.h"
 #include "view/DrawPrimitives.h"
@@ -14,8 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kDegree = 0.017453292519943295;
 
@@ -154,9 +154,9 @@ GeomPoint ObliqueFoot(GeomPoint p0, GeomPoint p1, double angle, GeomPoint d) {
     const double h = GeomDistance2P(d, FootOf(p0, p1, d));
     // Read the angle within one turn, so that a negative quarter turn is recognised too and the
     // tangent never runs off to infinity.
-    double a = std::fmod(angle, kTwoPi);
+    double a = std::fmod(angle, GeomTwoPi);
     if (a < 0.0) {
-        a += kTwoPi;
+        a += GeomTwoPi;
     }
     double t = 0.0;
     if (std::fabs(a - kHalfPi) >= 0.01 && std::fabs(a - 3.0 * kHalfPi) >= 0.01) {
@@ -210,9 +210,9 @@ int DrawDimTerminators(const DimensionStyle& style, int reversed, int count, Geo
                        GeomPoint p2) {
     double theta = GeomVectorAngle(Sub(p2, p1));
     if (reversed) {
-        theta += kPi;
-        if (theta >= kTwoPi) {
-            theta -= kTwoPi;
+        theta += GeomPi;
+        if (theta >= GeomTwoPi) {
+            theta -= GeomTwoPi;
         }
     }
     const double s = style.m_ArrowSize;
@@ -646,10 +646,10 @@ int CRubberBand::DrawAngleDimPreview(const RubberEntry& e, int use, GeomPoint c)
     double alpha2 = GeomVectorAngle(u2);
     double alpha3 = GeomVectorAngle(Sub(t, v));
     if (alpha2 < alpha1) {
-        alpha2 += kTwoPi;
+        alpha2 += GeomTwoPi;
     }
     if (alpha3 < alpha1) {
-        alpha3 += kTwoPi;
+        alpha3 += GeomTwoPi;
     }
     const double a = DimTerminatorAllowance(m_DimStyle, true);
     double start = alpha1;

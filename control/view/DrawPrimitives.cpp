@@ -3,6 +3,8 @@
 // along a path; solid circles and arcs that fit the device's 16-bit figures go to the device.
 #include "view/DrawPrimitives.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "view/BackBuffer.h"
 #include "view/CDrawSettings.h"
 #include "view/DrawModes.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kQuartersPerRadian = 0.6366197723675814; // 2 / pi
 constexpr double kTenthsOfDegreePerRadian = 572.9577951308232;
 constexpr double kRadiansPerTenthOfDegree = 0.0017453292519943296;
@@ -579,14 +580,14 @@ int DrawArc(int lineType, double lineFactor, double cx, double cy, double radius
     }
     if (!drawn) {
         if (start < 0.0) {
-            start += kTwoPi;
+            start += GeomTwoPi;
         }
         if (end < 0.0) {
-            end += kTwoPi;
+            end += GeomTwoPi;
         }
-        double sweep = std::fmod(end - start, kTwoPi);
+        double sweep = std::fmod(end - start, GeomTwoPi);
         if (start > end) {
-            sweep += kTwoPi;
+            sweep += GeomTwoPi;
         }
         // Angles read from a damaged file may be infinite or NaN: such an arc has no sweep.
         if (!std::isfinite(sweep)) {
@@ -665,7 +666,8 @@ int DrawEllipseArc(int lineType, double lineFactor, double cx, double cy, double
     }
     // The chord count follows the sweep up to one turn; angles read from a damaged file may be
     // infinite, NaN or far beyond a turn.
-    const double sweep = std::clamp(start > end ? end - start + kTwoPi : end - start, 0.0, kTwoPi);
+    const double sweep =
+        std::clamp(start > end ? end - start + GeomTwoPi : end - start, 0.0, GeomTwoPi);
     if (!std::isfinite(sweep)) {
         return 0;
     }

@@ -2,6 +2,8 @@
 // at corners, and the screen form that draws it all on the target and the back buffer.
 #include "view/LineTypeStepper.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "view/CDrawSettings.h"
 #include "view/DrawModes.h"
 #include "view/LineType.h"
@@ -16,16 +18,14 @@
 
 namespace {
 
-constexpr double TwoPi = 2.0 * std::numbers::pi;
-
 bool SamePoint(GeomPoint a, GeomPoint b) {
     return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) < DashLengthEpsilon;
 }
 
 // An angle brought into [0, 2pi).
 double NormalAngle(double a) {
-    const double r = a - TwoPi * std::floor(a / TwoPi);
-    return r >= TwoPi ? 0.0 : r;
+    const double r = a - GeomTwoPi * std::floor(a / GeomTwoPi);
+    return r >= GeomTwoPi ? 0.0 : r;
 }
 
 // The part of a pitch's local x axis a piece shows: all of it (the pitch began on the piece),
@@ -163,7 +163,7 @@ void PlaceArc(const LineTypeFigure& figure, const LineTypeScaling& scaling,
     // The boundary crossings that lie on the arc, in the arc's own order.
     double sweep = NormalAngle(end - start);
     if (sweep == 0.0) {
-        sweep = TwoPi; // equal angles draw the whole circle
+        sweep = GeomTwoPi; // equal angles draw the whole circle
     }
     struct OnArc {
         double offset;

@@ -2,6 +2,8 @@
 // control.
 #include "view/OverlayMarks.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "view/CDrawSettings.h"
 #include "view/DrawModes.h"
 #include "view/ViewTransform.h"
@@ -18,7 +20,6 @@
 namespace {
 
 constexpr double kTenthsPerRadian = 572.9577951308232;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kTwoOverPi = 0.6366197723675814;
 // Above this many segments a sample buffer is treated as one that cannot be allocated.
 constexpr double kMaxSegments = 1 << 24;
@@ -283,7 +284,7 @@ int ViewMarkEllipseArc::Draw(int show) {
     const int divisions = dcs.s->m_CurveDivisionCount;
     double sweep = m_End - m_Start;
     if (m_Start > m_End) {
-        sweep += kTwoPi;
+        sweep += GeomTwoPi;
     }
     const double segments = std::trunc(sweep * divisions * kTwoOverPi);
     if (!(segments <= kMaxSegments)) {

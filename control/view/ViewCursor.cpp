@@ -2,6 +2,8 @@
 // and the cursor table.
 #include "view/ViewCursor.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "view/CDrawSettings.h"
 #include "view/ViewTransform.h"
 
@@ -17,8 +19,6 @@
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 // Length of the helper segments that stand for infinite lines in the intersections.
 constexpr double kRayLength = 100.0;
 
@@ -86,7 +86,7 @@ GeomPoint AngleSnap(const CDrawSettings& s, GeomPoint p0) {
     const GeomPoint b{s.m_AngleBaseX, s.m_AngleBaseY};
     double a = GeomVectorAngle(GeomPoint{p0.x - b.x, p0.y - b.y}) - s.m_AngleBase;
     if (a < 0) {
-        a += kTwoPi;
+        a += GeomTwoPi;
     }
     const double k = std::trunc((a + s.m_AngleStep / 2) / s.m_AngleStep);
     const double theta = k * s.m_AngleStep + s.m_AngleBase;
@@ -132,7 +132,7 @@ GeomPoint SkewedGridSnap(const CDrawSettings& s, GeomPoint q) {
     GeomRotatePoint(q, origin, -ay, &t.x, &t.y);
     const double j = RoundHalfAway(((t.y - origin.y) - std::tan(ax - ay) * (t.x - origin.x)) / sy);
 
-    const double yAxis = ay + kPi / 2;
+    const double yAxis = ay + GeomPi / 2;
     const GeomPoint onX{origin.x + i * sx * std::cos(ax), origin.y + i * sx * std::sin(ax)};
     const GeomPoint onY{origin.x + j * sy * std::cos(yAxis), origin.y + j * sy * std::sin(yAxis)};
     GeomPoint p{};

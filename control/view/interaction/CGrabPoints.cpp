@@ -3,6 +3,8 @@
 // ties selection and update to the host's grab events. The frame kinds live in FrameGrab.cpp.
 #include "view/interaction/CGrabPoints.h"
 
+#include "geometry/GeomTolerance.h"
+
 #include "view/interaction/CElementDrag.h"
 #include "view/interaction/FrameGrab.h"
 
@@ -431,9 +433,8 @@ int CGrabPoints::GetCursorIndex(std::int32_t x, std::int32_t y) const {
     default:
         return CursorPlain;
     }
-    constexpr double Pi = std::numbers::pi;
     // Offsets of the directions from the frame's horizontal.
-    static constexpr double Offsets[4] = {0.0, Pi / 2, Pi / 4, 3 * Pi / 4};
+    static constexpr double Offsets[4] = {0.0, GeomPi / 2, GeomPi / 4, 3 * GeomPi / 4};
     double e = 0.0;
     if (set.m_Kind == GrabSet::BoxFrame || set.m_Kind == GrabSet::RotateFrame) {
         std::array<GeomPoint, 8> box{};
@@ -454,20 +455,20 @@ int CGrabPoints::GetCursorIndex(std::int32_t x, std::int32_t y) const {
             e = GeomVectorAngle(r);
             break;
         case GrabCursorDiagonal1:
-            e = GeomVectorAngle(clockwise) + Pi / 4;
+            e = GeomVectorAngle(clockwise) + GeomPi / 4;
             break;
         default:
-            e = GeomVectorAngle(counter) + 3 * Pi / 4;
+            e = GeomVectorAngle(counter) + 3 * GeomPi / 4;
             break;
         }
     } else {
         e = Offsets[cursor - 2];
     }
-    if (e > 2 * Pi) {
-        e -= 2 * Pi;
+    if (e > 2 * GeomPi) {
+        e -= 2 * GeomPi;
     }
-    if (e > Pi) {
-        e -= Pi;
+    if (e > GeomPi) {
+        e -= GeomPi;
     }
     return DirectionCursor(e);
 }

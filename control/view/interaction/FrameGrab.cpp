@@ -2,6 +2,8 @@
 // annular sectors, their creation, outlines, the feedback of a picked frame handle, and how a
 // move of a frame handle transforms the frame and its elements or rebuilds the sector.
 #include "view/interaction/FrameGrab.h"
+
+#include "geometry/GeomTolerance.h"
 #include "view/interaction/CGrabPoints.h"
 
 #include "view/interaction/CElementDrag.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-constexpr double TwoPi = 2.0 * std::numbers::pi;
 // A sector that would close into a full ring has its end turned back by 0.1 degree.
 constexpr double RingGap = 0.0017453292519943296;
 // Sector outlines: one chord per 6 degrees of sweep.
@@ -197,7 +198,7 @@ void DrawFrameOutline(const GrabSet& set, gdi::DeviceContext& dc) {
     const double start = GeomVectorAngle(toInner);
     double sweep = end - start;
     if (sweep < GeomEpsilon) {
-        sweep += TwoPi;
+        sweep += GeomTwoPi;
     }
     DrawWorldPolyline(dc, ArcChords(c, outer, start, sweep, end));
     DrawWorldPolyline(dc, ArcChords(c, inner, start, sweep, end));
@@ -275,12 +276,12 @@ std::int16_t CGrabPoints::SetGrabPointArea(int flag, const std::array<double, 3>
         const auto sweepTo = [startAngle](GeomPoint e) {
             double sweep = GeomVectorAngle(e) - startAngle;
             if (sweep < GeomEpsilon) {
-                sweep += TwoPi;
+                sweep += GeomTwoPi;
             }
             return sweep;
         };
         double sweep = sweepTo(end);
-        if (std::fabs(sweep - TwoPi) < GeomPointTolerance) {
+        if (std::fabs(sweep - GeomTwoPi) < GeomPointTolerance) {
             // Never a full ring: the end comes back by a tenth of a degree.
             end = Direction(GeomVectorAngle(end) - RingGap);
             sweep = sweepTo(end);
