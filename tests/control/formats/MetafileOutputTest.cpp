@@ -4,6 +4,7 @@
 // failures report 0 and leave an existing file as it was.
 #include "../model/SimpleElementTestSupport.h"
 
+#include "formats/ClipboardBlock.h"
 #include "formats/MetafileOutput.h"
 
 #include "model/CCircleElement.h"
@@ -227,12 +228,12 @@ TEST_F(MetafileOutputTest, SelectionFilePlaysBackAsTheElementsDrawnDirectlyInDra
 
 TEST_F(MetafileOutputTest, ClipboardPictureReplacesTheBlockAndPlaysBack) {
     const std::int32_t copied[] = {1};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, copied, 0, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, copied, 0, 0), 1);
 
     ASSERT_EQ(WriteMetafile(m_db, m_clip, {}), 1);
 
     EXPECT_FALSE(m_clip.HasBlock());
-    EXPECT_FALSE(m_db.IsClipboardAvailable(m_clip));
+    EXPECT_FALSE(IsClipboardAvailable(m_clip));
     MetafilePicture picture;
     ASSERT_TRUE(m_clip.ReadPicture(picture));
     EXPECT_EQ(picture.m_MapMode, 1);
@@ -376,7 +377,7 @@ TEST_F(MetafileOutputTest, FailuresReportZeroAndLeaveAnExistingFileAsItWas) {
 
 TEST_F(MetafileOutputTest, ClipboardThatCannotBeOpenedReportsZeroAndStaysAsItWas) {
     const std::int32_t copied[] = {1};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, copied, 0, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, copied, 0, 0), 1);
     const Bytes block = m_clip.Block();
     m_clip.SetCanOpen(false);
 
