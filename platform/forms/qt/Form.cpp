@@ -8,11 +8,29 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 
+#include <vector>
+
 namespace forms {
 
-Form::Form(QWidget* parent) : QDialog(parent) {}
+namespace {
+
+std::vector<Form*>& Registry() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+} // namespace
+
+Form::Form(QWidget* parent) : QDialog(parent) {
+    Registry().push_back(this);
+}
+
+const std::vector<Form*>& Form::AllForms() {
+    return Registry();
+}
 
 Form::~Form() {
+    std::erase(Registry(), this);
     // A modal show that still waits on this form must not wait for ever.
     for (QEventLoop* loop : m_modalLoops) {
         loop->quit();

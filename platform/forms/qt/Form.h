@@ -24,6 +24,10 @@ namespace forms {
 // Why a form is being unloaded, as its QueryUnload handler is told.
 constexpr int vbFormControlMenu = 0; // the user closed it (close box, window menu)
 constexpr int vbFormCode = 1;        // the program unloaded it
+constexpr int vbAppWindows = 2;      // the desktop session ends
+constexpr int vbAppTaskManager = 3;  // the system ends the program
+constexpr int vbFormMDIForm = 4;     // the main window that holds it closes
+constexpr int vbFormOwner = 5;       // its owner form closes
 
 class Form : public QDialog {
 public:
@@ -53,6 +57,9 @@ public:
     void PopModalLoop() { m_modalLoops.pop_back(); }
 
     void setVisible(bool visible) override;
+
+    // Every form object that exists, in the order of creation (see LoadedForms in Screen.h).
+    static const std::vector<Form*>& AllForms();
 
 protected:
     // The form's handlers. Load runs at Load(); QueryUnload and Unload run at every unload,

@@ -2,8 +2,10 @@
 #include "platform/forms/qt/ClipboardText.h"
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/FormTimer.h"
+#include "platform/forms/qt/Screen.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@ template <class Predicate> bool WaitFor(Predicate done) {
     }
     return done();
 }
+
+using namespace forms;
 
 TEST(FormTimer, TicksOnlyWhenEnabledWithAnInterval) {
     int ticks = 0;
@@ -67,6 +71,30 @@ TEST(TwipsGeometry, PlacesAndSizesInPixels) {
     SetTwipsSize(parent, 2745, 765);
     EXPECT_EQ(parent.size(), QSize(183, 51));
     EXPECT_EQ(IndexedName(QStringLiteral("cmdRet"), 0), QStringLiteral("cmdRet(0)"));
+}
+
+TEST(Screen, MousePointerOverridesUntilSetBack) {
+    SetMousePointer(vbHourglass);
+    EXPECT_EQ(MousePointer(), vbHourglass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetMousePointer(vbArrow);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    SetMousePointer(vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    SetMousePointer(99); // unknown values count as the default
+    EXPECT_EQ(MousePointer(), vbDefault);
+}
+
+TEST(Screen, LoadedFormsListsOnlyLoadedOnes) {
+    Form first;
+    Form second;
+    first.Load();
+    EXPECT_EQ(LoadedForms(), std::vector<Form*>{&first});
+    second.Load();
+    EXPECT_EQ(LoadedForms(), (std::vector<Form*>{&first, &second}));
+    first.Unload();
+    EXPECT_EQ(LoadedForms(), std::vector<Form*>{&second});
 }
 
 } // namespace
