@@ -24,8 +24,6 @@ template <class Predicate> bool WaitFor(Predicate done) {
     return done();
 }
 
-using namespace forms;
-
 TEST(FormTimer, TicksOnlyWhenEnabledWithAnInterval) {
     int ticks = 0;
     FormTimer timer([&] { ++ticks; });
