@@ -281,9 +281,6 @@ Result<double> Val(std::u16string_view text) {
             i = restart;
         }
     }
-    if (out == "." || out == "-.") {
-        return 0.0;
-    }
     return ParseNumber(out);
 }
 

@@ -139,31 +139,59 @@ FoldedText FoldForCompare(std::u16string_view text) {
     return folded;
 }
 
-// Finds `find` in `text` from 0-based index `from`; the match as [begin, end) of `text`.
-bool FindFrom(std::u16string_view text, std::u16string_view find, std::size_t from, Compare compare,
-              std::size_t& begin, std::size_t& end) {
-    if (compare == Compare::Binary) {
-        const std::size_t at = text.find(find, from);
+// Finds `find` in `text`; a text compare folds both once, so that repeated searches over a
+// long formula text stay linear in the number of matches.
+class Searcher {
+public:
+    Searcher(std::u16string_view text, std::u16string_view find, Compare compare)
+        : m_text(text), m_find(find), m_binary(compare == Compare::Binary) {
+        if (!m_binary) {
+            m_haystack = FoldForCompare(text);
+            m_needle = FoldForCompare(find).m_text;
+        }
+    }
+
+    // The first match that starts at or after 0-based index `from`, as [begin, end) of the
+    // text.
+    bool Next(std::size_t from, std::size_t& begin, std::size_t& end) const {
+        if (m_binary) {
+            return Found(m_text.find(m_find, from), begin, end);
+        }
+        const auto start = static_cast<std::size_t>(
+            std::lower_bound(m_haystack.m_origin.begin(), m_haystack.m_origin.end() - 1, from) -
+            m_haystack.m_origin.begin());
+        return Found(m_haystack.m_text.find(m_needle, start), begin, end);
+    }
+
+    // The last match.
+    bool Last(std::size_t& begin, std::size_t& end) const {
+        if (m_binary) {
+            return Found(m_text.rfind(m_find), begin, end);
+        }
+        return Found(m_haystack.m_text.rfind(m_needle), begin, end);
+    }
+
+private:
+    bool Found(std::size_t at, std::size_t& begin, std::size_t& end) const {
         if (at == std::u16string_view::npos) {
             return false;
         }
-        begin = at;
-        end = at + find.size();
+        if (m_binary) {
+            begin = at;
+            end = at + m_find.size();
+        } else {
+            begin = m_haystack.m_origin[at];
+            end = m_haystack.m_origin[at + m_needle.size()];
+        }
         return true;
     }
-    const FoldedText haystack = FoldForCompare(text);
-    const std::u16string needle = FoldForCompare(find).m_text;
-    const auto start = static_cast<std::size_t>(
-        std::lower_bound(haystack.m_origin.begin(), haystack.m_origin.end() - 1, from) -
-        haystack.m_origin.begin());
-    const std::size_t at = haystack.m_text.find(needle, start);
-    if (at == std::u16string::npos) {
-        return false;
-    }
-    begin = haystack.m_origin[at];
-    end = haystack.m_origin[at + needle.size()];
-    return true;
-}
+
+    std::u16string_view m_text;
+    std::u16string_view m_find;
+    bool m_binary;
+    FoldedText m_haystack;
+    std::u16string m_needle;
+};
 
 bool IsTrimSpace(char16_t c) {
     return c == u' ' || c == kIdeographicSpace;
@@ -238,7 +266,7 @@ std::size_t InStr(long long start, std::u16string_view text, std::u16string_view
     }
     std::size_t begin = 0;
     std::size_t end = 0;
-    if (!FindFrom(text, find, static_cast<std::size_t>(start - 1), compare, begin, end)) {
+    if (!Searcher(text, find, compare).Next(static_cast<std::size_t>(start - 1), begin, end)) {
         return 0;
     }
     return begin + 1;
@@ -252,15 +280,9 @@ std::size_t InStrRev(std::u16string_view text, std::u16string_view find, Compare
     if (find.empty()) {
         return text.size() + 1;
     }
-    std::size_t found = 0;
-    std::size_t from = 0;
     std::size_t begin = 0;
     std::size_t end = 0;
-    while (from <= text.size() && FindFrom(text, find, from, compare, begin, end)) {
-        found = begin + 1;
-        from = begin + 1;
-    }
-    return found;
+    return Searcher(text, find, compare).Last(begin, end) ? begin + 1 : 0;
 }
 
 std::vector<std::u16string> Split(std::u16string_view text, std::u16string_view delimiter) {
@@ -304,7 +326,8 @@ std::u16string Replace(std::u16string_view text, std::u16string_view find,
     std::size_t from = 0;
     std::size_t begin = 0;
     std::size_t end = 0;
-    while (FindFrom(text, find, from, compare, begin, end) && end > begin) {
+    const Searcher searcher(text, find, compare);
+    while (searcher.Next(from, begin, end) && end > begin) {
         out += text.substr(from, begin - from);
         out += replacement;
         from = end;

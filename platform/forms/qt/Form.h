@@ -88,7 +88,9 @@ QString IndexedName(const QString& name, int index);
 
 // Places a widget by twips (15 per pixel): left and top within its parent, width and height.
 void SetTwipsGeometry(QWidget& widget, int left, int top, int width, int height);
-// Sizes a widget by twips.
+// Sizes a widget by twips. For a form this is its client area: the toolkit's form sizes
+// include the caption and border, so a form comes out that much larger than designed, while
+// its controls keep their designed places.
 void SetTwipsSize(QWidget& widget, int width, int height);
 
 } // namespace forms
