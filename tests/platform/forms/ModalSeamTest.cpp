@@ -191,6 +191,35 @@ TEST_F(ScriptedSeamTest, MistakesAreReportedAndAnsweredAsTheWayOut) {
     EXPECT_NE(m_seam.Failures().back().find("frmOther"), std::string::npos);
 }
 
+TEST_F(ScriptedSeamTest, NestedModalFormsTakeTheNextAnswersInOrder) {
+    frmValueEdit outer;
+    frmValueEdit inner;
+    inner.setObjectName(QStringLiteral("frmInner"));
+    auto* more = new QPushButton(&outer);
+    more->setObjectName(QStringLiteral("cmdMore"));
+    double innerValue = 0;
+    QObject::connect(more, &QPushButton::clicked, [&] {
+        inner.ShowModal();
+        inner.GetData(innerValue);
+        inner.Unload();
+    });
+    m_seam.AnswerForm("frmValueEdit", [](FormDriver& d) {
+        d.Click(QStringLiteral("cmdMore")); // the inner form is answered by the next script
+        d.SetText(QStringLiteral("txtValue"), u"1");
+        d.Click(QStringLiteral("cmdOK"));
+    });
+    m_seam.AnswerForm("frmInner", [](FormDriver& d) {
+        d.SetText(QStringLiteral("txtValue"), u"2");
+        d.Click(QStringLiteral("cmdOK"));
+    });
+    outer.ShowModal();
+    double outerValue = 0;
+    EXPECT_TRUE(outer.GetData(outerValue));
+    EXPECT_EQ(outerValue, 1.0);
+    EXPECT_EQ(innerValue, 2.0);
+    EXPECT_EQ(m_seam.Forms(), (std::vector<std::string>{"frmValueEdit", "frmInner"}));
+}
+
 TEST(ScriptedSeam, UnusedAnswersAreReportedAtTheEnd) {
     std::vector<std::string> failures;
     {
