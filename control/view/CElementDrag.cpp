@@ -183,13 +183,12 @@ void CElementDrag::DrawDrag(gdi::DeviceContext* dc, double x, double y) {
     }
     const DragEntry& top = m_Entries[static_cast<std::size_t>(m_Depth - 1)];
     // Elements of hidden layers are dragged too.
-    s->m_LayerTest = 0;
+    const DrawStateOverride layerTest(s->m_LayerTest, 0);
     if (top.m_DragKind == DragArea) {
         DrawArea(top, dc, x, y);
     } else {
         DrawElements(top, x, y);
     }
-    s->m_LayerTest = 1;
 }
 
 void CElementDrag::DrawArea(const DragEntry& entry, gdi::DeviceContext* dc, double x, double y) {
