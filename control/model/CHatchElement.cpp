@@ -9,6 +9,7 @@
 #include "model/HatchStrokes.h"
 
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"
@@ -19,34 +20,6 @@
 #include <algorithm>
 
 // ---- Shared with the paint element ----
-
-CurrentAttributesScope::CurrentAttributesScope(const CDrawElement& element)
-    : m_settings(CurrentDrawSettings) {
-    if (!m_settings) {
-        return;
-    }
-    m_color = m_settings->m_LineColor;
-    m_lineType = m_settings->m_LineType;
-    m_width = m_settings->m_LineWidth;
-    m_layer = m_settings->m_CurrentLayer;
-    m_factor = m_settings->m_LineFactor;
-    m_settings->m_LineColor = element.GetColor();
-    m_settings->m_LineType = element.GetLineType();
-    m_settings->m_LineWidth = element.GetLineWidth();
-    m_settings->m_CurrentLayer = element.GetLayer();
-    m_settings->m_LineFactor = element.GetLineFactor();
-}
-
-CurrentAttributesScope::~CurrentAttributesScope() {
-    if (!m_settings) {
-        return;
-    }
-    m_settings->m_LineColor = m_color;
-    m_settings->m_LineType = m_lineType;
-    m_settings->m_LineWidth = m_width;
-    m_settings->m_CurrentLayer = m_layer;
-    m_settings->m_LineFactor = m_factor;
-}
 
 std::vector<const CDrawElement*> BoundaryPieces(const CCompositeElement& composite,
                                                 int generation) {
@@ -267,7 +240,9 @@ std::unique_ptr<CHatchElement> CHatchElement::CutOut(const CGeomRegion& region) 
     if (generation > MaxBoundaryGeneration) {
         return nullptr;
     }
-    CurrentAttributesScope attributes(*this);
+    // The boundary pieces take the attributes of the figure they belong to.
+    const CurrentAttributesOverride attributes(GetColor(), GetLineType(), GetLineWidth(),
+                                               GetLayer(), GetLineFactor());
     auto result = std::make_unique<CHatchElement>();
     // The takeoff data of the figure lives in the user-data record: the edited hatch keeps it.
     result->CopyAttributesFrom(*this);

@@ -5,9 +5,8 @@
 // and its takeoff data lives in the hatch's user-data record, so every copy and every edit of a
 // hatch carries that record along.
 //
-// Also here: the pieces shared with the paint element (the current-attribute scope of composite
-// builders, the boundary pieces of one generation, the region they form, the check of a
-// composite record's child count).
+// Also here: the pieces shared with the paint element (the boundary pieces of one generation,
+// the region they form, the check of a composite record's child count).
 #pragma once
 
 #include "model/CCompositeElement.h"
@@ -20,32 +19,11 @@
 #include <span>
 #include <vector>
 
-class CDrawSettings;
 class CGeomRegion;
 
 // Boundary generations: 0 the outer boundary, 1, 2, ... the areas cut out by edits, held in the
 // layer byte of the boundary pieces.
 inline constexpr int MaxBoundaryGeneration = 255;
-
-// Sets the drawing state's current colour, line type, width, layer and line factor to those of
-// `element` for its lifetime and restores the previous values, so that the children a builder
-// makes take the attributes of the composite they belong to. Does nothing without a drawing
-// state.
-class CurrentAttributesScope {
-public:
-    explicit CurrentAttributesScope(const CDrawElement& element);
-    ~CurrentAttributesScope();
-    CurrentAttributesScope(const CurrentAttributesScope&) = delete;
-    CurrentAttributesScope& operator=(const CurrentAttributesScope&) = delete;
-
-private:
-    CDrawSettings* m_settings = nullptr;
-    std::int16_t m_color = 0;
-    std::int16_t m_lineType = 0;
-    std::int16_t m_width = 0;
-    std::int16_t m_layer = 0;
-    float m_factor = 1.0f;
-};
 
 // The invisible boundary children (colour 0xFF) of generation `generation`, in child order.
 std::vector<const CDrawElement*> BoundaryPieces(const CCompositeElement& composite, int generation);
