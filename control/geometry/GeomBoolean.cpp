@@ -1,17 +1,29 @@
 // Boolean operations of two rings of segments and circular arcs: split both rings where they
 // cross, cut them into spans, keep or drop each span by where its middle lies relative to the
-// other ring, and chain the kept spans end to end into result rings.
+// other ring, and chain the kept spans end to end into result rings. Every search of one ring
+// against the other (crossings, vertices met, point location, shared spans, chaining) looks only
+// at the items a grid finds near the query; each item is filed under a box padded by every
+// tolerance its test uses, so the grid never leaves out an item the test could accept and the
+// results are those of testing every item.
 #include "geometry/GeomBoolean.h"
 
 #include "geometry/GeomTolerance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <numeric>
 #include <utility>
 
 #include "geometry/GeomIntersect.h"
+#include "geometry/GeomSearchGrid.h"
 
 namespace {
+
+using geom_search::Box;
+using geom_search::BoxGrid;
+using geom_search::PointGrid;
 
 // Vertices, crossings and chaining ends closer than this are the same point.
 constexpr double VertexTolerance = 0.01;
@@ -122,6 +134,9 @@ void ExchangeSort(std::vector<GeomPoint>& points, std::vector<double>& keys, Bef
     }
 }
 
+template <typename Before>
+void SortAsExchange(std::vector<GeomPoint>& points, std::vector<double>& keys, Before before);
+
 // Writes the points of one arc edge of A cut at its crossings: each sub-arc is given by a fresh
 // through-point halfway by angle between its ends.
 void EmitArcEdge(const RingEdge& edge, double sa, double ea, bool reversed,
@@ -142,9 +157,9 @@ void EmitArcEdge(const RingEdge& edge, double sa, double ea, bool reversed,
         angles.push_back(angle);
     }
     if (reversed) {
-        ExchangeSort(crossings, angles, [](double l, double r) { return l > r; });
+        SortAsExchange(crossings, angles, [](double l, double r) { return l > r; });
     } else {
-        ExchangeSort(crossings, angles, [](double l, double r) { return l < r; });
+        SortAsExchange(crossings, angles, [](double l, double r) { return l < r; });
     }
     double previous = reversed ? ea : sa;
     for (std::size_t k = 0; k < crossings.size(); ++k) {
@@ -202,18 +217,73 @@ bool SameSpan(const ArcPolygonPiece& a, const ArcPolygonPiece& b) {
     return forward || backward;
 }
 
-// Adds a span unless the same edge is already in either list; the one found is marked shared.
-void AddSpan(std::vector<ArcPolygonPiece> (&lists)[2], int list, const ArcPolygonPiece& span) {
-    for (std::vector<ArcPolygonPiece>& existing : lists) {
-        for (ArcPolygonPiece& other : existing) {
+// The spans of both rings in the order they are offered to the lists, with a grid over their
+// ends: a span already listed is the same edge as a new one only when one of its ends lies
+// within SharedTolerance of the new span's start.
+class SpanLister {
+public:
+    SpanLister(std::vector<ArcPolygonPiece> (&lists)[2], const std::vector<ArcPolygonPiece>& first,
+               const std::vector<ArcPolygonPiece>& second)
+        : m_lists(lists), m_first(first), m_second(second) {
+        std::vector<GeomPoint> ends;
+        for (const std::vector<ArcPolygonPiece>* spans : {&first, &second}) {
+            for (const ArcPolygonPiece& span : *spans) {
+                ends.push_back(span.start);
+                ends.push_back(span.end);
+            }
+        }
+        m_grid.Build(ends, SharedTolerance);
+        m_listed.assign(first.size() + second.size(), Where{-1, 0});
+    }
+
+    // Offers every span in order: list 0 from the first ring, then list 1 from the second.
+    void ListAll() {
+        for (std::size_t k = 0; k < m_first.size() + m_second.size(); ++k) {
+            Offer(k);
+        }
+    }
+
+private:
+    struct Where {
+        int list;
+        std::size_t index;
+    };
+
+    // Adds span k unless the same edge is already listed; the first found, scanning list 0
+    // and then list 1 in order (which is the order of offering), is marked shared.
+    void Offer(std::size_t k) {
+        const bool inFirst = k < m_first.size();
+        const ArcPolygonPiece& span = inFirst ? m_first[k] : m_second[k - m_first.size()];
+        m_near.clear();
+        m_grid.Near(span.start, &m_near);
+        for (int& id : m_near) {
+            id /= 2;
+        }
+        std::sort(m_near.begin(), m_near.end());
+        m_near.erase(std::unique(m_near.begin(), m_near.end()), m_near.end());
+        for (const int id : m_near) {
+            const Where where = m_listed[static_cast<std::size_t>(id)];
+            if (static_cast<std::size_t>(id) >= k || where.list < 0) {
+                continue;
+            }
+            ArcPolygonPiece& other = m_lists[where.list][where.index];
             if (SameSpan(other, span)) {
                 other.status = ArcPieceShared;
                 return;
             }
         }
+        const int list = inFirst ? 0 : 1;
+        m_listed[k] = Where{list, m_lists[list].size()};
+        m_lists[list].push_back(span);
     }
-    lists[list].push_back(span);
-}
+
+    std::vector<ArcPolygonPiece> (&m_lists)[2];
+    const std::vector<ArcPolygonPiece>& m_first;
+    const std::vector<ArcPolygonPiece>& m_second;
+    PointGrid m_grid;
+    std::vector<Where> m_listed;
+    std::vector<int> m_near;
+};
 
 // Whether a span whose middle has location `where` against the other ring is dropped.
 bool RemovedBy(short flag, int list, int where) {
@@ -229,8 +299,10 @@ bool RemovedBy(short flag, int list, int where) {
     }
 }
 
-int FirstLive(const std::vector<ArcPolygonPiece>& spans) {
-    for (std::size_t k = 0; k < spans.size(); ++k) {
+// The first live span at or after `from`. Once the rings are being built a span never becomes
+// live again, so a caller may resume from the last answer.
+int FirstLive(const std::vector<ArcPolygonPiece>& spans, std::size_t from = 0) {
+    for (std::size_t k = from; k < spans.size(); ++k) {
         if (spans[k].status == ArcPieceLive) {
             return static_cast<int>(k);
         }
@@ -241,6 +313,440 @@ int FirstLive(const std::vector<ArcPolygonPiece>& spans) {
 void Reverse(ArcPolygonPiece& span) {
     std::swap(span.start, span.end);
 }
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr Box Unbounded{-Infinity, -Infinity, Infinity, Infinity};
+
+bool IsFinitePoint(GeomPoint p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The largest coordinate magnitude of a ring; infinite when a coordinate is not finite.
+double Magnitude(int n, const double* xs, const double* ys) {
+    double magnitude = 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
+            return Infinity;
+        }
+        magnitude = std::max({magnitude, std::fabs(xs[i]), std::fabs(ys[i])});
+    }
+    return magnitude;
+}
+
+// Far more than the few units in the last place the kernel's arithmetic can lose on numbers of
+// this magnitude: padding by it keeps a box a box of everything a test computed near it accepts.
+double Rounding(double magnitude) {
+    return 1e-9 * (magnitude + 1.0);
+}
+
+Box PointBox(GeomPoint p) {
+    return {p.x, p.y, p.x, p.y};
+}
+
+Box Grown(const Box& box, double pad) {
+    if (!std::isfinite(pad)) {
+        return Unbounded;
+    }
+    return {box.left - pad, box.bottom - pad, box.right + pad, box.top + pad};
+}
+
+// The box of two points; unbounded when one is not finite (min and max would drop a NaN).
+Box SpanBox(GeomPoint a, GeomPoint b) {
+    if (!IsFinitePoint(a) || !IsFinitePoint(b)) {
+        return Unbounded;
+    }
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// How far beyond an end of the segment a-b the perpendicular foot still counts as on it: the
+// foot test accepts the parameter range [-GeomEpsilon, len2 + GeomFootFarSlack] of the dot
+// product, which reaches (GeomEpsilon or GeomFootFarSlack) / length past the ends. Twice that,
+// and no less than for the shortest segment the test measures (len2 above GeomEpsilon), so that
+// the same segment moved by rounding (as a translated copy is) is covered too.
+double FootReach(GeomPoint a, GeomPoint b) {
+    const GeomPoint d{b.x - a.x, b.y - a.y};
+    const double len2 = GeomDot(d, d);
+    return 2.0 * (GeomEpsilon + GeomFootFarSlack) / std::sqrt(std::max(len2, GeomEpsilon / 2.0));
+}
+
+// Where a point a test accepts as on the segment a-b can lie: within onTolerance of an end, or
+// of a perpendicular foot that may reach FootReach beyond an end.
+Box SegmentReach(GeomPoint a, GeomPoint b, double onTolerance, double magnitude) {
+    return Grown(SpanBox(a, b), onTolerance + FootReach(a, b) + Rounding(magnitude));
+}
+
+// Where a point GeomIsOnArc accepts can lie: within GeomEpsilon of the circle, at an angle no
+// more than GeomAngleTolerance before the start or after the end. The box of that stretch of the
+// circle: its two ends and the axis points it passes.
+Box ArcReach(const GeomArcData& arc, double magnitude) {
+    const GeomPoint centre{arc.cx, arc.cy};
+    const double r = arc.radius;
+    if (!IsFinitePoint(centre) || !std::isfinite(r) || !std::isfinite(arc.start) ||
+        !std::isfinite(arc.end)) {
+        return Unbounded;
+    }
+    // Near the centre the angle reads 0 whatever the direction: tiny circles are taken whole.
+    const double pad = 4.0 * GeomEpsilon +
+                       Rounding(magnitude + std::fabs(arc.cx) + std::fabs(arc.cy) + std::fabs(r));
+    double span = arc.end - arc.start;
+    if (span < 0.0) {
+        span += GeomTwoPi;
+    }
+    if (span + 2.0 * GeomAngleTolerance >= GeomTwoPi || std::fabs(r) < 1e-6) {
+        return Grown(Box{centre.x - std::fabs(r), centre.y - std::fabs(r), centre.x + std::fabs(r),
+                         centre.y + std::fabs(r)},
+                     pad);
+    }
+    const double from = arc.start - GeomAngleTolerance;
+    const double to = arc.start + span + GeomAngleTolerance;
+    Box box = PointBox(PointOnCircle(centre, r, from));
+    box.Grow(PointOnCircle(centre, r, to));
+    const double quarter = GeomPi / 2.0;
+    for (double k = std::ceil(from / quarter); k * quarter <= to; k += 1.0) {
+        box.Grow(PointOnCircle(centre, r, k * quarter));
+    }
+    return Grown(box, pad);
+}
+
+// Where a crossing the crossing routines call real can lie for one edge of a ring being split.
+// A segment: within the end tolerance of the span test (GeomPointTolerance) or the on-segment
+// tolerance of the segment-circle routine (GeomSegmentTolerance), with the foot reach; and off
+// the segment by what the slope formulas of the segment-segment routine lose: a crossing is
+// computed on one line from slopes, so it may stray from the other line by a few units in the
+// last place of (slope x magnitude). Each segment is padded for its own slope; two padded
+// boxes then meet whenever a real crossing exists. An arc: GeomIsOnArc is asked of every real
+// crossing of an arc.
+Box CrossingReach(const RingEdge& edge, const GeomArcData& arc, const double* xs,
+                  const double* ys, double magnitude) {
+    if (edge.isArc) {
+        return ArcReach(arc, magnitude);
+    }
+    const GeomPoint a = RingPoint(xs, ys, edge.i0);
+    const GeomPoint b = RingPoint(xs, ys, edge.i2);
+    const double dx = b.x - a.x;
+    const double slope = std::fabs(dx) < GeomEpsilon ? 0.0 : std::fabs((b.y - a.y) / dx);
+    const double stray = 2e-12 * (magnitude + 1.0) * (slope + 1.0);
+    return Grown(SegmentReach(a, b, GeomSegmentTolerance + GeomPointTolerance + GeomEpsilon,
+                              magnitude),
+                 stray);
+}
+
+// Where a point can lie for which the arc correction of GeomPointInArcPolygon fires: inside the
+// circle (the disc box) and on the through-point's side of the chord. For a well-formed arc that
+// is the region between chord and arc, whose box is that of the arc: its ends, its through-point
+// and the axis points on the through-point's side. An arc whose circle passes its points only
+// roughly, whose chord is short against its radius (the chord then cuts the circle at a glancing
+// angle, so small errors move the cut far) or whose bulge sign is within rounding keeps the disc.
+Box BulgeReach(GeomPoint v0, GeomPoint v1, GeomPoint v2, const GeomArcData& arc,
+               double magnitude) {
+    const GeomPoint centre{arc.cx, arc.cy};
+    const double r = arc.radius;
+    if (!IsFinitePoint(centre) || !std::isfinite(r) || !IsFinitePoint(v0) ||
+        !IsFinitePoint(v1) || !IsFinitePoint(v2)) {
+        return Unbounded;
+    }
+    const double scale = magnitude + std::fabs(arc.cx) + std::fabs(arc.cy) + std::fabs(r);
+    const Box disc = Grown(Box{centre.x - r, centre.y - r, centre.x + r, centre.y + r},
+                           Rounding(scale));
+    const double chord = GeomDistance2P(v0, v2);
+    const double bulge = (v1.y - v0.y) * (v2.x - v0.x) - (v1.x - v0.x) * (v2.y - v0.y);
+    const double fit = Rounding(scale);
+    const bool wellFormed =
+        r <= 500.0 * chord && std::fabs(GeomDistance2P(v1, centre) - r) <= fit &&
+        std::fabs(GeomDistance2P(v2, centre) - r) <= fit &&
+        std::fabs(bulge) > 1e-9 * (magnitude + 1.0) * (GeomDistance2P(v0, v1) + chord);
+    if (!wellFormed) {
+        return disc;
+    }
+    Box box = PointBox(v0);
+    box.Grow(v1);
+    box.Grow(v2);
+    const GeomPoint axes[4] = {{centre.x + r, centre.y},
+                               {centre.x, centre.y + r},
+                               {centre.x - r, centre.y},
+                               {centre.x, centre.y - r}};
+    for (const GeomPoint& q : axes) {
+        const double side = (q.y - v0.y) * (v2.x - v0.x) - (q.x - v0.x) * (v2.y - v0.y);
+        if (side * bulge > 0.0) {
+            box.Grow(q);
+        }
+    }
+    box = Grown(box, 1e-6 * (scale + 1.0));
+    return {std::max(box.left, disc.left), std::max(box.bottom, disc.bottom),
+            std::min(box.right, disc.right), std::min(box.top, disc.top)};
+}
+
+// The exchange sort's order, faster: with keys all distinct any sort gives the one ascending (or
+// descending) order; with ties or keys that are not numbers the exchange sort itself decides.
+template <typename Before>
+void SortAsExchange(std::vector<GeomPoint>& points, std::vector<double>& keys, Before before) {
+    constexpr std::size_t SmallCount = 16;
+    if (keys.size() <= SmallCount) {
+        ExchangeSort(points, keys, before);
+        return;
+    }
+    std::vector<std::size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    for (const double key : keys) {
+        if (std::isnan(key)) {
+            ExchangeSort(points, keys, before);
+            return;
+        }
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t l, std::size_t r) { return before(keys[l], keys[r]); });
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        if (!before(keys[order[k - 1]], keys[order[k]])) {
+            ExchangeSort(points, keys, before);
+            return;
+        }
+    }
+    std::vector<GeomPoint> sortedPoints;
+    std::vector<double> sortedKeys;
+    for (const std::size_t k : order) {
+        sortedPoints.push_back(points[k]);
+        sortedKeys.push_back(keys[k]);
+    }
+    points = std::move(sortedPoints);
+    keys = std::move(sortedKeys);
+}
+
+// GeomPointInArcPolygon set up once for one ring and many points. Each step tests only the
+// vertices and edges that a grid finds near the point, filed under boxes padded as the step's
+// tolerance needs; the answer is that of testing them all.
+class ArcRingLocator {
+public:
+    ArcRingLocator(int n, const short* types, const double* xs, const double* ys) {
+        for (int i = 0; i < n; ++i) {
+            m_ring.Append(xs[i], ys[i], types[i]);
+        }
+        if (ManhattanDistance(RingPoint(xs, ys, 0), RingPoint(xs, ys, n - 1)) > VertexTolerance) {
+            m_ring.Append(xs[0], ys[0], ArcRingVertex);
+        }
+        m_m = m_ring.Count();
+        const double* rx = m_ring.xs.data();
+        const double* ry = m_ring.ys.data();
+        const double magnitude = Magnitude(m_m, rx, ry);
+        m_finite = std::isfinite(magnitude);
+
+        std::vector<GeomPoint> vertices;
+        for (int i = 0; i < m_m; ++i) {
+            vertices.push_back(RingPoint(rx, ry, i));
+        }
+        m_vertices.Build(vertices, VertexTolerance);
+
+        m_edges = WalkEdges(m_m, m_ring.types.data(), rx, ry);
+        std::vector<Box> boundary;
+        std::vector<Box> bulges;
+        for (std::size_t e = 0; e < m_edges.size(); ++e) {
+            const RingEdge& edge = m_edges[e];
+            const GeomPoint v0 = RingPoint(rx, ry, edge.i0);
+            const GeomPoint v1 = RingPoint(rx, ry, edge.i1);
+            const GeomPoint v2 = RingPoint(rx, ry, edge.i2);
+            // GeomIsOnSegment: within GeomSegmentTolerance of an end or of a foot.
+            if (!edge.isArc) {
+                boundary.push_back(SegmentReach(v0, v1, GeomSegmentTolerance, magnitude));
+            } else if (edge.hasCircle) {
+                boundary.push_back(ArcReach(edge.arc, magnitude));
+                bulges.push_back(BulgeReach(v0, v1, v2, edge.arc, magnitude));
+                m_bulgeEdges.push_back(static_cast<int>(e));
+            } else {
+                Box both = SegmentReach(v0, v1, GeomSegmentTolerance, magnitude);
+                const Box second = SegmentReach(v1, v2, GeomSegmentTolerance, magnitude);
+                both.Grow({second.left, second.bottom});
+                both.Grow({second.right, second.top});
+                boundary.push_back(geom_search::IsFiniteBox(second) ? both : Unbounded);
+            }
+        }
+        m_boundary.Build(boundary);
+        m_bulges.Build(bulges);
+
+        // The vertex polygon (through-points as corners) for the winding test. Its edge i runs
+        // from corner i to i + 1. The on-boundary test of the winding routine accepts a foot
+        // closer than GeomEpsilon (|dx| + |dy|); a crossing counts only for an edge whose y range
+        // holds the point's y within GeomEpsilon (a corner on the line within GeomEpsilon).
+        std::vector<Box> sides;
+        std::vector<Box> rows;
+        for (int i = 0; i + 1 < m_m; ++i) {
+            const GeomPoint a = RingPoint(rx, ry, i);
+            const GeomPoint b = RingPoint(rx, ry, i + 1);
+            sides.push_back(m_finite ? SegmentReach(a, b, GeomEpsilon, magnitude) : Unbounded);
+            const Box span = SpanBox(a, b);
+            rows.push_back(m_finite ? Grown(Box{0.0, span.bottom, 0.0, span.top},
+                                            GeomEpsilon + Rounding(magnitude))
+                                    : Unbounded);
+        }
+        m_sides.Build(sides);
+        m_rows.Build(rows);
+        if (m_m > 0) {
+            m_left = *std::min_element(m_ring.xs.begin(), m_ring.xs.end());
+            m_right = *std::max_element(m_ring.xs.begin(), m_ring.xs.end());
+            m_bottom = *std::min_element(m_ring.ys.begin(), m_ring.ys.end());
+            m_top = *std::max_element(m_ring.ys.begin(), m_ring.ys.end());
+        }
+    }
+
+    // 0 inside, 1 on the boundary, 2 outside, as GeomPointInArcPolygon.
+    int Locate(double x, double y) {
+        const double* rx = m_ring.xs.data();
+        const double* ry = m_ring.ys.data();
+        const GeomPoint p{x, y};
+
+        m_ids.clear();
+        m_vertices.Near(p, &m_ids);
+        for (const int i : m_ids) {
+            if (ManhattanDistance(p, RingPoint(rx, ry, i)) < VertexTolerance) {
+                return ArcRingOnBoundary;
+            }
+        }
+        m_boundary.Query(PointBox(p), &m_ids);
+        for (const int e : m_ids) {
+            const RingEdge& edge = m_edges[static_cast<std::size_t>(e)];
+            const GeomPoint v0 = RingPoint(rx, ry, edge.i0);
+            const GeomPoint v1 = RingPoint(rx, ry, edge.i1);
+            const GeomPoint v2 = RingPoint(rx, ry, edge.i2);
+            if (!edge.isArc) {
+                if (GeomIsOnSegment(p, v0, v1)) {
+                    return ArcRingOnBoundary;
+                }
+            } else if (edge.hasCircle) {
+                if (GeomIsOnArc(p, edge.arc)) {
+                    return ArcRingOnBoundary;
+                }
+            } else if (GeomIsOnSegment(p, v0, v1) || GeomIsOnSegment(p, v1, v2)) {
+                return ArcRingOnBoundary;
+            }
+        }
+
+        int answer = InVertexPolygon(x, y) ? ArcRingInside : ArcRingOutside;
+        m_bulges.Query(PointBox(p), &m_ids);
+        for (const int b : m_ids) {
+            const RingEdge& edge = m_edges[static_cast<std::size_t>(m_bulgeEdges[b])];
+            const GeomPoint v0 = RingPoint(rx, ry, edge.i0);
+            const GeomPoint v1 = RingPoint(rx, ry, edge.i1);
+            const GeomPoint v2 = RingPoint(rx, ry, edge.i2);
+            const double bulge = (v1.y - v0.y) * (v2.x - v0.x) - (v1.x - v0.x) * (v2.y - v0.y);
+            const double side = (p.y - v0.y) * (v2.x - v0.x) - (p.x - v0.x) * (v2.y - v0.y);
+            const bool inCircle =
+                GeomDistance2P(p, GeomPoint{edge.arc.cx, edge.arc.cy}) < edge.arc.radius;
+            // Only the circular segment between the chord and the arc changes the answer: the
+            // part of the disc beyond the chord belongs to the vertex polygon's own answer.
+            if (!inCircle || side * bulge <= 0.0) {
+                continue;
+            }
+            if (m_clockwise < 0) {
+                m_clockwise = GeomPolygonIsClockwise(m_m, rx, ry);
+            }
+            const bool outward =
+                (m_clockwise == 1 && bulge > 0.0) || (m_clockwise == 0 && bulge < 0.0);
+            answer = outward ? ArcRingInside : ArcRingOutside;
+        }
+        return answer;
+    }
+
+private:
+    // GeomPointInPolygon of the vertex polygon, with its boundary and crossing tests asked only
+    // of the edges the grids find: the winding sum adds one term per edge, in any order.
+    bool InVertexPolygon(double x, double y) {
+        const int n = m_m;
+        const double* rx = m_ring.xs.data();
+        const double* ry = m_ring.ys.data();
+        if (!m_finite || !std::isfinite(x) || !std::isfinite(y)) {
+            return GeomPointInPolygon(x, y, n, rx, ry) != 0;
+        }
+        if (n < 3) {
+            return false;
+        }
+        // A point on or beyond any side of the bounding box is outside.
+        if (x >= m_right || x <= m_left || y >= m_top || y <= m_bottom) {
+            return false;
+        }
+        // Corner n is the copy of corner 0 that closes a ring left open.
+        auto X = [&](int k) { return (k == n ? rx[0] : rx[k]) - x; };
+        auto Y = [&](int k) { return (k == n ? ry[0] : ry[k]) - y; };
+        const int m = GeomDistance2P(X(0), Y(0), X(n - 1), Y(n - 1)) > GeomEpsilon ? n + 1 : n;
+        const int closing = n - 1;
+
+        // A point on the boundary is outside.
+        auto onSide = [&](int i) {
+            GeomPoint foot;
+            return GeomPerpendicularFoot({X(i), Y(i)}, {X(i + 1), Y(i + 1)}, {0.0, 0.0}, &foot) ==
+                       0 &&
+                   std::fabs(foot.x) + std::fabs(foot.y) < GeomEpsilon;
+        };
+        m_sides.Query(PointBox({x, y}), &m_ids);
+        for (const int i : m_ids) {
+            if (onSide(i)) {
+                return false;
+            }
+        }
+        if (m == n + 1 && onSide(closing)) {
+            return false;
+        }
+
+        // Crossings of the horizontal line through the point: right of it and left of it count
+        // with opposite signs, so the sum is twice the winding number.
+        auto crossing = [&](int i) {
+            const double yi = Y(i);
+            const double yn = Y(i + 1);
+            if (std::fabs(yn) < GeomEpsilon) {
+                return 0;
+            }
+            if (std::fabs(yi) >= GeomEpsilon) {
+                if (yi * yn < 0.0) {
+                    const int d = yn <= yi ? -1 : 1;
+                    const double cross = X(i) + (X(i + 1) - X(i)) * std::fabs(yi / (yn - yi));
+                    return d * (cross <= 0.0 ? -1 : 1);
+                }
+                return 0;
+            }
+            // Corner i lies on the line: the boundary crosses there only when the last corner
+            // off the line before it lies on the other side from corner i + 1.
+            int k = i - 1;
+            for (int searched = 0; searched < m - 2; ++searched, --k) {
+                if (k < 0) {
+                    k = m - 1;
+                }
+                const double yk = Y(k);
+                if (std::fabs(yk) > GeomEpsilon) {
+                    if ((yk < 0.0) != (yn < 0.0)) {
+                        const int d = yn <= yk ? -1 : 1;
+                        return d * (X(i) <= 0.0 ? -1 : 1);
+                    }
+                    return 0;
+                }
+            }
+            return 0;
+        };
+        int w = 0;
+        m_rows.Query(Box{0.0, y, 0.0, y}, &m_ids);
+        for (const int i : m_ids) {
+            w += crossing(i);
+        }
+        if (m == n + 1) {
+            w += crossing(closing);
+        }
+        return w != 0;
+    }
+
+    ArcRing m_ring;
+    int m_m = 0;
+    bool m_finite = true;
+    std::vector<RingEdge> m_edges;
+    PointGrid m_vertices;
+    BoxGrid m_boundary;
+    BoxGrid m_bulges;
+    std::vector<int> m_bulgeEdges;
+    BoxGrid m_sides;
+    BoxGrid m_rows;
+    double m_left = 0.0;
+    double m_right = 0.0;
+    double m_bottom = 0.0;
+    double m_top = 0.0;
+    int m_clockwise = -1;
+    std::vector<int> m_ids;
+};
+
 
 } // namespace
 
@@ -271,67 +777,7 @@ int GeomPointInArcPolygon(double x, double y, int n, const short* types, const d
     if (n <= 0 || types == nullptr || xs == nullptr || ys == nullptr) {
         return ArcRingOutside;
     }
-    ArcRing ring;
-    for (int i = 0; i < n; ++i) {
-        ring.Append(xs[i], ys[i], types[i]);
-    }
-    if (ManhattanDistance(RingPoint(xs, ys, 0), RingPoint(xs, ys, n - 1)) > VertexTolerance) {
-        ring.Append(xs[0], ys[0], ArcRingVertex);
-    }
-    const int m = ring.Count();
-    const double* rx = ring.xs.data();
-    const double* ry = ring.ys.data();
-    const GeomPoint p{x, y};
-
-    for (int i = 0; i < m; ++i) {
-        if (ManhattanDistance(p, RingPoint(rx, ry, i)) < VertexTolerance) {
-            return ArcRingOnBoundary;
-        }
-    }
-    const std::vector<RingEdge> edges = WalkEdges(m, ring.types.data(), rx, ry);
-    for (const RingEdge& edge : edges) {
-        const GeomPoint v0 = RingPoint(rx, ry, edge.i0);
-        const GeomPoint v1 = RingPoint(rx, ry, edge.i1);
-        const GeomPoint v2 = RingPoint(rx, ry, edge.i2);
-        if (!edge.isArc) {
-            if (GeomIsOnSegment(p, v0, v1)) {
-                return ArcRingOnBoundary;
-            }
-        } else if (edge.hasCircle) {
-            if (GeomIsOnArc(p, edge.arc)) {
-                return ArcRingOnBoundary;
-            }
-        } else if (GeomIsOnSegment(p, v0, v1) || GeomIsOnSegment(p, v1, v2)) {
-            return ArcRingOnBoundary;
-        }
-    }
-
-    int answer = GeomPointInPolygon(x, y, m, rx, ry) ? ArcRingInside : ArcRingOutside;
-    // The orientation costs a turn sum over the whole ring: only arcs whose disc holds p need it.
-    int clockwise = -1;
-    for (const RingEdge& edge : edges) {
-        if (!edge.isArc || !edge.hasCircle) {
-            continue;
-        }
-        const GeomPoint v0 = RingPoint(rx, ry, edge.i0);
-        const GeomPoint v1 = RingPoint(rx, ry, edge.i1);
-        const GeomPoint v2 = RingPoint(rx, ry, edge.i2);
-        const double bulge = (v1.y - v0.y) * (v2.x - v0.x) - (v1.x - v0.x) * (v2.y - v0.y);
-        const double side = (p.y - v0.y) * (v2.x - v0.x) - (p.x - v0.x) * (v2.y - v0.y);
-        const bool inCircle =
-            GeomDistance2P(p, GeomPoint{edge.arc.cx, edge.arc.cy}) < edge.arc.radius;
-        // Only the circular segment between the chord and the arc changes the answer: the part
-        // of the disc beyond the chord belongs to the vertex polygon's own answer.
-        if (!inCircle || side * bulge <= 0.0) {
-            continue;
-        }
-        if (clockwise < 0) {
-            clockwise = GeomPolygonIsClockwise(m, rx, ry);
-        }
-        const bool outward = (clockwise == 1 && bulge > 0.0) || (clockwise == 0 && bulge < 0.0);
-        answer = outward ? ArcRingInside : ArcRingOutside;
-    }
-    return answer;
+    return ArcRingLocator(n, types, xs, ys).Locate(x, y);
 }
 
 int GeomSplitArcsAtVertices(int nA, const short* typesA, const double* xsA, const double* ysA,
@@ -344,12 +790,22 @@ int GeomSplitArcsAtVertices(int nA, const short* typesA, const double* xsA, cons
         (nB > 0 && (xsB == nullptr || ysB == nullptr))) {
         return 0;
     }
+    std::vector<GeomPoint> verticesB;
+    for (int j = 0; j < nB; ++j) {
+        verticesB.push_back(RingPoint(xsB, ysB, j));
+    }
+    PointGrid gridB;
+    gridB.Build(verticesB, SharedTolerance);
+    std::vector<int> near;
     for (int i = 0; i < nA; ++i) {
         const GeomPoint here = RingPoint(xsA, ysA, i);
         bool onVertexOfB = false;
         if (i > 0 && i < nA - 1 && typesA[i] != ArcRingVertex) {
-            for (int j = 0; j < nB && !onVertexOfB; ++j) {
-                onVertexOfB = GeomDistance2P(here, RingPoint(xsB, ysB, j)) < SharedTolerance;
+            near.clear();
+            gridB.Near(here, &near);
+            for (std::size_t k = 0; k < near.size() && !onVertexOfB; ++k) {
+                onVertexOfB = GeomDistance2P(here, verticesB[static_cast<std::size_t>(near[k])]) <
+                              SharedTolerance;
             }
         }
         GeomPoint centre{};
@@ -400,6 +856,24 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
         return 0;
     }
 
+    // Crossings are sought only among the edges of B whose crossing box meets that of A's edge,
+    // and vertices of A met by a crossing only among those a grid finds near it.
+    const double magnitude = std::max(Magnitude(nA, xsA, ysA), Magnitude(nB, xsB, ysB));
+    std::vector<Box> boxesB;
+    for (const RingEdge& other : edgesB) {
+        boxesB.push_back(CrossingReach(other, other.arc, xsB, ysB, magnitude));
+    }
+    BoxGrid gridB;
+    gridB.Build(boxesB);
+    std::vector<GeomPoint> verticesA;
+    for (int v = 0; v < nA; ++v) {
+        verticesA.push_back(RingPoint(xsA, ysA, v));
+    }
+    PointGrid gridA;
+    gridA.Build(verticesA, VertexTolerance);
+    std::vector<int> candidates;
+    std::vector<int> near;
+
     for (const RingEdge& edge : edgesA) {
         const GeomPoint v0 = RingPoint(xsA, ysA, edge.i0);
         GeomArcData arc = edge.arc;
@@ -415,12 +889,17 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
         }
 
         std::vector<GeomPoint> crossings;
-        for (const RingEdge& other : edgesB) {
+        gridB.Query(CrossingReach(edge, arc, xsA, ysA, magnitude), &candidates);
+        for (const int b : candidates) {
+            const RingEdge& other = edgesB[static_cast<std::size_t>(b)];
             GeomPoint real[CrossingPlaces];
             const int count = EdgeCrossings(edge, arc, xsA, ysA, other, xsB, ysB, real);
             for (int k = 0; k < count; ++k) {
                 bool dropped = false;
-                for (int v = 0; v < nA && !dropped; ++v) {
+                near.clear();
+                gridA.Near(real[k], &near);
+                for (std::size_t j = 0; j < near.size() && !dropped; ++j) {
+                    const int v = near[j];
                     if (edge.isArc && v == edge.i1) {
                         continue;
                     }
@@ -441,7 +920,7 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
             for (const GeomPoint& crossing : crossings) {
                 distances.push_back(GeomDistance2P(v0, crossing));
             }
-            ExchangeSort(crossings, distances, [](double l, double r) { return l < r; });
+            SortAsExchange(crossings, distances, [](double l, double r) { return l < r; });
             for (const GeomPoint& crossing : crossings) {
                 out->Append(crossing.x, crossing.y, ArcRingVertex);
             }
@@ -490,25 +969,43 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
                             split1.Count(), split1.xs.data(), split1.ys.data(), &ring2);
 
     std::vector<ArcPolygonPiece> lists[2];
-    for (const ArcPolygonPiece& span : RingSpans(ring1)) {
-        AddSpan(lists, 0, span);
-    }
-    for (const ArcPolygonPiece& span : RingSpans(ring2)) {
-        AddSpan(lists, 1, span);
-    }
+    SpanLister(lists, RingSpans(ring1), RingSpans(ring2)).ListAll();
 
     const ArcRing* others[2] = {&ring2, &ring1};
     for (int list = 0; list < 2; ++list) {
         const ArcRing& other = *others[list];
+        if (lists[list].empty() || other.Count() <= 0) {
+            for (ArcPolygonPiece& span : lists[list]) {
+                if (RemovedBy(nFlag, list, ArcRingOutside)) {
+                    span.status = ArcPieceUsed;
+                }
+            }
+            continue;
+        }
+        ArcRingLocator locator(other.Count(), other.types.data(), other.xs.data(),
+                               other.ys.data());
         for (ArcPolygonPiece& span : lists[list]) {
-            const int where =
-                GeomPointInArcPolygon(span.middle.x, span.middle.y, other.Count(),
-                                      other.types.data(), other.xs.data(), other.ys.data());
-            if (RemovedBy(nFlag, list, where)) {
+            if (RemovedBy(nFlag, list, locator.Locate(span.middle.x, span.middle.y))) {
                 span.status = ArcPieceUsed;
             }
         }
     }
+
+    // The chaining search asks for spans with an end within VertexTolerance of the chain end; a
+    // grid over both ends of every span finds them (reversing a span swaps its ends, which
+    // leaves the pair the grid holds unchanged). Span number g: list 0 first, then list 1.
+    const std::size_t firstCount = lists[0].size();
+    std::vector<GeomPoint> ends;
+    for (const std::vector<ArcPolygonPiece>& list : lists) {
+        for (const ArcPolygonPiece& span : list) {
+            ends.push_back(span.start);
+            ends.push_back(span.end);
+        }
+    }
+    PointGrid endGrid;
+    endGrid.Build(ends, VertexTolerance);
+    std::vector<int> near;
+    std::size_t liveFrom[2] = {0, 0};
 
     int current = 0;
     if (FirstLive(lists[0]) < 0) {
@@ -532,14 +1029,19 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
     int total = 0;
     short ringNumber = 0;
     ArcRing ring;
+    auto firstLive = [&](int list) {
+        const int index = FirstLive(lists[list], liveFrom[list]);
+        liveFrom[list] = index < 0 ? lists[list].size() : static_cast<std::size_t>(index);
+        return index;
+    };
     for (;;) {
-        int index = FirstLive(lists[current]);
+        int index = firstLive(current);
         bool startedInOtherList = false;
         if (index < 0) {
             // The rings left may be made only of the other list's spans: the second of two
             // disjoint rings, or the hole of a difference.
             current = 1 - current;
-            index = FirstLive(lists[current]);
+            index = firstLive(current);
             if (index < 0) {
                 break;
             }
@@ -566,20 +1068,28 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
             }
             ArcPolygonPiece* best = nullptr;
             int bestList = 0;
-            for (int list = 0; list < 2; ++list) {
-                for (ArcPolygonPiece& candidate : lists[list]) {
-                    if (candidate.status == ArcPieceUsed ||
-                        (best != nullptr && candidate.status >= best->status)) {
-                        continue;
-                    }
-                    if (Near(candidate.start, chainEnd, VertexTolerance)) {
-                        best = &candidate;
-                        bestList = list;
-                    } else if (Near(candidate.end, chainEnd, VertexTolerance)) {
-                        Reverse(candidate);
-                        best = &candidate;
-                        bestList = list;
-                    }
+            near.clear();
+            endGrid.Near(chainEnd, &near);
+            for (int& id : near) {
+                id /= 2;
+            }
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            for (const int g : near) {
+                const int list = static_cast<std::size_t>(g) < firstCount ? 0 : 1;
+                ArcPolygonPiece& candidate =
+                    lists[list][static_cast<std::size_t>(g) - (list == 0 ? 0 : firstCount)];
+                if (candidate.status == ArcPieceUsed ||
+                    (best != nullptr && candidate.status >= best->status)) {
+                    continue;
+                }
+                if (Near(candidate.start, chainEnd, VertexTolerance)) {
+                    best = &candidate;
+                    bestList = list;
+                } else if (Near(candidate.end, chainEnd, VertexTolerance)) {
+                    Reverse(candidate);
+                    best = &candidate;
+                    bestList = list;
                 }
             }
             if (best == nullptr) {
