@@ -416,8 +416,8 @@ Box ArcReach(const GeomArcData& arc, double magnitude) {
 // last place of (slope x magnitude). Each segment is padded for its own slope; two padded
 // boxes then meet whenever a real crossing exists. An arc: GeomIsOnArc is asked of every real
 // crossing of an arc.
-Box CrossingReach(const RingEdge& edge, const GeomArcData& arc, const double* xs,
-                  const double* ys, double magnitude) {
+Box CrossingReach(const RingEdge& edge, const GeomArcData& arc, const double* xs, const double* ys,
+                  double magnitude) {
     if (edge.isArc) {
         return ArcReach(arc, magnitude);
     }
@@ -426,38 +426,36 @@ Box CrossingReach(const RingEdge& edge, const GeomArcData& arc, const double* xs
     const double dx = b.x - a.x;
     const double slope = std::fabs(dx) < GeomEpsilon ? 0.0 : std::fabs((b.y - a.y) / dx);
     const double stray = 2e-12 * (magnitude + 1.0) * (slope + 1.0);
-    return Grown(SegmentReach(a, b, GeomSegmentTolerance + GeomPointTolerance + GeomEpsilon,
-                              magnitude),
-                 stray);
+    return Grown(
+        SegmentReach(a, b, GeomSegmentTolerance + GeomPointTolerance + GeomEpsilon, magnitude),
+        stray);
 }
 
 // Where a point can lie for which the arc correction of GeomPointInArcPolygon fires: inside the
-// circle (the disc box) and on the through-point's side of the chord. For a well-formed arc that
-// is the region between chord and arc, whose box is that of the arc: its ends, its through-point
-// and the axis points on the through-point's side. An arc whose circle passes its points only
-// roughly, whose chord is short against its radius (the chord then cuts the circle at a glancing
-// angle, so small errors move the cut far) or whose bulge sign is within rounding keeps the disc.
-Box BulgeReach(GeomPoint v0, GeomPoint v1, GeomPoint v2, const GeomArcData& arc,
-               double magnitude) {
+// circle (the disc box) and on the side of the chord line V0-V2 that the bulge's sign names (the
+// test computes both signs exactly as here). That is the circular segment the chord line cuts
+// off, whose box holds the two cut points and the axis points of the circle on that side. The
+// cut points are V0 and V2 moved along the chord by their distance off the circle divided by the
+// sine of the chord's angle with the circle, L / 2r; so the box of V0, V1, V2 and those axis
+// points is grown by that much (with r at most 500 L, 1000 times the misfit) besides rounding.
+// A chord short against its radius cuts at too glancing an angle: such an arc keeps the disc.
+Box BulgeReach(GeomPoint v0, GeomPoint v1, GeomPoint v2, const GeomArcData& arc, double magnitude) {
     const GeomPoint centre{arc.cx, arc.cy};
     const double r = arc.radius;
-    if (!IsFinitePoint(centre) || !std::isfinite(r) || !IsFinitePoint(v0) ||
-        !IsFinitePoint(v1) || !IsFinitePoint(v2)) {
+    if (!IsFinitePoint(centre) || !std::isfinite(r) || !IsFinitePoint(v0) || !IsFinitePoint(v1) ||
+        !IsFinitePoint(v2)) {
         return Unbounded;
     }
     const double scale = magnitude + std::fabs(arc.cx) + std::fabs(arc.cy) + std::fabs(r);
-    const Box disc = Grown(Box{centre.x - r, centre.y - r, centre.x + r, centre.y + r},
-                           Rounding(scale));
+    const Box disc =
+        Grown(Box{centre.x - r, centre.y - r, centre.x + r, centre.y + r}, Rounding(scale));
     const double chord = GeomDistance2P(v0, v2);
-    const double bulge = (v1.y - v0.y) * (v2.x - v0.x) - (v1.x - v0.x) * (v2.y - v0.y);
-    const double fit = Rounding(scale);
-    const bool wellFormed =
-        r <= 500.0 * chord && std::fabs(GeomDistance2P(v1, centre) - r) <= fit &&
-        std::fabs(GeomDistance2P(v2, centre) - r) <= fit &&
-        std::fabs(bulge) > 1e-9 * (magnitude + 1.0) * (GeomDistance2P(v0, v1) + chord);
-    if (!wellFormed) {
+    if (!(r <= 500.0 * chord)) {
         return disc;
     }
+    const double misfit = std::max(std::fabs(GeomDistance2P(v0, centre) - r),
+                                   std::fabs(GeomDistance2P(v2, centre) - r));
+    const double bulge = (v1.y - v0.y) * (v2.x - v0.x) - (v1.x - v0.x) * (v2.y - v0.y);
     Box box = PointBox(v0);
     box.Grow(v1);
     box.Grow(v2);
@@ -471,7 +469,7 @@ Box BulgeReach(GeomPoint v0, GeomPoint v1, GeomPoint v2, const GeomArcData& arc,
             box.Grow(q);
         }
     }
-    box = Grown(box, 1e-6 * (scale + 1.0));
+    box = Grown(box, 1e-6 * (scale + 1.0) + 2000.0 * misfit);
     return {std::max(box.left, disc.left), std::max(box.bottom, disc.bottom),
             std::min(box.right, disc.right), std::min(box.top, disc.top)};
 }
@@ -747,7 +745,6 @@ private:
     std::vector<int> m_ids;
 };
 
-
 } // namespace
 
 int GeomPolygonIsClockwise(int n, const double* xs, const double* ys) {
@@ -982,8 +979,7 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
             }
             continue;
         }
-        ArcRingLocator locator(other.Count(), other.types.data(), other.xs.data(),
-                               other.ys.data());
+        ArcRingLocator locator(other.Count(), other.types.data(), other.xs.data(), other.ys.data());
         for (ArcPolygonPiece& span : lists[list]) {
             if (RemovedBy(nFlag, list, locator.Locate(span.middle.x, span.middle.y))) {
                 span.status = ArcPieceUsed;

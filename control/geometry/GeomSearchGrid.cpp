@@ -99,8 +99,8 @@ void BoxGrid::Build(const std::vector<Box>& boxes) {
         const Box& box = m_boxes[static_cast<std::size_t>(i)];
         for (int y = CellY(box.bottom); y <= CellY(box.top); ++y) {
             for (int x = CellX(box.left); x <= CellX(box.right); ++x) {
-                m_cellIds[static_cast<std::size_t>(counts[static_cast<std::size_t>(y) * m_nx + x]++)] =
-                    i;
+                m_cellIds[static_cast<std::size_t>(
+                    counts[static_cast<std::size_t>(y) * m_nx + x]++)] = i;
             }
         }
     }
@@ -180,9 +180,8 @@ void PointGrid::Near(GeomPoint p, std::vector<int>* ids) const {
     const long long cy = Cell(p.y);
     for (long long x = cx - 1; x <= cx + 1; ++x) {
         auto first = std::lower_bound(
-            m_entries.begin(), m_entries.end(), cy - 1, [x](const Entry& e, long long y) {
-                return e.cx != x ? e.cx < x : e.cy < y;
-            });
+            m_entries.begin(), m_entries.end(), cy - 1,
+            [x](const Entry& e, long long y) { return e.cx != x ? e.cx < x : e.cy < y; });
         for (auto it = first; it != m_entries.end() && it->cx == x && it->cy <= cy + 1; ++it) {
             ids->push_back(it->id);
         }
