@@ -582,6 +582,8 @@ public:
             m_bottom = *std::min_element(m_ring.ys.begin(), m_ring.ys.end());
             m_top = *std::max_element(m_ring.ys.begin(), m_ring.ys.end());
         }
+        m_magnitude = magnitude;
+        PrepareCorners();
     }
 
     // 0 inside, 1 on the boundary, 2 outside, as GeomPointInArcPolygon.
@@ -681,6 +683,10 @@ private:
         if (m == n + 1 && onSide(closing)) {
             return false;
         }
+        int walked = 0;
+        if (WindingByWalk(x, y, &walked)) {
+            return walked != 0;
+        }
 
         // Crossings of the horizontal line through the point: right of it and left of it count
         // with opposite signs, so the sum is twice the winding number.
@@ -726,6 +732,219 @@ private:
         }
         return w != 0;
     }
+
+    // The winding test away from the boundary. The crossing sum of GeomPointInPolygon is twice
+    // the winding number of the closed vertex polygon for every point farther than m_clearance
+    // from its edges: a corner within GeomEpsilon of the point's line is taken as on it, so a
+    // run of such corners is crossed where they lie, and a point that far off lies on the same
+    // side of all of them. (The one exception, a ring left open by a gap of at most a few
+    // GeomEpsilon that the routine does not close, gets no walk.) The winding number is the
+    // same along any path that meets the polygon only where it crosses edges cleanly, so it is
+    // carried from grid corners, where it is worked out once, along a horizontal and then a
+    // vertical leg to the point. Each crossing is decided by exact comparisons of coordinates
+    // and one interpolated position kept m_slack clear of the leg's ends; a leg that cannot be
+    // decided so, a corner left unknown or a point near the boundary falls back to the sum.
+    static constexpr int UnknownWinding = std::numeric_limits<int>::min();
+    static constexpr int WalkFailed = std::numeric_limits<int>::max();
+
+    void PrepareCorners() {
+        const int n = m_m;
+        if (!m_finite || n < 3) {
+            return;
+        }
+        const double gap =
+            GeomDistance2P(m_ring.xs[0], m_ring.ys[0], m_ring.xs[n - 1], m_ring.ys[n - 1]);
+        const double width = m_right - m_left;
+        const double height = m_top - m_bottom;
+        if ((gap > 0.0 && gap <= 4.0 * GeomEpsilon) || !(width > 0.0) || !(height > 0.0)) {
+            return;
+        }
+        constexpr int MostCorners = 2048;
+        double cell = std::sqrt(width * height / n);
+        cell = std::max({cell, width / MostCorners, height / MostCorners});
+        // Odd fractions of a cell keep the grid lines off the round coordinates plans have.
+        m_x0 = m_left - 0.5371 * cell;
+        m_y0 = m_bottom - 0.6180 * cell;
+        m_cell = cell;
+        m_colCount = static_cast<int>((m_right - m_x0) / cell) + 2;
+        m_rowCount = static_cast<int>((m_top - m_y0) / cell) + 2;
+        m_slack = 1e-12 * (m_magnitude + 1.0);
+        m_clearance = 4.0 * GeomEpsilon + Rounding(m_magnitude);
+        // Row 0 lies below the ring and column 0 left of it: winding 0. Every other corner comes
+        // from its left neighbour along the row, or else from the one below along the column.
+        m_corners.assign(static_cast<std::size_t>(m_colCount + 1) * (m_rowCount + 1), 0);
+        for (int j = 1; j <= m_rowCount; ++j) {
+            for (int i = 1; i <= m_colCount; ++i) {
+                int value = UnknownWinding;
+                const int left = Corner(i - 1, j);
+                if (left != UnknownWinding) {
+                    const int step = AlongRow(CornerY(j), CornerX(i - 1), CornerX(i));
+                    if (step != WalkFailed) {
+                        value = left + step;
+                    }
+                }
+                const int below = Corner(i, j - 1);
+                if (value == UnknownWinding && below != UnknownWinding) {
+                    const int step = AlongColumn(CornerX(i), CornerY(j - 1), CornerY(j));
+                    if (step != WalkFailed) {
+                        value = below + step;
+                    }
+                }
+                m_corners[static_cast<std::size_t>(j) * (m_colCount + 1) + i] = value;
+            }
+        }
+        m_walk = true;
+    }
+
+    double CornerX(int i) const { return m_x0 + i * m_cell; }
+    double CornerY(int j) const { return m_y0 + j * m_cell; }
+    int Corner(int i, int j) const {
+        return m_corners[static_cast<std::size_t>(j) * (m_colCount + 1) + i];
+    }
+
+    // The change of the crossing sum along y = y0 from x = from to x = to, or WalkFailed.
+    int AlongRow(double y0, double from, double to) {
+        const double lo = std::min(from, to);
+        const double hi = std::max(from, to);
+        int sum = 0;
+        bool failed = false;
+        auto visit = [&](GeomPoint a, GeomPoint b) {
+            const bool aOn = a.y == y0;
+            const bool bOn = b.y == y0;
+            if (aOn && bOn) {
+                failed = failed ||
+                         !(std::max(a.x, b.x) < lo - m_slack || std::min(a.x, b.x) > hi + m_slack);
+                return;
+            }
+            if (aOn || bOn) {
+                const double x = aOn ? a.x : b.x;
+                failed = failed || (x >= lo - m_slack && x <= hi + m_slack);
+                return;
+            }
+            if ((a.y > y0) == (b.y > y0)) {
+                return;
+            }
+            const double x = a.x + (b.x - a.x) * ((y0 - a.y) / (b.y - a.y));
+            if (std::fabs(x - lo) <= m_slack || std::fabs(x - hi) <= m_slack) {
+                failed = true;
+                return;
+            }
+            if (x > lo && x < hi) {
+                // Moving right across an edge that rises takes 2 off the sum.
+                sum += b.y > a.y ? -2 : 2;
+            }
+        };
+        VisitEdges(Box{lo, y0, hi, y0}, visit);
+        if (failed) {
+            return WalkFailed;
+        }
+        return to >= from ? sum : -sum;
+    }
+
+    // The change of the crossing sum along x = x0 from y = from to y = to, or WalkFailed.
+    int AlongColumn(double x0, double from, double to) {
+        const double lo = std::min(from, to);
+        const double hi = std::max(from, to);
+        int sum = 0;
+        bool failed = false;
+        auto visit = [&](GeomPoint a, GeomPoint b) {
+            const bool aOn = a.x == x0;
+            const bool bOn = b.x == x0;
+            if (aOn && bOn) {
+                failed = failed ||
+                         !(std::max(a.y, b.y) < lo - m_slack || std::min(a.y, b.y) > hi + m_slack);
+                return;
+            }
+            if (aOn || bOn) {
+                const double y = aOn ? a.y : b.y;
+                failed = failed || (y >= lo - m_slack && y <= hi + m_slack);
+                return;
+            }
+            if ((a.x > x0) == (b.x > x0)) {
+                return;
+            }
+            const double y = a.y + (b.y - a.y) * ((x0 - a.x) / (b.x - a.x));
+            if (std::fabs(y - lo) <= m_slack || std::fabs(y - hi) <= m_slack) {
+                failed = true;
+                return;
+            }
+            if (y > lo && y < hi) {
+                // Moving up across an edge that runs right adds 2 to the sum.
+                sum += b.x > a.x ? 2 : -2;
+            }
+        };
+        VisitEdges(Box{x0, lo, x0, hi}, visit);
+        if (failed) {
+            return WalkFailed;
+        }
+        return to >= from ? sum : -sum;
+    }
+
+    // Calls visit(a, b) for every edge of the closed vertex polygon that may meet the box: the
+    // edges the grid finds, and the edge from the last corner back to the first.
+    template <typename Visit> void VisitEdges(const Box& box, Visit visit) {
+        const double* rx = m_ring.xs.data();
+        const double* ry = m_ring.ys.data();
+        m_walkIds.clear();
+        m_sides.Query(box, &m_walkIds);
+        for (const int i : m_walkIds) {
+            visit(RingPoint(rx, ry, i), RingPoint(rx, ry, i + 1));
+        }
+        visit(RingPoint(rx, ry, m_m - 1), RingPoint(rx, ry, 0));
+    }
+
+    // Twice the winding number at (x, y) by a walk from the grid corner below and left of it;
+    // false when the walk cannot tell.
+    bool WindingByWalk(double x, double y, int* sum) {
+        if (!m_walk) {
+            return false;
+        }
+        // Too near an edge (the closing one included) for the crossing sum to be the winding.
+        const GeomPoint p{x, y};
+        bool near = false;
+        auto nearEdge = [&](GeomPoint a, GeomPoint b) {
+            if (near) {
+                return;
+            }
+            const GeomPoint d{b.x - a.x, b.y - a.y};
+            const double len2 = GeomDot(d, d);
+            double t = len2 > 0.0 ? GeomDot(GeomPoint{p.x - a.x, p.y - a.y}, d) / len2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            near = GeomDistance2P(p, GeomPoint{a.x + d.x * t, a.y + d.y * t}) <= m_clearance;
+        };
+        VisitEdges(Grown(PointBox(p), m_clearance), nearEdge);
+        if (near) {
+            return false;
+        }
+        const int i = std::clamp(static_cast<int>(std::floor((x - m_x0) / m_cell)), 0, m_colCount);
+        const int j = std::clamp(static_cast<int>(std::floor((y - m_y0) / m_cell)), 0, m_rowCount);
+        const int corner = Corner(i, j);
+        if (corner == UnknownWinding) {
+            return false;
+        }
+        const int row = AlongRow(CornerY(j), CornerX(i), x);
+        if (row == WalkFailed) {
+            return false;
+        }
+        const int column = AlongColumn(x, CornerY(j), y);
+        if (column == WalkFailed) {
+            return false;
+        }
+        *sum = corner + row + column;
+        return true;
+    }
+
+    bool m_walk = false;
+    double m_x0 = 0.0;
+    double m_y0 = 0.0;
+    double m_cell = 1.0;
+    int m_colCount = 0;
+    int m_rowCount = 0;
+    double m_slack = 0.0;
+    double m_clearance = 0.0;
+    double m_magnitude = 0.0;
+    std::vector<int> m_corners;
+    std::vector<int> m_walkIds;
 
     ArcRing m_ring;
     int m_m = 0;
