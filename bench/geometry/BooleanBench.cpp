@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -96,6 +96,14 @@ int RunOurs(const BenchInput& in, short flag, BoolOutput& out) {
     return Run(GeomBoolPolylines, in, flag, out);
 }
 
+// CPU time of this thread in seconds: the ratios compare work done, not what other programs on a
+// shared machine take from the wall clock.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 ClipperLib::ClipType ClipperOperation(short flag) {
     switch (flag) {
     case GeomBoolDifference:
@@ -140,20 +148,17 @@ void BM_RatioToClipper(benchmark::State& state) {
     const BenchInput input = MakeInput(static_cast<int>(state.range(0)));
     const short flag = static_cast<short>(state.range(1));
     BoolOutput out;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration ours{};
-    Clock::duration theirs{};
+    double ours = 0.0;
+    double theirs = 0.0;
     for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
+        const double t0 = ThreadSeconds();
         benchmark::DoNotOptimize(RunOurs(input, flag, out));
-        const Clock::time_point t1 = Clock::now();
+        const double t1 = ThreadSeconds();
         benchmark::DoNotOptimize(RunClipper(input, flag));
-        theirs += Clock::now() - t1;
+        theirs += ThreadSeconds() - t1;
         ours += t1 - t0;
     }
-    const double theirsSeconds = std::chrono::duration<double>(theirs).count();
-    state.counters["ratio"] =
-        theirsSeconds > 0 ? std::chrono::duration<double>(ours).count() / theirsSeconds : 0.0;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
 }
 
 // The reference, ours and Clipper on the same input, each timed alone; "before" and "after"
@@ -162,28 +167,24 @@ void BM_BeforeAndAfter(benchmark::State& state) {
     const BenchInput input = MakeInput(static_cast<int>(state.range(0)));
     const short flag = static_cast<short>(state.range(1));
     BoolOutput out;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration before{};
-    Clock::duration after{};
-    Clock::duration theirs{};
+    double before = 0.0;
+    double after = 0.0;
+    double theirs = 0.0;
     for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
+        const double t0 = ThreadSeconds();
         benchmark::DoNotOptimize(Run(reference::GeomBoolPolylines, input, flag, out));
-        const Clock::time_point t1 = Clock::now();
+        const double t1 = ThreadSeconds();
         benchmark::DoNotOptimize(RunOurs(input, flag, out));
-        const Clock::time_point t2 = Clock::now();
+        const double t2 = ThreadSeconds();
         benchmark::DoNotOptimize(RunClipper(input, flag));
-        theirs += Clock::now() - t2;
+        theirs += ThreadSeconds() - t2;
         after += t2 - t1;
         before += t1 - t0;
     }
-    const double theirsSeconds = std::chrono::duration<double>(theirs).count();
-    const double beforeSeconds = std::chrono::duration<double>(before).count();
-    const double afterSeconds = std::chrono::duration<double>(after).count();
-    if (theirsSeconds > 0 && afterSeconds > 0) {
-        state.counters["before"] = beforeSeconds / theirsSeconds;
-        state.counters["after"] = afterSeconds / theirsSeconds;
-        state.counters["speedup"] = beforeSeconds / afterSeconds;
+    if (theirs > 0 && after > 0) {
+        state.counters["before"] = before / theirs;
+        state.counters["after"] = after / theirs;
+        state.counters["speedup"] = before / after;
     }
 }
 
@@ -205,7 +206,7 @@ void BeforeSizes(benchmark::internal::Benchmark* bench) {
             bench->Args({n, flag});
         }
     }
-    bench->ArgNames({"n", "op"})->Unit(benchmark::kMillisecond);
+    bench->ArgNames({"n", "op"})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "geometry/GeomIntersect.h"
@@ -508,6 +509,79 @@ void SortAsExchange(std::vector<GeomPoint>& points, std::vector<double>& keys, B
     points = std::move(sortedPoints);
     keys = std::move(sortedKeys);
 }
+
+// The crossings of one edge collected so far, asked whether one lies within VertexTolerance
+// (|dx| + |dy|) of a new crossing. Past a handful they are filed by cells twice that wide, so
+// that an edge crossed thousands of times is not compared pair by pair.
+class CrossingSet {
+public:
+    bool HasNear(GeomPoint p) const {
+        if (m_cells.empty()) {
+            for (const GeomPoint& q : m_points) {
+                if (ManhattanDistance(p, q) < VertexTolerance) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (!IsFinitePoint(p)) {
+            return false;
+        }
+        const long long cx = Cell(p.x);
+        const long long cy = Cell(p.y);
+        for (long long x = cx - 1; x <= cx + 1; ++x) {
+            for (long long y = cy - 1; y <= cy + 1; ++y) {
+                const auto found = m_cells.find(Key(x, y));
+                if (found == m_cells.end()) {
+                    continue;
+                }
+                for (const int k : found->second) {
+                    if (ManhattanDistance(p, m_points[static_cast<std::size_t>(k)]) <
+                        VertexTolerance) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    void Add(GeomPoint p) {
+        m_points.push_back(p);
+        if (!m_cells.empty()) {
+            File(static_cast<int>(m_points.size()) - 1);
+        } else if (m_points.size() > FewPoints) {
+            for (std::size_t k = 0; k < m_points.size(); ++k) {
+                File(static_cast<int>(k));
+            }
+        }
+    }
+
+    std::vector<GeomPoint> Take() { return std::move(m_points); }
+
+private:
+    static constexpr std::size_t FewPoints = 32;
+
+    static long long Cell(double v) {
+        constexpr double Limit = 1.0e15;
+        return static_cast<long long>(
+            std::clamp(std::floor(v / (2.0 * VertexTolerance)), -Limit, Limit));
+    }
+    static unsigned long long Key(long long x, long long y) {
+        return static_cast<unsigned long long>(x) * 0x9E3779B97F4A7C15ull ^
+               static_cast<unsigned long long>(y);
+    }
+    // Points that are not finite are near nothing and are not filed.
+    void File(int k) {
+        const GeomPoint p = m_points[static_cast<std::size_t>(k)];
+        if (IsFinitePoint(p)) {
+            m_cells[Key(Cell(p.x), Cell(p.y))].push_back(k);
+        }
+    }
+
+    std::vector<GeomPoint> m_points;
+    std::unordered_map<unsigned long long, std::vector<int>> m_cells;
+};
 
 // GeomPointInArcPolygon set up once for one ring and many points. Each step tests only the
 // vertices and edges that a grid finds near the point, filed under boxes padded as the step's
@@ -1104,7 +1178,7 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
             reversed = GeomDistance2P(v0, atEnd) < GeomDistance2P(v0, atStart);
         }
 
-        std::vector<GeomPoint> crossings;
+        CrossingSet collected;
         gridB.Query(CrossingReach(edge, arc, xsA, ysA, magnitude), &candidates);
         for (const int b : candidates) {
             const RingEdge& other = edgesB[static_cast<std::size_t>(b)];
@@ -1121,15 +1195,13 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
                     }
                     dropped = ManhattanDistance(real[k], RingPoint(xsA, ysA, v)) < VertexTolerance;
                 }
-                for (std::size_t c = 0; c < crossings.size() && !dropped; ++c) {
-                    dropped = ManhattanDistance(real[k], crossings[c]) < VertexTolerance;
-                }
-                if (!dropped) {
-                    crossings.push_back(real[k]);
+                if (!dropped && !collected.HasNear(real[k])) {
+                    collected.Add(real[k]);
                 }
             }
         }
 
+        std::vector<GeomPoint> crossings = collected.Take();
         out->Append(v0.x, v0.y, typesA[edge.i0]);
         if (!edge.isArc) {
             std::vector<double> distances;

@@ -115,6 +115,26 @@ Ring Staircase(std::mt19937& random, int steps) {
     return ring;
 }
 
+// A comb of teeth rising from y = 0 to y = 1, closed below: a strip across it has edges crossed
+// by every tooth. With arcs, each tooth's top is an arc.
+Ring Comb(int teeth, bool arcs) {
+    Ring ring;
+    for (int k = 0; k < teeth; ++k) {
+        ring.Add(k, 0);
+        ring.Add(k + 0.25, 1);
+        if (arcs) {
+            ring.Add(k + 0.375, 1.1, ArcRingThroughPoint);
+        }
+        ring.Add(k + 0.5, 1);
+        ring.Add(k + 0.75, 0);
+    }
+    ring.Add(teeth, 0);
+    ring.Add(teeth, -1);
+    ring.Add(0, -1);
+    ring.Close();
+    return ring;
+}
+
 struct Pair {
     std::string name;
     Ring a;
@@ -155,6 +175,11 @@ std::vector<Pair> Corpus() {
         pairs.push_back({"boxTouch" + std::to_string(k), Rectangle(0, 0, 1, 1),
                          Rectangle(1, 0.5 * (k % 3), 2, 1 + 0.5 * k)});
     }
+    // Strips crossed by every tooth, along the teeth's tops, and touching the tops' arcs.
+    pairs.push_back({"combStrip", Comb(60, false), Rectangle(-1, 0.5, 61, 0.6)});
+    pairs.push_back({"combAlongTops", Comb(60, false), Rectangle(-1, 0.5, 61, 1)});
+    pairs.push_back({"combArcsAlongEnds", Comb(60, true), Rectangle(-1, 0.5, 61, 1)});
+    pairs.push_back({"combArcsTouched", Comb(60, true), Rectangle(-1, 0.5, 61, 1.1)});
     return pairs;
 }
 
