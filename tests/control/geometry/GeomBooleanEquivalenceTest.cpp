@@ -135,6 +135,22 @@ Ring Comb(int teeth, bool arcs) {
     return ring;
 }
 
+// Thin spikes 0.016 wide at the foot: a strip at half height crosses both sides of a spike
+// 0.008 apart, within the distance that merges crossings.
+Ring Spikes(int teeth) {
+    Ring ring;
+    for (int k = 0; k < teeth; ++k) {
+        ring.Add(k * 0.1, 0);
+        ring.Add(k * 0.1 + 0.008, 1);
+        ring.Add(k * 0.1 + 0.016, 0);
+    }
+    ring.Add(teeth * 0.1, 0);
+    ring.Add(teeth * 0.1, -1);
+    ring.Add(0, -1);
+    ring.Close();
+    return ring;
+}
+
 struct Pair {
     std::string name;
     Ring a;
@@ -180,6 +196,7 @@ std::vector<Pair> Corpus() {
     pairs.push_back({"combAlongTops", Comb(60, false), Rectangle(-1, 0.5, 61, 1)});
     pairs.push_back({"combArcsAlongEnds", Comb(60, true), Rectangle(-1, 0.5, 61, 1)});
     pairs.push_back({"combArcsTouched", Comb(60, true), Rectangle(-1, 0.5, 61, 1.1)});
+    pairs.push_back({"spikesStrip", Spikes(60), Rectangle(-1, 0.5, 7, 0.7)});
     return pairs;
 }
 
