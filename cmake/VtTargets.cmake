@@ -29,3 +29,26 @@ function(vt_add_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# vt_layer_include_root(<target> <folder name> <source folder>)
+# Gives <target> an include root that holds only its own folder (a link in the build tree), so
+# that `#include "<folder name>/X.h"` finds this layer and a header of a layer the target does not
+# link is not found at all: an upward include fails to build, not only to link.
+function(vt_layer_include_root target name source_dir)
+    set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
+    file(MAKE_DIRECTORY ${root})
+    if(NOT EXISTS ${root}/${name})
+        file(CREATE_LINK ${source_dir} ${root}/${name} SYMBOLIC)
+    endif()
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# vt_add_layer(<target> <folder name> DEPS <targets...>)
+# One static library per control layer, made of the .cpp files of the calling folder.
+function(vt_add_layer target name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${target} STATIC ${sources})
+    vt_layer_include_root(${target} ${name} ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()

@@ -3,7 +3,7 @@
 // arcs and room outlines, and for the same mix turned about a centre. The elements draw into a
 // recording device context (emptied after every move), so the figures measure the drag code
 // itself: transform, draw tests, view clipping, curve sampling and the device calls.
-#include "view/interaction/CElementDrag.h"
+#include "view/CElementDrag.h"
 
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
@@ -11,7 +11,7 @@
 #include "model/CLineElement.h"
 #include "model/CPolylineElement.h"
 
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "platform/gdi/RecordingDeviceContext.h"
 

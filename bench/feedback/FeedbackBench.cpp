@@ -2,8 +2,8 @@
 // at the pointer, in XOR on a 1024 x 768 Qt image, for a line, a room outline being picked
 // (polyline of many vertices), a centre arc and a length-dimension preview. Before timing,
 // each figure is shown and hidden once and the image must come back unchanged.
-#include "view/CDrawSettings.h"
-#include "view/CRubberBand.h"
+#include "draw/CDrawSettings.h"
+#include "draw/CRubberBand.h"
 
 #include "platform/gdi/qt/QtImageDeviceContext.h"
 

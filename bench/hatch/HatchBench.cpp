@@ -3,7 +3,7 @@
 #include "model/CCompositeElement.h"
 #include "model/HatchPattern.h"
 #include "model/HatchStrokes.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 

@@ -2,7 +2,7 @@
 // boundary of overshooting lines and its area, and SnapPoint in a drawing of 100k elements.
 #include "model/CDrawDatabase.h"
 #include "model/CLineElement.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 

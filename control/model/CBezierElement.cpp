@@ -6,8 +6,8 @@
 #include "model/CPointElement.h"
 #include "model/CurveSamples.h"
 
-#include "view/CRubberBand.h"
-#include "view/GrabSet.h"
+#include "draw/CRubberBand.h"
+#include "draw/GrabSet.h"
 
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomCurves.h"

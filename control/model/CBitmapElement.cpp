@@ -5,11 +5,11 @@
 
 #include "model/CCompositeElement.h"
 
-#include "view/BackBuffer.h"
-#include "view/CDrawSettings.h"
-#include "view/DrawPrimitives.h"
-#include "view/GrabSet.h"
-#include "view/ViewTransform.h"
+#include "draw/BackBuffer.h"
+#include "draw/CDrawSettings.h"
+#include "draw/DrawPrimitives.h"
+#include "draw/GrabSet.h"
+#include "draw/ViewTransform.h"
 
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomSelection.h"

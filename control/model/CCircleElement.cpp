@@ -6,8 +6,8 @@
 #include "model/CEllipseElement.h"
 #include "model/CPointElement.h"
 
-#include "view/CRubberBand.h"
-#include "view/GrabSet.h"
+#include "draw/CRubberBand.h"
+#include "draw/GrabSet.h"
 
 #include "geometry/GeomSelection.h"
 

@@ -8,9 +8,9 @@
 #include "model/ElementFactory.h"
 #include "model/ExtentUnion.h"
 
-#include "view/CDrawSettings.h"
-#include "view/CRubberBand.h"
-#include "view/GrabSet.h"
+#include "draw/CDrawSettings.h"
+#include "draw/CRubberBand.h"
+#include "draw/GrabSet.h"
 
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomSelection.h"

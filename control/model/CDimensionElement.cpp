@@ -4,7 +4,7 @@
 #include "model/CDimensionElement.h"
 
 #include "model/CUserAreaRecord.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/ElementTransform.h"
 

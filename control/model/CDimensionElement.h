@@ -12,7 +12,7 @@
 #pragma once
 
 #include "model/CCompositeElement.h"
-#include "view/DrawStyles.h"
+#include "draw/DrawStyles.h"
 
 #include "geometry/GeomPrimitives.h"
 

@@ -4,7 +4,7 @@
 #include "model/CDrawElement.h"
 #include "model/CUndoRecord.h"
 #include "model/ExtentUnion.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include <algorithm>
 #include <cmath>

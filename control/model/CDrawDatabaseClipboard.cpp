@@ -13,7 +13,7 @@
 #include "model/CUserAreaRecord.h"
 #include "model/ElementFactory.h"
 
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/ElementTransform.h"
 

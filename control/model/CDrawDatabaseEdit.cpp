@@ -8,7 +8,7 @@
 #include "model/CDrawElement.h"
 #include "model/CStringElement.h"
 #include "model/CTextElement.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/ElementTransform.h"
 

@@ -8,9 +8,9 @@
 
 #include "model/CDrawElement.h"
 
-#include "view/CDrawSettings.h"
-#include "view/DrawPrimitives.h"
-#include "view/ViewTransform.h"
+#include "draw/CDrawSettings.h"
+#include "draw/DrawPrimitives.h"
+#include "draw/ViewTransform.h"
 
 #include "geometry/GeomTolerance.h"
 

@@ -18,8 +18,8 @@
 #include "model/CPolylineElement.h"
 #include "model/GeomIntersectElements.h"
 #include "model/LiveElements.h"
-#include "view/CDrawSettings.h"
-#include "view/DrawPrimitives.h"
+#include "draw/CDrawSettings.h"
+#include "draw/DrawPrimitives.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/GeomPrimitives.h"

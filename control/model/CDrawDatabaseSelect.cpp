@@ -5,7 +5,7 @@
 #include "model/CDrawElement.h"
 #include "model/CGroupElement.h"
 #include "model/GeomIntersectElements.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/ElementTransform.h"
 

@@ -8,7 +8,7 @@
 // cleanly instead of reading out of bounds.
 #pragma once
 
-#include "view/DrawPrimitives.h"
+#include "draw/DrawPrimitives.h"
 
 #include "geometry/ElementTransform.h"
 

@@ -7,7 +7,7 @@
 #include "model/CEllipseElement.h"
 #include "model/CPointElement.h"
 
-#include "view/GrabSet.h"
+#include "draw/GrabSet.h"
 
 #include "geometry/GeomCurves.h"
 #include "geometry/GeomSelection.h"

@@ -5,8 +5,8 @@
 #include "model/CEllipseArcElement.h"
 #include "model/CPointElement.h"
 
-#include "view/CRubberBand.h"
-#include "view/GrabSet.h"
+#include "draw/CRubberBand.h"
+#include "draw/GrabSet.h"
 
 #include "geometry/GeomSelection.h"
 

@@ -8,7 +8,7 @@
 #include "model/CUserAreaRecord.h"
 #include "model/HatchStrokes.h"
 
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"

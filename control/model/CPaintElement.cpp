@@ -13,8 +13,8 @@
 #include "model/CLineElement.h"
 #include "model/CUserAreaRecord.h"
 
-#include "view/BackBuffer.h"
-#include "view/CDrawSettings.h"
+#include "draw/BackBuffer.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"

@@ -4,7 +4,7 @@
 
 #include "model/CPartElement.h"
 
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"

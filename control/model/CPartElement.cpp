@@ -5,8 +5,8 @@
 #include "model/CCompositeElement.h"
 #include "model/CPartDefElement.h"
 
-#include "view/CDrawSettings.h"
-#include "view/GrabSet.h"
+#include "draw/CDrawSettings.h"
+#include "draw/GrabSet.h"
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"

@@ -2,9 +2,9 @@
 // share.
 #include "model/CPointElement.h"
 
-#include "view/CDrawSettings.h"
-#include "view/CRubberBand.h"
-#include "view/GrabSet.h"
+#include "draw/CDrawSettings.h"
+#include "draw/CRubberBand.h"
+#include "draw/GrabSet.h"
 
 #include "geometry/GeomSelection.h"
 

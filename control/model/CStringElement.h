@@ -11,7 +11,7 @@
 #pragma once
 
 #include "model/CCompositeElement.h"
-#include "view/DrawStyles.h"
+#include "draw/DrawStyles.h"
 
 #include <memory>
 #include <string>

@@ -4,10 +4,10 @@
 
 #include "model/CCompositeElement.h"
 
-#include "view/CDrawSettings.h"
-#include "view/DrawModes.h"
-#include "view/GrabSet.h"
-#include "view/TextFonts.h"
+#include "draw/CDrawSettings.h"
+#include "draw/DrawModes.h"
+#include "draw/GrabSet.h"
+#include "draw/TextFonts.h"
 
 #include "geometry/GeomSelection.h"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "model/CDrawElement.h"
-#include "view/DrawStyles.h"
+#include "draw/DrawStyles.h"
 
 #include <string>
 #include <string_view>

@@ -17,7 +17,7 @@
 #include "model/CPointElement.h"
 #include "model/CPolylineElement.h"
 #include "model/DimensionText.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/GeomIntersect.h"
 

@@ -12,9 +12,9 @@
 
 #include "model/CTextElement.h"
 #include "model/CUserAreaRecord.h"
-#include "view/CDrawSettings.h"
-#include "view/CRubberBand.h"
-#include "view/GrabSet.h"
+#include "draw/CDrawSettings.h"
+#include "draw/CRubberBand.h"
+#include "draw/GrabSet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 
 #include "model/CPolylineElement.h"
 #include "model/CTextElement.h"
-#include "view/CDrawSettings.h"
-#include "view/DrawPrimitives.h"
+#include "draw/CDrawSettings.h"
+#include "draw/DrawPrimitives.h"
 
 #include <algorithm>
 #include <cmath>

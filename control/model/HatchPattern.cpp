@@ -8,7 +8,7 @@
 #include "model/CCircleElement.h"
 #include "model/CCompositeElement.h"
 #include "model/CLineElement.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"

@@ -13,8 +13,8 @@
 #include "model/CStringElement.h"
 #include "model/CTextElement.h"
 
-#include "view/CDrawSettings.h"
-#include "view/DrawStyles.h"
+#include "draw/CDrawSettings.h"
+#include "draw/DrawStyles.h"
 
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomIntersect.h"

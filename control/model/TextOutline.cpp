@@ -6,9 +6,9 @@
 
 #include "model/CPolylineElement.h"
 
-#include "view/CDrawSettings.h"
-#include "view/DrawPrimitives.h"
-#include "view/TextFonts.h"
+#include "draw/CDrawSettings.h"
+#include "draw/DrawPrimitives.h"
+#include "draw/TextFonts.h"
 
 #include "geometry/GeomCurves.h"
 

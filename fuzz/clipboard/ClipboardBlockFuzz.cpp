@@ -1,7 +1,7 @@
 // Clipboard blocks may come from any program: whatever bytes follow the marker, a paste must
 // add what it can read and stop cleanly, and what it added must copy and paste again.
 #include "model/CDrawDatabase.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "platform/clipboard/ClipboardStore.h"
 

@@ -2,7 +2,7 @@
 // bitmap must fit its frame, draw and write back without reading past what it holds.
 #include "model/CBitmapElement.h"
 
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "platform/gdi/RecordingDeviceContext.h"
 

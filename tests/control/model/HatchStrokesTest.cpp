@@ -8,7 +8,7 @@
 #include "model/CLineElement.h"
 #include "model/CPolylineElement.h"
 #include "model/HatchPattern.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 

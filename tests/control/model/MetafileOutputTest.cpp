@@ -9,7 +9,7 @@
 #include "model/CLineElement.h"
 #include "model/CPointElement.h"
 
-#include "view/DrawPrimitives.h"
+#include "draw/DrawPrimitives.h"
 
 #include "platform/clipboard/ClipboardStore.h"
 #include "platform/gdi/EmfPlayer.h"

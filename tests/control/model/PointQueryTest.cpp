@@ -12,7 +12,7 @@
 #include "model/CPartElement.h"
 #include "model/CPointElement.h"
 #include "model/CPolylineElement.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"

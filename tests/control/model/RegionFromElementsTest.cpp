@@ -9,7 +9,7 @@
 #include "model/CPointElement.h"
 #include "model/CPolylineElement.h"
 #include "model/CSplineElement.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 

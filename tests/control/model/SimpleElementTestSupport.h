@@ -5,9 +5,9 @@
 
 #include "model/CDrawElement.h"
 #include "model/CUserAreaRecord.h"
-#include "view/CDrawSettings.h"
-#include "view/CRubberBand.h"
-#include "view/GrabSet.h"
+#include "draw/CDrawSettings.h"
+#include "draw/CRubberBand.h"
+#include "draw/GrabSet.h"
 
 #include "geometry/ElementTransform.h"
 

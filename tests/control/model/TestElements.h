@@ -5,7 +5,7 @@
 
 #include "model/CDrawElement.h"
 #include "model/CUserAreaRecord.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"

@@ -4,7 +4,7 @@
 // the deleted flag, and the change test.
 #include "model/CDrawDatabase.h"
 #include "model/CLineElement.h"
-#include "view/CDrawSettings.h"
+#include "draw/CDrawSettings.h"
 
 #include "platform/gdi/RecordingDeviceContext.h"
 

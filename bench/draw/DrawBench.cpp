@@ -1,0 +1,227 @@
+// The cost of one frame of the drawing view on a large plan: a full rebuild of the 1024 x 768
+// back buffer (background, draw-area frame, every element) for 100,000 lines and polylines in
+// dashed line types and 10,000 texts, the whole plan fitted to the view; and one dashed polyline
+// of 10,000 vertices, with short segments (one pattern running on across the vertices) and
+// with long ones (a pattern fitted to each segment). Each iteration is one frame; the time per
+// iteration is the time per frame.
+#include "model/CDrawDatabase.h"
+#include "model/CLineElement.h"
+#include "model/CPolylineElement.h"
+#include "model/CTextElement.h"
+#include "draw/CDrawSettings.h"
+#include "draw/DrawGrid.h"
+#include "draw/DrawPrimitives.h"
+#include "draw/TextFonts.h"
+
+#include "platform/gdi/qt/QtImageDeviceContext.h"
+#include "platform/text/Cp932.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// The plan: 100 m by 75 m in millimetres, drawn at 1:100.
+constexpr double kPlanWidth = 100000.0;
+constexpr double kPlanHeight = 75000.0;
+constexpr double kScale = 0.01; // paper lengths / scale = world lengths
+constexpr int kLines = 70000;
+constexpr int kPolylines = 30000;
+constexpr int kTexts = 10000;
+constexpr int kPolylineVertices = 10000;
+constexpr int kTextLayer = 1;
+
+// Fonts and painting on images need an application object; the benchmarks run without a
+// display.
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "bench_draw";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app;
+    if (QGuiApplication::instance() == nullptr) {
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+}
+
+// The drawing state of a 1024 x 768 view showing the whole plan, drawing into the back buffer
+// as the paint does when it rebuilds it.
+class ViewState {
+public:
+    ViewState() : m_scope(&m_s) {
+        m_s.m_ClientRect = gdi::Rect{0, 0, kWidth, kHeight};
+        m_s.m_Scale = kScale;
+        m_s.m_DrawArea = {0.0, 0.0, kPlanWidth, kPlanHeight};
+        m_s.m_ViewArea = {0.0, 0.0, kPlanWidth, kPlanWidth * kHeight / kWidth};
+        LoadInstalledFonts(m_back);
+    }
+
+    // Background, draw-area frame and then `draw`, into the back buffer; ends the painting.
+    template <typename Draw> void Frame(Draw&& draw) {
+        m_s.m_TargetDC = &m_back;
+        m_back.FillRect({0, 0, kWidth, kHeight},
+                        gdi::Brush::SolidBrush(m_s.PaletteColor(m_s.m_BackColor)));
+        DrawAreaFrame(1);
+        draw();
+        m_s.m_TargetDC = nullptr;
+        benchmark::DoNotOptimize(m_back.Image().constBits());
+    }
+
+    // True when something besides the background shows.
+    bool ShowsDrawing() const {
+        const QImage& image = m_back.Image();
+        const QRgb background = image.pixel(kWidth / 2, kHeight - 1);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                ink += image.pixel(x, y) != background ? 1 : 0;
+            }
+        }
+        return ink > 2000;
+    }
+
+    CDrawSettings m_s;
+    DrawSettingsScope m_scope;
+    gdi::QtImageDeviceContext m_back{kWidth, kHeight};
+};
+
+// The plan's elements: walls and fittings as lines and polylines in the dashed and chain line
+// types (a fifth of them solid), room names with their areas as texts. Built once, without a
+// target, so that adding draws nothing.
+class Plan {
+public:
+    explicit Plan(CDrawSettings& s) {
+        std::mt19937 random(20240611u);
+        std::uniform_real_distribution<double> px(0.0, kPlanWidth);
+        std::uniform_real_distribution<double> py(0.0, kPlanHeight);
+        std::uniform_real_distribution<double> length(300.0, 6000.0);
+        std::uniform_real_distribution<double> turn(0.0, 6.283185307179586);
+        std::uniform_int_distribution<int> lineType(0, 12);
+        std::uniform_int_distribution<int> color(1, 15);
+        auto attributes = [&] {
+            const int type = lineType(random);
+            s.m_LineType = static_cast<std::int16_t>(type % 5 == 0 ? 0 : type);
+            s.m_LineColor = static_cast<std::int16_t>(color(random));
+        };
+        for (int k = 0; k < kLines; ++k) {
+            attributes();
+            const double x = px(random);
+            const double y = py(random);
+            const double a = turn(random);
+            const double l = length(random);
+            m_db.AddElement(
+                std::make_unique<CLineElement>(x, y, x + l * std::cos(a), y + l * std::sin(a)));
+        }
+        std::vector<double> xs(12);
+        std::vector<double> ys(12);
+        for (int k = 0; k < kPolylines; ++k) {
+            attributes();
+            xs[0] = px(random);
+            ys[0] = py(random);
+            for (int i = 1; i < 12; ++i) {
+                const double a = turn(random);
+                const double l = length(random) * 0.5;
+                xs[i] = xs[i - 1] + l * std::cos(a);
+                ys[i] = ys[i - 1] + l * std::sin(a);
+            }
+            m_db.AddElement(std::make_unique<CPolylineElement>(12, xs.data(), ys.data()));
+        }
+        const std::string names[] = {cp932::FromWide(u"居間 12.5㎡"), cp932::FromWide(u"洋室1"),
+                                     cp932::FromWide(u"廊下 3.24㎡"), "WC"};
+        s.m_CurrentLayer = kTextLayer;
+        TextStyle style;
+        style.m_Height = 800.0f; // 8 pixels at the fit view: every text is drawn
+        style.m_Width = 800.0f;
+        style.m_FontName = cp932::FromWide(u"ＭＳ ゴシック");
+        for (int k = 0; k < kTexts; ++k) {
+            style.m_Color = static_cast<std::uint8_t>(color(random));
+            style.m_Position = static_cast<std::uint8_t>(k % 9);
+            m_db.AddElement(
+                std::make_unique<CTextElement>(px(random), py(random), &style, names[k % 4]));
+        }
+        s.m_CurrentLayer = 0;
+    }
+
+    CDrawDatabase m_db;
+};
+
+// With the argument 0 the layer of the texts is hidden, which gives the share of the lines and
+// polylines.
+void BM_FullBackBufferRebuild(benchmark::State& state) {
+    EnsureApplication();
+    ViewState view;
+    Plan plan(view.m_s);
+    view.m_s.m_Layers[kTextLayer].m_Visible = static_cast<std::int32_t>(state.range(0));
+    view.Frame([&] { plan.m_db.DrawAll(); });
+    if (!view.ShowsDrawing()) {
+        state.SkipWithError("the plan did not show in the back buffer");
+        return;
+    }
+    for (auto _ : state) {
+        view.Frame([&] { plan.m_db.DrawAll(); });
+    }
+    state.counters["elements"] = kLines + kPolylines + (state.range(0) != 0 ? kTexts : 0);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FullBackBufferRebuild)
+    ->ArgName("texts")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A spiral of 10,000 vertices over the plan whose vertices lie `segment` world units apart along
+// it: 40 (a sampled curve, every segment shorter than the 700 units of one pattern of line
+// type 1 at 1:100) or 4,000 (chords longer than one pattern, each fitted on its own).
+void BM_DashedPolyline10k(benchmark::State& state) {
+    EnsureApplication();
+    ViewState view;
+    const double step = static_cast<double>(state.range(0));
+    std::vector<double> xs(kPolylineVertices);
+    std::vector<double> ys(kPolylineVertices);
+    const double cx = kPlanWidth / 2;
+    const double cy = kPlanHeight / 2;
+    double angle = 0.0;
+    for (int i = 0; i < kPolylineVertices; ++i) {
+        const double r = 1000.0 + 36000.0 * i / kPolylineVertices;
+        xs[i] = cx + r * std::cos(angle);
+        ys[i] = cy + r * std::sin(angle);
+        angle += step / r;
+    }
+    auto draw = [&] {
+        SelectDrawPen(DrawModeNormal, 14, NoOverride, 1, -1);
+        DrawPolyline(1, 1.0, kPolylineVertices, xs.data(), ys.data());
+    };
+    view.Frame(draw);
+    if (!view.ShowsDrawing()) {
+        state.SkipWithError("the polyline did not show in the back buffer");
+        return;
+    }
+    for (auto _ : state) {
+        view.Frame(draw);
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DashedPolyline10k)
+    ->ArgName("segment")
+    ->Arg(40)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

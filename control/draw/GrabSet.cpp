@@ -1,0 +1,155 @@
+// Frame geometry of grab sets: the box points of a set's frame handles and the new frame of a
+// dragged frame handle.
+#include "draw/GrabSet.h"
+
+#include <utility>
+
+namespace {
+
+GeomPoint Minus(GeomPoint a, GeomPoint b) {
+    return GeomPoint{a.x - b.x, a.y - b.y};
+}
+
+GeomPoint Plus(GeomPoint a, GeomPoint b) {
+    return GeomPoint{a.x + b.x, a.y + b.y};
+}
+
+// Foot of p on the line a-b; p itself when the line has no length.
+GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
+    GeomPoint foot = p;
+    GeomPerpendicularFoot(a, b, p, &foot);
+    return foot;
+}
+
+} // namespace
+
+int GrabSet::FindLastHandle(std::uint8_t code, std::uint8_t alternative) const {
+    for (int i = GetHandleCount() - 1; i >= 0; --i) {
+        const std::uint8_t c = m_HandleKinds[static_cast<std::size_t>(i)];
+        if (c == code || c == alternative) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void GetHandleBox(const GrabSet& set, std::array<GeomPoint, 8>& box) {
+    // The last handle with a code wins: walk forward and overwrite.
+    const std::size_t count = set.m_HandleKinds.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        int slot = -1;
+        switch (set.m_HandleKinds[i]) {
+        case GrabCode::TopLeft:
+        case GrabCode::RotateTopLeft:
+            slot = HandleBox::TopLeft;
+            break;
+        case GrabCode::LeftMiddle:
+            slot = HandleBox::LeftMiddle;
+            break;
+        case GrabCode::BottomLeft:
+        case GrabCode::RotateBottomLeft:
+            slot = HandleBox::BottomLeft;
+            break;
+        case GrabCode::BottomMiddle:
+            slot = HandleBox::BottomMiddle;
+            break;
+        case GrabCode::BottomRight:
+        case GrabCode::RotateBottomRight:
+            slot = HandleBox::BottomRight;
+            break;
+        case GrabCode::RightMiddle:
+            slot = HandleBox::RightMiddle;
+            break;
+        case GrabCode::TopRight:
+        case GrabCode::RotateTopRight:
+            slot = HandleBox::TopRight;
+            break;
+        case GrabCode::TopMiddle:
+            slot = HandleBox::TopMiddle;
+            break;
+        default:
+            break;
+        }
+        if (slot >= 0) {
+            box[static_cast<std::size_t>(slot)] = GeomPoint{set.m_X[i], set.m_Y[i]};
+        }
+    }
+}
+
+int MoveFrameGrabPoint(const GrabSet& set, int handleIndex, double x, double y,
+                       std::array<GeomPoint, 4>& oldCorners, std::array<GeomPoint, 4>& newCorners) {
+    std::array<GeomPoint, 8> box{};
+    GetHandleBox(set, box);
+    const GeomPoint tl = box[HandleBox::TopLeft];
+    const GeomPoint bl = box[HandleBox::BottomLeft];
+    const GeomPoint br = box[HandleBox::BottomRight];
+    const GeomPoint tr = box[HandleBox::TopRight];
+    oldCorners = {tl, bl, br, tr};
+    newCorners = oldCorners;
+    if (!set.IsHandleIndex(handleIndex)) {
+        return 0;
+    }
+    const GeomPoint p{x, y};
+    GeomPoint& n0 = newCorners[0];
+    GeomPoint& n1 = newCorners[1];
+    GeomPoint& n2 = newCorners[2];
+    GeomPoint& n3 = newCorners[3];
+    switch (set.m_HandleKinds[static_cast<std::size_t>(handleIndex)]) {
+    case GrabCode::TopLeft:
+        n1 = FootOn(bl, br, p);
+        n3 = FootOn(br, tr, p);
+        n0 = p;
+        break;
+    case GrabCode::LeftMiddle: {
+        const GeomPoint d = Minus(p, FootOn(br, tr, p));
+        n0 = Plus(n3, d);
+        n1 = Plus(n2, d);
+        break;
+    }
+    case GrabCode::BottomLeft:
+        n0 = FootOn(tl, tr, p);
+        n2 = FootOn(br, tr, p);
+        n1 = p;
+        break;
+    case GrabCode::BottomMiddle: {
+        const GeomPoint d = Minus(p, FootOn(tl, tr, p));
+        n1 = Plus(n0, d);
+        n2 = Plus(n3, d);
+        break;
+    }
+    case GrabCode::BottomRight:
+        n1 = FootOn(tl, bl, p);
+        n3 = FootOn(tr, tl, p);
+        n2 = p;
+        break;
+    case GrabCode::RightMiddle: {
+        const GeomPoint d = Minus(p, FootOn(tl, bl, p));
+        n2 = Plus(n1, d);
+        n3 = Plus(n0, d);
+        break;
+    }
+    case GrabCode::TopRight:
+        n0 = FootOn(tl, bl, p);
+        n2 = FootOn(bl, br, p);
+        n3 = p;
+        break;
+    case GrabCode::TopMiddle: {
+        const GeomPoint d = Minus(p, FootOn(bl, br, p));
+        n0 = Plus(n1, d);
+        n3 = Plus(n2, d);
+        break;
+    }
+    default:
+        return 1;
+    }
+    // Keep the old orientation: left and right first, then top and bottom.
+    if (GeomDot(Minus(tr, tl), Minus(n3, n0)) < 0.0) {
+        std::swap(n0, n3);
+        std::swap(n1, n2);
+    }
+    if (GeomDot(Minus(bl, tl), Minus(n1, n0)) < 0.0) {
+        std::swap(n0, n1);
+        std::swap(n3, n2);
+    }
+    return 1;
+}
