@@ -170,20 +170,6 @@ CHatchElement::CHatchElement() : CCompositeElement(ElementType::Hatch) {
 }
 
 CHatchElement::CHatchElement(std::span<const CDrawElement* const> boundary,
-                             const std::string& patternFile, const std::string& patternName,
-                             GeomPoint base)
-    : CHatchElement() {
-    std::vector<HatchLineFamily> families;
-    if (!ReadPattern(patternFile, patternName, families)) {
-        MarkInvalid();
-        return;
-    }
-    CGeomRegion region;
-    const bool built = BuildElementRegion(boundary, region);
-    FillWithLines(built, region, families, base);
-}
-
-CHatchElement::CHatchElement(std::span<const CDrawElement* const> boundary,
                              std::span<const HatchLineFamily> families, GeomPoint base)
     : CHatchElement() {
     CGeomRegion region;
@@ -191,14 +177,9 @@ CHatchElement::CHatchElement(std::span<const CDrawElement* const> boundary,
     FillWithLines(built, region, families, base);
 }
 
-CHatchElement::CHatchElement(std::span<const GeomPoint> polygon, const std::string& patternFile,
-                             const std::string& patternName, GeomPoint base)
+CHatchElement::CHatchElement(std::span<const GeomPoint> polygon,
+                             std::span<const HatchLineFamily> families, GeomPoint base)
     : CHatchElement() {
-    std::vector<HatchLineFamily> families;
-    if (!ReadPattern(patternFile, patternName, families)) {
-        MarkInvalid();
-        return;
-    }
     CGeomRegion region;
     const bool built = BuildPolygonRegion(polygon, region);
     FillWithLines(built, region, families, base);
@@ -242,11 +223,6 @@ void CHatchElement::FillWithParts(bool regionBuilt, const CGeomRegion& region,
         return;
     }
     GenerateParts(*this, pieces, params, region, base);
-}
-
-int CHatchElement::ReadPattern(const std::string& patternFile, const std::string& patternName,
-                               std::vector<HatchLineFamily>& families) {
-    return HatchPattern::ReadPattern(patternFile, patternName, families);
 }
 
 int CHatchElement::GenerateLines(CCompositeElement& hatch,

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
 class CDrawSettings;
@@ -67,19 +66,15 @@ class CHatchElement : public CCompositeElement {
 public:
     // Empty hatch for the readers, edits and clones: the current attributes; valid.
     CHatchElement();
-    // The pattern `patternName` of the pattern file over the area the elements bound, laid from
-    // `base` with the current hatch angle and scale. Valid only when the pattern was read, the
-    // list holds an element, the region was built and at least one fill line was made.
-    CHatchElement(std::span<const CDrawElement* const> boundary, const std::string& patternFile,
-                  const std::string& patternName, GeomPoint base);
-    // The given line families over the area the elements bound (exchange-file readers). Valid
-    // only when the list holds an element, the region was built and a line was made.
+    // The given line families (of a pattern file, or of the exchange-file readers) over the
+    // area the elements bound, laid from `base` with the current hatch angle. Valid only when
+    // the list holds an element, the region was built and at least one fill line was made.
     CHatchElement(std::span<const CDrawElement* const> boundary,
                   std::span<const HatchLineFamily> families, GeomPoint base);
-    // The pattern over the polygon. Valid only when the pattern was read, the polygon makes a
-    // region and a line was made.
-    CHatchElement(std::span<const GeomPoint> polygon, const std::string& patternFile,
-                  const std::string& patternName, GeomPoint base);
+    // The line families over the polygon. Valid only when the polygon makes a region and a line
+    // was made.
+    CHatchElement(std::span<const GeomPoint> polygon, std::span<const HatchLineFamily> families,
+                  GeomPoint base);
     // Copies of the part pieces (lines, circles, arcs in part coordinates) on the grid of
     // `params` about `base`, over the area the elements bound. Valid when the list holds an
     // element and the region was built; an empty fill is valid.
@@ -90,8 +85,6 @@ public:
                   const HatchPartParams& params, GeomPoint base);
 
     // The pattern generators (see HatchPattern.h), as the hatch offers them.
-    static int ReadPattern(const std::string& patternFile, const std::string& patternName,
-                           std::vector<HatchLineFamily>& families);
     static int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> families,
                              const CGeomRegion& region, GeomPoint base);
     static int GenerateParts(CCompositeElement& hatch, const ElementList& partPieces,

@@ -4,8 +4,9 @@
 //
 // The picture is drawn with the drawing state pointed at the metafile alone (no back buffer),
 // so the screen image is never touched, and the state is put back however the drawing ends.
-#include "model/CDrawDatabase.h"
+#include "formats/MetafileOutput.h"
 
+#include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
 
 #include "draw/CDrawSettings.h"
@@ -189,20 +190,21 @@ std::optional<MetafilePicture> MakePicture(const CDrawDatabase& db,
 
 } // namespace
 
-int CDrawDatabase::WriteMetafile(std::span<const std::int32_t> numbers, int enhanced,
-                                 const std::string& fileName) {
+int WriteMetafile(CDrawDatabase& db, std::span<const std::int32_t> numbers, int enhanced,
+                  const std::string& fileName) {
     if (fileName.empty()) {
         return 0;
     }
-    const std::optional<MetafilePicture> picture = MakePicture(*this, numbers, enhanced != 0);
+    const std::optional<MetafilePicture> picture = MakePicture(db, numbers, enhanced != 0);
     if (!picture) {
         return 0;
     }
     return files::ReplaceFileAtomically(fileName, picture->m_Emf) ? 1 : 0;
 }
 
-int CDrawDatabase::WriteMetafile(ClipboardStore& clipboard, std::span<const std::int32_t> numbers) {
-    const std::optional<MetafilePicture> picture = MakePicture(*this, numbers, false);
+int WriteMetafile(CDrawDatabase& db, ClipboardStore& clipboard,
+                  std::span<const std::int32_t> numbers) {
+    const std::optional<MetafilePicture> picture = MakePicture(db, numbers, false);
     if (!picture) {
         return 0;
     }
