@@ -1,14 +1,17 @@
 // Speed of the polygon boolean against Clipper on the same random star-shaped rings: each size
 // runs both, and the ratio benchmark reports how many times slower ours is as the counter
-// "ratio" (our time per call divided by Clipper's).
+// "ratio" (our time per call divided by Clipper's). The before-and-after benchmark runs the
+// unindexed reference kept for the equivalence tests on the smaller sizes and reports its ratio
+// to Clipper ("before") beside ours ("after").
+#include "GeomBooleanReference.h"
 #include "geometry/GeomBoolean.h"
 
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -78,12 +81,27 @@ struct BoolOutput {
     short total = 0;
 };
 
+using BoolRoutine = int (*)(short, short, const short*, const double*, const double*, short,
+                            const short*, const double*, const double*, short*, short, short*,
+                            short*, double*, double*);
+
+int Run(BoolRoutine routine, const BenchInput& in, short flag, BoolOutput& out) {
+    return routine(flag, static_cast<short>(in.a.xs.size()), in.a.types.data(), in.a.xs.data(),
+                   in.a.ys.data(), static_cast<short>(in.b.xs.size()), in.b.types.data(),
+                   in.b.xs.data(), in.b.ys.data(), &out.total, OutputCapacity, out.rings.data(),
+                   out.types.data(), out.xs.data(), out.ys.data());
+}
+
 int RunOurs(const BenchInput& in, short flag, BoolOutput& out) {
-    return GeomBoolPolylines(flag, static_cast<short>(in.a.xs.size()), in.a.types.data(),
-                             in.a.xs.data(), in.a.ys.data(), static_cast<short>(in.b.xs.size()),
-                             in.b.types.data(), in.b.xs.data(), in.b.ys.data(), &out.total,
-                             OutputCapacity, out.rings.data(), out.types.data(), out.xs.data(),
-                             out.ys.data());
+    return Run(GeomBoolPolylines, in, flag, out);
+}
+
+// CPU time of this thread in seconds: the ratios compare work done, not what other programs on a
+// shared machine take from the wall clock.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 ClipperLib::ClipType ClipperOperation(short flag) {
@@ -130,29 +148,65 @@ void BM_RatioToClipper(benchmark::State& state) {
     const BenchInput input = MakeInput(static_cast<int>(state.range(0)));
     const short flag = static_cast<short>(state.range(1));
     BoolOutput out;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration ours{};
-    Clock::duration theirs{};
+    double ours = 0.0;
+    double theirs = 0.0;
     for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
+        const double t0 = ThreadSeconds();
         benchmark::DoNotOptimize(RunOurs(input, flag, out));
-        const Clock::time_point t1 = Clock::now();
+        const double t1 = ThreadSeconds();
         benchmark::DoNotOptimize(RunClipper(input, flag));
-        theirs += Clock::now() - t1;
+        theirs += ThreadSeconds() - t1;
         ours += t1 - t0;
     }
-    const double theirsSeconds = std::chrono::duration<double>(theirs).count();
-    state.counters["ratio"] =
-        theirsSeconds > 0 ? std::chrono::duration<double>(ours).count() / theirsSeconds : 0.0;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
 }
 
+// The reference, ours and Clipper on the same input, each timed alone; "before" and "after"
+// are the reference's and our time per call divided by Clipper's, "speedup" the one by the other.
+void BM_BeforeAndAfter(benchmark::State& state) {
+    const BenchInput input = MakeInput(static_cast<int>(state.range(0)));
+    const short flag = static_cast<short>(state.range(1));
+    BoolOutput out;
+    double before = 0.0;
+    double after = 0.0;
+    double theirs = 0.0;
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        benchmark::DoNotOptimize(Run(reference::GeomBoolPolylines, input, flag, out));
+        const double t1 = ThreadSeconds();
+        benchmark::DoNotOptimize(RunOurs(input, flag, out));
+        const double t2 = ThreadSeconds();
+        benchmark::DoNotOptimize(RunClipper(input, flag));
+        theirs += ThreadSeconds() - t2;
+        after += t2 - t1;
+        before += t1 - t0;
+    }
+    if (theirs > 0 && after > 0) {
+        state.counters["before"] = before / theirs;
+        state.counters["after"] = after / theirs;
+        state.counters["speedup"] = before / after;
+    }
+}
+
+// Segments per ring: 100, 1,000 and 3,000 are the sizes the targets name; 10,000 shows that the
+// time keeps growing gently (the unindexed code did not finish it in 46 minutes).
 void Sizes(benchmark::internal::Benchmark* bench) {
     for (const std::int64_t flag : {GeomBoolDifference, GeomBoolUnion, GeomBoolIntersection}) {
-        for (const std::int64_t n : {16, 64, 256}) {
+        for (const std::int64_t n : {100, 1000, 3000, 10000}) {
             bench->Args({n, flag});
         }
     }
-    bench->ArgNames({"n", "op"})->Unit(benchmark::kMicrosecond);
+    bench->ArgNames({"n", "op"})->Unit(benchmark::kMillisecond);
+}
+
+// The reference takes 36 s a call at 3,000 segments: it is run on the small sizes only.
+void BeforeSizes(benchmark::internal::Benchmark* bench) {
+    for (const std::int64_t flag : {GeomBoolDifference, GeomBoolUnion, GeomBoolIntersection}) {
+        for (const std::int64_t n : {100, 1000}) {
+            bench->Args({n, flag});
+        }
+    }
+    bench->ArgNames({"n", "op"})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
 } // namespace
@@ -160,3 +214,4 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_GeomBoolPolylines)->Apply(Sizes);
 BENCHMARK(BM_ClipperBoolean)->Apply(Sizes);
 BENCHMARK(BM_RatioToClipper)->Apply(Sizes);
+BENCHMARK(BM_BeforeAndAfter)->Apply(BeforeSizes);

@@ -1,76 +1,31 @@
 // Boolean operations of two rings of segments and circular arcs: split both rings where they
 // cross, cut them into spans, keep or drop each span by where its middle lies relative to the
-// other ring, and chain the kept spans end to end into result rings.
+// other ring, and chain the kept spans end to end into result rings. Every search of one ring
+// against the other (crossings, vertices met, point location, shared spans, chaining) looks only
+// at the items a grid finds near the query; each item is filed under a box padded by every
+// tolerance its test uses, so the grid never leaves out an item the test could accept and the
+// results are those of testing every item.
 #include "geometry/GeomBoolean.h"
 
 #include "geometry/GeomTolerance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
 #include <utility>
 
+#include "geometry/GeomBooleanDetail.h"
 #include "geometry/GeomIntersect.h"
 
 namespace {
 
-// Vertices, crossings and chaining ends closer than this are the same point.
-constexpr double VertexTolerance = 0.01;
-// Shared spans and through-points lying on vertices.
-constexpr double SharedTolerance = 0.001;
+using namespace geom_boolean_detail;
+
 // Places asked of each crossing routine; only the real points are used.
 constexpr int CrossingPlaces = 10;
-
-GeomPoint RingPoint(const double* xs, const double* ys, int i) {
-    return GeomPoint{xs[i], ys[i]};
-}
-
-double ManhattanDistance(GeomPoint a, GeomPoint b) {
-    return std::fabs(a.x - b.x) + std::fabs(a.y - b.y);
-}
-
-GeomPoint PointOnCircle(GeomPoint centre, double radius, double angle) {
-    GeomPoint out{};
-    GeomPolarPoint(centre, angle, radius, &out);
-    return out;
-}
-
-// One edge of a ring walked from vertex i0: a segment to i1, or an arc through i1 to i2. An arc
-// whose three points are collinear has no circle (hasCircle false).
-struct RingEdge {
-    bool isArc;
-    int i0;
-    int i1;
-    int i2;
-    bool hasCircle;
-    GeomArcData arc;
-};
-
-// Walks the edges of a ring: from vertex i, a segment when vertex i + 1 has code 0 (i advances
-// by 1), otherwise the arc through vertex i + 1 to vertex i + 2 (i advances by 2). Indices past
-// the end wrap to the start, so an arc may close the ring from its last vertex.
-std::vector<RingEdge> WalkEdges(int n, const short* types, const double* xs, const double* ys) {
-    std::vector<RingEdge> edges;
-    int i = 0;
-    while (i < n - 1) {
-        RingEdge edge{};
-        edge.i0 = i;
-        edge.i1 = i + 1;
-        if (types[i + 1] == ArcRingVertex) {
-            edge.isArc = false;
-            edge.i2 = i + 1;
-            ++i;
-        } else {
-            edge.isArc = true;
-            edge.i2 = (i + 2) % n;
-            edge.hasCircle = GeomArc3P(RingPoint(xs, ys, edge.i0), RingPoint(xs, ys, edge.i1),
-                                       RingPoint(xs, ys, edge.i2), &edge.arc.cx, &edge.arc.cy,
-                                       &edge.arc.radius, &edge.arc.start, &edge.arc.end) != 0;
-            i += 2;
-        }
-        edges.push_back(edge);
-    }
-    return edges;
-}
 
 bool HasCircleEverywhere(const std::vector<RingEdge>& edges) {
     for (const RingEdge& edge : edges) {
@@ -122,6 +77,9 @@ void ExchangeSort(std::vector<GeomPoint>& points, std::vector<double>& keys, Bef
     }
 }
 
+template <typename Before>
+void SortAsExchange(std::vector<GeomPoint>& points, std::vector<double>& keys, Before before);
+
 // Writes the points of one arc edge of A cut at its crossings: each sub-arc is given by a fresh
 // through-point halfway by angle between its ends.
 void EmitArcEdge(const RingEdge& edge, double sa, double ea, bool reversed,
@@ -142,9 +100,9 @@ void EmitArcEdge(const RingEdge& edge, double sa, double ea, bool reversed,
         angles.push_back(angle);
     }
     if (reversed) {
-        ExchangeSort(crossings, angles, [](double l, double r) { return l > r; });
+        SortAsExchange(crossings, angles, [](double l, double r) { return l > r; });
     } else {
-        ExchangeSort(crossings, angles, [](double l, double r) { return l < r; });
+        SortAsExchange(crossings, angles, [](double l, double r) { return l < r; });
     }
     double previous = reversed ? ea : sa;
     for (std::size_t k = 0; k < crossings.size(); ++k) {
@@ -202,18 +160,73 @@ bool SameSpan(const ArcPolygonPiece& a, const ArcPolygonPiece& b) {
     return forward || backward;
 }
 
-// Adds a span unless the same edge is already in either list; the one found is marked shared.
-void AddSpan(std::vector<ArcPolygonPiece> (&lists)[2], int list, const ArcPolygonPiece& span) {
-    for (std::vector<ArcPolygonPiece>& existing : lists) {
-        for (ArcPolygonPiece& other : existing) {
+// The spans of both rings in the order they are offered to the lists, with a grid over their
+// ends: a span already listed is the same edge as a new one only when one of its ends lies
+// within SharedTolerance of the new span's start.
+class SpanLister {
+public:
+    SpanLister(std::vector<ArcPolygonPiece> (&lists)[2], const std::vector<ArcPolygonPiece>& first,
+               const std::vector<ArcPolygonPiece>& second)
+        : m_lists(lists), m_first(first), m_second(second) {
+        std::vector<GeomPoint> ends;
+        for (const std::vector<ArcPolygonPiece>* spans : {&first, &second}) {
+            for (const ArcPolygonPiece& span : *spans) {
+                ends.push_back(span.start);
+                ends.push_back(span.end);
+            }
+        }
+        m_grid.Build(ends, SharedTolerance);
+        m_listed.assign(first.size() + second.size(), Where{-1, 0});
+    }
+
+    // Offers every span in order: list 0 from the first ring, then list 1 from the second.
+    void ListAll() {
+        for (std::size_t k = 0; k < m_first.size() + m_second.size(); ++k) {
+            Offer(k);
+        }
+    }
+
+private:
+    struct Where {
+        int list;
+        std::size_t index;
+    };
+
+    // Adds span k unless the same edge is already listed; the first found, scanning list 0
+    // and then list 1 in order (which is the order of offering), is marked shared.
+    void Offer(std::size_t k) {
+        const bool inFirst = k < m_first.size();
+        const ArcPolygonPiece& span = inFirst ? m_first[k] : m_second[k - m_first.size()];
+        m_near.clear();
+        m_grid.Near(span.start, &m_near);
+        for (int& id : m_near) {
+            id /= 2;
+        }
+        std::sort(m_near.begin(), m_near.end());
+        m_near.erase(std::unique(m_near.begin(), m_near.end()), m_near.end());
+        for (const int id : m_near) {
+            const Where where = m_listed[static_cast<std::size_t>(id)];
+            if (static_cast<std::size_t>(id) >= k || where.list < 0) {
+                continue;
+            }
+            ArcPolygonPiece& other = m_lists[where.list][where.index];
             if (SameSpan(other, span)) {
                 other.status = ArcPieceShared;
                 return;
             }
         }
+        const int list = inFirst ? 0 : 1;
+        m_listed[k] = Where{list, m_lists[list].size()};
+        m_lists[list].push_back(span);
     }
-    lists[list].push_back(span);
-}
+
+    std::vector<ArcPolygonPiece> (&m_lists)[2];
+    const std::vector<ArcPolygonPiece>& m_first;
+    const std::vector<ArcPolygonPiece>& m_second;
+    PointGrid m_grid;
+    std::vector<Where> m_listed;
+    std::vector<int> m_near;
+};
 
 // Whether a span whose middle has location `where` against the other ring is dropped.
 bool RemovedBy(short flag, int list, int where) {
@@ -229,8 +242,10 @@ bool RemovedBy(short flag, int list, int where) {
     }
 }
 
-int FirstLive(const std::vector<ArcPolygonPiece>& spans) {
-    for (std::size_t k = 0; k < spans.size(); ++k) {
+// The first live span at or after `from`. Once the rings are being built a span never becomes
+// live again, so a caller may resume from the last answer.
+int FirstLive(const std::vector<ArcPolygonPiece>& spans, std::size_t from = 0) {
+    for (std::size_t k = from; k < spans.size(); ++k) {
         if (spans[k].status == ArcPieceLive) {
             return static_cast<int>(k);
         }
@@ -241,6 +256,137 @@ int FirstLive(const std::vector<ArcPolygonPiece>& spans) {
 void Reverse(ArcPolygonPiece& span) {
     std::swap(span.start, span.end);
 }
+
+// Where a crossing the crossing routines call real can lie for one edge of a ring being split.
+// A segment: within the end tolerance of the span test (GeomPointTolerance) or the on-segment
+// tolerance of the segment-circle routine (GeomSegmentTolerance), with the foot reach; and off
+// the segment by what the slope formulas of the segment-segment routine lose: a crossing is
+// computed on one line from slopes, so it may stray from the other line by a few units in the
+// last place of (slope x magnitude). Each segment is padded for its own slope; two padded
+// boxes then meet whenever a real crossing exists. An arc: GeomIsOnArc is asked of every real
+// crossing of an arc.
+Box CrossingReach(const RingEdge& edge, const GeomArcData& arc, const double* xs, const double* ys,
+                  double magnitude) {
+    if (edge.isArc) {
+        return ArcReach(arc, magnitude);
+    }
+    const GeomPoint a = RingPoint(xs, ys, edge.i0);
+    const GeomPoint b = RingPoint(xs, ys, edge.i2);
+    const double dx = b.x - a.x;
+    const double slope = std::fabs(dx) < GeomEpsilon ? 0.0 : std::fabs((b.y - a.y) / dx);
+    const double stray = 2e-12 * (magnitude + 1.0) * (slope + 1.0);
+    return Grown(
+        SegmentReach(a, b, GeomSegmentTolerance + GeomPointTolerance + GeomEpsilon, magnitude),
+        stray);
+}
+
+// The exchange sort's order, faster: with keys all distinct any sort gives the one ascending (or
+// descending) order; with ties or keys that are not numbers the exchange sort itself decides.
+template <typename Before>
+void SortAsExchange(std::vector<GeomPoint>& points, std::vector<double>& keys, Before before) {
+    constexpr std::size_t SmallCount = 16;
+    if (keys.size() <= SmallCount) {
+        ExchangeSort(points, keys, before);
+        return;
+    }
+    std::vector<std::size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    for (const double key : keys) {
+        if (std::isnan(key)) {
+            ExchangeSort(points, keys, before);
+            return;
+        }
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t l, std::size_t r) { return before(keys[l], keys[r]); });
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        if (!before(keys[order[k - 1]], keys[order[k]])) {
+            ExchangeSort(points, keys, before);
+            return;
+        }
+    }
+    std::vector<GeomPoint> sortedPoints;
+    std::vector<double> sortedKeys;
+    for (const std::size_t k : order) {
+        sortedPoints.push_back(points[k]);
+        sortedKeys.push_back(keys[k]);
+    }
+    points = std::move(sortedPoints);
+    keys = std::move(sortedKeys);
+}
+
+// The crossings of one edge collected so far, asked whether one lies within VertexTolerance
+// (|dx| + |dy|) of a new crossing. Past a handful they are filed by cells twice that wide, so
+// that an edge crossed thousands of times is not compared pair by pair.
+class CrossingSet {
+public:
+    bool HasNear(GeomPoint p) const {
+        if (m_cells.empty()) {
+            for (const GeomPoint& q : m_points) {
+                if (ManhattanDistance(p, q) < VertexTolerance) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (!IsFinitePoint(p)) {
+            return false;
+        }
+        const long long cx = Cell(p.x);
+        const long long cy = Cell(p.y);
+        for (long long x = cx - 1; x <= cx + 1; ++x) {
+            for (long long y = cy - 1; y <= cy + 1; ++y) {
+                const auto found = m_cells.find(Key(x, y));
+                if (found == m_cells.end()) {
+                    continue;
+                }
+                for (const int k : found->second) {
+                    if (ManhattanDistance(p, m_points[static_cast<std::size_t>(k)]) <
+                        VertexTolerance) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    void Add(GeomPoint p) {
+        m_points.push_back(p);
+        if (!m_cells.empty()) {
+            File(static_cast<int>(m_points.size()) - 1);
+        } else if (m_points.size() > FewPoints) {
+            for (std::size_t k = 0; k < m_points.size(); ++k) {
+                File(static_cast<int>(k));
+            }
+        }
+    }
+
+    std::vector<GeomPoint> Take() { return std::move(m_points); }
+
+private:
+    static constexpr std::size_t FewPoints = 32;
+
+    static long long Cell(double v) {
+        constexpr double Limit = 1.0e15;
+        return static_cast<long long>(
+            std::clamp(std::floor(v / (2.0 * VertexTolerance)), -Limit, Limit));
+    }
+    static unsigned long long Key(long long x, long long y) {
+        return static_cast<unsigned long long>(x) * 0x9E3779B97F4A7C15ull ^
+               static_cast<unsigned long long>(y);
+    }
+    // Points that are not finite are near nothing and are not filed.
+    void File(int k) {
+        const GeomPoint p = m_points[static_cast<std::size_t>(k)];
+        if (IsFinitePoint(p)) {
+            m_cells[Key(Cell(p.x), Cell(p.y))].push_back(k);
+        }
+    }
+
+    std::vector<GeomPoint> m_points;
+    std::unordered_map<unsigned long long, std::vector<int>> m_cells;
+};
 
 } // namespace
 
@@ -271,67 +417,7 @@ int GeomPointInArcPolygon(double x, double y, int n, const short* types, const d
     if (n <= 0 || types == nullptr || xs == nullptr || ys == nullptr) {
         return ArcRingOutside;
     }
-    ArcRing ring;
-    for (int i = 0; i < n; ++i) {
-        ring.Append(xs[i], ys[i], types[i]);
-    }
-    if (ManhattanDistance(RingPoint(xs, ys, 0), RingPoint(xs, ys, n - 1)) > VertexTolerance) {
-        ring.Append(xs[0], ys[0], ArcRingVertex);
-    }
-    const int m = ring.Count();
-    const double* rx = ring.xs.data();
-    const double* ry = ring.ys.data();
-    const GeomPoint p{x, y};
-
-    for (int i = 0; i < m; ++i) {
-        if (ManhattanDistance(p, RingPoint(rx, ry, i)) < VertexTolerance) {
-            return ArcRingOnBoundary;
-        }
-    }
-    const std::vector<RingEdge> edges = WalkEdges(m, ring.types.data(), rx, ry);
-    for (const RingEdge& edge : edges) {
-        const GeomPoint v0 = RingPoint(rx, ry, edge.i0);
-        const GeomPoint v1 = RingPoint(rx, ry, edge.i1);
-        const GeomPoint v2 = RingPoint(rx, ry, edge.i2);
-        if (!edge.isArc) {
-            if (GeomIsOnSegment(p, v0, v1)) {
-                return ArcRingOnBoundary;
-            }
-        } else if (edge.hasCircle) {
-            if (GeomIsOnArc(p, edge.arc)) {
-                return ArcRingOnBoundary;
-            }
-        } else if (GeomIsOnSegment(p, v0, v1) || GeomIsOnSegment(p, v1, v2)) {
-            return ArcRingOnBoundary;
-        }
-    }
-
-    int answer = GeomPointInPolygon(x, y, m, rx, ry) ? ArcRingInside : ArcRingOutside;
-    // The orientation costs a turn sum over the whole ring: only arcs whose disc holds p need it.
-    int clockwise = -1;
-    for (const RingEdge& edge : edges) {
-        if (!edge.isArc || !edge.hasCircle) {
-            continue;
-        }
-        const GeomPoint v0 = RingPoint(rx, ry, edge.i0);
-        const GeomPoint v1 = RingPoint(rx, ry, edge.i1);
-        const GeomPoint v2 = RingPoint(rx, ry, edge.i2);
-        const double bulge = (v1.y - v0.y) * (v2.x - v0.x) - (v1.x - v0.x) * (v2.y - v0.y);
-        const double side = (p.y - v0.y) * (v2.x - v0.x) - (p.x - v0.x) * (v2.y - v0.y);
-        const bool inCircle =
-            GeomDistance2P(p, GeomPoint{edge.arc.cx, edge.arc.cy}) < edge.arc.radius;
-        // Only the circular segment between the chord and the arc changes the answer: the part
-        // of the disc beyond the chord belongs to the vertex polygon's own answer.
-        if (!inCircle || side * bulge <= 0.0) {
-            continue;
-        }
-        if (clockwise < 0) {
-            clockwise = GeomPolygonIsClockwise(m, rx, ry);
-        }
-        const bool outward = (clockwise == 1 && bulge > 0.0) || (clockwise == 0 && bulge < 0.0);
-        answer = outward ? ArcRingInside : ArcRingOutside;
-    }
-    return answer;
+    return ArcRingLocator(n, types, xs, ys).Locate(x, y);
 }
 
 int GeomSplitArcsAtVertices(int nA, const short* typesA, const double* xsA, const double* ysA,
@@ -344,12 +430,22 @@ int GeomSplitArcsAtVertices(int nA, const short* typesA, const double* xsA, cons
         (nB > 0 && (xsB == nullptr || ysB == nullptr))) {
         return 0;
     }
+    std::vector<GeomPoint> verticesB;
+    for (int j = 0; j < nB; ++j) {
+        verticesB.push_back(RingPoint(xsB, ysB, j));
+    }
+    PointGrid gridB;
+    gridB.Build(verticesB, SharedTolerance);
+    std::vector<int> near;
     for (int i = 0; i < nA; ++i) {
         const GeomPoint here = RingPoint(xsA, ysA, i);
         bool onVertexOfB = false;
         if (i > 0 && i < nA - 1 && typesA[i] != ArcRingVertex) {
-            for (int j = 0; j < nB && !onVertexOfB; ++j) {
-                onVertexOfB = GeomDistance2P(here, RingPoint(xsB, ysB, j)) < SharedTolerance;
+            near.clear();
+            gridB.Near(here, &near);
+            for (std::size_t k = 0; k < near.size() && !onVertexOfB; ++k) {
+                onVertexOfB = GeomDistance2P(here, verticesB[static_cast<std::size_t>(near[k])]) <
+                              SharedTolerance;
             }
         }
         GeomPoint centre{};
@@ -400,6 +496,24 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
         return 0;
     }
 
+    // Crossings are sought only among the edges of B whose crossing box meets that of A's edge,
+    // and vertices of A met by a crossing only among those a grid finds near it.
+    const double magnitude = std::max(Magnitude(nA, xsA, ysA), Magnitude(nB, xsB, ysB));
+    std::vector<Box> boxesB;
+    for (const RingEdge& other : edgesB) {
+        boxesB.push_back(CrossingReach(other, other.arc, xsB, ysB, magnitude));
+    }
+    BoxGrid gridB;
+    gridB.Build(boxesB);
+    std::vector<GeomPoint> verticesA;
+    for (int v = 0; v < nA; ++v) {
+        verticesA.push_back(RingPoint(xsA, ysA, v));
+    }
+    PointGrid gridA;
+    gridA.Build(verticesA, VertexTolerance);
+    std::vector<int> candidates;
+    std::vector<int> near;
+
     for (const RingEdge& edge : edgesA) {
         const GeomPoint v0 = RingPoint(xsA, ysA, edge.i0);
         GeomArcData arc = edge.arc;
@@ -414,34 +528,37 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
             reversed = GeomDistance2P(v0, atEnd) < GeomDistance2P(v0, atStart);
         }
 
-        std::vector<GeomPoint> crossings;
-        for (const RingEdge& other : edgesB) {
+        CrossingSet collected;
+        gridB.Query(CrossingReach(edge, arc, xsA, ysA, magnitude), &candidates);
+        for (const int b : candidates) {
+            const RingEdge& other = edgesB[static_cast<std::size_t>(b)];
             GeomPoint real[CrossingPlaces];
             const int count = EdgeCrossings(edge, arc, xsA, ysA, other, xsB, ysB, real);
             for (int k = 0; k < count; ++k) {
                 bool dropped = false;
-                for (int v = 0; v < nA && !dropped; ++v) {
+                near.clear();
+                gridA.Near(real[k], &near);
+                for (std::size_t j = 0; j < near.size() && !dropped; ++j) {
+                    const int v = near[j];
                     if (edge.isArc && v == edge.i1) {
                         continue;
                     }
                     dropped = ManhattanDistance(real[k], RingPoint(xsA, ysA, v)) < VertexTolerance;
                 }
-                for (std::size_t c = 0; c < crossings.size() && !dropped; ++c) {
-                    dropped = ManhattanDistance(real[k], crossings[c]) < VertexTolerance;
-                }
-                if (!dropped) {
-                    crossings.push_back(real[k]);
+                if (!dropped && !collected.HasNear(real[k])) {
+                    collected.Add(real[k]);
                 }
             }
         }
 
+        std::vector<GeomPoint> crossings = collected.Take();
         out->Append(v0.x, v0.y, typesA[edge.i0]);
         if (!edge.isArc) {
             std::vector<double> distances;
             for (const GeomPoint& crossing : crossings) {
                 distances.push_back(GeomDistance2P(v0, crossing));
             }
-            ExchangeSort(crossings, distances, [](double l, double r) { return l < r; });
+            SortAsExchange(crossings, distances, [](double l, double r) { return l < r; });
             for (const GeomPoint& crossing : crossings) {
                 out->Append(crossing.x, crossing.y, ArcRingVertex);
             }
@@ -490,25 +607,42 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
                             split1.Count(), split1.xs.data(), split1.ys.data(), &ring2);
 
     std::vector<ArcPolygonPiece> lists[2];
-    for (const ArcPolygonPiece& span : RingSpans(ring1)) {
-        AddSpan(lists, 0, span);
-    }
-    for (const ArcPolygonPiece& span : RingSpans(ring2)) {
-        AddSpan(lists, 1, span);
-    }
+    SpanLister(lists, RingSpans(ring1), RingSpans(ring2)).ListAll();
 
     const ArcRing* others[2] = {&ring2, &ring1};
     for (int list = 0; list < 2; ++list) {
         const ArcRing& other = *others[list];
+        if (lists[list].empty() || other.Count() <= 0) {
+            for (ArcPolygonPiece& span : lists[list]) {
+                if (RemovedBy(nFlag, list, ArcRingOutside)) {
+                    span.status = ArcPieceUsed;
+                }
+            }
+            continue;
+        }
+        ArcRingLocator locator(other.Count(), other.types.data(), other.xs.data(), other.ys.data());
         for (ArcPolygonPiece& span : lists[list]) {
-            const int where =
-                GeomPointInArcPolygon(span.middle.x, span.middle.y, other.Count(),
-                                      other.types.data(), other.xs.data(), other.ys.data());
-            if (RemovedBy(nFlag, list, where)) {
+            if (RemovedBy(nFlag, list, locator.Locate(span.middle.x, span.middle.y))) {
                 span.status = ArcPieceUsed;
             }
         }
     }
+
+    // The chaining search asks for spans with an end within VertexTolerance of the chain end; a
+    // grid over both ends of every span finds them (reversing a span swaps its ends, which
+    // leaves the pair the grid holds unchanged). Span number g: list 0 first, then list 1.
+    const std::size_t firstCount = lists[0].size();
+    std::vector<GeomPoint> ends;
+    for (const std::vector<ArcPolygonPiece>& list : lists) {
+        for (const ArcPolygonPiece& span : list) {
+            ends.push_back(span.start);
+            ends.push_back(span.end);
+        }
+    }
+    PointGrid endGrid;
+    endGrid.Build(ends, VertexTolerance);
+    std::vector<int> near;
+    std::size_t liveFrom[2] = {0, 0};
 
     int current = 0;
     if (FirstLive(lists[0]) < 0) {
@@ -532,14 +666,19 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
     int total = 0;
     short ringNumber = 0;
     ArcRing ring;
+    auto firstLive = [&](int list) {
+        const int index = FirstLive(lists[list], liveFrom[list]);
+        liveFrom[list] = index < 0 ? lists[list].size() : static_cast<std::size_t>(index);
+        return index;
+    };
     for (;;) {
-        int index = FirstLive(lists[current]);
+        int index = firstLive(current);
         bool startedInOtherList = false;
         if (index < 0) {
             // The rings left may be made only of the other list's spans: the second of two
             // disjoint rings, or the hole of a difference.
             current = 1 - current;
-            index = FirstLive(lists[current]);
+            index = firstLive(current);
             if (index < 0) {
                 break;
             }
@@ -566,20 +705,28 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
             }
             ArcPolygonPiece* best = nullptr;
             int bestList = 0;
-            for (int list = 0; list < 2; ++list) {
-                for (ArcPolygonPiece& candidate : lists[list]) {
-                    if (candidate.status == ArcPieceUsed ||
-                        (best != nullptr && candidate.status >= best->status)) {
-                        continue;
-                    }
-                    if (Near(candidate.start, chainEnd, VertexTolerance)) {
-                        best = &candidate;
-                        bestList = list;
-                    } else if (Near(candidate.end, chainEnd, VertexTolerance)) {
-                        Reverse(candidate);
-                        best = &candidate;
-                        bestList = list;
-                    }
+            near.clear();
+            endGrid.Near(chainEnd, &near);
+            for (int& id : near) {
+                id /= 2;
+            }
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            for (const int g : near) {
+                const int list = static_cast<std::size_t>(g) < firstCount ? 0 : 1;
+                ArcPolygonPiece& candidate =
+                    lists[list][static_cast<std::size_t>(g) - (list == 0 ? 0 : firstCount)];
+                if (candidate.status == ArcPieceUsed ||
+                    (best != nullptr && candidate.status >= best->status)) {
+                    continue;
+                }
+                if (Near(candidate.start, chainEnd, VertexTolerance)) {
+                    best = &candidate;
+                    bestList = list;
+                } else if (Near(candidate.end, chainEnd, VertexTolerance)) {
+                    Reverse(candidate);
+                    best = &candidate;
+                    bestList = list;
                 }
             }
             if (best == nullptr) {
