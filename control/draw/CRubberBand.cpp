@@ -769,17 +769,13 @@ int CRubberBand::DrawParallelogramRubber(const RubberEntry& e, GeomPoint c) {
     const GeomPoint p1 = Fp(e, 1);
     const GeomPoint p2 = Fp(e, 2);
     const GeomPoint side = Sub(Fp(e, 3), p1);
-    GeomPoint real{};
-    GeomPoint virtuals{};
-    int realCount = 0;
-    int virtualCount = 0;
+    GeomHitBuffer<1, 1> hits;
     GeomIntersectLineLine(GeomSegmentData{p1.x, p1.y, p2.x, p2.y},
-                          GeomSegmentData{c.x, c.y, c.x + side.x, c.y + side.y}, &realCount, 1,
-                          &real, &virtualCount, 1, &virtuals);
-    if (realCount < 1 && virtualCount < 1) {
+                          GeomSegmentData{c.x, c.y, c.x + side.x, c.y + side.y}, hits.Hits());
+    if (hits.realCount < 1 && hits.virtualCount < 1) {
         return 0;
     }
-    const GeomPoint i = realCount > 0 ? real : virtuals;
+    const GeomPoint i = hits.realCount > 0 ? hits.real[0] : hits.virtuals[0];
     const GeomPoint d = Add(p1, Sub(c, i));
     int result = Line(i, p1);
     result |= Line(d, p1);

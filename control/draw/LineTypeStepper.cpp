@@ -453,16 +453,12 @@ int ClipFigureLineAtJoins(const GeomSegmentData& segment, int previousJoin, Geom
     auto meet = [&figureLine](GeomPoint b, GeomPoint corner, int join, GeomPoint& at) {
         const GeomSegmentData bisector{corner.x - b.x, corner.y - b.y, corner.x + b.x,
                                        corner.y + b.y};
-        GeomPoint real{0.0, 0.0};
-        GeomPoint extended{0.0, 0.0};
-        int realCount = 0;
-        int extendedCount = 0;
-        GeomIntersectLineLine(figureLine, bisector, &realCount, 1, &real, &extendedCount, 1,
-                              &extended);
-        if (realCount > 0) {
-            at = real;
-        } else if (extendedCount > 0 && join == JoinAtEnd) {
-            at = extended;
+        GeomHitBuffer<1, 1> hits;
+        GeomIntersectLineLine(figureLine, bisector, hits.Hits());
+        if (hits.realCount > 0) {
+            at = hits.real[0];
+        } else if (hits.virtualCount > 0 && join == JoinAtEnd) {
+            at = hits.virtuals[0];
         }
     };
     if (previousJoin != JoinNone) {

@@ -39,14 +39,11 @@ bool CrossLines(GeomPoint a, double da, GeomPoint b, double db, GeomPoint& out) 
                              a.y + kRayLength * std::sin(da)};
     const GeomSegmentData s2{b.x, b.y, b.x + kRayLength * std::cos(db),
                              b.y + kRayLength * std::sin(db)};
-    GeomPoint real{};
-    GeomPoint virtuals{};
-    int realCount = 0;
-    int virtualCount = 0;
-    if (!GeomIntersectLineLine(s1, s2, &realCount, 1, &real, &virtualCount, 1, &virtuals)) {
+    GeomHitBuffer<1, 1> hits;
+    if (!GeomIntersectLineLine(s1, s2, hits.Hits())) {
         return false;
     }
-    out = realCount > 0 ? real : virtuals;
+    out = hits.realCount > 0 ? hits.real[0] : hits.virtuals[0];
     return true;
 }
 

@@ -617,22 +617,21 @@ int CGeomRegion::SegmentTouchesBoundary(const GeomRegionSegment& segment) const 
             std::swap(first, second);
         GeomPoint real[2], virtuals[2];
         int realCount = 0, virtualCount = 0;
+        const GeomHits hits{&realCount, 2, real, &virtualCount, 2, virtuals};
         if (first->kind == GeomRegionSegment::Line && second->kind == GeomRegionSegment::Line) {
-            GeomIntersectLineLine(first->line.data, second->line.data, &realCount, 2, real,
-                                  &virtualCount, 2, virtuals);
+            GeomIntersectLineLine(first->line.data, second->line.data, hits);
             if (realCount > 0)
                 return 1;
         } else if (first->kind == GeomRegionSegment::Line) {
             const GeomArcData& arc = second->arc.data;
-            GeomIntersectLineArc(first->line.data, arc, &realCount, 2, real, &virtualCount, 2,
-                                 virtuals);
+            GeomIntersectLineArc(first->line.data, arc, hits);
             for (int k = 0; k < realCount; ++k)
                 if (NearArcEnd(arc, real[k]) || AngleInSweep(arc, real[k]))
                     return 1;
         } else {
             const GeomArcData& arc1 = first->arc.data;
             const GeomArcData& arc2 = second->arc.data;
-            GeomIntersectArcArc(arc1, arc2, &realCount, 2, real, &virtualCount, 2, virtuals);
+            GeomIntersectArcArc(arc1, arc2, hits);
             for (int k = 0; k < realCount; ++k)
                 if (NearArcEnd(arc1, real[k]) || NearArcEnd(arc2, real[k]) ||
                     (AngleInSweep(arc1, real[k]) && AngleInSweep(arc2, real[k])))

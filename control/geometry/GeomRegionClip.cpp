@@ -17,11 +17,10 @@ namespace {
 // Lists the real crossings of one region segment with a curve; 0 on an unsupported segment
 // kind or an overflowing list.
 template <typename CrossFn> int ListCrossings(CrossFn cross, CrossingList* list) {
-    GeomPoint real[10], virtuals[10];
-    int realCount = 0, virtualCount = 0;
-    cross(&realCount, real, &virtualCount, virtuals);
-    for (int r = 0; r < realCount; ++r)
-        if (!list->AddDistinct(real[r]))
+    GeomHitBuffer<10, 10> hits;
+    cross(hits.Hits());
+    for (int r = 0; r < hits.realCount; ++r)
+        if (!list->AddDistinct(hits.real[r]))
             return 0;
     return 1;
 }
@@ -34,29 +33,29 @@ int CrossRegionWithCurve(const std::vector<GeomRegionSegment>& segments, const G
         int ok = 0;
         if (segment.kind == GeomRegionSegment::Line) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
+                [&](const GeomHits& hits) {
                     if (circle)
-                        GeomIntersectLineCircle(segment.line.data, full, rc, 10, r, vc, 10, v);
+                        GeomIntersectLineCircle(segment.line.data, full, hits);
                     else
-                        GeomIntersectLineArc(segment.line.data, arc, rc, 10, r, vc, 10, v);
+                        GeomIntersectLineArc(segment.line.data, arc, hits);
                 },
                 list);
         } else if (segment.kind == GeomRegionSegment::Circle) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
+                [&](const GeomHits& hits) {
                     if (circle)
-                        GeomIntersectCircleCircle(segment.circle, full, rc, 10, r, vc, 10, v);
+                        GeomIntersectCircleCircle(segment.circle, full, hits);
                     else
-                        GeomIntersectCircleArc(segment.circle, arc, rc, 10, r, vc, 10, v);
+                        GeomIntersectCircleArc(segment.circle, arc, hits);
                 },
                 list);
         } else if (segment.kind == GeomRegionSegment::Arc) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
+                [&](const GeomHits& hits) {
                     if (circle)
-                        GeomIntersectCircleArc(full, segment.arc.data, rc, 10, r, vc, 10, v);
+                        GeomIntersectCircleArc(full, segment.arc.data, hits);
                     else
-                        GeomIntersectArcArc(segment.arc.data, arc, rc, 10, r, vc, 10, v);
+                        GeomIntersectArcArc(segment.arc.data, arc, hits);
                 },
                 list);
         }
@@ -220,11 +219,11 @@ public:
                 GeomPoint real[2], unused[1];
                 int realCount = 0, virtualCount = 0;
                 if (segment.kind == GeomRegionSegment::Line)
-                    GeomIntersectLineLine(segment.line.data, ray, &realCount, 2, real,
-                                          &virtualCount, 0, unused);
+                    GeomIntersectLineLine(segment.line.data, ray,
+                                          {&realCount, 2, real, &virtualCount, 0, unused});
                 else if (segment.kind == GeomRegionSegment::Arc)
-                    GeomIntersectLineArc(ray, segment.arc.data, &realCount, 2, real, &virtualCount,
-                                         0, unused);
+                    GeomIntersectLineArc(ray, segment.arc.data,
+                                         {&realCount, 2, real, &virtualCount, 0, unused});
                 for (int r = 0; r < realCount; ++r) {
                     bool known = false;
                     for (const GeomPoint& q : m_counted)
@@ -289,21 +288,15 @@ int CrossRegionWithLine(const GeomRegionSegment* segments, int segmentCount,
         int ok = 0;
         if (segment.kind == GeomRegionSegment::Line) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
-                    GeomIntersectLineLine(line, segment.line.data, rc, 10, r, vc, 10, v);
-                },
+                [&](const GeomHits& hits) { GeomIntersectLineLine(line, segment.line.data, hits); },
                 list);
         } else if (segment.kind == GeomRegionSegment::Circle) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
-                    GeomIntersectLineCircle(line, segment.circle, rc, 10, r, vc, 10, v);
-                },
+                [&](const GeomHits& hits) { GeomIntersectLineCircle(line, segment.circle, hits); },
                 list);
         } else if (segment.kind == GeomRegionSegment::Arc) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
-                    GeomIntersectLineArc(line, segment.arc.data, rc, 10, r, vc, 10, v);
-                },
+                [&](const GeomHits& hits) { GeomIntersectLineArc(line, segment.arc.data, hits); },
                 list);
         }
         if (!ok)

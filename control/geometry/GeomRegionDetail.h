@@ -166,8 +166,6 @@ private:
 };
 
 // CGeomRegion::SegmentPairCrossings on a bare segment array, for the work rings of the offset.
-int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, int* realCount,
-                  int realCapacity, GeomPoint* real, int* virtualCount, int virtualCapacity,
-                  GeomPoint* virtuals);
+int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, const GeomHits& hits);
 
 } // namespace geom_region_detail

@@ -142,7 +142,7 @@ int CGeomRegion::IsSelfIntersecting() const {
         for (int j = i + 1; j < count; ++j) {
             GeomPoint real[10], virtuals[10];
             int realCount = 0, virtualCount = 0;
-            SegmentPairCrossings(i, j, &realCount, 10, real, &virtualCount, 10, virtuals);
+            SegmentPairCrossings(i, j, {&realCount, 10, real, &virtualCount, 10, virtuals});
             for (int k = 0; k < realCount; ++k)
                 if (FarFromEnds(m_segments[i], real[k]) && FarFromEnds(m_segments[j], real[k]))
                     return 1;
@@ -173,7 +173,7 @@ int CGeomRegion::SplitAtCrossings(std::vector<int32_t>* indices,
                     continue;
                 GeomPoint real[10], virtuals[10];
                 int realCount = 0, virtualCount = 0;
-                SegmentPairCrossings(c, a, &realCount, 10, real, &virtualCount, 10, virtuals);
+                SegmentPairCrossings(c, a, {&realCount, 10, real, &virtualCount, 10, virtuals});
                 for (int k = 0; k < realCount; ++k) {
                     GeomPoint p = real[k];
                     if (GeomDistance2P(p, s) < GeomPointTolerance ||

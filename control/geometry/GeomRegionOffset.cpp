@@ -13,11 +13,10 @@ using namespace geom_region_detail;
 
 namespace geom_region_detail {
 
-int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, int* realCount,
-                  int realCapacity, GeomPoint* real, int* virtualCount, int virtualCapacity,
-                  GeomPoint* virtuals) {
-    *realCount = 0;
-    *virtualCount = 0;
+int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j,
+                  const GeomHits& hits) {
+    *hits.realCount = 0;
+    *hits.virtualCount = 0;
     if (i < 0 || j < 0 || i >= count || j >= count)
         return 0;
     const GeomRegionSegment* a = &segments[i];
@@ -32,9 +31,9 @@ int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, in
         GeomPoint match{};
         int matched = 0;
         CGeomRegion::MatchEndPoints(0, startA, endA, startB, endB, &matched, 1, &match);
-        if (matched == 1 && realCapacity >= 1) {
-            real[0] = match;
-            *realCount = 1;
+        if (matched == 1 && hits.realCapacity >= 1) {
+            hits.real[0] = match;
+            *hits.realCount = 1;
             return 1;
         }
     }
@@ -42,32 +41,25 @@ int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, in
         return 0;
     if (a->kind == GeomRegionSegment::Arc && b->kind == GeomRegionSegment::Line)
         std::swap(a, b);
-    GeomPoint realBuffer[10], virtualBuffer[10];
-    int realFound = 0, virtualFound = 0;
+    GeomHitBuffer<10, 10> found;
     int result = 0;
     if (a->kind == GeomRegionSegment::Line && b->kind == GeomRegionSegment::Line)
-        result = GeomIntersectLineLine(a->line.data, b->line.data, &realFound, 10, realBuffer,
-                                       &virtualFound, 10, virtualBuffer);
+        result = GeomIntersectLineLine(a->line.data, b->line.data, found.Hits());
     else if (a->kind == GeomRegionSegment::Line && b->kind == GeomRegionSegment::Arc)
-        result = GeomIntersectLineArc(a->line.data, b->arc.data, &realFound, 10, realBuffer,
-                                      &virtualFound, 10, virtualBuffer);
+        result = GeomIntersectLineArc(a->line.data, b->arc.data, found.Hits());
     else if (a->kind == GeomRegionSegment::Arc && b->kind == GeomRegionSegment::Arc)
-        result = GeomIntersectArcArc(a->arc.data, b->arc.data, &realFound, 10, realBuffer,
-                                     &virtualFound, 10, virtualBuffer);
-    for (int k = 0; k < realFound && *realCount < realCapacity; ++k)
-        real[(*realCount)++] = realBuffer[k];
-    for (int k = 0; k < virtualFound && *virtualCount < virtualCapacity; ++k)
-        virtuals[(*virtualCount)++] = virtualBuffer[k];
+        result = GeomIntersectArcArc(a->arc.data, b->arc.data, found.Hits());
+    for (int k = 0; k < found.realCount && *hits.realCount < hits.realCapacity; ++k)
+        hits.real[(*hits.realCount)++] = found.real[k];
+    for (int k = 0; k < found.virtualCount && *hits.virtualCount < hits.virtualCapacity; ++k)
+        hits.virtuals[(*hits.virtualCount)++] = found.virtuals[k];
     return result;
 }
 
 } // namespace geom_region_detail
 
-int CGeomRegion::SegmentPairCrossings(int i, int j, int* realCount, int realCapacity,
-                                      GeomPoint* real, int* virtualCount, int virtualCapacity,
-                                      GeomPoint* virtuals) const {
-    return PairCrossings(m_segments.data(), GetSegmentCount(), i, j, realCount, realCapacity, real,
-                         virtualCount, virtualCapacity, virtuals);
+int CGeomRegion::SegmentPairCrossings(int i, int j, const GeomHits& hits) const {
+    return PairCrossings(m_segments.data(), GetSegmentCount(), i, j, hits);
 }
 
 namespace {
@@ -93,8 +85,8 @@ bool RebuildArc(GeomArcData* arc, GeomPoint first, GeomPoint through, GeomPoint 
 bool TwoCrossings(const Segments& segments, int i, int j, GeomPoint* first, GeomPoint* second) {
     GeomPoint real[10], virtuals[10];
     int realCount = 0, virtualCount = 0;
-    PairCrossings(segments.data(), static_cast<int>(segments.size()), i, j, &realCount, 10, real,
-                  &virtualCount, 10, virtuals);
+    PairCrossings(segments.data(), static_cast<int>(segments.size()), i, j,
+                  {&realCount, 10, real, &virtualCount, 10, virtuals});
     if (realCount + virtualCount != 2)
         return false;
     GeomPoint all[4];
@@ -220,7 +212,7 @@ bool FindJoints(Segments& segments, std::vector<int>& snapshotIndex,
         GeomPoint real[10], virtuals[10];
         int realCount = 0, virtualCount = 0;
         PairCrossings(segments.data(), static_cast<int>(segments.size()), static_cast<int>(k),
-                      static_cast<int>(next), &realCount, 10, real, &virtualCount, 10, virtuals);
+                      static_cast<int>(next), {&realCount, 10, real, &virtualCount, 10, virtuals});
         GeomPoint startK{}, endK{}, startNext{}, endNext{};
         ChainEnds(segments[k], &startK, &endK);
         ChainEnds(segments[next], &startNext, &endNext);

@@ -113,8 +113,7 @@ void LineLineArcs(const GeomSegmentData& l1, const GeomSegmentData& l2, double r
     for (const GeomSegmentData& o1 : offsets1) {
         for (const GeomSegmentData& o2 : offsets2) {
             GeomHitBuffer<1, 1> hits;
-            GeomIntersectLineLine(o1, o2, &hits.realCount, hits.realRoom, hits.real,
-                                  &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+            GeomIntersectLineLine(o1, o2, hits.Hits());
             GeomPoint centres[2];
             int n = 0;
             for (int i = 0; i < hits.realCount; ++i)
@@ -147,8 +146,7 @@ void LineCircleArcs(const GeomSegmentData& l, const GeomCircleData& c, double ra
     for (int k = 0; k < circleCount; ++k) {
         for (const GeomSegmentData& offset : offsets) {
             GeomHitBuffer<2, 2> hits;
-            GeomIntersectLineCircle(offset, circles[k].circle, &hits.realCount, hits.realRoom,
-                                    hits.real, &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+            GeomIntersectLineCircle(offset, circles[k].circle, hits.Hits());
             GeomPoint centres[4];
             int n = 0;
             for (int i = 0; i < hits.realCount; ++i)
@@ -187,8 +185,7 @@ void CircleCircleArcs(const GeomCircleData& c1, const GeomCircleData& c2, double
     for (int k = 0; k < n; ++k) {
         GeomHitBuffer<2, 0> hits;
         GeomIntersectCircleCircle({c1.cx, c1.cy, pairs[k].r1}, {c2.cx, c2.cy, pairs[k].r2},
-                                  &hits.realCount, hits.realRoom, hits.real, &hits.virtualCount,
-                                  hits.virtualRoom, hits.virtuals);
+                                  hits.Hits());
         for (int i = 0; i < hits.realCount; ++i) {
             const GeomPoint p = hits.real[i];
             sink.Add(p, Scaled(Minus(Centre(c1), p), pairs[k].s1),
@@ -322,11 +319,11 @@ int GeomTangentPoints(int bVirtual, const GeomTangentElement& e, double px, doub
     const GeomCircleData around{px, py, std::sqrt(d * d - circle.radius * circle.radius)};
     GeomHitBuffer<2, 2> hits;
     if (e.type == GeomTangentCircleType) {
-        GeomIntersectCircleCircle(around, circle, &hits.realCount, hits.realRoom, hits.real,
-                                  &hits.virtualCount, 0, hits.virtuals);
+        GeomIntersectCircleCircle(
+            around, circle,
+            {&hits.realCount, hits.realRoom, hits.real, &hits.virtualCount, 0, hits.virtuals});
     } else {
-        GeomIntersectCircleArc(around, e.arc, &hits.realCount, hits.realRoom, hits.real,
-                               &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+        GeomIntersectCircleArc(around, e.arc, hits.Hits());
     }
     if (hits.realCount + hits.virtualCount == 0)
         return 0;

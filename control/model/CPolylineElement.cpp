@@ -101,11 +101,9 @@ int CPolylineElement::IsClosed() const {
     }
     const GeomSegmentData first{m_xs[0], m_ys[0], m_xs[1], m_ys[1]};
     const GeomSegmentData closing{m_xs[last], m_ys[last], m_xs[last - 1], m_ys[last - 1]};
-    int realCount = 0;
-    int virtualCount = 0;
-    GeomPoint real[1];
-    GeomIntersectLineLine(first, closing, &realCount, 1, real, &virtualCount, 0, nullptr);
-    return realCount >= 1 ? 1 : 0;
+    GeomHitBuffer<1, 0> hits;
+    GeomIntersectLineLine(first, closing, hits.Hits());
+    return hits.realCount >= 1 ? 1 : 0;
 }
 
 int CPolylineElement::Draw(int mode, int useTransform, const ElementTransform* transform,

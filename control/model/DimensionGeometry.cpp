@@ -11,13 +11,13 @@
 
 #include "geometry/GeomTolerance.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CLineElement.h"
 #include "model/CPointElement.h"
 #include "model/CPolylineElement.h"
 #include "model/DimensionText.h"
-#include "draw/CDrawSettings.h"
 
 #include "geometry/GeomIntersect.h"
 
@@ -161,17 +161,13 @@ std::unique_ptr<CDrawElement> MakePolyline(const GeomPoint* points, int count) {
 // The first crossing of the segment a-b with the circle, nearest a. False when there is none.
 bool FirstCircleCrossing(GeomPoint a, GeomPoint b, GeomPoint centre, double radius,
                          GeomPoint& out) {
-    GeomPoint real[2];
-    GeomPoint virtuals[2];
-    int realCount = 0;
-    int virtualCount = 0;
+    GeomHitBuffer<2, 2> hits;
     GeomIntersectLineCircle(GeomSegmentData{a.x, a.y, b.x, b.y},
-                            GeomCircleData{centre.x, centre.y, radius}, &realCount, 2, real,
-                            &virtualCount, 2, virtuals);
-    if (realCount < 1) {
+                            GeomCircleData{centre.x, centre.y, radius}, hits.Hits());
+    if (hits.realCount < 1) {
         return false;
     }
-    out = real[0];
+    out = hits.real[0];
     return true;
 }
 

@@ -4,11 +4,11 @@
 
 #include "geometry/GeomTolerance.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CCompositeElement.h"
 #include "model/CLineElement.h"
-#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"
@@ -366,13 +366,11 @@ int GenerateParts(CCompositeElement& hatch, const ElementList& pieces,
         for (int i = 0; i < static_cast<int>(columns); ++i) {
             const GeomPoint b = Add(s2, Scale(u2, i * params.Pitch2));
             const GeomSegmentData columnLine{b.x, b.y, b.x + across2.x, b.y + across2.y};
-            GeomPoint real{}, virtualPoint{};
-            int realCount = 0, virtualCount = 0;
-            GeomIntersectLineLine(rowLine, columnLine, &realCount, 1, &real, &virtualCount, 1,
-                                  &virtualPoint);
-            if (realCount == 0 && virtualCount == 0)
+            GeomHitBuffer<1, 1> hits;
+            GeomIntersectLineLine(rowLine, columnLine, hits.Hits());
+            if (hits.realCount == 0 && hits.virtualCount == 0)
                 continue;
-            const GeomPoint node = realCount > 0 ? real : virtualPoint;
+            const GeomPoint node = hits.realCount > 0 ? hits.real[0] : hits.virtuals[0];
             ElementTransform placement;
             GeomMakeTransform({0.0, 0.0}, params.Rotation, params.ScaleX, params.ScaleY, 0, node,
                               &placement);

@@ -112,9 +112,7 @@ void SortAlong(GeomPoint a, GeomPoint b, std::vector<GeomPoint>& points) {
 std::vector<GeomPoint> CircleHits(GeomPoint a, GeomPoint b, const GeomCircleData& circle,
                                   bool extended) {
     GeomHitBuffer<2, 2> hits;
-    GeomIntersectLineCircle(GeomSegmentData{a.x, a.y, b.x, b.y}, circle, &hits.realCount,
-                            hits.realRoom, hits.real, &hits.virtualCount, hits.virtualRoom,
-                            hits.virtuals);
+    GeomIntersectLineCircle(GeomSegmentData{a.x, a.y, b.x, b.y}, circle, hits.Hits());
     std::vector<GeomPoint> out(hits.real, hits.real + hits.realCount);
     if (extended) {
         out.insert(out.end(), hits.virtuals, hits.virtuals + hits.virtualCount);
@@ -132,8 +130,7 @@ std::vector<GeomPoint> ChildHits(GeomPoint a, GeomPoint b, const CDrawElement& c
         GeomSegmentData other{};
         static_cast<const CLineElement&>(child).GetData(other.x1, other.y1, other.x2, other.y2);
         GeomHitBuffer<1, 1> hits;
-        GeomIntersectLineLine(s, other, &hits.realCount, hits.realRoom, hits.real,
-                              &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+        GeomIntersectLineLine(s, other, hits.Hits());
         out.assign(hits.real, hits.real + hits.realCount);
         break;
     }
@@ -142,8 +139,7 @@ std::vector<GeomPoint> ChildHits(GeomPoint a, GeomPoint b, const CDrawElement& c
         static_cast<const CArcElement&>(child).GetData(arc.cx, arc.cy, arc.radius, arc.start,
                                                        arc.end);
         GeomHitBuffer<2, 2> hits;
-        GeomIntersectLineArc(s, arc, &hits.realCount, hits.realRoom, hits.real, &hits.virtualCount,
-                             hits.virtualRoom, hits.virtuals);
+        GeomIntersectLineArc(s, arc, hits.Hits());
         out.assign(hits.real, hits.real + hits.realCount);
         break;
     }
@@ -167,8 +163,8 @@ std::vector<GeomPoint> ChildHits(GeomPoint a, GeomPoint b, const CDrawElement& c
         int realCount = 0;
         int virtualCount = 0;
         GeomPoint unused{};
-        GeomIntersectLinePolyline(s, n, points.data(), &realCount, n + 1, real.data(),
-                                  &virtualCount, 0, &unused);
+        GeomIntersectLinePolyline(s, n, points.data(),
+                                  {&realCount, n + 1, real.data(), &virtualCount, 0, &unused});
         out.assign(real.begin(), real.begin() + realCount);
         break;
     }
