@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kDegree = 0.017453292519943295;
-
 GeomPoint Add(GeomPoint a, GeomPoint b) {
     return {a.x + b.x, a.y + b.y};
 }
@@ -159,7 +156,7 @@ GeomPoint ObliqueFoot(GeomPoint p0, GeomPoint p1, double angle, GeomPoint d) {
         a += GeomTwoPi;
     }
     double t = 0.0;
-    if (std::fabs(a - kHalfPi) >= 0.01 && std::fabs(a - 3.0 * kHalfPi) >= 0.01) {
+    if (std::fabs(a - GeomHalfPi) >= 0.01 && std::fabs(a - 3.0 * GeomHalfPi) >= 0.01) {
         t = std::tan(a) * h;
     }
     if (GeomCross(u, Sub(d, p0)) < 0.0) {
@@ -230,7 +227,7 @@ int DrawDimTerminators(const DimensionStyle& style, int reversed, int count, Geo
         case 3:
         case 5:
         case 6: {
-            const double half = (type == 2 || type == 5 ? 15.0 : 30.0) * kDegree;
+            const double half = (type == 2 || type == 5 ? 15.0 : 30.0) * GeomDegreesToRadians;
             const GeomPoint left = Polar(end, theta + half, distance);
             const GeomPoint right = Polar(end, theta - half, distance);
             result |= Line(left, end);
@@ -241,16 +238,16 @@ int DrawDimTerminators(const DimensionStyle& style, int reversed, int count, Geo
             break;
         }
         case 4:
-            result |=
-                Line(Polar(end, theta + 45.0 * kDegree, s), Polar(end, theta + 45.0 * kDegree, -s));
+            result |= Line(Polar(end, theta + 45.0 * GeomDegreesToRadians, s),
+                           Polar(end, theta + 45.0 * GeomDegreesToRadians, -s));
             break;
         case 7:
             result |= DrawCircle(0, 1.0, end.x, end.y, s / 2.0);
             break;
         case 8:
         case 9: {
-            const double half = (type == 8 ? 15.0 : 30.0) * kDegree;
-            const bool leftward = theta > kHalfPi && theta <= 3.0 * kHalfPi;
+            const double half = (type == 8 ? 15.0 : 30.0) * GeomDegreesToRadians;
+            const bool leftward = theta > GeomHalfPi && theta <= 3.0 * GeomHalfPi;
             result |= Line(end, Polar(end, leftward ? theta - half : theta + half, distance));
             break;
         }

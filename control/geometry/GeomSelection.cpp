@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kTwoOverPi = 0.6366197723675814;
-
 // Elliptic arcs are sampled with G chords per quarter turn of their span; a span far beyond one
 // turn (angles that were never normalised) counts as this many quarter turns at most, so that
 // the chord count stays bounded.
@@ -168,7 +166,7 @@ int EllipseArcQuarterChords(double start, double end, int divisions) {
         span += GeomTwoPi;
     if (!std::isfinite(span))
         return 0;
-    double g = span * divisions * kTwoOverPi;
+    double g = span * divisions * GeomTwoOverPi;
     // A start far beyond the end (a damaged record) gives a negative span: no share.
     g = std::clamp(g, 0.0, kMaxEllipseArcQuarterTurns * divisions);
     return std::max(static_cast<int>(g), divisions);

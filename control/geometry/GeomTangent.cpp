@@ -1,10 +1,10 @@
 // Tangent arcs (fillets), tangent points from a point and common tangent lines of lines,
 // circles and arcs, built on the pairwise intersections of offset lines and circles.
 #include "geometry/GeomTangent.h"
+#include "geometry/GeomTolerance.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace {
@@ -37,7 +37,7 @@ public:
         const double a2 = GeomVectorAngle(d2);
         double start = std::min(a1, a2);
         double end = std::max(a1, a2);
-        if (end - start > std::numbers::pi)
+        if (end - start > GeomPi)
             std::swap(start, end);
         m_arcs[m_count++] = {centre, start, end};
     }

@@ -21,9 +21,9 @@
 namespace {
 
 // Scales further apart than this turn an arc into an elliptic arc.
-constexpr double UniformScaleTolerance = 0.00002;
+constexpr double UniformScaleTolerance = GeomPointTolerance;
 // A handle this close to an end of the arc is that end.
-constexpr double EndTolerance = 0.00002;
+constexpr double EndTolerance = GeomPointTolerance;
 // Angles this large are first reduced by the floating remainder, so that normalising never
 // runs for long; smaller ones are stepped by 2pi as they always were.
 constexpr double SteppedAngleLimit = 1024 * GeomTwoPi;

@@ -11,6 +11,7 @@
 
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 
@@ -19,7 +20,7 @@
 namespace {
 
 // Scales further apart than this turn a circle into an ellipse.
-constexpr double UniformScaleTolerance = 0.00002;
+constexpr double UniformScaleTolerance = GeomPointTolerance;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 
@@ -18,7 +19,7 @@
 namespace {
 
 // Scales closer than this count as uniform: the radii are then simply scaled.
-constexpr double UniformScaleTolerance = 0.00002;
+constexpr double UniformScaleTolerance = GeomPointTolerance;
 
 // A shape radius below GeomEpsilon (or no number at all) cannot be drawn or tested.
 bool UsableRadius(double r) {

@@ -10,6 +10,7 @@
 
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 
@@ -20,7 +21,7 @@
 namespace {
 
 // First and last vertex closer than this make a closed polyline.
-constexpr double ClosedTolerance = 0.00002;
+constexpr double ClosedTolerance = GeomPointTolerance;
 // Clipped segments whose ends lie closer than this are joined into one chain.
 constexpr double ChainTolerance = 0.00001;
 

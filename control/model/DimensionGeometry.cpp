@@ -27,13 +27,8 @@
 
 namespace {
 
-constexpr double DegreesToRadians = 0.017453292519943295;
-constexpr double RadiansToDegrees = 57.29577951308232;
 // An oblique angle this close to a quarter or three quarters of a turn draws no slant.
 constexpr double ObliqueRightAngleSlack = 0.01;
-// Bounds of the half-turn in which a direction reads upside down.
-constexpr double UprightLow = 1.5708163267948965;
-constexpr double UprightHigh = 4.71240898038469;
 // Two directions from the circle point closer than this count as one (radians).
 constexpr double SameSideTolerance = 0.01;
 // The mark of diameter values, "φ" in code page 932.
@@ -62,7 +57,7 @@ GeomPoint PolarDegrees(GeomPoint p, double degrees, double dist) {
     } else if (degrees < 0.0) {
         degrees += 360.0;
     }
-    return Polar(p, degrees * DegreesToRadians, dist);
+    return Polar(p, degrees * GeomDegreesToRadians, dist);
 }
 // Foot of p on the line a-b; p itself when the line has no length.
 GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
@@ -81,7 +76,7 @@ double Wrapped(double angle) {
 }
 // A direction that reads upside down turned by half a turn.
 double Upright(double angle) {
-    return angle > UprightLow && angle < UprightHigh ? angle - GeomPi : angle;
+    return angle > DimensionUprightLow && angle < DimensionUprightHigh ? angle - GeomPi : angle;
 }
 
 // Keeps the drawing state's current colour, line type and width and gives them back at the
@@ -263,11 +258,11 @@ void CDimensionElement::AddArrowHeads(int n, GeomPoint tip1, GeomPoint tip2) {
     if (theta >= GeomTwoPi) {
         theta -= GeomTwoPi;
     }
-    const double degrees = theta * RadiansToDegrees;
+    const double degrees = theta * GeomRadiansToDegrees;
     const double size = m_style.m_ArrowSize;
     const int type = m_style.m_ArrowType;
     // Half heads keep to one side of the line as read upright.
-    const bool flipped = theta > 1.5707963267948966 && theta <= 4.71238898038469;
+    const bool flipped = theta > GeomHalfPi && theta <= 3.0 * GeomHalfPi;
     const GeomPoint tips[2] = {tip1, tip2};
     for (int i = 0; i < std::min(n, 2); ++i) {
         const GeomPoint tip = tips[i];
@@ -600,7 +595,7 @@ int CDimensionElement::BuildAngular() {
         start = higher;
         end = lower;
     } else if (!(start < end)) {
-        start = Wrapped(end - DegreesToRadians);
+        start = Wrapped(end - GeomDegreesToRadians);
     }
     const double sweep = end > start ? end - start : end - start + GeomTwoPi;
 

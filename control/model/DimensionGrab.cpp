@@ -10,23 +10,18 @@
 
 #include "geometry/GeomTolerance.h"
 
-#include "model/CTextElement.h"
-#include "model/CUserAreaRecord.h"
 #include "draw/CDrawSettings.h"
 #include "draw/CRubberBand.h"
 #include "draw/GrabSet.h"
+#include "model/CTextElement.h"
+#include "model/CUserAreaRecord.h"
+#include "model/DimensionText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
-
-constexpr double HalfPi = GeomPi / 2.0;
-constexpr double OneDegree = 0.017453292519943295;
-// Bounds of the half-turn in which a text would read upside down.
-constexpr double UprightLow = 1.5708163267948965;
-constexpr double UprightHigh = 4.71240898038469;
 
 // The grab handling owns the figures it pushes.
 constexpr std::int32_t GrabOwner = 1;
@@ -219,7 +214,7 @@ AngleSpan SpanOf(const Inputs& in) {
         end = lower;
         sFirst = angleS >= angleE;
     } else if (!(start < end)) {
-        start = Wrapped(end - OneDegree);
+        start = Wrapped(end - GeomDegreesToRadians);
     }
     const double sweep = end > start ? end - start : end - start + GeomTwoPi;
     return AngleSpan{start, sweep, sFirst};
@@ -567,11 +562,11 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
         }
         const GeomPoint u = Times(Minus(line.f2, line.f1), 1.0 / length);
         double textAngle = GeomVectorAngle(u);
-        if (textAngle > UprightLow && textAngle < UprightHigh) {
+        if (textAngle > DimensionUprightLow && textAngle < DimensionUprightHigh) {
             textAngle -= GeomPi;
         }
         const GeomPoint offset = Minus(p, line.f1);
-        FlipTextSide(in.style, GeomDot(Polar({0.0, 0.0}, textAngle + HalfPi, 1.0), offset));
+        FlipTextSide(in.style, GeomDot(Polar({0.0, 0.0}, textAngle + GeomHalfPi, 1.0), offset));
         const double along = TextAlong(GeomDot(u, offset), 0.0, length, halfLength, in.placement);
         in.SetDisplay(Plus(line.f1, Times(u, along)));
         return true;

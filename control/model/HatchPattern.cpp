@@ -26,8 +26,6 @@ namespace HatchPattern {
 
 namespace {
 
-constexpr double HalfPi = 1.5707963267948966;
-constexpr double DegreesToRadians = 0.017453292519943295;
 // The pattern file is read as through a value buffer of 128 characters.
 constexpr std::size_t PatternValueBytes = 127;
 
@@ -223,7 +221,7 @@ int ReadPattern(const std::string& patternFile, const std::string& patternName,
         HatchLineFamily f;
         f.Blank = v[0] * scale;
         f.Solid = v[1] * scale;
-        f.Angle = v[2] * DegreesToRadians;
+        f.Angle = v[2] * GeomDegreesToRadians;
         if (f.Angle < 0.0)
             f.Angle += GeomTwoPi;
         if (f.Angle > GeomTwoPi)
@@ -262,8 +260,8 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
         if (t > GeomTwoPi)
             t -= GeomTwoPi;
         const GeomPoint d{std::cos(t), std::sin(t)};
-        const GeomPoint n{std::cos(t + HalfPi), std::sin(t + HalfPi)};
-        double back = t - HalfPi;
+        const GeomPoint n{std::cos(t + GeomHalfPi), std::sin(t + GeomHalfPi)};
+        double back = t - GeomHalfPi;
         if (back < 0.0)
             back += GeomTwoPi;
 

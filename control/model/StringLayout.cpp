@@ -18,6 +18,7 @@
 
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomIntersect.h"
+#include "geometry/GeomTolerance.h"
 
 #include <algorithm>
 #include <array>
@@ -27,10 +28,6 @@
 
 namespace {
 
-constexpr double HalfPi = 1.5707963267948966;
-constexpr double FullTurn = 6.283185307179586;
-constexpr double DegreesToRadians = 0.017453292519943295;
-constexpr double RadiansToDegrees = 57.29577951308232;
 // A negative frame size below this asks for a minimum box.
 constexpr double MinimumBoxThreshold = -1.1920928955078125e-7;
 // The half heads lie on the upper side of a leader that leaves the arrow towards the right.
@@ -90,7 +87,7 @@ double Wrap(double a, double period) {
 
 GeomPoint Polar(GeomPoint base, double degrees, double dist) {
     GeomPoint p{};
-    GeomPolarPoint(base, degrees * DegreesToRadians, dist, &p);
+    GeomPolarPoint(base, degrees * GeomDegreesToRadians, dist, &p);
     return p;
 }
 
@@ -235,9 +232,9 @@ StringLayoutAxes MakeStringLayoutAxes(const TextStyle& style) {
     StringLayoutAxes axes;
     const bool vertical = style.m_Direction != 0;
     const double theta = style.m_Angle;
-    axes.angle = vertical ? Wrap(theta - HalfPi, FullTurn) : theta;
+    axes.angle = vertical ? Wrap(theta - GeomHalfPi, GeomTwoPi) : theta;
     axes.along = GeomPoint{std::cos(axes.angle), std::sin(axes.angle)};
-    const double downAngle = Wrap(axes.angle - HalfPi, FullTurn);
+    const double downAngle = Wrap(axes.angle - GeomHalfPi, GeomTwoPi);
     axes.down = GeomPoint{std::cos(downAngle), std::sin(downAngle)};
     axes.thickness = vertical ? style.m_Width : style.m_Height;
     return axes;
@@ -294,7 +291,7 @@ int CStringElement::MakePolygon(int sides, int orientation, double apothem, doub
     if (sides != 3 && sides != 6) {
         return 0;
     }
-    double base = static_cast<double>(m_textStyle.m_Angle) * RadiansToDegrees;
+    double base = static_cast<double>(m_textStyle.m_Angle) * GeomRadiansToDegrees;
     if (m_textStyle.m_Direction != 0) {
         base = Wrap(base - 90.0, 360.0);
     }
@@ -311,7 +308,7 @@ int CStringElement::MakePolygon(int sides, int orientation, double apothem, doub
             first -= 360.0;
         }
     }
-    const double radius = apothem / std::cos(step / 2 * DegreesToRadians);
+    const double radius = apothem / std::cos(step / 2 * GeomDegreesToRadians);
     for (int i = 0; i < sides; ++i) {
         double a = first + i * step;
         if (a > 360.0) {
@@ -723,7 +720,7 @@ namespace {
 // `phi` (radians); `first` chooses the side of a half head.
 void AddArrowHead(CStringElement& string, int kind, GeomPoint p, double phi, double size,
                   bool first) {
-    const double psi = phi * RadiansToDegrees;
+    const double psi = phi * GeomRadiansToDegrees;
     double alpha = 0.0;
     switch (kind) {
     case Arrow::Open15:
@@ -795,7 +792,7 @@ int CStringElement::BuildLeader(int) {
     const GeomPoint p0{m_xs[0], m_ys[0]};
     const GeomPoint p1{m_xs[1], m_ys[1]};
     double phi = GeomVectorAngle(GeomPoint{p1.x - p0.x, p1.y - p0.y});
-    if (phi >= FullTurn) {
+    if (phi >= GeomTwoPi) {
         phi = 0.0;
     }
     const int frameType = lf.m_FrameType;

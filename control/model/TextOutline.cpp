@@ -12,6 +12,7 @@
 
 #include "geometry/GeomCurves.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/text/Cp932.h"
@@ -33,7 +34,7 @@ constexpr double OutlineUnitScale = static_cast<double>(0.005f);
 // either side directly.
 constexpr std::uint16_t MaxQuadraticPoints = 25;
 // Curve pieces whose chord is shorter than this add nothing.
-constexpr double MinChord = 0.00002;
+constexpr double MinChord = GeomPointTolerance;
 constexpr std::size_t ContourHeaderSize = 16;
 constexpr std::size_t CurveHeaderSize = 4;
 constexpr std::size_t RecordPointSize = 8;
