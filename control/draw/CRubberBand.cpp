@@ -166,7 +166,7 @@ int CRubberBand::SetRubber(std::int32_t type, std::int32_t owner) {
     }
     pending->m_Owner = owner;
     pending->m_Type = type;
-    if (type == 4 && pending->PointCount() > 1) {
+    if (type == RubberCenterArc && pending->PointCount() > 1) {
         m_ArcMiddle = Fp(*pending, 2);
     }
     ++m_Depth;
@@ -270,55 +270,55 @@ int CRubberBand::DrawTop(const RubberEntry& e, GeomPoint c) {
         return DrawDimRubber(e, previewClass, use, c);
     }
     switch (e.m_Type) {
-    case 1:
+    case RubberLine:
         return DrawLineRubber(e, c);
-    case 2:
+    case RubberCircle:
         return DrawCircleRubber(e, c);
-    case 3:
+    case RubberCircle3P:
         return DrawCircle3PRubber(e, c);
-    case 4:
+    case RubberCenterArc:
         return DrawCenterArcRubber(e, c);
-    case 5:
+    case RubberArc3P:
         return DrawArc3PRubber(e, c);
-    case 6:
+    case RubberEllipse:
         return DrawEllipseRubber(e, c);
-    case 7:
+    case RubberRectangle:
         return DrawRectRubber(e, c);
-    case 8:
-    case 9:
-    case 33:
-    case 34:
+    case RubberPolyline:
+    case RubberPolygon:
+    case RubberPolylineVertex:
+    case RubberPolygonVertex:
         return DrawPolyRubber(e, c);
-    case 27:
-    case 35:
+    case RubberSpline:
+    case RubberSplineVertex:
         return DrawSplineRubber(e, c);
-    case 28:
-    case 32:
+    case RubberBezier:
+    case RubberBezierVertex:
         return DrawBezierRubber(e, c);
-    case 29:
+    case RubberCornerStretch:
         return DrawCornerStretchRubber(e, c);
-    case 30:
+    case RubberEdgeStretch:
         return DrawEdgeStretchRubber(e, c);
-    case 31:
+    case RubberArcMid:
         return DrawArcMidRubber(e, c);
-    case 36:
+    case RubberFrameRotate:
         return DrawFrameRotateRubber(e, c);
-    case 37:
+    case RubberFrameMove:
         return DrawFrameMoveRubber(e, c);
-    case 38:
+    case RubberSectorMove:
         return DrawSectorMoveRubber(e, c);
-    case 39:
+    case RubberSectorStretch:
         return DrawSectorStretchRubber(e, c);
-    case 40:
+    case RubberSectorArc:
         return DrawSectorArcRubber(e, c);
-    case 42:
+    case RubberPrism:
         return DrawPrismRubber(e, c);
-    case 43:
+    case RubberBox:
         return DrawBoxRubber(e, c);
-    case 44:
+    case RubberParallelogram:
         return DrawParallelogramRubber(e, c);
-    case 46:
-    case 47:
+    case RubberRegularPolygonEdge:
+    case RubberRegularPolygonVertex:
         return DrawRegularPolygonRubber(e, c);
     default:
         return 0;
@@ -430,8 +430,9 @@ int CRubberBand::DrawPolyRubber(const RubberEntry& e, GeomPoint c) {
     if (n < 1) {
         return 0;
     }
-    const bool replacing = (e.m_Type == 33 || e.m_Type == 34) && e.m_Parameter != 0;
-    const bool closed = e.m_Type == 9 || e.m_Type == 34;
+    const bool replacing =
+        (e.m_Type == RubberPolylineVertex || e.m_Type == RubberPolygonVertex) && e.m_Parameter != 0;
+    const bool closed = e.m_Type == RubberPolygon || e.m_Type == RubberPolygonVertex;
     const std::vector<GeomPoint> points =
         replacing ? PointsWithReplaced(e, e.m_Parameter, c) : PointsThenPointer(e, c);
     int result = Polyline(points);
@@ -442,7 +443,7 @@ int CRubberBand::DrawPolyRubber(const RubberEntry& e, GeomPoint c) {
 }
 
 int CRubberBand::DrawSplineRubber(const RubberEntry& e, GeomPoint c) {
-    const bool replacing = e.m_Type == 35;
+    const bool replacing = e.m_Type == RubberSplineVertex;
     if (e.PointCount() < (replacing ? 3 : 2)) {
         return 0;
     }
@@ -452,7 +453,7 @@ int CRubberBand::DrawSplineRubber(const RubberEntry& e, GeomPoint c) {
 }
 
 int CRubberBand::DrawBezierRubber(const RubberEntry& e, GeomPoint c) {
-    const bool replacing = e.m_Type == 32;
+    const bool replacing = e.m_Type == RubberBezierVertex;
     if (e.PointCount() < (replacing ? 3 : 2)) {
         return 0;
     }
@@ -795,7 +796,7 @@ int CRubberBand::DrawRegularPolygonRubber(const RubberEntry& e, GeomPoint c) {
     }
     const GeomPoint centre = Fp(e, 1);
     GeomPoint q = c;
-    if (e.m_Type == 46) {
+    if (e.m_Type == RubberRegularPolygonEdge) {
         const GeomPoint r = Sub(c, centre);
         if (Length(r) < GeomPointTolerance) {
             return 0;

@@ -126,10 +126,17 @@ bool DimRubberClass(int type, int& previewClass, int& use) {
         int use;
     };
     static constexpr Row rows[] = {
-        {10, 0, 1}, {11, 0, 2}, {1000, 0, -1}, {12, 1, 1},    {13, 1, 2}, {1001, 1, -1},
-        {14, 2, 1}, {15, 2, 2}, {45, -2, 2},   {1002, 2, -1}, {16, 3, 1}, {17, 3, 2},
-        {18, 4, 1}, {19, 4, 2}, {20, 5, 1},    {21, 5, 2},    {22, 5, 3}, {23, 7, 1},
-        {24, 7, 2}, {25, 6, 0}, {1003, 6, 1},  {1004, 6, 2},
+        {RubberDimHorizontalSecond, 0, 1}, {RubberDimHorizontalLine, 0, 2},
+        {RubberDimHorizontalPoint, 0, -1}, {RubberDimVerticalSecond, 1, 1},
+        {RubberDimVerticalLine, 1, 2},     {RubberDimVerticalPoint, 1, -1},
+        {RubberDimAlignedSecond, 2, 1},    {RubberDimAlignedLine, 2, 2},
+        {RubberDimDirectedLine, -2, 2},    {RubberDimAlignedPoint, 2, -1},
+        {RubberDimRadius, 3, 1},           {RubberDimRadiusAlong, 3, 2},
+        {RubberDimDiameter, 4, 1},         {RubberDimDiameterAlong, 4, 2},
+        {RubberDimCircleLeader, 5, 1},     {RubberDimCircleLeaderOne, 5, 2},
+        {RubberDimCircleLeaderTwo, 5, 3},  {RubberDimLineLeader, 7, 1},
+        {RubberDimLineLeaderFrom, 7, 2},   {RubberDimAngle, 6, 0},
+        {RubberDimAngleFirstArm, 6, 1},    {RubberDimAngleSecondArm, 6, 2},
     };
     for (const Row& row : rows) {
         if (row.type == type) {

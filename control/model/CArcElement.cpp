@@ -309,16 +309,16 @@ int CArcElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& 
         // Dragging the start: the arc through the end, the middle and the cursor.
         band.SetFixedPoint(1, end.x, end.y);
         band.SetFixedPoint(2, middle.x, middle.y);
-        band.SetRubber(5, 1);
+        band.SetRubber(RubberArc3P, 1);
     } else if (GeomDistance2P(handle, end) < EndTolerance) {
         band.SetFixedPoint(1, start.x, start.y);
         band.SetFixedPoint(2, middle.x, middle.y);
-        band.SetRubber(5, 1);
+        band.SetRubber(RubberArc3P, 1);
     } else {
         // Dragging the middle: the arc from the start through the cursor to the end.
         band.SetFixedPoint(1, start.x, start.y);
         band.SetFixedPoint(2, end.x, end.y);
-        band.SetRubber(31, 1);
+        band.SetRubber(RubberArcMid, 1);
     }
     return 1;
 }

@@ -231,7 +231,7 @@ int CCircleElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
         return 0;
     }
     band.SetFixedPoint(1, m_cx, m_cy);
-    band.SetRubber(2, 1);
+    band.SetRubber(RubberCircle, 1);
     return 1;
 }
 

@@ -96,7 +96,7 @@ int FrameDrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) {
     const GeomPoint& tr = c[3];
     GeomPoint first{};
     GeomPoint second{};
-    std::int32_t type = FrameCornerRubber;
+    std::int32_t type = RubberCornerStretch;
     switch (set.m_HandleKinds[static_cast<std::size_t>(handleIndex)]) {
     case FramePosition::TopLeft:
         first = br;
@@ -117,22 +117,22 @@ int FrameDrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) {
     case FramePosition::LeftMiddle:
         first = br;
         second = tr;
-        type = FrameEdgeRubber;
+        type = RubberEdgeStretch;
         break;
     case FramePosition::BottomMiddle:
         first = tl;
         second = tr;
-        type = FrameEdgeRubber;
+        type = RubberEdgeStretch;
         break;
     case FramePosition::RightMiddle:
         first = tl;
         second = bl;
-        type = FrameEdgeRubber;
+        type = RubberEdgeStretch;
         break;
     case FramePosition::TopMiddle:
         first = bl;
         second = br;
-        type = FrameEdgeRubber;
+        type = RubberEdgeStretch;
         break;
     default:
         return 0;

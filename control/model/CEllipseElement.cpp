@@ -284,7 +284,7 @@ int CEllipseElement::AxisGrabDrag(const GrabSet& set, int handleIndex, double cx
     const GeomPoint& kept = nearest >= 2 ? ends[0] : ends[2];
     band.SetFixedPoint(1, cx, cy);
     band.SetFixedPoint(2, kept.x, kept.y);
-    band.SetRubber(6, 1);
+    band.SetRubber(RubberEllipse, 1);
     return 1;
 }
 

@@ -355,7 +355,7 @@ int CPolylineElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberB
         }
     }
     band.SetFixedPoint(static_cast<std::int16_t>(-moving), 0.0, 0.0);
-    band.SetRubber(33, 1);
+    band.SetRubber(RubberPolylineVertex, 1);
     return 1;
 }
 

@@ -28,9 +28,6 @@ namespace {
 constexpr int DrawModeXorNoBottom = -3;
 
 // Rubber types of the string's handle drags.
-constexpr std::int32_t RubberLine = 1;
-constexpr std::int32_t RubberPolylineVertex = 33;
-constexpr std::int32_t RubberMovedBox = 37;
 
 // Handle indices of the string's grab set (the box handles are 2 to LastBoxHandle).
 constexpr int MoveHandle = 0;
@@ -337,7 +334,7 @@ int CStringElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
         band.SetFixedPoint(4, xmax, ymax);
         band.SetFixedPoint(5, xmin, ymax);
         band.SetFixedPoint(6, xmin, ymin);
-        band.SetRubber(RubberMovedBox, 1);
+        band.SetRubber(RubberFrameMove, 1);
         return 1;
     }
     if (handleIndex <= LastBoxHandle) {
@@ -353,28 +350,28 @@ int CStringElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
         Drag drag{};
         switch (set.m_HandleKinds[static_cast<std::size_t>(handleIndex)]) {
         case GrabCode::TopLeft:
-            drag = {4, 5, FrameCornerRubber};
+            drag = {4, 5, RubberCornerStretch};
             break;
         case GrabCode::LeftMiddle:
-            drag = {4, 3, FrameEdgeRubber};
+            drag = {4, 3, RubberEdgeStretch};
             break;
         case GrabCode::BottomLeft:
-            drag = {3, 2, FrameCornerRubber};
+            drag = {3, 2, RubberCornerStretch};
             break;
         case GrabCode::BottomMiddle:
-            drag = {2, 3, FrameEdgeRubber};
+            drag = {2, 3, RubberEdgeStretch};
             break;
         case GrabCode::BottomRight:
-            drag = {2, 3, FrameCornerRubber};
+            drag = {2, 3, RubberCornerStretch};
             break;
         case GrabCode::RightMiddle:
-            drag = {2, 5, FrameEdgeRubber};
+            drag = {2, 5, RubberEdgeStretch};
             break;
         case GrabCode::TopRight:
-            drag = {5, 4, FrameCornerRubber};
+            drag = {5, 4, RubberCornerStretch};
             break;
         case GrabCode::TopMiddle:
-            drag = {5, 4, FrameEdgeRubber};
+            drag = {5, 4, RubberEdgeStretch};
             break;
         default:
             return 1;

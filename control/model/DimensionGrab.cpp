@@ -26,23 +26,6 @@ namespace {
 // The grab handling owns the figures it pushes.
 constexpr std::int32_t GrabOwner = 1;
 // Rubber figures of the dimension handles.
-constexpr std::int32_t RubberHorizontalLine = 11;
-constexpr std::int32_t RubberVerticalLine = 13;
-constexpr std::int32_t RubberAlignedLine = 15;
-constexpr std::int32_t RubberRadius = 16;
-constexpr std::int32_t RubberRadiusAlong = 17;
-constexpr std::int32_t RubberDiameter = 18;
-constexpr std::int32_t RubberCircleLeader = 20; // 21 and 22 with one and two given points
-constexpr std::int32_t RubberLineLeader = 23;
-constexpr std::int32_t RubberLineLeaderFrom = 24;
-constexpr std::int32_t RubberAngleArc = 25;
-constexpr std::int32_t RubberMoveBox = 37;
-constexpr std::int32_t RubberDirectedLine = 45;
-constexpr std::int32_t RubberHorizontalPoint = 1000;
-constexpr std::int32_t RubberVerticalPoint = 1001;
-constexpr std::int32_t RubberAlignedPoint = 1002;
-constexpr std::int32_t RubberAngleFirstArm = 1003;
-constexpr std::int32_t RubberAngleSecondArm = 1004;
 
 // The line handles sit this share of the dimension line's length in from its ends.
 constexpr double LineHandleShare = 0.125;
@@ -676,31 +659,31 @@ int CDimensionElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
             } else {
                 SetFixedPoints(band, {stays, d1});
             }
-            type = in.kind == KindHorizontal ? RubberHorizontalPoint
-                   : in.kind == KindVertical ? RubberVerticalPoint
-                                             : RubberAlignedPoint;
+            type = in.kind == KindHorizontal ? RubberDimHorizontalPoint
+                   : in.kind == KindVertical ? RubberDimVerticalPoint
+                                             : RubberDimAlignedPoint;
         } else if (handle->role == Role::Text) {
             if (in.kind == KindAligned) {
                 const LengthLine line = LineOf(in);
                 SetFixedPoints(band, {line.f1, line.f2});
-                type = RubberLineLeader;
+                type = RubberDimLineLeader;
             } else if (SetTextBox(band, *this, grabbed)) {
-                type = RubberMoveBox;
+                type = RubberFrameMove;
             }
         } else if (in.kind == KindAligned && in.defCount == 2) {
             SetFixedPoints(band, {p1, p2, d1, in.Def(1)});
             if (hasDisplay) {
                 band.SetFixedPoint(5, display.x, display.y);
             }
-            type = RubberDirectedLine;
+            type = RubberDimDirectedLine;
         } else {
             SetFixedPoints(band, {p1, p2});
             if (hasDisplay) {
                 band.SetFixedPoint(3, display.x, display.y);
             }
-            type = in.kind == KindHorizontal ? RubberHorizontalLine
-                   : in.kind == KindVertical ? RubberVerticalLine
-                                             : RubberAlignedLine;
+            type = in.kind == KindHorizontal ? RubberDimHorizontalLine
+                   : in.kind == KindVertical ? RubberDimVerticalLine
+                                             : RubberDimAlignedLine;
         }
         break;
     }
@@ -710,13 +693,13 @@ int CDimensionElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
         if (handle->role == Role::Turn && in.kind == KindRadius) {
             // The pointer turns the dimension; its line keeps its length.
             SetFixedPoints(band, {p1, onRadius, d1});
-            type = RubberRadius;
+            type = RubberDimRadius;
         } else if (handle->role == Role::Reach && in.kind == KindDiameter) {
             SetFixedPoints(band, {p1, onRadius, d1});
-            type = RubberRadiusAlong;
+            type = RubberDimRadiusAlong;
         } else {
             SetFixedPoints(band, {p1, onRadius});
-            type = in.kind == KindRadius ? RubberRadius : RubberDiameter;
+            type = in.kind == KindRadius ? RubberDimRadius : RubberDimDiameter;
         }
         break;
     }
@@ -724,11 +707,11 @@ int CDimensionElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
         const GeomPoint onRadius{p1.x + in.base[2], p1.y};
         if (handle->role == Role::Text) {
             if (SetTextBox(band, *this, grabbed)) {
-                type = RubberMoveBox;
+                type = RubberFrameMove;
             }
         } else {
             SetFixedPoints(band, {p1, onRadius, d1, in.Def(1)});
-            type = RubberCircleLeader + handle->point;
+            type = RubberDimCircleLeader + handle->point;
         }
         break;
     }
@@ -738,23 +721,23 @@ int CDimensionElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
         const GeomPoint second = span.sFirst ? in.Base(2) : in.Base(1);
         if (handle->role == Role::Text) {
             if (SetTextBox(band, *this, grabbed)) {
-                type = RubberMoveBox;
+                type = RubberFrameMove;
             }
         } else if (handle->role == Role::Line1 || handle->role == Role::Line2) {
             SetFixedPoints(band, {first, p1, second, d1});
-            type = RubberAngleArc;
+            type = RubberDimAngle;
         } else {
             // The leg of base point 2 is handle 1; the figure names the span's first arm.
             const bool draggingFirst = (handle->role == Role::Measured1) == span.sFirst;
             SetFixedPoints(band, {draggingFirst ? second : first, p1, d1});
-            type = draggingFirst ? RubberAngleFirstArm : RubberAngleSecondArm;
+            type = draggingFirst ? RubberDimAngleFirstArm : RubberDimAngleSecondArm;
         }
         break;
     }
     case KindChamfer:
         // The edge, and the leader from it to the grabbed point, which the pointer takes on.
         SetFixedPoints(band, {p1, p2, grabbed});
-        type = RubberLineLeaderFrom;
+        type = RubberDimLineLeaderFrom;
         break;
     default:
         break;

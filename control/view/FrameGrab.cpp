@@ -31,15 +31,6 @@ constexpr double RingGap = 0.0017453292519943296;
 // Sector outlines: one chord per 6 degrees of sweep.
 constexpr double ChordsPerRadian = 9.549296585513721;
 
-// Rubber types of the frame feedback.
-constexpr std::int32_t RubberCornerStretch = 29;
-constexpr std::int32_t RubberEdgeStretch = 30;
-constexpr std::int32_t RubberFrameRotate = 36;
-constexpr std::int32_t RubberFrameMove = 37;
-constexpr std::int32_t RubberSectorMove = 38;
-constexpr std::int32_t RubberSectorStretch = 39;
-constexpr std::int32_t RubberSectorArc = 40;
-
 GeomPoint Minus(GeomPoint a, GeomPoint b) {
     return GeomPoint{a.x - b.x, a.y - b.y};
 }

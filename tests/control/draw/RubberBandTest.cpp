@@ -151,9 +151,9 @@ TEST_F(Rubber, PendingEntryGrowsAndTakesTheParameter) {
 TEST_F(Rubber, TenEntriesAtMostAndNoWritesBeyondThem) {
     for (int i = 0; i < CRubberBand::MaxEntries; ++i) {
         ASSERT_EQ(m_band.SetFixedPoint(1, i, i), 1);
-        ASSERT_EQ(m_band.SetRubber(1, 0), 1);
+        ASSERT_EQ(m_band.SetRubber(RubberLine, 0), 1);
     }
-    EXPECT_EQ(m_band.SetRubber(1, 0), 0);
+    EXPECT_EQ(m_band.SetRubber(RubberLine, 0), 0);
     // No pending entry is left: the points and the parameter are refused, nothing changes.
     EXPECT_EQ(m_band.SetFixedPoint(5, 1, 1), 0);
     EXPECT_EQ(m_band.SetFixedPoint(-3, 0, 0), 0);
@@ -189,7 +189,7 @@ TEST_F(Rubber, PoppedEntryBecomesPendingWithItsParameterButNoPoints) {
     ASSERT_EQ(m_band.ResetRubber(&m_dc, 0), 1);
     EXPECT_EQ(m_band.GetPending().PointCount(), 0);
     EXPECT_EQ(m_band.GetPending().m_Parameter, 2);
-    EXPECT_EQ(m_band.GetPending().m_Type, 33);
+    EXPECT_EQ(m_band.GetPending().m_Type, RubberPolylineVertex);
     // The next figure pushed on top of a new one starts without those stale points.
     Push(1, {{5, 5}});
     EXPECT_EQ(m_band.GetPending().PointCount(), 0);
