@@ -67,7 +67,7 @@ int CrossRegionWithCurve(const std::vector<GeomRegionSegment>& segments, const G
 
 // Angle of a crossing about the centre, raised by 2 pi below the start angle.
 double CrossingAngle(const GeomArcData& arc, GeomPoint p, double start) {
-    GeomPoint d = Sub(p, {arc.cx, arc.cy});
+    GeomPoint d = GeomSub(p, {arc.cx, arc.cy});
     double length = GeomDistance2P(p, {arc.cx, arc.cy});
     double angle =
         GeomVectorAngle(length > GeomEpsilon ? GeomPoint{d.x / length, d.y / length} : d);
@@ -330,9 +330,9 @@ int WalkStretches(const CGeomRegion& region, VoteTester& tester, const GeomSegme
     if (length > reach)
         reach = length;
     const GeomPoint u{(p2.x - p1.x) / length, (p2.y - p1.y) / length};
-    GeomPoint middle = Scale(Add(p1, p2), 0.5);
-    GeomPoint e1 = Sub(middle, Scale(u, reach));
-    GeomPoint e2 = Add(middle, Scale(u, reach));
+    GeomPoint middle = GeomScale(GeomAdd(p1, p2), 0.5);
+    GeomPoint e1 = GeomSub(middle, GeomScale(u, reach));
+    GeomPoint e2 = GeomAdd(middle, GeomScale(u, reach));
 
     CrossingList list;
     if (mode == 0)
@@ -427,7 +427,7 @@ int CGeomRegion::ClipLine(const GeomSegmentData& line, int mode, int capacity, i
     const int walked = WalkStretches(
         *this, tester, line, mode, [&] { return *count < capacity; },
         [&](GeomPoint a, GeomPoint b) {
-            GeomPoint mid = Scale(Add(a, b), 0.5);
+            GeomPoint mid = GeomScale(GeomAdd(a, b), 0.5);
             if (tester.Inside(mid.x, mid.y) == wanted)
                 pieces[(*count)++] = GeomSegmentData{a.x, a.y, b.x, b.y};
         });
@@ -460,7 +460,7 @@ int CGeomRegion::ContainsPoint(double x, double y) const {
                 GeomPoint foot{};
                 if (GeomPerpendicularFoot(a, b, p, &foot) != 0)
                     return;
-                GeomPoint mid = Scale(Add(a, b), 0.5);
+                GeomPoint mid = GeomScale(GeomAdd(a, b), 0.5);
                 if (tester.Inside(mid.x, mid.y) == 1)
                     found = true;
             });

@@ -74,7 +74,7 @@ void CutSegment(const GeomRegionSegment& segment, std::vector<GeomPoint>& cuts,
     std::vector<double> angles;
     angles.reserve(cuts.size() + 2);
     for (GeomPoint p : cuts) {
-        double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
+        double angle = GeomVectorAngle(GeomSub(p, {arc.cx, arc.cy}));
         if (angle < arc.start)
             angle += GeomTwoPi;
         angles.push_back(angle);
@@ -126,8 +126,9 @@ void CloseLoopGap(CGeomRegion* region) {
         firstLength < GeomPointTolerance || lastLength < GeomPointTolerance)
         return;
     GeomPoint u1 =
-        Scale(Sub(LineStart(first.line.data), LineEnd(first.line.data)), 1.0 / firstLength);
-    GeomPoint u2 = Scale(Sub(LineStart(last.line.data), LineEnd(last.line.data)), 1.0 / lastLength);
+        GeomScale(GeomSub(LineStart(first.line.data), LineEnd(first.line.data)), 1.0 / firstLength);
+    GeomPoint u2 =
+        GeomScale(GeomSub(LineStart(last.line.data), LineEnd(last.line.data)), 1.0 / lastLength);
     if (std::fabs(GeomDot(u1, u2)) <= 0.999)
         return;
     SetLineRingEnd(&last, firstStart);

@@ -107,9 +107,9 @@ bool OffsetTwoSegments(Segments& segments, double d) {
     if (s0.kind == GeomRegionSegment::Arc && s1.kind == GeomRegionSegment::Arc) {
         GeomArcData& arc0 = s0.arc.data;
         GeomArcData& arc1 = s1.arc.data;
-        GeomPoint m0 = Scale(Add(ArcStartPoint(arc0), ArcEndPoint(arc0)), 0.5);
-        GeomPoint u0 = Sub(ArcMiddlePoint(arc0), m0);
-        GeomPoint u1 = Sub(ArcMiddlePoint(arc1), m0);
+        GeomPoint m0 = GeomScale(GeomAdd(ArcStartPoint(arc0), ArcEndPoint(arc0)), 0.5);
+        GeomPoint u0 = GeomSub(ArcMiddlePoint(arc0), m0);
+        GeomPoint u1 = GeomSub(ArcMiddlePoint(arc1), m0);
         if (GeomDot(u0, u1) > 0.0) {
             // A crescent: the outer arc moves against the inner one.
             GeomArcData& larger = arc0.radius >= arc1.radius ? arc0 : arc1;
@@ -127,8 +127,8 @@ bool OffsetTwoSegments(Segments& segments, double d) {
             return false;
         auto through = [](const GeomArcData& arc, GeomPoint u) {
             double length = GeomDistance2P(u, {0.0, 0.0});
-            GeomPoint direction = length > GeomPointTolerance ? Scale(u, 1.0 / length) : u;
-            return Add({arc.cx, arc.cy}, Scale(direction, arc.radius));
+            GeomPoint direction = length > GeomPointTolerance ? GeomScale(u, 1.0 / length) : u;
+            return GeomAdd({arc.cx, arc.cy}, GeomScale(direction, arc.radius));
         };
         GeomPoint through0 = through(arc0, u0);
         GeomPoint through1 = through(arc1, u1);
@@ -182,7 +182,7 @@ bool MovePieces(Segments& segments, double s) {
             GeomPoint a{}, b{};
             ChainEnds(segment, &a, &b);
             GeomPoint m = ArcMiddlePoint(segment.arc.data);
-            if (GeomCross(Sub(m, a), Sub(b, m)) >= 0.0)
+            if (GeomCross(GeomSub(m, a), GeomSub(b, m)) >= 0.0)
                 segment.arc.data.radius -= s;
             else
                 segment.arc.data.radius += s;
@@ -247,7 +247,7 @@ void SetRingEnd(GeomRegionSegment* segment, GeomPoint p) {
         SetLineRingEnd(segment, p);
     } else if (segment->kind == GeomRegionSegment::Arc) {
         GeomArcData& arc = segment->arc.data;
-        double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
+        double angle = GeomVectorAngle(GeomSub(p, {arc.cx, arc.cy}));
         (segment->chainFlag == 1 ? arc.start : arc.end) = angle;
     }
 }
@@ -257,7 +257,7 @@ void SetRingStart(GeomRegionSegment* segment, GeomPoint p) {
         SetLineRingStart(segment, p);
     } else if (segment->kind == GeomRegionSegment::Arc) {
         GeomArcData& arc = segment->arc.data;
-        double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
+        double angle = GeomVectorAngle(GeomSub(p, {arc.cx, arc.cy}));
         (segment->chainFlag == 1 ? arc.end : arc.start) = angle;
     }
 }

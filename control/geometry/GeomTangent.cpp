@@ -48,14 +48,6 @@ private:
     TangentArc* m_arcs;
 };
 
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-
-GeomPoint Scaled(GeomPoint v, double f) {
-    return {v.x * f, v.y * f};
-}
-
 GeomPoint Centre(const GeomCircleData& c) {
     return {c.cx, c.cy};
 }
@@ -122,7 +114,7 @@ void LineLineArcs(const GeomSegmentData& l1, const GeomSegmentData& l2, double r
                 centres[n++] = hits.virtuals[i];
             for (int i = 0; i < n; ++i) {
                 const GeomPoint p = centres[i];
-                sink.Add(p, Minus(FootOnLine(l1, p), p), Minus(FootOnLine(l2, p), p));
+                sink.Add(p, GeomSub(FootOnLine(l1, p), p), GeomSub(FootOnLine(l2, p), p));
             }
         }
     }
@@ -155,8 +147,8 @@ void LineCircleArcs(const GeomSegmentData& l, const GeomCircleData& c, double ra
                 centres[n++] = hits.virtuals[i];
             for (int i = 0; i < n; ++i) {
                 const GeomPoint p = centres[i];
-                sink.Add(p, Minus(FootOnLine(l, p), p),
-                         Scaled(Minus(Centre(c), p), circles[k].sign));
+                sink.Add(p, GeomSub(FootOnLine(l, p), p),
+                         GeomScale(GeomSub(Centre(c), p), circles[k].sign));
             }
         }
     }
@@ -188,8 +180,8 @@ void CircleCircleArcs(const GeomCircleData& c1, const GeomCircleData& c2, double
                                   hits.Hits());
         for (int i = 0; i < hits.realCount; ++i) {
             const GeomPoint p = hits.real[i];
-            sink.Add(p, Scaled(Minus(Centre(c1), p), pairs[k].s1),
-                     Scaled(Minus(Centre(c2), p), pairs[k].s2));
+            sink.Add(p, GeomScale(GeomSub(Centre(c1), p), pairs[k].s1),
+                     GeomScale(GeomSub(Centre(c2), p), pairs[k].s2));
         }
     }
 }
@@ -371,8 +363,8 @@ int LinesThrough(int bVirtual, const GeomTangentElement& e1, const GeomTangentEl
         for (int j = 0; j < nq; ++j) {
             const GeomPoint p{px[i], py[i]};
             const GeomPoint q{qx[j], qy[j]};
-            const GeomPoint toQ = inner ? Minus(h, q) : Minus(q, h);
-            if (std::fabs(GeomAngle2Vectors(Minus(p, h), toQ)) < SameDirectionSlack && n < room)
+            const GeomPoint toQ = inner ? GeomSub(h, q) : GeomSub(q, h);
+            if (std::fabs(GeomAngle2Vectors(GeomSub(p, h), toQ)) < SameDirectionSlack && n < room)
                 lines[n++] = {p, q};
         }
     }
@@ -401,13 +393,13 @@ int GeomTangentLines(int bVirtual, const GeomTangentElement& e1, const GeomTange
     // Two outer lines and two inner lines at most.
     TangentLine lines[8];
     int n = 0;
-    const GeomPoint toSmall = Minus(Centre(small), Centre(big));
+    const GeomPoint toSmall = GeomSub(Centre(small), Centre(big));
     if (r1 - r2 >= GeomPointTolerance) {
         const GeomPoint h{big.cx + toSmall.x * r1 / (r1 - r2), big.cy + toSmall.y * r1 / (r1 - r2)};
         n += LinesThrough(bVirtual, e1, e2, h, false, lines + n, 4);
     } else {
-        const GeomPoint u = Scaled(Minus(Centre(c2), Centre(c1)), 1.0 / d);
-        const GeomPoint normal = Scaled({-u.y, u.x}, r1);
+        const GeomPoint u = GeomScale(GeomSub(Centre(c2), Centre(c1)), 1.0 / d);
+        const GeomPoint normal = GeomScale({-u.y, u.x}, r1);
         lines[n++] = {{c1.cx + normal.x, c1.cy + normal.y}, {c2.cx + normal.x, c2.cy + normal.y}};
         lines[n++] = {{c1.cx - normal.x, c1.cy - normal.y}, {c2.cx - normal.x, c2.cy - normal.y}};
     }

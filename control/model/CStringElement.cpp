@@ -35,10 +35,6 @@ constexpr int AnchorHandle = 1;
 constexpr int LastBoxHandle = 9;
 constexpr int FirstPointHandle = 10;
 
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return GeomPoint{a.x - b.x, a.y - b.y};
-}
-
 GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
     GeomPoint foot = p;
     GeomPerpendicularFoot(a, b, p, &foot);
@@ -112,7 +108,7 @@ int CStringElement::TransformStyle(const ElementTransform& transform, TextStyle&
     GeomTransformPoint(GeomPoint{-100.0 * std::sin(angle), 100.0 * std::cos(angle)}, transform, &b);
     const double along = GeomDistance2P(o, a) * 0.01;
     const double across = GeomDistance2P(o, b) * 0.01;
-    style.m_Angle = static_cast<float>(GeomVectorAngle(Minus(a, o)));
+    style.m_Angle = static_cast<float>(GeomVectorAngle(GeomSub(a, o)));
     style.m_Height = static_cast<float>(style.m_Height * across);
     style.m_Width = static_cast<float>(style.m_Width * along);
     style.m_Pitch = static_cast<float>(style.m_Pitch * along);
@@ -289,21 +285,18 @@ int CStringElement::GetGrabPoints(GrabSet& set) const {
     for (int k = 0; k < 4; ++k) {
         GeomRotatePoint(box[k], anchor, m_textStyle.m_Angle, &q[k].x, &q[k].y);
     }
-    const auto mid = [](GeomPoint a, GeomPoint b) {
-        return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    };
     const GeomPoint move{q[0].x + (q[1].x - q[3].x) / 2, q[0].y + (q[1].y - q[3].y) / 2};
-    const GeomPoint centre = mid(q[0], q[2]);
+    const GeomPoint centre = GeomMidpoint(q[0], q[2]);
     set.AddHandle(GrabCode::Move, GrabCursorMove, move.x, move.y);
     set.AddHandle(GrabCode::Point, GrabCursorMove, centre.x, centre.y);
     set.AddHandle(GrabCode::TopLeft, GrabCursorDiagonal2, q[3].x, q[3].y);
     set.AddHandle(GrabCode::TopRight, GrabCursorDiagonal1, q[2].x, q[2].y);
     set.AddHandle(GrabCode::BottomRight, GrabCursorDiagonal2, q[1].x, q[1].y);
     set.AddHandle(GrabCode::BottomLeft, GrabCursorDiagonal1, q[0].x, q[0].y);
-    const GeomPoint top = mid(q[3], q[2]);
-    const GeomPoint bottom = mid(q[1], q[0]);
-    const GeomPoint left = mid(q[3], q[0]);
-    const GeomPoint right = mid(q[2], q[1]);
+    const GeomPoint top = GeomMidpoint(q[3], q[2]);
+    const GeomPoint bottom = GeomMidpoint(q[1], q[0]);
+    const GeomPoint left = GeomMidpoint(q[3], q[0]);
+    const GeomPoint right = GeomMidpoint(q[2], q[1]);
     set.AddHandle(GrabCode::TopMiddle, GrabCursorVertical, top.x, top.y);
     set.AddHandle(GrabCode::BottomMiddle, GrabCursorVertical, bottom.x, bottom.y);
     set.AddHandle(GrabCode::LeftMiddle, GrabCursorHorizontal, left.x, left.y);
@@ -447,7 +440,7 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
         // How far the anchor follows a moved side: all the way when it lies on that side, half
         // when it lies in the middle, not at all on the opposite side.
         const auto follow = [&](GeomPoint a, GeomPoint b, double share) {
-            const GeomPoint d = Minus(p, FootOn(a, b, p));
+            const GeomPoint d = GeomSub(p, FootOn(a, b, p));
             shift.x += share * d.x;
             shift.y += share * d.y;
         };

@@ -36,21 +36,6 @@ constexpr double ObliqueSlack = 0.01;
 // Distance of the reference point on the bisector of an angle dimension.
 constexpr double BisectorDistance = 1000.0;
 
-GeomPoint Plus(GeomPoint a, GeomPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-GeomPoint Times(GeomPoint v, double k) {
-    return {v.x * k, v.y * k};
-}
-GeomPoint Middle(GeomPoint a, GeomPoint b) {
-    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-}
-GeomPoint Polar(GeomPoint p, double angle, double distance) {
-    return {p.x + distance * std::cos(angle), p.y + distance * std::sin(angle)};
-}
 GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
     GeomPoint foot = p;
     GeomPerpendicularFoot(a, b, p, &foot);
@@ -164,7 +149,7 @@ LengthLine LineOf(const Inputs& in) {
         return line;
     }
     line.a = d1;
-    line.b = in.defCount == 2 ? in.Def(1) : Plus(d1, Minus(p2, p1));
+    line.b = in.defCount == 2 ? in.Def(1) : GeomAdd(d1, GeomSub(p2, p1));
     GeomPoint q1{};
     GeomPoint q2{};
     CDimensionElement::ObliqueShift(line.a, line.b, CurrentSlant(), p1, &q1);
@@ -184,9 +169,9 @@ struct AngleSpan {
 
 AngleSpan SpanOf(const Inputs& in) {
     const GeomPoint v = in.Base(0);
-    const double angleS = GeomVectorAngle(Minus(in.Base(1), v));
-    const double angleE = GeomVectorAngle(Minus(in.Base(2), v));
-    const double angleB = GeomVectorAngle(Minus(in.Base(3), v));
+    const double angleS = GeomVectorAngle(GeomSub(in.Base(1), v));
+    const double angleE = GeomVectorAngle(GeomSub(in.Base(2), v));
+    const double angleB = GeomVectorAngle(GeomSub(in.Base(3), v));
     const double lower = std::min(angleS, angleE);
     const double higher = std::max(angleS, angleE);
     double start = lower;
@@ -273,26 +258,26 @@ std::vector<Handle> HandlesOf(const CDimensionElement& d, const Inputs& in) {
     }
     case CDimensionElement::KindAligned: {
         const LengthLine line = LineOf(in);
-        const GeomPoint middle = Middle(p1, p2);
+        const GeomPoint middle = GeomMidpoint(p1, p2);
         GeomPoint shifted = middle;
         if (CurrentDrawSettings && std::fabs(CurrentDrawSettings->m_DimAngle) > ObliqueSlack) {
             CDimensionElement::ObliqueShift(line.a, line.b, CurrentSlant(), middle, &shifted);
         }
-        const GeomPoint span = Minus(line.f2, line.f1);
-        const std::uint8_t cursor = AcrossCursor(Minus(line.b, line.a));
-        add(Role::Move, GrabCursorMove, Middle(middle, FootOn(line.a, line.b, shifted)));
+        const GeomPoint span = GeomSub(line.f2, line.f1);
+        const std::uint8_t cursor = AcrossCursor(GeomSub(line.b, line.a));
+        add(Role::Move, GrabCursorMove, GeomMidpoint(middle, FootOn(line.a, line.b, shifted)));
         add(Role::Measured1, GrabCursorMove, p1);
         add(Role::Measured2, GrabCursorMove, p2);
-        add(Role::Line1, cursor, Plus(line.f1, Times(span, LineHandleShare)));
-        add(Role::Line2, cursor, Minus(line.f2, Times(span, LineHandleShare)));
+        add(Role::Line1, cursor, GeomAdd(line.f1, GeomScale(span, LineHandleShare)));
+        add(Role::Line2, cursor, GeomSub(line.f2, GeomScale(span, LineHandleShare)));
         break;
     }
     case CDimensionElement::KindRadius:
     case CDimensionElement::KindDiameter:
     case CDimensionElement::KindJoggedRadius: {
-        const double phi = GeomVectorAngle(Minus(d1, p1));
-        const GeomPoint onCircle = Polar(p1, phi, in.base[2]);
-        add(Role::Move, GrabCursorMove, Middle(p1, onCircle));
+        const double phi = GeomVectorAngle(GeomSub(d1, p1));
+        const GeomPoint onCircle = GeomPolar(p1, phi, in.base[2]);
+        add(Role::Move, GrabCursorMove, GeomMidpoint(p1, onCircle));
         if (in.kind == CDimensionElement::KindJoggedRadius) {
             const int n = std::clamp(in.defCount, 0, 3);
             for (int k = 0; k < n; ++k) {
@@ -300,7 +285,7 @@ std::vector<Handle> HandlesOf(const CDimensionElement& d, const Inputs& in) {
             }
         } else if (in.kind == CDimensionElement::KindRadius) {
             add(Role::Turn, GrabCursorVertical, onCircle);
-            add(Role::Reach, AlongCursor(Minus(d1, p1)), d1);
+            add(Role::Reach, AlongCursor(GeomSub(d1, p1)), d1);
         } else {
             add(Role::Turn, GrabCursorHorizontal, onCircle);
             add(Role::Reach, GrabCursorVertical, d1);
@@ -311,21 +296,21 @@ std::vector<Handle> HandlesOf(const CDimensionElement& d, const Inputs& in) {
         const GeomPoint v = p1;
         const double radius = GeomDistance2P(d1, v);
         const AngleSpan span = SpanOf(in);
-        add(Role::Move, GrabCursorMove, Polar(v, span.start + span.sweep / 2.0, radius / 2.0));
+        add(Role::Move, GrabCursorMove, GeomPolar(v, span.start + span.sweep / 2.0, radius / 2.0));
         add(Role::Measured1, GrabCursorHorizontal,
-            Polar(v, GeomVectorAngle(Minus(in.Base(1), v)), radius));
+            GeomPolar(v, GeomVectorAngle(GeomSub(in.Base(1), v)), radius));
         add(Role::Measured2, GrabCursorHorizontal,
-            Polar(v, GeomVectorAngle(Minus(in.Base(2), v)), radius));
+            GeomPolar(v, GeomVectorAngle(GeomSub(in.Base(2), v)), radius));
         add(Role::Line1, GrabCursorVertical,
-            Polar(v, span.start + span.sweep * LineHandleShare, radius));
+            GeomPolar(v, span.start + span.sweep * LineHandleShare, radius));
         add(Role::Line2, GrabCursorVertical,
-            Polar(v, span.start + span.sweep * (1.0 - LineHandleShare), radius));
+            GeomPolar(v, span.start + span.sweep * (1.0 - LineHandleShare), radius));
         break;
     }
     case CDimensionElement::KindChamfer: {
         const int n = in.LeaderCount();
         const GeomPoint tip = FootOn(p1, p2, d1);
-        add(Role::Move, GrabCursorMove, Middle(tip, d1));
+        add(Role::Move, GrabCursorMove, GeomMidpoint(tip, d1));
         add(Role::Leader, GrabCursorMove, d1, 0);
         if (n >= 2) {
             add(Role::Leader, GrabCursorMove, in.Def(n - 1), n - 1);
@@ -411,10 +396,10 @@ void MoveMeasuredPoint(Inputs& in, int which, GeomPoint p) {
     } else {
         // Both line points slide along the line so that the first is across from the middle.
         const GeomPoint d1 = in.Def(0);
-        const GeomPoint direction = in.defCount == 2 ? Minus(in.Def(1), d1) : Minus(p2, p1);
-        const GeomPoint moved = FootOn(d1, Plus(d1, direction), Middle(p1, p2));
+        const GeomPoint direction = in.defCount == 2 ? GeomSub(in.Def(1), d1) : GeomSub(p2, p1);
+        const GeomPoint moved = FootOn(d1, GeomAdd(d1, direction), GeomMidpoint(p1, p2));
         if (in.defCount == 2) {
-            in.SetDef(1, Plus(in.Def(1), Minus(moved, d1)));
+            in.SetDef(1, GeomAdd(in.Def(1), GeomSub(moved, d1)));
         }
         in.SetDef(0, moved);
     }
@@ -430,11 +415,11 @@ void MoveLeg(Inputs& in, int which, GeomPoint p) {
     in.SetBase(which, p);
     const GeomPoint from = old.sFirst ? in.Base(1) : in.Base(2);
     const GeomPoint to = old.sFirst ? in.Base(2) : in.Base(1);
-    const double start = GeomVectorAngle(Minus(from, v));
-    const double sweep = Wrapped(GeomVectorAngle(Minus(to, v)) - start);
+    const double start = GeomVectorAngle(GeomSub(from, v));
+    const double sweep = Wrapped(GeomVectorAngle(GeomSub(to, v)) - start);
     const double middle = start + sweep / 2.0;
-    in.SetBase(3, Polar(v, middle, BisectorDistance));
-    in.SetDef(0, Polar(v, middle, radius));
+    in.SetBase(3, GeomPolar(v, middle, BisectorDistance));
+    in.SetDef(0, GeomPolar(v, middle, radius));
     in.text.clear();
     in.dspCount = 0;
 }
@@ -446,7 +431,7 @@ GeomPoint SameDistance(GeomPoint centre, GeomPoint keep, GeomPoint towards) {
     if (distance <= GeomEpsilon) {
         return towards;
     }
-    return Polar(centre, GeomVectorAngle(Minus(towards, centre)), distance);
+    return GeomPolar(centre, GeomVectorAngle(GeomSub(towards, centre)), distance);
 }
 
 // Edits the inputs for the drop of `handle` at p. False when the handle edits nothing.
@@ -472,14 +457,15 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
             in.defX[0] = p.x;
         } else if (in.kind == CDimensionElement::KindAligned) {
             const LengthLine line = LineOf(in);
-            const GeomPoint offset = Minus(p, FootOn(line.a, line.b, p));
-            in.SetDef(0, Plus(in.Def(0), offset));
+            const GeomPoint offset = GeomSub(p, FootOn(line.a, line.b, p));
+            in.SetDef(0, GeomAdd(in.Def(0), offset));
             if (in.defCount == 2) {
-                in.SetDef(1, Plus(in.Def(1), offset));
+                in.SetDef(1, GeomAdd(in.Def(1), offset));
             }
         } else if (GeomDistance2P(c, in.Def(0)) > GeomEpsilon) {
             // The arc keeps the direction of its point and takes the pointer's radius.
-            in.SetDef(0, Polar(c, GeomVectorAngle(Minus(in.Def(0), c)), GeomDistance2P(c, p)));
+            in.SetDef(0,
+                      GeomPolar(c, GeomVectorAngle(GeomSub(in.Def(0), c)), GeomDistance2P(c, p)));
         } else {
             in.SetDef(0, p);
         }
@@ -491,8 +477,8 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
         return true;
     case Role::Reach:
         if (in.kind == CDimensionElement::KindDiameter) {
-            const double phi = GeomVectorAngle(Minus(in.Def(0), c));
-            in.SetDef(0, FootOn(c, Polar(c, phi, 1.0), p));
+            const double phi = GeomVectorAngle(GeomSub(in.Def(0), c));
+            in.SetDef(0, FootOn(c, GeomPolar(c, phi, 1.0), p));
         } else {
             in.SetDef(0, p);
         }
@@ -501,9 +487,9 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
         in.SetDef(handle.point, p);
         return true;
     case Role::Slide: {
-        const GeomPoint shift = Minus(FootOn(in.Base(0), in.Base(1), p), grabbed);
+        const GeomPoint shift = GeomSub(FootOn(in.Base(0), in.Base(1), p), grabbed);
         for (int k = 0; k < in.LeaderCount(); ++k) {
-            in.SetDef(k, Plus(in.Def(k), shift));
+            in.SetDef(k, GeomAdd(in.Def(k), shift));
         }
         return true;
     }
@@ -543,21 +529,21 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
             in.SetDisplay(p);
             return true;
         }
-        const GeomPoint u = Times(Minus(line.f2, line.f1), 1.0 / length);
+        const GeomPoint u = GeomScale(GeomSub(line.f2, line.f1), 1.0 / length);
         double textAngle = GeomVectorAngle(u);
         if (textAngle > DimensionUprightLow && textAngle < DimensionUprightHigh) {
             textAngle -= GeomPi;
         }
-        const GeomPoint offset = Minus(p, line.f1);
-        FlipTextSide(in.style, GeomDot(Polar({0.0, 0.0}, textAngle + GeomHalfPi, 1.0), offset));
+        const GeomPoint offset = GeomSub(p, line.f1);
+        FlipTextSide(in.style, GeomDot(GeomPolar({0.0, 0.0}, textAngle + GeomHalfPi, 1.0), offset));
         const double along = TextAlong(GeomDot(u, offset), 0.0, length, halfLength, in.placement);
-        in.SetDisplay(Plus(line.f1, Times(u, along)));
+        in.SetDisplay(GeomAdd(line.f1, GeomScale(u, along)));
         return true;
     }
     case CDimensionElement::KindChamfer: {
         // The text ends the leader: the last leader point moves with it.
         const int last = in.LeaderCount() - 1;
-        in.SetDef(last, Plus(in.Def(last), Minus(p, grabbed)));
+        in.SetDef(last, GeomAdd(in.Def(last), GeomSub(p, grabbed)));
         return true;
     }
     default:

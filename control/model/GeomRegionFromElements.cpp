@@ -312,7 +312,7 @@ bool ChooseJoints(const std::vector<const CDrawElement*>& ring, std::vector<Geom
 // comes back from the angle function just below 2 pi; unless that lies within the arc itself
 // it is taken back below the start, or the ring would run round the wrong side of the arc.
 double ArcJointAngle(const GeomArcData& arc, GeomPoint joint) {
-    double angle = GeomVectorAngle(Sub(joint, {arc.cx, arc.cy}));
+    double angle = GeomVectorAngle(GeomSub(joint, {arc.cx, arc.cy}));
     const double end = arc.end < arc.start ? arc.end + GeomTwoPi : arc.end;
     if (angle > arc.start + GeomTwoPi - ArcAngleSlack && angle > end + ArcAngleSlack)
         angle -= GeomTwoPi;

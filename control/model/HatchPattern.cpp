@@ -29,16 +29,6 @@ namespace {
 // The pattern file is read as through a value buffer of 128 characters.
 constexpr std::size_t PatternValueBytes = 127;
 
-GeomPoint Add(GeomPoint a, GeomPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-GeomPoint Sub(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-GeomPoint Scale(GeomPoint a, double f) {
-    return {a.x * f, a.y * f};
-}
-
 // The current hatch selection's angle and scale; none without a drawing state.
 double CurrentHatchAngle() {
     return CurrentDrawSettings ? CurrentDrawSettings->m_Hatch.m_Angle : 0.0;
@@ -90,7 +80,7 @@ double ArcLength(const GeomArcData& arc) {
 bool MissesBox(GeomPoint p, GeomPoint d, const GeomPoint (&corners)[4]) {
     int above = 0, below = 0;
     for (const GeomPoint& corner : corners) {
-        const double side = GeomCross(d, Sub(corner, p));
+        const double side = GeomCross(d, GeomSub(corner, p));
         if (side > GeomPointTolerance)
             ++above;
         else if (side < -GeomPointTolerance)
@@ -122,15 +112,15 @@ struct LineGenerator {
     bool Dashes(const GeomSegmentData& piece, const HatchLineFamily& f, GeomPoint d, GeomPoint& p) {
         GeomPoint start{piece.x1, piece.y1};
         GeomPoint end{piece.x2, piece.y2};
-        GeomPoint dir = Sub(end, start);
-        if (GeomDot(Scale(d, 100.0), dir) < 0.0) {
+        GeomPoint dir = GeomSub(end, start);
+        if (GeomDot(GeomScale(d, 100.0), dir) < 0.0) {
             std::swap(start, end);
-            dir = Sub(end, start);
+            dir = GeomSub(end, start);
         }
         const double period = f.Solid + f.Blank;
-        if (GeomDot(Sub(start, p), dir) < 0.0) {
+        if (GeomDot(GeomSub(start, p), dir) < 0.0) {
             const double behind = GeomDistance2P(start, p);
-            p = Sub(p, Scale(d, period * (std::trunc(behind / period) + 1.0)));
+            p = GeomSub(p, GeomScale(d, period * (std::trunc(behind / period) + 1.0)));
         }
         const double dist = GeomDistance2P(start, p);
         double phase = dist - period * std::trunc(dist / period);
@@ -138,7 +128,7 @@ struct LineGenerator {
         GeomPoint q = start;
         double rest = length;
         if (phase > f.Solid) {
-            q = Add(start, Scale(d, period - phase));
+            q = GeomAdd(start, GeomScale(d, period - phase));
             rest = length - (period - phase);
             phase = 0.0;
         }
@@ -149,13 +139,13 @@ struct LineGenerator {
                 AppendDash(q, end);
                 break;
             }
-            AppendDash(q, Add(q, Scale(d, f.Solid - phase)));
+            AppendDash(q, GeomAdd(q, GeomScale(d, f.Solid - phase)));
             const double move = f.Blank - phase + f.Solid;
             rest -= move;
             if (rest <= 0.0)
                 break;
             phase = 0.0;
-            q = Add(q, Scale(d, move));
+            q = GeomAdd(q, GeomScale(d, move));
         }
         return true;
     }
@@ -268,29 +258,29 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
         const GeomPoint origin{base.x + f.OffsetX * std::cos(h) - f.OffsetY * std::sin(h),
                                base.y + f.OffsetX * std::sin(h) + f.OffsetY * std::cos(h)};
         // A start line beyond the area, and the family's line at or within one pitch of it.
-        const GeomPoint s = Add(
-            centre, Scale(GeomPoint{std::cos(back), std::sin(back)}, 1.5 * diagonal + f.PitchY));
+        const GeomPoint s = GeomAdd(centre, GeomScale(GeomPoint{std::cos(back), std::sin(back)},
+                                                      1.5 * diagonal + f.PitchY));
         GeomPoint foot{};
-        GeomPerpendicularFoot(s, Add(s, Scale(d, 100.0)), origin, &foot);
+        GeomPerpendicularFoot(s, GeomAdd(s, GeomScale(d, 100.0)), origin, &foot);
         const double dist = GeomDistance2P(origin, foot);
         const double k = std::trunc(dist / f.PitchY);
-        GeomPoint u = Sub(foot, origin);
+        GeomPoint u = GeomSub(foot, origin);
         if (dist > GeomEpsilon)
-            u = Scale(u, 1.0 / dist);
-        GeomPoint p = Add(origin, Scale(u, k * f.PitchY));
+            u = GeomScale(u, 1.0 / dist);
+        GeomPoint p = GeomAdd(origin, GeomScale(u, k * f.PitchY));
 
         const bool continuous = f.Blank < 0.0 || !(f.Solid + f.Blank > 0.0);
         if (std::fabs(f.PitchY) > GeomEpsilon && f.Solid > 0.0 && f.Blank > 0.0) {
             double shift = k * f.PitchX;
-            if (GeomDot(n, Sub(p, origin)) <= 0.0)
+            if (GeomDot(n, GeomSub(p, origin)) <= 0.0)
                 shift = -shift;
             const double period = std::fabs(f.Solid) + std::fabs(f.Blank);
-            p = Add(p, Scale(d, shift));
-            p = Sub(p, Scale(d, period * std::trunc(shift / period)));
+            p = GeomAdd(p, GeomScale(d, shift));
+            p = GeomSub(p, GeomScale(d, period * std::trunc(shift / period)));
         }
 
         GeomPoint nearest{};
-        GeomPerpendicularFoot(p, Add(p, Scale(d, 100.0)), centre, &nearest);
+        GeomPerpendicularFoot(p, GeomAdd(p, GeomScale(d, 100.0)), centre, &nearest);
         const double reach = GeomDistance2P(centre, nearest);
         const double count = 2.0 * std::trunc(reach / f.PitchY);
         if (!(count > 0.0))
@@ -303,12 +293,12 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
         const GeomPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         for (int line = 0; line < static_cast<int>(count); ++line) {
             if (MissesBox(p, d, corners)) {
-                p = Add(p, Add(Scale(n, f.PitchY), Scale(d, f.PitchX)));
+                p = GeomAdd(p, GeomAdd(GeomScale(n, f.PitchY), GeomScale(d, f.PitchX)));
                 continue;
             }
             const double z = std::max(span, std::fabs(centre.x - p.x) + std::fabs(centre.y - p.y));
-            const GeomPoint a = Sub(p, Scale(d, 2.0 * z));
-            const GeomPoint b = Add(p, Scale(d, 2.0 * z));
+            const GeomPoint a = GeomSub(p, GeomScale(d, 2.0 * z));
+            const GeomPoint b = GeomAdd(p, GeomScale(d, 2.0 * z));
             int pieceCount = 0;
             region.ClipLine({a.x, a.y, b.x, b.y}, 1, MaxLinePieces, &pieceCount, pieces);
             for (int i = 0; i < pieceCount; ++i) {
@@ -323,7 +313,7 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
                     return 0;
                 }
             }
-            p = Add(p, Add(Scale(n, f.PitchY), Scale(d, f.PitchX)));
+            p = GeomAdd(p, GeomAdd(GeomScale(n, f.PitchY), GeomScale(d, f.PitchX)));
         }
     }
     return hatch.GetChildCount() > before ? 1 : 0;
@@ -352,17 +342,17 @@ int GenerateParts(CCompositeElement& hatch, const ElementList& pieces,
     const GeomPoint u2{std::cos(params.Direction2), std::sin(params.Direction2)};
     const GeomPoint across1{-u1.y, u1.x};
     const GeomPoint across2{-u2.y, u2.x};
-    const GeomPoint s1 = Sub(base, Scale(u1, k1 * params.Pitch1));
-    const GeomPoint s2 = Sub(base, Scale(u2, k2 * params.Pitch2));
+    const GeomPoint s1 = GeomSub(base, GeomScale(u1, k1 * params.Pitch1));
+    const GeomPoint s2 = GeomSub(base, GeomScale(u2, k2 * params.Pitch2));
 
     long long stepsLeft = MaxFillSteps;
     GeomSegmentData linePieces[MaxLinePieces];
     GeomArcData arcPieces[MaxArcPieces];
     for (int j = 0; j < static_cast<int>(rows); ++j) {
-        const GeomPoint a = Add(s1, Scale(u1, j * params.Pitch1));
+        const GeomPoint a = GeomAdd(s1, GeomScale(u1, j * params.Pitch1));
         const GeomSegmentData rowLine{a.x, a.y, a.x + across1.x, a.y + across1.y};
         for (int i = 0; i < static_cast<int>(columns); ++i) {
-            const GeomPoint b = Add(s2, Scale(u2, i * params.Pitch2));
+            const GeomPoint b = GeomAdd(s2, GeomScale(u2, i * params.Pitch2));
             const GeomSegmentData columnLine{b.x, b.y, b.x + across2.x, b.y + across2.y};
             GeomHitBuffer<1, 1> hits;
             GeomIntersectLineLine(rowLine, columnLine, hits.Hits());

@@ -66,10 +66,6 @@ GeomPoint Plus(GeomPoint p, GeomPoint v, double k) {
     return GeomPoint{p.x + k * v.x, p.y + k * v.y};
 }
 
-GeomPoint Middle(GeomPoint a, GeomPoint b) {
-    return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
 // a reduced into [0, period); a value that is not a number stays as it is.
 double Wrap(double a, double period) {
     if (!std::isfinite(a)) {
@@ -208,19 +204,19 @@ GeomPoint BoxPointOf(const std::array<GeomPoint, 4>& box, int code) {
     case 0:
         return box[0];
     case 1:
-        return Middle(box[0], box[1]);
+        return GeomMidpoint(box[0], box[1]);
     case 2:
         return box[1];
     case 3:
-        return Middle(box[0], box[3]);
+        return GeomMidpoint(box[0], box[3]);
     case 4:
-        return Middle(box[0], box[2]);
+        return GeomMidpoint(box[0], box[2]);
     case 5:
-        return Middle(box[1], box[2]);
+        return GeomMidpoint(box[1], box[2]);
     case 6:
         return box[3];
     case 7:
-        return Middle(box[3], box[2]);
+        return GeomMidpoint(box[3], box[2]);
     default:
         return box[2];
     }
@@ -461,7 +457,7 @@ int CStringElement::BuildChildren() {
     // Fitting the lines of a fitted-circle frame into the circle, each in its own band.
     std::vector<FittedLine> fitted(static_cast<std::size_t>(k));
     const bool fitting = frameType == Frame::FittedCircle && k >= 2;
-    const GeomPoint circleCentre = Middle(corners[0], corners[2]);
+    const GeomPoint circleCentre = GeomMidpoint(corners[0], corners[2]);
     if (fitting) {
         const double radius = frameSize / 2;
         const double band = frameSize / k;

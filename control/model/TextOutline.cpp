@@ -66,10 +66,6 @@ private:
     const ElementTransform& m_placement;
 };
 
-GeomPoint Midpoint(GeomPoint a, GeomPoint b) {
-    return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
 // Appends the points at t = 1/2 and t = 1 of the cubic (p0, c1, c2, p3).
 void AppendTwoChords(GeomPoint p0, GeomPoint c1, GeomPoint c2, GeomPoint p3,
                      std::vector<GeomPoint>& points) {
@@ -146,7 +142,8 @@ int CTextElement::OutlineGlyph(int vertical, double slant, std::uint32_t code,
                 // the curve passes their midpoint.
                 GeomPoint from = current;
                 for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-                    const GeomPoint to = i + 2 == p.size() ? p[i + 1] : Midpoint(p[i], p[i + 1]);
+                    const GeomPoint to =
+                        i + 2 == p.size() ? p[i + 1] : GeomMidpoint(p[i], p[i + 1]);
                     AppendQuadraticPiece(from, p[i], to, points);
                     from = to;
                 }
