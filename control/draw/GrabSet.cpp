@@ -4,17 +4,6 @@
 
 #include <utility>
 
-namespace {
-
-// Foot of p on the line a-b; p itself when the line has no length.
-GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    GeomPoint foot = p;
-    GeomPerpendicularFoot(a, b, p, &foot);
-    return foot;
-}
-
-} // namespace
-
 int GrabSet::FindLastHandle(std::uint8_t code, std::uint8_t alternative) const {
     for (int i = GetHandleCount() - 1; i >= 0; --i) {
         const std::uint8_t c = m_HandleKinds[static_cast<std::size_t>(i)];
@@ -88,45 +77,45 @@ int MoveFrameGrabPoint(const GrabSet& set, int handleIndex, double x, double y,
     GeomPoint& n3 = newCorners[3];
     switch (set.m_HandleKinds[static_cast<std::size_t>(handleIndex)]) {
     case GrabCode::TopLeft:
-        n1 = FootOn(bl, br, p);
-        n3 = FootOn(br, tr, p);
+        n1 = GeomFootPoint(bl, br, p);
+        n3 = GeomFootPoint(br, tr, p);
         n0 = p;
         break;
     case GrabCode::LeftMiddle: {
-        const GeomPoint d = GeomSub(p, FootOn(br, tr, p));
+        const GeomPoint d = GeomSub(p, GeomFootPoint(br, tr, p));
         n0 = GeomAdd(n3, d);
         n1 = GeomAdd(n2, d);
         break;
     }
     case GrabCode::BottomLeft:
-        n0 = FootOn(tl, tr, p);
-        n2 = FootOn(br, tr, p);
+        n0 = GeomFootPoint(tl, tr, p);
+        n2 = GeomFootPoint(br, tr, p);
         n1 = p;
         break;
     case GrabCode::BottomMiddle: {
-        const GeomPoint d = GeomSub(p, FootOn(tl, tr, p));
+        const GeomPoint d = GeomSub(p, GeomFootPoint(tl, tr, p));
         n1 = GeomAdd(n0, d);
         n2 = GeomAdd(n3, d);
         break;
     }
     case GrabCode::BottomRight:
-        n1 = FootOn(tl, bl, p);
-        n3 = FootOn(tr, tl, p);
+        n1 = GeomFootPoint(tl, bl, p);
+        n3 = GeomFootPoint(tr, tl, p);
         n2 = p;
         break;
     case GrabCode::RightMiddle: {
-        const GeomPoint d = GeomSub(p, FootOn(tl, bl, p));
+        const GeomPoint d = GeomSub(p, GeomFootPoint(tl, bl, p));
         n2 = GeomAdd(n1, d);
         n3 = GeomAdd(n0, d);
         break;
     }
     case GrabCode::TopRight:
-        n0 = FootOn(tl, bl, p);
-        n2 = FootOn(bl, br, p);
+        n0 = GeomFootPoint(tl, bl, p);
+        n2 = GeomFootPoint(bl, br, p);
         n3 = p;
         break;
     case GrabCode::TopMiddle: {
-        const GeomPoint d = GeomSub(p, FootOn(bl, br, p));
+        const GeomPoint d = GeomSub(p, GeomFootPoint(bl, br, p));
         n0 = GeomAdd(n1, d);
         n3 = GeomAdd(n2, d);
         break;

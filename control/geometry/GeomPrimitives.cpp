@@ -7,8 +7,6 @@
 #include <cmath>
 #include <vector>
 
-namespace {} // namespace
-
 double GeomDot(GeomPoint u, GeomPoint v) {
     return u.x * v.x + u.y * v.y;
 }

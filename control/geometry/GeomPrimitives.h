@@ -103,6 +103,12 @@ int GeomIsOnEllipseArc(GeomPoint p, const GeomEllipseArcData& arc);
 // Foot of the perpendicular from p onto the line a-b. *foot is set to p first.
 // -1 degenerate segment (foot stays p), 0 foot within the segment, 1 foot on an extension.
 int GeomPerpendicularFoot(GeomPoint a, GeomPoint b, GeomPoint p, GeomPoint* foot);
+// The same foot as a value: p itself when a and b coincide.
+inline GeomPoint GeomFootPoint(GeomPoint a, GeomPoint b, GeomPoint p) {
+    GeomPoint foot = p;
+    GeomPerpendicularFoot(a, b, p, &foot);
+    return foot;
+}
 // The point at distance dist from a towards b. 0, or -1 (nothing written) when a and b coincide.
 int GeomPointAlongLine(GeomPoint a, double dist, GeomPoint b, GeomPoint* out);
 // Nearest point of the full circle to p (never clamped to an arc end).

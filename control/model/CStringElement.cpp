@@ -27,19 +27,11 @@ namespace {
 // underline or bar below it is not cancelled.
 constexpr int DrawModeXorNoBottom = -3;
 
-// Rubber types of the string's handle drags.
-
 // Handle indices of the string's grab set (the box handles are 2 to LastBoxHandle).
 constexpr int MoveHandle = 0;
 constexpr int AnchorHandle = 1;
 constexpr int LastBoxHandle = 9;
 constexpr int FirstPointHandle = 10;
-
-GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    GeomPoint foot = p;
-    GeomPerpendicularFoot(a, b, p, &foot);
-    return foot;
-}
 
 } // namespace
 
@@ -440,7 +432,7 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
         // How far the anchor follows a moved side: all the way when it lies on that side, half
         // when it lies in the middle, not at all on the opposite side.
         const auto follow = [&](GeomPoint a, GeomPoint b, double share) {
-            const GeomPoint d = GeomSub(p, FootOn(a, b, p));
+            const GeomPoint d = GeomSub(p, GeomFootPoint(a, b, p));
             shift.x += share * d.x;
             shift.y += share * d.y;
         };
@@ -448,7 +440,7 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
             const double h = GeomDistance2P(h5, h2);
             const GeomPoint o1 = top ? h5 : h2;
             const GeomPoint o2 = top ? h4 : h3;
-            const double newH = GeomDistance2P(p, FootOn(o1, o2, p));
+            const double newH = GeomDistance2P(p, GeomFootPoint(o1, o2, p));
             const int onSide = top ? 2 : 0;
             const double share = row == onSide ? 1.0 : (row == 1 ? 0.5 : 0.0);
             follow(top ? h2 : h5, top ? h3 : h4, share);
@@ -461,7 +453,7 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
             const double w = GeomDistance2P(h5, h4);
             const GeomPoint o1 = left ? h3 : h2;
             const GeomPoint o2 = left ? h4 : h5;
-            const double newW = GeomDistance2P(p, FootOn(o1, o2, p));
+            const double newW = GeomDistance2P(p, GeomFootPoint(o1, o2, p));
             const int onSide = left ? 0 : 2;
             const double share = column == onSide ? 1.0 : (column == 1 ? 0.5 : 0.0);
             follow(left ? h2 : h3, left ? h5 : h4, share);

@@ -46,12 +46,6 @@ GeomPoint PolarDegrees(GeomPoint p, double degrees, double dist) {
     }
     return GeomPolar(p, degrees * GeomDegreesToRadians, dist);
 }
-// Foot of p on the line a-b; p itself when the line has no length.
-GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    GeomPoint foot = p;
-    GeomPerpendicularFoot(a, b, p, &foot);
-    return foot;
-}
 // v divided by its length, or v itself when the length is at most GeomEpsilon.
 GeomPoint UnitOrAsIs(GeomPoint v, double length) {
     return length > GeomEpsilon ? GeomScale(v, 1.0 / length) : v;
@@ -219,7 +213,7 @@ int CDimensionElement::ObliqueShift(GeomPoint a, GeomPoint b, double angle, Geom
         return 1;
     }
     const GeomPoint u = GeomScale(GeomSub(b, a), 1.0 / d);
-    const GeomPoint foot = FootOn(a, b, p);
+    const GeomPoint foot = GeomFootPoint(a, b, p);
     const double h = GeomDistance2P(p, foot);
     // The slant is measured as a turn of either sense, so -90 degrees is as upright as 270.
     const double turn = Wrapped(angle);
@@ -336,8 +330,8 @@ int CDimensionElement::BuildLinear() {
     GeomPoint q2{};
     ObliqueShift(a, b, slant, p1, &q1);
     ObliqueShift(a, b, slant, p2, &q2);
-    const GeomPoint f1 = FootOn(a, b, q1);
-    const GeomPoint f2 = FootOn(a, b, q2);
+    const GeomPoint f1 = GeomFootPoint(a, b, q1);
+    const GeomPoint f2 = GeomFootPoint(a, b, q2);
     const double length = GeomDistance2P(f1, f2);
 
     const double gap = m_style.m_SlineDist;
@@ -353,7 +347,7 @@ int CDimensionElement::BuildLinear() {
     if (m_dspCount == 0) {
         t = GeomPerpendicularFoot(f1, f2, d1, &foot) == 0 ? GeomScale(GeomAdd(f1, f2), 0.5) : d1;
     } else {
-        t = FootOn(f1, f2, DspPoint(0));
+        t = GeomFootPoint(f1, f2, DspPoint(0));
     }
 
     const double textLength = GetTextLength(1);
@@ -378,8 +372,8 @@ int CDimensionElement::BuildLinear() {
             if (textOutside) {
                 t = GeomSub(t, GeomScale(u, textLength / 2.0));
             }
-            const double reach =
-                std::max(GeomDistance2P(f1, FootOn(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
+            const double reach = std::max(
+                GeomDistance2P(f1, GeomFootPoint(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
             x1 = GeomSub(f1, GeomScale(u, reach));
         }
         if (GeomDot(u, GeomSub(t, f2)) < 0.0) {
@@ -388,8 +382,8 @@ int CDimensionElement::BuildLinear() {
             if (textOutside) {
                 t = GeomAdd(t, GeomScale(u, textLength / 2.0));
             }
-            const double reach =
-                std::max(GeomDistance2P(f2, FootOn(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
+            const double reach = std::max(
+                GeomDistance2P(f2, GeomFootPoint(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
             x2 = GeomAdd(f2, GeomScale(u, reach));
         }
     }
@@ -441,7 +435,7 @@ int CDimensionElement::BuildRadial() {
     const bool twoDefs = (m_kind == KindRadius || m_kind == KindDiameter) && m_defCount == 2;
     const GeomPoint d1 = DefPoint(0);
     if (twoDefs) {
-        const GeomPoint moved = FootOn(d1, c, DefPoint(1));
+        const GeomPoint moved = GeomFootPoint(d1, c, DefPoint(1));
         m_defX[1] = moved.x;
         m_defY[1] = moved.y;
     }
@@ -528,7 +522,7 @@ int CDimensionElement::BuildRadial() {
             textAtDisplayPoint = true;
         }
     } else {
-        const GeomPoint last = m_defCount == 3 ? FootOn(c, d2, DefPoint(2)) : c;
+        const GeomPoint last = m_defCount == 3 ? GeomFootPoint(c, d2, DefPoint(2)) : c;
         const GeomPoint leader[4] = {x1, d1, d2, last};
         {
             CurrentAttributeScope scope;
@@ -669,7 +663,7 @@ int CDimensionElement::BuildChamfer() {
     const GeomPoint e = BasePoint(1);
     const int n = std::clamp(m_defCount, 1, MaxPoints);
     const GeomPoint d1 = DefPoint(0);
-    const GeomPoint m = FootOn(s, e, d1);
+    const GeomPoint m = GeomFootPoint(s, e, d1);
     const double beta = n == 1 ? GeomVectorAngle(GeomSub(d1, m))
                                : GeomVectorAngle(GeomSub(DefPoint(n - 1), DefPoint(n - 2)));
     FillText(s, e);

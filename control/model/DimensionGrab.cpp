@@ -25,8 +25,6 @@ namespace {
 
 // The grab handling owns the figures it pushes.
 constexpr std::int32_t GrabOwner = 1;
-// Rubber figures of the dimension handles.
-
 // The line handles sit this share of the dimension line's length in from its ends.
 constexpr double LineHandleShare = 0.125;
 // A text handle dropped this little beyond a measured point still counts as between them.
@@ -36,11 +34,6 @@ constexpr double ObliqueSlack = 0.01;
 // Distance of the reference point on the bisector of an angle dimension.
 constexpr double BisectorDistance = 1000.0;
 
-GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    GeomPoint foot = p;
-    GeomPerpendicularFoot(a, b, p, &foot);
-    return foot;
-}
 double Wrapped(double angle) {
     angle = std::fmod(angle, GeomTwoPi);
     return angle < 0.0 ? angle + GeomTwoPi : angle;
@@ -154,8 +147,8 @@ LengthLine LineOf(const Inputs& in) {
     GeomPoint q2{};
     CDimensionElement::ObliqueShift(line.a, line.b, CurrentSlant(), p1, &q1);
     CDimensionElement::ObliqueShift(line.a, line.b, CurrentSlant(), p2, &q2);
-    line.f1 = FootOn(line.a, line.b, q1);
-    line.f2 = FootOn(line.a, line.b, q2);
+    line.f1 = GeomFootPoint(line.a, line.b, q1);
+    line.f2 = GeomFootPoint(line.a, line.b, q2);
     return line;
 }
 
@@ -265,7 +258,8 @@ std::vector<Handle> HandlesOf(const CDimensionElement& d, const Inputs& in) {
         }
         const GeomPoint span = GeomSub(line.f2, line.f1);
         const std::uint8_t cursor = AcrossCursor(GeomSub(line.b, line.a));
-        add(Role::Move, GrabCursorMove, GeomMidpoint(middle, FootOn(line.a, line.b, shifted)));
+        add(Role::Move, GrabCursorMove,
+            GeomMidpoint(middle, GeomFootPoint(line.a, line.b, shifted)));
         add(Role::Measured1, GrabCursorMove, p1);
         add(Role::Measured2, GrabCursorMove, p2);
         add(Role::Line1, cursor, GeomAdd(line.f1, GeomScale(span, LineHandleShare)));
@@ -309,7 +303,7 @@ std::vector<Handle> HandlesOf(const CDimensionElement& d, const Inputs& in) {
     }
     case CDimensionElement::KindChamfer: {
         const int n = in.LeaderCount();
-        const GeomPoint tip = FootOn(p1, p2, d1);
+        const GeomPoint tip = GeomFootPoint(p1, p2, d1);
         add(Role::Move, GrabCursorMove, GeomMidpoint(tip, d1));
         add(Role::Leader, GrabCursorMove, d1, 0);
         if (n >= 2) {
@@ -397,7 +391,7 @@ void MoveMeasuredPoint(Inputs& in, int which, GeomPoint p) {
         // Both line points slide along the line so that the first is across from the middle.
         const GeomPoint d1 = in.Def(0);
         const GeomPoint direction = in.defCount == 2 ? GeomSub(in.Def(1), d1) : GeomSub(p2, p1);
-        const GeomPoint moved = FootOn(d1, GeomAdd(d1, direction), GeomMidpoint(p1, p2));
+        const GeomPoint moved = GeomFootPoint(d1, GeomAdd(d1, direction), GeomMidpoint(p1, p2));
         if (in.defCount == 2) {
             in.SetDef(1, GeomAdd(in.Def(1), GeomSub(moved, d1)));
         }
@@ -457,7 +451,7 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
             in.defX[0] = p.x;
         } else if (in.kind == CDimensionElement::KindAligned) {
             const LengthLine line = LineOf(in);
-            const GeomPoint offset = GeomSub(p, FootOn(line.a, line.b, p));
+            const GeomPoint offset = GeomSub(p, GeomFootPoint(line.a, line.b, p));
             in.SetDef(0, GeomAdd(in.Def(0), offset));
             if (in.defCount == 2) {
                 in.SetDef(1, GeomAdd(in.Def(1), offset));
@@ -478,7 +472,7 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
     case Role::Reach:
         if (in.kind == CDimensionElement::KindDiameter) {
             const double phi = GeomVectorAngle(GeomSub(in.Def(0), c));
-            in.SetDef(0, FootOn(c, GeomPolar(c, phi, 1.0), p));
+            in.SetDef(0, GeomFootPoint(c, GeomPolar(c, phi, 1.0), p));
         } else {
             in.SetDef(0, p);
         }
@@ -487,7 +481,7 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
         in.SetDef(handle.point, p);
         return true;
     case Role::Slide: {
-        const GeomPoint shift = GeomSub(FootOn(in.Base(0), in.Base(1), p), grabbed);
+        const GeomPoint shift = GeomSub(GeomFootPoint(in.Base(0), in.Base(1), p), grabbed);
         for (int k = 0; k < in.LeaderCount(); ++k) {
             in.SetDef(k, GeomAdd(in.Def(k), shift));
         }
