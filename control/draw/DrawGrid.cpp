@@ -177,7 +177,7 @@ struct SkewFrame {
         aLo = bLo = HUGE_VAL;
         aHi = bHi = -HUGE_VAL;
         for (const GeomPoint& c : corners) {
-            const GeomPoint d{c.x - origin.x, c.y - origin.y};
+            const GeomPoint d = GeomSub(c, origin);
             const double a = GeomCross(d, uy) / det;
             const double b = GeomCross(ux, d) / det;
             aLo = std::min(aLo, a);

@@ -979,8 +979,8 @@ int DrawTurnedBitmap(const GeomPoint* corners, const gdi::DibView& dib) {
 
     // Bitmap coordinates (u across, v down, 0 to 1) of a world point: the inverse of
     // p = top-left + u (top-right - top-left) + v (bottom-left - top-left).
-    const GeomPoint across{corners[3].x - corners[0].x, corners[3].y - corners[0].y};
-    const GeomPoint down{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+    const GeomPoint across = GeomSub(corners[3], corners[0]);
+    const GeomPoint down = GeomSub(corners[1], corners[0]);
     const double det = GeomCross(across, down);
     if (std::fabs(det) < GeomEpsilon) {
         return 1;

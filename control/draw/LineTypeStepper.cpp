@@ -443,7 +443,7 @@ int ClipFigureLineAtJoins(const GeomSegmentData& segment, int previousJoin, Geom
                           int nextJoin, GeomPoint next, GeomSegmentData& figureLine) {
     const GeomPoint start{segment.x1, segment.y1};
     const GeomPoint end{segment.x2, segment.y2};
-    const GeomPoint u = UnitDirection({end.x - start.x, end.y - start.y});
+    const GeomPoint u = UnitDirection(GeomSub(end, start));
     auto beyond = [&figureLine](GeomPoint b, GeomPoint corner) {
         return GeomCross(b, {figureLine.x1 - corner.x, figureLine.y1 - corner.y}) > 0.0 &&
                GeomCross(b, {figureLine.x2 - corner.x, figureLine.y2 - corner.y}) > 0.0;
@@ -462,7 +462,7 @@ int ClipFigureLineAtJoins(const GeomSegmentData& segment, int previousJoin, Geom
         }
     };
     if (previousJoin != JoinNone) {
-        const GeomPoint toward{previous.x - start.x, previous.y - start.y};
+        const GeomPoint toward = GeomSub(previous, start);
         const double e = std::sqrt(toward.x * toward.x + toward.y * toward.y);
         const GeomPoint w = UnitDirection(toward);
         GeomPoint b{2.0 * e * (w.x + u.x), 2.0 * e * (w.y + u.y)};
@@ -478,7 +478,7 @@ int ClipFigureLineAtJoins(const GeomSegmentData& segment, int previousJoin, Geom
         figureLine.y1 = first.y;
     }
     if (nextJoin != JoinNone) {
-        const GeomPoint toward{next.x - end.x, next.y - end.y};
+        const GeomPoint toward = GeomSub(next, end);
         const double e = std::sqrt(toward.x * toward.x + toward.y * toward.y);
         const GeomPoint w = UnitDirection(toward);
         GeomPoint b{2.0 * e * (w.x - u.x), 2.0 * e * (w.y - u.y)};

@@ -80,7 +80,7 @@ double SnapPlainAxis(double p, double origin, double pitch, int divisions) {
 
 GeomPoint AngleSnap(const CDrawSettings& s, GeomPoint p0) {
     const GeomPoint b{s.m_AngleBaseX, s.m_AngleBaseY};
-    double a = GeomVectorAngle(GeomPoint{p0.x - b.x, p0.y - b.y}) - s.m_AngleBase;
+    double a = GeomVectorAngle(GeomSub(p0, b)) - s.m_AngleBase;
     if (a < 0) {
         a += GeomTwoPi;
     }

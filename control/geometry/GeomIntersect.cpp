@@ -185,7 +185,7 @@ int GeomIntersectLineCircle(const GeomSegmentData& s, const GeomCircleData& c,
             points[count++] = {c.cx - h, s.y1};
         }
     } else {
-        const GeomPoint dir{b.x - a.x, b.y - a.y};
+        const GeomPoint dir = GeomSub(b, a);
         const GeomPoint rel{a.x - c.cx, a.y - c.cy};
         double roots[2];
         const int n = GeomSolveQuadratic(roots, GeomDot(dir, dir), 2.0 * GeomDot(rel, dir),

@@ -137,7 +137,7 @@ int GeomPointOutsideQuad(GeomPoint p, const GeomPoint* quad) {
         const double c = GeomDot(e, e);
         if (c < GeomEpsilon)
             continue;
-        const double t = GeomDot(GeomPoint{p.x - q.x, p.y - q.y}, e) / c;
+        const double t = GeomDot(GeomSub(p, q), e) / c;
         if (t < 0.0 || t > 1.0)
             return 1;
     }

@@ -114,8 +114,8 @@ int CArcElement::ShapeWithRotation(int useTransform, const ElementTransform* tra
     cx = centre.x;
     cy = centre.y;
     radius = radius2 = sx * m_radius;
-    start = GeomVectorAngle(GeomPoint{startPoint.x - centre.x, startPoint.y - centre.y});
-    end = GeomVectorAngle(GeomPoint{endPoint.x - centre.x, endPoint.y - centre.y});
+    start = GeomVectorAngle(GeomSub(startPoint, centre));
+    end = GeomVectorAngle(GeomSub(endPoint, centre));
     // A mirror reverses the sense of the curve: swapping keeps it counter-clockwise.
     if (mirror != 0) {
         std::swap(start, end);

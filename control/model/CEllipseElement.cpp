@@ -83,8 +83,7 @@ int CEllipseElement::GetShape(int useTransform, const ElementTransform* transfor
     GeomPoint axisEnd{};
     GeomPolarPoint(GeomPoint{m_cx, m_cy}, m_rotation, m_r1, &axisEnd);
     const GeomPoint mappedEnd = Mapped(axisEnd, t);
-    const double newRotation =
-        GeomVectorAngle(GeomPoint{mappedEnd.x - centre.x, mappedEnd.y - centre.y});
+    const double newRotation = GeomVectorAngle(GeomSub(mappedEnd, centre));
 
     GeomPoint translation{};
     double angle = 0.0, sx = 0.0, sy = 0.0;

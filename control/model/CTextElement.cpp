@@ -162,7 +162,7 @@ int CTextElement::TransformStyle(const ElementTransform& transform, TextStyle& s
     GeomPerpendicularFoot(o, a, b, &foot);
     const double across = GeomDistance2P(b, foot) * 0.01;
 
-    style.m_Angle = static_cast<float>(GeomVectorAngle(GeomPoint{a.x - o.x, a.y - o.y}));
+    style.m_Angle = static_cast<float>(GeomVectorAngle(GeomSub(a, o)));
     style.m_Height = static_cast<float>(style.m_Height * across);
     style.m_Width = static_cast<float>(style.m_Width * along);
     style.m_Pitch = static_cast<float>(style.m_Pitch * along);

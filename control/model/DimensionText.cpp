@@ -207,9 +207,7 @@ void CDimensionElement::FormatValue(GeomPoint p, GeomPoint q, std::string& out) 
         value /= std::sqrt(2.0);
     } else if (m_kind == KindAngle) {
         const GeomPoint c = BasePoint(0);
-        value =
-            GeomAngle2Vectors(GeomPoint{p.x - c.x, p.y - c.y}, GeomPoint{q.x - c.x, q.y - c.y}) *
-            GeomRadiansToDegrees;
+        value = GeomAngle2Vectors(GeomSub(p, c), GeomSub(q, c)) * GeomRadiansToDegrees;
         if (value < 0.0) {
             value += 360.0;
         }
@@ -318,7 +316,7 @@ int CDimensionElement::AddValueTexts(int n, double* xs, double* ys, double angle
         // segment, long enough for the text and its extras; the text stands on the shoulder.
         const GeomPoint before{xs[n - 2], ys[n - 2]};
         const GeomPoint last{xs[n - 1], ys[n - 1]};
-        const double beta = GeomVectorAngle(GeomPoint{last.x - before.x, last.y - before.y});
+        const double beta = GeomVectorAngle(GeomSub(last, before));
         const double shoulder = NearestAxis(beta);
         textAngle = (shoulder == 0.0 || shoulder == GeomPi) ? 0.0 : GeomHalfPi;
         normal = textAngle + GeomHalfPi;

@@ -89,9 +89,9 @@ GeomPoint Polar(GeomPoint base, double degrees, double dist) {
 
 // Position of p along the line a-b (0 at a, 1 at b).
 double ParameterOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    const GeomPoint d{b.x - a.x, b.y - a.y};
+    const GeomPoint d = GeomSub(b, a);
     const double len2 = GeomDot(d, d);
-    return len2 > 0 ? GeomDot(GeomPoint{p.x - a.x, p.y - a.y}, d) / len2 : 0.0;
+    return len2 > 0 ? GeomDot(GeomSub(p, a), d) / len2 : 0.0;
 }
 
 void SortAlong(GeomPoint a, GeomPoint b, std::vector<GeomPoint>& points) {
@@ -514,7 +514,7 @@ int CStringElement::BuildChildren() {
             for (GeomPoint& p : box) {
                 GeomPoint turned{};
                 GeomTransformPoint(p, turn, &turned);
-                p = GeomPoint{turned.x + circleCentre.x, turned.y + circleCentre.y};
+                p = GeomAdd(turned, circleCentre);
             }
             line.box = box;
             line.base = BoxPointOf(box, code);
@@ -601,7 +601,7 @@ int CStringElement::BuildFrame(int lineCount, double lmax, double ht, const doub
     case Frame::Ruled:
         AddIfValid(*this, MakePolyline({c[0], c[1], c[2], c[3], c[0]}));
         if (frameType == Frame::Ruled) {
-            const GeomPoint side{c[1].x - c[0].x, c[1].y - c[0].y};
+            const GeomPoint side = GeomSub(c[1], c[0]);
             for (int i = 1; i < lineCount; ++i) {
                 const double f = static_cast<double>(i) / lineCount;
                 AddIfValid(*this, MakeLine(Plus(c[0], side, f), Plus(c[3], side, f)));
@@ -618,7 +618,7 @@ int CStringElement::BuildFrame(int lineCount, double lmax, double ht, const doub
         AddIfValid(*this, MakeLine(c[0], c[3]));
         AddIfValid(*this, MakeLine(c[1], c[2]));
         const auto direction = [](GeomPoint from, GeomPoint to) {
-            return GeomVectorAngle(GeomPoint{to.x - from.x, to.y - from.y});
+            return GeomVectorAngle(GeomSub(to, from));
         };
         AddIfValid(*this, std::make_unique<CArcElement>(leftMiddle.x, leftMiddle.y, ht / 2,
                                                         direction(leftMiddle, c[0]),
@@ -787,7 +787,7 @@ int CStringElement::BuildLeader(int) {
                                                 lf.m_ArrowLineWidth);
     const GeomPoint p0{m_xs[0], m_ys[0]};
     const GeomPoint p1{m_xs[1], m_ys[1]};
-    double phi = GeomVectorAngle(GeomPoint{p1.x - p0.x, p1.y - p0.y});
+    double phi = GeomVectorAngle(GeomSub(p1, p0));
     if (phi >= GeomTwoPi) {
         phi = 0.0;
     }
@@ -872,7 +872,7 @@ int CStringElement::BuildLeader(int) {
     const double size = lf.m_ArrowSize;
     AddArrowHead(*this, kind, p0, phi, size, true);
     if (frameType == Frame::None && lf.m_ArrowType < 0) {
-        const double back = GeomVectorAngle(GeomPoint{previous.x - end.x, previous.y - end.y});
+        const double back = GeomVectorAngle(GeomSub(previous, end));
         AddArrowHead(*this, kind, end, back, size, false);
     }
     return 1;
