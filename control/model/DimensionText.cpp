@@ -7,6 +7,7 @@
 #include "geometry/GeomTolerance.h"
 
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/DrawPrimitives.h"
 #include "model/CPolylineElement.h"
 #include "model/CTextElement.h"
@@ -167,28 +168,6 @@ double NearestAxis(double beta) {
     return best;
 }
 
-// Keeps the drawing state's current colour and gives it back at the end.
-class CurrentColorScope {
-public:
-    explicit CurrentColorScope(std::uint8_t color) : m_settings(CurrentDrawSettings) {
-        if (m_settings) {
-            m_saved = m_settings->m_LineColor;
-            m_settings->m_LineColor = color;
-        }
-    }
-    ~CurrentColorScope() {
-        if (m_settings) {
-            m_settings->m_LineColor = m_saved;
-        }
-    }
-    CurrentColorScope(const CurrentColorScope&) = delete;
-    CurrentColorScope& operator=(const CurrentColorScope&) = delete;
-
-private:
-    CDrawSettings* m_settings;
-    std::int16_t m_saved = 0;
-};
-
 } // namespace
 
 bool CDimensionElement::IsTabLed(std::string_view text) {
@@ -270,7 +249,8 @@ int CDimensionElement::AddValueTexts(int n, double* xs, double* ys, double angle
     if (n < 1 || xs == nullptr || ys == nullptr) {
         return 0;
     }
-    CurrentColorScope color(m_style.m_TextColor);
+    const DrawStateOverride color(CurrentDrawSettings, &CDrawSettings::m_LineColor,
+                                  m_style.m_TextColor);
 
     if (angle > DimensionUprightLow && angle < DimensionUprightHigh) {
         angle -= GeomPi;
