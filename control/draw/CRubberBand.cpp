@@ -21,18 +21,6 @@
 
 namespace {
 
-GeomPoint Add(GeomPoint a, GeomPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-GeomPoint Sub(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-GeomPoint Mul(GeomPoint a, double k) {
-    return {a.x * k, a.y * k};
-}
-double Length(GeomPoint v) {
-    return GeomDistance2P(0.0, 0.0, v.x, v.y);
-}
 GeomPoint Direction(double angle) {
     return {std::cos(angle), std::sin(angle)};
 }
@@ -151,7 +139,7 @@ int CRubberBand::SetRubber(std::int32_t type, std::int32_t owner) {
     }
     pending->m_Owner = owner;
     pending->m_Type = type;
-    if (type == 4 && pending->PointCount() > 1) {
+    if (type == RubberCenterArc && pending->PointCount() > 1) {
         m_ArcMiddle = Fp(*pending, 2);
     }
     ++m_Depth;
@@ -255,55 +243,55 @@ int CRubberBand::DrawTop(const RubberEntry& e, GeomPoint c) {
         return DrawDimRubber(e, previewClass, use, c);
     }
     switch (e.m_Type) {
-    case 1:
+    case RubberLine:
         return DrawLineRubber(e, c);
-    case 2:
+    case RubberCircle:
         return DrawCircleRubber(e, c);
-    case 3:
+    case RubberCircle3P:
         return DrawCircle3PRubber(e, c);
-    case 4:
+    case RubberCenterArc:
         return DrawCenterArcRubber(e, c);
-    case 5:
+    case RubberArc3P:
         return DrawArc3PRubber(e, c);
-    case 6:
+    case RubberEllipse:
         return DrawEllipseRubber(e, c);
-    case 7:
+    case RubberRectangle:
         return DrawRectRubber(e, c);
-    case 8:
-    case 9:
-    case 33:
-    case 34:
+    case RubberPolyline:
+    case RubberPolygon:
+    case RubberPolylineVertex:
+    case RubberPolygonVertex:
         return DrawPolyRubber(e, c);
-    case 27:
-    case 35:
+    case RubberSpline:
+    case RubberSplineVertex:
         return DrawSplineRubber(e, c);
-    case 28:
-    case 32:
+    case RubberBezier:
+    case RubberBezierVertex:
         return DrawBezierRubber(e, c);
-    case 29:
+    case RubberCornerStretch:
         return DrawCornerStretchRubber(e, c);
-    case 30:
+    case RubberEdgeStretch:
         return DrawEdgeStretchRubber(e, c);
-    case 31:
+    case RubberArcMid:
         return DrawArcMidRubber(e, c);
-    case 36:
+    case RubberFrameRotate:
         return DrawFrameRotateRubber(e, c);
-    case 37:
+    case RubberFrameMove:
         return DrawFrameMoveRubber(e, c);
-    case 38:
+    case RubberSectorMove:
         return DrawSectorMoveRubber(e, c);
-    case 39:
+    case RubberSectorStretch:
         return DrawSectorStretchRubber(e, c);
-    case 40:
+    case RubberSectorArc:
         return DrawSectorArcRubber(e, c);
-    case 42:
+    case RubberPrism:
         return DrawPrismRubber(e, c);
-    case 43:
+    case RubberBox:
         return DrawBoxRubber(e, c);
-    case 44:
+    case RubberParallelogram:
         return DrawParallelogramRubber(e, c);
-    case 46:
-    case 47:
+    case RubberRegularPolygonEdge:
+    case RubberRegularPolygonVertex:
         return DrawRegularPolygonRubber(e, c);
     default:
         return 0;
@@ -350,12 +338,12 @@ int CRubberBand::DrawCenterArcRubber(const RubberEntry& e, GeomPoint c) {
     if (r < GeomPointTolerance || toPointer < GeomPointTolerance) {
         return 0;
     }
-    const GeomPoint end = Add(centre, Mul(Sub(c, centre), r / toPointer));
+    const GeomPoint end = GeomAdd(centre, GeomScale(GeomSub(c, centre), r / toPointer));
     const double mu =
-        (GeomVectorAngle(Sub(end, centre)) + GeomVectorAngle(Sub(start, centre))) / 2.0;
-    const GeomPoint offset = Mul(Direction(mu), r);
-    const GeomPoint plus = Add(centre, offset);
-    const GeomPoint minus = Sub(centre, offset);
+        (GeomVectorAngle(GeomSub(end, centre)) + GeomVectorAngle(GeomSub(start, centre))) / 2.0;
+    const GeomPoint offset = GeomScale(Direction(mu), r);
+    const GeomPoint plus = GeomAdd(centre, offset);
+    const GeomPoint minus = GeomSub(centre, offset);
     const double dPlus = std::fabs(plus.x - m_ArcMiddle.x) + std::fabs(plus.y - m_ArcMiddle.y);
     const double dMinus = std::fabs(minus.x - m_ArcMiddle.x) + std::fabs(minus.y - m_ArcMiddle.y);
     m_ArcMiddle = dPlus < dMinus ? plus : minus;
@@ -397,7 +385,7 @@ int CRubberBand::DrawEllipseRubber(const RubberEntry& e, GeomPoint c) {
     if (r2 < GeomPointTolerance) {
         return 0;
     }
-    return DrawEllipse(0, 1.0, centre.x, centre.y, r1, r2, GeomVectorAngle(Sub(axis, centre)));
+    return DrawEllipse(0, 1.0, centre.x, centre.y, r1, r2, GeomVectorAngle(GeomSub(axis, centre)));
 }
 
 int CRubberBand::DrawRectRubber(const RubberEntry& e, GeomPoint c) {
@@ -415,8 +403,9 @@ int CRubberBand::DrawPolyRubber(const RubberEntry& e, GeomPoint c) {
     if (n < 1) {
         return 0;
     }
-    const bool replacing = (e.m_Type == 33 || e.m_Type == 34) && e.m_Parameter != 0;
-    const bool closed = e.m_Type == 9 || e.m_Type == 34;
+    const bool replacing =
+        (e.m_Type == RubberPolylineVertex || e.m_Type == RubberPolygonVertex) && e.m_Parameter != 0;
+    const bool closed = e.m_Type == RubberPolygon || e.m_Type == RubberPolygonVertex;
     const std::vector<GeomPoint> points =
         replacing ? PointsWithReplaced(e, e.m_Parameter, c) : PointsThenPointer(e, c);
     int result = Polyline(points);
@@ -427,7 +416,7 @@ int CRubberBand::DrawPolyRubber(const RubberEntry& e, GeomPoint c) {
 }
 
 int CRubberBand::DrawSplineRubber(const RubberEntry& e, GeomPoint c) {
-    const bool replacing = e.m_Type == 35;
+    const bool replacing = e.m_Type == RubberSplineVertex;
     if (e.PointCount() < (replacing ? 3 : 2)) {
         return 0;
     }
@@ -437,7 +426,7 @@ int CRubberBand::DrawSplineRubber(const RubberEntry& e, GeomPoint c) {
 }
 
 int CRubberBand::DrawBezierRubber(const RubberEntry& e, GeomPoint c) {
-    const bool replacing = e.m_Type == 32;
+    const bool replacing = e.m_Type == RubberBezierVertex;
     if (e.PointCount() < (replacing ? 3 : 2)) {
         return 0;
     }
@@ -453,10 +442,10 @@ int CRubberBand::DrawCornerStretchRubber(const RubberEntry& e, GeomPoint c) {
     }
     const GeomPoint p1 = Fp(e, 1);
     const GeomPoint p2 = Fp(e, 2);
-    const GeomPoint d = Sub(p2, p1);
+    const GeomPoint d = GeomSub(p2, p1);
     GeomPoint q1{};
     GeomPoint q2{};
-    if (!FootOnLine(p1, p2, c, q1) || !FootOnLine(p1, Add(p1, GeomPoint{-d.y, d.x}), c, q2)) {
+    if (!FootOnLine(p1, p2, c, q1) || !FootOnLine(p1, GeomAdd(p1, GeomPoint{-d.y, d.x}), c, q2)) {
         return 0;
     }
     int result = Line(p1, q1);
@@ -477,7 +466,8 @@ int CRubberBand::DrawEdgeStretchRubber(const RubberEntry& e, GeomPoint c) {
     const GeomPoint normal{-(p2.y - p1.y), p2.x - p1.x};
     GeomPoint q1{};
     GeomPoint q2{};
-    if (!FootOnLine(p2, Add(p2, normal), c, q2) || !FootOnLine(p1, Add(p1, normal), c, q1)) {
+    if (!FootOnLine(p2, GeomAdd(p2, normal), c, q2) ||
+        !FootOnLine(p1, GeomAdd(p1, normal), c, q1)) {
         return 0;
     }
     return Polyline({p2, q2, q1, p1, p2});
@@ -489,9 +479,9 @@ int CRubberBand::DrawFrameRotateRubber(const RubberEntry& e, GeomPoint c) {
         return 0;
     }
     const GeomPoint centre = Fp(e, 5);
-    const GeomPoint picked = Sub(Fp(e, 6), centre);
-    const GeomPoint pointer = Sub(c, centre);
-    if (Length(picked) < GeomPointTolerance || Length(pointer) < GeomPointTolerance) {
+    const GeomPoint picked = GeomSub(Fp(e, 6), centre);
+    const GeomPoint pointer = GeomSub(c, centre);
+    if (GeomLength(picked) < GeomPointTolerance || GeomLength(pointer) < GeomPointTolerance) {
         return 0;
     }
     ElementTransform rotation;
@@ -510,10 +500,10 @@ int CRubberBand::DrawFrameMoveRubber(const RubberEntry& e, GeomPoint c) {
     if (n < 3) {
         return 0;
     }
-    const GeomPoint d = Sub(c, Fp(e, 1));
+    const GeomPoint d = GeomSub(c, Fp(e, 1));
     int result = 0;
     for (int k = 2; k <= n - 1; ++k) {
-        result |= Line(Add(Fp(e, k), d), Add(Fp(e, k + 1), d));
+        result |= Line(GeomAdd(Fp(e, k), d), GeomAdd(Fp(e, k + 1), d));
     }
     return result;
 }
@@ -526,12 +516,14 @@ int CRubberBand::DrawSector(GeomPoint p0, GeomPoint p1, GeomPoint centre) {
     if (r0 < GeomPointTolerance || r1 < GeomPointTolerance) {
         return 0;
     }
-    const double alpha = GeomVectorAngle(Sub(p0, centre));
-    const double beta = GeomVectorAngle(Sub(p1, centre));
+    const double alpha = GeomVectorAngle(GeomSub(p0, centre));
+    const double beta = GeomVectorAngle(GeomSub(p1, centre));
     int result = DrawArc(0, 1.0, centre.x, centre.y, r0, alpha, beta);
     result |= DrawArc(0, 1.0, centre.x, centre.y, r1, alpha, beta);
-    result |= Line(Add(centre, Mul(Direction(alpha), r0)), Add(centre, Mul(Direction(alpha), r1)));
-    result |= Line(Add(centre, Mul(Direction(beta), r0)), Add(centre, Mul(Direction(beta), r1)));
+    result |= Line(GeomAdd(centre, GeomScale(Direction(alpha), r0)),
+                   GeomAdd(centre, GeomScale(Direction(alpha), r1)));
+    result |= Line(GeomAdd(centre, GeomScale(Direction(beta), r0)),
+                   GeomAdd(centre, GeomScale(Direction(beta), r1)));
     return result;
 }
 
@@ -539,8 +531,8 @@ int CRubberBand::DrawSectorMoveRubber(const RubberEntry& e, GeomPoint c) {
     if (e.PointCount() < 4) {
         return 0;
     }
-    const GeomPoint d = Sub(c, Fp(e, 4));
-    return DrawSector(Add(Fp(e, 1), d), Add(Fp(e, 2), d), Add(Fp(e, 3), d));
+    const GeomPoint d = GeomSub(c, Fp(e, 4));
+    return DrawSector(GeomAdd(Fp(e, 1), d), GeomAdd(Fp(e, 2), d), GeomAdd(Fp(e, 3), d));
 }
 
 // The sector (outer start at fixed point 1, inner end at fixed point 2, centre fixed point 3)
@@ -552,19 +544,19 @@ int CRubberBand::DrawSectorStretchRubber(const RubberEntry& e, GeomPoint c) {
         return 0;
     }
     const GeomPoint centre = Fp(e, 3);
-    const GeomPoint a = Sub(Fp(e, 1), centre);
-    const GeomPoint b = Sub(Fp(e, 2), centre);
-    const double r0 = Length(a);
-    const double r1 = Length(b);
+    const GeomPoint a = GeomSub(Fp(e, 1), centre);
+    const GeomPoint b = GeomSub(Fp(e, 2), centre);
+    const double r0 = GeomLength(a);
+    const double r1 = GeomLength(b);
     if (r0 < GeomPointTolerance || r1 < GeomPointTolerance) {
         return 0;
     }
-    GeomPoint s = Mul(a, 1.0 / r0);
-    GeomPoint en = Mul(b, 1.0 / r1);
+    GeomPoint s = GeomScale(a, 1.0 / r0);
+    GeomPoint en = GeomScale(b, 1.0 / r1);
     double outer = std::max(r0, r1);
     double inner = std::min(r0, r1);
-    const GeomPoint toPointer = Sub(c, centre);
-    const double g = Length(toPointer);
+    const GeomPoint toPointer = GeomSub(c, centre);
+    const double g = GeomLength(toPointer);
     if (g < GeomPointTolerance) {
         return 0;
     }
@@ -582,10 +574,10 @@ int CRubberBand::DrawSectorStretchRubber(const RubberEntry& e, GeomPoint c) {
         outer = g;
     }
     if (p == 3 || p == 6 || p == 9) {
-        s = Mul(toPointer, 1.0 / g);
+        s = GeomScale(toPointer, 1.0 / g);
     }
     if (p == 1 || p == 4 || p == 7) {
-        en = Mul(toPointer, 1.0 / g);
+        en = GeomScale(toPointer, 1.0 / g);
     }
     if (p == 5) {
         const double startAngle = GeomVectorAngle(s);
@@ -601,7 +593,8 @@ int CRubberBand::DrawSectorStretchRubber(const RubberEntry& e, GeomPoint c) {
         outer = g + w;
         inner = g - w;
     }
-    return DrawSector(Add(centre, Mul(s, outer)), Add(centre, Mul(en, inner)), centre);
+    return DrawSector(GeomAdd(centre, GeomScale(s, outer)), GeomAdd(centre, GeomScale(en, inner)),
+                      centre);
 }
 
 // The sector whose middle arc (halfway between its arcs) is edited: keypad 1 moves its start,
@@ -611,10 +604,10 @@ int CRubberBand::DrawSectorArcRubber(const RubberEntry& e, GeomPoint c) {
         return 0;
     }
     const GeomPoint centre = Fp(e, 3);
-    const GeomPoint a = Sub(Fp(e, 1), centre);
-    const GeomPoint b = Sub(Fp(e, 2), centre);
-    const double r0 = Length(a);
-    const double r1 = Length(b);
+    const GeomPoint a = GeomSub(Fp(e, 1), centre);
+    const GeomPoint b = GeomSub(Fp(e, 2), centre);
+    const double r0 = GeomLength(a);
+    const double r1 = GeomLength(b);
     if (r0 < GeomPointTolerance || r1 < GeomPointTolerance) {
         return 0;
     }
@@ -623,17 +616,17 @@ int CRubberBand::DrawSectorArcRubber(const RubberEntry& e, GeomPoint c) {
     // Fixed point 1 lies on the outer arc and fixed point 2 on the inner one as the grab
     // handling sets them; each is divided by its own radius so that a swapped pair still gives
     // unit directions.
-    const GeomPoint startDir = Mul(a, 1.0 / r0);
-    const GeomPoint endDir = Mul(b, 1.0 / r1);
+    const GeomPoint startDir = GeomScale(a, 1.0 / r0);
+    const GeomPoint endDir = GeomScale(b, 1.0 / r1);
     const double m = (outer + inner) / 2.0;
     const double startAngle = GeomVectorAngle(startDir);
     double endAngle = GeomVectorAngle(endDir);
     if (endAngle < startAngle) {
         endAngle += GeomTwoPi;
     }
-    GeomPoint s = Add(centre, Mul(startDir, m));
-    GeomPoint mid = Add(centre, Mul(Direction((startAngle + endAngle) / 2.0), m));
-    GeomPoint en = Add(centre, Mul(endDir, m));
+    GeomPoint s = GeomAdd(centre, GeomScale(startDir, m));
+    GeomPoint mid = GeomAdd(centre, GeomScale(Direction((startAngle + endAngle) / 2.0), m));
+    GeomPoint en = GeomAdd(centre, GeomScale(endDir, m));
     switch (e.m_Parameter) {
     case 1:
         s = c;
@@ -657,8 +650,8 @@ int CRubberBand::DrawSectorArcRubber(const RubberEntry& e, GeomPoint c) {
     }
     const GeomPoint arcCentre{cx, cy};
     const double w = (outer - inner) / 2.0;
-    return DrawSector(Add(arcCentre, Mul(Direction(alpha), rho + w)),
-                      Add(arcCentre, Mul(Direction(beta), rho - w)), arcCentre);
+    return DrawSector(GeomAdd(arcCentre, GeomScale(Direction(alpha), rho + w)),
+                      GeomAdd(arcCentre, GeomScale(Direction(beta), rho - w)), arcCentre);
 }
 
 // The parallelogram of fixed points 1 to 3 and its copy moved along the line fixed point 3 -> 4
@@ -683,12 +676,12 @@ int CRubberBand::DrawPrismRubber(const RubberEntry& e, GeomPoint c) {
     } else {
         t = {c.x, p3.y + (c.x - p3.x) * dy / dx};
     }
-    const GeomPoint d = Sub(t, p3);
-    const std::vector<GeomPoint> face{p1, p2, p3, Sub(Add(p1, p3), p2), p1};
+    const GeomPoint d = GeomSub(t, p3);
+    const std::vector<GeomPoint> face{p1, p2, p3, GeomSub(GeomAdd(p1, p3), p2), p1};
     std::vector<GeomPoint> moved;
     moved.reserve(face.size());
     for (const GeomPoint& p : face) {
-        moved.push_back(Add(p, d));
+        moved.push_back(GeomAdd(p, d));
     }
     int result = Polyline(face);
     result |= Polyline(moved);
@@ -705,10 +698,10 @@ int CRubberBand::DrawBoxRubber(const RubberEntry& e, GeomPoint c) {
         return 0;
     }
     const GeomPoint p1 = Fp(e, 1);
-    GeomPoint u = Sub(Fp(e, 2), p1);
-    const double length = Length(u);
+    GeomPoint u = GeomSub(Fp(e, 2), p1);
+    const double length = GeomLength(u);
     if (length > GeomEpsilon) {
-        u = Mul(u, 1.0 / length);
+        u = GeomScale(u, 1.0 / length);
     }
     const bool neg = u.y < 0.0;
     u.y = std::fabs(u.y);
@@ -725,12 +718,14 @@ int CRubberBand::DrawBoxRubber(const RubberEntry& e, GeomPoint c) {
     const GeomPoint v = neg ? GeomPoint{u.x, -u.y} : GeomPoint{-u.x, u.y};
     const bool rightward = p1.x <= c.x;
     const std::vector<GeomPoint> top =
-        rightward ? std::vector<GeomPoint>{c, a, Add(a, Mul(v, depth)), Add(c, Mul(v, depth)), c}
-                  : std::vector<GeomPoint>{a, c, Add(c, Mul(v, depth)), Add(a, Mul(v, depth)), a};
+        rightward ? std::vector<GeomPoint>{c, a, GeomAdd(a, GeomScale(v, depth)),
+                                           GeomAdd(c, GeomScale(v, depth)), c}
+                  : std::vector<GeomPoint>{a, c, GeomAdd(c, GeomScale(v, depth)),
+                                           GeomAdd(a, GeomScale(v, depth)), a};
     std::vector<GeomPoint> bottom;
     bottom.reserve(top.size());
     for (const GeomPoint& p : top) {
-        bottom.push_back(Add(p, GeomPoint{0.0, -h}));
+        bottom.push_back(GeomAdd(p, GeomPoint{0.0, -h}));
     }
     int result = Polyline(top);
     result |= Polyline(bottom);
@@ -753,19 +748,15 @@ int CRubberBand::DrawParallelogramRubber(const RubberEntry& e, GeomPoint c) {
     }
     const GeomPoint p1 = Fp(e, 1);
     const GeomPoint p2 = Fp(e, 2);
-    const GeomPoint side = Sub(Fp(e, 3), p1);
-    GeomPoint real{};
-    GeomPoint virtuals{};
-    int realCount = 0;
-    int virtualCount = 0;
+    const GeomPoint side = GeomSub(Fp(e, 3), p1);
+    GeomHitBuffer<1, 1> hits;
     GeomIntersectLineLine(GeomSegmentData{p1.x, p1.y, p2.x, p2.y},
-                          GeomSegmentData{c.x, c.y, c.x + side.x, c.y + side.y}, &realCount, 1,
-                          &real, &virtualCount, 1, &virtuals);
-    if (realCount < 1 && virtualCount < 1) {
+                          GeomSegmentData{c.x, c.y, c.x + side.x, c.y + side.y}, hits.Hits());
+    if (hits.realCount < 1 && hits.virtualCount < 1) {
         return 0;
     }
-    const GeomPoint i = realCount > 0 ? real : virtuals;
-    const GeomPoint d = Add(p1, Sub(c, i));
+    const GeomPoint i = hits.realCount > 0 ? hits.real[0] : hits.virtuals[0];
+    const GeomPoint d = GeomAdd(p1, GeomSub(c, i));
     int result = Line(i, p1);
     result |= Line(d, p1);
     result |= Line(i, c);
@@ -784,16 +775,16 @@ int CRubberBand::DrawRegularPolygonRubber(const RubberEntry& e, GeomPoint c) {
     }
     const GeomPoint centre = Fp(e, 1);
     GeomPoint q = c;
-    if (e.m_Type == 46) {
-        const GeomPoint r = Sub(c, centre);
-        if (Length(r) < GeomPointTolerance) {
+    if (e.m_Type == RubberRegularPolygonEdge) {
+        const GeomPoint r = GeomSub(c, centre);
+        if (GeomLength(r) < GeomPointTolerance) {
             return 0;
         }
         // The pointer is the middle of an edge: the first vertex lies half an edge further on,
         // across the pointer's radius.
-        const double length = Length(r);
+        const double length = GeomLength(r);
         const double t = length * std::tan(GeomPi / k);
-        q = Add(c, Mul(GeomPoint{r.y, -r.x}, t / length));
+        q = GeomAdd(c, GeomScale(GeomPoint{r.y, -r.x}, t / length));
     }
     const double step = GeomTwoPi / k;
     int result = 0;

@@ -33,6 +33,65 @@ namespace gdi {
 class DeviceContext;
 }
 
+// The rubber types: the figure each draws with the pointer as its free point ("fixed point k"
+// is the k-th point given with SetFixedPoint). The values are the 16-bit codes the host passes
+// to SetRubber, so they are part of the interface; SetRubber takes any integer and a type not
+// listed here draws nothing.
+enum RubberType : std::int32_t {
+    RubberLine = 1,                 // from fixed point 1
+    RubberCircle = 2,               // about fixed point 1
+    RubberCircle3P = 3,             // through fixed points 1 and 2
+    RubberCenterArc = 4,            // about fixed point 1 from its start point, fixed point 2
+    RubberArc3P = 5,                // from fixed point 1 through fixed point 2
+    RubberEllipse = 6,              // about fixed point 1, one axis to fixed point 2
+    RubberRectangle = 7,            // fixed point 1 and the pointer as opposite corners
+    RubberPolyline = 8,             // the fixed points, then the pointer
+    RubberPolygon = 9,              // the same, closed
+    RubberDimHorizontalSecond = 10, // horizontal length: the second point at the pointer
+    RubberDimHorizontalLine = 11,   // horizontal length: the dimension line at the pointer
+    RubberDimVerticalSecond = 12,
+    RubberDimVerticalLine = 13,
+    RubberDimAlignedSecond = 14,
+    RubberDimAlignedLine = 15,
+    RubberDimRadius = 16,
+    RubberDimRadiusAlong = 17, // with a third point giving the direction
+    RubberDimDiameter = 18,
+    RubberDimDiameterAlong = 19,
+    RubberDimCircleLeader = 20, // a leader from a circle; the next two with one and two bends given
+    RubberDimCircleLeaderOne = 21,
+    RubberDimCircleLeaderTwo = 22,
+    RubberDimLineLeader = 23, // a leader to a line
+    RubberDimLineLeaderFrom = 24,
+    RubberDimAngle = 25,        // the angle's arc at the pointer
+    RubberSpline = 27,          // through the fixed points, then the pointer
+    RubberBezier = 28,          // through the fixed points, then the pointer
+    RubberCornerStretch = 29,   // a frame corner at the pointer, sides along fixed points 1 -> 2
+    RubberEdgeStretch = 30,     // a frame side from fixed point 1 to 2, the opposite at the pointer
+    RubberArcMid = 31,          // from fixed point 1 through the pointer to fixed point 2
+    RubberBezierVertex = 32,    // the point the parameter names replaced by the pointer
+    RubberPolylineVertex = 33,  // the vertex the parameter names replaced by the pointer
+    RubberPolygonVertex = 34,   // the same, closed
+    RubberSplineVertex = 35,    // the point the parameter names replaced by the pointer
+    RubberFrameRotate = 36,     // fixed points 1-4 turned about fixed point 5
+    RubberFrameMove = 37,       // the outline of fixed points 2 on moved by the pointer
+    RubberSectorMove = 38,      // an annular sector moved
+    RubberSectorStretch = 39,   // an annular sector stretched by a keypad handle
+    RubberSectorArc = 40,       // an annular sector whose middle arc is edited
+    RubberPrism = 42,           // a parallelogram and its moved copy
+    RubberBox = 43,             // a box standing on fixed point 1 -> 2
+    RubberParallelogram = 44,   // a corner at fixed point 1, the opposite corner at the pointer
+    RubberDimDirectedLine = 45, // length along a given direction: the dimension line at the pointer
+    RubberRegularPolygonEdge = 46,   // about fixed point 1, the pointer at an edge's middle
+    RubberRegularPolygonVertex = 47, // the same, the pointer at a vertex
+    // Length previews whose dimension line stays put while the second point follows the pointer.
+    RubberDimHorizontalPoint = 1000,
+    RubberDimVerticalPoint = 1001,
+    RubberDimAlignedPoint = 1002,
+    // Angle previews with the first or the second arm at the pointer.
+    RubberDimAngleFirstArm = 1003,
+    RubberDimAngleSecondArm = 1004,
+};
+
 struct RubberEntry {
     std::int32_t m_Type = 0;
     std::int32_t m_Owner = 0; // 0 the host, 1 the grab handling; only the owner pops it
@@ -59,8 +118,9 @@ public:
     // (0, 0)); n < 0 stores -n as the pending entry's parameter. 1; 0 for n = 0 and while ten
     // entries are pushed (there is no pending entry then).
     int SetFixedPoint(std::int16_t n, double x, double y);
-    // Pushes the pending entry with that type and owner; 0 when ten entries are pushed. A type-4
-    // entry with two points starts the arc's middle point at its start point (fixed point 2).
+    // Pushes the pending entry with that type (a RubberType code) and owner; 0 when ten entries
+    // are pushed. A RubberCenterArc entry with two points starts the arc's middle point at its
+    // start point (fixed point 2).
     int SetRubber(std::int32_t type, std::int32_t owner);
     // Pops the top entry when `owner` pushed it, erasing its figure on `dc` when it is shown
     // (no erase without a context), and empties it; it becomes the pending entry, keeping its
@@ -68,7 +128,7 @@ public:
     // entry meanwhile are dropped with it. 1 when popped or when nothing is pushed; 0 (nothing
     // changes) when the top entry belongs to another owner.
     int ResetRubber(gdi::DeviceContext* dc, std::int32_t owner);
-    // The middle point of the arc last drawn by type 4. 1; 0 when nothing is pushed.
+    // The middle point of the arc last drawn by RubberCenterArc. 1; 0 when nothing is pushed.
     int GetRubberArcMPos(double& x, double& y) const;
     // Draws the top entry once in XOR for the device point (x, y). The drawer's result; 0 when
     // nothing is pushed, without a context or without a current drawing state.

@@ -16,24 +16,6 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kDegree = 0.017453292519943295;
-
-GeomPoint Add(GeomPoint a, GeomPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-GeomPoint Sub(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-GeomPoint Mul(GeomPoint a, double k) {
-    return {a.x * k, a.y * k};
-}
-GeomPoint Mid(GeomPoint a, GeomPoint b) {
-    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-}
-double Length(GeomPoint v) {
-    return GeomDistance2P(0.0, 0.0, v.x, v.y);
-}
 GeomPoint Fp(const RubberEntry& e, int k) {
     const auto i = static_cast<std::size_t>(k - 1);
     return {e.m_FixedX[i], e.m_FixedY[i]};
@@ -41,21 +23,16 @@ GeomPoint Fp(const RubberEntry& e, int k) {
 int Line(GeomPoint a, GeomPoint b) {
     return DrawLine(0, 1.0, a.x, a.y, b.x, b.y);
 }
-GeomPoint Polar(GeomPoint base, double angle, double distance) {
-    GeomPoint out{};
-    GeomPolarPoint(base, angle, distance, &out);
-    return out;
-}
 
 // The point at `radius` from `centre` in the direction of `towards`. False when `towards` is
 // the centre.
 bool PointTowards(GeomPoint centre, double radius, GeomPoint towards, GeomPoint& out) {
-    const GeomPoint v = Sub(towards, centre);
-    const double length = Length(v);
+    const GeomPoint v = GeomSub(towards, centre);
+    const double length = GeomLength(v);
     if (length < GeomPointTolerance) {
         return false;
     }
-    out = Add(centre, Mul(v, radius / length));
+    out = GeomAdd(centre, GeomScale(v, radius / length));
     return true;
 }
 
@@ -129,10 +106,17 @@ bool DimRubberClass(int type, int& previewClass, int& use) {
         int use;
     };
     static constexpr Row rows[] = {
-        {10, 0, 1}, {11, 0, 2}, {1000, 0, -1}, {12, 1, 1},    {13, 1, 2}, {1001, 1, -1},
-        {14, 2, 1}, {15, 2, 2}, {45, -2, 2},   {1002, 2, -1}, {16, 3, 1}, {17, 3, 2},
-        {18, 4, 1}, {19, 4, 2}, {20, 5, 1},    {21, 5, 2},    {22, 5, 3}, {23, 7, 1},
-        {24, 7, 2}, {25, 6, 0}, {1003, 6, 1},  {1004, 6, 2},
+        {RubberDimHorizontalSecond, 0, 1}, {RubberDimHorizontalLine, 0, 2},
+        {RubberDimHorizontalPoint, 0, -1}, {RubberDimVerticalSecond, 1, 1},
+        {RubberDimVerticalLine, 1, 2},     {RubberDimVerticalPoint, 1, -1},
+        {RubberDimAlignedSecond, 2, 1},    {RubberDimAlignedLine, 2, 2},
+        {RubberDimDirectedLine, -2, 2},    {RubberDimAlignedPoint, 2, -1},
+        {RubberDimRadius, 3, 1},           {RubberDimRadiusAlong, 3, 2},
+        {RubberDimDiameter, 4, 1},         {RubberDimDiameterAlong, 4, 2},
+        {RubberDimCircleLeader, 5, 1},     {RubberDimCircleLeaderOne, 5, 2},
+        {RubberDimCircleLeaderTwo, 5, 3},  {RubberDimLineLeader, 7, 1},
+        {RubberDimLineLeaderFrom, 7, 2},   {RubberDimAngle, 6, 0},
+        {RubberDimAngleFirstArm, 6, 1},    {RubberDimAngleSecondArm, 6, 2},
     };
     for (const Row& row : rows) {
         if (row.type == type) {
@@ -145,12 +129,12 @@ bool DimRubberClass(int type, int& previewClass, int& use) {
 }
 
 GeomPoint ObliqueFoot(GeomPoint p0, GeomPoint p1, double angle, GeomPoint d) {
-    const GeomPoint v = Sub(p1, p0);
-    const double length = Length(v);
+    const GeomPoint v = GeomSub(p1, p0);
+    const double length = GeomLength(v);
     if (length < GeomEpsilon) {
         return d;
     }
-    const GeomPoint u = Mul(v, 1.0 / length);
+    const GeomPoint u = GeomScale(v, 1.0 / length);
     const double h = GeomDistance2P(d, FootOf(p0, p1, d));
     // Read the angle within one turn, so that a negative quarter turn is recognised too and the
     // tangent never runs off to infinity.
@@ -159,13 +143,13 @@ GeomPoint ObliqueFoot(GeomPoint p0, GeomPoint p1, double angle, GeomPoint d) {
         a += GeomTwoPi;
     }
     double t = 0.0;
-    if (std::fabs(a - kHalfPi) >= 0.01 && std::fabs(a - 3.0 * kHalfPi) >= 0.01) {
+    if (std::fabs(a - GeomHalfPi) >= 0.01 && std::fabs(a - 3.0 * GeomHalfPi) >= 0.01) {
         t = std::tan(a) * h;
     }
-    if (GeomCross(u, Sub(d, p0)) < 0.0) {
+    if (GeomCross(u, GeomSub(d, p0)) < 0.0) {
         t = -t;
     }
-    return Add(d, Mul(u, t));
+    return GeomAdd(d, GeomScale(u, t));
 }
 
 std::string FormatDimValue(const DimensionStyle& style, double value) {
@@ -208,7 +192,7 @@ double DimTerminatorAllowance(const DimensionStyle& style, bool angle) {
 
 int DrawDimTerminators(const DimensionStyle& style, int reversed, int count, GeomPoint p1,
                        GeomPoint p2) {
-    double theta = GeomVectorAngle(Sub(p2, p1));
+    double theta = GeomVectorAngle(GeomSub(p2, p1));
     if (reversed) {
         theta += GeomPi;
         if (theta >= GeomTwoPi) {
@@ -230,9 +214,9 @@ int DrawDimTerminators(const DimensionStyle& style, int reversed, int count, Geo
         case 3:
         case 5:
         case 6: {
-            const double half = (type == 2 || type == 5 ? 15.0 : 30.0) * kDegree;
-            const GeomPoint left = Polar(end, theta + half, distance);
-            const GeomPoint right = Polar(end, theta - half, distance);
+            const double half = (type == 2 || type == 5 ? 15.0 : 30.0) * GeomDegreesToRadians;
+            const GeomPoint left = GeomPolar(end, theta + half, distance);
+            const GeomPoint right = GeomPolar(end, theta - half, distance);
             result |= Line(left, end);
             result |= Line(end, right);
             if (type >= 5) {
@@ -241,17 +225,17 @@ int DrawDimTerminators(const DimensionStyle& style, int reversed, int count, Geo
             break;
         }
         case 4:
-            result |=
-                Line(Polar(end, theta + 45.0 * kDegree, s), Polar(end, theta + 45.0 * kDegree, -s));
+            result |= Line(GeomPolar(end, theta + 45.0 * GeomDegreesToRadians, s),
+                           GeomPolar(end, theta + 45.0 * GeomDegreesToRadians, -s));
             break;
         case 7:
             result |= DrawCircle(0, 1.0, end.x, end.y, s / 2.0);
             break;
         case 8:
         case 9: {
-            const double half = (type == 8 ? 15.0 : 30.0) * kDegree;
-            const bool leftward = theta > kHalfPi && theta <= 3.0 * kHalfPi;
-            result |= Line(end, Polar(end, leftward ? theta - half : theta + half, distance));
+            const double half = (type == 8 ? 15.0 : 30.0) * GeomDegreesToRadians;
+            const bool leftward = theta > GeomHalfPi && theta <= 3.0 * GeomHalfPi;
+            result |= Line(end, GeomPolar(end, leftward ? theta - half : theta + half, distance));
             break;
         }
         default:
@@ -349,7 +333,7 @@ int CRubberBand::DrawLengthDimPreview(const RubberEntry& e, int previewClass, in
         } else {
             return 0;
         }
-        l = Mid(d1, d2);
+        l = GeomMidpoint(d1, d2);
     } else if (form == 1) {
         d2 = Fp(e, 2);
         l = c;
@@ -371,17 +355,17 @@ int CRubberBand::DrawLengthDimPreview(const RubberEntry& e, int previewClass, in
         direction = {0.0, 1.0};
     } else if (kind == 2) {
         if (givenDirection) {
-            direction = Sub(Fp(e, 4), Fp(e, 3));
+            direction = GeomSub(Fp(e, 4), Fp(e, 3));
         } else if (form == 2 && n >= 3) {
-            direction = Sub(Fp(e, 3), Fp(e, 2));
+            direction = GeomSub(Fp(e, 3), Fp(e, 2));
         } else {
-            direction = Sub(d2, d1);
+            direction = GeomSub(d2, d1);
         }
     }
-    if (Length(direction) < GeomEpsilon) {
+    if (GeomLength(direction) < GeomEpsilon) {
         return 0;
     }
-    const GeomPoint l2 = Add(l, direction);
+    const GeomPoint l2 = GeomAdd(l, direction);
 
     const GeomPoint e1 = FootOf(l, l2, ObliqueFoot(l, l2, -dimAngle, d1));
     const GeomPoint e2 = FootOf(l, l2, ObliqueFoot(l, l2, -dimAngle, d2));
@@ -397,17 +381,17 @@ int CRubberBand::DrawLengthDimPreview(const RubberEntry& e, int previewClass, in
         const GeomPoint dk = defs[k];
         const GeomPoint ek = feet[k];
         const double g = GeomDistance2P(dk, ek);
-        const GeomPoint u = g > GeomEpsilon ? Mul(Sub(ek, dk), 1.0 / g) : Sub(ek, dk);
+        const GeomPoint u = g > GeomEpsilon ? GeomScale(GeomSub(ek, dk), 1.0 / g) : GeomSub(ek, dk);
         GeomPoint start{};
         if (slineDist >= -GeomEpsilon) {
-            start = g >= slineDist ? Add(dk, Mul(u, slineDist)) : ek;
+            start = g >= slineDist ? GeomAdd(dk, GeomScale(u, slineDist)) : ek;
         } else {
             // A negative distance asks for extension lines of a fixed length.
             const double fixed = std::fabs(slineDist);
-            start = g >= fixed ? Sub(ek, Mul(u, fixed)) : dk;
+            start = g >= fixed ? GeomSub(ek, GeomScale(u, fixed)) : dk;
         }
         extension[k][0] = start;
-        extension[k][1] = Add(ek, Mul(u, slineOver));
+        extension[k][1] = GeomAdd(ek, GeomScale(u, slineOver));
     }
 
     // The text decides whether the terminators fit between the extension lines.
@@ -420,7 +404,7 @@ int CRubberBand::DrawLengthDimPreview(const RubberEntry& e, int previewClass, in
         m_DimText += m_DimStyle.m_AfterStr;
     }
     const bool textOutside = FootOutside(e1, e2, l);
-    GeomPoint t = textOutside ? l : Mid(e1, e2);
+    GeomPoint t = textOutside ? l : GeomMidpoint(e1, e2);
     const double w = MeasureDimText();
     const double a = DimTerminatorAllowance(m_DimStyle, false);
     bool thirdOutside = false;
@@ -435,22 +419,22 @@ int CRubberBand::DrawLengthDimPreview(const RubberEntry& e, int previewClass, in
     GeomPoint lineStart = e1;
     GeomPoint lineEnd = e2;
     if (reversed) {
-        GeomPoint v = Sub(e2, e1);
+        GeomPoint v = GeomSub(e2, e1);
         if (measured > GeomEpsilon) {
-            v = Mul(v, 1.0 / measured);
+            v = GeomScale(v, 1.0 / measured);
         }
-        if (GeomDot(Sub(t, e1), v) > 0.0) {
-            lineStart = Sub(e1, Mul(v, 1.5 * a));
+        if (GeomDot(GeomSub(t, e1), v) > 0.0) {
+            lineStart = GeomSub(e1, GeomScale(v, 1.5 * a));
         } else {
             const double z = GeomDistance2P(e1, FootOf(e1, e2, t));
-            lineStart = Sub(e1, Mul(v, z + w));
-            t = Sub(t, Mul(v, w / 2.0));
+            lineStart = GeomSub(e1, GeomScale(v, z + w));
+            t = GeomSub(t, GeomScale(v, w / 2.0));
         }
-        if (GeomDot(Sub(t, e2), v) >= 0.0) {
+        if (GeomDot(GeomSub(t, e2), v) >= 0.0) {
             const double z = GeomDistance2P(e2, FootOf(e1, e2, t));
-            lineEnd = Add(e2, Mul(v, z + w));
+            lineEnd = GeomAdd(e2, GeomScale(v, z + w));
         } else {
-            lineEnd = Add(e2, Mul(v, 1.5 * a));
+            lineEnd = GeomAdd(e2, GeomScale(v, 1.5 * a));
         }
     }
 
@@ -481,7 +465,7 @@ int CRubberBand::DrawRadiusDimPreview(const RubberEntry& e, int use, GeomPoint c
             p = FootOf(centre, given, c);
         }
         int result = 0;
-        if (GeomDot(Sub(given, a), Sub(c, a)) <= 0.0) {
+        if (GeomDot(GeomSub(given, a), GeomSub(c, a)) <= 0.0) {
             result |= Line(given, p);
             p = given;
         } else {
@@ -518,7 +502,7 @@ int CRubberBand::DrawDiameterDimPreview(const RubberEntry& e, int use, GeomPoint
         }
         GeomPoint p = FootOf(given, centre, c);
         int result = 0;
-        if (GeomDot(Sub(given, a), Sub(c, a)) > 0.0) {
+        if (GeomDot(GeomSub(given, a), GeomSub(c, a)) > 0.0) {
             result |= Line(a, p);
         } else {
             result |= Line(given, p);
@@ -530,14 +514,14 @@ int CRubberBand::DrawDiameterDimPreview(const RubberEntry& e, int use, GeomPoint
     if (toPointer < GeomPointTolerance) {
         return 0;
     }
-    const GeomPoint u = Mul(Sub(c, centre), 1.0 / toPointer);
-    const GeomPoint a = Add(centre, Mul(u, r));
-    const GeomPoint b = Sub(centre, Mul(u, r));
+    const GeomPoint u = GeomScale(GeomSub(c, centre), 1.0 / toPointer);
+    const GeomPoint a = GeomAdd(centre, GeomScale(u, r));
+    const GeomPoint b = GeomSub(centre, GeomScale(u, r));
     if (r <= toPointer) {
         const double reach = 1.5 * m_DimStyle.m_ArrowSize;
         const int drawn = GeomDistance2P(c, a) < GeomDistance2P(c, b)
-                              ? Line(c, Sub(b, Mul(u, reach)))
-                              : Line(Add(a, Mul(u, reach)), c);
+                              ? Line(c, GeomSub(b, GeomScale(u, reach)))
+                              : Line(GeomAdd(a, GeomScale(u, reach)), c);
         return drawn | DrawDimTerminators(m_DimStyle, 1, 2, b, a);
     }
     return Line(a, b) | DrawDimTerminators(m_DimStyle, 0, 2, a, b);
@@ -597,15 +581,15 @@ int CRubberBand::DrawLineLeaderPreview(const RubberEntry& e, int use, GeomPoint 
         result |= Line(p, c);
     }
     if (code == 1) {
-        const GeomPoint along = Sub(q, p1);
-        const double length = Length(along);
+        const GeomPoint along = GeomSub(q, p1);
+        const double length = GeomLength(along);
         if (length < GeomPointTolerance) {
             return result;
         }
-        const GeomPoint u = Mul(along, 1.0 / length);
+        const GeomPoint u = GeomScale(along, 1.0 / length);
         const GeomPoint from = GeomDistance2P(q, p2) < GeomDistance2P(q, p1) ? p2 : p1;
-        result |=
-            Line(Add(from, Mul(u, m_DimStyle.m_SlineDist)), Add(q, Mul(u, m_DimStyle.m_SlineOver)));
+        result |= Line(GeomAdd(from, GeomScale(u, m_DimStyle.m_SlineDist)),
+                       GeomAdd(q, GeomScale(u, m_DimStyle.m_SlineOver)));
     }
     return result;
 }
@@ -638,13 +622,13 @@ int CRubberBand::DrawAngleDimPreview(const RubberEntry& e, int use, GeomPoint c)
     if (arm1 < GeomPointTolerance || arm2 < GeomPointTolerance || rho < GeomPointTolerance) {
         return 0;
     }
-    const GeomPoint u1 = Mul(Sub(p1, v), 1.0 / arm1);
-    const GeomPoint u2 = Mul(Sub(p2, v), 1.0 / arm2);
-    const GeomPoint e1 = Add(v, Mul(u1, rho));
-    const GeomPoint e2 = Add(v, Mul(u2, rho));
+    const GeomPoint u1 = GeomScale(GeomSub(p1, v), 1.0 / arm1);
+    const GeomPoint u2 = GeomScale(GeomSub(p2, v), 1.0 / arm2);
+    const GeomPoint e1 = GeomAdd(v, GeomScale(u1, rho));
+    const GeomPoint e2 = GeomAdd(v, GeomScale(u2, rho));
     const double alpha1 = GeomVectorAngle(u1);
     double alpha2 = GeomVectorAngle(u2);
-    double alpha3 = GeomVectorAngle(Sub(t, v));
+    double alpha3 = GeomVectorAngle(GeomSub(t, v));
     if (alpha2 < alpha1) {
         alpha2 += GeomTwoPi;
     }
@@ -659,7 +643,7 @@ int CRubberBand::DrawAngleDimPreview(const RubberEntry& e, int use, GeomPoint c)
         // The arc point lies outside the angle: the arc reaches out to it from the nearer arm
         // and the terminators turn outward.
         inside = 0;
-        if (GeomDot(Sub(t, v), u2) >= GeomDot(Sub(t, v), u1)) {
+        if (GeomDot(GeomSub(t, v), u2) >= GeomDot(GeomSub(t, v), u1)) {
             end = alpha3;
             start = alpha1 - 1.5 * a / rho;
         } else {
@@ -669,16 +653,18 @@ int CRubberBand::DrawAngleDimPreview(const RubberEntry& e, int use, GeomPoint c)
     }
     int result = DrawArc(0, 1.0, v.x, v.y, rho, start, end);
     result |= DrawDimTerminators(m_DimStyle, inside, 1, e1,
-                                 Add(e1, GeomPoint{100.0 * u1.y, -100.0 * u1.x}));
+                                 GeomAdd(e1, GeomPoint{100.0 * u1.y, -100.0 * u1.x}));
     result |= DrawDimTerminators(m_DimStyle, inside, 1, e2,
-                                 Add(e2, GeomPoint{-100.0 * u2.y, 100.0 * u2.x}));
+                                 GeomAdd(e2, GeomPoint{-100.0 * u2.y, 100.0 * u2.x}));
     const double slineDist = m_DimStyle.m_SlineDist;
     const double slineOver = m_DimStyle.m_SlineOver;
     if (arm1 < rho) {
-        result |= Line(Add(p1, Mul(u1, slineDist)), Add(v, Mul(u1, rho + slineOver)));
+        result |=
+            Line(GeomAdd(p1, GeomScale(u1, slineDist)), GeomAdd(v, GeomScale(u1, rho + slineOver)));
     }
     if (arm2 < rho) {
-        result |= Line(Add(p2, Mul(u2, slineDist)), Add(v, Mul(u2, rho + slineOver)));
+        result |=
+            Line(GeomAdd(p2, GeomScale(u2, slineDist)), GeomAdd(v, GeomScale(u2, rho + slineOver)));
     }
     return result;
 }

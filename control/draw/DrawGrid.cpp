@@ -9,6 +9,7 @@
 
 #include "geometry/GeomPrimitives.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
@@ -17,8 +18,7 @@
 
 namespace {
 
-constexpr double kMinPitch = 0.00002;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kMinPitch = GeomPointTolerance;
 // Grid points within this of the grid area count as inside it.
 constexpr double kAreaTolerance = 1.1920929e-7;
 // Axis angles within this of 0 (degrees) make an axis-aligned grid.
@@ -177,7 +177,7 @@ struct SkewFrame {
         aLo = bLo = HUGE_VAL;
         aHi = bHi = -HUGE_VAL;
         for (const GeomPoint& c : corners) {
-            const GeomPoint d{c.x - origin.x, c.y - origin.y};
+            const GeomPoint d = GeomSub(c, origin);
             const double a = GeomCross(d, uy) / det;
             const double b = GeomCross(ux, d) / det;
             aLo = std::min(aLo, a);
@@ -335,8 +335,8 @@ int DrawGrid(int show) {
         return 1;
     }
 
-    const double ax = s.m_GridAngleX * kRadiansPerDegree;
-    const double ay = (s.m_GridAngleY + 90.0) * kRadiansPerDegree;
+    const double ax = s.m_GridAngleX * GeomDegreesToRadians;
+    const double ay = (s.m_GridAngleY + 90.0) * GeomDegreesToRadians;
     SkewFrame f{{area.x1, area.y1}, {std::cos(ax), std::sin(ax)}, {std::cos(ay), std::sin(ay)}, 0};
     f.det = GeomCross(f.ux, f.uy);
     if (std::fabs(f.det) < kParallelAxes || reach.IsEmpty()) {

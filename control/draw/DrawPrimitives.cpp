@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr double kQuartersPerRadian = 0.6366197723675814; // 2 / pi
 constexpr double kTenthsOfDegreePerRadian = 572.9577951308232;
 constexpr double kRadiansPerTenthOfDegree = 0.0017453292519943296;
 // The device's ellipse and arc take 16-bit coordinates.
@@ -594,7 +593,7 @@ int DrawArc(int lineType, double lineFactor, double cx, double cy, double radius
             return 0;
         }
         const int divisions = CurveDivisions();
-        int n = static_cast<int>(divisions * sweep * kQuartersPerRadian);
+        int n = static_cast<int>(divisions * sweep * GeomTwoOverPi);
         if (n < divisions) {
             n = divisions / 2;
         }
@@ -672,7 +671,7 @@ int DrawEllipseArc(int lineType, double lineFactor, double cx, double cy, double
         return 0;
     }
     const int divisions = CurveDivisions();
-    const int n = std::max(static_cast<int>(sweep * divisions * kQuartersPerRadian), divisions);
+    const int n = std::max(static_cast<int>(sweep * divisions * GeomTwoOverPi), divisions);
     SampleBuffer buffer;
     if (!buffer.Reserve(n) ||
         GeomSampleEllipseArc(cx, cy, r1, r2, rotation, start, end, n, buffer.Data()) != 0) {
@@ -839,7 +838,7 @@ int GetTextLine(int index, std::string_view text, std::string& line) {
 namespace {
 
 // A bottom edge within this of horizontal makes a bitmap upright.
-constexpr double kUprightTolerance = 0.00002;
+constexpr double kUprightTolerance = GeomPointTolerance;
 // The reduction factors tried in turn when the turned bitmap's pixels cannot be allocated.
 constexpr int kReductionFactors[] = {1, 2, 4, 6};
 
@@ -980,8 +979,8 @@ int DrawTurnedBitmap(const GeomPoint* corners, const gdi::DibView& dib) {
 
     // Bitmap coordinates (u across, v down, 0 to 1) of a world point: the inverse of
     // p = top-left + u (top-right - top-left) + v (bottom-left - top-left).
-    const GeomPoint across{corners[3].x - corners[0].x, corners[3].y - corners[0].y};
-    const GeomPoint down{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+    const GeomPoint across = GeomSub(corners[3], corners[0]);
+    const GeomPoint down = GeomSub(corners[1], corners[0]);
     const double det = GeomCross(across, down);
     if (std::fabs(det) < GeomEpsilon) {
         return 1;

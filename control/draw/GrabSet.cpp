@@ -4,25 +4,6 @@
 
 #include <utility>
 
-namespace {
-
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return GeomPoint{a.x - b.x, a.y - b.y};
-}
-
-GeomPoint Plus(GeomPoint a, GeomPoint b) {
-    return GeomPoint{a.x + b.x, a.y + b.y};
-}
-
-// Foot of p on the line a-b; p itself when the line has no length.
-GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    GeomPoint foot = p;
-    GeomPerpendicularFoot(a, b, p, &foot);
-    return foot;
-}
-
-} // namespace
-
 int GrabSet::FindLastHandle(std::uint8_t code, std::uint8_t alternative) const {
     for (int i = GetHandleCount() - 1; i >= 0; --i) {
         const std::uint8_t c = m_HandleKinds[static_cast<std::size_t>(i)];
@@ -96,58 +77,58 @@ int MoveFrameGrabPoint(const GrabSet& set, int handleIndex, double x, double y,
     GeomPoint& n3 = newCorners[3];
     switch (set.m_HandleKinds[static_cast<std::size_t>(handleIndex)]) {
     case GrabCode::TopLeft:
-        n1 = FootOn(bl, br, p);
-        n3 = FootOn(br, tr, p);
+        n1 = GeomFootPoint(bl, br, p);
+        n3 = GeomFootPoint(br, tr, p);
         n0 = p;
         break;
     case GrabCode::LeftMiddle: {
-        const GeomPoint d = Minus(p, FootOn(br, tr, p));
-        n0 = Plus(n3, d);
-        n1 = Plus(n2, d);
+        const GeomPoint d = GeomSub(p, GeomFootPoint(br, tr, p));
+        n0 = GeomAdd(n3, d);
+        n1 = GeomAdd(n2, d);
         break;
     }
     case GrabCode::BottomLeft:
-        n0 = FootOn(tl, tr, p);
-        n2 = FootOn(br, tr, p);
+        n0 = GeomFootPoint(tl, tr, p);
+        n2 = GeomFootPoint(br, tr, p);
         n1 = p;
         break;
     case GrabCode::BottomMiddle: {
-        const GeomPoint d = Minus(p, FootOn(tl, tr, p));
-        n1 = Plus(n0, d);
-        n2 = Plus(n3, d);
+        const GeomPoint d = GeomSub(p, GeomFootPoint(tl, tr, p));
+        n1 = GeomAdd(n0, d);
+        n2 = GeomAdd(n3, d);
         break;
     }
     case GrabCode::BottomRight:
-        n1 = FootOn(tl, bl, p);
-        n3 = FootOn(tr, tl, p);
+        n1 = GeomFootPoint(tl, bl, p);
+        n3 = GeomFootPoint(tr, tl, p);
         n2 = p;
         break;
     case GrabCode::RightMiddle: {
-        const GeomPoint d = Minus(p, FootOn(tl, bl, p));
-        n2 = Plus(n1, d);
-        n3 = Plus(n0, d);
+        const GeomPoint d = GeomSub(p, GeomFootPoint(tl, bl, p));
+        n2 = GeomAdd(n1, d);
+        n3 = GeomAdd(n0, d);
         break;
     }
     case GrabCode::TopRight:
-        n0 = FootOn(tl, bl, p);
-        n2 = FootOn(bl, br, p);
+        n0 = GeomFootPoint(tl, bl, p);
+        n2 = GeomFootPoint(bl, br, p);
         n3 = p;
         break;
     case GrabCode::TopMiddle: {
-        const GeomPoint d = Minus(p, FootOn(bl, br, p));
-        n0 = Plus(n1, d);
-        n3 = Plus(n2, d);
+        const GeomPoint d = GeomSub(p, GeomFootPoint(bl, br, p));
+        n0 = GeomAdd(n1, d);
+        n3 = GeomAdd(n2, d);
         break;
     }
     default:
         return 1;
     }
     // Keep the old orientation: left and right first, then top and bottom.
-    if (GeomDot(Minus(tr, tl), Minus(n3, n0)) < 0.0) {
+    if (GeomDot(GeomSub(tr, tl), GeomSub(n3, n0)) < 0.0) {
         std::swap(n0, n3);
         std::swap(n1, n2);
     }
-    if (GeomDot(Minus(bl, tl), Minus(n1, n0)) < 0.0) {
+    if (GeomDot(GeomSub(bl, tl), GeomSub(n1, n0)) < 0.0) {
         std::swap(n0, n1);
         std::swap(n3, n2);
     }

@@ -4,10 +4,10 @@
 #include "draw/CDrawSettings.h"
 
 #include "geometry/GeomPrimitives.h"
+#include "geometry/GeomTolerance.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 LineTypeScaling::LineTypeScaling(double unit, double scale, double factor)
     : m_unit(unit), m_scale(scale), m_factor(factor),
@@ -35,7 +35,7 @@ double LineTypeScaling::FigureValue(int value) const {
 }
 
 double FigureAngle(int tenthsOfDegree) {
-    return tenthsOfDegree * 0.1 * std::numbers::pi / 180.0;
+    return tenthsOfDegree * 0.1 * GeomPi / 180.0;
 }
 
 int PitchCountOf(const LineTypeDef& def) {

@@ -41,9 +41,8 @@ public:
     void OnFigureArc(GeomPoint centre, double radius, GeomPoint from, GeomPoint to, bool) override {
         m_out.m_Kinds.push_back(LineFigureArc);
         m_out.m_Coords.insert(m_out.m_Coords.end(),
-                              {centre.x, centre.y, radius,
-                               GeomVectorAngle({from.x - centre.x, from.y - centre.y}),
-                               GeomVectorAngle({to.x - centre.x, to.y - centre.y})});
+                              {centre.x, centre.y, radius, GeomVectorAngle(GeomSub(from, centre)),
+                               GeomVectorAngle(GeomSub(to, centre))});
     }
 
 private:
@@ -153,7 +152,7 @@ int DecompSegmentToPieces(CDrawSettings& s, int lineType, double factor,
     std::vector<int> offsets;
     std::vector<int> excluded;
     FindContinuousOffsets(*def, offsets, excluded);
-    const GeomPoint u = UnitDirection({b.x - a.x, b.y - a.y});
+    const GeomPoint u = UnitDirection(GeomSub(b, a));
     const GeomPoint noPoint{0.0, 0.0};
     for (const int offset : offsets) {
         const double d = scaling.FigureValue(offset);

@@ -443,7 +443,7 @@ int ClipFigureLineAtJoins(const GeomSegmentData& segment, int previousJoin, Geom
                           int nextJoin, GeomPoint next, GeomSegmentData& figureLine) {
     const GeomPoint start{segment.x1, segment.y1};
     const GeomPoint end{segment.x2, segment.y2};
-    const GeomPoint u = UnitDirection({end.x - start.x, end.y - start.y});
+    const GeomPoint u = UnitDirection(GeomSub(end, start));
     auto beyond = [&figureLine](GeomPoint b, GeomPoint corner) {
         return GeomCross(b, {figureLine.x1 - corner.x, figureLine.y1 - corner.y}) > 0.0 &&
                GeomCross(b, {figureLine.x2 - corner.x, figureLine.y2 - corner.y}) > 0.0;
@@ -453,20 +453,16 @@ int ClipFigureLineAtJoins(const GeomSegmentData& segment, int previousJoin, Geom
     auto meet = [&figureLine](GeomPoint b, GeomPoint corner, int join, GeomPoint& at) {
         const GeomSegmentData bisector{corner.x - b.x, corner.y - b.y, corner.x + b.x,
                                        corner.y + b.y};
-        GeomPoint real{0.0, 0.0};
-        GeomPoint extended{0.0, 0.0};
-        int realCount = 0;
-        int extendedCount = 0;
-        GeomIntersectLineLine(figureLine, bisector, &realCount, 1, &real, &extendedCount, 1,
-                              &extended);
-        if (realCount > 0) {
-            at = real;
-        } else if (extendedCount > 0 && join == JoinAtEnd) {
-            at = extended;
+        GeomHitBuffer<1, 1> hits;
+        GeomIntersectLineLine(figureLine, bisector, hits.Hits());
+        if (hits.realCount > 0) {
+            at = hits.real[0];
+        } else if (hits.virtualCount > 0 && join == JoinAtEnd) {
+            at = hits.virtuals[0];
         }
     };
     if (previousJoin != JoinNone) {
-        const GeomPoint toward{previous.x - start.x, previous.y - start.y};
+        const GeomPoint toward = GeomSub(previous, start);
         const double e = std::sqrt(toward.x * toward.x + toward.y * toward.y);
         const GeomPoint w = UnitDirection(toward);
         GeomPoint b{2.0 * e * (w.x + u.x), 2.0 * e * (w.y + u.y)};
@@ -482,7 +478,7 @@ int ClipFigureLineAtJoins(const GeomSegmentData& segment, int previousJoin, Geom
         figureLine.y1 = first.y;
     }
     if (nextJoin != JoinNone) {
-        const GeomPoint toward{next.x - end.x, next.y - end.y};
+        const GeomPoint toward = GeomSub(next, end);
         const double e = std::sqrt(toward.x * toward.x + toward.y * toward.y);
         const GeomPoint w = UnitDirection(toward);
         GeomPoint b{2.0 * e * (w.x - u.x), 2.0 * e * (w.y - u.y)};

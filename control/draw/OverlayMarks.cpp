@@ -20,7 +20,6 @@
 namespace {
 
 constexpr double kTenthsPerRadian = 572.9577951308232;
-constexpr double kTwoOverPi = 0.6366197723675814;
 // Above this many segments a sample buffer is treated as one that cannot be allocated.
 constexpr double kMaxSegments = 1 << 24;
 
@@ -286,7 +285,7 @@ int ViewMarkEllipseArc::Draw(int show) {
     if (m_Start > m_End) {
         sweep += GeomTwoPi;
     }
-    const double segments = std::trunc(sweep * divisions * kTwoOverPi);
+    const double segments = std::trunc(sweep * divisions * GeomTwoOverPi);
     if (!(segments <= kMaxSegments)) {
         return 0;
     }

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 // Length of the helper segments that stand for infinite lines in the intersections.
 constexpr double kRayLength = 100.0;
 
@@ -39,14 +38,11 @@ bool CrossLines(GeomPoint a, double da, GeomPoint b, double db, GeomPoint& out) 
                              a.y + kRayLength * std::sin(da)};
     const GeomSegmentData s2{b.x, b.y, b.x + kRayLength * std::cos(db),
                              b.y + kRayLength * std::sin(db)};
-    GeomPoint real{};
-    GeomPoint virtuals{};
-    int realCount = 0;
-    int virtualCount = 0;
-    if (!GeomIntersectLineLine(s1, s2, &realCount, 1, &real, &virtualCount, 1, &virtuals)) {
+    GeomHitBuffer<1, 1> hits;
+    if (!GeomIntersectLineLine(s1, s2, hits.Hits())) {
         return false;
     }
-    out = realCount > 0 ? real : virtuals;
+    out = hits.realCount > 0 ? hits.real[0] : hits.virtuals[0];
     return true;
 }
 
@@ -84,7 +80,7 @@ double SnapPlainAxis(double p, double origin, double pitch, int divisions) {
 
 GeomPoint AngleSnap(const CDrawSettings& s, GeomPoint p0) {
     const GeomPoint b{s.m_AngleBaseX, s.m_AngleBaseY};
-    double a = GeomVectorAngle(GeomPoint{p0.x - b.x, p0.y - b.y}) - s.m_AngleBase;
+    double a = GeomVectorAngle(GeomSub(p0, b)) - s.m_AngleBase;
     if (a < 0) {
         a += GeomTwoPi;
     }
@@ -98,8 +94,8 @@ GeomPoint AngleSnap(const CDrawSettings& s, GeomPoint p0) {
     const int free = s.m_CursorFree;
     if (std::abs(free) == 1 &&
         (std::fabs(s.m_CursorAngle1) > 0.0001 || std::fabs(s.m_CursorAngle2) > 0.0001)) {
-        const double a1 = s.m_CursorAngle1 * kRadiansPerDegree;
-        const double a2 = s.m_CursorAngle2 * kRadiansPerDegree;
+        const double a1 = s.m_CursorAngle1 * GeomDegreesToRadians;
+        const double a2 = s.m_CursorAngle2 * GeomDegreesToRadians;
         const double c1 = std::fabs(std::cos(theta - a1));
         const double c2 = std::fabs(std::cos(theta - a2));
         const double constraint = (c1 > c2 && free == 1) || (c1 < c2 && free == -1) ? a2 : a1;
@@ -120,8 +116,8 @@ GeomPoint AngleSnap(const CDrawSettings& s, GeomPoint p0) {
 GeomPoint SkewedGridSnap(const CDrawSettings& s, GeomPoint q) {
     const auto& area = s.m_GridArea;
     const GeomPoint origin{area[0], area[1]};
-    const double ax = s.m_GridAngleX * kRadiansPerDegree;
-    const double ay = s.m_GridAngleY * kRadiansPerDegree;
+    const double ax = s.m_GridAngleX * GeomDegreesToRadians;
+    const double ay = s.m_GridAngleY * GeomDegreesToRadians;
     // A negative division count is read as none: the step never reaches zero or turns round.
     const double sx = s.m_GridPitchX / (std::max<int>(s.m_GridDivX, 0) + 1);
     const double sy = s.m_GridPitchY / (std::max<int>(s.m_GridDivY, 0) + 1);
@@ -180,7 +176,7 @@ void CCadCursor::DrawCursor(gdi::DeviceContext& dc, std::int32_t x, std::int32_t
     const int h = s->m_CursorSize / 2;
     if (std::fabs(s->m_CursorAngle1 + s->m_CursorAngle2) >= 1.0) {
         for (const double degrees : {s->m_CursorAngle1, s->m_CursorAngle2}) {
-            const double a = degrees * kRadiansPerDegree;
+            const double a = degrees * GeomDegreesToRadians;
             const std::int32_t dx = TruncateToInt32(h * std::cos(a) + 0.5);
             const std::int32_t dy = TruncateToInt32(h * std::sin(a) + 0.5);
             TwoPointLine(dc, Offset(x, dx), Offset(y, dy), Offset(x, -std::int64_t{dx}),
@@ -234,7 +230,7 @@ int CCadCursor::CalcCursorPos(std::int32_t x, std::int32_t y, double& worldX, do
     GeomPoint p0{};
     DeviceToWorld(s, x, y, p0.x, p0.y);
     GeomPoint p = p0;
-    if (s.m_AngleSnap != 0 && s.m_AngleStep > 0.00002) {
+    if (s.m_AngleSnap != 0 && s.m_AngleStep > GeomPointTolerance) {
         p = AngleSnap(s, p0);
     }
     if (s.m_GridSnap != 0) {

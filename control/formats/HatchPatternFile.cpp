@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double DegreesToRadians = 0.017453292519943295;
 // The pattern file is read as through a value buffer of 128 characters.
 constexpr std::size_t PatternValueBytes = 127;
 
@@ -72,7 +71,7 @@ int ReadPattern(const std::string& patternFile, const std::string& patternName,
         HatchLineFamily f;
         f.Blank = v[0] * scale;
         f.Solid = v[1] * scale;
-        f.Angle = v[2] * DegreesToRadians;
+        f.Angle = v[2] * GeomDegreesToRadians;
         if (f.Angle < 0.0)
             f.Angle += GeomTwoPi;
         if (f.Angle > GeomTwoPi)

@@ -222,8 +222,8 @@ int CGeomRegion::Transform(const ElementTransform& transform) {
             GeomTransformPoint({arc.cx, arc.cy}, transform, &centre);
             GeomTransformPoint(ArcStartPoint(arc), transform, &start);
             GeomTransformPoint(ArcEndPoint(arc), transform, &end);
-            double startAngle = GeomVectorAngle(Sub(start, centre));
-            double endAngle = GeomVectorAngle(Sub(end, centre));
+            double startAngle = GeomVectorAngle(GeomSub(start, centre));
+            double endAngle = GeomVectorAngle(GeomSub(end, centre));
             // Under a mirror the arc keeps running counter-clockwise over the mirrored curve.
             if (mirror != 0)
                 std::swap(startAngle, endAngle);
@@ -303,7 +303,7 @@ bool BuildVertexList(const std::vector<GeomRegionSegment>& segments, std::vector
 // degenerate. sign receives s * o (s = -1 when M lies left of the edge, +1 when right).
 double FanTriangle(GeomPoint a, GeomPoint b, GeomPoint mean, double orientation, double* sign) {
     GeomPoint foot{};
-    double s = GeomCross(Sub(b, a), Sub(mean, a)) >= 0.0 ? -1.0 : 1.0;
+    double s = GeomCross(GeomSub(b, a), GeomSub(mean, a)) >= 0.0 ? -1.0 : 1.0;
     *sign = s * orientation;
     if (GeomPerpendicularFoot(a, b, mean, &foot) == -1)
         return 0.0;
@@ -312,7 +312,7 @@ double FanTriangle(GeomPoint a, GeomPoint b, GeomPoint mean, double orientation,
 
 // t * o of an arc segment: +1 when the arc bulges left of its ring chord, else -1, times o.
 double ArcSign(GeomPoint a, GeomPoint b, const GeomArcData& arc, double orientation) {
-    double t = GeomCross(Sub(b, a), Sub(ArcMiddlePoint(arc), a)) > 0.0 ? 1.0 : -1.0;
+    double t = GeomCross(GeomSub(b, a), GeomSub(ArcMiddlePoint(arc), a)) > 0.0 ? 1.0 : -1.0;
     return t * orientation;
 }
 
@@ -389,14 +389,14 @@ int CGeomRegion::IsClockwise() const {
         return 0;
     if (points.size() < 3)
         return 1;
-    GeomPoint d = Sub(points[1], points[0]);
-    d = Scale(d, 1.0 / GeomDistance2P(points[0], points[1]));
+    GeomPoint d = GeomSub(points[1], points[0]);
+    d = GeomScale(d, 1.0 / GeomDistance2P(points[0], points[1]));
     double sum = 0.0;
     for (size_t i = 1; i + 1 < points.size(); ++i) {
         double length = GeomDistance2P(points[i], points[i + 1]);
         if (length < GeomPointTolerance)
             continue;
-        GeomPoint g = Scale(Sub(points[i + 1], points[i]), 1.0 / length);
+        GeomPoint g = GeomScale(GeomSub(points[i + 1], points[i]), 1.0 / length);
         sum += GeomAngle2Vectors(d, g);
         d = g;
     }
@@ -478,7 +478,7 @@ int CGeomRegion::GetCentroid(double* x, double* y) const {
         double a = FanTriangle(v[j], v[j + 1], mean, orientation, &sign);
         if (std::fabs(a) < GeomEpsilon)
             continue;
-        GeomPoint edgeMiddle = Scale(Add(v[j], v[j + 1]), 0.5);
+        GeomPoint edgeMiddle = GeomScale(GeomAdd(v[j], v[j + 1]), 0.5);
         GeomPoint c = GeomDistance2P(mean, edgeMiddle) <= GeomPointTolerance
                           ? mean
                           : GeomPoint{edgeMiddle.x + (mean.x - edgeMiddle.x) / 3.0,
@@ -547,8 +547,8 @@ int CGeomRegion::GetTwoArcRegion(const GeomArcData& arc1, const GeomArcData& arc
     double a1 = 0.0, a2 = 0.0;
     if (!GetCircularSegment(arc1, &c1, &a1) || !GetCircularSegment(arc2, &c2, &a2))
         return 0;
-    GeomPoint chord1 = Sub(ArcEndPoint(arc1), ArcStartPoint(arc1));
-    GeomPoint chord2 = Sub(ArcEndPoint(arc2), ArcStartPoint(arc2));
+    GeomPoint chord1 = GeomSub(ArcEndPoint(arc1), ArcStartPoint(arc1));
+    GeomPoint chord2 = GeomSub(ArcEndPoint(arc2), ArcStartPoint(arc2));
     if (GeomDot(chord1, chord2) > 0.0) {
         // Both bulge to the same side: the larger segment minus the smaller.
         double difference = a1 - a2;
@@ -592,7 +592,7 @@ bool AngleInSweep(const GeomArcData& arc, GeomPoint p) {
     double end = GeomReduceTurns(arc.end);
     while (end < start)
         end += GeomTwoPi;
-    double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
+    double angle = GeomVectorAngle(GeomSub(p, {arc.cx, arc.cy}));
     while (angle < start)
         angle += GeomTwoPi;
     return angle <= end;
@@ -617,22 +617,21 @@ int CGeomRegion::SegmentTouchesBoundary(const GeomRegionSegment& segment) const 
             std::swap(first, second);
         GeomPoint real[2], virtuals[2];
         int realCount = 0, virtualCount = 0;
+        const GeomHits hits{&realCount, 2, real, &virtualCount, 2, virtuals};
         if (first->kind == GeomRegionSegment::Line && second->kind == GeomRegionSegment::Line) {
-            GeomIntersectLineLine(first->line.data, second->line.data, &realCount, 2, real,
-                                  &virtualCount, 2, virtuals);
+            GeomIntersectLineLine(first->line.data, second->line.data, hits);
             if (realCount > 0)
                 return 1;
         } else if (first->kind == GeomRegionSegment::Line) {
             const GeomArcData& arc = second->arc.data;
-            GeomIntersectLineArc(first->line.data, arc, &realCount, 2, real, &virtualCount, 2,
-                                 virtuals);
+            GeomIntersectLineArc(first->line.data, arc, hits);
             for (int k = 0; k < realCount; ++k)
                 if (NearArcEnd(arc, real[k]) || AngleInSweep(arc, real[k]))
                     return 1;
         } else {
             const GeomArcData& arc1 = first->arc.data;
             const GeomArcData& arc2 = second->arc.data;
-            GeomIntersectArcArc(arc1, arc2, &realCount, 2, real, &virtualCount, 2, virtuals);
+            GeomIntersectArcArc(arc1, arc2, hits);
             for (int k = 0; k < realCount; ++k)
                 if (NearArcEnd(arc1, real[k]) || NearArcEnd(arc2, real[k]) ||
                     (AngleInSweep(arc1, real[k]) && AngleInSweep(arc2, real[k])))

@@ -160,8 +160,7 @@ public:
     // 0.001) first unless the region is two segments including an arc, else the pairwise
     // intersection of the two kinds. Nonzero when a crossing routine ran and stored a point or
     // an end match was found.
-    int SegmentPairCrossings(int i, int j, int* realCount, int realCapacity, GeomPoint* real,
-                             int* virtualCount, int virtualCapacity, GeomPoint* virtuals) const;
+    int SegmentPairCrossings(int i, int j, const GeomHits& hits) const;
 
     // --- Self-intersection and loops ---
 

@@ -83,12 +83,12 @@ template <typename Visit> void ForEachChord(const CurveUnits& curve, Visit visit
     }
 }
 
-int SegmentVsCurve(const GeomSegmentData& s, const CurveUnits& curve, GeomHitList& real,
-                   GeomHitList& virtuals) {
+int SegmentVsCurve(const GeomSegmentData& s, const CurveUnits& curve, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     ForEachChord(curve, [&](const GeomSegmentData& chord) {
         GeomHitBuffer<1, 1> inner;
-        GeomIntersectLineLine(s, chord, &inner.realCount, inner.realRoom, inner.real,
-                              &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+        GeomIntersectLineLine(s, chord, inner.Hits());
         for (int i = 0; i < inner.realCount; ++i)
             real.AddUnique(inner.real[i]);
         // Only crossings on the curve are wanted: the segment's extension meeting this chord.
@@ -106,12 +106,12 @@ int SegmentVsCurve(const GeomSegmentData& s, const CurveUnits& curve, GeomHitLis
 // PerChord is the room of the inner segment-circle call: two for Bezier chords, one for spline
 // chords.
 template <int PerChord>
-int CircleVsCurve(const GeomCircleData& c, const CurveUnits& curve, GeomHitList& real,
-                  GeomHitList& virtuals) {
+int CircleVsCurve(const GeomCircleData& c, const CurveUnits& curve, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     ForEachChord(curve, [&](const GeomSegmentData& chord) {
         GeomHitBuffer<PerChord, PerChord> inner;
-        GeomIntersectLineCircle(chord, c, &inner.realCount, inner.realRoom, inner.real,
-                                &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+        GeomIntersectLineCircle(chord, c, inner.Hits());
         for (int i = 0; i < inner.realCount; ++i)
             real.AddUnique(inner.real[i]);
     });
@@ -119,14 +119,11 @@ int CircleVsCurve(const GeomCircleData& c, const CurveUnits& curve, GeomHitList&
 }
 
 template <int PerChord>
-int ArcVsCurve(const GeomArcData& a, const CurveUnits& curve, GeomHitList& real,
-               GeomHitList& virtuals) {
+int ArcVsCurve(const GeomArcData& a, const CurveUnits& curve, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     GeomHitBuffer<ArcCandidates, 0> inner;
-    {
-        GeomHitList innerReal(&inner.realCount, inner.realRoom, inner.real);
-        GeomHitList innerVirtuals(&inner.virtualCount, inner.virtualRoom, inner.virtuals);
-        CircleVsCurve<PerChord>(GeomCircleOfArc(a), curve, innerReal, innerVirtuals);
-    }
+    CircleVsCurve<PerChord>(GeomCircleOfArc(a), curve, inner.Hits());
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a))
             real.Add(inner.real[i]);
@@ -141,7 +138,9 @@ int ArcVsCurve(const GeomArcData& a, const CurveUnits& curve, GeomHitList& real,
 // chordFirst: whether the curve's chord is the first segment of the inner call (the spline
 // routine) or the polyline's segment is (the Bezier routine).
 int PolylineVsCurve(int n, const GeomPoint* points, const CurveUnits& curve, bool chordFirst,
-                    GeomHitList& real, GeomHitList& virtuals) {
+                    const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (points == nullptr)
         return 0;
     ForEachChord(curve, [&](const GeomSegmentData& chord) {
@@ -149,8 +148,7 @@ int PolylineVsCurve(int n, const GeomPoint* points, const CurveUnits& curve, boo
             const GeomSegmentData segment = GeomSegmentAt(points, i);
             GeomHitBuffer<1, 1> inner;
             GeomIntersectLineLine(chordFirst ? chord : segment, chordFirst ? segment : chord,
-                                  &inner.realCount, inner.realRoom, inner.real, &inner.virtualCount,
-                                  inner.virtualRoom, inner.virtuals);
+                                  inner.Hits());
             for (int k = 0; k < inner.realCount; ++k)
                 real.AddUnique(inner.real[k]);
         }
@@ -158,8 +156,9 @@ int PolylineVsCurve(int n, const GeomPoint* points, const CurveUnits& curve, boo
     return GeomHitResult(real, virtuals);
 }
 
-int EllipseVsCurve(const GeomEllipseData& e, const CurveUnits& curve, GeomHitList& real,
-                   GeomHitList& virtuals) {
+int EllipseVsCurve(const GeomEllipseData& e, const CurveUnits& curve, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (GeomIsFlatEllipse(e.rx, e.ry))
         return 0;
     GeomPoint ellipse[EllipseChords + 1];
@@ -167,9 +166,7 @@ int EllipseVsCurve(const GeomEllipseData& e, const CurveUnits& curve, GeomHitLis
     ForEachChord(curve, [&](const GeomSegmentData& chord) {
         for (int j = 0; j < EllipseChords; ++j) {
             GeomHitBuffer<1, 0> inner;
-            GeomIntersectLineLine(chord, GeomSegmentAt(ellipse, j), &inner.realCount,
-                                  inner.realRoom, inner.real, &inner.virtualCount,
-                                  inner.virtualRoom, inner.virtuals);
+            GeomIntersectLineLine(chord, GeomSegmentAt(ellipse, j), inner.Hits());
             for (int k = 0; k < inner.realCount; ++k)
                 real.AddUnique(inner.real[k]);
         }
@@ -177,24 +174,22 @@ int EllipseVsCurve(const GeomEllipseData& e, const CurveUnits& curve, GeomHitLis
     return GeomHitResult(real, virtuals);
 }
 
-int EllipseArcVsCurve(const GeomEllipseArcData& a, const CurveUnits& curve, GeomHitList& real,
-                      GeomHitList& virtuals) {
+int EllipseArcVsCurve(const GeomEllipseArcData& a, const CurveUnits& curve, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (GeomIsFlatEllipse(a.rx, a.ry))
         return 0;
     GeomHitBuffer<2, 2> inner;
-    {
-        GeomHitList innerReal(&inner.realCount, inner.realRoom, inner.real);
-        GeomHitList innerVirtuals(&inner.virtualCount, inner.virtualRoom, inner.virtuals);
-        EllipseVsCurve(GeomEllipseOfArc(a), curve, innerReal, innerVirtuals);
-    }
+    EllipseVsCurve(GeomEllipseOfArc(a), curve, inner.Hits());
     return GeomFilterByEllipseArc(a, inner.real, inner.realCount, inner.virtuals,
                                   inner.virtualCount, real, virtuals);
 }
 
 // Unit of the first curve, unit of the second (sampled again for every pair), chord of the
 // first, chord of the second.
-int CurveVsCurve(const CurveUnits& first, const CurveUnits& second, GeomHitList& real,
-                 GeomHitList& virtuals) {
+int CurveVsCurve(const CurveUnits& first, const CurveUnits& second, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     GeomPoint samples1[UnitChords + 1];
     GeomPoint samples2[UnitChords + 1];
     for (int u1 = 0; u1 < first.Count(); ++u1) {
@@ -207,9 +202,7 @@ int CurveVsCurve(const CurveUnits& first, const CurveUnits& second, GeomHitList&
                 const GeomSegmentData chord1 = GeomSegmentAt(samples1, k1);
                 for (int k2 = 0; k2 < UnitChords; ++k2) {
                     GeomHitBuffer<1, 0> inner;
-                    GeomIntersectLineLine(chord1, GeomSegmentAt(samples2, k2), &inner.realCount,
-                                          inner.realRoom, inner.real, &inner.virtualCount,
-                                          inner.virtualRoom, inner.virtuals);
+                    GeomIntersectLineLine(chord1, GeomSegmentAt(samples2, k2), inner.Hits());
                     for (int k = 0; k < inner.realCount; ++k)
                         real.AddUnique(inner.real[k]);
                 }
@@ -221,125 +214,76 @@ int CurveVsCurve(const CurveUnits& first, const CurveUnits& second, GeomHitList&
 
 } // namespace
 
-int GeomIntersectLineBezier(const GeomSegmentData& s, const GeomBezierShape& b, int* realCount,
-                            int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                            int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return SegmentVsCurve(s, CurveUnits(b), real, virtuals);
+int GeomIntersectLineBezier(const GeomSegmentData& s, const GeomBezierShape& b,
+                            const GeomHits& hits) {
+    return SegmentVsCurve(s, CurveUnits(b), hits);
 }
 
-int GeomIntersectLineSpline(const GeomSegmentData& s, const GeomSplineShape& sp, int* realCount,
-                            int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                            int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return SegmentVsCurve(s, CurveUnits(sp), real, virtuals);
+int GeomIntersectLineSpline(const GeomSegmentData& s, const GeomSplineShape& sp,
+                            const GeomHits& hits) {
+    return SegmentVsCurve(s, CurveUnits(sp), hits);
 }
 
-int GeomIntersectCircleBezier(const GeomCircleData& c, const GeomBezierShape& b, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return CircleVsCurve<2>(c, CurveUnits(b), real, virtuals);
+int GeomIntersectCircleBezier(const GeomCircleData& c, const GeomBezierShape& b,
+                              const GeomHits& hits) {
+    return CircleVsCurve<2>(c, CurveUnits(b), hits);
 }
 
-int GeomIntersectCircleSpline(const GeomCircleData& c, const GeomSplineShape& sp, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return CircleVsCurve<1>(c, CurveUnits(sp), real, virtuals);
+int GeomIntersectCircleSpline(const GeomCircleData& c, const GeomSplineShape& sp,
+                              const GeomHits& hits) {
+    return CircleVsCurve<1>(c, CurveUnits(sp), hits);
 }
 
-int GeomIntersectArcBezier(const GeomArcData& a, const GeomBezierShape& b, int* realCount,
-                           int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                           int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return ArcVsCurve<2>(a, CurveUnits(b), real, virtuals);
+int GeomIntersectArcBezier(const GeomArcData& a, const GeomBezierShape& b, const GeomHits& hits) {
+    return ArcVsCurve<2>(a, CurveUnits(b), hits);
 }
 
-int GeomIntersectArcSpline(const GeomArcData& a, const GeomSplineShape& sp, int* realCount,
-                           int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                           int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return ArcVsCurve<1>(a, CurveUnits(sp), real, virtuals);
+int GeomIntersectArcSpline(const GeomArcData& a, const GeomSplineShape& sp, const GeomHits& hits) {
+    return ArcVsCurve<1>(a, CurveUnits(sp), hits);
 }
 
 int GeomIntersectPolylineBezier(int n, const GeomPoint* points, const GeomBezierShape& b,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return PolylineVsCurve(n, points, CurveUnits(b), false, real, virtuals);
+                                const GeomHits& hits) {
+    return PolylineVsCurve(n, points, CurveUnits(b), false, hits);
 }
 
 int GeomIntersectPolylineSpline(int n, const GeomPoint* points, const GeomSplineShape& sp,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return PolylineVsCurve(n, points, CurveUnits(sp), true, real, virtuals);
+                                const GeomHits& hits) {
+    return PolylineVsCurve(n, points, CurveUnits(sp), true, hits);
 }
 
-int GeomIntersectEllipseBezier(const GeomEllipseData& e, const GeomBezierShape& b, int* realCount,
-                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                               int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return EllipseVsCurve(e, CurveUnits(b), real, virtuals);
+int GeomIntersectEllipseBezier(const GeomEllipseData& e, const GeomBezierShape& b,
+                               const GeomHits& hits) {
+    return EllipseVsCurve(e, CurveUnits(b), hits);
 }
 
-int GeomIntersectEllipseSpline(const GeomEllipseData& e, const GeomSplineShape& sp, int* realCount,
-                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                               int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return EllipseVsCurve(e, CurveUnits(sp), real, virtuals);
+int GeomIntersectEllipseSpline(const GeomEllipseData& e, const GeomSplineShape& sp,
+                               const GeomHits& hits) {
+    return EllipseVsCurve(e, CurveUnits(sp), hits);
 }
 
 int GeomIntersectEllipseArcBezier(const GeomEllipseArcData& a, const GeomBezierShape& b,
-                                  int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity,
-                                  GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return EllipseArcVsCurve(a, CurveUnits(b), real, virtuals);
+                                  const GeomHits& hits) {
+    return EllipseArcVsCurve(a, CurveUnits(b), hits);
 }
 
 int GeomIntersectEllipseArcSpline(const GeomEllipseArcData& a, const GeomSplineShape& sp,
-                                  int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity,
-                                  GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return EllipseArcVsCurve(a, CurveUnits(sp), real, virtuals);
+                                  const GeomHits& hits) {
+    return EllipseArcVsCurve(a, CurveUnits(sp), hits);
 }
 
-int GeomIntersectBezierBezier(const GeomBezierShape& b1, const GeomBezierShape& b2, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return CurveVsCurve(CurveUnits(b1), CurveUnits(b2), real, virtuals);
+int GeomIntersectBezierBezier(const GeomBezierShape& b1, const GeomBezierShape& b2,
+                              const GeomHits& hits) {
+    return CurveVsCurve(CurveUnits(b1), CurveUnits(b2), hits);
 }
 
-int GeomIntersectBezierSpline(const GeomBezierShape& b, const GeomSplineShape& sp, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectBezierSpline(const GeomBezierShape& b, const GeomSplineShape& sp,
+                              const GeomHits& hits) {
     // The spline's units run outside, its chord is the first segment of every inner call.
-    return CurveVsCurve(CurveUnits(sp), CurveUnits(b), real, virtuals);
+    return CurveVsCurve(CurveUnits(sp), CurveUnits(b), hits);
 }
 
 int GeomIntersectSplineSpline(const GeomSplineShape& sp1, const GeomSplineShape& sp2,
-                              int* realCount, int realCapacity, GeomPoint* realPoints,
-                              int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    return CurveVsCurve(CurveUnits(sp1), CurveUnits(sp2), real, virtuals);
+                              const GeomHits& hits) {
+    return CurveVsCurve(CurveUnits(sp1), CurveUnits(sp2), hits);
 }

@@ -38,54 +38,37 @@ struct GeomSplineShape {
 };
 
 // Crossings of the segment with the curve are real; those of its extension, virtual.
-int GeomIntersectLineBezier(const GeomSegmentData& s, const GeomBezierShape& b, int* realCount,
-                            int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                            int virtualCapacity, GeomPoint* virtualPoints);
-int GeomIntersectLineSpline(const GeomSegmentData& s, const GeomSplineShape& sp, int* realCount,
-                            int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                            int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectLineBezier(const GeomSegmentData& s, const GeomBezierShape& b,
+                            const GeomHits& hits);
+int GeomIntersectLineSpline(const GeomSegmentData& s, const GeomSplineShape& sp,
+                            const GeomHits& hits);
 // At most two crossings per Bezier chord, one per spline chord.
-int GeomIntersectCircleBezier(const GeomCircleData& c, const GeomBezierShape& b, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints);
-int GeomIntersectCircleSpline(const GeomCircleData& c, const GeomSplineShape& sp, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectCircleBezier(const GeomCircleData& c, const GeomBezierShape& b,
+                              const GeomHits& hits);
+int GeomIntersectCircleSpline(const GeomCircleData& c, const GeomSplineShape& sp,
+                              const GeomHits& hits);
 // The first 64 crossings with the arc's full circle are considered; those off the arc are
 // virtual.
-int GeomIntersectArcBezier(const GeomArcData& a, const GeomBezierShape& b, int* realCount,
-                           int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                           int virtualCapacity, GeomPoint* virtualPoints);
-int GeomIntersectArcSpline(const GeomArcData& a, const GeomSplineShape& sp, int* realCount,
-                           int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                           int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectArcBezier(const GeomArcData& a, const GeomBezierShape& b, const GeomHits& hits);
+int GeomIntersectArcSpline(const GeomArcData& a, const GeomSplineShape& sp, const GeomHits& hits);
 int GeomIntersectPolylineBezier(int n, const GeomPoint* points, const GeomBezierShape& b,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                                const GeomHits& hits);
 int GeomIntersectPolylineSpline(int n, const GeomPoint* points, const GeomSplineShape& sp,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                                const GeomHits& hits);
 // The ellipse is sampled into 200 chords.
-int GeomIntersectEllipseBezier(const GeomEllipseData& e, const GeomBezierShape& b, int* realCount,
-                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                               int virtualCapacity, GeomPoint* virtualPoints);
-int GeomIntersectEllipseSpline(const GeomEllipseData& e, const GeomSplineShape& sp, int* realCount,
-                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                               int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectEllipseBezier(const GeomEllipseData& e, const GeomBezierShape& b,
+                               const GeomHits& hits);
+int GeomIntersectEllipseSpline(const GeomEllipseData& e, const GeomSplineShape& sp,
+                               const GeomHits& hits);
 // The first two crossings with the arc's ellipse are considered; those off the arc are virtual.
 int GeomIntersectEllipseArcBezier(const GeomEllipseArcData& a, const GeomBezierShape& b,
-                                  int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                                  const GeomHits& hits);
 int GeomIntersectEllipseArcSpline(const GeomEllipseArcData& a, const GeomSplineShape& sp,
-                                  int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                                  const GeomHits& hits);
 // Every pair of units is met chord by chord.
-int GeomIntersectBezierBezier(const GeomBezierShape& b1, const GeomBezierShape& b2, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints);
-int GeomIntersectBezierSpline(const GeomBezierShape& b, const GeomSplineShape& sp, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectBezierBezier(const GeomBezierShape& b1, const GeomBezierShape& b2,
+                              const GeomHits& hits);
+int GeomIntersectBezierSpline(const GeomBezierShape& b, const GeomSplineShape& sp,
+                              const GeomHits& hits);
 int GeomIntersectSplineSpline(const GeomSplineShape& sp1, const GeomSplineShape& sp2,
-                              int* realCount, int realCapacity, GeomPoint* realPoints,
-                              int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                              const GeomHits& hits);

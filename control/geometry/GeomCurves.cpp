@@ -49,7 +49,7 @@ int BezierHandles(int closed, int n, const GeomPoint* anchors, GeomPoint* out,
                   double firstHandleFactor) {
     if (n < 3)
         return -1;
-    const GeomPoint first{anchors[1].x - anchors[0].x, anchors[1].y - anchors[0].y};
+    const GeomPoint first = GeomSub(anchors[1], anchors[0]);
     const double firstLen = GeomDistance2P(anchors[0], anchors[1]);
     // The loop below only checks the chords after the first; an open curve's first chord would
     // otherwise slip through with a zero length.
@@ -67,8 +67,8 @@ int BezierHandles(int closed, int n, const GeomPoint* anchors, GeomPoint* out,
         const double len = GeomDistance2P(b, c);
         if (len == 0.0)
             return -1;
-        const GeomPoint cb{c.x - b.x, c.y - b.y};
-        const GeomPoint ba{b.x - a.x, b.y - a.y};
+        const GeomPoint cb = GeomSub(c, b);
+        const GeomPoint ba = GeomSub(b, a);
         const double theta = GeomVectorAngle(cb);
         const double alpha = GeomAngle2Vectors(cb, ba);
         double psi = theta + alpha / 2.0;
@@ -282,7 +282,7 @@ int GeomSampleSpline(int n, const GeomPoint* points, int s, int c, GeomPoint* ou
     const double hs = h[static_cast<size_t>(s)];
     const GeomPoint d0 = d[static_cast<size_t>(s)];
     const GeomPoint d1 = d[static_cast<size_t>(s) + 1];
-    const GeomPoint delta{pe.x - ps.x, pe.y - ps.y};
+    const GeomPoint delta = GeomSub(pe, ps);
     const GeomPoint c2{3.0 * delta.x / (hs * hs) - (2.0 * d0.x + d1.x) / hs,
                        3.0 * delta.y / (hs * hs) - (2.0 * d0.y + d1.y) / hs};
     const GeomPoint c3{-2.0 * delta.x / (hs * hs * hs) + (d0.x + d1.x) / (hs * hs),

@@ -20,12 +20,16 @@ bool IsFlat(const GeomEllipseArcData& a) {
 }
 
 // The elliptic-arc routines run the full-curve routine with two real and two virtual places,
-// then filter its points by the arc.
+// then filter its points by the arc. An arc that is no curve meets nothing.
 template <typename FullCurveRoutine>
-int FilterByEllipseArc(const GeomEllipseArcData& arc, FullCurveRoutine fullCurve, GeomHitList& real,
-                       GeomHitList& virtuals) {
+int FilterByEllipseArc(const GeomEllipseArcData& arc, FullCurveRoutine fullCurve,
+                       const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
+    if (IsFlat(arc))
+        return 0;
     GeomHitBuffer<2, 2> inner;
-    fullCurve(inner);
+    fullCurve(inner.Hits());
     return GeomFilterByEllipseArc(arc, inner.real, inner.realCount, inner.virtuals,
                                   inner.virtualCount, real, virtuals);
 }
@@ -46,11 +50,10 @@ int GeomFilterByEllipseArc(const GeomEllipseArcData& arc, const GeomPoint* inner
     return GeomHitResult(real, virtuals);
 }
 
-int GeomIntersectLineEllipse(const GeomSegmentData& s, const GeomEllipseData& e, int* realCount,
-                             int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                             int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectLineEllipse(const GeomSegmentData& s, const GeomEllipseData& e,
+                             const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (IsFlat(e))
         return 0;
     const double dx = s.x2 - s.x1;
@@ -82,35 +85,23 @@ int GeomIntersectLineEllipse(const GeomSegmentData& s, const GeomEllipseData& e,
 }
 
 int GeomIntersectLineEllipseArc(const GeomSegmentData& s, const GeomEllipseArcData& a,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    if (IsFlat(a))
-        return 0;
+                                const GeomHits& hits) {
     return FilterByEllipseArc(
-        a,
-        [&](GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectLineEllipse(s, GeomEllipseOfArc(a), &inner.realCount, inner.realRoom,
-                                     inner.real, &inner.virtualCount, inner.virtualRoom,
-                                     inner.virtuals);
-        },
-        real, virtuals);
+        a, [&](const GeomHits& inner) { GeomIntersectLineEllipse(s, GeomEllipseOfArc(a), inner); },
+        hits);
 }
 
-int GeomIntersectCircleEllipse(const GeomCircleData& c, const GeomEllipseData& e, int* realCount,
-                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                               int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectCircleEllipse(const GeomCircleData& c, const GeomEllipseData& e,
+                               const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (IsFlat(e))
         return 0;
     GeomPoint samples[EllipseChords + 1];
     GeomSampleEllipse(e.cx, e.cy, e.rx, e.ry, e.rotation, EllipseChords, samples);
     for (int k = 0; k < EllipseChords; ++k) {
         GeomHitBuffer<2, 2> inner;
-        GeomIntersectLineCircle(GeomSegmentAt(samples, k), c, &inner.realCount, inner.realRoom,
-                                inner.real, &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+        GeomIntersectLineCircle(GeomSegmentAt(samples, k), c, inner.Hits());
         for (int i = 0; i < inner.realCount; ++i) {
             if (GeomIsOnCircle(inner.real[i], c))
                 real.AddApartFromLast(inner.real[i]);
@@ -124,33 +115,20 @@ int GeomIntersectCircleEllipse(const GeomCircleData& c, const GeomEllipseData& e
 }
 
 int GeomIntersectCircleEllipseArc(const GeomCircleData& c, const GeomEllipseArcData& a,
-                                  int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity,
-                                  GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    if (IsFlat(a))
-        return 0;
+                                  const GeomHits& hits) {
     return FilterByEllipseArc(
         a,
-        [&](GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectCircleEllipse(c, GeomEllipseOfArc(a), &inner.realCount, inner.realRoom,
-                                       inner.real, &inner.virtualCount, inner.virtualRoom,
-                                       inner.virtuals);
-        },
-        real, virtuals);
+        [&](const GeomHits& inner) { GeomIntersectCircleEllipse(c, GeomEllipseOfArc(a), inner); },
+        hits);
 }
 
-int GeomIntersectArcEllipse(const GeomArcData& a, const GeomEllipseData& e, int* realCount,
-                            int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                            int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectArcEllipse(const GeomArcData& a, const GeomEllipseData& e, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (IsFlat(e))
         return 0;
     GeomHitBuffer<4, 4> inner;
-    GeomIntersectCircleEllipse(GeomCircleOfArc(a), e, &inner.realCount, inner.realRoom, inner.real,
-                               &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+    GeomIntersectCircleEllipse(GeomCircleOfArc(a), e, inner.Hits());
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a) && GeomIsOnEllipse(inner.real[i], e))
             real.Add(inner.real[i]);
@@ -162,35 +140,22 @@ int GeomIntersectArcEllipse(const GeomArcData& a, const GeomEllipseData& e, int*
     return GeomHitResult(real, virtuals);
 }
 
-int GeomIntersectArcEllipseArc(const GeomArcData& a, const GeomEllipseArcData& ea, int* realCount,
-                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                               int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    if (IsFlat(ea))
-        return 0;
+int GeomIntersectArcEllipseArc(const GeomArcData& a, const GeomEllipseArcData& ea,
+                               const GeomHits& hits) {
     return FilterByEllipseArc(
-        ea,
-        [&](GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectArcEllipse(a, GeomEllipseOfArc(ea), &inner.realCount, inner.realRoom,
-                                    inner.real, &inner.virtualCount, inner.virtualRoom,
-                                    inner.virtuals);
-        },
-        real, virtuals);
+        ea, [&](const GeomHits& inner) { GeomIntersectArcEllipse(a, GeomEllipseOfArc(ea), inner); },
+        hits);
 }
 
 int GeomIntersectPolylineEllipse(int n, const GeomPoint* points, const GeomEllipseData& e,
-                                 int* realCount, int realCapacity, GeomPoint* realPoints,
-                                 int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+                                 const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (IsFlat(e) || points == nullptr)
         return 0;
     for (int i = 0; i + 1 < n; ++i) {
         GeomHitBuffer<2, 2> inner;
-        GeomIntersectLineEllipse(GeomSegmentAt(points, i), e, &inner.realCount, inner.realRoom,
-                                 inner.real, &inner.virtualCount, inner.virtualRoom,
-                                 inner.virtuals);
+        GeomIntersectLineEllipse(GeomSegmentAt(points, i), e, inner.Hits());
         for (int k = 0; k < inner.realCount; ++k)
             real.AddUnique(inner.real[k]);
         if (i == 0 || i == n - 2) {
@@ -202,37 +167,26 @@ int GeomIntersectPolylineEllipse(int n, const GeomPoint* points, const GeomEllip
 }
 
 int GeomIntersectPolylineEllipseArc(int n, const GeomPoint* points, const GeomEllipseArcData& a,
-                                    int* realCount, int realCapacity, GeomPoint* realPoints,
-                                    int* virtualCount, int virtualCapacity,
-                                    GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    if (IsFlat(a))
-        return 0;
+                                    const GeomHits& hits) {
     return FilterByEllipseArc(
         a,
-        [&](GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectPolylineEllipse(n, points, GeomEllipseOfArc(a), &inner.realCount,
-                                         inner.realRoom, inner.real, &inner.virtualCount,
-                                         inner.virtualRoom, inner.virtuals);
+        [&](const GeomHits& inner) {
+            GeomIntersectPolylineEllipse(n, points, GeomEllipseOfArc(a), inner);
         },
-        real, virtuals);
+        hits);
 }
 
 int GeomIntersectEllipseEllipse(const GeomEllipseData& e1, const GeomEllipseData& e2,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+                                const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (IsFlat(e1) || IsFlat(e2))
         return 0;
     GeomPoint samples[EllipseChords + 1];
     GeomSampleEllipse(e1.cx, e1.cy, e1.rx, e1.ry, e1.rotation, EllipseChords, samples);
     for (int k = 0; k < EllipseChords; ++k) {
         GeomHitBuffer<4, 2> inner;
-        GeomIntersectLineEllipse(GeomSegmentAt(samples, k), e2, &inner.realCount, inner.realRoom,
-                                 inner.real, &inner.virtualCount, inner.virtualRoom,
-                                 inner.virtuals);
+        GeomIntersectLineEllipse(GeomSegmentAt(samples, k), e2, inner.Hits());
         for (int i = 0; i < inner.realCount; ++i)
             real.AddApartFromLast(inner.real[i]);
         if (real.IsFull())
@@ -242,37 +196,19 @@ int GeomIntersectEllipseEllipse(const GeomEllipseData& e1, const GeomEllipseData
 }
 
 int GeomIntersectEllipseEllipseArc(const GeomEllipseData& e, const GeomEllipseArcData& a,
-                                   int* realCount, int realCapacity, GeomPoint* realPoints,
-                                   int* virtualCount, int virtualCapacity,
-                                   GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    if (IsFlat(a))
-        return 0;
+                                   const GeomHits& hits) {
     return FilterByEllipseArc(
         a,
-        [&](GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectEllipseEllipse(e, GeomEllipseOfArc(a), &inner.realCount, inner.realRoom,
-                                        inner.real, &inner.virtualCount, inner.virtualRoom,
-                                        inner.virtuals);
-        },
-        real, virtuals);
+        [&](const GeomHits& inner) { GeomIntersectEllipseEllipse(e, GeomEllipseOfArc(a), inner); },
+        hits);
 }
 
 int GeomIntersectEllipseArcEllipseArc(const GeomEllipseArcData& a1, const GeomEllipseArcData& a2,
-                                      int* realCount, int realCapacity, GeomPoint* realPoints,
-                                      int* virtualCount, int virtualCapacity,
-                                      GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
-    if (IsFlat(a1))
-        return 0;
+                                      const GeomHits& hits) {
     return FilterByEllipseArc(
         a1,
-        [&](GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectEllipseEllipseArc(GeomEllipseOfArc(a1), a2, &inner.realCount,
-                                           inner.realRoom, inner.real, &inner.virtualCount,
-                                           inner.virtualRoom, inner.virtuals);
+        [&](const GeomHits& inner) {
+            GeomIntersectEllipseEllipseArc(GeomEllipseOfArc(a1), a2, inner);
         },
-        real, virtuals);
+        hits);
 }

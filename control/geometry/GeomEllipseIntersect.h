@@ -1,7 +1,7 @@
 // Where an ellipse or an elliptic arc meets a segment, circle, arc, polyline, ellipse or
-// elliptic arc. The result lists follow GeomIntersect.h: a real and a virtual list, each as
-// count pointer, capacity and point array, counts reset on entry, points beyond the capacity
-// dropped, result 1 when anything was stored.
+// elliptic arc. The result lists follow GeomIntersect.h: a real and a virtual list given in one
+// GeomHits, counts reset on entry, points beyond the capacity dropped, result 1 when anything
+// was stored.
 //
 // Only the segment-ellipse crossing has a closed form. A pair with a circle or a second ellipse
 // samples one ellipse into 200 chords and meets them one by one, so its crossings carry the
@@ -35,44 +35,29 @@ int GeomFilterByEllipseArc(const GeomEllipseArcData& arc, const GeomPoint* inner
 
 // At most two points, the one nearer the segment's start first; those beyond the segment lie on
 // its line and are virtual.
-int GeomIntersectLineEllipse(const GeomSegmentData& s, const GeomEllipseData& e, int* realCount,
-                             int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                             int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectLineEllipse(const GeomSegmentData& s, const GeomEllipseData& e,
+                             const GeomHits& hits);
 int GeomIntersectLineEllipseArc(const GeomSegmentData& s, const GeomEllipseArcData& a,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                                const GeomHits& hits);
 // Crossings in the order of the ellipse's parametric angle from 0. Virtual points arise only
 // where a computed crossing lies off the circle by rounding.
-int GeomIntersectCircleEllipse(const GeomCircleData& c, const GeomEllipseData& e, int* realCount,
-                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                               int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectCircleEllipse(const GeomCircleData& c, const GeomEllipseData& e,
+                               const GeomHits& hits);
 int GeomIntersectCircleEllipseArc(const GeomCircleData& c, const GeomEllipseArcData& a,
-                                  int* realCount, int realCapacity, GeomPoint* realPoints,
-                                  int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                                  const GeomHits& hits);
 // Crossings of the arc's circle off the arc (or off the ellipse) become virtual.
-int GeomIntersectArcEllipse(const GeomArcData& a, const GeomEllipseData& e, int* realCount,
-                            int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                            int virtualCapacity, GeomPoint* virtualPoints);
-int GeomIntersectArcEllipseArc(const GeomArcData& a, const GeomEllipseArcData& ea, int* realCount,
-                               int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                               int virtualCapacity, GeomPoint* virtualPoints);
+int GeomIntersectArcEllipse(const GeomArcData& a, const GeomEllipseData& e, const GeomHits& hits);
+int GeomIntersectArcEllipseArc(const GeomArcData& a, const GeomEllipseArcData& ea,
+                               const GeomHits& hits);
 // Virtual points only from the extensions of the polyline's first and last segments.
 int GeomIntersectPolylineEllipse(int n, const GeomPoint* points, const GeomEllipseData& e,
-                                 int* realCount, int realCapacity, GeomPoint* realPoints,
-                                 int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                                 const GeomHits& hits);
 int GeomIntersectPolylineEllipseArc(int n, const GeomPoint* points, const GeomEllipseArcData& a,
-                                    int* realCount, int realCapacity, GeomPoint* realPoints,
-                                    int* virtualCount, int virtualCapacity,
-                                    GeomPoint* virtualPoints);
+                                    const GeomHits& hits);
 // The first ellipse sampled against the second in closed form; never virtual.
 int GeomIntersectEllipseEllipse(const GeomEllipseData& e1, const GeomEllipseData& e2,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints);
+                                const GeomHits& hits);
 int GeomIntersectEllipseEllipseArc(const GeomEllipseData& e, const GeomEllipseArcData& a,
-                                   int* realCount, int realCapacity, GeomPoint* realPoints,
-                                   int* virtualCount, int virtualCapacity,
-                                   GeomPoint* virtualPoints);
+                                   const GeomHits& hits);
 int GeomIntersectEllipseArcEllipseArc(const GeomEllipseArcData& a1, const GeomEllipseArcData& a2,
-                                      int* realCount, int realCapacity, GeomPoint* realPoints,
-                                      int* virtualCount, int virtualCapacity,
-                                      GeomPoint* virtualPoints);
+                                      const GeomHits& hits);

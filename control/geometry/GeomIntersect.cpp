@@ -99,11 +99,10 @@ bool GeomHitList::AddApartFromLast(GeomPoint p) {
     return Add(p);
 }
 
-int GeomIntersectLineLine(const GeomSegmentData& s1, const GeomSegmentData& s2, int* realCount,
-                          int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                          int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectLineLine(const GeomSegmentData& s1, const GeomSegmentData& s2,
+                          const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     const bool vertical1 = std::fabs(s1.x2 - s1.x1) < GeomEpsilon;
     const bool vertical2 = std::fabs(s2.x2 - s2.x1) < GeomEpsilon;
     if (IsPointLike(s1) || IsPointLike(s2))
@@ -138,11 +137,10 @@ int GeomIntersectLineLine(const GeomSegmentData& s1, const GeomSegmentData& s2, 
     return GeomHitResult(real, virtuals);
 }
 
-int GeomIntersectLineCircle(const GeomSegmentData& s, const GeomCircleData& c, int* realCount,
-                            int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                            int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectLineCircle(const GeomSegmentData& s, const GeomCircleData& c,
+                            const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     // A segment without length has no line through it.
     if (IsPointLike(s))
         return 0;
@@ -187,7 +185,7 @@ int GeomIntersectLineCircle(const GeomSegmentData& s, const GeomCircleData& c, i
             points[count++] = {c.cx - h, s.y1};
         }
     } else {
-        const GeomPoint dir{b.x - a.x, b.y - a.y};
+        const GeomPoint dir = GeomSub(b, a);
         const GeomPoint rel{a.x - c.cx, a.y - c.cy};
         double roots[2];
         const int n = GeomSolveQuadratic(roots, GeomDot(dir, dir), 2.0 * GeomDot(rel, dir),
@@ -204,14 +202,11 @@ int GeomIntersectLineCircle(const GeomSegmentData& s, const GeomCircleData& c, i
     return GeomHitResult(real, virtuals);
 }
 
-int GeomIntersectLineArc(const GeomSegmentData& s, const GeomArcData& a, int* realCount,
-                         int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                         int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectLineArc(const GeomSegmentData& s, const GeomArcData& a, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     GeomHitBuffer<2, 2> inner;
-    GeomIntersectLineCircle(s, GeomCircleOfArc(a), &inner.realCount, inner.realRoom, inner.real,
-                            &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+    GeomIntersectLineCircle(s, GeomCircleOfArc(a), inner.Hits());
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a))
             real.Add(inner.real[i]);
@@ -223,11 +218,10 @@ int GeomIntersectLineArc(const GeomSegmentData& s, const GeomArcData& a, int* re
     return GeomHitResult(real, virtuals);
 }
 
-int GeomIntersectCircleCircle(const GeomCircleData& c1, const GeomCircleData& c2, int* realCount,
-                              int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                              int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectCircleCircle(const GeomCircleData& c1, const GeomCircleData& c2,
+                              const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     const double r1 = c1.radius;
     const double r2 = c2.radius;
     const double dx = c2.cx - c1.cx;
@@ -274,14 +268,11 @@ int GeomIntersectCircleCircle(const GeomCircleData& c1, const GeomCircleData& c2
     return GeomHitResult(real, virtuals);
 }
 
-int GeomIntersectCircleArc(const GeomCircleData& c, const GeomArcData& a, int* realCount,
-                           int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                           int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectCircleArc(const GeomCircleData& c, const GeomArcData& a, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     GeomHitBuffer<2, 0> inner;
-    GeomIntersectCircleCircle(c, GeomCircleOfArc(a), &inner.realCount, inner.realRoom, inner.real,
-                              &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+    GeomIntersectCircleCircle(c, GeomCircleOfArc(a), inner.Hits());
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a))
             real.Add(inner.real[i]);
@@ -291,11 +282,9 @@ int GeomIntersectCircleArc(const GeomCircleData& c, const GeomArcData& a, int* r
     return GeomHitResult(real, virtuals);
 }
 
-int GeomIntersectArcArc(const GeomArcData& a1, const GeomArcData& a2, int* realCount,
-                        int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                        int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectArcArc(const GeomArcData& a1, const GeomArcData& a2, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (GeomDistance2P(a1.cx, a1.cy, a2.cx, a2.cy) <= GeomEpsilon) {
         auto endPoint = [](const GeomArcData& a, double angle) {
             return GeomPoint{a.cx + a.radius * std::cos(angle), a.cy + a.radius * std::sin(angle)};
@@ -312,9 +301,7 @@ int GeomIntersectArcArc(const GeomArcData& a1, const GeomArcData& a2, int* realC
         return GeomHitResult(real, virtuals);
     }
     GeomHitBuffer<2, 0> inner;
-    GeomIntersectCircleCircle(GeomCircleOfArc(a1), GeomCircleOfArc(a2), &inner.realCount,
-                              inner.realRoom, inner.real, &inner.virtualCount, inner.virtualRoom,
-                              inner.virtuals);
+    GeomIntersectCircleCircle(GeomCircleOfArc(a1), GeomCircleOfArc(a2), inner.Hits());
     for (int i = 0; i < inner.realCount; ++i) {
         if (GeomIsOnArc(inner.real[i], a1) && GeomIsOnArc(inner.real[i], a2))
             real.Add(inner.real[i]);
@@ -330,14 +317,16 @@ namespace {
 // segmentRoutine(segment, inner hits); real points are kept unless duplicates, virtual points
 // only where they lie on the polyline segment itself.
 template <typename SegmentRoutine>
-int WalkPolyline(int n, const GeomPoint* points, SegmentRoutine segmentRoutine, GeomHitList& real,
-                 GeomHitList& virtuals) {
+int WalkPolyline(int n, const GeomPoint* points, SegmentRoutine segmentRoutine,
+                 const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (points == nullptr)
         return 0;
     for (int i = 0; i + 1 < n; ++i) {
         const GeomSegmentData segment = GeomSegmentAt(points, i);
         GeomHitBuffer<2, 2> inner;
-        segmentRoutine(segment, inner);
+        segmentRoutine(segment, inner.Hits());
         for (int k = 0; k < inner.realCount; ++k)
             real.AddUnique(inner.real[k]);
         for (int k = 0; k < inner.virtualCount; ++k) {
@@ -351,53 +340,39 @@ int WalkPolyline(int n, const GeomPoint* points, SegmentRoutine segmentRoutine, 
 } // namespace
 
 int GeomIntersectLinePolyline(const GeomSegmentData& s, int n, const GeomPoint* points,
-                              int* realCount, int realCapacity, GeomPoint* realPoints,
-                              int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+                              const GeomHits& hits) {
     return WalkPolyline(
         n, points,
-        [&s](const GeomSegmentData& segment, GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectLineLine(s, segment, &inner.realCount, inner.realRoom, inner.real,
-                                  &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+        [&s](const GeomSegmentData& segment, const GeomHits& inner) {
+            GeomIntersectLineLine(s, segment, inner);
         },
-        real, virtuals);
+        hits);
 }
 
 int GeomIntersectCirclePolyline(const GeomCircleData& c, int n, const GeomPoint* points,
-                                int* realCount, int realCapacity, GeomPoint* realPoints,
-                                int* virtualCount, int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+                                const GeomHits& hits) {
     return WalkPolyline(
         n, points,
-        [&c](const GeomSegmentData& segment, GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectLineCircle(segment, c, &inner.realCount, inner.realRoom, inner.real,
-                                    &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+        [&c](const GeomSegmentData& segment, const GeomHits& inner) {
+            GeomIntersectLineCircle(segment, c, inner);
         },
-        real, virtuals);
+        hits);
 }
 
-int GeomIntersectArcPolyline(const GeomArcData& a, int n, const GeomPoint* points, int* realCount,
-                             int realCapacity, GeomPoint* realPoints, int* virtualCount,
-                             int virtualCapacity, GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+int GeomIntersectArcPolyline(const GeomArcData& a, int n, const GeomPoint* points,
+                             const GeomHits& hits) {
     return WalkPolyline(
         n, points,
-        [&a](const GeomSegmentData& segment, GeomHitBuffer<2, 2>& inner) {
-            GeomIntersectLineArc(segment, a, &inner.realCount, inner.realRoom, inner.real,
-                                 &inner.virtualCount, inner.virtualRoom, inner.virtuals);
+        [&a](const GeomSegmentData& segment, const GeomHits& inner) {
+            GeomIntersectLineArc(segment, a, inner);
         },
-        real, virtuals);
+        hits);
 }
 
 int GeomIntersectPolylinePolyline(int n1, const GeomPoint* points1, int n2,
-                                  const GeomPoint* points2, int* realCount, int realCapacity,
-                                  GeomPoint* realPoints, int* virtualCount, int virtualCapacity,
-                                  GeomPoint* virtualPoints) {
-    GeomHitList real(realCount, realCapacity, realPoints);
-    GeomHitList virtuals(virtualCount, virtualCapacity, virtualPoints);
+                                  const GeomPoint* points2, const GeomHits& hits) {
+    GeomHitList real(hits.realCount, hits.realCapacity, hits.real);
+    GeomHitList virtuals(hits.virtualCount, hits.virtualCapacity, hits.virtuals);
     if (points1 == nullptr || points2 == nullptr)
         return 0;
     for (int i = 0; i + 1 < n1; ++i) {
@@ -405,9 +380,7 @@ int GeomIntersectPolylinePolyline(int n1, const GeomPoint* points1, int n2,
         const bool endSegment1 = i == 0 || i == n1 - 2;
         for (int j = 0; j + 1 < n2; ++j) {
             GeomHitBuffer<2, 2> inner;
-            GeomIntersectLineLine(segment1, GeomSegmentAt(points2, j), &inner.realCount,
-                                  inner.realRoom, inner.real, &inner.virtualCount,
-                                  inner.virtualRoom, inner.virtuals);
+            GeomIntersectLineLine(segment1, GeomSegmentAt(points2, j), inner.Hits());
             for (int k = 0; k < inner.realCount; ++k)
                 real.AddUnique(inner.real[k]);
             if (endSegment1 && (j == 0 || j == n2 - 2)) {

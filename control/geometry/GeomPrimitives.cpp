@@ -7,14 +7,6 @@
 #include <cmath>
 #include <vector>
 
-namespace {
-
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-
-} // namespace
-
 double GeomDot(GeomPoint u, GeomPoint v) {
     return u.x * v.x + u.y * v.y;
 }
@@ -112,9 +104,9 @@ int GeomIsOnEllipseArc(GeomPoint p, const GeomEllipseArcData& arc) {
 
 int GeomPerpendicularFoot(GeomPoint a, GeomPoint b, GeomPoint p, GeomPoint* foot) {
     *foot = p;
-    const GeomPoint d = Minus(b, a);
+    const GeomPoint d = GeomSub(b, a);
     const double len2 = GeomDot(d, d);
-    const double t = GeomDot(Minus(p, a), d);
+    const double t = GeomDot(GeomSub(p, a), d);
     if (len2 <= GeomEpsilon)
         return -1;
     const double f = t / len2;
@@ -142,7 +134,7 @@ int GeomNearestOnArc(GeomPoint centre, double radius, double start, double end, 
     double endAngle = end;
     if (end < start)
         endAngle += GeomTwoPi;
-    double a = GeomVectorAngle(Minus(p, centre));
+    double a = GeomVectorAngle(GeomSub(p, centre));
     if (a < start - GeomEpsilon)
         a += GeomTwoPi;
     if (a <= endAngle + GeomEpsilon)
@@ -195,8 +187,8 @@ int GeomNearestOnPolyline(int n, const double* xs, const double* ys, GeomPoint p
 }
 
 int GeomCircle3P(GeomPoint p1, GeomPoint p2, GeomPoint p3, double* cx, double* cy, double* radius) {
-    const GeomPoint u = Minus(p2, p1);
-    const GeomPoint w = Minus(p3, p2);
+    const GeomPoint u = GeomSub(p2, p1);
+    const GeomPoint w = GeomSub(p3, p2);
     const double t = u.y * w.x - u.x * w.y;
     if (std::fabs(t) <= GeomEpsilon)
         return 0;
@@ -218,9 +210,9 @@ int GeomArc3P(GeomPoint p1, GeomPoint p2, GeomPoint p3, double* cx, double* cy, 
     if (GeomCircle3P(p1, p2, p3, &x, &y, &r) == 0)
         return 0;
     const GeomPoint centre{x, y};
-    const double k = GeomCross(Minus(p3, p1), Minus(p2, p1));
-    const double a1 = GeomVectorAngle(Minus(p1, centre));
-    const double a3 = GeomVectorAngle(Minus(p3, centre));
+    const double k = GeomCross(GeomSub(p3, p1), GeomSub(p2, p1));
+    const double a1 = GeomVectorAngle(GeomSub(p1, centre));
+    const double a3 = GeomVectorAngle(GeomSub(p3, centre));
     *cx = x;
     *cy = y;
     *radius = r;
@@ -426,7 +418,8 @@ int GeomIntersectConicLine(const double* k, const double* l, int* count, int* to
 int GeomIsWithinSegmentSpan(GeomPoint p, GeomPoint a, GeomPoint b) {
     if (GeomDistance2P(p, a) <= GeomPointTolerance || GeomDistance2P(p, b) <= GeomPointTolerance)
         return 1;
-    if (GeomDot(Minus(b, a), Minus(p, a)) >= 0.0 && GeomDot(Minus(a, b), Minus(p, b)) >= 0.0)
+    if (GeomDot(GeomSub(b, a), GeomSub(p, a)) >= 0.0 &&
+        GeomDot(GeomSub(a, b), GeomSub(p, b)) >= 0.0)
         return 1;
     return 0;
 }

@@ -60,6 +60,25 @@ inline double GeomDistance2P(GeomPoint a, GeomPoint b) {
     return GeomDistance2P(a.x, a.y, b.x, b.y);
 }
 
+// Point and vector arithmetic. Each component is computed as written here (a.x - b.x, v.x * k,
+// (a.x + b.x) / 2), so every caller gets the same doubles.
+inline GeomPoint GeomAdd(GeomPoint a, GeomPoint b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline GeomPoint GeomSub(GeomPoint a, GeomPoint b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline GeomPoint GeomScale(GeomPoint v, double k) {
+    return {v.x * k, v.y * k};
+}
+inline GeomPoint GeomMidpoint(GeomPoint a, GeomPoint b) {
+    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+}
+// Length of v, measured as GeomDistance2P from the origin.
+inline double GeomLength(GeomPoint v) {
+    return GeomDistance2P(0.0, 0.0, v.x, v.y);
+}
+
 // Direction of v in [0, 2pi); 0 for a vector whose components are both within GeomEpsilon.
 double GeomVectorAngle(GeomPoint v);
 // An angle more than 64 whole turns from 0 reduced by the floating remainder of 2pi; any other
@@ -84,6 +103,12 @@ int GeomIsOnEllipseArc(GeomPoint p, const GeomEllipseArcData& arc);
 // Foot of the perpendicular from p onto the line a-b. *foot is set to p first.
 // -1 degenerate segment (foot stays p), 0 foot within the segment, 1 foot on an extension.
 int GeomPerpendicularFoot(GeomPoint a, GeomPoint b, GeomPoint p, GeomPoint* foot);
+// The same foot as a value: p itself when a and b coincide.
+inline GeomPoint GeomFootPoint(GeomPoint a, GeomPoint b, GeomPoint p) {
+    GeomPoint foot = p;
+    GeomPerpendicularFoot(a, b, p, &foot);
+    return foot;
+}
 // The point at distance dist from a towards b. 0, or -1 (nothing written) when a and b coincide.
 int GeomPointAlongLine(GeomPoint a, double dist, GeomPoint b, GeomPoint* out);
 // Nearest point of the full circle to p (never clamped to an arc end).
@@ -116,6 +141,12 @@ int GeomPointInPolygon(double x, double y, int n, const double* xs, const double
 
 // base + dist * (cos angle, sin angle). Always 0.
 int GeomPolarPoint(GeomPoint base, double angle, double dist, GeomPoint* out);
+// The same point as a value.
+inline GeomPoint GeomPolar(GeomPoint base, double angle, double dist) {
+    GeomPoint out{};
+    GeomPolarPoint(base, angle, dist, &out);
+    return out;
+}
 
 // a x^2 + b x + c = 0. -1 when |a| < GeomEpsilon; otherwise the number of roots (0, 1 or 2),
 // (-b - sqrt D) / 2a first.

@@ -17,11 +17,10 @@ namespace {
 // Lists the real crossings of one region segment with a curve; 0 on an unsupported segment
 // kind or an overflowing list.
 template <typename CrossFn> int ListCrossings(CrossFn cross, CrossingList* list) {
-    GeomPoint real[10], virtuals[10];
-    int realCount = 0, virtualCount = 0;
-    cross(&realCount, real, &virtualCount, virtuals);
-    for (int r = 0; r < realCount; ++r)
-        if (!list->AddDistinct(real[r]))
+    GeomHitBuffer<10, 10> hits;
+    cross(hits.Hits());
+    for (int r = 0; r < hits.realCount; ++r)
+        if (!list->AddDistinct(hits.real[r]))
             return 0;
     return 1;
 }
@@ -34,29 +33,29 @@ int CrossRegionWithCurve(const std::vector<GeomRegionSegment>& segments, const G
         int ok = 0;
         if (segment.kind == GeomRegionSegment::Line) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
+                [&](const GeomHits& hits) {
                     if (circle)
-                        GeomIntersectLineCircle(segment.line.data, full, rc, 10, r, vc, 10, v);
+                        GeomIntersectLineCircle(segment.line.data, full, hits);
                     else
-                        GeomIntersectLineArc(segment.line.data, arc, rc, 10, r, vc, 10, v);
+                        GeomIntersectLineArc(segment.line.data, arc, hits);
                 },
                 list);
         } else if (segment.kind == GeomRegionSegment::Circle) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
+                [&](const GeomHits& hits) {
                     if (circle)
-                        GeomIntersectCircleCircle(segment.circle, full, rc, 10, r, vc, 10, v);
+                        GeomIntersectCircleCircle(segment.circle, full, hits);
                     else
-                        GeomIntersectCircleArc(segment.circle, arc, rc, 10, r, vc, 10, v);
+                        GeomIntersectCircleArc(segment.circle, arc, hits);
                 },
                 list);
         } else if (segment.kind == GeomRegionSegment::Arc) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
+                [&](const GeomHits& hits) {
                     if (circle)
-                        GeomIntersectCircleArc(full, segment.arc.data, rc, 10, r, vc, 10, v);
+                        GeomIntersectCircleArc(full, segment.arc.data, hits);
                     else
-                        GeomIntersectArcArc(segment.arc.data, arc, rc, 10, r, vc, 10, v);
+                        GeomIntersectArcArc(segment.arc.data, arc, hits);
                 },
                 list);
         }
@@ -68,7 +67,7 @@ int CrossRegionWithCurve(const std::vector<GeomRegionSegment>& segments, const G
 
 // Angle of a crossing about the centre, raised by 2 pi below the start angle.
 double CrossingAngle(const GeomArcData& arc, GeomPoint p, double start) {
-    GeomPoint d = Sub(p, {arc.cx, arc.cy});
+    GeomPoint d = GeomSub(p, {arc.cx, arc.cy});
     double length = GeomDistance2P(p, {arc.cx, arc.cy});
     double angle =
         GeomVectorAngle(length > GeomEpsilon ? GeomPoint{d.x / length, d.y / length} : d);
@@ -220,11 +219,11 @@ public:
                 GeomPoint real[2], unused[1];
                 int realCount = 0, virtualCount = 0;
                 if (segment.kind == GeomRegionSegment::Line)
-                    GeomIntersectLineLine(segment.line.data, ray, &realCount, 2, real,
-                                          &virtualCount, 0, unused);
+                    GeomIntersectLineLine(segment.line.data, ray,
+                                          {&realCount, 2, real, &virtualCount, 0, unused});
                 else if (segment.kind == GeomRegionSegment::Arc)
-                    GeomIntersectLineArc(ray, segment.arc.data, &realCount, 2, real, &virtualCount,
-                                         0, unused);
+                    GeomIntersectLineArc(ray, segment.arc.data,
+                                         {&realCount, 2, real, &virtualCount, 0, unused});
                 for (int r = 0; r < realCount; ++r) {
                     bool known = false;
                     for (const GeomPoint& q : m_counted)
@@ -289,21 +288,15 @@ int CrossRegionWithLine(const GeomRegionSegment* segments, int segmentCount,
         int ok = 0;
         if (segment.kind == GeomRegionSegment::Line) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
-                    GeomIntersectLineLine(line, segment.line.data, rc, 10, r, vc, 10, v);
-                },
+                [&](const GeomHits& hits) { GeomIntersectLineLine(line, segment.line.data, hits); },
                 list);
         } else if (segment.kind == GeomRegionSegment::Circle) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
-                    GeomIntersectLineCircle(line, segment.circle, rc, 10, r, vc, 10, v);
-                },
+                [&](const GeomHits& hits) { GeomIntersectLineCircle(line, segment.circle, hits); },
                 list);
         } else if (segment.kind == GeomRegionSegment::Arc) {
             ok = ListCrossings(
-                [&](int* rc, GeomPoint* r, int* vc, GeomPoint* v) {
-                    GeomIntersectLineArc(line, segment.arc.data, rc, 10, r, vc, 10, v);
-                },
+                [&](const GeomHits& hits) { GeomIntersectLineArc(line, segment.arc.data, hits); },
                 list);
         }
         if (!ok)
@@ -337,9 +330,9 @@ int WalkStretches(const CGeomRegion& region, VoteTester& tester, const GeomSegme
     if (length > reach)
         reach = length;
     const GeomPoint u{(p2.x - p1.x) / length, (p2.y - p1.y) / length};
-    GeomPoint middle = Scale(Add(p1, p2), 0.5);
-    GeomPoint e1 = Sub(middle, Scale(u, reach));
-    GeomPoint e2 = Add(middle, Scale(u, reach));
+    GeomPoint middle = GeomScale(GeomAdd(p1, p2), 0.5);
+    GeomPoint e1 = GeomSub(middle, GeomScale(u, reach));
+    GeomPoint e2 = GeomAdd(middle, GeomScale(u, reach));
 
     CrossingList list;
     if (mode == 0)
@@ -434,7 +427,7 @@ int CGeomRegion::ClipLine(const GeomSegmentData& line, int mode, int capacity, i
     const int walked = WalkStretches(
         *this, tester, line, mode, [&] { return *count < capacity; },
         [&](GeomPoint a, GeomPoint b) {
-            GeomPoint mid = Scale(Add(a, b), 0.5);
+            GeomPoint mid = GeomScale(GeomAdd(a, b), 0.5);
             if (tester.Inside(mid.x, mid.y) == wanted)
                 pieces[(*count)++] = GeomSegmentData{a.x, a.y, b.x, b.y};
         });
@@ -467,7 +460,7 @@ int CGeomRegion::ContainsPoint(double x, double y) const {
                 GeomPoint foot{};
                 if (GeomPerpendicularFoot(a, b, p, &foot) != 0)
                     return;
-                GeomPoint mid = Scale(Add(a, b), 0.5);
+                GeomPoint mid = GeomScale(GeomAdd(a, b), 0.5);
                 if (tester.Inside(mid.x, mid.y) == 1)
                     found = true;
             });

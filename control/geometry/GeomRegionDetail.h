@@ -42,16 +42,6 @@ inline double ArcSweep(const GeomArcData& arc) {
     return sweep;
 }
 
-inline GeomPoint Sub(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-inline GeomPoint Add(GeomPoint a, GeomPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-inline GeomPoint Scale(GeomPoint a, double f) {
-    return {a.x * f, a.y * f};
-}
-
 inline GeomPoint LineStart(const GeomSegmentData& line) {
     return {line.x1, line.y1};
 }
@@ -166,8 +156,6 @@ private:
 };
 
 // CGeomRegion::SegmentPairCrossings on a bare segment array, for the work rings of the offset.
-int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, int* realCount,
-                  int realCapacity, GeomPoint* real, int* virtualCount, int virtualCapacity,
-                  GeomPoint* virtuals);
+int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, const GeomHits& hits);
 
 } // namespace geom_region_detail

@@ -74,7 +74,7 @@ void CutSegment(const GeomRegionSegment& segment, std::vector<GeomPoint>& cuts,
     std::vector<double> angles;
     angles.reserve(cuts.size() + 2);
     for (GeomPoint p : cuts) {
-        double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
+        double angle = GeomVectorAngle(GeomSub(p, {arc.cx, arc.cy}));
         if (angle < arc.start)
             angle += GeomTwoPi;
         angles.push_back(angle);
@@ -126,8 +126,9 @@ void CloseLoopGap(CGeomRegion* region) {
         firstLength < GeomPointTolerance || lastLength < GeomPointTolerance)
         return;
     GeomPoint u1 =
-        Scale(Sub(LineStart(first.line.data), LineEnd(first.line.data)), 1.0 / firstLength);
-    GeomPoint u2 = Scale(Sub(LineStart(last.line.data), LineEnd(last.line.data)), 1.0 / lastLength);
+        GeomScale(GeomSub(LineStart(first.line.data), LineEnd(first.line.data)), 1.0 / firstLength);
+    GeomPoint u2 =
+        GeomScale(GeomSub(LineStart(last.line.data), LineEnd(last.line.data)), 1.0 / lastLength);
     if (std::fabs(GeomDot(u1, u2)) <= 0.999)
         return;
     SetLineRingEnd(&last, firstStart);
@@ -142,7 +143,7 @@ int CGeomRegion::IsSelfIntersecting() const {
         for (int j = i + 1; j < count; ++j) {
             GeomPoint real[10], virtuals[10];
             int realCount = 0, virtualCount = 0;
-            SegmentPairCrossings(i, j, &realCount, 10, real, &virtualCount, 10, virtuals);
+            SegmentPairCrossings(i, j, {&realCount, 10, real, &virtualCount, 10, virtuals});
             for (int k = 0; k < realCount; ++k)
                 if (FarFromEnds(m_segments[i], real[k]) && FarFromEnds(m_segments[j], real[k]))
                     return 1;
@@ -173,7 +174,7 @@ int CGeomRegion::SplitAtCrossings(std::vector<int32_t>* indices,
                     continue;
                 GeomPoint real[10], virtuals[10];
                 int realCount = 0, virtualCount = 0;
-                SegmentPairCrossings(c, a, &realCount, 10, real, &virtualCount, 10, virtuals);
+                SegmentPairCrossings(c, a, {&realCount, 10, real, &virtualCount, 10, virtuals});
                 for (int k = 0; k < realCount; ++k) {
                     GeomPoint p = real[k];
                     if (GeomDistance2P(p, s) < GeomPointTolerance ||

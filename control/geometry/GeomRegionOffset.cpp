@@ -13,11 +13,10 @@ using namespace geom_region_detail;
 
 namespace geom_region_detail {
 
-int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, int* realCount,
-                  int realCapacity, GeomPoint* real, int* virtualCount, int virtualCapacity,
-                  GeomPoint* virtuals) {
-    *realCount = 0;
-    *virtualCount = 0;
+int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j,
+                  const GeomHits& hits) {
+    *hits.realCount = 0;
+    *hits.virtualCount = 0;
     if (i < 0 || j < 0 || i >= count || j >= count)
         return 0;
     const GeomRegionSegment* a = &segments[i];
@@ -32,9 +31,9 @@ int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, in
         GeomPoint match{};
         int matched = 0;
         CGeomRegion::MatchEndPoints(0, startA, endA, startB, endB, &matched, 1, &match);
-        if (matched == 1 && realCapacity >= 1) {
-            real[0] = match;
-            *realCount = 1;
+        if (matched == 1 && hits.realCapacity >= 1) {
+            hits.real[0] = match;
+            *hits.realCount = 1;
             return 1;
         }
     }
@@ -42,32 +41,25 @@ int PairCrossings(const GeomRegionSegment* segments, int count, int i, int j, in
         return 0;
     if (a->kind == GeomRegionSegment::Arc && b->kind == GeomRegionSegment::Line)
         std::swap(a, b);
-    GeomPoint realBuffer[10], virtualBuffer[10];
-    int realFound = 0, virtualFound = 0;
+    GeomHitBuffer<10, 10> found;
     int result = 0;
     if (a->kind == GeomRegionSegment::Line && b->kind == GeomRegionSegment::Line)
-        result = GeomIntersectLineLine(a->line.data, b->line.data, &realFound, 10, realBuffer,
-                                       &virtualFound, 10, virtualBuffer);
+        result = GeomIntersectLineLine(a->line.data, b->line.data, found.Hits());
     else if (a->kind == GeomRegionSegment::Line && b->kind == GeomRegionSegment::Arc)
-        result = GeomIntersectLineArc(a->line.data, b->arc.data, &realFound, 10, realBuffer,
-                                      &virtualFound, 10, virtualBuffer);
+        result = GeomIntersectLineArc(a->line.data, b->arc.data, found.Hits());
     else if (a->kind == GeomRegionSegment::Arc && b->kind == GeomRegionSegment::Arc)
-        result = GeomIntersectArcArc(a->arc.data, b->arc.data, &realFound, 10, realBuffer,
-                                     &virtualFound, 10, virtualBuffer);
-    for (int k = 0; k < realFound && *realCount < realCapacity; ++k)
-        real[(*realCount)++] = realBuffer[k];
-    for (int k = 0; k < virtualFound && *virtualCount < virtualCapacity; ++k)
-        virtuals[(*virtualCount)++] = virtualBuffer[k];
+        result = GeomIntersectArcArc(a->arc.data, b->arc.data, found.Hits());
+    for (int k = 0; k < found.realCount && *hits.realCount < hits.realCapacity; ++k)
+        hits.real[(*hits.realCount)++] = found.real[k];
+    for (int k = 0; k < found.virtualCount && *hits.virtualCount < hits.virtualCapacity; ++k)
+        hits.virtuals[(*hits.virtualCount)++] = found.virtuals[k];
     return result;
 }
 
 } // namespace geom_region_detail
 
-int CGeomRegion::SegmentPairCrossings(int i, int j, int* realCount, int realCapacity,
-                                      GeomPoint* real, int* virtualCount, int virtualCapacity,
-                                      GeomPoint* virtuals) const {
-    return PairCrossings(m_segments.data(), GetSegmentCount(), i, j, realCount, realCapacity, real,
-                         virtualCount, virtualCapacity, virtuals);
+int CGeomRegion::SegmentPairCrossings(int i, int j, const GeomHits& hits) const {
+    return PairCrossings(m_segments.data(), GetSegmentCount(), i, j, hits);
 }
 
 namespace {
@@ -93,8 +85,8 @@ bool RebuildArc(GeomArcData* arc, GeomPoint first, GeomPoint through, GeomPoint 
 bool TwoCrossings(const Segments& segments, int i, int j, GeomPoint* first, GeomPoint* second) {
     GeomPoint real[10], virtuals[10];
     int realCount = 0, virtualCount = 0;
-    PairCrossings(segments.data(), static_cast<int>(segments.size()), i, j, &realCount, 10, real,
-                  &virtualCount, 10, virtuals);
+    PairCrossings(segments.data(), static_cast<int>(segments.size()), i, j,
+                  {&realCount, 10, real, &virtualCount, 10, virtuals});
     if (realCount + virtualCount != 2)
         return false;
     GeomPoint all[4];
@@ -115,9 +107,9 @@ bool OffsetTwoSegments(Segments& segments, double d) {
     if (s0.kind == GeomRegionSegment::Arc && s1.kind == GeomRegionSegment::Arc) {
         GeomArcData& arc0 = s0.arc.data;
         GeomArcData& arc1 = s1.arc.data;
-        GeomPoint m0 = Scale(Add(ArcStartPoint(arc0), ArcEndPoint(arc0)), 0.5);
-        GeomPoint u0 = Sub(ArcMiddlePoint(arc0), m0);
-        GeomPoint u1 = Sub(ArcMiddlePoint(arc1), m0);
+        GeomPoint m0 = GeomScale(GeomAdd(ArcStartPoint(arc0), ArcEndPoint(arc0)), 0.5);
+        GeomPoint u0 = GeomSub(ArcMiddlePoint(arc0), m0);
+        GeomPoint u1 = GeomSub(ArcMiddlePoint(arc1), m0);
         if (GeomDot(u0, u1) > 0.0) {
             // A crescent: the outer arc moves against the inner one.
             GeomArcData& larger = arc0.radius >= arc1.radius ? arc0 : arc1;
@@ -135,8 +127,8 @@ bool OffsetTwoSegments(Segments& segments, double d) {
             return false;
         auto through = [](const GeomArcData& arc, GeomPoint u) {
             double length = GeomDistance2P(u, {0.0, 0.0});
-            GeomPoint direction = length > GeomPointTolerance ? Scale(u, 1.0 / length) : u;
-            return Add({arc.cx, arc.cy}, Scale(direction, arc.radius));
+            GeomPoint direction = length > GeomPointTolerance ? GeomScale(u, 1.0 / length) : u;
+            return GeomAdd({arc.cx, arc.cy}, GeomScale(direction, arc.radius));
         };
         GeomPoint through0 = through(arc0, u0);
         GeomPoint through1 = through(arc1, u1);
@@ -190,7 +182,7 @@ bool MovePieces(Segments& segments, double s) {
             GeomPoint a{}, b{};
             ChainEnds(segment, &a, &b);
             GeomPoint m = ArcMiddlePoint(segment.arc.data);
-            if (GeomCross(Sub(m, a), Sub(b, m)) >= 0.0)
+            if (GeomCross(GeomSub(m, a), GeomSub(b, m)) >= 0.0)
                 segment.arc.data.radius -= s;
             else
                 segment.arc.data.radius += s;
@@ -220,7 +212,7 @@ bool FindJoints(Segments& segments, std::vector<int>& snapshotIndex,
         GeomPoint real[10], virtuals[10];
         int realCount = 0, virtualCount = 0;
         PairCrossings(segments.data(), static_cast<int>(segments.size()), static_cast<int>(k),
-                      static_cast<int>(next), &realCount, 10, real, &virtualCount, 10, virtuals);
+                      static_cast<int>(next), {&realCount, 10, real, &virtualCount, 10, virtuals});
         GeomPoint startK{}, endK{}, startNext{}, endNext{};
         ChainEnds(segments[k], &startK, &endK);
         ChainEnds(segments[next], &startNext, &endNext);
@@ -255,7 +247,7 @@ void SetRingEnd(GeomRegionSegment* segment, GeomPoint p) {
         SetLineRingEnd(segment, p);
     } else if (segment->kind == GeomRegionSegment::Arc) {
         GeomArcData& arc = segment->arc.data;
-        double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
+        double angle = GeomVectorAngle(GeomSub(p, {arc.cx, arc.cy}));
         (segment->chainFlag == 1 ? arc.start : arc.end) = angle;
     }
 }
@@ -265,7 +257,7 @@ void SetRingStart(GeomRegionSegment* segment, GeomPoint p) {
         SetLineRingStart(segment, p);
     } else if (segment->kind == GeomRegionSegment::Arc) {
         GeomArcData& arc = segment->arc.data;
-        double angle = GeomVectorAngle(Sub(p, {arc.cx, arc.cy}));
+        double angle = GeomVectorAngle(GeomSub(p, {arc.cx, arc.cy}));
         (segment->chainFlag == 1 ? arc.end : arc.start) = angle;
     }
 }

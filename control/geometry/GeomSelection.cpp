@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kTwoOverPi = 0.6366197723675814;
-
 // Elliptic arcs are sampled with G chords per quarter turn of their span; a span far beyond one
 // turn (angles that were never normalised) counts as this many quarter turns at most, so that
 // the chord count stays bounded.
@@ -168,7 +166,7 @@ int EllipseArcQuarterChords(double start, double end, int divisions) {
         span += GeomTwoPi;
     if (!std::isfinite(span))
         return 0;
-    double g = span * divisions * kTwoOverPi;
+    double g = span * divisions * GeomTwoOverPi;
     // A start far beyond the end (a damaged record) gives a negative span: no share.
     g = std::clamp(g, 0.0, kMaxEllipseArcQuarterTurns * divisions);
     return std::max(static_cast<int>(g), divisions);
@@ -529,16 +527,15 @@ GeomSegmentData PolygonEdge(const Polygon& poly, int i) {
     return GeomSegmentData{poly.xs[i], poly.ys[i], poly.xs[j], poly.ys[j]};
 }
 
-// Whether some polygon edge meets the geometry at a real point. intersect(edge, realCount,
-// realRoom, realPoints, virtualCount, virtualRoom, virtualPoints) is the kind's routine with
-// the geometry bound; one real point is asked for and no virtual one.
+// Whether some polygon edge meets the geometry at a real point. intersect(edge, hits) is the
+// kind's routine with the geometry bound; one real point is asked for and no virtual one.
 template <class Intersect> bool CrossesPolygonEdge(const Polygon& poly, Intersect intersect) {
     for (int i = 0; i < poly.n; ++i) {
         GeomPoint real[1];
         GeomPoint unused[1];
         int realCount = 0;
         int virtualCount = 0;
-        intersect(PolygonEdge(poly, i), &realCount, 1, real, &virtualCount, 0, unused);
+        intersect(PolygonEdge(poly, i), GeomHits{&realCount, 1, real, &virtualCount, 0, unused});
         if (realCount > 0)
             return true;
     }
@@ -553,9 +550,8 @@ int PolyTestSegment(const Polygon& poly, GeomPoint a, GeomPoint b) {
         return 1;
     const GeomSegmentData segment{a.x, a.y, b.x, b.y};
     const bool crosses =
-        CrossesPolygonEdge(poly, [&segment](const GeomSegmentData& edge, int* rc, int rr,
-                                            GeomPoint* rp, int* vc, int vr, GeomPoint* vp) {
-            GeomIntersectLineLine(segment, edge, rc, rr, rp, vc, vr, vp);
+        CrossesPolygonEdge(poly, [&segment](const GeomSegmentData& edge, const GeomHits& hits) {
+            GeomIntersectLineLine(segment, edge, hits);
         });
     if (crosses)
         return 1;
@@ -630,9 +626,8 @@ int GeomPolyTestCircle(int n, const double* xs, const double* ys, double cx, dou
         return 1;
     const GeomCircleData circle{cx, cy, radius};
     const bool crosses =
-        CrossesPolygonEdge(poly, [&circle](const GeomSegmentData& edge, int* rc, int rr,
-                                           GeomPoint* rp, int* vc, int vr, GeomPoint* vp) {
-            GeomIntersectLineCircle(edge, circle, rc, rr, rp, vc, vr, vp);
+        CrossesPolygonEdge(poly, [&circle](const GeomSegmentData& edge, const GeomHits& hits) {
+            GeomIntersectLineCircle(edge, circle, hits);
         });
     if (crosses)
         return 1;
@@ -655,9 +650,10 @@ int GeomPolyTestArc(int n, const double* xs, const double* ys, GeomPoint first, 
                        (InPolygon(poly, last) ? 1 : 0);
     if (inside == 1 || inside == 2)
         return 1;
-    const bool crosses = CrossesPolygonEdge(
-        poly, [&arc](const GeomSegmentData& edge, int* rc, int rr, GeomPoint* rp, int* vc, int vr,
-                     GeomPoint* vp) { GeomIntersectLineArc(edge, arc, rc, rr, rp, vc, vr, vp); });
+    const bool crosses =
+        CrossesPolygonEdge(poly, [&arc](const GeomSegmentData& edge, const GeomHits& hits) {
+            GeomIntersectLineArc(edge, arc, hits);
+        });
     if (crosses)
         return 1;
     return inside == 3 ? 2 : 0;

@@ -31,9 +31,8 @@ struct Crossings {
 };
 
 // Collects the real crossings with the edges quad[0]->quad[1], ..., quad[3]->quad[0] in that
-// order, asking each edge for no more than the room left. intersect(edge, realCount, realRoom,
-// realPoints, virtualCount, virtualRoom, virtualPoints) is the kind's routine with the curve
-// bound.
+// order, asking each edge for no more than the room left. intersect(edge, hits) is the kind's
+// routine with the curve bound.
 template <class Intersect>
 void CollectCrossings(const GeomPoint* quad, Crossings* out, Intersect intersect) {
     for (int i = 0; i < 4 && out->count < GeomClipMaxCrossings; ++i) {
@@ -42,9 +41,9 @@ void CollectCrossings(const GeomPoint* quad, Crossings* out, Intersect intersect
         GeomPoint unused[1];
         int realCount = 0;
         int virtualCount = 0;
-        intersect(GeomSegmentData{a.x, a.y, b.x, b.y}, &realCount,
-                  GeomClipMaxCrossings - out->count, out->points + out->count, &virtualCount, 0,
-                  unused);
+        intersect(GeomSegmentData{a.x, a.y, b.x, b.y},
+                  GeomHits{&realCount, GeomClipMaxCrossings - out->count, out->points + out->count,
+                           &virtualCount, 0, unused});
         out->count += std::max(realCount, 0);
     }
 }
@@ -90,9 +89,8 @@ bool KeepsPoint(GeomPoint p, const GeomPoint* quad, int mode) {
 
 // The point where the ray from the ellipse's centre in the given direction meets the curve:
 // the ray is a segment twice the larger radius long, so it starts inside and ends outside.
-// meet(ray, realCount, realRoom, realPoints, virtualCount, virtualRoom, virtualPoints) is the
-// segment routine of the full ellipse or of the elliptic arc. False when there is no such
-// point (the direction is off the arc, or the ellipse is no curve).
+// meet(ray, hits) is the segment routine of the full ellipse or of the elliptic arc. False when
+// there is no such point (the direction is off the arc, or the ellipse is no curve).
 template <class Meet>
 bool RayPoint(const GeomEllipseData& e, double direction, Meet meet, GeomPoint* out) {
     const double length = 2.0 * std::max(e.rx, e.ry);
@@ -101,7 +99,7 @@ bool RayPoint(const GeomEllipseData& e, double direction, Meet meet, GeomPoint* 
     GeomPoint unused[1];
     int realCount = 0;
     int virtualCount = 0;
-    meet(ray, &realCount, 1, out, &virtualCount, 0, unused);
+    meet(ray, GeomHits{&realCount, 1, out, &virtualCount, 0, unused});
     return realCount == 1;
 }
 
@@ -139,7 +137,7 @@ int GeomPointOutsideQuad(GeomPoint p, const GeomPoint* quad) {
         const double c = GeomDot(e, e);
         if (c < GeomEpsilon)
             continue;
-        const double t = GeomDot(GeomPoint{p.x - q.x, p.y - q.y}, e) / c;
+        const double t = GeomDot(GeomSub(p, q), e) / c;
         if (t < 0.0 || t > 1.0)
             return 1;
     }
@@ -152,9 +150,8 @@ int GeomClipSegmentByQuad(const GeomSegmentData& segment, const GeomPoint* quad,
         return 0;
     Crossings crossings;
     CollectCrossings(quad, &crossings,
-                     [&segment](const GeomSegmentData& edge, int* rc, int rr, GeomPoint* rp,
-                                int* vc, int vr, GeomPoint* vp) {
-                         GeomIntersectLineLine(segment, edge, rc, rr, rp, vc, vr, vp);
+                     [&segment](const GeomSegmentData& edge, const GeomHits& hits) {
+                         GeomIntersectLineLine(segment, edge, hits);
                      });
     // The start and the end stay first and last; the crossings between them go by their
     // squared distance from the start.
@@ -192,9 +189,8 @@ int GeomClipCircleByQuad(const GeomCircleData& circle, const GeomPoint* quad, in
         return 0;
     Crossings crossings;
     CollectCrossings(quad, &crossings,
-                     [&circle](const GeomSegmentData& edge, int* rc, int rr, GeomPoint* rp, int* vc,
-                               int vr, GeomPoint* vp) {
-                         GeomIntersectLineCircle(edge, circle, rc, rr, rp, vc, vr, vp);
+                     [&circle](const GeomSegmentData& edge, const GeomHits& hits) {
+                         GeomIntersectLineCircle(edge, circle, hits);
                      });
     const int k = crossings.count;
     if (k == 0) {
@@ -238,10 +234,9 @@ int GeomClipArcByQuad(const GeomArcData& arc, const GeomPoint* quad, int mode, i
     if (!IsClipMode(mode))
         return 0;
     Crossings crossings;
-    CollectCrossings(
-        quad, &crossings,
-        [&arc](const GeomSegmentData& edge, int* rc, int rr, GeomPoint* rp, int* vc, int vr,
-               GeomPoint* vp) { GeomIntersectLineArc(edge, arc, rc, rr, rp, vc, vr, vp); });
+    CollectCrossings(quad, &crossings, [&arc](const GeomSegmentData& edge, const GeomHits& hits) {
+        GeomIntersectLineArc(edge, arc, hits);
+    });
     const int k = crossings.count;
     if (k == 0) {
         const GeomPoint start{arc.cx + arc.radius * std::cos(arc.start),
@@ -304,9 +299,8 @@ int GeomClipEllipseByQuad(const GeomEllipseData& ellipse, const GeomPoint* quad,
                           int* kinds, GeomEllipseArcData* fragments) {
     if (!IsClipMode(mode))
         return 0;
-    const auto meet = [&ellipse](const GeomSegmentData& edge, int* rc, int rr, GeomPoint* rp,
-                                 int* vc, int vr, GeomPoint* vp) {
-        GeomIntersectLineEllipse(edge, ellipse, rc, rr, rp, vc, vr, vp);
+    const auto meet = [&ellipse](const GeomSegmentData& edge, const GeomHits& hits) {
+        GeomIntersectLineEllipse(edge, ellipse, hits);
     };
     Crossings crossings;
     CollectCrossings(quad, &crossings, meet);
@@ -340,9 +334,8 @@ int GeomClipEllipseArcByQuad(const GeomEllipseArcData& arc, const GeomPoint* qua
                              int* kinds, GeomEllipseArcData* fragments) {
     if (!IsClipMode(mode))
         return 0;
-    const auto meet = [&arc](const GeomSegmentData& edge, int* rc, int rr, GeomPoint* rp, int* vc,
-                             int vr, GeomPoint* vp) {
-        GeomIntersectLineEllipseArc(edge, arc, rc, rr, rp, vc, vr, vp);
+    const auto meet = [&arc](const GeomSegmentData& edge, const GeomHits& hits) {
+        GeomIntersectLineEllipseArc(edge, arc, hits);
     };
     Crossings crossings;
     CollectCrossings(quad, &crossings, meet);

@@ -1,10 +1,10 @@
 // Tangent arcs (fillets), tangent points from a point and common tangent lines of lines,
 // circles and arcs, built on the pairwise intersections of offset lines and circles.
 #include "geometry/GeomTangent.h"
+#include "geometry/GeomTolerance.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace {
@@ -37,7 +37,7 @@ public:
         const double a2 = GeomVectorAngle(d2);
         double start = std::min(a1, a2);
         double end = std::max(a1, a2);
-        if (end - start > std::numbers::pi)
+        if (end - start > GeomPi)
             std::swap(start, end);
         m_arcs[m_count++] = {centre, start, end};
     }
@@ -47,14 +47,6 @@ private:
     int m_count = 0;
     TangentArc* m_arcs;
 };
-
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-
-GeomPoint Scaled(GeomPoint v, double f) {
-    return {v.x * f, v.y * f};
-}
 
 GeomPoint Centre(const GeomCircleData& c) {
     return {c.cx, c.cy};
@@ -113,8 +105,7 @@ void LineLineArcs(const GeomSegmentData& l1, const GeomSegmentData& l2, double r
     for (const GeomSegmentData& o1 : offsets1) {
         for (const GeomSegmentData& o2 : offsets2) {
             GeomHitBuffer<1, 1> hits;
-            GeomIntersectLineLine(o1, o2, &hits.realCount, hits.realRoom, hits.real,
-                                  &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+            GeomIntersectLineLine(o1, o2, hits.Hits());
             GeomPoint centres[2];
             int n = 0;
             for (int i = 0; i < hits.realCount; ++i)
@@ -123,7 +114,7 @@ void LineLineArcs(const GeomSegmentData& l1, const GeomSegmentData& l2, double r
                 centres[n++] = hits.virtuals[i];
             for (int i = 0; i < n; ++i) {
                 const GeomPoint p = centres[i];
-                sink.Add(p, Minus(FootOnLine(l1, p), p), Minus(FootOnLine(l2, p), p));
+                sink.Add(p, GeomSub(FootOnLine(l1, p), p), GeomSub(FootOnLine(l2, p), p));
             }
         }
     }
@@ -147,8 +138,7 @@ void LineCircleArcs(const GeomSegmentData& l, const GeomCircleData& c, double ra
     for (int k = 0; k < circleCount; ++k) {
         for (const GeomSegmentData& offset : offsets) {
             GeomHitBuffer<2, 2> hits;
-            GeomIntersectLineCircle(offset, circles[k].circle, &hits.realCount, hits.realRoom,
-                                    hits.real, &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+            GeomIntersectLineCircle(offset, circles[k].circle, hits.Hits());
             GeomPoint centres[4];
             int n = 0;
             for (int i = 0; i < hits.realCount; ++i)
@@ -157,8 +147,8 @@ void LineCircleArcs(const GeomSegmentData& l, const GeomCircleData& c, double ra
                 centres[n++] = hits.virtuals[i];
             for (int i = 0; i < n; ++i) {
                 const GeomPoint p = centres[i];
-                sink.Add(p, Minus(FootOnLine(l, p), p),
-                         Scaled(Minus(Centre(c), p), circles[k].sign));
+                sink.Add(p, GeomSub(FootOnLine(l, p), p),
+                         GeomScale(GeomSub(Centre(c), p), circles[k].sign));
             }
         }
     }
@@ -187,12 +177,11 @@ void CircleCircleArcs(const GeomCircleData& c1, const GeomCircleData& c2, double
     for (int k = 0; k < n; ++k) {
         GeomHitBuffer<2, 0> hits;
         GeomIntersectCircleCircle({c1.cx, c1.cy, pairs[k].r1}, {c2.cx, c2.cy, pairs[k].r2},
-                                  &hits.realCount, hits.realRoom, hits.real, &hits.virtualCount,
-                                  hits.virtualRoom, hits.virtuals);
+                                  hits.Hits());
         for (int i = 0; i < hits.realCount; ++i) {
             const GeomPoint p = hits.real[i];
-            sink.Add(p, Scaled(Minus(Centre(c1), p), pairs[k].s1),
-                     Scaled(Minus(Centre(c2), p), pairs[k].s2));
+            sink.Add(p, GeomScale(GeomSub(Centre(c1), p), pairs[k].s1),
+                     GeomScale(GeomSub(Centre(c2), p), pairs[k].s2));
         }
     }
 }
@@ -322,11 +311,11 @@ int GeomTangentPoints(int bVirtual, const GeomTangentElement& e, double px, doub
     const GeomCircleData around{px, py, std::sqrt(d * d - circle.radius * circle.radius)};
     GeomHitBuffer<2, 2> hits;
     if (e.type == GeomTangentCircleType) {
-        GeomIntersectCircleCircle(around, circle, &hits.realCount, hits.realRoom, hits.real,
-                                  &hits.virtualCount, 0, hits.virtuals);
+        GeomIntersectCircleCircle(
+            around, circle,
+            {&hits.realCount, hits.realRoom, hits.real, &hits.virtualCount, 0, hits.virtuals});
     } else {
-        GeomIntersectCircleArc(around, e.arc, &hits.realCount, hits.realRoom, hits.real,
-                               &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+        GeomIntersectCircleArc(around, e.arc, hits.Hits());
     }
     if (hits.realCount + hits.virtualCount == 0)
         return 0;
@@ -374,8 +363,8 @@ int LinesThrough(int bVirtual, const GeomTangentElement& e1, const GeomTangentEl
         for (int j = 0; j < nq; ++j) {
             const GeomPoint p{px[i], py[i]};
             const GeomPoint q{qx[j], qy[j]};
-            const GeomPoint toQ = inner ? Minus(h, q) : Minus(q, h);
-            if (std::fabs(GeomAngle2Vectors(Minus(p, h), toQ)) < SameDirectionSlack && n < room)
+            const GeomPoint toQ = inner ? GeomSub(h, q) : GeomSub(q, h);
+            if (std::fabs(GeomAngle2Vectors(GeomSub(p, h), toQ)) < SameDirectionSlack && n < room)
                 lines[n++] = {p, q};
         }
     }
@@ -404,13 +393,13 @@ int GeomTangentLines(int bVirtual, const GeomTangentElement& e1, const GeomTange
     // Two outer lines and two inner lines at most.
     TangentLine lines[8];
     int n = 0;
-    const GeomPoint toSmall = Minus(Centre(small), Centre(big));
+    const GeomPoint toSmall = GeomSub(Centre(small), Centre(big));
     if (r1 - r2 >= GeomPointTolerance) {
         const GeomPoint h{big.cx + toSmall.x * r1 / (r1 - r2), big.cy + toSmall.y * r1 / (r1 - r2)};
         n += LinesThrough(bVirtual, e1, e2, h, false, lines + n, 4);
     } else {
-        const GeomPoint u = Scaled(Minus(Centre(c2), Centre(c1)), 1.0 / d);
-        const GeomPoint normal = Scaled({-u.y, u.x}, r1);
+        const GeomPoint u = GeomScale(GeomSub(Centre(c2), Centre(c1)), 1.0 / d);
+        const GeomPoint normal = GeomScale({-u.y, u.x}, r1);
         lines[n++] = {{c1.cx + normal.x, c1.cy + normal.y}, {c2.cx + normal.x, c2.cy + normal.y}};
         lines[n++] = {{c1.cx - normal.x, c1.cy - normal.y}, {c2.cx - normal.x, c2.cy - normal.y}};
     }

@@ -21,9 +21,9 @@
 namespace {
 
 // Scales further apart than this turn an arc into an elliptic arc.
-constexpr double UniformScaleTolerance = 0.00002;
+constexpr double UniformScaleTolerance = GeomPointTolerance;
 // A handle this close to an end of the arc is that end.
-constexpr double EndTolerance = 0.00002;
+constexpr double EndTolerance = GeomPointTolerance;
 // Angles this large are first reduced by the floating remainder, so that normalising never
 // runs for long; smaller ones are stepped by 2pi as they always were.
 constexpr double SteppedAngleLimit = 1024 * GeomTwoPi;
@@ -114,8 +114,8 @@ int CArcElement::ShapeWithRotation(int useTransform, const ElementTransform* tra
     cx = centre.x;
     cy = centre.y;
     radius = radius2 = sx * m_radius;
-    start = GeomVectorAngle(GeomPoint{startPoint.x - centre.x, startPoint.y - centre.y});
-    end = GeomVectorAngle(GeomPoint{endPoint.x - centre.x, endPoint.y - centre.y});
+    start = GeomVectorAngle(GeomSub(startPoint, centre));
+    end = GeomVectorAngle(GeomSub(endPoint, centre));
     // A mirror reverses the sense of the curve: swapping keeps it counter-clockwise.
     if (mirror != 0) {
         std::swap(start, end);
@@ -309,16 +309,16 @@ int CArcElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& 
         // Dragging the start: the arc through the end, the middle and the cursor.
         band.SetFixedPoint(1, end.x, end.y);
         band.SetFixedPoint(2, middle.x, middle.y);
-        band.SetRubber(5, 1);
+        band.SetRubber(RubberArc3P, 1);
     } else if (GeomDistance2P(handle, end) < EndTolerance) {
         band.SetFixedPoint(1, start.x, start.y);
         band.SetFixedPoint(2, middle.x, middle.y);
-        band.SetRubber(5, 1);
+        band.SetRubber(RubberArc3P, 1);
     } else {
         // Dragging the middle: the arc from the start through the cursor to the end.
         band.SetFixedPoint(1, start.x, start.y);
         band.SetFixedPoint(2, end.x, end.y);
-        band.SetRubber(31, 1);
+        band.SetRubber(RubberArcMid, 1);
     }
     return 1;
 }

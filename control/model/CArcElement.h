@@ -3,6 +3,7 @@
 // elliptic arc (CEllipseArcElement).
 #pragma once
 
+#include "geometry/GeomTolerance.h"
 #include "model/CDrawElement.h"
 
 class CCircleElement;
@@ -10,7 +11,7 @@ class CCircleElement;
 class CArcElement : public CDrawElement {
 public:
     // Smallest radius the constructor accepts.
-    static constexpr double MinRadius = 0.00002;
+    static constexpr double MinRadius = GeomPointTolerance;
     // Shape kinds: the arc itself, or the elliptic arc a non-uniform placement makes of it.
     static constexpr int ShapeArc = ElementType::Arc;
     static constexpr int ShapeEllipseArc = ElementType::EllipseArc;

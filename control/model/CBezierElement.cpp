@@ -23,7 +23,6 @@ namespace {
 
 // Rubber type that draws a Bezier curve through the fixed points with the point numbered by
 // the entry's parameter replaced by the cursor.
-constexpr std::int32_t BezierRubber = 32;
 
 } // namespace
 
@@ -281,7 +280,7 @@ int CBezierElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
         band.SetFixedPoint(static_cast<std::int16_t>(j + 1), p.x, p.y);
     }
     band.SetFixedPoint(static_cast<std::int16_t>(-(k + 1)), 0.0, 0.0);
-    band.SetRubber(BezierRubber, 1);
+    band.SetRubber(RubberBezierVertex, 1);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "model/CDrawElement.h"
 
 #include "geometry/GeomPrimitives.h"
+#include "geometry/GeomTolerance.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +26,7 @@ bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& out,
 class CBitmapElement : public CDrawElement {
 public:
     // The shortest base and height a frame may have.
-    static constexpr double MinFrameSize = 0.00002;
+    static constexpr double MinFrameSize = GeomPointTolerance;
 
     // Empty element for the readers: valid, no bitmap.
     CBitmapElement();

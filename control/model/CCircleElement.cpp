@@ -11,6 +11,7 @@
 
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 
@@ -19,7 +20,7 @@
 namespace {
 
 // Scales further apart than this turn a circle into an ellipse.
-constexpr double UniformScaleTolerance = 0.00002;
+constexpr double UniformScaleTolerance = GeomPointTolerance;
 
 } // namespace
 
@@ -230,7 +231,7 @@ int CCircleElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
         return 0;
     }
     band.SetFixedPoint(1, m_cx, m_cy);
-    band.SetRubber(2, 1);
+    band.SetRubber(RubberCircle, 1);
     return 1;
 }
 

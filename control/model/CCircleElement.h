@@ -2,12 +2,13 @@
 // is treated as an ellipse (CEllipseElement) for drawing, testing, copying and cloning alike.
 #pragma once
 
+#include "geometry/GeomTolerance.h"
 #include "model/CDrawElement.h"
 
 class CCircleElement : public CDrawElement {
 public:
     // Smallest radius the constructor accepts.
-    static constexpr double MinRadius = 0.00002;
+    static constexpr double MinRadius = GeomPointTolerance;
     // Shape kinds: the circle itself, or the ellipse a non-uniform placement makes of it.
     static constexpr int ShapeCircle = ElementType::Circle;
     static constexpr int ShapeEllipse = ElementType::Ellipse;

@@ -97,7 +97,7 @@ int FrameDrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) {
     const GeomPoint& tr = c[3];
     GeomPoint first{};
     GeomPoint second{};
-    std::int32_t type = FrameCornerRubber;
+    std::int32_t type = RubberCornerStretch;
     switch (set.m_HandleKinds[static_cast<std::size_t>(handleIndex)]) {
     case FramePosition::TopLeft:
         first = br;
@@ -118,22 +118,22 @@ int FrameDrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand& band) {
     case FramePosition::LeftMiddle:
         first = br;
         second = tr;
-        type = FrameEdgeRubber;
+        type = RubberEdgeStretch;
         break;
     case FramePosition::BottomMiddle:
         first = tl;
         second = tr;
-        type = FrameEdgeRubber;
+        type = RubberEdgeStretch;
         break;
     case FramePosition::RightMiddle:
         first = tl;
         second = bl;
-        type = FrameEdgeRubber;
+        type = RubberEdgeStretch;
         break;
     case FramePosition::TopMiddle:
         first = bl;
         second = br;
-        type = FrameEdgeRubber;
+        type = RubberEdgeStretch;
         break;
     default:
         return 0;
@@ -236,9 +236,6 @@ bool FrameGrabTransform(const GrabSet& set, int handleIndex, double x, double y,
 
 void AddFrameHandles(GrabSet& set, std::int32_t elementNumber, const std::array<GeomPoint, 4>& c) {
     const GeomPoint &tl = c[0], &bl = c[1], &br = c[2], &tr = c[3];
-    const auto mid = [](GeomPoint a, GeomPoint b) {
-        return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    };
     const auto add = [&set](std::uint8_t position, std::uint8_t cursor, GeomPoint p) {
         set.AddHandle(position, cursor, p.x, p.y);
     };
@@ -247,11 +244,11 @@ void AddFrameHandles(GrabSet& set, std::int32_t elementNumber, const std::array<
     add(FramePosition::BottomRight, GrabCursorDiagonal2, br);
     add(FramePosition::BottomLeft, GrabCursorDiagonal1, bl);
     add(FramePosition::TopRight, GrabCursorDiagonal1, tr);
-    add(FramePosition::LeftMiddle, GrabCursorHorizontal, mid(tl, bl));
-    add(FramePosition::RightMiddle, GrabCursorHorizontal, mid(tr, br));
-    add(FramePosition::TopMiddle, GrabCursorVertical, mid(tl, tr));
-    add(FramePosition::BottomMiddle, GrabCursorVertical, mid(bl, br));
-    add(FramePosition::Centre, GrabCursorMove, mid(tr, bl));
+    add(FramePosition::LeftMiddle, GrabCursorHorizontal, GeomMidpoint(tl, bl));
+    add(FramePosition::RightMiddle, GrabCursorHorizontal, GeomMidpoint(tr, br));
+    add(FramePosition::TopMiddle, GrabCursorVertical, GeomMidpoint(tl, tr));
+    add(FramePosition::BottomMiddle, GrabCursorVertical, GeomMidpoint(bl, br));
+    add(FramePosition::Centre, GrabCursorMove, GeomMidpoint(tr, bl));
 }
 
 void AddFrameHandles(GrabSet& set, std::int32_t elementNumber, double xmin, double ymin,

@@ -28,8 +28,6 @@ inline constexpr std::uint8_t TopMiddle = 9;
 } // namespace FramePosition
 
 // Rubber-band types of a frame drag: a corner drags a box, an edge drags a side.
-inline constexpr std::int32_t FrameCornerRubber = 29;
-inline constexpr std::int32_t FrameEdgeRubber = 30;
 
 // Starts the rubber band for dragging frame handle `handleIndex`: a corner fixes the opposite
 // corner and the corner beside the dragged one on its vertical side; an edge fixes the two

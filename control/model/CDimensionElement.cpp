@@ -3,8 +3,8 @@
 // of its file layouts.
 #include "model/CDimensionElement.h"
 
-#include "model/CUserAreaRecord.h"
 #include "draw/CDrawSettings.h"
+#include "model/CUserAreaRecord.h"
 
 #include "geometry/ElementTransform.h"
 
@@ -202,7 +202,7 @@ std::unique_ptr<CDrawElement> CDimensionElement::Clone(const ElementTransform& t
         }
         const GeomPoint a = Mapped(transform, from.x, from.y);
         const GeomPoint b = Mapped(transform, to.x, to.y);
-        const GeomPoint image{b.x - a.x, b.y - a.y};
+        const GeomPoint image = GeomSub(b, a);
         if (std::fabs(image.x) < KindAxisTolerance) {
             copy->m_kind = KindVertical;
         } else if (std::fabs(image.y) >= KindAxisTolerance) {

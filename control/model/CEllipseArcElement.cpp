@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr double TwoOverPi = 0.6366197723675814;
 // Sample counts beyond this many full turns add nothing to an extent; the cap keeps a corrupt
 // angle from asking for an endless sample list.
 constexpr double MaxExtentTurns = 16.0;
@@ -110,7 +109,7 @@ int CEllipseArcElement::GetExtent(int useTransform, const ElementTransform* tran
         sweep += GeomTwoPi;
     }
     const int divisions = CurrentCurveDivisions();
-    const double wanted = sweep * divisions * TwoOverPi;
+    const double wanted = sweep * divisions * GeomTwoOverPi;
     if (!std::isfinite(wanted)) {
         return 0;
     }

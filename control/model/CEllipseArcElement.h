@@ -3,6 +3,7 @@
 // It also does the work for an arc placed by a transform whose x and y scales differ.
 #pragma once
 
+#include "geometry/GeomTolerance.h"
 #include "model/CDrawElement.h"
 
 class CArcElement;
@@ -11,7 +12,7 @@ class CEllipseElement;
 class CEllipseArcElement : public CDrawElement {
 public:
     // Smallest radius the constructor accepts.
-    static constexpr double MinRadius = 0.00002;
+    static constexpr double MinRadius = GeomPointTolerance;
 
     // Empty elliptic arc for the readers; valid.
     CEllipseArcElement();

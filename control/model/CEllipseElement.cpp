@@ -10,6 +10,7 @@
 
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 
@@ -18,7 +19,7 @@
 namespace {
 
 // Scales closer than this count as uniform: the radii are then simply scaled.
-constexpr double UniformScaleTolerance = 0.00002;
+constexpr double UniformScaleTolerance = GeomPointTolerance;
 
 // A shape radius below GeomEpsilon (or no number at all) cannot be drawn or tested.
 bool UsableRadius(double r) {
@@ -82,8 +83,7 @@ int CEllipseElement::GetShape(int useTransform, const ElementTransform* transfor
     GeomPoint axisEnd{};
     GeomPolarPoint(GeomPoint{m_cx, m_cy}, m_rotation, m_r1, &axisEnd);
     const GeomPoint mappedEnd = Mapped(axisEnd, t);
-    const double newRotation =
-        GeomVectorAngle(GeomPoint{mappedEnd.x - centre.x, mappedEnd.y - centre.y});
+    const double newRotation = GeomVectorAngle(GeomSub(mappedEnd, centre));
 
     GeomPoint translation{};
     double angle = 0.0, sx = 0.0, sy = 0.0;
@@ -283,7 +283,7 @@ int CEllipseElement::AxisGrabDrag(const GrabSet& set, int handleIndex, double cx
     const GeomPoint& kept = nearest >= 2 ? ends[0] : ends[2];
     band.SetFixedPoint(1, cx, cy);
     band.SetFixedPoint(2, kept.x, kept.y);
-    band.SetRubber(6, 1);
+    band.SetRubber(RubberEllipse, 1);
     return 1;
 }
 

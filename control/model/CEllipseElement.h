@@ -3,6 +3,7 @@
 // ellipse and uses its shape, extent, tests and area copy.
 #pragma once
 
+#include "geometry/GeomTolerance.h"
 #include "model/CDrawElement.h"
 
 #include <functional>
@@ -13,7 +14,7 @@ class CEllipseArcElement;
 class CEllipseElement : public CDrawElement {
 public:
     // Smallest radius the constructor accepts.
-    static constexpr double MinRadius = 0.00002;
+    static constexpr double MinRadius = GeomPointTolerance;
 
     // Empty ellipse for the readers; valid.
     CEllipseElement();

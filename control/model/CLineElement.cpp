@@ -169,7 +169,7 @@ int CLineElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand&
     } else {
         band.SetFixedPoint(1, m_x1, m_y1);
     }
-    band.SetRubber(1, 1);
+    band.SetRubber(RubberLine, 1);
     return 1;
 }
 

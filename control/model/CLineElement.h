@@ -3,6 +3,7 @@
 // and region code reads it through GetData and GetShape.
 #pragma once
 
+#include "geometry/GeomTolerance.h"
 #include "model/CDrawElement.h"
 
 class CPolylineElement;
@@ -10,7 +11,7 @@ class CPolylineElement;
 class CLineElement : public CDrawElement {
 public:
     // Shortest line the constructor accepts.
-    static constexpr double MinLength = 0.00002;
+    static constexpr double MinLength = GeomPointTolerance;
 
     // Empty line for the readers; valid.
     CLineElement();

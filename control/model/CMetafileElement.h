@@ -7,6 +7,7 @@
 #include "model/CDrawElement.h"
 
 #include "geometry/GeomPrimitives.h"
+#include "geometry/GeomTolerance.h"
 
 #include <cstdint>
 #include <span>
@@ -16,7 +17,7 @@
 class CMetafileElement : public CDrawElement {
 public:
     // The narrowest width and height a stretched rectangle may have.
-    static constexpr double MinFrameSize = 0.00002;
+    static constexpr double MinFrameSize = GeomPointTolerance;
 
     // Empty element for the readers: valid, no picture.
     CMetafileElement();

@@ -132,7 +132,7 @@ int CPointElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBand
     }
     const auto i = static_cast<std::size_t>(handleIndex);
     band.SetFixedPoint(1, set.m_X[i], set.m_Y[i]);
-    band.SetRubber(1, 1);
+    band.SetRubber(RubberLine, 1);
     return 1;
 }
 

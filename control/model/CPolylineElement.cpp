@@ -10,6 +10,7 @@
 
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 
@@ -20,7 +21,7 @@
 namespace {
 
 // First and last vertex closer than this make a closed polyline.
-constexpr double ClosedTolerance = 0.00002;
+constexpr double ClosedTolerance = GeomPointTolerance;
 // Clipped segments whose ends lie closer than this are joined into one chain.
 constexpr double ChainTolerance = 0.00001;
 
@@ -101,11 +102,9 @@ int CPolylineElement::IsClosed() const {
     }
     const GeomSegmentData first{m_xs[0], m_ys[0], m_xs[1], m_ys[1]};
     const GeomSegmentData closing{m_xs[last], m_ys[last], m_xs[last - 1], m_ys[last - 1]};
-    int realCount = 0;
-    int virtualCount = 0;
-    GeomPoint real[1];
-    GeomIntersectLineLine(first, closing, &realCount, 1, real, &virtualCount, 0, nullptr);
-    return realCount >= 1 ? 1 : 0;
+    GeomHitBuffer<1, 0> hits;
+    GeomIntersectLineLine(first, closing, hits.Hits());
+    return hits.realCount >= 1 ? 1 : 0;
 }
 
 int CPolylineElement::Draw(int mode, int useTransform, const ElementTransform* transform,
@@ -356,7 +355,7 @@ int CPolylineElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberB
         }
     }
     band.SetFixedPoint(static_cast<std::int16_t>(-moving), 0.0, 0.0);
-    band.SetRubber(33, 1);
+    band.SetRubber(RubberPolylineVertex, 1);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // vertices, as AddPoly, the importers and the area copy of lines and polylines make it.
 #pragma once
 
+#include "geometry/GeomTolerance.h"
 #include "model/CDrawElement.h"
 
 #include <vector>
@@ -9,7 +10,7 @@
 class CPolylineElement : public CDrawElement {
 public:
     // Following points closer than this in x and in y to the last kept one are merged.
-    static constexpr double MergeTolerance = 0.00002;
+    static constexpr double MergeTolerance = GeomPointTolerance;
     // The most vertices a record can hold: its 16-bit length word counts 16 bytes per vertex
     // plus 22. A longer list is refused at construction (the element is invalid), because it
     // could be neither written nor read back.

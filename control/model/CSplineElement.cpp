@@ -25,7 +25,6 @@ namespace {
 
 // Rubber type that draws a spline through the fixed points with the point numbered by the
 // entry's parameter replaced by the cursor.
-constexpr std::int32_t SplineRubber = 35;
 // Pieces per knot span when a knot-form spline is listed as fit points.
 constexpr int FitSamplesPerSpan = 3;
 
@@ -432,7 +431,7 @@ int CSplineElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
         }
     }
     band.SetFixedPoint(static_cast<std::int16_t>(-(handleIndex + 1)), 0.0, 0.0);
-    band.SetRubber(SplineRubber, 1);
+    band.SetRubber(RubberSplineVertex, 1);
     return 1;
 }
 

@@ -28,26 +28,11 @@ namespace {
 // underline or bar below it is not cancelled.
 constexpr int DrawModeXorNoBottom = -3;
 
-// Rubber types of the string's handle drags.
-constexpr std::int32_t RubberLine = 1;
-constexpr std::int32_t RubberPolylineVertex = 33;
-constexpr std::int32_t RubberMovedBox = 37;
-
 // Handle indices of the string's grab set (the box handles are 2 to LastBoxHandle).
 constexpr int MoveHandle = 0;
 constexpr int AnchorHandle = 1;
 constexpr int LastBoxHandle = 9;
 constexpr int FirstPointHandle = 10;
-
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return GeomPoint{a.x - b.x, a.y - b.y};
-}
-
-GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    GeomPoint foot = p;
-    GeomPerpendicularFoot(a, b, p, &foot);
-    return foot;
-}
 
 } // namespace
 
@@ -116,7 +101,7 @@ int CStringElement::TransformStyle(const ElementTransform& transform, TextStyle&
     GeomTransformPoint(GeomPoint{-100.0 * std::sin(angle), 100.0 * std::cos(angle)}, transform, &b);
     const double along = GeomDistance2P(o, a) * 0.01;
     const double across = GeomDistance2P(o, b) * 0.01;
-    style.m_Angle = static_cast<float>(GeomVectorAngle(Minus(a, o)));
+    style.m_Angle = static_cast<float>(GeomVectorAngle(GeomSub(a, o)));
     style.m_Height = static_cast<float>(style.m_Height * across);
     style.m_Width = static_cast<float>(style.m_Width * along);
     style.m_Pitch = static_cast<float>(style.m_Pitch * along);
@@ -291,21 +276,18 @@ int CStringElement::GetGrabPoints(GrabSet& set) const {
     for (int k = 0; k < 4; ++k) {
         GeomRotatePoint(box[k], anchor, m_textStyle.m_Angle, &q[k].x, &q[k].y);
     }
-    const auto mid = [](GeomPoint a, GeomPoint b) {
-        return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    };
     const GeomPoint move{q[0].x + (q[1].x - q[3].x) / 2, q[0].y + (q[1].y - q[3].y) / 2};
-    const GeomPoint centre = mid(q[0], q[2]);
+    const GeomPoint centre = GeomMidpoint(q[0], q[2]);
     set.AddHandle(GrabCode::Move, GrabCursorMove, move.x, move.y);
     set.AddHandle(GrabCode::Point, GrabCursorMove, centre.x, centre.y);
     set.AddHandle(GrabCode::TopLeft, GrabCursorDiagonal2, q[3].x, q[3].y);
     set.AddHandle(GrabCode::TopRight, GrabCursorDiagonal1, q[2].x, q[2].y);
     set.AddHandle(GrabCode::BottomRight, GrabCursorDiagonal2, q[1].x, q[1].y);
     set.AddHandle(GrabCode::BottomLeft, GrabCursorDiagonal1, q[0].x, q[0].y);
-    const GeomPoint top = mid(q[3], q[2]);
-    const GeomPoint bottom = mid(q[1], q[0]);
-    const GeomPoint left = mid(q[3], q[0]);
-    const GeomPoint right = mid(q[2], q[1]);
+    const GeomPoint top = GeomMidpoint(q[3], q[2]);
+    const GeomPoint bottom = GeomMidpoint(q[1], q[0]);
+    const GeomPoint left = GeomMidpoint(q[3], q[0]);
+    const GeomPoint right = GeomMidpoint(q[2], q[1]);
     set.AddHandle(GrabCode::TopMiddle, GrabCursorVertical, top.x, top.y);
     set.AddHandle(GrabCode::BottomMiddle, GrabCursorVertical, bottom.x, bottom.y);
     set.AddHandle(GrabCode::LeftMiddle, GrabCursorHorizontal, left.x, left.y);
@@ -336,7 +318,7 @@ int CStringElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
         band.SetFixedPoint(4, xmax, ymax);
         band.SetFixedPoint(5, xmin, ymax);
         band.SetFixedPoint(6, xmin, ymin);
-        band.SetRubber(RubberMovedBox, 1);
+        band.SetRubber(RubberFrameMove, 1);
         return 1;
     }
     if (handleIndex <= LastBoxHandle) {
@@ -352,28 +334,28 @@ int CStringElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubberBan
         Drag drag{};
         switch (set.m_HandleKinds[static_cast<std::size_t>(handleIndex)]) {
         case GrabCode::TopLeft:
-            drag = {4, 5, FrameCornerRubber};
+            drag = {4, 5, RubberCornerStretch};
             break;
         case GrabCode::LeftMiddle:
-            drag = {4, 3, FrameEdgeRubber};
+            drag = {4, 3, RubberEdgeStretch};
             break;
         case GrabCode::BottomLeft:
-            drag = {3, 2, FrameCornerRubber};
+            drag = {3, 2, RubberCornerStretch};
             break;
         case GrabCode::BottomMiddle:
-            drag = {2, 3, FrameEdgeRubber};
+            drag = {2, 3, RubberEdgeStretch};
             break;
         case GrabCode::BottomRight:
-            drag = {2, 3, FrameCornerRubber};
+            drag = {2, 3, RubberCornerStretch};
             break;
         case GrabCode::RightMiddle:
-            drag = {2, 5, FrameEdgeRubber};
+            drag = {2, 5, RubberEdgeStretch};
             break;
         case GrabCode::TopRight:
-            drag = {5, 4, FrameCornerRubber};
+            drag = {5, 4, RubberCornerStretch};
             break;
         case GrabCode::TopMiddle:
-            drag = {5, 4, FrameEdgeRubber};
+            drag = {5, 4, RubberEdgeStretch};
             break;
         default:
             return 1;
@@ -449,7 +431,7 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
         // How far the anchor follows a moved side: all the way when it lies on that side, half
         // when it lies in the middle, not at all on the opposite side.
         const auto follow = [&](GeomPoint a, GeomPoint b, double share) {
-            const GeomPoint d = Minus(p, FootOn(a, b, p));
+            const GeomPoint d = GeomSub(p, GeomFootPoint(a, b, p));
             shift.x += share * d.x;
             shift.y += share * d.y;
         };
@@ -457,7 +439,7 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
             const double h = GeomDistance2P(h5, h2);
             const GeomPoint o1 = top ? h5 : h2;
             const GeomPoint o2 = top ? h4 : h3;
-            const double newH = GeomDistance2P(p, FootOn(o1, o2, p));
+            const double newH = GeomDistance2P(p, GeomFootPoint(o1, o2, p));
             const int onSide = top ? 2 : 0;
             const double share = row == onSide ? 1.0 : (row == 1 ? 0.5 : 0.0);
             follow(top ? h2 : h5, top ? h3 : h4, share);
@@ -470,7 +452,7 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
             const double w = GeomDistance2P(h5, h4);
             const GeomPoint o1 = left ? h3 : h2;
             const GeomPoint o2 = left ? h4 : h5;
-            const double newW = GeomDistance2P(p, FootOn(o1, o2, p));
+            const double newW = GeomDistance2P(p, GeomFootPoint(o1, o2, p));
             const int onSide = left ? 0 : 2;
             const double share = column == onSide ? 1.0 : (column == 1 ? 0.5 : 0.0);
             follow(left ? h2 : h3, left ? h5 : h4, share);

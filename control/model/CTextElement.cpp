@@ -11,6 +11,7 @@
 
 #include "geometry/GeomSelection.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 #include "platform/gdi/DeviceContext.h"
@@ -31,9 +32,8 @@ bool IsXorMode(int mode) {
 }
 
 // Half a turn and a full turn as the style's single-precision angle adds and wraps them.
-constexpr float HalfTurnF = 3.1415927f;
-constexpr float FullTurnF = 6.2831855f;
-constexpr double FullTurn = 6.283185307179586;
+constexpr float HalfTurnF = static_cast<float>(GeomPi);
+constexpr float FullTurnF = static_cast<float>(GeomTwoPi);
 
 } // namespace
 
@@ -162,7 +162,7 @@ int CTextElement::TransformStyle(const ElementTransform& transform, TextStyle& s
     GeomPerpendicularFoot(o, a, b, &foot);
     const double across = GeomDistance2P(b, foot) * 0.01;
 
-    style.m_Angle = static_cast<float>(GeomVectorAngle(GeomPoint{a.x - o.x, a.y - o.y}));
+    style.m_Angle = static_cast<float>(GeomVectorAngle(GeomSub(a, o)));
     style.m_Height = static_cast<float>(style.m_Height * across);
     style.m_Width = static_cast<float>(style.m_Width * along);
     style.m_Pitch = static_cast<float>(style.m_Pitch * along);
@@ -176,7 +176,7 @@ int CTextElement::TransformStyle(const ElementTransform& transform, TextStyle& s
     GeomDecomposeTransform(transform, &translation, &turn, &sx, &sy, &mirror);
     if (mirror != 0) {
         style.m_Angle += HalfTurnF;
-        if (style.m_Angle > FullTurn) {
+        if (style.m_Angle > GeomTwoPi) {
             style.m_Angle -= FullTurnF;
         }
         const int code = style.m_Position;

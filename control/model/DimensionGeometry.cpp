@@ -11,13 +11,13 @@
 
 #include "geometry/GeomTolerance.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CLineElement.h"
 #include "model/CPointElement.h"
 #include "model/CPolylineElement.h"
 #include "model/DimensionText.h"
-#include "draw/CDrawSettings.h"
 #include "draw/DrawStateOverride.h"
 
 #include "geometry/GeomIntersect.h"
@@ -28,33 +28,15 @@
 
 namespace {
 
-constexpr double DegreesToRadians = 0.017453292519943295;
-constexpr double RadiansToDegrees = 57.29577951308232;
 // An oblique angle this close to a quarter or three quarters of a turn draws no slant.
 constexpr double ObliqueRightAngleSlack = 0.01;
-// Bounds of the half-turn in which a direction reads upside down.
-constexpr double UprightLow = 1.5708163267948965;
-constexpr double UprightHigh = 4.71240898038469;
 // Two directions from the circle point closer than this count as one (radians).
 constexpr double SameSideTolerance = 0.01;
 // The mark of diameter values, "φ" in code page 932.
 constexpr const char* DiameterMark = "\x83\xd3";
 
-GeomPoint Plus(GeomPoint a, GeomPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-GeomPoint Times(GeomPoint v, double k) {
-    return {v.x * k, v.y * k};
-}
 GeomPoint Direction(double angle) {
     return {std::cos(angle), std::sin(angle)};
-}
-// p + dist * (cos angle, sin angle).
-GeomPoint Polar(GeomPoint p, double angle, double dist) {
-    return Plus(p, Times(Direction(angle), dist));
 }
 // p + dist in the direction `degrees`, the angle first brought into 0..360 by one turn.
 GeomPoint PolarDegrees(GeomPoint p, double degrees, double dist) {
@@ -63,17 +45,11 @@ GeomPoint PolarDegrees(GeomPoint p, double degrees, double dist) {
     } else if (degrees < 0.0) {
         degrees += 360.0;
     }
-    return Polar(p, degrees * DegreesToRadians, dist);
-}
-// Foot of p on the line a-b; p itself when the line has no length.
-GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    GeomPoint foot = p;
-    GeomPerpendicularFoot(a, b, p, &foot);
-    return foot;
+    return GeomPolar(p, degrees * GeomDegreesToRadians, dist);
 }
 // v divided by its length, or v itself when the length is at most GeomEpsilon.
 GeomPoint UnitOrAsIs(GeomPoint v, double length) {
-    return length > GeomEpsilon ? Times(v, 1.0 / length) : v;
+    return length > GeomEpsilon ? GeomScale(v, 1.0 / length) : v;
 }
 // Angle brought into [0, 2pi).
 double Wrapped(double angle) {
@@ -82,7 +58,7 @@ double Wrapped(double angle) {
 }
 // A direction that reads upside down turned by half a turn.
 double Upright(double angle) {
-    return angle > UprightLow && angle < UprightHigh ? angle - GeomPi : angle;
+    return angle > DimensionUprightLow && angle < DimensionUprightHigh ? angle - GeomPi : angle;
 }
 
 // The style's attributes of dimension lines and arrow heads, and of extension lines, current
@@ -104,13 +80,13 @@ CurrentAttributesOverride ExtensionAttributes(const DimensionStyle& style) {
 void ExtensionLine(GeomPoint p, GeomPoint f, double gap, double over, GeomPoint& start,
                    GeomPoint& end) {
     const double distance = GeomDistance2P(p, f);
-    const GeomPoint u = UnitOrAsIs(Minus(f, p), distance);
+    const GeomPoint u = UnitOrAsIs(GeomSub(f, p), distance);
     if (gap >= -GeomEpsilon) {
-        start = distance < gap ? f : Plus(p, Times(u, gap));
+        start = distance < gap ? f : GeomAdd(p, GeomScale(u, gap));
     } else {
-        start = distance < -gap ? p : Minus(f, Times(u, -gap));
+        start = distance < -gap ? p : GeomSub(f, GeomScale(u, -gap));
     }
-    end = Plus(f, Times(u, over));
+    end = GeomAdd(f, GeomScale(u, over));
 }
 
 std::unique_ptr<CDrawElement> MakeLine(GeomPoint a, GeomPoint b) {
@@ -130,17 +106,13 @@ std::unique_ptr<CDrawElement> MakePolyline(const GeomPoint* points, int count) {
 // The first crossing of the segment a-b with the circle, nearest a. False when there is none.
 bool FirstCircleCrossing(GeomPoint a, GeomPoint b, GeomPoint centre, double radius,
                          GeomPoint& out) {
-    GeomPoint real[2];
-    GeomPoint virtuals[2];
-    int realCount = 0;
-    int virtualCount = 0;
+    GeomHitBuffer<2, 2> hits;
     GeomIntersectLineCircle(GeomSegmentData{a.x, a.y, b.x, b.y},
-                            GeomCircleData{centre.x, centre.y, radius}, &realCount, 2, real,
-                            &virtualCount, 2, virtuals);
-    if (realCount < 1) {
+                            GeomCircleData{centre.x, centre.y, radius}, hits.Hits());
+    if (hits.realCount < 1) {
         return false;
     }
-    out = real[0];
+    out = hits.real[0];
     return true;
 }
 
@@ -209,8 +181,8 @@ int CDimensionElement::ObliqueShift(GeomPoint a, GeomPoint b, double angle, Geom
     if (d < GeomEpsilon) {
         return 1;
     }
-    const GeomPoint u = Times(Minus(b, a), 1.0 / d);
-    const GeomPoint foot = FootOn(a, b, p);
+    const GeomPoint u = GeomScale(GeomSub(b, a), 1.0 / d);
+    const GeomPoint foot = GeomFootPoint(a, b, p);
     const double h = GeomDistance2P(p, foot);
     // The slant is measured as a turn of either sense, so -90 degrees is as upright as 270.
     const double turn = Wrapped(angle);
@@ -219,10 +191,10 @@ int CDimensionElement::ObliqueShift(GeomPoint a, GeomPoint b, double angle, Geom
         std::fabs(turn - 3 * GeomPi / 2) <= ObliqueRightAngleSlack) {
         v = 0.0;
     }
-    if (GeomCross(u, Minus(p, a)) < 0.0) {
+    if (GeomCross(u, GeomSub(p, a)) < 0.0) {
         v = -v;
     }
-    *out = Plus(p, Times(u, v));
+    *out = GeomAdd(p, GeomScale(u, v));
     return 1;
 }
 
@@ -231,15 +203,15 @@ void CDimensionElement::AddArrowHeads(int n, GeomPoint tip1, GeomPoint tip2) {
         return;
     }
     const CurrentAttributesOverride scope = ArrowAttributes(m_style);
-    double theta = GeomVectorAngle(Minus(tip2, tip1));
+    double theta = GeomVectorAngle(GeomSub(tip2, tip1));
     if (theta >= GeomTwoPi) {
         theta -= GeomTwoPi;
     }
-    const double degrees = theta * RadiansToDegrees;
+    const double degrees = theta * GeomRadiansToDegrees;
     const double size = m_style.m_ArrowSize;
     const int type = m_style.m_ArrowType;
     // Half heads keep to one side of the line as read upright.
-    const bool flipped = theta > 1.5707963267948966 && theta <= 4.71238898038469;
+    const bool flipped = theta > GeomHalfPi && theta <= 3.0 * GeomHalfPi;
     const GeomPoint tips[2] = {tip1, tip2};
     for (int i = 0; i < std::min(n, 2); ++i) {
         const GeomPoint tip = tips[i];
@@ -318,7 +290,7 @@ int CDimensionElement::BuildLinear() {
         b = GeomPoint{a.x, a.y + 100.0};
     } else {
         a = d1;
-        b = m_defCount == 2 ? DefPoint(1) : Plus(a, Minus(p2, p1));
+        b = m_defCount == 2 ? DefPoint(1) : GeomAdd(a, GeomSub(p2, p1));
     }
 
     const double slant = CurrentDrawSettings ? -CurrentDrawSettings->m_DimAngle : 0.0;
@@ -326,8 +298,8 @@ int CDimensionElement::BuildLinear() {
     GeomPoint q2{};
     ObliqueShift(a, b, slant, p1, &q1);
     ObliqueShift(a, b, slant, p2, &q2);
-    const GeomPoint f1 = FootOn(a, b, q1);
-    const GeomPoint f2 = FootOn(a, b, q2);
+    const GeomPoint f1 = GeomFootPoint(a, b, q1);
+    const GeomPoint f2 = GeomFootPoint(a, b, q2);
     const double length = GeomDistance2P(f1, f2);
 
     const double gap = m_style.m_SlineDist;
@@ -341,9 +313,9 @@ int CDimensionElement::BuildLinear() {
     GeomPoint foot{};
     GeomPoint t{};
     if (m_dspCount == 0) {
-        t = GeomPerpendicularFoot(f1, f2, d1, &foot) == 0 ? Times(Plus(f1, f2), 0.5) : d1;
+        t = GeomPerpendicularFoot(f1, f2, d1, &foot) == 0 ? GeomScale(GeomAdd(f1, f2), 0.5) : d1;
     } else {
-        t = FootOn(f1, f2, DspPoint(0));
+        t = GeomFootPoint(f1, f2, DspPoint(0));
     }
 
     const double textLength = GetTextLength(1);
@@ -358,29 +330,29 @@ int CDimensionElement::BuildLinear() {
 
     // The dimension line reaches past a foot to the arrow outside it, or to the far end of a
     // text that stands outside on that side.
-    const GeomPoint u = UnitOrAsIs(Minus(f2, f1), length);
+    const GeomPoint u = UnitOrAsIs(GeomSub(f2, f1), length);
     GeomPoint x1 = f1;
     GeomPoint x2 = f2;
     if (arrowsOutside || textOutside) {
-        if (GeomDot(u, Minus(t, f1)) > 0.0) {
-            x1 = Minus(f1, Times(u, 1.5 * arrow));
+        if (GeomDot(u, GeomSub(t, f1)) > 0.0) {
+            x1 = GeomSub(f1, GeomScale(u, 1.5 * arrow));
         } else {
             if (textOutside) {
-                t = Minus(t, Times(u, textLength / 2.0));
+                t = GeomSub(t, GeomScale(u, textLength / 2.0));
             }
-            const double reach =
-                std::max(GeomDistance2P(f1, FootOn(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
-            x1 = Minus(f1, Times(u, reach));
+            const double reach = std::max(
+                GeomDistance2P(f1, GeomFootPoint(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
+            x1 = GeomSub(f1, GeomScale(u, reach));
         }
-        if (GeomDot(u, Minus(t, f2)) < 0.0) {
-            x2 = Plus(f2, Times(u, 1.5 * arrow));
+        if (GeomDot(u, GeomSub(t, f2)) < 0.0) {
+            x2 = GeomAdd(f2, GeomScale(u, 1.5 * arrow));
         } else {
             if (textOutside) {
-                t = Plus(t, Times(u, textLength / 2.0));
+                t = GeomAdd(t, GeomScale(u, textLength / 2.0));
             }
-            const double reach =
-                std::max(GeomDistance2P(f2, FootOn(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
-            x2 = Plus(f2, Times(u, reach));
+            const double reach = std::max(
+                GeomDistance2P(f2, GeomFootPoint(f1, f2, t)) + textLength / 2.0, 1.5 * arrow);
+            x2 = GeomAdd(f2, GeomScale(u, reach));
         }
     }
 
@@ -389,8 +361,8 @@ int CDimensionElement::BuildLinear() {
         AddChild(MakeLine(x1, x2));
     }
     if (arrowsOutside) {
-        AddArrowHeads(1, f1, Minus(Times(f1, 2.0), f2));
-        AddArrowHeads(1, f2, Minus(Times(f2, 2.0), f1));
+        AddArrowHeads(1, f1, GeomSub(GeomScale(f1, 2.0), f2));
+        AddArrowHeads(1, f2, GeomSub(GeomScale(f2, 2.0), f1));
     } else {
         AddArrowHeads(2, f1, f2);
     }
@@ -411,7 +383,7 @@ int CDimensionElement::BuildLinear() {
     const double theta = GeomVectorAngle(u);
     const double extras = GetTextLength(1) - GetTextLength(0);
     if (extras > GeomEpsilon) {
-        t = Minus(t, Times(u, extras / 2.0));
+        t = GeomSub(t, GeomScale(u, extras / 2.0));
     }
     double xs[1] = {t.x};
     double ys[1] = {t.y};
@@ -429,7 +401,7 @@ int CDimensionElement::BuildRadial() {
     const bool twoDefs = (m_kind == KindRadius || m_kind == KindDiameter) && m_defCount == 2;
     const GeomPoint d1 = DefPoint(0);
     if (twoDefs) {
-        const GeomPoint moved = FootOn(d1, c, DefPoint(1));
+        const GeomPoint moved = GeomFootPoint(d1, c, DefPoint(1));
         m_defX[1] = moved.x;
         m_defY[1] = moved.y;
     }
@@ -438,12 +410,12 @@ int CDimensionElement::BuildRadial() {
     if (!(r > GeomEpsilon)) {
         return 0;
     }
-    const double phi = GeomVectorAngle(Minus(d1, c));
+    const double phi = GeomVectorAngle(GeomSub(d1, c));
     const GeomPoint along = Direction(phi);
     GeomPoint x1{};
     GeomPoint x2{};
-    if (!FirstCircleCrossing(c, Plus(d1, Times(along, 2.0 * r)), c, r, x1) ||
-        !FirstCircleCrossing(c, Minus(c, Times(along, 2.0 * r)), c, r, x2)) {
+    if (!FirstCircleCrossing(c, GeomAdd(d1, GeomScale(along, 2.0 * r)), c, r, x1) ||
+        !FirstCircleCrossing(c, GeomSub(c, GeomScale(along, 2.0 * r)), c, r, x2)) {
         return 0;
     }
 
@@ -459,7 +431,8 @@ int CDimensionElement::BuildRadial() {
 
     bool sameSide = false;
     if (twoDefs) {
-        sameSide = std::fabs(GeomAngle2Vectors(Minus(d1, x1), Minus(d2, x1))) <= SameSideTolerance;
+        sameSide =
+            std::fabs(GeomAngle2Vectors(GeomSub(d1, x1), GeomSub(d2, x1))) <= SameSideTolerance;
     }
 
     GeomPoint textPoint{};
@@ -474,30 +447,30 @@ int CDimensionElement::BuildRadial() {
             textPoint = d1;
             AddArrowHeads(1, x1, c);
         } else {
-            const GeomPoint e = Plus(d1, Times(along, fullLength));
+            const GeomPoint e = GeomAdd(d1, GeomScale(along, fullLength));
             {
                 const CurrentAttributesOverride scope = ArrowAttributes(m_style);
                 AddChild(MakeLine(e, lineEnd));
             }
-            textPoint = Plus(d1, Times(along, fullLength / 2.0));
+            textPoint = GeomAdd(d1, GeomScale(along, fullLength / 2.0));
             AddArrowHeads(1, x1, e);
             textAtDisplayPoint = true;
         }
     } else if (m_kind == KindDiameter) {
         const bool outside = (toD1 > r || twoDefs) && !sameSide;
-        const GeomPoint start = outside ? Plus(d1, Times(along, fullLength)) : x1;
+        const GeomPoint start = outside ? GeomAdd(d1, GeomScale(along, fullLength)) : x1;
         GeomPoint end = x2;
         if (twoDefs) {
             end = d2;
         } else if (outside) {
-            end = Minus(x2, Times(along, 1.5 * arrow));
+            end = GeomSub(x2, GeomScale(along, 1.5 * arrow));
         }
         {
             const CurrentAttributesOverride scope = ArrowAttributes(m_style);
             AddChild(MakeLine(start, end));
         }
         if (outside) {
-            textPoint = Plus(d1, Times(along, fullLength / 2.0));
+            textPoint = GeomAdd(d1, GeomScale(along, fullLength / 2.0));
             AddArrowHeads(1, x1, start);
             if (!twoDefs) {
                 AddArrowHeads(1, x2, end);
@@ -512,21 +485,21 @@ int CDimensionElement::BuildRadial() {
             textAtDisplayPoint = true;
         }
     } else {
-        const GeomPoint last = m_defCount == 3 ? FootOn(c, d2, DefPoint(2)) : c;
+        const GeomPoint last = m_defCount == 3 ? GeomFootPoint(c, d2, DefPoint(2)) : c;
         const GeomPoint leader[4] = {x1, d1, d2, last};
         {
             const CurrentAttributesOverride scope = ArrowAttributes(m_style);
             AddChild(MakePolyline(leader, 4));
         }
         AddArrowHeads(1, x1, d1);
-        textPoint = Plus(d1, Times(along, GeomDistance2P(x1, d1) / 2.0));
+        textPoint = GeomAdd(d1, GeomScale(along, GeomDistance2P(x1, d1) / 2.0));
     }
 
     // Tolerances stand after the value: the value moves back by half their length.
     GeomPoint shifted = textPoint;
     if (extras > 0.0) {
         const double direction = m_kind == KindJoggedRadius ? phi : Upright(phi);
-        shifted = Polar(textPoint, direction, -extras / 2.0);
+        shifted = GeomPolar(textPoint, direction, -extras / 2.0);
     }
     GeomPoint first = shifted;
     if (m_dspCount >= 2) {
@@ -553,9 +526,9 @@ int CDimensionElement::BuildAngular() {
     const GeomPoint bisector = BasePoint(3);
     FillText(legS, legE);
 
-    const double angleS = GeomVectorAngle(Minus(legS, v));
-    const double angleE = GeomVectorAngle(Minus(legE, v));
-    const double angleB = GeomVectorAngle(Minus(bisector, v));
+    const double angleS = GeomVectorAngle(GeomSub(legS, v));
+    const double angleE = GeomVectorAngle(GeomSub(legE, v));
+    const double angleB = GeomVectorAngle(GeomSub(bisector, v));
     const double lower = std::min(angleS, angleE);
     const double higher = std::max(angleS, angleE);
     // The span runs counter-clockwise from `start` to `end`; it passes direction 0 when the
@@ -566,14 +539,14 @@ int CDimensionElement::BuildAngular() {
         start = higher;
         end = lower;
     } else if (!(start < end)) {
-        start = Wrapped(end - DegreesToRadians);
+        start = Wrapped(end - GeomDegreesToRadians);
     }
     const double sweep = end > start ? end - start : end - start + GeomTwoPi;
 
     const GeomPoint d1 = DefPoint(0);
     const double radius = GeomDistance2P(d1, v);
     const GeomPoint textFrom = m_dspCount > 0 ? DspPoint(0) : d1;
-    const double textDirection = GeomVectorAngle(Minus(textFrom, v));
+    const double textDirection = GeomVectorAngle(GeomSub(textFrom, v));
     const bool textOnSpan = Wrapped(textDirection - start) <= sweep;
 
     const double arrow = ArrowLength();
@@ -588,19 +561,19 @@ int CDimensionElement::BuildAngular() {
         // The arc runs on past the nearer leg to the far end of the text and past the other
         // leg by the room of an outside arrow.
         const double halfText = GetTextLength(1) / 2.0;
-        const GeomPoint textPoint = Polar(v, textDirection, radius);
+        const GeomPoint textPoint = GeomPolar(v, textDirection, radius);
         const double beforeStart = Wrapped(start - textDirection);
         const double afterEnd = Wrapped(textDirection - end);
         if (beforeStart <= afterEnd) {
-            arcStart =
-                GeomVectorAngle(Minus(Polar(textPoint, textDirection - GeomPi / 2, halfText), v));
-            arcEnd = GeomVectorAngle(
-                Minus(Polar(Polar(v, end, radius), end + GeomPi / 2, 1.5 * arrow), v));
-        } else {
             arcStart = GeomVectorAngle(
-                Minus(Polar(Polar(v, start, radius), start - GeomPi / 2, 1.5 * arrow), v));
-            arcEnd =
-                GeomVectorAngle(Minus(Polar(textPoint, textDirection + GeomPi / 2, halfText), v));
+                GeomSub(GeomPolar(textPoint, textDirection - GeomPi / 2, halfText), v));
+            arcEnd = GeomVectorAngle(
+                GeomSub(GeomPolar(GeomPolar(v, end, radius), end + GeomPi / 2, 1.5 * arrow), v));
+        } else {
+            arcStart = GeomVectorAngle(GeomSub(
+                GeomPolar(GeomPolar(v, start, radius), start - GeomPi / 2, 1.5 * arrow), v));
+            arcEnd = GeomVectorAngle(
+                GeomSub(GeomPolar(textPoint, textDirection + GeomPi / 2, halfText), v));
         }
     }
     {
@@ -608,10 +581,10 @@ int CDimensionElement::BuildAngular() {
         AddChild(std::make_unique<CArcElement>(v.x, v.y, radius, arcStart, arcEnd));
     }
     // Each head sits on the arc at its leg and opens into the span.
-    const GeomPoint startPoint = Polar(v, start, radius);
-    const GeomPoint endPoint = Polar(v, end, radius);
-    AddArrowHeads(1, startPoint, Polar(startPoint, start + GeomPi / 2, 2.0 * arrow));
-    AddArrowHeads(1, endPoint, Polar(endPoint, end - GeomPi / 2, 2.0 * arrow));
+    const GeomPoint startPoint = GeomPolar(v, start, radius);
+    const GeomPoint endPoint = GeomPolar(v, end, radius);
+    AddArrowHeads(1, startPoint, GeomPolar(startPoint, start + GeomPi / 2, 2.0 * arrow));
+    AddArrowHeads(1, endPoint, GeomPolar(endPoint, end - GeomPi / 2, 2.0 * arrow));
 
     {
         const double gap = m_style.m_SlineDist;
@@ -623,7 +596,7 @@ int CDimensionElement::BuildAngular() {
             bool on;
         } legs[2] = {{legS, angleS, m_style.m_SlineS != 0}, {legE, angleE, m_style.m_SlineE != 0}};
         for (const auto& leg : legs) {
-            const GeomPoint onArc = Polar(v, leg.angle, radius);
+            const GeomPoint onArc = GeomPolar(v, leg.angle, radius);
             if (!leg.on || GeomIsOnSegment(onArc, v, leg.leg)) {
                 continue;
             }
@@ -635,7 +608,7 @@ int CDimensionElement::BuildAngular() {
 
     // Written along the tangent, on the outer side of the arc in the upper half and the inner
     // side in the lower half.
-    const GeomPoint textPoint = Polar(v, textAngle, radius);
+    const GeomPoint textPoint = GeomPolar(v, textAngle, radius);
     const double radial = textAngle >= GeomPi ? textAngle - GeomPi : textAngle;
     double xs[1] = {textPoint.x};
     double ys[1] = {textPoint.y};
@@ -650,9 +623,9 @@ int CDimensionElement::BuildChamfer() {
     const GeomPoint e = BasePoint(1);
     const int n = std::clamp(m_defCount, 1, MaxPoints);
     const GeomPoint d1 = DefPoint(0);
-    const GeomPoint m = FootOn(s, e, d1);
-    const double beta = n == 1 ? GeomVectorAngle(Minus(d1, m))
-                               : GeomVectorAngle(Minus(DefPoint(n - 1), DefPoint(n - 2)));
+    const GeomPoint m = GeomFootPoint(s, e, d1);
+    const double beta = n == 1 ? GeomVectorAngle(GeomSub(d1, m))
+                               : GeomVectorAngle(GeomSub(DefPoint(n - 1), DefPoint(n - 2)));
     FillText(s, e);
 
     const double textLength = GetTextLength(0);
@@ -662,7 +635,7 @@ int CDimensionElement::BuildChamfer() {
     }
 
     // The leader runs from the foot on the edge through the points and on under the text.
-    const GeomPoint shoulderEnd = Polar(DefPoint(n - 1), beta, textLength);
+    const GeomPoint shoulderEnd = GeomPolar(DefPoint(n - 1), beta, textLength);
     {
         const CurrentAttributesOverride scope = ArrowAttributes(m_style);
         if (n == 1) {
@@ -681,16 +654,16 @@ int CDimensionElement::BuildChamfer() {
 
     if (!GeomIsOnSegment(m, s, e)) {
         const GeomPoint q = GeomDistance2P(m, e) < GeomDistance2P(m, s) ? e : s;
-        const double gamma = GeomVectorAngle(Minus(m, q));
+        const double gamma = GeomVectorAngle(GeomSub(m, q));
         const double gap = m_style.m_SlineDist;
-        const GeomPoint from = gap >= 0.0 ? Polar(q, gamma, gap) : Polar(m, gamma, gap);
+        const GeomPoint from = gap >= 0.0 ? GeomPolar(q, gamma, gap) : GeomPolar(m, gamma, gap);
         const CurrentAttributesOverride scope = ExtensionAttributes(m_style);
-        AddChild(MakeLine(from, Polar(m, gamma, m_style.m_SlineOver)));
+        AddChild(MakeLine(from, GeomPolar(m, gamma, m_style.m_SlineOver)));
     }
 
-    GeomPoint t = Polar(shoulderEnd, beta, -textLength / 2.0);
+    GeomPoint t = GeomPolar(shoulderEnd, beta, -textLength / 2.0);
     if (extras > 0.0) {
-        t = Polar(t, beta, -extras / 2.0);
+        t = GeomPolar(t, beta, -extras / 2.0);
     }
     double xs[1] = {t.x};
     double ys[1] = {t.y};

@@ -10,12 +10,13 @@
 
 #include "geometry/GeomTolerance.h"
 
-#include "model/CTextElement.h"
-#include "model/CUserAreaRecord.h"
 #include "draw/CDrawSettings.h"
 #include "draw/DrawStateOverride.h"
 #include "draw/CRubberBand.h"
 #include "draw/GrabSet.h"
+#include "model/CTextElement.h"
+#include "model/CUserAreaRecord.h"
+#include "model/DimensionText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,33 +24,8 @@
 
 namespace {
 
-constexpr double HalfPi = GeomPi / 2.0;
-constexpr double OneDegree = 0.017453292519943295;
-// Bounds of the half-turn in which a text would read upside down.
-constexpr double UprightLow = 1.5708163267948965;
-constexpr double UprightHigh = 4.71240898038469;
-
 // The grab handling owns the figures it pushes.
 constexpr std::int32_t GrabOwner = 1;
-// Rubber figures of the dimension handles.
-constexpr std::int32_t RubberHorizontalLine = 11;
-constexpr std::int32_t RubberVerticalLine = 13;
-constexpr std::int32_t RubberAlignedLine = 15;
-constexpr std::int32_t RubberRadius = 16;
-constexpr std::int32_t RubberRadiusAlong = 17;
-constexpr std::int32_t RubberDiameter = 18;
-constexpr std::int32_t RubberCircleLeader = 20; // 21 and 22 with one and two given points
-constexpr std::int32_t RubberLineLeader = 23;
-constexpr std::int32_t RubberLineLeaderFrom = 24;
-constexpr std::int32_t RubberAngleArc = 25;
-constexpr std::int32_t RubberMoveBox = 37;
-constexpr std::int32_t RubberDirectedLine = 45;
-constexpr std::int32_t RubberHorizontalPoint = 1000;
-constexpr std::int32_t RubberVerticalPoint = 1001;
-constexpr std::int32_t RubberAlignedPoint = 1002;
-constexpr std::int32_t RubberAngleFirstArm = 1003;
-constexpr std::int32_t RubberAngleSecondArm = 1004;
-
 // The line handles sit this share of the dimension line's length in from its ends.
 constexpr double LineHandleShare = 0.125;
 // A text handle dropped this little beyond a measured point still counts as between them.
@@ -59,26 +35,6 @@ constexpr double ObliqueSlack = 0.01;
 // Distance of the reference point on the bisector of an angle dimension.
 constexpr double BisectorDistance = 1000.0;
 
-GeomPoint Plus(GeomPoint a, GeomPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-GeomPoint Times(GeomPoint v, double k) {
-    return {v.x * k, v.y * k};
-}
-GeomPoint Middle(GeomPoint a, GeomPoint b) {
-    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-}
-GeomPoint Polar(GeomPoint p, double angle, double distance) {
-    return {p.x + distance * std::cos(angle), p.y + distance * std::sin(angle)};
-}
-GeomPoint FootOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    GeomPoint foot = p;
-    GeomPerpendicularFoot(a, b, p, &foot);
-    return foot;
-}
 double Wrapped(double angle) {
     angle = std::fmod(angle, GeomTwoPi);
     return angle < 0.0 ? angle + GeomTwoPi : angle;
@@ -187,13 +143,13 @@ LengthLine LineOf(const Inputs& in) {
         return line;
     }
     line.a = d1;
-    line.b = in.defCount == 2 ? in.Def(1) : Plus(d1, Minus(p2, p1));
+    line.b = in.defCount == 2 ? in.Def(1) : GeomAdd(d1, GeomSub(p2, p1));
     GeomPoint q1{};
     GeomPoint q2{};
     CDimensionElement::ObliqueShift(line.a, line.b, CurrentSlant(), p1, &q1);
     CDimensionElement::ObliqueShift(line.a, line.b, CurrentSlant(), p2, &q2);
-    line.f1 = FootOn(line.a, line.b, q1);
-    line.f2 = FootOn(line.a, line.b, q2);
+    line.f1 = GeomFootPoint(line.a, line.b, q1);
+    line.f2 = GeomFootPoint(line.a, line.b, q2);
     return line;
 }
 
@@ -207,9 +163,9 @@ struct AngleSpan {
 
 AngleSpan SpanOf(const Inputs& in) {
     const GeomPoint v = in.Base(0);
-    const double angleS = GeomVectorAngle(Minus(in.Base(1), v));
-    const double angleE = GeomVectorAngle(Minus(in.Base(2), v));
-    const double angleB = GeomVectorAngle(Minus(in.Base(3), v));
+    const double angleS = GeomVectorAngle(GeomSub(in.Base(1), v));
+    const double angleE = GeomVectorAngle(GeomSub(in.Base(2), v));
+    const double angleB = GeomVectorAngle(GeomSub(in.Base(3), v));
     const double lower = std::min(angleS, angleE);
     const double higher = std::max(angleS, angleE);
     double start = lower;
@@ -220,7 +176,7 @@ AngleSpan SpanOf(const Inputs& in) {
         end = lower;
         sFirst = angleS >= angleE;
     } else if (!(start < end)) {
-        start = Wrapped(end - OneDegree);
+        start = Wrapped(end - GeomDegreesToRadians);
     }
     const double sweep = end > start ? end - start : end - start + GeomTwoPi;
     return AngleSpan{start, sweep, sFirst};
@@ -296,26 +252,27 @@ std::vector<Handle> HandlesOf(const CDimensionElement& d, const Inputs& in) {
     }
     case CDimensionElement::KindAligned: {
         const LengthLine line = LineOf(in);
-        const GeomPoint middle = Middle(p1, p2);
+        const GeomPoint middle = GeomMidpoint(p1, p2);
         GeomPoint shifted = middle;
         if (CurrentDrawSettings && std::fabs(CurrentDrawSettings->m_DimAngle) > ObliqueSlack) {
             CDimensionElement::ObliqueShift(line.a, line.b, CurrentSlant(), middle, &shifted);
         }
-        const GeomPoint span = Minus(line.f2, line.f1);
-        const std::uint8_t cursor = AcrossCursor(Minus(line.b, line.a));
-        add(Role::Move, GrabCursorMove, Middle(middle, FootOn(line.a, line.b, shifted)));
+        const GeomPoint span = GeomSub(line.f2, line.f1);
+        const std::uint8_t cursor = AcrossCursor(GeomSub(line.b, line.a));
+        add(Role::Move, GrabCursorMove,
+            GeomMidpoint(middle, GeomFootPoint(line.a, line.b, shifted)));
         add(Role::Measured1, GrabCursorMove, p1);
         add(Role::Measured2, GrabCursorMove, p2);
-        add(Role::Line1, cursor, Plus(line.f1, Times(span, LineHandleShare)));
-        add(Role::Line2, cursor, Minus(line.f2, Times(span, LineHandleShare)));
+        add(Role::Line1, cursor, GeomAdd(line.f1, GeomScale(span, LineHandleShare)));
+        add(Role::Line2, cursor, GeomSub(line.f2, GeomScale(span, LineHandleShare)));
         break;
     }
     case CDimensionElement::KindRadius:
     case CDimensionElement::KindDiameter:
     case CDimensionElement::KindJoggedRadius: {
-        const double phi = GeomVectorAngle(Minus(d1, p1));
-        const GeomPoint onCircle = Polar(p1, phi, in.base[2]);
-        add(Role::Move, GrabCursorMove, Middle(p1, onCircle));
+        const double phi = GeomVectorAngle(GeomSub(d1, p1));
+        const GeomPoint onCircle = GeomPolar(p1, phi, in.base[2]);
+        add(Role::Move, GrabCursorMove, GeomMidpoint(p1, onCircle));
         if (in.kind == CDimensionElement::KindJoggedRadius) {
             const int n = std::clamp(in.defCount, 0, 3);
             for (int k = 0; k < n; ++k) {
@@ -323,7 +280,7 @@ std::vector<Handle> HandlesOf(const CDimensionElement& d, const Inputs& in) {
             }
         } else if (in.kind == CDimensionElement::KindRadius) {
             add(Role::Turn, GrabCursorVertical, onCircle);
-            add(Role::Reach, AlongCursor(Minus(d1, p1)), d1);
+            add(Role::Reach, AlongCursor(GeomSub(d1, p1)), d1);
         } else {
             add(Role::Turn, GrabCursorHorizontal, onCircle);
             add(Role::Reach, GrabCursorVertical, d1);
@@ -334,21 +291,21 @@ std::vector<Handle> HandlesOf(const CDimensionElement& d, const Inputs& in) {
         const GeomPoint v = p1;
         const double radius = GeomDistance2P(d1, v);
         const AngleSpan span = SpanOf(in);
-        add(Role::Move, GrabCursorMove, Polar(v, span.start + span.sweep / 2.0, radius / 2.0));
+        add(Role::Move, GrabCursorMove, GeomPolar(v, span.start + span.sweep / 2.0, radius / 2.0));
         add(Role::Measured1, GrabCursorHorizontal,
-            Polar(v, GeomVectorAngle(Minus(in.Base(1), v)), radius));
+            GeomPolar(v, GeomVectorAngle(GeomSub(in.Base(1), v)), radius));
         add(Role::Measured2, GrabCursorHorizontal,
-            Polar(v, GeomVectorAngle(Minus(in.Base(2), v)), radius));
+            GeomPolar(v, GeomVectorAngle(GeomSub(in.Base(2), v)), radius));
         add(Role::Line1, GrabCursorVertical,
-            Polar(v, span.start + span.sweep * LineHandleShare, radius));
+            GeomPolar(v, span.start + span.sweep * LineHandleShare, radius));
         add(Role::Line2, GrabCursorVertical,
-            Polar(v, span.start + span.sweep * (1.0 - LineHandleShare), radius));
+            GeomPolar(v, span.start + span.sweep * (1.0 - LineHandleShare), radius));
         break;
     }
     case CDimensionElement::KindChamfer: {
         const int n = in.LeaderCount();
-        const GeomPoint tip = FootOn(p1, p2, d1);
-        add(Role::Move, GrabCursorMove, Middle(tip, d1));
+        const GeomPoint tip = GeomFootPoint(p1, p2, d1);
+        add(Role::Move, GrabCursorMove, GeomMidpoint(tip, d1));
         add(Role::Leader, GrabCursorMove, d1, 0);
         if (n >= 2) {
             add(Role::Leader, GrabCursorMove, in.Def(n - 1), n - 1);
@@ -434,10 +391,10 @@ void MoveMeasuredPoint(Inputs& in, int which, GeomPoint p) {
     } else {
         // Both line points slide along the line so that the first is across from the middle.
         const GeomPoint d1 = in.Def(0);
-        const GeomPoint direction = in.defCount == 2 ? Minus(in.Def(1), d1) : Minus(p2, p1);
-        const GeomPoint moved = FootOn(d1, Plus(d1, direction), Middle(p1, p2));
+        const GeomPoint direction = in.defCount == 2 ? GeomSub(in.Def(1), d1) : GeomSub(p2, p1);
+        const GeomPoint moved = GeomFootPoint(d1, GeomAdd(d1, direction), GeomMidpoint(p1, p2));
         if (in.defCount == 2) {
-            in.SetDef(1, Plus(in.Def(1), Minus(moved, d1)));
+            in.SetDef(1, GeomAdd(in.Def(1), GeomSub(moved, d1)));
         }
         in.SetDef(0, moved);
     }
@@ -453,11 +410,11 @@ void MoveLeg(Inputs& in, int which, GeomPoint p) {
     in.SetBase(which, p);
     const GeomPoint from = old.sFirst ? in.Base(1) : in.Base(2);
     const GeomPoint to = old.sFirst ? in.Base(2) : in.Base(1);
-    const double start = GeomVectorAngle(Minus(from, v));
-    const double sweep = Wrapped(GeomVectorAngle(Minus(to, v)) - start);
+    const double start = GeomVectorAngle(GeomSub(from, v));
+    const double sweep = Wrapped(GeomVectorAngle(GeomSub(to, v)) - start);
     const double middle = start + sweep / 2.0;
-    in.SetBase(3, Polar(v, middle, BisectorDistance));
-    in.SetDef(0, Polar(v, middle, radius));
+    in.SetBase(3, GeomPolar(v, middle, BisectorDistance));
+    in.SetDef(0, GeomPolar(v, middle, radius));
     in.text.clear();
     in.dspCount = 0;
 }
@@ -469,7 +426,7 @@ GeomPoint SameDistance(GeomPoint centre, GeomPoint keep, GeomPoint towards) {
     if (distance <= GeomEpsilon) {
         return towards;
     }
-    return Polar(centre, GeomVectorAngle(Minus(towards, centre)), distance);
+    return GeomPolar(centre, GeomVectorAngle(GeomSub(towards, centre)), distance);
 }
 
 // Edits the inputs for the drop of `handle` at p. False when the handle edits nothing.
@@ -495,14 +452,15 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
             in.defX[0] = p.x;
         } else if (in.kind == CDimensionElement::KindAligned) {
             const LengthLine line = LineOf(in);
-            const GeomPoint offset = Minus(p, FootOn(line.a, line.b, p));
-            in.SetDef(0, Plus(in.Def(0), offset));
+            const GeomPoint offset = GeomSub(p, GeomFootPoint(line.a, line.b, p));
+            in.SetDef(0, GeomAdd(in.Def(0), offset));
             if (in.defCount == 2) {
-                in.SetDef(1, Plus(in.Def(1), offset));
+                in.SetDef(1, GeomAdd(in.Def(1), offset));
             }
         } else if (GeomDistance2P(c, in.Def(0)) > GeomEpsilon) {
             // The arc keeps the direction of its point and takes the pointer's radius.
-            in.SetDef(0, Polar(c, GeomVectorAngle(Minus(in.Def(0), c)), GeomDistance2P(c, p)));
+            in.SetDef(0,
+                      GeomPolar(c, GeomVectorAngle(GeomSub(in.Def(0), c)), GeomDistance2P(c, p)));
         } else {
             in.SetDef(0, p);
         }
@@ -514,8 +472,8 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
         return true;
     case Role::Reach:
         if (in.kind == CDimensionElement::KindDiameter) {
-            const double phi = GeomVectorAngle(Minus(in.Def(0), c));
-            in.SetDef(0, FootOn(c, Polar(c, phi, 1.0), p));
+            const double phi = GeomVectorAngle(GeomSub(in.Def(0), c));
+            in.SetDef(0, GeomFootPoint(c, GeomPolar(c, phi, 1.0), p));
         } else {
             in.SetDef(0, p);
         }
@@ -524,9 +482,9 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
         in.SetDef(handle.point, p);
         return true;
     case Role::Slide: {
-        const GeomPoint shift = Minus(FootOn(in.Base(0), in.Base(1), p), grabbed);
+        const GeomPoint shift = GeomSub(GeomFootPoint(in.Base(0), in.Base(1), p), grabbed);
         for (int k = 0; k < in.LeaderCount(); ++k) {
-            in.SetDef(k, Plus(in.Def(k), shift));
+            in.SetDef(k, GeomAdd(in.Def(k), shift));
         }
         return true;
     }
@@ -566,21 +524,21 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
             in.SetDisplay(p);
             return true;
         }
-        const GeomPoint u = Times(Minus(line.f2, line.f1), 1.0 / length);
+        const GeomPoint u = GeomScale(GeomSub(line.f2, line.f1), 1.0 / length);
         double textAngle = GeomVectorAngle(u);
-        if (textAngle > UprightLow && textAngle < UprightHigh) {
+        if (textAngle > DimensionUprightLow && textAngle < DimensionUprightHigh) {
             textAngle -= GeomPi;
         }
-        const GeomPoint offset = Minus(p, line.f1);
-        FlipTextSide(in.style, GeomDot(Polar({0.0, 0.0}, textAngle + HalfPi, 1.0), offset));
+        const GeomPoint offset = GeomSub(p, line.f1);
+        FlipTextSide(in.style, GeomDot(GeomPolar({0.0, 0.0}, textAngle + GeomHalfPi, 1.0), offset));
         const double along = TextAlong(GeomDot(u, offset), 0.0, length, halfLength, in.placement);
-        in.SetDisplay(Plus(line.f1, Times(u, along)));
+        in.SetDisplay(GeomAdd(line.f1, GeomScale(u, along)));
         return true;
     }
     case CDimensionElement::KindChamfer: {
         // The text ends the leader: the last leader point moves with it.
         const int last = in.LeaderCount() - 1;
-        in.SetDef(last, Plus(in.Def(last), Minus(p, grabbed)));
+        in.SetDef(last, GeomAdd(in.Def(last), GeomSub(p, grabbed)));
         return true;
     }
     default:
@@ -638,31 +596,31 @@ int CDimensionElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
             } else {
                 SetFixedPoints(band, {stays, d1});
             }
-            type = in.kind == KindHorizontal ? RubberHorizontalPoint
-                   : in.kind == KindVertical ? RubberVerticalPoint
-                                             : RubberAlignedPoint;
+            type = in.kind == KindHorizontal ? RubberDimHorizontalPoint
+                   : in.kind == KindVertical ? RubberDimVerticalPoint
+                                             : RubberDimAlignedPoint;
         } else if (handle->role == Role::Text) {
             if (in.kind == KindAligned) {
                 const LengthLine line = LineOf(in);
                 SetFixedPoints(band, {line.f1, line.f2});
-                type = RubberLineLeader;
+                type = RubberDimLineLeader;
             } else if (SetTextBox(band, *this, grabbed)) {
-                type = RubberMoveBox;
+                type = RubberFrameMove;
             }
         } else if (in.kind == KindAligned && in.defCount == 2) {
             SetFixedPoints(band, {p1, p2, d1, in.Def(1)});
             if (hasDisplay) {
                 band.SetFixedPoint(5, display.x, display.y);
             }
-            type = RubberDirectedLine;
+            type = RubberDimDirectedLine;
         } else {
             SetFixedPoints(band, {p1, p2});
             if (hasDisplay) {
                 band.SetFixedPoint(3, display.x, display.y);
             }
-            type = in.kind == KindHorizontal ? RubberHorizontalLine
-                   : in.kind == KindVertical ? RubberVerticalLine
-                                             : RubberAlignedLine;
+            type = in.kind == KindHorizontal ? RubberDimHorizontalLine
+                   : in.kind == KindVertical ? RubberDimVerticalLine
+                                             : RubberDimAlignedLine;
         }
         break;
     }
@@ -672,13 +630,13 @@ int CDimensionElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
         if (handle->role == Role::Turn && in.kind == KindRadius) {
             // The pointer turns the dimension; its line keeps its length.
             SetFixedPoints(band, {p1, onRadius, d1});
-            type = RubberRadius;
+            type = RubberDimRadius;
         } else if (handle->role == Role::Reach && in.kind == KindDiameter) {
             SetFixedPoints(band, {p1, onRadius, d1});
-            type = RubberRadiusAlong;
+            type = RubberDimRadiusAlong;
         } else {
             SetFixedPoints(band, {p1, onRadius});
-            type = in.kind == KindRadius ? RubberRadius : RubberDiameter;
+            type = in.kind == KindRadius ? RubberDimRadius : RubberDimDiameter;
         }
         break;
     }
@@ -686,11 +644,11 @@ int CDimensionElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
         const GeomPoint onRadius{p1.x + in.base[2], p1.y};
         if (handle->role == Role::Text) {
             if (SetTextBox(band, *this, grabbed)) {
-                type = RubberMoveBox;
+                type = RubberFrameMove;
             }
         } else {
             SetFixedPoints(band, {p1, onRadius, d1, in.Def(1)});
-            type = RubberCircleLeader + handle->point;
+            type = RubberDimCircleLeader + handle->point;
         }
         break;
     }
@@ -700,23 +658,23 @@ int CDimensionElement::DrawGrabDrag(const GrabSet& set, int handleIndex, CRubber
         const GeomPoint second = span.sFirst ? in.Base(2) : in.Base(1);
         if (handle->role == Role::Text) {
             if (SetTextBox(band, *this, grabbed)) {
-                type = RubberMoveBox;
+                type = RubberFrameMove;
             }
         } else if (handle->role == Role::Line1 || handle->role == Role::Line2) {
             SetFixedPoints(band, {first, p1, second, d1});
-            type = RubberAngleArc;
+            type = RubberDimAngle;
         } else {
             // The leg of base point 2 is handle 1; the figure names the span's first arm.
             const bool draggingFirst = (handle->role == Role::Measured1) == span.sFirst;
             SetFixedPoints(band, {draggingFirst ? second : first, p1, d1});
-            type = draggingFirst ? RubberAngleFirstArm : RubberAngleSecondArm;
+            type = draggingFirst ? RubberDimAngleFirstArm : RubberDimAngleSecondArm;
         }
         break;
     }
     case KindChamfer:
         // The edge, and the leader from it to the grabbed point, which the pointer takes on.
         SetFixedPoints(band, {p1, p2, grabbed});
-        type = RubberLineLeaderFrom;
+        type = RubberDimLineLeaderFrom;
         break;
     default:
         break;

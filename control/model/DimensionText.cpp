@@ -6,11 +6,11 @@
 
 #include "geometry/GeomTolerance.h"
 
-#include "model/CPolylineElement.h"
-#include "model/CTextElement.h"
 #include "draw/CDrawSettings.h"
 #include "draw/DrawStateOverride.h"
 #include "draw/DrawPrimitives.h"
+#include "model/CPolylineElement.h"
+#include "model/CTextElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr double HalfPi = GeomPi / 2.0;
-constexpr double RadiansToDegrees = 57.29577951308232;
-// Bounds of the half-turn in which a text would read upside down (a quarter and three quarters
-// of a turn, each with a little slack).
-constexpr double UprightLow = 1.5708163267948965;
-constexpr double UprightHigh = 4.71240898038469;
 // The decimals the style can ask for; a stored value beyond them is taken as the nearest one.
 constexpr int MinDecimals = -5;
 constexpr int MaxDecimals = 5;
@@ -163,7 +157,7 @@ GeomPoint Along(GeomPoint p, double angle, double distance) {
 double NearestAxis(double beta) {
     double best = 0.0;
     double distance = std::min(beta, std::fabs(GeomTwoPi - beta));
-    const double candidates[3] = {HalfPi, GeomPi, 3.0 * HalfPi};
+    const double candidates[3] = {GeomHalfPi, GeomPi, 3.0 * GeomHalfPi};
     for (int i = 0; i < 3; ++i) {
         const double d = std::fabs(beta - candidates[i]);
         if (i == 0 ? d < distance : d <= distance) {
@@ -192,9 +186,7 @@ void CDimensionElement::FormatValue(GeomPoint p, GeomPoint q, std::string& out) 
         value /= std::sqrt(2.0);
     } else if (m_kind == KindAngle) {
         const GeomPoint c = BasePoint(0);
-        value =
-            GeomAngle2Vectors(GeomPoint{p.x - c.x, p.y - c.y}, GeomPoint{q.x - c.x, q.y - c.y}) *
-            RadiansToDegrees;
+        value = GeomAngle2Vectors(GeomSub(p, c), GeomSub(q, c)) * GeomRadiansToDegrees;
         if (value < 0.0) {
             value += 360.0;
         }
@@ -260,10 +252,10 @@ int CDimensionElement::AddValueTexts(int n, double* xs, double* ys, double angle
     const DrawStateOverride color(CurrentDrawSettings, &CDrawSettings::m_LineColor,
                                   m_style.m_TextColor);
 
-    if (angle > UprightLow && angle < UprightHigh) {
+    if (angle > DimensionUprightLow && angle < DimensionUprightHigh) {
         angle -= GeomPi;
     }
-    double normal = angle + HalfPi;
+    double normal = angle + GeomHalfPi;
     if (normal > GeomTwoPi) {
         normal -= GeomTwoPi;
     }
@@ -304,10 +296,10 @@ int CDimensionElement::AddValueTexts(int n, double* xs, double* ys, double angle
         // segment, long enough for the text and its extras; the text stands on the shoulder.
         const GeomPoint before{xs[n - 2], ys[n - 2]};
         const GeomPoint last{xs[n - 1], ys[n - 1]};
-        const double beta = GeomVectorAngle(GeomPoint{last.x - before.x, last.y - before.y});
+        const double beta = GeomVectorAngle(GeomSub(last, before));
         const double shoulder = NearestAxis(beta);
-        textAngle = (shoulder == 0.0 || shoulder == GeomPi) ? 0.0 : HalfPi;
-        normal = textAngle + HalfPi;
+        textAngle = (shoulder == 0.0 || shoulder == GeomPi) ? 0.0 : GeomHalfPi;
+        normal = textAngle + GeomHalfPi;
         GeomPoint foot = last;
         GeomPerpendicularFoot(before, Along(before, shoulder, 1.0), last, &foot);
         const GeomPoint end = Along(foot, shoulder, mainLength + extras);

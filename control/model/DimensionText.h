@@ -13,6 +13,11 @@
 
 struct TextStyle;
 
+// Bounds of the half-turn in which a dimension's text or direction would read upside down (a
+// quarter and three quarters of a turn, each with a little slack).
+inline constexpr double DimensionUprightLow = 1.5708163267948965;
+inline constexpr double DimensionUprightHigh = 4.71240898038469;
+
 // The width in world units of `text` laid out as one line in `style`: the length of the bottom
 // edge of the text element's frame. Fits DimTextMeasure.
 double MeasureDimensionText(const TextStyle& style, std::string_view text);

@@ -245,26 +245,9 @@ bool IntersectableShape(const CDrawElement& element, int useTransform,
     return ReadShape(element, useTransform, transform, s) && !IsDegenerate(s);
 }
 
-// The two output lists of a pairwise routine.
-struct HitLists {
-    int* realCount;
-    int realCapacity;
-    GeomPoint* real;
-    int* virtualCount;
-    int virtualCapacity;
-    GeomPoint* virtuals;
-};
-
-// Calls a pairwise routine with the shapes in the order given, then the two lists.
-template <typename Routine, typename... Shapes>
-int Run(Routine routine, const HitLists& l, const Shapes&... shapes) {
-    return routine(shapes..., l.realCount, l.realCapacity, l.real, l.virtualCount,
-                   l.virtualCapacity, l.virtuals);
-}
-
 // P on the shape b: P itself, real on the shape as drawn, virtual where only an extension (the
 // line beyond a segment, the full circle or ellipse of an arc) passes through it.
-int PointOnShape(GeomPoint p, const PlacedShape& b, const HitLists& l) {
+int PointOnShape(GeomPoint p, const PlacedShape& b, const GeomHits& l) {
     GeomHitList real(l.realCount, l.realCapacity, l.real);
     GeomHitList virtuals(l.virtualCount, l.virtualCapacity, l.virtuals);
     bool onShape = false;
@@ -331,7 +314,7 @@ constexpr int PairCode(int a, int b) {
 
 // The pairwise routine for elements of type codes ta <= tb with shapes a and b; routines marked
 // exchanged below take b's shape first. -1 for a pair of kinds without a routine.
-int DispatchPair(int ta, const PlacedShape& a, int tb, const PlacedShape& b, const HitLists& l) {
+int DispatchPair(int ta, const PlacedShape& a, int tb, const PlacedShape& b, const GeomHits& l) {
     using namespace ElementType;
     const bool aCircle = a.kind == Circle;
     const bool bCircle = b.kind == Circle;
@@ -339,113 +322,110 @@ int DispatchPair(int ta, const PlacedShape& a, int tb, const PlacedShape& b, con
     const bool bArc = b.kind == Arc;
     switch (PairCode(ta, tb)) {
     case PairCode(Line, Line):
-        return Run(GeomIntersectLineLine, l, a.line, b.line);
+        return GeomIntersectLineLine(a.line, b.line, l);
     case PairCode(Line, Circle):
-        return bCircle ? Run(GeomIntersectLineCircle, l, a.line, b.circle)
-                       : Run(GeomIntersectLineEllipse, l, a.line, b.ellipse);
+        return bCircle ? GeomIntersectLineCircle(a.line, b.circle, l)
+                       : GeomIntersectLineEllipse(a.line, b.ellipse, l);
     case PairCode(Line, Arc):
-        return bArc ? Run(GeomIntersectLineArc, l, a.line, b.arc)
-                    : Run(GeomIntersectLineEllipseArc, l, a.line, b.ellipseArc);
+        return bArc ? GeomIntersectLineArc(a.line, b.arc, l)
+                    : GeomIntersectLineEllipseArc(a.line, b.ellipseArc, l);
     case PairCode(Line, Polyline):
-        return Run(GeomIntersectLinePolyline, l, a.line, b.PointCount(), b.points.data());
+        return GeomIntersectLinePolyline(a.line, b.PointCount(), b.points.data(), l);
     case PairCode(Line, Ellipse):
-        return Run(GeomIntersectLineEllipse, l, a.line, b.ellipse);
+        return GeomIntersectLineEllipse(a.line, b.ellipse, l);
     case PairCode(Line, EllipseArc):
-        return Run(GeomIntersectLineEllipseArc, l, a.line, b.ellipseArc);
+        return GeomIntersectLineEllipseArc(a.line, b.ellipseArc, l);
     case PairCode(Line, Bezier):
-        return Run(GeomIntersectLineBezier, l, a.line, b.Bezier());
+        return GeomIntersectLineBezier(a.line, b.Bezier(), l);
     case PairCode(Line, Spline):
-        return Run(GeomIntersectLineSpline, l, a.line, b.Spline());
+        return GeomIntersectLineSpline(a.line, b.Spline(), l);
 
     case PairCode(Circle, Circle):
         if (aCircle)
-            return bCircle ? Run(GeomIntersectCircleCircle, l, a.circle, b.circle)
-                           : Run(GeomIntersectCircleEllipse, l, a.circle, b.ellipse);
-        return bCircle ? Run(GeomIntersectCircleEllipse, l, b.circle, a.ellipse) // exchanged
-                       : Run(GeomIntersectEllipseEllipse, l, a.ellipse, b.ellipse);
+            return bCircle ? GeomIntersectCircleCircle(a.circle, b.circle, l)
+                           : GeomIntersectCircleEllipse(a.circle, b.ellipse, l);
+        return bCircle ? GeomIntersectCircleEllipse(b.circle, a.ellipse, l) // exchanged
+                       : GeomIntersectEllipseEllipse(a.ellipse, b.ellipse, l);
     case PairCode(Circle, Arc):
         if (aCircle)
-            return bArc ? Run(GeomIntersectCircleArc, l, a.circle, b.arc)
-                        : Run(GeomIntersectCircleEllipseArc, l, a.circle, b.ellipseArc);
-        return bArc ? Run(GeomIntersectArcEllipse, l, b.arc, a.ellipse) // exchanged
-                    : Run(GeomIntersectEllipseEllipseArc, l, a.ellipse, b.ellipseArc);
+            return bArc ? GeomIntersectCircleArc(a.circle, b.arc, l)
+                        : GeomIntersectCircleEllipseArc(a.circle, b.ellipseArc, l);
+        return bArc ? GeomIntersectArcEllipse(b.arc, a.ellipse, l) // exchanged
+                    : GeomIntersectEllipseEllipseArc(a.ellipse, b.ellipseArc, l);
     case PairCode(Circle, Polyline):
-        return aCircle
-                   ? Run(GeomIntersectCirclePolyline, l, a.circle, b.PointCount(), b.points.data())
-                   : Run(GeomIntersectPolylineEllipse, l, b.PointCount(), b.points.data(),
-                         a.ellipse); // exchanged
+        return aCircle ? GeomIntersectCirclePolyline(a.circle, b.PointCount(), b.points.data(), l)
+                       : GeomIntersectPolylineEllipse(b.PointCount(), b.points.data(), a.ellipse,
+                                                      l); // exchanged
     case PairCode(Circle, Ellipse):
-        return aCircle ? Run(GeomIntersectCircleEllipse, l, a.circle, b.ellipse)
-                       : Run(GeomIntersectEllipseEllipse, l, a.ellipse, b.ellipse);
+        return aCircle ? GeomIntersectCircleEllipse(a.circle, b.ellipse, l)
+                       : GeomIntersectEllipseEllipse(a.ellipse, b.ellipse, l);
     case PairCode(Circle, EllipseArc):
-        return aCircle ? Run(GeomIntersectCircleEllipseArc, l, a.circle, b.ellipseArc)
-                       : Run(GeomIntersectEllipseEllipseArc, l, a.ellipse, b.ellipseArc);
+        return aCircle ? GeomIntersectCircleEllipseArc(a.circle, b.ellipseArc, l)
+                       : GeomIntersectEllipseEllipseArc(a.ellipse, b.ellipseArc, l);
     case PairCode(Circle, Bezier):
-        return aCircle ? Run(GeomIntersectCircleBezier, l, a.circle, b.Bezier())
-                       : Run(GeomIntersectEllipseBezier, l, a.ellipse, b.Bezier());
+        return aCircle ? GeomIntersectCircleBezier(a.circle, b.Bezier(), l)
+                       : GeomIntersectEllipseBezier(a.ellipse, b.Bezier(), l);
     case PairCode(Circle, Spline):
-        return aCircle ? Run(GeomIntersectCircleSpline, l, a.circle, b.Spline())
-                       : Run(GeomIntersectEllipseSpline, l, a.ellipse, b.Spline());
+        return aCircle ? GeomIntersectCircleSpline(a.circle, b.Spline(), l)
+                       : GeomIntersectEllipseSpline(a.ellipse, b.Spline(), l);
 
     case PairCode(Arc, Arc):
         if (aArc)
-            return bArc ? Run(GeomIntersectArcArc, l, a.arc, b.arc)
-                        : Run(GeomIntersectArcEllipseArc, l, a.arc, b.ellipseArc);
-        return bArc ? Run(GeomIntersectArcEllipseArc, l, b.arc, a.ellipseArc) // exchanged
-                    : Run(GeomIntersectEllipseArcEllipseArc, l, a.ellipseArc, b.ellipseArc);
+            return bArc ? GeomIntersectArcArc(a.arc, b.arc, l)
+                        : GeomIntersectArcEllipseArc(a.arc, b.ellipseArc, l);
+        return bArc ? GeomIntersectArcEllipseArc(b.arc, a.ellipseArc, l) // exchanged
+                    : GeomIntersectEllipseArcEllipseArc(a.ellipseArc, b.ellipseArc, l);
     case PairCode(Arc, Polyline):
-        return aArc ? Run(GeomIntersectArcPolyline, l, a.arc, b.PointCount(), b.points.data())
-                    : Run(GeomIntersectPolylineEllipseArc, l, b.PointCount(), b.points.data(),
-                          a.ellipseArc); // exchanged
+        return aArc ? GeomIntersectArcPolyline(a.arc, b.PointCount(), b.points.data(), l)
+                    : GeomIntersectPolylineEllipseArc(b.PointCount(), b.points.data(), a.ellipseArc,
+                                                      l); // exchanged
     case PairCode(Arc, Ellipse):
-        return aArc ? Run(GeomIntersectArcEllipse, l, a.arc, b.ellipse)
-                    : Run(GeomIntersectEllipseEllipseArc, l, b.ellipse, a.ellipseArc); // exchanged
+        return aArc ? GeomIntersectArcEllipse(a.arc, b.ellipse, l)
+                    : GeomIntersectEllipseEllipseArc(b.ellipse, a.ellipseArc, l); // exchanged
     case PairCode(Arc, EllipseArc):
-        return aArc ? Run(GeomIntersectArcEllipseArc, l, a.arc, b.ellipseArc)
-                    : Run(GeomIntersectEllipseArcEllipseArc, l, b.ellipseArc,
-                          a.ellipseArc); // exchanged
+        return aArc ? GeomIntersectArcEllipseArc(a.arc, b.ellipseArc, l)
+                    : GeomIntersectEllipseArcEllipseArc(b.ellipseArc, a.ellipseArc, l); // exchanged
     case PairCode(Arc, Bezier):
-        return aArc ? Run(GeomIntersectArcBezier, l, a.arc, b.Bezier())
-                    : Run(GeomIntersectEllipseArcBezier, l, a.ellipseArc, b.Bezier());
+        return aArc ? GeomIntersectArcBezier(a.arc, b.Bezier(), l)
+                    : GeomIntersectEllipseArcBezier(a.ellipseArc, b.Bezier(), l);
     case PairCode(Arc, Spline):
-        return aArc ? Run(GeomIntersectArcSpline, l, a.arc, b.Spline())
-                    : Run(GeomIntersectEllipseArcSpline, l, a.ellipseArc, b.Spline());
+        return aArc ? GeomIntersectArcSpline(a.arc, b.Spline(), l)
+                    : GeomIntersectEllipseArcSpline(a.ellipseArc, b.Spline(), l);
 
     case PairCode(Polyline, Polyline):
-        return Run(GeomIntersectPolylinePolyline, l, a.PointCount(), a.points.data(),
-                   b.PointCount(), b.points.data());
+        return GeomIntersectPolylinePolyline(a.PointCount(), a.points.data(), b.PointCount(),
+                                             b.points.data(), l);
     case PairCode(Polyline, Ellipse):
-        return Run(GeomIntersectPolylineEllipse, l, a.PointCount(), a.points.data(), b.ellipse);
+        return GeomIntersectPolylineEllipse(a.PointCount(), a.points.data(), b.ellipse, l);
     case PairCode(Polyline, EllipseArc):
-        return Run(GeomIntersectPolylineEllipseArc, l, a.PointCount(), a.points.data(),
-                   b.ellipseArc);
+        return GeomIntersectPolylineEllipseArc(a.PointCount(), a.points.data(), b.ellipseArc, l);
     case PairCode(Polyline, Bezier):
-        return Run(GeomIntersectPolylineBezier, l, a.PointCount(), a.points.data(), b.Bezier());
+        return GeomIntersectPolylineBezier(a.PointCount(), a.points.data(), b.Bezier(), l);
     case PairCode(Polyline, Spline):
-        return Run(GeomIntersectPolylineSpline, l, a.PointCount(), a.points.data(), b.Spline());
+        return GeomIntersectPolylineSpline(a.PointCount(), a.points.data(), b.Spline(), l);
 
     case PairCode(Ellipse, Ellipse):
-        return Run(GeomIntersectEllipseEllipse, l, a.ellipse, b.ellipse);
+        return GeomIntersectEllipseEllipse(a.ellipse, b.ellipse, l);
     case PairCode(Ellipse, EllipseArc):
-        return Run(GeomIntersectEllipseEllipseArc, l, a.ellipse, b.ellipseArc);
+        return GeomIntersectEllipseEllipseArc(a.ellipse, b.ellipseArc, l);
     case PairCode(Ellipse, Bezier):
-        return Run(GeomIntersectEllipseBezier, l, a.ellipse, b.Bezier());
+        return GeomIntersectEllipseBezier(a.ellipse, b.Bezier(), l);
     case PairCode(Ellipse, Spline):
-        return Run(GeomIntersectEllipseSpline, l, a.ellipse, b.Spline());
+        return GeomIntersectEllipseSpline(a.ellipse, b.Spline(), l);
 
     case PairCode(EllipseArc, EllipseArc):
-        return Run(GeomIntersectEllipseArcEllipseArc, l, a.ellipseArc, b.ellipseArc);
+        return GeomIntersectEllipseArcEllipseArc(a.ellipseArc, b.ellipseArc, l);
     case PairCode(EllipseArc, Bezier):
-        return Run(GeomIntersectEllipseArcBezier, l, a.ellipseArc, b.Bezier());
+        return GeomIntersectEllipseArcBezier(a.ellipseArc, b.Bezier(), l);
     case PairCode(EllipseArc, Spline):
-        return Run(GeomIntersectEllipseArcSpline, l, a.ellipseArc, b.Spline());
+        return GeomIntersectEllipseArcSpline(a.ellipseArc, b.Spline(), l);
 
     case PairCode(Bezier, Bezier):
-        return Run(GeomIntersectBezierBezier, l, a.Bezier(), b.Bezier());
+        return GeomIntersectBezierBezier(a.Bezier(), b.Bezier(), l);
     case PairCode(Bezier, Spline):
-        return Run(GeomIntersectBezierSpline, l, a.Bezier(), b.Spline());
+        return GeomIntersectBezierSpline(a.Bezier(), b.Spline(), l);
     case PairCode(Spline, Spline):
-        return Run(GeomIntersectSplineSpline, l, a.Spline(), b.Spline());
+        return GeomIntersectSplineSpline(a.Spline(), b.Spline(), l);
     default:
         return -1;
     }
@@ -489,7 +469,7 @@ int IntersectPair(const CDrawElement* a, int useTransformA, const ElementTransfo
     std::vector<GeomPoint> virtuals(Size(virtualRoom));
     int realFound = 0;
     int virtualFound = 0;
-    const HitLists lists{&realFound,    realRoom,    real.data(),
+    const GeomHits lists{&realFound,    realRoom,    real.data(),
                          &virtualFound, virtualRoom, virtuals.data()};
     const int result = a->GetType() == ElementType::Point
                            ? PointOnShape(sa.point, sb, lists)

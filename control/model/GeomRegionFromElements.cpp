@@ -312,7 +312,7 @@ bool ChooseJoints(const std::vector<const CDrawElement*>& ring, std::vector<Geom
 // comes back from the angle function just below 2 pi; unless that lies within the arc itself
 // it is taken back below the start, or the ring would run round the wrong side of the arc.
 double ArcJointAngle(const GeomArcData& arc, GeomPoint joint) {
-    double angle = GeomVectorAngle(Sub(joint, {arc.cx, arc.cy}));
+    double angle = GeomVectorAngle(GeomSub(joint, {arc.cx, arc.cy}));
     const double end = arc.end < arc.start ? arc.end + GeomTwoPi : arc.end;
     if (angle > arc.start + GeomTwoPi - ArcAngleSlack && angle > end + ArcAngleSlack)
         angle -= GeomTwoPi;
@@ -364,15 +364,14 @@ bool AppendLonePolyline(const CPolylineElement& element, std::vector<GeomRegionS
     if (m < 2)
         return false;
     if (element.IsClosed()) {
-        GeomPoint real[1], virtuals[1];
-        int realCount = 0, virtualCount = 0;
+        GeomHitBuffer<1, 1> hits;
         GeomIntersectLineLine(
             GeomSegmentAt(points.data(), 0),
             GeomSegmentData{points[m - 1].x, points[m - 1].y, points[m - 2].x, points[m - 2].y},
-            &realCount, 1, real, &virtualCount, 1, virtuals);
-        if (realCount == 1) {
-            points[0] = real[0];
-            points[m - 1] = real[0];
+            hits.Hits());
+        if (hits.realCount == 1) {
+            points[0] = hits.real[0];
+            points[m - 1] = hits.real[0];
         }
     } else {
         points.push_back(points[0]);

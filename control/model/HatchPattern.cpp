@@ -4,11 +4,11 @@
 
 #include "geometry/GeomTolerance.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CCompositeElement.h"
 #include "model/CLineElement.h"
-#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"
@@ -21,18 +21,6 @@
 namespace HatchPattern {
 
 namespace {
-
-constexpr double HalfPi = 1.5707963267948966;
-
-GeomPoint Add(GeomPoint a, GeomPoint b) {
-    return {a.x + b.x, a.y + b.y};
-}
-GeomPoint Sub(GeomPoint a, GeomPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
-GeomPoint Scale(GeomPoint a, double f) {
-    return {a.x * f, a.y * f};
-}
 
 // The current hatch selection's angle; none without a drawing state.
 double CurrentHatchAngle() {
@@ -66,7 +54,7 @@ double ArcLength(const GeomArcData& arc) {
 bool MissesBox(GeomPoint p, GeomPoint d, const GeomPoint (&corners)[4]) {
     int above = 0, below = 0;
     for (const GeomPoint& corner : corners) {
-        const double side = GeomCross(d, Sub(corner, p));
+        const double side = GeomCross(d, GeomSub(corner, p));
         if (side > GeomPointTolerance)
             ++above;
         else if (side < -GeomPointTolerance)
@@ -98,15 +86,15 @@ struct LineGenerator {
     bool Dashes(const GeomSegmentData& piece, const HatchLineFamily& f, GeomPoint d, GeomPoint& p) {
         GeomPoint start{piece.x1, piece.y1};
         GeomPoint end{piece.x2, piece.y2};
-        GeomPoint dir = Sub(end, start);
-        if (GeomDot(Scale(d, 100.0), dir) < 0.0) {
+        GeomPoint dir = GeomSub(end, start);
+        if (GeomDot(GeomScale(d, 100.0), dir) < 0.0) {
             std::swap(start, end);
-            dir = Sub(end, start);
+            dir = GeomSub(end, start);
         }
         const double period = f.Solid + f.Blank;
-        if (GeomDot(Sub(start, p), dir) < 0.0) {
+        if (GeomDot(GeomSub(start, p), dir) < 0.0) {
             const double behind = GeomDistance2P(start, p);
-            p = Sub(p, Scale(d, period * (std::trunc(behind / period) + 1.0)));
+            p = GeomSub(p, GeomScale(d, period * (std::trunc(behind / period) + 1.0)));
         }
         const double dist = GeomDistance2P(start, p);
         double phase = dist - period * std::trunc(dist / period);
@@ -114,7 +102,7 @@ struct LineGenerator {
         GeomPoint q = start;
         double rest = length;
         if (phase > f.Solid) {
-            q = Add(start, Scale(d, period - phase));
+            q = GeomAdd(start, GeomScale(d, period - phase));
             rest = length - (period - phase);
             phase = 0.0;
         }
@@ -125,13 +113,13 @@ struct LineGenerator {
                 AppendDash(q, end);
                 break;
             }
-            AppendDash(q, Add(q, Scale(d, f.Solid - phase)));
+            AppendDash(q, GeomAdd(q, GeomScale(d, f.Solid - phase)));
             const double move = f.Blank - phase + f.Solid;
             rest -= move;
             if (rest <= 0.0)
                 break;
             phase = 0.0;
-            q = Add(q, Scale(d, move));
+            q = GeomAdd(q, GeomScale(d, move));
         }
         return true;
     }
@@ -192,37 +180,37 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
         if (t > GeomTwoPi)
             t -= GeomTwoPi;
         const GeomPoint d{std::cos(t), std::sin(t)};
-        const GeomPoint n{std::cos(t + HalfPi), std::sin(t + HalfPi)};
-        double back = t - HalfPi;
+        const GeomPoint n{std::cos(t + GeomHalfPi), std::sin(t + GeomHalfPi)};
+        double back = t - GeomHalfPi;
         if (back < 0.0)
             back += GeomTwoPi;
 
         const GeomPoint origin{base.x + f.OffsetX * std::cos(h) - f.OffsetY * std::sin(h),
                                base.y + f.OffsetX * std::sin(h) + f.OffsetY * std::cos(h)};
         // A start line beyond the area, and the family's line at or within one pitch of it.
-        const GeomPoint s = Add(
-            centre, Scale(GeomPoint{std::cos(back), std::sin(back)}, 1.5 * diagonal + f.PitchY));
+        const GeomPoint s = GeomAdd(centre, GeomScale(GeomPoint{std::cos(back), std::sin(back)},
+                                                      1.5 * diagonal + f.PitchY));
         GeomPoint foot{};
-        GeomPerpendicularFoot(s, Add(s, Scale(d, 100.0)), origin, &foot);
+        GeomPerpendicularFoot(s, GeomAdd(s, GeomScale(d, 100.0)), origin, &foot);
         const double dist = GeomDistance2P(origin, foot);
         const double k = std::trunc(dist / f.PitchY);
-        GeomPoint u = Sub(foot, origin);
+        GeomPoint u = GeomSub(foot, origin);
         if (dist > GeomEpsilon)
-            u = Scale(u, 1.0 / dist);
-        GeomPoint p = Add(origin, Scale(u, k * f.PitchY));
+            u = GeomScale(u, 1.0 / dist);
+        GeomPoint p = GeomAdd(origin, GeomScale(u, k * f.PitchY));
 
         const bool continuous = f.Blank < 0.0 || !(f.Solid + f.Blank > 0.0);
         if (std::fabs(f.PitchY) > GeomEpsilon && f.Solid > 0.0 && f.Blank > 0.0) {
             double shift = k * f.PitchX;
-            if (GeomDot(n, Sub(p, origin)) <= 0.0)
+            if (GeomDot(n, GeomSub(p, origin)) <= 0.0)
                 shift = -shift;
             const double period = std::fabs(f.Solid) + std::fabs(f.Blank);
-            p = Add(p, Scale(d, shift));
-            p = Sub(p, Scale(d, period * std::trunc(shift / period)));
+            p = GeomAdd(p, GeomScale(d, shift));
+            p = GeomSub(p, GeomScale(d, period * std::trunc(shift / period)));
         }
 
         GeomPoint nearest{};
-        GeomPerpendicularFoot(p, Add(p, Scale(d, 100.0)), centre, &nearest);
+        GeomPerpendicularFoot(p, GeomAdd(p, GeomScale(d, 100.0)), centre, &nearest);
         const double reach = GeomDistance2P(centre, nearest);
         const double count = 2.0 * std::trunc(reach / f.PitchY);
         if (!(count > 0.0))
@@ -235,12 +223,12 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
         const GeomPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         for (int line = 0; line < static_cast<int>(count); ++line) {
             if (MissesBox(p, d, corners)) {
-                p = Add(p, Add(Scale(n, f.PitchY), Scale(d, f.PitchX)));
+                p = GeomAdd(p, GeomAdd(GeomScale(n, f.PitchY), GeomScale(d, f.PitchX)));
                 continue;
             }
             const double z = std::max(span, std::fabs(centre.x - p.x) + std::fabs(centre.y - p.y));
-            const GeomPoint a = Sub(p, Scale(d, 2.0 * z));
-            const GeomPoint b = Add(p, Scale(d, 2.0 * z));
+            const GeomPoint a = GeomSub(p, GeomScale(d, 2.0 * z));
+            const GeomPoint b = GeomAdd(p, GeomScale(d, 2.0 * z));
             int pieceCount = 0;
             region.ClipLine({a.x, a.y, b.x, b.y}, 1, MaxLinePieces, &pieceCount, pieces);
             for (int i = 0; i < pieceCount; ++i) {
@@ -255,7 +243,7 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
                     return 0;
                 }
             }
-            p = Add(p, Add(Scale(n, f.PitchY), Scale(d, f.PitchX)));
+            p = GeomAdd(p, GeomAdd(GeomScale(n, f.PitchY), GeomScale(d, f.PitchX)));
         }
     }
     return hatch.GetChildCount() > before ? 1 : 0;
@@ -284,25 +272,23 @@ int GenerateParts(CCompositeElement& hatch, const ElementList& pieces,
     const GeomPoint u2{std::cos(params.Direction2), std::sin(params.Direction2)};
     const GeomPoint across1{-u1.y, u1.x};
     const GeomPoint across2{-u2.y, u2.x};
-    const GeomPoint s1 = Sub(base, Scale(u1, k1 * params.Pitch1));
-    const GeomPoint s2 = Sub(base, Scale(u2, k2 * params.Pitch2));
+    const GeomPoint s1 = GeomSub(base, GeomScale(u1, k1 * params.Pitch1));
+    const GeomPoint s2 = GeomSub(base, GeomScale(u2, k2 * params.Pitch2));
 
     long long stepsLeft = MaxFillSteps;
     GeomSegmentData linePieces[MaxLinePieces];
     GeomArcData arcPieces[MaxArcPieces];
     for (int j = 0; j < static_cast<int>(rows); ++j) {
-        const GeomPoint a = Add(s1, Scale(u1, j * params.Pitch1));
+        const GeomPoint a = GeomAdd(s1, GeomScale(u1, j * params.Pitch1));
         const GeomSegmentData rowLine{a.x, a.y, a.x + across1.x, a.y + across1.y};
         for (int i = 0; i < static_cast<int>(columns); ++i) {
-            const GeomPoint b = Add(s2, Scale(u2, i * params.Pitch2));
+            const GeomPoint b = GeomAdd(s2, GeomScale(u2, i * params.Pitch2));
             const GeomSegmentData columnLine{b.x, b.y, b.x + across2.x, b.y + across2.y};
-            GeomPoint real{}, virtualPoint{};
-            int realCount = 0, virtualCount = 0;
-            GeomIntersectLineLine(rowLine, columnLine, &realCount, 1, &real, &virtualCount, 1,
-                                  &virtualPoint);
-            if (realCount == 0 && virtualCount == 0)
+            GeomHitBuffer<1, 1> hits;
+            GeomIntersectLineLine(rowLine, columnLine, hits.Hits());
+            if (hits.realCount == 0 && hits.virtualCount == 0)
                 continue;
-            const GeomPoint node = realCount > 0 ? real : virtualPoint;
+            const GeomPoint node = hits.realCount > 0 ? hits.real[0] : hits.virtuals[0];
             ElementTransform placement;
             GeomMakeTransform({0.0, 0.0}, params.Rotation, params.ScaleX, params.ScaleY, 0, node,
                               &placement);

@@ -13,6 +13,7 @@
 #include "model/CDrawElement.h"
 
 #include "geometry/GeomPrimitives.h"
+#include "geometry/GeomTolerance.h"
 
 #include <span>
 #include <vector>
@@ -50,7 +51,7 @@ inline constexpr std::uint8_t BoundaryColor = ElementNeverDrawn;
 inline constexpr int MaxLinePieces = 100;
 inline constexpr int MaxArcPieces = 50;
 // Shortest fill piece that is kept.
-inline constexpr double MinPieceLength = 0.00002;
+inline constexpr double MinPieceLength = GeomPointTolerance;
 
 // Budgets of one hatch. The finest fill an estimator draws has a few thousand lines; these are
 // well above that and keep the worst case to a few seconds and tens of megabytes.

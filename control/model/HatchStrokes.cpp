@@ -26,10 +26,6 @@ constexpr std::uint8_t EndEnd = 2;
 // Generations are kept in the layer byte.
 constexpr int MaxGeneration = 255;
 
-GeomPoint Mid(GeomPoint a, GeomPoint b) {
-    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
-}
-
 // The working record of one fill line.
 struct StrokeLine {
     int child = 0; // position among the fill lines in child order
@@ -248,11 +244,11 @@ private:
 
     bool Accepts(const StrokeLine& line, const StrokeLine& other, GeomPoint exit,
                  GeomPoint end) const {
-        const GeomPoint middle = Mid(exit, end);
+        const GeomPoint middle = GeomMidpoint(exit, end);
         const GeomPoint centroid{(line.start.x + line.end.x + other.start.x + other.end.x) / 4.0,
                                  (line.start.y + line.end.y + other.start.y + other.end.y) / 4.0};
         return SegmentIsClear(m_boundary, middle, centroid) &&
-               InsideArea(m_regions, Mid(middle, centroid)) &&
+               InsideArea(m_regions, GeomMidpoint(middle, centroid)) &&
                SegmentIsClear(m_boundary, exit, end) && InsideArea(m_regions, middle);
     }
 

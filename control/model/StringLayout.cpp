@@ -19,6 +19,7 @@
 
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomIntersect.h"
+#include "geometry/GeomTolerance.h"
 
 #include <algorithm>
 #include <array>
@@ -28,10 +29,6 @@
 
 namespace {
 
-constexpr double HalfPi = 1.5707963267948966;
-constexpr double FullTurn = 6.283185307179586;
-constexpr double DegreesToRadians = 0.017453292519943295;
-constexpr double RadiansToDegrees = 57.29577951308232;
 // A negative frame size below this asks for a minimum box.
 constexpr double MinimumBoxThreshold = -1.1920928955078125e-7;
 // The half heads lie on the upper side of a leader that leaves the arrow towards the right.
@@ -70,10 +67,6 @@ GeomPoint Plus(GeomPoint p, GeomPoint v, double k) {
     return GeomPoint{p.x + k * v.x, p.y + k * v.y};
 }
 
-GeomPoint Middle(GeomPoint a, GeomPoint b) {
-    return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
 // a reduced into [0, period); a value that is not a number stays as it is.
 double Wrap(double a, double period) {
     if (!std::isfinite(a)) {
@@ -91,15 +84,15 @@ double Wrap(double a, double period) {
 
 GeomPoint Polar(GeomPoint base, double degrees, double dist) {
     GeomPoint p{};
-    GeomPolarPoint(base, degrees * DegreesToRadians, dist, &p);
+    GeomPolarPoint(base, degrees * GeomDegreesToRadians, dist, &p);
     return p;
 }
 
 // Position of p along the line a-b (0 at a, 1 at b).
 double ParameterOn(GeomPoint a, GeomPoint b, GeomPoint p) {
-    const GeomPoint d{b.x - a.x, b.y - a.y};
+    const GeomPoint d = GeomSub(b, a);
     const double len2 = GeomDot(d, d);
-    return len2 > 0 ? GeomDot(GeomPoint{p.x - a.x, p.y - a.y}, d) / len2 : 0.0;
+    return len2 > 0 ? GeomDot(GeomSub(p, a), d) / len2 : 0.0;
 }
 
 void SortAlong(GeomPoint a, GeomPoint b, std::vector<GeomPoint>& points) {
@@ -113,9 +106,7 @@ void SortAlong(GeomPoint a, GeomPoint b, std::vector<GeomPoint>& points) {
 std::vector<GeomPoint> CircleHits(GeomPoint a, GeomPoint b, const GeomCircleData& circle,
                                   bool extended) {
     GeomHitBuffer<2, 2> hits;
-    GeomIntersectLineCircle(GeomSegmentData{a.x, a.y, b.x, b.y}, circle, &hits.realCount,
-                            hits.realRoom, hits.real, &hits.virtualCount, hits.virtualRoom,
-                            hits.virtuals);
+    GeomIntersectLineCircle(GeomSegmentData{a.x, a.y, b.x, b.y}, circle, hits.Hits());
     std::vector<GeomPoint> out(hits.real, hits.real + hits.realCount);
     if (extended) {
         out.insert(out.end(), hits.virtuals, hits.virtuals + hits.virtualCount);
@@ -133,8 +124,7 @@ std::vector<GeomPoint> ChildHits(GeomPoint a, GeomPoint b, const CDrawElement& c
         GeomSegmentData other{};
         static_cast<const CLineElement&>(child).GetData(other.x1, other.y1, other.x2, other.y2);
         GeomHitBuffer<1, 1> hits;
-        GeomIntersectLineLine(s, other, &hits.realCount, hits.realRoom, hits.real,
-                              &hits.virtualCount, hits.virtualRoom, hits.virtuals);
+        GeomIntersectLineLine(s, other, hits.Hits());
         out.assign(hits.real, hits.real + hits.realCount);
         break;
     }
@@ -143,8 +133,7 @@ std::vector<GeomPoint> ChildHits(GeomPoint a, GeomPoint b, const CDrawElement& c
         static_cast<const CArcElement&>(child).GetData(arc.cx, arc.cy, arc.radius, arc.start,
                                                        arc.end);
         GeomHitBuffer<2, 2> hits;
-        GeomIntersectLineArc(s, arc, &hits.realCount, hits.realRoom, hits.real, &hits.virtualCount,
-                             hits.virtualRoom, hits.virtuals);
+        GeomIntersectLineArc(s, arc, hits.Hits());
         out.assign(hits.real, hits.real + hits.realCount);
         break;
     }
@@ -168,8 +157,8 @@ std::vector<GeomPoint> ChildHits(GeomPoint a, GeomPoint b, const CDrawElement& c
         int realCount = 0;
         int virtualCount = 0;
         GeomPoint unused{};
-        GeomIntersectLinePolyline(s, n, points.data(), &realCount, n + 1, real.data(),
-                                  &virtualCount, 0, &unused);
+        GeomIntersectLinePolyline(s, n, points.data(),
+                                  {&realCount, n + 1, real.data(), &virtualCount, 0, &unused});
         out.assign(real.begin(), real.begin() + realCount);
         break;
     }
@@ -216,19 +205,19 @@ GeomPoint BoxPointOf(const std::array<GeomPoint, 4>& box, int code) {
     case 0:
         return box[0];
     case 1:
-        return Middle(box[0], box[1]);
+        return GeomMidpoint(box[0], box[1]);
     case 2:
         return box[1];
     case 3:
-        return Middle(box[0], box[3]);
+        return GeomMidpoint(box[0], box[3]);
     case 4:
-        return Middle(box[0], box[2]);
+        return GeomMidpoint(box[0], box[2]);
     case 5:
-        return Middle(box[1], box[2]);
+        return GeomMidpoint(box[1], box[2]);
     case 6:
         return box[3];
     case 7:
-        return Middle(box[3], box[2]);
+        return GeomMidpoint(box[3], box[2]);
     default:
         return box[2];
     }
@@ -240,9 +229,9 @@ StringLayoutAxes MakeStringLayoutAxes(const TextStyle& style) {
     StringLayoutAxes axes;
     const bool vertical = style.m_Direction != 0;
     const double theta = style.m_Angle;
-    axes.angle = vertical ? Wrap(theta - HalfPi, FullTurn) : theta;
+    axes.angle = vertical ? Wrap(theta - GeomHalfPi, GeomTwoPi) : theta;
     axes.along = GeomPoint{std::cos(axes.angle), std::sin(axes.angle)};
-    const double downAngle = Wrap(axes.angle - HalfPi, FullTurn);
+    const double downAngle = Wrap(axes.angle - GeomHalfPi, GeomTwoPi);
     axes.down = GeomPoint{std::cos(downAngle), std::sin(downAngle)};
     axes.thickness = vertical ? style.m_Width : style.m_Height;
     return axes;
@@ -267,7 +256,7 @@ int CStringElement::MakePolygon(int sides, int orientation, double apothem, doub
     if (sides != 3 && sides != 6) {
         return 0;
     }
-    double base = static_cast<double>(m_textStyle.m_Angle) * RadiansToDegrees;
+    double base = static_cast<double>(m_textStyle.m_Angle) * GeomRadiansToDegrees;
     if (m_textStyle.m_Direction != 0) {
         base = Wrap(base - 90.0, 360.0);
     }
@@ -284,7 +273,7 @@ int CStringElement::MakePolygon(int sides, int orientation, double apothem, doub
             first -= 360.0;
         }
     }
-    const double radius = apothem / std::cos(step / 2 * DegreesToRadians);
+    const double radius = apothem / std::cos(step / 2 * GeomDegreesToRadians);
     for (int i = 0; i < sides; ++i) {
         double a = first + i * step;
         if (a > 360.0) {
@@ -437,7 +426,7 @@ int CStringElement::BuildChildren() {
     // Fitting the lines of a fitted-circle frame into the circle, each in its own band.
     std::vector<FittedLine> fitted(static_cast<std::size_t>(k));
     const bool fitting = frameType == Frame::FittedCircle && k >= 2;
-    const GeomPoint circleCentre = Middle(corners[0], corners[2]);
+    const GeomPoint circleCentre = GeomMidpoint(corners[0], corners[2]);
     if (fitting) {
         const double radius = frameSize / 2;
         const double band = frameSize / k;
@@ -494,7 +483,7 @@ int CStringElement::BuildChildren() {
             for (GeomPoint& p : box) {
                 GeomPoint turned{};
                 GeomTransformPoint(p, turn, &turned);
-                p = GeomPoint{turned.x + circleCentre.x, turned.y + circleCentre.y};
+                p = GeomAdd(turned, circleCentre);
             }
             line.box = box;
             line.base = BoxPointOf(box, code);
@@ -581,7 +570,7 @@ int CStringElement::BuildFrame(int lineCount, double lmax, double ht, const doub
     case Frame::Ruled:
         AddIfValid(*this, MakePolyline({c[0], c[1], c[2], c[3], c[0]}));
         if (frameType == Frame::Ruled) {
-            const GeomPoint side{c[1].x - c[0].x, c[1].y - c[0].y};
+            const GeomPoint side = GeomSub(c[1], c[0]);
             for (int i = 1; i < lineCount; ++i) {
                 const double f = static_cast<double>(i) / lineCount;
                 AddIfValid(*this, MakeLine(Plus(c[0], side, f), Plus(c[3], side, f)));
@@ -598,7 +587,7 @@ int CStringElement::BuildFrame(int lineCount, double lmax, double ht, const doub
         AddIfValid(*this, MakeLine(c[0], c[3]));
         AddIfValid(*this, MakeLine(c[1], c[2]));
         const auto direction = [](GeomPoint from, GeomPoint to) {
-            return GeomVectorAngle(GeomPoint{to.x - from.x, to.y - from.y});
+            return GeomVectorAngle(GeomSub(to, from));
         };
         AddIfValid(*this, std::make_unique<CArcElement>(leftMiddle.x, leftMiddle.y, ht / 2,
                                                         direction(leftMiddle, c[0]),
@@ -696,7 +685,7 @@ namespace {
 // `phi` (radians); `first` chooses the side of a half head.
 void AddArrowHead(CStringElement& string, int kind, GeomPoint p, double phi, double size,
                   bool first) {
-    const double psi = phi * RadiansToDegrees;
+    const double psi = phi * GeomRadiansToDegrees;
     double alpha = 0.0;
     switch (kind) {
     case Arrow::Open15:
@@ -767,8 +756,8 @@ int CStringElement::BuildLeader(int) {
                                                     lf.m_ArrowLineWidth);
     const GeomPoint p0{m_xs[0], m_ys[0]};
     const GeomPoint p1{m_xs[1], m_ys[1]};
-    double phi = GeomVectorAngle(GeomPoint{p1.x - p0.x, p1.y - p0.y});
-    if (phi >= FullTurn) {
+    double phi = GeomVectorAngle(GeomSub(p1, p0));
+    if (phi >= GeomTwoPi) {
         phi = 0.0;
     }
     const int frameType = lf.m_FrameType;
@@ -852,7 +841,7 @@ int CStringElement::BuildLeader(int) {
     const double size = lf.m_ArrowSize;
     AddArrowHead(*this, kind, p0, phi, size, true);
     if (frameType == Frame::None && lf.m_ArrowType < 0) {
-        const double back = GeomVectorAngle(GeomPoint{previous.x - end.x, previous.y - end.y});
+        const double back = GeomVectorAngle(GeomSub(previous, end));
         AddArrowHead(*this, kind, end, back, size, false);
     }
     return 1;

@@ -12,6 +12,7 @@
 
 #include "geometry/GeomCurves.h"
 
+#include "geometry/GeomTolerance.h"
 #include "platform/bytes/ByteReader.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/text/Cp932.h"
@@ -33,7 +34,7 @@ constexpr double OutlineUnitScale = static_cast<double>(0.005f);
 // either side directly.
 constexpr std::uint16_t MaxQuadraticPoints = 25;
 // Curve pieces whose chord is shorter than this add nothing.
-constexpr double MinChord = 0.00002;
+constexpr double MinChord = GeomPointTolerance;
 constexpr std::size_t ContourHeaderSize = 16;
 constexpr std::size_t CurveHeaderSize = 4;
 constexpr std::size_t RecordPointSize = 8;
@@ -64,10 +65,6 @@ private:
     double m_descent;
     const ElementTransform& m_placement;
 };
-
-GeomPoint Midpoint(GeomPoint a, GeomPoint b) {
-    return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
 
 // Appends the points at t = 1/2 and t = 1 of the cubic (p0, c1, c2, p3).
 void AppendTwoChords(GeomPoint p0, GeomPoint c1, GeomPoint c2, GeomPoint p3,
@@ -145,7 +142,8 @@ int CTextElement::OutlineGlyph(int vertical, double slant, std::uint32_t code,
                 // the curve passes their midpoint.
                 GeomPoint from = current;
                 for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-                    const GeomPoint to = i + 2 == p.size() ? p[i + 1] : Midpoint(p[i], p[i + 1]);
+                    const GeomPoint to =
+                        i + 2 == p.size() ? p[i + 1] : GeomMidpoint(p[i], p[i + 1]);
                     AppendQuadraticPiece(from, p[i], to, points);
                     from = to;
                 }

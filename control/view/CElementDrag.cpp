@@ -240,7 +240,7 @@ void CElementDrag::DrawElements(const DragEntry& entry, double x, double y) {
             // No direction from the centre to the base: take the cursor's own direction.
             theta = GeomVectorAngle(toCursor);
         } else {
-            theta = GeomAngle2Vectors(GeomPoint{base.x - o.x, base.y - o.y}, toCursor);
+            theta = GeomAngle2Vectors(GeomSub(base, o), toCursor);
         }
         GeomMakeTransform(o, theta, entry.m_XScale, entry.m_YScale, entry.m_Mirror != 0 ? 1 : 0, o,
                           &m);

@@ -441,7 +441,7 @@ int CGrabPoints::GetCursorIndex(std::int32_t x, std::int32_t y) const {
         ::GetHandleBox(set, box);
         const GeomPoint bl = box[HandleBox::BottomLeft];
         const GeomPoint br = box[HandleBox::BottomRight];
-        e = GeomVectorAngle(GeomPoint{br.x - bl.x, br.y - bl.y}) + Offsets[cursor - 2];
+        e = GeomVectorAngle(GeomSub(br, bl)) + Offsets[cursor - 2];
     } else if (set.IsSector()) {
         const GeomPoint h = set.HandlePoint(handleIndex);
         const GeomPoint r{h.x - set.m_CentreX, h.y - set.m_CentreY};

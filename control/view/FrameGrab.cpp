@@ -31,31 +31,6 @@ constexpr double RingGap = 0.0017453292519943296;
 // Sector outlines: one chord per 6 degrees of sweep.
 constexpr double ChordsPerRadian = 9.549296585513721;
 
-// Rubber types of the frame feedback.
-constexpr std::int32_t RubberCornerStretch = 29;
-constexpr std::int32_t RubberEdgeStretch = 30;
-constexpr std::int32_t RubberFrameRotate = 36;
-constexpr std::int32_t RubberFrameMove = 37;
-constexpr std::int32_t RubberSectorMove = 38;
-constexpr std::int32_t RubberSectorStretch = 39;
-constexpr std::int32_t RubberSectorArc = 40;
-
-GeomPoint Minus(GeomPoint a, GeomPoint b) {
-    return GeomPoint{a.x - b.x, a.y - b.y};
-}
-
-GeomPoint Plus(GeomPoint a, GeomPoint b) {
-    return GeomPoint{a.x + b.x, a.y + b.y};
-}
-
-GeomPoint Mid(GeomPoint a, GeomPoint b) {
-    return GeomPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
-double Length(GeomPoint v) {
-    return GeomDistance2P(0.0, 0.0, v.x, v.y);
-}
-
 // The point at distance `radius` from `c` in the unit direction `u`.
 GeomPoint Along(GeomPoint c, double radius, GeomPoint u) {
     return GeomPoint{radius * u.x + c.x, radius * u.y + c.y};
@@ -63,12 +38,6 @@ GeomPoint Along(GeomPoint c, double radius, GeomPoint u) {
 
 GeomPoint Direction(double angle) {
     return GeomPoint{std::cos(angle), std::sin(angle)};
-}
-
-GeomPoint Polar(GeomPoint base, double angle, double distance) {
-    GeomPoint out{};
-    GeomPolarPoint(base, angle, distance, &out);
-    return out;
 }
 
 // Foot of p on the line a-b; clears `ok` when the line is degenerate.
@@ -101,11 +70,11 @@ std::vector<GeomPoint> ArcChords(GeomPoint c, double radius, double start, doubl
     const int n = std::max(1, static_cast<int>(sweep * ChordsPerRadian));
     std::vector<GeomPoint> points;
     points.reserve(static_cast<std::size_t>(n) + 1);
-    points.push_back(Polar(c, start, radius));
+    points.push_back(GeomPolar(c, start, radius));
     for (int k = 1; k < n; ++k) {
-        points.push_back(Polar(c, start + sweep * k / n, radius));
+        points.push_back(GeomPolar(c, start + sweep * k / n, radius));
     }
-    points.push_back(Polar(c, end, radius));
+    points.push_back(GeomPolar(c, end, radius));
     return points;
 }
 
@@ -119,7 +88,7 @@ bool IsOneOf(std::uint8_t code, std::initializer_list<std::uint8_t> codes) {
 
 void AddBoxFrameHandles(GrabSet& set, GeomPoint tl, GeomPoint bl, GeomPoint br, GeomPoint tr) {
     const bool rotate = set.m_Kind == GrabSet::RotateFrame;
-    const GeomPoint centre = Mid(tl, br);
+    const GeomPoint centre = GeomMidpoint(tl, br);
     if (rotate) {
         set.AddHandle(GrabCode::RotationCentre, GrabCursorCentre, centre.x, centre.y);
         set.AddHandle(GrabCode::RotateTopLeft, GrabCursorRotate, tl.x, tl.y);
@@ -133,10 +102,10 @@ void AddBoxFrameHandles(GrabSet& set, GeomPoint tl, GeomPoint bl, GeomPoint br, 
         set.AddHandle(GrabCode::BottomRight, GrabCursorDiagonal2, br.x, br.y);
         set.AddHandle(GrabCode::BottomLeft, GrabCursorDiagonal1, bl.x, bl.y);
     }
-    const GeomPoint top = Mid(tl, tr);
-    const GeomPoint bottom = Mid(bl, br);
-    const GeomPoint left = Mid(tl, bl);
-    const GeomPoint right = Mid(br, tr);
+    const GeomPoint top = GeomMidpoint(tl, tr);
+    const GeomPoint bottom = GeomMidpoint(bl, br);
+    const GeomPoint left = GeomMidpoint(tl, bl);
+    const GeomPoint right = GeomMidpoint(br, tr);
     set.AddHandle(GrabCode::TopMiddle, GrabCursorVertical, top.x, top.y);
     set.AddHandle(GrabCode::BottomMiddle, GrabCursorVertical, bottom.x, bottom.y);
     set.AddHandle(GrabCode::LeftMiddle, GrabCursorHorizontal, left.x, left.y);
@@ -190,10 +159,10 @@ void DrawFrameOutline(const GrabSet& set, gdi::DeviceContext& dc) {
         return;
     }
     const GeomPoint c{set.m_CentreX, set.m_CentreY};
-    const GeomPoint toOuter = Minus(set.HandlePoint(outerHandle), c);
-    const GeomPoint toInner = Minus(set.HandlePoint(innerHandle), c);
-    const double outer = Length(toOuter);
-    const double inner = Length(toInner);
+    const GeomPoint toOuter = GeomSub(set.HandlePoint(outerHandle), c);
+    const GeomPoint toInner = GeomSub(set.HandlePoint(innerHandle), c);
+    const double outer = GeomLength(toOuter);
+    const double inner = GeomLength(toInner);
     const double end = GeomVectorAngle(toOuter);
     const double start = GeomVectorAngle(toInner);
     double sweep = end - start;
@@ -202,8 +171,8 @@ void DrawFrameOutline(const GrabSet& set, gdi::DeviceContext& dc) {
     }
     DrawWorldPolyline(dc, ArcChords(c, outer, start, sweep, end));
     DrawWorldPolyline(dc, ArcChords(c, inner, start, sweep, end));
-    DrawWorldPolyline(dc, {Polar(c, start, inner), Polar(c, start, outer)});
-    DrawWorldPolyline(dc, {Polar(c, end, inner), Polar(c, end, outer)});
+    DrawWorldPolyline(dc, {GeomPolar(c, start, inner), GeomPolar(c, start, outer)});
+    DrawWorldPolyline(dc, {GeomPolar(c, end, inner), GeomPolar(c, end, outer)});
 }
 
 // ---- Creation ----
@@ -471,7 +440,7 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
             return;
         }
         const GeomPoint centre = set.HandlePoint(centreHandle);
-        angle = GeomAngle2Vectors(Minus(handle, centre), Minus(p, centre));
+        angle = GeomAngle2Vectors(GeomSub(handle, centre), GeomSub(p, centre));
         GeomMakeTransform(centre, angle, 1.0, 1.0, 0, centre, &t);
     } else if (code >= GrabCode::TopLeft && code <= GrabCode::TopMiddle) {
         std::array<GeomPoint, 8> box{};
@@ -493,9 +462,9 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
             anchor = br;
             break;
         case GrabCode::LeftMiddle: {
-            const GeomPoint d = Minus(p, Foot(br, tr, p, ok));
-            c0 = Plus(tr, d);
-            c1 = Plus(br, d);
+            const GeomPoint d = GeomSub(p, Foot(br, tr, p, ok));
+            c0 = GeomAdd(tr, d);
+            c1 = GeomAdd(br, d);
             anchor = box[HandleBox::RightMiddle];
             break;
         }
@@ -506,9 +475,9 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
             anchor = tr;
             break;
         case GrabCode::BottomMiddle: {
-            const GeomPoint d = Minus(p, Foot(tl, tr, p, ok));
-            c1 = Plus(tl, d);
-            c2 = Plus(tr, d);
+            const GeomPoint d = GeomSub(p, Foot(tl, tr, p, ok));
+            c1 = GeomAdd(tl, d);
+            c2 = GeomAdd(tr, d);
             anchor = box[HandleBox::TopMiddle];
             break;
         }
@@ -519,8 +488,8 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
             anchor = tl;
             break;
         case GrabCode::RightMiddle: {
-            const GeomPoint d = Minus(p, Foot(tl, bl, p, ok));
-            c2 = Plus(bl, d);
+            const GeomPoint d = GeomSub(p, Foot(tl, bl, p, ok));
+            c2 = GeomAdd(bl, d);
             anchor = box[HandleBox::LeftMiddle];
             break;
         }
@@ -530,8 +499,8 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
             anchor = bl;
             break;
         default: {
-            const GeomPoint d = Minus(p, Foot(bl, br, p, ok));
-            c0 = Plus(bl, d);
+            const GeomPoint d = GeomSub(p, Foot(bl, br, p, ok));
+            c0 = GeomAdd(bl, d);
             anchor = box[HandleBox::BottomMiddle];
             break;
         }
@@ -540,8 +509,8 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         Foot(c1, c2, c0, ok);
         // A frame without width or height cannot be stretched along that side: the scale
         // would divide by its zero length.
-        const GeomPoint bottomEdge = Minus(br, bl);
-        const GeomPoint leftEdge = Minus(tl, bl);
+        const GeomPoint bottomEdge = GeomSub(br, bl);
+        const GeomPoint leftEdge = GeomSub(tl, bl);
         if (GeomDot(bottomEdge, bottomEdge) <= GeomEpsilon ||
             GeomDot(leftEdge, leftEdge) <= GeomEpsilon) {
             ok = false;
@@ -625,12 +594,12 @@ void CGrabPoints::FixSector(std::size_t setIndex, int handleIndex, double x, dou
         DrawGrabPoints(1);
         return;
     }
-    const GeomPoint toOuter = Minus(set.HandlePoint(outerEnd), c);
-    const GeomPoint toInner = Minus(set.HandlePoint(innerStart), c);
-    double outer = Length(toOuter);
-    double inner = Length(toInner);
-    const GeomPoint toPoint = Minus(p, c);
-    const double g = Length(toPoint);
+    const GeomPoint toOuter = GeomSub(set.HandlePoint(outerEnd), c);
+    const GeomPoint toInner = GeomSub(set.HandlePoint(innerStart), c);
+    double outer = GeomLength(toOuter);
+    double inner = GeomLength(toInner);
+    const GeomPoint toPoint = GeomSub(p, c);
+    const double g = GeomLength(toPoint);
     // A radius or direction the point cannot give (at the centre, or an outer radius inside
     // the inner one) refuses the edit.
     bool ok = outer >= GeomPointTolerance && inner >= GeomPointTolerance;
@@ -661,7 +630,7 @@ void CGrabPoints::FixSector(std::size_t setIndex, int handleIndex, double x, dou
         end = GeomPoint{toPoint.x / g, toPoint.y / g};
     }
     if (code == GrabCode::Move) {
-        c = Plus(c, Minus(p, set.HandlePoint(handleIndex)));
+        c = GeomAdd(c, GeomSub(p, set.HandlePoint(handleIndex)));
     }
     RebuildSector(setIndex, GrabSet::Sector, Along(c, outer, start), Along(c, inner, end), c);
 }
@@ -678,13 +647,13 @@ void CGrabPoints::FixSectorMiddleArc(std::size_t setIndex, int handleIndex, doub
     };
     double outer = GeomDistance2P(at(GrabCode::TopLeft), c);
     double inner = GeomDistance2P(at(GrabCode::BottomRight), c);
-    GeomPoint v = Mid(at(GrabCode::TopRight), at(GrabCode::BottomRight));
-    const GeomPoint m = Mid(at(GrabCode::TopMiddle), at(GrabCode::BottomMiddle));
-    GeomPoint h = Mid(at(GrabCode::TopLeft), at(GrabCode::BottomLeft));
-    const double turnBefore = GeomCross(Minus(m, v), Minus(h, m));
+    GeomPoint v = GeomMidpoint(at(GrabCode::TopRight), at(GrabCode::BottomRight));
+    const GeomPoint m = GeomMidpoint(at(GrabCode::TopMiddle), at(GrabCode::BottomMiddle));
+    GeomPoint h = GeomMidpoint(at(GrabCode::TopLeft), at(GrabCode::BottomLeft));
+    const double turnBefore = GeomCross(GeomSub(m, v), GeomSub(h, m));
 
     if (code == GrabCode::Move) {
-        const GeomPoint d = Minus(p, m);
+        const GeomPoint d = GeomSub(p, m);
         set.m_CentreX += d.x;
         set.m_CentreY += d.y;
         for (std::size_t i = 0; i < set.m_X.size(); ++i) {
@@ -714,7 +683,7 @@ void CGrabPoints::FixSectorMiddleArc(std::size_t setIndex, int handleIndex, doub
     } else if (code == GrabCode::ArcEnd) {
         h = p;
     }
-    const double turnAfter = GeomCross(Minus(m, v), Minus(h, m));
+    const double turnAfter = GeomCross(GeomSub(m, v), GeomSub(h, m));
     if ((turnBefore > 0.0 && turnAfter < 0.0) || (turnBefore < 0.0 && turnAfter > 0.0)) {
         arcReversed = 1;
     }
@@ -727,13 +696,13 @@ void CGrabPoints::FixSectorMiddleArc(std::size_t setIndex, int handleIndex, doub
     GeomPoint p0{};
     GeomPoint p1{};
     if (radiusEdit) {
-        p0 = Polar(centre, alpha, std::max(outer, inner));
-        p1 = Polar(centre, beta, std::min(outer, inner));
+        p0 = GeomPolar(centre, alpha, std::max(outer, inner));
+        p1 = GeomPolar(centre, beta, std::min(outer, inner));
     } else {
         // The band keeps its width about the new middle arc.
         const double w = std::fabs(outer - inner) / 2;
-        p0 = Polar(centre, alpha, rho + w);
-        p1 = Polar(centre, beta, rho - w);
+        p0 = GeomPolar(centre, alpha, rho + w);
+        p1 = GeomPolar(centre, beta, rho - w);
     }
     RebuildSector(setIndex, GrabSet::SectorMiddleArc, p0, p1, centre);
 }

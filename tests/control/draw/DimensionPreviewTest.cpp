@@ -250,7 +250,7 @@ TEST_F(Preview, TerminatorKinds) {
 // ---- Length previews (arrow size 5, extension-line gap and overshoot 3) ----
 
 TEST_F(Preview, HorizontalLengthWithTheSecondPointAtThePointer) {
-    Draw(10, {{100, 100}}, {130, 112});
+    Draw(RubberDimHorizontalSecond, {{100, 100}}, {130, 112});
     // The dimension line joins the points; the extension lines have no length.
     EXPECT_TRUE(Has({100, 100}, {130, 100}));
     ExpectArrow({100, 100}, 0.0, 5);
@@ -260,7 +260,7 @@ TEST_F(Preview, HorizontalLengthWithTheSecondPointAtThePointer) {
 }
 
 TEST_F(Preview, DimensionLineAtThePointer) {
-    Draw(11, {{100, 100}, {130, 100}}, {115, 110});
+    Draw(RubberDimHorizontalLine, {{100, 100}, {130, 100}}, {115, 110});
     EXPECT_TRUE(Has({100, 110}, {130, 110}));
     EXPECT_TRUE(Has({100, 103}, {100, 113}));
     EXPECT_TRUE(Has({130, 103}, {130, 113}));
@@ -269,14 +269,14 @@ TEST_F(Preview, DimensionLineAtThePointer) {
 
     // Beyond the second point the text goes outside: the terminators turn outward, the line
     // starts 1.5 arrows before the first point and reaches the text's width past the pointer.
-    Draw(11, {{100, 100}, {130, 100}}, {150, 110});
+    Draw(RubberDimHorizontalLine, {{100, 100}, {130, 100}}, {150, 110});
     const double w = 3 * 0.5 * 2; // "30"
     EXPECT_TRUE(Has({92.5, 110}, {150 + w, 110}));
     ExpectArrow({100, 110}, kPi, 5);
     ExpectArrow({130, 110}, 0.0, 5);
 
     // Vertical, the points given top first: they are ordered bottom up.
-    Draw(13, {{100, 130}, {100, 100}}, {120, 115});
+    Draw(RubberDimVerticalLine, {{100, 130}, {100, 100}}, {120, 115});
     EXPECT_TRUE(Has({120, 100}, {120, 130}));
     EXPECT_TRUE(Has({103, 100}, {123, 100}));
     ExpectArrow({120, 100}, kPi / 2, 5);
@@ -284,36 +284,36 @@ TEST_F(Preview, DimensionLineAtThePointer) {
 
 TEST_F(Preview, ExtensionLineAngleSlantsAlignedPreviewsOnly) {
     m_s.m_DimAngle = static_cast<float>(kPi / 6);
-    Draw(15, {{100, 100}, {160, 100}}, {130, 120});
+    Draw(RubberDimAlignedLine, {{100, 100}, {160, 100}}, {130, 120});
     // The feet move along the line by tan(30) * 20 = 11.55; the extension lines run along the
     // slant from 3 past each point to 3 past the dimension line.
     const double t = std::tan(kPi / 6) * 20;
     EXPECT_TRUE(Has({100 + t, 120}, {160 + t, 120}));
     EXPECT_TRUE(Has({101.5, 102.6}, {100 + t + 1.5, 122.6}));
 
-    Draw(11, {{100, 100}, {160, 100}}, {130, 120});
+    Draw(RubberDimHorizontalLine, {{100, 100}, {160, 100}}, {130, 120});
     EXPECT_TRUE(Has({100, 120}, {160, 120}));
     EXPECT_TRUE(Has({100, 103}, {100, 123}));
 }
 
 TEST_F(Preview, TerminatorsFitByTextWidthAndAllowance) {
     // 8 units leave no room for two arrows of 5: outward.
-    Draw(11, {{100, 100}, {108, 100}}, {104, 110});
+    Draw(RubberDimHorizontalLine, {{100, 100}, {108, 100}}, {104, 110});
     ExpectArrow({100, 110}, kPi, 5);
     // Without terminators there is no allowance: the line stays between the points.
     m_s.m_Dim.m_ArrowType = 0;
-    Draw(11, {{100, 100}, {108, 100}}, {104, 110});
+    Draw(RubberDimHorizontalLine, {{100, 100}, {108, 100}}, {104, 110});
     EXPECT_TRUE(Has({100, 110}, {108, 110}));
     EXPECT_EQ(m_segments.size(), 3u);
     // A text wider than the distance turns them outward too.
     m_s.m_Dim.m_ArrowType = 2;
     m_s.m_Dim.m_TextWidth = 40; // "30" is 40 wide
-    Draw(11, {{100, 100}, {130, 100}}, {115, 110});
+    Draw(RubberDimHorizontalLine, {{100, 100}, {130, 100}}, {115, 110});
     ExpectArrow({100, 110}, kPi, 5);
     // Before and after texts are part of the text.
     m_s.m_Dim.m_BeforeStr = "L=";
     m_s.m_Dim.m_AfterStr = "mm";
-    Draw(11, {{100, 100}, {130, 100}}, {115, 110});
+    Draw(RubberDimHorizontalLine, {{100, 100}, {130, 100}}, {115, 110});
     EXPECT_EQ(m_band.GetDimText(), "L=30mm");
 }
 
@@ -327,7 +327,7 @@ TEST_F(Preview, MeasuredTextTakesTheDimensionTextStyle) {
     m_s.m_Dim.m_TextColor = 9;
     m_s.m_Dim.m_TextItalic = 1;
     m_s.m_Dim.m_TextFont = "Face";
-    Draw(10, {{100, 100}}, {130, 112});
+    Draw(RubberDimHorizontalSecond, {{100, 100}}, {130, 112});
     EXPECT_EQ(g_measuredText, "30");
     EXPECT_EQ(g_measuredStyle.m_Height, 4.0f);
     EXPECT_EQ(g_measuredStyle.m_Width, 2.0f);
@@ -342,50 +342,50 @@ TEST_F(Preview, MeasuredTextTakesTheDimensionTextStyle) {
 
     // Tolerances: one alone adds its width, two add 0.7 of the wider.
     m_s.m_Dim.m_ToleStr1 = "+0.5";
-    Draw(10, {{100, 100}}, {130, 112});
+    Draw(RubberDimHorizontalSecond, {{100, 100}}, {130, 112});
     EXPECT_DOUBLE_EQ(m_band.MeasureDimText(), 2.0 + 4.0);
     m_s.m_Dim.m_ToleStr2 = "-0.25";
-    Draw(10, {{100, 100}}, {130, 112});
+    Draw(RubberDimHorizontalSecond, {{100, 100}}, {130, 112});
     EXPECT_DOUBLE_EQ(m_band.MeasureDimText(), 2.0 + 0.7 * 5.0);
 }
 
 // ---- Radius, diameter and leaders (circle about (200, 140) of radius 30) ----
 
 TEST_F(Preview, RadiusAndDiameter) {
-    Draw(16, {{200, 140}, {230, 140}}, {215, 140});
+    Draw(RubberDimRadius, {{200, 140}, {230, 140}}, {215, 140});
     EXPECT_TRUE(Has({230, 140}, {200, 140}));
     ExpectArrow({230, 140}, kPi, 5); // inside, pointing out at the circle
     EXPECT_EQ(m_segments.size(), 3u);
 
-    Draw(16, {{200, 140}, {230, 140}}, {260, 140});
+    Draw(RubberDimRadius, {{200, 140}, {230, 140}}, {260, 140});
     EXPECT_TRUE(Has({260, 140}, {200, 140}));
     ExpectArrow({230, 140}, 0.0, 5); // outside, pointing in
 
     // Diameter with the pointer outside: past the far side by 1.5 arrows, both reversed.
-    Draw(18, {{200, 140}, {230, 140}}, {260, 140});
+    Draw(RubberDimDiameter, {{200, 140}, {230, 140}}, {260, 140});
     EXPECT_TRUE(Has({260, 140}, {162.5, 140}));
     ExpectArrow({170, 140}, kPi, 5);
     ExpectArrow({230, 140}, 0.0, 5);
     EXPECT_EQ(m_segments.size(), 5u);
 
-    Draw(18, {{200, 140}, {230, 140}}, {200, 160});
+    Draw(RubberDimDiameter, {{200, 140}, {230, 140}}, {200, 160});
     EXPECT_TRUE(Has({200, 170}, {200, 110}));
     ExpectArrow({200, 170}, -kPi / 2, 5);
 }
 
 TEST_F(Preview, Leaders) {
-    Draw(20, {{200, 140}, {230, 140}}, {200, 200});
+    Draw(RubberDimCircleLeader, {{200, 140}, {230, 140}}, {200, 200});
     EXPECT_TRUE(Has({200, 170}, {200, 200}));
     ExpectArrow({200, 170}, kPi / 2, 5);
 
     // A leader to a line, its foot beyond the line's end: an extension line along the line.
-    Draw(23, {{100, 100}, {200, 100}}, {250, 150});
+    Draw(RubberDimLineLeader, {{100, 100}, {200, 100}}, {250, 150});
     EXPECT_TRUE(Has({250, 100}, {250, 150}));
     EXPECT_TRUE(Has({203, 100}, {253, 100}));
     ExpectArrow({250, 100}, kPi / 2, 5);
     EXPECT_EQ(m_segments.size(), 4u);
 
-    Draw(23, {{100, 100}, {200, 100}}, {150, 150});
+    Draw(RubberDimLineLeader, {{100, 100}, {200, 100}}, {150, 150});
     EXPECT_TRUE(Has({150, 100}, {150, 150}));
     EXPECT_EQ(m_segments.size(), 3u);
 }
@@ -406,7 +406,7 @@ TEST_F(Preview, AngleArcInsideAndOutside) {
     double end = 0.0;
     double radius = 0.0;
 
-    Draw(25, {{260, 140}, {200, 140}, {200, 200}}, {228, 168});
+    Draw(RubberDimAngle, {{260, 140}, {200, 140}, {200, 200}}, {228, 168});
     arcAngles(start, end, radius);
     EXPECT_NEAR(start, 0.0, 0.01);
     EXPECT_NEAR(end, kPi / 2, 0.01);
@@ -418,7 +418,7 @@ TEST_F(Preview, AngleArcInsideAndOutside) {
     // The pointer beyond the second arm: the arc runs on to it and starts 1.5 arrows before
     // the first arm.
     const double t = 200 * kPi / 180;
-    Draw(25, {{260, 140}, {200, 140}, {200, 200}},
+    Draw(RubberDimAngle, {{260, 140}, {200, 140}, {200, 200}},
          {200 + 40 * std::cos(t), 140 + 40 * std::sin(t)});
     arcAngles(start, end, radius);
     EXPECT_NEAR(std::remainder(end - t, 2 * kPi), 0.0, 0.03);
@@ -426,18 +426,18 @@ TEST_F(Preview, AngleArcInsideAndOutside) {
     ExpectArrow({200 + radius, 140}, -kPi / 2, 5);
 
     // Arms shorter than the arc radius get extension lines out past the arc.
-    Draw(25, {{230, 140}, {200, 140}, {200, 170}}, {235, 175});
+    Draw(RubberDimAngle, {{230, 140}, {200, 140}, {200, 170}}, {235, 175});
     const double r = std::hypot(35, 35);
     EXPECT_TRUE(Has({233, 140}, {200 + r + 3, 140}));
     EXPECT_TRUE(Has({200, 173}, {200, 140 + r + 3}));
 
     // The first arm through the pointer (type 1003) and the second (type 1004).
-    Draw(1003, {{200, 200}, {200, 140}, {240, 140}}, {140, 140});
+    Draw(RubberDimAngleFirstArm, {{200, 200}, {200, 140}, {240, 140}}, {140, 140});
     arcAngles(start, end, radius);
     EXPECT_NEAR(std::remainder(start - kPi, 2 * kPi), 0.0, 0.01);
     EXPECT_NEAR(end, kPi / 2, 0.01); // counter-clockwise from the pointer's arm round to the other
     EXPECT_NEAR(radius, 40, 1);
-    Draw(1004, {{260, 140}, {200, 140}, {240, 140}}, {200, 200});
+    Draw(RubberDimAngleSecondArm, {{260, 140}, {200, 140}, {240, 140}}, {200, 200});
     arcAngles(start, end, radius);
     EXPECT_NEAR(start, 0.0, 0.01);
     EXPECT_NEAR(end, kPi / 2, 0.01);

@@ -85,10 +85,10 @@ TEST(DrawServices, RubberBandKeepsTenEntriesAndItsPendingPoints) {
     EXPECT_EQ(band.SetFixedPoint(0, 1, 1), 0);
     EXPECT_EQ(band.SetFixedPoint(2, 5, 6), 1);
     EXPECT_EQ(band.SetFixedPoint(-3, 0, 0), 1);
-    ASSERT_EQ(band.SetRubber(33, 7), 1);
+    ASSERT_EQ(band.SetRubber(RubberPolylineVertex, 7), 1);
     const RubberEntry* first = band.GetEntry(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->m_Type, 33);
+    EXPECT_EQ(first->m_Type, RubberPolylineVertex);
     EXPECT_EQ(first->m_Owner, 7);
     EXPECT_EQ(first->m_Parameter, 3);
     ASSERT_EQ(first->m_FixedX.size(), 2u);
@@ -96,9 +96,9 @@ TEST(DrawServices, RubberBandKeepsTenEntriesAndItsPendingPoints) {
     EXPECT_EQ(first->m_FixedY[1], 6);
     EXPECT_TRUE(band.GetPending().m_FixedX.empty());
     for (int i = 1; i < CRubberBand::MaxEntries; ++i) {
-        EXPECT_EQ(band.SetRubber(1, i), 1);
+        EXPECT_EQ(band.SetRubber(RubberLine, i), 1);
     }
-    EXPECT_EQ(band.SetRubber(1, 99), 0);
+    EXPECT_EQ(band.SetRubber(RubberLine, 99), 0);
     EXPECT_EQ(band.GetCount(), CRubberBand::MaxEntries);
     EXPECT_EQ(band.GetEntry(CRubberBand::MaxEntries), nullptr);
 }

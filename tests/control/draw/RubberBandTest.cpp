@@ -151,9 +151,9 @@ TEST_F(Rubber, PendingEntryGrowsAndTakesTheParameter) {
 TEST_F(Rubber, TenEntriesAtMostAndNoWritesBeyondThem) {
     for (int i = 0; i < CRubberBand::MaxEntries; ++i) {
         ASSERT_EQ(m_band.SetFixedPoint(1, i, i), 1);
-        ASSERT_EQ(m_band.SetRubber(1, 0), 1);
+        ASSERT_EQ(m_band.SetRubber(RubberLine, 0), 1);
     }
-    EXPECT_EQ(m_band.SetRubber(1, 0), 0);
+    EXPECT_EQ(m_band.SetRubber(RubberLine, 0), 0);
     // No pending entry is left: the points and the parameter are refused, nothing changes.
     EXPECT_EQ(m_band.SetFixedPoint(5, 1, 1), 0);
     EXPECT_EQ(m_band.SetFixedPoint(-3, 0, 0), 0);
@@ -170,8 +170,8 @@ TEST_F(Rubber, TenEntriesAtMostAndNoWritesBeyondThem) {
 
 TEST_F(Rubber, EachOwnerPopsOnlyItsOwnEntries) {
     EXPECT_EQ(m_band.ResetRubber(&m_dc, 0), 1); // empty stack
-    Push(1, {{10, 10}}, 0, 0);
-    Push(2, {{20, 20}}, 0, 1); // a grab handle's figure above the host's
+    Push(RubberLine, {{10, 10}}, 0, 0);
+    Push(RubberCircle, {{20, 20}}, 0, 1); // a grab handle's figure above the host's
     EXPECT_EQ(m_band.ResetRubber(&m_dc, 0), 0);
     EXPECT_EQ(m_band.GetCount(), 2);
     EXPECT_EQ(m_band.ResetRubber(&m_dc, 1), 1);
@@ -181,7 +181,7 @@ TEST_F(Rubber, EachOwnerPopsOnlyItsOwnEntries) {
 }
 
 TEST_F(Rubber, PoppedEntryBecomesPendingWithItsParameterButNoPoints) {
-    Push(33, {{1, 1}, {2, 2}}, 2);
+    Push(RubberPolylineVertex, {{1, 1}, {2, 2}}, 2);
     // Points written meanwhile into the pending entry above belong to no figure.
     m_band.SetFixedPoint(1, 9, 9);
     m_band.SetFixedPoint(2, 9, 9);
@@ -189,9 +189,9 @@ TEST_F(Rubber, PoppedEntryBecomesPendingWithItsParameterButNoPoints) {
     ASSERT_EQ(m_band.ResetRubber(&m_dc, 0), 1);
     EXPECT_EQ(m_band.GetPending().PointCount(), 0);
     EXPECT_EQ(m_band.GetPending().m_Parameter, 2);
-    EXPECT_EQ(m_band.GetPending().m_Type, 33);
+    EXPECT_EQ(m_band.GetPending().m_Type, RubberPolylineVertex);
     // The next figure pushed on top of a new one starts without those stale points.
-    Push(1, {{5, 5}});
+    Push(RubberLine, {{5, 5}});
     EXPECT_EQ(m_band.GetPending().PointCount(), 0);
 }
 
@@ -209,7 +209,7 @@ TEST_F(Rubber, DrawsWithTheXorPenOnTheScreenOnlyAndRestoresTheState) {
     m_s.m_Palette[0] = gdi::Rgb(10, 20, 30);
     const gdi::Pen before{gdi::PenStyle::Dash, 1, gdi::Rgb(1, 2, 3)};
     m_dc.SelectPen(before);
-    Push(1, {{10, 10}});
+    Push(RubberLine, {{10, 10}});
 
     const Figures f = DrawAt({110, 60});
     ASSERT_EQ(f.segments.size(), 1u);
@@ -234,7 +234,7 @@ TEST_F(Rubber, DrawsWithTheXorPenOnTheScreenOnlyAndRestoresTheState) {
 }
 
 TEST_F(Rubber, MoveEraseAndResetRedrawTheFigureWhereItWas) {
-    Push(1, {{10, 10}});
+    Push(RubberLine, {{10, 10}});
     const gdi::Point a = Device({100, 50});
     const gdi::Point b = Device({200, 90});
     EXPECT_EQ(m_band.MoveRubber(1, &m_dc, a.x, a.y), 1);
@@ -255,7 +255,7 @@ TEST_F(Rubber, MoveEraseAndResetRedrawTheFigureWhereItWas) {
     // Nothing pushed: nothing to move.
     EXPECT_EQ(m_band.MoveRubber(1, &m_dc, a.x, a.y), 0);
     // Shown without a context, nothing is drawn, so the next move has nothing to erase.
-    Push(1, {{10, 10}});
+    Push(RubberLine, {{10, 10}});
     EXPECT_EQ(m_band.MoveRubber(1, nullptr, a.x, a.y), 1);
     EXPECT_EQ(m_band.IsShown(), 0);
     m_dc.Clear();
@@ -416,7 +416,7 @@ TEST_F(Rubber, StraightLineTypesDrawTheirSegments) {
 }
 
 TEST_F(Rubber, PrismAndBoxDrawBothFacesAndTheirJoins) {
-    Push(42, {{100, 100}, {150, 100}, {170, 130}, {170, 230}});
+    Push(RubberPrism, {{100, 100}, {150, 100}, {170, 130}, {170, 230}});
     // The copy follows the pointer along the vertical line through fixed points 3 and 4.
     const Figures prism = DrawAt({300, 160});
     EXPECT_EQ(prism.segments.size(), 12u);
@@ -428,7 +428,7 @@ TEST_F(Rubber, PrismAndBoxDrawBothFacesAndTheirJoins) {
     // Base line at 30 degrees through (100, 100); the pointer lies 42.26 above it. The top face
     // runs from the pointer back to above fixed point 1 and 115.47 deep along 150 degrees; its
     // copy stands on the base line; one more edge joins the far top corner to fixed point 1.
-    Push(43,
+    Push(RubberBox,
          {{100, 100},
           {100 + 100 * std::cos(0.5235987755982988), 100 + 100 * std::sin(0.5235987755982988)}});
     const Figures box = DrawAt({200, 200});
@@ -491,13 +491,13 @@ TEST_F(Rubber, DegenerateFiguresDrawNothing) {
 // ---- Circles, arcs and curves ----
 
 TEST_F(Rubber, CirclesAndEllipses) {
-    Push(2, {{200, 140}});
+    Push(RubberCircle, {{200, 140}});
     Figures f = DrawAt({230, 180}); // radius 50
     ASSERT_EQ(f.ellipses.size(), 1u);
     EXPECT_EQ(f.ellipses[0], (gdi::Rect{150, 90, 251, 191}));
 
     m_band.Clear();
-    Push(3, {{150, 140}, {200, 190}});
+    Push(RubberCircle3P, {{150, 140}, {200, 190}});
     f = DrawAt({250, 140}); // the circle about (200, 140) of radius 50
     ASSERT_EQ(f.ellipses.size(), 1u);
     EXPECT_EQ(f.ellipses[0], (gdi::Rect{150, 90, 251, 191}));
@@ -506,7 +506,7 @@ TEST_F(Rubber, CirclesAndEllipses) {
     // First axis 100 long along 30 degrees; the second radius is the pointer's distance from it.
     const double c30 = std::cos(0.5235987755982988);
     const double s30 = std::sin(0.5235987755982988);
-    Push(6, {{200, 140}, {200 + 100 * c30, 140 + 100 * s30}});
+    Push(RubberEllipse, {{200, 140}, {200 + 100 * c30, 140 + 100 * s30}});
     const W pointer{175, 183};
     const double r2 = -(pointer.x - 200) * s30 + (pointer.y - 140) * c30;
     f = DrawAt(pointer);
@@ -538,7 +538,7 @@ ArcSeen Seen(const gdi::rec::Arc& a) {
 
 TEST_F(Rubber, ThreePointArcsRunThroughTheirMiddlePoint) {
     // Type 5: start, middle fixed, end at the pointer; type 31: the pointer in the middle.
-    Push(5, {{250, 140}, {200, 190}});
+    Push(RubberArc3P, {{250, 140}, {200, 190}});
     Figures f = DrawAt({150, 140});
     ASSERT_EQ(f.arcs.size(), 1u);
     ArcSeen a = Seen(f.arcs[0]);
@@ -549,7 +549,7 @@ TEST_F(Rubber, ThreePointArcsRunThroughTheirMiddlePoint) {
     EXPECT_NEAR(a.end, 3.14159, 0.01);
 
     m_band.Clear();
-    Push(31, {{250, 140}, {150, 140}});
+    Push(RubberArcMid, {{250, 140}, {150, 140}});
     f = DrawAt(
         {200, 90}); // through the bottom: clockwise, so drawn from the end round to the start
     ASSERT_EQ(f.arcs.size(), 1u);
@@ -560,7 +560,7 @@ TEST_F(Rubber, ThreePointArcsRunThroughTheirMiddlePoint) {
 
 TEST_F(Rubber, CentreArcFollowsThePointerRoundAndBack) {
     const double pi = 3.141592653589793;
-    Push(4, {{200, 140}, {250, 140}});
+    Push(RubberCenterArc, {{200, 140}, {250, 140}});
     const auto pointerAt = [](double degrees) {
         const double t = degrees * 3.141592653589793 / 180;
         return W{200 + 60 * std::cos(t), 140 + 60 * std::sin(t)};
@@ -576,7 +576,7 @@ TEST_F(Rubber, CentreArcFollowsThePointerRoundAndBack) {
     DrawAt(pointerAt(-30));
     EXPECT_NEAR(middleAngle(), -pi / 12, 0.01);
     m_band.ResetRubber(&m_dc, 0);
-    Push(4, {{200, 140}, {250, 140}});
+    Push(RubberCenterArc, {{200, 140}, {250, 140}});
     // Counter-clockwise, step by step once round: the middle point moves on continuously, and
     // after the full turn the arc through 185 degrees is the complement of the one through 5.
     std::vector<double> outward;
@@ -664,7 +664,7 @@ TEST_F(Rubber, SectorsDrawBothArcsAndTheirRadialLines) {
 
     {
         SCOPED_TRACE("move");
-        Push(38, {sector[0], sector[1], sector[2], {200, 140}});
+        Push(RubberSectorMove, {sector[0], sector[1], sector[2], {200, 140}});
         expectSector(DrawAt({210, 120}), {210, 120}, 60, 30, 0.0, 1.5707963);
     }
 
@@ -688,11 +688,11 @@ TEST_F(Rubber, SectorsDrawBothArcsAndTheirRadialLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE("stretch, keypad " + std::to_string(c.keypad));
         m_band.Clear();
-        Push(39, sector, c.keypad);
+        Push(RubberSectorStretch, sector, c.keypad);
         expectSector(DrawAt(c.pointer), {200, 140}, c.r0, c.r1, c.start, c.end);
     }
     m_band.Clear();
-    Push(39, sector, 2); // the inner arc may not pass the outer one
+    Push(RubberSectorStretch, sector, 2); // the inner arc may not pass the outer one
     m_dc.Clear();
     const gdi::Point beyond = Device({200, 240});
     EXPECT_EQ(m_band.DrawRubber(&m_dc, beyond.x, beyond.y), 0);
@@ -701,7 +701,7 @@ TEST_F(Rubber, SectorsDrawBothArcsAndTheirRadialLines) {
     // arc through its ends and that point is centred 13 along the 45-degree line, radius 37,
     // and the band keeps its width of 30 about it.
     m_band.Clear();
-    Push(40, sector, 2);
+    Push(RubberSectorArc, sector, 2);
     const Figures f = DrawAt({235, 175});
     ASSERT_EQ(f.arcs.size(), 2u);
     const ArcSeen outer = Seen(f.arcs[0]);

@@ -41,8 +41,8 @@ Hits RunHits(Routine routine, int realCapacity = 16, int virtualCapacity = 16) {
     Hits h;
     std::fill(std::begin(h.real), std::end(h.real), GeomPoint{Untouched, Untouched});
     std::fill(std::begin(h.virtuals), std::end(h.virtuals), GeomPoint{Untouched, Untouched});
-    h.result =
-        routine(&h.realCount, realCapacity, h.real, &h.virtualCount, virtualCapacity, h.virtuals);
+    h.result = routine(
+        GeomHits{&h.realCount, realCapacity, h.real, &h.virtualCount, virtualCapacity, h.virtuals});
     EXPECT_GE(h.realCount, 0);
     EXPECT_LE(h.realCount, std::max(realCapacity, 0));
     EXPECT_GE(h.virtualCount, 0);

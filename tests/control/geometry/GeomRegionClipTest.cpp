@@ -98,8 +98,8 @@ TEST(GeomRegionClip, ObliquePieceEndsAreTheCrossingsOfTheExtendedLine) {
         for (int k = 0; k < 2; ++k) {
             GeomPoint real[2], virtuals[2];
             int realCount = 0, virtualCount = 0;
-            GeomIntersectLineLine(extended, edges[k], &realCount, 2, real, &virtualCount, 2,
-                                  virtuals);
+            GeomIntersectLineLine(extended, edges[k],
+                                  {&realCount, 2, real, &virtualCount, 2, virtuals});
             ASSERT_EQ(realCount, 1);
             EXPECT_EQ(ends[k].x, real[0].x) << k;
             EXPECT_EQ(ends[k].y, real[0].y) << k;

@@ -385,7 +385,7 @@ TEST_F(BezierElementTest, GrabHandlesDragAndMove) {
         set.m_X[static_cast<std::size_t>(handle)] -= 1;
         const RubberEntry* entry = band.GetEntry(0);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->m_Type, 32);
+        EXPECT_EQ(entry->m_Type, RubberBezierVertex);
         EXPECT_EQ(entry->m_FixedX, (std::vector<double>{0, 10, 20, 30, 40}));
         EXPECT_EQ(entry->m_FixedY, (std::vector<double>{0, 0, 5, 0, 0}));
         EXPECT_EQ(entry->m_Parameter, handle + 1);

@@ -194,7 +194,7 @@ TEST_F(CircleElementTest, GrabHandlesDragAndMove) {
     for (int handle = 0; handle < 4; ++handle) {
         CRubberBand band;
         ASSERT_EQ(circle.DrawGrabDrag(set, handle, band), 1);
-        EXPECT_EQ(band.GetEntry(0)->m_Type, 2);
+        EXPECT_EQ(band.GetEntry(0)->m_Type, RubberCircle);
         EXPECT_EQ(band.GetEntry(0)->m_FixedX, std::vector<double>{10});
         EXPECT_EQ(band.GetEntry(0)->m_FixedY, std::vector<double>{20});
     }

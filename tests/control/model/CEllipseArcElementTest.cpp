@@ -157,7 +157,7 @@ TEST_F(EllipseArcElementTest, GrabEditingUsesTheFullEllipseAndKeepsTheAngles) {
 
     CRubberBand band;
     ASSERT_EQ(arc.DrawGrabDrag(set, 2, band), 1);
-    EXPECT_EQ(band.GetEntry(0)->m_Type, 6);
+    EXPECT_EQ(band.GetEntry(0)->m_Type, RubberEllipse);
 
     ExpectEllipseArc(*arc.MoveGrabPoint(set, 0, 0, 7), {0, 0, 7, 2, 0, 0.3, 2.0});
     ExpectEllipseArc(*arc.MoveGrabPoint(set, 3, 5, 0), {0, 0, 4, 5, 0, 0.3, 2.0});

@@ -171,7 +171,7 @@ TEST_F(EllipseElementTest, GrabHandlesDragAndMoveTheRadii) {
         CRubberBand band;
         ASSERT_EQ(ellipse.DrawGrabDrag(set, d.handle, band), 1);
         const RubberEntry* entry = band.GetEntry(0);
-        EXPECT_EQ(entry->m_Type, 6);
+        EXPECT_EQ(entry->m_Type, RubberEllipse);
         ASSERT_EQ(entry->m_FixedX.size(), 2u);
         EXPECT_EQ(entry->m_FixedX[0], 10);
         EXPECT_EQ(entry->m_FixedY[0], 20);

@@ -155,7 +155,7 @@ TEST_F(LineElementTest, GrabHandlesDragAndMove) {
         ASSERT_EQ(line.DrawGrabDrag(set, c.handle, band), 1);
         const RubberEntry* entry = band.GetEntry(0);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->m_Type, 1);
+        EXPECT_EQ(entry->m_Type, RubberLine);
         EXPECT_EQ(entry->m_Owner, 1);
         EXPECT_EQ(entry->m_FixedX, std::vector<double>{c.fixedX}) << "handle " << c.handle;
     }

@@ -141,7 +141,7 @@ TEST_F(PointElementTest, GrabbingMovesTheWholePoint) {
     CRubberBand band;
     ASSERT_EQ(point.DrawGrabDrag(set, 0, band), 1);
     ASSERT_EQ(band.GetCount(), 1);
-    EXPECT_EQ(band.GetEntry(0)->m_Type, 1);
+    EXPECT_EQ(band.GetEntry(0)->m_Type, RubberLine);
     EXPECT_EQ(band.GetEntry(0)->m_FixedX, std::vector<double>{3});
     EXPECT_EQ(band.GetEntry(0)->m_FixedY, std::vector<double>{4});
 

@@ -285,7 +285,7 @@ TEST_F(PolylineElementTest, GrabHandlesDragAndMove) {
         ASSERT_EQ(square.DrawGrabDrag(set, d.handle, band), 1);
         const RubberEntry* entry = band.GetEntry(0);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->m_Type, 33);
+        EXPECT_EQ(entry->m_Type, RubberPolylineVertex);
         EXPECT_EQ(entry->m_FixedX, d.fixedX) << "handle " << d.handle;
         EXPECT_EQ(entry->m_Parameter, d.parameter) << "handle " << d.handle;
     }

@@ -537,7 +537,7 @@ TEST_F(SplineElementTest, GrabEditingTurnsTheCopyIntoTheFitPointForm) {
     ASSERT_EQ(knot.DrawGrabDrag(set, 5, band), 1);
     const RubberEntry* entry = band.GetEntry(0);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->m_Type, 35);
+    EXPECT_EQ(entry->m_Type, RubberSplineVertex);
     EXPECT_EQ(entry->m_Parameter, 6);
     EXPECT_EQ(entry->m_FixedX, std::vector<double>(set.m_X.begin(), set.m_X.end() - 1));
 

@@ -387,7 +387,7 @@ TEST_F(TextElementTest, GrabHandlesSitOnTheFrameBox) {
     CRubberBand band;
     EXPECT_EQ(text.DrawGrabDrag(set, 0, band), 0);
     ASSERT_EQ(band.GetCount(), 1);
-    EXPECT_EQ(band.GetEntry(0)->m_Type, 29);
+    EXPECT_EQ(band.GetEntry(0)->m_Type, RubberCornerStretch);
     EXPECT_EQ(band.GetEntry(0)->m_FixedX, (std::vector<double>{2.5, 0}));
     EXPECT_EQ(band.GetEntry(0)->m_FixedY, (std::vector<double>{0, 0}));
 }

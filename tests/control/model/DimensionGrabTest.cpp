@@ -856,7 +856,7 @@ TEST_F(DimensionGrabTest, UnknownKindFallsBackToTheBoxHandles) {
     CRubberBand band;
     odd.DrawGrabDrag(set, 0, band);
     ASSERT_EQ(band.GetCount(), 1);
-    EXPECT_EQ(band.GetEntry(0)->m_Type, FrameCornerRubber);
+    EXPECT_EQ(band.GetEntry(0)->m_Type, RubberCornerStretch);
     const GeomPoint corner = set.HandlePoint(0);
     EXPECT_NE(odd.MoveGrabPoint(set, 0, corner.x - 5, corner.y + 5), nullptr);
 }

@@ -389,7 +389,7 @@ TEST_F(PartTest, FrameHandlesStretchAboutTheCornerThatStays) {
     CRubberBand band;
     EXPECT_EQ(part.DrawGrabDrag(set, 1, band), 0);
     ASSERT_EQ(band.GetCount(), 1);
-    EXPECT_EQ(band.GetEntry(0)->m_Type, 30);
+    EXPECT_EQ(band.GetEntry(0)->m_Type, RubberEdgeStretch);
 
     auto moved = part.MoveGrabPoint(set, 8, 0, 0); // the centre
     ASSERT_NE(moved, nullptr);

@@ -33,7 +33,7 @@ bool LinesCross(const CDrawElement& a, const CDrawElement& b) {
     lb->GetData(sb.x1, sb.y1, sb.x2, sb.y2);
     int real = 0, virtuals = 0;
     GeomPoint points[2];
-    GeomIntersectLineLine(sa, sb, &real, 2, points, &virtuals, 0, nullptr);
+    GeomIntersectLineLine(sa, sb, {&real, 2, points, &virtuals, 0, nullptr});
     return real > 0;
 }
 

@@ -210,7 +210,7 @@ TEST_F(RubberPixels, StackedFiguresHideAndShowInTurn) {
     const QImage hostShown = Screen();
     Move(0, kPointerA);
     m_band.SetFixedPoint(1, 60, 60);
-    ASSERT_EQ(m_band.SetRubber(7, 1), 1);
+    ASSERT_EQ(m_band.SetRubber(RubberRectangle, 1), 1);
     Move(1, kPointerA);
     EXPECT_NE(Screen(), hostShown);
     EXPECT_EQ(m_band.ResetRubber(&m_screen, 0), 0) << "the host cannot pop the grab's figure";
