@@ -95,18 +95,16 @@ int EdgeCrossings(const RingEdge& a, const GeomArcData& aArc, const double* xsA,
     int virtualCount = 0;
     const GeomSegmentData segA{xsA[a.i0], ysA[a.i0], xsA[a.i2], ysA[a.i2]};
     const GeomSegmentData segB{xsB[b.i0], ysB[b.i0], xsB[b.i2], ysB[b.i2]};
+    const GeomHits hits{&realCount,    CrossingPlaces, real,
+                        &virtualCount, CrossingPlaces, virtualPoints};
     if (!a.isArc && !b.isArc) {
-        GeomIntersectLineLine(segA, segB, &realCount, CrossingPlaces, real, &virtualCount,
-                              CrossingPlaces, virtualPoints);
+        GeomIntersectLineLine(segA, segB, hits);
     } else if (!a.isArc) {
-        GeomIntersectLineArc(segA, b.arc, &realCount, CrossingPlaces, real, &virtualCount,
-                             CrossingPlaces, virtualPoints);
+        GeomIntersectLineArc(segA, b.arc, hits);
     } else if (!b.isArc) {
-        GeomIntersectLineArc(segB, aArc, &realCount, CrossingPlaces, real, &virtualCount,
-                             CrossingPlaces, virtualPoints);
+        GeomIntersectLineArc(segB, aArc, hits);
     } else {
-        GeomIntersectArcArc(b.arc, aArc, &realCount, CrossingPlaces, real, &virtualCount,
-                            CrossingPlaces, virtualPoints);
+        GeomIntersectArcArc(b.arc, aArc, hits);
     }
     return realCount;
 }
