@@ -429,6 +429,7 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
     // the merged record.
     CDrawElement* mergedInto = nullptr;
     std::int32_t dispatched = 0;
+    bool endedByType = false;
     while (!in.AtEnd() && (!counted || dispatched < recordCount)) {
         const std::size_t recordStart = in.Position();
         if (!in.Has(3)) {
@@ -486,7 +487,8 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
                 KeepMergedUserData(*mergedInto, std::move(record));
             }
         } else {
-            break; // a type code of no record ends the element records
+            endedByType = true; // a type code of no record ends the element records
+            break;
         }
         ++dispatched;
         if (progress.Report(FileProgress::Percent(dispatched, divisor))) {
@@ -495,6 +497,11 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         }
     }
     result.m_RecordsRead = dispatched;
+    if (result.m_Status == DrawLoadStatus::Loaded && counted && !endedByType &&
+        dispatched < recordCount) {
+        // The data ended before the records the header counts: the file was cut.
+        broken(in.Position());
+    }
     FinishLoad(database, firstNew, groups);
     return result;
 }
