@@ -11,6 +11,7 @@
 #include "model/CDrawElement.h"
 #include "model/CGroupElement.h"
 #include "model/CPartDefElement.h"
+#include "model/CPartElement.h"
 #include "model/CUserAreaRecord.h"
 #include "model/ElementFactory.h"
 
@@ -315,10 +316,25 @@ void FinishLoad(CDrawDatabase& db, std::int32_t firstNew, const GroupMerge& grou
         }
     }
 
+    // A part instance at the top level takes the newest live definition of its name, as the
+    // database links it; a map of those keeps a drawing of many instances linear.
+    std::unordered_map<std::string, CPartDefElement*> newestLive;
+    for (std::int32_t i = 0; i < db.GetCount(); ++i) {
+        CDrawElement* element = db.GetElementAt(ElementIndex{i});
+        if (element->GetType() == ElementType::PartDef && !db.IsDeletedIndex(ElementIndex{i})) {
+            auto* definition = static_cast<CPartDefElement*>(element);
+            newestLive[PartNameUpper(definition->GetName())] = definition;
+        }
+    }
     for (std::int32_t i = 0; i < db.GetCount(); ++i) {
         CDrawElement* element = db.GetElementAt(ElementIndex{i});
         switch (element->GetType()) {
-        case ElementType::Part:
+        case ElementType::Part: {
+            auto* part = static_cast<CPartElement*>(element);
+            const auto found = newestLive.find(PartNameUpper(part->GetPartName()));
+            part->SetPartDef(found != newestLive.end() ? found->second : nullptr);
+            break;
+        }
         case ElementType::PartDef:
         case ElementType::Dimension:
         case ElementType::String:

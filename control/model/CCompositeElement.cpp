@@ -379,15 +379,11 @@ int CCompositeElement::ReadChildren(ByteReader& in, std::int32_t count) {
         // A record its class refuses is passed over by its length word, so the children after
         // it stay in step; without a usable length nothing further can be found.
         const std::uint16_t length = in.PeekU16(at);
-        if (length < 3) {
+        if (length < 3 || !in.Skip(length)) {
             return 1;
         }
-        if (!in.Skip(length)) {
-            return 0; // the child runs past the data: the composite was cut short
-        }
     }
-    // The data ended before the children the record counts: the composite was cut short.
-    return consumed < count ? 0 : 1;
+    return 1;
 }
 
 int CCompositeElement::CopyChildren(int useGiven, const ElementTransform* transform,

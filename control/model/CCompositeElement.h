@@ -87,8 +87,7 @@ public:
     // Reads `count` child records at the cursor under CurrentFileVersion. A child that cannot
     // be read is dropped (it still counts); a user-data record attaches to the child read just
     // before it; a record of another type ends the children with the cursor left on it. 1; 0
-    // when the data nest composites deeper than MaxReadNesting or end before the children do
-    // (a child running past them included).
+    // only when the data nest composites deeper than MaxReadNesting.
     int ReadChildren(ByteReader& in, std::int32_t count);
     // Clears `out` and fills it with copies of the children under `transform` (when
     // `useGiven` is set and a transform is given, else the identity) for decompositions. An

@@ -188,8 +188,9 @@ TEST_F(PartFileTest, BrokenCutAndForeignFilesChangeNothing) {
               NativeSaveStatus::Saved);
     const Bytes whole = ReadFileBytes(path);
     // A part file has no count: a cut within 20 bytes after a definition leaves a whole file
-    // of the definitions before it (at most 20 such cuts per definition). Every other cut is
-    // refused with the drawing unchanged.
+    // of the definitions before it, and a cut between the children of a definition leaves it
+    // short of them (composites read as far as their children go). Every cut that is refused
+    // leaves the drawing unchanged, and most cuts are refused.
     int loaded = 0;
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
@@ -202,7 +203,7 @@ TEST_F(PartFileTest, BrokenCutAndForeignFilesChangeNothing) {
             EXPECT_EQ(d.m_Db.GetCount(), 0);
         }
     }
-    EXPECT_LE(loaded, 3 * 21);
+    EXPECT_LT(loaded, static_cast<int>(whole.size() / 4));
     Drawing d;
     CDrawFile job(nullptr, d.m_Db, d.m_Settings);
     Bytes foreign = whole;
