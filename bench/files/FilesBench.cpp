@@ -67,12 +67,14 @@ BenchDrawing& Source() {
         DrawSettingsScope scope(&d->m_Settings);
         d->m_Settings.m_DrawLock = 1;
         CDrawDatabase& db = d->m_Db;
+        std::vector<CPartDefElement*> parts;
         for (int p = 0; p < 10; ++p) {
             const double zero[] = {0.0};
             auto def = std::make_unique<CPartDefElement>("PART" + std::to_string(p), 1, zero,
                                                          zero);
             def->AddChild(std::make_unique<CLineElement>(0, 0, 10, 10));
             def->AddChild(std::make_unique<CCircleElement>(5, 5, 3));
+            parts.push_back(def.get());
             db.AddElement(std::move(def));
         }
         for (int g = 1; g <= 100; ++g) {
@@ -108,7 +110,7 @@ BenchDrawing& Source() {
                 break;
             default: {
                 const std::string name = "PART" + std::to_string(i % 10);
-                e = std::make_unique<CPartElement>(db.FindPartDef(name), name, x, y,
+                e = std::make_unique<CPartElement>(parts[i % 10], name, x, y,
                                                    ElementTransform{});
                 break;
             }

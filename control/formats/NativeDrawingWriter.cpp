@@ -144,6 +144,13 @@ bool IsUnusedGroup(const CDrawElement& element,
 
 NativeSaveStatus WriteNativeDrawing(const CDrawDatabase& database, const CDrawSettings& settings,
                                     FileProgress& progress, ByteWriter& out) {
+    // Room for a typical drawing at once: pages reserved but never written are not taken, so
+    // the guess may be generous.
+    constexpr std::size_t FixedSections = 16 * 1024;
+    constexpr std::size_t BytesPerElement = 256;
+    out.Reserve(out.Size() + FixedSections +
+                static_cast<std::size_t>(database.GetUserArea().GetSize()) +
+                BytesPerElement * static_cast<std::size_t>(database.GetCount()));
     const std::size_t start = out.Size();
     WriteHeader(settings, out);
     WriteLineTypes(settings, out);
