@@ -5,6 +5,7 @@
 #include "formats/CDrawFile.h"
 #include "formats/NativeDrawingFile.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CDrawDatabase.h"
@@ -15,7 +16,6 @@
 #include "model/CPolylineElement.h"
 #include "model/CTextElement.h"
 #include "model/CUserAreaRecord.h"
-#include "draw/CDrawSettings.h"
 
 #include "platform/bytes/ByteWriter.h"
 
@@ -70,8 +70,7 @@ BenchDrawing& Source() {
         std::vector<CPartDefElement*> parts;
         for (int p = 0; p < 10; ++p) {
             const double zero[] = {0.0};
-            auto def = std::make_unique<CPartDefElement>("PART" + std::to_string(p), 1, zero,
-                                                         zero);
+            auto def = std::make_unique<CPartDefElement>("PART" + std::to_string(p), 1, zero, zero);
             def->AddChild(std::make_unique<CLineElement>(0, 0, 10, 10));
             def->AddChild(std::make_unique<CCircleElement>(5, 5, 3));
             parts.push_back(def.get());
@@ -110,8 +109,7 @@ BenchDrawing& Source() {
                 break;
             default: {
                 const std::string name = "PART" + std::to_string(i % 10);
-                e = std::make_unique<CPartElement>(parts[i % 10], name, x, y,
-                                                   ElementTransform{});
+                e = std::make_unique<CPartElement>(parts[i % 10], name, x, y, ElementTransform{});
                 break;
             }
             }
@@ -203,7 +201,8 @@ void BM_LoadFile(benchmark::State& state) {
     const std::vector<std::uint8_t>& bytes = SourceBytes();
     const std::string path = TempPath();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     double peak = 0;
     for (auto _ : state) {
         PeakMeter meter;

@@ -34,7 +34,8 @@ std::optional<std::uintmax_t> ReadHead(const std::string& fileName, std::size_t 
     }
     std::ifstream file(path, std::ios::binary);
     head.assign(std::min<std::uintmax_t>(count, size), 0);
-    if (!file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) {
+    if (!file.read(reinterpret_cast<char*>(head.data()),
+                   static_cast<std::streamsize>(head.size()))) {
         return std::nullopt;
     }
     return size;
@@ -77,8 +78,8 @@ DrawLoadResult CDrawFile::LoadDrawing(const std::string& fileName) {
     return ReadNativeDrawing(data, m_database, m_settings, progress);
 }
 
-bool CDrawFile::GetFileVersion(const std::string& fileName, std::int16_t& nVer,
-                               std::int16_t& nRev, std::int16_t& nMRev) {
+bool CDrawFile::GetFileVersion(const std::string& fileName, std::int16_t& nVer, std::int16_t& nRev,
+                               std::int16_t& nMRev) {
     std::vector<std::uint8_t> head;
     const std::optional<std::uintmax_t> size = ReadHead(fileName, DrawFileHeaderSize, head);
     if (!size) {

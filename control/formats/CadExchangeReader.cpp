@@ -235,8 +235,7 @@ private:
                 d = body.ReadF64();
             }
             if (body.Ok()) {
-                Add(std::make_unique<CEllipseArcElement>(v[0], v[1], v[2], v[3], v[4], v[5],
-                                                         v[6]));
+                Add(std::make_unique<CEllipseArcElement>(v[0], v[1], v[2], v[3], v[4], v[5], v[6]));
             }
             break;
         }
@@ -344,8 +343,7 @@ private:
         const double y2 = body.ReadF64();
         const std::int32_t count = body.ReadI32();
         const std::int32_t offset = body.ReadI32();
-        if (!body.Ok() || count <= 0 || offset <= 0 ||
-            !body.Has(static_cast<std::size_t>(count))) {
+        if (!body.Ok() || count <= 0 || offset <= 0 || !body.Has(static_cast<std::size_t>(count))) {
             return; // no picture, or more than the record holds
         }
         Add(std::make_unique<CBitmapElement>(1, GeomPoint{x1, y1}, GeomPoint{x2, y1},

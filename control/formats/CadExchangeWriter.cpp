@@ -221,8 +221,7 @@ private:
         RecordHeader h;
         h.m_Layer = LayerByte(e.GetLayer());
         const std::uint8_t type = e.GetType();
-        if (type != ElementType::Text && type != ElementType::String &&
-            type != ElementType::Part) {
+        if (type != ElementType::Text && type != ElementType::String && type != ElementType::Part) {
             const int color = e.GetColor() & 0x7F;
             if (color > 31 || e.GetLineType() > 31) {
                 return;
@@ -412,9 +411,8 @@ private:
         ByteWriter start;
         start.WriteBytes("TXTSTART", 8);
         for (double v : {height, ratio, static_cast<double>(style.m_Pitch), 1.0,
-                         static_cast<double>(style.m_LinePitch),
-                         static_cast<double>(style.m_Angle), slant,
-                         leader ? static_cast<double>(leader->m_ArrowSize) : 0.0}) {
+                         static_cast<double>(style.m_LinePitch), static_cast<double>(style.m_Angle),
+                         slant, leader ? static_cast<double>(leader->m_ArrowSize) : 0.0}) {
             start.WriteF64(v);
         }
         start.WriteI16(leader ? ColorCode(leader->m_ArrowColor & 0x7F) : ColorCode(0));
@@ -438,10 +436,9 @@ private:
         h.m_Extension = ExtensionValue(1);
         ByteWriter body;
         Point(body, x, y);
-        for (double v : {height, ratio, static_cast<double>(style.m_Pitch),
-                         static_cast<double>(style.m_Width),
-                         static_cast<double>(style.m_LinePitch),
-                         static_cast<double>(style.m_Angle), slant}) {
+        for (double v :
+             {height, ratio, static_cast<double>(style.m_Pitch), static_cast<double>(style.m_Width),
+              static_cast<double>(style.m_LinePitch), static_cast<double>(style.m_Angle), slant}) {
             body.WriteF64(v);
         }
         WriteField(body, font, 32);
@@ -637,8 +634,9 @@ bool WriteCadExchange(const CDrawDatabase& database, const CDrawSettings& settin
         ByteWriter window;
         WriteWindow(window, {0.0, 0.0, 595.0, 420.0});
         for (std::size_t k = 16; k < window.Size(); k += 2) {
-            out.PatchU16(start + WindowOffset + k,
-                         static_cast<std::uint16_t>(window.Bytes()[k] | window.Bytes()[k + 1] << 8));
+            out.PatchU16(
+                start + WindowOffset + k,
+                static_cast<std::uint16_t>(window.Bytes()[k] | window.Bytes()[k + 1] << 8));
         }
     }
     return out.Ok();

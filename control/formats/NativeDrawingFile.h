@@ -38,4 +38,4 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
 // The version of a drawing file of `fileSize` bytes from its first bytes `head`; none for a
 // file of 100 bytes or less or a tag of no version.
 std::optional<NativeVersionInfo> ReadDrawingFileVersion(std::span<const std::uint8_t> head,
-                                                         std::uintmax_t fileSize);
+                                                        std::uintmax_t fileSize);

@@ -351,7 +351,7 @@ void FinishLoad(CDrawDatabase& db, std::int32_t firstNew, const GroupMerge& grou
 } // namespace
 
 std::optional<NativeVersionInfo> ReadDrawingFileVersion(std::span<const std::uint8_t> head,
-                                                         std::uintmax_t fileSize) {
+                                                        std::uintmax_t fileSize) {
     if (fileSize <= DrawFileHeaderSize || head.size() < NativeTagSize) {
         return std::nullopt;
     }

@@ -177,8 +177,8 @@ NativeSaveStatus WriteNativeDrawing(const CDrawDatabase& database, const CDrawSe
         } else {
             ++written;
         }
-        if (progress.Report(FileProgress::Percent(static_cast<std::int64_t>(position) + 1,
-                                                  total))) {
+        if (progress.Report(
+                FileProgress::Percent(static_cast<std::int64_t>(position) + 1, total))) {
             return NativeSaveStatus::Cancelled;
         }
     }

@@ -75,9 +75,8 @@ std::int16_t FileProgress::Percent(std::int64_t done, std::int64_t total) {
     if (total <= 0) {
         return 0;
     }
-    const double percent = std::floor(static_cast<double>(done) * 100.0 /
-                                          static_cast<double>(total) +
-                                      0.5);
+    const double percent =
+        std::floor(static_cast<double>(done) * 100.0 / static_cast<double>(total) + 0.5);
     return static_cast<std::int16_t>(std::clamp(percent, -32768.0, 32767.0));
 }
 

@@ -19,7 +19,8 @@
 namespace {
 
 // Calls `visit` with the part name of every direct child instance of the definition.
-template <typename Visit> void ForEachInstanceName(const CPartDefElement& definition, Visit&& visit) {
+template <typename Visit>
+void ForEachInstanceName(const CPartDefElement& definition, Visit&& visit) {
     for (int i = 0; i < definition.GetChildCount(); ++i) {
         CDrawElement* child = nullptr;
         definition.GetChild(i, &child);
@@ -30,8 +31,7 @@ template <typename Visit> void ForEachInstanceName(const CPartDefElement& defini
 }
 
 // Replaces every live instance of `old` by a copy that uses `replacement`.
-void ReplaceInstances(CDrawDatabase& db, const CPartDefElement* old,
-                      CPartDefElement* replacement) {
+void ReplaceInstances(CDrawDatabase& db, const CPartDefElement* old, CPartDefElement* replacement) {
     std::vector<std::int32_t> instances;
     for (std::int32_t i = 0; i < db.GetCount(); ++i) {
         const CDrawElement* element = db.GetElementAt(ElementIndex{i});
@@ -89,8 +89,7 @@ std::vector<const CPartDefElement*> CollectPartFileDefinitions(const CDrawDataba
         for (std::size_t k = passStart; k < passEnd; ++k) {
             bool missing = false;
             ForEachInstanceName(*list[k], [&](const std::string& used) {
-                if (missing ||
-                    std::any_of(list.begin(), list.end(), [&](const CPartDefElement* d) {
+                if (missing || std::any_of(list.begin(), list.end(), [&](const CPartDefElement* d) {
                         return PartNamesEqualNoCase(d->GetName(), used);
                     })) {
                     return;

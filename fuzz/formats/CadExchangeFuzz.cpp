@@ -2,8 +2,8 @@
 // what was read must draw and write out again.
 #include "formats/CCadExchangeFile.h"
 
-#include "model/CDrawDatabase.h"
 #include "draw/CDrawSettings.h"
+#include "model/CDrawDatabase.h"
 
 #include "platform/bytes/ByteWriter.h"
 #include "platform/gdi/RecordingDeviceContext.h"

@@ -3,8 +3,8 @@
 // reads back.
 #include "formats/NativeDrawingFile.h"
 
-#include "model/CDrawDatabase.h"
 #include "draw/CDrawSettings.h"
+#include "model/CDrawDatabase.h"
 
 #include "platform/bytes/ByteWriter.h"
 #include "platform/gdi/RecordingDeviceContext.h"

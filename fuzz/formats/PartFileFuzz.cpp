@@ -3,10 +3,10 @@
 // definitions that use each other), and what was read must save again.
 #include "formats/NativePartFile.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
 #include "model/CPartDefElement.h"
-#include "draw/CDrawSettings.h"
 
 #include "platform/bytes/ByteWriter.h"
 #include "platform/gdi/RecordingDeviceContext.h"

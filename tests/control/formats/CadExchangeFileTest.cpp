@@ -98,12 +98,12 @@ TEST(CadExchangeTables, PaperCodesScaleTextsAndFontNames) {
         std::int16_t code;
     };
     const Case cases[] = {
-        {1, 420, 297, 13},     {1, 297, 420, 113},  {0.01, 42000, 29700, 13},
-        {1, 1189, 841, 10},    {1, 1456, 1030, 20}, {1, 1300, 900, 10}, // 2200: A0 nearer
-        {1, 1400, 860, 20},                                             // 2260 tie: B0
-        {1, 1500, 1017, 0},                                             // 2517: too big
-        {1, 1500, 1016, 20},   {1, 257, 182, 25},   {1, 300, 128, 25}, // below 429
-        {1, 364, 257, 24},     {1, 250, 210, 25},                      // 460 nearer to 439
+        {1, 420, 297, 13},   {1, 297, 420, 113},  {0.01, 42000, 29700, 13},
+        {1, 1189, 841, 10},  {1, 1456, 1030, 20}, {1, 1300, 900, 10}, // 2200: A0 nearer
+        {1, 1400, 860, 20},                                           // 2260 tie: B0
+        {1, 1500, 1017, 0},                                           // 2517: too big
+        {1, 1500, 1016, 20}, {1, 257, 182, 25},   {1, 300, 128, 25},  // below 429
+        {1, 364, 257, 24},   {1, 250, 210, 25},                       // 460 nearer to 439
         {2, 210, 148.5, 13},
     };
     for (const Case& c : cases) {
@@ -159,7 +159,8 @@ TEST(CadExchangeWriter, FixedBlocksLayersAndPolylinePieces) {
     const auto layer = [&](int i) {
         return file.data() + cadfile::LayerRecordsOffset + cadfile::LayerRecordSize * i;
     };
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(layer(0))), d.m_Settings.m_Layers[0].m_Name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(layer(0))),
+              d.m_Settings.m_Layers[0].m_Name);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(layer(3))), "Layer_004");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(layer(1))), "walls");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(layer(4))), "Layer_005");
@@ -243,8 +244,8 @@ TEST(CadExchangeFile, ADrawingRoundTrips) {
     // A dimension goes as its children; a hidden element not at all.
     const double dimBase[] = {0, 0, 10, 0, 0, 0, 0, 0};
     const double dx[] = {5}, dy[] = {20};
-    auto dimension = std::make_unique<CDimensionElement>(1, dimBase, 1, dx, dy, 0, nullptr,
-                                                         nullptr, "", 1, 0);
+    auto dimension =
+        std::make_unique<CDimensionElement>(1, dimBase, 1, dx, dy, 0, nullptr, nullptr, "", 1, 0);
     const int dimensionChildren = dimension->GetChildCount();
     d.m_Db.AddElement(std::move(dimension));
     auto hidden = std::make_unique<CLineElement>(0, 0, 1, 1);
@@ -278,11 +279,10 @@ TEST(CadExchangeFile, ADrawingRoundTrips) {
     EXPECT_EQ(lines[0]->GetLayer(), 6);
     EXPECT_EQ(Elements(r.m_Db, ElementType::Point).size(), 1u);
     double cx, cy, radius, a1, a2;
-    static_cast<CCircleElement*>(Elements(r.m_Db, ElementType::Circle)[0])->GetData(cx, cy,
-                                                                                    radius);
+    static_cast<CCircleElement*>(Elements(r.m_Db, ElementType::Circle)[0])->GetData(cx, cy, radius);
     EXPECT_EQ((std::array{cx, cy, radius}), (std::array{5.0, 6.0, 7.0}));
-    static_cast<CArcElement*>(Elements(r.m_Db, ElementType::Arc)[0])->GetData(cx, cy, radius, a1,
-                                                                              a2);
+    static_cast<CArcElement*>(Elements(r.m_Db, ElementType::Arc)[0])
+        ->GetData(cx, cy, radius, a1, a2);
     EXPECT_NEAR(cx, 0, 1e-9);
     EXPECT_NEAR(radius, 10, 1e-9);
     EXPECT_NEAR(a1, 30 * Deg, 1e-9);
@@ -434,7 +434,7 @@ TEST(CadExchangeReader, OddValuesFromOtherProgramsAreCheckedBeforeUse) {
     file.Record(cadfile::KindPartEnd, ByteWriter{});
     file.Record(cadfile::KindPartRef, PartBody("nowhere", false));
     file.Record(cadfile::KindLine, Doubles({0, 0, 1, 1}), 0, 40); // layer byte 0, colour 40
-    file.Record(cadfile::KindArc, Doubles({0, 0, 1, 1, 2, 2}));  // collinear: no arc
+    file.Record(cadfile::KindArc, Doubles({0, 0, 1, 1, 2, 2}));   // collinear: no arc
     file.Record(cadfile::KindTextStart, Doubles({1, 2, 3}));
     file.Record(cadfile::KindTextBody, TextBody(5000, 3000)); // length beyond 1023
     file.Record(cadfile::KindTextBody, TextBody(60000, 5));   // length beyond the body
@@ -506,8 +506,8 @@ TEST(CadExchangeReader, EveryCutOfAFileIsReadWithinItsBounds) {
         SCOPED_TRACE(cut);
         Drawing r;
         r.m_Settings.m_Scale = 3;
-        const bool read = cadfile::ReadCadExchange(std::span(whole).first(cut), r.m_Db,
-                                                   r.m_Settings);
+        const bool read =
+            cadfile::ReadCadExchange(std::span(whole).first(cut), r.m_Db, r.m_Settings);
         if (cut < cadfile::LayerRecordsOffset + cadfile::LayerRecordSize) {
             EXPECT_FALSE(read);
             EXPECT_EQ(r.m_Settings.m_Scale, 3);

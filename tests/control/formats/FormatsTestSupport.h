@@ -2,9 +2,9 @@
 // a control that answers progress events, and element records written to bytes.
 #pragma once
 
+#include "draw/CDrawSettings.h"
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
-#include "draw/CDrawSettings.h"
 
 #include "platform/bytes/ByteWriter.h"
 
@@ -49,7 +49,8 @@ inline Bytes ReadFileBytes(const std::string& path) {
 
 inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // A control that records the progress events and cancels at a chosen percentage.

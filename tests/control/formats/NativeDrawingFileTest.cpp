@@ -1,11 +1,11 @@
 // The native drawing file: a drawing of every kind survives a save and a load whole and in draw
 // order, files of older versions load by their own rules, broken and cut files fail cleanly
 // without losing what was read, and a save never harms the previous file.
-#include "formats/CDrawFile.h"
 #include "formats/NativeDrawingFile.h"
+#include "formats/CDrawFile.h"
 
-#include "FormatsTestSupport.h"
 #include "../model/ImageTestSupport.h"
+#include "FormatsTestSupport.h"
 
 #include "model/CArcElement.h"
 #include "model/CBezierElement.h"
@@ -138,27 +138,24 @@ void FillDrawing(CDrawDatabase& db) {
     const double base[] = {0, 0, 10, 0, 0, 0, 0, 0};
     const double dx[] = {5};
     const double dy[] = {20};
-    Add(db, std::make_unique<CDimensionElement>(1, base, 1, dx, dy, 0, nullptr, nullptr, "", 1,
-                                                0));
+    Add(db, std::make_unique<CDimensionElement>(1, base, 1, dx, dy, 0, nullptr, nullptr, "", 1, 0));
     Add(db, std::make_unique<CTextElement>(3, 4, nullptr, "\x95\x94\x89\xae text"));
     const double sx[] = {40};
     const double sy[] = {40};
-    SetUserText(*Add(db, std::make_unique<CStringElement>(1, sx, sy, "room\r\n12.5", 1)),
-                "string");
+    SetUserText(*Add(db, std::make_unique<CStringElement>(1, sx, sy, "room\r\n12.5", 1)), "string");
     ElementTransform turned;
     GeomMakeTransform({0, 0}, 0.5, 2, 2, 0, {100, 100}, &turned);
     CPartElement* instance =
         Add(db, std::make_unique<CPartElement>(outerDef, "OUTER", 100, 100, turned));
     SetUserText(*instance, "instance");
     const imagetest::Bytes bmp = imagetest::MakeBmp(imagetest::BmpShape{24, 4, 2, 0});
-    Add(db, std::make_unique<CBitmapElement>(1, GeomPoint{10, 10}, GeomPoint{30, 10},
-                                             GeomPoint{30, 20},
-                                             static_cast<std::int32_t>(bmp.size() - 14), 40,
-                                             bmp.data() + 14));
+    Add(db, std::make_unique<CBitmapElement>(
+                1, GeomPoint{10, 10}, GeomPoint{30, 10}, GeomPoint{30, 20},
+                static_cast<std::int32_t>(bmp.size() - 14), 40, bmp.data() + 14));
     const std::vector<GeomPoint> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
-    auto edge = std::make_unique<CPolylineElement>(
-        5, std::array{0.0, 100.0, 100.0, 0.0, 0.0}.data(),
-        std::array{0.0, 0.0, 100.0, 100.0, 0.0}.data());
+    auto edge =
+        std::make_unique<CPolylineElement>(5, std::array{0.0, 100.0, 100.0, 0.0, 0.0}.data(),
+                                           std::array{0.0, 0.0, 100.0, 100.0, 0.0}.data());
     const CDrawElement* boundary[] = {edge.get()};
     const HatchLineFamily families[] = {{-1, 0, 0.7, 0, 0, 0, 10}};
     Add(db, std::make_unique<CHatchElement>(boundary, families, GeomPoint{0, 0}));
@@ -458,8 +455,7 @@ TEST_F(NativeDrawingTest, FileVersionComesFromTheTagOfAFileLongerThanItsHeader) 
     EXPECT_FALSE(job.GetFileVersion(path, ver, rev, mrev));
     EXPECT_FALSE(job.GetFileVersion(m_folder.File("missing.qdx"), ver, rev, mrev));
     EXPECT_EQ(job.LoadDrawing(path).m_Status, DrawLoadStatus::UnknownTag);
-    EXPECT_EQ(job.LoadDrawing(m_folder.File("missing.qdx")).m_Status,
-              DrawLoadStatus::CannotRead);
+    EXPECT_EQ(job.LoadDrawing(m_folder.File("missing.qdx")).m_Status, DrawLoadStatus::CannotRead);
 }
 
 // ---- Hand-made files of older versions ----

@@ -1,8 +1,8 @@
 // The native part file: a part is written with the parts it uses in breadth-first order, a load
 // adds them in the order of their use and links every instance, a reload replaces definitions
 // and re-points every instance, and broken or cut files change nothing.
-#include "formats/CDrawFile.h"
 #include "formats/NativePartFile.h"
+#include "formats/CDrawFile.h"
 
 #include "FormatsTestSupport.h"
 
@@ -26,8 +26,8 @@ CPartDefElement* AddDef(CDrawDatabase& db, const std::string& name,
     auto def = std::make_unique<CPartDefElement>(name, 1, zero, zero);
     def->AddChild(std::make_unique<CLineElement>(0, 0, 10, static_cast<double>(name.size())));
     for (const std::string& used : uses) {
-        def->AddChild(std::make_unique<CPartElement>(db.FindPartDef(used), used, 1, 2,
-                                                     ElementTransform{}));
+        def->AddChild(
+            std::make_unique<CPartElement>(db.FindPartDef(used), used, 1, 2, ElementTransform{}));
     }
     CPartDefElement* raw = def.get();
     db.AddElement(std::move(def));
@@ -36,8 +36,8 @@ CPartDefElement* AddDef(CDrawDatabase& db, const std::string& name,
 }
 
 CPartElement* AddInstance(CDrawDatabase& db, const std::string& name, double x) {
-    auto part = std::make_unique<CPartElement>(db.FindPartDef(name), name, x, 0,
-                                               ElementTransform{});
+    auto part =
+        std::make_unique<CPartElement>(db.FindPartDef(name), name, x, 0, ElementTransform{});
     CPartElement* raw = part.get();
     db.AddElement(std::move(part));
     return raw;
@@ -106,8 +106,7 @@ TEST_F(PartFileTest, ADeletedDefinitionIsStillWrittenAndMissingOnesWriteNothing)
               NativeSaveStatus::PartNotFound);
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("none.prt")));
     AddDef(d.m_Db, "D", {"GONE"});
-    EXPECT_EQ(job.SavePartFile("D", m_folder.File("d.prt")),
-              NativeSaveStatus::ReferenceNotFound);
+    EXPECT_EQ(job.SavePartFile("D", m_folder.File("d.prt")), NativeSaveStatus::ReferenceNotFound);
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("d.prt")));
 }
 
