@@ -8,6 +8,7 @@
 #include "model/CDrawDatabase.h"
 
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 
 #include "platform/bytes/ByteWriter.h"
 #include "platform/files/AtomicFile.h"
@@ -117,7 +118,8 @@ PartLoadStatus CDrawFile::LoadPartFile(const std::string& fileName, bool reload)
     }
     const std::string title = std::filesystem::path(fileName).filename().string();
     DrawSettingsScope current(&m_settings);
-    DrawLockScope locked(m_settings);
+    // Elements are not drawn one by one while they are added: the caller redraws once.
+    DrawStateOverride<std::int32_t> locked(m_settings.m_DrawLock, 1);
     return ReadNativePartFile(data, m_database, PartNameFromFileTitle(title), reload);
 }
 

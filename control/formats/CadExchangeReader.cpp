@@ -22,6 +22,7 @@
 #include "model/CStringElement.h"
 
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomPrimitives.h"
@@ -65,13 +66,6 @@ std::string NameWithExtension(std::string name, const std::uint8_t* header) {
     return name;
 }
 
-struct SavedAttributes {
-    std::int16_t m_Color;
-    std::int16_t m_LineType;
-    std::int16_t m_Width;
-    float m_Factor;
-};
-
 class Reader {
 public:
     Reader(CDrawDatabase& db, CDrawSettings& s) : m_db(db), m_s(s) {}
@@ -99,8 +93,11 @@ public:
             const std::int16_t width = h.ReadI16();
             const std::int16_t factor = h.ReadI16();
 
-            const SavedAttributes saved{m_s.m_LineColor, m_s.m_LineType, m_s.m_LineWidth,
-                                        m_s.m_LineFactor};
+            // The attributes of the record for its element only; the layer stays as set.
+            DrawStateOverride<std::int16_t> keepColor(m_s.m_LineColor);
+            DrawStateOverride<std::int16_t> keepLineType(m_s.m_LineType);
+            DrawStateOverride<std::int16_t> keepWidth(m_s.m_LineWidth);
+            DrawStateOverride<float> keepFactor(m_s.m_LineFactor);
             // A code outside the tables keeps the current attribute.
             if (color >= 0 && color < 16) {
                 m_s.m_LineColor = m_s.m_CadImportColor[color];
@@ -112,10 +109,6 @@ public:
             m_s.m_LineFactor = static_cast<float>(factor * 0.1);
             m_s.m_CurrentLayer = static_cast<std::int16_t>(static_cast<std::uint8_t>(layer - 1));
             Record(kind, header, body);
-            m_s.m_LineColor = saved.m_Color;
-            m_s.m_LineType = saved.m_LineType;
-            m_s.m_LineWidth = saved.m_Width;
-            m_s.m_LineFactor = saved.m_Factor;
         }
     }
 
@@ -374,8 +367,9 @@ bool ReadCadExchange(std::span<const std::uint8_t> data, CDrawDatabase& database
     }
 
     DrawSettingsScope current(&settings);
-    DrawLockScope locked(settings);
-    const std::int16_t currentLayer = settings.m_CurrentLayer;
+    // Elements are not drawn one by one while they are added: the caller redraws once.
+    DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
+    DrawStateOverride<std::int16_t> keepLayer(settings.m_CurrentLayer);
 
     in.Seek(444);
     const double scale = in.ReadF64();
@@ -420,7 +414,6 @@ bool ReadCadExchange(std::span<const std::uint8_t> data, CDrawDatabase& database
         reader.Records(in);
     }
     reader.LinkReferences();
-    settings.m_CurrentLayer = currentLayer;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "model/ElementFactory.h"
 
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
@@ -432,7 +433,8 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
     st.reset();
 
     DrawSettingsScope current(&settings);
-    DrawLockScope locked(settings);
+    // Elements are not drawn one by one while they are added: the caller redraws once.
+    DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
     FileVersionScope layout(context.m_Version);
     GroupMerge groups(database);
     const std::int32_t firstNew = database.GetCount();

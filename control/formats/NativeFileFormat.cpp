@@ -3,8 +3,6 @@
 
 #include "model/CDrawDatabase.h"
 
-#include "draw/CDrawSettings.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -88,13 +86,4 @@ bool FileProgress::Report(std::int16_t percent) {
     std::int16_t cancel = 0;
     m_control->FireOnStatusUpdate(percent, cancel);
     return cancel != 0;
-}
-
-DrawLockScope::DrawLockScope(CDrawSettings& settings)
-    : m_settings(settings), m_previous(settings.m_DrawLock) {
-    settings.m_DrawLock = 1;
-}
-
-DrawLockScope::~DrawLockScope() {
-    m_settings.m_DrawLock = m_previous;
 }

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string_view>
 
-class CDrawSettings;
 class ControlFrameServices;
 
 // The version of one file being read: 1 (the oldest) to 10 (the one written).
@@ -58,20 +57,6 @@ public:
 private:
     ControlFrameServices* m_control;
     std::int16_t m_last = -1;
-};
-
-// Keeps a drawing from being drawn element by element while a reader adds elements to it: the
-// caller redraws once when the load is over.
-class DrawLockScope {
-public:
-    explicit DrawLockScope(CDrawSettings& settings);
-    ~DrawLockScope();
-    DrawLockScope(const DrawLockScope&) = delete;
-    DrawLockScope& operator=(const DrawLockScope&) = delete;
-
-private:
-    CDrawSettings& m_settings;
-    std::int32_t m_previous;
 };
 
 // The outcome of a drawing or part-file save. Only Saved replaced the file: every other
