@@ -186,6 +186,11 @@ int CUserAreaRecord::Read(ByteReader& in) {
         return 0;
     }
     const std::size_t start = in.Position();
+    // Only a record of the user-data type is one: taking another record (a child cut short
+    // before it, say) as user data would read its bytes as a count.
+    if (in.PeekU8(start + 2) != ElementType::UserArea) {
+        return 0;
+    }
     const std::int32_t count = in.PeekI32(start + headerSize - 4);
     if (count < 0 || !in.Has(headerSize + static_cast<std::size_t>(count))) {
         return 0;

@@ -3,6 +3,7 @@
 
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -12,6 +13,14 @@ std::vector<std::uint8_t> ByteWriter::TakeBytes() {
     std::vector<std::uint8_t> out;
     out.swap(m_bytes);
     return out;
+}
+
+void ByteWriter::Reserve(std::size_t n) {
+    try {
+        m_bytes.reserve(std::min(n, m_limit));
+    } catch (const std::exception&) {
+        // Writing still works, growing the storage as it goes.
+    }
 }
 
 bool ByteWriter::Append(const void* data, std::size_t n) {

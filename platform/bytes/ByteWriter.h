@@ -33,6 +33,9 @@ public:
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     std::span<const std::uint8_t> View() const { return m_bytes; }
     std::vector<std::uint8_t> TakeBytes();
+    // Makes room for `n` bytes in all before they are written, so that a large output is not
+    // copied each time it outgrows its storage; without the memory nothing changes.
+    void Reserve(std::size_t n);
 
     bool WriteU8(std::uint8_t v);
     bool WriteI8(std::int8_t v) { return WriteU8(static_cast<std::uint8_t>(v)); }
