@@ -2,10 +2,10 @@
 // the families read must lay their lines over an area within the generation budgets. The
 // pattern "Fuzz" and the first section of the file are read, each laid over a square with a
 // square hole (a ring reaching the hole through a narrow slit).
+#include "draw/CDrawSettings.h"
 #include "formats/HatchPatternFile.h"
 #include "model/CCompositeElement.h"
 #include "model/HatchPattern.h"
-#include "draw/CDrawSettings.h"
 
 #include "geometry/CGeomRegion.h"
 #include "platform/ini/ProfileFile.h"
@@ -25,9 +25,8 @@ public:
 
 const CGeomRegion& SquareWithHole() {
     static const CGeomRegion region = [] {
-        const GeomPoint ring[] = {{0, 0},   {100, 0},  {100, 100}, {0, 100},
-                                  {0, 51},  {30, 51},  {30, 70},   {70, 70},
-                                  {70, 30}, {30, 30},  {30, 49},   {0, 49}};
+        const GeomPoint ring[] = {{0, 0},   {100, 0}, {100, 100}, {0, 100}, {0, 51},  {30, 51},
+                                  {30, 70}, {70, 70}, {70, 30},   {30, 30}, {30, 49}, {0, 49}};
         CGeomRegion r;
         if (!r.SetPolygon(static_cast<int>(std::size(ring)), ring))
             std::abort();

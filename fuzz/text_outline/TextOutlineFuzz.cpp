@@ -5,8 +5,8 @@
 //
 // Input: byte 0 holds the flags (bit 0 vertical writing, bit 1 italic), bytes 1 to 4 the
 // font's descent (int32, little-endian), the rest the outline records.
-#include "model/CTextElement.h"
 #include "draw/CDrawSettings.h"
+#include "model/CTextElement.h"
 
 #include "geometry/ElementTransform.h"
 #include "platform/bytes/ByteWriter.h"
@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool vertical = (data[0] & 1) != 0;
     const bool italic = (data[0] & 2) != 0;
-    const auto descent = static_cast<std::int32_t>(
-        std::uint32_t{data[1]} | std::uint32_t{data[2]} << 8 | std::uint32_t{data[3]} << 16 |
-        std::uint32_t{data[4]} << 24);
+    const auto descent =
+        static_cast<std::int32_t>(std::uint32_t{data[1]} | std::uint32_t{data[2]} << 8 |
+                                  std::uint32_t{data[3]} << 16 | std::uint32_t{data[4]} << 24);
 
     CDrawSettings settings;
     gdi::RecordingDeviceContext dc(400, 280);
