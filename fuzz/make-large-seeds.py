@@ -104,11 +104,13 @@ def hatch_pattern(name, families):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "/tmp/fuzz/large"
 
-    # Element records: the records of each corpus input repeated under its version byte.
+    # Element records: the records of each corpus input repeated under its version byte, to
+    # 256 KB (each record read is also drawn, copied and written: 1 MB takes over 10 s).
     model = corpus("model", "corpus")
     for name in ("line", "polyline", "hatch", "string", "part"):
         data = read(os.path.join(model, name))
-        write(os.path.join(out, "element"), name + "_1mb", data[:1] + repeat_to(data[1:], MB))
+        write(os.path.join(out, "element"), name + "_256k",
+              data[:1] + repeat_to(data[1:], MB // 4))
 
     # Clipboard blocks: flags, base point, the records repeated, the end byte.
     data = read(corpus("clipboard", "corpus", "shapes"))
