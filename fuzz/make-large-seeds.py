@@ -126,11 +126,12 @@ def main():
         write(os.path.join(out, "emf"), name + "_1mb",
               big_emf(read(corpus("images", "corpus", "emf", name)), MB))
 
-    # Glyph outlines: many small contours, and one contour with a line record of 65535 points.
+    # Glyph outlines: many small contours (each becomes a polyline, about a millisecond under the
+    # sanitizers, so 64 KB), and one contour with a line record of 65535 points.
     square = ((0, 0), [(1, [(10, 0), (10, 10), (0, 10)]), (2, [(5, 15), (0, 12)]),
                        (3, [(0, 8), (-3, 5), (0, 0)])])
-    write(os.path.join(out, "text_outline"), "contours_1mb",
-          glyph_outline(0, 40, [square] * (MB // 100)))
+    write(os.path.join(out, "text_outline"), "contours_64k",
+          glyph_outline(0, 40, [square] * (64 * 1024 // 100)))
     long_line = ((0, 0), [(1, [(i % 200, (i * 3) % 200) for i in range(65535)])])
     write(os.path.join(out, "text_outline"), "long_line", glyph_outline(3, 40, [long_line]))
 

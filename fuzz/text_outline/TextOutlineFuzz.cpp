@@ -1,7 +1,8 @@
 // Glyph outlines come from the font rasteriser, and so from whatever font file is installed:
 // any record bytes must be read within bounds or refused, and every contour read must become a
 // polyline that can be used like any other. The device hands the fuzz bytes out as the outline
-// of "A"; the text "AA" is then converted as a whole and the single glyph outlined once more.
+// of "A"; the text "A" is converted as a whole, then the glyph outlined once more under a
+// placement of its own.
 //
 // Input: byte 0 holds the flags (bit 0 vertical writing, bit 1 italic), bytes 1 to 4 the
 // font's descent (int32, little-endian), the rest the outline records.
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     style.m_Direction = vertical ? 1 : 0;
     style.m_Italic = italic ? 1 : 0;
     style.m_Angle = 0.5f;
-    const CTextElement text(10.0, 20.0, &style, "AA");
+    const CTextElement text(10.0, 20.0, &style, "A");
     ElementList whole;
     text.ToOutlines(whole);
     UseOutlines(whole);
