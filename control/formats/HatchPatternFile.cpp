@@ -47,6 +47,12 @@ int ReadPattern(const std::string& patternFile, const std::string& patternName,
     ini::ProfileFile profile;
     if (!profile.Load(patternFile))
         return 0;
+    return ReadPattern(profile, patternName, families);
+}
+
+int ReadPattern(const ini::ProfileFile& profile, const std::string& patternName,
+                std::vector<HatchLineFamily>& families) {
+    families.clear();
     auto value = [&](const std::string& key) {
         return cp932::TruncateBytes(profile.GetString(patternName, key), PatternValueBytes);
     };

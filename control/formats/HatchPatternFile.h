@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace ini {
+class ProfileFile;
+}
+
 // Reads the families of `patternName` (a section) from the pattern file: "PatternCount", then
 // for i = 1..n the keys "Blank<i>", "Solid<i>", "Angle<i>", "OffsetX<i>", "OffsetY<i>",
 // "PitchX<i>", "PitchY<i>". Lengths are multiplied by the current hatch scale; the angle is
@@ -19,6 +23,9 @@
 // empty) when the count or any value is missing or empty, a value is not a finite number, or the
 // count exceeds HatchPattern::MaxFamilies.
 int ReadPattern(const std::string& patternFile, const std::string& patternName,
+                std::vector<HatchLineFamily>& families);
+// The same from a pattern file already loaded.
+int ReadPattern(const ini::ProfileFile& profile, const std::string& patternName,
                 std::vector<HatchLineFamily>& families);
 
 // The pattern `patternName` of the pattern file over the area the elements bound, laid from

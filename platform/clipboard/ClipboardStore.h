@@ -36,11 +36,8 @@ public:
     // Empties the clipboard. False when it could not be opened.
     virtual bool Empty() = 0;
     // Empties the clipboard and places `picture`. False when the clipboard could not be opened
-    // (nothing changed then).
+    // (nothing changed then). Pictures only leave the control: it never reads one back.
     virtual bool PlacePicture(const MetafilePicture& picture) = 0;
-    // A copy of the picture. False, `picture` reset, when there is none or the clipboard could
-    // not be opened.
-    virtual bool ReadPicture(MetafilePicture& picture) const = 0;
 };
 
 class MemoryClipboardStore : public ClipboardStore {
@@ -76,14 +73,6 @@ public:
         Clear();
         m_picture = picture;
         m_hasPicture = true;
-        return true;
-    }
-    bool ReadPicture(MetafilePicture& picture) const override {
-        picture = MetafilePicture{};
-        if (!m_canOpen || !m_hasPicture) {
-            return false;
-        }
-        picture = m_picture;
         return true;
     }
 

@@ -1,8 +1,7 @@
 // The clipboard slots over QClipboard: one QMimeData per placement (which replaces whatever the
-// clipboard held), checked reads of our own and foreign data.
+// clipboard held), and a checked read of the block.
 #include "platform/clipboard/qt/QtClipboardStore.h"
 
-#include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
 #include "platform/gdi/EmfPlayer.h"
 #include "platform/gdi/qt/QtImageDeviceContext.h"
@@ -107,44 +106,5 @@ bool QtClipboardStore::PlacePicture(const MetafilePicture& picture) {
         data->setImageData(image);
     }
     clipboard->setMimeData(data.release());
-    return true;
-}
-
-bool QtClipboardStore::ReadPicture(MetafilePicture& picture) const {
-    picture = MetafilePicture{};
-    const QClipboard* clipboard = SystemClipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data) {
-        return false;
-    }
-    std::vector<std::uint8_t> emf;
-    gdi::EmfHeader header;
-    if (!(TakeData(*data, EmfMimeType, emf) || TakeData(*data, LegacyEmfMimeType, emf)) ||
-        !gdi::ReadEmfHeader(emf, header)) {
-        return false;
-    }
-    MetafilePicture read;
-    std::vector<std::uint8_t> size;
-    if (TakeData(*data, PictureSizeMimeType, size)) {
-        ByteReader in(size);
-        read.m_MapMode = in.ReadI32();
-        read.m_Width = in.ReadI32();
-        read.m_Height = in.ReadI32();
-        if (!in.Ok() || !in.AtEnd() || read.m_Width <= 0 || read.m_Height <= 0) {
-            return false;
-        }
-    } else {
-        // Bounds hold both edges; the difference is taken wide, as a foreign header may hold
-        // any values.
-        const std::int64_t width = std::int64_t{header.bounds.right} - header.bounds.left + 1;
-        const std::int64_t height = std::int64_t{header.bounds.bottom} - header.bounds.top + 1;
-        if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) {
-            return false;
-        }
-        read.m_Width = static_cast<std::int32_t>(width);
-        read.m_Height = static_cast<std::int32_t>(height);
-    }
-    read.m_Emf = std::move(emf);
-    picture = std::move(read);
     return true;
 }

@@ -6,9 +6,8 @@
 // as an image drawn from the metafile, so that programs that do not read metafiles can still
 // paste what was copied.
 //
-// The clipboard may hold anything another program put there: each read checks the data type
-// and the sizes before the bytes are taken, and a metafile is taken only when its header and
-// every record length check out.
+// The clipboard may hold anything another program put there: reading the block checks the data
+// type and the size before the bytes are taken.
 #pragma once
 
 #include "platform/clipboard/ClipboardStore.h"
@@ -22,9 +21,8 @@ public:
     static constexpr const char* BlockMimeType = "application/x-velmora-elements";
     // The picture's mapping mode, width and height as three little-endian 32-bit integers.
     static constexpr const char* PictureSizeMimeType = "application/x-velmora-picture-size";
-    // The registered type of enhanced metafiles, and the older name some programs still use.
+    // The registered type of enhanced metafiles.
     static constexpr const char* EmfMimeType = "image/emf";
-    static constexpr const char* LegacyEmfMimeType = "image/x-emf";
     // Data above this size are not taken from the clipboard.
     static constexpr std::size_t MaxDataBytes = std::size_t{1} << 30;
     // The longer side of the image placed beside a picture; larger pictures are scaled down.
@@ -35,7 +33,4 @@ public:
     bool ReadBlock(std::vector<std::uint8_t>& block) const override;
     bool Empty() override;
     bool PlacePicture(const MetafilePicture& picture) override;
-    // A picture placed by another program without our size record takes its size from the
-    // metafile header's bounds and mapping mode 1.
-    bool ReadPicture(MetafilePicture& picture) const override;
 };

@@ -10,6 +10,8 @@
 
 #include "draw/CDrawSettings.h"
 
+#include "platform/ini/ProfileFile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,10 +89,15 @@ TEST_F(HatchPatternFileTest, UnreadablePatternsFail) {
         int result;
     } cases[] = {{"Zero", 1},       {"Empty", 0},   {"Missing", 0},
                  {"NotANumber", 0}, {"TooMany", 0}, {"Absent", 0}};
+    ini::ProfileFile loaded;
+    ASSERT_TRUE(loaded.Load(m_file));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
         std::vector<HatchLineFamily> families(3);
         EXPECT_EQ(ReadPattern(m_file.string(), c.pattern, families), c.result);
+        EXPECT_TRUE(families.empty());
+        families.resize(3);
+        EXPECT_EQ(ReadPattern(loaded, c.pattern, families), c.result) << "from a loaded file";
         EXPECT_TRUE(families.empty());
     }
     std::vector<HatchLineFamily> families;

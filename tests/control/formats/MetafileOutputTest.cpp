@@ -234,8 +234,8 @@ TEST_F(MetafileOutputTest, ClipboardPictureReplacesTheBlockAndPlaysBack) {
 
     EXPECT_FALSE(m_clip.HasBlock());
     EXPECT_FALSE(IsClipboardAvailable(m_clip));
-    MetafilePicture picture;
-    ASSERT_TRUE(m_clip.ReadPicture(picture));
+    ASSERT_TRUE(m_clip.HasPicture());
+    const MetafilePicture& picture = m_clip.Picture();
     EXPECT_EQ(picture.m_MapMode, 1);
     EXPECT_EQ(picture.m_Width, BoxWidth);
     EXPECT_EQ(picture.m_Height, BoxHeight);

@@ -1,6 +1,6 @@
-// The clipboard over Qt: a block and a picture come back as they were placed, one replaces the
-// other, other programs get an image of the picture, and whatever else is on the clipboard
-// (foreign types, our types with bad sizes, broken metafiles) reads as not available.
+// The clipboard over Qt: a block comes back as it was placed, a picture replaces it (and the
+// block the picture), other programs get the picture as a metafile with its size and as an
+// image, and whatever else is on the clipboard reads as no block.
 #include "platform/clipboard/qt/QtClipboardStore.h"
 
 #include "platform/gdi/EmfRecorder.h"
@@ -36,29 +36,30 @@ QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
                       static_cast<qsizetype>(bytes.size()));
 }
 
-TEST(QtClipboardStore, BlockAndPictureComeBackAndReplaceEachOther) {
+TEST(QtClipboardStore, ABlockComesBackAndAPictureReplacesIt) {
     QtClipboardStore store;
     const std::vector<std::uint8_t> block = {'V', 0, 0xFF, 0x80, 1, 0, 0};
     ASSERT_TRUE(store.PlaceBlock(block));
     std::vector<std::uint8_t> readBlock;
     ASSERT_TRUE(store.ReadBlock(readBlock));
     EXPECT_EQ(readBlock, block);
-    MetafilePicture readPicture{7, 7, 7, {7}};
-    EXPECT_FALSE(store.ReadPicture(readPicture));
-    EXPECT_EQ(readPicture, MetafilePicture{});
 
     const MetafilePicture picture = LinePicture(100, 50);
     ASSERT_TRUE(store.PlacePicture(picture));
-    ASSERT_TRUE(store.ReadPicture(readPicture));
-    EXPECT_EQ(readPicture, picture);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(QtClipboardStore::EmfMimeType), Bytes(picture.m_Emf));
+    EXPECT_EQ(data->data(QtClipboardStore::PictureSizeMimeType),
+              QByteArray("\1\0\0\0\x64\0\0\0\x32\0\0\0", 12)); // mapping mode 1, 100 x 50
     EXPECT_FALSE(store.ReadBlock(readBlock));
     EXPECT_TRUE(readBlock.empty());
 
     ASSERT_TRUE(store.PlaceBlock(block));
-    EXPECT_FALSE(store.ReadPicture(readPicture));
+    data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(data->hasFormat(QtClipboardStore::EmfMimeType));
     ASSERT_TRUE(store.Empty());
     EXPECT_FALSE(store.ReadBlock(readBlock));
-    EXPECT_FALSE(store.ReadPicture(readPicture));
 }
 
 TEST(QtClipboardStore, APictureIsAlsoOfferedAsAnImage) {
@@ -83,13 +84,7 @@ TEST(QtClipboardStore, APictureIsAlsoOfferedAsAnImage) {
     }
 }
 
-TEST(QtClipboardStore, ForeignOrBrokenContentIsNotAvailable) {
-    const QByteArray emf = Bytes(LinePicture(100, 50).m_Emf);
-    QByteArray brokenEmf = emf;
-    brokenEmf[0] = 9; // not a header record
-    QByteArray shortEmf = emf.left(emf.size() - 4);
-    const QByteArray goodSize("\1\0\0\0\x64\0\0\0\x32\0\0\0", 12);
-
+TEST(QtClipboardStore, ForeignContentIsNoBlock) {
     const struct {
         const char* name;
         std::function<void(QMimeData&)> fill;
@@ -99,24 +94,9 @@ TEST(QtClipboardStore, ForeignOrBrokenContentIsNotAvailable) {
         {"empty block", [](QMimeData& d) { d.setData(QtClipboardStore::BlockMimeType, {}); }},
         {"block under another type",
          [](QMimeData& d) { d.setData("application/x-other-elements", "Velmora"); }},
-        {"broken metafile",
-         [&](QMimeData& d) { d.setData(QtClipboardStore::EmfMimeType, brokenEmf); }},
-        {"cut metafile", [&](QMimeData& d) { d.setData(QtClipboardStore::EmfMimeType, shortEmf); }},
-        {"size record too short",
-         [&](QMimeData& d) {
-             d.setData(QtClipboardStore::EmfMimeType, emf);
-             d.setData(QtClipboardStore::PictureSizeMimeType, goodSize.left(8));
-         }},
-        {"size record too long",
-         [&](QMimeData& d) {
-             d.setData(QtClipboardStore::EmfMimeType, emf);
-             d.setData(QtClipboardStore::PictureSizeMimeType, goodSize + '\0');
-         }},
-        {"size record with no width",
-         [&](QMimeData& d) {
-             d.setData(QtClipboardStore::EmfMimeType, emf);
-             d.setData(QtClipboardStore::PictureSizeMimeType,
-                       QByteArray("\1\0\0\0\0\0\0\0\x32\0\0\0", 12));
+        {"metafile",
+         [](QMimeData& d) {
+             d.setData(QtClipboardStore::EmfMimeType, Bytes(LinePicture(100, 50).m_Emf));
          }},
     };
     QtClipboardStore store;
@@ -126,20 +106,6 @@ TEST(QtClipboardStore, ForeignOrBrokenContentIsNotAvailable) {
         std::vector<std::uint8_t> block = {1, 2};
         EXPECT_FALSE(store.ReadBlock(block));
         EXPECT_TRUE(block.empty());
-        MetafilePicture picture{1, 2, 3, {4}};
-        EXPECT_FALSE(store.ReadPicture(picture));
-        EXPECT_EQ(picture, MetafilePicture{});
-    }
-}
-
-TEST(QtClipboardStore, AForeignMetafileTakesItsSizeFromItsHeader) {
-    const MetafilePicture picture = LinePicture(120, 80);
-    for (const char* type : {QtClipboardStore::EmfMimeType, QtClipboardStore::LegacyEmfMimeType}) {
-        SCOPED_TRACE(type);
-        PutForeign([&](QMimeData& d) { d.setData(type, Bytes(picture.m_Emf)); });
-        MetafilePicture read;
-        ASSERT_TRUE(QtClipboardStore().ReadPicture(read));
-        EXPECT_EQ(read, picture);
     }
 }
 
