@@ -28,10 +28,11 @@ automation::DispatchTable BuildControlDispatchTable(std::vector<std::string>* er
 
 // ---- The families ----
 void RegisterFrameMembers(MemberRegistrar<CVelmoraCtrl>& r); // frame, redraw, clipboard queries
-void RegisterDisplayMembers(MemberRegistrar<CVelmoraCtrl>& r);   // display, attribute, snap, view
-void RegisterTextMembers(MemberRegistrar<CVelmoraCtrl>& r);      // text and print properties
-void RegisterDimensionMembers(MemberRegistrar<CVelmoraCtrl>& r); // dimension properties
-void RegisterGridMembers(MemberRegistrar<CVelmoraCtrl>& r);      // grid, angle snap, drag
+// Display, attribute, snap and view; text and print; dimension; grid, angle snap and drag.
+void RegisterDisplayMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterTextMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterDimensionMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterGridMembers(MemberRegistrar<CVelmoraCtrl>& r);
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.
