@@ -8,7 +8,6 @@
 #include "automation/PropertyMembers.h"
 
 #include "draw/DrawGrid.h"
-#include "draw/ViewTransform.h"
 
 #include <cmath>
 
@@ -367,12 +366,10 @@ namespace {
 
 enum class SnapKind { Near, Edge, Cross };
 
-} // namespace
-
 // The three snapping methods: the point the database offers near (dX, dY), written out and,
 // with bMove, where the mouse pointer is put.
-static Bool SnapWith(CVelmoraCtrl& control, SnapKind kind, Bool bMove, double dX, double dY,
-                     double& dNewX, double& dNewY) {
+Bool SnapWith(CVelmoraCtrl& control, SnapKind kind, Bool bMove, double dX, double dY, double& dNewX,
+              double& dNewY) {
     CallBracket bracket(control, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;
@@ -395,6 +392,8 @@ static Bool SnapWith(CVelmoraCtrl& control, SnapKind kind, Bool bMove, double dX
     }
     return automation::True;
 }
+
+} // namespace
 
 Bool CVelmoraCtrl::SnapPoint(Bool bMove, double dX, double dY, double& dNewX, double& dNewY) {
     return SnapWith(*this, SnapKind::Near, bMove, dX, dY, dNewX, dNewY);

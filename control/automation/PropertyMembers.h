@@ -57,10 +57,6 @@ QString FromCp932(const std::string& text);
 // leaves the field unchanged.
 void StoreText(CVelmoraCtrl& control, std::string& field, const QString& text, std::size_t room);
 
-} // namespace propmembers
-
-namespace propmembers {
-
 // As Store, inside a call bracket that takes no device context (the refusal while printing
 // comes from the bracket).
 template <class F, class V>
