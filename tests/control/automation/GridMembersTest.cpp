@@ -1,7 +1,10 @@
 // The grid, angle-snap and drag methods.
 #include "ControlTestSupport.h"
 
+#include "draw/ViewTransform.h"
 #include "model/CLineElement.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +102,29 @@ TEST_F(GridMembers, ScalesAndPrinting) {
     automation::Bool snap = 0;
     EXPECT_EQ(c.GetAngleMode(snap), automation::False);
     c.Settings().m_OutputMode = 0;
+}
+
+TEST_F(GridMembers, GridIsDrawnRecolouredAndErasedOnTheScreen) {
+    controltest::FakeSite site;
+    c.AttachWindow(&site);
+    c.OnSize(100, 100);
+    c.SetViewArea(0, 0, 100, 100);
+    c.SetGridArea(0, 0, 100, 100, 10, 10, 0, 0);
+    const QImage* screen = c.ScreenImage();
+    ASSERT_NE(screen, nullptr);
+    gdi::Point p;
+    ASSERT_EQ(WorldToDevicePoint(c.Settings(), 50, 50, p), 1);
+    auto pixel = [&] { return screen->pixel(p.x, p.y) & 0xFFFFFF; };
+    auto rgb = [&](int index) {
+        const gdi::ColorRef c2 = c.Settings().PaletteColor(index);
+        return static_cast<unsigned>(gdi::GetRValue(c2) << 16 | gdi::GetGValue(c2) << 8 |
+                                     gdi::GetBValue(c2));
+    };
+    c.SetGridMode(automation::True, automation::False);
+    EXPECT_EQ(pixel(), rgb(c.GetGridColor()));
+    c.SetGridColor(9);
+    EXPECT_EQ(pixel(), rgb(9));
+    c.SetGridMode(automation::False, automation::False);
+    EXPECT_EQ(pixel(), rgb(c.GetBackColor())); // erased in the background colour
+    c.DestroyWindow();
 }
