@@ -455,6 +455,7 @@ public:
     CDrawDatabase& Database() { return m_Db; }
     CViewMarks& Marks() { return m_Marks; }
     CDrawSettings& Settings() { return m_Settings; }
+    const CDrawSettings& Settings() const { return m_Settings; }
     CRubberBand& Rubber() { return m_Rubber; }
     CCadCursor& Cursor() { return m_Cursor; }
     CElementDrag& Drag() { return m_Drag; }

@@ -156,6 +156,17 @@ template <class T> struct Param<T*> {
     }
 };
 
+// A read-only reference is passed like a value.
+template <class T> struct Param<const T&> : Param<T> {
+    static const T& Pass(T& h) { return h; }
+};
+
+// A read-only array: loaded like a writable one, never written back.
+template <class T> struct Param<const T*> : Param<T*> {
+    static const T* Pass(std::vector<T>& h) { return h.data(); }
+    static void Store(Variant&, const std::vector<T>&) {}
+};
+
 template <class F> struct MemberFunction;
 
 template <class C, class R, class... A> struct MemberFunction<R (C::*)(A...)> {

@@ -89,8 +89,8 @@ void VelmoraWidget::Attach() {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The size comes with the first resize event, before the window is first shown.
     m_Control->AttachWindow(this);
-    m_Control->OnSize(width(), height());
 }
 
 std::uint32_t VelmoraWidget::MouseFlagsOf(Qt::MouseButtons buttons,

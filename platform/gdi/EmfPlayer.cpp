@@ -110,12 +110,24 @@ std::int32_t Round(double v) {
     return static_cast<std::int32_t>(std::lround(v));
 }
 
-Region UnionOf(const std::vector<Rect>& rects, std::size_t from, std::size_t to) {
+// Combines pieces[from, to) with an operation that is associative and commutative (Or, Xor) as
+// a balanced tree, so that the depth grows with the logarithm of the count.
+Region Balanced(const std::vector<Region>& pieces, std::size_t from, std::size_t to,
+                RegionOp op) {
     if (to - from == 1) {
-        return Region::FromRect(rects[from]);
+        return pieces[from];
     }
     const std::size_t mid = from + (to - from) / 2;
-    return Region::Combine(UnionOf(rects, from, mid), UnionOf(rects, mid, to), RegionOp::Or);
+    return Region::Combine(Balanced(pieces, from, mid, op), Balanced(pieces, mid, to, op), op);
+}
+
+Region UnionOf(const std::vector<Rect>& rects, std::size_t from, std::size_t to) {
+    std::vector<Region> pieces;
+    pieces.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) {
+        pieces.push_back(Region::FromRect(rects[i]));
+    }
+    return Balanced(pieces, 0, pieces.size(), RegionOp::Or);
 }
 
 Region RegionOfRects(const std::vector<Rect>& rects) {
@@ -388,6 +400,10 @@ private:
         if (mode == kRgnCopy) {
             m_clip = region;
         } else if (mode >= kRgnAnd && mode < kRgnCopy) {
+            if (m_clip && m_clip->Depth() >= Region::MaxDepth) {
+                // The region cannot nest deeper (see Region): the clip stays as it is.
+                return;
+            }
             m_clip =
                 Region::Combine(m_clip ? *m_clip : everything, region, static_cast<RegionOp>(mode));
         } else {
@@ -513,19 +529,15 @@ private:
         }
     }
     Region PathRegion() const {
-        Region region;
-        bool first = true;
         const RegionOp op =
             m_dc.GetPolyFillMode() == PolyFillMode::Winding ? RegionOp::Or : RegionOp::Xor;
+        std::vector<Region> pieces;
         for (const Figure& f : m_path) {
-            if (f.points.size() < 3) {
-                continue;
+            if (f.points.size() >= 3) {
+                pieces.push_back(Region::FromPolygon(f.points, m_dc.GetPolyFillMode()));
             }
-            const Region piece = Region::FromPolygon(f.points, m_dc.GetPolyFillMode());
-            region = first ? piece : Region::Combine(region, piece, op);
-            first = false;
         }
-        return region;
+        return pieces.empty() ? Region() : Balanced(pieces, 0, pieces.size(), op);
     }
     void StrokePath() {
         for (const Figure& f : m_path) {

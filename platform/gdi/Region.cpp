@@ -12,6 +12,7 @@ struct Region::Node {
     std::vector<Point> points;
     PolyFillMode fillMode = PolyFillMode::Alternate;
     RegionOp op = RegionOp::Or;
+    int depth = 1;
     Region left;
     Region right;
 };
@@ -41,7 +42,27 @@ Region Region::FromPolygon(std::span<const Point> points, PolyFillMode mode) {
     return Region(std::move(node));
 }
 
+namespace {
+
+Region IntersectRects(const gdi::Rect& a, const gdi::Rect& b) {
+    return Region::FromRect(gdi::Rect{std::max(a.left, b.left), std::max(a.top, b.top),
+                                      std::min(a.right, b.right), std::min(a.bottom, b.bottom)});
+}
+
+} // namespace
+
 Region Region::Combine(const Region& a, const Region& b, RegionOp op) {
+    if (op == RegionOp::And && b.GetKind() == Kind::Rect) {
+        // Clipping to one rectangle after another (the commonest clip of all) stays one
+        // rectangle, or one rectangle under the rest of the tree.
+        if (a.GetKind() == Kind::Rect) {
+            return IntersectRects(a.GetRect(), b.GetRect());
+        }
+        if (a.GetKind() == Kind::Combined && a.GetOp() == RegionOp::And &&
+            a.Right().GetKind() == Kind::Rect) {
+            return Combine(a.Left(), IntersectRects(a.Right().GetRect(), b.GetRect()), op);
+        }
+    }
     switch (op) {
     case RegionOp::Copy:
         return a;
@@ -65,9 +86,14 @@ Region Region::Combine(const Region& a, const Region& b, RegionOp op) {
         }
         break;
     }
+    const int depth = std::max(a.Depth(), b.Depth()) + 1;
+    if (depth > MaxDepth) {
+        return a;
+    }
     auto node = std::make_shared<Node>();
     node->kind = Kind::Combined;
     node->op = op;
+    node->depth = depth;
     node->left = a;
     node->right = b;
     return Region(std::move(node));
@@ -93,6 +119,10 @@ PolyFillMode Region::GetFillMode() const {
 
 RegionOp Region::GetOp() const {
     return m_node ? m_node->op : RegionOp::Or;
+}
+
+int Region::Depth() const {
+    return m_node ? m_node->depth : 0;
 }
 
 const Region& Region::Left() const {

@@ -7,6 +7,7 @@
 #include "model/CLineElement.h"
 
 #include "platform/clipboard/ClipboardStore.h"
+#include "platform/gdi/qt/QtImageDeviceContext.h"
 
 namespace controltest {
 namespace {
@@ -79,6 +80,49 @@ TEST_F(ControlFrameTest, AnEventKeepsTheCurrentStateWhateverTheHandlerCalls) {
     EXPECT_EQ(cancel, 1);
     EXPECT_EQ(seenInHandler, &other.Settings());
     EXPECT_EQ(CurrentDrawSettings, &m_Control.Settings());
+}
+
+TEST_F(ControlFrameTest, AWindowBracketHidesTheFeedbackAndLetsGoOfItsContextAroundEvents) {
+    FakeSite site;
+    m_Control.AttachWindow(&site);
+    m_Control.OnSize(400, 280);
+    m_Control.OnMouseMoveMessage(0, 50, 50);
+    ASSERT_EQ(m_Control.Cursor().m_Shown, 1);
+    gdi::DeviceContext* inHandler = nullptr;
+    bool handled = false;
+    QObject::connect(&m_Control, &CVelmoraCtrl::OnStatusUpdate,
+                     [&](std::int16_t, std::int16_t&) {
+                         handled = true;
+                         inHandler = m_Control.Settings().m_TargetDC;
+                     });
+    const int updates = site.m_ScreenUpdates;
+    {
+        CallBracket bracket(m_Control, CallBracket::WindowDC);
+        ASSERT_FALSE(bracket.Refused());
+        EXPECT_EQ(m_Control.Cursor().m_Shown, 0);
+        gdi::DeviceContext* const window = m_Control.Settings().m_TargetDC;
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(m_Control.Settings().m_OwnsDC, 1);
+        std::int16_t cancel = 0;
+        m_Control.FireOnStatusUpdate(10, cancel);
+        EXPECT_TRUE(handled);
+        EXPECT_EQ(inHandler, nullptr);
+        EXPECT_EQ(m_Control.Settings().m_TargetDC, window);
+        EXPECT_EQ(m_Control.ActiveBracket(), &bracket);
+    }
+    EXPECT_EQ(m_Control.Settings().m_TargetDC, nullptr);
+    EXPECT_EQ(m_Control.ActiveBracket(), nullptr);
+    EXPECT_GT(site.m_ScreenUpdates, updates);
+    // While printing, the job's context stays in use through the event.
+    gdi::QtImageDeviceContext printer(10, 10);
+    m_Control.Settings().m_OutputMode = 1;
+    m_Control.Settings().m_TargetDC = &printer;
+    std::int16_t cancel = 0;
+    m_Control.FireOnStatusUpdate(20, cancel);
+    EXPECT_EQ(inHandler, &printer);
+    m_Control.Settings().m_TargetDC = nullptr;
+    m_Control.Settings().m_OutputMode = 0;
+    m_Control.DestroyWindow();
 }
 
 TEST_F(ControlFrameTest, RedrawRequestsAFullRepaintUnlessLocked) {

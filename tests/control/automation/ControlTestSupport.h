@@ -78,27 +78,32 @@ struct Fired {
 class EventLog {
 public:
     explicit EventLog(CVelmoraCtrl& c) {
-        QObject::connect(&c, &CVelmoraCtrl::OnButtonDown, [this](auto b, auto x, auto y, auto k) {
-            m_Events.push_back({"down", x, y, b, k});
-        });
-        QObject::connect(&c, &CVelmoraCtrl::OnButtonUp, [this](auto b, auto x, auto y, auto k) {
-            m_Events.push_back({"up", x, y, b, k});
-        });
-        QObject::connect(&c, &CVelmoraCtrl::OnMouseMove, [this](auto x, auto y, auto k) {
-            m_Events.push_back({"move", x, y, 0, k});
-        });
-        QObject::connect(&c, &CVelmoraCtrl::OnMouseWheel, [this](auto d, auto b, auto k) {
-            m_Events.push_back({"wheel", 0.0, 0.0, d, b * 10 + k});
-        });
-        QObject::connect(&c, &CVelmoraCtrl::OnGrabSelected, [this](auto h, auto x, auto y) {
-            m_Events.push_back({"grabselected", x, y, h, 0});
-        });
+        QObject::connect(&c, &CVelmoraCtrl::OnButtonDown,
+                         [this](std::int16_t b, double x, double y, std::int16_t k) {
+                             m_Events.push_back({"down", x, y, b, k});
+                         });
+        QObject::connect(&c, &CVelmoraCtrl::OnButtonUp,
+                         [this](std::int16_t b, double x, double y, std::int16_t k) {
+                             m_Events.push_back({"up", x, y, b, k});
+                         });
+        QObject::connect(&c, &CVelmoraCtrl::OnMouseMove,
+                         [this](double x, double y, std::int16_t k) {
+                             m_Events.push_back({"move", x, y, 0, k});
+                         });
+        QObject::connect(&c, &CVelmoraCtrl::OnMouseWheel,
+                         [this](std::int16_t d, std::int16_t b, std::int16_t k) {
+                             m_Events.push_back({"wheel", 0.0, 0.0, d, b * 10 + k});
+                         });
+        QObject::connect(&c, &CVelmoraCtrl::OnGrabSelected,
+                         [this](std::int16_t h, double x, double y) {
+                             m_Events.push_back({"grabselected", x, y, h, 0});
+                         });
         QObject::connect(&c, &CVelmoraCtrl::OnGrabBeforeUpdate,
                          [this](std::int16_t h, std::int16_t& cancel) {
                              m_Events.push_back({"grabbefore", 0.0, 0.0, h, cancel});
                              cancel = m_CancelGrab;
                          });
-        QObject::connect(&c, &CVelmoraCtrl::OnGrabUpdated, [this](auto h, auto r) {
+        QObject::connect(&c, &CVelmoraCtrl::OnGrabUpdated, [this](std::int16_t h, std::int16_t r) {
             m_Events.push_back({"grabupdated", 0.0, 0.0, h, r});
         });
         QObject::connect(&c, &CVelmoraCtrl::OnStatusUpdate,

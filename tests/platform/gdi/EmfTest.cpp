@@ -385,3 +385,91 @@ TEST(Emf, RegionRowsFollowTheFillRule) {
         RegionToRects(Region::Combine(box, Region::FromRect(Rect{2, 0, 6, 3}), RegionOp::Xor)),
         (std::vector<Rect>{{0, 0, 2, 3}, {4, 0, 6, 3}}));
 }
+
+namespace {
+
+// An ExtSelectClipRgn record with one rectangle.
+Bytes ClipRegionRecord(std::uint32_t mode, std::int32_t l, std::int32_t t) {
+    ByteWriter w;
+    w.WriteU32(75);
+    w.WriteU32(8 + 8 + 32 + 16);
+    w.WriteU32(32 + 16);
+    w.WriteU32(mode);
+    for (std::int32_t v : {32, 1, 1, 16, l, t, l + 2, t + 2, l, t, l + 2, t + 2}) {
+        w.WriteI32(v);
+    }
+    return w.TakeBytes();
+}
+
+// A long run of one clip record and a line at the end: the picture every drawing or clipboard
+// block can carry, of a few megabytes.
+Bytes LongClipRun(const Bytes& clip, std::size_t count) {
+    std::vector<Bytes> records(count, clip);
+    records.push_back(Rec(27, {0, 0}));
+    records.push_back(Rec(54, {500, 500}));
+    return HandMade(records);
+}
+
+} // namespace
+
+TEST(Emf, LongRunsOfClipRecordsNeitherNestNorExhaustTheStack) {
+    // Every combine used to add one level to the clip's tree, and freeing or walking it
+    // overflowed the stack: at 100,000 records under the sanitizers, 400,000 without.
+    const struct {
+        const char* name;
+        Bytes clip;
+        std::size_t count;
+    } cases[] = {
+        {"IntersectClipRect", Rec(30, {10, 10, 900, 900}), 400000},
+        {"ExtSelectClipRgn OR", ClipRegionRecord(2, 40, 40), 100000},
+        {"ExtSelectClipRgn XOR", ClipRegionRecord(3, 40, 40), 100000},
+        {"ExtSelectClipRgn DIFF", ClipRegionRecord(4, 40, 40), 100000},
+        {"ExtSelectClipRgn AND", ClipRegionRecord(1, 40, 40), 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = LongClipRun(c.clip, c.count);
+        RecordingDeviceContext dc;
+        ASSERT_TRUE(PlayEmf(dc, bytes, Rect{0, 0, 1000, 1000}));
+        EXPECT_EQ(LineTos(dc).size(), 1u);
+        int deepest = 0;
+        std::size_t clips = 0;
+        for (const DcCall& call : dc.Calls()) {
+            if (const auto* clip = std::get_if<rec::SelectClipRgn>(&call); clip && clip->region) {
+                deepest = std::max(deepest, clip->region->Depth());
+                ++clips;
+            }
+        }
+        EXPECT_GT(clips, 0u);
+        EXPECT_LE(deepest, Region::MaxDepth);
+    }
+}
+
+TEST(RegionDepth, RectangleIntersectionsFoldAndDeepTreesStopGrowing) {
+    Region clip = Region::FromRect(Rect{0, 0, 100, 100});
+    for (int i = 0; i < 50; ++i) {
+        clip = Region::Combine(clip, Region::FromRect(Rect{i, 0, 100, 100 - i}), RegionOp::And);
+    }
+    ASSERT_EQ(clip.GetKind(), Region::Kind::Rect);
+    EXPECT_EQ(clip.GetRect(), (Rect{49, 0, 100, 51}));
+    const Point tri[] = {{0, 0}, {50, 0}, {0, 50}};
+    const Region under = Region::Combine(Region::FromPolygon(tri, PolyFillMode::Winding),
+                                         Region::FromRect(Rect{0, 0, 40, 40}), RegionOp::And);
+    const Region folded =
+        Region::Combine(under, Region::FromRect(Rect{10, 10, 60, 60}), RegionOp::And);
+    EXPECT_EQ(folded.Depth(), under.Depth());
+    EXPECT_EQ(folded.Right(), Region::FromRect(Rect{10, 10, 40, 40}));
+    EXPECT_EQ(Region::Combine(under, Region::FromRect(Rect{50, 50, 60, 60}), RegionOp::And)
+                  .GetKind(),
+              Region::Kind::Empty);
+
+    // Holes cut one after another: the tree stops at MaxDepth, keeps what it has, and can
+    // still be measured, compared and freed.
+    Region paint = Region::FromRect(Rect{0, 0, 10000, 10000});
+    for (int i = 0; i < 5000; ++i) {
+        paint = Region::Combine(paint, Region::FromRect(Rect{i, i, i + 1, i + 1}), RegionOp::Diff);
+    }
+    EXPECT_EQ(paint.Depth(), Region::MaxDepth);
+    EXPECT_EQ(paint.Bounds(), (Rect{0, 0, 10000, 10000}));
+    EXPECT_TRUE(paint == paint);
+}
