@@ -1,6 +1,6 @@
 // The display, attribute, snap and view members, driven as a host drives them: by their C++
 // names and, for the list properties, through the dispatch table.
-#include "ControlTestSupport.h"
+#include "MembersTestSupport.h"
 
 #include "model/CLineElement.h"
 #include "model/CPointElement.h"
@@ -10,8 +10,8 @@
 #include <array>
 #include <memory>
 
-using controltest::EnsureApplication;
 using controltest::FakeSite;
+using memberstest::EnsureApplication;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The grid, angle-snap and drag methods.
-#include "ControlTestSupport.h"
+#include "MembersTestSupport.h"
 
 #include "draw/ViewTransform.h"
 #include "model/CLineElement.h"
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-using controltest::EnsureApplication;
+using memberstest::EnsureApplication;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // identifier and back, identifiers are unique per name, and every writable property
 // round-trips get-set-get through the dispatch table. Then the persisted properties of a
 // control: the host's block round-trips, and a damaged block changes nothing.
-#include "ControlTestSupport.h"
+#include "MembersTestSupport.h"
 
 #include "automation/ControlMembers.h"
 
@@ -16,7 +16,7 @@
 using automation::MemberKind;
 using automation::Variant;
 using automation::VarType;
-using controltest::EnsureApplication;
+using memberstest::EnsureApplication;
 
 namespace {
 

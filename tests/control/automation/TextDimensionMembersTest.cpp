@@ -1,10 +1,10 @@
 // The text, print and dimension properties: tenths and R8 paper sizes, degrees at the
 // boundary, byte and signed-byte fields, text room in CP932 bytes, the print width list.
-#include "ControlTestSupport.h"
+#include "MembersTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using controltest::EnsureApplication;
+using memberstest::EnsureApplication;
 
 namespace {
 
