@@ -342,11 +342,3 @@ void CDrawSettings::SetJwcImportLayer(std::span<const std::int32_t> values) {
     m_JwcImportLayer.fill(0);
     StoreClamped(m_JwcImportLayer, values, 0, 255);
 }
-
-DrawSettingsScope::DrawSettingsScope(CDrawSettings* settings) : m_previous(CurrentDrawSettings) {
-    CurrentDrawSettings = settings;
-}
-
-DrawSettingsScope::~DrawSettingsScope() {
-    CurrentDrawSettings = m_previous;
-}

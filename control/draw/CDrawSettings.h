@@ -6,13 +6,15 @@
 // Elements, the drawing database, the rendering code and the file readers never hold a pointer
 // to it: they read the state of the control being served through `CurrentDrawSettings`, which
 // the control sets at every entry with a `DrawSettingsScope` and restores on exit, so that two
-// controls can call each other from their events.
+// controls can call each other from their events. A field lent for a while is changed through
+// a `DrawStateOverride` (DrawStateOverride.h), which gives it back at the end.
 //
 // Fields are public and named after the system's own names; the tables are fixed-size arrays,
 // and every read of the palette, the line-width tables and the line-type table with a stored or
 // passed index goes through the checked accessors below.
 #pragma once
 
+#include "draw/DrawStateOverride.h"
 #include "draw/DrawStyles.h"
 #include "draw/PenCache.h"
 
@@ -369,14 +371,13 @@ public:
 // The drawing state of the control being served; null outside every entry.
 extern CDrawSettings* CurrentDrawSettings;
 
-// Makes a drawing state current for its lifetime and restores the previous one.
-class DrawSettingsScope {
+// The guard of the current drawing state: makes `settings` current for its lifetime and the
+// previous one current again at its end, whichever way the scope is left. Every entry into a
+// control (an automation member, a message, an event it fires) opens one for the control's own
+// drawing state, so that a control called from another control's event draws with its own state
+// and hands the caller's back untouched. Null makes no drawing state current.
+class DrawSettingsScope : public DrawStateOverride<CDrawSettings*> {
 public:
-    explicit DrawSettingsScope(CDrawSettings* settings);
-    ~DrawSettingsScope();
-    DrawSettingsScope(const DrawSettingsScope&) = delete;
-    DrawSettingsScope& operator=(const DrawSettingsScope&) = delete;
-
-private:
-    CDrawSettings* m_previous;
+    explicit DrawSettingsScope(CDrawSettings* settings)
+        : DrawStateOverride(CurrentDrawSettings, settings) {}
 };

@@ -6,6 +6,7 @@
 
 #include "draw/CDrawSettings.h"
 #include "draw/DrawPrimitives.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/ViewTransform.h"
 
 #include "geometry/ElementTransform.h"
@@ -117,22 +118,6 @@ void EmptyPoints(RubberEntry& e) {
     e.m_FixedY.clear();
 }
 
-// Makes a context the drawing state's target for the duration of one figure and puts the
-// previous target back, also when the drawing leaves early.
-class TargetScope {
-public:
-    TargetScope(CDrawSettings& s, gdi::DeviceContext* dc) : m_s(s), m_previous(s.m_TargetDC) {
-        s.m_TargetDC = dc;
-    }
-    ~TargetScope() { m_s.m_TargetDC = m_previous; }
-    TargetScope(const TargetScope&) = delete;
-    TargetScope& operator=(const TargetScope&) = delete;
-
-private:
-    CDrawSettings& m_s;
-    gdi::DeviceContext* m_previous;
-};
-
 } // namespace
 
 CRubberBand::CRubberBand() = default;
@@ -234,7 +219,7 @@ int CRubberBand::DrawRubber(gdi::DeviceContext* dc, std::int32_t x, std::int32_t
     dc->SetBkMode(gdi::BkMode::Transparent);
     int result = 0;
     {
-        TargetScope target(*s, dc);
+        const DrawStateOverride target(s->m_TargetDC, dc);
         GeomPoint c{};
         DeviceToWorld(*s, x, y, c.x, c.y);
         result = DrawTop(m_Entries[static_cast<std::size_t>(m_Depth - 1)], c);

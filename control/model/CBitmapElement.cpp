@@ -1,6 +1,5 @@
-// The bitmap element: loading and checking BMP files, the frame and its fitting, drawing,
-// picking, the native record with the bytes behind its fixed part, writing a BMP file again,
-// and the frame handles on the turned frame.
+// The bitmap element: the frame and its fitting, drawing, picking, the native record with the
+// bytes behind its fixed part, and the frame handles on the turned frame.
 #include "model/CBitmapElement.h"
 
 #include "model/CCompositeElement.h"
@@ -16,10 +15,8 @@
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/files/WholeFile.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Dib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +24,6 @@
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kPlain = 0;
-constexpr std::uint32_t kBitFields = 3;
 // Fixed part of the record (header included) by layout: version 5 and older held an upright
 // rectangle, versions 6 and 7 a 16-byte header.
 constexpr std::size_t kFixedOld = 56;
@@ -54,18 +47,6 @@ bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& out, std:
 }
 
 CBitmapElement::CBitmapElement() : CDrawElement(ElementType::Bitmap) {}
-
-CBitmapElement::CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q,
-                               const std::string& fileName)
-    : CDrawElement(ElementType::Bitmap) {
-    TakeCurrentAttributes();
-    const bool frame = SetFrame(p1, p2, q);
-    const bool loaded = LoadFile(fileName) != 0;
-    if (frame && loaded && keepFrame == 0) {
-        FitToImage();
-    }
-    SetValid(frame && loaded);
-}
 
 CBitmapElement::CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q,
                                std::int32_t count, std::int32_t pixelOffset,
@@ -102,48 +83,9 @@ bool CBitmapElement::SetFrame(GeomPoint p1, GeomPoint p2, GeomPoint q) {
     return true;
 }
 
-int CBitmapElement::LoadFile(const std::string& fileName) {
-    std::vector<std::uint8_t> file;
-    if (!ReadImageFile(fileName, file)) {
-        return 0;
-    }
-    return LoadBmp(file);
-}
-
-int CBitmapElement::LoadBmp(std::span<const std::uint8_t> file) {
-    ByteReader r(file);
-    const std::uint8_t b = r.ReadU8();
-    const std::uint8_t m = r.ReadU8();
-    const std::uint32_t fileSize = r.ReadU32();
-    r.Skip(4); // reserved
-    const std::uint32_t bitsAt = r.ReadU32();
-    if (!r.Ok() || b != 'B' || m != 'M' || !r.Has(kInfoHeaderSize)) {
-        return 0;
-    }
-    const auto compression = static_cast<std::uint32_t>(r.PeekI32(kFileHeaderSize + 16));
-    if (compression != kPlain && compression != kBitFields) {
-        return 0;
-    }
-    // A file size that says nothing usable (14 or less, or beyond any real file) gives way to
-    // the real length; a size beyond the bytes is cut to them, and the pixel rows are checked
-    // against what is there.
-    const std::size_t available = file.size() - kFileHeaderSize;
-    std::size_t count = available;
-    if (fileSize > kFileHeaderSize && fileSize - 15u < 0x7FFFFFFFu) {
-        count = std::min<std::size_t>(fileSize - kFileHeaderSize, available);
-    }
-    if (bitsAt <= kFileHeaderSize || bitsAt - kFileHeaderSize >= count) {
-        return 0;
-    }
-    const std::size_t offset = bitsAt - kFileHeaderSize;
-    const std::span<const std::uint8_t> dib = file.subspan(kFileHeaderSize, count);
-    gdi::DibView view;
-    if (!gdi::ParseDib(dib, offset, view)) {
-        return 0;
-    }
+void CBitmapElement::SetImage(std::span<const std::uint8_t> dib, std::int32_t pixelOffset) {
     m_dib.assign(dib.begin(), dib.end());
-    m_pixelOffset = static_cast<std::int32_t>(offset);
-    return 1;
+    m_pixelOffset = pixelOffset;
 }
 
 int CBitmapElement::FitToImage() {
@@ -199,29 +141,6 @@ int CBitmapElement::GetImage(std::int32_t& count, std::int32_t& pixelOffset,
     pixelOffset = m_pixelOffset;
     bytes = m_dib.empty() ? nullptr : m_dib.data();
     return 1;
-}
-
-std::vector<std::uint8_t> CBitmapElement::BuildBitmapFile() const {
-    if (m_dib.empty()) {
-        return {};
-    }
-    ByteWriter w;
-    w.WriteU8('B');
-    w.WriteU8('M');
-    w.WriteU32(static_cast<std::uint32_t>(m_dib.size() + kFileHeaderSize));
-    w.WriteU16(0);
-    w.WriteU16(0);
-    w.WriteU32(static_cast<std::uint32_t>(m_pixelOffset) + kFileHeaderSize);
-    w.WriteBytes(m_dib);
-    return w.Ok() ? w.TakeBytes() : std::vector<std::uint8_t>{};
-}
-
-int CBitmapElement::MakeBitmapFile(const std::string& fileName) const {
-    const std::vector<std::uint8_t> bytes = BuildBitmapFile();
-    if (bytes.empty() || fileName.empty()) {
-        return 0;
-    }
-    return files::ReplaceFileAtomically(fileName, bytes) ? 1 : 0;
 }
 
 std::array<GeomPoint, 4> CBitmapElement::Corners(int useTransform,

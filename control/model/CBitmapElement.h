@@ -1,8 +1,8 @@
 // The bitmap element (type 14): a device-independent bitmap from a BMP file placed on a frame
 // that may be turned to any angle, held as three of its corners. It keeps the bitmap's bytes as
 // they follow the BMP file header, draws them onto its frame, writes them inside its record and
-// hands them out for writing a BMP file again. A scanned plan under an estimator's drawing is
-// one of these.
+// hands them out for writing a BMP file again (the BMP file itself is read and written in the
+// formats layer). A scanned plan under an estimator's drawing is one of these.
 //
 // Also here: reading a whole image file, which the bitmap and metafile elements share.
 #pragma once
@@ -29,23 +29,16 @@ public:
 
     // Empty element for the readers: valid, no bitmap.
     CBitmapElement();
-    // The current attributes; the frame from p1, p2 and q (below); loads the BMP file and, with
-    // keepFrame 0, fits the frame to the image. Valid when the frame is accepted and the file
-    // loads.
-    CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q,
-                   const std::string& fileName);
-    // As above from bytes in memory: copies `count` bytes with the pixels at `pixelOffset`;
-    // valid when the frame is accepted, count > 0 and the offset > 0.
+    // The current attributes; the frame from p1, p2 and q (below); copies `count` bytes of a
+    // bitmap (as they follow a BMP file header) with the pixels at `pixelOffset` and, with
+    // keepFrame 0, fits the frame to the image. Valid when the frame is accepted, count > 0 and
+    // the offset > 0.
     CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q, std::int32_t count,
                    std::int32_t pixelOffset, const std::uint8_t* bytes);
 
-    // Loads a BMP file: 1, or 0 (the held bitmap unchanged) when the file cannot be read or is
-    // not a BMP this draws.
-    int LoadFile(const std::string& fileName);
-    // The same from the file's bytes. The file must begin with "BM", be uncompressed or of bit
-    // fields, and its pixel offset and pixel rows must lie within its bytes; a header whose
-    // file size is 14 or less (or absurdly large) is read up to the real end.
-    int LoadBmp(std::span<const std::uint8_t> file);
+    // Replaces the held bitmap by a copy of `dib` (the bytes as they follow a BMP file header)
+    // with the pixels at `pixelOffset` within it; the frame stays.
+    void SetImage(std::span<const std::uint8_t> dib, std::int32_t pixelOffset);
     // Fits the frame to the image's proportions (P1 stays); only with a bitmap held. 1, or 0
     // without a usable bitmap.
     int FitToImage();
@@ -59,12 +52,6 @@ public:
     int ApplyTransform(const ElementTransform& transform);
     // The byte count, the pixel offset and the bytes (null when none); 1.
     int GetImage(std::int32_t& count, std::int32_t& pixelOffset, const std::uint8_t*& bytes) const;
-    // The BMP file of the held bytes: "BM", the byte count + 14, two zero words, the pixel
-    // offset + 14, then the bytes. Empty without a bitmap.
-    std::vector<std::uint8_t> BuildBitmapFile() const;
-    // Writes BuildBitmapFile to `fileName` through a temporary file beside it, so that an
-    // existing file is replaced whole or not at all. 1, or 0.
-    int MakeBitmapFile(const std::string& fileName) const;
 
     int Draw(int mode, int useTransform, const ElementTransform* transform,
              std::int32_t colorOverride, int lineTypeOverride, int widthOverride) override;

@@ -10,6 +10,7 @@
 
 #include "draw/CDrawSettings.h"
 #include "draw/CRubberBand.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/GrabSet.h"
 
 #include "geometry/ElementTransform.h"
@@ -440,12 +441,10 @@ int CCompositeElement::Draw(int mode, int useTransform, const ElementTransform* 
         }
     }
     // Children draw whatever their own layers: the composite's layer decided already.
-    const std::int32_t layerTest = settings->m_LayerTest;
-    settings->m_LayerTest = 0;
+    const DrawStateOverride layerTest(settings->m_LayerTest, 0);
     for (const auto& child : m_children) {
         child->Draw(mode, useTransform, transform, colorOverride, lineTypeOverride, widthOverride);
     }
-    settings->m_LayerTest = layerTest;
     return 1;
 }
 

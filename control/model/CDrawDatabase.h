@@ -255,6 +255,12 @@ public:
     // selection in index order; they fail with 0 when the list is empty and nothing is
     // selected. New elements are appended and listed for GetUpdatedElmNo. 1.
     int EditCopy(std::span<const std::int32_t> numbers, const EditPlacement& placement);
+    // The indexes of the elements a copy or move works on: the live selection in index order
+    // when `numbers` is empty, else the live elements the numbers name, in their order; empty
+    // when none. Part definitions and group-name records are left out unless `keepRecords`
+    // (delete, clipboard copy).
+    std::vector<std::size_t> ChooseEditElements(std::span<const std::int32_t> numbers,
+                                                bool keepRecords = false) const;
     // Copies the parts of the elements inside the area (two opposite corners).
     int EditAreaCopy(std::span<const std::int32_t> numbers, double x1, double y1, double x2,
                      double y2, const EditPlacement& placement);
@@ -339,12 +345,10 @@ public:
     int HatchDecomp(ElementNumber number, int outline, int stroke, double limit,
                     std::int16_t direction);
 
-    // ---- Part definitions and the clipboard block ----
+    // ---- Part definitions ----
     //
     // Part names are compared without regard to case when looked up and exactly when
-    // instances are relinked. The clipboard block is the marker, the base point and native
-    // element records: the part definitions needed, the group-name records needed, then the
-    // copied elements.
+    // instances are relinked.
 
     // The newest live part definition of that name; null when none.
     class CPartDefElement* FindPartDef(const std::string& name) const;
@@ -368,40 +372,6 @@ public:
     // Points every live instance named exactly as the definition at it; an instance of an
     // earlier command is first replaced by an undoable copy under a new number. 1.
     int RelinkPartInstances(class CPartDefElement& definition);
-    // Puts a block of the given live elements or, for an empty list, of the selection onto
-    // the clipboard. The result of placing it; 0 (clipboard untouched) when the list is empty
-    // and nothing is selected, or a record cannot be written.
-    int ClipboardCopy(class ClipboardStore& clipboard, std::span<const std::int32_t> numbers,
-                      double baseX, double baseY);
-    // Adds the elements of the clipboard's block, placed from its base point to (x, y) with
-    // the angle (radians), scale and mirror; the flags keep the current layer, keep groups,
-    // add groups as new "copy_" groups, and add clashing part definitions as "copy_" parts.
-    // 1 when the clipboard held a block (records after a broken one are dropped), else 0.
-    int ClipboardPaste(class ClipboardStore& clipboard, double x, double y, double angle,
-                       double scale, int mirror, int currentLayer, int groups, int addGroups,
-                       int addParts);
-    // True when the clipboard holds a block of this control.
-    bool IsClipboardAvailable(const class ClipboardStore& clipboard) const;
-    // Empties the clipboard when it holds a block: the result of opening it; 0 otherwise.
-    int ClipboardEmpty(class ClipboardStore& clipboard);
-
-    // ---- Metafile output ----
-    //
-    // A picture of the given live elements or, for an empty list, of the selection: their
-    // extent with a small margin at the view's scale, the elements drawn in draw order in
-    // normal mode with their display overrides, as enhanced metafile bytes. Nothing is drawn
-    // on the screen or the back buffer meanwhile, and the drawing state is put back after.
-
-    // Writes the picture to `fileName` (UTF-8), the description "Velmora" in it when
-    // `enhanced` is set. The bytes go to a temporary file beside it that is then renamed over
-    // it, so a failed write leaves a previous file as it was. 1; 0 (nothing written) when no
-    // such element has an extent, the picture does not fit the device range, or the file
-    // cannot be written.
-    int WriteMetafile(std::span<const std::int32_t> numbers, int enhanced,
-                      const std::string& fileName);
-    // Empties the clipboard and places the picture on it. 1; 0 as above, or when the clipboard
-    // cannot be opened (left as it was).
-    int WriteMetafile(class ClipboardStore& clipboard, std::span<const std::int32_t> numbers);
 
     // Per-element state, by index (deleted elements included). Indexes out of range give the
     // neutral values.
@@ -454,11 +424,6 @@ private:
     void SelectIndex(std::size_t index);
     // Selection by an area: `test` gives the element's 0/1/2 answer.
     template <typename Test> std::int32_t SelectByArea(int append, bool masked, Test&& test);
-    // The elements a copy or move works on (the live selection when `numbers` is empty, else
-    // the live elements the numbers name, in their order); empty when none. Part definitions
-    // and group-name records are left out unless `keepRecords` (delete, clipboard copy).
-    std::vector<std::size_t> ChooseEditElements(std::span<const std::int32_t> numbers,
-                                                bool keepRecords = false) const;
     void ClearUpdateLists();
     void RecordUpdated(ElementNumber number);
 

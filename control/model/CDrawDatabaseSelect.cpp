@@ -6,6 +6,7 @@
 #include "model/CGroupElement.h"
 #include "model/GeomIntersectElements.h"
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 
 #include "geometry/ElementTransform.h"
 
@@ -198,10 +199,8 @@ int CDrawDatabase::ClearSelect() {
         if (settings && settings->m_SelectType > 0) {
             // A styled selection pen leaves gaps that the solid erase below would not cover:
             // draw the same styled image once more in the background colour.
-            const std::int16_t selectColor = settings->m_SelectColor;
-            settings->m_SelectColor = settings->m_BackColor;
+            const DrawStateOverride selectColor(settings->m_SelectColor, settings->m_BackColor);
             DrawWithOverrides(i, DrawModeSelected);
-            settings->m_SelectColor = selectColor;
         }
         DrawWithOverrides(i, DrawModeEraseSelected);
         DrawWithOverrides(i, DrawModeNormal);
@@ -440,12 +439,11 @@ ElementNumber CDrawDatabase::SetGroup(ElementNumber number, const std::string& n
     if (!copy) {
         return ElementNumber{0};
     }
-    const std::int32_t previousGroup =
-        CurrentDrawSettings ? CurrentDrawSettings->m_CurrentGroup : 0;
-    const std::int32_t id = SetCurrentGroup(name);
-    if (CurrentDrawSettings) {
-        CurrentDrawSettings->m_CurrentGroup = previousGroup;
-    }
+    // Finding or making the group makes it current; the current group stays as it was.
+    const std::int32_t id = [&] {
+        const DrawStateOverride group(CurrentDrawSettings, &CDrawSettings::m_CurrentGroup);
+        return SetCurrentGroup(name);
+    }();
     if (!name.empty() && id == 0) {
         return ElementNumber{0};
     }

@@ -9,6 +9,7 @@
 #include "model/HatchStrokes.h"
 
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"
@@ -19,34 +20,6 @@
 #include <algorithm>
 
 // ---- Shared with the paint element ----
-
-CurrentAttributesScope::CurrentAttributesScope(const CDrawElement& element)
-    : m_settings(CurrentDrawSettings) {
-    if (!m_settings) {
-        return;
-    }
-    m_color = m_settings->m_LineColor;
-    m_lineType = m_settings->m_LineType;
-    m_width = m_settings->m_LineWidth;
-    m_layer = m_settings->m_CurrentLayer;
-    m_factor = m_settings->m_LineFactor;
-    m_settings->m_LineColor = element.GetColor();
-    m_settings->m_LineType = element.GetLineType();
-    m_settings->m_LineWidth = element.GetLineWidth();
-    m_settings->m_CurrentLayer = element.GetLayer();
-    m_settings->m_LineFactor = element.GetLineFactor();
-}
-
-CurrentAttributesScope::~CurrentAttributesScope() {
-    if (!m_settings) {
-        return;
-    }
-    m_settings->m_LineColor = m_color;
-    m_settings->m_LineType = m_lineType;
-    m_settings->m_LineWidth = m_width;
-    m_settings->m_CurrentLayer = m_layer;
-    m_settings->m_LineFactor = m_factor;
-}
 
 std::vector<const CDrawElement*> BoundaryPieces(const CCompositeElement& composite,
                                                 int generation) {
@@ -170,20 +143,6 @@ CHatchElement::CHatchElement() : CCompositeElement(ElementType::Hatch) {
 }
 
 CHatchElement::CHatchElement(std::span<const CDrawElement* const> boundary,
-                             const std::string& patternFile, const std::string& patternName,
-                             GeomPoint base)
-    : CHatchElement() {
-    std::vector<HatchLineFamily> families;
-    if (!ReadPattern(patternFile, patternName, families)) {
-        MarkInvalid();
-        return;
-    }
-    CGeomRegion region;
-    const bool built = BuildElementRegion(boundary, region);
-    FillWithLines(built, region, families, base);
-}
-
-CHatchElement::CHatchElement(std::span<const CDrawElement* const> boundary,
                              std::span<const HatchLineFamily> families, GeomPoint base)
     : CHatchElement() {
     CGeomRegion region;
@@ -191,14 +150,9 @@ CHatchElement::CHatchElement(std::span<const CDrawElement* const> boundary,
     FillWithLines(built, region, families, base);
 }
 
-CHatchElement::CHatchElement(std::span<const GeomPoint> polygon, const std::string& patternFile,
-                             const std::string& patternName, GeomPoint base)
+CHatchElement::CHatchElement(std::span<const GeomPoint> polygon,
+                             std::span<const HatchLineFamily> families, GeomPoint base)
     : CHatchElement() {
-    std::vector<HatchLineFamily> families;
-    if (!ReadPattern(patternFile, patternName, families)) {
-        MarkInvalid();
-        return;
-    }
     CGeomRegion region;
     const bool built = BuildPolygonRegion(polygon, region);
     FillWithLines(built, region, families, base);
@@ -244,11 +198,6 @@ void CHatchElement::FillWithParts(bool regionBuilt, const CGeomRegion& region,
     GenerateParts(*this, pieces, params, region, base);
 }
 
-int CHatchElement::ReadPattern(const std::string& patternFile, const std::string& patternName,
-                               std::vector<HatchLineFamily>& families) {
-    return HatchPattern::ReadPattern(patternFile, patternName, families);
-}
-
 int CHatchElement::GenerateLines(CCompositeElement& hatch,
                                  std::span<const HatchLineFamily> families,
                                  const CGeomRegion& region, GeomPoint base) {
@@ -291,7 +240,9 @@ std::unique_ptr<CHatchElement> CHatchElement::CutOut(const CGeomRegion& region) 
     if (generation > MaxBoundaryGeneration) {
         return nullptr;
     }
-    CurrentAttributesScope attributes(*this);
+    // The boundary pieces take the attributes of the figure they belong to.
+    const CurrentAttributesOverride attributes(GetColor(), GetLineType(), GetLineWidth(),
+                                               GetLayer(), GetLineFactor());
     auto result = std::make_unique<CHatchElement>();
     // The takeoff data of the figure lives in the user-data record: the edited hatch keeps it.
     result->CopyAttributesFrom(*this);

@@ -5,9 +5,8 @@
 // and its takeoff data lives in the hatch's user-data record, so every copy and every edit of a
 // hatch carries that record along.
 //
-// Also here: the pieces shared with the paint element (the current-attribute scope of composite
-// builders, the boundary pieces of one generation, the region they form, the check of a
-// composite record's child count).
+// Also here: the pieces shared with the paint element (the boundary pieces of one generation,
+// the region they form, the check of a composite record's child count).
 #pragma once
 
 #include "model/CCompositeElement.h"
@@ -18,35 +17,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
-class CDrawSettings;
 class CGeomRegion;
 
 // Boundary generations: 0 the outer boundary, 1, 2, ... the areas cut out by edits, held in the
 // layer byte of the boundary pieces.
 inline constexpr int MaxBoundaryGeneration = 255;
-
-// Sets the drawing state's current colour, line type, width, layer and line factor to those of
-// `element` for its lifetime and restores the previous values, so that the children a builder
-// makes take the attributes of the composite they belong to. Does nothing without a drawing
-// state.
-class CurrentAttributesScope {
-public:
-    explicit CurrentAttributesScope(const CDrawElement& element);
-    ~CurrentAttributesScope();
-    CurrentAttributesScope(const CurrentAttributesScope&) = delete;
-    CurrentAttributesScope& operator=(const CurrentAttributesScope&) = delete;
-
-private:
-    CDrawSettings* m_settings = nullptr;
-    std::int16_t m_color = 0;
-    std::int16_t m_lineType = 0;
-    std::int16_t m_width = 0;
-    std::int16_t m_layer = 0;
-    float m_factor = 1.0f;
-};
 
 // The invisible boundary children (colour 0xFF) of generation `generation`, in child order.
 std::vector<const CDrawElement*> BoundaryPieces(const CCompositeElement& composite, int generation);
@@ -67,19 +44,15 @@ class CHatchElement : public CCompositeElement {
 public:
     // Empty hatch for the readers, edits and clones: the current attributes; valid.
     CHatchElement();
-    // The pattern `patternName` of the pattern file over the area the elements bound, laid from
-    // `base` with the current hatch angle and scale. Valid only when the pattern was read, the
-    // list holds an element, the region was built and at least one fill line was made.
-    CHatchElement(std::span<const CDrawElement* const> boundary, const std::string& patternFile,
-                  const std::string& patternName, GeomPoint base);
-    // The given line families over the area the elements bound (exchange-file readers). Valid
-    // only when the list holds an element, the region was built and a line was made.
+    // The given line families (of a pattern file, or of the exchange-file readers) over the
+    // area the elements bound, laid from `base` with the current hatch angle. Valid only when
+    // the list holds an element, the region was built and at least one fill line was made.
     CHatchElement(std::span<const CDrawElement* const> boundary,
                   std::span<const HatchLineFamily> families, GeomPoint base);
-    // The pattern over the polygon. Valid only when the pattern was read, the polygon makes a
-    // region and a line was made.
-    CHatchElement(std::span<const GeomPoint> polygon, const std::string& patternFile,
-                  const std::string& patternName, GeomPoint base);
+    // The line families over the polygon. Valid only when the polygon makes a region and a line
+    // was made.
+    CHatchElement(std::span<const GeomPoint> polygon, std::span<const HatchLineFamily> families,
+                  GeomPoint base);
     // Copies of the part pieces (lines, circles, arcs in part coordinates) on the grid of
     // `params` about `base`, over the area the elements bound. Valid when the list holds an
     // element and the region was built; an empty fill is valid.
@@ -90,8 +63,6 @@ public:
                   const HatchPartParams& params, GeomPoint base);
 
     // The pattern generators (see HatchPattern.h), as the hatch offers them.
-    static int ReadPattern(const std::string& patternFile, const std::string& patternName,
-                           std::vector<HatchLineFamily>& families);
     static int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> families,
                              const CGeomRegion& region, GeomPoint base);
     static int GenerateParts(CCompositeElement& hatch, const ElementList& partPieces,

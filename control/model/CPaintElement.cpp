@@ -15,6 +15,7 @@
 
 #include "draw/BackBuffer.h"
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 
 #include "geometry/CGeomRegion.h"
 #include "geometry/ElementTransform.h"
@@ -243,7 +244,9 @@ std::unique_ptr<CPaintElement> CPaintElement::CutOut(const CGeomRegion& region) 
     if (generation > MaxBoundaryGeneration) {
         return nullptr;
     }
-    CurrentAttributesScope attributes(*this);
+    // The boundary pieces take the attributes of the figure they belong to.
+    const CurrentAttributesOverride attributes(GetColor(), GetLineType(), GetLineWidth(),
+                                               GetLayer(), GetLineFactor());
     std::unique_ptr<CPaintElement> result = ClonePaint(IdentityPlacement(), 0.0);
     HatchPattern::AddBoundary(*result, region, generation);
     return result;
@@ -339,8 +342,7 @@ int CPaintElement::DrawOutline(int useTransform, const ElementTransform* transfo
     // background's, lent for the call.
     CDrawSettings& settings = *CurrentDrawSettings;
     const std::size_t slot = settings.m_BackColor != 0 ? 0 : 1;
-    const gdi::ColorRef saved = settings.m_Palette[slot];
-    settings.m_Palette[slot] = m_paintColor;
+    const DrawStateOverride lent(settings.m_Palette[slot], m_paintColor);
     std::vector<CDrawElement*> boundary;
     for (const auto& child : m_children) {
         if (child->GetColor() == HatchPattern::BoundaryColor) {
@@ -353,7 +355,6 @@ int CPaintElement::DrawOutline(int useTransform, const ElementTransform* transfo
     for (CDrawElement* piece : boundary) {
         piece->SetColor(HatchPattern::BoundaryColor);
     }
-    settings.m_Palette[slot] = saved;
     return result;
 }
 

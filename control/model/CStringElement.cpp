@@ -9,6 +9,7 @@
 
 #include "draw/CDrawSettings.h"
 #include "draw/CRubberBand.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/GrabSet.h"
 
 #include "geometry/ElementTransform.h"
@@ -157,8 +158,7 @@ int CStringElement::Draw(int mode, int useTransform, const ElementTransform* tra
         }
     }
     const int frameType = m_leaderFrame.m_FrameType;
-    const std::int32_t layerTest = settings->m_LayerTest;
-    settings->m_LayerTest = 0;
+    const DrawStateOverride layerTest(settings->m_LayerTest, 0);
     for (const auto& child : m_children) {
         int childMode = mode;
         if (mode == DrawModeXor && child->GetType() == ElementType::Text) {
@@ -174,7 +174,6 @@ int CStringElement::Draw(int mode, int useTransform, const ElementTransform* tra
         child->Draw(childMode, useTransform, transform, colorOverride, lineTypeOverride,
                     widthOverride);
     }
-    settings->m_LayerTest = layerTest;
     return 1;
 }
 
@@ -485,8 +484,8 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
     }
     std::unique_ptr<CStringElement> rebuilt;
     {
-        const CurrentAttributeScope attributes(m_color, m_lineType, m_lineWidth, m_layer,
-                                               m_lineFactor);
+        const CurrentAttributesOverride attributes(m_color, m_lineType, m_lineWidth, m_layer,
+                                                   m_lineFactor);
         rebuilt = std::make_unique<CStringElement>(n, xs.data(), ys.data(), m_text, 1, &style,
                                                    &m_leaderFrame);
     }

@@ -18,6 +18,7 @@
 #include "model/CPolylineElement.h"
 #include "model/DimensionText.h"
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 
 #include "geometry/GeomIntersect.h"
 
@@ -84,48 +85,16 @@ double Upright(double angle) {
     return angle > UprightLow && angle < UprightHigh ? angle - GeomPi : angle;
 }
 
-// Keeps the drawing state's current colour, line type and width and gives them back at the
-// end; Set makes the attributes of one group of children current.
-class CurrentAttributeScope {
-public:
-    CurrentAttributeScope() : m_settings(CurrentDrawSettings) {
-        if (m_settings) {
-            m_color = m_settings->m_LineColor;
-            m_lineType = m_settings->m_LineType;
-            m_width = m_settings->m_LineWidth;
-        }
-    }
-    ~CurrentAttributeScope() {
-        if (m_settings) {
-            m_settings->m_LineColor = m_color;
-            m_settings->m_LineType = m_lineType;
-            m_settings->m_LineWidth = m_width;
-        }
-    }
-    CurrentAttributeScope(const CurrentAttributeScope&) = delete;
-    CurrentAttributeScope& operator=(const CurrentAttributeScope&) = delete;
-
-    void Set(std::uint8_t color, std::uint8_t lineType, std::uint8_t width) {
-        if (m_settings) {
-            m_settings->m_LineColor = color;
-            m_settings->m_LineType = lineType;
-            m_settings->m_LineWidth = width;
-        }
-    }
-
-private:
-    CDrawSettings* m_settings;
-    std::int16_t m_color = 0;
-    std::int16_t m_lineType = 0;
-    std::int16_t m_width = 0;
-};
-
-void SetArrowAttributes(CurrentAttributeScope& scope, const DimensionStyle& style) {
-    scope.Set(style.m_ArrowColor, style.m_ArrowLineType, style.m_ArrowLineWidth);
+// The style's attributes of dimension lines and arrow heads, and of extension lines, current
+// for the lifetime of the override returned.
+CurrentAttributesOverride ArrowAttributes(const DimensionStyle& style) {
+    return CurrentAttributesOverride(style.m_ArrowColor, style.m_ArrowLineType,
+                                     style.m_ArrowLineWidth);
 }
 
-void SetExtensionAttributes(CurrentAttributeScope& scope, const DimensionStyle& style) {
-    scope.Set(style.m_SlineColor, style.m_SlineLineType, style.m_SlineLineWidth);
+CurrentAttributesOverride ExtensionAttributes(const DimensionStyle& style) {
+    return CurrentAttributesOverride(style.m_SlineColor, style.m_SlineLineType,
+                                     style.m_SlineLineWidth);
 }
 
 // The extension line from measured point p towards its foot f on the dimension line: it
@@ -180,7 +149,7 @@ bool FirstCircleCrossing(GeomPoint a, GeomPoint b, GeomPoint centre, double radi
 // ---- Dispatcher and shared rules ----
 
 int CDimensionElement::BuildChildren() {
-    CurrentAttributeScope restore;
+    const CurrentAttributesOverride restore;
     switch (m_kind) {
     case KindHorizontal:
     case KindVertical:
@@ -261,8 +230,7 @@ void CDimensionElement::AddArrowHeads(int n, GeomPoint tip1, GeomPoint tip2) {
     if (n < 1) {
         return;
     }
-    CurrentAttributeScope scope;
-    SetArrowAttributes(scope, m_style);
+    const CurrentAttributesOverride scope = ArrowAttributes(m_style);
     double theta = GeomVectorAngle(Minus(tip2, tip1));
     if (theta >= GeomTwoPi) {
         theta -= GeomTwoPi;
@@ -417,8 +385,7 @@ int CDimensionElement::BuildLinear() {
     }
 
     {
-        CurrentAttributeScope scope;
-        SetArrowAttributes(scope, m_style);
+        const CurrentAttributesOverride scope = ArrowAttributes(m_style);
         AddChild(MakeLine(x1, x2));
     }
     if (arrowsOutside) {
@@ -431,8 +398,7 @@ int CDimensionElement::BuildLinear() {
         // The switches belong to the stored base points, whichever was ordered first.
         const bool firstOn = (exchanged ? m_style.m_SlineE : m_style.m_SlineS) != 0;
         const bool secondOn = (exchanged ? m_style.m_SlineS : m_style.m_SlineE) != 0;
-        CurrentAttributeScope scope;
-        SetExtensionAttributes(scope, m_style);
+        const CurrentAttributesOverride scope = ExtensionAttributes(m_style);
         if (firstOn) {
             AddChild(MakeLine(s1, e1));
         }
@@ -502,8 +468,7 @@ int CDimensionElement::BuildRadial() {
         const GeomPoint lineEnd = twoDefs ? d2 : c;
         if (toD1 < r) {
             {
-                CurrentAttributeScope scope;
-                SetArrowAttributes(scope, m_style);
+                const CurrentAttributesOverride scope = ArrowAttributes(m_style);
                 AddChild(MakeLine(x1, lineEnd));
             }
             textPoint = d1;
@@ -511,8 +476,7 @@ int CDimensionElement::BuildRadial() {
         } else {
             const GeomPoint e = Plus(d1, Times(along, fullLength));
             {
-                CurrentAttributeScope scope;
-                SetArrowAttributes(scope, m_style);
+                const CurrentAttributesOverride scope = ArrowAttributes(m_style);
                 AddChild(MakeLine(e, lineEnd));
             }
             textPoint = Plus(d1, Times(along, fullLength / 2.0));
@@ -529,8 +493,7 @@ int CDimensionElement::BuildRadial() {
             end = Minus(x2, Times(along, 1.5 * arrow));
         }
         {
-            CurrentAttributeScope scope;
-            SetArrowAttributes(scope, m_style);
+            const CurrentAttributesOverride scope = ArrowAttributes(m_style);
             AddChild(MakeLine(start, end));
         }
         if (outside) {
@@ -552,8 +515,7 @@ int CDimensionElement::BuildRadial() {
         const GeomPoint last = m_defCount == 3 ? FootOn(c, d2, DefPoint(2)) : c;
         const GeomPoint leader[4] = {x1, d1, d2, last};
         {
-            CurrentAttributeScope scope;
-            SetArrowAttributes(scope, m_style);
+            const CurrentAttributesOverride scope = ArrowAttributes(m_style);
             AddChild(MakePolyline(leader, 4));
         }
         AddArrowHeads(1, x1, d1);
@@ -642,8 +604,7 @@ int CDimensionElement::BuildAngular() {
         }
     }
     {
-        CurrentAttributeScope scope;
-        SetArrowAttributes(scope, m_style);
+        const CurrentAttributesOverride scope = ArrowAttributes(m_style);
         AddChild(std::make_unique<CArcElement>(v.x, v.y, radius, arcStart, arcEnd));
     }
     // Each head sits on the arc at its leg and opens into the span.
@@ -655,8 +616,7 @@ int CDimensionElement::BuildAngular() {
     {
         const double gap = m_style.m_SlineDist;
         const double over = m_style.m_SlineOver;
-        CurrentAttributeScope scope;
-        SetExtensionAttributes(scope, m_style);
+        const CurrentAttributesOverride scope = ExtensionAttributes(m_style);
         const struct {
             GeomPoint leg;
             double angle;
@@ -704,8 +664,7 @@ int CDimensionElement::BuildChamfer() {
     // The leader runs from the foot on the edge through the points and on under the text.
     const GeomPoint shoulderEnd = Polar(DefPoint(n - 1), beta, textLength);
     {
-        CurrentAttributeScope scope;
-        SetArrowAttributes(scope, m_style);
+        const CurrentAttributesOverride scope = ArrowAttributes(m_style);
         if (n == 1) {
             AddChild(MakeLine(m, shoulderEnd));
         } else {
@@ -725,8 +684,7 @@ int CDimensionElement::BuildChamfer() {
         const double gamma = GeomVectorAngle(Minus(m, q));
         const double gap = m_style.m_SlineDist;
         const GeomPoint from = gap >= 0.0 ? Polar(q, gamma, gap) : Polar(m, gamma, gap);
-        CurrentAttributeScope scope;
-        SetExtensionAttributes(scope, m_style);
+        const CurrentAttributesOverride scope = ExtensionAttributes(m_style);
         AddChild(MakeLine(from, Polar(m, gamma, m_style.m_SlineOver)));
     }
 

@@ -13,6 +13,7 @@
 #include "model/CTextElement.h"
 #include "model/CUserAreaRecord.h"
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/CRubberBand.h"
 #include "draw/GrabSet.h"
 
@@ -588,50 +589,6 @@ bool EditInputs(const CDimensionElement& d, Inputs& in, const Handle& handle, Ge
     }
 }
 
-// Makes the old element's attributes and the edited style current while the new dimension is
-// built, and puts the drawing state's back afterwards.
-class BuildAttributeScope {
-public:
-    BuildAttributeScope(CDrawSettings& settings, const CDrawElement& old,
-                        const DimensionStyle& style, bool level)
-        : m_settings(settings), m_color(settings.m_LineColor), m_lineType(settings.m_LineType),
-          m_width(settings.m_LineWidth), m_layer(settings.m_CurrentLayer),
-          m_factor(settings.m_LineFactor), m_style(settings.m_Dim),
-          m_dimAngle(settings.m_DimAngle) {
-        settings.m_LineColor = old.GetColor();
-        settings.m_LineType = old.GetLineType();
-        settings.m_LineWidth = old.GetLineWidth();
-        settings.m_CurrentLayer = old.GetLayer();
-        settings.m_LineFactor = old.GetLineFactor();
-        settings.m_Dim = style;
-        // Horizontal and vertical dimensions are made without oblique extension lines.
-        if (level) {
-            settings.m_DimAngle = 0.0f;
-        }
-    }
-    ~BuildAttributeScope() {
-        m_settings.m_LineColor = m_color;
-        m_settings.m_LineType = m_lineType;
-        m_settings.m_LineWidth = m_width;
-        m_settings.m_CurrentLayer = m_layer;
-        m_settings.m_LineFactor = m_factor;
-        m_settings.m_Dim = std::move(m_style);
-        m_settings.m_DimAngle = m_dimAngle;
-    }
-    BuildAttributeScope(const BuildAttributeScope&) = delete;
-    BuildAttributeScope& operator=(const BuildAttributeScope&) = delete;
-
-private:
-    CDrawSettings& m_settings;
-    std::int16_t m_color;
-    std::int16_t m_lineType;
-    std::int16_t m_width;
-    std::int16_t m_layer;
-    float m_factor;
-    DimensionStyle m_style;
-    float m_dimAngle;
-};
-
 } // namespace
 
 int CDimensionElement::GetGrabPoints(GrabSet& set) const {
@@ -792,8 +749,13 @@ std::unique_ptr<CDrawElement> CDimensionElement::MoveGrabPoint(const GrabSet& se
 
     std::unique_ptr<CDimensionElement> made;
     {
-        BuildAttributeScope scope(*settings, *this, in.style,
-                                  in.kind == KindHorizontal || in.kind == KindVertical);
+        // The old element's attributes and the edited style are current while the new dimension
+        // is built; horizontal and vertical ones are made without oblique extension lines.
+        const CurrentAttributesOverride attributes(GetColor(), GetLineType(), GetLineWidth(),
+                                                   GetLayer(), GetLineFactor());
+        const DrawStateOverride style(settings->m_Dim, in.style);
+        const bool level = in.kind == KindHorizontal || in.kind == KindVertical;
+        const DrawStateOverride angle(settings->m_DimAngle, level ? 0.0f : settings->m_DimAngle);
         made = std::make_unique<CDimensionElement>(in.kind, in.base, in.defCount, in.defX, in.defY,
                                                    in.dspCount, in.dspX, in.dspY, in.text, 1,
                                                    in.placement);

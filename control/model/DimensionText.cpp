@@ -9,6 +9,7 @@
 #include "model/CPolylineElement.h"
 #include "model/CTextElement.h"
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/DrawPrimitives.h"
 
 #include <algorithm>
@@ -173,28 +174,6 @@ double NearestAxis(double beta) {
     return best;
 }
 
-// Keeps the drawing state's current colour and gives it back at the end.
-class CurrentColorScope {
-public:
-    explicit CurrentColorScope(std::uint8_t color) : m_settings(CurrentDrawSettings) {
-        if (m_settings) {
-            m_saved = m_settings->m_LineColor;
-            m_settings->m_LineColor = color;
-        }
-    }
-    ~CurrentColorScope() {
-        if (m_settings) {
-            m_settings->m_LineColor = m_saved;
-        }
-    }
-    CurrentColorScope(const CurrentColorScope&) = delete;
-    CurrentColorScope& operator=(const CurrentColorScope&) = delete;
-
-private:
-    CDrawSettings* m_settings;
-    std::int16_t m_saved = 0;
-};
-
 } // namespace
 
 bool CDimensionElement::IsTabLed(std::string_view text) {
@@ -278,7 +257,8 @@ int CDimensionElement::AddValueTexts(int n, double* xs, double* ys, double angle
     if (n < 1 || xs == nullptr || ys == nullptr) {
         return 0;
     }
-    CurrentColorScope color(m_style.m_TextColor);
+    const DrawStateOverride color(CurrentDrawSettings, &CDrawSettings::m_LineColor,
+                                  m_style.m_TextColor);
 
     if (angle > UprightLow && angle < UprightHigh) {
         angle -= GeomPi;

@@ -1,5 +1,5 @@
-// Hatch pattern generation: reading line families from a pattern file, laying the families'
-// (dashed) lines across a closed area, and laying a part's pieces on a grid across it.
+// Hatch pattern generation: laying line families' (dashed) lines across a closed area, and
+// laying a part's pieces on a grid across it.
 #include "model/HatchPattern.h"
 
 #include "geometry/GeomTolerance.h"
@@ -14,11 +14,7 @@
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomIntersect.h"
 
-#include "platform/ini/ProfileFile.h"
-#include "platform/text/Cp932.h"
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -27,9 +23,6 @@ namespace HatchPattern {
 namespace {
 
 constexpr double HalfPi = 1.5707963267948966;
-constexpr double DegreesToRadians = 0.017453292519943295;
-// The pattern file is read as through a value buffer of 128 characters.
-constexpr std::size_t PatternValueBytes = 127;
 
 GeomPoint Add(GeomPoint a, GeomPoint b) {
     return {a.x + b.x, a.y + b.y};
@@ -41,28 +34,9 @@ GeomPoint Scale(GeomPoint a, double f) {
     return {a.x * f, a.y * f};
 }
 
-// The current hatch selection's angle and scale; none without a drawing state.
+// The current hatch selection's angle; none without a drawing state.
 double CurrentHatchAngle() {
     return CurrentDrawSettings ? CurrentDrawSettings->m_Hatch.m_Angle : 0.0;
-}
-double CurrentHatchScale() {
-    return CurrentDrawSettings ? CurrentDrawSettings->m_Hatch.m_Scale : 1.0;
-}
-
-// The decimal number at the start of a pattern value (the rest is ignored, no number reads as
-// 0). False for a value that is not a finite number.
-bool ParsePatternNumber(std::string_view text, double& value) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
-        return false;
-    if (result.ec != std::errc())
-        value = 0.0;
-    return std::isfinite(value);
 }
 
 bool IsFinite(const HatchLineFamily& f) {
@@ -189,50 +163,6 @@ int AddBoundary(CCompositeElement& hatch, const CGeomRegion& region, int generat
         piece->SetColor(BoundaryColor);
         piece->SetLayer(static_cast<std::uint8_t>(generation));
         hatch.AddChild(std::move(piece));
-    }
-    return 1;
-}
-
-int ReadPattern(const std::string& patternFile, const std::string& patternName,
-                std::vector<HatchLineFamily>& families) {
-    families.clear();
-    ini::ProfileFile profile;
-    if (!profile.Load(patternFile))
-        return 0;
-    auto value = [&](const std::string& key) {
-        return cp932::TruncateBytes(profile.GetString(patternName, key), PatternValueBytes);
-    };
-    if (value("PatternCount").empty())
-        return 0;
-    const int count = profile.GetInt(patternName, "PatternCount", 0);
-    if (count > MaxFamilies)
-        return 0;
-    const double scale = CurrentHatchScale();
-    for (int i = 1; i <= count; ++i) {
-        const std::string suffix = std::to_string(i);
-        double v[7] = {};
-        const char* const names[7] = {"Blank",   "Solid",  "Angle", "OffsetX",
-                                      "OffsetY", "PitchX", "PitchY"};
-        for (int k = 0; k < 7; ++k) {
-            const std::string text = value(names[k] + suffix);
-            if (text.empty() || !ParsePatternNumber(text, v[k])) {
-                families.clear();
-                return 0;
-            }
-        }
-        HatchLineFamily f;
-        f.Blank = v[0] * scale;
-        f.Solid = v[1] * scale;
-        f.Angle = v[2] * DegreesToRadians;
-        if (f.Angle < 0.0)
-            f.Angle += GeomTwoPi;
-        if (f.Angle > GeomTwoPi)
-            f.Angle -= GeomTwoPi;
-        f.OffsetX = v[3] * scale;
-        f.OffsetY = v[4] * scale;
-        f.PitchX = v[5] * scale;
-        f.PitchY = v[6] * scale;
-        families.push_back(f);
     }
     return 1;
 }

@@ -1,7 +1,8 @@
 // Hatch pattern generation: the fill of a hatch element, either families of parallel, optionally
-// dashed lines read from a pattern file (or handed over by the exchange-file readers), or copies
-// of a part's lines, circles and arcs laid out on an oblique grid, every piece clipped against
-// the hatch's closed area. The area's boundary is added first, as invisible children.
+// dashed lines (read from a pattern file or handed over by the exchange-file readers, both in the
+// formats layer), or copies of a part's lines, circles and arcs laid out on an oblique grid, every
+// piece clipped against the hatch's closed area. The area's boundary is added first, as
+// invisible children.
 //
 // Patterns, exchange files and part pitches are outside input. A pitch or dash period far below
 // the size of the area would ask for millions of pieces, so generation works within the fixed
@@ -14,7 +15,6 @@
 #include "geometry/GeomPrimitives.h"
 
 #include <span>
-#include <string>
 #include <vector>
 
 class CCompositeElement;
@@ -71,15 +71,6 @@ inline constexpr double MaxPartPlacements = 2000000.0;
 // circle as a circle, an arc as an arc, each made with the current attributes and then given
 // colour BoundaryColor and `generation` as its layer. Always 1.
 int AddBoundary(CCompositeElement& hatch, const CGeomRegion& region, int generation);
-
-// Reads the families of `patternName` (a section) from the pattern file: "PatternCount", then
-// for i = 1..n the keys "Blank<i>", "Solid<i>", "Angle<i>", "OffsetX<i>", "OffsetY<i>",
-// "PitchX<i>", "PitchY<i>". Lengths are multiplied by the current hatch scale; the angle is
-// given in degrees. 1 with `families` filled (empty for a count of 0 or less); 0 (families
-// empty) when the count or any value is missing or empty, a value is not a finite number, or the
-// count exceeds MaxFamilies.
-int ReadPattern(const std::string& patternFile, const std::string& patternName,
-                std::vector<HatchLineFamily>& families);
 
 // Appends the boundary (generation 0) and the pattern lines of `families`, turned by the current
 // hatch angle about `base`, clipped to the region. A family with a value that is not a finite

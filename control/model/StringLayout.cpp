@@ -14,6 +14,7 @@
 #include "model/CTextElement.h"
 
 #include "draw/CDrawSettings.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/DrawStyles.h"
 
 #include "geometry/ElementTransform.h"
@@ -258,38 +259,6 @@ std::vector<std::string_view> SplitStringLines(std::string_view text) {
         }
         lines.push_back(text.substr(start, at - start));
         start = at + 2;
-    }
-}
-
-CurrentAttributeScope::CurrentAttributeScope(int color, int lineType, int width) {
-    if (CDrawSettings* s = CurrentDrawSettings) {
-        m_color = s->m_LineColor;
-        m_lineType = s->m_LineType;
-        m_width = s->m_LineWidth;
-        m_layer = s->m_CurrentLayer;
-        m_lineFactor = s->m_LineFactor;
-        s->m_LineColor = static_cast<std::int16_t>(color);
-        s->m_LineType = static_cast<std::int16_t>(lineType);
-        s->m_LineWidth = static_cast<std::int16_t>(width);
-    }
-}
-
-CurrentAttributeScope::CurrentAttributeScope(int color, int lineType, int width, int layer,
-                                             float lineFactor)
-    : CurrentAttributeScope(color, lineType, width) {
-    if (CDrawSettings* s = CurrentDrawSettings) {
-        s->m_CurrentLayer = static_cast<std::int16_t>(layer);
-        s->m_LineFactor = lineFactor;
-    }
-}
-
-CurrentAttributeScope::~CurrentAttributeScope() {
-    if (CDrawSettings* s = CurrentDrawSettings) {
-        s->m_LineColor = m_color;
-        s->m_LineType = m_lineType;
-        s->m_LineWidth = m_width;
-        s->m_CurrentLayer = m_layer;
-        s->m_LineFactor = m_lineFactor;
     }
 }
 
@@ -556,8 +525,8 @@ int CStringElement::BuildChildren() {
     if (fitting && lf.m_UnderLine != 0) {
         // Separators between the fitted lines, each a chord of the circle half a line pitch
         // below its line's band.
-        const CurrentAttributeScope frameAttributes(lf.m_FrameColor, lf.m_FrameLineType,
-                                                    lf.m_FrameLineWidth);
+        const CurrentAttributesOverride frameAttributes(lf.m_FrameColor, lf.m_FrameLineType,
+                                                        lf.m_FrameLineWidth);
         const double q = lp / 2;
         const double theta = m_textStyle.m_Angle;
         const GeomPoint offset{q * std::sin(theta), -q * std::cos(theta)};
@@ -582,8 +551,8 @@ int CStringElement::BuildChildren() {
 int CStringElement::BuildFrame(int lineCount, double lmax, double ht, const double* cx,
                                const double* cy) {
     const LeaderFrameStyle& lf = m_leaderFrame;
-    const CurrentAttributeScope frameAttributes(lf.m_FrameColor, lf.m_FrameLineType,
-                                                lf.m_FrameLineWidth);
+    const CurrentAttributesOverride frameAttributes(lf.m_FrameColor, lf.m_FrameLineType,
+                                                    lf.m_FrameLineWidth);
     const StringLayoutAxes axes = MakeStringLayoutAxes(m_textStyle);
     const GeomPoint along = axes.along;
     const GeomPoint down = axes.down;
@@ -794,8 +763,8 @@ int CStringElement::BuildLeader(int) {
         return 1;
     }
     const LeaderFrameStyle& lf = m_leaderFrame;
-    const CurrentAttributeScope arrowAttributes(lf.m_ArrowColor, lf.m_ArrowLineType,
-                                                lf.m_ArrowLineWidth);
+    const CurrentAttributesOverride arrowAttributes(lf.m_ArrowColor, lf.m_ArrowLineType,
+                                                    lf.m_ArrowLineWidth);
     const GeomPoint p0{m_xs[0], m_ys[0]};
     const GeomPoint p1{m_xs[1], m_ys[1]};
     double phi = GeomVectorAngle(GeomPoint{p1.x - p0.x, p1.y - p0.y});

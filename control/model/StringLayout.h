@@ -1,12 +1,9 @@
-// Shared helpers of the annotation string layout: the directions a text block is laid out in,
-// the split of an annotation text into its lines, and the scope that makes the attributes of a
-// group of generated children current while they are built (every element constructor takes the
-// current attributes).
+// Shared helpers of the annotation string layout: the directions a text block is laid out in and
+// the split of an annotation text into its lines.
 #pragma once
 
 #include "geometry/GeomPrimitives.h"
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,22 +24,3 @@ StringLayoutAxes MakeStringLayoutAxes(const TextStyle& style);
 // The lines of an annotation text, split at every CR LF pair (a lone CR or LF stays in its
 // line). The empty text is one empty line; a text ending in CR LF ends with an empty line.
 std::vector<std::string_view> SplitStringLines(std::string_view text);
-
-// Makes colour, line type and width (and, when given, layer and line factor) the drawing state's
-// current attributes for its lifetime and puts the previous ones back at its end. Without a
-// drawing state it does nothing.
-class CurrentAttributeScope {
-public:
-    CurrentAttributeScope(int color, int lineType, int width);
-    CurrentAttributeScope(int color, int lineType, int width, int layer, float lineFactor);
-    ~CurrentAttributeScope();
-    CurrentAttributeScope(const CurrentAttributeScope&) = delete;
-    CurrentAttributeScope& operator=(const CurrentAttributeScope&) = delete;
-
-private:
-    std::int16_t m_color = 0;
-    std::int16_t m_lineType = 0;
-    std::int16_t m_width = 0;
-    std::int16_t m_layer = 0;
-    float m_lineFactor = 1.0f;
-};

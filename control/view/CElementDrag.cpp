@@ -8,6 +8,7 @@
 
 #include "draw/CDrawSettings.h"
 #include "draw/DrawPrimitives.h"
+#include "draw/DrawStateOverride.h"
 
 #include "geometry/ElementTransform.h"
 
@@ -182,13 +183,12 @@ void CElementDrag::DrawDrag(gdi::DeviceContext* dc, double x, double y) {
     }
     const DragEntry& top = m_Entries[static_cast<std::size_t>(m_Depth - 1)];
     // Elements of hidden layers are dragged too.
-    s->m_LayerTest = 0;
+    const DrawStateOverride layerTest(s->m_LayerTest, 0);
     if (top.m_DragKind == DragArea) {
         DrawArea(top, dc, x, y);
     } else {
         DrawElements(top, x, y);
     }
-    s->m_LayerTest = 1;
 }
 
 void CElementDrag::DrawArea(const DragEntry& entry, gdi::DeviceContext* dc, double x, double y) {
@@ -200,8 +200,7 @@ void CElementDrag::DrawArea(const DragEntry& entry, gdi::DeviceContext* dc, doub
     const gdi::Pen oldPen = dc->SelectPen(gdi::Pen{gdi::PenStyle::Solid, 1, color});
     dc->SetRop2(gdi::RasterOp::XorPen);
     dc->SetBkMode(gdi::BkMode::Transparent);
-    gdi::DeviceContext* oldTarget = s.m_TargetDC;
-    s.m_TargetDC = dc;
+    const DrawStateOverride target(s.m_TargetDC, dc);
 
     ElementTransform m;
     GeomMakeTransform(GeomPoint{entry.m_BaseX, entry.m_BaseY}, entry.m_Angle, entry.m_XScale,
@@ -220,7 +219,6 @@ void CElementDrag::DrawArea(const DragEntry& entry, gdi::DeviceContext* dc, doub
         DrawLine(0, 1.0, a.x, a.y, b.x, b.y);
     }
 
-    s.m_TargetDC = oldTarget;
     dc->SetRop2(gdi::RasterOp::CopyPen);
     dc->SelectPen(oldPen);
 }

@@ -1,7 +1,9 @@
 // Clipboard blocks may come from any program: whatever bytes follow the marker, a paste must
 // add what it can read and stop cleanly, and what it added must copy and paste again.
-#include "model/CDrawDatabase.h"
+#include "formats/ClipboardBlock.h"
+
 #include "draw/CDrawSettings.h"
+#include "model/CDrawDatabase.h"
 
 #include "platform/clipboard/ClipboardStore.h"
 
@@ -26,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CDrawDatabase db;
     MemoryClipboardStore clipboard;
     clipboard.PlaceBlock(block);
-    const int pasted = db.ClipboardPaste(clipboard, 1.5, -2.0, 0.5, 2.0, flags & 1, flags & 2,
-                                         flags & 4, flags & 8, flags & 16);
+    const int pasted = ClipboardPaste(db, clipboard, 1.5, -2.0, 0.5, 2.0, flags & 1, flags & 2,
+                                      flags & 4, flags & 8, flags & 16);
     if (pasted != (block.size() > sizeof(Marker) - 1 + 16 ? 1 : 0)) {
         std::abort();
     }
@@ -40,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         numbers.push_back(n);
     }
     MemoryClipboardStore again;
-    if (db.ClipboardCopy(again, numbers, 0.0, 0.0) == 1) {
-        db.ClipboardPaste(again, 0.0, 0.0, 0.0, 1.0, 0, 0, 1, 1, 1);
+    if (ClipboardCopy(db, again, numbers, 0.0, 0.0) == 1) {
+        ClipboardPaste(db, again, 0.0, 0.0, 0.0, 1.0, 0, 0, 1, 1, 1);
     }
     double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     db.GetExtent(0, xmin, ymin, xmax, ymax);

@@ -1,5 +1,7 @@
 // BMP files come from outside: any bytes must load within bounds or be refused, and a loaded
 // bitmap must fit its frame, draw and write back without reading past what it holds.
+#include "formats/BitmapFile.h"
+
 #include "model/CBitmapElement.h"
 
 #include "draw/CDrawSettings.h"
@@ -17,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::uint8_t placeholder = 0;
     CBitmapElement e(1, GeomPoint{10, 10}, GeomPoint{110, 10}, GeomPoint{110, 60}, 1, 1,
                      &placeholder);
-    if (!e.LoadBmp({data, size})) {
+    if (!LoadBmp(e, {data, size})) {
         return 0;
     }
     e.FitToImage();
     e.Draw(DrawModeNormal, 0, nullptr, NoOverride, NoOverride, NoOverride);
-    (void)e.BuildBitmapFile();
+    (void)BuildBitmapFile(e);
     return 0;
 }

@@ -5,6 +5,7 @@
 // Implementations: RecordingDeviceContext (no pixels; keeps every call, for tests and for hit
 // tests that must match the drawing), and QtImageDeviceContext in platform/gdi/qt (the screen
 // back buffer and memory bitmaps; printers and metafile output follow the same interface).
+// They hold the selected objects and modes in one shared base, DeviceContextBase.
 //
 // Contract for every implementation:
 // - Coordinates are device pixels. Mapping from drawing units is the view's job.

@@ -331,7 +331,7 @@ Pen EmfRecorder::SelectPen(const Pen& pen) {
     EmitU32(emr::SelectObject, slot);
     m_penSlot = 1 - m_penSlot;
     EmitU32(emr::DeleteObject, kPenSlots[m_penSlot]);
-    return std::exchange(m_pen, pen);
+    return DeviceContextBase::SelectPen(pen);
 }
 
 Brush EmfRecorder::SelectBrush(const Brush& brush) {
@@ -342,7 +342,7 @@ Brush EmfRecorder::SelectBrush(const Brush& brush) {
     EmitU32(emr::SelectObject, slot);
     m_brushSlot = 1 - m_brushSlot;
     EmitU32(emr::DeleteObject, kBrushSlots[m_brushSlot]);
-    return std::exchange(m_brush, brush);
+    return DeviceContextBase::SelectBrush(brush);
 }
 
 LogFont EmfRecorder::SelectFont(const LogFont& font) {
@@ -374,46 +374,42 @@ LogFont EmfRecorder::SelectFont(const LogFont& font) {
     if (kept.faceName.size() >= kFaceNameChars) {
         kept.faceName.resize(kFaceNameChars - 1);
     }
-    return std::exchange(m_font, kept);
+    return DeviceContextBase::SelectFont(kept);
 }
 
 RasterOp EmfRecorder::SetRop2(RasterOp op) {
     EmitU32(emr::SetRop2, static_cast<std::uint32_t>(op));
-    return std::exchange(m_rop, op);
+    return DeviceContextBase::SetRop2(op);
 }
 
 BkMode EmfRecorder::SetBkMode(BkMode mode) {
     EmitU32(emr::SetBkMode, static_cast<std::uint32_t>(mode));
-    return std::exchange(m_bkMode, mode);
+    return DeviceContextBase::SetBkMode(mode);
 }
 
 ColorRef EmfRecorder::SetBkColor(ColorRef color) {
     EmitU32(emr::SetBkColor, color);
-    return std::exchange(m_bkColor, color);
+    return DeviceContextBase::SetBkColor(color);
 }
 
 ColorRef EmfRecorder::SetTextColor(ColorRef color) {
     EmitU32(emr::SetTextColor, color);
-    return std::exchange(m_textColor, color);
+    return DeviceContextBase::SetTextColor(color);
 }
 
 std::uint32_t EmfRecorder::SetTextAlign(std::uint32_t flags) {
     EmitU32(emr::SetTextAlign, flags);
-    return std::exchange(m_textAlign, flags);
-}
-
-int EmfRecorder::SetTextCharacterExtra(int extra) {
-    return std::exchange(m_charExtra, extra);
+    return DeviceContextBase::SetTextAlign(flags);
 }
 
 PolyFillMode EmfRecorder::SetPolyFillMode(PolyFillMode mode) {
     EmitU32(emr::SetPolyFillMode, static_cast<std::uint32_t>(mode));
-    return std::exchange(m_fillMode, mode);
+    return DeviceContextBase::SetPolyFillMode(mode);
 }
 
 int EmfRecorder::SetStretchBltMode(int mode) {
     EmitU32(emr::SetStretchBltMode, static_cast<std::uint32_t>(mode));
-    return std::exchange(m_stretchMode, mode);
+    return DeviceContextBase::SetStretchBltMode(mode);
 }
 
 Point EmfRecorder::SetBrushOrg(Point origin) {
@@ -421,7 +417,7 @@ Point EmfRecorder::SetBrushOrg(Point origin) {
     w.WriteI32(origin.x);
     w.WriteI32(origin.y);
     Emit(emr::SetBrushOrgEx, w);
-    return std::exchange(m_brushOrg, origin);
+    return DeviceContextBase::SetBrushOrg(origin);
 }
 
 void EmfRecorder::SelectClipRgn(const Region* region) {
@@ -445,7 +441,7 @@ Point EmfRecorder::MoveTo(std::int32_t x, std::int32_t y) {
     w.WriteI32(x);
     w.WriteI32(y);
     Emit(emr::MoveToEx, w);
-    return std::exchange(m_position, Point{x, y});
+    return DeviceContextBase::MoveTo(x, y);
 }
 
 bool EmfRecorder::LineTo(std::int32_t x, std::int32_t y) {

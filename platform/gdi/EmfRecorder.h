@@ -15,7 +15,7 @@
 #pragma once
 
 #include "platform/bytes/ByteWriter.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DeviceContextBase.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +29,7 @@ namespace gdi {
 // centre lies inside the region (polygons by their fill rule).
 std::vector<Rect> RegionToRects(const Region& region);
 
-class EmfRecorder : public DeviceContext {
+class EmfRecorder : public DeviceContextBase {
 public:
     // A picture of width x height pixels (at least 1 x 1) on `reference` (may be null; it must
     // outlive the recorder). `description` names the program that made the picture.
@@ -43,32 +43,19 @@ public:
     std::vector<std::uint8_t> Finish();
 
     Pen SelectPen(const Pen& pen) override;
-    Pen GetPen() const override { return m_pen; }
     Brush SelectBrush(const Brush& brush) override;
-    Brush GetBrush() const override { return m_brush; }
     LogFont SelectFont(const LogFont& font) override;
-    LogFont GetFont() const override { return m_font; }
     RasterOp SetRop2(RasterOp op) override;
-    RasterOp GetRop2() const override { return m_rop; }
     BkMode SetBkMode(BkMode mode) override;
-    BkMode GetBkMode() const override { return m_bkMode; }
     ColorRef SetBkColor(ColorRef color) override;
-    ColorRef GetBkColor() const override { return m_bkColor; }
     ColorRef SetTextColor(ColorRef color) override;
-    ColorRef GetTextColor() const override { return m_textColor; }
     std::uint32_t SetTextAlign(std::uint32_t flags) override;
-    std::uint32_t GetTextAlign() const override { return m_textAlign; }
-    int SetTextCharacterExtra(int extra) override;
-    int GetTextCharacterExtra() const override { return m_charExtra; }
     PolyFillMode SetPolyFillMode(PolyFillMode mode) override;
-    PolyFillMode GetPolyFillMode() const override { return m_fillMode; }
     int SetStretchBltMode(int mode) override;
-    int GetStretchBltMode() const override { return m_stretchMode; }
     Point SetBrushOrg(Point origin) override;
     void SelectClipRgn(const Region* region) override;
 
     Point MoveTo(std::int32_t x, std::int32_t y) override;
-    Point GetCurrentPosition() const override { return m_position; }
     bool LineTo(std::int32_t x, std::int32_t y) override;
     bool Polyline(std::span<const Point> points) override;
     bool Polygon(std::span<const Point> points) override;
@@ -134,20 +121,6 @@ private:
     int m_penSlot = 0;
     int m_brushSlot = 0;
     int m_fontSlot = 0;
-
-    Pen m_pen;
-    Brush m_brush = Brush::SolidBrush(Rgb(255, 255, 255));
-    LogFont m_font;
-    RasterOp m_rop = RasterOp::CopyPen;
-    BkMode m_bkMode = BkMode::Opaque;
-    ColorRef m_bkColor = Rgb(255, 255, 255);
-    ColorRef m_textColor = 0;
-    std::uint32_t m_textAlign = TextAlign::Left | TextAlign::Top;
-    int m_charExtra = 0;
-    PolyFillMode m_fillMode = PolyFillMode::Alternate;
-    int m_stretchMode = static_cast<int>(StretchMode::BlackOnWhite);
-    Point m_brushOrg;
-    Point m_position;
 };
 
 } // namespace gdi

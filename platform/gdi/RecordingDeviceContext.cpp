@@ -90,62 +90,62 @@ std::vector<DcCall> RecordingDeviceContext::DrawingCalls() const {
 
 Pen RecordingDeviceContext::SelectPen(const Pen& pen) {
     m_calls.emplace_back(rec::SelectPen{pen});
-    return std::exchange(m_pen, pen);
+    return DeviceContextBase::SelectPen(pen);
 }
 
 Brush RecordingDeviceContext::SelectBrush(const Brush& brush) {
     m_calls.emplace_back(rec::SelectBrush{brush});
-    return std::exchange(m_brush, brush);
+    return DeviceContextBase::SelectBrush(brush);
 }
 
 LogFont RecordingDeviceContext::SelectFont(const LogFont& font) {
     m_calls.emplace_back(rec::SelectFont{font});
-    return std::exchange(m_font, font);
+    return DeviceContextBase::SelectFont(font);
 }
 
 RasterOp RecordingDeviceContext::SetRop2(RasterOp op) {
     m_calls.emplace_back(rec::SetRop2{op});
-    return std::exchange(m_rop, op);
+    return DeviceContextBase::SetRop2(op);
 }
 
 BkMode RecordingDeviceContext::SetBkMode(BkMode mode) {
     m_calls.emplace_back(rec::SetBkMode{mode});
-    return std::exchange(m_bkMode, mode);
+    return DeviceContextBase::SetBkMode(mode);
 }
 
 ColorRef RecordingDeviceContext::SetBkColor(ColorRef color) {
     m_calls.emplace_back(rec::SetBkColor{color});
-    return std::exchange(m_bkColor, color);
+    return DeviceContextBase::SetBkColor(color);
 }
 
 ColorRef RecordingDeviceContext::SetTextColor(ColorRef color) {
     m_calls.emplace_back(rec::SetTextColor{color});
-    return std::exchange(m_textColor, color);
+    return DeviceContextBase::SetTextColor(color);
 }
 
 std::uint32_t RecordingDeviceContext::SetTextAlign(std::uint32_t flags) {
     m_calls.emplace_back(rec::SetTextAlign{flags});
-    return std::exchange(m_textAlign, flags);
+    return DeviceContextBase::SetTextAlign(flags);
 }
 
 int RecordingDeviceContext::SetTextCharacterExtra(int extra) {
     m_calls.emplace_back(rec::SetTextCharacterExtra{extra});
-    return std::exchange(m_charExtra, extra);
+    return DeviceContextBase::SetTextCharacterExtra(extra);
 }
 
 PolyFillMode RecordingDeviceContext::SetPolyFillMode(PolyFillMode mode) {
     m_calls.emplace_back(rec::SetPolyFillMode{mode});
-    return std::exchange(m_fillMode, mode);
+    return DeviceContextBase::SetPolyFillMode(mode);
 }
 
 int RecordingDeviceContext::SetStretchBltMode(int mode) {
     m_calls.emplace_back(rec::SetStretchBltMode{mode});
-    return std::exchange(m_stretchMode, mode);
+    return DeviceContextBase::SetStretchBltMode(mode);
 }
 
 Point RecordingDeviceContext::SetBrushOrg(Point origin) {
     m_calls.emplace_back(rec::SetBrushOrg{origin});
-    return std::exchange(m_brushOrg, origin);
+    return DeviceContextBase::SetBrushOrg(origin);
 }
 
 void RecordingDeviceContext::SelectClipRgn(const Region* region) {
@@ -158,7 +158,7 @@ void RecordingDeviceContext::SelectClipRgn(const Region* region) {
 
 Point RecordingDeviceContext::MoveTo(std::int32_t x, std::int32_t y) {
     m_calls.emplace_back(rec::MoveTo{Point{x, y}});
-    return std::exchange(m_position, Point{x, y});
+    return DeviceContextBase::MoveTo(x, y);
 }
 
 bool RecordingDeviceContext::LineTo(std::int32_t x, std::int32_t y) {

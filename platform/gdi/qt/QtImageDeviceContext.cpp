@@ -540,43 +540,6 @@ const std::vector<QPoint>& QtImageDeviceContext::DevicePoints(std::span<const Po
     return m_points;
 }
 
-Pen QtImageDeviceContext::SelectPen(const Pen& pen) {
-    return std::exchange(m_pen, pen);
-}
-Brush QtImageDeviceContext::SelectBrush(const Brush& brush) {
-    return std::exchange(m_brush, brush);
-}
-LogFont QtImageDeviceContext::SelectFont(const LogFont& font) {
-    return std::exchange(m_font, font);
-}
-RasterOp QtImageDeviceContext::SetRop2(RasterOp op) {
-    return std::exchange(m_rop, op);
-}
-BkMode QtImageDeviceContext::SetBkMode(BkMode mode) {
-    return std::exchange(m_bkMode, mode);
-}
-ColorRef QtImageDeviceContext::SetBkColor(ColorRef color) {
-    return std::exchange(m_bkColor, color);
-}
-ColorRef QtImageDeviceContext::SetTextColor(ColorRef color) {
-    return std::exchange(m_textColor, color);
-}
-std::uint32_t QtImageDeviceContext::SetTextAlign(std::uint32_t flags) {
-    return std::exchange(m_textAlign, flags);
-}
-int QtImageDeviceContext::SetTextCharacterExtra(int extra) {
-    return std::exchange(m_charExtra, extra);
-}
-PolyFillMode QtImageDeviceContext::SetPolyFillMode(PolyFillMode mode) {
-    return std::exchange(m_fillMode, mode);
-}
-int QtImageDeviceContext::SetStretchBltMode(int mode) {
-    return std::exchange(m_stretchMode, mode);
-}
-Point QtImageDeviceContext::SetBrushOrg(Point origin) {
-    return std::exchange(m_brushOrg, origin);
-}
-
 void QtImageDeviceContext::SelectClipRgn(const Region* region) {
     if (region != nullptr) {
         m_clip = ToQRegion(*region);
@@ -590,10 +553,6 @@ void QtImageDeviceContext::SelectClipRgn(const Region* region) {
             m_painter->setClipping(false);
         }
     }
-}
-
-Point QtImageDeviceContext::MoveTo(std::int32_t x, std::int32_t y) {
-    return std::exchange(m_position, Point{x, y});
 }
 
 bool QtImageDeviceContext::LineTo(std::int32_t x, std::int32_t y) {

@@ -6,7 +6,7 @@
 // chooses; a face with a leading "@" draws full-width characters turned for vertical writing.
 #pragma once
 
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DeviceContextBase.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,7 +17,7 @@
 
 namespace gdi {
 
-class QtImageDeviceContext : public DeviceContext {
+class QtImageDeviceContext : public DeviceContextBase {
 public:
     // Owns an RGB32 image of the given size (at least 1 x 1), filled with white.
     QtImageDeviceContext(std::int32_t width, std::int32_t height);
@@ -33,33 +33,8 @@ public:
     // a resized view. Keeps the selected objects and modes; removes the clip region.
     void Resize(std::int32_t width, std::int32_t height);
 
-    Pen SelectPen(const Pen& pen) override;
-    Pen GetPen() const override { return m_pen; }
-    Brush SelectBrush(const Brush& brush) override;
-    Brush GetBrush() const override { return m_brush; }
-    LogFont SelectFont(const LogFont& font) override;
-    LogFont GetFont() const override { return m_font; }
-    RasterOp SetRop2(RasterOp op) override;
-    RasterOp GetRop2() const override { return m_rop; }
-    BkMode SetBkMode(BkMode mode) override;
-    BkMode GetBkMode() const override { return m_bkMode; }
-    ColorRef SetBkColor(ColorRef color) override;
-    ColorRef GetBkColor() const override { return m_bkColor; }
-    ColorRef SetTextColor(ColorRef color) override;
-    ColorRef GetTextColor() const override { return m_textColor; }
-    std::uint32_t SetTextAlign(std::uint32_t flags) override;
-    std::uint32_t GetTextAlign() const override { return m_textAlign; }
-    int SetTextCharacterExtra(int extra) override;
-    int GetTextCharacterExtra() const override { return m_charExtra; }
-    PolyFillMode SetPolyFillMode(PolyFillMode mode) override;
-    PolyFillMode GetPolyFillMode() const override { return m_fillMode; }
-    int SetStretchBltMode(int mode) override;
-    int GetStretchBltMode() const override { return m_stretchMode; }
-    Point SetBrushOrg(Point origin) override;
     void SelectClipRgn(const Region* region) override;
 
-    Point MoveTo(std::int32_t x, std::int32_t y) override;
-    Point GetCurrentPosition() const override { return m_position; }
     bool LineTo(std::int32_t x, std::int32_t y) override;
     bool Polyline(std::span<const Point> points) override;
     bool Polygon(std::span<const Point> points) override;
@@ -137,19 +112,6 @@ private:
     std::vector<QPoint> m_points;
     mutable std::unique_ptr<FontCache> m_fontCache;
 
-    Pen m_pen;
-    Brush m_brush = Brush::SolidBrush(Rgb(255, 255, 255));
-    LogFont m_font;
-    RasterOp m_rop = RasterOp::CopyPen;
-    BkMode m_bkMode = BkMode::Opaque;
-    ColorRef m_bkColor = Rgb(255, 255, 255);
-    ColorRef m_textColor = 0;
-    std::uint32_t m_textAlign = TextAlign::Left | TextAlign::Top;
-    int m_charExtra = 0;
-    PolyFillMode m_fillMode = PolyFillMode::Alternate;
-    int m_stretchMode = static_cast<int>(StretchMode::BlackOnWhite);
-    Point m_brushOrg;
-    Point m_position;
     std::optional<QRegion> m_clip;
 };
 

@@ -1,8 +1,8 @@
-// Hatch element: which constructions are valid (pattern file, element and polygon areas, given
-// families, part fillings), area cut-outs by edits (boundary generations, the fill clipped, the
-// user data kept), drawing without the boundary, selection through the boundary, stretched
-// copies, the native record in every layout with its child count checked, and the database's
-// undoable hatch edits.
+// Hatch element: which constructions are valid (element and polygon areas, given families, part
+// fillings), area cut-outs by edits (boundary generations, the fill clipped, the user data
+// kept), drawing without the boundary, selection through the boundary, stretched copies, the
+// native record in every layout with its child count checked, and the database's undoable
+// hatch edits.
 #include "SimpleElementTestSupport.h"
 
 #include "model/CArcElement.h"
@@ -14,8 +14,6 @@
 #include "geometry/CGeomRegion.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -23,27 +21,13 @@ namespace {
 
 using namespace elementtest;
 
-// A pattern file written for the test: horizontal lines 10 apart, a family missing a key, no
-// family at all, and a pitch so fine that the fill would run into the millions of lines.
-class PatternFile {
-public:
-    PatternFile() {
-        m_path = std::filesystem::path(::testing::TempDir()) / "hatch_element_test.ini";
-        std::ofstream out(m_path);
-        out << "[Horizontal]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=0\nOffsetX1=0\n"
-               "OffsetY1=0\nPitchX1=0\nPitchY1=10\n"
-               "[Broken]\nPatternCount=1\nBlank1=-1\nAngle1=0\nOffsetX1=0\nOffsetY1=0\n"
-               "PitchX1=0\nPitchY1=10\n"
-               "[Nothing]\nPatternCount=0\n"
-               "[Dense]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=0\nOffsetX1=0\n"
-               "OffsetY1=0\nPitchX1=0\nPitchY1=0.0000001\n";
-    }
-    ~PatternFile() { std::filesystem::remove(m_path); }
-    std::string Path() const { return m_path.string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+// Horizontal lines 10 apart, continuous.
+HatchLineFamily HorizontalLines() {
+    HatchLineFamily f;
+    f.Blank = -1;
+    f.PitchY = 10;
+    return f;
+}
 
 const std::vector<GeomPoint> Square100 = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
 
@@ -93,26 +77,26 @@ std::vector<int> BoundaryLayers(const CCompositeElement& c) {
 class HatchTest : public ElementFixture {
 protected:
     std::unique_ptr<CHatchElement> Horizontal(const std::vector<GeomPoint>& area = Square100) {
-        return std::make_unique<CHatchElement>(area, m_patterns.Path(), "Horizontal",
+        const HatchLineFamily family = HorizontalLines();
+        return std::make_unique<CHatchElement>(area, std::span<const HatchLineFamily>(&family, 1),
                                                GeomPoint{0, 0});
     }
-
-    PatternFile m_patterns;
 };
 
-TEST_F(HatchTest, ConstructionIsValidOnlyWithPatternAreaAndFill) {
-    const std::string file = m_patterns.Path();
+TEST_F(HatchTest, ConstructionIsValidOnlyWithAreaAndFill) {
     const std::vector<GeomPoint> twoPoints = {{0, 0}, {100, 0}};
     CLineElement bottom(0, 0, 100, 0), right(100, 0, 100, 100), top(100, 100, 0, 100),
         left(0, 100, 0, 0);
     const std::vector<const CDrawElement*> ring = {&bottom, &right, &top, &left};
     const std::vector<const CDrawElement*> open = {&bottom, &right};
     const std::vector<const CDrawElement*> none;
-    HatchLineFamily family;
-    family.Blank = -1;
-    family.PitchY = 10;
+    const HatchLineFamily family = HorizontalLines();
+    const std::span<const HatchLineFamily> lines(&family, 1);
     HatchLineFamily noPitch = family;
     noPitch.PitchY = 0;
+    // A pitch so fine that the fill would run into the millions of lines.
+    HatchLineFamily dense = family;
+    dense.PitchY = 0.0000001;
     const ElementList noPieces;
 
     struct Case {
@@ -121,26 +105,15 @@ TEST_F(HatchTest, ConstructionIsValidOnlyWithPatternAreaAndFill) {
         bool valid;
     };
     Case cases[] = {
-        {"polygon", std::make_unique<CHatchElement>(Square100, file, "Horizontal", GeomPoint{}),
-         true},
-        {"elements", std::make_unique<CHatchElement>(ring, file, "Horizontal", GeomPoint{}), true},
-        {"missing file",
-         std::make_unique<CHatchElement>(Square100, file + ".none", "Horizontal", GeomPoint{}),
-         false},
-        {"missing section", std::make_unique<CHatchElement>(Square100, file, "Nope", GeomPoint{}),
-         false},
-        {"missing key", std::make_unique<CHatchElement>(Square100, file, "Broken", GeomPoint{}),
-         false},
-        {"no family", std::make_unique<CHatchElement>(Square100, file, "Nothing", GeomPoint{}),
-         false},
+        {"given family over a polygon",
+         std::make_unique<CHatchElement>(Square100, lines, GeomPoint{}), true},
         {"fill beyond budget",
-         std::make_unique<CHatchElement>(Square100, file, "Dense", GeomPoint{}), false},
-        {"two points", std::make_unique<CHatchElement>(twoPoints, file, "Horizontal", GeomPoint{}),
+         std::make_unique<CHatchElement>(Square100, std::span<const HatchLineFamily>(&dense, 1),
+                                         GeomPoint{}),
          false},
-        {"no element", std::make_unique<CHatchElement>(none, file, "Horizontal", GeomPoint{}),
-         false},
-        {"open boundary", std::make_unique<CHatchElement>(open, file, "Horizontal", GeomPoint{}),
-         false},
+        {"two points", std::make_unique<CHatchElement>(twoPoints, lines, GeomPoint{}), false},
+        {"no element", std::make_unique<CHatchElement>(none, lines, GeomPoint{}), false},
+        {"open boundary", std::make_unique<CHatchElement>(open, lines, GeomPoint{}), false},
         {"given family",
          std::make_unique<CHatchElement>(ring, std::span<const HatchLineFamily>(&family, 1),
                                          GeomPoint{}),

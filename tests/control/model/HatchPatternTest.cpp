@@ -1,7 +1,7 @@
 // Hatch pattern generation: pattern lines checked against lines computed by hand and against the
 // pattern's lattice (line spacing through the base point, dash phase across gaps in the area),
-// the pattern file reader, part filling on a grid, and the refusal of patterns and pitches that
-// would ask for unbounded work.
+// part filling on a grid, and the refusal of patterns and pitches that would ask for unbounded
+// work.
 #include "model/HatchPattern.h"
 
 #include "model/CArcElement.h"
@@ -15,14 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -354,78 +350,6 @@ TEST_F(HatchPatternTest, BoundaryKeepsSegmentKindsAndGeneration) {
     static_cast<CArcElement*>(first)->GetData(cx, cy, r, start, end);
     EXPECT_DOUBLE_EQ(r, 10);
     EXPECT_DOUBLE_EQ(end, Pi);
-}
-
-class HatchPatternFileTest : public HatchPatternTest {
-protected:
-    void SetUp() override {
-        HatchPatternTest::SetUp();
-        m_file = std::filesystem::temp_directory_path() /
-                 ("hatchpattern" + std::to_string(::getpid()) + ".ini");
-        std::string text =
-            "[Cross]\r\nPatternCount=2\r\n"
-            "Blank1=-1\r\nSolid1=0\r\nAngle1=45\r\nOffsetX1=0\r\nOffsetY1=0\r\nPitchX1=0\r\n"
-            "PitchY1=5\r\n"
-            "Blank2=1.5\r\nSolid2=3\r\nAngle2=-90\r\nOffsetX2=0.25\r\nOffsetY2=-2\r\n"
-            "PitchX2=1\r\nPitchY2=2.5e1\r\n"
-            "[Zero]\r\nPatternCount=0\r\n"
-            "[Empty]\r\nPatternCount=\r\n"
-            "[Missing]\r\nPatternCount=1\r\nBlank1=1\r\nSolid1=1\r\nAngle1=0\r\nOffsetX1=0\r\n"
-            "OffsetY1=0\r\nPitchX1=0\r\n"
-            "[NotANumber]\r\nPatternCount=1\r\nBlank1=1\r\nSolid1=1\r\nAngle1=0\r\nOffsetX1=0\r\n"
-            "OffsetY1=0\r\nPitchX1=0\r\nPitchY1=nan\r\n"
-            "[TooMany]\r\nPatternCount=100000\r\n"
-            "[Twelve]\r\nPatternCount=12\r\n";
-        for (int i = 1; i <= 12; ++i) {
-            const std::string s = std::to_string(i);
-            text += "Blank" + s + "=-1\r\nSolid" + s + "=0\r\nAngle" + s + "=" +
-                    std::to_string(i * 10) + "\r\nOffsetX" + s + "=0\r\nOffsetY" + s +
-                    "=0\r\nPitchX" + s + "=0\r\nPitchY" + s + "=" + s + "\r\n";
-        }
-        std::ofstream(m_file, std::ios::binary) << text;
-    }
-    void TearDown() override { std::filesystem::remove(m_file); }
-
-    std::filesystem::path m_file;
-};
-
-TEST_F(HatchPatternFileTest, ReadsFamiliesScaledAndInRadians) {
-    m_settings.m_Hatch.m_Scale = 2.0;
-    std::vector<HatchLineFamily> families;
-    ASSERT_EQ(HatchPattern::ReadPattern(m_file.string(), "cross", families), 1);
-    ASSERT_EQ(families.size(), 2u);
-    EXPECT_DOUBLE_EQ(families[0].Blank, -2);
-    EXPECT_DOUBLE_EQ(families[0].Angle, 45 * 0.017453292519943295);
-    EXPECT_DOUBLE_EQ(families[0].PitchY, 10);
-    const HatchLineFamily& second = families[1];
-    EXPECT_DOUBLE_EQ(second.Blank, 3);
-    EXPECT_DOUBLE_EQ(second.Solid, 6);
-    EXPECT_DOUBLE_EQ(second.Angle, -90 * 0.017453292519943295 + 6.283185307179586);
-    EXPECT_DOUBLE_EQ(second.OffsetX, 0.5);
-    EXPECT_DOUBLE_EQ(second.OffsetY, -4);
-    EXPECT_DOUBLE_EQ(second.PitchX, 2);
-    EXPECT_DOUBLE_EQ(second.PitchY, 50);
-
-    ASSERT_EQ(HatchPattern::ReadPattern(m_file.string(), "Twelve", families), 1);
-    ASSERT_EQ(families.size(), 12u);
-    EXPECT_DOUBLE_EQ(families[11].PitchY, 24) << "the twelfth family's keys end in 12";
-    EXPECT_DOUBLE_EQ(families[11].Angle, 120 * 0.017453292519943295);
-}
-
-TEST_F(HatchPatternFileTest, UnreadablePatternsFail) {
-    const struct {
-        const char* pattern;
-        int result;
-    } cases[] = {{"Zero", 1},       {"Empty", 0},   {"Missing", 0},
-                 {"NotANumber", 0}, {"TooMany", 0}, {"Absent", 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        std::vector<HatchLineFamily> families(3);
-        EXPECT_EQ(HatchPattern::ReadPattern(m_file.string(), c.pattern, families), c.result);
-        EXPECT_TRUE(families.empty());
-    }
-    std::vector<HatchLineFamily> families;
-    EXPECT_EQ(HatchPattern::ReadPattern((m_file.string() + ".none"), "Cross", families), 0);
 }
 
 // A part of one line and one small circle on a 10 x 10 grid over the square.

@@ -1,11 +1,18 @@
 // Small BMP files and enhanced metafiles made for the image element tests: a BMP of any depth
-// with a known picture in it, and the expected colour of each of its pixels.
+// with a known picture in it, the expected colour of each of its pixels, a check that a bitmap
+// element holds that picture, and a small bitmap element.
 #pragma once
 
+#include "model/CBitmapElement.h"
+
 #include "platform/bytes/ByteWriter.h"
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace imagetest {
@@ -151,6 +158,30 @@ inline Bytes MakeBmp(const BmpShape& s, std::int64_t fileSize = -1) {
         w.WriteBytes(line);
     }
     return w.TakeBytes();
+}
+
+// Every pixel of the held bitmap reads as the picture the file was made of.
+inline void ExpectHeldPicture(const CBitmapElement& e, const BmpShape& shape) {
+    std::int32_t count = 0, offset = 0;
+    const std::uint8_t* bytes = nullptr;
+    e.GetImage(count, offset, bytes);
+    ASSERT_NE(bytes, nullptr);
+    gdi::DibView dib;
+    ASSERT_TRUE(gdi::ParseDib({bytes, static_cast<std::size_t>(count)},
+                              static_cast<std::size_t>(offset), dib));
+    for (std::int32_t y = 0; y < dib.height; ++y) {
+        for (std::int32_t x = 0; x < dib.width; ++x) {
+            ASSERT_EQ(dib.PixelAt(x, y), Expected(shape, x, y)) << x << "," << y;
+        }
+    }
+}
+
+// A bitmap of 4 x 2 pixels on the frame (10, 10)-(30, 10)-(30, 20), kept as given.
+inline std::unique_ptr<CBitmapElement> SmallBitmap(GeomPoint p1 = {10, 10}, GeomPoint p2 = {30, 10},
+                                                   GeomPoint q = {30, 20}) {
+    const Bytes file = MakeBmp(BmpShape{24, 4, 2, 0});
+    return std::make_unique<CBitmapElement>(
+        1, p1, p2, q, static_cast<std::int32_t>(file.size() - 14), 40, file.data() + 14);
 }
 
 } // namespace imagetest

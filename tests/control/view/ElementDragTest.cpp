@@ -208,6 +208,28 @@ TEST_F(ElementDragTest, HiddenLayersAndHiddenElementsAreStillDragged) {
     EXPECT_EQ(m_Settings.m_LayerTest, 1);
 }
 
+TEST_F(ElementDragTest, DrawingTheImageGivesTheLayerTestBackAsItWas) {
+    // A caller that has the layer test off (a composite drawing its children, a host drawing
+    // hidden layers) keeps it off after the drag image is drawn, for both kinds of entry.
+    const std::int32_t a = AddLine(0, 0, 10, 0);
+    const std::int32_t numbers[] = {a};
+    ASSERT_EQ(m_Drag.SetDrag(1, numbers, 0, 0, 0, 1, 1, 0, 0), 1);
+    ASSERT_EQ(m_Drag.SetAreaDrag(0, 0, 10, 5, 0, 0, 0), 1);
+    for (const bool area : {true, false}) {
+        SCOPED_TRACE(area ? "area" : "elements");
+        if (!area) {
+            ASSERT_EQ(m_Drag.ResetDrag(0), 1);
+        }
+        for (const std::int32_t before : {0, 1}) {
+            m_Settings.m_LayerTest = before;
+            ClearRecordings();
+            m_Drag.DrawDrag(&m_Screen, 50, 50);
+            EXPECT_FALSE(XorSegments(m_Screen).empty());
+            EXPECT_EQ(m_Settings.m_LayerTest, before);
+        }
+    }
+}
+
 TEST_F(ElementDragTest, AreaDragDrawsTheTurnedRectangleInTheRubberColour) {
     m_Settings.m_Palette[3] = gdi::Rgb(0, 255, 0);
     m_Settings.m_Palette[0] = gdi::Rgb(255, 255, 255);

@@ -5,8 +5,9 @@
 // newest layout, ended by a zero type byte. Blocks may come from other programs, so the paste
 // reads every record with its lengths and counts checked; a record it cannot take (unknown
 // type, broken lengths) ends the paste, keeping what was added before it.
-#include "model/CDrawDatabase.h"
+#include "formats/ClipboardBlock.h"
 
+#include "model/CDrawDatabase.h"
 #include "model/CGroupElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
@@ -39,28 +40,30 @@ bool IsControlBlock(const std::vector<std::uint8_t>& data) {
                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
-
 } // namespace
 
-bool CDrawDatabase::IsClipboardAvailable(const ClipboardStore& clipboard) const {
+bool IsClipboardAvailable(const ClipboardStore& clipboard) {
     std::vector<std::uint8_t> data;
     return clipboard.ReadBlock(data) && IsControlBlock(data);
 }
 
-int CDrawDatabase::ClipboardEmpty(ClipboardStore& clipboard) {
+int ClipboardEmpty(ClipboardStore& clipboard) {
     if (!IsClipboardAvailable(clipboard)) {
         return 0;
     }
     return clipboard.Empty() ? 1 : 0;
 }
 
-int CDrawDatabase::ClipboardCopy(ClipboardStore& clipboard, std::span<const std::int32_t> numbers,
-                                 double baseX, double baseY) {
+int ClipboardCopy(CDrawDatabase& db, ClipboardStore& clipboard,
+                  std::span<const std::int32_t> numbers, double baseX, double baseY) {
     // Explicit numbers name live elements only, as the selection does.
-    if (numbers.empty() && m_selection.empty()) {
+    if (numbers.empty() && db.GetSelectionList().empty()) {
         return 0;
     }
-    const std::vector<std::size_t> chosen = ChooseEditElements(numbers, true);
+    const std::vector<std::size_t> chosen = db.ChooseEditElements(numbers, true);
+    auto at = [&](std::size_t i) -> const CDrawElement& {
+        return *db.GetElementAt(ElementIndex{static_cast<std::int32_t>(i)});
+    };
 
     // The definitions of the copied instances, then those of the instances inside the listed
     // definitions, until no new one turns up.
@@ -70,14 +73,14 @@ int CDrawDatabase::ClipboardCopy(ClipboardStore& clipboard, std::span<const std:
             return;
         }
         const CPartDefElement* definition =
-            FindPartDef(static_cast<const CPartElement&>(element).GetPartName());
+            db.FindPartDef(static_cast<const CPartElement&>(element).GetPartName());
         if (definition &&
             std::find(definitions.begin(), definitions.end(), definition) == definitions.end()) {
             definitions.push_back(definition);
         }
     };
     for (std::size_t i : chosen) {
-        needDefinition(*m_elements[i]);
+        needDefinition(at(i));
     }
     for (std::size_t k = 0; k < definitions.size(); ++k) {
         for (int c = 0; c < definitions[k]->GetChildCount(); ++c) {
@@ -98,7 +101,7 @@ int CDrawDatabase::ClipboardCopy(ClipboardStore& clipboard, std::span<const std:
             return;
         }
         lookedUp.push_back(id);
-        const ElementNumber number = FindGroupElmNo(GetGroupName(id));
+        const ElementNumber number = db.FindGroupElmNo(db.GetGroupName(id));
         if (number.value <= 0) {
             return;
         }
@@ -108,10 +111,10 @@ int CDrawDatabase::ClipboardCopy(ClipboardStore& clipboard, std::span<const std:
         }
     };
     for (std::size_t i : chosen) {
-        needGroup(m_elements[i]->GetGroupId());
+        needGroup(at(i).GetGroupId());
     }
     for (std::size_t k = 0; k < groups.size(); ++k) {
-        needGroup(m_elements[groups[k]]->GetGroupId());
+        needGroup(at(groups[k]).GetGroupId());
     }
 
     ByteWriter out;
@@ -126,12 +129,12 @@ int CDrawDatabase::ClipboardCopy(ClipboardStore& clipboard, std::span<const std:
         }
     }
     for (std::size_t g : groups) {
-        if (!m_elements[g]->Write(out)) {
+        if (!at(g).Write(out)) {
             return 0;
         }
     }
     for (std::size_t i : chosen) {
-        if (!m_elements[i]->Write(out)) {
+        if (!at(i).Write(out)) {
             return 0;
         }
     }
@@ -143,15 +146,15 @@ int CDrawDatabase::ClipboardCopy(ClipboardStore& clipboard, std::span<const std:
     return clipboard.PlaceBlock(out.View()) ? 1 : 0;
 }
 
-int CDrawDatabase::ClipboardPaste(ClipboardStore& clipboard, double x, double y, double angle,
-                                  double scale, int mirror, int currentLayer, int groups,
-                                  int addGroups, int addParts) {
+int ClipboardPaste(CDrawDatabase& db, ClipboardStore& clipboard, double x, double y, double angle,
+                   double scale, int mirror, int currentLayer, int groups, int addGroups,
+                   int addParts) {
     FileVersionScope version(PasteFileVersion);
     std::vector<std::uint8_t> data;
     if (!clipboard.ReadBlock(data) || !IsControlBlock(data)) {
         return 0;
     }
-    const std::size_t firstNew = m_elements.size();
+    const std::int32_t firstNew = db.GetCount();
     ByteReader in(data);
     in.Skip(ClipboardMarker.size());
     const double baseX = in.ReadF64();
@@ -179,12 +182,12 @@ int CDrawDatabase::ClipboardPaste(ClipboardStore& clipboard, double x, double y,
         }
         if (element->GetType() == ElementType::PartDef) {
             auto& definition = static_cast<CPartDefElement&>(*element);
-            if (FindPartDef(definition.GetName())) {
+            if (db.FindPartDef(definition.GetName())) {
                 if (!addParts) {
                     continue; // the drawing's own definition serves
                 }
                 std::string name = definition.GetName();
-                while (FindPartDef(name)) {
+                while (db.FindPartDef(name)) {
                     name.insert(0, CopyPrefix);
                 }
                 partNames.emplace_back(definition.GetName(), name);
@@ -196,9 +199,9 @@ int CDrawDatabase::ClipboardPaste(ClipboardStore& clipboard, double x, double y,
             }
             const auto& record = static_cast<const CGroupElement&>(*element);
             std::string name = record.GetName();
-            std::int32_t existing = FindGroupId(name);
+            std::int32_t existing = db.FindGroupId(name);
             if (addGroups) {
-                while (FindGroupId(name) != 0) {
+                while (db.FindGroupId(name) != 0) {
                     name.insert(0, CopyPrefix);
                 }
                 existing = 0;
@@ -207,18 +210,18 @@ int CDrawDatabase::ClipboardPaste(ClipboardStore& clipboard, double x, double y,
                 groupIds.emplace_back(record.GetId(), existing);
                 continue;
             }
-            std::unique_ptr<CGroupElement> fresh = record.WithNameAndId(name, NextGroupId());
+            std::unique_ptr<CGroupElement> fresh = record.WithNameAndId(name, db.NextGroupId());
             if (!fresh->IsValid()) {
                 continue; // its members end up in no group
             }
             groupIds.emplace_back(record.GetId(), fresh->GetId());
             element = std::move(fresh);
         }
-        AddElement(std::move(element));
+        db.AddElement(std::move(element));
     }
 
-    for (std::size_t i = firstNew; i < m_elements.size(); ++i) {
-        CDrawElement& element = *m_elements[i];
+    for (std::int32_t i = firstNew; i < db.GetCount(); ++i) {
+        CDrawElement& element = *db.GetElementAt(ElementIndex{i});
         if (element.GetGroupId() != 0) {
             std::int32_t mapped = 0;
             for (const auto& [from, to] : groupIds) {
@@ -238,7 +241,7 @@ int CDrawDatabase::ClipboardPaste(ClipboardStore& clipboard, double x, double y,
                 }
             }
         }
-        LinkPartRefs(element);
+        db.LinkPartRefs(element);
     }
     return 1;
 }

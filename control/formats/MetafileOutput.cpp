@@ -4,12 +4,14 @@
 //
 // The picture is drawn with the drawing state pointed at the metafile alone (no back buffer),
 // so the screen image is never touched, and the state is put back however the drawing ends.
-#include "model/CDrawDatabase.h"
+#include "formats/MetafileOutput.h"
 
+#include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
 
 #include "draw/CDrawSettings.h"
 #include "draw/DrawPrimitives.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/ViewTransform.h"
 
 #include "geometry/GeomTolerance.h"
@@ -93,40 +95,6 @@ void FramePicture(const CDrawSettings& s, std::array<double, 4>& box) {
     }
 }
 
-// Points the drawing state at a metafile for its lifetime: the view rectangle becomes the
-// picture's box, the device rectangle the picture with a two-pixel border, and drawing goes to
-// the metafile only. Everything it changes is put back when it ends.
-class MetafileDrawingScope {
-public:
-    MetafileDrawingScope(CDrawSettings& s, gdi::DeviceContext& metafile, std::int32_t width,
-                         std::int32_t height, const std::array<double, 4>& box)
-        : m_s(s), m_target(s.m_TargetDC), m_back(s.m_BackDC), m_clientRect(s.m_ClientRect),
-          m_viewArea(s.m_ViewArea), m_metafileOutput(s.m_MetafileOutput) {
-        s.m_ClientRect = gdi::Rect{-2, -2, width + 2, height + 2};
-        s.m_ViewArea = box;
-        s.m_TargetDC = &metafile;
-        s.m_BackDC = nullptr;
-        s.m_MetafileOutput = 1;
-    }
-    ~MetafileDrawingScope() {
-        m_s.m_TargetDC = m_target;
-        m_s.m_BackDC = m_back;
-        m_s.m_ClientRect = m_clientRect;
-        m_s.m_ViewArea = m_viewArea;
-        m_s.m_MetafileOutput = m_metafileOutput;
-    }
-    MetafileDrawingScope(const MetafileDrawingScope&) = delete;
-    MetafileDrawingScope& operator=(const MetafileDrawingScope&) = delete;
-
-private:
-    CDrawSettings& m_s;
-    gdi::DeviceContext* m_target;
-    gdi::DeviceContext* m_back;
-    gdi::Rect m_clientRect;
-    std::array<double, 4> m_viewArea;
-    std::int32_t m_metafileOutput;
-};
-
 // The picture of the elements; none when there is no drawing state, no chosen element has an
 // extent, or the picture would not fit the device range.
 std::optional<MetafilePicture> MakePicture(const CDrawDatabase& db,
@@ -175,7 +143,15 @@ std::optional<MetafilePicture> MakePicture(const CDrawDatabase& db,
     gdi::EmfRecorder recorder(width, height, s->m_TargetDC,
                               enhanced ? std::u16string_view(u"Velmora") : std::u16string_view());
     {
-        MetafileDrawingScope scope(*s, recorder, width, height, box);
+        // The drawing state points at the metafile while the elements draw: the view rectangle
+        // becomes the picture's box, the device rectangle the picture with a two-pixel border,
+        // and drawing goes to the metafile only.
+        const DrawStateOverride clientRect(s->m_ClientRect,
+                                           gdi::Rect{-2, -2, width + 2, height + 2});
+        const DrawStateOverride viewArea(s->m_ViewArea, box);
+        const DrawStateOverride target(s->m_TargetDC, &recorder);
+        const DrawStateOverride back(s->m_BackDC, nullptr);
+        const DrawStateOverride metafileOutput(s->m_MetafileOutput, 1);
         recorder.SelectBrush(gdi::Brush::NullBrush());
         for (std::size_t i : order) {
             const ElementIndex index{static_cast<std::int32_t>(i)};
@@ -189,20 +165,21 @@ std::optional<MetafilePicture> MakePicture(const CDrawDatabase& db,
 
 } // namespace
 
-int CDrawDatabase::WriteMetafile(std::span<const std::int32_t> numbers, int enhanced,
-                                 const std::string& fileName) {
+int WriteMetafile(CDrawDatabase& db, std::span<const std::int32_t> numbers, int enhanced,
+                  const std::string& fileName) {
     if (fileName.empty()) {
         return 0;
     }
-    const std::optional<MetafilePicture> picture = MakePicture(*this, numbers, enhanced != 0);
+    const std::optional<MetafilePicture> picture = MakePicture(db, numbers, enhanced != 0);
     if (!picture) {
         return 0;
     }
     return files::ReplaceFileAtomically(fileName, picture->m_Emf) ? 1 : 0;
 }
 
-int CDrawDatabase::WriteMetafile(ClipboardStore& clipboard, std::span<const std::int32_t> numbers) {
-    const std::optional<MetafilePicture> picture = MakePicture(*this, numbers, false);
+int WriteMetafile(CDrawDatabase& db, ClipboardStore& clipboard,
+                  std::span<const std::int32_t> numbers) {
+    const std::optional<MetafilePicture> picture = MakePicture(db, numbers, false);
     if (!picture) {
         return 0;
     }

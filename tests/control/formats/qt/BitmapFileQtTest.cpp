@@ -1,8 +1,8 @@
 // A BMP file written from a bitmap element is read by Qt's own BMP reader with the same pixels,
 // for every depth the element takes.
-#include "model/CBitmapElement.h"
+#include "formats/BitmapFile.h"
 
-#include "../model/ImageTestSupport.h"
+#include "../../model/ImageTestSupport.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ TEST(BitmapFileQt, QtReadsTheWrittenFileWithTheSamePixels) {
     for (const BmpShape& shape : shapes) {
         SCOPED_TRACE(testing::Message() << shape.bits << " bits, height " << shape.height);
         CBitmapElement e;
-        ASSERT_EQ(e.LoadBmp(imagetest::MakeBmp(shape)), 1);
-        const std::vector<std::uint8_t> file = e.BuildBitmapFile();
+        ASSERT_EQ(LoadBmp(e, imagetest::MakeBmp(shape)), 1);
+        const std::vector<std::uint8_t> file = BuildBitmapFile(e);
         QImage image;
         ASSERT_TRUE(image.loadFromData(file.data(), static_cast<int>(file.size()), "BMP"));
         ASSERT_EQ(image.width(), shape.width);

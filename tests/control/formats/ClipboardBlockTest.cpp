@@ -1,6 +1,8 @@
 // The control's clipboard block: what a copy puts in it and in which order, a paste's
 // placement, part renaming and group remapping, and blocks that are short, foreign or broken.
-#include "SimpleElementTestSupport.h"
+#include "../model/SimpleElementTestSupport.h"
+
+#include "formats/ClipboardBlock.h"
 
 #include "model/CDrawDatabase.h"
 #include "model/CGroupElement.h"
@@ -96,7 +98,7 @@ protected:
 TEST_F(ClipboardTest, BlockHoldsNeededDefinitionsInnermostFirstThenGroupsThenElements) {
     BuildDrawing();
     const std::int32_t numbers[] = {m_instance, m_line};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, numbers, 3, 4), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, numbers, 3, 4), 1);
 
     const Bytes& block = m_clip.Block();
     ASSERT_GT(block.size(), Marker.size() + 16);
@@ -133,11 +135,11 @@ TEST_F(ClipboardTest, BlockHoldsNeededDefinitionsInnermostFirstThenGroupsThenEle
 TEST_F(ClipboardTest, RoundTripRenamesClashingPartsAndRemapsGroups) {
     BuildDrawing();
     const std::int32_t numbers[] = {m_instance, m_line};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, numbers, 0, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, numbers, 0, 0), 1);
 
     // Added as new parts and a new group.
     std::int32_t first = m_db.GetCount() + 1;
-    ASSERT_EQ(m_db.ClipboardPaste(m_clip, 100, 0, 0, 1, 0, 0, 1, 1, 1), 1);
+    ASSERT_EQ(ClipboardPaste(m_db, m_clip, 100, 0, 0, 1, 0, 0, 1, 1, 1), 1);
     CPartDefElement* copyA = m_db.FindPartDef("copy_A");
     ASSERT_NE(copyA, nullptr);
     EXPECT_EQ(copyA->GetName(), "copy_A");
@@ -161,7 +163,7 @@ TEST_F(ClipboardTest, RoundTripRenamesClashingPartsAndRemapsGroups) {
 
     // The name taken twice gets the prefix twice.
     first = m_db.GetCount() + 1;
-    ASSERT_EQ(m_db.ClipboardPaste(m_clip, 0, 0, 0, 1, 0, 0, 1, 1, 1), 1);
+    ASSERT_EQ(ClipboardPaste(m_db, m_clip, 0, 0, 0, 1, 0, 0, 1, 1, 1), 1);
     EXPECT_EQ(PartAt(first + 4).GetPartName(), "copy_copy_A");
     EXPECT_EQ(PartAt(first + 4).GetPartDef(), m_db.FindPartDef("copy_copy_A"));
 
@@ -169,7 +171,7 @@ TEST_F(ClipboardTest, RoundTripRenamesClashingPartsAndRemapsGroups) {
     const int definitions = CountOfType(ElementType::PartDef);
     const int groups = m_db.GetGroupCount();
     first = m_db.GetCount() + 1;
-    ASSERT_EQ(m_db.ClipboardPaste(m_clip, 0, 0, 0, 1, 0, 0, 1, 0, 0), 1);
+    ASSERT_EQ(ClipboardPaste(m_db, m_clip, 0, 0, 0, 1, 0, 0, 1, 0, 0), 1);
     EXPECT_EQ(CountOfType(ElementType::PartDef), definitions);
     EXPECT_EQ(m_db.GetGroupCount(), groups);
     ASSERT_EQ(m_db.GetCount(), first + 1);
@@ -180,10 +182,10 @@ TEST_F(ClipboardTest, RoundTripRenamesClashingPartsAndRemapsGroups) {
 TEST_F(ClipboardTest, PasteWithoutGroupsLeavesEverythingUngrouped) {
     BuildDrawing();
     const std::int32_t numbers[] = {m_line};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, numbers, 0, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, numbers, 0, 0), 1);
     const int groups = m_db.GetGroupCount();
     const std::int32_t first = m_db.GetCount() + 1;
-    ASSERT_EQ(m_db.ClipboardPaste(m_clip, 0, 0, 0, 1, 0, 0, 0, 1, 0), 1);
+    ASSERT_EQ(ClipboardPaste(m_db, m_clip, 0, 0, 0, 1, 0, 0, 0, 1, 0), 1);
     EXPECT_EQ(m_db.GetGroupCount(), groups);
     ASSERT_EQ(m_db.GetCount(), first);
     EXPECT_EQ(At(first).GetGroupId(), 0);
@@ -192,7 +194,7 @@ TEST_F(ClipboardTest, PasteWithoutGroupsLeavesEverythingUngrouped) {
 TEST_F(ClipboardTest, PastePlacesFromTheBasePoint) {
     const std::int32_t line = AddLine(10, 0, 10, 5);
     const std::int32_t numbers[] = {line};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, numbers, 10, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, numbers, 10, 0), 1);
     m_settings.m_CurrentLayer = 7;
     struct Case {
         double angle, scale;
@@ -207,8 +209,8 @@ TEST_F(ClipboardTest, PastePlacesFromTheBasePoint) {
                           {0, 1, -1, 1, 100, 95, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "angle " << c.angle << " mirror " << c.mirror);
-        ASSERT_EQ(m_db.ClipboardPaste(m_clip, 100, 100, c.angle, c.scale, c.mirror, c.currentLayer,
-                                      0, 0, 0),
+        ASSERT_EQ(ClipboardPaste(m_db, m_clip, 100, 100, c.angle, c.scale, c.mirror, c.currentLayer,
+                                 0, 0, 0),
                   1);
         const auto& pasted = dynamic_cast<const CLineElement&>(At(m_db.GetCount()));
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -227,30 +229,30 @@ TEST_F(ClipboardTest, CopyTakesLiveElementsOnly) {
     const std::int32_t deleted[] = {gone};
     m_db.Delete(deleted);
 
-    EXPECT_EQ(m_db.ClipboardCopy(m_clip, {}, 0, 0), 0); // nothing selected
+    EXPECT_EQ(ClipboardCopy(m_db, m_clip, {}, 0, 0), 0); // nothing selected
     EXPECT_FALSE(m_clip.HasBlock());
 
     // A deleted element named explicitly is not brought back by a paste.
     const std::int32_t numbers[] = {gone, 99, -1};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, numbers, 0, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, numbers, 0, 0), 1);
     EXPECT_EQ(m_clip.Block().size(), Marker.size() + 16 + 1);
-    EXPECT_TRUE(m_db.IsClipboardAvailable(m_clip));
+    EXPECT_TRUE(IsClipboardAvailable(m_clip));
     const std::int32_t count = m_db.GetCount();
-    EXPECT_EQ(m_db.ClipboardPaste(m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(ClipboardPaste(m_db, m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(m_db.GetCount(), count);
 
     m_db.AddSelect(ElementNumber{kept});
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, {}, 0, 0), 1);
-    EXPECT_EQ(m_db.ClipboardPaste(m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, {}, 0, 0), 1);
+    EXPECT_EQ(ClipboardPaste(m_db, m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(m_db.GetCount(), count + 1);
 
     // A clipboard another program holds is left as it was.
     m_clip.SetCanOpen(false);
-    EXPECT_EQ(m_db.ClipboardCopy(m_clip, {}, 0, 0), 0);
-    EXPECT_FALSE(m_db.IsClipboardAvailable(m_clip));
-    EXPECT_EQ(m_db.ClipboardPaste(m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(ClipboardCopy(m_db, m_clip, {}, 0, 0), 0);
+    EXPECT_FALSE(IsClipboardAvailable(m_clip));
+    EXPECT_EQ(ClipboardPaste(m_db, m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), 0);
     m_clip.SetCanOpen(true);
-    EXPECT_TRUE(m_db.IsClipboardAvailable(m_clip));
+    EXPECT_TRUE(IsClipboardAvailable(m_clip));
 }
 
 TEST_F(ClipboardTest, OnlyBlocksWithTheMarkerAndMoreThanTheHeaderAreRecognised) {
@@ -271,13 +273,13 @@ TEST_F(ClipboardTest, OnlyBlocksWithTheMarkerAndMoreThanTheHeaderAreRecognised) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Place(c.data);
-        EXPECT_EQ(m_db.IsClipboardAvailable(m_clip), c.recognised);
-        EXPECT_EQ(m_db.ClipboardPaste(m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), c.recognised ? 1 : 0);
-        EXPECT_EQ(m_db.ClipboardEmpty(m_clip), c.recognised ? 1 : 0);
+        EXPECT_EQ(IsClipboardAvailable(m_clip), c.recognised);
+        EXPECT_EQ(ClipboardPaste(m_db, m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), c.recognised ? 1 : 0);
+        EXPECT_EQ(ClipboardEmpty(m_clip), c.recognised ? 1 : 0);
         EXPECT_EQ(m_clip.HasBlock(), !c.recognised);
     }
     m_clip.Empty();
-    EXPECT_EQ(m_db.ClipboardEmpty(m_clip), 0);
+    EXPECT_EQ(ClipboardEmpty(m_clip), 0);
 }
 
 TEST_F(ClipboardTest, ForeignAndBrokenBlocksEndThePasteCleanly) {
@@ -318,7 +320,7 @@ TEST_F(ClipboardTest, ForeignAndBrokenBlocksEndThePasteCleanly) {
         SCOPED_TRACE(c.name);
         Place(c.block);
         const std::int32_t count = m_db.GetCount();
-        const int result = m_db.ClipboardPaste(m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0);
+        const int result = ClipboardPaste(m_db, m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0);
         EXPECT_EQ(result, c.block.size() > Marker.size() + 16 ? 1 : 0);
         EXPECT_EQ(m_db.GetCount() - count, c.added);
         EXPECT_EQ(CurrentFileVersion, 6);

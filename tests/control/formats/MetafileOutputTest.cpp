@@ -2,7 +2,10 @@
 // elements directly onto its box, in draw order with their display overrides; deleted elements
 // never enter it; its size follows the framing rule; the screen and back buffer stay untouched;
 // failures report 0 and leave an existing file as it was.
-#include "SimpleElementTestSupport.h"
+#include "../model/SimpleElementTestSupport.h"
+
+#include "formats/ClipboardBlock.h"
+#include "formats/MetafileOutput.h"
 
 #include "model/CCircleElement.h"
 #include "model/CDrawDatabase.h"
@@ -206,7 +209,7 @@ TEST_F(MetafileOutputTest, SelectionFilePlaysBackAsTheElementsDrawnDirectlyInDra
     m_back.Clear();
     const fs::path file = m_folder / "selection.emf";
 
-    ASSERT_EQ(m_db.WriteMetafile({}, 1, file.string()), 1);
+    ASSERT_EQ(WriteMetafile(m_db, {}, 1, file.string()), 1);
 
     const Bytes emf = FileBytes(file);
     gdi::EmfHeader header;
@@ -225,12 +228,12 @@ TEST_F(MetafileOutputTest, SelectionFilePlaysBackAsTheElementsDrawnDirectlyInDra
 
 TEST_F(MetafileOutputTest, ClipboardPictureReplacesTheBlockAndPlaysBack) {
     const std::int32_t copied[] = {1};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, copied, 0, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, copied, 0, 0), 1);
 
-    ASSERT_EQ(m_db.WriteMetafile(m_clip, {}), 1);
+    ASSERT_EQ(WriteMetafile(m_db, m_clip, {}), 1);
 
     EXPECT_FALSE(m_clip.HasBlock());
-    EXPECT_FALSE(m_db.IsClipboardAvailable(m_clip));
+    EXPECT_FALSE(IsClipboardAvailable(m_clip));
     MetafilePicture picture;
     ASSERT_TRUE(m_clip.ReadPicture(picture));
     EXPECT_EQ(picture.m_MapMode, 1);
@@ -243,7 +246,7 @@ TEST_F(MetafileOutputTest, ClipboardPictureReplacesTheBlockAndPlaysBack) {
 }
 
 TEST_F(MetafileOutputTest, ExplicitNumbersNeverReviveDeletedElements) {
-    ASSERT_EQ(m_db.WriteMetafile(m_clip, {}), 1);
+    ASSERT_EQ(WriteMetafile(m_db, m_clip, {}), 1);
     const MetafilePicture ofSelection = m_clip.Picture();
     m_db.ClearSelect();
 
@@ -251,11 +254,11 @@ TEST_F(MetafileOutputTest, ExplicitNumbersNeverReviveDeletedElements) {
     // be larger. Numbers out of range and repeats change nothing either.
     const std::int32_t numbers[] = {3, 4, 99, 0, -1, 2, 1, 4};
     MemoryClipboardStore other;
-    ASSERT_EQ(m_db.WriteMetafile(other, numbers), 1);
+    ASSERT_EQ(WriteMetafile(m_db, other, numbers), 1);
     EXPECT_EQ(other.Picture(), ofSelection);
 
     const fs::path file = m_folder / "numbers.emf";
-    ASSERT_EQ(m_db.WriteMetafile(numbers, 0, file.string()), 1);
+    ASSERT_EQ(WriteMetafile(m_db, numbers, 0, file.string()), 1);
     EXPECT_EQ(Played(FileBytes(file), BoxWidth, BoxHeight),
               DrawnDirectly({1, 2, 4}, Box, BoxWidth, BoxHeight));
 }
@@ -288,7 +291,7 @@ TEST_F(MetafileOutputTest, PictureIsFramedOnTheExtentWithItsMargins) {
             m_db.AddElement(std::make_unique<CLineElement>(c.x1, c.y1, c.x2, c.y2));
         }
         const std::int32_t number[] = {m_db.GetCount()};
-        ASSERT_EQ(m_db.WriteMetafile(m_clip, number), 1);
+        ASSERT_EQ(WriteMetafile(m_db, m_clip, number), 1);
         EXPECT_EQ(m_clip.Picture().m_Width, c.width);
         EXPECT_EQ(m_clip.Picture().m_Height, c.height);
         gdi::EmfHeader header;
@@ -303,7 +306,7 @@ TEST_F(MetafileOutputTest, ElementsAreDrawnIntoTheMetafileAlone) {
     seen.clear();
     const std::int32_t number[] = {m_db.GetCount()};
 
-    ASSERT_EQ(m_db.WriteMetafile(m_clip, number), 1);
+    ASSERT_EQ(WriteMetafile(m_db, m_clip, number), 1);
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].target, &m_dc);
@@ -319,7 +322,7 @@ TEST_F(MetafileOutputTest, SuccessfulWriteReplacesAnExistingFileKeepingItsPermis
     WriteText(file, "old");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    ASSERT_EQ(m_db.WriteMetafile({}, 0, file.string()), 1);
+    ASSERT_EQ(WriteMetafile(m_db, {}, 0, file.string()), 1);
 
     gdi::EmfHeader header;
     EXPECT_TRUE(gdi::ReadEmfHeader(FileBytes(file), header));
@@ -338,13 +341,13 @@ TEST_F(MetafileOutputTest, FailuresReportZeroAndLeaveAnExistingFileAsItWas) {
         const char* name;
         std::function<int()> write;
     } cases[] = {
-        {"nothing selected", [&] { return m_db.WriteMetafile({}, 1, file.string()); }},
+        {"nothing selected", [&] { return WriteMetafile(m_db, {}, 1, file.string()); }},
         {"only deleted or missing numbers",
-         [&] { return m_db.WriteMetafile(deletedOrMissing, 1, file.string()); }},
-        {"no file name", [&] { return m_db.WriteMetafile(live, 1, std::string()); }},
+         [&] { return WriteMetafile(m_db, deletedOrMissing, 1, file.string()); }},
+        {"no file name", [&] { return WriteMetafile(m_db, live, 1, std::string()); }},
         {"folder that does not exist",
-         [&] { return m_db.WriteMetafile(live, 1, (m_folder / "no" / "x.emf").string()); }},
-        {"the file is a folder", [&] { return m_db.WriteMetafile(live, 1, m_folder.string()); }},
+         [&] { return WriteMetafile(m_db, live, 1, (m_folder / "no" / "x.emf").string()); }},
+        {"the file is a folder", [&] { return WriteMetafile(m_db, live, 1, m_folder.string()); }},
         {"write fails half way",
          [&] {
              // A file size limit below the picture's size makes the write itself fail.
@@ -354,7 +357,7 @@ TEST_F(MetafileOutputTest, FailuresReportZeroAndLeaveAnExistingFileAsItWas) {
              rlimit limited = saved;
              limited.rlim_cur = 64;
              ::setrlimit(RLIMIT_FSIZE, &limited);
-             const int result = m_db.WriteMetafile(live, 1, file.string());
+             const int result = WriteMetafile(m_db, live, 1, file.string());
              ::setrlimit(RLIMIT_FSIZE, &saved);
              std::signal(SIGXFSZ, previous);
              return result;
@@ -374,18 +377,18 @@ TEST_F(MetafileOutputTest, FailuresReportZeroAndLeaveAnExistingFileAsItWas) {
 
 TEST_F(MetafileOutputTest, ClipboardThatCannotBeOpenedReportsZeroAndStaysAsItWas) {
     const std::int32_t copied[] = {1};
-    ASSERT_EQ(m_db.ClipboardCopy(m_clip, copied, 0, 0), 1);
+    ASSERT_EQ(ClipboardCopy(m_db, m_clip, copied, 0, 0), 1);
     const Bytes block = m_clip.Block();
     m_clip.SetCanOpen(false);
 
-    EXPECT_EQ(m_db.WriteMetafile(m_clip, {}), 0);
+    EXPECT_EQ(WriteMetafile(m_db, m_clip, {}), 0);
 
     m_clip.SetCanOpen(true);
     EXPECT_FALSE(m_clip.HasPicture());
     EXPECT_EQ(m_clip.Block(), block);
-    EXPECT_EQ(m_db.WriteMetafile(m_clip, std::span<const std::int32_t>{}), 1);
+    EXPECT_EQ(WriteMetafile(m_db, m_clip, std::span<const std::int32_t>{}), 1);
     m_db.ClearSelect();
-    EXPECT_EQ(m_db.WriteMetafile(m_clip, {}), 0);
+    EXPECT_EQ(WriteMetafile(m_db, m_clip, {}), 0);
     EXPECT_TRUE(m_clip.HasPicture()); // a refused picture leaves the clipboard alone
 }
 

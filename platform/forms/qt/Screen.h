@@ -1,0 +1,28 @@
+// Program-wide facilities of the forms toolkit's Screen and run time: the mouse pointer the
+// program sets around long work and before modal shows, the processing of pending window
+// messages, and the forms that are loaded.
+#pragma once
+
+#include <vector>
+
+namespace forms {
+
+class Form;
+
+// Mouse pointer values.
+constexpr int vbDefault = 0;
+constexpr int vbArrow = 1;
+constexpr int vbHourglass = 11;
+
+// Sets the pointer shown over every window of the program: vbDefault lets each window show
+// its own, vbArrow and vbHourglass override them all until the next call.
+void SetMousePointer(int pointer);
+int MousePointer();
+
+// Handles the window messages that are waiting (repaints, clicks), then returns.
+void DoEvents();
+
+// Every form that is loaded now, in the order the forms were created.
+std::vector<Form*> LoadedForms();
+
+} // namespace forms
