@@ -40,6 +40,7 @@
 #include <memory>
 
 class ClipboardStore;
+class PropExchange;
 class ControlSite;
 class QImage;
 namespace gdi {
@@ -142,6 +143,312 @@ public:
     // properties; dimension and part properties with the part-file methods; grid, angle-snap
     // and drag methods)
 
+    // -- Persisted properties: the fixed list the host keeps with its form --
+
+    // Runs the persisted properties through `px` in their fixed order: loading them, saving
+    // them, or resetting them to their defaults (what a control the host creates without
+    // stored data gets). Draws nothing.
+    void DoPropExchange(PropExchange& px);
+    // The persisted properties as one block for the host to keep (the property bag's byte
+    // stream, PropertyBag.h), and back. A block that does not read changes nothing and gives
+    // false, with the reason in `error`.
+    std::vector<std::uint8_t> SaveProperties();
+    bool LoadProperties(std::span<const std::uint8_t> block, QString* error = nullptr);
+    void ResetProperties();
+    // Set by every accepted property change, so the host knows to save the properties again;
+    // cleared by a save, a load and a reset.
+    void SetModifiedFlag(bool modified = true) { m_PropertiesModified = modified; }
+    bool IsModified() const { return m_PropertiesModified; }
+    // Moves the mouse pointer to the device point of a world point; nothing without a window.
+    void MovePointerTo(double x, double y);
+
+    // -- Display, attribute, snap and view members: the current attributes of new elements,
+    // the colours of the view and its feedback, the palette and width tables, the cursor,
+    // grid, point, pick and handle sizes, snapping, the redraw lock, the view rectangle and
+    // the host's rubber band. --
+
+    std::int16_t GetLineColor();
+    void SetLineColor(std::int16_t value);
+    std::int16_t GetLineType();
+    void SetLineType(std::int16_t value);
+    std::int16_t GetLineWidth();
+    void SetLineWidth(std::int16_t value);
+    double GetLineScale();
+    void SetLineScale(double value);
+
+    std::int16_t GetBackColor();
+    void SetBackColor(std::int16_t value);
+    std::int16_t GetRubberColor();
+    void SetRubberColor(std::int16_t value);
+    std::int16_t GetCursorColor();
+    void SetCursorColor(std::int16_t value);
+    std::int16_t GetSelectColor();
+    void SetSelectColor(std::int16_t value);
+    std::int16_t GetGridColor();
+    void SetGridColor(std::int16_t value);
+    std::int16_t GetDrawAreaColor();
+    void SetDrawAreaColor(std::int16_t value);
+
+    std::int32_t GetColorPallet(std::int16_t nColorNumber);
+    void SetColorPallet(std::int16_t nColorNumber, std::int32_t value);
+    QString GetColorPallets();
+    void SetColorPallets(QString value);
+    std::int16_t GetLineWidthSize(std::int16_t nWidthNumber);
+    void SetLineWidthSize(std::int16_t nWidthNumber, std::int16_t value);
+    QString GetLineWidthSizes();
+    void SetLineWidthSizes(QString value);
+    // The list texts of the palette and of the width sizes, and their parses.
+    QString FormatColorList() const;
+    void ParseColorList(const QString& text);
+    QString FormatWidthSizeList() const;
+    void ParseWidthSizeList(const QString& text);
+
+    std::int16_t GetCursorType();
+    void SetCursorType(std::int16_t value);
+    std::int16_t GetCursorSize();
+    void SetCursorSize(std::int16_t value);
+    std::int16_t GetCursorFree();
+    void SetCursorFree(std::int16_t value);
+    std::int16_t GetPointSize();
+    void SetPointSize(std::int16_t value);
+    std::int16_t GetGridSize();
+    void SetGridSize(std::int16_t value);
+    std::int16_t GetSelectAreaSize();
+    void SetSelectAreaSize(std::int16_t value);
+    std::int16_t GetGrabPointSize();
+    void SetGrabPointSize(std::int16_t value);
+    std::int16_t GetSelectType();
+    void SetSelectType(std::int16_t value);
+    std::int16_t GetRubberWidth();
+    void SetRubberWidth(std::int16_t value);
+
+    automation::Bool GetAutoSnap();
+    void SetAutoSnap(automation::Bool value);
+    automation::Bool GetDrawLock();
+    void SetDrawLock(automation::Bool value);
+    automation::Bool GetExportLineDecomp();
+    void SetExportLineDecomp(automation::Bool value);
+    std::int16_t GetSelectMode();
+    void SetSelectMode(std::int16_t value);
+
+    automation::Bool SetCursorAngle(double dAngle1, double dAngle2);
+    automation::Bool SetGridAngle(double dAngleX, double dAngleY);
+    automation::Bool GetGridAngle(double& dAngleX, double& dAngleY);
+    automation::Bool SnapPoint(automation::Bool bMove, double dX, double dY, double& dNewX,
+                               double& dNewY);
+    automation::Bool EdgePoint(automation::Bool bMove, double dX, double dY, double& dNewX,
+                               double& dNewY);
+    automation::Bool CrossPoint(automation::Bool bMove, double dX, double dY, double& dNewX,
+                                double& dNewY);
+    automation::Bool GetDrawArea(double& dX1, double& dY1, double& dX2, double& dY2,
+                                 double& dScale);
+    // FALSE (view unchanged) for a rectangle without width and height or with a coordinate
+    // that is not a number.
+    automation::Bool SetViewArea(double dX1, double dY1, double dX2, double dY2);
+    automation::Bool GetViewArea(double& dX1, double& dY1, double& dX2, double& dY2);
+    automation::Bool SetRubber(std::int16_t nType);
+    automation::Bool SetFixedPoint(std::int16_t nNum, double dX, double dY);
+    automation::Bool ResetRubber();
+    automation::Bool GetRubberArcMPos(double& dX, double& dY);
+
+    // -- Text and print properties: the current text style, the leader and frame style of
+    // annotation strings, and the print switches and widths. Getters also answer while the
+    // control prints; setters then do nothing. --
+
+    QString GetTextFont();
+    void SetTextFont(QString value);
+    std::int16_t GetTextColor();
+    void SetTextColor(std::int16_t value);
+    std::int16_t GetTextPosition();
+    void SetTextPosition(std::int16_t value);
+    std::int32_t GetTextHeight();
+    void SetTextHeight(std::int32_t value);
+    std::int32_t GetTextWidth();
+    void SetTextWidth(std::int32_t value);
+    double GetTextAngle();
+    void SetTextAngle(double value);
+    std::int32_t GetTextPitch();
+    void SetTextPitch(std::int32_t value);
+    automation::Bool GetTextItalic();
+    void SetTextItalic(automation::Bool value);
+    std::int16_t GetTextDir();
+    void SetTextDir(std::int16_t value);
+    std::int32_t GetTextLinePitch();
+    void SetTextLinePitch(std::int32_t value);
+    double GetTextPitch2();
+    void SetTextPitch2(double value);
+    double GetTextLinePitch2();
+    void SetTextLinePitch2(double value);
+    double GetTextHeight2();
+    void SetTextHeight2(double value);
+    double GetTextWidth2();
+    void SetTextWidth2(double value);
+
+    std::int16_t GetTextArrowType();
+    void SetTextArrowType(std::int16_t value);
+    std::int16_t GetTextArrowColor();
+    void SetTextArrowColor(std::int16_t value);
+    std::int32_t GetTextArrowSize();
+    void SetTextArrowSize(std::int32_t value);
+    std::int16_t GetTextArrowLnType();
+    void SetTextArrowLnType(std::int16_t value);
+    std::int16_t GetTextArrowLnWidth();
+    void SetTextArrowLnWidth(std::int16_t value);
+    std::int16_t GetTextFrameType();
+    void SetTextFrameType(std::int16_t value);
+    std::int16_t GetTextFrameColor();
+    void SetTextFrameColor(std::int16_t value);
+    std::int32_t GetTextFrameSize();
+    void SetTextFrameSize(std::int32_t value);
+    std::int16_t GetTextFrameLnWidth();
+    void SetTextFrameLnWidth(std::int16_t value);
+    std::int16_t GetTextFrameLnType();
+    void SetTextFrameLnType(std::int16_t value);
+    automation::Bool GetTextUnderLine();
+    void SetTextUnderLine(automation::Bool value);
+    automation::Bool GetTextFrameFixed();
+    void SetTextFrameFixed(automation::Bool value);
+    double GetTextArrowSize2();
+    void SetTextArrowSize2(double value);
+    double GetTextFrameSize2();
+    void SetTextFrameSize2(double value);
+
+    automation::Bool GetPrintLineWidthMode();
+    void SetPrintLineWidthMode(automation::Bool value);
+    automation::Bool GetPrintWidthAutoScale();
+    void SetPrintWidthAutoScale(automation::Bool value);
+    automation::Bool GetPrintLineWidthModeColor();
+    void SetPrintLineWidthModeColor(automation::Bool value);
+    QString GetPrintLineWidths();
+    void SetPrintLineWidths(QString value);
+    std::int16_t GetPrintLineWidth(std::int16_t nColorNumber);
+    void SetPrintLineWidth(std::int16_t nColorNumber, std::int16_t value);
+    // The list text of the 32 print widths, and its parse (text after the 32nd value ignored).
+    QString FormatPrintWidthList() const;
+    void ParsePrintWidthList(const QString& text);
+
+    // -- Dimension properties: the current dimension style, and the part-colour and
+    // flicker-free switches. Getters also answer while the control prints. --
+
+    std::int16_t GetDimTextColor();
+    void SetDimTextColor(std::int16_t value);
+    std::int32_t GetDimTextHeight();
+    void SetDimTextHeight(std::int32_t value);
+    automation::Bool GetDimTextItalic();
+    void SetDimTextItalic(automation::Bool value);
+    std::int32_t GetDimTextPitch();
+    void SetDimTextPitch(std::int32_t value);
+    QString GetDimTextFont();
+    void SetDimTextFont(QString value);
+    QString GetDimToleStr1();
+    void SetDimToleStr1(QString value);
+    QString GetDimToleStr2();
+    void SetDimToleStr2(QString value);
+    QString GetDimBeforeStr();
+    void SetDimBeforeStr(QString value);
+    QString GetDimAfterStr();
+    void SetDimAfterStr(QString value);
+    std::int16_t GetDimDecimal();
+    void SetDimDecimal(std::int16_t value);
+    std::int16_t GetDimRndType();
+    void SetDimRndType(std::int16_t value);
+    std::int32_t GetDimTextDist();
+    void SetDimTextDist(std::int32_t value);
+    std::int16_t GetDimTextSepType();
+    void SetDimTextSepType(std::int16_t value);
+    automation::Bool GetDimZeroSup();
+    void SetDimZeroSup(automation::Bool value);
+    automation::Bool GetDimRadiusMark();
+    void SetDimRadiusMark(automation::Bool value);
+    automation::Bool GetDimDiameterMark();
+    void SetDimDiameterMark(automation::Bool value);
+    automation::Bool GetDimFilletMark();
+    void SetDimFilletMark(automation::Bool value);
+    std::int16_t GetDimAngleMode();
+    void SetDimAngleMode(std::int16_t value);
+    std::int16_t GetDimArrowColor();
+    void SetDimArrowColor(std::int16_t value);
+    std::int16_t GetDimArrowLnType();
+    void SetDimArrowLnType(std::int16_t value);
+    std::int16_t GetDimArrowLnWidth();
+    void SetDimArrowLnWidth(std::int16_t value);
+    std::int16_t GetDimArrowType();
+    void SetDimArrowType(std::int16_t value);
+    std::int32_t GetDimArrowSize();
+    void SetDimArrowSize(std::int32_t value);
+    std::int16_t GetDimSlineColor();
+    void SetDimSlineColor(std::int16_t value);
+    std::int16_t GetDimSlineLnType();
+    void SetDimSlineLnType(std::int16_t value);
+    std::int16_t GetDimSlineLnWidth();
+    void SetDimSlineLnWidth(std::int16_t value);
+    std::int32_t GetDimSlineDist();
+    void SetDimSlineDist(std::int32_t value);
+    std::int32_t GetDimSlineOver();
+    void SetDimSlineOver(std::int32_t value);
+    std::int32_t GetDimTextWidth();
+    void SetDimTextWidth(std::int32_t value);
+    double GetDimAngle();
+    void SetDimAngle(double value);
+    automation::Bool GetDimSlineS();
+    void SetDimSlineS(automation::Bool value);
+    automation::Bool GetDimSlineE();
+    void SetDimSlineE(automation::Bool value);
+    double GetDimTextHeight2();
+    void SetDimTextHeight2(double value);
+    double GetDimTextWidth2();
+    void SetDimTextWidth2(double value);
+    double GetDimTextPitch2();
+    void SetDimTextPitch2(double value);
+    double GetDimTextDist2();
+    void SetDimTextDist2(double value);
+    double GetDimArrowSize2();
+    void SetDimArrowSize2(double value);
+    double GetDimSlineDist2();
+    void SetDimSlineDist2(double value);
+    double GetDimSlineOver2();
+    void SetDimSlineOver2(double value);
+    automation::Bool GetPartColorMode();
+    void SetPartColorMode(automation::Bool value);
+    automation::Bool GetFlickerFree();
+    void SetFlickerFree(automation::Bool value);
+
+    // -- Grid, angle-snap and drag methods --
+
+    automation::Bool SetGridArea(double dX1, double dY1, double dX2, double dY2, double dPitchX,
+                                 double dPitchY, std::int16_t nStepX, std::int16_t nStepY);
+    automation::Bool GetGridArea(double& dX1, double& dY1, double& dX2, double& dY2,
+                                 double& dPitchX, double& dPitchY, std::int16_t& nStepX,
+                                 std::int16_t& nStepY);
+    automation::Bool SetGridDivCnt(std::int16_t nDivX, std::int16_t nDivY);
+    automation::Bool GetGridDivCnt(std::int16_t& nDivX, std::int16_t& nDivY);
+    automation::Bool SetGridMode(automation::Bool bDisp, automation::Bool bSnap);
+    automation::Bool GetGridMode(automation::Bool& bDisp, automation::Bool& bSnap);
+    automation::Bool SetAngleMode(automation::Bool bSnap);
+    automation::Bool GetAngleMode(automation::Bool& bSnap);
+    automation::Bool SetAngleInfo(double dBaseX, double dBaseY, double dBaseAngle,
+                                  double dStepAngle);
+    automation::Bool GetAngleInfo(double& dBaseX, double& dBaseY, double& dBaseAngle,
+                                  double& dStepAngle);
+    // nElmNo holds nCount element numbers; nCount <= 0 drags the selection.
+    automation::Bool SetDrag(std::int32_t nCount, std::int32_t* nElmNo, double dBaseX,
+                             double dBaseY, double dAngle, double dScale, automation::Bool bRevs);
+    automation::Bool SetDragEx(std::int32_t nCount, std::int32_t* nElmNo, double dBaseX,
+                               double dBaseY, double dAngle, double dXScale, double dYScale,
+                               automation::Bool bRevs);
+    automation::Bool SetAreaDrag(double dX1, double dY1, double dX2, double dY2, double dBaseX,
+                                 double dBaseY, double dAngle);
+    automation::Bool SetPartDrag(QString cPartName, std::int16_t nBaseNo, double dAngle,
+                                 double dScale, automation::Bool bRevs);
+    automation::Bool SetPartDragEx(QString cPartName, std::int16_t nBaseNo, double dAngle,
+                                   double dXScale, double dYScale, automation::Bool bRevs);
+    automation::Bool SetDragRotateMode(automation::Bool bRotate, double dBaseX, double dBaseY);
+    automation::Bool ResetDrag();
+
+private:
+    bool m_PropertiesModified = false;
+
+public:
     // ---- end of the display, text, print, dimension and grid families ----
 
     // ---- Internals for the control's own member files, tests and benchmarks ----

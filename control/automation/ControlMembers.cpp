@@ -11,6 +11,10 @@ using Family = void (*)(MemberRegistrar<CVelmoraCtrl>&);
 // Every family, in dispatch-identifier-independent order.
 constexpr Family kFamilies[] = {
     &RegisterFrameMembers,
+    &RegisterDisplayMembers,
+    &RegisterTextMembers,
+    &RegisterDimensionMembers,
+    &RegisterGridMembers,
 };
 } // namespace
 

@@ -28,6 +28,11 @@ automation::DispatchTable BuildControlDispatchTable(std::vector<std::string>* er
 
 // ---- The families ----
 void RegisterFrameMembers(MemberRegistrar<CVelmoraCtrl>& r); // frame, redraw, clipboard queries
+// Display, attribute, snap and view; text and print; dimension; grid, angle snap and drag.
+void RegisterDisplayMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterTextMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterDimensionMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterGridMembers(MemberRegistrar<CVelmoraCtrl>& r);
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.
