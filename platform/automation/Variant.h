@@ -68,12 +68,10 @@ public:
 
     VarType ElementType() const { return m_ElementType; }
     std::int32_t LowerBound() const { return m_LowerBound; }
-    std::int32_t UpperBound() const {
-        return m_LowerBound + static_cast<std::int32_t>(m_Elements.size()) - 1;
-    }
-    std::size_t Count() const { return m_Elements.size(); }
+    std::int32_t UpperBound() const;
+    std::size_t Count() const;
     // Element `i` counted from the lower bound (0 is the first).
-    const Variant& At(std::size_t i) const { return m_Elements[i]; }
+    const Variant& At(std::size_t i) const;
     // Stores `value` as element `i` converted to the element type; false (unchanged) when it
     // does not convert or i is past the end.
     bool Set(std::size_t i, const Variant& value);
@@ -131,5 +129,13 @@ private:
                  std::shared_ptr<DispatchObject>, SafeArray>
         m_Value;
 };
+
+// Defined once Variant is complete: clang instantiates the element vector's members where they
+// are used.
+inline std::int32_t SafeArray::UpperBound() const {
+    return m_LowerBound + static_cast<std::int32_t>(m_Elements.size()) - 1;
+}
+inline std::size_t SafeArray::Count() const { return m_Elements.size(); }
+inline const Variant& SafeArray::At(std::size_t i) const { return m_Elements[i]; }
 
 } // namespace automation
