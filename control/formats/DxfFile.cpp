@@ -113,15 +113,20 @@ bool CDxfFile::FindSections(std::int32_t& header, std::int32_t& tables, std::int
 bool CDxfFile::ReadLine(char* buffer, int length) {
     std::memset(buffer, 0, static_cast<std::size_t>(length));
     int count = 0;
+    // Once a character does not fit, the rest of the line is dropped, so that a cut line never
+    // joins text from both sides of the dropped character.
+    bool full = false;
     const std::int32_t size = Size();
     while (m_readPosition < size) {
         const auto c = m_data[static_cast<std::size_t>(m_readPosition++)];
         if (cp932::IsLeadByte(c) && m_readPosition < size) {
             // A double-byte character is kept whole or dropped whole.
             const auto trail = m_data[static_cast<std::size_t>(m_readPosition++)];
-            if (count + 2 <= length - 1) {
+            if (!full && count + 2 <= length - 1) {
                 buffer[count++] = static_cast<char>(c);
                 buffer[count++] = static_cast<char>(trail);
+            } else {
+                full = true;
             }
             continue;
         }
@@ -134,8 +139,10 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
             }
             return true;
         }
-        if (count < length - 1) {
+        if (!full && count < length - 1) {
             buffer[count++] = static_cast<char>(c);
+        } else {
+            full = true;
         }
     }
     return count > 0;
