@@ -198,6 +198,11 @@ private:
     void ReadInsert();
     void ReadLeader();
     void ReadSolid();
+    void ReadMText();
+    void AddMText(double x, double y, const TextStyle& style, const std::string& text);
+    int ParseMTextCode(TextStyle& style, std::string_view text, std::string& stacked, int depth,
+                       const std::size_t* semiAhead);
+    void AddMTextLines(double& x, double& y, const TextStyle& style, const std::string& text);
     void SkipEntity();
 
     CDxfFile& m_file;
@@ -226,6 +231,7 @@ private:
 
     DxfEntityCommon m_common;
     std::int32_t m_hJust = 0;
+    std::int16_t m_stackAlign = 0; // the \\A code of the MTEXT being laid out
 };
 
 bool DxfReader::Next() {
@@ -439,6 +445,8 @@ void DxfReader::ReadEntity(int kind) {
         ReadSolid();
         break;
     case KindMText:
+        ReadMText();
+        break;
     case KindHatch:
     case KindDimension:
         SkipEntity();
@@ -1223,6 +1231,454 @@ void DxfReader::ReadSolid() {
     }
     Store(std::make_unique<CPaintElement>(polygon, m_s.PaletteColor(m_s.m_LineColor)), true);
     RestoreAttributes();
+}
+
+// ---- MTEXT ----
+
+namespace mtext {
+
+// Attachment point (group 71) to position code.
+int PositionOfAttachment(int attachment) {
+    static constexpr int Codes[] = {6, 7, 8, 3, 4, 5, 0, 1, 2};
+    return (attachment >= 1 && attachment <= 9) ? Codes[attachment - 1] : 0;
+}
+
+// The MTEXT's style and 30 nested braces.
+constexpr std::size_t MaxStyles = 31;
+
+struct Run {
+    bool m_Break = false;
+    std::string m_Text;
+    TextStyle m_Style;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (cp932::IsLeadByte(c) && i + 1 < text.size()) {
+            lines.back() += text.substr(i, 2);
+            ++i;
+        } else if (c == '\r') {
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    if (lines.size() > 1 && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+double LongestLine(const std::string& text) {
+    double longest = 0.0;
+    double count = 0.0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (cp932::IsLeadByte(c) && i + 1 < text.size()) {
+            count += 2.0;
+            ++i;
+        } else if (c == '\r') {
+            count = 1.0;
+        } else {
+            count += 1.0;
+        }
+        longest = std::max(longest, count);
+    }
+    return longest;
+}
+
+double MeasureRun(const std::vector<Run>& runs, std::size_t i) {
+    double width = 0.0;
+    for (; i < runs.size() && !runs[i].m_Break; ++i) {
+        const TextStyle& st = runs[i].m_Style;
+        width += (st.m_Pitch + st.m_Width) * LongestLine(runs[i].m_Text) / 2.0;
+    }
+    return width;
+}
+
+} // namespace mtext
+
+void DxfReader::ReadMText() {
+    double x = 0.0;
+    double y = 0.0;
+    double height = 0.0;
+    double dirX = 1.0;
+    double dirY = 0.0;
+    int italic = 0;
+    int attachment = m_hJust;
+    std::string styleName;
+    std::string text;
+    while (Next()) {
+        if (m_code == 0) {
+            m_file.UngetGroup();
+            break;
+        }
+        ReadCommonGroup();
+        int plain = 0;
+        switch (m_code) {
+        case 10: x = CDxfFile::ParseDouble(m_value); break;
+        case 20: y = CDxfFile::ParseDouble(m_value); break;
+        case 40: height = CDxfFile::ParseDouble(m_value); break;
+        case 11:
+        case 41: dirX = CDxfFile::ParseDouble(m_value); break;
+        case 21: dirY = CDxfFile::ParseDouble(m_value); break;
+        case 51: italic = CDxfFile::ParseDouble(m_value) != 0.0 ? 1 : 0; break;
+        case 71: attachment = CDxfFile::ParseInt(m_value); break;
+        case 7: styleName = m_value; break;
+        case 1:
+        case 3: text += DxfConvertMultibyteCodes(DxfConvertPercentCodes(m_value), plain); break;
+        default: break;
+        }
+    }
+    if (m_common.m_Mirror != 0) {
+        dirX = -dirX;
+    }
+    ApplyEntityAttributes(2);
+    std::string candidate = DefaultFont;
+    for (std::size_t i = 0; i < m_styleNames.size(); ++i) {
+        if (CDxfFile::CompareNoCase(m_styleNames[i], styleName) == 0) {
+            candidate = m_styleFonts[i];
+            break;
+        }
+    }
+    TextStyle style;
+    style.m_Color = static_cast<std::uint8_t>(TextColor());
+    style.m_Position = static_cast<std::uint8_t>(mtext::PositionOfAttachment(attachment));
+    style.m_Height = static_cast<float>(height * m_s.m_DXFTextFactor);
+    style.m_Width = style.m_Height * 0.8f;
+    style.m_Angle = static_cast<float>(GeomVectorAngle(GeomPoint{dirX, dirY}));
+    style.m_Italic = italic;
+    style.m_Pitch = 0.0f;
+    style.m_LinePitch = 0.0f;
+    style.m_Direction = 0;
+    style.m_FontName = MapFont(candidate);
+    if (!text.empty()) {
+        AddMText(x, y, style, text);
+    }
+    RestoreAttributes();
+    m_hJust = 0;
+}
+
+void DxfReader::AddMText(double x, double y, const TextStyle& style, const std::string& value) {
+    using mtext::Run;
+    m_stackAlign = 0;
+    // GD&T symbols of the gdt font become the code page's characters.
+    struct Gdt {
+        const char* code;
+        const char* replacement;
+    };
+    static constexpr Gdt Symbols[] = {
+        {"{\\Fgdt;n}", "\x83\xd3"}, {"{\\Fgdt;`}", "\x81\x7d"}, {"{\\Fgdt;~}", "\x81\x8b"},
+        {"{\\Fgdt;'}", "\x81\x8c"}, {"{\\Fgdt;\"}", "\x81\x8d"}};
+    std::string text;
+    for (std::size_t i = 0; i < value.size();) {
+        bool hit = false;
+        if (value.size() - i >= 9) {
+            for (const Gdt& g : Symbols) {
+                if (CDxfFile::CompareNoCase(std::string_view(value).substr(i, 9), g.code) == 0) {
+                    text += g.replacement;
+                    i += 9;
+                    hit = true;
+                    break;
+                }
+            }
+        }
+        if (!hit) {
+            text += value[i++];
+        }
+    }
+
+    std::vector<std::size_t> semiAhead(text.size() + 3, std::string_view::npos);
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (text[i] == ';') {
+            semiAhead[i] = 0;
+        } else if (semiAhead[i + 1] != std::string_view::npos) {
+            semiAhead[i] = semiAhead[i + 1] + 1;
+        }
+    }
+
+    std::vector<Run> runs;
+    std::vector<TextStyle> stack{style};
+    // Braces past the stack's bound are counted, so that their "}" close nothing real.
+    int overflow = 0;
+    std::string runText;
+    auto isBreakAt = [&](std::size_t q) { return text.compare(q, 2, "\\P") == 0; };
+    std::size_t q = 0;
+    while (q < text.size()) {
+        const auto c = static_cast<unsigned char>(text[q]);
+        if (cp932::IsLeadByte(c)) {
+            runText += text.substr(q, 2);
+            q += 2;
+            continue;
+        }
+        const TextStyle before = stack.back();
+        if (c == '}') {
+            if (!runText.empty()) {
+                runs.push_back(Run{false, runText, stack.back()});
+            }
+            runText.clear();
+            if (overflow > 0) {
+                --overflow;
+            } else if (stack.size() > 1) {
+                stack.pop_back(); // a stray "}" leaves the MTEXT's own style in place
+            }
+        } else if (c == '{') {
+            if (stack.size() < mtext::MaxStyles) {
+                stack.push_back(stack.back());
+            } else {
+                ++overflow;
+            }
+        } else {
+            std::string stacked;
+            const int used = ParseMTextCode(stack.back(), std::string_view(text).substr(q), stacked,
+                                            0, semiAhead.data() + q);
+            if (used < 1) {
+                runText += text[q];
+            } else {
+                if (!runText.empty()) {
+                    runs.push_back(Run{false, runText, before});
+                    if (isBreakAt(q)) {
+                        runs.push_back(Run{true, {}, {}});
+                    }
+                }
+                runText.clear();
+                q += static_cast<std::size_t>(used);
+                if (isBreakAt(q)) {
+                    runs.push_back(Run{true, {}, {}});
+                }
+                if (!stacked.empty()) {
+                    TextStyle st = stack.back();
+                    int pos = st.m_Position;
+                    if (m_stackAlign == 0) {
+                        pos = pos >= 3 ? pos - 3 : pos;
+                    } else if (m_stackAlign == 1) {
+                        pos = pos >= 6 ? pos - 3 : pos;
+                    } else if (m_stackAlign == 2) {
+                        pos = pos < 6 ? pos + 3 : pos;
+                        pos = pos < 6 ? pos + 3 : pos;
+                    }
+                    st.m_Position = static_cast<std::uint8_t>(pos);
+                    runs.push_back(Run{false, stacked, st});
+                }
+                continue;
+            }
+        }
+        ++q;
+    }
+    if (!runText.empty()) {
+        runs.push_back(Run{false, runText, stack.back()});
+    }
+    runs.push_back(Run{true, {}, {}});
+
+    double pitch = style.m_LinePitch + style.m_Height;
+    double blockHeight = 0.0;
+    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+        if (runs[i].m_Break) {
+            blockHeight += pitch;
+        } else {
+            pitch = runs[i].m_Style.m_LinePitch + runs[i].m_Style.m_Height;
+        }
+    }
+    double a = style.m_Angle;
+    double px = x;
+    double py = y;
+    if (style.m_Position <= 2) {
+        px -= blockHeight * std::sin(a);
+        py += blockHeight * std::cos(a);
+    } else if (style.m_Position <= 5) {
+        px -= blockHeight / 2.0 * std::sin(a);
+        py += blockHeight / 2.0 * std::cos(a);
+    }
+    bool lineStart = true;
+    pitch = style.m_LinePitch + style.m_Height;
+    double ox = px;
+    double oy = py;
+    double cx = px;
+    double cy = py;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        Run& run = runs[i];
+        if (run.m_Break) {
+            lineStart = true;
+            ox += pitch * std::sin(a);
+            oy -= pitch * std::cos(a);
+            cx = ox;
+            cy = oy;
+            continue;
+        }
+        const int pos = run.m_Style.m_Position;
+        if (lineStart) {
+            lineStart = false;
+            const double w = mtext::MeasureRun(runs, i);
+            const double back = (pos == 1 || pos == 4 || pos == 7) ? w / 2.0
+                                : (pos == 2 || pos == 5 || pos == 8) ? w
+                                                                     : 0.0;
+            cx -= back * std::cos(run.m_Style.m_Angle);
+            cy -= back * std::sin(run.m_Style.m_Angle);
+        }
+        run.m_Style.m_Position = static_cast<std::uint8_t>(pos / 3 * 3);
+        AddMTextLines(cx, cy, run.m_Style, run.m_Text);
+        pitch = run.m_Style.m_LinePitch + run.m_Style.m_Height;
+        a = run.m_Style.m_Angle;
+    }
+}
+
+// `semiAhead[i]` is the distance from t[i] to the next ";" (npos when there is none), so that
+// a text full of codes without ";" is not scanned again for every code.
+int DxfReader::ParseMTextCode(TextStyle& style, std::string_view t, std::string& stacked,
+                              int depth, const std::size_t* semiAhead) {
+    if (t.size() < 2) {
+        return (!t.empty() && t[0] == '\\') ? 1 : 0;
+    }
+    const char c0 = t[0];
+    const char c1 = t[1];
+    const char u1 = static_cast<char>((c1 >= 'a' && c1 <= 'z') ? c1 - 'a' + 'A' : c1);
+    const int fallback = c0 == '\\' ? 1 : 0;
+    if (c0 == '^' && u1 == 'M') {
+        return 2;
+    }
+    if (c0 != '\\') {
+        return 0;
+    }
+    if (c1 == 'P') {
+        return 2;
+    }
+    if (u1 == 'O' || u1 == 'L') {
+        return 2;
+    }
+    if (u1 == 'S') {
+        // Stacked text: "^" breaks the line, braces only nest. Without a ";" ahead it cannot
+        // end; inside another stacked code it is taken as a plain backslash.
+        if (depth > 0 || semiAhead[2] == std::string_view::npos) {
+            return fallback;
+        }
+        int braces = 0;
+        std::string out;
+        for (std::size_t i = 2; i < t.size();) {
+            const auto b = static_cast<unsigned char>(t[i]);
+            const bool escaped = t[i - 1] == '\\';
+            if (cp932::IsLeadByte(b) && i + 1 < t.size()) {
+                out += t.substr(i, 2);
+                i += 2;
+                continue;
+            }
+            if (b == '\\' && !escaped) {
+                std::size_t used = 1;
+                TextStyle scratch = style;
+                std::string discarded;
+                used = static_cast<std::size_t>(std::max(
+                    1, ParseMTextCode(scratch, t.substr(i), discarded, depth + 1, semiAhead + i)));
+                i += used;
+                continue;
+            }
+            if ((b == '{' || b == '}') && !escaped) {
+                braces += b == '{' ? 1 : -1;
+                ++i;
+                continue;
+            }
+            if (braces == 0 && b == ';') {
+                stacked = out;
+                return static_cast<int>(i + 1);
+            }
+            if (braces == 0 && b == '^') {
+                out += '\r';
+                ++i;
+                if (i < t.size() && t[i] == ' ') {
+                    ++i;
+                }
+                continue;
+            }
+            out += static_cast<char>(b);
+            ++i;
+        }
+        return fallback;
+    }
+    const std::size_t semi =
+        semiAhead[2] == std::string_view::npos ? std::string_view::npos : 2 + semiAhead[2];
+    if (semi == std::string_view::npos) {
+        return fallback;
+    }
+    const std::string value(t.substr(2, semi - 2));
+    const int used = static_cast<int>(semi + 1);
+    if (c1 == 'p' || u1 == 'C' || u1 == 'T' || u1 == 'Q') {
+        return used;
+    }
+    if (u1 == 'F') {
+        std::string name;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const auto b = static_cast<unsigned char>(value[i]);
+            if (cp932::IsLeadByte(b) && i + 1 < value.size()) {
+                name += value.substr(i, 2);
+                ++i;
+                continue;
+            }
+            if (b == '.' || b == '|') {
+                break;
+            }
+            name += value[i];
+        }
+        if (name.size() < 64) {
+            style.m_FontName = MapFont(name);
+        }
+        return used;
+    }
+    if (u1 == 'H') {
+        const double v = CDxfFile::ParseDouble(value.c_str());
+        if (!value.empty() && (value.back() == 'x' || value.back() == 'X')) {
+            style.m_Height = static_cast<float>(style.m_Height * v);
+        } else {
+            style.m_Height = static_cast<float>(v * m_s.m_DXFTextFactor);
+        }
+        style.m_Width = style.m_Height * 0.8f;
+        return used;
+    }
+    if (u1 == 'W') {
+        style.m_Width = static_cast<float>(CDxfFile::ParseDouble(value.c_str()) * style.m_Height * 1.2);
+        return used;
+    }
+    if (u1 == 'A') {
+        m_stackAlign = static_cast<std::int16_t>(CDxfFile::ParseInt(value.c_str()));
+        return used;
+    }
+    return fallback;
+}
+
+void DxfReader::AddMTextLines(double& x, double& y, const TextStyle& runStyle,
+                              const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    TextStyle style = runStyle;
+    if (style.m_FontName.empty()) {
+        style.m_FontName = DefaultFont;
+    }
+    const std::vector<std::string> lines = mtext::SplitLines(text);
+    std::size_t longest = 0;
+    for (const std::string& line : lines) {
+        longest = std::max(longest, line.size());
+    }
+    const double n = static_cast<double>(lines.size());
+    const double h = style.m_Height;
+    const double s = style.m_LinePitch;
+    const double a = style.m_Angle;
+    double up = 0.0;
+    if (style.m_Position <= 2) {
+        up = (s + h) * (n - 1.0);
+    } else if (style.m_Position <= 5) {
+        up = ((n - 1.0) * s + n * h) / 2.0 - h / 2.0;
+    }
+    double sx = x + up * std::cos(a + Pi / 2.0);
+    double sy = y + up * std::sin(a + Pi / 2.0);
+    for (const std::string& line : lines) {
+        Store(std::make_unique<CTextElement>(sx, sy, &style, line), true);
+        sx += (h + s) * 0.8 * std::cos(a + 3.0 * Pi / 2.0);
+        sy += (h + s) * 0.8 * std::sin(a + 3.0 * Pi / 2.0);
+    }
+    const double l = static_cast<double>(longest);
+    const double advance = (l - 1.0) * style.m_Pitch + style.m_Width / 4.0 + l * style.m_Width / 2.0;
+    x += advance * std::cos(a);
+    y += advance * std::sin(a);
 }
 
 // ---- After the sections ----
