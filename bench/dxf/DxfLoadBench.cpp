@@ -23,8 +23,8 @@ const std::vector<std::uint8_t>& LinesDxf() {
         const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-dxf";
         std::filesystem::create_directories(dir);
         const auto file = dir / "lines.dxf";
-        const std::string command = "python3 /work/shared/bench/make-lines-dxf.py 100000 '" +
-                                    file.string() + "'";
+        const std::string command =
+            "python3 /work/shared/bench/make-lines-dxf.py 100000 '" + file.string() + "'";
         if (std::system(command.c_str()) == 0) {
             files::ReadWholeFile(file, 1u << 30, out);
         }

@@ -69,13 +69,13 @@ int GetEntityKind(std::string_view name) {
         int kind;
     };
     static constexpr Entry Kinds[] = {
-        {"LINE", KindLine},         {"CIRCLE", KindCircle},     {"ARC", KindArc},
-        {"DIMENSION", KindDimension}, {"POINT", KindPoint},     {"ELLIPSE", KindEllipse},
-        {"POLYLINE", KindPolyline}, {"VERTEX", KindVertex},     {"LWPOLYLINE", KindLwPolyline},
-        {"SPLINE", KindSpline},     {"TEXT", KindText},         {"ATTRIB", KindAttrib},
-        {"INSERT", KindInsert},     {"MTEXT", KindMText},       {"LEADER", KindLeader},
-        {"SOLID", KindSolid},       {"HATCH", KindHatch},       {"ENDBLK", KindNone},
-        {"ENDTAB", KindNone},       {"ENDSEC", KindNone},
+        {"LINE", KindLine},           {"CIRCLE", KindCircle}, {"ARC", KindArc},
+        {"DIMENSION", KindDimension}, {"POINT", KindPoint},   {"ELLIPSE", KindEllipse},
+        {"POLYLINE", KindPolyline},   {"VERTEX", KindVertex}, {"LWPOLYLINE", KindLwPolyline},
+        {"SPLINE", KindSpline},       {"TEXT", KindText},     {"ATTRIB", KindAttrib},
+        {"INSERT", KindInsert},       {"MTEXT", KindMText},   {"LEADER", KindLeader},
+        {"SOLID", KindSolid},         {"HATCH", KindHatch},   {"ENDBLK", KindNone},
+        {"ENDTAB", KindNone},         {"ENDSEC", KindNone},
     };
     for (const auto& e : Kinds) {
         if (CDxfFile::CompareNoCase(name, e.name) == 0) {
@@ -167,9 +167,7 @@ public:
 
 private:
     bool Next();
-    bool IsName(std::string_view name) const {
-        return CDxfFile::CompareNoCase(m_value, name) == 0;
-    }
+    bool IsName(std::string_view name) const { return CDxfFile::CompareNoCase(m_value, name) == 0; }
     bool ReadTables();
     bool ReadSection(std::int32_t position, bool inBlock);
     void ReadBlockHeader();
@@ -521,8 +519,8 @@ void DxfReader::ApplyEntityAttributes(int mode) {
         m_s.m_LineWidth = static_cast<std::int16_t>(width);
 
         auto lookUp = [&](const std::string& name, int& out) {
-            for (std::size_t i = 0; i < m_s.m_DxfImportLineNames.size() &&
-                                    i < m_s.m_DxfImportLineNumbers.size();
+            for (std::size_t i = 0;
+                 i < m_s.m_DxfImportLineNames.size() && i < m_s.m_DxfImportLineNumbers.size();
                  ++i) {
                 if (CDxfFile::CompareNoCase(m_s.m_DxfImportLineNames[i], name) == 0) {
                     out = m_s.m_DxfImportLineNumbers[i];
@@ -703,11 +701,20 @@ void DxfReader::ReadLine() {
         }
         ReadCommonGroup();
         switch (m_code) {
-        case 10: v[0] = CDxfFile::ParseDouble(m_value); break;
-        case 20: v[1] = CDxfFile::ParseDouble(m_value); break;
-        case 11: v[2] = CDxfFile::ParseDouble(m_value); break;
-        case 21: v[3] = CDxfFile::ParseDouble(m_value); break;
-        default: break;
+        case 10:
+            v[0] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 20:
+            v[1] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 11:
+            v[2] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 21:
+            v[3] = CDxfFile::ParseDouble(m_value);
+            break;
+        default:
+            break;
         }
     }
     ApplyEntityAttributes(0);
@@ -726,10 +733,17 @@ void DxfReader::ReadCircle() {
         }
         ReadCommonGroup();
         switch (m_code) {
-        case 10: x = CDxfFile::ParseDouble(m_value); break;
-        case 20: y = CDxfFile::ParseDouble(m_value); break;
-        case 40: r = CDxfFile::ParseDouble(m_value); break;
-        default: break;
+        case 10:
+            x = CDxfFile::ParseDouble(m_value);
+            break;
+        case 20:
+            y = CDxfFile::ParseDouble(m_value);
+            break;
+        case 40:
+            r = CDxfFile::ParseDouble(m_value);
+            break;
+        default:
+            break;
         }
     }
     if (m_common.m_Mirror != 0) {
@@ -753,12 +767,23 @@ void DxfReader::ReadArc() {
         }
         ReadCommonGroup();
         switch (m_code) {
-        case 10: x = CDxfFile::ParseDouble(m_value); break;
-        case 20: y = CDxfFile::ParseDouble(m_value); break;
-        case 40: r = CDxfFile::ParseDouble(m_value); break;
-        case 50: s = CDxfFile::ParseDouble(m_value); break;
-        case 51: e = CDxfFile::ParseDouble(m_value); break;
-        default: break;
+        case 10:
+            x = CDxfFile::ParseDouble(m_value);
+            break;
+        case 20:
+            y = CDxfFile::ParseDouble(m_value);
+            break;
+        case 40:
+            r = CDxfFile::ParseDouble(m_value);
+            break;
+        case 50:
+            s = CDxfFile::ParseDouble(m_value);
+            break;
+        case 51:
+            e = CDxfFile::ParseDouble(m_value);
+            break;
+        default:
+            break;
         }
     }
     double start = s * DegToRad;
@@ -788,14 +813,29 @@ void DxfReader::ReadEllipse() {
         }
         ReadCommonGroup();
         switch (m_code) {
-        case 10: cx = CDxfFile::ParseDouble(m_value); break;
-        case 20: cy = CDxfFile::ParseDouble(m_value); break;
-        case 11: mx = CDxfFile::ParseDouble(m_value); break;
-        case 21: my = CDxfFile::ParseDouble(m_value); break;
-        case 40: ratio = CDxfFile::ParseDouble(m_value); break;
-        case 41: p0 = CDxfFile::ParseDouble(m_value); break;
-        case 42: p1 = CDxfFile::ParseDouble(m_value); break;
-        default: break;
+        case 10:
+            cx = CDxfFile::ParseDouble(m_value);
+            break;
+        case 20:
+            cy = CDxfFile::ParseDouble(m_value);
+            break;
+        case 11:
+            mx = CDxfFile::ParseDouble(m_value);
+            break;
+        case 21:
+            my = CDxfFile::ParseDouble(m_value);
+            break;
+        case 40:
+            ratio = CDxfFile::ParseDouble(m_value);
+            break;
+        case 41:
+            p0 = CDxfFile::ParseDouble(m_value);
+            break;
+        case 42:
+            p1 = CDxfFile::ParseDouble(m_value);
+            break;
+        default:
+            break;
         }
     }
     const double a = GeomDistance2P(cx, cy, cx + mx, cy + my);
@@ -837,13 +877,24 @@ void DxfReader::ReadSpline() {
         ReadCommonGroup();
         switch (m_code) {
         case 10:
-        case 20: controls.push_back(CDxfFile::ParseDouble(m_value)); break;
+        case 20:
+            controls.push_back(CDxfFile::ParseDouble(m_value));
+            break;
         case 11:
-        case 21: fits.push_back(CDxfFile::ParseDouble(m_value)); break;
-        case 40: knots.push_back(CDxfFile::ParseDouble(m_value)); break;
-        case 41: weights.push_back(CDxfFile::ParseDouble(m_value)); break;
-        case 71: degree = CDxfFile::ParseInt(m_value); break;
-        default: break;
+        case 21:
+            fits.push_back(CDxfFile::ParseDouble(m_value));
+            break;
+        case 40:
+            knots.push_back(CDxfFile::ParseDouble(m_value));
+            break;
+        case 41:
+            weights.push_back(CDxfFile::ParseDouble(m_value));
+            break;
+        case 71:
+            degree = CDxfFile::ParseInt(m_value);
+            break;
+        default:
+            break;
         }
     }
     ApplyEntityAttributes(0);
@@ -860,10 +911,10 @@ void DxfReader::ReadSpline() {
         if (weights.size() != controls.size() / 2) {
             weights.assign(controls.size() / 2, 1.0);
         }
-        Store(std::make_unique<CSplineElement>(
-                  degree, static_cast<int>(knots.size()), knots.data(),
-                  static_cast<int>(cps.size()), cps.data(), static_cast<int>(fps.size()),
-                  fps.data(), weights.data()),
+        Store(std::make_unique<CSplineElement>(degree, static_cast<int>(knots.size()), knots.data(),
+                                               static_cast<int>(cps.size()), cps.data(),
+                                               static_cast<int>(fps.size()), fps.data(),
+                                               weights.data()),
               false);
     } else if (fits.size() >= 3) {
         const std::vector<GeomPoint> fps = pairs(fits);
@@ -895,15 +946,33 @@ void DxfReader::ReadText(bool attrib) {
         }
         ReadCommonGroup();
         switch (m_code) {
-        case 10: x1 = CDxfFile::ParseDouble(m_value); break;
-        case 20: y1 = CDxfFile::ParseDouble(m_value); break;
-        case 11: x2 = CDxfFile::ParseDouble(m_value); break;
-        case 21: y2 = CDxfFile::ParseDouble(m_value); break;
-        case 40: height = CDxfFile::ParseDouble(m_value); break;
-        case 41: widthFactor = CDxfFile::ParseDouble(m_value); break;
-        case 50: rotation = CDxfFile::ParseDouble(m_value); break;
-        case 51: oblique = CDxfFile::ParseDouble(m_value); break;
-        case 72: m_hJust = CDxfFile::ParseInt(m_value); break;
+        case 10:
+            x1 = CDxfFile::ParseDouble(m_value);
+            break;
+        case 20:
+            y1 = CDxfFile::ParseDouble(m_value);
+            break;
+        case 11:
+            x2 = CDxfFile::ParseDouble(m_value);
+            break;
+        case 21:
+            y2 = CDxfFile::ParseDouble(m_value);
+            break;
+        case 40:
+            height = CDxfFile::ParseDouble(m_value);
+            break;
+        case 41:
+            widthFactor = CDxfFile::ParseDouble(m_value);
+            break;
+        case 50:
+            rotation = CDxfFile::ParseDouble(m_value);
+            break;
+        case 51:
+            oblique = CDxfFile::ParseDouble(m_value);
+            break;
+        case 72:
+            m_hJust = CDxfFile::ParseInt(m_value);
+            break;
         case 73:
             if (!attrib) {
                 vJust = CDxfFile::ParseInt(m_value);
@@ -914,15 +983,20 @@ void DxfReader::ReadText(bool attrib) {
                 vJust = CDxfFile::ParseInt(m_value);
             }
             break;
-        case 70: flags = CDxfFile::ParseInt(m_value); break;
-        case 7: styleName = m_value; break;
+        case 70:
+            flags = CDxfFile::ParseInt(m_value);
+            break;
+        case 7:
+            styleName = m_value;
+            break;
         case 1:
             text = DxfConvertMultibyteCodes(DxfConvertPercentCodes(m_value), plain);
             if (std::strstr(m_value, "%%u") != nullptr || std::strstr(m_value, "%%U") != nullptr) {
                 underline = true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     const int hJust = m_hJust;
@@ -971,8 +1045,9 @@ void DxfReader::ReadText(bool attrib) {
     style.m_Height = static_cast<float>(height * m_s.m_DXFTextFactor);
     double width = 0.0;
     if (hJust == 5) {
-        width = text.empty() ? 0.0
-                             : GeomDistance2P(x1, y1, x2, y2) / static_cast<double>(text.size()) * 2.0;
+        width = text.empty()
+                    ? 0.0
+                    : GeomDistance2P(x1, y1, x2, y2) / static_cast<double>(text.size()) * 2.0;
     } else {
         width = widthFactor != 0.0 ? widthFactor * height : style.m_Height * 0.8;
         if (plain != 0 && m_s.m_DXFTextHalfPitch != 0) {
@@ -1111,14 +1186,29 @@ void DxfReader::ReadInsert() {
         }
         ReadCommonGroup();
         switch (m_code) {
-        case 2: name = m_value; break;
-        case 10: x = CDxfFile::ParseDouble(m_value); break;
-        case 20: y = CDxfFile::ParseDouble(m_value); break;
-        case 50: angle = CDxfFile::ParseDouble(m_value); break;
-        case 41: sx = CDxfFile::ParseDouble(m_value); break;
-        case 42: sy = CDxfFile::ParseDouble(m_value); break;
-        case 43: sz = CDxfFile::ParseDouble(m_value); break;
-        default: break;
+        case 2:
+            name = m_value;
+            break;
+        case 10:
+            x = CDxfFile::ParseDouble(m_value);
+            break;
+        case 20:
+            y = CDxfFile::ParseDouble(m_value);
+            break;
+        case 50:
+            angle = CDxfFile::ParseDouble(m_value);
+            break;
+        case 41:
+            sx = CDxfFile::ParseDouble(m_value);
+            break;
+        case 42:
+            sy = CDxfFile::ParseDouble(m_value);
+            break;
+        case 43:
+            sz = CDxfFile::ParseDouble(m_value);
+            break;
+        default:
+            break;
         }
     }
     ApplyEntityAttributes(0);
@@ -1204,15 +1294,32 @@ void DxfReader::ReadSolid() {
         }
         ReadCommonGroup();
         switch (m_code) {
-        case 10: v[0] = CDxfFile::ParseDouble(m_value); break;
-        case 20: v[1] = CDxfFile::ParseDouble(m_value); break;
-        case 11: v[2] = CDxfFile::ParseDouble(m_value); break;
-        case 21: v[3] = CDxfFile::ParseDouble(m_value); break;
-        case 12: v[4] = CDxfFile::ParseDouble(m_value); break;
-        case 22: v[5] = CDxfFile::ParseDouble(m_value); break;
-        case 13: v[6] = CDxfFile::ParseDouble(m_value); break;
-        case 23: v[7] = CDxfFile::ParseDouble(m_value); break;
-        default: break;
+        case 10:
+            v[0] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 20:
+            v[1] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 11:
+            v[2] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 21:
+            v[3] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 12:
+            v[4] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 22:
+            v[5] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 13:
+            v[6] = CDxfFile::ParseDouble(m_value);
+            break;
+        case 23:
+            v[7] = CDxfFile::ParseDouble(m_value);
+            break;
+        default:
+            break;
         }
     }
     const bool triangle = GeomDistance2P(v[6], v[7], v[4], v[5]) < 0.00002;
@@ -1318,18 +1425,37 @@ void DxfReader::ReadMText() {
         ReadCommonGroup();
         int plain = 0;
         switch (m_code) {
-        case 10: x = CDxfFile::ParseDouble(m_value); break;
-        case 20: y = CDxfFile::ParseDouble(m_value); break;
-        case 40: height = CDxfFile::ParseDouble(m_value); break;
+        case 10:
+            x = CDxfFile::ParseDouble(m_value);
+            break;
+        case 20:
+            y = CDxfFile::ParseDouble(m_value);
+            break;
+        case 40:
+            height = CDxfFile::ParseDouble(m_value);
+            break;
         case 11:
-        case 41: dirX = CDxfFile::ParseDouble(m_value); break;
-        case 21: dirY = CDxfFile::ParseDouble(m_value); break;
-        case 51: italic = CDxfFile::ParseDouble(m_value) != 0.0 ? 1 : 0; break;
-        case 71: attachment = CDxfFile::ParseInt(m_value); break;
-        case 7: styleName = m_value; break;
+        case 41:
+            dirX = CDxfFile::ParseDouble(m_value);
+            break;
+        case 21:
+            dirY = CDxfFile::ParseDouble(m_value);
+            break;
+        case 51:
+            italic = CDxfFile::ParseDouble(m_value) != 0.0 ? 1 : 0;
+            break;
+        case 71:
+            attachment = CDxfFile::ParseInt(m_value);
+            break;
+        case 7:
+            styleName = m_value;
+            break;
         case 1:
-        case 3: text += DxfConvertMultibyteCodes(DxfConvertPercentCodes(m_value), plain); break;
-        default: break;
+        case 3:
+            text += DxfConvertMultibyteCodes(DxfConvertPercentCodes(m_value), plain);
+            break;
+        default:
+            break;
         }
     }
     if (m_common.m_Mirror != 0) {
@@ -1369,9 +1495,11 @@ void DxfReader::AddMText(double x, double y, const TextStyle& style, const std::
         const char* code;
         const char* replacement;
     };
-    static constexpr Gdt Symbols[] = {
-        {"{\\Fgdt;n}", "\x83\xd3"}, {"{\\Fgdt;`}", "\x81\x7d"}, {"{\\Fgdt;~}", "\x81\x8b"},
-        {"{\\Fgdt;'}", "\x81\x8c"}, {"{\\Fgdt;\"}", "\x81\x8d"}};
+    static constexpr Gdt Symbols[] = {{"{\\Fgdt;n}", "\x83\xd3"},
+                                      {"{\\Fgdt;`}", "\x81\x7d"},
+                                      {"{\\Fgdt;~}", "\x81\x8b"},
+                                      {"{\\Fgdt;'}", "\x81\x8c"},
+                                      {"{\\Fgdt;\"}", "\x81\x8d"}};
     std::string text;
     for (std::size_t i = 0; i < value.size();) {
         bool hit = false;
@@ -1511,7 +1639,7 @@ void DxfReader::AddMText(double x, double y, const TextStyle& style, const std::
         if (lineStart) {
             lineStart = false;
             const double w = mtext::MeasureRun(runs, i);
-            const double back = (pos == 1 || pos == 4 || pos == 7) ? w / 2.0
+            const double back = (pos == 1 || pos == 4 || pos == 7)   ? w / 2.0
                                 : (pos == 2 || pos == 5 || pos == 8) ? w
                                                                      : 0.0;
             cx -= back * std::cos(run.m_Style.m_Angle);
@@ -1526,8 +1654,8 @@ void DxfReader::AddMText(double x, double y, const TextStyle& style, const std::
 
 // `semiAhead[i]` is the distance from t[i] to the next ";" (npos when there is none), so that
 // a text full of codes without ";" is not scanned again for every code.
-int DxfReader::ParseMTextCode(TextStyle& style, std::string_view t, std::string& stacked,
-                              int depth, const std::size_t* semiAhead) {
+int DxfReader::ParseMTextCode(TextStyle& style, std::string_view t, std::string& stacked, int depth,
+                              const std::size_t* semiAhead) {
     if (t.size() < 2) {
         return (!t.empty() && t[0] == '\\') ? 1 : 0;
     }
@@ -1634,7 +1762,8 @@ int DxfReader::ParseMTextCode(TextStyle& style, std::string_view t, std::string&
         return used;
     }
     if (u1 == 'W') {
-        style.m_Width = static_cast<float>(CDxfFile::ParseDouble(value.c_str()) * style.m_Height * 1.2);
+        style.m_Width =
+            static_cast<float>(CDxfFile::ParseDouble(value.c_str()) * style.m_Height * 1.2);
         return used;
     }
     if (u1 == 'A') {
@@ -1676,7 +1805,8 @@ void DxfReader::AddMTextLines(double& x, double& y, const TextStyle& runStyle,
         sy += (h + s) * 0.8 * std::sin(a + 3.0 * Pi / 2.0);
     }
     const double l = static_cast<double>(longest);
-    const double advance = (l - 1.0) * style.m_Pitch + style.m_Width / 4.0 + l * style.m_Width / 2.0;
+    const double advance =
+        (l - 1.0) * style.m_Pitch + style.m_Width / 4.0 + l * style.m_Width / 2.0;
     x += advance * std::cos(a);
     y += advance * std::sin(a);
 }
@@ -1777,8 +1907,7 @@ std::string DxfConvertPercentCodes(std::string_view text) {
                 {"%%c", "\x83\xd3"}, // φ
                 {"%%d", "\x81\x8b"}, // °
                 {"%%p", "\x81\x7d"}, // ±
-                {"%%o", ""},
-                {"%%%", "%"},
+                {"%%o", ""},         {"%%%", "%"},
             };
             bool matched = false;
             for (const Code& c : Codes) {
@@ -1891,8 +2020,7 @@ void DxfBulgeElements(std::span<const double> xs, std::span<const double> ys,
                     const GeomPoint centre{mx + nx * d, my + ny * d};
                     const double start = GeomVectorAngle(GeomPoint{s.x - centre.x, s.y - centre.y});
                     const double end = GeomVectorAngle(GeomPoint{e.x - centre.x, e.y - centre.y});
-                    out.push_back(
-                        std::make_unique<CArcElement>(centre.x, centre.y, r, start, end));
+                    out.push_back(std::make_unique<CArcElement>(centre.x, centre.y, r, start, end));
                 }
             }
             ++i;
@@ -1907,16 +2035,15 @@ void DxfBulgeElements(std::span<const double> xs, std::span<const double> ys,
         } else {
             std::size_t start = i;
             while (start < k) {
-                const std::size_t count =
-                    std::min<std::size_t>(MaxPolylinePoints, k - start + 1);
+                const std::size_t count = std::min<std::size_t>(MaxPolylinePoints, k - start + 1);
                 std::vector<double> px;
                 std::vector<double> py;
                 for (std::size_t m = start; m < start + count; ++m) {
                     px.push_back(X(m));
                     py.push_back(Y(m));
                 }
-                auto piece = std::make_unique<CPolylineElement>(static_cast<int>(count),
-                                                                px.data(), py.data());
+                auto piece = std::make_unique<CPolylineElement>(static_cast<int>(count), px.data(),
+                                                                py.data());
                 if (piece->IsValid()) {
                     out.push_back(std::move(piece));
                 }

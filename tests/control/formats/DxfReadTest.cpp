@@ -161,9 +161,15 @@ TEST(DxfFileTest, VersionSectionsAndUtf8Conversion) {
     EXPECT_EQ(empty.Version(), 0);
 
     // "あ" in UTF-8 becomes its CP932 pair in an AC1021 file, and the data ends with a NUL.
-    const std::string utf8 = Pairs({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1021"},
-                                    {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-                                    {999, "\xe3\x81\x82"}, {0, "ENDSEC"}});
+    const std::string utf8 = Pairs({{0, "SECTION"},
+                                    {2, "HEADER"},
+                                    {9, "$ACADVER"},
+                                    {1, "AC1021"},
+                                    {0, "ENDSEC"},
+                                    {0, "SECTION"},
+                                    {2, "ENTITIES"},
+                                    {999, "\xe3\x81\x82"},
+                                    {0, "ENDSEC"}});
     CDxfFile f;
     ASSERT_TRUE(f.LoadBuffer(Bytes(utf8)));
     EXPECT_EQ(f.Version(), 1021);
@@ -176,8 +182,12 @@ TEST(DxfFileTest, VersionSectionsAndUtf8Conversion) {
     EXPECT_GT(e, h);
 
     // AC1018 keeps its bytes.
-    const std::string ansi = Pairs({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"},
-                                    {1, "AC1018"}, {0, "ENDSEC"}, {999, "\xe3\x81\x82"}});
+    const std::string ansi = Pairs({{0, "SECTION"},
+                                    {2, "HEADER"},
+                                    {9, "$ACADVER"},
+                                    {1, "AC1018"},
+                                    {0, "ENDSEC"},
+                                    {999, "\xe3\x81\x82"}});
     CDxfFile g;
     ASSERT_TRUE(g.LoadBuffer(Bytes(ansi)));
     EXPECT_EQ(g.Version(), 1018);
@@ -199,8 +209,10 @@ TEST(DxfConvertTest, PercentAndMultibyteCodes) {
         const char* out;
     };
     const Case cases[] = {
-        {"%%c25", "\x83\xd3" "25"},
-        {"%%C25", "\x83\xd3" "25"},
+        {"%%c25", "\x83\xd3"
+                  "25"},
+        {"%%C25", "\x83\xd3"
+                  "25"},
         {"%%123", "23"},
         {"100%%", "100%%"},
         {"a%%%b", "a%b"},
@@ -218,7 +230,8 @@ TEST(DxfConvertTest, PercentAndMultibyteCodes) {
     EXPECT_EQ(plain, 0);
     EXPECT_EQ(DxfConvertMultibyteCodes("abc", plain), "abc");
     EXPECT_EQ(plain, 1);
-    EXPECT_EQ(DxfConvertMultibyteCodes("\x82\xa0\\M+10041", plain), "\x82\xa0" "A");
+    EXPECT_EQ(DxfConvertMultibyteCodes("\x82\xa0\\M+10041", plain), "\x82\xa0"
+                                                                    "A");
     EXPECT_EQ(plain, 0);
 }
 
@@ -288,22 +301,58 @@ TEST_F(DxfReadTest, AttributeMappingThroughLayerTableAndImportLists) {
     m_settings.m_DxfImportLineNumbers = {3, 5};
     m_settings.m_LineType = 7;
     const std::string text =
-        Pairs({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
-               {0, "LAYER"}, {2, "WALL"}, {62, "5"}, {6, "DASHED"}, {70, "0"},
-               {0, "LAYER"}, {2, "OFF"}, {62, "-3"}, {0, "ENDTAB"}, {0, "ENDSEC"},
-               {0, "SECTION"}, {2, "ENTITIES"},
+        Pairs({{0, "SECTION"},
+               {2, "TABLES"},
+               {0, "TABLE"},
+               {2, "LAYER"},
+               {0, "LAYER"},
+               {2, "WALL"},
+               {62, "5"},
+               {6, "DASHED"},
+               {70, "0"},
+               {0, "LAYER"},
+               {2, "OFF"},
+               {62, "-3"},
+               {0, "ENDTAB"},
+               {0, "ENDSEC"},
+               {0, "SECTION"},
+               {2, "ENTITIES"},
                // colour by layer, line type by layer
-               {0, "LINE"}, {8, "wall"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"},
+               {0, "LINE"},
+               {8, "wall"},
+               {10, "0"},
+               {20, "0"},
+               {11, "1"},
+               {21, "1"},
                // unknown layer, explicit BYBLOCK, weight 35
-               {0, "LINE"}, {8, "NONE"}, {62, "256"}, {6, "ByBlock"}, {370, "35"},
+               {0, "LINE"},
+               {8, "NONE"},
+               {62, "256"},
+               {6, "ByBlock"},
+               {370, "35"},
                {11, "1"},
                // layer switched off (negative colour), weight 200, unknown line type kept
-               {0, "LINE"}, {8, "OFF"}, {62, "0"}, {370, "200"}, {6, "FOO"}, {11, "1"},
+               {0, "LINE"},
+               {8, "OFF"},
+               {62, "0"},
+               {370, "200"},
+               {6, "FOO"},
+               {11, "1"},
                // colour 300 gives 15, weight -1, line type name by import list
-               {0, "LINE"}, {8, "WALL"}, {62, "300"}, {370, "-1"}, {6, "CENTER"}, {11, "1"},
+               {0, "LINE"},
+               {8, "WALL"},
+               {62, "300"},
+               {370, "-1"},
+               {6, "CENTER"},
+               {11, "1"},
                // mixed case byLayer spelled with capital L is a name, not found: 0
-               {0, "LINE"}, {8, "WALL"}, {62, "7"}, {6, "ByLayer"}, {11, "1"},
-               {0, "ENDSEC"}, {0, "EOF"}});
+               {0, "LINE"},
+               {8, "WALL"},
+               {62, "7"},
+               {6, "ByLayer"},
+               {11, "1"},
+               {0, "ENDSEC"},
+               {0, "EOF"}});
     ASSERT_EQ(Load(text), 1);
     const auto live = Live();
     ASSERT_EQ(live.size(), 5u);
@@ -311,9 +360,11 @@ TEST_F(DxfReadTest, AttributeMappingThroughLayerTableAndImportLists) {
         int color, width, lineType;
         const char* layer;
     };
-    const Expect expected[] = {
-        {5, 0, 3, "wall"}, {15, 3, 0, "NONE"}, {15, 15, 7, "OFF"}, {15, 0, 5, "wall"},
-        {7, 0, 0, "wall"}};
+    const Expect expected[] = {{5, 0, 3, "wall"},
+                               {15, 3, 0, "NONE"},
+                               {15, 15, 7, "OFF"},
+                               {15, 0, 5, "wall"},
+                               {7, 0, 0, "wall"}};
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(live[i]->GetColor(), expected[i].color);
@@ -330,9 +381,18 @@ TEST_F(DxfReadTest, ImportLayerWildcardAndFrozenLayers) {
     m_settings.m_DxfImportLayerFrom = {"WALL"};
     m_settings.m_DxfImportLayerTo = {"Walls"};
     m_settings.m_Layers[3].m_Name = "Walls";
-    const std::string text = Pairs({{0, "SECTION"}, {2, "TABLES"}, {0, "LAYER"}, {2, "WALL"},
-                                    {70, "1"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
-                                    {0, "POINT"}, {8, "WALL"}, {0, "ENDSEC"}, {0, "EOF"}});
+    const std::string text = Pairs({{0, "SECTION"},
+                                    {2, "TABLES"},
+                                    {0, "LAYER"},
+                                    {2, "WALL"},
+                                    {70, "1"},
+                                    {0, "ENDSEC"},
+                                    {0, "SECTION"},
+                                    {2, "ENTITIES"},
+                                    {0, "POINT"},
+                                    {8, "WALL"},
+                                    {0, "ENDSEC"},
+                                    {0, "EOF"}});
     ASSERT_EQ(Load(text), 1);
     ASSERT_EQ(Live().size(), 1u);
     EXPECT_EQ(Live()[0]->GetLayer(), 3);
@@ -347,26 +407,45 @@ TEST_F(DxfReadTest, ImportLayerWildcardAndFrozenLayers) {
 }
 
 TEST_F(DxfReadTest, BlocksBindCaseInsensitivelyAndUnboundInstancesVanish) {
-    const std::string text = Pairs({
-        {0, "SECTION"}, {2, "BLOCKS"},
-        // Before any named block and in an unnamed block: skipped, bound to nothing.
-        {0, "LINE"}, {11, "1"},
-        {0, "BLOCK"}, {2, "door"}, {10, "1"}, {20, "2"},
-        {0, "LINE"}, {62, "0"}, {11, "5"},
-        {0, "INSERT"}, {2, "Missing"},
-        {0, "INSERT"}, {2, "WINDOW"},
-        {0, "ENDBLK"},
-        {0, "BLOCK"}, {2, ""},
-        {0, "CIRCLE"}, {40, "1"},
-        {0, "ENDBLK"},
-        {0, "BLOCK"}, {2, "window"},
-        {0, "POINT"},
-        {0, "ENDBLK"},
-        {0, "ENDSEC"},
-        {0, "SECTION"}, {2, "ENTITIES"},
-        {0, "INSERT"}, {2, "Door"}, {10, "10"}, {20, "0"}, {41, "-1"},
-        {0, "INSERT"}, {2, "NOWHERE"},
-        {0, "ENDSEC"}, {0, "EOF"}});
+    const std::string text =
+        Pairs({{0, "SECTION"},
+               {2, "BLOCKS"},
+               // Before any named block and in an unnamed block: skipped, bound to nothing.
+               {0, "LINE"},
+               {11, "1"},
+               {0, "BLOCK"},
+               {2, "door"},
+               {10, "1"},
+               {20, "2"},
+               {0, "LINE"},
+               {62, "0"},
+               {11, "5"},
+               {0, "INSERT"},
+               {2, "Missing"},
+               {0, "INSERT"},
+               {2, "WINDOW"},
+               {0, "ENDBLK"},
+               {0, "BLOCK"},
+               {2, ""},
+               {0, "CIRCLE"},
+               {40, "1"},
+               {0, "ENDBLK"},
+               {0, "BLOCK"},
+               {2, "window"},
+               {0, "POINT"},
+               {0, "ENDBLK"},
+               {0, "ENDSEC"},
+               {0, "SECTION"},
+               {2, "ENTITIES"},
+               {0, "INSERT"},
+               {2, "Door"},
+               {10, "10"},
+               {20, "0"},
+               {41, "-1"},
+               {0, "INSERT"},
+               {2, "NOWHERE"},
+               {0, "ENDSEC"},
+               {0, "EOF"}});
     ASSERT_EQ(Load(text), 1);
     const auto counts = TypeCounts();
     EXPECT_EQ(counts.at(ElementType::PartDef), 2);
@@ -407,11 +486,25 @@ TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {
     const Case cases[] = {{"-1", "1", -1, 0}, {"-1", "-1", -1, 0}, {"1", "-1", 1, 0}};
     for (const Case& c : cases) {
         CDrawDatabase db;
-        const std::string text = Pairs({
-            {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {0, "LINE"}, {10, "1"},
-            {20, "0"}, {11, "1"}, {21, "1"}, {0, "ENDBLK"}, {0, "ENDSEC"},
-            {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {2, "B"}, {41, c.sx}, {42, c.sy},
-            {0, "ENDSEC"}, {0, "EOF"}});
+        const std::string text = Pairs({{0, "SECTION"},
+                                        {2, "BLOCKS"},
+                                        {0, "BLOCK"},
+                                        {2, "B"},
+                                        {0, "LINE"},
+                                        {10, "1"},
+                                        {20, "0"},
+                                        {11, "1"},
+                                        {21, "1"},
+                                        {0, "ENDBLK"},
+                                        {0, "ENDSEC"},
+                                        {0, "SECTION"},
+                                        {2, "ENTITIES"},
+                                        {0, "INSERT"},
+                                        {2, "B"},
+                                        {41, c.sx},
+                                        {42, c.sy},
+                                        {0, "ENDSEC"},
+                                        {0, "EOF"}});
         ASSERT_EQ(DxfLoad(Bytes(text), db), 1);
         double x0, y0, x1, y1;
         ASSERT_EQ(db.GetExtent(0, x0, y0, x1, y1), 1);
@@ -423,22 +516,20 @@ TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {
 
 TEST_F(DxfReadTest, TextJustificationStyleAndCodes) {
     m_settings.m_DXFTextFactor = 1.0;
-    const std::string text = Pairs({
-        {0, "SECTION"}, {2, "ENTITIES"},
-        {0, "TEXT"}, {10, "1"}, {20, "2"}, {11, "5"}, {21, "6"}, {40, "2"}, {72, "1"},
-        {73, "2"}, {1, "%%c10"},
-        {0, "TEXT"}, {1, "!GENTITLE-x"},
-        {0, "TEXT"}, {1, "   "},
-        {0, "ATTRIB"}, {70, "1"}, {1, "hidden"},
-        {0, "SEQEND"},
-        {0, "ENDSEC"}, {0, "EOF"}});
+    const std::string text =
+        Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "TEXT"},        {10, "1"},     {20, "2"},
+               {11, "5"},      {21, "6"},       {40, "2"},          {72, "1"},     {73, "2"},
+               {1, "%%c10"},   {0, "TEXT"},     {1, "!GENTITLE-x"}, {0, "TEXT"},   {1, "   "},
+               {0, "ATTRIB"},  {70, "1"},       {1, "hidden"},      {0, "SEQEND"}, {0, "ENDSEC"},
+               {0, "EOF"}});
     RecordingHost host;
     ASSERT_EQ(Load(text, &host), 1);
     const auto live = Live();
     ASSERT_EQ(live.size(), 1u);
     auto* t = dynamic_cast<CTextElement*>(live[0]);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->GetText(), "\x83\xd3" "10");
+    EXPECT_EQ(t->GetText(), "\x83\xd3"
+                            "10");
     EXPECT_EQ(t->GetStyle().m_Position, 4);
     EXPECT_FLOAT_EQ(t->GetStyle().m_Height, 2.0f);
     EXPECT_FLOAT_EQ(t->GetStyle().m_Width, 1.6f); // not plain: no half-pitch doubling
@@ -453,8 +544,8 @@ TEST_F(DxfReadTest, TextJustificationStyleAndCodes) {
 }
 
 TEST_F(DxfReadTest, LeaderWithUnevenCountsUsesThePairsItHas) {
-    const std::string text = EntitiesOnly(Pairs({{0, "LEADER"}, {10, "0"}, {20, "0"},
-                                                 {10, "5"}, {20, "5"}, {10, "9"}}));
+    const std::string text =
+        EntitiesOnly(Pairs({{0, "LEADER"}, {10, "0"}, {20, "0"}, {10, "5"}, {20, "5"}, {10, "9"}}));
     ASSERT_EQ(Load(text), 1);
     const auto live = Live();
     ASSERT_EQ(live.size(), 1u);
@@ -468,8 +559,7 @@ TEST_F(DxfReadTest, EndsOfDataAndCancel) {
     // elements kept; none of the four sections: TRUE with nothing added.
     EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {10, "1"}})), 1);
     EXPECT_EQ(Live().size(), 1u);
-    EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {0, "WIDGET"},
-                          {5, "1"}})),
+    EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {0, "WIDGET"}, {5, "1"}})),
               0);
     EXPECT_EQ(Live().size(), 2u);
     EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "OBJECTS"}, {0, "ENDSEC"}, {0, "EOF"}})), 1);
@@ -544,7 +634,8 @@ TEST_F(DxfMTextTest, FontHeightStackAndSymbolCodes) {
     EXPECT_FLOAT_EQ(runs[3]->GetStyle().m_Height, 5.0f);
     EXPECT_EQ(runs[4]->GetText(), "1");
     EXPECT_EQ(runs[5]->GetText(), "2");
-    EXPECT_EQ(runs[6]->GetText(), "\x83\xd3" "10");
+    EXPECT_EQ(runs[6]->GetText(), "\x83\xd3"
+                                  "10");
 }
 
 TEST_F(DxfMTextTest, DeepBracesAndStrayClosersStayInBounds) {
