@@ -78,6 +78,8 @@ public:
     // The index with the child, or -1 and null when the index is out of range.
     int GetChild(int index, CDrawElement** child) const;
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
+    // Deletes the child at `index` and renumbers the children after it.
+    void RemoveChild(int index);
 
     // Every child's record (with its user data) in list order, then the composite's own
     // user-data record. 0 at the first failure, nothing of the children left in `out`; else 1.
@@ -126,8 +128,5 @@ protected:
     // the header says one follows. 0, cursor unmoved, when the own record or the user-data
     // record is broken or the nesting is too deep.
     int ReadComposite(ByteReader& in, const CompositeFieldReader& readFields);
-    // Deletes the child at `index` and renumbers the children after it.
-    void RemoveChild(int index);
-
     ElementList m_children;
 };

@@ -37,6 +37,9 @@ public:
     CPartDefElement* GetPartDef() const { return m_definition; }
     // The database resolves the definition by name (null: unresolved).
     void SetPartDef(CPartDefElement* definition) { m_definition = definition; }
+    // Replaces the placement transform; the insertion point stays (the DXF import binds an
+    // instance to its definition's base point at the end of the load).
+    void SetPlacement(const ElementTransform& placement) { m_placement = placement; }
     const std::string& GetPartName() const { return m_name; }
     // Replaces the name exactly as given (a paste that renamed the definition).
     void SetPartName(std::string_view name) { m_name = std::string(name); }

@@ -1,0 +1,50 @@
+// Reading DXF files into a drawing: the whole import (header, layer and style tables, blocks
+// as part definitions, entities as elements, instances bound to their definitions at the end)
+// and the layer-name scan, both over the file's bytes, with the value conversions of DXF texts
+// and the conversion of bulge polylines into arcs and lines that the entity readers share.
+//
+// Both entry points work on the drawing state that is current (`CurrentDrawSettings`): the
+// import maps layers, colours, line types and fonts through its DXF import tables and adds
+// names to its layer table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDrawDatabase;
+class CDrawElement;
+class CPartDefElement;
+class DxfReadHost;
+
+// Reads a DXF file into `database` without clearing it. 1: the file was read through and the
+// instances were bound; 0: the data is not a text DXF (a binary DXF is refused before
+// anything is added), or the data ended or the host cancelled where the next group of a
+// section was expected (elements added before stay). The current attributes are the same
+// after a load of 1 as before it.
+int DxfLoad(std::span<const std::uint8_t> bytes, CDrawDatabase& database,
+            DxfReadHost* host = nullptr);
+
+// The names of the LAYER table entries in file order; with `all` false frozen layers are
+// left out. 1 also for a file without a TABLES section; 0 (treat as no names) for a binary
+// DXF or data ending where the next group was expected.
+int DxfReadLayerNames(std::span<const std::uint8_t> bytes, bool all,
+                      std::vector<std::string>& names, DxfReadHost* host = nullptr);
+
+// Percent codes (%%c, %%d, %%p, %%o, %%%, %%) and \U+XXXX escapes of a DXF text value, the
+// result in CP932.
+std::string DxfConvertPercentCodes(std::string_view text);
+// \M+1XXXX codes of a DXF text value; `plain` is 1 when the value holds neither a CP932
+// double-byte character nor such a code (the value is then returned unchanged).
+std::string DxfConvertMultibyteCodes(std::string_view text, int& plain);
+
+// Elements for a vertex list with bulges (the bulge of vertex i belongs to the segment from i
+// to i + 1): arcs for bulged segments, lines and polylines of at most 1000 points for straight
+// runs, all with the current attributes. `xs`, `ys` and `bulges` may differ in length: the
+// vertex count is the larger of xs and ys, and a missing value counts as 0.
+void DxfBulgeElements(std::span<const double> xs, std::span<const double> ys,
+                      std::span<const double> bulges,
+                      std::vector<std::unique_ptr<CDrawElement>>& out);
