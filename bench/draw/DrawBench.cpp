@@ -4,17 +4,15 @@
 // of 10,000 vertices, with short segments (one pattern running on across the vertices) and
 // with long ones (a pattern fitted to each segment). Each iteration is one frame; the time per
 // iteration is the time per frame.
-#include "model/CDrawDatabase.h"
-#include "model/CLineElement.h"
-#include "model/CPolylineElement.h"
-#include "model/CTextElement.h"
+#include "PlanBuilder.h"
+
 #include "draw/CDrawSettings.h"
 #include "draw/DrawGrid.h"
 #include "draw/DrawPrimitives.h"
 #include "draw/TextFonts.h"
+#include "model/CDrawDatabase.h"
 
 #include "platform/gdi/qt/QtImageDeviceContext.h"
-#include "platform/text/Cp932.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,23 +22,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace benchplan;
+
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-// The plan: 100 m by 75 m in millimetres, drawn at 1:100.
-constexpr double kPlanWidth = 100000.0;
-constexpr double kPlanHeight = 75000.0;
-constexpr double kScale = 0.01; // paper lengths / scale = world lengths
-constexpr int kLines = 70000;
-constexpr int kPolylines = 30000;
-constexpr int kTexts = 10000;
 constexpr int kPolylineVertices = 10000;
-constexpr int kTextLayer = 1;
 
 // Fonts and painting on images need an application object; the benchmarks run without a
 // display.
@@ -98,80 +89,21 @@ public:
     gdi::QtImageDeviceContext m_back{kWidth, kHeight};
 };
 
-// The plan's elements: walls and fittings as lines and polylines in the dashed and chain line
-// types (a fifth of them solid), room names with their areas as texts. Built once, without a
-// target, so that adding draws nothing.
-class Plan {
-public:
-    explicit Plan(CDrawSettings& s) {
-        std::mt19937 random(20240611u);
-        std::uniform_real_distribution<double> px(0.0, kPlanWidth);
-        std::uniform_real_distribution<double> py(0.0, kPlanHeight);
-        std::uniform_real_distribution<double> length(300.0, 6000.0);
-        std::uniform_real_distribution<double> turn(0.0, 6.283185307179586);
-        std::uniform_int_distribution<int> lineType(0, 12);
-        std::uniform_int_distribution<int> color(1, 15);
-        auto attributes = [&] {
-            const int type = lineType(random);
-            s.m_LineType = static_cast<std::int16_t>(type % 5 == 0 ? 0 : type);
-            s.m_LineColor = static_cast<std::int16_t>(color(random));
-        };
-        for (int k = 0; k < kLines; ++k) {
-            attributes();
-            const double x = px(random);
-            const double y = py(random);
-            const double a = turn(random);
-            const double l = length(random);
-            m_db.AddElement(
-                std::make_unique<CLineElement>(x, y, x + l * std::cos(a), y + l * std::sin(a)));
-        }
-        std::vector<double> xs(12);
-        std::vector<double> ys(12);
-        for (int k = 0; k < kPolylines; ++k) {
-            attributes();
-            xs[0] = px(random);
-            ys[0] = py(random);
-            for (int i = 1; i < 12; ++i) {
-                const double a = turn(random);
-                const double l = length(random) * 0.5;
-                xs[i] = xs[i - 1] + l * std::cos(a);
-                ys[i] = ys[i - 1] + l * std::sin(a);
-            }
-            m_db.AddElement(std::make_unique<CPolylineElement>(12, xs.data(), ys.data()));
-        }
-        const std::string names[] = {cp932::FromWide(u"居間 12.5㎡"), cp932::FromWide(u"洋室1"),
-                                     cp932::FromWide(u"廊下 3.24㎡"), "WC"};
-        s.m_CurrentLayer = kTextLayer;
-        TextStyle style;
-        style.m_Height = 800.0f; // 8 pixels at the fit view: every text is drawn
-        style.m_Width = 800.0f;
-        style.m_FontName = cp932::FromWide(u"ＭＳ ゴシック");
-        for (int k = 0; k < kTexts; ++k) {
-            style.m_Color = static_cast<std::uint8_t>(color(random));
-            style.m_Position = static_cast<std::uint8_t>(k % 9);
-            m_db.AddElement(
-                std::make_unique<CTextElement>(px(random), py(random), &style, names[k % 4]));
-        }
-        s.m_CurrentLayer = 0;
-    }
-
-    CDrawDatabase m_db;
-};
-
 // With the argument 0 the layer of the texts is hidden, which gives the share of the lines and
 // polylines.
 void BM_FullBackBufferRebuild(benchmark::State& state) {
     EnsureApplication();
     ViewState view;
-    Plan plan(view.m_s);
+    CDrawDatabase db;
+    BuildPlan(db, view.m_s);
     view.m_s.m_Layers[kTextLayer].m_Visible = static_cast<std::int32_t>(state.range(0));
-    view.Frame([&] { plan.m_db.DrawAll(); });
+    view.Frame([&] { db.DrawAll(); });
     if (!view.ShowsDrawing()) {
         state.SkipWithError("the plan did not show in the back buffer");
         return;
     }
     for (auto _ : state) {
-        view.Frame([&] { plan.m_db.DrawAll(); });
+        view.Frame([&] { db.DrawAll(); });
     }
     state.counters["elements"] = kLines + kPolylines + (state.range(0) != 0 ? kTexts : 0);
     state.counters["frames/s"] =

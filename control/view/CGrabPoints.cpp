@@ -692,7 +692,8 @@ int CGrabPoints::MoveGrabMarker(int show, std::int32_t x, std::int32_t y) {
 
 // ---- The update protocol ----
 
-bool CGrabPoints::CompleteMove(std::int32_t devX, std::int32_t devY, double worldX, double worldY) {
+bool CGrabPoints::CompleteMove(std::int32_t devX, std::int32_t devY, double worldX, double worldY,
+                               bool snap) {
     const std::int16_t handle = GetSelectedGrabId();
     std::int16_t cancel = 0;
     if (m_Events != nullptr) {
@@ -704,6 +705,14 @@ bool CGrabPoints::CompleteMove(std::int32_t devX, std::int32_t devY, double worl
     }
     if (m_Database != nullptr) {
         m_Database->BeginCmd();
+    }
+    // The pixel is snapped only now: the host's before-update handler may have changed the
+    // snapping, and the move must land where the snapping says after it.
+    if (snap) {
+        DeviceToWorld(devX, devY, worldX, worldY);
+        if (m_Events != nullptr) {
+            m_Events->SnapPixel(devX, devY, worldX, worldY);
+        }
     }
     std::int32_t arcReversed = 0;
     FixGrabPointPos(devX, devY, worldX, worldY, arcReversed);
@@ -726,15 +735,7 @@ bool CGrabPoints::OnLeftButtonDown(std::int32_t x, std::int32_t y) {
         return true;
     }
     if (x != m_PickX || y != m_PickY) {
-        std::int32_t px = x;
-        std::int32_t py = y;
-        double wx = 0.0;
-        double wy = 0.0;
-        DeviceToWorld(px, py, wx, wy);
-        if (m_Events != nullptr) {
-            m_Events->SnapPixel(px, py, wx, wy);
-        }
-        CompleteMove(px, py, wx, wy);
+        CompleteMove(x, y, 0.0, 0.0, true);
     }
     return true;
 }
@@ -748,6 +749,11 @@ void CGrabPoints::OnMouseMove(std::int32_t x, std::int32_t y, bool leftButtonHel
         m_Events->SnapPixel(px, py, wx, wy);
     }
     MoveGrabMarker(1, px, py);
+    ForgetPickPixelBeyondThreshold(x, y, leftButtonHeld);
+}
+
+void CGrabPoints::ForgetPickPixelBeyondThreshold(std::int32_t x, std::int32_t y,
+                                                 bool leftButtonHeld) {
     if (leftButtonHeld && IsGrabSelect() &&
         (std::llabs(std::int64_t{x} - m_PickX) > MoveThreshold ||
          std::llabs(std::int64_t{y} - m_PickY) > MoveThreshold)) {
@@ -760,15 +766,7 @@ bool CGrabPoints::OnLeftButtonUp(std::int32_t x, std::int32_t y) {
         return false;
     }
     if (x != m_PickX || y != m_PickY) {
-        std::int32_t px = x;
-        std::int32_t py = y;
-        double wx = 0.0;
-        double wy = 0.0;
-        DeviceToWorld(px, py, wx, wy);
-        if (m_Events != nullptr) {
-            m_Events->SnapPixel(px, py, wx, wy);
-        }
-        CompleteMove(px, py, wx, wy);
+        CompleteMove(x, y, 0.0, 0.0, true);
     }
     return true;
 }
@@ -780,5 +778,5 @@ bool CGrabPoints::FixGrabPointPosAt(double worldX, double worldY) {
     std::int32_t px = 0;
     std::int32_t py = 0;
     ToDevice(worldX, worldY, px, py);
-    return CompleteMove(px, py, worldX, worldY);
+    return CompleteMove(px, py, worldX, worldY, false);
 }

@@ -163,6 +163,10 @@ public:
     // button held, forgets the pick pixel once the pointer is more than MoveThreshold pixels
     // from it.
     void OnMouseMove(std::int32_t x, std::int32_t y, bool leftButtonHeld);
+    // The second half of OnMouseMove, which the control runs after its move event: with the
+    // left button held and a handle selected, forgets the pick pixel once the pointer is more
+    // than MoveThreshold pixels from it, so that the release always completes the move.
+    void ForgetPickPixelBeyondThreshold(std::int32_t x, std::int32_t y, bool leftButtonHeld);
     // Left release: with a handle selected, a release at another pixel than the pick pixel
     // completes the move. True when a handle was selected (no OnButtonUp is fired then).
     bool OnLeftButtonUp(std::int32_t x, std::int32_t y);
@@ -198,8 +202,11 @@ private:
                             std::int32_t& arcReversed);
     // Replaces set `setIndex` by a new sector from three points with the old number.
     void RebuildSector(std::size_t setIndex, int flag, GeomPoint p0, GeomPoint p1, GeomPoint c);
-    // Runs the before-update event and the update; false when the host cancelled.
-    bool CompleteMove(std::int32_t devX, std::int32_t devY, double worldX, double worldY);
+    // Runs the before-update event, starts a new undo step and applies the move; with `snap`
+    // the device point is snapped (SnapPixel) after the event and the undo step, else the world
+    // point is taken as given. False when the host cancelled.
+    bool CompleteMove(std::int32_t devX, std::int32_t devY, double worldX, double worldY,
+                      bool snap);
 
     GrabEvents* m_Events = nullptr;
     std::int32_t m_DragMode = DragNone;

@@ -379,3 +379,52 @@ TEST_F(GrabPointsTest, FixWithoutSelectionOnlyStopsTheFeedback) {
 
 } // namespace
 } // namespace interactiontest
+
+namespace interactiontest {
+namespace {
+
+// The pixel of a completed move is snapped after the host's before-update handler and after the
+// new undo step, so a handler that changes the snapping decides where the handle lands.
+class GrabSnapOrderTest : public GrabPointsTest {
+protected:
+    void FireOnGrabBeforeUpdate(std::int16_t handle, std::int16_t& cancel) override {
+        Harness::FireOnGrabBeforeUpdate(handle, cancel);
+        m_SnapStep = 10;
+    }
+    void SnapPixel(std::int32_t& x, std::int32_t& y, double& wx, double& wy) override {
+        m_Events.push_back({"snap", 0, 0.0, 0.0, 0});
+        m_EditAtSnap = m_Db.GetCurrentEditNumber().value;
+        if (m_SnapStep != 0) {
+            x = (x + m_SnapStep / 2) / m_SnapStep * m_SnapStep;
+            y = (y + m_SnapStep / 2) / m_SnapStep * m_SnapStep;
+        }
+        DeviceToWorld(x, y, wx, wy);
+    }
+    int m_SnapStep = 0;
+    std::int32_t m_EditAtSnap = -1;
+};
+
+TEST_F(GrabSnapOrderTest, MoveIsSnappedAfterTheBeforeUpdateEventAndTheNewUndoStep) {
+    const std::int32_t a = AddLine(100, 100, 200, 100);
+    ASSERT_EQ(GrabElement(a), 1);
+    const std::int32_t editBefore = m_Db.GetCurrentEditNumber().value;
+    ASSERT_TRUE(m_Grab.OnLeftButtonDown(200, 180)); // world (200, 100)
+    m_Events.clear();
+    // Completed by a press at another pixel, then by a release after a drag.
+    EXPECT_TRUE(m_Grab.OnLeftButtonDown(243, 156));
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"before", "snap", "updated"}));
+    EXPECT_EQ(m_EditAtSnap, editBefore + 1);
+    ExpectNear(LineData(m_Db.GetCount())[1], GeomPoint{240, 120}, "snapped by the new setting");
+
+    const std::int32_t b = AddLine(100, 50, 200, 50);
+    ASSERT_EQ(GrabElement(b), 2);
+    m_SnapStep = 0;
+    ASSERT_TRUE(m_Grab.OnLeftButtonDown(200, 230));
+    m_Events.clear();
+    EXPECT_TRUE(m_Grab.OnLeftButtonUp(207, 262));
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"before", "snap", "updated"}));
+    ExpectNear(LineData(m_Db.GetCount())[1], GeomPoint{210, 20}, "release snapped");
+}
+
+} // namespace
+} // namespace interactiontest

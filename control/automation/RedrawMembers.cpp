@@ -1,0 +1,181 @@
+// Members that control redrawing and the edit bookkeeping, the About box and the clipboard
+// queries.
+#include "automation/CVelmoraCtrl.h"
+
+#include "automation/ControlMembers.h"
+#include "automation/ControlSite.h"
+#include "automation/MemberBinding.h"
+
+#include "platform/clipboard/ClipboardStore.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <cmath>
+
+namespace {
+
+void ShowAboutWithMessageBox(const QString& text) {
+    QMessageBox::about(nullptr, QStringLiteral("Velmora"), text);
+}
+
+AboutPresenter g_AboutPresenter = &ShowAboutWithMessageBox;
+
+} // namespace
+
+AboutPresenter SetAboutPresenter(AboutPresenter presenter) {
+    const AboutPresenter previous = g_AboutPresenter;
+    g_AboutPresenter = presenter != nullptr ? presenter : &ShowAboutWithMessageBox;
+    return previous;
+}
+
+void CVelmoraCtrl::AboutBox() {
+    CallBracket bracket(*this, CallBracket::WindowDC);
+    if (bracket.Refused()) {
+        return;
+    }
+    g_AboutPresenter(QStringLiteral("Velmora %1").arg(QString::fromLatin1(Version)));
+}
+
+void CVelmoraCtrl::ReDraw() {
+    if (IsPrinting() || m_Settings.m_DrawLock != 0) {
+        return;
+    }
+    {
+        CallBracket bracket(*this, CallBracket::WindowDC);
+        m_Settings.m_RedrawPending = 1;
+    }
+    Invalidate();
+}
+
+void CVelmoraCtrl::Compress() {
+    {
+        CallBracket bracket(*this, CallBracket::WindowDC);
+        if (bracket.Refused()) {
+            return;
+        }
+        m_Db.Compress();
+        m_Settings.m_RedrawPending = 1;
+    }
+    Invalidate();
+}
+
+automation::Bool CVelmoraCtrl::BeginCmd() {
+    CallBracket bracket(*this, CallBracket::StateOnly);
+    if (bracket.Refused()) {
+        return automation::False;
+    }
+    m_Db.BeginCmd();
+    return automation::True;
+}
+
+automation::Bool CVelmoraCtrl::EditStart() {
+    CallBracket bracket(*this, CallBracket::StateOnly);
+    if (bracket.Refused()) {
+        return automation::False;
+    }
+    m_Db.EditStart();
+    return automation::True;
+}
+
+automation::Bool CVelmoraCtrl::IsEdited() {
+    CallBracket bracket(*this, CallBracket::StateOnly);
+    if (bracket.Refused()) {
+        return automation::False;
+    }
+    return automation::ToBool(m_Db.IsEdited());
+}
+
+automation::Bool CVelmoraCtrl::SetDrawArea(double dX1, double dY1, double dX2, double dY2,
+                                           double dScale) {
+    constexpr double kMinimum = 0.00002;
+    if (IsPrinting() || !(std::fabs(dX1 - dX2) >= kMinimum) ||
+        !(std::fabs(dY1 - dY2) >= kMinimum) || !(dScale >= kMinimum)) {
+        return automation::False;
+    }
+    CallBracket bracket(*this, CallBracket::StateOnly);
+    m_Settings.m_DrawArea = {dX1, dY1, dX2, dY2};
+    m_Settings.m_Scale = dScale;
+    return automation::True;
+}
+
+void CVelmoraCtrl::FitViewArea(double x1, double y1, double x2, double y2) {
+    std::array<double, 4>& view = m_Settings.m_ViewArea;
+    view = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    gdi::Rect& client = m_Settings.m_ClientRect;
+    if (client.right - client.left <= 0 || client.bottom - client.top <= 0) {
+        client = gdi::Rect{0, 0, m_Width, m_Height};
+    }
+    const double cw = client.right - client.left;
+    const double ch = client.bottom - client.top;
+    if (cw <= 0.0 || ch <= 0.0) {
+        return; // a window of no size has no shape to fit to
+    }
+    const double vw = view[2] - view[0];
+    const double vh = view[3] - view[1];
+    // r = ch / cw against s = vh / vw, compared without dividing by the view's size.
+    if (ch * vw > vh * cw) {
+        const double h = vw * ch / cw;
+        const double cy = (view[1] + view[3]) / 2.0;
+        view[1] = cy - h / 2.0;
+        view[3] = cy + h / 2.0;
+    } else {
+        const double w = vh * cw / ch;
+        const double cx = (view[0] + view[2]) / 2.0;
+        view[0] = cx - w / 2.0;
+        view[2] = cx + w / 2.0;
+    }
+}
+
+std::int32_t CVelmoraCtrl::ZoomFit() {
+    {
+        CallBracket bracket(*this, CallBracket::WindowDC);
+        if (bracket.Refused()) {
+            return 0;
+        }
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        if (m_Db.GetExtent(1, x1, y1, x2, y2) == 0 ||
+            (std::fabs(x1 - x2) < 0.001 && std::fabs(y1 - y2) < 0.001)) {
+            return -1;
+        }
+        FitViewArea(x1, y1, x2, y2);
+    }
+    ReDraw();
+    return 0;
+}
+
+automation::Bool CVelmoraCtrl::IsClipboardAvailable() {
+    // Refused while printing like every other member: closing even a state-only bracket would
+    // otherwise cut a print job off its printer context.
+    CallBracket bracket(*this, CallBracket::StateOnly);
+    if (bracket.Refused()) {
+        return automation::False;
+    }
+    return automation::ToBool(m_Db.IsClipboardAvailable(*m_Clipboard));
+}
+
+automation::Bool CVelmoraCtrl::ClipboardEmpty() {
+    CallBracket bracket(*this, CallBracket::StateOnly);
+    if (bracket.Refused()) {
+        return automation::False;
+    }
+    return automation::ToBool(m_Db.ClipboardEmpty(*m_Clipboard) != 0);
+}
+
+void RegisterFrameMembers(MemberRegistrar<CVelmoraCtrl>& r) {
+    using C = CVelmoraCtrl;
+    r.Method<&C::AboutBox>("AboutBox", -552, "VOID ()");
+    r.Method<&C::ReDraw>("ReDraw", 69, "VOID ()");
+    r.Method<&C::BeginCmd>("BeginCmd", 76, "BOOL ()");
+    r.Method<&C::SetDrawArea>("SetDrawArea", 77,
+                              "BOOL (R8 dX1, R8 dY1, R8 dX2, R8 dY2, R8 dScale)");
+    r.Method<&C::ZoomFit>("ZoomFit", 87, "I4 ()");
+    r.Method<&C::Compress>("Compress", 236, "VOID ()");
+    r.Method<&C::IsClipboardAvailable>("IsClipboardAvailable", 299, "BOOL ()");
+    r.Method<&C::ClipboardEmpty>("ClipboardEmpty", 300, "BOOL ()");
+    r.Method<&C::EditStart>("EditStart", 306, "BOOL ()");
+    r.Method<&C::IsEdited>("IsEdited", 307, "BOOL ()");
+}
