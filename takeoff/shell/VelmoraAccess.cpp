@@ -1,0 +1,197 @@
+// The control's members as the program calls them; see the header for why some are carried
+// out here.
+#include "shell/VelmoraAccess.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include "platform/text/Cp932.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+VelmoraAccess::VelmoraAccess(CVelmoraCtrl& control) : QObject(&control), m_control(control) {
+    // The control's cursor point is that of the last mouse move, which is also what its
+    // move event carries; remembering the event's point keeps GetCurPos right for a control
+    // driven by events alone (a hidden control, a test).
+    connect(&control, &CVelmoraCtrl::OnMouseMove, this,
+            [this](double x, double y, std::int16_t) {
+                m_cursorSeen = true;
+                m_cursorX = x;
+                m_cursorY = y;
+            });
+}
+
+void VelmoraAccess::ReDraw() { m_control.ReDraw(); }
+
+std::int32_t VelmoraAccess::BeginCmd() { return m_control.BeginCmd(); }
+
+std::int32_t VelmoraAccess::ZoomFit() { return m_control.ZoomFit(); }
+
+void VelmoraAccess::GetViewArea(double& x1, double& y1, double& x2, double& y2) {
+    const auto& view = m_control.Settings().m_ViewArea;
+    x1 = view[0];
+    y1 = view[1];
+    x2 = view[2];
+    y2 = view[3];
+}
+
+void VelmoraAccess::SetViewArea(double x1, double y1, double x2, double y2) {
+    {
+        CallBracket bracket(m_control, CallBracket::StateOnly);
+        if (bracket.Refused()) {
+            return;
+        }
+        m_control.FitViewArea(x1, y1, x2, y2);
+    }
+    m_control.ReDraw();
+}
+
+std::int32_t VelmoraAccess::Undo() {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    return bracket.Refused() ? 0 : m_control.Database().Undo();
+}
+
+std::int32_t VelmoraAccess::Redo() {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    return bracket.Refused() ? 0 : m_control.Database().Redo();
+}
+
+std::int32_t VelmoraAccess::Delete(std::int32_t count, const std::int32_t* numbers) {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    if (bracket.Refused() || count < 0 || (count > 0 && numbers == nullptr)) {
+        return 0;
+    }
+    return m_control.Database().Delete(
+        std::span<const std::int32_t>(numbers, static_cast<std::size_t>(count)));
+}
+
+bool VelmoraAccess::IsDeleted(std::int32_t number) {
+    return m_control.Database().IsDeleted(ElementNumber{number});
+}
+
+std::int32_t VelmoraAccess::GetElementCount() { return m_control.Database().GetLiveCount(); }
+
+std::int32_t VelmoraAccess::ClearSelect() {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    return bracket.Refused() ? 0 : m_control.Database().ClearSelect();
+}
+
+std::int32_t VelmoraAccess::Select(bool append, double x1, double y1, double x2, double y2) {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    if (bracket.Refused()) {
+        return 0;
+    }
+    return m_control.Database().SelectInRect(append ? 1 : 0, x1, y1, x2, y2);
+}
+
+std::vector<std::int32_t> VelmoraAccess::SelectElements() {
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t index : m_control.Database().GetSelectionList()) {
+        numbers.push_back(index + 1);
+    }
+    return numbers;
+}
+
+std::int32_t VelmoraAccess::SetFixedPoint(std::int16_t n, double x, double y) {
+    return m_control.Rubber().SetFixedPoint(n, x, y);
+}
+
+std::int32_t VelmoraAccess::SetRubber(std::int16_t type) {
+    return m_control.Rubber().SetRubber(type, 0);
+}
+
+std::int32_t VelmoraAccess::ResetRubber() {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    if (bracket.Refused()) {
+        return 0;
+    }
+    return m_control.Rubber().ResetRubber(m_control.Settings().m_TargetDC, 0);
+}
+
+bool VelmoraAccess::GetAngleMode() { return m_control.Settings().m_AngleSnap != 0; }
+
+void VelmoraAccess::SetAngleMode(bool on) { m_control.Settings().m_AngleSnap = on ? 1 : 0; }
+
+void VelmoraAccess::SetAngleInfo(double baseX, double baseY, double baseAngle, double step) {
+    CDrawSettings& s = m_control.Settings();
+    s.m_AngleBaseX = baseX;
+    s.m_AngleBaseY = baseY;
+    s.m_AngleBase = baseAngle;
+    s.m_AngleStep = step;
+}
+
+bool VelmoraAccess::GetAngleInfo(double& baseX, double& baseY, double& baseAngle,
+                                 double& step) {
+    const CDrawSettings& s = m_control.Settings();
+    baseX = s.m_AngleBaseX;
+    baseY = s.m_AngleBaseY;
+    baseAngle = s.m_AngleBase;
+    step = s.m_AngleStep;
+    return true;
+}
+
+void VelmoraAccess::GetCurPos(double& x, double& y) {
+    if (m_cursorSeen) {
+        x = m_cursorX;
+        y = m_cursorY;
+        return;
+    }
+    m_control.GetLastCursorPoint(x, y);
+}
+
+double VelmoraAccess::Get2PDist(double x1, double y1, double x2, double y2) {
+    return std::hypot(x2 - x1, y2 - y1);
+}
+
+std::int32_t VelmoraAccess::MarkRemove(std::int32_t number) {
+    return m_control.Marks().MarkRemove(number);
+}
+
+std::int32_t VelmoraAccess::ResetDrag() { return m_control.Drag().ResetDrag(0); }
+
+std::int16_t VelmoraAccess::GetSelectAreaSize() { return m_control.Settings().m_SelectAreaSize; }
+
+void VelmoraAccess::SetSelectAreaSize(std::int16_t pixels) {
+    if (pixels > 0) {
+        m_control.Settings().m_SelectAreaSize = pixels;
+    }
+}
+
+void VelmoraAccess::SetColorPallet(std::int16_t n, std::uint32_t colorRef) {
+    if (n >= 0 && n < CDrawSettings::ColorCount) {
+        m_control.Settings().m_Palette[static_cast<std::size_t>(n)] = colorRef;
+    }
+}
+
+std::uint32_t VelmoraAccess::GetColorPallet(std::int16_t n) {
+    if (n < 0 || n >= CDrawSettings::ColorCount) {
+        return 0;
+    }
+    return m_control.Settings().m_Palette[static_cast<std::size_t>(n)];
+}
+
+void VelmoraAccess::SetDrawLock(bool locked) { m_control.Settings().m_DrawLock = locked ? 1 : 0; }
+
+std::int32_t VelmoraAccess::SnapPoint(bool /*bMove*/, double& /*x*/, double& /*y*/) { return 0; }
+
+bool VelmoraAccess::PushAttr() { return m_control.Settings().PushAttr(); }
+
+bool VelmoraAccess::PopAttr() { return m_control.Settings().PopAttr(); }
+
+bool VelmoraAccess::SetLayerSelectable(const std::u16string& name, bool selectable) {
+    const std::string bytes = cp932::FromWide(name);
+    CDrawSettings& s = m_control.Settings();
+    for (int i = 0; i < CDrawSettings::LayerCount; ++i) {
+        LayerEntry& layer = s.m_Layers[static_cast<std::size_t>(i)];
+        if (layer.m_Name == bytes) {
+            layer.m_Selectable = selectable ? 1 : 0;
+            if (!selectable && s.m_CurrentLayer == i) {
+                // An unselectable layer cannot stay the active one: layer 0 takes its place.
+                s.m_CurrentLayer = 0;
+            }
+            return true;
+        }
+    }
+    return false;
+}
