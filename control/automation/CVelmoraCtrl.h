@@ -63,7 +63,7 @@ class CVelmoraCtrl : public QObject,
 public:
     // The programmatic identifier the control is created by.
     static constexpr const char* ProgId = "Velmora.VelmoraCtrl.1";
-    // The version the control reports (GetVersion) and the persisted property version.
+    // The control's file and product version (what GetVersion reports).
     static constexpr const char* Version = "2.5.9.181";
 
     explicit CVelmoraCtrl(QObject* parent = nullptr);

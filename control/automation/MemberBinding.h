@@ -5,7 +5,8 @@
 // by-reference arguments back and converts the result to the signature's result type.
 //
 // C++ types of the signatures' type names: I2 std::int16_t, I4 std::int32_t, BOOL
-// automation::Bool (-1/0), R4 float, R8 double, BSTR QString, VARIANT automation::Variant.
+// automation::Bool (-1/0), R4 float, R8 double, BSTR QString, VARIANT automation::Variant,
+// DISPATCH std::shared_ptr<automation::DispatchObject> (an automation object, null for none).
 // A name with "*" is passed by reference (T&) or, for arrays the member fills or reads, as a
 // pointer to the first element (T*): the argument may then be an array or a single value.
 //
@@ -17,6 +18,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +51,9 @@ inline Variant MakeVariant(const QString& v) {
 inline Variant MakeVariant(const Variant& v) {
     return v;
 }
+inline Variant MakeVariant(const std::shared_ptr<automation::DispatchObject>& v) {
+    return Variant::Object(v);
+}
 
 // A value of C++ type T from an automation value.
 template <class T> bool LoadValue(const Variant& v, T& out) {
@@ -67,6 +72,13 @@ template <class T> bool LoadValue(const Variant& v, T& out) {
     } else if constexpr (std::is_same_v<T, QString>) {
         auto x = v.ToBStr();
         return x ? (out = QString::fromStdU16String(*x), true) : false;
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<automation::DispatchObject>>) {
+        if (v.Type() == VarType::Dispatch) {
+            out = v.AsObject();
+            return true;
+        }
+        out = nullptr;
+        return v.IsEmpty() || v.Type() == VarType::Null; // Nothing
     } else {
         static_assert(std::is_same_v<T, Variant>, "no automation type for this C++ type");
         out = v;
@@ -88,6 +100,8 @@ template <class T> bool NameFits(std::string_view name) {
         return name == "BSTR";
     } else if constexpr (std::is_same_v<T, Variant>) {
         return name == "VARIANT";
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<automation::DispatchObject>>) {
+        return name == "DISPATCH";
     } else {
         return false;
     }

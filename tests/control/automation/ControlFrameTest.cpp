@@ -90,11 +90,10 @@ TEST_F(ControlFrameTest, AWindowBracketHidesTheFeedbackAndLetsGoOfItsContextArou
     ASSERT_EQ(m_Control.Cursor().m_Shown, 1);
     gdi::DeviceContext* inHandler = nullptr;
     bool handled = false;
-    QObject::connect(&m_Control, &CVelmoraCtrl::OnStatusUpdate,
-                     [&](std::int16_t, std::int16_t&) {
-                         handled = true;
-                         inHandler = m_Control.Settings().m_TargetDC;
-                     });
+    QObject::connect(&m_Control, &CVelmoraCtrl::OnStatusUpdate, [&](std::int16_t, std::int16_t&) {
+        handled = true;
+        inHandler = m_Control.Settings().m_TargetDC;
+    });
     const int updates = site.m_ScreenUpdates;
     {
         CallBracket bracket(m_Control, CallBracket::WindowDC);

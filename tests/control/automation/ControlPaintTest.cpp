@@ -142,5 +142,17 @@ TEST_F(ControlPaintTest, MetafileRenderingShowsNoFrameNoGridAndNoHandles) {
     EXPECT_EQ(at(152, 182), background); // beside the end handle
 }
 
+TEST_F(ControlPaintTest, ABackBufferThatCannotBeMadeIsReportedAndTriedAgainAtTheNextPaint) {
+    m_Control.OnDraw(gdi::Rect{0, 0, 100000, 100000}, gdi::Rect{0, 0, 400, 280});
+    ASSERT_EQ(m_Log.m_Events.size(), 1u);
+    EXPECT_EQ(m_Log.m_Events[0].name, "errormemory");
+    EXPECT_EQ(m_Control.Settings().m_BackBitmap, nullptr);
+    EXPECT_EQ(m_Control.Settings().m_RedrawPending, 1);
+    Paint();
+    EXPECT_EQ(m_Log.m_Events.size(), 1u);
+    EXPECT_NE(m_Control.Settings().m_BackBitmap, nullptr);
+    EXPECT_EQ(m_Control.Settings().m_RedrawPending, 0);
+}
+
 } // namespace
 } // namespace controltest

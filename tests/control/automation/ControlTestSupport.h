@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,11 @@ inline void EnsureApplication() {
     static int argc = 1;
     static char name[] = "test_control_automation";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
     if (QApplication::instance() == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
+        // Kept to the end of the process: destroying it among the static destructors would
+        // run after parts of Qt it needs are gone.
+        new QApplication(argc, argv);
     }
 }
 

@@ -28,11 +28,13 @@ public:
         return 3;
     }
     QString Greet(const QString& name) { return QStringLiteral("こんにちは ") + name; }
+    std::shared_ptr<automation::DispatchObject> Self(std::int32_t) { return m_Self; }
     std::int16_t GetColor(std::int16_t index) const { return m_Colors[index & 3]; }
     void SetColor(std::int16_t index, std::int16_t value) { m_Colors[index & 3] = value; }
 
     const automation::DispatchTable* m_Table = nullptr;
     std::int16_t m_Colors[4] = {};
+    std::shared_ptr<automation::DispatchObject> m_Self;
 };
 
 class MemberBindingTest : public ::testing::Test {
@@ -43,6 +45,7 @@ protected:
         r.Method<&Sample::Fill>("Fill", 2, "I4 (I4 nSize, R8* dValues)");
         r.Method<&Sample::Greet>("Greet", 3, "BSTR (BSTR cName)");
         r.Property<&Sample::GetColor, &Sample::SetColor>("Color", 4, "I2 (I2 nIndex)");
+        r.Method<&Sample::Self>("Self", 5, "DISPATCH (I4 nIndex)");
         m_Errors = r.Errors();
         m_Sample.m_Table = &m_Table;
     }
@@ -93,6 +96,14 @@ TEST_F(MemberBindingTest, StringsAndIndexedPropertiesPassThrough) {
     ASSERT_EQ(automation::Invoke(m_Sample, "Color", MemberKind::PropertyGet, get, result),
               automation::S_Ok);
     EXPECT_EQ(result, Variant::I2(7));
+
+    auto other = std::make_shared<Sample>();
+    m_Sample.m_Self = other;
+    Variant index[] = {Variant::I4(0)};
+    ASSERT_EQ(automation::Invoke(m_Sample, "Self", MemberKind::Method, index, result),
+              automation::S_Ok);
+    ASSERT_EQ(result.Type(), automation::VarType::Dispatch);
+    EXPECT_EQ(result.AsObject().get(), other.get());
 }
 
 TEST_F(MemberBindingTest, SignaturesThatDisagreeWithTheMemberAreNotEntered) {

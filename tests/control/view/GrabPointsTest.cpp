@@ -377,12 +377,6 @@ TEST_F(GrabPointsTest, FixWithoutSelectionOnlyStopsTheFeedback) {
     EXPECT_FALSE(m_Grab.OnLeftButtonUp(10, 10));
 }
 
-} // namespace
-} // namespace interactiontest
-
-namespace interactiontest {
-namespace {
-
 // The pixel of a completed move is snapped after the host's before-update handler and after the
 // new undo step, so a handler that changes the snapping decides where the handle lands.
 class GrabSnapOrderTest : public GrabPointsTest {
