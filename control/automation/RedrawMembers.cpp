@@ -6,6 +6,8 @@
 #include "automation/ControlSite.h"
 #include "automation/MemberBinding.h"
 
+#include "formats/ClipboardBlock.h"
+
 #include "platform/clipboard/ClipboardStore.h"
 
 #include <QCoreApplication>
@@ -154,7 +156,7 @@ automation::Bool CVelmoraCtrl::IsClipboardAvailable() {
     if (bracket.Refused()) {
         return automation::False;
     }
-    return automation::ToBool(m_Db.IsClipboardAvailable(*m_Clipboard));
+    return automation::ToBool(::IsClipboardAvailable(*m_Clipboard));
 }
 
 automation::Bool CVelmoraCtrl::ClipboardEmpty() {
@@ -162,7 +164,7 @@ automation::Bool CVelmoraCtrl::ClipboardEmpty() {
     if (bracket.Refused()) {
         return automation::False;
     }
-    return automation::ToBool(m_Db.ClipboardEmpty(*m_Clipboard) != 0);
+    return automation::ToBool(::ClipboardEmpty(*m_Clipboard) != 0);
 }
 
 void RegisterFrameMembers(MemberRegistrar<CVelmoraCtrl>& r) {

@@ -3,7 +3,9 @@
 
 #include "shell/VelmoraAccess.h"
 
-bool frmCADView::SnapRightClick(double& /*x*/, double& /*y*/) { return true; }
+bool frmCADView::SnapRightClick(double& /*x*/, double& /*y*/) {
+    return true;
+}
 
 void frmCADView::SnapEndPoint(double& x, double& y) {
     double sx = x;

@@ -14,19 +14,24 @@ VelmoraAccess::VelmoraAccess(CVelmoraCtrl& control) : QObject(&control), m_contr
     // The control's cursor point is that of the last mouse move, which is also what its
     // move event carries; remembering the event's point keeps GetCurPos right for a control
     // driven by events alone (a hidden control, a test).
-    connect(&control, &CVelmoraCtrl::OnMouseMove, this,
-            [this](double x, double y, std::int16_t) {
-                m_cursorSeen = true;
-                m_cursorX = x;
-                m_cursorY = y;
-            });
+    connect(&control, &CVelmoraCtrl::OnMouseMove, this, [this](double x, double y, std::int16_t) {
+        m_cursorSeen = true;
+        m_cursorX = x;
+        m_cursorY = y;
+    });
 }
 
-void VelmoraAccess::ReDraw() { m_control.ReDraw(); }
+void VelmoraAccess::ReDraw() {
+    m_control.ReDraw();
+}
 
-std::int32_t VelmoraAccess::BeginCmd() { return m_control.BeginCmd(); }
+std::int32_t VelmoraAccess::BeginCmd() {
+    return m_control.BeginCmd();
+}
 
-std::int32_t VelmoraAccess::ZoomFit() { return m_control.ZoomFit(); }
+std::int32_t VelmoraAccess::ZoomFit() {
+    return m_control.ZoomFit();
+}
 
 void VelmoraAccess::GetViewArea(double& x1, double& y1, double& x2, double& y2) {
     const auto& view = m_control.Settings().m_ViewArea;
@@ -70,7 +75,9 @@ bool VelmoraAccess::IsDeleted(std::int32_t number) {
     return m_control.Database().IsDeleted(ElementNumber{number});
 }
 
-std::int32_t VelmoraAccess::GetElementCount() { return m_control.Database().GetLiveCount(); }
+std::int32_t VelmoraAccess::GetElementCount() {
+    return m_control.Database().GetLiveCount();
+}
 
 std::int32_t VelmoraAccess::ClearSelect() {
     CallBracket bracket(m_control, CallBracket::WindowDC);
@@ -109,9 +116,13 @@ std::int32_t VelmoraAccess::ResetRubber() {
     return m_control.Rubber().ResetRubber(m_control.Settings().m_TargetDC, 0);
 }
 
-bool VelmoraAccess::GetAngleMode() { return m_control.Settings().m_AngleSnap != 0; }
+bool VelmoraAccess::GetAngleMode() {
+    return m_control.Settings().m_AngleSnap != 0;
+}
 
-void VelmoraAccess::SetAngleMode(bool on) { m_control.Settings().m_AngleSnap = on ? 1 : 0; }
+void VelmoraAccess::SetAngleMode(bool on) {
+    m_control.Settings().m_AngleSnap = on ? 1 : 0;
+}
 
 void VelmoraAccess::SetAngleInfo(double baseX, double baseY, double baseAngle, double step) {
     CDrawSettings& s = m_control.Settings();
@@ -121,8 +132,7 @@ void VelmoraAccess::SetAngleInfo(double baseX, double baseY, double baseAngle, d
     s.m_AngleStep = step;
 }
 
-bool VelmoraAccess::GetAngleInfo(double& baseX, double& baseY, double& baseAngle,
-                                 double& step) {
+bool VelmoraAccess::GetAngleInfo(double& baseX, double& baseY, double& baseAngle, double& step) {
     const CDrawSettings& s = m_control.Settings();
     baseX = s.m_AngleBaseX;
     baseY = s.m_AngleBaseY;
@@ -148,9 +158,13 @@ std::int32_t VelmoraAccess::MarkRemove(std::int32_t number) {
     return m_control.Marks().MarkRemove(number);
 }
 
-std::int32_t VelmoraAccess::ResetDrag() { return m_control.Drag().ResetDrag(0); }
+std::int32_t VelmoraAccess::ResetDrag() {
+    return m_control.Drag().ResetDrag(0);
+}
 
-std::int16_t VelmoraAccess::GetSelectAreaSize() { return m_control.Settings().m_SelectAreaSize; }
+std::int16_t VelmoraAccess::GetSelectAreaSize() {
+    return m_control.Settings().m_SelectAreaSize;
+}
 
 void VelmoraAccess::SetSelectAreaSize(std::int16_t pixels) {
     if (pixels > 0) {
@@ -171,13 +185,21 @@ std::uint32_t VelmoraAccess::GetColorPallet(std::int16_t n) {
     return m_control.Settings().m_Palette[static_cast<std::size_t>(n)];
 }
 
-void VelmoraAccess::SetDrawLock(bool locked) { m_control.Settings().m_DrawLock = locked ? 1 : 0; }
+void VelmoraAccess::SetDrawLock(bool locked) {
+    m_control.Settings().m_DrawLock = locked ? 1 : 0;
+}
 
-std::int32_t VelmoraAccess::SnapPoint(bool /*bMove*/, double& /*x*/, double& /*y*/) { return 0; }
+std::int32_t VelmoraAccess::SnapPoint(bool /*bMove*/, double& /*x*/, double& /*y*/) {
+    return 0;
+}
 
-bool VelmoraAccess::PushAttr() { return m_control.Settings().PushAttr(); }
+bool VelmoraAccess::PushAttr() {
+    return m_control.Settings().PushAttr();
+}
 
-bool VelmoraAccess::PopAttr() { return m_control.Settings().PopAttr(); }
+bool VelmoraAccess::PopAttr() {
+    return m_control.Settings().PopAttr();
+}
 
 bool VelmoraAccess::SetLayerSelectable(const std::u16string& name, bool selectable) {
     const std::string bytes = cp932::FromWide(name);

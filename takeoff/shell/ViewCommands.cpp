@@ -14,7 +14,9 @@ constexpr std::int16_t RubberRectangle = 7;
 
 // ---- Zoom in to a window of two clicks ----
 
-clsCmdZoomIn::clsCmdZoomIn() { mdlGeneral::SetPromptText(u"拡大したい場所を囲んでください。"); }
+clsCmdZoomIn::clsCmdZoomIn() {
+    mdlGeneral::SetPromptText(u"拡大したい場所を囲んでください。");
+}
 
 bool clsCmdZoomIn::Execute(frmCADView*& Form) {
     m_bAngleMode = Form->Velmora().GetAngleMode();
@@ -23,8 +25,7 @@ bool clsCmdZoomIn::Execute(frmCADView*& Form) {
 }
 
 bool clsCmdZoomIn::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
-                               double& /*Value*/, std::int16_t& /*Button*/, double& X,
-                               double& Y) {
+                               double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
     VelmoraAccess& vm = Form->Velmora();
     bool finished = false;
     if (EvtId == CommandEventId::Point) {
@@ -64,8 +65,7 @@ bool clsCmdZoomOut::Execute(frmCADView*& Form) {
 }
 
 bool clsCmdZoomOut::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
-                                double& /*Value*/, std::int16_t& /*Button*/, double& X,
-                                double& Y) {
+                                double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
     VelmoraAccess& vm = Form->Velmora();
     bool finished = false;
     if (EvtId == CommandEventId::Point) {
@@ -106,8 +106,8 @@ bool clsCmdUndo::Execute(frmCADView*& Form) {
     return true;
 }
 
-bool clsCmdUndo::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&,
-                             std::int16_t&, double&, double&) {
+bool clsCmdUndo::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&, std::int16_t&,
+                             double&, double&) {
     return false;
 }
 
@@ -117,8 +117,8 @@ bool clsCmdRedo::Execute(frmCADView*& Form) {
     return true;
 }
 
-bool clsCmdRedo::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&,
-                             std::int16_t&, double&, double&) {
+bool clsCmdRedo::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&, std::int16_t&,
+                             double&, double&) {
     return false;
 }
 
@@ -127,20 +127,23 @@ bool clsCmdRedraw::Execute(frmCADView*& Form) {
     return true;
 }
 
-bool clsCmdRedraw::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&,
-                               std::int16_t&, double&, double&) {
+bool clsCmdRedraw::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&, std::int16_t&,
+                               double&, double&) {
     return true;
 }
 
 // ---- Delete the figures inside a window ----
 
-clsCmdDelete::clsCmdDelete() { mdlGeneral::SetPromptText(u"削除する図形を選択してください。"); }
+clsCmdDelete::clsCmdDelete() {
+    mdlGeneral::SetPromptText(u"削除する図形を選択してください。");
+}
 
-bool clsCmdDelete::Execute(frmCADView*& /*Form*/) { return false; }
+bool clsCmdDelete::Execute(frmCADView*& /*Form*/) {
+    return false;
+}
 
 bool clsCmdDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
-                               double& /*Value*/, std::int16_t& /*Button*/, double& X,
-                               double& Y) {
+                               double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
     VelmoraAccess& vm = Form->Velmora();
     if (EvtId == CommandEventId::Cancel) {
         if (m_nState == 1) {

@@ -17,15 +17,17 @@
 namespace {
 
 // Twips of the form's design to pixels at 96 dpi.
-int Px(int twips) { return twips / 15; }
+int Px(int twips) {
+    return twips / 15;
+}
 
 constexpr std::array<std::array<int, 3>, 32> Palette{{
-    {0, 0, 0},       {128, 0, 0},     {0, 0, 128},     {128, 0, 128},   {0, 128, 0},
-    {0, 128, 128},   {128, 128, 0},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0},
-    {0, 0, 255},     {255, 0, 255},   {0, 255, 0},     {0, 255, 255},   {255, 255, 0},
-    {255, 255, 255}, {73, 22, 84},    {136, 47, 61},   {168, 136, 98},  {68, 19, 22},
-    {31, 77, 19},    {248, 128, 29},  {169, 207, 241}, {112, 171, 175}, {218, 44, 70},
-    {50, 81, 126},   {204, 45, 113},  {112, 227, 87},  {103, 81, 14},   {221, 216, 11},
+    {0, 0, 0},       {128, 0, 0},    {0, 0, 128},     {128, 0, 128},   {0, 128, 0},
+    {0, 128, 128},   {128, 128, 0},  {192, 192, 192}, {128, 128, 128}, {255, 0, 0},
+    {0, 0, 255},     {255, 0, 255},  {0, 255, 0},     {0, 255, 255},   {255, 255, 0},
+    {255, 255, 255}, {73, 22, 84},   {136, 47, 61},   {168, 136, 98},  {68, 19, 22},
+    {31, 77, 19},    {248, 128, 29}, {169, 207, 241}, {112, 171, 175}, {218, 44, 70},
+    {50, 81, 126},   {204, 45, 113}, {112, 227, 87},  {103, 81, 14},   {221, 216, 11},
     {255, 148, 132}, {194, 77, 234},
 }};
 
@@ -36,8 +38,7 @@ std::uint32_t frmCADView::PaletteColor(int n) {
     return static_cast<std::uint32_t>(c[0] | (c[1] << 8) | (c[2] << 16));
 }
 
-frmCADView::frmCADView(QWidget* parent)
-    : QWidget(parent), m_tmp(std::make_unique<CVelmoraCtrl>()) {
+frmCADView::frmCADView(QWidget* parent) : QWidget(parent), m_tmp(std::make_unique<CVelmoraCtrl>()) {
     setObjectName(QStringLiteral("frmCADView"));
     resize(Px(4680), Px(3570));
 
@@ -100,11 +101,17 @@ frmCADView::~frmCADView() {
     }
 }
 
-CVelmoraCtrl& frmCADView::VelmoraControl() { return m_window->Control(); }
+CVelmoraCtrl& frmCADView::VelmoraControl() {
+    return m_window->Control();
+}
 
-void frmCADView::FocusControl() { m_window->setFocus(Qt::OtherFocusReason); }
+void frmCADView::FocusControl() {
+    m_window->setFocus(Qt::OtherFocusReason);
+}
 
-bool frmCADView::IsNotPrinting() { return !VelmoraControl().IsPrinting(); }
+bool frmCADView::IsNotPrinting() {
+    return !VelmoraControl().IsPrinting();
+}
 
 void frmCADView::Velmora_OnButtonDown(std::int16_t nButton, double dX, double dY,
                                       std::int16_t nKeyState) {

@@ -9,14 +9,13 @@
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
 
-
 #include <cmath>
 #include <map>
 
 namespace mdlCmdManager {
 
-const char16_t* const IdlePrompt =
-    u"コマンドを選択してください。　[+] を押すと 十字KEY を表示します,「Ctrl + ｸﾘｯｸ」で描いた線の端点を入力できます";
+const char16_t* const IdlePrompt = u"コマンドを選択してください。　[+] を押すと 十字KEY "
+                                   u"を表示します,「Ctrl + ｸﾘｯｸ」で描いた線の端点を入力できます";
 
 std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId); // CommandFactory.cpp
 
@@ -187,14 +186,18 @@ void ParseEnter(const std::u16string& t) {
 
 } // namespace
 
-ModuleState& State() { return StateRef(); }
+ModuleState& State() {
+    return StateRef();
+}
 
 void ResetState() {
     StateRef() = ModuleState{};
     Registered().clear();
 }
 
-void SetViewForm(frmCADView* form) { StateRef().ViewForm = form; }
+void SetViewForm(frmCADView* form) {
+    StateRef().ViewForm = form;
+}
 
 void RegisterCommand(std::int16_t commandId, CommandCreator creator) {
     if (creator) {
@@ -365,9 +368,13 @@ void SetPendingPoint(double& x, double& y) {
     s.PendingPointSet = true;
 }
 
-void KeepAngleMode() { StateRef().AngleModeKept = true; }
+void KeepAngleMode() {
+    StateRef().AngleModeKept = true;
+}
 
-void ReleaseAngleMode() { StateRef().AngleModeKept = false; }
+void ReleaseAngleMode() {
+    StateRef().AngleModeKept = false;
+}
 
 void DispatchKey(frmCADView*& /*form*/, std::int16_t& code) {
     ModuleState& s = StateRef();

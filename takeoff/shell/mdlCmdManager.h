@@ -35,9 +35,8 @@ extern const char16_t* const IdlePrompt;
 
 // A handler that stands in for a window taking every event (the takeoff confirmation window
 // while it asks for a leader position): Eventaction with the view form and the event.
-using EventTarget = std::function<void(frmCADView*& form, std::int16_t& evtId,
-                                       std::u16string& str, double& value, std::int16_t& button,
-                                       double& x, double& y)>;
+using EventTarget = std::function<void(frmCADView*& form, std::int16_t& evtId, std::u16string& str,
+                                       double& value, std::int16_t& button, double& x, double& y)>;
 
 struct ModuleState {
     std::array<std::shared_ptr<ICommand>, MaxDepth + 1> CommandStack; // slots 1 to 10

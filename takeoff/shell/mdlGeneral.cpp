@@ -60,7 +60,9 @@ void EchoTypedInput(std::int16_t& code) {
     ShowTypedInput(typed);
 }
 
-std::u16string PromptLine() { return PromptShown(); }
+std::u16string PromptLine() {
+    return PromptShown();
+}
 
 std::u16string FormatCursorPosition(double x, double y) {
     return u"X:" + runtime::Format(x, u"0.0") + u" Y:" + runtime::Format(y, u"0.0");
@@ -72,11 +74,13 @@ void ShowCursorPosition(double& x, double& y) {
     }
 }
 
-void SetCursorPositionSink(StatusTextSink sink) { CursorSink() = std::move(sink); }
+void SetCursorPositionSink(StatusTextSink sink) {
+    CursorSink() = std::move(sink);
+}
 
 std::u16string GetIniString(const std::u16string& path, const std::u16string& section,
                             const std::u16string& key) {
-    ProfileFile file;
+    ini::ProfileFile file;
     if (!file.Load(PathOf(path))) {
         return {};
     }
@@ -91,7 +95,7 @@ std::u16string GetIniString(const std::u16string& path, const std::u16string& se
 
 bool WriteIniString(const std::u16string& path, const std::u16string& section,
                     const std::u16string& key, const std::u16string& value) {
-    ProfileFile file;
+    ini::ProfileFile file;
     if (!file.Load(PathOf(path))) {
         return false;
     }

@@ -31,7 +31,9 @@ std::function<void()>& ClearRaised() {
 }
 } // namespace
 
-void SetClearRaisedElements(std::function<void()> clear) { ClearRaised() = std::move(clear); }
+void SetClearRaisedElements(std::function<void()> clear) {
+    ClearRaised() = std::move(clear);
+}
 
 void ResetAreaInput() {
     g_nInputElmNext = 1;

@@ -94,16 +94,19 @@ CommandHarness::~CommandHarness() {
     m_seam.reset();
 }
 
-VelmoraAccess& CommandHarness::Velmora() { return m_view->Velmora(); }
+VelmoraAccess& CommandHarness::Velmora() {
+    return m_view->Velmora();
+}
 
-CVelmoraCtrl& CommandHarness::Control() { return m_view->VelmoraControl(); }
+CVelmoraCtrl& CommandHarness::Control() {
+    return m_view->VelmoraControl();
+}
 
 std::shared_ptr<std::vector<ReceivedEvent>> CommandHarness::Define(std::int16_t commandId,
                                                                    ScriptCommand::Script script) {
     auto log = std::make_shared<std::vector<ReceivedEvent>>();
-    mdlCmdManager::RegisterCommand(commandId, [script, log]() {
-        return std::make_shared<ScriptCommand>(script, log);
-    });
+    mdlCmdManager::RegisterCommand(
+        commandId, [script, log]() { return std::make_shared<ScriptCommand>(script, log); });
     return log;
 }
 
@@ -115,9 +118,13 @@ void CommandHarness::Click(double x, double y, std::int16_t button, std::int16_t
     emit Control().OnButtonDown(button, x, y, keyState);
 }
 
-void CommandHarness::MoveCursor(double x, double y) { emit Control().OnMouseMove(x, y, 0); }
+void CommandHarness::MoveCursor(double x, double y) {
+    emit Control().OnMouseMove(x, y, 0);
+}
 
-void CommandHarness::Wheel(std::int16_t delta) { emit Control().OnMouseWheel(delta, 0, 0); }
+void CommandHarness::Wheel(std::int16_t delta) {
+    emit Control().OnMouseWheel(delta, 0, 0);
+}
 
 void CommandHarness::Press(std::int16_t code) {
     std::int16_t keyAscii = code;
@@ -145,11 +152,17 @@ void CommandHarness::Enter(const std::u16string& text) {
     Press(13);
 }
 
-void CommandHarness::FunctionKey(int n) { KeyDown(static_cast<std::int16_t>(111 + n)); }
+void CommandHarness::FunctionKey(int n) {
+    KeyDown(static_cast<std::int16_t>(111 + n));
+}
 
-int CommandHarness::Depth() const { return mdlCmdManager::State().CommandDepth; }
+int CommandHarness::Depth() const {
+    return mdlCmdManager::State().CommandDepth;
+}
 
-std::u16string CommandHarness::Prompt() const { return mdlGeneral::PromptLine(); }
+std::u16string CommandHarness::Prompt() const {
+    return mdlGeneral::PromptLine();
+}
 
 void CommandHarness::ViewArea(double& x1, double& y1, double& x2, double& y2) {
     Velmora().GetViewArea(x1, y1, x2, y2);
@@ -167,8 +180,12 @@ std::int32_t CommandHarness::AddCircle(double cx, double cy, double r) {
     return Control().Database().GetCount();
 }
 
-std::int32_t CommandHarness::LiveElementCount() { return Velmora().GetElementCount(); }
+std::int32_t CommandHarness::LiveElementCount() {
+    return Velmora().GetElementCount();
+}
 
-bool CommandHarness::IsDeleted(std::int32_t number) { return Velmora().IsDeleted(number); }
+bool CommandHarness::IsDeleted(std::int32_t number) {
+    return Velmora().IsDeleted(number);
+}
 
 } // namespace takeofftest

@@ -51,13 +51,13 @@ struct ReceivedEvent {
 class ScriptCommand : public ICommand {
 public:
     struct Script {
-        std::u16string Prompt;              // shown by the constructor when not empty
-        bool FinishInExecute = false;       // Execute returns true
-        bool ThrowInExecute = false;        // Execute fails
-        std::vector<std::int16_t> FinishOn; // event ids that finish it
-        std::function<void()> OnExecute;    // runs inside Execute
+        std::u16string Prompt;                       // shown by the constructor when not empty
+        bool FinishInExecute = false;                // Execute returns true
+        bool ThrowInExecute = false;                 // Execute fails
+        std::vector<std::int16_t> FinishOn;          // event ids that finish it
+        std::function<void()> OnExecute;             // runs inside Execute
         std::function<void(ReceivedEvent&)> OnEvent; // runs inside Eventaction
-        std::int16_t InputMode = -1;        // set in Execute when 0 or more
+        std::int16_t InputMode = -1;                 // set in Execute when 0 or more
     };
     // Every event received, and whether the command still exists, go to `log`.
     ScriptCommand(Script script, std::shared_ptr<std::vector<ReceivedEvent>> log);

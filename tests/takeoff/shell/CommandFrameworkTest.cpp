@@ -13,7 +13,7 @@ using takeofftest::ScriptCommand;
 
 namespace {
 
-constexpr std::int16_t Waiting = 200; // a command that waits for events and ends on cancel
+constexpr std::int16_t Waiting = 200;  // a command that waits for events and ends on cancel
 constexpr std::int16_t Stubborn = 201; // one that ignores cancel
 
 ScriptCommand::Script WaitingScript(std::u16string prompt) {
@@ -190,8 +190,8 @@ TEST_F(CommandFramework, CommandMayMoveThePointItIsGiven) {
 TEST_F(CommandFramework, GatherLeaderModeTakesEveryEventAndHoldsThePendingPoint) {
     auto log = h.Define(Waiting, WaitingScript(u"w"));
     int taken = 0;
-    mdlCmdManager::State().GatherLeaderTarget = [&taken](auto&, auto&, auto&, auto&, auto&,
-                                                         auto&, auto&) { ++taken; };
+    mdlCmdManager::State().GatherLeaderTarget = [&taken](auto&, auto&, auto&, auto&, auto&, auto&,
+                                                         auto&) { ++taken; };
     h.Start(Waiting);
     mdlCmdManager::State().GatherLeaderMode = true;
     double x = 1.0;

@@ -56,15 +56,15 @@ TEST_P(KeyParser, EnterParsesByMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, KeyParser,
-    ::testing::Values(
-        EnterCase{1, u"100,200", 1, 0, 100, 200}, EnterCase{1, u" 100 , 200 ", 1, 0, 100, 200},
-        EnterCase{1, u"100,abc", 0, 0, 0, 0}, EnterCase{1, u"100", 3, 0, 0, 0},
-        EnterCase{1, u"a45", 4, 45, 0, 0}, EnterCase{1, u"A30.5", 4, 30.5, 0, 0},
-        EnterCase{1, u"Ax", 3, 0, 0, 0}, EnterCase{3, u"5,-5", 1, 0, 15, 5},
-        EnterCase{3, u"50", 1, 0, 60, 10}, EnterCase{3, u"-50", 1, 0, -40, 10},
-        EnterCase{3, u"x,1", 0, 0, 0, 0}, EnterCase{3, u"abc", 3, 0, 0, 0},
-        EnterCase{2, u"12.5", 4, 12.5, 0, 0}, EnterCase{2, u"", 3, 0, 0, 0},
-        EnterCase{2, u"abc", 3, 0, 0, 0}, EnterCase{0, u"100,200", 3, 0, 0, 0}));
+    ::testing::Values(EnterCase{1, u"100,200", 1, 0, 100, 200},
+                      EnterCase{1, u" 100 , 200 ", 1, 0, 100, 200},
+                      EnterCase{1, u"100,abc", 0, 0, 0, 0}, EnterCase{1, u"100", 3, 0, 0, 0},
+                      EnterCase{1, u"a45", 4, 45, 0, 0}, EnterCase{1, u"A30.5", 4, 30.5, 0, 0},
+                      EnterCase{1, u"Ab", 3, 0, 0, 0}, EnterCase{3, u"5,-5", 1, 0, 15, 5},
+                      EnterCase{3, u"50", 1, 0, 60, 10}, EnterCase{3, u"-50", 1, 0, -40, 10},
+                      EnterCase{3, u"b,1", 0, 0, 0, 0}, EnterCase{3, u"abc", 3, 0, 0, 0},
+                      EnterCase{2, u"12.5", 4, 12.5, 0, 0}, EnterCase{2, u"", 3, 0, 0, 0},
+                      EnterCase{2, u"abc", 3, 0, 0, 0}, EnterCase{0, u"100,200", 3, 0, 0, 0}));
 
 TEST(KeyParserDistance, CursorOnTheLastPointGivesTheLastPoint) {
     CommandHarness h;

@@ -1,6 +1,6 @@
 // The program's window comes up with its caption on the platform the tests run on.
-#include "harness/CommandHarness.h"
 #include "shell/MainWindow.h"
+#include "harness/CommandHarness.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

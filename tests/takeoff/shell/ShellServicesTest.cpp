@@ -3,6 +3,7 @@
 #include "harness/CommandHarness.h"
 
 #include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
 #include "shell/frmStatus.h"
 #include "shell/mdlCmdManager.h"
 #include "shell/mdlGeneral.h"

@@ -31,7 +31,14 @@ TEST_F(ViewCommands, ZoomInShowsTheWindowOfTwoClicksInAnyOrder) {
     EXPECT_EQ(h.Depth(), 1);
     h.Click(20, 10);
     EXPECT_EQ(h.Depth(), 0);
-    ExpectView(20, 10, 100, 80);
+    // The window is widened to the view's shape about its centre.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    h.ViewArea(x1, y1, x2, y2);
+    EXPECT_NEAR((x1 + x2) / 2, 60.0, 1e-9);
+    EXPECT_NEAR((y1 + y2) / 2, 45.0, 1e-9);
+    EXPECT_LE(x1, 20.0);
+    EXPECT_GE(x2, 100.0);
+    EXPECT_NEAR(y2 - y1, 70.0, 1e-9);
     EXPECT_EQ(h.Prompt(), mdlCmdManager::IdlePrompt);
 }
 

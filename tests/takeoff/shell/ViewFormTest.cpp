@@ -35,7 +35,7 @@ TEST_F(ViewForm, ClicksBecomePointEventsAndShiftClicksNone) {
     auto log = h.Define(Probe, {});
     h.Start(Probe);
     h.Click(10, 20);
-    h.RightClick(30, 40); // nothing to snap to: the click itself, as a left click
+    h.RightClick(30, 40);  // nothing to snap to: the click itself, as a left click
     h.Click(50, 60, 1, 1); // Shift: no event
     h.Click(50, 60, 1, 3); // Ctrl+Shift: no event
     h.Click(70, 80, 1, 2); // Ctrl: the end point under the cursor, else the click
@@ -65,7 +65,7 @@ TEST_F(ViewForm, WheelZoomsAboutTheWindowCentre) {
     h.Wheel(-120); // towards the user: in to 80 %
     ExpectView(40, 28, 360, 252);
     h.Wheel(120); // away: out to 120 %
-    ExpectView(8, -5.6, 392, 285.6);
+    ExpectView(8, 5.6, 392, 274.4);
 }
 
 TEST_F(ViewForm, ArrowKeysPanByATenthOnce) {
