@@ -4,6 +4,12 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "model/CArcElement.h"
+#include "model/CCircleElement.h"
+#include "model/CLineElement.h"
+#include "model/CPolylineElement.h"
+#include "model/GeomIntersectElements.h"
+
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
@@ -216,4 +222,99 @@ bool VelmoraAccess::SetLayerSelectable(const std::u16string& name, bool selectab
         }
     }
     return false;
+}
+
+bool VelmoraAccess::SetLayerPickable(const std::u16string& name) {
+    const std::string bytes = cp932::FromWide(name);
+    for (LayerEntry& layer : m_control.Settings().m_Layers) {
+        if (layer.m_Name == bytes) {
+            layer.m_Visible = 1;
+            layer.m_Selectable = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::int16_t VelmoraAccess::GetElementType(std::int32_t number) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    return element != nullptr ? element->GetType() : 0;
+}
+
+bool VelmoraAccess::GetLineData(std::int32_t number, double& x1, double& y1, double& x2,
+                                double& y2) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    if (element == nullptr || element->GetType() != ElementType::Line) {
+        return false;
+    }
+    return static_cast<const CLineElement*>(element)->GetData(x1, y1, x2, y2) != 0;
+}
+
+bool VelmoraAccess::GetCircleData(std::int32_t number, double& cx, double& cy, double& r) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    if (element == nullptr || element->GetType() != ElementType::Circle) {
+        return false;
+    }
+    return static_cast<const CCircleElement*>(element)->GetData(cx, cy, r) != 0;
+}
+
+bool VelmoraAccess::GetArcData(std::int32_t number, double& cx, double& cy, double& r,
+                               double& start, double& end) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    if (element == nullptr || element->GetType() != ElementType::Arc) {
+        return false;
+    }
+    if (static_cast<const CArcElement*>(element)->GetData(cx, cy, r, start, end) == 0) {
+        return false;
+    }
+    start *= 57.29577951308232;
+    end *= 57.29577951308232;
+    return true;
+}
+
+bool VelmoraAccess::GetPolyData(std::int32_t number, std::vector<double>& xs,
+                                std::vector<double>& ys) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    if (element == nullptr || element->GetType() != ElementType::Polyline) {
+        return false;
+    }
+    const auto* poly = static_cast<const CPolylineElement*>(element);
+    int count = poly->GetPointCount();
+    xs.assign(static_cast<std::size_t>(count), 0.0);
+    ys.assign(static_cast<std::size_t>(count), 0.0);
+    if (poly->GetData(count, xs.data(), ys.data()) == 0) {
+        return false;
+    }
+    xs.resize(static_cast<std::size_t>(count));
+    ys.resize(static_cast<std::size_t>(count));
+    return true;
+}
+
+int VelmoraAccess::GetIntersectPoint(std::int32_t a, std::int32_t b, int capacity,
+                                     std::vector<double>& xs, std::vector<double>& ys) {
+    const CDrawElement* ea = m_control.Database().GetElement(ElementNumber{a});
+    const CDrawElement* eb = m_control.Database().GetElement(ElementNumber{b});
+    xs.assign(static_cast<std::size_t>(std::max(capacity, 0)), 0.0);
+    ys.assign(xs.size(), 0.0);
+    int realCount = 0;
+    int virtualCount = 0;
+    if (ea != nullptr && eb != nullptr && capacity > 0) {
+        GeomIntersectElements(ea, 0, nullptr, eb, 0, nullptr, &realCount, capacity, xs.data(),
+                              ys.data(), &virtualCount, 0, nullptr, nullptr);
+    }
+    xs.resize(static_cast<std::size_t>(realCount));
+    ys.resize(static_cast<std::size_t>(realCount));
+    return realCount;
+}
+
+std::int32_t VelmoraAccess::MaskedSelectAt(double x, double y,
+                                           const std::vector<std::int16_t>& types) {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    if (bracket.Refused()) {
+        return 0;
+    }
+    ElementMaskLists& mask = m_control.Settings().m_Mask;
+    CDrawDatabase::ClearElementMask(mask);
+    CDrawDatabase::SetElementMask(mask, 1, types);
+    return m_control.Database().SelectMaskedInRect(0, x, y, x, y);
 }

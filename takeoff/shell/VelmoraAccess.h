@@ -43,12 +43,30 @@ public:
     std::int32_t Select(bool append, double x1, double y1, double x2, double y2);
     std::vector<std::int32_t> SelectElements();
 
+    // ---- Element queries (element numbers are 1-based) ----
+    // The element's type code (2 line, 3 circle, 4 arc, 5 polyline, ...); 0 when deleted.
+    std::int16_t GetElementType(std::int32_t number);
+    bool GetLineData(std::int32_t number, double& x1, double& y1, double& x2, double& y2);
+    bool GetCircleData(std::int32_t number, double& cx, double& cy, double& r);
+    // Angles in degrees.
+    bool GetArcData(std::int32_t number, double& cx, double& cy, double& r, double& start,
+                    double& end);
+    bool GetPolyData(std::int32_t number, std::vector<double>& xs, std::vector<double>& ys);
+    // The real crossings of two elements, at most `capacity`.
+    int GetIntersectPoint(std::int32_t a, std::int32_t b, int capacity, std::vector<double>& xs,
+                          std::vector<double>& ys);
+    // Selects (not appending) the elements of the given types at the zero-size window at
+    // (x, y), within the control's pick tolerance; the element mask stays set to the types.
+    std::int32_t MaskedSelectAt(double x, double y, const std::vector<std::int16_t>& types);
+
     // ---- Attributes and layers ----
     bool PushAttr();
     bool PopAttr();
     // Makes the layer of that name (un)selectable, and inactive when unselectable; false when
     // no layer has the name.
     bool SetLayerSelectable(const std::u16string& name, bool selectable);
+    // Makes the layer of that name visible and selectable.
+    bool SetLayerPickable(const std::u16string& name);
 
     // ---- Rubber band, angle snapping, cursor, marks ----
     std::int32_t SetFixedPoint(std::int16_t n, double x, double y);

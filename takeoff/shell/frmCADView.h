@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CVelmoraCtrl;
 class QLabel;
@@ -55,6 +56,14 @@ public:
     bool SnapRightClick(double& x, double& y);
     // The control's snap point when it lies in the aperture, else the click.
     void SnapEndPoint(double& x, double& y);
+    // The width of SelectAreaSize screen pixels in drawing units.
+    double GetPickAperture();
+    // True when Q lies in the aperture square centred on P.
+    bool IsInPickAperture(double px, double py, double qx, double qy);
+
+    // The system.ini the snap settings are read from (set at start-up); empty: every snap
+    // kind is on, as with a file that lacks the keys.
+    std::u16string SystemIniPath;
 
     QLabel* lblMessage = nullptr;
     QWidget* picEsc = nullptr;
