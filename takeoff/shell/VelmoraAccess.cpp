@@ -8,6 +8,7 @@
 #include "model/CCircleElement.h"
 #include "model/CLineElement.h"
 #include "model/CPolylineElement.h"
+#include "model/CUserAreaRecord.h"
 #include "model/GeomIntersectElements.h"
 
 #include "platform/text/Cp932.h"
@@ -317,4 +318,63 @@ std::int32_t VelmoraAccess::MaskedSelectAt(double x, double y,
     CDrawDatabase::ClearElementMask(mask);
     CDrawDatabase::SetElementMask(mask, 1, types);
     return m_control.Database().SelectMaskedInRect(0, x, y, x, y);
+}
+
+std::int32_t VelmoraAccess::AddSelect(std::int32_t number) {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    return bracket.Refused() ? 0 : m_control.Database().AddSelect(ElementNumber{number});
+}
+
+std::int16_t VelmoraAccess::GetUserAreaInt(std::int32_t number, std::int32_t position) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    if (element == nullptr || element->GetUserArea() == nullptr) {
+        return 0;
+    }
+    return element->GetUserArea()->GetInt(position);
+}
+
+std::u16string VelmoraAccess::GetElementLayerName(std::int32_t number) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    if (element == nullptr) {
+        return {};
+    }
+    return cp932::ToWide(m_control.Settings().m_Layers[element->GetLayer()].m_Name);
+}
+
+std::int16_t VelmoraAccess::GetElementLineType(std::int32_t number) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    return element != nullptr ? element->GetLineType() : 0;
+}
+
+std::int16_t VelmoraAccess::GetSelectColor() { return m_control.Settings().m_SelectColor; }
+
+std::int32_t VelmoraAccess::AddMarkLine(std::int16_t color, std::int16_t penStyle,
+                                        std::int16_t width, double x1, double y1, double x2,
+                                        double y2) {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    if (bracket.Refused()) {
+        return 0;
+    }
+    return m_control.Marks().AddMarkLine(-1, color, penStyle, width, x1, y1, x2, y2);
+}
+
+std::int32_t VelmoraAccess::AddMarkCircle(std::int16_t color, std::int16_t penStyle,
+                                          std::int16_t width, double x, double y, double r) {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    if (bracket.Refused()) {
+        return 0;
+    }
+    return m_control.Marks().AddMarkCircle(-1, color, penStyle, width, x, y, r);
+}
+
+std::int32_t VelmoraAccess::AddMarkArc(std::int16_t color, std::int16_t penStyle,
+                                       std::int16_t width, double x, double y, double r,
+                                       double start, double end) {
+    CallBracket bracket(m_control, CallBracket::WindowDC);
+    if (bracket.Refused()) {
+        return 0;
+    }
+    return m_control.Marks().AddMarkArc(-1, color, penStyle, width, x, y, r,
+                                        start * 0.017453292519943295,
+                                        end * 0.017453292519943295);
 }

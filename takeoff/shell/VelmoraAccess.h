@@ -59,6 +59,21 @@ public:
     // (x, y), within the control's pick tolerance; the element mask stays set to the types.
     std::int32_t MaskedSelectAt(double x, double y, const std::vector<std::int16_t>& types);
 
+    std::int32_t AddSelect(std::int32_t number);
+    // The 16-bit integer at `position` of the element's user data; 0 outside it.
+    std::int16_t GetUserAreaInt(std::int32_t number, std::int32_t position);
+    // The name of the element's layer.
+    std::u16string GetElementLayerName(std::int32_t number);
+    std::int16_t GetElementLineType(std::int32_t number);
+    std::int16_t GetSelectColor();
+    // Overlay marks anchored in drawing coordinates (angles in degrees); the mark's number.
+    std::int32_t AddMarkLine(std::int16_t color, std::int16_t penStyle, std::int16_t width,
+                             double x1, double y1, double x2, double y2);
+    std::int32_t AddMarkCircle(std::int16_t color, std::int16_t penStyle, std::int16_t width,
+                               double x, double y, double r);
+    std::int32_t AddMarkArc(std::int16_t color, std::int16_t penStyle, std::int16_t width,
+                            double x, double y, double r, double start, double end);
+
     // ---- Attributes and layers ----
     bool PushAttr();
     bool PopAttr();

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class frmCADView;
 
@@ -38,6 +39,12 @@ extern const char16_t* const IdlePrompt;
 using EventTarget = std::function<void(frmCADView*& form, std::int16_t& evtId, std::u16string& str,
                                        double& value, std::int16_t& button, double& x, double& y)>;
 
+// The candidates of the pick cycling.
+struct PickCycle {
+    std::vector<std::int32_t> Candidates; // element numbers in cycling order
+    std::int32_t Index = 0;
+};
+
 struct ModuleState {
     std::array<std::shared_ptr<ICommand>, MaxDepth + 1> CommandStack; // slots 1 to 10
     std::int16_t CommandDepth = 0;
@@ -56,6 +63,7 @@ struct ModuleState {
     bool GatherLeaderMode = false;
     EventTarget GatherLeaderTarget; // the window that takes events while GatherLeaderMode
     std::int32_t PickMarkNo = 0;
+    PickCycle PickCandidates;
     frmCADView* ViewForm = nullptr; // the form every command is given
 };
 
@@ -90,6 +98,16 @@ void ReleaseAngleMode();
 // The key parser: a character code of a key press (Enter 13, Esc 27, Backspace 8, printable
 // characters) or the key code of F8 to F11 (119 to 122).
 void DispatchKey(frmCADView*& form, std::int16_t& code);
+
+// ---- Pick cycling among elements picked on top of each other ----
+
+PickCycle& PickCandidates();
+// Mode 0 collects the current selection (duplicates dropped, the "Room" one kept), selects
+// and marks the first; 1 moves to the next; 2 removes the mark; -1 resets. False only when
+// mode 0 found exactly one candidate (selected, no cycling).
+bool PickOneOfMany(std::int16_t mode);
+// Marks the element in the selection colour; the mark's number, 0 when none was drawn.
+std::int32_t MarkPickCandidate(std::int32_t number);
 
 // The command on top of the stack; null at level 0.
 ICommand* TopCommand();

@@ -4,6 +4,7 @@
 
 #include "automation/ControlMembers.h"
 
+#include "formats/ClipboardBlock.h"
 #include "model/CLineElement.h"
 
 #include "platform/clipboard/ClipboardStore.h"
@@ -27,7 +28,7 @@ protected:
 TEST_F(ControlFrameTest, EveryMemberRefusesWhilePrintingOrPreviewing) {
     m_Control.Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 10));
     const std::int32_t numbers[1] = {1};
-    ASSERT_EQ(m_Control.Database().ClipboardCopy(*m_Clipboard, numbers, 0.0, 0.0), 1);
+    ASSERT_EQ(ClipboardCopy(m_Control.Database(), *m_Clipboard, numbers, 0.0, 0.0), 1);
     ASSERT_EQ(m_Control.IsClipboardAvailable(), automation::True);
     for (std::int16_t mode : {1, 2}) {
         SCOPED_TRACE(mode);
