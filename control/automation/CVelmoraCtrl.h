@@ -26,6 +26,7 @@
 
 #include "draw/CDrawSettings.h"
 #include "draw/CRubberBand.h"
+#include "draw/DrawStateOverride.h"
 #include "draw/OverlayMarks.h"
 #include "draw/ViewCursor.h"
 
@@ -256,7 +257,7 @@ template <class Fire> void CVelmoraCtrl::FireEvent(Fire&& fire) {
         bracket->Release();
     }
     {
-        const DrawSettingsScope keep(CurrentDrawSettings);
+        const DrawStateOverride<CDrawSettings*> keep(CurrentDrawSettings);
         fire();
     }
     if (bracket != nullptr) {

@@ -84,10 +84,8 @@ void CVelmoraCtrl::RebuildBackBuffer() {
     // The frame goes to the screen and the back buffer; the rest to the back buffer only.
     DrawAreaFrame(1);
     m_Settings.m_RedrawPending = 0;
-    gdi::DeviceContext* const target = m_Settings.m_TargetDC;
-    gdi::DeviceContext* const back = m_Settings.m_BackDC;
-    m_Settings.m_TargetDC = back;
-    m_Settings.m_BackDC = nullptr;
+    const DrawStateOverride<gdi::DeviceContext*> target(m_Settings.m_TargetDC, m_Settings.m_BackDC);
+    const DrawStateOverride<gdi::DeviceContext*> back(m_Settings.m_BackDC, nullptr);
     auto grid = [&] {
         if (m_Settings.m_GridDisp != 0) {
             DrawGrid(1);
@@ -103,8 +101,6 @@ void CVelmoraCtrl::RebuildBackBuffer() {
         m_Marks.DrawMarks();
     }
     m_Grab.DrawGrabPoints(1);
-    m_Settings.m_TargetDC = target;
-    m_Settings.m_BackDC = back;
 }
 
 void CVelmoraCtrl::OnDrawMetafile(gdi::DeviceContext& dc, const gdi::Rect& bounds) {
@@ -114,8 +110,7 @@ void CVelmoraCtrl::OnDrawMetafile(gdi::DeviceContext& dc, const gdi::Rect& bound
     m_MetafilePaint = 1;
     {
         CallBracket bracket(*this, CallBracket::GivenDC, &dc);
-        gdi::DeviceContext* const back = m_Settings.m_BackDC;
-        m_Settings.m_BackDC = nullptr;
+        const DrawStateOverride<gdi::DeviceContext*> noBackBuffer(m_Settings.m_BackDC, nullptr);
         dc.FillRect(bounds,
                     gdi::Brush::SolidBrush(m_Settings.PaletteColor(m_Settings.m_BackColor)));
         if (m_Settings.m_MarkZOrder == 0) {
@@ -125,7 +120,6 @@ void CVelmoraCtrl::OnDrawMetafile(gdi::DeviceContext& dc, const gdi::Rect& bound
             m_Db.DrawAll();
             m_Marks.DrawMarks();
         }
-        m_Settings.m_BackDC = back;
     }
     m_MetafilePaint = 0;
 }

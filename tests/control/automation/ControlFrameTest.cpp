@@ -5,6 +5,7 @@
 #include "automation/ControlMembers.h"
 
 #include "formats/ClipboardBlock.h"
+
 #include "model/CLineElement.h"
 
 #include "platform/clipboard/ClipboardStore.h"
