@@ -22,7 +22,9 @@ struct Candidate {
     double G[5] = {};
 };
 
-bool Close(double a, double b) { return std::abs(a - b) < 0.01; }
+bool Close(double a, double b) {
+    return std::abs(a - b) < 0.01;
+}
 
 bool Coincide(const Candidate& a, const Candidate& b) {
     switch (a.Type) {
@@ -63,7 +65,9 @@ void SelectAndMarkCurrent(VelmoraAccess& vm) {
 
 } // namespace
 
-PickCycle& PickCandidates() { return State().PickCandidates; }
+PickCycle& PickCandidates() {
+    return State().PickCandidates;
+}
 
 std::int32_t MarkPickCandidate(std::int32_t number) {
     frmCADView* form = State().ViewForm;

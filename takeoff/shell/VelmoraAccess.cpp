@@ -346,7 +346,9 @@ std::int16_t VelmoraAccess::GetElementLineType(std::int32_t number) {
     return element != nullptr ? element->GetLineType() : 0;
 }
 
-std::int16_t VelmoraAccess::GetSelectColor() { return m_control.Settings().m_SelectColor; }
+std::int16_t VelmoraAccess::GetSelectColor() {
+    return m_control.Settings().m_SelectColor;
+}
 
 std::int32_t VelmoraAccess::AddMarkLine(std::int16_t color, std::int16_t penStyle,
                                         std::int16_t width, double x1, double y1, double x2,
@@ -375,6 +377,5 @@ std::int32_t VelmoraAccess::AddMarkArc(std::int16_t color, std::int16_t penStyle
         return 0;
     }
     return m_control.Marks().AddMarkArc(-1, color, penStyle, width, x, y, r,
-                                        start * 0.017453292519943295,
-                                        end * 0.017453292519943295);
+                                        start * 0.017453292519943295, end * 0.017453292519943295);
 }

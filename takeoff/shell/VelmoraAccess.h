@@ -71,8 +71,8 @@ public:
                              double x1, double y1, double x2, double y2);
     std::int32_t AddMarkCircle(std::int16_t color, std::int16_t penStyle, std::int16_t width,
                                double x, double y, double r);
-    std::int32_t AddMarkArc(std::int16_t color, std::int16_t penStyle, std::int16_t width,
-                            double x, double y, double r, double start, double end);
+    std::int32_t AddMarkArc(std::int16_t color, std::int16_t penStyle, std::int16_t width, double x,
+                            double y, double r, double start, double end);
 
     // ---- Attributes and layers ----
     bool PushAttr();

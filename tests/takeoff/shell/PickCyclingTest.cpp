@@ -7,6 +7,7 @@
 #include "shell/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "model/CDrawElement.h"
 #include "model/CUserAreaRecord.h"
 
 #include <gtest/gtest.h>
