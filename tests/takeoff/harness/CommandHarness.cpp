@@ -23,10 +23,11 @@ void EnsureApplication() {
     static int argc = 1;
     static char name[] = "takeoff_test";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
     if (QApplication::instance() == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
+        // Kept to the end of the process: destroying it among the other statics at exit
+        // would outlive the windows' platform resources.
+        new QApplication(argc, argv);
     }
 }
 
