@@ -1,14 +1,12 @@
 // The program's window comes up with its caption on the platform the tests run on.
 #include "shell/MainWindow.h"
+#include "harness/CommandHarness.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 TEST(MainWindow, ShowsWithProgramCaption) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    takeofftest::EnsureApplication();
     MainWindow window;
     window.show();
     QApplication::processEvents();

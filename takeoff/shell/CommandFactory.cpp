@@ -1,0 +1,33 @@
+// The program's table of commands by CommandId. Each part of the program adds its commands
+// here as they are written; an identifier without an entry creates nothing.
+#include "shell/mdlCmdManager.h"
+
+#include "shell/ViewCommands.h"
+#include "shell/clsCmdRelPoint.h"
+
+namespace mdlCmdManager {
+
+std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
+    switch (commandId) {
+    case 1:
+        return std::make_shared<clsCmdZoomIn>();
+    case 2:
+        return std::make_shared<clsCmdZoomOut>();
+    case 9:
+        return std::make_shared<clsCmdZoomFit>();
+    case 18:
+        return std::make_shared<clsCmdUndo>();
+    case 19:
+        return std::make_shared<clsCmdRedo>();
+    case 20:
+        return std::make_shared<clsCmdDelete>();
+    case 31:
+        return std::make_shared<clsCmdRedraw>();
+    case 132:
+        return std::make_shared<clsCmdRelPoint>();
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace mdlCmdManager

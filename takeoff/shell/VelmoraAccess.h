@@ -1,0 +1,114 @@
+// The members of the drawing control that the program calls, under the control's own member
+// names. Where the control offers the member, the call goes to it; members the control does
+// not offer yet are carried out here on what the control exposes (its database, drawing state,
+// rubber band and marks), each inside the control's call bracket, so that commands are written
+// once against these names and never reach into the control themselves.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVelmoraCtrl;
+
+class VelmoraAccess : public QObject {
+    Q_OBJECT
+
+public:
+    explicit VelmoraAccess(CVelmoraCtrl& control);
+
+    CVelmoraCtrl& Control() { return m_control; }
+
+    // ---- Redraw, commands and view ----
+    void ReDraw();
+    std::int32_t BeginCmd();
+    std::int32_t ZoomFit();
+    void GetViewArea(double& x1, double& y1, double& x2, double& y2);
+    // Shows the window (normalised and widened to the window's shape) and redraws.
+    void SetViewArea(double x1, double y1, double x2, double y2);
+
+    // ---- Undo and editing ----
+    std::int32_t Undo();
+    std::int32_t Redo();
+    // Deletes `count` elements by number; count 0 deletes the selection.
+    std::int32_t Delete(std::int32_t count, const std::int32_t* numbers);
+    bool IsDeleted(std::int32_t number);
+    std::int32_t GetElementCount();
+
+    // ---- Selection ----
+    std::int32_t ClearSelect();
+    // Selects the elements inside the window (hidden elements as the drawing state says).
+    std::int32_t Select(bool append, double x1, double y1, double x2, double y2);
+    std::vector<std::int32_t> SelectElements();
+
+    // ---- Element queries (element numbers are 1-based) ----
+    // The element's type code (2 line, 3 circle, 4 arc, 5 polyline, ...); 0 when deleted.
+    std::int16_t GetElementType(std::int32_t number);
+    bool GetLineData(std::int32_t number, double& x1, double& y1, double& x2, double& y2);
+    bool GetCircleData(std::int32_t number, double& cx, double& cy, double& r);
+    // Angles in degrees.
+    bool GetArcData(std::int32_t number, double& cx, double& cy, double& r, double& start,
+                    double& end);
+    bool GetPolyData(std::int32_t number, std::vector<double>& xs, std::vector<double>& ys);
+    // The real crossings of two elements, at most `capacity`.
+    int GetIntersectPoint(std::int32_t a, std::int32_t b, int capacity, std::vector<double>& xs,
+                          std::vector<double>& ys);
+    // Selects (not appending) the elements of the given types at the zero-size window at
+    // (x, y), within the control's pick tolerance; the element mask stays set to the types.
+    std::int32_t MaskedSelectAt(double x, double y, const std::vector<std::int16_t>& types);
+
+    std::int32_t AddSelect(std::int32_t number);
+    // The 16-bit integer at `position` of the element's user data; 0 outside it.
+    std::int16_t GetUserAreaInt(std::int32_t number, std::int32_t position);
+    // The name of the element's layer.
+    std::u16string GetElementLayerName(std::int32_t number);
+    std::int16_t GetElementLineType(std::int32_t number);
+    std::int16_t GetSelectColor();
+    // Overlay marks anchored in drawing coordinates (angles in degrees); the mark's number.
+    std::int32_t AddMarkLine(std::int16_t color, std::int16_t penStyle, std::int16_t width,
+                             double x1, double y1, double x2, double y2);
+    std::int32_t AddMarkCircle(std::int16_t color, std::int16_t penStyle, std::int16_t width,
+                               double x, double y, double r);
+    std::int32_t AddMarkArc(std::int16_t color, std::int16_t penStyle, std::int16_t width, double x,
+                            double y, double r, double start, double end);
+
+    // ---- Attributes and layers ----
+    bool PushAttr();
+    bool PopAttr();
+    // Makes the layer of that name (un)selectable, and inactive when unselectable; false when
+    // no layer has the name.
+    bool SetLayerSelectable(const std::u16string& name, bool selectable);
+    // Makes the layer of that name visible and selectable.
+    bool SetLayerPickable(const std::u16string& name);
+
+    // ---- Rubber band, angle snapping, cursor, marks ----
+    std::int32_t SetFixedPoint(std::int16_t n, double x, double y);
+    std::int32_t SetRubber(std::int16_t type);
+    std::int32_t ResetRubber();
+    bool GetAngleMode();
+    void SetAngleMode(bool on);
+    void SetAngleInfo(double baseX, double baseY, double baseAngle, double step);
+    bool GetAngleInfo(double& baseX, double& baseY, double& baseAngle, double& step);
+    // The snapped world point of the last mouse move.
+    void GetCurPos(double& x, double& y);
+    double Get2PDist(double x1, double y1, double x2, double y2);
+    std::int32_t MarkRemove(std::int32_t number);
+    std::int32_t ResetDrag();
+    void SetDrawLock(bool locked);
+    // The control's snap point for (x, y), moving the cursor there when bMove. Until the
+    // control offers its snapping to hosts the point is given back unchanged.
+    std::int32_t SnapPoint(bool bMove, double& x, double& y);
+    std::int16_t GetSelectAreaSize();
+    void SetSelectAreaSize(std::int16_t pixels);
+    // Palette entry n (0 to 31) as a colour reference (red in the low byte).
+    void SetColorPallet(std::int16_t n, std::uint32_t colorRef);
+    std::uint32_t GetColorPallet(std::int16_t n);
+
+private:
+    CVelmoraCtrl& m_control;
+    bool m_cursorSeen = false;
+    double m_cursorX = 0.0;
+    double m_cursorY = 0.0;
+};

@@ -1,0 +1,178 @@
+// The view and edit commands.
+#include "shell/ViewCommands.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/mdlGeneral.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr std::int16_t RubberRectangle = 7;
+} // namespace
+
+// ---- Zoom in to a window of two clicks ----
+
+clsCmdZoomIn::clsCmdZoomIn() {
+    mdlGeneral::SetPromptText(u"拡大したい場所を囲んでください。");
+}
+
+bool clsCmdZoomIn::Execute(frmCADView*& Form) {
+    m_bAngleMode = Form->Velmora().GetAngleMode();
+    Form->Velmora().SetAngleMode(false);
+    return false;
+}
+
+bool clsCmdZoomIn::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                               double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
+    VelmoraAccess& vm = Form->Velmora();
+    bool finished = false;
+    if (EvtId == CommandEventId::Point) {
+        if (m_nState == 0) {
+            m_dX1 = X;
+            m_dY1 = Y;
+            vm.SetFixedPoint(1, X, Y);
+            vm.SetRubber(RubberRectangle);
+            m_nState = 1;
+        } else {
+            vm.ResetRubber();
+            vm.SetViewArea(m_dX1, m_dY1, X, Y);
+            finished = true;
+        }
+    } else if (EvtId == CommandEventId::Cancel) {
+        if (m_nState == 1) {
+            vm.ResetRubber();
+        }
+        finished = true;
+    }
+    if (finished) {
+        vm.SetAngleMode(m_bAngleMode);
+    }
+    return finished;
+}
+
+// ---- Zoom out about a click ----
+
+clsCmdZoomOut::clsCmdZoomOut() {
+    mdlGeneral::SetPromptText(u"縮小したい場所を選択してください。");
+}
+
+bool clsCmdZoomOut::Execute(frmCADView*& Form) {
+    m_bAngleMode = Form->Velmora().GetAngleMode();
+    Form->Velmora().SetAngleMode(false);
+    return false;
+}
+
+bool clsCmdZoomOut::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
+    VelmoraAccess& vm = Form->Velmora();
+    bool finished = false;
+    if (EvtId == CommandEventId::Point) {
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        vm.GetViewArea(x1, y1, x2, y2);
+        const double w = std::abs(x2 - x1);
+        const double h = std::abs(y2 - y1);
+        vm.SetViewArea(X - w, Y - h, X + w, Y + h);
+        finished = true;
+    } else if (EvtId == CommandEventId::Cancel) {
+        vm.ResetRubber();
+        finished = true;
+    }
+    if (finished) {
+        vm.SetAngleMode(m_bAngleMode);
+    }
+    return finished;
+}
+
+// ---- Fit, undo, redo, redraw: finished in Execute ----
+
+bool clsCmdZoomFit::Execute(frmCADView*& Form) {
+    Form->Velmora().ZoomFit();
+    return true;
+}
+
+bool clsCmdZoomFit::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&,
+                                std::int16_t&, double&, double&) {
+    return true;
+}
+
+bool clsCmdUndo::Execute(frmCADView*& Form) {
+    Form->Velmora().Undo();
+    Form->Velmora().ReDraw();
+    return true;
+}
+
+bool clsCmdUndo::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&, std::int16_t&,
+                             double&, double&) {
+    return false;
+}
+
+bool clsCmdRedo::Execute(frmCADView*& Form) {
+    Form->Velmora().Redo();
+    Form->Velmora().ReDraw();
+    return true;
+}
+
+bool clsCmdRedo::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&, std::int16_t&,
+                             double&, double&) {
+    return false;
+}
+
+bool clsCmdRedraw::Execute(frmCADView*& Form) {
+    Form->Velmora().ReDraw();
+    return true;
+}
+
+bool clsCmdRedraw::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, double&, std::int16_t&,
+                               double&, double&) {
+    return true;
+}
+
+// ---- Delete the figures inside a window ----
+
+clsCmdDelete::clsCmdDelete() {
+    mdlGeneral::SetPromptText(u"削除する図形を選択してください。");
+}
+
+bool clsCmdDelete::Execute(frmCADView*& /*Form*/) {
+    return false;
+}
+
+bool clsCmdDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                               double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
+    VelmoraAccess& vm = Form->Velmora();
+    if (EvtId == CommandEventId::Cancel) {
+        if (m_nState == 1) {
+            vm.ResetRubber();
+        }
+        return true;
+    }
+    if (EvtId != CommandEventId::Point) {
+        return false;
+    }
+    if (m_nState == 0) {
+        m_dX1 = X;
+        m_dY1 = Y;
+        vm.SetFixedPoint(1, X, Y);
+        vm.SetRubber(RubberRectangle);
+        m_nState = 1;
+        return false;
+    }
+    vm.ResetRubber();
+    vm.PushAttr();
+    // The base drawing and the grid lines are never taken by the window.
+    vm.SetLayerSelectable(u"Read", false);
+    vm.SetLayerSelectable(u"BaseLine", false);
+    if (vm.Select(false, m_dX1, m_dY1, X, Y) > 0) {
+        const std::vector<std::int32_t> numbers = vm.SelectElements();
+        for (std::int32_t number : numbers) {
+            vm.Delete(1, &number);
+        }
+    }
+    vm.PopAttr();
+    return true;
+}

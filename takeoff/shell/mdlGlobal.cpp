@@ -1,0 +1,70 @@
+// The shared work lists and their resets.
+#include "shell/mdlGlobal.h"
+
+namespace mdlGlobal {
+
+std::int16_t g_nInputElmNext = 1;
+std::vector<std::int32_t> g_lInputElms(1);
+std::vector<double> g_dInputX(1);
+std::vector<double> g_dInputY(1);
+std::int16_t g_nInputPointCount = 0;
+bool g_bAreaAsLength = false;
+
+std::vector<double> g_dPlusMinusX(1);
+std::vector<double> g_dPlusMinusY(1);
+std::int16_t g_nPlusMinusPointCount = 0;
+std::vector<std::int32_t> g_lPlusMinusElms(1);
+std::int16_t g_nPlusMinusElmCount = 0;
+bool g_bPlusMinusFirst = false;
+bool g_bPlusMinusSecond = false;
+
+std::vector<std::int32_t> g_lMarkElms(1);
+std::int16_t g_nMarkCount = 0;
+
+std::vector<std::int32_t> g_lCreatedElms(1);
+std::int16_t g_nCreatedCount = 0;
+
+namespace {
+std::function<void()>& ClearRaised() {
+    static std::function<void()> clear;
+    return clear;
+}
+} // namespace
+
+void SetClearRaisedElements(std::function<void()> clear) {
+    ClearRaised() = std::move(clear);
+}
+
+void ResetAreaInput() {
+    g_nInputElmNext = 1;
+    g_lInputElms.assign(1, 0);
+    g_dInputX.assign(1, 0.0);
+    g_dInputY.assign(1, 0.0);
+    g_nInputPointCount = 0;
+    g_bAreaAsLength = false;
+    if (ClearRaised()) {
+        ClearRaised()();
+    }
+}
+
+void ResetPlusMinusInput() {
+    g_dPlusMinusX.assign(1, 0.0);
+    g_dPlusMinusY.assign(1, 0.0);
+    g_nPlusMinusPointCount = 0;
+    g_lPlusMinusElms.assign(1, 0);
+    g_nPlusMinusElmCount = 0;
+    g_bPlusMinusFirst = false;
+    g_bPlusMinusSecond = false;
+}
+
+void ResetMarkList() {
+    g_lMarkElms.assign(1, 0);
+    g_nMarkCount = 0;
+}
+
+void ResetCreatedElementList() {
+    g_lCreatedElms.assign(1, 0);
+    g_nCreatedCount = 0;
+}
+
+} // namespace mdlGlobal

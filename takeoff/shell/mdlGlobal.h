@@ -1,0 +1,42 @@
+// The program-wide work lists that the room-definition, takeoff-measuring and room plus/minus
+// commands share: picked points and elements, placed location marks and created figures,
+// with the resets that bring them back to their empty state. An array "reset to one entry"
+// holds the single empty entry at index 0.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace mdlGlobal {
+
+extern std::int16_t g_nInputElmNext;
+extern std::vector<std::int32_t> g_lInputElms;
+extern std::vector<double> g_dInputX;
+extern std::vector<double> g_dInputY;
+extern std::int16_t g_nInputPointCount;
+extern bool g_bAreaAsLength;
+
+extern std::vector<double> g_dPlusMinusX;
+extern std::vector<double> g_dPlusMinusY;
+extern std::int16_t g_nPlusMinusPointCount;
+extern std::vector<std::int32_t> g_lPlusMinusElms;
+extern std::int16_t g_nPlusMinusElmCount;
+extern bool g_bPlusMinusFirst;
+extern bool g_bPlusMinusSecond;
+
+extern std::vector<std::int32_t> g_lMarkElms;
+extern std::int16_t g_nMarkCount;
+
+extern std::vector<std::int32_t> g_lCreatedElms;
+extern std::int16_t g_nCreatedCount;
+
+// The raised-element list is kept by the document module; it installs how to empty it.
+void SetClearRaisedElements(std::function<void()> clear);
+
+void ResetAreaInput();
+void ResetPlusMinusInput();
+void ResetMarkList();
+void ResetCreatedElementList();
+
+} // namespace mdlGlobal

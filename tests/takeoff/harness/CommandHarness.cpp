@@ -1,0 +1,192 @@
+// The command-script harness.
+#include "harness/CommandHarness.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/mdlCmdManager.h"
+#include "shell/mdlGeneral.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "model/CCircleElement.h"
+#include "model/CLineElement.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace takeofftest {
+
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "takeoff_test";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // Kept to the end of the process: destroying it among the other statics at exit
+        // would outlive the windows' platform resources.
+        new QApplication(argc, argv);
+    }
+}
+
+// ---- ScriptCommand ----
+
+ScriptCommand::ScriptCommand(Script script, std::shared_ptr<std::vector<ReceivedEvent>> log)
+    : m_script(std::move(script)), m_log(std::move(log)) {
+    if (!m_script.Prompt.empty()) {
+        mdlGeneral::SetPromptText(m_script.Prompt);
+    }
+}
+
+ScriptCommand::~ScriptCommand() = default;
+
+bool ScriptCommand::Execute(frmCADView*& /*Form*/) {
+    if (m_script.InputMode >= 0) {
+        mdlCmdManager::State().InputMode = m_script.InputMode;
+    }
+    if (m_script.OnExecute) {
+        m_script.OnExecute();
+    }
+    if (m_script.ThrowInExecute) {
+        throw std::runtime_error("command failed in Execute");
+    }
+    return m_script.FinishInExecute;
+}
+
+bool ScriptCommand::Eventaction(frmCADView*& /*Form*/, std::int16_t& EvtId, std::u16string& Str,
+                                double& Value, std::int16_t& Button, double& X, double& Y) {
+    ReceivedEvent event{EvtId, Str, Value, Button, X, Y};
+    m_log->push_back(event);
+    if (m_script.OnEvent) {
+        m_script.OnEvent(event);
+        X = event.X;
+        Y = event.Y;
+    }
+    for (std::int16_t id : m_script.FinishOn) {
+        if (id == EvtId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- CommandHarness ----
+
+CommandHarness::CommandHarness() {
+    EnsureApplication();
+    mdlCmdManager::ResetState();
+    m_seam = std::make_unique<forms::ScriptedModalSeam>(
+        [](const std::string& message) { ADD_FAILURE() << "dialog: " << message; });
+    m_seamGuard = std::make_unique<forms::ModalSeamGuard>(*m_seam);
+    m_view = std::make_unique<frmCADView>();
+    mdlCmdManager::SetViewForm(m_view.get());
+    // The drawing area and view of a new drawing, as the main window sets them at start-up.
+    Control().SetDrawArea(0.0, 0.0, 400.0, 280.0, 1.0);
+    Velmora().SetViewArea(0.0, 0.0, 400.0, 280.0);
+    Velmora().SetSelectAreaSize(12);
+}
+
+CommandHarness::~CommandHarness() {
+    mdlCmdManager::ResetState();
+    m_view.reset();
+    m_seamGuard.reset();
+    m_seam.reset();
+}
+
+VelmoraAccess& CommandHarness::Velmora() {
+    return m_view->Velmora();
+}
+
+CVelmoraCtrl& CommandHarness::Control() {
+    return m_view->VelmoraControl();
+}
+
+std::shared_ptr<std::vector<ReceivedEvent>> CommandHarness::Define(std::int16_t commandId,
+                                                                   ScriptCommand::Script script) {
+    auto log = std::make_shared<std::vector<ReceivedEvent>>();
+    mdlCmdManager::RegisterCommand(
+        commandId, [script, log]() { return std::make_shared<ScriptCommand>(script, log); });
+    return log;
+}
+
+void CommandHarness::Start(std::int16_t commandId, bool nested) {
+    mdlCmdManager::StartCommand(commandId, nested);
+}
+
+void CommandHarness::Click(double x, double y, std::int16_t button, std::int16_t keyState) {
+    emit Control().OnButtonDown(button, x, y, keyState);
+}
+
+void CommandHarness::MoveCursor(double x, double y) {
+    emit Control().OnMouseMove(x, y, 0);
+}
+
+void CommandHarness::Wheel(std::int16_t delta) {
+    emit Control().OnMouseWheel(delta, 0, 0);
+}
+
+void CommandHarness::Press(std::int16_t code) {
+    std::int16_t keyAscii = code;
+    emit Control().KeyPress(keyAscii);
+}
+
+void CommandHarness::KeyDown(std::int16_t keyCode, std::int16_t shift) {
+    std::int16_t code = keyCode;
+    emit Control().KeyDown(code, shift);
+}
+
+void CommandHarness::KeyUp(std::int16_t keyCode, std::int16_t shift) {
+    std::int16_t code = keyCode;
+    emit Control().KeyUp(code, shift);
+}
+
+void CommandHarness::Type(const std::u16string& text) {
+    for (char16_t c : text) {
+        Press(static_cast<std::int16_t>(c));
+    }
+}
+
+void CommandHarness::Enter(const std::u16string& text) {
+    Type(text);
+    Press(13);
+}
+
+void CommandHarness::FunctionKey(int n) {
+    KeyDown(static_cast<std::int16_t>(111 + n));
+}
+
+int CommandHarness::Depth() const {
+    return mdlCmdManager::State().CommandDepth;
+}
+
+std::u16string CommandHarness::Prompt() const {
+    return mdlGeneral::PromptLine();
+}
+
+void CommandHarness::ViewArea(double& x1, double& y1, double& x2, double& y2) {
+    Velmora().GetViewArea(x1, y1, x2, y2);
+}
+
+std::int32_t CommandHarness::AddLine(double x1, double y1, double x2, double y2) {
+    CallBracket bracket(Control(), CallBracket::StateOnly);
+    Control().Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
+    return Control().Database().GetCount();
+}
+
+std::int32_t CommandHarness::AddCircle(double cx, double cy, double r) {
+    CallBracket bracket(Control(), CallBracket::StateOnly);
+    Control().Database().AddElement(std::make_unique<CCircleElement>(cx, cy, r));
+    return Control().Database().GetCount();
+}
+
+std::int32_t CommandHarness::LiveElementCount() {
+    return Velmora().GetElementCount();
+}
+
+bool CommandHarness::IsDeleted(std::int32_t number) {
+    return Velmora().IsDeleted(number);
+}
+
+} // namespace takeofftest
