@@ -1,4 +1,4 @@
-// The large plan of the drawing benchmarks, the same on every run (a fixed seed).
+// The large plan of the drawing benchmarks, the same on every run (one fixed random sequence).
 #include "PlanBuilder.h"
 
 #include "draw/CDrawSettings.h"
