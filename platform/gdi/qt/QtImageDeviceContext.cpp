@@ -9,10 +9,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -351,6 +353,14 @@ struct QtImageDeviceContext::FontCache {
     // The advance of `text` along the baseline. Drawings repeat the same few characters and
     // names, and every measure shapes the text anew, so advances are kept per text.
     qreal Advance(std::u16string_view text) const;
+    // The shaped glyphs of `text` laid out on one line, positioned relative to the line's top
+    // left, and the line's ascent. A plan draws the same few characters and room names tens of
+    // thousands of times; shaping each anew was most of the cost of its texts.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        qreal ascent = 0;
+    };
+    const Shaped& Shape(const QString& text, std::u16string_view key) const;
 
 private:
     struct TextHash {
@@ -360,7 +370,26 @@ private:
         }
     };
     mutable std::unordered_map<std::u16string, qreal, TextHash, std::equal_to<>> m_advances;
+    mutable std::unordered_map<std::u16string, Shaped, TextHash, std::equal_to<>> m_shaped;
 };
+
+const QtImageDeviceContext::FontCache::Shaped&
+QtImageDeviceContext::FontCache::Shape(const QString& text, std::u16string_view key) const {
+    if (const auto found = m_shaped.find(key); found != m_shaped.end()) {
+        return found->second;
+    }
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped shaped;
+    shaped.runs = layout.glyphRuns();
+    shaped.ascent = line.isValid() ? line.ascent() : 0;
+    if (m_shaped.size() >= kMaxKeptAdvances) {
+        m_shaped.clear();
+    }
+    return m_shaped.emplace(key, std::move(shaped)).first->second;
+}
 
 qreal QtImageDeviceContext::FontCache::Advance(std::u16string_view text) const {
     if (const auto found = m_advances.find(text); found != m_advances.end()) {
@@ -877,7 +906,10 @@ bool QtImageDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16strin
         p.fillRect(QRectF(x0, baseline - fc.ascent, width, cell), ToQColor(m_bkColor));
     }
     if (!fc.face.vertical) {
-        p.drawText(QPointF(x0, baseline), s);
+        const FontCache::Shaped& shaped = fc.Shape(s, text);
+        for (const QGlyphRun& run : shaped.runs) {
+            p.drawGlyphRun(QPointF(x0, baseline - shaped.ascent), run);
+        }
     } else {
         // Vertical writing: full-width characters stand upright in a column that runs along
         // the baseline; half-width ones lie along it.
