@@ -55,7 +55,8 @@ std::u16string At(const Variant& array, std::size_t i) {
     return array.AsArray().At(i).ToBStr().value_or(u"?");
 }
 
-// A DXF of five layers (the third frozen) and one line on layer "B".
+// A DXF of five layers (the third frozen), a line on layer "B" and an entity of a kind no
+// reader takes.
 const char* const kFiveLayerDxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n5\n"
                                   "0\nLAYER\n2\nA\n70\n0\n"
                                   "0\nLAYER\n2\nB\n70\n0\n"
@@ -65,6 +66,7 @@ const char* const kFiveLayerDxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70
                                   "0\nENDTAB\n0\nENDSEC\n"
                                   "0\nSECTION\n2\nENTITIES\n"
                                   "0\nLINE\n8\nB\n10\n1\n20\n2\n11\n30\n21\n40\n"
+                                  "0\nGADGET\n8\nB\n"
                                   "0\nENDSEC\n0\nEOF\n";
 
 class FileMembers : public ::testing::Test {
@@ -208,8 +210,12 @@ TEST_F(FileMembers, DxfLoadAndItsLayerList) {
     EXPECT_EQ(result, Variant::I4(5));
     EXPECT_EQ(At(args[2], 2), u"FROZEN");
 
-    EventLog log(c);
+    std::vector<std::pair<int, QString>> skipped;
+    QObject::connect(
+        &c, &CVelmoraCtrl::OnDXFLoadStatus,
+        [&](std::int16_t code, const QString& name) { skipped.emplace_back(code, name); });
     ASSERT_EQ(c.LoadDXFFile(Q(file)), automation::True);
+    EXPECT_EQ(skipped, (std::vector<std::pair<int, QString>>{{-1, QStringLiteral("GADGET")}}));
     ASSERT_EQ(c.Database().GetCount(), 1);
     EXPECT_EQ(c.Database().GetElement(ElementNumber{1})->GetType(), ElementType::Line);
     EXPECT_EQ(c.Settings().m_DrawLock, 0);
@@ -217,6 +223,7 @@ TEST_F(FileMembers, DxfLoadAndItsLayerList) {
 }
 
 TEST_F(FileMembers, RealDxfFileLoads) {
+    // The environment may point at the data where the build's own path does not reach it.
     const char* env = std::getenv("VT_TESTDATA_DIR");
     const fs::path file =
         fs::path(env ? env : VT_TESTDATA_DIR) / "dxf" / "arch_floorplan_r2004.dxf";
