@@ -15,6 +15,9 @@ constexpr Family kFamilies[] = {
     &RegisterTextMembers,
     &RegisterDimensionMembers,
     &RegisterGridMembers,
+    &RegisterFileMembers,
+    &RegisterRegionMembers,
+    &RegisterGeometryMembers,
 };
 } // namespace
 
