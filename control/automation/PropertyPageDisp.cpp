@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -72,6 +73,11 @@ CPropPageDisp::CPropPageDisp(CVelmoraCtrl& control, QWidget* parent)
     AddCheck(redraw, 0, QStringLiteral("ちらつき無し"), "FlickerFree");
 
     QGridLayout* editor = AddGroup(page, 3, 0, QStringLiteral("色編集"), 1, 2);
+    auto* swatches = new QGridLayout;
+    swatches->setHorizontalSpacing(4);
+    auto* channels = new QGridLayout;
+    editor->addLayout(swatches, 0, 0);
+    editor->addLayout(channels, 1, 0);
     m_Palette = AddHidden("ColorPallets");
     for (int i = 0; i < 32; ++i) {
         auto* button = new ColorButton(
@@ -81,11 +87,14 @@ CPropPageDisp::CPropPageDisp(CVelmoraCtrl& control, QWidget* parent)
         QObject::connect(button, &QPushButton::clicked, this, [this, i] { SelectColorEntry(i); });
         auto* label = new QLabel(QString::number(i), this);
         label->setObjectName(forms::IndexedName(QStringLiteral("ColorLabel"), i));
-        label->setMinimumWidth(22);
-        const int row = i / 8;
-        const int column = (i % 8) * 2;
-        editor->addWidget(label, row, column, Qt::AlignRight);
-        editor->addWidget(button, row, column + 1);
+        label->setFixedWidth(22);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(3);
+        cell->addWidget(label);
+        cell->addWidget(button);
+        cell->addStretch();
+        swatches->addLayout(cell, i / 8, i % 8);
         m_Buttons[static_cast<std::size_t>(i)] = button;
         m_Labels[static_cast<std::size_t>(i)] = label;
     }
@@ -100,9 +109,9 @@ CPropPageDisp::CPropPageDisp(CVelmoraCtrl& control, QWidget* parent)
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromUtf8(names[c]) + QStringLiteral("Edit"));
         edit->setMaximumWidth(50);
-        editor->addWidget(label, 4 + c, 0, 1, 2, Qt::AlignRight);
-        editor->addWidget(slider, 4 + c, 2, 1, 11);
-        editor->addWidget(edit, 4 + c, 13, 1, 3);
+        channels->addWidget(label, c, 0, Qt::AlignRight);
+        channels->addWidget(slider, c, 1);
+        channels->addWidget(edit, c, 2);
         m_ChannelLabels[static_cast<std::size_t>(c)] = label;
         m_Sliders[static_cast<std::size_t>(c)] = slider;
         m_Edits[static_cast<std::size_t>(c)] = edit;

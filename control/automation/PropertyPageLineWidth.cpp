@@ -25,6 +25,9 @@ CPropPageLineWidth::CPropPageLineWidth(CVelmoraCtrl& control, QWidget* parent)
     m_Table->setObjectName(QStringLiteral("WidthList"));
     m_Table->setHorizontalHeaderLabels({QStringLiteral("No"), QStringLiteral("線巾")});
     m_Table->verticalHeader()->setVisible(false);
+    m_Table->verticalHeader()->setDefaultSectionSize(18);
+    // The two columns share the list's width half and half.
+    m_Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_Table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -33,7 +36,8 @@ CPropPageLineWidth::CPropPageLineWidth(CVelmoraCtrl& control, QWidget* parent)
         m_Table->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
         m_Table->setItem(r, 1, new QTableWidgetItem());
     }
-    group->addWidget(m_Table, 0, 0, 1, 2);
+    group->addWidget(m_Table, 0, 0, 1, 3);
+    group->setColumnStretch(2, 1);
     group->addWidget(new QLabel(QStringLiteral("番号："), this), 1, 0);
     m_Number = new QLabel(this);
     m_Number->setObjectName(QStringLiteral("WidthNumber"));
@@ -56,9 +60,6 @@ void CPropPageLineWidth::OnInitDialog() {
     for (int i = 0; i < kSizes; ++i) {
         m_Sizes[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(GetListValue(i, text));
     }
-    const int half = m_Table->viewport()->width() / 2;
-    m_Table->setColumnWidth(0, half);
-    m_Table->setColumnWidth(1, half);
     FillWidthColumn();
     m_Updating = true;
     m_Chosen = 1;
