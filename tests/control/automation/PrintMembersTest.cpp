@@ -280,6 +280,20 @@ TEST_F(PrintTest, PreviewPaletteShowsThePrintedLook) {
 
 // ---- A real page ----
 
+TEST(PrintPdfTest, FileThatCannotBeWrittenFailsThePrint) {
+    printtest::EnsureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CVelmoraCtrl control;
+    AddLine(control, 0, 0, 100, 100);
+    const OutputState before = OutputState::Of(control.Settings());
+    gdi::QtPrintDeviceContext printer(QString(),
+                                      dir.filePath(QStringLiteral("no/such/folder.pdf")));
+    gdi::DeviceContextHandle handle(printer);
+    EXPECT_EQ(control.PrintOut(handle.Value(), 0, 0, 1.0), False);
+    EXPECT_EQ(OutputState::Of(control.Settings()), before);
+}
+
 // The extent of the dark pixels along one row or column of a page image.
 struct DarkSpan {
     int first = -1;
