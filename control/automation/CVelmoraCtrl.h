@@ -650,6 +650,27 @@ public:
     void FireOnDXFLoadStatus(std::int16_t nCode, const QString& cEntityName);
     void FireOnErrorMemory();
 
+    // ---- print: printing and print preview ----
+    // hDC is a device-context handle the host registered (platform/gdi/DcHandles.h).
+
+    // One page of the drawing on a printer context: (dBaseX, dBaseY) at the lower left of the
+    // printable area, dScale paper millimetres per world unit (0 or less: the current view).
+    // FALSE while printing, and when the printer refused or failed the job; TRUE when the
+    // page was printed or the host cancelled it through OnStatusUpdate.
+    automation::Bool PrintOut(std::int32_t hDC, double dBaseX, double dBaseY, double dScale);
+    automation::Bool PrintOutEx(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
+                                QString cDocName);
+    // The printed look of the world rectangle (dBaseX, dBaseY, dWidth, dHeight) drawn into the
+    // device rectangle (nBaseX, nBaseY, nWidth, nHeight) of hDC on a background of colour
+    // nBColor; bPrint prepares the palette as the printed page shows. FALSE while printing.
+    automation::Bool PrintPreview(std::int32_t hDC, automation::Bool bFirst, automation::Bool bPrint,
+                                  std::int16_t nBColor, double dBaseX, double dBaseY,
+                                  double dWidth, double dHeight, std::int32_t nBaseX,
+                                  std::int32_t nBaseY, std::int32_t nWidth, std::int32_t nHeight);
+    // The print core of PrintOut and PrintOutEx.
+    automation::Bool PrintDrawing(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
+                                  const QString& docName);
+
 private:
     friend class CallBracket;
 

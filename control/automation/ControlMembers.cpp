@@ -18,6 +18,7 @@ constexpr Family kFamilies[] = {
     &RegisterFileMembers,
     &RegisterRegionMembers,
     &RegisterGeometryMembers,
+    &RegisterPrintMembers,
 };
 } // namespace
 

@@ -37,6 +37,7 @@ void RegisterGridMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterFileMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterRegionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterGeometryMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterPrintMembers(MemberRegistrar<CVelmoraCtrl>& r); // printing and print preview
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.

@@ -479,8 +479,45 @@ QtImageDeviceContext::QtImageDeviceContext(QImage* target) : m_image(target) {
     }
 }
 
+QtImageDeviceContext::QtImageDeviceContext(OnPaintDevice)
+    : m_owned(std::make_unique<QImage>(1, 1, QImage::Format_RGB32)), m_image(m_owned.get()) {
+    m_owned->fill(Qt::white);
+}
+
 QtImageDeviceContext::~QtImageDeviceContext() {
+    if (m_devicePainting) {
+        EndDevicePainting();
+    }
     EndPainting();
+}
+
+QRect QtImageDeviceContext::SurfaceRect() const {
+    return m_device != nullptr ? QRect(0, 0, m_device->width(), m_device->height())
+                               : m_image->rect();
+}
+
+void QtImageDeviceContext::BeginDevicePainting(std::unique_ptr<QPainter> painter) {
+    EndPainting();
+    m_figureState.reset();
+    m_painter = std::move(painter);
+    m_devicePainting = true;
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, false);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (m_clip) {
+        m_painter->setClipRegion(*m_clip);
+    }
+}
+
+bool QtImageDeviceContext::EndDevicePainting() {
+    m_devicePainting = false;
+    m_figureState.reset();
+    bool ended = true;
+    if (m_painter) {
+        ended = !m_painter->isActive() || m_painter->end();
+        m_painter.reset();
+    }
+    return ended;
 }
 
 const QImage& QtImageDeviceContext::Image() const {
@@ -517,7 +554,9 @@ QPainter& QtImageDeviceContext::Painter() {
 }
 
 void QtImageDeviceContext::EndPainting() const {
-    if (m_painter) {
+    // A print job's painter lives as long as its document; reading the scratch image must not
+    // end the document.
+    if (m_painter && !m_devicePainting) {
         m_painter->end();
         m_painter.reset();
     }
@@ -640,7 +679,7 @@ bool QtImageDeviceContext::Polygon(std::span<const Point> points) {
     }
     const Qt::FillRule rule =
         m_fillMode == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
-    const QRect surface = m_image->rect();
+    const QRect surface = SurfaceRect();
     if (m_brush.style != BrushStyle::Null && points.size() >= 3) {
         QPainter& p = PrepareFigure(Pen::NullPen(), m_brush);
         if (FarOutside(points, surface)) {
@@ -846,7 +885,7 @@ bool QtImageDeviceContext::FillRegionWith(const Region& region, const Brush& bru
     if (brush.style == BrushStyle::Null) {
         return true;
     }
-    QRegion pixels = ToQRegion(region).intersected(m_image->rect());
+    QRegion pixels = ToQRegion(region).intersected(SurfaceRect());
     const RasterOp saved = std::exchange(m_rop, op);
     QPainter& p = PrepareFigure(Pen::NullPen(), brush);
     m_rop = saved;
@@ -1184,7 +1223,7 @@ bool QtImageDeviceContext::StretchPixels(std::int32_t x, std::int32_t y, std::in
     const std::int64_t srcH = std::abs(std::int64_t{sourceHeight});
 
     // Only the destination pixels that can show are computed.
-    QRect visible = m_image->rect();
+    QRect visible = SurfaceRect();
     if (m_clip) {
         visible = visible.intersected(m_clip->boundingRect());
     }
