@@ -672,6 +672,48 @@ TEST_F(DxfWriteTest, ElementsMapToTheirRecords) {
     }
 }
 
+TEST_F(DxfWriteTest, LinesOfFigureLineTypesAreDecomposedOnlyWhenAsked) {
+    LineTypeDef& def = m_settings.m_LineTypes[20];
+    const std::int16_t pitches[2] = {10, -4};
+    ASSERT_TRUE(def.SetPitches(pitches, 2));
+    ASSERT_TRUE(def.AddFigure(0, LineTypeFigure{2, {0, 50, 100, 50, 0}}));
+    ASSERT_TRUE(def.AddFigure(1, LineTypeFigure{3, {20, 0, 10, 0, 0}}));
+    def.m_FigureColor = 2; // exports as 5
+    m_settings.m_DxfExportLineNames.resize(21, "CONTINUOUS");
+    m_settings.m_DxfExportLineNames[20] = "FIGURES";
+    m_settings.m_LineType = 20;
+    m_settings.m_LineColor = 1;
+    Add(std::make_unique<CLineElement>(0, 0, 200, 0));
+    const double xs[] = {0, 100, 100}, ys[] = {10, 10, 90};
+    Add(std::make_unique<CPolylineElement>(3, xs, ys));
+
+    const std::vector<std::string> whole = Entities(FilePairs(SaveText()), "ENTITIES");
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), "LINE"), 1);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), "POLYLINE"), 1);
+
+    LineDecompLists line, polyline;
+    DecompLineToDashes(m_settings, 20, 1.0, 0, 0, 200, 0, line);
+    DecompPolylineToDashes(m_settings, 20, 1.0, 3, xs, ys, polyline);
+    const auto count = [](const LineDecompLists& l, int kind) {
+        return static_cast<long>(std::count(l.m_Kinds.begin(), l.m_Kinds.end(), kind));
+    };
+    const long lines = static_cast<long>(line.m_X.size() + polyline.m_X.size()) / 2 +
+                       count(line, 2) + count(polyline, 2);
+    const long circles = count(line, 3) + count(polyline, 3);
+    ASSERT_GT(circles, 0);
+    m_settings.m_ExportLineDecomp = 1;
+    const Pairs p = FilePairs(SaveText());
+    const std::vector<std::string> pieces = Entities(p, "ENTITIES");
+    EXPECT_EQ(std::count(pieces.begin(), pieces.end(), "LINE"), lines);
+    EXPECT_EQ(std::count(pieces.begin(), pieces.end(), "CIRCLE"), circles);
+    EXPECT_EQ(std::count(pieces.begin(), pieces.end(), "POLYLINE"), 0);
+    const std::vector<std::string> types = Values(p, 6);
+    EXPECT_EQ(std::count(types.begin(), types.end(), "FIGURES"), 0);
+    const std::vector<std::string> colors = Values(p, 62);
+    EXPECT_EQ(std::count(colors.begin(), colors.end(), "     5"),
+              circles + count(line, 2) + count(polyline, 2));
+}
+
 TEST_F(DxfWriteTest, TextStyleFollowsTheFirstExportFontOfItsName) {
     m_settings.m_DxfExportFontTo = {"Other", GothicFont, "ms gothic"};
     m_settings.m_DxfExportFontFrom = {"x.shx", "gothic.shx", "gothic.shx"};
