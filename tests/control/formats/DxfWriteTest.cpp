@@ -765,6 +765,12 @@ protected:
         Add(std::make_unique<CLineElement>(0, 0, 1000, 0));
         m_settings.m_LineType = 7; // CENTER
         Add(std::make_unique<CLineElement>(0, 0, 0, 800.5));
+        // A line type exported under a name of the host's own.
+        const std::int16_t pitches[] = {6, -2, 1, -2};
+        m_settings.m_LineTypes[3].SetPitches(pitches, 4);
+        m_settings.m_DxfExportLineNames[3] = "HOUSE_DASHDOT";
+        m_settings.m_LineType = 3;
+        Add(std::make_unique<CLineElement>(0, 10, 500, 10));
         m_settings.m_LineType = 0;
         Add(std::make_unique<CPointElement>(12.25, 13.5));
         Add(std::make_unique<CCircleElement>(300, 300, 50));
@@ -898,7 +904,7 @@ TEST_F(MixedDrawingTest, OpensInAnIndependentReaderWithTheExpectedEntities) {
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         words >> kind;
-        if (kind == "ERROR") {
+        if (kind == "ERROR" || kind == "FIX") {
             ADD_FAILURE() << line;
         } else if (kind == "BLOCK") {
             std::string name;
