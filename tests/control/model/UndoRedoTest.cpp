@@ -205,6 +205,44 @@ TEST_F(UndoTest, RedoAfterTrimmingChangesTheElementsItTookBack) {
     EXPECT_EQ(State(), "10 20* 30*");
 }
 
+TEST_F(UndoTest, SlotGenerationChangesOnlyWhenSlotsStopNamingTheirElements) {
+    // Steps that keep every slot's element (adding, deleting, replacing, undo, a compression or
+    // trimming that moves nothing) keep the generation; Clear and any renumbering change it.
+    Add(0);
+    Add(10);
+    auto generation = m_db.GetSlotGeneration();
+    auto step = [&](const char* what, auto&& action, bool changes) {
+        action();
+        EXPECT_EQ(m_db.GetSlotGeneration() != generation, changes) << what;
+        generation = m_db.GetSlotGeneration();
+    };
+    step("compress, nothing deleted, in index order", [&] { m_db.Compress(); }, false);
+    step("add, delete, replace, undo", [&] {
+        m_db.BeginCmd();
+        Add(20);
+        Delete({1});
+        m_db.MakeWritable(ElementNumber{2});
+        m_db.BeginCmd();
+        m_db.Undo();
+    }, false);
+    step("compress freeing a deleted line", [&] { m_db.Compress(); }, true);
+    step("draw order changed, compress", [&] {
+        m_db.ZOrder(ElementNumber{1}, 1);
+        m_db.Compress();
+    }, true);
+    m_settings.m_UndoCount = 1;
+    step("trimming that frees nothing", [&] { m_db.BeginCmd(); }, false);
+    step("trimming that frees a line", [&] {
+        Delete({1});
+        m_db.BeginCmd();
+        Add(30);
+        m_db.BeginCmd();
+        Add(40);
+        m_db.BeginCmd();
+    }, true);
+    step("clear", [&] { m_db.Clear(); }, true);
+}
+
 TEST_F(UndoTest, AnUndoneCommandWhoseRedoIsClearedNeverComesBackThroughTrimming) {
     // Two lines whose creation is no longer in the history (edit number 0), as after
     // compression or trimming. Command 1 deletes both, is undone and its redo cleared; command
