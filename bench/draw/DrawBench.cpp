@@ -4,6 +4,7 @@
 // of 10,000 vertices, with short segments (one pattern running on across the vertices) and
 // with long ones (a pattern fitted to each segment). Each iteration is one frame; the time per
 // iteration is the time per frame.
+#include "BenchApplication.h"
 #include "PlanBuilder.h"
 
 #include "draw/CDrawSettings.h"
@@ -15,8 +16,6 @@
 #include "platform/gdi/qt/QtImageDeviceContext.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
 
 #include <cmath>
 #include <cstdint>
@@ -32,21 +31,6 @@ using namespace benchplan;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kPolylineVertices = 10000;
-
-// Fonts and painting on images need an application object; the benchmarks run without a
-// display.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_draw";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
-    if (QGuiApplication::instance() == nullptr) {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-}
 
 // The drawing state of a 1024 x 768 view showing the whole plan, drawing into the back buffer
 // as the paint does when it rebuilds it.
@@ -92,7 +76,7 @@ public:
 // With the argument 0 the layer of the texts is hidden, which gives the share of the lines and
 // polylines.
 void BM_FullBackBufferRebuild(benchmark::State& state) {
-    EnsureApplication();
+    benchplan::EnsureBenchApplication();
     ViewState view;
     CDrawDatabase db;
     BuildPlan(db, view.m_s);
@@ -120,7 +104,7 @@ BENCHMARK(BM_FullBackBufferRebuild)
 // it: 40 (a sampled curve, every segment shorter than the 700 units of one pattern of line
 // type 1 at 1:100) or 4,000 (chords longer than one pattern, each fitted on its own).
 void BM_DashedPolyline10k(benchmark::State& state) {
-    EnsureApplication();
+    benchplan::EnsureBenchApplication();
     ViewState view;
     const double step = static_cast<double>(state.range(0));
     std::vector<double> xs(kPolylineVertices);
