@@ -15,6 +15,7 @@ constexpr Family kFamilies[] = {
     &RegisterTextMembers,
     &RegisterDimensionMembers,
     &RegisterGridMembers,
+    &RegisterCollectionMembers,
 };
 } // namespace
 

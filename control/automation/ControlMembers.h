@@ -33,6 +33,8 @@ void RegisterDisplayMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterTextMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterDimensionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterGridMembers(MemberRegistrar<CVelmoraCtrl>& r);
+// The element object and the element collections of the drawing.
+void RegisterCollectionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.

@@ -6,7 +6,8 @@
 //
 // C++ types of the signatures' type names: I2 std::int16_t, I4 std::int32_t, BOOL
 // automation::Bool (-1/0), R4 float, R8 double, BSTR QString, VARIANT automation::Variant,
-// DISPATCH std::shared_ptr<automation::DispatchObject> (an automation object, null for none).
+// DISPATCH std::shared_ptr<automation::DispatchObject> (an automation object, null for none; a
+// result may also be a shared pointer to the object's own class).
 // A name with "*" is passed by reference (T&) or, for arrays the member fills or reads, as a
 // pointer to the first element (T*): the argument may then be an array or a single value.
 //
@@ -55,6 +56,19 @@ inline Variant MakeVariant(const std::shared_ptr<automation::DispatchObject>& v)
     return Variant::Object(v);
 }
 
+// A shared pointer to an automation class: results that hand out an object of a known class
+// (an element, a collection) keep their C++ type for direct callers.
+template <class T> inline constexpr bool IsObjectPointer = false;
+template <class T>
+inline constexpr bool IsObjectPointer<std::shared_ptr<T>> =
+    std::is_base_of_v<automation::DispatchObject, T>;
+
+template <class T>
+    requires(IsObjectPointer<std::shared_ptr<T>> && !std::is_same_v<T, automation::DispatchObject>)
+inline Variant MakeVariant(const std::shared_ptr<T>& v) {
+    return Variant::Object(v);
+}
+
 // A value of C++ type T from an automation value.
 template <class T> bool LoadValue(const Variant& v, T& out) {
     if constexpr (std::is_same_v<T, std::int16_t>) {
@@ -100,7 +114,7 @@ template <class T> bool NameFits(std::string_view name) {
         return name == "BSTR";
     } else if constexpr (std::is_same_v<T, Variant>) {
         return name == "VARIANT";
-    } else if constexpr (std::is_same_v<T, std::shared_ptr<automation::DispatchObject>>) {
+    } else if constexpr (IsObjectPointer<T>) {
         return name == "DISPATCH";
     } else {
         return false;
