@@ -63,9 +63,8 @@ template <class T>
 inline constexpr bool IsObjectPointer<std::shared_ptr<T>> =
     std::is_base_of_v<automation::DispatchObject, T>;
 
-template <class T>
-    requires(IsObjectPointer<std::shared_ptr<T>> && !std::is_same_v<T, automation::DispatchObject>)
-inline Variant MakeVariant(const std::shared_ptr<T>& v) {
+template <class T> inline Variant MakeVariant(const std::shared_ptr<T>& v) {
+    static_assert(IsObjectPointer<std::shared_ptr<T>>, "not an automation object");
     return Variant::Object(v);
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,37 +211,53 @@ TEST_F(UndoTest, SlotGenerationChangesOnlyWhenSlotsStopNamingTheirElements) {
     // trimming that moves nothing) keep the generation; Clear and any renumbering change it.
     Add(0);
     Add(10);
-    auto generation = m_db.GetSlotGeneration();
-    auto step = [&](const char* what, auto&& action, bool changes) {
-        action();
-        EXPECT_EQ(m_db.GetSlotGeneration() != generation, changes) << what;
-        generation = m_db.GetSlotGeneration();
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        bool changes;
     };
-    step("compress, nothing deleted, in index order", [&] { m_db.Compress(); }, false);
-    step("add, delete, replace, undo", [&] {
-        m_db.BeginCmd();
-        Add(20);
-        Delete({1});
-        m_db.MakeWritable(ElementNumber{2});
-        m_db.BeginCmd();
-        m_db.Undo();
-    }, false);
-    step("compress freeing a deleted line", [&] { m_db.Compress(); }, true);
-    step("draw order changed, compress", [&] {
-        m_db.ZOrder(ElementNumber{1}, 1);
-        m_db.Compress();
-    }, true);
-    m_settings.m_UndoCount = 1;
-    step("trimming that frees nothing", [&] { m_db.BeginCmd(); }, false);
-    step("trimming that frees a line", [&] {
-        Delete({1});
-        m_db.BeginCmd();
-        Add(30);
-        m_db.BeginCmd();
-        Add(40);
-        m_db.BeginCmd();
-    }, true);
-    step("clear", [&] { m_db.Clear(); }, true);
+    const Step steps[] = {
+        {"compress, nothing deleted, in index order", [&] { m_db.Compress(); }, false},
+        {"add, delete, replace, undo",
+         [&] {
+             m_db.BeginCmd();
+             Add(20);
+             Delete({1});
+             m_db.MakeWritable(ElementNumber{2});
+             m_db.BeginCmd();
+             m_db.Undo();
+         },
+         false},
+        {"compress freeing a deleted line", [&] { m_db.Compress(); }, true},
+        {"draw order changed, compress",
+         [&] {
+             m_db.ZOrder(ElementNumber{1}, 1);
+             m_db.Compress();
+         },
+         true},
+        {"trimming that frees nothing",
+         [&] {
+             m_settings.m_UndoCount = 1;
+             m_db.BeginCmd();
+         },
+         false},
+        {"trimming that frees a line",
+         [&] {
+             Delete({1});
+             m_db.BeginCmd();
+             Add(30);
+             m_db.BeginCmd();
+             Add(40);
+             m_db.BeginCmd();
+         },
+         true},
+        {"clear", [&] { m_db.Clear(); }, true},
+    };
+    for (const Step& step : steps) {
+        const auto before = m_db.GetSlotGeneration();
+        step.action();
+        EXPECT_EQ(m_db.GetSlotGeneration() != before, step.changes) << step.what;
+    }
 }
 
 TEST_F(UndoTest, AnUndoneCommandWhoseRedoIsClearedNeverComesBackThroughTrimming) {
