@@ -140,9 +140,18 @@ std::shared_ptr<DrawElements> DrawElements::ChildrenOf(CVelmoraCtrl& control, st
 }
 
 void DrawElements::CacheGroupNames() {
-    if (!m_List.empty() && !m_Children && !m_Control.isNull()) {
-        m_Control->Database().GetGroupList(m_GroupIds, m_GroupNames);
+    if (m_List.empty() || m_Children || m_Control.isNull()) {
+        return;
     }
+    std::vector<std::int32_t> ids;
+    std::vector<std::string> names;
+    m_Control->Database().GetGroupList(ids, names);
+    for (std::size_t i = 0; i < ids.size() && i < names.size(); ++i) {
+        m_GroupNames.emplace_back(ids[i], std::move(names[i]));
+    }
+    // By id; the first record of an id wins, as a walk in element order would find it.
+    std::stable_sort(m_GroupNames.begin(), m_GroupNames.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 bool DrawElements::IsStale() const {
@@ -199,10 +208,12 @@ std::shared_ptr<DrawElement> DrawElements::GetItem(std::int32_t Index) {
         return DrawElement::ForChild(*m_Control, m_CompositeIndex, std::move(path));
     }
     std::string groupName;
-    if (element->GetGroupId() != 0) {
-        const auto found = std::find(m_GroupIds.begin(), m_GroupIds.end(), element->GetGroupId());
-        if (found != m_GroupIds.end()) {
-            groupName = m_GroupNames[static_cast<std::size_t>(found - m_GroupIds.begin())];
+    if (const std::int32_t id = element->GetGroupId(); id != 0) {
+        const auto found =
+            std::lower_bound(m_GroupNames.begin(), m_GroupNames.end(), id,
+                             [](const auto& entry, std::int32_t key) { return entry.first < key; });
+        if (found != m_GroupNames.end() && found->first == id) {
+            groupName = found->second;
         }
     }
     return DrawElement::ForSlot(*m_Control, entry, std::move(groupName));

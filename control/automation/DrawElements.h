@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CVelmoraCtrl;
@@ -84,6 +85,7 @@ private:
     bool m_Children = false;
     std::int32_t m_CompositeIndex = -1;
     std::vector<std::int32_t> m_CompositePath;
-    std::vector<std::int32_t> m_GroupIds;
-    std::vector<std::string> m_GroupNames;
+    // Group-name cache: the live group-name records at build time, by id, so that Item can
+    // give each element object its group name without a walk over the drawing.
+    std::vector<std::pair<std::int32_t, std::string>> m_GroupNames;
 };

@@ -161,6 +161,12 @@ TEST_F(CollectionObjectTest, GroupNamesWithWildcards) {
     EXPECT_EQ(name, QString::fromUtf16(u"壁B"));
     ASSERT_EQ(m_Control.GetDrawElement(7)->GetGroup(name), True);
     EXPECT_TRUE(name.isEmpty());
+    // The collection knows its groups' names as they were when it was built.
+    Delete(2);
+    ASSERT_EQ(walls->GetItem(1)->GetGroup(name), True);
+    EXPECT_EQ(name, QString::fromUtf16(u"壁B"));
+    ASSERT_EQ(m_Control.GetDrawElement(5)->GetGroup(name), True);
+    EXPECT_TRUE(name.isEmpty());
 }
 
 TEST_F(CollectionObjectTest, TheElementMaskPassesOnlyWhatItNames) {
