@@ -9,14 +9,23 @@
 #include "automation/DrawElements.h"
 
 #include "model/CArcElement.h"
+#include "model/CBitmapElement.h"
+#include "model/CDimensionElement.h"
 #include "model/CLineElement.h"
 #include "model/CPaintElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
 #include "model/CPolylineElement.h"
+#include "model/CSplineElement.h"
 #include "model/CUserAreaRecord.h"
 
 #include "platform/text/Cp932.h"
+
+#include "geometry/ElementTransform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -305,6 +314,147 @@ TEST_F(ElementObjectTest, ChildrenOfACompositeAnswerForThemselves) {
     EXPECT_EQ(arc->SetUserAreaInt(0, 3), True);
     EXPECT_EQ(arc->GetUserAreaInt(0), 3);
     EXPECT_EQ(Db().GetCount(), 1);
+}
+
+TEST_F(ElementObjectTest, PartDataGivesThePlacementAndTheBasePointUsed) {
+    // Base points (0, 0), (10, 0), (10, 5); the instance placed by base point 2 at (100, 100),
+    // turned 90 degrees, scaled 2 and mirrored.
+    const double bx[] = {0, 10, 10};
+    const double by[] = {0, 0, 5};
+    const std::int32_t defNumber = Add(std::make_unique<CPartDefElement>("desk", 3, bx, by));
+    auto* def = static_cast<CPartDefElement*>(Db().GetElement(ElementNumber{defNumber}));
+    ElementTransform placement;
+    GeomMakeTransform(GeomPoint{10, 5}, 1.5707963267948966, 2, 2, 1, GeomPoint{100, 100},
+                      &placement);
+    auto part = Object(Add(std::make_unique<CPartElement>(def, "desk", 100, 100, placement)));
+
+    QString name;
+    std::int16_t pos = -1, count = -1;
+    double xs[10] = {}, ys[10] = {};
+    double scale = 0, angle = 0;
+    automation::Bool mirrored = False;
+    ASSERT_EQ(part->GetPartData(name, pos, count, xs, ys, scale, angle, mirrored), True);
+    EXPECT_EQ(name, "DESK");
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(pos, 2);
+    EXPECT_NEAR(xs[2], 100, 1e-9);
+    EXPECT_NEAR(ys[2], 100, 1e-9);
+    EXPECT_NEAR(scale, 2, 1e-9);
+    EXPECT_NEAR(angle, 90, 1e-9);
+    EXPECT_EQ(mirrored, True);
+    EXPECT_NEAR(GeomDistance2P(xs[0], ys[0], xs[1], ys[1]), 20, 1e-9);
+
+    ASSERT_EQ(Object(defNumber)->GetPartDefData(name, count, xs, ys), True);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(xs[2], 10);
+    EXPECT_EQ(part->GetPartDefData(name, count, xs, ys), False);
+}
+
+TEST_F(ElementObjectTest, DimensionTextIsComposedFromTextAndTolerances) {
+    struct Case {
+        const char* text;
+        const char* tole1;
+        const char* tole2;
+        const char* after;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"100", "", "", "", "100"},
+        {"100", "+0.1", "", "", "100\r\n+0.1"},
+        {"100", "", "-0.1", "", "100\r\n\r\n-0.1"},
+        {"100", "+0.1", "-0.1", "\tmm", "100\r\n+0.1\r\n-0.1\r\nmm"},
+        {"100", "", "", "\tmm", "100\r\nmm"},
+        {"100", "", "", "\t", "100"},
+        {"100", "", "", "mm", "100"},
+        {"", "", "", "\tmm", ""}, // no text of its own: its (here no) text children
+    };
+    const double base[8] = {0, 0, 100, 0, 0, 0, 0, 0};
+    const double dspX[] = {50};
+    const double dspY[] = {10};
+    // The dimension takes the drawing state's style when it is made.
+    const DrawSettingsScope scope(&m_Control->Settings());
+    for (const Case& c : cases) {
+        m_Control->Settings().m_Dim.m_ToleStr1 = c.tole1;
+        m_Control->Settings().m_Dim.m_ToleStr2 = c.tole2;
+        m_Control->Settings().m_Dim.m_AfterStr = c.after;
+        auto dim = Object(Add(std::make_unique<CDimensionElement>(0, base, 1, dspX, dspY, 0,
+                                                                  nullptr, nullptr, c.text, 0, 0)));
+        std::int16_t type = -1, defCount = -1, dspCount = -1;
+        double defXs[4] = {}, defYs[4] = {}, dspXs[4] = {}, dspYs[4] = {};
+        QString text;
+        ASSERT_EQ(
+            dim->GetLenDimData(type, defCount, 4, defXs, defYs, dspCount, 4, dspXs, dspYs, text),
+            True);
+        EXPECT_EQ(text, QString(c.expected)) << c.expected;
+        EXPECT_EQ(type, 1);
+        EXPECT_EQ(defCount, 2);
+        EXPECT_EQ(defXs[1], 100);
+        EXPECT_EQ(dspCount, 1);
+        EXPECT_EQ(dspYs[0], 10);
+    }
+    auto dim = Object(Db().GetCount());
+    std::int16_t type = -1, defCount = -1, dspCount = -1;
+    double xs[1] = {-1}, ys[1] = {-1}, cx = -1, cy, r;
+    QString text;
+    ASSERT_EQ(dim->GetLenDimData2(type, defCount, 1, xs, ys, dspCount, 1, xs, ys, text), True);
+    EXPECT_EQ(type, 11);
+    EXPECT_EQ(defCount, 3); // counted in full, filled up to the size
+    EXPECT_EQ(dspCount, 0);
+    EXPECT_EQ(dim->GetRadDimData(type, cx, cy, r, defCount, 1, xs, ys, dspCount, 1, xs, ys, text),
+              False);
+    EXPECT_EQ(cx, -1);
+    ASSERT_EQ(dim->GetDimData(type), True);
+    EXPECT_EQ(type, 0);
+}
+
+TEST_F(ElementObjectTest, KnotSplinesAreSampledFourPointsPerSpan) {
+    // Degree 2, five control points, knots with one repeated inner knot: two spans remain.
+    const double knots[] = {0, 0, 0, 1, 1, 2, 2, 2};
+    const GeomPoint controls[] = {{0, 0}, {10, 10}, {20, 0}, {30, 10}, {40, 0}};
+    auto spline = Object(
+        Add(std::make_unique<CSplineElement>(2, 8, knots, 5, controls, 0, nullptr, nullptr)));
+    std::int16_t count = -1;
+    double xs[8] = {}, ys[8] = {};
+    xs[5] = -1;
+    ASSERT_EQ(spline->GetSplineData(count, 5, xs, ys), True);
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(xs[5], -1); // only the size written
+    ASSERT_EQ(spline->GetSplineData(count, 8, xs, ys), True);
+    EXPECT_NEAR(xs[0], 0, 1e-9);
+    EXPECT_NEAR(xs[7], 40, 1e-9);
+    EXPECT_NEAR(xs[3], xs[4], 1e-9); // one span ends where the next starts
+    EXPECT_EQ(spline->GetSegCount(), 3);
+}
+
+TEST_F(ElementObjectTest, BitmapFileIsTheStoredImageBehindAFileHeader) {
+    // A 1 x 1 24-bit image: the 40-byte info header and one padded pixel row.
+    std::vector<std::uint8_t> dib(44, 0);
+    dib[0] = 40;
+    dib[4] = 1;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 24;
+    dib[40] = 0x30; // blue
+    dib[41] = 0x20; // green
+    dib[42] = 0x10; // red
+    auto bitmap = Object(Add(std::make_unique<CBitmapElement>(
+        1, GeomPoint{0, 0}, GeomPoint{10, 0}, GeomPoint{10, 10}, 44, 40, dib.data())));
+    const QString path = QDir::temp().filePath("velmora_element_bitmap_test.bmp");
+    ASSERT_EQ(bitmap->MakeBitmapFile(path), True);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_EQ(bytes.size(), 58);
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[2]), 58);
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[10]), 54);
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
+    QFile::remove(path);
+    EXPECT_EQ(Object(AddLine(0))->MakeBitmapFile(path), False);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(ElementObjectTest, PaintColourIsStoredEvenWhenRefused) {
