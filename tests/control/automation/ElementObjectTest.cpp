@@ -11,6 +11,7 @@
 #include "model/CArcElement.h"
 #include "model/CBitmapElement.h"
 #include "model/CDimensionElement.h"
+#include "model/CHatchElement.h"
 #include "model/CLineElement.h"
 #include "model/CPaintElement.h"
 #include "model/CPartDefElement.h"
@@ -256,6 +257,30 @@ TEST_F(ElementObjectTest, AttributesVisibilityAndTheNoChangeRule) {
     EXPECT_EQ(color, 6);
     EXPECT_EQ(e->GetVisible(), False); // recolouring keeps it hidden
     EXPECT_EQ(factor, 1.5);
+}
+
+TEST_F(ElementObjectTest, HatchStrokesFollowTheHatchsAttributes) {
+    auto hatch = std::make_unique<CHatchElement>();
+    auto stroke = std::make_unique<CLineElement>(0, 0, 1, 0);
+    stroke->SetColor(0x83); // a hidden stroke stays hidden
+    hatch->AddChild(std::move(stroke));
+    auto edge = std::make_unique<CLineElement>(0, 0, 1, 0);
+    edge->SetColor(ElementNeverDrawn);
+    edge->SetLayer(9);
+    hatch->AddChild(std::move(edge));
+    const std::int32_t number = Add(std::move(hatch));
+    ASSERT_EQ(Object(number)->SetAttr(6, 1, 2, 4), True);
+
+    const auto* changed = static_cast<const CHatchElement*>(Db().GetElement(ElementNumber{number}));
+    CDrawElement* child = nullptr;
+    changed->GetChild(0, &child);
+    EXPECT_EQ(child->GetColor(), 0x86);
+    EXPECT_EQ(child->GetLineType(), 1);
+    EXPECT_EQ(child->GetLineWidth(), 2);
+    EXPECT_EQ(child->GetLayer(), 4);
+    changed->GetChild(1, &child);
+    EXPECT_EQ(child->GetColor(), ElementNeverDrawn); // the invisible boundary is left alone
+    EXPECT_EQ(child->GetLayer(), 9);
 }
 
 TEST_F(ElementObjectTest, GeometryGettersAnswerTheirTypeOnly) {
