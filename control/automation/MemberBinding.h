@@ -213,8 +213,8 @@ template <class R> bool ResultFits(std::string_view name) {
 }
 
 template <auto M, class C, class R, class... A, std::size_t... I>
-HResult CallWith(automation::DispatchObject& object, std::span<Variant> args, Variant& result,
-                 VarType resultType, std::index_sequence<I...>) {
+HResult CallWith(automation::DispatchObject& object, [[maybe_unused]] std::span<Variant> args,
+                 Variant& result, VarType resultType, std::index_sequence<I...>) {
     std::tuple<typename Param<A>::Holder...> holders;
     if (!(Param<A>::Load(args[I], std::get<I>(holders)) && ...)) {
         return automation::E_TypeMismatch;
