@@ -40,6 +40,8 @@
 #include <memory>
 
 class ClipboardStore;
+class DrawElement;
+class DrawElements;
 class PropExchange;
 class ControlSite;
 class QImage;
@@ -594,6 +596,20 @@ public:
                              automation::Variant& DXFLayerNames);
 
     // ---- end of files, regions, geometry ----
+    // ---- collections: the element object and the element collections of the drawing ----
+    // (Nothing while the control prints; the objects may outlive the drawing's contents and
+    // the control, see DrawElement.h and DrawElements.h.)
+
+    // The element object of a live element; Nothing for a number that names none.
+    std::shared_ptr<DrawElement> GetDrawElement(std::int32_t nElmNo);
+    std::shared_ptr<DrawElements> GetDrawElements();
+    std::shared_ptr<DrawElements> GetSelectElements();
+    std::shared_ptr<DrawElements> GetLayerElements(std::int16_t nLayerNo);
+    // Wildcards "*" and "?" name every group whose name matches.
+    std::shared_ptr<DrawElements> GetGroupElements(QString cGroupName);
+    std::shared_ptr<DrawElements> GetTagsElements(std::int32_t nTag);
+    // Empty while no mask list is set.
+    std::shared_ptr<DrawElements> GetMaskedElements();
 
 private:
     bool m_PropertiesModified = false;

@@ -19,6 +19,7 @@ constexpr Family kFamilies[] = {
     &RegisterRegionMembers,
     &RegisterGeometryMembers,
     &RegisterPrintMembers,
+    &RegisterCollectionMembers,
 };
 } // namespace
 

@@ -38,6 +38,8 @@ void RegisterFileMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterRegionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterGeometryMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterPrintMembers(MemberRegistrar<CVelmoraCtrl>& r); // printing and print preview
+// The element object and the element collections of the drawing.
+void RegisterCollectionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.
