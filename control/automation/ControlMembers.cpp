@@ -15,6 +15,9 @@ constexpr Family kFamilies[] = {
     &RegisterTextMembers,
     &RegisterDimensionMembers,
     &RegisterGridMembers,
+    &RegisterSelectMembers,
+    &RegisterMaskMembers,
+    &RegisterOrderMembers,
 };
 } // namespace
 

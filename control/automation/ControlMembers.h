@@ -33,6 +33,10 @@ void RegisterDisplayMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterTextMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterDimensionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterGridMembers(MemberRegistrar<CVelmoraCtrl>& r);
+// Selection, edit, undo and clipboard; masks, grab points and marks; decomposition and output.
+void RegisterSelectMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterMaskMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterOrderMembers(MemberRegistrar<CVelmoraCtrl>& r);
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.
