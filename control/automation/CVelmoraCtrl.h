@@ -497,14 +497,13 @@ public:
                                 double dBaseY, double dAngle, double dXScale, double dYScale,
                                 automation::Bool bRev, double dPastX, double dPastY);
     automation::Bool EditAreaCopy(std::int32_t nCount, const std::int32_t* nElmNo, double dX1,
-                                  double dY1, double dX2, double dY2, double dBaseX,
-                                  double dBaseY, double dAngle, double dScale,
-                                  automation::Bool bRev, double dPastX, double dPastY);
+                                  double dY1, double dX2, double dY2, double dBaseX, double dBaseY,
+                                  double dAngle, double dScale, automation::Bool bRev,
+                                  double dPastX, double dPastY);
     automation::Bool EditAreaCopyEx(std::int32_t nCount, const std::int32_t* nElmNo, double dX1,
                                     double dY1, double dX2, double dY2, double dBaseX,
-                                    double dBaseY, double dAngle, double dXScale,
-                                    double dYScale, automation::Bool bRev, double dPastX,
-                                    double dPastY);
+                                    double dBaseY, double dAngle, double dXScale, double dYScale,
+                                    automation::Bool bRev, double dPastX, double dPastY);
     automation::Bool EditMove(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
                               double dBaseY, double dAngle, double dScale, automation::Bool bRev,
                               double dPastX, double dPastY);
@@ -539,8 +538,7 @@ public:
     automation::Bool IsDeleted(std::int32_t nElmNo);
 
     // -- Grab points --
-    std::int16_t SetGrabPoint(std::int16_t nFlag, std::int32_t nCount,
-                              const std::int32_t* nElmNo);
+    std::int16_t SetGrabPoint(std::int16_t nFlag, std::int32_t nCount, const std::int32_t* nElmNo);
     // Three points each in dX and dY.
     std::int16_t SetGrabPointArea(std::int16_t nFlag, const double* dX, const double* dY);
     automation::Bool GetGrabPoint(std::int16_t nHandle, std::int16_t& nFlag, std::int16_t& nPcnt,
@@ -562,8 +560,8 @@ public:
                                std::int16_t nWidth, double dX, double dY, double dR1, double dR2,
                                double dAng);
     std::int32_t AddMarkEllipsArc(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
-                                  std::int16_t nWidth, double dX, double dY, double dR1,
-                                  double dR2, double dAng, double dSa, double dEa);
+                                  std::int16_t nWidth, double dX, double dY, double dR1, double dR2,
+                                  double dAng, double dSa, double dEa);
     std::int32_t AddMarkText(std::int16_t nFlag, std::int16_t nColor, double dX, double dY,
                              double dHeight, double dWidth, double dAngle, std::int16_t nPos,
                              QString cFontName, QString cText);
@@ -584,8 +582,8 @@ public:
                                      const double* dPolyY1, std::int16_t nPnum2,
                                      const std::int16_t* nPType2, const double* dPolyX2,
                                      const double* dPolyY2, std::int16_t& nNPnum,
-                                     std::int16_t nSize, std::int16_t* nPoly,
-                                     std::int16_t* nPType, double* dNPolyX, double* dNPolyY);
+                                     std::int16_t nSize, std::int16_t* nPoly, std::int16_t* nPType,
+                                     double* dNPolyX, double* dNPolyY);
     std::int16_t GetLineTypeFigColor(std::int16_t nLineType);
     void SetLineTypeFigColor(std::int16_t nLineType, std::int16_t value);
     automation::Bool SetCurrentTag(std::int32_t nTag);
@@ -608,8 +606,8 @@ public:
     automation::Bool DispElement(std::int32_t nElmNo, std::int16_t nColor, std::int16_t nType,
                                  std::int16_t nWidth);
     automation::Bool DispElementEx(std::int32_t nElmNo, automation::Bool bColorNumber,
-                                   std::int16_t nColor, std::int32_t RGBColor,
-                                   std::int16_t nType, std::int16_t nWidth);
+                                   std::int16_t nColor, std::int32_t RGBColor, std::int16_t nType,
+                                   std::int16_t nWidth);
 
     // -- Picture output --
     automation::Bool CopyMeta(std::int32_t nCount, const std::int32_t* nElmNo);
@@ -617,8 +615,8 @@ public:
                                     QString cFileName);
     automation::Bool CreateEnhMetaFile(std::int32_t nCount, const std::int32_t* nElmNo,
                                        QString cFileName);
-    automation::Bool CopyBitmap(double dX1, double dY1, double dX2, double dY2,
-                                std::int16_t nWidth, std::int16_t nHeight);
+    automation::Bool CopyBitmap(double dX1, double dY1, double dX2, double dY2, std::int16_t nWidth,
+                                std::int16_t nHeight);
 
     // ---- end of selection, edit, masks, marks, decomposition and picture output ----
 

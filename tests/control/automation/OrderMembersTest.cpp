@@ -145,12 +145,12 @@ TEST_F(OrderMembers, PartDecompositionPlacesCopiesOnTheInstancesLayerAndUndoes) 
         c.BeginCmd();
         EXPECT_EQ(c.PartDecompEx(door, keep), True);
         EXPECT_EQ(c.IsDeleted(door), True);
-        const auto pieces = AddedAfter(door);
-        ASSERT_EQ(pieces.size(), 2u);
-        EXPECT_EQ(pieces[0]->GetLayer(), keep ? 4 : 7);
-        EXPECT_EQ(pieces[1]->GetLayer(), keep ? 5 : 7);
+        const auto copies = AddedAfter(door);
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(copies[0]->GetLayer(), keep ? 4 : 7);
+        EXPECT_EQ(copies[1]->GetLayer(), keep ? 5 : 7);
         double x1, y1, x2, y2;
-        static_cast<const CLineElement*>(pieces[0])->GetData(x1, y1, x2, y2);
+        static_cast<const CLineElement*>(copies[0])->GetData(x1, y1, x2, y2);
         EXPECT_EQ((std::array<double, 4>{x1, y1, x2, y2}),
                   (std::array<double, 4>{100, 50, 110, 50}));
         EXPECT_EQ(c.Undo(), True);
@@ -163,12 +163,12 @@ TEST_F(OrderMembers, HatchDecompositionKeepsOnlyItsPatternOnItsLayer) {
     const std::int32_t hatch = AddHatch();
     c.BeginCmd();
     EXPECT_EQ(c.CompDecomp(hatch), True);
-    const auto pieces = AddedAfter(hatch);
-    ASSERT_EQ(pieces.size(), 2u);
-    for (const CDrawElement* piece : pieces) {
-        EXPECT_EQ(piece->GetColor(), 2);
-        EXPECT_EQ(piece->GetLayer(), 12);
-        EXPECT_EQ(piece->GetTag(), 0);
+    const auto copies = AddedAfter(hatch);
+    ASSERT_EQ(copies.size(), 2u);
+    for (const CDrawElement* copy : copies) {
+        EXPECT_EQ(copy->GetColor(), 2);
+        EXPECT_EQ(copy->GetLayer(), 12);
+        EXPECT_EQ(copy->GetTag(), 0);
     }
 }
 
