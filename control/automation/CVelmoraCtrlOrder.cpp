@@ -23,6 +23,9 @@ using automation::Bool;
 
 namespace {
 
+// The largest bitmap CopyBitmap makes (pixels); a larger one counts as one that cannot be made.
+constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 26;
+
 std::span<const std::int32_t> Numbers(std::int32_t count, const std::int32_t* numbers) {
     if (count <= 0 || numbers == nullptr) {
         return {};
@@ -172,7 +175,8 @@ Bool CVelmoraCtrl::CreateEnhMetaFile(std::int32_t nCount, const std::int32_t* nE
 
 // The world rectangle is widened about its centre to the bitmap's shape, drawn as on the
 // screen (no grid, frame, marks or handles) into a bitmap of its own, and the bitmap goes to the
-// clipboard. The view, the device rectangle and the contexts of the control are as before.
+// clipboard. The view, the device rectangle and the contexts of the control are as before. A
+// bitmap too large to make leaves the clipboard as it was; the call still succeeds.
 Bool CVelmoraCtrl::CopyBitmap(double dX1, double dY1, double dX2, double dY2, std::int16_t nWidth,
                               std::int16_t nHeight) {
     if (IsPrinting()) {
@@ -200,7 +204,14 @@ Bool CVelmoraCtrl::CopyBitmap(double dX1, double dY1, double dX2, double dY2, st
     }
 
     CallBracket bracket(*this, CallBracket::WindowDC);
+    if (std::int64_t{nWidth} * nHeight > kMaxBitmapPixels) {
+        return automation::True;
+    }
     gdi::QtImageDeviceContext bitmap(nWidth, nHeight);
+    if (bitmap.Image().isNull() || bitmap.Image().width() != nWidth ||
+        bitmap.Image().height() != nHeight) {
+        return automation::True;
+    }
     {
         const DrawStateOverride<gdi::DeviceContext*> target(m_Settings.m_TargetDC, &bitmap);
         const DrawStateOverride<gdi::DeviceContext*> back(m_Settings.m_BackDC, nullptr);
@@ -212,13 +223,13 @@ Bool CVelmoraCtrl::CopyBitmap(double dX1, double dY1, double dX2, double dY2, st
                         gdi::Brush::SolidBrush(m_Settings.PaletteColor(m_Settings.m_BackColor)));
         m_Db.DrawAll();
     }
-    const QImage& image = bitmap.Image();
+    const QImage& drawn = bitmap.Image();
     ClipboardBitmap picture;
     picture.m_Width = nWidth;
     picture.m_Height = nHeight;
     picture.m_Pixels.reserve(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight));
     for (int y = 0; y < nHeight; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
         for (int x = 0; x < nWidth; ++x) {
             picture.m_Pixels.push_back(row[x] & 0xFFFFFFu);
         }

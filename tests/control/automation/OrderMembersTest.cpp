@@ -317,7 +317,10 @@ TEST_F(OrderMembers, BitmapShowsTheRectangleWidenedToItsShape) {
     EXPECT_EQ(c.Settings().m_ViewArea, view);
     EXPECT_EQ(c.Settings().m_ClientRect.right, client.right);
 
-    // A clipboard that cannot be opened keeps what it had; the call still succeeds.
+    // A bitmap too large to make, or a clipboard that cannot be opened: the clipboard keeps what
+    // it had; the call still succeeds.
+    EXPECT_EQ(c.CopyBitmap(0, 0, 10, 10, 32767, 32767), True);
+    EXPECT_EQ(clipboard.Bitmap().m_Width, 200);
     clipboard.SetCanOpen(false);
     EXPECT_EQ(c.CopyBitmap(0, 0, 10, 10, 20, 20), True);
     clipboard.SetCanOpen(true);
