@@ -20,6 +20,9 @@ constexpr Family kFamilies[] = {
     &RegisterGeometryMembers,
     &RegisterPrintMembers,
     &RegisterCollectionMembers,
+    &RegisterSelectMembers,
+    &RegisterMaskMembers,
+    &RegisterOrderMembers,
 };
 } // namespace
 

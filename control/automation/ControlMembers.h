@@ -40,6 +40,10 @@ void RegisterGeometryMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterPrintMembers(MemberRegistrar<CVelmoraCtrl>& r); // printing and print preview
 // The element object and the element collections of the drawing.
 void RegisterCollectionMembers(MemberRegistrar<CVelmoraCtrl>& r);
+// Selection, edit, undo and clipboard; masks, grab points and marks; decomposition and output.
+void RegisterSelectMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterMaskMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterOrderMembers(MemberRegistrar<CVelmoraCtrl>& r);
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.
