@@ -1,5 +1,6 @@
 // The master catalogue: RLMMst.DAT of the data folder read into g_sCatalogRows, and copied into
 // the drawing settings area before a save.
+#include "document/CatalogFile.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlCommonSettings.h"
@@ -7,7 +8,6 @@
 #include "platform/files/WholeFile.h"
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
 
 namespace mdlCommon {
@@ -37,7 +37,8 @@ void ResetCatalog() {
 bool LoadMasterCatalog(const std::u16string& dataFolder) {
     ResetCatalog();
     if (dataFolder.empty()) {
-        return false; // no drawing yet: nothing to read, nothing to say
+        ShowMissing(kCatalogFile); // no data folder known yet
+        return false;
     }
     const std::filesystem::path path =
         std::filesystem::path(cp932::Utf8FromWide(dataFolder)) / cp932::Utf8FromWide(kCatalogFile);
@@ -46,23 +47,7 @@ bool LoadMasterCatalog(const std::u16string& dataFolder) {
         ShowMissing(cp932::WideFromUtf8(path.string()));
         return false;
     }
-    std::vector<std::u16string> rows;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        if (end > start && bytes[end - 1] == '\r') {
-            --end;
-        }
-        std::u16string line = cp932::ToWide(std::string_view(bytes).substr(start, end - start));
-        if (!runtime::Trim(line).empty()) {
-            rows.push_back(std::move(line));
-        }
-        start = next;
-    }
+    std::vector<std::u16string> rows = ParseCatalogRows(bytes);
     g_nCatalogRowCount = static_cast<std::int32_t>(rows.size());
     rows.emplace_back(); // the spare element after the last row
     g_sCatalogRows = std::move(rows);

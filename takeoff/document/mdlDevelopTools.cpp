@@ -180,7 +180,7 @@ std::int16_t GetTakeoffKindOfElement(std::int32_t elementNo) {
         return TakeoffKindOther;
     }
     const std::int16_t layer = doc->ElementLayer(elementNo);
-    return layer < 0 ? TakeoffKindOther : GetTakeoffKindByLayerNo(layer);
+    return layer < 0 ? std::int16_t{TakeoffKindOther} : GetTakeoffKindByLayerNo(layer);
 }
 
 void SaveRestoreTakeoffLayerStates(bool restore) {

@@ -55,9 +55,11 @@ TEST_F(CatalogTest, AMissingCatalogueOrFolderGivesAMessageAndAnEmptyCatalogue) {
     m_harness.Dialogs().AnswerMsgBox(forms::vbOK);
     EXPECT_FALSE(mdlCommon::LoadMasterCatalog(DataFolder() + u"/no-such-folder"));
     EXPECT_EQ(m_harness.Dialogs().Messages().size(), 2u);
-    // No data folder yet (start-up without a drawing): empty, and nothing to tell.
+    // No data folder known yet: the same message, and an empty catalogue.
+    m_harness.Dialogs().AnswerMsgBox(forms::vbOK);
     EXPECT_FALSE(mdlCommon::LoadMasterCatalog(u""));
-    EXPECT_EQ(m_harness.Dialogs().Messages().size(), 2u);
+    EXPECT_EQ(m_harness.Dialogs().Messages().size(), 3u);
+    EXPECT_EQ(mdlCommon::g_nCatalogRowCount, 0);
 }
 
 TEST_F(CatalogTest, RowsArePackedIntoTheDrawingAfterTheirCount) {
