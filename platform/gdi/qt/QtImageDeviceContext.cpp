@@ -516,9 +516,16 @@ QPainter& QtImageDeviceContext::PrepareFigure(const Pen& pen, const Brush& brush
         p.setBrushOrigin(m_brushOrg.x, m_brushOrg.y);
         state.brushOrg = m_brushOrg;
     }
-    if (fresh || state.bkMode != m_bkMode) {
-        p.setBackgroundMode(m_bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-        state.bkMode = m_bkMode;
+    // The background shows only in the gaps of a dashed pen and of a hatch brush. Qt leaves its
+    // fast line path in opaque mode whatever the pen, so a figure without gaps is drawn in
+    // transparent mode: the same pixels, several times faster for short lines.
+    const bool dashed = pen.style == PenStyle::Dash || pen.style == PenStyle::Dot ||
+                        pen.style == PenStyle::DashDot || pen.style == PenStyle::DashDotDot;
+    const bool gaps = (dashed && IsCosmetic(pen)) || brush.style == BrushStyle::Hatched;
+    const BkMode bkMode = gaps ? m_bkMode : BkMode::Transparent;
+    if (fresh || state.bkMode != bkMode) {
+        p.setBackgroundMode(bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+        state.bkMode = bkMode;
     }
     if (fresh || state.bkColor != m_bkColor) {
         p.setBackground(QBrush(ToQColor(m_bkColor)));
@@ -570,8 +577,31 @@ bool QtImageDeviceContext::Polyline(std::span<const Point> points) {
         return false;
     }
     QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
+    if (points.size() == 2) {
+        // One segment has no joins: the raster engine's line path draws the same pixels as its
+        // polyline path at a fraction of the cost, and dashed line types draw millions of
+        // these per frame.
+        p.drawLine(QLine(points[0].x, points[0].y, points[1].x, points[1].y));
+        return true;
+    }
     const std::vector<QPoint>& line = DevicePoints(points);
     p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    return true;
+}
+
+bool QtImageDeviceContext::PolySegments(std::span<const Point> points) {
+    const std::size_t count = points.size() / 2;
+    if (count == 0) {
+        return false;
+    }
+    QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
+    m_lines.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point& a = points[2 * i];
+        const Point& b = points[2 * i + 1];
+        m_lines[i] = QLine(a.x, a.y, b.x, b.y);
+    }
+    p.drawLines(m_lines.data(), static_cast<int>(count));
     return true;
 }
 

@@ -37,6 +37,7 @@ public:
 
     bool LineTo(std::int32_t x, std::int32_t y) override;
     bool Polyline(std::span<const Point> points) override;
+    bool PolySegments(std::span<const Point> points) override;
     bool Polygon(std::span<const Point> points) override;
     bool Rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                    std::int32_t bottom) override;
@@ -110,6 +111,7 @@ private:
     };
     std::optional<FigureState> m_figureState;
     std::vector<QPoint> m_points;
+    std::vector<QLine> m_lines; // PolySegments' lines, reused likewise
     mutable std::unique_ptr<FontCache> m_fontCache;
 
     std::optional<QRegion> m_clip;
