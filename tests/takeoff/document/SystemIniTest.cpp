@@ -201,6 +201,11 @@ TEST_F(SystemIniTest, OnAControlAMissingFileShowsItsMessageAndChangesNothing) {
     mdlCommon::LoadDrawingDefaults(m_doc);
     EXPECT_EQ(m_harness.Dialogs().Messages().size(), 1u);
     EXPECT_EQ(m_doc.ReadDrawingArea().Bytes(), before.Bytes());
+    // A save creates the file (the environment dialog's OK in system mode).
+    EXPECT_TRUE(mdlCommon::SaveDrawingDefaults(m_doc));
+    UserAreaBytes created;
+    ASSERT_TRUE(mdlCommon::LoadDrawingDefaultsInto(created, Folder() / "system.ini", kFont));
+    EXPECT_EQ(created.GetInt(0), 5);
 
     WriteProgramFile("system.ini", Ini({"[system]", "0=4", "17=15", "19=NET", "78=20"}));
     mdlCommon::LoadDrawingDefaults(m_doc);

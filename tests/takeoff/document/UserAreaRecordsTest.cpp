@@ -265,6 +265,41 @@ TEST(RecordBytesTest, FieldTablesLeaveNoOverlapAndSlotsFitTheirStride) {
               TakeoffSlotLayout::FirstSlot + TakeoffSlotLayout::SlotStride);
 }
 
+TEST(RecordBytesTest, NoTextFieldOfAnyRecordRunsIntoTheBytesBehindIt) {
+    const std::pair<const char*, std::span<const RecordField>> tables[] = {
+        {"room", RoomRecordLayout::Header()},
+        {"slot", TakeoffSlotLayout::Fields()},
+        {"fitting", FittingRecordLayout::Fields()},
+        {"settings", DrawingSettingsArea::Fields()},
+    };
+    // Longer than any field, with a double-byte character across every possible cut.
+    std::u16string text;
+    while (text.size() < 1200) {
+        text += u"a床";
+    }
+    for (const auto& [table, fields] : tables) {
+        for (const RecordField& field : fields) {
+            if (field.Kind != FieldKind::Str || field.Width == 0) {
+                continue;
+            }
+            const std::int32_t end = field.Position + field.Width;
+            UserAreaBytes area(std::vector<std::uint8_t>(static_cast<std::size_t>(end) + 16, 0xAB));
+            ASSERT_TRUE(WriteStr(area, field, text));
+            const std::vector<std::uint8_t>& bytes = area.Bytes();
+            EXPECT_EQ(bytes.size(), static_cast<std::size_t>(end) + 16)
+                << table << " " << field.Name;
+            for (std::int32_t i = end; i < end + 16; ++i) {
+                ASSERT_EQ(bytes[static_cast<std::size_t>(i)], 0xAB) << table << " " << field.Name;
+            }
+            const std::string stored = Cp932(ReadStr(area, field));
+            EXPECT_GE(stored.size() + 2, static_cast<std::size_t>(field.Width - 1))
+                << table << " " << field.Name; // cut at most one byte short of the room
+            EXPECT_EQ(std::u16string_view(text).substr(0, ReadStr(area, field).size()),
+                      ReadStr(area, field));
+        }
+    }
+}
+
 TEST(RecordBytesTest, FittingRecordKeepsItsMarkWithinItsField) {
     FittingRecord f;
     f.nFitsNo = 12;
