@@ -161,7 +161,7 @@ void LoadCurrentRoomDefaults() {
             continue;
         }
         const UserAreaBytes area = doc->ReadElementArea(number);
-        CurrentRoomValues.nFinishClassCode = area.GetInt(2);
+        CurrentRoomValues.nFinishClassCode = ReadInt(area, R::nFinishClassCode);
         const std::u16string stair = ReadStr(area, R::sStair);
         if (!runtime::TextEquals(stair, u"ZZ") && !runtime::TextEquals(stair, u"GG")) {
             CurrentRoomValues.sStair = stair;
