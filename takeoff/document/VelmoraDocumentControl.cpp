@@ -98,7 +98,8 @@ void VelmoraDocumentControl::SetTextAttributes(std::int16_t color, std::int32_t 
 void VelmoraDocumentControl::SetHatchInfo(const std::u16string& patternFile,
                                           const std::u16string& pattern, double angle,
                                           double scale) {
-    m_access.SetHatchInfo(patternFile, pattern, angle, scale);
+    m_access.Control().SetHatchInfo(QString::fromStdU16String(patternFile),
+                                    QString::fromStdU16String(pattern), angle, scale);
 }
 
 void VelmoraDocumentControl::ApplyViewSettings(const DrawingSettingsPlan& plan) {

@@ -553,12 +553,3 @@ bool VelmoraAccess::GetLayerNameInfo(const std::u16string& name, std::int16_t& l
 std::u16string VelmoraAccess::GetTextFont() {
     return m_control.GetTextFont().toStdU16String();
 }
-
-void VelmoraAccess::SetHatchInfo(const std::u16string& patternFile, const std::u16string& pattern,
-                                 double angle, double scale) {
-    CHatchInfo& hatch = m_control.Settings().m_Hatch;
-    hatch.m_PatternFile = cp932::FromWide(patternFile);
-    hatch.m_PatternName = cp932::FromWide(pattern);
-    hatch.m_Angle = angle * 3.14159265358979323846 / 180.0;
-    hatch.m_Scale = scale <= 0.00002 ? 1.0 : scale;
-}

@@ -132,10 +132,6 @@ public:
     bool GetLayerNameInfo(const std::u16string& name, std::int16_t& layer, bool& active,
                           bool& visible, bool& selectable);
     std::u16string GetTextFont();
-    // The hatch settings of hatches added afterwards: pattern file and name (not checked), the
-    // angle in degrees, the scale (0.00002 or less taken as 1.0).
-    void SetHatchInfo(const std::u16string& patternFile, const std::u16string& pattern,
-                      double angle, double scale);
 
 private:
     CVelmoraCtrl& m_control;
