@@ -420,6 +420,9 @@ void CData::StoreCommon(StoreArchive& ar) const {
     ar.U32(m_Group);
     ar.U8(m_PenStyle);
     ar.U16(m_PenColor);
+    if (HasPenWidth(ar.Version())) {
+        ar.U16(m_PenWidth);
+    }
     ar.U16(m_Layer);
     ar.U16(m_LayerGroup);
     ar.U16(m_Flags);
@@ -580,6 +583,15 @@ void CDataSunpou::Store(StoreArchive& ar) {
     StoreCommon(ar);
     m_Line.Store(ar);
     m_Text.Store(ar);
+    if (HasVersion420Part(ar.Version())) {
+        ar.U16(m_Version420Word);
+        for (auto& line : m_Lines) {
+            line.Store(ar);
+        }
+        for (auto& point : m_Points) {
+            point.Store(ar);
+        }
+    }
 }
 
 // ---- Header ----

@@ -147,7 +147,8 @@ public:
     virtual void Store(StoreArchive& ar) { StoreCommon(ar); }
 
     void LoadCommon(LoadArchive& ar);
-    // Never with the pen width: we write a version without it.
+    // In the layout of the archive's version: the files we save (version 230) carry no pen
+    // width and no dimension extras.
     void StoreCommon(StoreArchive& ar) const;
 
     std::uint32_t m_Group = 0;

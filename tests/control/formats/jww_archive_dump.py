@@ -312,6 +312,8 @@ def main():
               (name, ver, h['paper'], h['groups'][0][1], len(elements),
                sorted(classes.items()), len(blocks), images))
         c = count
+        if ext[0] == math.inf:
+            ext = [1, 1, 0, 0]  # nothing straight at the top level: an empty box
         print('{"%s", %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, "%s", {%.17g, %.17g, %.17g, %.17g}},' %
               (name, ver, c['point'], c['line'], c['circle'], c['arc'], c['polyline'],
                c['ellipse'], c['ellipsearc'], c['text'], c['part'], c['partdef'], c['bitmap'],
