@@ -11,7 +11,7 @@ namespace jww {
 namespace {
 
 constexpr std::array<std::string_view, RecordClassCount> ClassNames = {
-    "CData",     "CDataSen",   "CDataEnko", "CDataTen",   "CDataMoji",
+    "CData",      "CDataSen",   "CDataEnko", "CDataTen",   "CDataMoji",
     "CDataSolid", "CDataBlock", "CDataList", "CDataSunpou"};
 
 constexpr std::uint16_t NewClassTag = 0xFFFF;
@@ -445,8 +445,8 @@ void CDataSen::Store(StoreArchive& ar) {
 
 void CDataEnko::Load(LoadArchive& ar) {
     LoadCommon(ar);
-    for (double* v : {&m_CenterX, &m_CenterY, &m_Radius, &m_StartAngle, &m_ArcAngle, &m_Tilt,
-                      &m_Flatness}) {
+    for (double* v :
+         {&m_CenterX, &m_CenterY, &m_Radius, &m_StartAngle, &m_ArcAngle, &m_Tilt, &m_Flatness}) {
         *v = ar.F64();
     }
     m_Full = ar.U32();
@@ -454,8 +454,8 @@ void CDataEnko::Load(LoadArchive& ar) {
 
 void CDataEnko::Store(StoreArchive& ar) {
     StoreCommon(ar);
-    for (double v : {m_CenterX, m_CenterY, m_Radius, m_StartAngle, m_ArcAngle, m_Tilt,
-                     m_Flatness}) {
+    for (double v :
+         {m_CenterX, m_CenterY, m_Radius, m_StartAngle, m_ArcAngle, m_Tilt, m_Flatness}) {
         ar.F64(v);
     }
     ar.U32(m_Full);
@@ -598,8 +598,8 @@ void CDataSunpou::Store(StoreArchive& ar) {
 
 std::uint16_t JwwHeader::EffectiveLayerState(int group, int layer) const {
     const LayerGroup& g = m_Groups[static_cast<std::size_t>(group)];
-    const std::uint32_t state = g.m_State == 3 ? g.m_LayerState[static_cast<std::size_t>(layer)]
-                                               : g.m_State;
+    const std::uint32_t state =
+        g.m_State == 3 ? g.m_LayerState[static_cast<std::size_t>(layer)] : g.m_State;
     return static_cast<std::uint16_t>(state & 0xFFFF);
 }
 
@@ -644,10 +644,10 @@ void PaperSize(std::uint32_t code, double& width, double& height) {
         std::uint32_t code;
         double w, h;
     };
-    static constexpr Size Sizes[] = {{0, 1189, 841},     {1, 841, 594},      {2, 594, 420},
-                                     {3, 420, 297},      {4, 297, 210},      {8, 1682, 1189},
-                                     {9, 2378, 1682},    {10, 3364, 2378},   {11, 4756, 3364},
-                                     {12, 10000, 7073},  {13, 50000, 35366}, {14, 100000, 70732}};
+    static constexpr Size Sizes[] = {{0, 1189, 841},    {1, 841, 594},      {2, 594, 420},
+                                     {3, 420, 297},     {4, 297, 210},      {8, 1682, 1189},
+                                     {9, 2378, 1682},   {10, 3364, 2378},   {11, 4756, 3364},
+                                     {12, 10000, 7073}, {13, 50000, 35366}, {14, 100000, 70732}};
     width = height = 0.0;
     for (const Size& s : Sizes) {
         if (s.code == code) {

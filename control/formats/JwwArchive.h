@@ -33,13 +33,27 @@ inline constexpr char Signature[] = "JwwData.";
 inline constexpr std::size_t MaxClassNameLength = 63;
 
 // Version thresholds of the layout.
-inline bool HasH24(std::uint32_t v) { return v >= 225; }
-inline bool HasH25(std::uint32_t v) { return v >= 230; }
-inline bool HasWideHeader(std::uint32_t v) { return v >= 300; } // H12, H15, eight-entry H14
-inline bool HasPenWidth(std::uint32_t v) { return v >= 351; }
-inline bool HasVersion420Part(std::uint32_t v) { return v >= 420; } // H26, dimension extras
-inline bool HasImages(std::uint32_t v) { return v >= 700; }
-inline bool IsAcceptedVersion(std::uint32_t v) { return v >= MinVersion && v <= MaxVersion; }
+inline bool HasH24(std::uint32_t v) {
+    return v >= 225;
+}
+inline bool HasH25(std::uint32_t v) {
+    return v >= 230;
+}
+inline bool HasWideHeader(std::uint32_t v) {
+    return v >= 300;
+} // H12, H15, eight-entry H14
+inline bool HasPenWidth(std::uint32_t v) {
+    return v >= 351;
+}
+inline bool HasVersion420Part(std::uint32_t v) {
+    return v >= 420;
+} // H26, dimension extras
+inline bool HasImages(std::uint32_t v) {
+    return v >= 700;
+}
+inline bool IsAcceptedVersion(std::uint32_t v) {
+    return v >= MinVersion && v <= MaxVersion;
+}
 
 enum class ArchiveError {
     None,
@@ -282,44 +296,44 @@ struct JwwHeader {
 
     std::array<char, 8> m_Signature{'J', 'w', 'w', 'D', 'a', 't', 'a', '.'};
     std::uint32_t m_Version = WrittenVersion;
-    std::string m_Memo;                                      // H1
-    std::uint32_t m_PaperCode = 0;                           // H2
-    std::uint32_t m_WriteLayerGroup = 0;                     // H3
-    std::array<LayerGroup, 16> m_Groups;                     // H4
-    std::array<std::uint32_t, 21> m_H5{};                    // H5
-    std::array<double, 3> m_H6{};                            // H6
-    std::array<std::uint32_t, 2> m_H7{};                     // H7
-    std::array<double, 5> m_H8{};                            // H8
-    std::array<std::string, 256> m_LayerNames;               // H9, entry 16g + l
-    std::array<std::string, 16> m_GroupNames;                // H10
-    double m_H11a = 0, m_H11b = 0;                           // H11
+    std::string m_Memo;                        // H1
+    std::uint32_t m_PaperCode = 0;             // H2
+    std::uint32_t m_WriteLayerGroup = 0;       // H3
+    std::array<LayerGroup, 16> m_Groups;       // H4
+    std::array<std::uint32_t, 21> m_H5{};      // H5
+    std::array<double, 3> m_H6{};              // H6
+    std::array<std::uint32_t, 2> m_H7{};       // H7
+    std::array<double, 5> m_H8{};              // H8
+    std::array<std::string, 256> m_LayerNames; // H9, entry 16g + l
+    std::array<std::string, 16> m_GroupNames;  // H10
+    double m_H11a = 0, m_H11b = 0;             // H11
     std::uint32_t m_H11c = 0;
     double m_H11d = 0;
-    std::array<double, 2> m_H12{};                           // H12
-    std::uint32_t m_H13a = 0;                                // H13
+    std::array<double, 2> m_H12{}; // H12
+    std::uint32_t m_H13a = 0;      // H13
     std::array<double, 6> m_H13{};
-    std::array<std::array<double, 3>, 8> m_H14{};            // H14 (four entries below 300)
+    std::array<std::array<double, 3>, 8> m_H14{}; // H14 (four entries below 300)
     std::array<std::uint32_t, 8> m_H14Word{};
-    std::array<double, 6> m_H15{};                           // H15
+    std::array<double, 6> m_H15{}; // H15
     std::array<std::uint32_t, 2> m_H15Word{};
-    std::array<double, 11> m_H16{};                          // H16
-    std::array<Pen, 10> m_Pens;                              // H17
+    std::array<double, 11> m_H16{};                           // H16
+    std::array<Pen, 10> m_Pens;                               // H17
     std::array<std::array<std::uint32_t, 2>, 10> m_H18Word{}; // H18
     std::array<double, 10> m_H18{};
-    std::array<std::uint32_t, 32> m_H19{};                   // H19
-    std::array<std::uint32_t, 25> m_H20{};                   // H20
-    std::array<std::uint32_t, 16> m_H21{};                   // H21
-    std::array<std::uint32_t, 11> m_H22{};                   // H22
-    std::array<std::uint32_t, 5> m_H23Word{};                // H23
+    std::array<std::uint32_t, 32> m_H19{};    // H19
+    std::array<std::uint32_t, 25> m_H20{};    // H20
+    std::array<std::uint32_t, 16> m_H21{};    // H21
+    std::array<std::uint32_t, 11> m_H22{};    // H22
+    std::array<std::uint32_t, 5> m_H23Word{}; // H23
     std::array<double, 5> m_H23{};
-    std::array<double, 4> m_H24{};                           // H24
-    std::array<std::uint32_t, 2> m_H25{};                    // H25
-    std::vector<std::uint32_t> m_H26Words;                   // H26: 514 + 132 DWORDs
-    std::vector<NamedEntry> m_H26Named;                      // 257
-    std::vector<NamedEntry10> m_H26Named10;                  // 33
-    std::array<std::array<double, 3>, 10> m_H27{};           // H27
+    std::array<double, 4> m_H24{};                 // H24
+    std::array<std::uint32_t, 2> m_H25{};          // H25
+    std::vector<std::uint32_t> m_H26Words;         // H26: 514 + 132 DWORDs
+    std::vector<NamedEntry> m_H26Named;            // 257
+    std::vector<NamedEntry10> m_H26Named10;        // 33
+    std::array<std::array<double, 3>, 10> m_H27{}; // H27
     std::array<std::uint32_t, 10> m_H27Word{};
-    std::array<double, 3> m_H28a{};                          // H28
+    std::array<double, 3> m_H28a{}; // H28
     std::array<std::uint32_t, 2> m_H28b{};
     std::array<double, 2> m_H28c{};
     std::uint32_t m_H28d = 0;

@@ -233,9 +233,8 @@ public:
             default:
                 break; // solids, stray block definitions, bare records
             }
-            const auto p = static_cast<std::int16_t>(static_cast<double>(n) /
-                                                         static_cast<double>(total) * 100.0 +
-                                                     0.5);
+            const auto p = static_cast<std::int16_t>(
+                static_cast<double>(n) / static_cast<double>(total) * 100.0 + 0.5);
             if (p != last) {
                 std::int16_t cancel = 0;
                 if (host) {
@@ -455,8 +454,7 @@ private:
 };
 
 bool ReadFile(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
-    return files::ReadWholeFile(fileName, CJwwFile::MaxFileSize, bytes) ==
-           files::ReadStatus::Read;
+    return files::ReadWholeFile(fileName, CJwwFile::MaxFileSize, bytes) == files::ReadStatus::Read;
 }
 
 // The common opening of the queries: signature, version and the header up to `stop`.
@@ -559,8 +557,7 @@ bool CJwwFile::ReadLayerStatesBytes(std::span<const std::uint8_t> bytes,
     return true;
 }
 
-bool CJwwFile::ReadPenAttributes(const std::string& fileName,
-                                 std::array<std::uint32_t, 10>& colors,
+bool CJwwFile::ReadPenAttributes(const std::string& fileName, std::array<std::uint32_t, 10>& colors,
                                  std::array<std::int16_t, 10>& widths) {
     std::vector<std::uint8_t> bytes;
     return ReadFile(fileName, bytes) && ReadPenAttributesBytes(bytes, colors, widths);

@@ -128,9 +128,8 @@ public:
                 Element(*e, nullptr, out);
                 break;
             }
-            const auto p = static_cast<std::int16_t>(static_cast<double>(i + 1) /
-                                                         static_cast<double>(count) * 100.0 +
-                                                     0.5);
+            const auto p = static_cast<std::int16_t>(
+                static_cast<double>(i + 1) / static_cast<double>(count) * 100.0 + 0.5);
             if (p != last) {
                 std::int16_t cancel = 0;
                 if (host) {
@@ -146,14 +145,11 @@ public:
     }
 
 private:
-    GeomPoint Convert(double x, double y) const {
-        return {x * m_scale + m_ox, y * m_scale + m_oy};
-    }
+    GeomPoint Convert(double x, double y) const { return {x * m_scale + m_ox, y * m_scale + m_oy}; }
 
     std::uint8_t ExportLineType(int lineType) const {
-        return static_cast<std::uint8_t>(lineType >= 0 && lineType < 32
-                                             ? m_s.m_JwcExportLineType[lineType]
-                                             : 1);
+        return static_cast<std::uint8_t>(
+            lineType >= 0 && lineType < 32 ? m_s.m_JwcExportLineType[lineType] : 1);
     }
     std::uint16_t ExportColor(int color) const {
         return static_cast<std::uint16_t>(color >= 0 && color < 32 ? m_s.m_JwcExportColor[color]
@@ -244,7 +240,8 @@ private:
         const double n = static_cast<double>(text.size());
         const double c = CountTextChars(text);
         const GeomPoint p = Convert(x, y);
-        const double length = (c - 1.0) * style.m_Pitch * m_scale + n * style.m_Width * m_scale * 0.5;
+        const double length =
+            (c - 1.0) * style.m_Pitch * m_scale + n * style.m_Width * m_scale * 0.5;
         const double height = style.m_Height * m_scale;
         const int code = style.m_Position;
         const double h = (code == 0 || code == 3 || code == 6)   ? 0.0
@@ -283,8 +280,8 @@ private:
             std::vector<double> ys(xs.size());
             int n = 0;
             polyline.GetShape(useTransform, placement, n, xs.data(), ys.data());
-            DecompPolylineToDashes(m_s, e.GetLineType(), e.GetLineFactor(), n, xs.data(),
-                                   ys.data(), lists);
+            DecompPolylineToDashes(m_s, e.GetLineType(), e.GetLineFactor(), n, xs.data(), ys.data(),
+                                   lists);
         }
         for (std::size_t i = 0; i + 1 < lists.m_X.size() && i + 1 < lists.m_Y.size(); i += 2) {
             auto r = LineRecord(lists.m_X[i], lists.m_Y[i], lists.m_X[i + 1], lists.m_Y[i + 1]);
@@ -365,7 +362,7 @@ private:
             int kind = 0;
             double cx = 0, cy = 0, r1 = 0, r2 = 0, rot = 0;
             if (!static_cast<const CCircleElement&>(e).GetShape(use, placement, kind, cx, cy, r1,
-                                                                  r2, rot)) {
+                                                                r2, rot)) {
                 break;
             }
             // A placement with unequal scales makes an ellipse of the circle.
@@ -379,7 +376,7 @@ private:
             int kind = 0;
             double cx = 0, cy = 0, r1 = 0, a1 = 0, a2 = 0, r2 = 0, rot = 0;
             if (!static_cast<const CArcElement&>(e).GetShape(use, placement, kind, cx, cy, r1, a1,
-                                                               a2, r2, rot)) {
+                                                             a2, r2, rot)) {
                 break;
             }
             Push(out,
@@ -391,7 +388,7 @@ private:
         case ElementType::Ellipse: {
             double cx = 0, cy = 0, r1 = 0, r2 = 0, rot = 0;
             if (static_cast<const CEllipseElement&>(e).GetShape(use, placement, cx, cy, r1, r2,
-                                                                 rot)) {
+                                                                rot)) {
                 Push(out, EllipseRecord(cx, cy, r1, r2, rot), e);
             }
             break;
@@ -399,7 +396,7 @@ private:
         case ElementType::EllipseArc: {
             double cx = 0, cy = 0, r1 = 0, r2 = 0, rot = 0, a1 = 0, a2 = 0;
             if (static_cast<const CEllipseArcElement&>(e).GetShape(use, placement, cx, cy, r1, r2,
-                                                                    rot, a1, a2)) {
+                                                                   rot, a1, a2)) {
                 Push(out, EllipseArcRecord(cx, cy, r1, r2, rot, a1, a2), e);
             }
             break;
@@ -553,9 +550,9 @@ void CJwwFile::InitHeader(JwwHeader& h) const {
         h.m_H18Word[k] = {h18Colors[k], h18Widths[k]};
         h.m_H18[k] = h18Values[k];
     }
-    h.m_H19 = {0x99999999, 4,  1, 10, 0xC3C3C3C3, 8,  1, 10, 0xE7E7E7E7, 8,  1,
-               10,         0xF99FF99F, 16, 1, 10, 0xFFF99FFF, 32, 1, 10,         0xF24FF24F,
-               16,         1,  10, 0xFFF24FFF, 32, 1, 10, 0x22222222, 4,  1, 10};
+    h.m_H19 = {0x99999999, 4,  1, 10, 0xC3C3C3C3, 8,  1, 10, 0xE7E7E7E7, 8,  1, 10,
+               0xF99FF99F, 16, 1, 10, 0xFFF99FFF, 32, 1, 10, 0xF24FF24F, 16, 1, 10,
+               0xFFF24FFF, 32, 1, 10, 0x22222222, 4,  1, 10};
     h.m_H20 = {0xCCB2B32A, 1, 3, 1, 5,  0xCCB2B32A, 1, 4, 1, 10, 0xCCB2B32A, 2, 5, 2, 15,
                0xCCB2B32A, 2, 6, 2, 20, 0xCCB2B32A, 2, 7, 2, 25};
     h.m_H21 = {0xFFF99FFF, 32, 2, 20, 0xFFF24FFF, 32, 2, 20,

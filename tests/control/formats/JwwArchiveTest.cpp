@@ -48,7 +48,8 @@ TEST(JwwArchive, WideStringsOfNewerFilesComeBackInCp932) {
     // FF FE FF marks a UTF-16 string; its length prefix follows: "あA".
     const Bytes bytes = {0xFF, 0xFE, 0xFF, 0x02, 0x42, 0x30, 0x41, 0x00, 0xFF, 0xFE, 0xFF, 0x00};
     LoadArchive in(bytes);
-    EXPECT_EQ(in.String(), "\x82\xa0" "A");
+    EXPECT_EQ(in.String(), "\x82\xa0"
+                           "A");
     EXPECT_EQ(in.String(), "");
     EXPECT_TRUE(in.Ok() && in.Reader().AtEnd());
     // A length beyond the data fails instead of reading past it.
@@ -309,15 +310,15 @@ TEST(JwwArchive, BrokenReferencesFailTheRead) {
     Word(cut, 1);
     NewClass(cut, "CDataSen");
     Common(cut);
-    const Case cases[] = {{"unknown class", unknown, ArchiveError::UnknownClass},
-                          {"class name of 64 bytes", longName, ArchiveError::UnknownClass},
-                          {"class index 0", classIndexZero, ArchiveError::BadIndex},
-                          {"class index not given", classNotGiven, ArchiveError::BadIndex},
-                          {"object index naming no class", classAsObject, ArchiveError::BadIndex},
-                          {"reference to nothing", nothingThere, ArchiveError::BackReference},
-                          {"record cut short", cut, ArchiveError::EndOfData},
-                          {"count beyond the data", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
-                           ArchiveError::EndOfData}};
+    const Case cases[] = {
+        {"unknown class", unknown, ArchiveError::UnknownClass},
+        {"class name of 64 bytes", longName, ArchiveError::UnknownClass},
+        {"class index 0", classIndexZero, ArchiveError::BadIndex},
+        {"class index not given", classNotGiven, ArchiveError::BadIndex},
+        {"object index naming no class", classAsObject, ArchiveError::BadIndex},
+        {"reference to nothing", nothingThere, ArchiveError::BackReference},
+        {"record cut short", cut, ArchiveError::EndOfData},
+        {"count beyond the data", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, ArchiveError::EndOfData}};
     for (const Case& c : cases) {
         LoadArchive in(c.list, 230);
         RecordList out;

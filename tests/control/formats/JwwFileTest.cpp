@@ -1,8 +1,8 @@
 // Jw_cad JWW files through the job object: real files of every era against a table derived by
 // an independent walk of their archives (jww_archive_dump.py), the record-to-element rules on
 // small fixtures, writing and reading back, and the header queries.
-#include "formats/JwwArchive.h"
 #include "formats/JwwFile.h"
+#include "formats/JwwArchive.h"
 
 #include "FormatsTestSupport.h"
 
@@ -328,8 +328,10 @@ TEST(JwwRead, AttributesGoThroughTheImportTables) {
         std::uint16_t penColor, penStyle, layer, group;
         int colorEntry, typeEntry, layerEntry;
     };
-    const Case cases[] = {{0, 0, 0, 0, 0, 0, 0},     {1, 1, 3, 2, 0, 0, 35},
-                          {12, 25, 15, 15, 7, 18, 255}, {9, 20, 3, 20, 7, 18, 255},
+    const Case cases[] = {{0, 0, 0, 0, 0, 0, 0},
+                          {1, 1, 3, 2, 0, 0, 35},
+                          {12, 25, 15, 15, 7, 18, 255},
+                          {9, 20, 3, 20, 7, 18, 255},
                           {4, 5, 1, 0, 3, 4, 1}};
     for (const Case& c : cases) {
         FileFixture f;
@@ -593,7 +595,9 @@ TEST(JwwRead, ImageSizesBeyondTheFileAreNotAllocated) {
     bytes.resize(bytes.size() - 4);
     ByteWriter tail;
     tail.WriteU32(1);
-    tail.WriteBytes("\x05" "a.bmp", 6);
+    tail.WriteBytes("\x05"
+                    "a.bmp",
+                    6);
     tail.WriteU32(0xFFFFFFF0u);
     bytes.insert(bytes.end(), tail.Bytes().begin(), tail.Bytes().end());
     Drawing d;
@@ -685,8 +689,8 @@ TEST_F(JwwWriteTest, PaperIsTheNearestSheetAndItsCentreTheOrigin) {
         double w, h;
         int index;
     };
-    const Case cases[] = {{400, 280, 3}, {0, 0, 0}, {1170, 841, 0}, {1189, 841, 0},
-                          {841, 594, 1}, {280, 400, 2}, {297, 210, 4}, {5000, 5000, 0}};
+    const Case cases[] = {{400, 280, 3}, {0, 0, 0},     {1170, 841, 0}, {1189, 841, 0},
+                          {841, 594, 1}, {280, 400, 2}, {297, 210, 4},  {5000, 5000, 0}};
     for (const Case& c : cases) {
         m_d.m_Settings.m_Scale = 1.0;
         m_d.m_Settings.m_DrawArea = {10, 10, 10 + c.w, 10 + c.h};
@@ -790,7 +794,8 @@ TEST_F(JwwWriteTest, TextStartsAtItsLowerLeftAndEndsAlongItsAngle) {
     style.m_Pitch = 1;
     style.m_Width = 4;
     style.m_Height = 2;
-    const std::string text = "\x82\xa0" "A"; // 3 bytes, 2 characters: L = 1 + 6 = 7
+    const std::string text = "\x82\xa0"
+                             "A"; // 3 bytes, 2 characters: L = 1 + 6 = 7
     for (double angle : {0.0, Pi / 2, Pi, 3 * Pi / 2, 2.0, 4.0}) {
         Drawing d;
         d.m_Settings.m_Scale = 1.0;
@@ -841,7 +846,7 @@ TEST_F(JwwWriteTest, BlocksAreNumberedOnAcrossSavesAndNestedPartsFlattened) {
     ASSERT_EQ(b1.m_Members.size(), 2u); // the line and the flattened circle
     const auto& squashed = static_cast<const CDataEnko&>(*b1.m_Members[1]);
     EXPECT_EQ(squashed.m_Full, 1u);
-    EXPECT_DOUBLE_EQ(squashed.m_Flatness, 0.5); // the placement made an ellipse of the circle
+    EXPECT_DOUBLE_EQ(squashed.m_Flatness, 0.5);     // the placement made an ellipse of the circle
     EXPECT_DOUBLE_EQ(squashed.m_CenterX, 5 * 0.01); // block members are not shifted
     // The instance without a written block is left out; the mirrored one keeps its mirror.
     ASSERT_EQ(first.elements.size(), 1u);
@@ -885,7 +890,9 @@ TEST_F(JwwWriteTest, ADrawingReadBackKeepsItsGeometryLayersAndTexts) {
     style.m_Height = 300;
     style.m_Width = 150;
     style.m_Angle = 0.25f;
-    Add(std::make_unique<CTextElement>(2000, 3000, &style, "\x95\x94\x89\xae" "1"));
+    Add(std::make_unique<CTextElement>(2000, 3000, &style,
+                                       "\x95\x94\x89\xae"
+                                       "1"));
     m_d.m_Settings.m_Layers[37].m_Name = "\x95\xc7"; // 壁
     const Written w = Save();
     EXPECT_EQ(w.header.m_LayerNames[37], "\x95\xc7");
