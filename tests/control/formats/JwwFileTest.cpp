@@ -587,6 +587,21 @@ TEST(JwwRead, EmbeddedImagesArePlacedWhereTheirTextsStand) {
     }
 }
 
+TEST(JwwRead, OnlyVersion700CarriesTheImageSection) {
+    for (std::uint32_t version : {699u, 700u}) {
+        FileFixture f(version);
+        f.elements.push_back(Sen(0, 0, 1, 1));
+        const Bytes bytes = f.Build();
+        Drawing d;
+        EXPECT_EQ(LoadInto(d, bytes), 1) << version;
+        // Without the image count a version-700 file is cut short; 699 ends after its blocks.
+        Drawing cut;
+        EXPECT_EQ(LoadInto(cut, Bytes(bytes.begin(), bytes.end() - (version == 700 ? 1 : 0))),
+                  1 - static_cast<int>(version == 700))
+            << version;
+    }
+}
+
 TEST(JwwRead, ImageSizesBeyondTheFileAreNotAllocated) {
     FileFixture f(700);
     f.elements.push_back(Moji("^@BM%Temp%a.bmp,1,1"));
