@@ -22,10 +22,12 @@
 #include "formats/DxfFile.h"
 #include "formats/DxfReader.h"
 #include "formats/DxfWriter.h"
+#include "formats/JwwFile.h"
 
 #include "platform/files/WholeFile.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -105,12 +107,12 @@ bool DxfLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
     return DxfReadLayerNames(bytes, all, names, &host) != 0;
 }
 
-// The formats below have no reader or writer in this build: each job fails without touching
-// the file or the drawing.
 bool DxfSaveJob(CVelmoraCtrl& control, const std::string& path) {
     DxfJobHost host(control);
     return DxfSave(control.Database(), control.Settings(), path, &host);
 }
+// The formats below have no reader or writer in this build: each job fails without touching
+// the file or the drawing.
 bool HpglLoadJob(CVelmoraCtrl&, const std::string&) {
     return false;
 }
@@ -122,11 +124,13 @@ bool SxfLoadJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
 bool SxfSaveJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
     return false;
 }
-bool JwwLoadJob(CVelmoraCtrl&, const std::string&) {
-    return false;
+bool JwwLoadJob(CVelmoraCtrl& control, const std::string& path) {
+    CDrawSettings& settings = control.Settings();
+    const DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
+    return CJwwFile(control.Database(), settings).Load(path) == 1;
 }
-bool JwwSaveJob(CVelmoraCtrl&, const std::string&) {
-    return false;
+bool JwwSaveJob(CVelmoraCtrl& control, const std::string& path) {
+    return CJwwFile(control.Database(), control.Settings()).Save(path);
 }
 bool JwcLoadJob(CVelmoraCtrl&, const std::string&) {
     return false;
@@ -138,16 +142,29 @@ bool JwcSaveJob(CVelmoraCtrl&, const std::string&) {
 bool JwcLayerNamesJob(CVelmoraCtrl&, const std::string&, bool /*all*/, std::vector<std::string>&) {
     return false;
 }
-bool JwwLayerNamesJob(CVelmoraCtrl&, const std::string&, std::vector<std::string>&) {
-    return false;
+bool JwwLayerNamesJob(CVelmoraCtrl&, const std::string& path, bool all,
+                      std::vector<std::string>& names) {
+    return CJwwFile::ReadLayerNames(path, all, names) > 0;
 }
 // The 256 layer states, and the 10 pen colours and widths, of a JWW file.
-bool JwwLayerStatesJob(CVelmoraCtrl&, const std::string&, std::vector<std::int16_t>&) {
-    return false;
+bool JwwLayerStatesJob(CVelmoraCtrl&, const std::string& path, std::vector<std::int16_t>& states) {
+    std::array<std::int16_t, 256> read{};
+    if (!CJwwFile::ReadLayerStates(path, read)) {
+        return false;
+    }
+    states.assign(read.begin(), read.end());
+    return true;
 }
-bool JwwPenAttributesJob(CVelmoraCtrl&, const std::string&, std::vector<std::int32_t>&,
-                         std::vector<std::int16_t>&) {
-    return false;
+bool JwwPenAttributesJob(CVelmoraCtrl&, const std::string& path, std::vector<std::int32_t>& colors,
+                         std::vector<std::int16_t>& widths) {
+    std::array<std::uint32_t, 10> readColors{};
+    std::array<std::int16_t, 10> readWidths{};
+    if (!CJwwFile::ReadPenAttributes(path, readColors, readWidths)) {
+        return false;
+    }
+    colors.assign(readColors.begin(), readColors.end());
+    widths.assign(readWidths.begin(), readWidths.end());
+    return true;
 }
 
 } // namespace
@@ -361,7 +378,7 @@ std::int32_t CVelmoraCtrl::GetJWCLayerName(Bool bAll, QString cFileName,
     if (ending == QLatin1String(".JWC")) {
         read = JwcLayerNamesJob(*this, PathOf(cFileName), bAll != 0, names);
     } else if (ending == QLatin1String(".JWW")) {
-        read = JwwLayerNamesJob(*this, PathOf(cFileName), names);
+        read = JwwLayerNamesJob(*this, PathOf(cFileName), bAll != 0, names);
     }
     if (!read) {
         return 0;

@@ -247,6 +247,31 @@ TEST_F(FileMembers, DxfSaveReadsBack) {
     EXPECT_EQ(c.SaveDXFFile(Q(m_Dir / "absent" / "out.dxf")), automation::False);
 }
 
+// A JWW file written through the member loads back through it, and its header answers the
+// layer and pen queries.
+TEST_F(FileMembers, JwwSaveLoadAndHeaderQueries) {
+    FillDrawing(c);
+    const fs::path file = m_Dir / "plan.jww";
+    ASSERT_EQ(c.SaveJWCFile(Q(file)), automation::True);
+    CVelmoraCtrl other;
+    ASSERT_EQ(other.LoadJWCFile(Q(file)), automation::True);
+    std::vector<int> types;
+    for (std::int32_t i = 0; i < other.Database().GetCount(); ++i) {
+        types.push_back(other.Database().GetElementAt(ElementIndex{i})->GetType());
+    }
+    EXPECT_EQ(types, (std::vector<int>{ElementType::Line, ElementType::Circle, ElementType::Arc}));
+
+    Variant names = StringArray(256);
+    EXPECT_EQ(c.GetJWCLayerName(automation::True, Q(file), names), 256);
+    std::int16_t states[256] = {};
+    EXPECT_EQ(c.GetJWCLayer(Q(file), 256, states), automation::True);
+    std::int32_t colors[10] = {};
+    std::int16_t widths[10] = {};
+    EXPECT_EQ(c.GetJWCPenAttr(Q(file), 10, colors, widths), automation::True);
+    EXPECT_EQ(c.GetJWCLayer(Q(m_Dir / "absent.jww"), 256, states), automation::False);
+    EXPECT_EQ(c.SaveJWCFile(Q(m_Dir / "absent" / "plan.jww")), automation::False);
+}
+
 TEST_F(FileMembers, RealDxfFileLoads) {
     // The environment may point at the data where the build's own path does not reach it.
     const char* env = std::getenv("VT_TESTDATA_DIR");
@@ -311,7 +336,6 @@ TEST_F(FileMembers, FormatsWithoutAJobFailCleanly) {
         const char* file;
     };
     const Case cases[] = {
-        {"SaveJWCFile jww", &CVelmoraCtrl::SaveJWCFile, "out.jww"},
         {"SaveJWCFile txt", &CVelmoraCtrl::SaveJWCFile, "out.txt"},
         {"SaveSXFFile sfc", &CVelmoraCtrl::SaveSXFFile, "out.sfc"},
         {"SaveSXFFile p21", &CVelmoraCtrl::SaveSXFFile, "out.p21"},
