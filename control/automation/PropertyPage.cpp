@@ -164,11 +164,44 @@ void CPropertyPage::FillStateLists() {
 }
 
 void CPropertyPage::Open() {
+    m_Reading = true;
     FillStateLists();
     for (Binding& b : m_Bindings) {
         Read(b);
     }
     OnInitDialog();
+    m_Reading = false;
+    m_Modified = false;
+    WatchChanges();
+}
+
+void CPropertyPage::WatchChanges() {
+    if (m_Watching) {
+        return;
+    }
+    m_Watching = true;
+    const auto changed = [this] { MarkModified(); };
+    for (const Binding& b : m_Bindings) {
+        for (QWidget* w : b.widgets) {
+            if (auto* box = qobject_cast<QComboBox*>(w)) {
+                QObject::connect(box, &QComboBox::currentIndexChanged, this, changed);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                QObject::connect(edit, &QLineEdit::textChanged, this, changed);
+            } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                QObject::connect(button, &QAbstractButton::toggled, this, changed);
+            }
+        }
+    }
+}
+
+void CPropertyPage::MarkModified() {
+    if (m_Reading) {
+        return;
+    }
+    m_Modified = true;
+    if (m_OnChange) {
+        m_OnChange();
+    }
 }
 
 CPropertyPage::Binding& CPropertyPage::Bind(Kind kind, const char* property, QWidget* widget) {
@@ -332,6 +365,7 @@ bool CPropertyPage::Apply() {
     for (const Binding& b : m_Bindings) {
         Write(b);
     }
+    m_Modified = false;
     return true;
 }
 
@@ -532,12 +566,16 @@ CPropertySheet::CPropertySheet(QWidget* parent)
         }
     });
     QObject::connect(cancel, &QPushButton::clicked, this, [this] { Hide(); });
+    // Apply is offered once a page has changed, as in any properties dialog.
+    apply->setEnabled(false);
+    m_Apply = apply;
     QObject::connect(apply, &QPushButton::clicked, this, [this] { ApplyAll(); });
 }
 
 void CPropertySheet::AddPage(std::unique_ptr<CPropertyPage> page) {
     CPropertyPage* p = page.release();
     p->Open();
+    p->SetChangeHandler([this] { m_Apply->setEnabled(true); });
     m_Tabs->addTab(p, p->Caption());
     m_Pages.push_back(p);
 }
@@ -557,6 +595,7 @@ bool CPropertySheet::ApplyAll() {
     for (CPropertyPage* page : m_Pages) {
         page->Apply();
     }
+    m_Apply->setEnabled(false);
     return true;
 }
 

@@ -18,8 +18,11 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -65,8 +68,13 @@ public:
     // Checks every bound control in order; at the first refusal shows its message, puts the
     // focus there and gives false.
     bool Validate();
-    // Validate, then writes every bound value through its property.
+    // Validate, then writes every bound value through its property; the page is then no
+    // longer marked as changed.
     bool Apply();
+    // Whether a bound control changed since the page was opened or last applied; `onChange`
+    // is told of every change (the sheet enables its Apply button).
+    bool IsModified() const { return m_Modified; }
+    void SetChangeHandler(std::function<void()> onChange) { m_OnChange = std::move(onChange); }
 
 protected:
     virtual void OnInitDialog() {}
@@ -119,12 +127,19 @@ private:
 
     // Fills the colour and line-type lists from the drawing state as it is now.
     void FillStateLists();
+    // Marks the page as changed whenever a bound control changes (connected once).
+    void WatchChanges();
+    void MarkModified();
 
     CVelmoraCtrl& m_Control;
     QString m_Caption;
     std::vector<Binding> m_Bindings;
     std::vector<CColorComboBox*> m_ColorLists;
     std::vector<QComboBox*> m_LineTypeLists;
+    bool m_Modified = false;
+    bool m_Reading = false;
+    bool m_Watching = false;
+    std::function<void()> m_OnChange;
 };
 
 // The five pages by programmatic identifier (VelmoraPropertyPages); null for another name.
@@ -144,6 +159,7 @@ public:
 
 private:
     QTabWidget* m_Tabs;
+    QPushButton* m_Apply = nullptr;
     std::vector<CPropertyPage*> m_Pages;
 };
 

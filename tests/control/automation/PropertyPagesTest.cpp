@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 
@@ -220,6 +221,28 @@ TEST_F(PropertyPagesTest, SheetShowsThePagesThroughTheModalSeam) {
     EXPECT_EQ(m_Seam.PendingAnswers(), 0u);
     EXPECT_EQ(m_Control.GetSelectAreaSize(), 120);
     EXPECT_EQ(m_Control.GetTextHeight(), 45);
+}
+
+// Apply is offered only once something changed, and not again after it was applied; reading
+// the values when a page opens is no change.
+TEST_F(PropertyPagesTest, ApplyIsOfferedOnceAPageChanged) {
+    CPropertySheet sheet;
+    for (std::string_view id : VelmoraPropertyPages()) {
+        sheet.AddPage(CreatePropertyPage(id, m_Control, &sheet));
+    }
+    auto* apply = sheet.findChild<QPushButton*>(QStringLiteral("cmdApply"));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_FALSE(apply->isEnabled());
+    for (int i = 0; i < sheet.PageCount(); ++i) {
+        EXPECT_FALSE(sheet.Page(i)->IsModified()) << i;
+    }
+    sheet.findChild<QLineEdit*>(QStringLiteral("TextHeight"))->setText(QStringLiteral("45"));
+    EXPECT_TRUE(apply->isEnabled());
+    apply->click();
+    EXPECT_EQ(m_Control.GetTextHeight(), 45);
+    EXPECT_FALSE(apply->isEnabled());
+    sheet.findChild<QAbstractButton*>(QStringLiteral("FlickerFree"))->toggle();
+    EXPECT_TRUE(apply->isEnabled());
 }
 
 TEST_F(PropertyPagesTest, PaletteEditorChangesOneEntry) {
