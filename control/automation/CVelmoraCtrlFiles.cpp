@@ -21,6 +21,7 @@
 #include "formats/CDrawFile.h"
 #include "formats/DxfFile.h"
 #include "formats/DxfReader.h"
+#include "formats/HpglReader.h"
 
 #include "platform/files/WholeFile.h"
 
@@ -93,6 +94,14 @@ bool DxfLoadJob(CVelmoraCtrl& control, const std::string& path) {
     return DxfLoad(bytes, control.Database(), &host) != 0;
 }
 
+// The HPGL import appends with drawing locked; the reader fires the progress events itself.
+bool HpglLoadJob(CVelmoraCtrl& control, const std::string& path) {
+    CDrawDatabase& db = control.Database();
+    const DrawStateOverride<std::int32_t> locked(control.Settings().m_DrawLock, 1);
+    CHpglReader reader(db.GetControl(), db);
+    return reader.Load(path);
+}
+
 // The DXF layer names; false when the file cannot be read or parsed.
 bool DxfLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
                       std::vector<std::string>& names) {
@@ -107,9 +116,6 @@ bool DxfLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
 // The formats below have no reader or writer in this build: each job fails without touching
 // the file or the drawing.
 bool DxfSaveJob(CVelmoraCtrl&, const std::string&) {
-    return false;
-}
-bool HpglLoadJob(CVelmoraCtrl&, const std::string&) {
     return false;
 }
 // `featureComments`: the library of feature-comment files (names ending ".SFC"), else the
