@@ -22,6 +22,7 @@
 #include "formats/DxfFile.h"
 #include "formats/DxfReader.h"
 #include "formats/DxfWriter.h"
+#include "formats/HpglReader.h"
 #include "formats/JwwFile.h"
 
 #include "platform/files/WholeFile.h"
@@ -96,6 +97,14 @@ bool DxfLoadJob(CVelmoraCtrl& control, const std::string& path) {
     return DxfLoad(bytes, control.Database(), &host) != 0;
 }
 
+// The HPGL import appends with drawing locked; the reader fires the progress events itself.
+bool HpglLoadJob(CVelmoraCtrl& control, const std::string& path) {
+    CDrawDatabase& db = control.Database();
+    const DrawStateOverride<std::int32_t> locked(control.Settings().m_DrawLock, 1);
+    CHpglReader reader(db.GetControl(), db);
+    return reader.Load(path);
+}
+
 // The DXF layer names; false when the file cannot be read or parsed.
 bool DxfLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
                       std::vector<std::string>& names) {
@@ -111,19 +120,6 @@ bool DxfSaveJob(CVelmoraCtrl& control, const std::string& path) {
     DxfJobHost host(control);
     return DxfSave(control.Database(), control.Settings(), path, &host);
 }
-// The formats below have no reader or writer in this build: each job fails without touching
-// the file or the drawing.
-bool HpglLoadJob(CVelmoraCtrl&, const std::string&) {
-    return false;
-}
-// `featureComments`: the library of feature-comment files (names ending ".SFC"), else the
-// AP202 build.
-bool SxfLoadJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
-    return false;
-}
-bool SxfSaveJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
-    return false;
-}
 bool JwwLoadJob(CVelmoraCtrl& control, const std::string& path) {
     CDrawSettings& settings = control.Settings();
     const DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
@@ -131,6 +127,16 @@ bool JwwLoadJob(CVelmoraCtrl& control, const std::string& path) {
 }
 bool JwwSaveJob(CVelmoraCtrl& control, const std::string& path) {
     return CJwwFile(control.Database(), control.Settings()).Save(path);
+}
+// The formats below have no reader or writer in this build: each job fails without touching
+// the file or the drawing.
+// `featureComments`: the library of feature-comment files (names ending ".SFC"), else the
+// AP202 build.
+bool SxfLoadJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
+    return false;
+}
+bool SxfSaveJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
+    return false;
 }
 bool JwcLoadJob(CVelmoraCtrl&, const std::string&) {
     return false;
