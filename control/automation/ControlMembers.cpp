@@ -15,6 +15,8 @@ constexpr Family kFamilies[] = {
     &RegisterTextMembers,
     &RegisterDimensionMembers,
     &RegisterGridMembers,
+    &RegisterAddMembers,
+    &RegisterLayerMembers,
 };
 } // namespace
 

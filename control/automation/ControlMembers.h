@@ -33,6 +33,9 @@ void RegisterDisplayMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterTextMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterDimensionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterGridMembers(MemberRegistrar<CVelmoraCtrl>& r);
+// Element adding; parts, layers, line types, groups, attribute stack and drawing user area.
+void RegisterAddMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterLayerMembers(MemberRegistrar<CVelmoraCtrl>& r);
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.
