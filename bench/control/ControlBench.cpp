@@ -2,6 +2,7 @@
 // elements fitted to a 1024 x 768 window): an ordinary paint, which copies the back buffer to
 // the screen image, and a full rebuild asked for with ReDraw and done by the next paint. Each
 // iteration is one paint.
+#include "BenchApplication.h"
 #include "PlanBuilder.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -9,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdlib>
@@ -19,17 +19,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_control";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
-    if (QGuiApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-}
 
 // A window that only lets the control paint.
 class QuietSite : public ControlSite {
@@ -84,7 +73,7 @@ public:
 };
 
 void BM_ControlPaintBlit(benchmark::State& state) {
-    EnsureApplication();
+    benchplan::EnsureBenchApplication();
     PlanControl plan;
     if (!plan.ShowsDrawing()) {
         state.SkipWithError("the plan did not show on the screen image");
@@ -99,7 +88,7 @@ void BM_ControlPaintBlit(benchmark::State& state) {
 BENCHMARK(BM_ControlPaintBlit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ControlFullRebuild(benchmark::State& state) {
-    EnsureApplication();
+    benchplan::EnsureBenchApplication();
     PlanControl plan;
     if (!plan.ShowsDrawing()) {
         state.SkipWithError("the plan did not show on the screen image");

@@ -445,6 +445,156 @@ public:
     automation::Bool SetDragRotateMode(automation::Bool bRotate, double dBaseX, double dBaseY);
     automation::Bool ResetDrag();
 
+    // ---- files, regions, geometry: file and part-file methods; hatch, paint and region
+    // methods; geometry queries and import/export mapping methods ----
+
+    // -- Files: whole drawings in the native, exchange and outside formats, read and written
+    // as one job inside the call bracket (progress through OnStatusUpdate). A load appends to
+    // the drawing with drawing locked and asks for one redraw at the end; a save replaces the
+    // file only once all of it was made. File names are paths; BOOL results. --
+
+    automation::Bool LoadFile(QString cFileName);
+    automation::Bool SaveFile(QString cFileName);
+    automation::Bool GetFileVersion(QString cFileName, std::int16_t& nVer, std::int16_t& nRev,
+                                    std::int16_t& nMRev);
+    automation::Bool GetPartFileVersion(QString cFileName, std::int16_t& nVer, std::int16_t& nRev,
+                                        std::int16_t& nMRev);
+    automation::Bool LoadCADFile(QString cFileName);
+    automation::Bool SaveCADFile(QString cFileName);
+    automation::Bool LoadDXFFile(QString cFileName);
+    automation::Bool SaveDXFFile(QString cFileName);
+    automation::Bool LoadHPGLFile(QString cFileName);
+    automation::Bool SetHPGLImportFactor(double dFactor);
+    // Reads 11 entries.
+    automation::Bool SetHPGLImportColor(const std::int16_t* nColorNumbers);
+    automation::Bool LoadSXFFile(QString cFileName);
+    automation::Bool SaveSXFFile(QString cFileName);
+    automation::Bool LoadJWCFile(QString cFileName);
+    automation::Bool SaveJWCFile(QString cFileName);
+    // Stores the names into the string array the variant holds; the number of names read.
+    std::int32_t GetJWCLayerName(automation::Bool bAll, QString cFileName,
+                                 automation::Variant& JWCLayerNames);
+    automation::Bool GetJWCLayer(QString cFileName, std::int16_t nSize, std::int16_t* nStatus);
+    automation::Bool GetJWCPenAttr(QString cFileName, std::int16_t nSize, std::int32_t* nPenColor,
+                                   std::int16_t* nPenWidth);
+    // Reads 10 colours and 10 widths.
+    automation::Bool SetJWCPenAttr(const std::int32_t* nPenColor, const std::int16_t* nPenWidth);
+    automation::Bool SetJWCImportColor(std::int16_t nSize, const std::int16_t* nColorNumbers);
+    automation::Bool SetJWCImportLineType(std::int16_t nSize, const std::int16_t* nLTypeNumbers);
+    // Read 32 entries each.
+    automation::Bool SetJWCExportColor(const std::int16_t* nColorNumbers);
+    automation::Bool SetJWCExportLineType(const std::int16_t* nLTypeNumbers);
+    double GetDXFTextFactor();
+    void SetDXFTextFactor(double value);
+    automation::Bool GetDXFTextHalfPitch();
+    void SetDXFTextHalfPitch(automation::Bool value);
+    // Part files: no bracket, no redraw (definitions are not drawn).
+    automation::Bool LoadPartFile(QString cPartFileName);
+    automation::Bool SavePartFile(QString cPartName, QString cFileName);
+    automation::Bool ReloadPartFile(QString cPartFileName);
+
+    // -- Regions: hatch and paint elements over a polygon (nCount points in two arrays) or
+    // over boundary elements (nCount element numbers), the current hatch settings, and the
+    // area, perimeter and centroid of a closed boundary. Creating and editing members give
+    // the new element's number or 0. --
+
+    std::int32_t AddHatchPoly(double dBaseX, double dBaseY, std::int16_t nCount,
+                              const double* dPosX, const double* dPosY);
+    std::int32_t AddHatchElm(double dBaseX, double dBaseY, std::int16_t nCount,
+                             const std::int32_t* nElmNo);
+    std::int32_t AddHatchPartPoly(double dBaseX, double dBaseY, std::int16_t nCount,
+                                  const double* dPosX, const double* dPosY, QString cPartName,
+                                  double dScale, double dPitchX, double dPitchY);
+    std::int32_t AddHatchPartElm(double dBaseX, double dBaseY, std::int16_t nCount,
+                                 const std::int32_t* nElmNo, QString cPartName, double dScale,
+                                 double dPitchX, double dPitchY);
+    // PaintColor: an RGB value, red in the low byte.
+    std::int32_t AddPaintPoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
+                              std::int32_t PaintColor);
+    std::int32_t AddPaintElm(std::int16_t nCount, const std::int32_t* nElmNo,
+                             std::int32_t PaintColor);
+    std::int32_t EditHatchPoly(std::int32_t nElmNo, std::int16_t nCount, const double* dPosX,
+                               const double* dPosY);
+    std::int32_t EditHatchElm(std::int32_t nEdtElmNo, std::int16_t nCount,
+                              const std::int32_t* nElmNo);
+    std::int32_t EditPaintPoly(std::int32_t nElmNo, std::int16_t nCount, const double* dPosX,
+                               const double* dPosY);
+    std::int32_t EditPaintElm(std::int32_t nEdtElmNo, std::int16_t nCount,
+                              const std::int32_t* nElmNo);
+    // The pattern file is a path; the pattern name a section of it. Angles in degrees.
+    automation::Bool GetHatchInfo(QString& cPatternFileName, QString& cPatternName, double& dAngle,
+                                  double& dScale);
+    automation::Bool SetHatchInfo(QString cPatternFileName, QString cPatternName, double dAngle,
+                                  double dScale);
+    automation::Bool HatchDecomp(std::int32_t nElmNo, automation::Bool bOutLine,
+                                 automation::Bool bStroke, double dLimit, std::int16_t nDirect);
+    // Outputs are written only on success.
+    automation::Bool GetAreaSizePoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
+                                     double& dAreaSize, double& dAreaLength);
+    automation::Bool GetAreaSizeElm(std::int16_t nCount, const std::int32_t* nElmNo,
+                                    double& dAreaSize, double& dAreaLength);
+    automation::Bool GetGravPointPoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
+                                      double& dGPosX, double& dGPosY);
+    automation::Bool GetGravPointElm(std::int16_t nCount, const std::int32_t* nElmNo,
+                                     double& dGPosX, double& dGPosY);
+
+    // -- Geometry: plane-geometry answers for the host (degrees at this boundary) and the
+    // mapping tables of the exchange readers and writers. Most queries also answer while the
+    // control prints. --
+
+    double Get2PDist(double dX1, double dY1, double dX2, double dY2);
+    double GetVectAngle(double dX, double dY);
+    double Get2VectAngle(double dX1, double dY1, double dX2, double dY2);
+    automation::Bool GetAngPos(double dX, double dY, double dAngle, double dLength, double& dPosX,
+                               double& dPosY);
+    automation::Bool GetCurPos(double& dX, double& dY);
+    // -1 for a line of no length (the outputs then the point itself), 1 on the extension,
+    // 0 on the segment.
+    std::int16_t GetOnPoint(double dX1, double dY1, double dX2, double dY2, double dX, double dY,
+                            double& dXP, double& dYP);
+    std::int16_t GetOnPointElm(std::int32_t nElmNo, double dX, double dY, double& dXP, double& dYP);
+    automation::Bool PointInPoly(double dX, double dY, std::int32_t nCount, const double* dPX,
+                                 const double* dPY);
+    // The output arrays must hold nMaxSize entries.
+    automation::Bool GetTangentArc(automation::Bool bVirtual, std::int32_t nElmNo1,
+                                   std::int32_t nElmNo2, double dR, std::int16_t nMaxSize,
+                                   std::int16_t& nCount, double* dX, double* dY, double* dSa,
+                                   double* dEa);
+    automation::Bool GetTangentPoint(automation::Bool bVirtual, std::int32_t nElmNo, double dPosX,
+                                     double dPosY, std::int16_t nMaxSize, std::int16_t& nCount,
+                                     double* dX, double* dY);
+    automation::Bool GetTangentLine(automation::Bool bVirtual, std::int32_t nElmNo1,
+                                    std::int32_t nElmNo2, std::int16_t nMaxSize,
+                                    std::int16_t& nCount, double* dX1, double* dY1, double* dX2,
+                                    double* dY2);
+    // The table setters read their table's full size from the array.
+    automation::Bool SetCADImportColor(const std::int16_t* nColorNumbers);
+    automation::Bool SetCADImportLineType(const std::int16_t* nLTypeNumbers);
+    automation::Bool SetCADExportColor(const std::int16_t* nColorNumbers);
+    automation::Bool SetCADExportLineType(const std::int16_t* nLTypeNumbers);
+    automation::Bool SetDXFImportColor(const std::int16_t* nColorNumbers);
+    automation::Bool SetDXFExportColor(const std::int16_t* nColorNumbers);
+    // The name lists are variants holding one-dimensional string arrays; nLTypeNumbers holds
+    // one number for every name.
+    automation::Bool SetDXFImportLineType(automation::Variant& DXFLineNames,
+                                          const std::int16_t* nLTypeNumbers);
+    automation::Bool SetDXFImportFont(automation::Variant& DXFFontNames,
+                                      automation::Variant& ZvFontNames);
+    automation::Bool SetDXFImportLayer(automation::Variant& DXFLayerNames,
+                                       automation::Variant& ZvLayerNames);
+    automation::Bool SetDXFExportLineType(automation::Variant& LineNames);
+    automation::Bool SetDXFExportFont(automation::Variant& ZvFontNames,
+                                      automation::Variant& DXFFontNames);
+    automation::Bool SetDXFExportLayer(automation::Variant& ZvLayerNames,
+                                       automation::Variant& DXFLayerNames);
+    automation::Bool SetJWCImportLayer(std::int16_t nCount, const std::int16_t* nLayerNo);
+    automation::Bool SetJWCExportLayer(const std::int16_t* nLayerNo);
+    // Stores the names into the string array the variant holds; the number of names read.
+    std::int32_t GetDXFLayer(automation::Bool bAll, QString cFileName,
+                             automation::Variant& DXFLayerNames);
+
+    // ---- end of files, regions, geometry ----
+
     // ---- Element adding; parts, layers, line types, groups, attribute stack and the drawing's
     // user area ----
 
@@ -614,6 +764,27 @@ public:
     void FireOnGrabSelected(std::int16_t nHandle, double dX, double dY) override;
     void FireOnDXFLoadStatus(std::int16_t nCode, const QString& cEntityName);
     void FireOnErrorMemory();
+
+    // ---- print: printing and print preview ----
+    // hDC is a device-context handle the host registered (platform/gdi/DcHandles.h).
+
+    // One page of the drawing on a printer context: (dBaseX, dBaseY) at the lower left of the
+    // printable area, dScale paper millimetres per world unit (0 or less: the current view).
+    // FALSE while printing, and when the printer refused or failed the job; TRUE when the
+    // page was printed or the host cancelled it through OnStatusUpdate.
+    automation::Bool PrintOut(std::int32_t hDC, double dBaseX, double dBaseY, double dScale);
+    automation::Bool PrintOutEx(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
+                                QString cDocName);
+    // The printed look of the world rectangle (dBaseX, dBaseY, dWidth, dHeight) drawn into the
+    // device rectangle (nBaseX, nBaseY, nWidth, nHeight) of hDC on a background of colour
+    // nBColor; bPrint prepares the palette as the printed page shows. FALSE while printing.
+    automation::Bool PrintPreview(std::int32_t hDC, automation::Bool bFirst, automation::Bool bPrint,
+                                  std::int16_t nBColor, double dBaseX, double dBaseY,
+                                  double dWidth, double dHeight, std::int32_t nBaseX,
+                                  std::int32_t nBaseY, std::int32_t nWidth, std::int32_t nHeight);
+    // The print core of PrintOut and PrintOutEx.
+    automation::Bool PrintDrawing(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
+                                  const QString& docName);
 
 private:
     friend class CallBracket;

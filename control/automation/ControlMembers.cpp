@@ -15,6 +15,10 @@ constexpr Family kFamilies[] = {
     &RegisterTextMembers,
     &RegisterDimensionMembers,
     &RegisterGridMembers,
+    &RegisterFileMembers,
+    &RegisterRegionMembers,
+    &RegisterGeometryMembers,
+    &RegisterPrintMembers,
     &RegisterAddMembers,
     &RegisterLayerMembers,
 };

@@ -33,6 +33,11 @@ void RegisterDisplayMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterTextMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterDimensionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterGridMembers(MemberRegistrar<CVelmoraCtrl>& r);
+// Files and part files; hatch, paint and region; geometry queries and import/export mapping.
+void RegisterFileMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterRegionMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterGeometryMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterPrintMembers(MemberRegistrar<CVelmoraCtrl>& r); // printing and print preview
 // Element adding; parts, layers, line types, groups, attribute stack and drawing user area.
 void RegisterAddMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterLayerMembers(MemberRegistrar<CVelmoraCtrl>& r);

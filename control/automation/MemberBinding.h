@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -140,16 +141,22 @@ template <class T> struct Param<T&> {
     static void Store(Variant& arg, const Holder& h) { StoreBack(arg, MakeVariant(h)); }
 };
 
+// Members read and fill whole tables through their array parameters (up to 256 entries, as the
+// import and export mappings do) without knowing how many the host passed; the holder has at
+// least this room, zero beyond the host's values, so a short array reads zeros and the extra
+// results are dropped instead of running past the host's data.
+inline constexpr std::size_t MinArrayRoom = 256;
+
 template <class T> struct Param<T*> {
     using Holder = std::vector<T>;
     static bool Fits(std::string_view name) { return Param<T&>::Fits(name); }
     static bool Load(const Variant& v, Holder& h) {
+        h.assign(MinArrayRoom, T{});
         if (!v.IsArray()) {
-            h.resize(1);
             return LoadValue(v, h[0]);
         }
         const automation::SafeArray& a = v.AsArray();
-        h.resize(a.Count() == 0 ? 1 : a.Count());
+        h.resize(std::max(a.Count(), MinArrayRoom));
         for (std::size_t i = 0; i < a.Count(); ++i) {
             if (!LoadValue(a.At(i), h[i])) {
                 return false;

@@ -274,23 +274,59 @@ private:
     bool m_back;
 };
 
-// The screen form of the walk: figures through DrawLineTypeFigures, dashes as lines.
+// The screen form of the walk: figures through DrawLineTypeFigures, dashes as lines. The dashes
+// go to the device in batches of separate segments: a dashed line type at a small scale gives
+// many short dashes per segment, and one device call per dash would cost more than the pixels.
+// A batch is sent before any figure is drawn, so everything reaches the device in path order.
 class ScreenStepSink : public DashStepSink {
 public:
     ScreenStepSink(CDrawSettings& s, int continuePath, int lastPiece, int lineType,
                    const LineTypeScaling& scaling, const PathNeighbours& neighbours, bool back)
         : m_s(s), m_continue(continuePath), m_last(lastPiece), m_lineType(lineType),
-          m_scaling(scaling), m_neighbours(neighbours), m_back(back) {}
+          m_scaling(scaling), m_neighbours(neighbours), m_back(back) {
+        const LineTypeDef* def = s.LineTypeAt(lineType);
+        m_figures = def != nullptr && def->HasFigures();
+    }
 
     void OnPitchPiece(const PitchPiece& piece) override {
+        if (!m_figures) {
+            return;
+        }
+        Flush();
         DrawLineTypeFigures(m_s, m_continue, m_last, m_lineType, m_scaling, piece, m_neighbours);
     }
     void OnDash(GeomPoint from, GeomPoint to) override {
-        m_result |= DrawDeviceLine(m_s, from, to, m_back);
+        gdi::Point a;
+        gdi::Point b;
+        if (!WorldToDevice(m_s, from.x, from.y, a.x, a.y) ||
+            !WorldToDevice(m_s, to.x, to.y, b.x, b.y) || a == b) {
+            return;
+        }
+        if (m_count + 2 > m_batch.size()) {
+            Flush();
+        }
+        m_batch[m_count++] = a;
+        m_batch[m_count++] = b;
     }
-    int Result() const { return m_result; }
+    // Sends the dashes still held; the result of the whole walk.
+    int Finish() {
+        Flush();
+        return m_result;
+    }
 
 private:
+    void Flush() {
+        if (m_count == 0) {
+            return;
+        }
+        const std::span<const gdi::Point> points(m_batch.data(), m_count);
+        m_result |= m_s.m_TargetDC->PolySegments(points) ? 1 : 0;
+        if (m_back) {
+            m_s.m_BackDC->PolySegments(points);
+        }
+        m_count = 0;
+    }
+
     CDrawSettings& m_s;
     int m_continue;
     int m_last;
@@ -298,7 +334,10 @@ private:
     const LineTypeScaling& m_scaling;
     const PathNeighbours& m_neighbours;
     bool m_back;
+    bool m_figures = false;
     int m_result = 0;
+    std::array<gdi::Point, 128> m_batch;
+    std::size_t m_count = 0;
 };
 
 // True when the segment is drawn as one straight line instead of being stepped.
@@ -543,7 +582,8 @@ int DrawDashedPath(CDrawSettings& s, int continuePath, int lastPiece, int lineTy
     const PathNeighbours neighbours = MakePathNeighbours(previous, next);
     ScreenStepSink sink(s, continuePath, lastPiece, lineType, scaling, neighbours, back);
     const int stepped = StepDashPattern(s, *def, scaling, continuePath, lastPiece, segment, sink);
-    return stepped < 0 ? stepped : sink.Result();
+    const int drawn = sink.Finish();
+    return stepped < 0 ? stepped : drawn;
 }
 
 int DrawDashedPath(int continuePath, int lastPiece, int lineType, double factor, double x1,

@@ -23,8 +23,10 @@ double PixelsToWorld(const CDrawSettings& s, double pixels) {
     return w != 0.0 ? ViewWidth(s) * pixels / w : 0.0;
 }
 
+// For d within the 32-bit range, which every caller has checked: the conversion truncates
+// toward zero as std::trunc would, without a library call per coordinate.
 std::int32_t RoundHalfAwayFromZero(double d) {
-    return static_cast<std::int32_t>(d >= 0.0 ? std::trunc(d + 0.5) : std::trunc(d - 0.5));
+    return static_cast<std::int32_t>(d >= 0.0 ? d + 0.5 : d - 0.5);
 }
 
 // The unrounded device coordinates of a world point; false when the view has no width.

@@ -103,6 +103,15 @@ public:
     virtual bool LineTo(std::int32_t x, std::int32_t y) = 0;
     // Connected segments through the points; the current position is not used or changed.
     virtual bool Polyline(std::span<const Point> points) = 0;
+    // Separate segments, from points[2k] to points[2k + 1], each as a two-point Polyline (an odd
+    // last point is ignored); false when there is no segment.
+    virtual bool PolySegments(std::span<const Point> points) {
+        bool drawn = false;
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+            drawn = Polyline(points.subspan(i, 2)) || drawn;
+        }
+        return drawn;
+    }
     // A closed polygon: filled with the brush by the fill mode, outlined with the pen.
     virtual bool Polygon(std::span<const Point> points) = 0;
     virtual bool Rectangle(std::int32_t left, std::int32_t top, std::int32_t right,

@@ -9,10 +9,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -351,6 +353,14 @@ struct QtImageDeviceContext::FontCache {
     // The advance of `text` along the baseline. Drawings repeat the same few characters and
     // names, and every measure shapes the text anew, so advances are kept per text.
     qreal Advance(std::u16string_view text) const;
+    // The shaped glyphs of `text` laid out on one line, positioned relative to the line's top
+    // left, and the line's ascent. A plan draws the same few characters and room names tens of
+    // thousands of times; shaping each anew was most of the cost of its texts.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        qreal ascent = 0;
+    };
+    const Shaped& Shape(const QString& text, std::u16string_view key) const;
 
 private:
     struct TextHash {
@@ -360,7 +370,26 @@ private:
         }
     };
     mutable std::unordered_map<std::u16string, qreal, TextHash, std::equal_to<>> m_advances;
+    mutable std::unordered_map<std::u16string, Shaped, TextHash, std::equal_to<>> m_shaped;
 };
+
+const QtImageDeviceContext::FontCache::Shaped&
+QtImageDeviceContext::FontCache::Shape(const QString& text, std::u16string_view key) const {
+    if (const auto found = m_shaped.find(key); found != m_shaped.end()) {
+        return found->second;
+    }
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped shaped;
+    shaped.runs = layout.glyphRuns();
+    shaped.ascent = line.isValid() ? line.ascent() : 0;
+    if (m_shaped.size() >= kMaxKeptAdvances) {
+        m_shaped.clear();
+    }
+    return m_shaped.emplace(key, std::move(shaped)).first->second;
+}
 
 qreal QtImageDeviceContext::FontCache::Advance(std::u16string_view text) const {
     if (const auto found = m_advances.find(text); found != m_advances.end()) {
@@ -450,8 +479,45 @@ QtImageDeviceContext::QtImageDeviceContext(QImage* target) : m_image(target) {
     }
 }
 
+QtImageDeviceContext::QtImageDeviceContext(OnPaintDevice)
+    : m_owned(std::make_unique<QImage>(1, 1, QImage::Format_RGB32)), m_image(m_owned.get()) {
+    m_owned->fill(Qt::white);
+}
+
 QtImageDeviceContext::~QtImageDeviceContext() {
+    if (m_devicePainting) {
+        EndDevicePainting();
+    }
     EndPainting();
+}
+
+QRect QtImageDeviceContext::SurfaceRect() const {
+    return m_device != nullptr ? QRect(0, 0, m_device->width(), m_device->height())
+                               : m_image->rect();
+}
+
+void QtImageDeviceContext::BeginDevicePainting(std::unique_ptr<QPainter> painter) {
+    EndPainting();
+    m_figureState.reset();
+    m_painter = std::move(painter);
+    m_devicePainting = true;
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, false);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (m_clip) {
+        m_painter->setClipRegion(*m_clip);
+    }
+}
+
+bool QtImageDeviceContext::EndDevicePainting() {
+    m_devicePainting = false;
+    m_figureState.reset();
+    bool ended = true;
+    if (m_painter) {
+        ended = !m_painter->isActive() || m_painter->end();
+        m_painter.reset();
+    }
+    return ended;
 }
 
 const QImage& QtImageDeviceContext::Image() const {
@@ -488,7 +554,9 @@ QPainter& QtImageDeviceContext::Painter() {
 }
 
 void QtImageDeviceContext::EndPainting() const {
-    if (m_painter) {
+    // A print job's painter lives as long as its document; reading the scratch image must not
+    // end the document.
+    if (m_painter && !m_devicePainting) {
         m_painter->end();
         m_painter.reset();
     }
@@ -516,9 +584,16 @@ QPainter& QtImageDeviceContext::PrepareFigure(const Pen& pen, const Brush& brush
         p.setBrushOrigin(m_brushOrg.x, m_brushOrg.y);
         state.brushOrg = m_brushOrg;
     }
-    if (fresh || state.bkMode != m_bkMode) {
-        p.setBackgroundMode(m_bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-        state.bkMode = m_bkMode;
+    // The background shows only in the gaps of a dashed pen and of a hatch brush. Qt leaves its
+    // fast line path in opaque mode whatever the pen, so a figure without gaps is drawn in
+    // transparent mode: the same pixels, several times faster for short lines.
+    const bool dashed = pen.style == PenStyle::Dash || pen.style == PenStyle::Dot ||
+                        pen.style == PenStyle::DashDot || pen.style == PenStyle::DashDotDot;
+    const bool gaps = (dashed && IsCosmetic(pen)) || brush.style == BrushStyle::Hatched;
+    const BkMode bkMode = gaps ? m_bkMode : BkMode::Transparent;
+    if (fresh || state.bkMode != bkMode) {
+        p.setBackgroundMode(bkMode == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+        state.bkMode = bkMode;
     }
     if (fresh || state.bkColor != m_bkColor) {
         p.setBackground(QBrush(ToQColor(m_bkColor)));
@@ -570,8 +645,31 @@ bool QtImageDeviceContext::Polyline(std::span<const Point> points) {
         return false;
     }
     QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
+    if (points.size() == 2) {
+        // One segment has no joins: the raster engine's line path draws the same pixels as its
+        // polyline path at a fraction of the cost, and dashed line types draw millions of
+        // these per frame.
+        p.drawLine(QLine(points[0].x, points[0].y, points[1].x, points[1].y));
+        return true;
+    }
     const std::vector<QPoint>& line = DevicePoints(points);
     p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    return true;
+}
+
+bool QtImageDeviceContext::PolySegments(std::span<const Point> points) {
+    const std::size_t count = points.size() / 2;
+    if (count == 0) {
+        return false;
+    }
+    QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
+    m_lines.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point& a = points[2 * i];
+        const Point& b = points[2 * i + 1];
+        m_lines[i] = QLine(a.x, a.y, b.x, b.y);
+    }
+    p.drawLines(m_lines.data(), static_cast<int>(count));
     return true;
 }
 
@@ -581,7 +679,7 @@ bool QtImageDeviceContext::Polygon(std::span<const Point> points) {
     }
     const Qt::FillRule rule =
         m_fillMode == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
-    const QRect surface = m_image->rect();
+    const QRect surface = SurfaceRect();
     if (m_brush.style != BrushStyle::Null && points.size() >= 3) {
         QPainter& p = PrepareFigure(Pen::NullPen(), m_brush);
         if (FarOutside(points, surface)) {
@@ -787,7 +885,7 @@ bool QtImageDeviceContext::FillRegionWith(const Region& region, const Brush& bru
     if (brush.style == BrushStyle::Null) {
         return true;
     }
-    QRegion pixels = ToQRegion(region).intersected(m_image->rect());
+    QRegion pixels = ToQRegion(region).intersected(SurfaceRect());
     const RasterOp saved = std::exchange(m_rop, op);
     QPainter& p = PrepareFigure(Pen::NullPen(), brush);
     m_rop = saved;
@@ -847,7 +945,10 @@ bool QtImageDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16strin
         p.fillRect(QRectF(x0, baseline - fc.ascent, width, cell), ToQColor(m_bkColor));
     }
     if (!fc.face.vertical) {
-        p.drawText(QPointF(x0, baseline), s);
+        const FontCache::Shaped& shaped = fc.Shape(s, text);
+        for (const QGlyphRun& run : shaped.runs) {
+            p.drawGlyphRun(QPointF(x0, baseline - shaped.ascent), run);
+        }
     } else {
         // Vertical writing: full-width characters stand upright in a column that runs along
         // the baseline; half-width ones lie along it.
@@ -1122,7 +1223,7 @@ bool QtImageDeviceContext::StretchPixels(std::int32_t x, std::int32_t y, std::in
     const std::int64_t srcH = std::abs(std::int64_t{sourceHeight});
 
     // Only the destination pixels that can show are computed.
-    QRect visible = m_image->rect();
+    QRect visible = SurfaceRect();
     if (m_clip) {
         visible = visible.intersected(m_clip->boundingRect());
     }

@@ -1,4 +1,6 @@
 // The device context over a QImage: the screen surface, the back buffer and memory bitmaps.
+// Printers draw through the same code (QtPrintDeviceContext derives from it and hands over the
+// painter of its print job).
 //
 // Everything is drawn aliased (figures and text), so a figure drawn twice in XOR mode restores
 // every pixel, and the pixels follow the conventions the drawing code was written for (see
@@ -37,6 +39,7 @@ public:
 
     bool LineTo(std::int32_t x, std::int32_t y) override;
     bool Polyline(std::span<const Point> points) override;
+    bool PolySegments(std::span<const Point> points) override;
     bool Polygon(std::span<const Point> points) override;
     bool Rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
                    std::int32_t bottom) override;
@@ -72,8 +75,24 @@ public:
     std::unique_ptr<DeviceContext> CreateMemoryDC(std::int32_t width,
                                                   std::int32_t height) const override;
 
+protected:
+    // For a device without pixels to read (a printer): figures go to the painter the subclass
+    // hands over with BeginDevicePainting, and to a small scratch image while it holds none.
+    // Image() and GetPixel then answer from the scratch image.
+    struct OnPaintDevice {};
+    explicit QtImageDeviceContext(OnPaintDevice);
+    void SetPaintDevice(QPaintDevice& device) { m_device = &device; }
+    // Draws on `painter` (begun on the device) from now on; EndDevicePainting ends it and gives
+    // what QPainter::end reported.
+    void BeginDevicePainting(std::unique_ptr<QPainter> painter);
+    bool EndDevicePainting();
+    bool IsDevicePainting() const { return m_devicePainting; }
+
 private:
     struct FontCache;
+
+    // The drawable area in device pixels.
+    QRect SurfaceRect() const;
 
     // The painter on the surface, begun on first use and ended when the image is read.
     QPainter& Painter();
@@ -97,6 +116,8 @@ private:
 
     std::unique_ptr<QImage> m_owned;
     QImage* m_image = nullptr;
+    QPaintDevice* m_device = nullptr; // the printer; null for an image
+    bool m_devicePainting = false;    // m_painter is the print job's
     mutable std::unique_ptr<QPainter> m_painter;
     // What the painter was last given for figures. A large plan draws a great many short
     // polylines (every dash of a line type is one) in the same pen; building a Qt pen, brush
@@ -110,6 +131,7 @@ private:
     };
     std::optional<FigureState> m_figureState;
     std::vector<QPoint> m_points;
+    std::vector<QLine> m_lines; // PolySegments' lines, reused likewise
     mutable std::unique_ptr<FontCache> m_fontCache;
 
     std::optional<QRegion> m_clip;
