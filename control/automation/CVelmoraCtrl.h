@@ -40,6 +40,8 @@
 #include <memory>
 
 class ClipboardStore;
+class DrawElement;
+class DrawElements;
 class PropExchange;
 class ControlSite;
 class QImage;
@@ -594,6 +596,194 @@ public:
                              automation::Variant& DXFLayerNames);
 
     // ---- end of files, regions, geometry ----
+    // ---- collections: the element object and the element collections of the drawing ----
+    // (Nothing while the control prints; the objects may outlive the drawing's contents and
+    // the control, see DrawElement.h and DrawElements.h.)
+
+    // The element object of a live element; Nothing for a number that names none.
+    std::shared_ptr<DrawElement> GetDrawElement(std::int32_t nElmNo);
+    std::shared_ptr<DrawElements> GetDrawElements();
+    std::shared_ptr<DrawElements> GetSelectElements();
+    std::shared_ptr<DrawElements> GetLayerElements(std::int16_t nLayerNo);
+    // Wildcards "*" and "?" name every group whose name matches.
+    std::shared_ptr<DrawElements> GetGroupElements(QString cGroupName);
+    std::shared_ptr<DrawElements> GetTagsElements(std::int32_t nTag);
+    // Empty while no mask list is set.
+    std::shared_ptr<DrawElements> GetMaskedElements();
+    // ---- selection, edit, undo, clipboard; masks, grab points, marks; decomposition, draw
+    // order, display overrides and picture output ----
+    // Element lists are a count and element numbers; a count of 0 (or less) stands for the
+    // current selection. Angles are degrees.
+
+    // -- Selection: the result is the number of selected elements afterwards. --
+    std::int32_t Select(automation::Bool Append, double dX1, double dY1, double dX2, double dY2);
+    std::int32_t AreaSelect(automation::Bool Append, double dX1, double dY1, double dX2,
+                            double dY2);
+    std::int32_t PolySelect(automation::Bool Append, std::int32_t nCount, const double* dX,
+                            const double* dY);
+    std::int32_t MaskedSelect(automation::Bool bAppend, double dX1, double dY1, double dX2,
+                              double dY2);
+    std::int32_t CrossedSelect(automation::Bool bAppend, std::int32_t nElmNo);
+    automation::Bool ClearSelect();
+    automation::Bool RemoveSelect(std::int32_t nElmNo);
+    automation::Bool AddSelect(std::int32_t nElmNo);
+
+    // -- Crossings: real points into dX/dY (at most nSize), virtual ones into dVX/dVY. --
+    automation::Bool GetIntersectPoint(std::int32_t nElmNo1, std::int32_t nElmNo2,
+                                       std::int16_t& nCnt, std::int16_t nSize, double* dX,
+                                       double* dY, std::int16_t& nVCnt, std::int16_t nVSize,
+                                       double* dVX, double* dVY);
+    // Shapes by type code: 2 line (x1, y1, x2, y2), 3 circle (cx, cy, r), 4 arc (cx, cy, r,
+    // start, end in degrees), 5 polyline (count, then x, y pairs), 6 ellipse (cx, cy, r1, r2,
+    // rotation in radians).
+    automation::Bool GetIntersectPoint2(std::int16_t nType1, const double* dData1,
+                                        std::int16_t nType2, const double* dData2,
+                                        std::int16_t& nCnt, std::int16_t nSize, double* dX,
+                                        double* dY, std::int16_t& nVCnt, std::int16_t nVSize,
+                                        double* dVX, double* dVY);
+
+    // -- Delete, part definition, undo --
+    automation::Bool Delete(std::int32_t Count, const std::int32_t* nElmNo);
+    automation::Bool DefPart(std::int32_t nElmCount, const std::int32_t* nElmNo,
+                             std::int32_t nBaseCount, const double* dBaseX, const double* dBaseY,
+                             QString cPartName);
+    automation::Bool Undo();
+    automation::Bool Redo();
+    automation::Bool IsCanUndo();
+    automation::Bool IsCanRedo();
+    automation::Bool ClearRedo();
+    automation::Bool Clear();
+
+    // -- Copy and move: the base point lands on the paste point. --
+    automation::Bool EditCopy(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
+                              double dBaseY, double dAngle, double dScale, automation::Bool bRev,
+                              double dPastX, double dPastY);
+    automation::Bool EditCopyEx(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
+                                double dBaseY, double dAngle, double dXScale, double dYScale,
+                                automation::Bool bRev, double dPastX, double dPastY);
+    automation::Bool EditAreaCopy(std::int32_t nCount, const std::int32_t* nElmNo, double dX1,
+                                  double dY1, double dX2, double dY2, double dBaseX, double dBaseY,
+                                  double dAngle, double dScale, automation::Bool bRev,
+                                  double dPastX, double dPastY);
+    automation::Bool EditAreaCopyEx(std::int32_t nCount, const std::int32_t* nElmNo, double dX1,
+                                    double dY1, double dX2, double dY2, double dBaseX,
+                                    double dBaseY, double dAngle, double dXScale, double dYScale,
+                                    automation::Bool bRev, double dPastX, double dPastY);
+    automation::Bool EditMove(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
+                              double dBaseY, double dAngle, double dScale, automation::Bool bRev,
+                              double dPastX, double dPastY);
+    automation::Bool EditMoveEx(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
+                                double dBaseY, double dAngle, double dXScale, double dYScale,
+                                automation::Bool bRev, double dPastX, double dPastY);
+
+    // -- Clipboard and attributes --
+    automation::Bool ClipboardCopy(std::int32_t Count, const std::int32_t* nElmNo, double dBaseX,
+                                   double dBaseY);
+    automation::Bool ClipboardPast(double dBaseX, double dBaseY, double dAngle, double dScale,
+                                   automation::Bool bRev, automation::Bool bCurLayer,
+                                   automation::Bool bGroup);
+    automation::Bool ClipboardPastEx(double dBaseX, double dBaseY, double dAngle, double dScale,
+                                     automation::Bool bRev, automation::Bool bCurLayer,
+                                     automation::Bool bGroup, automation::Bool bAddGroup,
+                                     automation::Bool bAddPart);
+    // The number of the changed element (a new number for the undoable form); 0 when refused.
+    std::int32_t AttrChange(std::int32_t nElmNo, std::int16_t nColor, std::int16_t nType,
+                            std::int16_t nWidth, std::int16_t nLayerNo);
+    std::int32_t AttrDirectChange(std::int32_t nElmNo, std::int16_t nColor, std::int16_t nType,
+                                  std::int16_t nWidth, std::int16_t nLayerNo);
+
+    // -- Element mask, offset copies, update list --
+    automation::Bool ClearElementMask();
+    automation::Bool SetElementMask(std::int16_t nMaskType, std::int16_t nCount,
+                                    const std::int16_t* nMaskData);
+    automation::Bool OffsetCopy(std::int16_t nCount, const std::int32_t* nElmNo, double dOffset);
+    automation::Bool PointInElm(double dX, double dY, std::int16_t nCount,
+                                const std::int32_t* nElmNo);
+    std::int32_t GetUpdatedElmNo(std::int32_t nSize, std::int32_t* nGroup, std::int32_t* nElmNo);
+    automation::Bool IsDeleted(std::int32_t nElmNo);
+
+    // -- Grab points --
+    std::int16_t SetGrabPoint(std::int16_t nFlag, std::int32_t nCount, const std::int32_t* nElmNo);
+    // Three points each in dX and dY.
+    std::int16_t SetGrabPointArea(std::int16_t nFlag, const double* dX, const double* dY);
+    automation::Bool GetGrabPoint(std::int16_t nHandle, std::int16_t& nFlag, std::int16_t& nPcnt,
+                                  std::int16_t nSize, double* dX, double* dY);
+    automation::Bool SetGrabRotateMode(std::int16_t nHandle, automation::Bool bRotate);
+    automation::Bool ResetGrabPoint(std::int16_t nHandle);
+    automation::Bool IsGrabSelect();
+    automation::Bool FixGrabPointPos(double dX, double dY);
+
+    // -- Overlay marks: the new mark's number, 0 when refused. --
+    std::int32_t AddMarkLine(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                             std::int16_t nWidth, double dX1, double dY1, double dX2, double dY2);
+    std::int32_t AddMarkArc(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                            std::int16_t nWidth, double dX, double dY, double dR, double dSa,
+                            double dEa);
+    std::int32_t AddMarkCircle(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                               std::int16_t nWidth, double dX, double dY, double dR);
+    std::int32_t AddMarkEllips(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                               std::int16_t nWidth, double dX, double dY, double dR1, double dR2,
+                               double dAng);
+    std::int32_t AddMarkEllipsArc(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                                  std::int16_t nWidth, double dX, double dY, double dR1, double dR2,
+                                  double dAng, double dSa, double dEa);
+    std::int32_t AddMarkText(std::int16_t nFlag, std::int16_t nColor, double dX, double dY,
+                             double dHeight, double dWidth, double dAngle, std::int16_t nPos,
+                             QString cFontName, QString cText);
+    std::int32_t AddMarkPaint(std::int16_t nFlag, std::int32_t PaintColor, std::int16_t nCount,
+                              const double* dX, const double* dY);
+    void MarkClear();
+    automation::Bool MarkRemove(std::int32_t nNo);
+
+    // -- Other settings and queries --
+    std::int16_t GetMarkZOrder();
+    void SetMarkZOrder(std::int16_t value);
+    std::int32_t GetUndoCount();
+    void SetUndoCount(std::int32_t value);
+    automation::Bool GetVersion(std::int16_t& nMajorVer, std::int16_t& nMajorRev,
+                                std::int16_t& nMinorRev, std::int16_t& nBiud);
+    automation::Bool GetBoolPolyLine(std::int16_t nFlag, std::int16_t nPnum1,
+                                     const std::int16_t* nPType1, const double* dPolyX1,
+                                     const double* dPolyY1, std::int16_t nPnum2,
+                                     const std::int16_t* nPType2, const double* dPolyX2,
+                                     const double* dPolyY2, std::int16_t& nNPnum,
+                                     std::int16_t nSize, std::int16_t* nPoly, std::int16_t* nPType,
+                                     double* dNPolyX, double* dNPolyY);
+    std::int16_t GetLineTypeFigColor(std::int16_t nLineType);
+    void SetLineTypeFigColor(std::int16_t nLineType, std::int16_t value);
+    automation::Bool SetCurrentTag(std::int32_t nTag);
+    std::int32_t GetCurrentTag();
+    std::int32_t GetBitmapStretchMode();
+    void SetBitmapStretchMode(std::int32_t value);
+    std::int16_t GetSelectMode2();
+    void SetSelectMode2(std::int16_t value);
+
+    // -- Decomposition: a live element of the member's kinds only (never a deleted one). --
+    automation::Bool PartDecomp(std::int32_t nElmNo);
+    automation::Bool PartDecompEx(std::int32_t nElmNo, std::int32_t bLayer);
+    automation::Bool TextDecomp(std::int32_t nElmNo);
+    automation::Bool CompDecomp(std::int32_t nElmNo);
+
+    // -- Draw order (nothing is redrawn) and display overrides --
+    automation::Bool ZOrder(std::int32_t nElmNo, std::int16_t nOrder);
+    std::int32_t GetZOrder(std::int32_t nElmNo);
+    automation::Bool SetZOrder(std::int32_t nElmNo1, std::int32_t nElmNo2, std::int32_t nFlag);
+    automation::Bool DispElement(std::int32_t nElmNo, std::int16_t nColor, std::int16_t nType,
+                                 std::int16_t nWidth);
+    automation::Bool DispElementEx(std::int32_t nElmNo, automation::Bool bColorNumber,
+                                   std::int16_t nColor, std::int32_t RGBColor, std::int16_t nType,
+                                   std::int16_t nWidth);
+
+    // -- Picture output --
+    automation::Bool CopyMeta(std::int32_t nCount, const std::int32_t* nElmNo);
+    automation::Bool CreateMetaFile(std::int32_t nCount, const std::int32_t* nElmNo,
+                                    QString cFileName);
+    automation::Bool CreateEnhMetaFile(std::int32_t nCount, const std::int32_t* nElmNo,
+                                       QString cFileName);
+    automation::Bool CopyBitmap(double dX1, double dY1, double dX2, double dY2, std::int16_t nWidth,
+                                std::int16_t nHeight);
+
+    // ---- end of selection, edit, masks, marks, decomposition and picture output ----
 
     // ---- Element adding; parts, layers, line types, groups, attribute stack and the drawing's
     // user area ----

@@ -21,6 +21,7 @@
 #include "formats/CDrawFile.h"
 #include "formats/DxfFile.h"
 #include "formats/DxfReader.h"
+#include "formats/DxfWriter.h"
 
 #include "platform/files/WholeFile.h"
 
@@ -106,8 +107,9 @@ bool DxfLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
 
 // The formats below have no reader or writer in this build: each job fails without touching
 // the file or the drawing.
-bool DxfSaveJob(CVelmoraCtrl&, const std::string&) {
-    return false;
+bool DxfSaveJob(CVelmoraCtrl& control, const std::string& path) {
+    DxfJobHost host(control);
+    return DxfSave(control.Database(), control.Settings(), path, &host);
 }
 bool HpglLoadJob(CVelmoraCtrl&, const std::string&) {
     return false;

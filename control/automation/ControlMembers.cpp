@@ -19,6 +19,10 @@ constexpr Family kFamilies[] = {
     &RegisterRegionMembers,
     &RegisterGeometryMembers,
     &RegisterPrintMembers,
+    &RegisterCollectionMembers,
+    &RegisterSelectMembers,
+    &RegisterMaskMembers,
+    &RegisterOrderMembers,
     &RegisterAddMembers,
     &RegisterLayerMembers,
 };

@@ -38,6 +38,12 @@ void RegisterFileMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterRegionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterGeometryMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterPrintMembers(MemberRegistrar<CVelmoraCtrl>& r); // printing and print preview
+// The element object and the element collections of the drawing.
+void RegisterCollectionMembers(MemberRegistrar<CVelmoraCtrl>& r);
+// Selection, edit, undo and clipboard; masks, grab points and marks; decomposition and output.
+void RegisterSelectMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterMaskMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterOrderMembers(MemberRegistrar<CVelmoraCtrl>& r);
 // Element adding; parts, layers, line types, groups, attribute stack and drawing user area.
 void RegisterAddMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterLayerMembers(MemberRegistrar<CVelmoraCtrl>& r);

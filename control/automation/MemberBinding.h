@@ -6,7 +6,8 @@
 //
 // C++ types of the signatures' type names: I2 std::int16_t, I4 std::int32_t, BOOL
 // automation::Bool (-1/0), R4 float, R8 double, BSTR QString, VARIANT automation::Variant,
-// DISPATCH std::shared_ptr<automation::DispatchObject> (an automation object, null for none).
+// DISPATCH std::shared_ptr<automation::DispatchObject> (an automation object, null for none; a
+// result may also be a shared pointer to the object's own class).
 // A name with "*" is passed by reference (T&) or, for arrays the member fills or reads, as a
 // pointer to the first element (T*): the argument may then be an array or a single value.
 //
@@ -56,6 +57,18 @@ inline Variant MakeVariant(const std::shared_ptr<automation::DispatchObject>& v)
     return Variant::Object(v);
 }
 
+// A shared pointer to an automation class: results that hand out an object of a known class
+// (an element, a collection) keep their C++ type for direct callers.
+template <class T> inline constexpr bool IsObjectPointer = false;
+template <class T>
+inline constexpr bool IsObjectPointer<std::shared_ptr<T>> =
+    std::is_base_of_v<automation::DispatchObject, T>;
+
+template <class T> inline Variant MakeVariant(const std::shared_ptr<T>& v) {
+    static_assert(IsObjectPointer<std::shared_ptr<T>>, "not an automation object");
+    return Variant::Object(v);
+}
+
 // A value of C++ type T from an automation value.
 template <class T> bool LoadValue(const Variant& v, T& out) {
     if constexpr (std::is_same_v<T, std::int16_t>) {
@@ -101,7 +114,7 @@ template <class T> bool NameFits(std::string_view name) {
         return name == "BSTR";
     } else if constexpr (std::is_same_v<T, Variant>) {
         return name == "VARIANT";
-    } else if constexpr (std::is_same_v<T, std::shared_ptr<automation::DispatchObject>>) {
+    } else if constexpr (IsObjectPointer<T>) {
         return name == "DISPATCH";
     } else {
         return false;
@@ -207,8 +220,8 @@ template <class R> bool ResultFits(std::string_view name) {
 }
 
 template <auto M, class C, class R, class... A, std::size_t... I>
-HResult CallWith(automation::DispatchObject& object, std::span<Variant> args, Variant& result,
-                 VarType resultType, std::index_sequence<I...>) {
+HResult CallWith(automation::DispatchObject& object, [[maybe_unused]] std::span<Variant> args,
+                 Variant& result, VarType resultType, std::index_sequence<I...>) {
     std::tuple<typename Param<A>::Holder...> holders;
     if (!(Param<A>::Load(args[I], std::get<I>(holders)) && ...)) {
         return automation::E_TypeMismatch;

@@ -78,9 +78,17 @@ int LoadBmpFile(CBitmapElement& element, const std::string& fileName) {
 std::unique_ptr<CBitmapElement> MakeBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2,
                                                   GeomPoint q, const std::string& fileName) {
     std::vector<std::uint8_t> file;
+    if (!ReadImageFile(fileName, file)) {
+        file.clear();
+    }
+    return MakeBitmapElement(keepFrame, p1, p2, q, std::span<const std::uint8_t>(file));
+}
+
+std::unique_ptr<CBitmapElement> MakeBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2,
+                                                  GeomPoint q, std::span<const std::uint8_t> file) {
     std::span<const std::uint8_t> dib;
     std::size_t offset = 0;
-    if (!ReadImageFile(fileName, file) || !ParseBmp(file, dib, offset)) {
+    if (file.empty() || !ParseBmp(file, dib, offset)) {
         // The frame is still taken as given; without a bitmap the element is invalid.
         return std::make_unique<CBitmapElement>(keepFrame, p1, p2, q, 0, 0, nullptr);
     }

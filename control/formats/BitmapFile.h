@@ -24,6 +24,9 @@ int LoadBmpFile(CBitmapElement& element, const std::string& fileName);
 // and the file loads.
 std::unique_ptr<CBitmapElement> MakeBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2,
                                                   GeomPoint q, const std::string& fileName);
+// The same from a BMP file's bytes held in memory.
+std::unique_ptr<CBitmapElement> MakeBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2,
+                                                  GeomPoint q, std::span<const std::uint8_t> file);
 
 // The BMP file of the element's held bytes: "BM", the byte count + 14, two zero words, the pixel
 // offset + 14, then the bytes. Empty without a bitmap.

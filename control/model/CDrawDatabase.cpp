@@ -16,6 +16,7 @@ CDrawDatabase::~CDrawDatabase() {
 }
 
 int CDrawDatabase::Clear() {
+    ++m_slotGeneration;
     m_elements.clear();
     m_editNumbers.clear();
     m_previousEditNumbers.clear();

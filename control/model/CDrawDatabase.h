@@ -388,6 +388,11 @@ public:
     void SetDeletedFlag(ElementIndex index, bool deleted);
     void SetSelectedFlag(ElementIndex index, bool selected);
 
+    // Changes whenever element slots stop naming the elements they named (Clear, and
+    // compression or history trimming that moves or frees entries), so that a holder of slot
+    // indexes (the host's element and collection objects) can tell its indexes have gone stale.
+    std::uint64_t GetSlotGeneration() const { return m_slotGeneration; }
+
     const std::vector<std::int32_t>& GetDrawOrder() const { return m_drawOrder; }
     const std::vector<std::int32_t>& GetSelectionList() const { return m_selection; }
     EditNumber GetCurrentEditNumber() const { return EditNumber{m_currentEditNumber}; }
@@ -440,6 +445,7 @@ private:
     // snapshot: comparing object addresses would be fooled by a freed address reused.
     std::vector<std::uint64_t> m_objectIds;
     std::uint64_t m_nextObjectId = 1;
+    std::uint64_t m_slotGeneration = 0;
     std::vector<std::unique_ptr<CUndoRecord>> m_redo; // entries may be empty
     std::vector<std::int32_t> m_undone;               // parallel to m_redo
     std::vector<std::int32_t> m_updateElements;

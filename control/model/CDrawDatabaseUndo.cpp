@@ -271,10 +271,17 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
     }
     std::vector<std::int32_t> newIndex(count, -1);
     std::int32_t next = 0;
+    bool moved = false;
     for (std::size_t old : sequence) {
         if (keep[old]) {
+            moved = moved || next != static_cast<std::int32_t>(old);
             newIndex[old] = next++;
+        } else {
+            moved = true;
         }
+    }
+    if (moved) {
+        ++m_slotGeneration;
     }
     // The view's grab sets name elements by number: handles of an element whose number
     // changes would name another element afterwards, so they are dropped first.

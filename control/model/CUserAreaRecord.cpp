@@ -9,14 +9,11 @@
 
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
 
 namespace {
-
-constexpr std::int64_t kMaxSize = std::numeric_limits<std::int32_t>::max();
 
 template <typename T> void ToLittle(T value, std::uint8_t* out) {
     using U = std::make_unsigned_t<T>;
@@ -57,9 +54,16 @@ int CUserAreaRecord::Reserve(std::int32_t n) {
     return 1;
 }
 
+bool CUserAreaRecord::CanStore(std::int32_t position, std::int64_t count) const {
+    if (position < 0 || count < 0) {
+        return false;
+    }
+    const std::int64_t end = static_cast<std::int64_t>(position) + count;
+    return end <= GetSize() || end <= MaxGrowSize;
+}
+
 int CUserAreaRecord::Store(std::int32_t position, const void* bytes, std::size_t count) {
-    if (position < 0 ||
-        static_cast<std::int64_t>(position) + static_cast<std::int64_t>(count) > kMaxSize) {
+    if (!CanStore(position, static_cast<std::int64_t>(count))) {
         return 0;
     }
     if (!Reserve(static_cast<std::int32_t>(position + static_cast<std::int64_t>(count)))) {
@@ -126,8 +130,7 @@ int CUserAreaRecord::SetStr(std::int32_t position, std::string_view text) {
     if (const void* nul = length ? std::memchr(text.data(), 0, length) : nullptr) {
         length = static_cast<const char*>(nul) - text.data();
     }
-    if (position < 0 ||
-        static_cast<std::int64_t>(position) + static_cast<std::int64_t>(length) + 1 > kMaxSize) {
+    if (!CanStore(position, static_cast<std::int64_t>(length) + 1)) {
         return 0;
     }
     if (!Reserve(static_cast<std::int32_t>(position + static_cast<std::int64_t>(length) + 1))) {

@@ -32,9 +32,16 @@ public:
     // (the area stays as it was).
     int Reserve(std::int32_t n);
 
-    // Setters: 1 stored; 0 for a negative position, a value that would end past the 32-bit
-    // size, or no memory. Getters: the zero value when the position is negative or the value
-    // would end past the area.
+    // The size past which a write does not grow the area (16 MiB, far above any record the
+    // host keeps): a value written at a wild position fails instead of allocating gigabytes.
+    // Areas read back from data are not limited by it.
+    static constexpr std::int32_t MaxGrowSize = 16 * 1024 * 1024;
+    // True when `count` bytes may be stored at `position`: the position is not negative and
+    // the value ends inside the area or, when it grows it, no further than MaxGrowSize.
+    bool CanStore(std::int32_t position, std::int64_t count) const;
+
+    // Setters: 1 stored; 0 when CanStore refuses the position or no memory is left. Getters:
+    // the zero value when the position is negative or the value would end past the area.
     int SetInt(std::int32_t position, std::int16_t value);
     std::int16_t GetInt(std::int32_t position) const;
     int SetLong(std::int32_t position, std::int32_t value);

@@ -1,8 +1,8 @@
-// The clipboard as the drawing database sees it: one slot for the control's element block and
-// one for a metafile picture of elements. The clipboard holds one of them at a time: placing
-// either empties the clipboard first. QtClipboardStore (in the qt folder beside this one) puts
-// them on the system clipboard, the block under a private data type; MemoryClipboardStore keeps
-// both in memory, for tests and windowless use.
+// The clipboard as the drawing database sees it: one slot for the control's element block, one
+// for a metafile picture of elements and one for a bitmap of a drawing area. The clipboard holds
+// one of them at a time: placing any of them empties the clipboard first. QtClipboardStore (in the
+// qt folder beside this one) puts them on the system clipboard, the block under a private data
+// type; MemoryClipboardStore keeps both in memory, for tests and windowless use.
 //
 // Whatever the block slot holds may come from another program: the database checks the block's
 // marker, and reads every record of it with its lengths and counts checked.
@@ -24,6 +24,15 @@ struct MetafilePicture {
     friend bool operator==(const MetafilePicture&, const MetafilePicture&) = default;
 };
 
+// A bitmap as the clipboard carries it: its size in pixels and the pixels row by row from the
+// top, each 0x00RRGGBB. The clipboard owns its copy.
+struct ClipboardBitmap {
+    std::int32_t m_Width = 0;
+    std::int32_t m_Height = 0;
+    std::vector<std::uint32_t> m_Pixels;
+    friend bool operator==(const ClipboardBitmap&, const ClipboardBitmap&) = default;
+};
+
 class ClipboardStore {
 public:
     virtual ~ClipboardStore() = default;
@@ -38,6 +47,9 @@ public:
     // Empties the clipboard and places `picture`. False when the clipboard could not be opened
     // (nothing changed then). Pictures only leave the control: it never reads one back.
     virtual bool PlacePicture(const MetafilePicture& picture) = 0;
+    // Empties the clipboard and places `bitmap`. False when the clipboard could not be opened
+    // (nothing changed then). Bitmaps only leave the control as well.
+    virtual bool PlaceBitmap(const ClipboardBitmap& bitmap) = 0;
 };
 
 class MemoryClipboardStore : public ClipboardStore {
@@ -75,6 +87,15 @@ public:
         m_hasPicture = true;
         return true;
     }
+    bool PlaceBitmap(const ClipboardBitmap& bitmap) override {
+        if (!m_canOpen) {
+            return false;
+        }
+        Clear();
+        m_bitmap = bitmap;
+        m_hasBitmap = true;
+        return true;
+    }
 
     // While false, the clipboard cannot be opened (another program holds it).
     void SetCanOpen(bool canOpen) { m_canOpen = canOpen; }
@@ -82,6 +103,8 @@ public:
     const std::vector<std::uint8_t>& Block() const { return m_block; }
     bool HasPicture() const { return m_hasPicture; }
     const MetafilePicture& Picture() const { return m_picture; }
+    bool HasBitmap() const { return m_hasBitmap; }
+    const ClipboardBitmap& Bitmap() const { return m_bitmap; }
 
 private:
     void Clear() {
@@ -89,11 +112,15 @@ private:
         m_hasBlock = false;
         m_picture = MetafilePicture{};
         m_hasPicture = false;
+        m_bitmap = ClipboardBitmap{};
+        m_hasBitmap = false;
     }
 
     std::vector<std::uint8_t> m_block;
     bool m_hasBlock = false;
     MetafilePicture m_picture;
     bool m_hasPicture = false;
+    ClipboardBitmap m_bitmap;
+    bool m_hasBitmap = false;
     bool m_canOpen = true;
 };

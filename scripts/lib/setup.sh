@@ -3,7 +3,7 @@
 
 VT_PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev zlib1g-dev
     qt6-base-dev qt6-svg-dev qt6-image-formats-plugins ghostscript fonts-ipafont
-    libpolyclipping-dev python3-ezdxf)
+    libpolyclipping-dev python3-ezdxf poppler-utils)
 
 vt_missing_packages() {
     local p missing=()

@@ -379,3 +379,177 @@ std::int32_t VelmoraAccess::AddMarkArc(std::int16_t color, std::int16_t penStyle
     return m_control.Marks().AddMarkArc(-1, color, penStyle, width, x, y, r,
                                         start * 0.017453292519943295, end * 0.017453292519943295);
 }
+
+namespace {
+
+// Bytes into a user-data record through its typed setters (4 and 2 bytes at a time; an odd
+// last byte is written together with the byte before it).
+bool StoreBytes(CUserAreaRecord& record, std::int32_t position,
+                std::span<const std::uint8_t> bytes) {
+    if (position < 0) {
+        return false;
+    }
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::int32_t v = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(bytes[i]) | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
+            static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
+            static_cast<std::uint32_t>(bytes[i + 3]) << 24);
+        if (record.SetLong(position + static_cast<std::int32_t>(i), v) == 0) {
+            return false;
+        }
+    }
+    for (; i + 2 <= n; i += 2) {
+        const auto v = static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8);
+        if (record.SetInt(position + static_cast<std::int32_t>(i), v) == 0) {
+            return false;
+        }
+    }
+    if (i < n) {
+        if (n >= 2) {
+            const auto v = static_cast<std::int16_t>(bytes[n - 2] | bytes[n - 1] << 8);
+            return record.SetInt(position + static_cast<std::int32_t>(n - 2), v) != 0;
+        }
+        // A lone byte: with a byte behind it in the area keep that one; otherwise write it as a
+        // text, which adds at most one zero byte.
+        if (position + 1 < record.GetSize()) {
+            const auto v =
+                static_cast<std::int16_t>(bytes[0] | record.GetData()[position + 1] << 8);
+            return record.SetInt(position, v) != 0;
+        }
+        return record.SetStr(position,
+                             std::string(bytes[0] == 0 ? 0 : 1, static_cast<char>(bytes[0]))) != 0;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> BytesOf(const CUserAreaRecord* record) {
+    if (record == nullptr || record->GetSize() == 0) {
+        return {};
+    }
+    return std::vector<std::uint8_t>(record->GetData(), record->GetData() + record->GetSize());
+}
+
+} // namespace
+
+std::vector<std::uint8_t> VelmoraAccess::GetUserAreaBytes(std::int32_t number) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    return element == nullptr ? std::vector<std::uint8_t>{} : BytesOf(element->GetUserArea());
+}
+
+bool VelmoraAccess::SetUserAreaBytes(std::int32_t number, std::int32_t position,
+                                     std::span<const std::uint8_t> bytes) {
+    CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    if (element == nullptr || position < 0) {
+        return false;
+    }
+    return StoreBytes(element->EnsureUserArea(), position, bytes);
+}
+
+std::vector<std::uint8_t> VelmoraAccess::GetDrawingUserAreaBytes() {
+    return BytesOf(&m_control.Database().GetUserArea());
+}
+
+bool VelmoraAccess::SetDrawingUserAreaBytes(std::int32_t position,
+                                            std::span<const std::uint8_t> bytes) {
+    return StoreBytes(m_control.Database().GetUserArea(), position, bytes);
+}
+
+std::int16_t VelmoraAccess::GetElementLayer(std::int32_t number) {
+    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
+    return element == nullptr ? std::int16_t{-1} : static_cast<std::int16_t>(element->GetLayer());
+}
+
+std::vector<std::int32_t> VelmoraAccess::LiveElementNumbers() {
+    std::vector<std::int32_t> numbers;
+    CDrawDatabase& db = m_control.Database();
+    for (std::int32_t n = 0;; ++n) {
+        CDrawElement* element = nullptr;
+        const ElementIndex index = db.GetNthLiveElement(n, &element);
+        if (element == nullptr || !index.IsValid()) {
+            break;
+        }
+        numbers.push_back(ToNumber(index).value);
+    }
+    return numbers;
+}
+
+std::vector<std::int32_t> VelmoraAccess::LayerElementNumbers(std::int16_t layer) {
+    std::vector<std::int32_t> numbers;
+    if (layer < 0 || layer >= CDrawSettings::LayerCount) {
+        return numbers;
+    }
+    CDrawDatabase& db = m_control.Database();
+    for (std::int32_t n = 0;; ++n) {
+        CDrawElement* element = nullptr;
+        const ElementIndex index = db.GetNthLiveElement(n, &element);
+        if (element == nullptr || !index.IsValid()) {
+            break;
+        }
+        if (element->GetLayer() == layer) {
+            numbers.push_back(ToNumber(index).value);
+        }
+    }
+    return numbers;
+}
+
+bool VelmoraAccess::SetLayerNoInfo(std::int16_t layer, const std::u16string& name, bool active,
+                                   bool visible, bool selectable) {
+    if (layer < 0 || layer >= CDrawSettings::LayerCount) {
+        return false;
+    }
+    CDrawSettings& s = m_control.Settings();
+    LayerEntry& entry = s.m_Layers[static_cast<std::size_t>(layer)];
+    entry.m_Name = cp932::FromWide(name);
+    entry.m_Visible = visible ? 1 : 0;
+    entry.m_Selectable = selectable ? 1 : 0;
+    if (active) {
+        s.m_CurrentLayer = layer;
+    }
+    return true;
+}
+
+bool VelmoraAccess::GetLayerNoInfo(std::int16_t layer, std::u16string& name, bool& active,
+                                   bool& visible, bool& selectable) {
+    if (layer < 0 || layer >= CDrawSettings::LayerCount) {
+        return false;
+    }
+    const CDrawSettings& s = m_control.Settings();
+    const LayerEntry& entry = s.m_Layers[static_cast<std::size_t>(layer)];
+    name = cp932::ToWide(entry.m_Name);
+    active = s.m_CurrentLayer == layer;
+    visible = entry.m_Visible != 0;
+    selectable = entry.m_Selectable != 0;
+    return true;
+}
+
+bool VelmoraAccess::SetLayerNameInfo(const std::u16string& name, bool active, bool visible,
+                                     bool selectable) {
+    const std::string bytes = cp932::FromWide(name);
+    const CDrawSettings& s = m_control.Settings();
+    for (std::int16_t i = 0; i < CDrawSettings::LayerCount; ++i) {
+        if (s.m_Layers[static_cast<std::size_t>(i)].m_Name == bytes) {
+            return SetLayerNoInfo(i, name, active, visible, selectable);
+        }
+    }
+    return false;
+}
+
+bool VelmoraAccess::GetLayerNameInfo(const std::u16string& name, std::int16_t& layer, bool& active,
+                                     bool& visible, bool& selectable) {
+    const std::string bytes = cp932::FromWide(name);
+    const CDrawSettings& s = m_control.Settings();
+    for (std::int16_t i = 0; i < CDrawSettings::LayerCount; ++i) {
+        if (s.m_Layers[static_cast<std::size_t>(i)].m_Name == bytes) {
+            std::u16string ignored;
+            layer = i;
+            return GetLayerNoInfo(i, ignored, active, visible, selectable);
+        }
+    }
+    return false;
+}
+
+std::u16string VelmoraAccess::GetTextFont() {
+    return m_control.GetTextFont().toStdU16String();
+}

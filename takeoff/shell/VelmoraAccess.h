@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,32 @@ public:
     // Palette entry n (0 to 31) as a colour reference (red in the low byte).
     void SetColorPallet(std::int16_t n, std::uint32_t colorRef);
     std::uint32_t GetColorPallet(std::int16_t n);
+
+    // ---- User data, element lists and layer information (the document's records) ----
+    // A copy of the element's user-data bytes; empty when it has none or does not exist.
+    std::vector<std::uint8_t> GetUserAreaBytes(std::int32_t number);
+    // Writes bytes at `position` of the element's user data, creating or growing it; false
+    // for a missing element, a negative position or no memory.
+    bool SetUserAreaBytes(std::int32_t number, std::int32_t position,
+                          std::span<const std::uint8_t> bytes);
+    // The same on the drawing's own user-data area.
+    std::vector<std::uint8_t> GetDrawingUserAreaBytes();
+    bool SetDrawingUserAreaBytes(std::int32_t position, std::span<const std::uint8_t> bytes);
+    // The element's layer field; -1 when it does not exist.
+    std::int16_t GetElementLayer(std::int32_t number);
+    // Live elements in ascending number; those on one layer.
+    std::vector<std::int32_t> LiveElementNumbers();
+    std::vector<std::int32_t> LayerElementNumbers(std::int16_t layer);
+    // The layer members: numbers 0 to 255, names compared byte for byte, active True making
+    // the layer current (False leaves the current layer alone).
+    bool SetLayerNoInfo(std::int16_t layer, const std::u16string& name, bool active, bool visible,
+                        bool selectable);
+    bool GetLayerNoInfo(std::int16_t layer, std::u16string& name, bool& active, bool& visible,
+                        bool& selectable);
+    bool SetLayerNameInfo(const std::u16string& name, bool active, bool visible, bool selectable);
+    bool GetLayerNameInfo(const std::u16string& name, std::int16_t& layer, bool& active,
+                          bool& visible, bool& selectable);
+    std::u16string GetTextFont();
 
 private:
     CVelmoraCtrl& m_control;

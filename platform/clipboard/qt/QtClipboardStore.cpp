@@ -108,3 +108,27 @@ bool QtClipboardStore::PlacePicture(const MetafilePicture& picture) {
     clipboard->setMimeData(data.release());
     return true;
 }
+
+bool QtClipboardStore::PlaceBitmap(const ClipboardBitmap& bitmap) {
+    QClipboard* clipboard = SystemClipboard();
+    if (!clipboard) {
+        return false;
+    }
+    const auto pixels = static_cast<std::size_t>(std::max(bitmap.m_Width, 0)) *
+                        static_cast<std::size_t>(std::max(bitmap.m_Height, 0));
+    if (pixels == 0 || bitmap.m_Pixels.size() < pixels) {
+        clipboard->clear();
+        return true;
+    }
+    QImage image(bitmap.m_Width, bitmap.m_Height, QImage::Format_RGB32);
+    for (std::int32_t y = 0; y < bitmap.m_Height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const std::uint32_t* from =
+            bitmap.m_Pixels.data() + static_cast<std::size_t>(y) * bitmap.m_Width;
+        for (std::int32_t x = 0; x < bitmap.m_Width; ++x) {
+            row[x] = 0xFF000000u | (from[x] & 0x00FFFFFFu);
+        }
+    }
+    clipboard->setImage(image);
+    return true;
+}

@@ -4,7 +4,7 @@
 // back. A picture travels as the bytes of an enhanced metafile under the registered type for
 // those, with its mapping mode and size in device pixels under a second private type, and also
 // as an image drawn from the metafile, so that programs that do not read metafiles can still
-// paste what was copied.
+// paste what was copied. A bitmap travels as an image.
 //
 // The clipboard may hold anything another program put there: reading the block checks the data
 // type and the size before the bytes are taken.
@@ -33,4 +33,5 @@ public:
     bool ReadBlock(std::vector<std::uint8_t>& block) const override;
     bool Empty() override;
     bool PlacePicture(const MetafilePicture& picture) override;
+    bool PlaceBitmap(const ClipboardBitmap& bitmap) override;
 };

@@ -222,6 +222,31 @@ TEST_F(FileMembers, DxfLoadAndItsLayerList) {
     EXPECT_EQ(c.LoadDXFFile(Q(m_Dir / "absent.dxf")), automation::False);
 }
 
+// The member writes what the reader reads back, and a folder that is not there fails.
+TEST_F(FileMembers, DxfSaveReadsBack) {
+    FillDrawing(c);
+    const fs::path file = m_Dir / "out.dxf";
+    ASSERT_EQ(c.SaveDXFFile(Q(file)), automation::True);
+    CVelmoraCtrl other;
+    ASSERT_EQ(other.LoadDXFFile(Q(file)), automation::True);
+    // The file's fixed model and paper space blocks come back as part definitions.
+    std::vector<int> types;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    for (std::int32_t i = 0; i < other.Database().GetCount(); ++i) {
+        const CDrawElement* e = other.Database().GetElementAt(ElementIndex{i});
+        if (e->GetType() != ElementType::PartDef) {
+            types.push_back(static_cast<int>(e->GetType()));
+        }
+        if (const auto* line = dynamic_cast<const CLineElement*>(e)) {
+            line->GetData(x1, y1, x2, y2);
+        }
+    }
+    EXPECT_EQ(types, (std::vector<int>{ElementType::Line, ElementType::Circle, ElementType::Arc}));
+    EXPECT_NEAR(x2, 100.0, 1e-6);
+    EXPECT_NEAR(y2, 50.0, 1e-6);
+    EXPECT_EQ(c.SaveDXFFile(Q(m_Dir / "absent" / "out.dxf")), automation::False);
+}
+
 TEST_F(FileMembers, RealDxfFileLoads) {
     // The environment may point at the data where the build's own path does not reach it.
     const char* env = std::getenv("VT_TESTDATA_DIR");
@@ -286,7 +311,6 @@ TEST_F(FileMembers, FormatsWithoutAJobFailCleanly) {
         const char* file;
     };
     const Case cases[] = {
-        {"SaveDXFFile", &CVelmoraCtrl::SaveDXFFile, "out.dxf"},
         {"SaveJWCFile jww", &CVelmoraCtrl::SaveJWCFile, "out.jww"},
         {"SaveJWCFile txt", &CVelmoraCtrl::SaveJWCFile, "out.txt"},
         {"SaveSXFFile sfc", &CVelmoraCtrl::SaveSXFFile, "out.sfc"},

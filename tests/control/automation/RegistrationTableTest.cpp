@@ -45,8 +45,9 @@ Variant Sample(const Variant& current) {
 // Properties that store the sample in their own way, with what they read back.
 const std::map<std::string, Variant>& Adjusted() {
     static const std::map<std::string, Variant> adjusted = {
-        {"SelectMode", Variant::I2(0)}, // 0 and 1 only: 2 is ignored
-        {"TextDir", Variant::I2(1)},    // any non-zero value is stored as 1
+        {"SelectMode", Variant::I2(0)},  // 0 and 1 only: 2 is ignored
+        {"TextDir", Variant::I2(1)},     // any non-zero value is stored as 1
+        {"SelectMode2", Variant::I2(0)}, // 0 and 1 only: 2 is ignored
     };
     return adjusted;
 }

@@ -86,6 +86,24 @@ TEST(CUserAreaRecord, NegativeOrOverflowingPositionsFailWithoutChange) {
     EXPECT_EQ(r.GetStr(-1), "");
 }
 
+TEST(CUserAreaRecord, WritesDoNotGrowPastTheBound) {
+    // A wild position fails without allocating; a write that ends exactly at the bound works,
+    // and inside an area already that large (read from a file) writes stay possible.
+    const std::int32_t max = CUserAreaRecord::MaxGrowSize;
+    CUserAreaRecord r;
+    EXPECT_EQ(r.SetInt(1'000'000'000, 1), 0);
+    EXPECT_EQ(r.SetStr(max - 1, "a"), 0);
+    EXPECT_EQ(r.SetDouble(max - 7, 1.0), 0);
+    EXPECT_EQ(r.GetSize(), 0);
+    EXPECT_FALSE(r.CanStore(max, 0) && r.CanStore(max, 1));
+    ASSERT_EQ(r.SetDouble(max - 8, 2.5), 1);
+    EXPECT_EQ(r.GetSize(), max);
+    EXPECT_EQ(r.GetDouble(max - 8), 2.5);
+    EXPECT_EQ(r.SetInt(max - 2, 3), 1);
+    EXPECT_EQ(r.SetInt(max - 1, 3), 0);
+    EXPECT_EQ(r.GetSize(), max);
+}
+
 TEST(CUserAreaRecord, FillingFieldByFieldReallocatesOnlyLogarithmically) {
     // 47 KB written two bytes at a time: an exact-size reallocation per field would move the
     // buffer tens of thousands of times.

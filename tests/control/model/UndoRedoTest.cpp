@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,6 +204,60 @@ TEST_F(UndoTest, RedoAfterTrimmingChangesTheElementsItTookBack) {
     EXPECT_EQ(State(), "10 20 30");
     ASSERT_EQ(m_db.Undo(), 1); // command 3 again: both lines of it
     EXPECT_EQ(State(), "10 20* 30*");
+}
+
+TEST_F(UndoTest, SlotGenerationChangesOnlyWhenSlotsStopNamingTheirElements) {
+    // Steps that keep every slot's element (adding, deleting, replacing, undo, a compression or
+    // trimming that moves nothing) keep the generation; Clear and any renumbering change it.
+    Add(0);
+    Add(10);
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"compress, nothing deleted, in index order", [&] { m_db.Compress(); }, false},
+        {"add, delete, replace, undo",
+         [&] {
+             m_db.BeginCmd();
+             Add(20);
+             Delete({1});
+             m_db.MakeWritable(ElementNumber{2});
+             m_db.BeginCmd();
+             m_db.Undo();
+         },
+         false},
+        {"compress freeing a deleted line", [&] { m_db.Compress(); }, true},
+        {"draw order changed, compress",
+         [&] {
+             m_db.ZOrder(ElementNumber{1}, 1);
+             m_db.Compress();
+         },
+         true},
+        {"trimming that frees nothing",
+         [&] {
+             m_settings.m_UndoCount = 1;
+             m_db.BeginCmd();
+         },
+         false},
+        {"trimming that frees a line",
+         [&] {
+             Delete({1});
+             m_db.BeginCmd();
+             Add(30);
+             m_db.BeginCmd();
+             Add(40);
+             m_db.BeginCmd();
+         },
+         true},
+        {"clear", [&] { m_db.Clear(); }, true},
+    };
+    for (const Step& step : steps) {
+        const auto before = m_db.GetSlotGeneration();
+        step.action();
+        EXPECT_EQ(m_db.GetSlotGeneration() != before, step.changes) << step.what;
+    }
 }
 
 TEST_F(UndoTest, AnUndoneCommandWhoseRedoIsClearedNeverComesBackThroughTrimming) {

@@ -1,6 +1,6 @@
 // The clipboard over Qt: a block comes back as it was placed, a picture replaces it (and the
 // block the picture), other programs get the picture as a metafile with its size and as an
-// image, and whatever else is on the clipboard reads as no block.
+// image, a bitmap goes as an image, and whatever else is on the clipboard reads as no block.
 #include "platform/clipboard/qt/QtClipboardStore.h"
 
 #include "platform/gdi/EmfRecorder.h"
@@ -82,6 +82,30 @@ TEST(QtClipboardStore, APictureIsAlsoOfferedAsAnImage) {
         EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0x000000u) << "the line starts here";
         EXPECT_EQ(image.pixel(c.imageWidth - 1, 0) & 0xFFFFFF, 0xFFFFFFu) << "the ground";
     }
+}
+
+TEST(QtClipboardStore, ABitmapIsOfferedAsAnImageAndReplacesTheBlock) {
+    QtClipboardStore store;
+    const std::vector<std::uint8_t> block = {'V', 0, 1};
+    ASSERT_TRUE(store.PlaceBlock(block));
+    ClipboardBitmap bitmap{3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000}};
+    ASSERT_TRUE(store.PlaceBitmap(bitmap));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(2, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(image.pixel(0, 1) & 0xFFFFFF, 0x123456u);
+    std::vector<std::uint8_t> readBlock;
+    EXPECT_FALSE(store.ReadBlock(readBlock));
+
+    // Pixels that do not cover the size leave an empty clipboard, never a short read.
+    bitmap.m_Pixels.pop_back();
+    ASSERT_TRUE(store.PlaceBitmap(bitmap));
+    data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(data == nullptr || !data->hasImage());
 }
 
 TEST(QtClipboardStore, ForeignContentIsNoBlock) {

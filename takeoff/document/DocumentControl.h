@@ -1,0 +1,84 @@
+// What the document code needs of a drawing control: the user-data areas of elements and of
+// the drawing, the element lists it scans, and the layer information members. One small
+// interface, so the records, numbering and layer routines work on any control (the view's,
+// a hidden one, a test's) and the way they reach it can change in one place.
+//
+// Element numbers are 1-based; a number that names no live element reads as an empty area and
+// takes no write. Layer members behave as the control's: numbers 0 to 255, names compared
+// byte for byte, "active" meaning the control's current layer.
+#pragma once
+
+#include "document/UserAreaBytes.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+struct DrawingSettingsPlan;
+
+class DocumentControl {
+public:
+    virtual ~DocumentControl() = default;
+
+    // ---- Elements ----
+    // False for 0, a number never added, or a deleted element.
+    virtual bool ElementExists(std::int32_t number) = 0;
+    // The element's type code; 0 when it does not exist.
+    virtual std::int16_t ElementType(std::int32_t number) = 0;
+    // The element's layer field; -1 when it does not exist.
+    virtual std::int16_t ElementLayer(std::int32_t number) = 0;
+    // The live elements in ascending number; those on one layer.
+    virtual std::vector<std::int32_t> DrawElements() = 0;
+    virtual std::vector<std::int32_t> LayerElements(std::int16_t layer) = 0;
+
+    // ---- User-data areas ----
+    // A copy of the element's area (empty when it has none).
+    virtual UserAreaBytes ReadElementArea(std::int32_t number) = 0;
+    // Writes the bytes at `position`, creating or growing the area (new bytes zero); the
+    // bytes behind stay. False when nothing could be written.
+    virtual bool WriteElementBytes(std::int32_t number, std::int32_t position,
+                                   std::span<const std::uint8_t> bytes) = 0;
+    virtual UserAreaBytes ReadDrawingArea() = 0;
+    virtual bool WriteDrawingBytes(std::int32_t position, std::span<const std::uint8_t> bytes) = 0;
+
+    // ---- Layers ----
+    virtual bool SetLayerNoInfo(std::int16_t layer, const std::u16string& name, bool active,
+                                bool visible, bool selectable) = 0;
+    virtual bool GetLayerNoInfo(std::int16_t layer, std::u16string& name, bool& active,
+                                bool& visible, bool& selectable) = 0;
+    virtual bool SetLayerNameInfo(const std::u16string& name, bool active, bool visible,
+                                  bool selectable) = 0;
+    virtual bool GetLayerNameInfo(const std::u16string& name, std::int16_t& layer, bool& active,
+                                  bool& visible, bool& selectable) = 0;
+
+    // ---- Current attributes, hatch and view settings ----
+    // The control's current text font name (`TextFont`).
+    virtual std::u16string TextFont() = 0;
+    // `LineType`, `LineWidth`, `LineColor` in this order; a value the control refuses is
+    // ignored by it.
+    virtual void SetLineAttributes(std::int16_t lineType, std::int16_t lineWidth,
+                                   std::int16_t lineColor) = 0;
+    virtual void SetLineColor(std::int16_t lineColor) = 0;
+    // `TextColor`, `TextHeight`, `TextWidth`, `TextFont`, `TextFrameColor`, `TextFrameType`.
+    virtual void SetTextAttributes(std::int16_t color, std::int32_t height, std::int32_t width,
+                                   const std::u16string& font, std::int16_t frameColor,
+                                   std::int16_t frameType) = 0;
+    // The hatch settings of hatches added afterwards (angle in degrees; a scale of 0.00002 or
+    // less is taken as 1.0).
+    virtual void SetHatchInfo(const std::u16string& patternFile, const std::u16string& pattern,
+                              double angle, double scale) = 0;
+    // The draw area, hatch, colours and selection aperture of a drawing settings area.
+    virtual void ApplyViewSettings(const DrawingSettingsPlan& plan) = 0;
+
+    // Helpers over the members above.
+    bool WriteElementArea(std::int32_t number, const UserAreaBytes& area) {
+        return WriteElementBytes(number, 0, area.Bytes());
+    }
+    bool WriteDrawingArea(const UserAreaBytes& area) { return WriteDrawingBytes(0, area.Bytes()); }
+};
+
+// The control the document routines address when none is passed (the view form's in normal
+// work). Null until the shell sets it; routines given no control then do nothing.
+DocumentControl* CurrentDocument();
+void SetCurrentDocument(DocumentControl* control);

@@ -1,0 +1,45 @@
+// The document's view of a drawing control, carried out through the shell's VelmoraAccess.
+// When the control's element object offers the user-data members to hosts, this is the one
+// class that changes.
+#pragma once
+
+#include "document/DocumentControl.h"
+
+class VelmoraAccess;
+
+class VelmoraDocumentControl final : public DocumentControl {
+public:
+    explicit VelmoraDocumentControl(VelmoraAccess& access) : m_access(access) {}
+
+    bool ElementExists(std::int32_t number) override;
+    std::int16_t ElementType(std::int32_t number) override;
+    std::int16_t ElementLayer(std::int32_t number) override;
+    std::vector<std::int32_t> DrawElements() override;
+    std::vector<std::int32_t> LayerElements(std::int16_t layer) override;
+    UserAreaBytes ReadElementArea(std::int32_t number) override;
+    bool WriteElementBytes(std::int32_t number, std::int32_t position,
+                           std::span<const std::uint8_t> bytes) override;
+    UserAreaBytes ReadDrawingArea() override;
+    bool WriteDrawingBytes(std::int32_t position, std::span<const std::uint8_t> bytes) override;
+    bool SetLayerNoInfo(std::int16_t layer, const std::u16string& name, bool active, bool visible,
+                        bool selectable) override;
+    bool GetLayerNoInfo(std::int16_t layer, std::u16string& name, bool& active, bool& visible,
+                        bool& selectable) override;
+    bool SetLayerNameInfo(const std::u16string& name, bool active, bool visible,
+                          bool selectable) override;
+    bool GetLayerNameInfo(const std::u16string& name, std::int16_t& layer, bool& active,
+                          bool& visible, bool& selectable) override;
+    std::u16string TextFont() override;
+    void SetLineAttributes(std::int16_t lineType, std::int16_t lineWidth,
+                           std::int16_t lineColor) override;
+    void SetLineColor(std::int16_t lineColor) override;
+    void SetTextAttributes(std::int16_t color, std::int32_t height, std::int32_t width,
+                           const std::u16string& font, std::int16_t frameColor,
+                           std::int16_t frameType) override;
+    void SetHatchInfo(const std::u16string& patternFile, const std::u16string& pattern,
+                      double angle, double scale) override;
+    void ApplyViewSettings(const DrawingSettingsPlan& plan) override;
+
+private:
+    VelmoraAccess& m_access;
+};

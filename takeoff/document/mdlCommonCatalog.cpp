@@ -1,0 +1,75 @@
+// The master catalogue: RLMMst.DAT of the data folder read into g_sCatalogRows, and copied into
+// the drawing settings area before a save.
+#include "document/CatalogFile.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/mdlCommonSettings.h"
+
+#include "platform/files/WholeFile.h"
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/text/Cp932.h"
+
+namespace mdlCommon {
+
+std::vector<std::u16string> g_sCatalogRows(1);
+std::int32_t g_nCatalogRowCount = 0;
+
+namespace {
+
+constexpr const char16_t* kCatalogFile = u"RLMMst.DAT";
+// A catalogue is a few thousand short rows; anything far larger is not one.
+constexpr std::size_t kMaxCatalogBytes = 64u * 1024u * 1024u;
+
+void ShowMissing(const std::u16string& path) {
+    forms::MsgBox(u"マスタ情報を保存している[" + path +
+                      u"]が見付かりません。マスタ情報の取得に失敗しました。",
+                  forms::vbOKOnly);
+}
+
+} // namespace
+
+void ResetCatalog() {
+    g_sCatalogRows.assign(1, std::u16string{});
+    g_nCatalogRowCount = 0;
+}
+
+bool LoadMasterCatalog(const std::u16string& dataFolder) {
+    ResetCatalog();
+    if (dataFolder.empty()) {
+        ShowMissing(kCatalogFile); // no data folder known yet
+        return false;
+    }
+    const std::filesystem::path path =
+        std::filesystem::path(cp932::Utf8FromWide(dataFolder)) / cp932::Utf8FromWide(kCatalogFile);
+    std::string bytes;
+    if (files::ReadWholeFile(path, kMaxCatalogBytes, bytes) != files::ReadStatus::Read) {
+        ShowMissing(cp932::WideFromUtf8(path.string()));
+        return false;
+    }
+    std::vector<std::u16string> rows = ParseCatalogRows(bytes);
+    g_nCatalogRowCount = static_cast<std::int32_t>(rows.size());
+    rows.emplace_back(); // the spare element after the last row
+    g_sCatalogRows = std::move(rows);
+    return true;
+}
+
+bool StoreCatalogInDrawing() {
+    DocumentControl* doc = CurrentDocument();
+    return doc == nullptr ? true : StoreCatalogInDrawing(*doc);
+}
+
+bool StoreCatalogInDrawing(DocumentControl& control) {
+    UserAreaBytes area = control.ReadDrawingArea();
+    WriteLong(area, DrawingSettingsArea::CatalogRowCount, g_nCatalogRowCount);
+    std::int32_t p = DrawingSettingsArea::CatalogRows.Position;
+    for (std::int32_t i = 0; i < g_nCatalogRowCount; ++i) {
+        const std::u16string& row = g_sCatalogRows[static_cast<std::size_t>(i)];
+        area.SetStr(p, row);
+        p += static_cast<std::int32_t>(cp932::ByteLength(row)) + 1;
+    }
+    control.WriteDrawingArea(area);
+    return true;
+}
+
+} // namespace mdlCommon

@@ -1,0 +1,85 @@
+// The shared routines of the room and takeoff records: numbering rooms, rows, fittings and
+// depth lines; writing a room header or a row's slot 0 from CurrentRoomValues; marking the
+// kind of area; copying records between elements; and a slot's deduction list in its three
+// pieces. They work on CurrentDocument() unless a control is passed.
+//
+// Formula fields go through StoreFormulaString / FetchFormulaString, which hand them to the
+// installed formula store; without one the formula is kept in the field itself, cut to it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class DocumentControl;
+
+namespace mdlCommon {
+
+// ---- Formula fields ----
+class FormulaFieldStore {
+public:
+    virtual ~FormulaFieldStore() = default;
+    // Stores the formula of the field at `position` of slot `slot` of the element.
+    virtual bool Store(DocumentControl& doc, std::int32_t elementNo, std::int32_t position,
+                       std::int32_t slot, const std::u16string& text) = 0;
+    virtual std::u16string Fetch(DocumentControl& doc, std::int32_t elementNo,
+                                 std::int32_t position, std::int32_t slot) = 0;
+};
+// Null puts back the plain in-field form.
+void SetFormulaFieldStore(FormulaFieldStore* store);
+bool StoreFormulaString(DocumentControl& doc, std::int32_t elementNo, std::int32_t position,
+                        std::int32_t slot, const std::u16string& text);
+std::u16string FetchFormulaString(DocumentControl& doc, std::int32_t elementNo,
+                                  std::int32_t position, std::int32_t slot);
+
+// ---- Numbering ----
+std::int16_t GetNextDetailNo(std::int16_t recNum, std::int16_t& detailNum);
+std::int16_t GetNextFittingNo();
+std::int16_t GetNextDepthNo();
+
+// ---- Room header ----
+void LoadCurrentRoomDefaults();
+void WriteRoomRecord(std::int32_t elementNo);
+void MarkInsideRoom(std::int32_t elementNo);
+void MarkMiscArea(std::int32_t elementNo);
+void MarkOutsideArea(std::int32_t elementNo);
+std::int16_t GetAreaKind(std::int32_t elementNo);
+// 0 and the empty text for an element that does not exist.
+std::int16_t GetRoomRecordNo(std::int32_t elementNo);
+std::int16_t GetRoomRecordNoSafe(std::int32_t elementNo);
+std::u16string GetRoomName(std::int32_t elementNo);
+
+// ---- Detail slot 0 ----
+// The height, factor and memo of item `index` (1 to 356) of a room's finish items; the member
+// master installs it. False when the room has no item set.
+using RoomItemLookup = std::function<bool(std::int16_t recNum, std::int16_t index, double& height,
+                                          double& factor, std::u16string& memo)>;
+void SetRoomItemLookup(RoomItemLookup lookup);
+
+// One item of a member master row as the paste of a master row needs it.
+struct MasterItem {
+    std::u16string PartsCode;
+    std::u16string FinishCode;
+    double Height = 0.0;
+    double Factor = 0.0;
+    std::u16string Memo;
+};
+
+void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex);
+bool WriteDetailRecordFromMaster(std::int32_t elementNo, std::int16_t detailNum,
+                                 const MasterItem& item, std::int16_t masterIndex,
+                                 const std::u16string& countText, const std::u16string& areaFormula,
+                                 const std::u16string& lengthFormula);
+
+// ---- Copies ----
+void CopyRoomRecord(std::int32_t targetElementNo, std::int32_t sourceElementNo);
+void CopyFittingRecord(std::int32_t targetElementNo, std::int32_t sourceElementNo);
+bool CopyUserArea(std::int32_t targetElementNo, std::int32_t sourceElementNo);
+
+// ---- Deduction list (the control is the view's) ----
+bool GetDeductionList(DocumentControl& doc, std::int32_t elementNo, std::u16string& list,
+                      std::int16_t slot);
+bool SetDeductionList(DocumentControl& doc, std::int32_t elementNo, const std::u16string& list,
+                      std::int16_t slot);
+
+} // namespace mdlCommon

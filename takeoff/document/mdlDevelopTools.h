@@ -1,0 +1,58 @@
+// The layer routines every command uses (writing the layer table, the standard layer state,
+// takeoff layer names and kinds, saving and restoring the takeoff layers' states) and the
+// room numbering scans over the room-name layer.
+//
+// The routines work on CurrentDocument() and do nothing (or answer as for a missing layer)
+// while no control is set.
+#pragma once
+
+#include "document/LayerTable.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mdlDevelopTools {
+
+// The main window's six view switches, asked at the moment a routine runs.
+struct ViewToggles {
+    bool SktLine = true;    // base drawing, layer "Read"
+    bool RoomLine = true;   // "Room"
+    bool BaseLine = true;   // grid lines, "BaseLine"
+    bool SupLine = true;    // auxiliary lines, "SupportLine"
+    bool OffsetLine = true; // "OffsetLine"
+    bool RoomName = true;   // "RoomName"
+};
+// The main window installs where the switches are read; without it all are on.
+void SetViewToggleSource(std::function<ViewToggles()> source);
+
+void CreateLayerTable();
+void ResetLayerStates();
+void ResetReadAndBaseLineLayers();
+
+// Set index 0 to 29 in; "Area", "Area2" ... "Area30"; empty for any other index.
+std::u16string GetAreaLayerName(std::int16_t index);
+std::u16string GetLengthLayerName(std::int16_t index);
+std::u16string GetPartLayerName(std::int16_t index);
+// Sizes `names` to 91 entries: Area names at 0-29, Length at 30-59, Part at 60-89, 90 empty.
+std::int16_t GetTakeoffLayerNames(std::vector<std::u16string>& names);
+std::int16_t GetTakeoffKindByLayerName(const std::u16string& name);
+std::int16_t GetTakeoffKindByLayerNo(std::int16_t layer);
+std::int16_t GetTakeoffKindOfElement(std::int32_t elementNo);
+
+// False saves the 90 takeoff layers' active and visible flags; True writes them back.
+void SaveRestoreTakeoffLayerStates(bool restore);
+// Forgets saved states (start of a test).
+void ResetModuleState();
+
+// Raises CurrentRoomValues.nRecNum to the highest room record number on "RoomName".
+void UpdateMaxRoomRecordNo();
+// roomNo != 0: whether a room-name text carries that room number. roomNo == 0: sets
+// CurrentRoomValues.nRoomNo to the highest room number there and answers false.
+bool FindRoomNo(std::int16_t roomNo);
+
+// The layer number of a name on the current control; -1 when it has none.
+std::int16_t LayerNoOfName(const std::u16string& name);
+
+} // namespace mdlDevelopTools
