@@ -875,6 +875,9 @@ public:
     // Puts the element into the group by an undoable copy; the copy's new number, 0 when the
     // element does not live. The current group stays as it was.
     std::int32_t SetGroup(std::int32_t nElmNo, QString cGroupName);
+    // The element object of the live group-name record of that exact name; null (Nothing) when
+    // there is none or the control prints.
+    std::shared_ptr<DrawElement> GetGroupElement(QString cGroupName);
 
     // -- Current attributes and the attribute stack --
 

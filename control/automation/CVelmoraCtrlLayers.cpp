@@ -4,6 +4,7 @@
 // attributes as the current ones, saving and restoring the current state around a temporary
 // change, and the host's bytes kept with the drawing.
 #include "automation/ControlMembers.h"
+#include "automation/DrawElement.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"
 
@@ -293,6 +294,15 @@ std::int32_t CVelmoraCtrl::SetGroup(std::int32_t nElmNo, QString cGroupName) {
     return m_Db.SetGroup(ElementNumber{nElmNo}, ToCp932(cGroupName)).value;
 }
 
+// No bracket: the object makes the drawing state current itself whenever it is used.
+std::shared_ptr<DrawElement> CVelmoraCtrl::GetGroupElement(QString cGroupName) {
+    if (IsPrinting()) {
+        return nullptr;
+    }
+    const ElementNumber record = m_Db.FindGroupElmNo(ToCp932(cGroupName));
+    return record.value > 0 ? DrawElement::ForSlot(*this, ToIndex(record).value) : nullptr;
+}
+
 // ---- Current attributes and the attribute stack ----
 
 Bool CVelmoraCtrl::SetElmAttr(std::int32_t nElmNo) {
@@ -427,6 +437,7 @@ void RegisterLayerMembers(MemberRegistrar<CVelmoraCtrl>& r) {
     r.Method<&C::SetCurrentGroup>("SetCurrentGroup", 133, "BOOL (BSTR cName)");
     r.Method<&C::GetCurrentGroup>("GetCurrentGroup", 134, "BOOL (BSTR* cName)");
     r.Method<&C::SetGroup>("SetGroup", 180, "I4 (I4 nElmNo, BSTR cGroupName)");
+    r.PropertyGet<&C::GetGroupElement>("GroupElement", 224, "DISPATCH (BSTR cGroupName)");
 
     r.Method<&C::SetElmAttr>("SetElmAttr", 163, "BOOL (I4 nElmNo)");
     r.Method<&C::PushAttr>("PushAttr", 161, "BOOL ()");

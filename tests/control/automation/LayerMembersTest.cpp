@@ -7,6 +7,7 @@
 #include "MembersTestSupport.h"
 
 #include "automation/ControlMembers.h"
+#include "automation/DrawElement.h"
 
 #include "model/CGroupElement.h"
 #include "model/CLineElement.h"
@@ -357,6 +358,32 @@ TEST_F(LayerMembers, SetGroupPutsACopyUnderANewNumber) {
     EXPECT_EQ(Db().FindGroupId("Printing"), 0);
 }
 
+TEST_F(LayerMembers, GroupElementIsTheObjectOfTheGroupsRecord) {
+    c.SetCurrentGroup("A");
+    c.SetCurrentGroup(QString::fromUtf8("部屋"));
+    const std::shared_ptr<DrawElement> record = c.GetGroupElement(QString::fromUtf8("部屋"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetType(), ElementType::Group);
+    EXPECT_EQ(record->GetElmNo(), 2);
+    EXPECT_EQ(c.GetGroupElement("a"), nullptr); // exact names only
+    EXPECT_EQ(c.GetGroupElement(""), nullptr);
+
+    automation::Variant args[] = {automation::Variant::BStr(u"A")};
+    automation::Variant result;
+    ASSERT_EQ(
+        automation::Invoke(c, "GroupElement", automation::MemberKind::PropertyGet, args, result),
+        automation::S_Ok);
+    ASSERT_EQ(result.Type(), automation::VarType::Dispatch);
+    EXPECT_EQ(std::dynamic_pointer_cast<DrawElement>(result.AsObject())->GetElmNo(), 1);
+
+    c.Settings().m_OutputMode = 1;
+    EXPECT_EQ(c.GetGroupElement("A"), nullptr);
+    c.Settings().m_OutputMode = 0;
+    const std::int32_t first[] = {1};
+    Db().Delete(first);
+    EXPECT_EQ(c.GetGroupElement("A"), nullptr);
+}
+
 // ---- Attributes and the attribute stack ----
 
 TEST_F(LayerMembers, PopAttrRestoresWhatPushAttrSaved) {
@@ -545,6 +572,7 @@ TEST_F(LayerMembers, EveryMemberIsInTheDispatchTable) {
         {"ClearUserArea", 174},
         {"GetUserAreaSize", 175},
     };
+    const std::pair<const char*, std::int32_t> properties[] = {{"GroupElement", 224}};
     std::vector<std::string> errors;
     BuildControlDispatchTable(&errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -552,6 +580,10 @@ TEST_F(LayerMembers, EveryMemberIsInTheDispatchTable) {
     for (const auto& [name, id] : members) {
         EXPECT_EQ(table.GetIdOfName(name), id) << name;
         EXPECT_NE(table.Find(id, automation::MemberKind::Method), nullptr) << name;
+    }
+    for (const auto& [name, id] : properties) {
+        EXPECT_EQ(table.GetIdOfName(name), id) << name;
+        EXPECT_NE(table.Find(id, automation::MemberKind::PropertyGet), nullptr) << name;
     }
 }
 
