@@ -785,6 +785,124 @@ public:
 
     // ---- end of selection, edit, masks, marks, decomposition and picture output ----
 
+    // ---- Element adding; parts, layers, line types, groups, attribute stack and the drawing's
+    // user area ----
+
+    // -- Element-adding methods: each builds one element from the arguments and the current
+    // attributes, adds it (drawn at once) and returns its element number; 0 when the arguments
+    // are refused, the element is not valid, or the control prints. Angles in degrees. --
+
+    std::int32_t AddPoint(double dX, double dY);
+    std::int32_t AddLine(double dX1, double dY1, double dX2, double dY2);
+    std::int32_t AddPoly(std::int32_t nCount, const double* dX, const double* dY);
+    std::int32_t AddCircle(double dCx, double dCy, double dR);
+    std::int32_t AddCircle2(double dX1, double dY1, double dX2, double dY2, double dX3, double dY3);
+    std::int32_t AddArc(double dX1, double dY1, double dX2, double dY2, double dX3, double dY3);
+    std::int32_t AddArc2(double dX, double dY, double dR, double dSa, double dEa);
+    std::int32_t AddArc3(double dCx, double dCy, double dSx, double dSy, double dEx, double dEy);
+    std::int32_t AddEllips(double dCx, double dCy, double dX1, double dY1, double dX2, double dY2);
+    std::int32_t AddEllipsArc(double dCx, double dCy, double dX1, double dY1, double dX2,
+                              double dY2, double dSa, double dEa);
+    std::int32_t AddBezier(std::int32_t nCount, const double* dX, const double* dY);
+    std::int32_t AddSpline(std::int32_t nCount, const double* dX, const double* dY);
+    std::int32_t AddBitmap(double dX1, double dY1, double dX2, double dY2, QString cFileName);
+    std::int32_t AddMetaFile(automation::Bool bExpand, double dX1, double dY1, double dX2,
+                             double dY2, QString cFileName);
+    std::int32_t AddString(std::int32_t nCount, const double* dX, const double* dY, QString cStr);
+    // The characters of cStr spread along P1 to P2: narrowed when they do not fit, else spaced
+    // evenly. The current text style is left as it was.
+    std::int32_t AddDistributeString(double dX1, double dY1, double dX2, double dY2, QString cStr);
+    std::int32_t AddLenDim(std::int16_t nDimType, std::int16_t nDefCount, const double* dDefX,
+                           const double* dDefY, std::int16_t nDspCount, const double* dDspX,
+                           const double* dDspY, QString cStr);
+    std::int32_t AddRadDim(std::int16_t nDimType, double dCx, double dCy, double dR,
+                           std::int16_t nDefCount, const double* dDefX, const double* dDefY,
+                           std::int16_t nDspCount, const double* dDspX, const double* dDspY,
+                           QString cStr);
+    std::int32_t AddAngDim(double dSx, double dSy, double dCx, double dCy, double dEx, double dEy,
+                           std::int16_t nDefCount, const double* dDefX, const double* dDefY,
+                           std::int16_t nDspCount, const double* dDspX, const double* dDspY,
+                           QString cStr);
+    std::int32_t AddFilDim(double dSx, double dSy, double dEx, double dEy, std::int16_t nDefCount,
+                           const double* dDefX, const double* dDefY, QString cStr);
+
+    // -- Parts: an instance of the live part definition named cPartName (any case), its base
+    // point nPos (0 to the definition's base-point count - 1) placed at (dX, dY). --
+
+    std::int32_t AddPart(QString cPartName, double dX, double dY, std::int16_t nPos, double dAngle,
+                         double dScale, automation::Bool bRevs);
+    std::int32_t AddPartEx(QString cPartName, double dX, double dY, std::int16_t nPos,
+                           double dAngle, double dXScale, double dYScale, automation::Bool bRevs);
+
+    // -- Layers: 256 entries; names matched exactly. None of these redraws. --
+
+    std::int16_t GetLayerCount();
+    automation::Bool GetLayerNoInfo(std::int16_t nLayerNo, QString& cLayerName,
+                                    automation::Bool& bActive, automation::Bool& bVisible,
+                                    automation::Bool& bSelect);
+    automation::Bool SetLayerNoInfo(std::int16_t nLayerNo, QString cLayerName,
+                                    automation::Bool bActive, automation::Bool bVisible,
+                                    automation::Bool bSelect);
+    automation::Bool GetLayerNameInfo(QString cLayerName, std::int16_t& nLayerNo,
+                                      automation::Bool& bActive, automation::Bool& bVisible,
+                                      automation::Bool& bSelect);
+    automation::Bool SetLayerNameInfo(QString cLayerName, automation::Bool bActive,
+                                      automation::Bool bVisible, automation::Bool bSelect);
+
+    // -- Line types 0 to 31, their pitches (segments 0 to 19) and figures. nPitch of
+    // GetLineTypeDef must have room for 20 values. --
+
+    automation::Bool GetLineTypeDef(std::int16_t nLineType, std::int16_t& nCount,
+                                    std::int16_t* nPitch, QString& cLineName);
+    automation::Bool SetLineTypeDef(std::int16_t nLineType, std::int16_t nCount,
+                                    const std::int16_t* nPitch, QString cLineName);
+    automation::Bool ClearLineTypeFig(std::int16_t nLineType, std::int16_t nSegNo);
+    automation::Bool AddLineTypeFigLine(std::int16_t nLineType, std::int16_t nSegNo,
+                                        std::int16_t nX1, std::int16_t nY1, std::int16_t nX2,
+                                        std::int16_t nY2);
+    automation::Bool AddLineTypeFigCircle(std::int16_t nLineType, std::int16_t nSegNo,
+                                          std::int16_t nX, std::int16_t nY, std::int16_t nR);
+    automation::Bool AddLineTypeFigArc(std::int16_t nLineType, std::int16_t nSegNo, std::int16_t nX,
+                                       std::int16_t nY, std::int16_t nR, std::int16_t nSa,
+                                       std::int16_t nEa);
+
+    // -- Groups: group-name records, names matched exactly. --
+
+    std::int32_t GetGroupCount();
+    automation::Bool GetGroup(std::int32_t nIndex, QString& cName);
+    automation::Bool SetCurrentGroup(QString cName);
+    automation::Bool GetCurrentGroup(QString& cName);
+    // Puts the element into the group by an undoable copy; the copy's new number, 0 when the
+    // element does not live. The current group stays as it was.
+    std::int32_t SetGroup(std::int32_t nElmNo, QString cGroupName);
+    // The element object of the live group-name record of that exact name; null (Nothing) when
+    // there is none or the control prints.
+    std::shared_ptr<DrawElement> GetGroupElement(QString cGroupName);
+
+    // -- Current attributes and the attribute stack --
+
+    automation::Bool SetElmAttr(std::int32_t nElmNo);
+    automation::Bool PushAttr();
+    automation::Bool PopAttr();
+
+    // -- The drawing's user area: values at byte positions, little-endian; reads outside the
+    // area give 0, 0.0 or an empty string. --
+
+    automation::Bool SetUserAreaInt(std::int32_t nPos, std::int16_t intData);
+    std::int16_t GetUserAreaInt(std::int32_t nPos);
+    automation::Bool SetUserAreaLong(std::int32_t Pos, std::int32_t longData);
+    std::int32_t GetUserAreaLong(std::int32_t nPos);
+    automation::Bool SetUserAreaSingle(std::int32_t nPos, float sglData);
+    float GetUserAreaSingle(std::int32_t nPos);
+    automation::Bool SetUserAreaDouble(std::int32_t nPos, double dblData);
+    double GetUserAreaDouble(std::int32_t nPos);
+    automation::Bool SetUserAreaStr(std::int32_t nPos, QString strData);
+    QString GetUserAreaStr(std::int32_t nPos);
+    automation::Bool ClearUserArea();
+    std::int32_t GetUserAreaSize();
+
+    // ---- end of element adding; parts, layers, line types, groups, attribute stack ----
+
 private:
     bool m_PropertiesModified = false;
 

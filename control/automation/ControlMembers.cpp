@@ -23,6 +23,8 @@ constexpr Family kFamilies[] = {
     &RegisterSelectMembers,
     &RegisterMaskMembers,
     &RegisterOrderMembers,
+    &RegisterAddMembers,
+    &RegisterLayerMembers,
 };
 } // namespace
 

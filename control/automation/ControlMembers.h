@@ -44,6 +44,9 @@ void RegisterCollectionMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterSelectMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterMaskMembers(MemberRegistrar<CVelmoraCtrl>& r);
 void RegisterOrderMembers(MemberRegistrar<CVelmoraCtrl>& r);
+// Element adding; parts, layers, line types, groups, attribute stack and drawing user area.
+void RegisterAddMembers(MemberRegistrar<CVelmoraCtrl>& r);
+void RegisterLayerMembers(MemberRegistrar<CVelmoraCtrl>& r);
 
 // How AboutBox shows its text; replaced by tests and windowless hosts. Null restores the
 // message box. Returns the previous presenter.
