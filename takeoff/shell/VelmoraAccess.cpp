@@ -6,7 +6,6 @@
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
 
-#include "model/CDrawElement.h"
 #include "model/CUserAreaRecord.h"
 
 #include "platform/text/Cp932.h"
@@ -398,20 +397,6 @@ std::vector<std::uint8_t> BytesOf(const CUserAreaRecord* record) {
 }
 
 } // namespace
-
-std::vector<std::uint8_t> VelmoraAccess::GetUserAreaBytes(std::int32_t number) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    return element == nullptr ? std::vector<std::uint8_t>{} : BytesOf(element->GetUserArea());
-}
-
-bool VelmoraAccess::SetUserAreaBytes(std::int32_t number, std::int32_t position,
-                                     std::span<const std::uint8_t> bytes) {
-    CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    if (element == nullptr || position < 0) {
-        return false;
-    }
-    return StoreBytes(element->EnsureUserArea(), position, bytes);
-}
 
 std::vector<std::uint8_t> VelmoraAccess::GetDrawingUserAreaBytes() {
     return BytesOf(&m_control.Database().GetUserArea());

@@ -109,14 +109,10 @@ public:
     void SetColorPallet(std::int16_t n, std::uint32_t colorRef);
     std::uint32_t GetColorPallet(std::int16_t n);
 
-    // ---- User data, element lists and layer information (the document's records) ----
-    // A copy of the element's user-data bytes; empty when it has none or does not exist.
-    std::vector<std::uint8_t> GetUserAreaBytes(std::int32_t number);
-    // Writes bytes at `position` of the element's user data, creating or growing it; false
-    // for a missing element, a negative position or no memory.
-    bool SetUserAreaBytes(std::int32_t number, std::int32_t position,
-                          std::span<const std::uint8_t> bytes);
-    // The same on the drawing's own user-data area.
+    // ---- The drawing's user data, element lists and layer information ----
+    // A copy of the drawing's own user-data bytes; writes bytes at `position`, creating or
+    // growing the area; false for a negative position or no memory. (Element user data goes
+    // through the control's element object, see VelmoraDocumentControl.)
     std::vector<std::uint8_t> GetDrawingUserAreaBytes();
     bool SetDrawingUserAreaBytes(std::int32_t position, std::span<const std::uint8_t> bytes);
     // The element's layer field; -1 when it does not exist.
