@@ -193,6 +193,8 @@ TEST_F(VelmoraAccessTest, ViewAreaAndSettingsRoundTrip) {
     EXPECT_NEAR(by, 2.0, 1e-9);
     EXPECT_NEAR(base, 30.0, 1e-9);
     EXPECT_NEAR(step, 15.0, 1e-9);
+    // The control snaps with the step it was given in degrees, not 15 radians.
+    EXPECT_NEAR(h.Control().Settings().m_AngleStep, 15.0 * 3.14159265358979323846 / 180.0, 1e-12);
 
     vm.SetColorPallet(3, 0x00FF8040u);
     EXPECT_EQ(vm.GetColorPallet(3), 0x00FF8040u);
