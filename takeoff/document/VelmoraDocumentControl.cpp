@@ -1,4 +1,5 @@
-// The document's control members forwarded to VelmoraAccess.
+// The document's control members: element user data through the control's element object,
+// the rest through VelmoraAccess.
 #include "document/VelmoraDocumentControl.h"
 
 #include "document/mdlCommonSettings.h"
@@ -6,8 +7,110 @@
 #include "shell/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+
+#include "platform/text/Cp932.h"
 
 #include <QString>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The element's user area as bytes, read through the element object in 4- and 2-byte values;
+// an odd last byte is the high byte of the 2-byte value ending there.
+std::vector<std::uint8_t> ReadArea(DrawElement& element) {
+    const std::int32_t size = std::max(element.GetUserAreaSize(), 0);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), 0);
+    std::int32_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        const auto v = static_cast<std::uint32_t>(element.GetUserAreaLong(i));
+        for (int k = 0; k < 4; ++k) {
+            bytes[static_cast<std::size_t>(i + k)] = static_cast<std::uint8_t>(v >> (8 * k));
+        }
+    }
+    for (; i + 2 <= size; i += 2) {
+        const auto v = static_cast<std::uint16_t>(element.GetUserAreaInt(i));
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
+        bytes[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(v >> 8);
+    }
+    if (i < size) {
+        if (size >= 2) {
+            const auto v = static_cast<std::uint16_t>(element.GetUserAreaInt(size - 2));
+            bytes[static_cast<std::size_t>(size - 1)] = static_cast<std::uint8_t>(v >> 8);
+        } else {
+            // A one-byte area holds a text's NUL or a single-byte character.
+            const std::string text = cp932::FromWide(element.GetUserAreaStr(0).toStdU16String());
+            bytes[0] = text.size() == 1 ? static_cast<std::uint8_t>(text[0]) : 0;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+namespace {
+
+// Writes bytes at a position of the element's user area through the element object: 4-byte,
+// then 2-byte values; an odd last byte goes with the byte before it, or alone with the byte
+// behind it in the area kept; with neither it is written with one zero byte after it, the
+// most the control's own text writes add. The farthest value is written first, so an area
+// that cannot grow that far refuses before anything has changed.
+bool WriteArea(DrawElement& element, std::int32_t position, std::span<const std::uint8_t> bytes) {
+    if (position < 0) {
+        return false;
+    }
+    struct Piece {
+        std::int32_t at;
+        int width; // 4, 2, or 0 for a lone zero byte
+        std::uint32_t value;
+    };
+    std::vector<Piece> pieces;
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        pieces.push_back({position + static_cast<std::int32_t>(i), 4,
+                          static_cast<std::uint32_t>(bytes[i]) | bytes[i + 1] << 8 |
+                              bytes[i + 2] << 16 | static_cast<std::uint32_t>(bytes[i + 3]) << 24});
+    }
+    for (; i + 2 <= n; i += 2) {
+        pieces.push_back({position + static_cast<std::int32_t>(i), 2,
+                          static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8)});
+    }
+    if (i < n) {
+        if (n >= 2) {
+            pieces.push_back({position + static_cast<std::int32_t>(n - 2), 2,
+                              static_cast<std::uint32_t>(bytes[n - 2] | bytes[n - 1] << 8)});
+        } else if (position + 2 <= element.GetUserAreaSize()) {
+            const auto behind = static_cast<std::uint16_t>(element.GetUserAreaInt(position)) >> 8;
+            pieces.push_back({position, 2, static_cast<std::uint32_t>(bytes[0] | behind << 8)});
+        } else {
+            pieces.push_back({position, bytes[0] == 0 ? 0 : 2, bytes[0]});
+        }
+    }
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        automation::Bool done = automation::False;
+        switch (it->width) {
+        case 4:
+            done = element.SetUserAreaLong(it->at, static_cast<std::int32_t>(it->value));
+            break;
+        case 2:
+            done = element.SetUserAreaInt(it->at, static_cast<std::int16_t>(it->value));
+            break;
+        default:
+            done = element.SetUserAreaStr(it->at, QString());
+            break;
+        }
+        if (done == automation::False) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 bool VelmoraDocumentControl::ElementExists(std::int32_t number) {
     return !m_access.IsDeleted(number);
@@ -30,12 +133,14 @@ std::vector<std::int32_t> VelmoraDocumentControl::LayerElements(std::int16_t lay
 }
 
 UserAreaBytes VelmoraDocumentControl::ReadElementArea(std::int32_t number) {
-    return UserAreaBytes(m_access.GetUserAreaBytes(number));
+    const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    return element != nullptr ? UserAreaBytes(ReadArea(*element)) : UserAreaBytes();
 }
 
 bool VelmoraDocumentControl::WriteElementBytes(std::int32_t number, std::int32_t position,
                                                std::span<const std::uint8_t> bytes) {
-    return m_access.SetUserAreaBytes(number, position, bytes);
+    const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    return element != nullptr && WriteArea(*element, position, bytes);
 }
 
 UserAreaBytes VelmoraDocumentControl::ReadDrawingArea() {

@@ -1,6 +1,7 @@
-// The document's view of a drawing control, carried out through the shell's VelmoraAccess.
-// When the control's element object offers the user-data members to hosts, this is the one
-// class that changes.
+// The document's view of a drawing control: element user data through the control's element
+// object (GetDrawElement), the drawing's own user data, the element lists and the layer
+// members through the shell's VelmoraAccess. The view form installs one over its control as
+// the current document.
 #pragma once
 
 #include "document/DocumentControl.h"

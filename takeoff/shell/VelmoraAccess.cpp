@@ -1,15 +1,12 @@
-// The control's members as the program calls them; see the header for why some are carried
-// out here.
+// The control's members as the program calls them, in the program's own forms; see the header
+// for the few still carried out here.
 #include "shell/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
 
-#include "model/CArcElement.h"
-#include "model/CCircleElement.h"
-#include "model/CLineElement.h"
-#include "model/CPolylineElement.h"
 #include "model/CUserAreaRecord.h"
-#include "model/GeomIntersectElements.h"
 
 #include "platform/text/Cp932.h"
 
@@ -41,111 +38,99 @@ std::int32_t VelmoraAccess::ZoomFit() {
 }
 
 void VelmoraAccess::GetViewArea(double& x1, double& y1, double& x2, double& y2) {
-    const auto& view = m_control.Settings().m_ViewArea;
-    x1 = view[0];
-    y1 = view[1];
-    x2 = view[2];
-    y2 = view[3];
+    m_control.GetViewArea(x1, y1, x2, y2);
 }
 
 void VelmoraAccess::SetViewArea(double x1, double y1, double x2, double y2) {
-    {
-        CallBracket bracket(m_control, CallBracket::StateOnly);
-        if (bracket.Refused()) {
-            return;
-        }
-        m_control.FitViewArea(x1, y1, x2, y2);
+    if (m_control.SetViewArea(x1, y1, x2, y2) != automation::False) {
+        m_control.ReDraw();
     }
-    m_control.ReDraw();
 }
 
 std::int32_t VelmoraAccess::Undo() {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    return bracket.Refused() ? 0 : m_control.Database().Undo();
+    return m_control.Undo() != automation::False ? 1 : 0;
 }
 
 std::int32_t VelmoraAccess::Redo() {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    return bracket.Refused() ? 0 : m_control.Database().Redo();
+    return m_control.Redo() != automation::False ? 1 : 0;
 }
 
 std::int32_t VelmoraAccess::Delete(std::int32_t count, const std::int32_t* numbers) {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    if (bracket.Refused() || count < 0 || (count > 0 && numbers == nullptr)) {
+    if (count < 0 || (count > 0 && numbers == nullptr)) {
         return 0;
     }
-    return m_control.Database().Delete(
-        std::span<const std::int32_t>(numbers, static_cast<std::size_t>(count)));
+    return m_control.Delete(count, numbers) != automation::False ? 1 : 0;
 }
 
 bool VelmoraAccess::IsDeleted(std::int32_t number) {
-    return m_control.Database().IsDeleted(ElementNumber{number});
+    return m_control.IsDeleted(number) != automation::False;
 }
 
 std::int32_t VelmoraAccess::GetElementCount() {
-    return m_control.Database().GetLiveCount();
+    const std::shared_ptr<DrawElements> all = m_control.GetDrawElements();
+    return all != nullptr ? all->GetCount() : 0;
 }
 
 std::int32_t VelmoraAccess::ClearSelect() {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    return bracket.Refused() ? 0 : m_control.Database().ClearSelect();
+    return m_control.ClearSelect() != automation::False ? 1 : 0;
 }
 
 std::int32_t VelmoraAccess::Select(bool append, double x1, double y1, double x2, double y2) {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    if (bracket.Refused()) {
-        return 0;
-    }
-    return m_control.Database().SelectInRect(append ? 1 : 0, x1, y1, x2, y2);
+    return m_control.Select(append ? automation::True : automation::False, x1, y1, x2, y2);
 }
 
-std::vector<std::int32_t> VelmoraAccess::SelectElements() {
+namespace {
+
+// The element numbers of a collection, in its order.
+std::vector<std::int32_t> NumbersOf(const std::shared_ptr<DrawElements>& elements) {
     std::vector<std::int32_t> numbers;
-    for (std::int32_t index : m_control.Database().GetSelectionList()) {
-        numbers.push_back(index + 1);
+    if (elements == nullptr) {
+        return numbers;
+    }
+    const std::int32_t count = elements->GetCount();
+    numbers.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (const std::shared_ptr<DrawElement> element = elements->GetItem(i)) {
+            numbers.push_back(element->GetElmNo());
+        }
     }
     return numbers;
 }
 
+} // namespace
+
+std::vector<std::int32_t> VelmoraAccess::SelectElements() {
+    return NumbersOf(m_control.GetSelectElements());
+}
+
 std::int32_t VelmoraAccess::SetFixedPoint(std::int16_t n, double x, double y) {
-    return m_control.Rubber().SetFixedPoint(n, x, y);
+    return m_control.SetFixedPoint(n, x, y) != automation::False ? 1 : 0;
 }
 
 std::int32_t VelmoraAccess::SetRubber(std::int16_t type) {
-    return m_control.Rubber().SetRubber(type, 0);
+    return m_control.SetRubber(type) != automation::False ? 1 : 0;
 }
 
 std::int32_t VelmoraAccess::ResetRubber() {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    if (bracket.Refused()) {
-        return 0;
-    }
-    return m_control.Rubber().ResetRubber(m_control.Settings().m_TargetDC, 0);
+    return m_control.ResetRubber() != automation::False ? 1 : 0;
 }
 
 bool VelmoraAccess::GetAngleMode() {
-    return m_control.Settings().m_AngleSnap != 0;
+    automation::Bool snap = automation::False;
+    m_control.GetAngleMode(snap);
+    return snap != automation::False;
 }
 
 void VelmoraAccess::SetAngleMode(bool on) {
-    m_control.Settings().m_AngleSnap = on ? 1 : 0;
+    m_control.SetAngleMode(on ? automation::True : automation::False);
 }
 
 void VelmoraAccess::SetAngleInfo(double baseX, double baseY, double baseAngle, double step) {
-    CDrawSettings& s = m_control.Settings();
-    s.m_AngleBaseX = baseX;
-    s.m_AngleBaseY = baseY;
-    s.m_AngleBase = baseAngle;
-    s.m_AngleStep = step;
+    m_control.SetAngleInfo(baseX, baseY, baseAngle, step);
 }
 
 bool VelmoraAccess::GetAngleInfo(double& baseX, double& baseY, double& baseAngle, double& step) {
-    const CDrawSettings& s = m_control.Settings();
-    baseX = s.m_AngleBaseX;
-    baseY = s.m_AngleBaseY;
-    baseAngle = s.m_AngleBase;
-    step = s.m_AngleStep;
-    return true;
+    return m_control.GetAngleInfo(baseX, baseY, baseAngle, step) != automation::False;
 }
 
 void VelmoraAccess::GetCurPos(double& x, double& y) {
@@ -154,50 +139,53 @@ void VelmoraAccess::GetCurPos(double& x, double& y) {
         y = m_cursorY;
         return;
     }
-    m_control.GetLastCursorPoint(x, y);
+    m_control.GetCurPos(x, y);
 }
 
 double VelmoraAccess::Get2PDist(double x1, double y1, double x2, double y2) {
-    return std::hypot(x2 - x1, y2 - y1);
+    return m_control.Get2PDist(x1, y1, x2, y2);
 }
 
 std::int32_t VelmoraAccess::MarkRemove(std::int32_t number) {
-    return m_control.Marks().MarkRemove(number);
+    return m_control.MarkRemove(number) != automation::False ? 1 : 0;
 }
 
 std::int32_t VelmoraAccess::ResetDrag() {
-    return m_control.Drag().ResetDrag(0);
+    return m_control.ResetDrag() != automation::False ? 1 : 0;
 }
 
 std::int16_t VelmoraAccess::GetSelectAreaSize() {
-    return m_control.Settings().m_SelectAreaSize;
+    return m_control.GetSelectAreaSize();
 }
 
 void VelmoraAccess::SetSelectAreaSize(std::int16_t pixels) {
     if (pixels > 0) {
-        m_control.Settings().m_SelectAreaSize = pixels;
+        m_control.SetSelectAreaSize(pixels);
     }
 }
 
 void VelmoraAccess::SetColorPallet(std::int16_t n, std::uint32_t colorRef) {
-    if (n >= 0 && n < CDrawSettings::ColorCount) {
-        m_control.Settings().m_Palette[static_cast<std::size_t>(n)] = colorRef;
-    }
+    m_control.SetColorPallet(n, static_cast<std::int32_t>(colorRef));
 }
 
 std::uint32_t VelmoraAccess::GetColorPallet(std::int16_t n) {
-    if (n < 0 || n >= CDrawSettings::ColorCount) {
-        return 0;
-    }
-    return m_control.Settings().m_Palette[static_cast<std::size_t>(n)];
+    return static_cast<std::uint32_t>(m_control.GetColorPallet(n));
 }
 
 void VelmoraAccess::SetDrawLock(bool locked) {
-    m_control.Settings().m_DrawLock = locked ? 1 : 0;
+    m_control.SetDrawLock(locked ? automation::True : automation::False);
 }
 
-std::int32_t VelmoraAccess::SnapPoint(bool /*bMove*/, double& /*x*/, double& /*y*/) {
-    return 0;
+std::int32_t VelmoraAccess::SnapPoint(bool bMove, double& x, double& y) {
+    double snappedX = x;
+    double snappedY = y;
+    if (m_control.SnapPoint(bMove ? automation::True : automation::False, x, y, snappedX,
+                            snappedY) == automation::False) {
+        return 0;
+    }
+    x = snappedX;
+    y = snappedY;
+    return 1;
 }
 
 bool VelmoraAccess::PushAttr() {
@@ -238,71 +226,60 @@ bool VelmoraAccess::SetLayerPickable(const std::u16string& name) {
 }
 
 std::int16_t VelmoraAccess::GetElementType(std::int32_t number) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    return element != nullptr ? element->GetType() : 0;
+    const std::shared_ptr<DrawElement> element = m_control.GetDrawElement(number);
+    return element != nullptr ? static_cast<std::int16_t>(element->GetType()) : 0;
 }
 
 bool VelmoraAccess::GetLineData(std::int32_t number, double& x1, double& y1, double& x2,
                                 double& y2) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    if (element == nullptr || element->GetType() != ElementType::Line) {
-        return false;
-    }
-    return static_cast<const CLineElement*>(element)->GetData(x1, y1, x2, y2) != 0;
+    const std::shared_ptr<DrawElement> element = m_control.GetDrawElement(number);
+    return element != nullptr && element->GetLineData(x1, y1, x2, y2) != automation::False;
 }
 
 bool VelmoraAccess::GetCircleData(std::int32_t number, double& cx, double& cy, double& r) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    if (element == nullptr || element->GetType() != ElementType::Circle) {
-        return false;
-    }
-    return static_cast<const CCircleElement*>(element)->GetData(cx, cy, r) != 0;
+    const std::shared_ptr<DrawElement> element = m_control.GetDrawElement(number);
+    return element != nullptr && element->GetCircleData(cx, cy, r) != automation::False;
 }
 
 bool VelmoraAccess::GetArcData(std::int32_t number, double& cx, double& cy, double& r,
                                double& start, double& end) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    if (element == nullptr || element->GetType() != ElementType::Arc) {
-        return false;
-    }
-    if (static_cast<const CArcElement*>(element)->GetData(cx, cy, r, start, end) == 0) {
-        return false;
-    }
-    start *= 57.29577951308232;
-    end *= 57.29577951308232;
-    return true;
+    const std::shared_ptr<DrawElement> element = m_control.GetDrawElement(number);
+    return element != nullptr && element->GetArcData(cx, cy, r, start, end) != automation::False;
 }
 
 bool VelmoraAccess::GetPolyData(std::int32_t number, std::vector<double>& xs,
                                 std::vector<double>& ys) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    if (element == nullptr || element->GetType() != ElementType::Polyline) {
+    const std::shared_ptr<DrawElement> element = m_control.GetDrawElement(number);
+    if (element == nullptr) {
         return false;
     }
-    const auto* poly = static_cast<const CPolylineElement*>(element);
-    int count = poly->GetPointCount();
-    xs.assign(static_cast<std::size_t>(count), 0.0);
-    ys.assign(static_cast<std::size_t>(count), 0.0);
-    if (poly->GetData(count, xs.data(), ys.data()) == 0) {
+    // The first call only counts the points (nothing is written for a size of 0).
+    std::int16_t count = 0;
+    if (element->GetPolyData(count, 0, nullptr, nullptr) == automation::False) {
         return false;
     }
-    xs.resize(static_cast<std::size_t>(count));
-    ys.resize(static_cast<std::size_t>(count));
+    xs.assign(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), 0.0);
+    ys.assign(xs.size(), 0.0);
+    if (count > 0 &&
+        element->GetPolyData(count, count, xs.data(), ys.data()) == automation::False) {
+        return false;
+    }
     return true;
 }
 
 int VelmoraAccess::GetIntersectPoint(std::int32_t a, std::int32_t b, int capacity,
                                      std::vector<double>& xs, std::vector<double>& ys) {
-    const CDrawElement* ea = m_control.Database().GetElement(ElementNumber{a});
-    const CDrawElement* eb = m_control.Database().GetElement(ElementNumber{b});
-    xs.assign(static_cast<std::size_t>(std::max(capacity, 0)), 0.0);
+    const auto size = static_cast<std::int16_t>(std::clamp(capacity, 0, 32767));
+    xs.assign(static_cast<std::size_t>(size), 0.0);
     ys.assign(xs.size(), 0.0);
-    int realCount = 0;
-    int virtualCount = 0;
-    if (ea != nullptr && eb != nullptr && capacity > 0) {
-        GeomIntersectElements(ea, 0, nullptr, eb, 0, nullptr, &realCount, capacity, xs.data(),
-                              ys.data(), &virtualCount, 0, nullptr, nullptr);
+    std::int16_t realCount = 0;
+    std::int16_t virtualCount = 0;
+    if (size == 0 ||
+        m_control.GetIntersectPoint(a, b, realCount, size, xs.data(), ys.data(), virtualCount, 0,
+                                    nullptr, nullptr) == automation::False) {
+        realCount = 0;
     }
+    realCount = std::clamp<std::int16_t>(realCount, 0, size);
     xs.resize(static_cast<std::size_t>(realCount));
     ys.resize(static_cast<std::size_t>(realCount));
     return realCount;
@@ -310,74 +287,62 @@ int VelmoraAccess::GetIntersectPoint(std::int32_t a, std::int32_t b, int capacit
 
 std::int32_t VelmoraAccess::MaskedSelectAt(double x, double y,
                                            const std::vector<std::int16_t>& types) {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    if (bracket.Refused()) {
-        return 0;
-    }
-    ElementMaskLists& mask = m_control.Settings().m_Mask;
-    CDrawDatabase::ClearElementMask(mask);
-    CDrawDatabase::SetElementMask(mask, 1, types);
-    return m_control.Database().SelectMaskedInRect(0, x, y, x, y);
+    m_control.ClearElementMask();
+    m_control.SetElementMask(1, static_cast<std::int16_t>(types.size()), types.data());
+    return m_control.MaskedSelect(automation::False, x, y, x, y);
 }
 
 std::int32_t VelmoraAccess::AddSelect(std::int32_t number) {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    return bracket.Refused() ? 0 : m_control.Database().AddSelect(ElementNumber{number});
+    return m_control.AddSelect(number) != automation::False ? 1 : 0;
 }
 
 std::int16_t VelmoraAccess::GetUserAreaInt(std::int32_t number, std::int32_t position) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    if (element == nullptr || element->GetUserArea() == nullptr) {
-        return 0;
-    }
-    return element->GetUserArea()->GetInt(position);
+    const std::shared_ptr<DrawElement> element = m_control.GetDrawElement(number);
+    return element != nullptr ? element->GetUserAreaInt(position) : 0;
 }
 
 std::u16string VelmoraAccess::GetElementLayerName(std::int32_t number) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    if (element == nullptr) {
+    const std::int16_t layer = GetElementLayer(number);
+    if (layer < 0 || layer >= CDrawSettings::LayerCount) {
         return {};
     }
-    return cp932::ToWide(m_control.Settings().m_Layers[element->GetLayer()].m_Name);
+    return cp932::ToWide(m_control.Settings().m_Layers[static_cast<std::size_t>(layer)].m_Name);
 }
 
 std::int16_t VelmoraAccess::GetElementLineType(std::int32_t number) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    return element != nullptr ? element->GetLineType() : 0;
+    const std::shared_ptr<DrawElement> element = m_control.GetDrawElement(number);
+    std::int16_t color = 0;
+    std::int16_t lineType = 0;
+    std::int16_t width = 0;
+    double factor = 0.0;
+    std::int16_t layer = 0;
+    if (element == nullptr ||
+        element->GetAttr(color, lineType, width, factor, layer) == automation::False) {
+        return 0;
+    }
+    return lineType;
 }
 
 std::int16_t VelmoraAccess::GetSelectColor() {
-    return m_control.Settings().m_SelectColor;
+    return m_control.GetSelectColor();
 }
 
+// Flag -1: the mark is kept in drawing coordinates, so it follows the view.
 std::int32_t VelmoraAccess::AddMarkLine(std::int16_t color, std::int16_t penStyle,
                                         std::int16_t width, double x1, double y1, double x2,
                                         double y2) {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    if (bracket.Refused()) {
-        return 0;
-    }
-    return m_control.Marks().AddMarkLine(-1, color, penStyle, width, x1, y1, x2, y2);
+    return m_control.AddMarkLine(-1, color, penStyle, width, x1, y1, x2, y2);
 }
 
 std::int32_t VelmoraAccess::AddMarkCircle(std::int16_t color, std::int16_t penStyle,
                                           std::int16_t width, double x, double y, double r) {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    if (bracket.Refused()) {
-        return 0;
-    }
-    return m_control.Marks().AddMarkCircle(-1, color, penStyle, width, x, y, r);
+    return m_control.AddMarkCircle(-1, color, penStyle, width, x, y, r);
 }
 
 std::int32_t VelmoraAccess::AddMarkArc(std::int16_t color, std::int16_t penStyle,
                                        std::int16_t width, double x, double y, double r,
                                        double start, double end) {
-    CallBracket bracket(m_control, CallBracket::WindowDC);
-    if (bracket.Refused()) {
-        return 0;
-    }
-    return m_control.Marks().AddMarkArc(-1, color, penStyle, width, x, y, r,
-                                        start * 0.017453292519943295, end * 0.017453292519943295);
+    return m_control.AddMarkArc(-1, color, penStyle, width, x, y, r, start, end);
 }
 
 namespace {
@@ -433,20 +398,6 @@ std::vector<std::uint8_t> BytesOf(const CUserAreaRecord* record) {
 
 } // namespace
 
-std::vector<std::uint8_t> VelmoraAccess::GetUserAreaBytes(std::int32_t number) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    return element == nullptr ? std::vector<std::uint8_t>{} : BytesOf(element->GetUserArea());
-}
-
-bool VelmoraAccess::SetUserAreaBytes(std::int32_t number, std::int32_t position,
-                                     std::span<const std::uint8_t> bytes) {
-    CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    if (element == nullptr || position < 0) {
-        return false;
-    }
-    return StoreBytes(element->EnsureUserArea(), position, bytes);
-}
-
 std::vector<std::uint8_t> VelmoraAccess::GetDrawingUserAreaBytes() {
     return BytesOf(&m_control.Database().GetUserArea());
 }
@@ -457,41 +408,28 @@ bool VelmoraAccess::SetDrawingUserAreaBytes(std::int32_t position,
 }
 
 std::int16_t VelmoraAccess::GetElementLayer(std::int32_t number) {
-    const CDrawElement* element = m_control.Database().GetElement(ElementNumber{number});
-    return element == nullptr ? std::int16_t{-1} : static_cast<std::int16_t>(element->GetLayer());
+    const std::shared_ptr<DrawElement> element = m_control.GetDrawElement(number);
+    std::int16_t color = 0;
+    std::int16_t lineType = 0;
+    std::int16_t width = 0;
+    double factor = 0.0;
+    std::int16_t layer = -1;
+    if (element == nullptr ||
+        element->GetAttr(color, lineType, width, factor, layer) == automation::False) {
+        return -1;
+    }
+    return layer;
 }
 
 std::vector<std::int32_t> VelmoraAccess::LiveElementNumbers() {
-    std::vector<std::int32_t> numbers;
-    CDrawDatabase& db = m_control.Database();
-    for (std::int32_t n = 0;; ++n) {
-        CDrawElement* element = nullptr;
-        const ElementIndex index = db.GetNthLiveElement(n, &element);
-        if (element == nullptr || !index.IsValid()) {
-            break;
-        }
-        numbers.push_back(ToNumber(index).value);
-    }
-    return numbers;
+    return NumbersOf(m_control.GetDrawElements());
 }
 
 std::vector<std::int32_t> VelmoraAccess::LayerElementNumbers(std::int16_t layer) {
-    std::vector<std::int32_t> numbers;
     if (layer < 0 || layer >= CDrawSettings::LayerCount) {
-        return numbers;
+        return {};
     }
-    CDrawDatabase& db = m_control.Database();
-    for (std::int32_t n = 0;; ++n) {
-        CDrawElement* element = nullptr;
-        const ElementIndex index = db.GetNthLiveElement(n, &element);
-        if (element == nullptr || !index.IsValid()) {
-            break;
-        }
-        if (element->GetLayer() == layer) {
-            numbers.push_back(ToNumber(index).value);
-        }
-    }
-    return numbers;
+    return NumbersOf(m_control.GetLayerElements(layer));
 }
 
 bool VelmoraAccess::SetLayerNoInfo(std::int16_t layer, const std::u16string& name, bool active,

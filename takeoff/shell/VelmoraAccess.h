@@ -1,8 +1,9 @@
 // The members of the drawing control that the program calls, under the control's own member
-// names. Where the control offers the member, the call goes to it; members the control does
-// not offer yet are carried out here on what the control exposes (its database, drawing state,
-// rubber band and marks), each inside the control's call bracket, so that commands are written
-// once against these names and never reach into the control themselves.
+// names and in the program's forms (bool for BOOL, vectors for count-and-array pairs). Each
+// call goes to the control's member of that name; the few members the control does not offer
+// yet (attribute stack, layer information, the drawing's user data) are carried out here on
+// its drawing state, so that commands are written once against these names and never reach
+// into the control themselves.
 #pragma once
 
 #include <QObject>
@@ -31,6 +32,7 @@ public:
     void SetViewArea(double x1, double y1, double x2, double y2);
 
     // ---- Undo and editing ----
+    // Results are 1 when the control did it, 0 when it refused.
     std::int32_t Undo();
     std::int32_t Redo();
     // Deletes `count` elements by number; count 0 deletes the selection.
@@ -98,8 +100,8 @@ public:
     std::int32_t MarkRemove(std::int32_t number);
     std::int32_t ResetDrag();
     void SetDrawLock(bool locked);
-    // The control's snap point for (x, y), moving the cursor there when bMove. Until the
-    // control offers its snapping to hosts the point is given back unchanged.
+    // The control's snap point for (x, y), moving the cursor there when bMove; 0, the point
+    // unchanged, when the control finds none.
     std::int32_t SnapPoint(bool bMove, double& x, double& y);
     std::int16_t GetSelectAreaSize();
     void SetSelectAreaSize(std::int16_t pixels);
@@ -107,14 +109,10 @@ public:
     void SetColorPallet(std::int16_t n, std::uint32_t colorRef);
     std::uint32_t GetColorPallet(std::int16_t n);
 
-    // ---- User data, element lists and layer information (the document's records) ----
-    // A copy of the element's user-data bytes; empty when it has none or does not exist.
-    std::vector<std::uint8_t> GetUserAreaBytes(std::int32_t number);
-    // Writes bytes at `position` of the element's user data, creating or growing it; false
-    // for a missing element, a negative position or no memory.
-    bool SetUserAreaBytes(std::int32_t number, std::int32_t position,
-                          std::span<const std::uint8_t> bytes);
-    // The same on the drawing's own user-data area.
+    // ---- The drawing's user data, element lists and layer information ----
+    // A copy of the drawing's own user-data bytes; writes bytes at `position`, creating or
+    // growing the area; false for a negative position or no memory. (Element user data goes
+    // through the control's element object, see VelmoraDocumentControl.)
     std::vector<std::uint8_t> GetDrawingUserAreaBytes();
     bool SetDrawingUserAreaBytes(std::int32_t position, std::span<const std::uint8_t> bytes);
     // The element's layer field; -1 when it does not exist.

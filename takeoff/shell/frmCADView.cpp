@@ -1,6 +1,8 @@
 // The view form and its handlers.
 #include "shell/frmCADView.h"
 
+#include "document/VelmoraDocumentControl.h"
+
 #include "shell/VelmoraAccess.h"
 #include "shell/frmStatus.h"
 #include "shell/mdlCmdManager.h"
@@ -59,6 +61,9 @@ frmCADView::frmCADView(QWidget* parent) : QWidget(parent), m_tmp(std::make_uniqu
     m_window->setGeometry(Px(120), Px(480), Px(4455), Px(3015));
     m_velmora = new VelmoraAccess(m_window->Control());
     m_tmpAccess = new VelmoraAccess(*m_tmp);
+    // The document routines address the visible control unless they are given another.
+    m_document = std::make_unique<VelmoraDocumentControl>(*m_velmora);
+    SetCurrentDocument(m_document.get());
 
     picEsc = new QWidget(this);
     picEsc->setObjectName(QStringLiteral("picEsc"));
@@ -96,6 +101,9 @@ frmCADView::frmCADView(QWidget* parent) : QWidget(parent), m_tmp(std::make_uniqu
 }
 
 frmCADView::~frmCADView() {
+    if (CurrentDocument() == m_document.get()) {
+        SetCurrentDocument(nullptr);
+    }
     if (mdlCmdManager::State().ViewForm == this) {
         mdlCmdManager::SetViewForm(nullptr);
     }

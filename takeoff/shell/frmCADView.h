@@ -13,6 +13,7 @@
 class CVelmoraCtrl;
 class QLabel;
 class VelmoraAccess;
+class VelmoraDocumentControl;
 class VelmoraWidget;
 
 class frmCADView : public QWidget {
@@ -29,6 +30,8 @@ public:
     // The hidden control.
     CVelmoraCtrl& VMTmp() { return *m_tmp; }
     VelmoraAccess& VMTmpAccess() { return *m_tmpAccess; }
+    // The document's view of the visible control, the current document while the form lives.
+    VelmoraDocumentControl& Document() { return *m_document; }
 
     // Gives the keyboard focus to the control's window.
     void FocusControl();
@@ -79,4 +82,5 @@ private:
     VelmoraWidget* m_window = nullptr;
     VelmoraAccess* m_velmora = nullptr;
     VelmoraAccess* m_tmpAccess = nullptr;
+    std::unique_ptr<VelmoraDocumentControl> m_document;
 };

@@ -1,10 +1,13 @@
 // Small shared services of the shell: the prompt line with the echo of typed input, the
-// cursor-position text of the status bar, and the INI wrappers all settings go through.
+// cursor-position text of the status bar, the INI wrappers all settings go through, and the
+// display defaults an older drawing receives when it is opened.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+class DocumentControl;
 
 namespace mdlGeneral {
 
@@ -32,5 +35,11 @@ std::u16string GetIniString(const std::u16string& path, const std::u16string& se
 // Writes a value, keeping the rest of the file; true when written.
 bool WriteIniString(const std::u16string& path, const std::u16string& section,
                     const std::u16string& key, const std::u16string& value);
+
+// A drawing whose room-name text height (Int 610 of its settings area) is 0 gets the display
+// defaults: height 80, the control's current text font as room-name font, room colours 13 and
+// 12, location mark 9 in colour 9, mark size 300, fitting text colour 10 and height 30. Any
+// other drawing is left as it is.
+void SetDrawingDisplayDefaults(DocumentControl& control);
 
 } // namespace mdlGeneral

@@ -1,6 +1,8 @@
 // Relative-point input, the prompt line and INI wrappers, the cursor-position text, the work
-// lists and the progress window.
+// lists, the progress window and the display defaults of older drawings.
 #include "harness/CommandHarness.h"
+
+#include "document/VelmoraDocumentControl.h"
 
 #include "shell/VelmoraAccess.h"
 #include "shell/frmCADView.h"
@@ -8,6 +10,8 @@
 #include "shell/mdlCmdManager.h"
 #include "shell/mdlGeneral.h"
 #include "shell/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -146,6 +150,47 @@ TEST(ProgressWindow, ShowsThePercentageAndNeverCancels) {
         EXPECT_EQ(window.ProgressBar->value(), percent);
     }
     EXPECT_EQ(window.lblStatus->text(), QStringLiteral("( 100% )"));
+}
+
+TEST(DrawingDisplayDefaults, ADrawingWithoutThemGetsAllNineInOrder) {
+    CommandHarness h;
+    DocumentControl& doc = h.View().Document();
+    h.Control().SetTextFont(QStringLiteral("ＭＳ 明朝"));
+    ASSERT_TRUE(doc.WriteDrawingArea(UserAreaBytes(std::vector<std::uint8_t>(20, 7))));
+
+    mdlGeneral::SetDrawingDisplayDefaults(doc);
+    const UserAreaBytes area = doc.ReadDrawingArea();
+    EXPECT_EQ(area.GetInt(610), 80);
+    EXPECT_EQ(area.GetStr(612), u"ＭＳ 明朝");
+    const std::pair<std::int32_t, std::int16_t> ints[] = {{676, 13},  {678, 12}, {680, 9}, {682, 9},
+                                                          {688, 300}, {684, 10}, {686, 30}};
+    for (const auto& [position, value] : ints) {
+        EXPECT_EQ(area.GetInt(position), value) << position;
+    }
+    // What lies before the defaults stays.
+    EXPECT_EQ(area.GetInt(0), 0x0707);
+
+    // A font name longer than its field runs on; the values written after it win.
+    ASSERT_TRUE(doc.WriteDrawingBytes(610, std::vector<std::uint8_t>(2, 0)));
+    h.Control().SetTextFont(QString(70, QLatin1Char('F')));
+    mdlGeneral::SetDrawingDisplayDefaults(doc);
+    const UserAreaBytes longFont = doc.ReadDrawingArea();
+    EXPECT_EQ(longFont.GetInt(676), 13);
+    EXPECT_EQ(longFont.GetInt(680), 9);
+    EXPECT_EQ(longFont.GetInt(610), 80);
+}
+
+TEST(DrawingDisplayDefaults, ADrawingThatHasThemIsLeftAlone) {
+    CommandHarness h;
+    DocumentControl& doc = h.View().Document();
+    UserAreaBytes area;
+    area.SetInt(610, 100);
+    area.SetStr(612, u"Font");
+    area.SetInt(676, 1);
+    area.SetInt(688, 2);
+    ASSERT_TRUE(doc.WriteDrawingArea(area));
+    mdlGeneral::SetDrawingDisplayDefaults(doc);
+    EXPECT_EQ(doc.ReadDrawingArea().Bytes(), area.Bytes());
 }
 
 } // namespace
