@@ -189,40 +189,44 @@ std::int32_t VelmoraAccess::SnapPoint(bool bMove, double& x, double& y) {
 }
 
 bool VelmoraAccess::PushAttr() {
-    return m_control.Settings().PushAttr();
+    return m_control.PushAttr() != automation::False;
 }
 
 bool VelmoraAccess::PopAttr() {
-    return m_control.Settings().PopAttr();
+    return m_control.PopAttr() != automation::False;
 }
 
 bool VelmoraAccess::SetLayerSelectable(const std::u16string& name, bool selectable) {
-    const std::string bytes = cp932::FromWide(name);
-    CDrawSettings& s = m_control.Settings();
-    for (int i = 0; i < CDrawSettings::LayerCount; ++i) {
-        LayerEntry& layer = s.m_Layers[static_cast<std::size_t>(i)];
-        if (layer.m_Name == bytes) {
-            layer.m_Selectable = selectable ? 1 : 0;
-            if (!selectable && s.m_CurrentLayer == i) {
-                // An unselectable layer cannot stay the active one: layer 0 takes its place.
-                s.m_CurrentLayer = 0;
-            }
-            return true;
+    std::int16_t layer = 0;
+    bool active = false;
+    bool visible = false;
+    bool wasSelectable = false;
+    if (!GetLayerNameInfo(name, layer, active, visible, wasSelectable)) {
+        return false;
+    }
+    if (!SetLayerNoInfo(layer, name, false, visible, selectable)) {
+        return false;
+    }
+    if (!selectable && active) {
+        // An unselectable layer cannot stay the active one: layer 0 takes its place.
+        std::u16string firstName;
+        bool firstActive = false;
+        bool firstVisible = false;
+        bool firstSelectable = false;
+        if (GetLayerNoInfo(0, firstName, firstActive, firstVisible, firstSelectable)) {
+            SetLayerNoInfo(0, firstName, true, firstVisible, firstSelectable);
         }
     }
-    return false;
+    return true;
 }
 
 bool VelmoraAccess::SetLayerPickable(const std::u16string& name) {
-    const std::string bytes = cp932::FromWide(name);
-    for (LayerEntry& layer : m_control.Settings().m_Layers) {
-        if (layer.m_Name == bytes) {
-            layer.m_Visible = 1;
-            layer.m_Selectable = 1;
-            return true;
-        }
-    }
-    return false;
+    std::int16_t layer = 0;
+    bool active = false;
+    bool visible = false;
+    bool selectable = false;
+    return GetLayerNameInfo(name, layer, active, visible, selectable) &&
+           SetLayerNoInfo(layer, name, false, true, true);
 }
 
 std::int16_t VelmoraAccess::GetElementType(std::int32_t number) {
@@ -302,11 +306,14 @@ std::int16_t VelmoraAccess::GetUserAreaInt(std::int32_t number, std::int32_t pos
 }
 
 std::u16string VelmoraAccess::GetElementLayerName(std::int32_t number) {
+    std::u16string name;
+    bool active = false;
+    bool visible = false;
+    bool selectable = false;
     const std::int16_t layer = GetElementLayer(number);
-    if (layer < 0 || layer >= CDrawSettings::LayerCount) {
-        return {};
-    }
-    return cp932::ToWide(m_control.Settings().m_Layers[static_cast<std::size_t>(layer)].m_Name);
+    return layer >= 0 && GetLayerNoInfo(layer, name, active, visible, selectable)
+               ? name
+               : std::u16string();
 }
 
 std::int16_t VelmoraAccess::GetElementLineType(std::int32_t number) {
@@ -434,58 +441,48 @@ std::vector<std::int32_t> VelmoraAccess::LayerElementNumbers(std::int16_t layer)
 
 bool VelmoraAccess::SetLayerNoInfo(std::int16_t layer, const std::u16string& name, bool active,
                                    bool visible, bool selectable) {
-    if (layer < 0 || layer >= CDrawSettings::LayerCount) {
-        return false;
-    }
-    CDrawSettings& s = m_control.Settings();
-    LayerEntry& entry = s.m_Layers[static_cast<std::size_t>(layer)];
-    entry.m_Name = cp932::FromWide(name);
-    entry.m_Visible = visible ? 1 : 0;
-    entry.m_Selectable = selectable ? 1 : 0;
-    if (active) {
-        s.m_CurrentLayer = layer;
-    }
-    return true;
+    return m_control.SetLayerNoInfo(layer, QString::fromStdU16String(name),
+                                    automation::ToBool(active), automation::ToBool(visible),
+                                    automation::ToBool(selectable)) != automation::False;
 }
 
 bool VelmoraAccess::GetLayerNoInfo(std::int16_t layer, std::u16string& name, bool& active,
                                    bool& visible, bool& selectable) {
-    if (layer < 0 || layer >= CDrawSettings::LayerCount) {
+    QString layerName;
+    automation::Bool isActive = automation::False;
+    automation::Bool isVisible = automation::False;
+    automation::Bool isSelectable = automation::False;
+    if (m_control.GetLayerNoInfo(layer, layerName, isActive, isVisible, isSelectable) ==
+        automation::False) {
         return false;
     }
-    const CDrawSettings& s = m_control.Settings();
-    const LayerEntry& entry = s.m_Layers[static_cast<std::size_t>(layer)];
-    name = cp932::ToWide(entry.m_Name);
-    active = s.m_CurrentLayer == layer;
-    visible = entry.m_Visible != 0;
-    selectable = entry.m_Selectable != 0;
+    name = layerName.toStdU16String();
+    active = isActive != automation::False;
+    visible = isVisible != automation::False;
+    selectable = isSelectable != automation::False;
     return true;
 }
 
 bool VelmoraAccess::SetLayerNameInfo(const std::u16string& name, bool active, bool visible,
                                      bool selectable) {
-    const std::string bytes = cp932::FromWide(name);
-    const CDrawSettings& s = m_control.Settings();
-    for (std::int16_t i = 0; i < CDrawSettings::LayerCount; ++i) {
-        if (s.m_Layers[static_cast<std::size_t>(i)].m_Name == bytes) {
-            return SetLayerNoInfo(i, name, active, visible, selectable);
-        }
-    }
-    return false;
+    return m_control.SetLayerNameInfo(QString::fromStdU16String(name), automation::ToBool(active),
+                                      automation::ToBool(visible),
+                                      automation::ToBool(selectable)) != automation::False;
 }
 
 bool VelmoraAccess::GetLayerNameInfo(const std::u16string& name, std::int16_t& layer, bool& active,
                                      bool& visible, bool& selectable) {
-    const std::string bytes = cp932::FromWide(name);
-    const CDrawSettings& s = m_control.Settings();
-    for (std::int16_t i = 0; i < CDrawSettings::LayerCount; ++i) {
-        if (s.m_Layers[static_cast<std::size_t>(i)].m_Name == bytes) {
-            std::u16string ignored;
-            layer = i;
-            return GetLayerNoInfo(i, ignored, active, visible, selectable);
-        }
+    automation::Bool isActive = automation::False;
+    automation::Bool isVisible = automation::False;
+    automation::Bool isSelectable = automation::False;
+    if (m_control.GetLayerNameInfo(QString::fromStdU16String(name), layer, isActive, isVisible,
+                                   isSelectable) == automation::False) {
+        return false;
     }
-    return false;
+    active = isActive != automation::False;
+    visible = isVisible != automation::False;
+    selectable = isSelectable != automation::False;
+    return true;
 }
 
 std::u16string VelmoraAccess::GetTextFont() {
