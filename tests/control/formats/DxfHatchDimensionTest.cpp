@@ -515,9 +515,10 @@ TEST_F(DxfHatchDimensionTest, HousePlanLoadsWithItsHatchesAndDimensions) {
     ASSERT_EQ(DxfLoad(bytes, m_db), 1);
     const auto counts = TypeCounts();
     ASSERT_TRUE(counts.count(ElementType::Hatch));
-    EXPECT_GT(counts.at(ElementType::Hatch), 0);
     ASSERT_TRUE(counts.count(ElementType::Dimension));
-    EXPECT_GT(counts.at(ElementType::Dimension), 0);
+    EXPECT_EQ(counts.at(ElementType::Dimension), 63);
+    // Thirteen HATCH entities of two paths each: at least one hatch for every entity.
+    EXPECT_GE(counts.at(ElementType::Hatch), 13);
     for (CDrawElement* e : Live()) {
         if (auto* hatch = dynamic_cast<CHatchElement*>(e)) {
             EXPECT_FALSE(FillLines(*hatch).empty());
