@@ -344,9 +344,31 @@ std::unique_ptr<CDimensionElement> DxfReader::MakeDimension(const std::string& b
                 PendingInstance{static_cast<CPartElement*>(clone.get()), dimension.get(), record});
             break;
         }
-        case ElementType::String:
-            clone->SetTag(m_s.m_CurrentTag);
-            clone->SetColor(static_cast<std::uint8_t>(m_s.m_LineColor));
+        case ElementType::String: {
+            // A dimension's annotation texts always follow its colour.
+            const auto color = static_cast<std::uint8_t>(m_s.m_LineColor);
+            auto* annotation = static_cast<CStringElement*>(clone.get());
+            annotation->SetTag(m_s.m_CurrentTag);
+            annotation->SetColor(color);
+            annotation->SetStyleColors(color);
+            for (int j = 0; j < annotation->GetChildCount(); ++j) {
+                CDrawElement* piece = nullptr;
+                annotation->GetChild(j, &piece);
+                if (piece == nullptr) {
+                    continue;
+                }
+                piece->SetColor(color);
+                if (byBlock && piece->GetType() == ElementType::Text) {
+                    static_cast<CTextElement*>(piece)->SetStyleColor(color);
+                }
+            }
+            break;
+        }
+        case ElementType::Text:
+            if (byBlock) {
+                static_cast<CTextElement*>(clone.get())
+                    ->SetStyleColor(static_cast<std::uint8_t>(m_s.m_LineColor));
+            }
             break;
         case ElementType::Paint:
             if (byBlock) {

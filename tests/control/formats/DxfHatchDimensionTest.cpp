@@ -10,6 +10,8 @@
 #include "model/CHatchElement.h"
 #include "model/CLineElement.h"
 #include "model/CPartElement.h"
+#include "model/CStringElement.h"
+#include "model/CTextElement.h"
 
 #include "platform/files/WholeFile.h"
 
@@ -426,7 +428,9 @@ TEST_F(DxfHatchDimensionTest, BlockTextsBecomeTextAndTolerances) {
 }
 
 TEST_F(DxfHatchDimensionTest, DimensionChildrenMoveAndTakeItsColour) {
-    ASSERT_EQ(Load(File(DimensionBlock({}),
+    // The block's line and texts have no colour of their own (BYBLOCK, BYLAYER); the second
+    // text is underlined and becomes an annotation string.
+    ASSERT_EQ(Load(File(DimensionBlock({{2, 1, 2.5, "100"}, {2, 4, 2.5, "%%uA"}}),
                         Pairs(Dimension(0, {{10, "0"}, {20, "5"}, {13, "0"}, {23, "0"},
                                             {14, "10"}, {24, "0"}, {12, "5"}, {22, "0"}})))),
               1);
@@ -439,7 +443,17 @@ TEST_F(DxfHatchDimensionTest, DimensionChildrenMoveAndTakeItsColour) {
     EXPECT_DOUBLE_EQ(base[2], 15.0);
     EXPECT_DOUBLE_EQ(base[1], base[3]);
     CDrawElement* child = nullptr;
-    ASSERT_EQ(dim->GetChildCount(), 1);
+    ASSERT_EQ(dim->GetChildCount(), 3);
+    dim->GetChild(1, &child);
+    auto* text = dynamic_cast<CTextElement*>(child);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetStyle().m_Color, 3);
+    dim->GetChild(2, &child);
+    auto* annotation = dynamic_cast<CStringElement*>(child);
+    ASSERT_NE(annotation, nullptr);
+    EXPECT_EQ(annotation->GetColor(), 3);
+    EXPECT_EQ(annotation->GetTextStyle().m_Color, 3);
+    EXPECT_EQ(annotation->GetLeaderFrameStyle().m_FrameColor, 3);
     dim->GetChild(0, &child);
     auto* line = dynamic_cast<CLineElement*>(child);
     ASSERT_NE(line, nullptr);
