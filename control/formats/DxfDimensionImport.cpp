@@ -82,28 +82,63 @@ void DxfReader::ReadDimension() {
         ReadCommonGroup();
         const double v = CDxfFile::ParseDouble(m_value);
         switch (m_code) {
-        case 10: p[0].x = v; break;
-        case 20: p[0].y = v; break;
-        case 11: p[1].x = v; break;
-        case 21: p[1].y = v; break;
-        case 13: p[2].x = v; break;
-        case 23: p[2].y = v; break;
-        case 14: p[3].x = v; break;
-        case 24: p[3].y = v; break;
-        case 15: p[4].x = v; break;
-        case 25: p[4].y = v; break;
+        case 10:
+            p[0].x = v;
+            break;
+        case 20:
+            p[0].y = v;
+            break;
+        case 11:
+            p[1].x = v;
+            break;
+        case 21:
+            p[1].y = v;
+            break;
+        case 13:
+            p[2].x = v;
+            break;
+        case 23:
+            p[2].y = v;
+            break;
+        case 14:
+            p[3].x = v;
+            break;
+        case 24:
+            p[3].y = v;
+            break;
+        case 15:
+            p[4].x = v;
+            break;
+        case 25:
+            p[4].y = v;
+            break;
         case 42:
             p[5].x = v;
             p[6].y = v;
             break;
-        case 50: p[6].x = v; break;
-        case 16: p[7].x = v; break;
-        case 26: p[7].y = v; break;
-        case 12: offset.x = v; break;
-        case 22: offset.y = v; break;
-        case 70: type = CDxfFile::ParseInt(m_value); break;
-        case 2: blockName = m_value; break;
-        default: break;
+        case 50:
+            p[6].x = v;
+            break;
+        case 16:
+            p[7].x = v;
+            break;
+        case 26:
+            p[7].y = v;
+            break;
+        case 12:
+            offset.x = v;
+            break;
+        case 22:
+            offset.y = v;
+            break;
+        case 70:
+            type = CDxfFile::ParseInt(m_value);
+            break;
+        case 2:
+            blockName = m_value;
+            break;
+        default:
+            break;
         }
     }
     if (m_inBlock && m_currentDef == nullptr) {
@@ -137,9 +172,8 @@ void DxfReader::ReadDimension() {
     m_hJust = 0;
 }
 
-std::unique_ptr<CDimensionElement> DxfReader::MakeDimension(const std::string& blockName,
-                                                            int type, const GeomPoint* p,
-                                                            GeomPoint offset) {
+std::unique_ptr<CDimensionElement> DxfReader::MakeDimension(const std::string& blockName, int type,
+                                                            const GeomPoint* p, GeomPoint offset) {
     CPartDefElement* def = m_db.FindPartDef(blockName);
     if (def == nullptr) {
         return nullptr;
@@ -170,7 +204,9 @@ std::unique_ptr<CDimensionElement> DxfReader::MakeDimension(const std::string& b
             return nullptr;
         }
         const GeomPoint vertex = hits.realCount == 1 ? hits.real[0] : hits.virtuals[0];
-        auto far = [&](GeomPoint q) { return std::fabs(q.x - vertex.x) + std::fabs(q.y - vertex.y); };
+        auto far = [&](GeomPoint q) {
+            return std::fabs(q.x - vertex.x) + std::fabs(q.y - vertex.y);
+        };
         const GeomPoint b = far(p[4]) > far(p[0]) ? p[4] : p[0];
         const GeomPoint d = far(p[3]) > far(p[2]) ? p[3] : p[2];
         auto angleOf = [&](GeomPoint q) {
@@ -277,8 +313,8 @@ std::unique_ptr<CDimensionElement> DxfReader::MakeDimension(const std::string& b
     }
     if (!lines.empty()) {
         const DimensionText& first = texts.front();
-        const std::uint8_t color = first.m_Tag != 0 ? static_cast<std::uint8_t>(m_s.m_LineColor)
-                                                    : first.m_Style.m_Color;
+        const std::uint8_t color =
+            first.m_Tag != 0 ? static_cast<std::uint8_t>(m_s.m_LineColor) : first.m_Style.m_Color;
         style.m_TextColor = color;
         style.m_ArrowColor = color;
         style.m_SlineColor = color;
@@ -301,10 +337,9 @@ std::unique_ptr<CDimensionElement> DxfReader::MakeDimension(const std::string& b
         basePoints[2 * i] = base[i].x;
         basePoints[2 * i + 1] = base[i].y;
     }
-    auto dimension = std::make_unique<CDimensionElement>(kind, basePoints, 1, &defPoint.x,
-                                                         &defPoint.y, 1, &dspPoint.x,
-                                                         &dspPoint.y, text, 0,
-                                                         CDimensionElement::TextPlacementAuto);
+    auto dimension = std::make_unique<CDimensionElement>(
+        kind, basePoints, 1, &defPoint.x, &defPoint.y, 1, &dspPoint.x, &dspPoint.y, text, 0,
+        CDimensionElement::TextPlacementAuto);
     m_s.m_Dim = savedStyle;
     dimension->SetValid(true);
 

@@ -90,8 +90,7 @@ void DxfReader::ReadHatch() {
         bulges.clear();
     };
     auto polylineComplete = [&]() {
-        return pathKind == 1 && !xs.empty() && ys.size() == xs.size() &&
-               bulges.size() == xs.size();
+        return pathKind == 1 && !xs.empty() && ys.size() == xs.size() && bulges.size() == xs.size();
     };
     auto closeEdge = [&]() {
         edgeType = EdgeNone;
@@ -319,8 +318,7 @@ void DxfReader::ReadHatch() {
                     ApplyEntityAttributes(0);
                     auto spline = std::make_unique<CSplineElement>(
                         degree, static_cast<int>(knots.size()), knots.data(),
-                        static_cast<int>(points.size()), points.data(), 0, nullptr,
-                        weights.data());
+                        static_cast<int>(points.size()), points.data(), 0, nullptr, weights.data());
                     if (spline->IsValid()) {
                         addBoundary(std::move(spline));
                     }
@@ -349,7 +347,7 @@ void DxfReader::ReadHatch() {
                 HatchLineFamily f;
                 f.Blank = line.m_Gap;
                 f.Solid = line.m_Dash;
-                f.Angle = line.m_Angle;
+                f.Angle = NormalizeAngle(line.m_Angle);
                 f.OffsetX = line.m_BaseX;
                 f.OffsetY = line.m_BaseY;
                 if (line.m_FirstDash == -1) {
@@ -386,8 +384,8 @@ void DxfReader::ReadHatch() {
                         pieces.push_back(boundary[i].get());
                     }
                     ApplyEntityAttributes(0);
-                    auto hatch = std::make_unique<CHatchElement>(pieces, families,
-                                                                 GeomPoint{0.0, 0.0});
+                    auto hatch =
+                        std::make_unique<CHatchElement>(pieces, families, GeomPoint{0.0, 0.0});
                     if (hatch->IsValid()) {
                         Store(std::move(hatch), false);
                     } else {

@@ -9,6 +9,7 @@
 #include "model/CDrawDatabase.h"
 #include "model/CHatchElement.h"
 #include "model/CLineElement.h"
+#include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
 #include "model/CStringElement.h"
 #include "model/CTextElement.h"
@@ -56,8 +57,18 @@ std::string File(const std::string& blocks, const std::string& entities) {
 PairList SquarePath(int flags, double lo = 0.0, double hi = 10.0) {
     const std::string l = std::to_string(lo);
     const std::string h = std::to_string(hi);
-    return {{92, std::to_string(flags)}, {72, "0"}, {73, "1"}, {93, "4"}, {10, l}, {20, l},
-            {10, h}, {20, l}, {10, h}, {20, h}, {10, l}, {20, h}};
+    return {{92, std::to_string(flags)},
+            {72, "0"},
+            {73, "1"},
+            {93, "4"},
+            {10, l},
+            {20, l},
+            {10, h},
+            {20, l},
+            {10, h},
+            {20, h},
+            {10, l},
+            {20, h}};
 }
 
 PairList Concat(std::initializer_list<PairList> parts) {
@@ -71,9 +82,9 @@ PairList Concat(std::initializer_list<PairList> parts) {
 const PairList HatchHead = {{0, "HATCH"}, {8, "0"}, {2, "ANSI31"}, {70, "0"}, {91, "1"}};
 const PairList SolidHead = {{0, "HATCH"}, {8, "0"}, {2, "SOLID"}, {70, "1"}, {91, "1"}};
 // One continuous pattern line at 90 degrees, 3 apart.
-const PairList VerticalLines = {{75, "0"}, {76, "1"}, {52, "0"}, {41, "1"}, {77, "0"},
+const PairList VerticalLines = {{75, "0"}, {76, "1"},  {52, "0"}, {41, "1"}, {77, "0"},
                                 {78, "1"}, {53, "90"}, {43, "0"}, {44, "0"}, {45, "-3"},
-                                {46, "0"}, {79, "0"}, {98, "0"}};
+                                {46, "0"}, {79, "0"},  {98, "0"}};
 const PairList NoPattern = {{75, "0"}, {76, "1"}, {98, "0"}};
 
 class DxfHatchDimensionTest : public ::testing::Test {
@@ -141,20 +152,21 @@ std::vector<CLineElement*> FillLines(const CHatchElement& hatch) {
 // ---- HATCH ----
 
 TEST_F(DxfHatchDimensionTest, HatchEntitiesGiveHatchesOrOutlines) {
-    const PairList lineEdges = {{92, "1"},  {93, "4"},  {72, "1"},  {10, "0"},  {20, "0"},
-                                {11, "10"}, {21, "0"},  {72, "1"},  {10, "10"}, {20, "0"},
-                                {11, "10"}, {21, "10"}, {72, "1"},  {10, "10"}, {20, "10"},
-                                {11, "0"},  {21, "10"}, {72, "1"},  {10, "0"},  {20, "10"},
-                                {11, "0"},  {21, "0"}};
+    const PairList lineEdges = {
+        {92, "1"},  {93, "4"}, {72, "1"},  {10, "0"},  {20, "0"}, {11, "10"}, {21, "0"},  {72, "1"},
+        {10, "10"}, {20, "0"}, {11, "10"}, {21, "10"}, {72, "1"}, {10, "10"}, {20, "10"}, {11, "0"},
+        {21, "10"}, {72, "1"}, {10, "0"},  {20, "10"}, {11, "0"}, {21, "0"}};
     struct Case {
         const char* name;
         PairList entity;
         std::map<int, int> counts;
     };
     const Case cases[] = {
-        {"polyline path with a pattern", Concat({HatchHead, SquarePath(2), VerticalLines}),
+        {"polyline path with a pattern",
+         Concat({HatchHead, SquarePath(2), VerticalLines}),
          {{ElementType::Hatch, 1}}},
-        {"solid fill keeps the outline", Concat({SolidHead, SquarePath(2), NoPattern}),
+        {"solid fill keeps the outline",
+         Concat({SolidHead, SquarePath(2), NoPattern}),
          {{ElementType::Polyline, 1}}},
         {"78 = 0 is a solid fill",
          Concat({SolidHead, SquarePath(2), {{75, "0"}, {76, "1"}, {78, "0"}, {98, "0"}}}),
@@ -163,13 +175,16 @@ TEST_F(DxfHatchDimensionTest, HatchEntitiesGiveHatchesOrOutlines) {
          Concat({HatchHead, SquarePath(2), SquarePath(2, 2.0, 7.0), VerticalLines}),
          {{ElementType::Hatch, 2}}},
         {"line edges", Concat({HatchHead, lineEdges, VerticalLines}), {{ElementType::Hatch, 1}}},
-        {"line edges of a solid fill", Concat({SolidHead, lineEdges, NoPattern}),
+        {"line edges of a solid fill",
+         Concat({SolidHead, lineEdges, NoPattern}),
          {{ElementType::Line, 4}}},
         // External, polyline and derived: a derived path is an ordinary boundary.
-        {"flags 7 are a polyline path", Concat({HatchHead, SquarePath(7), VerticalLines}),
+        {"flags 7 are a polyline path",
+         Concat({HatchHead, SquarePath(7), VerticalLines}),
          {{ElementType::Hatch, 1}}},
         {"flags 1 with vertex groups are an edge path without edges",
-         Concat({HatchHead, SquarePath(1), VerticalLines}), {}},
+         Concat({HatchHead, SquarePath(1), VerticalLines}),
+         {}},
         {"no path adds nothing", Concat({HatchHead, VerticalLines}), {}},
         {"a line edge without 21 makes no line",
          Concat({SolidHead,
@@ -177,12 +192,13 @@ TEST_F(DxfHatchDimensionTest, HatchEntitiesGiveHatchesOrOutlines) {
                  NoPattern}),
          {}},
         {"lines without distance drop the hatch and its outline",
-         Concat({HatchHead, SquarePath(2),
+         Concat({HatchHead,
+                 SquarePath(2),
                  {{78, "1"}, {53, "0"}, {43, "0"}, {44, "0"}, {45, "3"}, {46, "0"}, {98, "0"}}}),
          {}},
         {"a pattern line the data never starts drops the hatch",
-         Concat({HatchHead, SquarePath(2),
-                 {{78, "2"}, {53, "90"}, {45, "-3"}, {46, "0"}, {98, "0"}}}),
+         Concat(
+             {HatchHead, SquarePath(2), {{78, "2"}, {53, "90"}, {45, "-3"}, {46, "0"}, {98, "0"}}}),
          {}},
         {"seed points are not boundary data",
          Concat({SolidHead, SquarePath(2), {{98, "1"}, {10, "50"}, {20, "50"}}}),
@@ -251,27 +267,47 @@ TEST_F(DxfHatchDimensionTest, CurvedEdgesOfASolidFill) {
         int type;
     };
     const Case cases[] = {
-        {"clockwise arc", {{72, "2"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "30"}, {51, "60"},
-                           {73, "0"}}, ElementType::Arc},
-        {"full arc is a circle", {{72, "2"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "0"},
-                                  {51, "360"}, {73, "1"}}, ElementType::Circle},
-        {"full elliptic arc", {{72, "3"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
-                               {40, "0.5"}, {50, "0"}, {51, "360"}}, ElementType::Ellipse},
-        {"elliptic arc", {{72, "3"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {40, "0.5"},
-                          {50, "0"}, {51, "90"}}, ElementType::EllipseArc},
-        {"spline", {{72, "4"}, {94, "3"}, {73, "0"}, {74, "0"}, {95, "8"}, {96, "4"},
-                    {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
-                    {40, "1"}, {10, "0"}, {20, "0"}, {10, "3"}, {20, "5"}, {10, "6"},
-                    {20, "5"}, {10, "9"}, {20, "0"}}, ElementType::Spline},
-        {"spline without its control points", {{72, "4"}, {94, "3"}, {95, "8"}, {96, "4"},
-                                               {40, "0"}, {40, "1"}}, -1},
+        {"clockwise arc",
+         {{72, "2"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "30"}, {51, "60"}, {73, "0"}},
+         ElementType::Arc},
+        {"full arc is a circle",
+         {{72, "2"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "360"}, {73, "1"}},
+         ElementType::Circle},
+        {"full elliptic arc",
+         {{72, "3"},
+          {10, "0"},
+          {20, "0"},
+          {11, "10"},
+          {21, "0"},
+          {40, "0.5"},
+          {50, "0"},
+          {51, "360"}},
+         ElementType::Ellipse},
+        {"elliptic arc",
+         {{72, "3"},
+          {10, "0"},
+          {20, "0"},
+          {11, "10"},
+          {21, "0"},
+          {40, "0.5"},
+          {50, "0"},
+          {51, "90"}},
+         ElementType::EllipseArc},
+        {"spline",
+         {{72, "4"}, {94, "3"}, {73, "0"}, {74, "0"}, {95, "8"}, {96, "4"}, {40, "0"}, {40, "0"},
+          {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"}, {10, "0"}, {20, "0"},
+          {10, "3"}, {20, "5"}, {10, "6"}, {20, "5"}, {10, "9"}, {20, "0"}},
+         ElementType::Spline},
+        {"spline without its control points",
+         {{72, "4"}, {94, "3"}, {95, "8"}, {96, "4"}, {40, "0"}, {40, "1"}},
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_db.Clear();
-        ASSERT_EQ(Load(File("", Pairs(Concat({SolidHead, {{92, "1"}, {93, "1"}}, c.edge,
-                                              NoPattern})))),
-                  1);
+        ASSERT_EQ(
+            Load(File("", Pairs(Concat({SolidHead, {{92, "1"}, {93, "1"}}, c.edge, NoPattern})))),
+            1);
         const auto counts = TypeCounts();
         if (c.type < 0) {
             EXPECT_TRUE(counts.empty());
@@ -292,11 +328,11 @@ TEST_F(DxfHatchDimensionTest, CurvedEdgesOfASolidFill) {
 // ---- DIMENSION ----
 
 // A block *D1 with a BYBLOCK line and the given texts (insertion x, y, height, text).
-std::string DimensionBlock(const std::vector<std::tuple<double, double, double, std::string>>& texts,
-                           const std::string& name = "*D1") {
-    PairList p = {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "1"}, {10, "0"}, {20, "0"},
-                  {0, "LINE"},  {8, "0"}, {62, "0"}, {10, "0"}, {20, "0"}, {11, "10"},
-                  {21, "0"}};
+std::string
+DimensionBlock(const std::vector<std::tuple<double, double, double, std::string>>& texts,
+               const std::string& name = "*D1") {
+    PairList p = {{0, "BLOCK"}, {8, "0"},  {2, name}, {70, "1"}, {10, "0"},  {20, "0"}, {0, "LINE"},
+                  {8, "0"},     {62, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}};
     for (const auto& [x, y, h, t] : texts) {
         p.insert(p.end(), {{0, "TEXT"},
                            {8, "0"},
@@ -320,12 +356,12 @@ TEST_F(DxfHatchDimensionTest, DimensionTypesGiveTheirKindsAndPoints) {
         const char* name;
         int type;
         PairList points;
-        int kind; // -1: no dimension
+        int kind;                 // -1: no dimension
         std::vector<double> base; // x1, y1, x2, y2, x3, y3
         double defX;
     };
-    const PairList linear = {{10, "0"}, {20, "5"}, {11, "5"}, {21, "5"}, {13, "0"},
-                             {23, "0"}, {14, "10"}, {24, "0"}};
+    const PairList linear = {{10, "0"}, {20, "5"}, {11, "5"},  {21, "5"},
+                             {13, "0"}, {23, "0"}, {14, "10"}, {24, "0"}};
     auto with = [&](PairList base, PairList more) {
         base.insert(base.end(), more.begin(), more.end());
         return base;
@@ -336,22 +372,49 @@ TEST_F(DxfHatchDimensionTest, DimensionTypesGiveTheirKindsAndPoints) {
         {"rotated 270 is aligned", 0, with(linear, {{50, "270"}}), 2, {0, 0, 10, 0}, 0},
         {"aligned", 1, linear, 2, {0, 0, 10, 0}, 0},
         {"type bits above 7 are flags", 32 + 1, linear, 2, {0, 0, 10, 0}, 0},
-        {"diameter", 3, {{10, "0"}, {20, "0"}, {15, "10"}, {25, "0"}, {11, "2"}, {21, "2"}},
-         4, {5, 0, 5, 0}, 0},
-        {"radius", 4, {{10, "0"}, {20, "0"}, {15, "6"}, {25, "8"}, {11, "2"}, {21, "2"}},
-         3, {0, 0, 10, 0}, 0},
-        {"angular from three points", 5, {{10, "4"}, {20, "4"}, {15, "1"}, {25, "1"},
-                                          {13, "5"}, {23, "1"}, {14, "1"}, {24, "5"}},
-         6, {1, 1, 5, 1, 1, 5}, 4},
+        {"diameter",
+         3,
+         {{10, "0"}, {20, "0"}, {15, "10"}, {25, "0"}, {11, "2"}, {21, "2"}},
+         4,
+         {5, 0, 5, 0},
+         0},
+        {"radius",
+         4,
+         {{10, "0"}, {20, "0"}, {15, "6"}, {25, "8"}, {11, "2"}, {21, "2"}},
+         3,
+         {0, 0, 10, 0},
+         0},
+        {"angular from three points",
+         5,
+         {{10, "4"}, {20, "4"}, {15, "1"}, {25, "1"}, {13, "5"}, {23, "1"}, {14, "1"}, {24, "5"}},
+         6,
+         {1, 1, 5, 1, 1, 5},
+         4},
         // Lines (0, 0)-(10, 0) and (0, 2)-(0, 10) meet on their extensions at (0, 0); the text
         // lies between them, so the far points come in counter-clockwise order.
-        {"angular from two lines", 2, {{15, "0"}, {25, "0"}, {10, "10"}, {20, "0"},
-                                       {13, "0"}, {23, "2"}, {14, "0"}, {24, "10"},
-                                       {16, "7"}, {26, "7"}, {11, "6"}, {21, "6"}},
-         6, {0, 0, 10, 0, 0, 10}, 7},
-        {"angular from parallel lines", 2, {{15, "0"}, {25, "0"}, {10, "10"}, {20, "0"},
-                                            {13, "0"}, {23, "2"}, {14, "10"}, {24, "2"}},
-         -1, {}, 0},
+        {"angular from two lines",
+         2,
+         {{15, "0"},
+          {25, "0"},
+          {10, "10"},
+          {20, "0"},
+          {13, "0"},
+          {23, "2"},
+          {14, "0"},
+          {24, "10"},
+          {16, "7"},
+          {26, "7"},
+          {11, "6"},
+          {21, "6"}},
+         6,
+         {0, 0, 10, 0, 0, 10},
+         7},
+        {"angular from parallel lines",
+         2,
+         {{15, "0"}, {25, "0"}, {10, "10"}, {20, "0"}, {13, "0"}, {23, "2"}, {14, "10"}, {24, "2"}},
+         -1,
+         {},
+         0},
         {"ordinate", 6, linear, -1, {}, 0},
     };
     for (const Case& c : cases) {
@@ -398,12 +461,17 @@ TEST_F(DxfHatchDimensionTest, BlockTextsBecomeTextAndTolerances) {
     };
     const Case cases[] = {
         {"one text", {{2, 1, 2.5, "100"}}, "100", "", ""},
-        {"side by side on one baseline", {{2, 1, 2.5, "100"}, {6, 1, 2.5, "mm"}}, "100mm", "",
-         ""},
+        {"side by side on one baseline", {{2, 1, 2.5, "100"}, {6, 1, 2.5, "mm"}}, "100mm", "", ""},
         {"a tolerance below at another height",
-         {{2, 1, 2.5, "100"}, {8, 2, 1.5, "+0.1"}, {8, 0, 1.0, "-0.1"}}, "100", "+0.1", "-0.1"},
+         {{2, 1, 2.5, "100"}, {8, 2, 1.5, "+0.1"}, {8, 0, 1.0, "-0.1"}},
+         "100",
+         "+0.1",
+         "-0.1"},
         {"a tolerance too long for the style",
-         {{2, 1, 2.5, "100"}, {8, 2, 1.5, "+0.1234567890123456"}}, "100", "", ""},
+         {{2, 1, 2.5, "100"}, {8, 2, 1.5, "+0.1234567890123456"}},
+         "100",
+         "",
+         ""},
         {"no text", {}, "", "", ""},
     };
     for (const Case& c : cases) {
@@ -420,9 +488,9 @@ TEST_F(DxfHatchDimensionTest, BlockTextsBecomeTextAndTolerances) {
         EXPECT_EQ(dim->GetChildCount(), 1 + static_cast<int>(c.texts.size()));
         if (!c.texts.empty()) {
             // The first text's height as the import scaled it.
-            EXPECT_FLOAT_EQ(dim->GetStyle().m_TextHeight,
-                            static_cast<float>(std::get<2>(c.texts.front()) *
-                                               m_settings.m_DXFTextFactor));
+            EXPECT_FLOAT_EQ(
+                dim->GetStyle().m_TextHeight,
+                static_cast<float>(std::get<2>(c.texts.front()) * m_settings.m_DXFTextFactor));
         }
     }
 }
@@ -431,8 +499,14 @@ TEST_F(DxfHatchDimensionTest, DimensionChildrenMoveAndTakeItsColour) {
     // The block's line and texts have no colour of their own (BYBLOCK, BYLAYER); the second
     // text is underlined and becomes an annotation string.
     ASSERT_EQ(Load(File(DimensionBlock({{2, 1, 2.5, "100"}, {2, 4, 2.5, "%%uA"}}),
-                        Pairs(Dimension(0, {{10, "0"}, {20, "5"}, {13, "0"}, {23, "0"},
-                                            {14, "10"}, {24, "0"}, {12, "5"}, {22, "0"}})))),
+                        Pairs(Dimension(0, {{10, "0"},
+                                            {20, "5"},
+                                            {13, "0"},
+                                            {23, "0"},
+                                            {14, "10"},
+                                            {24, "0"},
+                                            {12, "5"},
+                                            {22, "0"}})))),
               1);
     auto* dim = First<CDimensionElement>();
     ASSERT_NE(dim, nullptr);
@@ -480,9 +554,9 @@ TEST_F(DxfHatchDimensionTest, ASecondDimensionOfTheSameBlockFindsItUsedUp) {
 }
 
 TEST_F(DxfHatchDimensionTest, AMissingBlockLeavesNoDimension) {
-    ASSERT_EQ(Load(File("", Pairs(Dimension(1, {{13, "0"}, {23, "0"}, {14, "10"}, {24, "0"}},
-                                            "*D9")))),
-              1);
+    ASSERT_EQ(
+        Load(File("", Pairs(Dimension(1, {{13, "0"}, {23, "0"}, {14, "10"}, {24, "0"}}, "*D9")))),
+        1);
     EXPECT_TRUE(TypeCounts().empty());
 }
 
@@ -537,6 +611,59 @@ TEST_F(DxfHatchDimensionTest, HousePlanLoadsWithItsHatchesAndDimensions) {
         if (auto* hatch = dynamic_cast<CHatchElement*>(e)) {
             EXPECT_FALSE(FillLines(*hatch).empty());
         }
+    }
+}
+
+TEST_F(DxfHatchDimensionTest, HatchAndDimensionSamplesOfOtherPrograms) {
+    const std::filesystem::path dir = DataDir();
+    if (!std::filesystem::is_directory(dir)) {
+        GTEST_SKIP() << "DXF test data folder " << dir << " is absent";
+    }
+    struct Case {
+        const char* file;
+        std::map<int, int> counts; // exact counts of these element types
+    };
+    const Case cases[] = {
+        // Solid fills only: their outlines, the arcs of bulged paths among them, beside the 6
+        // ARC entities.
+        {"hatch_edges_arcs.dxf", {{ElementType::Hatch, 0}, {ElementType::Arc, 12}}},
+        // The SPLINE and ELLIPSE entities and a solid fill with a spline and an elliptic edge.
+        {"hatch_edges_spline.dxf",
+         {{ElementType::Hatch, 0}, {ElementType::Spline, 2}, {ElementType::EllipseArc, 2}}},
+        // Twelve patterned hatches (one with 21 pattern lines and 52 = -90) and six solid fills.
+        {"hatch_patterns_ltypes.dxf", {{ElementType::Hatch, 12}}},
+        // Twenty dimensions of every type; the six ordinate ones stay instances of their blocks.
+        {"dim_types_lc.dxf", {{ElementType::Dimension, 14}, {ElementType::Part, 6}}},
+        {"dim_nested_blocks.dxf", {{ElementType::Dimension, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_db.Clear();
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(files::ReadWholeFile(dir / c.file, 64u << 20, bytes), files::ReadStatus::Read);
+        ASSERT_EQ(DxfLoad(bytes, m_db), 1);
+        auto counts = TypeCounts();
+        for (const auto& [type, count] : c.counts) {
+            EXPECT_EQ(counts[type], count) << "type " << type;
+        }
+        if (std::string(c.file) != "dim_nested_blocks.dxf") {
+            continue;
+        }
+        // The dimension inside BLK1 names a block defined after BLK1: it is read as an
+        // instance of that block, bound at the end.
+        const CPartDefElement* blk1 = m_db.FindPartDef("BLK1");
+        ASSERT_NE(blk1, nullptr);
+        const CPartElement* instance = nullptr;
+        for (int i = 0; i < blk1->GetChildCount(); ++i) {
+            CDrawElement* child = nullptr;
+            blk1->GetChild(i, &child);
+            if (auto* part = dynamic_cast<CPartElement*>(child)) {
+                instance = part;
+            }
+        }
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->GetPartName(), "*D7");
+        EXPECT_NE(instance->GetPartDef(), nullptr);
     }
 }
 
