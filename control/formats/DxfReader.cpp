@@ -121,7 +121,6 @@ double NormalizeAngle(double a) {
     return a;
 }
 
-
 bool DxfReader::Next() {
     if (!m_file.ReadGroup(m_codeLine, sizeof m_codeLine, m_value, sizeof m_value)) {
         m_ended = true;

@@ -33,7 +33,7 @@ constexpr double Pi = 3.141592653589793;
 // VT_TESTDATA_DIR in the environment points a build elsewhere at the test data.
 const std::filesystem::path DataDir =
     std::filesystem::path(std::getenv("VT_TESTDATA_DIR") != nullptr ? std::getenv("VT_TESTDATA_DIR")
-                                                                     : VT_TESTDATA_DIR) /
+                                                                    : VT_TESTDATA_DIR) /
     "dxf";
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
