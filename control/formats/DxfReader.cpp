@@ -4,6 +4,7 @@
 #include "formats/DxfReader.h"
 
 #include "formats/DxfFile.h"
+#include "formats/DxfImportState.h"
 
 #include "draw/CDrawSettings.h"
 #include "draw/TextFonts.h"
@@ -31,11 +32,8 @@
 #include <cstring>
 #include <unordered_map>
 
-namespace {
+namespace dxfimport {
 
-constexpr double Pi = 3.141592653589793;
-constexpr double TwoPi = 6.283185307179586;
-constexpr double DegToRad = 0.017453292519943295;
 constexpr double BulgeZero = 0.00002;
 constexpr int MaxPolylinePoints = 1000;
 // "ＭＳ 明朝" in CP932: the font of texts whose style names no usable font.
@@ -122,115 +120,6 @@ double NormalizeAngle(double a) {
     }
     return a;
 }
-
-struct DxfEntityCommon {
-    std::string m_LayerName;
-    std::int32_t m_LayerNumber = 0;
-    std::int32_t m_ColorNumber = 0;
-    std::int32_t m_LineWeight = 0;
-    std::string m_LineTypeName;
-    float m_LineTypeScale = 1.0f;
-    std::int32_t m_Mirror = 0;
-};
-
-struct PendingInsert {
-    double m_BaseX = 0.0;
-    double m_BaseY = 0.0;
-    double m_Angle = 0.0;
-    double m_ScaleX = 1.0;
-    double m_ScaleY = 1.0;
-    std::int32_t m_Mirror = 0;
-    double m_X = 0.0;
-    double m_Y = 0.0;
-};
-
-struct PendingInstance {
-    CPartElement* m_Instance = nullptr;
-    CCompositeElement* m_Parent = nullptr; // null: an element of the drawing
-    PendingInsert m_Record;
-};
-
-struct SavedAttributes {
-    std::int16_t m_Color = 0;
-    std::int16_t m_Width = 0;
-    std::int16_t m_LineType = 0;
-    float m_Factor = 1.0f;
-    std::int16_t m_Layer = 0;
-};
-
-class DxfReader {
-public:
-    DxfReader(CDxfFile& file, CDrawDatabase& database, CDrawSettings& settings)
-        : m_file(file), m_db(database), m_s(settings) {}
-
-    int Load();
-
-private:
-    bool Next();
-    bool IsName(std::string_view name) const { return CDxfFile::CompareNoCase(m_value, name) == 0; }
-    bool ReadTables();
-    bool ReadSection(std::int32_t position, bool inBlock);
-    void ReadBlockHeader();
-    void ReadEntity(int kind);
-    void BindInstances();
-    void HideFrozenLayers();
-
-    void ReadCommonGroup();
-    void ApplyEntityAttributes(int mode);
-    void RestoreAttributes();
-    int TextColor() const;
-    std::string MapFont(const std::string& candidate) const;
-    CDrawElement* Store(std::unique_ptr<CDrawElement> element, bool tagRule);
-    void StoreBulgePolyline(const std::vector<double>& xs, const std::vector<double>& ys,
-                            const std::vector<double>& bulges);
-
-    void ReadPoint();
-    void ReadLine();
-    void ReadCircle();
-    void ReadArc();
-    void ReadEllipse();
-    void ReadSpline();
-    void ReadText(bool attrib);
-    void ReadPolyline();
-    void ReadLwPolyline();
-    void ReadInsert();
-    void ReadLeader();
-    void ReadSolid();
-    void ReadMText();
-    void AddMText(double x, double y, const TextStyle& style, const std::string& text);
-    int ParseMTextCode(TextStyle& style, std::string_view text, std::string& stacked, int depth,
-                       const std::size_t* semiAhead);
-    void AddMTextLines(double& x, double& y, const TextStyle& style, const std::string& text);
-    void SkipEntity();
-
-    CDxfFile& m_file;
-    CDrawDatabase& m_db;
-    CDrawSettings& m_s;
-    char m_codeLine[CDxfFile::LineBufferSize] = {};
-    char m_value[CDxfFile::LineBufferSize] = {};
-    int m_code = 0;
-    bool m_ended = false; // the last ReadGroup reported the end of data or a cancel
-
-    SavedAttributes m_saved;
-    std::vector<std::string> m_layerNames;
-    std::vector<std::uint16_t> m_layerColors;
-    std::vector<std::string> m_layerLineTypes;
-    std::vector<std::string> m_frozenLayers;
-    std::vector<std::string> m_styleNames;
-    std::vector<std::string> m_styleFonts;
-    std::vector<std::uint16_t> m_styleFlags;
-
-    bool m_inBlock = false;
-    CPartDefElement* m_currentDef = nullptr;
-    std::vector<std::string> m_blockNames;
-    std::vector<CPartDefElement*> m_blockDefs;
-    std::unordered_map<std::string, std::size_t> m_blockIndex; // upper-cased name, first def
-    std::vector<PendingInstance> m_pending;
-
-    DxfEntityCommon m_common;
-    std::int32_t m_hJust = 0;
-    std::int16_t m_stackAlign = 0; // the \\A code of the MTEXT being laid out
-};
 
 bool DxfReader::Next() {
     if (!m_file.ReadGroup(m_codeLine, sizeof m_codeLine, m_value, sizeof m_value)) {
@@ -446,8 +335,10 @@ void DxfReader::ReadEntity(int kind) {
         ReadMText();
         break;
     case KindHatch:
+        ReadHatch();
+        break;
     case KindDimension:
-        SkipEntity();
+        ReadDimension();
         break;
     case KindUnknown:
         if (m_file.Host() != nullptr) {
@@ -661,16 +552,6 @@ void DxfReader::StoreBulgePolyline(const std::vector<double>& xs, const std::vec
 }
 
 // ---- Entity readers ----
-
-void DxfReader::SkipEntity() {
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-    }
-    RestoreAttributes();
-}
 
 void DxfReader::ReadPoint() {
     double x = 0.0;
@@ -1818,7 +1699,10 @@ void DxfReader::BindInstances() {
     std::unordered_map<CCompositeElement*, std::vector<CDrawElement*>> childUnbound;
     for (const PendingInstance& p : m_pending) {
         const auto it = m_blockIndex.find(CDxfFile::UpperNoCase(p.m_Instance->GetPartName()));
-        if (it != m_blockIndex.end()) {
+        // A definition that a dimension used up is deleted: an instance must not hold on to it,
+        // since it is not saved with the drawing and may be freed with the undo history.
+        if (it != m_blockIndex.end() &&
+            !m_db.IsDeleted(ElementNumber{m_blockDefs[it->second]->GetElementNumber()})) {
             CPartDefElement* def = m_blockDefs[it->second];
             std::string name;
             int count = 0;
@@ -1888,7 +1772,9 @@ void DxfReader::HideFrozenLayers() {
     }
 }
 
-} // namespace
+} // namespace dxfimport
+
+using namespace dxfimport;
 
 // ---- Shared conversions ----
 

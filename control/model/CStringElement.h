@@ -47,6 +47,13 @@ public:
     const std::string& GetText() const { return m_text; }
     const TextStyle& GetTextStyle() const { return m_textStyle; }
     const LeaderFrameStyle& GetLeaderFrameStyle() const { return m_leaderFrame; }
+    // One colour for the text style, the leader's arrow and the frame; the built pieces keep
+    // theirs (importers that recolour copies set those too).
+    void SetStyleColors(std::uint8_t color) {
+        m_textStyle.m_Color = color;
+        m_leaderFrame.m_ArrowColor = color;
+        m_leaderFrame.m_FrameColor = color;
+    }
 
     // Adjusts the styles with TransformStyle, then maps every point. 1.
     int ApplyTransform(const ElementTransform& transform);

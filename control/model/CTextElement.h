@@ -58,6 +58,8 @@ public:
                      const ElementTransform& placement, ElementList& out) const;
 
     const TextStyle& GetStyle() const { return m_style; }
+    // The colour the text is drawn in (its style's), for importers that recolour copies.
+    void SetStyleColor(std::uint8_t color) { m_style.m_Color = color; }
     const std::string& GetText() const { return m_text; }
 
     // A text's anchor code outside 0 to 8 is taken as 0 (bottom left), so the frame, the

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -29,7 +30,11 @@
 namespace {
 
 constexpr double Pi = 3.141592653589793;
-const std::filesystem::path DataDir = std::filesystem::path(VT_TESTDATA_DIR) / "dxf";
+// VT_TESTDATA_DIR in the environment points a build elsewhere at the test data.
+const std::filesystem::path DataDir =
+    std::filesystem::path(std::getenv("VT_TESTDATA_DIR") != nullptr ? std::getenv("VT_TESTDATA_DIR")
+                                                                    : VT_TESTDATA_DIR) /
+    "dxf";
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -805,7 +810,8 @@ TEST_F(DxfRealFileTest, HousePlanKeepsLayersBlocksAndTexts) {
     EXPECT_EQ(counts.at(ElementType::Line), 655);
     // 67 TEXT, 22 underlined TEXT and the lines of the MTEXTs.
     EXPECT_EQ(counts.at(ElementType::Text) + counts.at(ElementType::String), 101);
-    EXPECT_EQ(counts.at(ElementType::PartDef), 147);
+    // 147 blocks, of which the 126 "*D" blocks of the dimensions are used up by them.
+    EXPECT_EQ(counts.at(ElementType::PartDef), 21);
     int bound = 0;
     for (CDrawElement* e : Live()) {
         if (auto* p = dynamic_cast<CPartElement*>(e)) {

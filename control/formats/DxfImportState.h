@@ -1,0 +1,153 @@
+// The state of one DXF import shared by the files that hold its entity readers: the common
+// groups of the entity being read, the records of part instances waiting for their definitions,
+// and the reader object itself (DxfReader.cpp holds the frame and most readers,
+// DxfHatchImport.cpp and DxfDimensionImport.cpp the HATCH and DIMENSION readers).
+#pragma once
+
+#include "geometry/GeomPrimitives.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/DxfFile.h"
+
+class CCompositeElement;
+class CDimensionElement;
+class CDrawDatabase;
+class CDrawElement;
+class CDrawSettings;
+class CPartDefElement;
+class CPartElement;
+struct TextStyle;
+
+namespace dxfimport {
+
+inline constexpr double Pi = 3.141592653589793;
+inline constexpr double TwoPi = 6.283185307179586;
+inline constexpr double DegToRad = 0.017453292519943295;
+
+// The angle brought into 0 to 2 pi; 0 for a value that is not finite.
+double NormalizeAngle(double a);
+
+struct DxfEntityCommon {
+    std::string m_LayerName;
+    std::int32_t m_LayerNumber = 0;
+    std::int32_t m_ColorNumber = 0;
+    std::int32_t m_LineWeight = 0;
+    std::string m_LineTypeName;
+    float m_LineTypeScale = 1.0f;
+    std::int32_t m_Mirror = 0;
+};
+
+struct PendingInsert {
+    double m_BaseX = 0.0;
+    double m_BaseY = 0.0;
+    double m_Angle = 0.0;
+    double m_ScaleX = 1.0;
+    double m_ScaleY = 1.0;
+    std::int32_t m_Mirror = 0;
+    double m_X = 0.0;
+    double m_Y = 0.0;
+};
+
+struct PendingInstance {
+    CPartElement* m_Instance = nullptr;
+    CCompositeElement* m_Parent = nullptr; // null: an element of the drawing
+    PendingInsert m_Record;
+};
+
+struct SavedAttributes {
+    std::int16_t m_Color = 0;
+    std::int16_t m_Width = 0;
+    std::int16_t m_LineType = 0;
+    float m_Factor = 1.0f;
+    std::int16_t m_Layer = 0;
+};
+
+class DxfReader {
+public:
+    DxfReader(CDxfFile& file, CDrawDatabase& database, CDrawSettings& settings)
+        : m_file(file), m_db(database), m_s(settings) {}
+
+    int Load();
+
+private:
+    bool Next();
+    bool IsName(std::string_view name) const { return CDxfFile::CompareNoCase(m_value, name) == 0; }
+    bool ReadTables();
+    bool ReadSection(std::int32_t position, bool inBlock);
+    void ReadBlockHeader();
+    void ReadEntity(int kind);
+    void BindInstances();
+    void HideFrozenLayers();
+
+    void ReadCommonGroup();
+    void ApplyEntityAttributes(int mode);
+    void RestoreAttributes();
+    int TextColor() const;
+    std::string MapFont(const std::string& candidate) const;
+    CDrawElement* Store(std::unique_ptr<CDrawElement> element, bool tagRule);
+    void StoreBulgePolyline(const std::vector<double>& xs, const std::vector<double>& ys,
+                            const std::vector<double>& bulges);
+
+    void ReadPoint();
+    void ReadLine();
+    void ReadCircle();
+    void ReadArc();
+    void ReadEllipse();
+    void ReadSpline();
+    void ReadText(bool attrib);
+    void ReadPolyline();
+    void ReadLwPolyline();
+    void ReadInsert();
+    void ReadLeader();
+    void ReadSolid();
+    void ReadMText();
+    void AddMText(double x, double y, const TextStyle& style, const std::string& text);
+    int ParseMTextCode(TextStyle& style, std::string_view text, std::string& stacked, int depth,
+                       const std::size_t* semiAhead);
+    void AddMTextLines(double& x, double& y, const TextStyle& style, const std::string& text);
+
+    // HATCH (DxfHatchImport.cpp).
+    void ReadHatch();
+    // DIMENSION (DxfDimensionImport.cpp): the reader, and the dimension element built from the
+    // block `blockName` (points p[0] to p[7] already moved by `offset`); null when the block is
+    // not a live definition or the type is not one a dimension element can take.
+    void ReadDimension();
+    std::unique_ptr<CDimensionElement> MakeDimension(const std::string& blockName, int type,
+                                                     const GeomPoint* p, GeomPoint offset);
+
+    CDxfFile& m_file;
+    CDrawDatabase& m_db;
+    CDrawSettings& m_s;
+    char m_codeLine[CDxfFile::LineBufferSize] = {};
+    char m_value[CDxfFile::LineBufferSize] = {};
+    int m_code = 0;
+    bool m_ended = false; // the last ReadGroup reported the end of data or a cancel
+
+    SavedAttributes m_saved;
+    std::vector<std::string> m_layerNames;
+    std::vector<std::uint16_t> m_layerColors;
+    std::vector<std::string> m_layerLineTypes;
+    std::vector<std::string> m_frozenLayers;
+    std::vector<std::string> m_styleNames;
+    std::vector<std::string> m_styleFonts;
+    std::vector<std::uint16_t> m_styleFlags;
+
+    bool m_inBlock = false;
+    CPartDefElement* m_currentDef = nullptr;
+    std::vector<std::string> m_blockNames;
+    std::vector<CPartDefElement*> m_blockDefs;
+    std::unordered_map<std::string, std::size_t> m_blockIndex; // upper-cased name, first def
+    std::vector<PendingInstance> m_pending;
+
+    DxfEntityCommon m_common;
+    std::int32_t m_hJust = 0;
+    std::int16_t m_stackAlign = 0; // the \\A code of the MTEXT being laid out
+};
+
+} // namespace dxfimport
