@@ -1,6 +1,5 @@
-// The document's view of a drawing control, carried out through the shell's VelmoraAccess.
-// When the control's element object offers the user-data members to hosts, this is the one
-// class that changes.
+// The document's view of a drawing control, carried out through the shell's VelmoraAccess and
+// the control's own members (element objects, masks, groups).
 #pragma once
 
 #include "document/DocumentControl.h"
@@ -16,6 +15,16 @@ public:
     std::int16_t ElementLayer(std::int32_t number) override;
     std::vector<std::int32_t> DrawElements() override;
     std::vector<std::int32_t> LayerElements(std::int16_t layer) override;
+    bool GetElementAttr(std::int32_t number, std::int16_t& color, std::int16_t& lineType,
+                        std::int16_t& lineWidth, std::int16_t& layer) override;
+    bool SetElementAttr(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                        std::int16_t lineWidth, std::int16_t layer) override;
+    std::vector<std::int32_t> MaskedElements(std::span<const std::int16_t> types,
+                                             std::span<const std::int16_t> layers) override;
+    std::int32_t GroupElementNo(const std::u16string& name) override;
+    void SetCurrentGroup(const std::u16string& name) override;
+    bool PushAttr() override;
+    bool PopAttr() override;
     UserAreaBytes ReadElementArea(std::int32_t number) override;
     bool WriteElementBytes(std::int32_t number, std::int32_t position,
                            std::span<const std::uint8_t> bytes) override;
