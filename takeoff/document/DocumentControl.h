@@ -32,6 +32,28 @@ public:
     virtual std::vector<std::int32_t> DrawElements() = 0;
     virtual std::vector<std::int32_t> LayerElements(std::int16_t layer) = 0;
 
+    // The element's colour, line type, line width and layer (`IDrawElement.GetAttr`); false
+    // when it does not exist.
+    virtual bool GetElementAttr(std::int32_t number, std::int16_t& color, std::int16_t& lineType,
+                                std::int16_t& lineWidth, std::int16_t& layer) = 0;
+    // `IDrawElement.SetAttr`: false for a value out of range or an element that does not exist.
+    virtual bool SetElementAttr(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                                std::int16_t lineWidth, std::int16_t layer) = 0;
+    // Clears the element mask, sets its type list (and its layer list when `layers` is not
+    // empty) and answers the masked elements in collection order. The mask stays set.
+    virtual std::vector<std::int32_t> MaskedElements(std::span<const std::int16_t> types,
+                                                     std::span<const std::int16_t> layers) = 0;
+
+    // ---- Groups and the attribute stack ----
+    // The number of the live group name element of that name (exact); 0 when there is none.
+    virtual std::int32_t GroupElementNo(const std::u16string& name) = 0;
+    // Makes the group current, adding its group name element on the current layer when the
+    // drawing has none; the empty name makes no group current.
+    virtual void SetCurrentGroup(const std::u16string& name) = 0;
+    // The current attributes with the current layer and all layer names and flags.
+    virtual bool PushAttr() = 0;
+    virtual bool PopAttr() = 0;
+
     // ---- User-data areas ----
     // A copy of the element's area (empty when it has none).
     virtual UserAreaBytes ReadElementArea(std::int32_t number) = 0;

@@ -8,6 +8,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
 
 #include "platform/text/Cp932.h"
 
@@ -130,6 +131,75 @@ std::vector<std::int32_t> VelmoraDocumentControl::DrawElements() {
 
 std::vector<std::int32_t> VelmoraDocumentControl::LayerElements(std::int16_t layer) {
     return m_access.LayerElementNumbers(layer);
+}
+
+bool VelmoraDocumentControl::GetElementAttr(std::int32_t number, std::int16_t& color,
+                                            std::int16_t& lineType, std::int16_t& lineWidth,
+                                            std::int16_t& layer) {
+    if (!ElementExists(number)) {
+        return false;
+    }
+    std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    double factor = 0.0;
+    return element != nullptr &&
+           element->GetAttr(color, lineType, lineWidth, factor, layer) != automation::False;
+}
+
+bool VelmoraDocumentControl::SetElementAttr(std::int32_t number, std::int16_t color,
+                                            std::int16_t lineType, std::int16_t lineWidth,
+                                            std::int16_t layer) {
+    if (!ElementExists(number)) {
+        return false;
+    }
+    std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    return element != nullptr &&
+           element->SetAttr(color, lineType, lineWidth, layer) != automation::False;
+}
+
+std::vector<std::int32_t>
+VelmoraDocumentControl::MaskedElements(std::span<const std::int16_t> types,
+                                       std::span<const std::int16_t> layers) {
+    constexpr std::int16_t TypeMask = 1;
+    constexpr std::int16_t LayerMask = 2;
+    CVelmoraCtrl& c = m_access.Control();
+    c.ClearElementMask();
+    c.SetElementMask(TypeMask, static_cast<std::int16_t>(types.size()), types.data());
+    if (!layers.empty()) {
+        c.SetElementMask(LayerMask, static_cast<std::int16_t>(layers.size()), layers.data());
+    }
+    std::vector<std::int32_t> numbers;
+    std::shared_ptr<::DrawElements> masked = c.GetMaskedElements();
+    if (masked == nullptr) {
+        return numbers;
+    }
+    const std::int32_t count = masked->GetCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (std::shared_ptr<DrawElement> e = masked->GetItem(i)) {
+            numbers.push_back(e->GetElmNo());
+        }
+    }
+    return numbers;
+}
+
+std::int32_t VelmoraDocumentControl::GroupElementNo(const std::u16string& name) {
+    if (name.empty()) {
+        return 0;
+    }
+    const std::shared_ptr<DrawElement> group =
+        m_access.Control().GetGroupElement(QString::fromStdU16String(name));
+    return group != nullptr ? group->GetElmNo() : 0;
+}
+
+void VelmoraDocumentControl::SetCurrentGroup(const std::u16string& name) {
+    m_access.Control().SetCurrentGroup(QString::fromStdU16String(name));
+}
+
+bool VelmoraDocumentControl::PushAttr() {
+    return m_access.PushAttr();
+}
+
+bool VelmoraDocumentControl::PopAttr() {
+    return m_access.PopAttr();
 }
 
 UserAreaBytes VelmoraDocumentControl::ReadElementArea(std::int32_t number) {

@@ -1,7 +1,7 @@
 // The document's view of a drawing control: element user data through the control's element
-// object (GetDrawElement), the drawing's own user data, the element lists and the layer
-// members through the shell's VelmoraAccess. The view form installs one over its control as
-// the current document.
+// object (GetDrawElement), masks and groups through the control's own members, the drawing's
+// own user data, the element lists and the layer members through the shell's VelmoraAccess.
+// The view form installs one over its control as the current document.
 #pragma once
 
 #include "document/DocumentControl.h"
@@ -17,6 +17,16 @@ public:
     std::int16_t ElementLayer(std::int32_t number) override;
     std::vector<std::int32_t> DrawElements() override;
     std::vector<std::int32_t> LayerElements(std::int16_t layer) override;
+    bool GetElementAttr(std::int32_t number, std::int16_t& color, std::int16_t& lineType,
+                        std::int16_t& lineWidth, std::int16_t& layer) override;
+    bool SetElementAttr(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                        std::int16_t lineWidth, std::int16_t layer) override;
+    std::vector<std::int32_t> MaskedElements(std::span<const std::int16_t> types,
+                                             std::span<const std::int16_t> layers) override;
+    std::int32_t GroupElementNo(const std::u16string& name) override;
+    void SetCurrentGroup(const std::u16string& name) override;
+    bool PushAttr() override;
+    bool PopAttr() override;
     UserAreaBytes ReadElementArea(std::int32_t number) override;
     bool WriteElementBytes(std::int32_t number, std::int32_t position,
                            std::span<const std::uint8_t> bytes) override;

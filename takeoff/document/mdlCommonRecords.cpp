@@ -5,6 +5,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
+#include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlDevelopTools.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -29,7 +30,7 @@ void WrongElement(const char16_t* title) {
 }
 
 FormulaFieldStore*& InstalledStore() {
-    static FormulaFieldStore* store = nullptr;
+    static FormulaFieldStore* store = &g_clsFormulaStr();
     return store;
 }
 

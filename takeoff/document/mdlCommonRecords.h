@@ -4,7 +4,8 @@
 // pieces. They work on CurrentDocument() unless a control is passed.
 //
 // Formula fields go through StoreFormulaString / FetchFormulaString, which hand them to the
-// installed formula store; without one the formula is kept in the field itself, cut to it.
+// installed formula store (the program's clsUserAreaFormulaStr unless another is installed);
+// with none the formula is kept in the field itself, cut to it.
 #pragma once
 
 #include <cstdint>

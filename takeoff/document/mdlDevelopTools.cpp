@@ -2,8 +2,13 @@
 #include "document/mdlDevelopTools.h"
 
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace mdlDevelopTools {
 
@@ -267,6 +272,207 @@ bool FindRoomNo(std::int16_t roomNo) {
         }
     }
     return false;
+}
+
+} // namespace mdlDevelopTools
+
+namespace mdlDevelopTools {
+
+namespace {
+
+// Old positions of the settings in drawings before format version 2.
+constexpr std::int32_t OldSumLengthFormulas = 10000000;
+constexpr std::int32_t OldSelectAperture = 10000002;
+constexpr std::int32_t OldRotationAngle = 10000004;
+constexpr std::int32_t OldRotationCentreX = 10000012;
+constexpr std::int32_t OldRotationCentreY = 10000020;
+constexpr std::int32_t OldCatalogRowCount = 696;
+constexpr std::int32_t OldCatalogRows = 700;
+
+constexpr std::int16_t AnnotationType = 11;
+
+const std::u16string VersionMarker = u"DrawVer_";
+
+char16_t Lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// Where `marker` next occurs in `text` from `from`, without regard to case.
+std::size_t FindNoCase(const std::u16string& text, const std::u16string& marker, std::size_t from) {
+    for (std::size_t i = from; i + marker.size() <= text.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < marker.size() && same; ++k) {
+            same = Lower(text[i + k]) == Lower(marker[k]);
+        }
+        if (same) {
+            return i;
+        }
+    }
+    return std::u16string::npos;
+}
+
+// A plain decimal number (sign, digits, point, exponent; blanks around): its value.
+std::optional<double> ReadNumber(const std::u16string& text) {
+    std::string ascii;
+    for (char16_t c : text) {
+        if (c > 0x7F) {
+            return std::nullopt;
+        }
+        ascii.push_back(static_cast<char>(c));
+    }
+    const auto first = ascii.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    ascii = ascii.substr(first, ascii.find_last_not_of(' ') - first + 1);
+    if (ascii.find_first_not_of("0123456789+-.eE") != std::string::npos ||
+        ascii.find_first_of("0123456789") == std::string::npos) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(ascii.c_str(), &end);
+    if (end != ascii.c_str() + ascii.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Moves the room-name strings drawn on "Room" by drawings without a version marker.
+void MoveRoomNameStrings(DocumentControl& doc) {
+    CreateLayerTable();
+    const std::int16_t room = LayerNoOfName(u"Room");
+    const std::int16_t roomName = LayerNoOfName(u"RoomName");
+    if (room < 0 || roomName < 0) {
+        return;
+    }
+    const std::int16_t types[] = {AnnotationType};
+    const std::int16_t layers[] = {room};
+    for (std::int32_t n : doc.MaskedElements(types, layers)) {
+        std::int16_t color = 0, lineType = 0, lineWidth = 0, layer = 0;
+        if (doc.GetElementAttr(n, color, lineType, lineWidth, layer)) {
+            doc.SetElementAttr(n, color, lineType, lineWidth, roomName);
+        }
+    }
+}
+
+// The old catalogue rows at 700: `count` rows, or without a count (0 or less) the rows up to
+// the first empty one. Each row starts 2 x (its characters) + 1 bytes after the one before.
+// Nullopt when the count runs past the end of the area.
+std::optional<std::vector<std::u16string>> ReadOldRows(const UserAreaBytes& old,
+                                                       std::int32_t count) {
+    std::vector<std::u16string> rows;
+    std::int64_t at = OldCatalogRows;
+    while (count <= 0 || std::cmp_less(rows.size(), count)) {
+        if (at >= old.Size()) {
+            if (count <= 0) {
+                break;
+            }
+            return std::nullopt;
+        }
+        std::u16string row = old.GetStr(static_cast<std::int32_t>(at));
+        at += 2 * static_cast<std::int64_t>(row.size()) + 1;
+        if (count <= 0 && row.empty()) {
+            break;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A count the area cannot hold is broken: the rows are then read as without a count, rather
+// than taking every byte up to the end of the area for rows.
+std::vector<std::u16string> ReadOldRows(const UserAreaBytes& old) {
+    const std::int32_t count = old.GetLong(OldCatalogRowCount);
+    const std::int64_t room = old.Size() - static_cast<std::int64_t>(OldCatalogRows);
+    if (count > 0 && count <= room) {
+        if (std::optional<std::vector<std::u16string>> rows = ReadOldRows(old, count)) {
+            return *rows;
+        }
+    }
+    return *ReadOldRows(old, 0);
+}
+
+// Moves the five settings and the catalogue rows of a version 0 or 1 drawing.
+void MoveOldSettings(DocumentControl& doc) {
+    namespace A = DrawingSettingsArea;
+    const UserAreaBytes old = doc.ReadDrawingArea();
+    const std::int16_t sumLengths = old.GetInt(OldSumLengthFormulas);
+    const std::int16_t aperture = old.GetInt(OldSelectAperture);
+    double angle = old.GetDouble(OldRotationAngle);
+    double centreX = old.GetDouble(OldRotationCentreX);
+    double centreY = old.GetDouble(OldRotationCentreY);
+    if (!(angle >= 0.0)) {
+        angle = centreX = centreY = 0.0;
+    }
+
+    const std::vector<std::u16string> rows = ReadOldRows(old);
+
+    UserAreaBytes catalogue;
+    catalogue.SetLong(0, static_cast<std::int32_t>(rows.size()));
+    std::int32_t offset = A::CatalogRows.Position - A::CatalogRowCount.Position;
+    for (const std::u16string& row : rows) {
+        catalogue.SetStr(offset, row);
+        offset = catalogue.Size();
+    }
+    doc.WriteDrawingBytes(A::CatalogRowCount.Position, catalogue.Bytes());
+
+    // After the rows were read: these overwrite the start of the old row area.
+    // Where the current layout keeps the five settings ("SumLengthFormulas" to
+    // "RotationCentreY"), one after another.
+    constexpr std::int32_t base = 700;
+    UserAreaBytes settings;
+    settings.SetInt(0, sumLengths);
+    settings.SetInt(A::SelectAperture.Position - base, aperture);
+    settings.SetDouble(A::RotationAngle.Position - base, angle);
+    settings.SetDouble(712 - base, centreX);
+    settings.SetDouble(720 - base, centreY);
+    doc.WriteDrawingBytes(base, settings.Bytes());
+}
+
+} // namespace
+
+std::optional<std::int16_t> DrawingVersionOf(const std::u16string& layerName) {
+    if (layerName.empty() || FindNoCase(layerName, VersionMarker, 0) == std::u16string::npos) {
+        return std::int16_t{0};
+    }
+    std::u16string rest;
+    std::size_t from = 0;
+    for (std::size_t at; (at = FindNoCase(layerName, VersionMarker, from)) != std::u16string::npos;
+         from = at + VersionMarker.size()) {
+        rest += layerName.substr(from, at - from);
+    }
+    rest += layerName.substr(from);
+    const std::optional<double> number = ReadNumber(rest);
+    if (!number) {
+        return std::int16_t{0};
+    }
+    const double rounded = std::nearbyint(*number); // half to even
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+void UpgradeDrawingVersion() {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    std::u16string name;
+    bool active = false, visible = false, selectable = false;
+    doc->GetLayerNoInfo(LayerTable::VersionLayer, name, active, visible, selectable);
+    const std::optional<std::int16_t> version = DrawingVersionOf(name);
+    if (!version) {
+        return;
+    }
+    if (*version < 1) {
+        MoveRoomNameStrings(*doc);
+    }
+    if (*version <= 1) {
+        MoveOldSettings(*doc);
+    }
+    doc->SetLayerNoInfo(LayerTable::VersionLayer, LayerTable::Name(LayerTable::VersionLayer), false,
+                        false, false);
 }
 
 } // namespace mdlDevelopTools

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ void UpdateMaxRoomRecordNo();
 // roomNo != 0: whether a room-name text carries that room number. roomNo == 0: sets
 // CurrentRoomValues.nRoomNo to the highest room number there and answers false.
 bool FindRoomNo(std::int16_t roomNo);
+
+// Brings a drawing of the program's own format, just loaded, to format version 2: a drawing
+// without a version marker on layer 255 gets the layer table and its room-name strings moved
+// from "Room" to "RoomName"; one of version 0 or 1 has its five old settings and its stored
+// master catalogue rows moved to their current places in the drawing's user data; every
+// drawing ends marked as version 2. A marker whose number does not fit 16 bits leaves the
+// drawing as it was.
+void UpgradeDrawingVersion();
+// The format version a layer-255 name gives: 0 without a readable marker; nullopt for a
+// number outside 16 bits.
+std::optional<std::int16_t> DrawingVersionOf(const std::u16string& layerName);
 
 // The layer number of a name on the current control; -1 when it has none.
 std::int16_t LayerNoOfName(const std::u16string& name);
