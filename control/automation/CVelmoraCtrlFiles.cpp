@@ -22,6 +22,7 @@
 #include "formats/DxfFile.h"
 #include "formats/DxfReader.h"
 #include "formats/DxfWriter.h"
+#include "formats/JwcFile.h"
 #include "formats/JwwFile.h"
 
 #include "platform/files/WholeFile.h"
@@ -132,15 +133,18 @@ bool JwwLoadJob(CVelmoraCtrl& control, const std::string& path) {
 bool JwwSaveJob(CVelmoraCtrl& control, const std::string& path) {
     return CJwwFile(control.Database(), control.Settings()).Save(path);
 }
-bool JwcLoadJob(CVelmoraCtrl&, const std::string&) {
-    return false;
+bool JwcLoadJob(CVelmoraCtrl& control, const std::string& path) {
+    CDrawSettings& settings = control.Settings();
+    const DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
+    return CJwcFile(control.Database(), settings).Load(path);
 }
 bool JwcSaveJob(CVelmoraCtrl&, const std::string&) {
     return false;
 }
 // Layer names of a JWC file (all 256, or the shown ones) and of a JWW file.
-bool JwcLayerNamesJob(CVelmoraCtrl&, const std::string&, bool /*all*/, std::vector<std::string>&) {
-    return false;
+bool JwcLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
+                      std::vector<std::string>& names) {
+    return CJwcFile(control.Database(), control.Settings()).ReadLayerNames(all, path, names);
 }
 bool JwwLayerNamesJob(CVelmoraCtrl&, const std::string& path, bool all,
                       std::vector<std::string>& names) {
