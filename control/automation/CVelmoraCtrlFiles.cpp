@@ -23,6 +23,7 @@
 #include "formats/DxfReader.h"
 #include "formats/DxfWriter.h"
 #include "formats/HpglReader.h"
+#include "formats/JwcFile.h"
 #include "formats/JwwFile.h"
 
 #include "platform/files/WholeFile.h"
@@ -128,6 +129,11 @@ bool JwwLoadJob(CVelmoraCtrl& control, const std::string& path) {
 bool JwwSaveJob(CVelmoraCtrl& control, const std::string& path) {
     return CJwwFile(control.Database(), control.Settings()).Save(path);
 }
+bool JwcLoadJob(CVelmoraCtrl& control, const std::string& path) {
+    CDrawSettings& settings = control.Settings();
+    const DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
+    return CJwcFile(control.Database(), settings).Load(path);
+}
 // The formats below have no reader or writer in this build: each job fails without touching
 // the file or the drawing.
 // `featureComments`: the library of feature-comment files (names ending ".SFC"), else the
@@ -138,15 +144,13 @@ bool SxfLoadJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
 bool SxfSaveJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
     return false;
 }
-bool JwcLoadJob(CVelmoraCtrl&, const std::string&) {
-    return false;
-}
 bool JwcSaveJob(CVelmoraCtrl&, const std::string&) {
     return false;
 }
 // Layer names of a JWC file (all 256, or the shown ones) and of a JWW file.
-bool JwcLayerNamesJob(CVelmoraCtrl&, const std::string&, bool /*all*/, std::vector<std::string>&) {
-    return false;
+bool JwcLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
+                      std::vector<std::string>& names) {
+    return CJwcFile(control.Database(), control.Settings()).ReadLayerNames(all, path, names);
 }
 bool JwwLayerNamesJob(CVelmoraCtrl&, const std::string& path, bool all,
                       std::vector<std::string>& names) {

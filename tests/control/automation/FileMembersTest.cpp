@@ -272,6 +272,42 @@ TEST_F(FileMembers, JwwSaveLoadAndHeaderQueries) {
     EXPECT_EQ(c.SaveJWCFile(Q(m_Dir / "absent" / "plan.jww")), automation::False);
 }
 
+// A JWC data file of one line whose layer names are all "L": the members pick its reader by
+// the name's ending, whatever its case; a symbol-file name gets no layer names.
+TEST_F(FileMembers, JwcLoadAndLayerNames) {
+    std::string bytes(200, '\0');
+    bytes.replace(0, 40, "jw_cad(c)data.......a.f.m...............");
+    std::string header = "1,0,0,0,0,1,1,1,1,100,0,3,1,1,0,0,5,10,0,0,0,0,1,2,3,10,10,0,0,0,518,0";
+    header.resize(200, '\0');
+    std::string strings = "0000:0000,0000:0000,0";
+    strings.resize(200, '\0');
+    std::string block(1621, '\0');
+    std::fill(block.begin() + 1333, block.begin() + 1333 + 16 + 256, '\1');
+    const float line[4] = {0, 0, 10, 0};
+    std::string record(reinterpret_cast<const char*>(line), sizeof line); // little-endian host
+    record += std::string("\1\1\0\0\0\0", 6);
+    std::string names;
+    for (int i = 0; i < 256; ++i) {
+        names += std::string("L\0\0\0\0\0\0\0", 8);
+    }
+    bytes +=
+        header + std::string(200, '\0') + strings + block + record + names + std::string(256, '\0');
+    WriteText(m_Dir / "plan.JwC", bytes);
+    WriteText(m_Dir / "sym.jwk", bytes);
+
+    c.Settings().m_Scale = 1.0;
+    ASSERT_EQ(c.LoadJWCFile(Q(m_Dir / "plan.JwC")), automation::True);
+    EXPECT_EQ(c.Database().GetCount(), 1);
+    EXPECT_DOUBLE_EQ(c.Settings().m_Scale, 0.01);
+    Variant some = StringArray(3);
+    EXPECT_EQ(c.GetJWCLayerName(automation::False, Q(m_Dir / "plan.JwC"), some), 256);
+    EXPECT_EQ(At(some, 2), u"L");
+    EXPECT_EQ(c.GetJWCLayerName(automation::True, Q(m_Dir / "sym.jwk"), some), 0);
+    // A data file under a symbol-file name is read all the same.
+    EXPECT_EQ(c.LoadJWCFile(Q(m_Dir / "sym.jwk")), automation::True);
+    EXPECT_EQ(c.Database().GetCount(), 2);
+}
+
 TEST_F(FileMembers, RealDxfFileLoads) {
     // The environment may point at the data where the build's own path does not reach it.
     const char* env = std::getenv("VT_TESTDATA_DIR");

@@ -1,0 +1,57 @@
+// Jw_cad JWC and JWK files come from outside: whatever the bytes, the layer-name query must
+// answer or refuse and the load must stay within the file, also when the host cancels part-way.
+#include "formats/JwcFile.h"
+
+#include "draw/CDrawSettings.h"
+#include "model/CDrawDatabase.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Cancels at the percentage the input's first byte names (never when it is above 100).
+class CancellingControl : public ControlFrameServices {
+public:
+    explicit CancellingControl(int cancelAt) : m_cancelAt(cancelAt) {}
+    void FireOnStatusUpdate(std::int16_t percent, std::int16_t& cancel) override {
+        if (percent >= m_cancelAt) {
+            cancel = 1;
+        }
+    }
+    void RemoveElementGrabPoints(std::int32_t) override {}
+
+private:
+    int m_cancelAt;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+
+    CDrawSettings settings;
+    DrawSettingsScope scope(&settings);
+    // Maps that spread the file's numbers over the drawing's tables.
+    for (std::size_t i = 0; i < settings.m_JwcImportLayer.size(); ++i) {
+        settings.m_JwcImportLayer[i] = static_cast<std::int16_t>(255 - i);
+    }
+    for (std::size_t i = 0; i < settings.m_JwcImportColor.size(); ++i) {
+        settings.m_JwcImportColor[i] = static_cast<std::int16_t>(i + 1);
+    }
+    CDrawDatabase db;
+    std::vector<std::string> names;
+    CJwcFile(db, settings).ReadLayerNamesBytes((data[0] & 1) != 0, bytes, names);
+
+    CancellingControl control(data[0]);
+    db.SetControl(&control);
+    CJwcFile(db, settings).LoadBytes(bytes);
+    db.SetControl(nullptr);
+    return 0;
+}
