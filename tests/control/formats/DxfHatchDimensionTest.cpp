@@ -200,7 +200,7 @@ TEST_F(DxfHatchDimensionTest, HatchEntitiesGiveHatchesOrOutlines) {
          Concat(
              {HatchHead, SquarePath(2), {{78, "2"}, {53, "90"}, {45, "-3"}, {46, "0"}, {98, "0"}}}),
          {}},
-        {"seed points are not boundary data",
+        {"interior points (group 98) are not boundary data",
          Concat({SolidHead, SquarePath(2), {{98, "1"}, {10, "50"}, {20, "50"}}}),
          {{ElementType::Polyline, 1}}},
     };
