@@ -56,14 +56,6 @@ QString Ending(const QString& fileName, int minLength) {
     return fileName.right(4).toUpper();
 }
 
-std::vector<std::int32_t> Widen(const std::int16_t* values, int count) {
-    std::vector<std::int32_t> out;
-    if (values != nullptr && count > 0) {
-        out.assign(values, values + count);
-    }
-    return out;
-}
-
 // What a DXF job asks of the control: its progress and load-status events.
 class DxfJobHost : public DxfReadHost {
 public:
@@ -312,7 +304,7 @@ Bool CVelmoraCtrl::SetHPGLImportColor(const std::int16_t* nColorNumbers) {
         return automation::False;
     }
     m_Settings.SetHpglImportColor(
-        Widen(nColorNumbers, static_cast<int>(m_Settings.m_HpglImportColor.size())));
+        namearrays::Widen(nColorNumbers, static_cast<int>(m_Settings.m_HpglImportColor.size())));
     return automation::True;
 }
 
@@ -444,7 +436,7 @@ Bool CVelmoraCtrl::SetJWCImportColor(std::int16_t nSize, const std::int16_t* nCo
         return automation::False;
     }
     const int count = std::min<int>(nSize, static_cast<int>(m_Settings.m_JwcImportColor.size()));
-    m_Settings.SetJwcImportColor(Widen(nColorNumbers, count));
+    m_Settings.SetJwcImportColor(namearrays::Widen(nColorNumbers, count));
     return automation::True;
 }
 
@@ -453,7 +445,7 @@ Bool CVelmoraCtrl::SetJWCImportLineType(std::int16_t nSize, const std::int16_t* 
         return automation::False;
     }
     const int count = std::min<int>(nSize, static_cast<int>(m_Settings.m_JwcImportLineType.size()));
-    m_Settings.SetJwcImportLineType(Widen(nLTypeNumbers, count));
+    m_Settings.SetJwcImportLineType(namearrays::Widen(nLTypeNumbers, count));
     return automation::True;
 }
 

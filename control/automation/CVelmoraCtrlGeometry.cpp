@@ -35,11 +35,6 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kMinTangentRadius = 0.00002;
 constexpr std::size_t kMaxDxfFileSize = 0x7FFFFFFF;
 
-std::vector<std::int32_t> Widen(const std::int16_t* values, std::size_t count) {
-    return values == nullptr ? std::vector<std::int32_t>{}
-                             : std::vector<std::int32_t>(values, values + count);
-}
-
 // The stored geometry of a line, circle or arc element for the tangent routines; any other
 // kind takes part in nothing.
 GeomTangentElement TangentShape(const CDrawElement& element) {
@@ -230,7 +225,8 @@ Bool CVelmoraCtrl::SetCADImportColor(const std::int16_t* nColorNumbers) {
     if (IsPrinting()) {
         return automation::False;
     }
-    m_Settings.SetCadImportColor(Widen(nColorNumbers, m_Settings.m_CadImportColor.size()));
+    m_Settings.SetCadImportColor(
+        namearrays::Widen(nColorNumbers, m_Settings.m_CadImportColor.size()));
     return automation::True;
 }
 
@@ -238,7 +234,8 @@ Bool CVelmoraCtrl::SetCADImportLineType(const std::int16_t* nLTypeNumbers) {
     if (IsPrinting()) {
         return automation::False;
     }
-    m_Settings.SetCadImportLineType(Widen(nLTypeNumbers, m_Settings.m_CadImportLineType.size()));
+    m_Settings.SetCadImportLineType(
+        namearrays::Widen(nLTypeNumbers, m_Settings.m_CadImportLineType.size()));
     return automation::True;
 }
 
@@ -246,7 +243,8 @@ Bool CVelmoraCtrl::SetCADExportColor(const std::int16_t* nColorNumbers) {
     if (IsPrinting()) {
         return automation::False;
     }
-    m_Settings.SetCadExportColor(Widen(nColorNumbers, m_Settings.m_CadExportColor.size()));
+    m_Settings.SetCadExportColor(
+        namearrays::Widen(nColorNumbers, m_Settings.m_CadExportColor.size()));
     return automation::True;
 }
 
@@ -254,7 +252,8 @@ Bool CVelmoraCtrl::SetCADExportLineType(const std::int16_t* nLTypeNumbers) {
     if (IsPrinting()) {
         return automation::False;
     }
-    m_Settings.SetCadExportLineType(Widen(nLTypeNumbers, m_Settings.m_CadExportLineType.size()));
+    m_Settings.SetCadExportLineType(
+        namearrays::Widen(nLTypeNumbers, m_Settings.m_CadExportLineType.size()));
     return automation::True;
 }
 
@@ -262,7 +261,8 @@ Bool CVelmoraCtrl::SetDXFImportColor(const std::int16_t* nColorNumbers) {
     if (IsPrinting()) {
         return automation::False;
     }
-    m_Settings.SetDxfImportColor(Widen(nColorNumbers, m_Settings.m_DxfImportColor.size()));
+    m_Settings.SetDxfImportColor(
+        namearrays::Widen(nColorNumbers, m_Settings.m_DxfImportColor.size()));
     return automation::True;
 }
 
@@ -339,7 +339,7 @@ Bool CVelmoraCtrl::SetDXFExportLayer(automation::Variant& ZvLayerNames,
 Bool CVelmoraCtrl::SetJWCImportLayer(std::int16_t nCount, const std::int16_t* nLayerNo) {
     const std::size_t count =
         std::min<std::size_t>(std::max<int>(nCount, 0), m_Settings.m_JwcImportLayer.size());
-    m_Settings.SetJwcImportLayer(Widen(nLayerNo, count));
+    m_Settings.SetJwcImportLayer(namearrays::Widen(nLayerNo, count));
     return automation::True;
 }
 

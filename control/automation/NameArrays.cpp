@@ -7,6 +7,13 @@
 
 namespace namearrays {
 
+std::vector<std::int32_t> Widen(const std::int16_t* values, std::ptrdiff_t count) {
+    if (values == nullptr || count <= 0) {
+        return {};
+    }
+    return std::vector<std::int32_t>(values, values + count);
+}
+
 std::vector<std::string> ReadNames(const automation::Variant& names) {
     std::vector<std::string> out;
     if (!names.IsArray()) {

@@ -1,15 +1,20 @@
-// The string arrays the exchange members trade with the host: one-dimensional arrays held by a
-// variant, read from their lower to their upper bound. Names travel as CP932 inside the control
-// and as wide strings in the host's arrays.
+// The arrays the exchange members trade with the host: 16-bit number tables, and string arrays
+// (one-dimensional arrays held by a variant, read from their lower to their upper bound). Names
+// travel as CP932 inside the control and as wide strings in the host's arrays.
 #pragma once
 
 #include "platform/automation/Variant.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace namearrays {
+
+// The first `count` numbers of a host's 16-bit table as 32-bit values; empty for no table or a
+// count of 0 or less.
+std::vector<std::int32_t> Widen(const std::int16_t* values, std::ptrdiff_t count);
 
 // The elements of the array the variant holds, in CP932; an element that is not a string
 // gives an empty name. Empty for a variant that holds no array.

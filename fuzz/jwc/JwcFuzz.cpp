@@ -5,30 +5,13 @@
 #include "draw/CDrawSettings.h"
 #include "model/CDrawDatabase.h"
 
+#include "../CancellingControl.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
-
-namespace {
-
-// Cancels at the percentage the input's first byte names (never when it is above 100).
-class CancellingControl : public ControlFrameServices {
-public:
-    explicit CancellingControl(int cancelAt) : m_cancelAt(cancelAt) {}
-    void FireOnStatusUpdate(std::int16_t percent, std::int16_t& cancel) override {
-        if (percent >= m_cancelAt) {
-            cancel = 1;
-        }
-    }
-    void RemoveElementGrabPoints(std::int32_t) override {}
-
-private:
-    int m_cancelAt;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
@@ -49,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> names;
     CJwcFile(db, settings).ReadLayerNamesBytes((data[0] & 1) != 0, bytes, names);
 
-    CancellingControl control(data[0]);
+    fuzzing::CancellingControl control(data[0]);
     db.SetControl(&control);
     CJwcFile(db, settings).LoadBytes(bytes);
     db.SetControl(nullptr);
