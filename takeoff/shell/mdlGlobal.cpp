@@ -3,6 +3,17 @@
 
 namespace mdlGlobal {
 
+std::u16string g_sDrawingName;
+std::u16string g_sDataFolder;
+std::u16string g_sDrawingFolder;
+bool g_bPrinting = false;
+bool g_bNeedScaleCorrection = false;
+bool g_bNewNeedScaleCorrection = false;
+bool g_bLayerPopupShown = false;
+bool g_bCrossKeyShown = false;
+bool g_bListWindowWaiting = false;
+QDateTime g_dtLastAutoSave;
+
 std::int16_t g_nInputElmNext = 1;
 std::vector<std::int32_t> g_lInputElms(1);
 std::vector<double> g_dInputX(1);

@@ -4,11 +4,26 @@
 // holds the single empty entry at index 0.
 #pragma once
 
+#include <QDateTime>
+
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace mdlGlobal {
+
+// ---- The current drawing and the program's busy state ----
+extern std::u16string g_sDrawingName;   // file name without extension; empty when unnamed
+extern std::u16string g_sDataFolder;    // folder of the drawing's data files
+extern std::u16string g_sDrawingFolder; // folder the drawing file was chosen in
+extern bool g_bPrinting;
+extern bool g_bNeedScaleCorrection;
+extern bool g_bNewNeedScaleCorrection;
+extern bool g_bLayerPopupShown;
+extern bool g_bCrossKeyShown;
+extern bool g_bListWindowWaiting;
+extern QDateTime g_dtLastAutoSave;
 
 extern std::int16_t g_nInputElmNext;
 extern std::vector<std::int32_t> g_lInputElms;
