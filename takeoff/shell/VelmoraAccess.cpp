@@ -291,13 +291,34 @@ int VelmoraAccess::GetIntersectPoint(std::int32_t a, std::int32_t b, int capacit
 
 std::int32_t VelmoraAccess::MaskedSelectAt(double x, double y,
                                            const std::vector<std::int16_t>& types) {
-    m_control.ClearElementMask();
-    m_control.SetElementMask(1, static_cast<std::int16_t>(types.size()), types.data());
+    SetElementMaskTypes(types);
     return m_control.MaskedSelect(automation::False, x, y, x, y);
 }
 
 std::int32_t VelmoraAccess::AddSelect(std::int32_t number) {
     return m_control.AddSelect(number) != automation::False ? 1 : 0;
+}
+
+bool VelmoraAccess::RemoveSelect(std::int32_t number) {
+    return m_control.RemoveSelect(number) != automation::False;
+}
+
+void VelmoraAccess::SetElementMaskTypes(const std::vector<std::int16_t>& types) {
+    m_control.ClearElementMask();
+    m_control.SetElementMask(1, static_cast<std::int16_t>(types.size()), types.data());
+}
+
+bool VelmoraAccess::SetElmAttr(std::int32_t number) {
+    return m_control.SetElmAttr(number) != automation::False;
+}
+
+std::int32_t VelmoraAccess::AddLine(double x1, double y1, double x2, double y2) {
+    return m_control.AddLine(x1, y1, x2, y2);
+}
+
+std::int16_t VelmoraAccess::GetOnPoint(double x1, double y1, double x2, double y2, double x,
+                                       double y, double& footX, double& footY) {
+    return m_control.GetOnPoint(x1, y1, x2, y2, x, y, footX, footY);
 }
 
 std::int16_t VelmoraAccess::GetUserAreaInt(std::int32_t number, std::int32_t position) {

@@ -63,6 +63,17 @@ public:
     std::int32_t MaskedSelectAt(double x, double y, const std::vector<std::int16_t>& types);
 
     std::int32_t AddSelect(std::int32_t number);
+    bool RemoveSelect(std::int32_t number);
+    // Clears the element mask and lets only the given types be picked (kind 1).
+    void SetElementMaskTypes(const std::vector<std::int16_t>& types);
+    // Makes the element's attributes the current ones.
+    bool SetElmAttr(std::int32_t number);
+    // The new line's element number; 0 when it was not added.
+    std::int32_t AddLine(double x1, double y1, double x2, double y2);
+    // The foot of (x, y) on the line through the two points: 0 on the segment, 1 on its
+    // extension, -1 for a segment of no length.
+    std::int16_t GetOnPoint(double x1, double y1, double x2, double y2, double x, double y,
+                            double& footX, double& footY);
     // The 16-bit integer at `position` of the element's user data; 0 outside it.
     std::int16_t GetUserAreaInt(std::int32_t number, std::int32_t position);
     // The name of the element's layer.
