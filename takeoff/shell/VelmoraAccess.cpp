@@ -316,6 +316,49 @@ std::int32_t VelmoraAccess::AddLine(double x1, double y1, double x2, double y2) 
     return m_control.AddLine(x1, y1, x2, y2);
 }
 
+std::int16_t VelmoraAccess::GetOnPointElm(std::int32_t number, double x, double y, double& px,
+                                          double& py) {
+    return m_control.GetOnPointElm(number, x, y, px, py);
+}
+
+double VelmoraAccess::GetVectAngle(double dx, double dy) {
+    return m_control.GetVectAngle(dx, dy);
+}
+
+bool VelmoraAccess::GetIntersectPoint2(std::int16_t type1, const std::vector<double>& data1,
+                                       std::int16_t type2, const std::vector<double>& data2,
+                                       int capacity, std::vector<double>& xs,
+                                       std::vector<double>& ys, std::vector<double>& virtualXs,
+                                       std::vector<double>& virtualYs) {
+    const auto size = static_cast<std::int16_t>(capacity);
+    xs.assign(static_cast<std::size_t>(capacity), 0.0);
+    ys.assign(static_cast<std::size_t>(capacity), 0.0);
+    virtualXs.assign(static_cast<std::size_t>(capacity), 0.0);
+    virtualYs.assign(static_cast<std::size_t>(capacity), 0.0);
+    std::int16_t count = 0;
+    std::int16_t virtualCount = 0;
+    const bool ok = m_control.GetIntersectPoint2(type1, data1.data(), type2, data2.data(), count,
+                                                 size, xs.data(), ys.data(), virtualCount, size,
+                                                 virtualXs.data(), virtualYs.data()) !=
+                    automation::False;
+    const auto keep = [&](std::vector<double>& v, std::int16_t n) {
+        v.resize(static_cast<std::size_t>(std::clamp<int>(ok ? n : 0, 0, capacity)));
+    };
+    keep(xs, count);
+    keep(ys, count);
+    keep(virtualXs, virtualCount);
+    keep(virtualYs, virtualCount);
+    return ok;
+}
+
+std::int16_t VelmoraAccess::GetSelectMode() {
+    return m_control.GetSelectMode();
+}
+
+void VelmoraAccess::SetSelectMode(std::int16_t mode) {
+    m_control.SetSelectMode(mode);
+}
+
 std::int16_t VelmoraAccess::GetOnPoint(double x1, double y1, double x2, double y2, double x,
                                        double y, double& footX, double& footY) {
     return m_control.GetOnPoint(x1, y1, x2, y2, x, y, footX, footY);
