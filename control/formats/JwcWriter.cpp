@@ -97,13 +97,16 @@ std::uint16_t Tenths(double paperMillimetres) {
         static_cast<std::int16_t>(std::clamp(std::trunc(paperMillimetres * 10.0), -32768.0, 32767.0)));
 }
 
-ElementTransform PlacementOf(const CPartElement& part) {
-    CPartDefElement* def = nullptr;
-    std::string name;
-    double x = 0, y = 0;
-    ElementTransform placement;
-    part.GetData(def, name, x, y, placement);
-    return placement;
+// The points of a polyline, under the placement when one is given.
+void PolylineShape(const CDrawElement& e, const ElementTransform* placement,
+                   std::vector<double>& xs, std::vector<double>& ys) {
+    const auto& polyline = static_cast<const CPolylineElement&>(e);
+    xs.assign(static_cast<std::size_t>(polyline.GetPointCount()), 0.0);
+    ys.assign(xs.size(), 0.0);
+    int n = 0;
+    polyline.GetShape(placement ? 1 : 0, placement, n, xs.data(), ys.data());
+    xs.resize(static_cast<std::size_t>(std::clamp<int>(n, 0, static_cast<int>(xs.size()))));
+    ys.resize(xs.size());
 }
 
 class Exporter {
@@ -167,9 +170,9 @@ public:
             if (!def || depth >= MaxPartDepth) {
                 break;
             }
-            ElementTransform composed = PlacementOf(part);
+            ElementTransform composed = part.GetPlacement();
             if (placement) {
-                GeomComposeTransform(PlacementOf(part), *placement, &composed);
+                GeomComposeTransform(part.GetPlacement(), *placement, &composed);
             }
             for (int k = 0; k < def->GetChildCount(); ++k) {
                 CDrawElement* member = nullptr;
@@ -259,12 +262,9 @@ private:
             LineRecord(x1, y1, x2, y2, t, c, y);
             return;
         }
-        const auto& polyline = static_cast<const CPolylineElement&>(e);
-        std::vector<double> xs(static_cast<std::size_t>(polyline.GetPointCount()));
-        std::vector<double> ys(xs.size());
-        int n = 0;
-        polyline.GetShape(use, placement, n, xs.data(), ys.data());
-        for (int i = 0; i + 1 < n; ++i) {
+        std::vector<double> xs, ys;
+        PolylineShape(e, placement, xs, ys);
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
             LineRecord(xs[i], ys[i], xs[i + 1], ys[i + 1], t, c, y);
         }
     }
@@ -279,13 +279,10 @@ private:
             static_cast<const CLineElement&>(e).GetShape(use, placement, x1, y1, x2, y2);
             DecompLineToDashes(m_s, e.GetLineType(), e.GetLineFactor(), x1, y1, x2, y2, lists);
         } else {
-            const auto& polyline = static_cast<const CPolylineElement&>(e);
-            std::vector<double> xs(static_cast<std::size_t>(polyline.GetPointCount()));
-            std::vector<double> ys(xs.size());
-            int n = 0;
-            polyline.GetShape(use, placement, n, xs.data(), ys.data());
-            DecompPolylineToDashes(m_s, e.GetLineType(), e.GetLineFactor(), n, xs.data(),
-                                   ys.data(), lists);
+            std::vector<double> xs, ys;
+            PolylineShape(e, placement, xs, ys);
+            DecompPolylineToDashes(m_s, e.GetLineType(), e.GetLineFactor(),
+                                   static_cast<int>(xs.size()), xs.data(), ys.data(), lists);
         }
         const std::uint8_t plain = LineType(0);
         const std::uint8_t layer = Layer(e.GetLayer());
