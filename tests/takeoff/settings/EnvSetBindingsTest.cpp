@@ -62,6 +62,59 @@ TEST(EnvSetBindingsTest, EveryBindingNamesAFieldOfItsKindOnce) {
     EXPECT_EQ(entries, (std::set<std::int16_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 13, 14, 15, 16}));
 }
 
+TEST(EnvSetBindingsTest, ShownValuesStoreBackUnchanged) {
+    // Every binding holds a value its picker can show; showing and storing each gives the
+    // same bytes back.
+    const std::vector<std::u16string> patterns{u"ANSI31", u"NET"};
+    UserAreaBytes area;
+    std::int16_t next = 1;
+    for (const Binding& b : Bindings()) {
+        switch (b.Kind) {
+        case PickerKind::Density:
+            area.SetStr(b.Position, u"細かい");
+            break;
+        case PickerKind::Pattern:
+        case PickerKind::SyncPattern:
+            area.SetStr(b.Position, u"NET");
+            break;
+        case PickerKind::Font:
+            area.SetStr(b.Position, u"IPAGothic");
+            break;
+        case PickerKind::Angle:
+            area.SetDouble(b.Position, 22.5);
+            break;
+        case PickerKind::CheckNonZero:
+        case PickerKind::CheckOne:
+            area.SetInt(b.Position, 1);
+            break;
+        case PickerKind::Frame:
+            area.SetInt(b.Position, 2);
+            break;
+        case PickerKind::Digits:
+            area.SetInt(b.Position, 4);
+            break;
+        default: // colours, line types, marks and numbers: distinct values from 1 to 10
+            area.SetInt(b.Position, next);
+            next = static_cast<std::int16_t>(next % 10 + 1);
+            break;
+        }
+    }
+    area.SetInt(18, 5);
+    area.SetInt(24, 6);
+    const UserAreaBytes before = area;
+    IntSettings work = ReadIntSettings(area);
+    std::vector<PickerState> shown;
+    for (const Binding& b : Bindings()) {
+        shown.push_back(Show(b, area, work, patterns));
+    }
+    std::size_t i = 0;
+    for (const Binding& b : Bindings()) {
+        Store(b, shown[i++], area, work);
+    }
+    WriteIntSettings(work, area);
+    EXPECT_EQ(area.Bytes(), before.Bytes());
+}
+
 TEST(EnvSetBindingsTest, ChecksOfOkGiveTheirMessagesInOrder) {
     struct Case {
         CheckedTexts texts;

@@ -254,6 +254,16 @@ TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
     EXPECT_EQ(view.GetSelectColor(), 12);
     EXPECT_EQ(view.GetSelectAreaSize(), 1);
     EXPECT_EQ(m_legend, 0);
+    // The current hatch: the stored pattern and angle, scale 1:100 times "細かい".
+    QString file;
+    QString pattern;
+    double angle = 0.0;
+    double scale = 0.0;
+    view.GetHatchInfo(file, pattern, angle, scale);
+    EXPECT_EQ(pattern, QStringLiteral("ANSI31"));
+    EXPECT_DOUBLE_EQ(angle, 30.5);
+    EXPECT_DOUBLE_EQ(scale, 10.0);
+    EXPECT_TRUE(file.endsWith(QStringLiteral("HATCH.INI")));
 }
 
 TEST_F(EnvSetDialogTest, OkWithoutChangesKeepsWhatTheDialogShows) {
