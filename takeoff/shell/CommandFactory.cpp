@@ -5,6 +5,9 @@
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
 
+#include "settings/clsCmdFileAutoSave.h"
+#include "settings/clsCmdRefOption.h"
+
 namespace mdlCmdManager {
 
 std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
@@ -25,6 +28,10 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdRedraw>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
+    case 134:
+        return std::make_shared<clsCmdFileAutoSave>();
+    case 150:
+        return std::make_shared<clsCmdRefOption>();
     default:
         return nullptr;
     }
