@@ -173,11 +173,6 @@ void frmControler::tmrFocus_Timer() {
     }
 }
 
-void frmControler::OnLoad() {
-    // Topmost comes with the window flags; showing it raises it above the main window.
-    raise();
-}
-
 void frmControler::OnQueryUnload(bool& /*cancel*/, int unloadMode) {
     // Only the user's close box forgets the window, so that the next "＋" loads it again.
     if (unloadMode == forms::vbFormControlMenu) {

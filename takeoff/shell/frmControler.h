@@ -35,7 +35,7 @@ public:
     forms::FormTimer tmrFocus;
 
 protected:
-    void OnLoad() override;
+    // Topmost comes with the window flags, which the constructor sets.
     void OnQueryUnload(bool& cancel, int unloadMode) override;
 
 private:
