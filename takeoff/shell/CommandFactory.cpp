@@ -6,6 +6,8 @@
 #include "shell/clsCmdRelPoint.h"
 
 #include "settings/clsCmdEnvSet.h"
+#include "settings/clsCmdFileAutoSave.h"
+#include "settings/clsCmdRefOption.h"
 
 namespace mdlCmdManager {
 
@@ -29,6 +31,10 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdEnvSet>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
+    case 134:
+        return std::make_shared<clsCmdFileAutoSave>();
+    case 150:
+        return std::make_shared<clsCmdRefOption>();
     default:
         return nullptr;
     }
