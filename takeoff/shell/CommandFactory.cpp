@@ -5,6 +5,8 @@
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
 
+#include "settings/clsCmdBaseDataSet.h"
+
 namespace mdlCmdManager {
 
 std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
@@ -23,6 +25,8 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdDelete>();
     case 31:
         return std::make_shared<clsCmdRedraw>();
+    case 83:
+        return std::make_shared<clsCmdBaseDataSet>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
     default:
