@@ -19,9 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -130,10 +133,40 @@ TEST_F(StartupDrawingTest, OpensNamesAndRecordsTheDrawingForEachCommandLineForm)
         EXPECT_EQ(m_harness.LiveElementCount(), 1);
         EXPECT_EQ(Zumen(), cp932::Utf8FromWide(c.construction) + "\r\n" +
                                cp932::Utf8FromWide(c.name) + "\r\n");
-        EXPECT_TRUE(mdlDevelopTools::IsFileInUse(cp932::WideFromUtf8(Site() + "/" + c.saved)));
         mdlDevelopTools::UnlockDrawingFile();
         fs::remove(Site() + "/" + c.saved);
     }
+}
+
+// Whether a separate process can take an exclusive lock of either kind on the file now.
+bool LockableFromAnotherProcess(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR);
+        if (fd < 0) {
+            ::_exit(2);
+        }
+        struct flock ofd {};
+        ofd.l_type = F_WRLCK;
+        ofd.l_whence = SEEK_SET;
+        const bool locked =
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fcntl(fd, F_OFD_SETLK, &ofd) == 0;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(StartupDrawingTest, OpenedDrawingIsLockedAgainstOtherProcesses) {
+    SaveDrawing("PLAN1.QDX");
+    const std::string path = Site() + "/PLAN1.QDX";
+    ASSERT_TRUE(LockableFromAnotherProcess(path));
+    Install(Site() + "/ PLAN1.QDX");
+    ASSERT_TRUE(mdlCommon::OpenCommandLineDrawing());
+    EXPECT_FALSE(LockableFromAnotherProcess(path));
+    mdlDevelopTools::UnlockDrawingFile();
+    EXPECT_TRUE(LockableFromAnotherProcess(path));
 }
 
 TEST_F(StartupDrawingTest, BackslashFolderJoinsWithBackslash) {
