@@ -20,10 +20,10 @@
 #include "automation/CVelmoraCtrl.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -137,7 +137,7 @@ bool OpenCommandLineDrawing() {
     path += separator;
     path += fileName;
 
-    QCoreApplication::processEvents();
+    forms::DoEvents();
 
     CVelmoraCtrl& control = view->VelmoraControl();
     DocumentControl& doc = view->Document();
@@ -196,6 +196,7 @@ bool OpenCommandLineDrawing() {
     LoadCurrentRoomDefaults();
     mdlGlobal::g_bNeedScaleCorrection = false;
     WriteCurrentDrawingFile();
+    forms::SetMousePointer(forms::vbDefault);
     return loaded;
 }
 

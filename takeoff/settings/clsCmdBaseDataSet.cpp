@@ -12,6 +12,8 @@
 #include "shell/mdlGeneral.h"
 #include "shell/mdlGlobal.h"
 
+#include "platform/forms/qt/Screen.h"
+
 namespace {
 
 clsCmdBaseDataSet::ModeButtonsSink& Sink() {
@@ -34,6 +36,7 @@ bool clsCmdBaseDataSet::Execute(frmCADView*& Form) {
     frmCmdBaseDataSet dialog;
     dialog.SetDocument(&doc);
     dialog.Load();
+    forms::SetMousePointer(forms::vbArrow);
     dialog.ShowModal();
 
     if (dialog.pb_bOk) {

@@ -12,6 +12,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
 
 #include <QComboBox>
@@ -63,6 +64,7 @@ bool clsDebug::Execute(frmCADView*& Form) {
     const double system =
         Form->Document().ReadDrawingArea().GetDouble(DrawingSettingsArea::Scale.Position);
     m_form->txtScaleSystem->setText(ToQ(runtime::CStr(system)));
+    forms::SetMousePointer(forms::vbArrow);
     m_form->ShowModal();
     m_layerName = m_form->cmbLayer->currentText().toStdU16String();
     m_form->Unload();
@@ -115,7 +117,10 @@ bool clsDebug::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16strin
 bool clsDebug::ShowCurrent(frmCADView& form) {
     m_form->pb_fMain = &form;
     m_form->ShowElement(m_current);
+    forms::SetMousePointer(forms::vbArrow);
     m_form->ShowModal();
+    // Back to the view's own cursor: no command start follows to put it back.
+    forms::SetMousePointer(forms::vbDefault);
     ResetCandidates();
     m_layerName = m_form->cmbLayer->currentText().toStdU16String();
     form.Velmora().ClearSelect();

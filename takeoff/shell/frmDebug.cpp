@@ -87,7 +87,7 @@ frmDebug::frmDebug(QWidget* parent) : forms::Form(parent) {
     setFixedSize(size());
 
     auto* header = new QGroupBox(QStringLiteral("ヘッダーレコード部"), this);
-    forms::SetTwipsGeometry(*header, 120, 60, 5400, 4560);
+    forms::SetTwipsGeometry(*header, 120, 60, 5400, 4080);
     static constexpr BoxPlace HeaderBoxes[] = {
         {"レコード番号", "txtRecNum", nullptr, 120, 300, 1200},
         {"仕上区分", "txtFinishClassCode", nullptr, 120, 690, 1200},
