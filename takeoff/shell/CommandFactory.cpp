@@ -4,6 +4,9 @@
 
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
+#include "shell/clsDebug.h"
+
+#include "settings/clsCmdBaseDataSet.h"
 
 namespace mdlCmdManager {
 
@@ -23,6 +26,10 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdDelete>();
     case 31:
         return std::make_shared<clsCmdRedraw>();
+    case 74:
+        return std::make_shared<clsDebug>();
+    case 83:
+        return std::make_shared<clsCmdBaseDataSet>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
     default:
