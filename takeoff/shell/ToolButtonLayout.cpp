@@ -15,19 +15,19 @@ struct Link {
 };
 
 const Link kPlan[] = {
-    {"cmdBaseData", 600, 0, true},      {"cmdScaleComp", 600, 0, true},
-    {"cmdFileSaveAs", 600, 0, true},    {"cmdRoomDataIn", 800, 100, true},
-    {"cmdRoomDataOut", 800, 0, true},   {"cmdCoarseData", 800, 0, true},
-    {"cmdPlusMinus", 600, 100, true},   {"cmdDel", 600, 0, true},
-    {"cmdRoomView", 600, 0, true},      {"cmdGather", 600, 100, true},
-    {"cmdSync", Keep, 0, true},         {"cmdChg", 600, 0, true},
-    {"cmdFittings", 600, 100, true},    {"cmdFittings2", Keep, 0, true},
-    {"cmdDelFits", 600, 0, true},       {"cmdFit", 600, 100, true},
-    {"cmdZoomIn", 600, 0, true},        {"cmdZoomOut", 600, 0, true},
-    {"cmdSetEnv", 600, 100, true},      {"cmdUndo", 600, 0, true},
-    {"cmdRedo", 600, 0, true},          {"cmdMoveKey", 500, 0, true},
-    {"cmdFitCopy", 600, 0, false},      {"cmdFitMove", 600, 0, false},
-    {"cmdFitInfo", 600, 0, false},      {"cmdDepth", 600, 0, false},
+    {"cmdBaseData", 600, 0, true},    {"cmdScaleComp", 600, 0, true},
+    {"cmdFileSaveAs", 600, 0, true},  {"cmdRoomDataIn", 800, 100, true},
+    {"cmdRoomDataOut", 800, 0, true}, {"cmdCoarseData", 800, 0, true},
+    {"cmdPlusMinus", 600, 100, true}, {"cmdDel", 600, 0, true},
+    {"cmdRoomView", 600, 0, true},    {"cmdGather", 600, 100, true},
+    {"cmdSync", Keep, 0, true},       {"cmdChg", 600, 0, true},
+    {"cmdFittings", 600, 100, true},  {"cmdFittings2", Keep, 0, true},
+    {"cmdDelFits", 600, 0, true},     {"cmdFit", 600, 100, true},
+    {"cmdZoomIn", 600, 0, true},      {"cmdZoomOut", 600, 0, true},
+    {"cmdSetEnv", 600, 100, true},    {"cmdUndo", 600, 0, true},
+    {"cmdRedo", 600, 0, true},        {"cmdMoveKey", 500, 0, true},
+    {"cmdFitCopy", 600, 0, false},    {"cmdFitMove", 600, 0, false},
+    {"cmdFitInfo", 600, 0, false},    {"cmdDepth", 600, 0, false},
     {"cmdDepthDel", 600, 0, false},
 };
 

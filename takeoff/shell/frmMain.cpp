@@ -1,6 +1,10 @@
 // The main window's menus and tool buttons and what each of them starts.
 #include "shell/frmMain.h"
 
+#include "shell/mdlGeneral.h"
+
+#include "document/VelmoraDocumentControl.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlCommonSettings.h"
@@ -80,57 +84,218 @@ struct ButtonDef {
 
 // Tool buttons in the order of the form.
 const ButtonDef kButtons[] = {
-    {"cmdFileSaveAs", -1, u"図面保存", u"図面の上書き保存", false, G | N | C, {91, 88},
-     Special::None, 600},
-    {"cmdDepth", -1, u"奥行設定", u"壁に対する奥行きを設定します", true, G | C | F, {107},
-     Special::None, 600},
+    {"cmdFileSaveAs",
+     -1,
+     u"図面保存",
+     u"図面の上書き保存",
+     false,
+     G | N | C,
+     {91, 88},
+     Special::None,
+     600},
+    {"cmdDepth",
+     -1,
+     u"奥行設定",
+     u"壁に対する奥行きを設定します",
+     true,
+     G | C | F,
+     {107},
+     Special::None,
+     600},
     {"cmdFit", -1, u"全表示", u"図面全体を表示します", false, G | F, {9}, Special::None, 600},
     {"cmdZoomOut", 1, u"縮小", u"図面表示を縮小します", false, G | F, {2}, Special::None, 600},
     {"cmdZoomIn", 0, u"拡大", u"領域を指定して拡大します", false, G | F, {1}, Special::None, 600},
-    {"cmdSync", -1, u"同時計測", u"面積拾いと同時に奥行き等を計測します", false, G | C | F, {110},
-     Special::None, 620},
-    {"cmdMoveKey", -1, u"＋", u"ﾏｳｽで図面上を移動できる十字キーを表示・非表示のスイッチ", false, 0,
-     {}, Special::CrossKey, 500},
-    {"cmdRedo", -1, u"REDO", u"元に戻した処理を元通りにします", false, G | F, {19}, Special::None,
+    {"cmdSync",
+     -1,
+     u"同時計測",
+     u"面積拾いと同時に奥行き等を計測します",
+     false,
+     G | C | F,
+     {110},
+     Special::None,
+     620},
+    {"cmdMoveKey",
+     -1,
+     u"＋",
+     u"ﾏｳｽで図面上を移動できる十字キーを表示・非表示のスイッチ",
+     false,
+     0,
+     {},
+     Special::CrossKey,
+     500},
+    {"cmdRedo",
+     -1,
+     u"REDO",
+     u"元に戻した処理を元通りにします",
+     false,
+     G | F,
+     {19},
+     Special::None,
      600},
-    {"cmdUndo", 3, u"UNDO", u"前のコマンドの処理を元に戻します", false, G | F, {18}, Special::None,
+    {"cmdUndo",
+     3,
+     u"UNDO",
+     u"前のコマンドの処理を元に戻します",
+     false,
+     G | F,
+     {18},
+     Special::None,
      600},
     {"cmdModeViewer", -1, u"平面", nullptr, false, 0, {}, Special::Nothing, 600},
-    {"cmdFitInfo", -1, u"建具情報", u"建具の情報を変更します", true, G | C | F, {106}, Special::None,
+    {"cmdFitInfo",
+     -1,
+     u"建具情報",
+     u"建具の情報を変更します",
+     true,
+     G | C | F,
+     {106},
+     Special::None,
      600},
-    {"cmdFitMove", -1, u"建具移動", u"配置されている建具を移動します", true, G | C | F, {104},
-     Special::None, 600},
-    {"cmdDelFits", -1, u"建具削除", u"配置されている建具を削除します", false, G | C | F, {101},
-     Special::None, 600},
-    {"cmdFitCopy", -1, u"建具コピー", u"配置されている建具をコピーします", true, G | C | F, {105},
-     Special::None, 600},
+    {"cmdFitMove",
+     -1,
+     u"建具移動",
+     u"配置されている建具を移動します",
+     true,
+     G | C | F,
+     {104},
+     Special::None,
+     600},
+    {"cmdDelFits",
+     -1,
+     u"建具削除",
+     u"配置されている建具を削除します",
+     false,
+     G | C | F,
+     {101},
+     Special::None,
+     600},
+    {"cmdFitCopy",
+     -1,
+     u"建具コピー",
+     u"配置されている建具をコピーします",
+     true,
+     G | C | F,
+     {105},
+     Special::None,
+     600},
     {"cmdDepthDel", -1, u"奥行削除", u"奥行削除", true, G | C, {108}, Special::None, 600},
-    {"cmdRoomView", -1, u"拾い一覧", u"領域に設定されている拾いの一覧を表示します", false,
-     G | C | F, {130}, Special::RoomView, 600},
-    {"cmdChg", -1, u"拾い変更", u"既に領域に設定されている部材の拾いを変更します", false, G | C | F,
-     {90}, Special::None, 600},
-    {"cmdDel", 2, u"部屋削除", u"指定した領域を削除します", false, G | C | F, {89}, Special::None,
+    {"cmdRoomView",
+     -1,
+     u"拾い一覧",
+     u"領域に設定されている拾いの一覧を表示します",
+     false,
+     G | C | F,
+     {130},
+     Special::RoomView,
      600},
-    {"cmdFittings2", -1, u"建具複壁", u"二つの壁にまたがっている場合の建具を配置します", false,
-     G | C | F, {102}, Special::None, 615},
-    {"cmdSetEnv", -1, u"環境設定", u"図面の環境設定を行います", false, G | F, {},
-     Special::Environment, 600},
-    {"cmdScaleComp", -1, u"縮尺補正", u"読み込んだ図面の縮尺補正", false, G | C | F, {80},
-     Special::None, 600},
-    {"cmdFittings", -1, u"建具", u"壁の部材を配置した部分に建具を配置します", false, G | C | F, {},
-     Special::Fittings, 600},
-    {"cmdPlusMinus", -1, u"部屋増減", u"指定した領域の面積の増減を行います", false, G | C | F,
-     {95}, Special::None, 600},
-    {"cmdGather", -1, u"拾い設定", u"領域に対して部材の拾いを設定します", false, G | C | F, {84},
-     Special::None, 600},
-    {"cmdCoarseData", -1, u"雑領域 定義", u"雑領域を指定します", false, G | C | F, {86},
-     Special::None, 800},
-    {"cmdRoomDataOut", -1, u"外部領域定義", u"外部の領域を指定します", false, G | C | F, {85},
-     Special::None, 800},
-    {"cmdRoomDataIn", -1, u"内部部屋定義", u"部屋の領域を指定します", false, G | C | F, {82},
-     Special::None, 800},
-    {"cmdBaseData", -1, u"基本情報", u"図面の基本情報の設定", false, G | C | F, {83},
-     Special::None, 600},
+    {"cmdChg",
+     -1,
+     u"拾い変更",
+     u"既に領域に設定されている部材の拾いを変更します",
+     false,
+     G | C | F,
+     {90},
+     Special::None,
+     600},
+    {"cmdDel",
+     2,
+     u"部屋削除",
+     u"指定した領域を削除します",
+     false,
+     G | C | F,
+     {89},
+     Special::None,
+     600},
+    {"cmdFittings2",
+     -1,
+     u"建具複壁",
+     u"二つの壁にまたがっている場合の建具を配置します",
+     false,
+     G | C | F,
+     {102},
+     Special::None,
+     615},
+    {"cmdSetEnv",
+     -1,
+     u"環境設定",
+     u"図面の環境設定を行います",
+     false,
+     G | F,
+     {},
+     Special::Environment,
+     600},
+    {"cmdScaleComp",
+     -1,
+     u"縮尺補正",
+     u"読み込んだ図面の縮尺補正",
+     false,
+     G | C | F,
+     {80},
+     Special::None,
+     600},
+    {"cmdFittings",
+     -1,
+     u"建具",
+     u"壁の部材を配置した部分に建具を配置します",
+     false,
+     G | C | F,
+     {},
+     Special::Fittings,
+     600},
+    {"cmdPlusMinus",
+     -1,
+     u"部屋増減",
+     u"指定した領域の面積の増減を行います",
+     false,
+     G | C | F,
+     {95},
+     Special::None,
+     600},
+    {"cmdGather",
+     -1,
+     u"拾い設定",
+     u"領域に対して部材の拾いを設定します",
+     false,
+     G | C | F,
+     {84},
+     Special::None,
+     600},
+    {"cmdCoarseData",
+     -1,
+     u"雑領域 定義",
+     u"雑領域を指定します",
+     false,
+     G | C | F,
+     {86},
+     Special::None,
+     800},
+    {"cmdRoomDataOut",
+     -1,
+     u"外部領域定義",
+     u"外部の領域を指定します",
+     false,
+     G | C | F,
+     {85},
+     Special::None,
+     800},
+    {"cmdRoomDataIn",
+     -1,
+     u"内部部屋定義",
+     u"部屋の領域を指定します",
+     false,
+     G | C | F,
+     {82},
+     Special::None,
+     800},
+    {"cmdBaseData",
+     -1,
+     u"基本情報",
+     u"図面の基本情報の設定",
+     false,
+     G | C | F,
+     {83},
+     Special::None,
+     600},
     // Only index 4 of the array exists: it redoes, far to the right of every other button.
     {"cmdToolMenu", 4, u"REDO", nullptr, false, G, {19}, Special::None, 600},
 };
@@ -248,7 +413,9 @@ const MenuDef kMenus[] = {
          {"mnuBlToolBox", u"補助線ツールボックス(&T)", 0, {}, Special::ToolBox},
      }},
     // A top-level item without submenu (the menu's own name is the item's).
-    {"mnuRelPointSnap", u"相対点スナップ(&A)", {{"mnuRelPointSnap", u"相対点スナップ(&A)", G, {132}}}},
+    {"mnuRelPointSnap",
+     u"相対点スナップ(&A)",
+     {{"mnuRelPointSnap", u"相対点スナップ(&A)", G, {132}}}},
     {"mnuDebugMain",
      u"Debug(&D)",
      {
@@ -258,13 +425,26 @@ const MenuDef kMenus[] = {
      true},
 };
 
-// A command button of the tool bar. Its caption wraps onto a second line where the button
-// is too narrow for it, as the forms toolkit's buttons do.
+// A command button of the tool bar. A caption too wide for the button is shown on two
+// lines, broken at its blank or else in the middle, so that the halves read as words.
 class ToolBarButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
 protected:
+    QString Lines() const {
+        const QString caption = text();
+        if (fontMetrics().horizontalAdvance(caption) <= width() - 4 || caption.size() < 2) {
+            return caption;
+        }
+        const qsizetype blank = caption.indexOf(QLatin1Char(' '));
+        if (blank > 0) {
+            return caption.left(blank) + QLatin1Char('\n') + caption.mid(blank + 1);
+        }
+        const qsizetype half = (caption.size() + 1) / 2;
+        return caption.left(half) + QLatin1Char('\n') + caption.mid(half);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         QStyleOptionButton option;
@@ -273,8 +453,7 @@ protected:
         style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        QPalette::ButtonText));
-        painter.drawText(rect().adjusted(1, 1, -1, -1),
-                         Qt::AlignCenter | Qt::TextWrapAnywhere, text());
+        painter.drawText(rect().adjusted(1, 1, -1, -1), Qt::AlignCenter, Lines());
     }
 };
 
@@ -583,10 +762,10 @@ void frmMain::OfferSave() {
     const std::u16string caption = u"保存確認";
     const std::u16string text =
         u"現在の図面「" + mdlGlobal::g_sDrawingName + u"」を保存します。よろしいですか？";
-    const bool ok = Windows().AskSaveCheck
-                        ? Windows().AskSaveCheck(caption, text)
-                        : forms::MsgBox(text, forms::vbOKCancel | forms::vbQuestion, caption) ==
-                              forms::vbOK;
+    const bool ok =
+        Windows().AskSaveCheck
+            ? Windows().AskSaveCheck(caption, text)
+            : forms::MsgBox(text, forms::vbOKCancel | forms::vbQuestion, caption) == forms::vbOK;
     if (ok) {
         Start(91);
         Start(88);

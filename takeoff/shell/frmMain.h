@@ -50,8 +50,7 @@ public:
         // The point-input test of the developer tools.
         std::function<void()> RunPointInputTest;
         // The save question "保存確認" with its text; true when the user pressed OK.
-        std::function<bool(const std::u16string& caption, const std::u16string& text)>
-            AskSaveCheck;
+        std::function<bool(const std::u16string& caption, const std::u16string& text)> AskSaveCheck;
     };
     static Peers& Windows();
 

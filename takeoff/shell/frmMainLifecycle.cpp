@@ -1,6 +1,10 @@
 // The main window's load, close request, unload and resize.
 #include "shell/frmMain.h"
 
+#include "platform/forms/qt/FormTimer.h"
+
+#include "document/VelmoraDocumentControl.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"

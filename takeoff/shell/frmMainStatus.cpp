@@ -2,10 +2,13 @@
 // program's BackUp folder and the automatic save of the drawing.
 #include "shell/frmMain.h"
 
+#include "platform/forms/Twips.h"
+
+#include "document/VelmoraDocumentControl.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
-#include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlFileGuards.h"
 #include "document/mdlHatchVisibility.h"
@@ -56,9 +59,10 @@ struct PanelDef {
     int Width;
 };
 const PanelDef kPanels[] = {
-    {u"ｽﾃ-ﾀｽ", 60},   {u"ﾊｯﾁﾝｸﾞOn", 84}, {u"画層On", 64}, {u"領域線On", 76},
-    {u"通り芯On", 76}, {u"オフセットOn", 100}, {u"補助線On", 76}, {u"下図On", 64},
-    {u"部屋名On", 76}, {u"", 0},            {u"", 84},      {u"", 52},
+    {u"ｽﾃ-ﾀｽ", 60},    {u"ﾊｯﾁﾝｸﾞOn", 84}, {u"画層On", 64},
+    {u"領域線On", 76}, {u"通り芯On", 76}, {u"オフセットOn", 100},
+    {u"補助線On", 76}, {u"下図On", 64},   {u"部屋名On", 76},
+    {u"", 0},          {u"", 84},         {u"", 52},
 };
 
 // The layers of panels 4 to 9.
@@ -116,9 +120,8 @@ void frmMain::BuildStatusBar() {
     }
     ShowTimePanels();
     // The view writes the cursor position into panel 10.
-    mdlGeneral::SetCursorPositionSink([this](const std::u16string& text) {
-        SetPanelText(10, QString::fromStdU16String(text));
-    });
+    mdlGeneral::SetCursorPositionSink(
+        [this](const std::u16string& text) { SetPanelText(10, QString::fromStdU16String(text)); });
 }
 
 QLabel* frmMain::Panel(int index) const {
@@ -279,8 +282,7 @@ void frmMain::Timer1_Timer() {
         mdlGeneral::SetPromptText(u"バックアップファイルを書き込めませんでした。");
         return;
     }
-    for (fs::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path& path = it->path();
         const QString ext = QString::fromStdString(path.extension().string());
         if (path.filename() != target.filename() &&
@@ -328,34 +330,29 @@ void frmMain::tmAutoBackup_Timer() {
     const std::u16string path =
         mdlGlobal::g_sDataFolder + u"/" + mdlGlobal::g_sDrawingName + u".QDX";
     bool saved = false;
+    std::u16string why;
     try {
         mdlCommon::StoreCatalogInDrawing(m_view->Document());
         frmStatus::Instance();
-        mdlCommon::BackupDrawingFile(path);
-        if (mdlCommon::IsBaseDrawingRotated(m_view->Document())) {
-            VelmoraDocumentControl spare(m_view->VMTmpAccess());
-            saved = mdlCommon::SaveUnrotatedDrawing(path, m_view->Document(), spare);
-        } else {
-            saved = m_view->VelmoraControl().SaveFile(QString::fromStdU16String(path)) !=
-                    automation::False;
-        }
+        // The backup copy, the save (unrotated when the base drawing is rotated) and the lock
+        // taken again on the new file, the lock held throughout.
+        saved = mdlCommon::SaveDrawingFile(path, m_view->VelmoraControl(), m_view->VMTmp(), &why);
     } catch (...) {
         saved = false;
-    }
-    // The lock stayed on the drawing during the save; it now follows the file just written.
-    if (saved) {
-        if (mdlDevelopTools::g_bFileLocked) {
-            mdlDevelopTools::UnlockDrawingFile();
-        }
-        mdlDevelopTools::LockDrawingFile(path);
     }
     forms::SetMousePointer(forms::vbDefault);
     m_autoSaving = false;
     if (saved) {
         mdlGlobal::g_dtLastAutoSave = Now();
     } else {
-        mdlGeneral::SetPromptText(u"自動保存に失敗しました。図面「" + mdlGlobal::g_sDrawingName +
-                                  u"」を保存できません。1分後にもう一度保存します。");
+        // The prompt line has one line: the reason's line breaks become blanks.
+        for (char16_t& c : why) {
+            if (c == u'\r' || c == u'\n') {
+                c = u' ';
+            }
+        }
+        mdlGeneral::SetPromptText(u"自動保存に失敗しました。" + why +
+                                  u" 1分後にもう一度保存します。");
         mdlGlobal::g_dtLastAutoSave =
             Now().addSecs(kRetrySeconds - static_cast<qint64>(m_lAutoSaveInterval) * 60);
     }

@@ -11,6 +11,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
 
+#include "shell/PointInputTest.h"
 #include "shell/VelmoraAccess.h"
 #include "shell/frmMain.h"
 #include "shell/mdlCmdManager.h"
@@ -105,9 +106,9 @@ bool MakeSampleDrawing(const fs::path& path) {
         double X1, Y1, X2, Y2;
     };
     const Wall walls[] = {
-        {5000, 5000, 17000, 5000},   {17000, 5000, 17000, 14000}, {17000, 14000, 5000, 14000},
-        {5000, 14000, 5000, 5000},   {11000, 5000, 11000, 8500},  {11000, 9500, 11000, 14000},
-        {11000, 8500, 11900, 8500},  {5000, 10000, 8000, 10000},  {8800, 10000, 11000, 10000},
+        {5000, 5000, 17000, 5000},  {17000, 5000, 17000, 14000}, {17000, 14000, 5000, 14000},
+        {5000, 14000, 5000, 5000},  {11000, 5000, 11000, 8500},  {11000, 9500, 11000, 14000},
+        {11000, 8500, 11900, 8500}, {5000, 10000, 8000, 10000},  {8800, 10000, 11000, 10000},
     };
     for (const Wall& w : walls) {
         control.AddLine(w.X1, w.Y1, w.X2, w.Y2);
@@ -126,6 +127,9 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
         FormulaStrCache() = std::make_unique<clsUserAreaFormulaStr>();
     }
     mdlCommon::SetFormulaFieldStore(FormulaStrCache().get());
+    if (!frmMain::Windows().RunPointInputTest) {
+        frmMain::Windows().RunPointInputTest = [] { mdlDevelopTools::RunPointInputTest(); };
+    }
     auto* window = new frmMain();
     window->CommandLine = commandLine;
     window->MDIForm_Load();
@@ -137,7 +141,12 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
         mdlGeneral::SetPromptText(u"コマンドを選択してください。　 [+] を押すと 十字KEY "
                                   u"を表示します,「Ctrl + ｸﾘｯｸ」で描いた線の端点を入力できます");
     }
-    mdlCommon::LoadMasterCatalog(mdlGlobal::g_sDataFolder);
+    // Without a drawing there is no data folder to read a catalogue from.
+    if (mdlGlobal::g_sDataFolder.empty()) {
+        mdlCommon::ResetCatalog();
+    } else {
+        mdlCommon::LoadMasterCatalog(mdlGlobal::g_sDataFolder);
+    }
     return window;
 }
 
@@ -148,7 +157,8 @@ int Main(int argc, char** argv, const fs::path& shipped) {
     // The arguments joined by blanks, as the program's command line reads.
     QStringList words = QApplication::arguments();
     words.removeFirst();
-    std::unique_ptr<frmMain> window(StartUp(shipped, words.join(QLatin1Char(' ')).toStdU16String()));
+    std::unique_ptr<frmMain> window(
+        StartUp(shipped, words.join(QLatin1Char(' ')).toStdU16String()));
     if (!window) {
         return 0;
     }

@@ -6,6 +6,8 @@
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/UserAreaBytes.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonSettings.h"
 
 #include "shell/frmCADView.h"
 #include "shell/frmMain.h"
@@ -132,7 +134,7 @@ const EntryCase kEntries[] = {
 };
 
 // Entries that open windows or act directly; tested on their own below.
-const std::set<std::string> kDirect = {"cmdMoveKey", "cmdSetEnv", "mnuFileOpenEmpty",
+const std::set<std::string> kDirect = {"cmdMoveKey",         "cmdSetEnv",   "mnuFileOpenEmpty",
                                        "mnuFileSnapSetting", "mnuFileExit", "mnuBlToolBox",
                                        "mnuDebug2"};
 
@@ -313,24 +315,26 @@ std::vector<int> Lefts(frmMain& window, const std::vector<const char*>& names) {
 }
 
 const std::vector<const char*> kPlanChain = {
-    "cmdBaseData", "cmdScaleComp", "cmdFileSaveAs", "cmdRoomDataIn", "cmdRoomDataOut",
-    "cmdCoarseData", "cmdPlusMinus", "cmdDel", "cmdRoomView", "cmdGather", "cmdSync",
-    "cmdChg", "cmdFittings", "cmdFittings2", "cmdDelFits", "cmdFit", "cmdZoomIn",
-    "cmdZoomOut", "cmdSetEnv", "cmdUndo", "cmdRedo", "cmdMoveKey"};
+    "cmdBaseData",   "cmdScaleComp", "cmdFileSaveAs", "cmdRoomDataIn", "cmdRoomDataOut",
+    "cmdCoarseData", "cmdPlusMinus", "cmdDel",        "cmdRoomView",   "cmdGather",
+    "cmdSync",       "cmdChg",       "cmdFittings",   "cmdFittings2",  "cmdDelFits",
+    "cmdFit",        "cmdZoomIn",    "cmdZoomOut",    "cmdSetEnv",     "cmdUndo",
+    "cmdRedo",       "cmdMoveKey"};
 
 const std::vector<const char*> kElevationChain = {
-    "cmdBaseData", "cmdScaleComp", "cmdFileSaveAs", "cmdRoomDataIn", "cmdRoomDataOut",
-    "cmdCoarseData", "cmdPlusMinus", "cmdDel", "cmdRoomView", "cmdGather", "cmdSync",
-    "cmdChg", "cmdFittings", "cmdFittings2", "cmdFitCopy", "cmdDelFits", "cmdFitMove",
-    "cmdFitInfo", "cmdFit", "cmdZoomIn", "cmdZoomOut", "cmdDepth", "cmdDepthDel", "cmdUndo",
-    "cmdRedo", "cmdMoveKey"};
+    "cmdBaseData",   "cmdScaleComp", "cmdFileSaveAs", "cmdRoomDataIn", "cmdRoomDataOut",
+    "cmdCoarseData", "cmdPlusMinus", "cmdDel",        "cmdRoomView",   "cmdGather",
+    "cmdSync",       "cmdChg",       "cmdFittings",   "cmdFittings2",  "cmdFitCopy",
+    "cmdDelFits",    "cmdFitMove",   "cmdFitInfo",    "cmdFit",        "cmdZoomIn",
+    "cmdZoomOut",    "cmdDepth",     "cmdDepthDel",   "cmdUndo",       "cmdRedo",
+    "cmdMoveKey"};
 
 TEST_F(MainWindowCommands, ButtonChainsHaveTheirLeftEdgesInBothModes) {
     frmMain& w = *m_window;
     EXPECT_EQ(Lefts(w, kPlanChain),
-              (std::vector<int>{0, 600, 1200, 1900, 2700, 3500, 4400, 5000, 5600, 6300, 6900,
-                                7520, 8220, 8820, 9435, 10135, 10735, 11335, 12035, 12635,
-                                13235, 13835}));
+              (std::vector<int>{0,     600,   1200,  1900,  2700,  3500, 4400, 5000,
+                                5600,  6300,  6900,  7520,  8220,  8820, 9435, 10135,
+                                10735, 11335, 12035, 12635, 13235, 13835}));
     EXPECT_EQ(w.ButtonLeft(QStringLiteral("cmdMoveKey")) +
                   w.ButtonWidth(QStringLiteral("cmdMoveKey")),
               14335);
@@ -339,9 +343,9 @@ TEST_F(MainWindowCommands, ButtonChainsHaveTheirLeftEdgesInBothModes) {
     std::int16_t elevation = 1;
     mdlCommon::LayoutToolButtons(elevation);
     EXPECT_EQ(Lefts(w, kElevationChain),
-              (std::vector<int>{0, 600, 1200, 1800, 2600, 3400, 4200, 4800, 5400, 6000, 6600,
-                                7200, 7800, 8400, 9015, 9615, 10215, 10815, 11415, 12015,
-                                12375, 12735, 13216, 13697, 14057, 14417}));
+              (std::vector<int>{0,     600,   1200,  1800,  2600,  3400,  4200,  4800,  5400,
+                                6000,  6600,  7200,  7800,  8400,  9015,  9615,  10215, 10815,
+                                11415, 12015, 12375, 12735, 13216, 13697, 14057, 14417}));
     EXPECT_EQ(w.ButtonWidth(QStringLiteral("cmdSetEnv")), 360);
 
     // Back in plan mode cmdSync keeps the 600 the elevation gave it: 20 twips less after it.

@@ -5,12 +5,15 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlFileGuards.h"
 
+#include "shell/VelmoraAccess.h"
 #include "shell/frmCADView.h"
 #include "shell/frmMain.h"
 #include "shell/mdlCmdManager.h"
 #include "shell/mdlGeneral.h"
 #include "shell/mdlGlobal.h"
 #include "shell/mdlMain.h"
+
+#include "automation/CVelmoraCtrl.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,6 +66,8 @@ TEST_F(MainWindowLifecycle, StartsOnTheDrawingOfTheCommandLine) {
     const fs::path sample = mdlMain::SampleDrawingPath();
     const std::u16string commandLine =
         WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename());
+    // The sample folder has no master catalogue yet: the start-up says so.
+    m_seam.AnswerMsgBox(forms::vbOK);
     ASSERT_NE(Start(commandLine), nullptr);
     EXPECT_TRUE(m_rec->Started.empty());
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"SAMPLE");
@@ -124,9 +129,9 @@ TEST_F(MainWindowLifecycle, UnnamedDrawingWithElementsAsksBeforeClosing) {
 TEST_F(MainWindowLifecycle, OnlyTakeoffFilesWhoseDrawingIsGoneAreDeleted) {
     const fs::path folder = Folder() / "Drawings";
     fs::create_directories(folder);
-    for (const char* name : {"A.QDX", "RLMDataA.dat", "RLMDataB.dat", "b.qdx", "RLMDataC.dat",
-                             "RLMMst.DAT", "RLMST.DAT", "x.DAT", "x.dat", "ZUMEN01.DAT",
-                             "RLMData.dat"}) {
+    for (const char* name :
+         {"A.QDX", "RLMDataA.dat", "RLMDataB.dat", "b.qdx", "RLMDataC.dat", "RLMMst.DAT",
+          "RLMST.DAT", "x.DAT", "x.dat", "ZUMEN01.DAT", "RLMData.dat"}) {
         std::ofstream(folder / name) << "x";
     }
     const std::vector<fs::path> deleted = mdlMain::DeleteOrphanedTakeoffFiles(folder);
@@ -149,10 +154,15 @@ TEST_F(MainWindowLifecycle, SeedingNeverOverwritesTheUsersFiles) {
 
 TEST_F(MainWindowLifecycle, WindowLooksRightOffscreen) {
     RecordAllCommands();
-    ASSERT_NE(Start(u""), nullptr);
+    mdlMain::SeedProgramFolder(Shipped());
+    const fs::path sample = mdlMain::SampleDrawingPath();
+    m_seam.AnswerMsgBox(forms::vbOK); // no master catalogue beside the sample yet
+    ASSERT_NE(Start(WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename())), nullptr);
     m_window->showNormal();
     m_window->resize(1280, 800);
     QApplication::processEvents();
+    mdlCmdManager::RegisterCommand(9, nullptr);
+    mdlCmdManager::StartCommand(9, false); // the whole drawing in view
     const QImage image = m_window->grab().toImage();
     EXPECT_EQ(image.width(), 1280);
     if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {

@@ -6,6 +6,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/UserAreaBytes.h"
+#include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
 
@@ -18,6 +19,7 @@
 #include "shell/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
 
 #include "platform/forms/qt/FormTimer.h"
 #include "platform/text/Cp932.h"
@@ -65,14 +67,14 @@ protected:
     void SetBackupMinutes(std::int16_t minutes) {
         UserAreaBytes value;
         value.SetInt(0, minutes);
-        m_window->View()->Document().WriteDrawingBytes(
-            DrawingSettingsArea::BackupInterval.Position, value.Bytes());
+        m_window->View()->Document().WriteDrawingBytes(DrawingSettingsArea::BackupInterval.Position,
+                                                       value.Bytes());
     }
 };
 
 TEST_F(MainWindowStatus, PanelsStartWithTheirTextsAndTheLayerPopupOff) {
-    const char16_t* texts[] = {u"ｽﾃ-ﾀｽ", u"ﾊｯﾁﾝｸﾞOn", u"画層Off", u"領域線On", u"通り芯On",
-                               u"オフセットOn", u"補助線On", u"下図On", u"部屋名On"};
+    const char16_t* texts[] = {u"ｽﾃ-ﾀｽ",        u"ﾊｯﾁﾝｸﾞOn", u"画層Off", u"領域線On", u"通り芯On",
+                               u"オフセットOn", u"補助線On", u"下図On",  u"部屋名On"};
     for (int i = 1; i <= 9; ++i) {
         EXPECT_EQ(m_window->PanelText(i), QString::fromStdU16String(texts[i - 1])) << i;
     }
@@ -122,10 +124,14 @@ TEST_F(MainWindowStatus, HatchPanelHidesEveryHatchAndResetShowsThemButKeepsItsTe
     CVelmoraCtrl& ctrl = m_window->View()->VelmoraControl();
     const double xs[] = {0, 100, 100, 0};
     const double ys[] = {0, 0, 100, 100};
-    const std::int32_t hatch = ctrl.AddPaintPoly(4, xs, ys, 3);
+    const fs::path patterns = Folder() / "HATCH.INI";
+    std::ofstream(patterns) << "[DIAG]\nPatternCount=1\nBlank1=0\nSolid1=1\nAngle1=45\n"
+                               "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=10\n";
+    ctrl.SetHatchInfo(QString::fromStdString(patterns.string()), QStringLiteral("DIAG"), 0.0, 1.0);
+    const std::int32_t hatch = ctrl.AddHatchPoly(0, 0, 4, xs, ys);
     const std::int32_t line = ctrl.AddLine(0, 0, 50, 50);
     if (hatch <= 0 || Vm().GetElementType(hatch) != 15) {
-        GTEST_SKIP() << "the control made no hatch element here";
+        GTEST_FAIL() << "the control made no hatch element";
     }
     auto visible = [&](std::int32_t n) { return ctrl.GetDrawElement(n)->GetVisible() != 0; };
     Click(2);
@@ -159,8 +165,8 @@ TEST_F(MainWindowStatus, LayerPopupPanelShowsAndHidesThePopup) {
     m_window->PanelReset();
     EXPECT_EQ(m_window->PanelText(3), QStringLiteral("画層Off"));
     EXPECT_FALSE(mdlGlobal::g_bLayerPopupShown);
-    EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "show", "hide", "refresh", "show",
-                                               "hide"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"refresh", "show", "hide", "refresh", "show", "hide"}));
     // While a print job runs a click does nothing.
     mdlGlobal::g_bPrinting = true;
     Click(4);
