@@ -8,6 +8,9 @@
 
 #include "settings/clsCmdBaseDataSet.h"
 
+#include "settings/clsCmdFileAutoSave.h"
+#include "settings/clsCmdRefOption.h"
+
 namespace mdlCmdManager {
 
 std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
@@ -32,6 +35,10 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdBaseDataSet>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
+    case 134:
+        return std::make_shared<clsCmdFileAutoSave>();
+    case 150:
+        return std::make_shared<clsCmdRefOption>();
     default:
         return nullptr;
     }
