@@ -847,6 +847,11 @@ void frmMain::FocusDrawingView() {
 }
 
 void frmMain::ApplySettingsPlan(std::int16_t mode, bool legendEnabled) {
+    ShowToolButtonsForMode(mode);
+    MenuItem(QStringLiteral("mnuExpNotes"))->setEnabled(legendEnabled);
+}
+
+void frmMain::ShowToolButtonsForMode(std::int16_t mode) {
     const bool elevation = mode != 0;
     for (const char* name : {"cmdDepth", "cmdDepthDel", "cmdFitCopy", "cmdFitMove", "cmdFitInfo"}) {
         ToolButton(QString::fromLatin1(name))->setVisible(elevation);
@@ -863,5 +868,4 @@ void frmMain::ApplySettingsPlan(std::int16_t mode, bool legendEnabled) {
         ->setText(elevation ? QStringLiteral("立面") : QStringLiteral("平面"));
     std::int16_t layoutMode = elevation ? 1 : 0;
     mdlCommon::LayoutToolButtons(layoutMode);
-    MenuItem(QStringLiteral("mnuExpNotes"))->setEnabled(legendEnabled);
 }

@@ -94,6 +94,9 @@ public:
     // Every menu item and tool button name in the order of the form.
     std::vector<QString> MenuItemNames() const;
     std::vector<QString> ToolButtonNames() const;
+    // The tool buttons of a drawing mode (0 plan, else elevation) shown, the mode caption set
+    // and the buttons laid out.
+    void ShowToolButtonsForMode(std::int16_t mode);
     bool ToolBoxChecked() const;
     void SetToolBoxChecked(bool checked);
 

@@ -13,17 +13,26 @@
 
 #include "shell/PointInputTest.h"
 #include "shell/VelmoraAccess.h"
+#include "shell/frmCmdLayerPopup.h"
+#include "shell/frmControler.h"
 #include "shell/frmMain.h"
 #include "shell/mdlCmdManager.h"
 #include "shell/mdlGeneral.h"
 #include "shell/mdlGlobal.h"
 
+#include "settings/clsCmdBaseDataSet.h"
+#include "settings/frmAutoSave.h"
+#include "settings/frmFileSnapSetting.h"
+
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/forms/Twips.h"
 #include "platform/forms/qt/ModalSeam.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <memory>
 
@@ -51,6 +60,91 @@ public:
 private:
     DocumentControl* m_previous;
 };
+
+// The windows of the program that the main window opens: one layer pop-up for the program's
+// life, the cross-key window loaded while it is shown.
+std::unique_ptr<frmCmdLayerPopup>& LayerPopup() {
+    static std::unique_ptr<frmCmdLayerPopup> popup;
+    return popup;
+}
+
+std::unique_ptr<frmControler>& CrossKey() {
+    static std::unique_ptr<frmControler> window;
+    return window;
+}
+
+// The layer pop-up made and loaded hidden, low on the screen.
+void CreateLayerPopup() {
+    if (LayerPopup()) {
+        return;
+    }
+    LayerPopup() = std::make_unique<frmCmdLayerPopup>();
+    frmCmdLayerPopup& popup = *LayerPopup();
+    popup.Load();
+    popup.SetLayerPanelText = [](const std::u16string& text) {
+        if (frmMain* window = frmMain::Instance()) {
+            window->SetPanelText(3, QString::fromStdU16String(text));
+        }
+    };
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        popup.move(popup.x(), screen->geometry().height() - forms::PixelsFromTwips(2300));
+    }
+}
+
+void WireWindows() {
+    frmMain::Peers& peers = frmMain::Windows();
+    peers.RefreshLayerPopup = [] {
+        if (LayerPopup()) {
+            LayerPopup()->SetLayerVisibleState();
+        }
+    };
+    peers.ShowLayerPopup = [](bool show) {
+        if (!LayerPopup()) {
+            return;
+        }
+        if (show) {
+            LayerPopup()->ShowModeless();
+        } else {
+            LayerPopup()->Hide();
+        }
+    };
+    peers.ReleaseLayerPopup = [] {
+        if (LayerPopup()) {
+            LayerPopup()->g_bDestroy = true;
+            LayerPopup()->Unload();
+            LayerPopup().reset();
+        }
+    };
+    peers.ShowCrossKey = [](bool show) {
+        if (show) {
+            if (!CrossKey()) {
+                CrossKey() = std::make_unique<frmControler>();
+            }
+            CrossKey()->ShowModeless();
+        } else if (CrossKey()) {
+            CrossKey()->Unload();
+        }
+    };
+    peers.ShowSnapSettingDialog = [] {
+        frmFileSnapSetting dialog(frmMain::Instance());
+        dialog.Load();
+        dialog.ShowModal();
+        dialog.Unload();
+    };
+    peers.RunPointInputTest = [] { mdlDevelopTools::RunPointInputTest(); };
+    // The auto-save settings dialog restarts the wait; the basic information shows the
+    // buttons of the drawing's mode.
+    frmAutoSave::ResetAutoSaveInfo() = [] {
+        if (frmMain* window = frmMain::Instance()) {
+            window->ResetAutoSaveInfo();
+        }
+    };
+    clsCmdBaseDataSet::SetModeButtonsSink([](std::int16_t mode) {
+        if (frmMain* window = frmMain::Instance()) {
+            window->ShowToolButtonsForMode(mode);
+        }
+    });
+}
 
 } // namespace
 
@@ -81,6 +175,13 @@ bool SeedProgramFolder(const fs::path& shipped) {
     const fs::path sample = SampleDrawingPath();
     if (!fs::exists(sample, error)) {
         MakeSampleDrawing(sample);
+    }
+    // The sample's data folder takes the master catalogue the program folder ships with.
+    const fs::path catalog = ProgramFile(u"RLMMst.DAT");
+    const fs::path sampleCatalog = sample.parent_path() / "RLMMst.DAT";
+    if (fs::exists(catalog, error) && !fs::exists(sampleCatalog, error)) {
+        std::error_code ignored;
+        fs::copy_file(catalog, sampleCatalog, ignored);
     }
     return true;
 }
@@ -127,9 +228,8 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
         FormulaStrCache() = std::make_unique<clsUserAreaFormulaStr>();
     }
     mdlCommon::SetFormulaFieldStore(FormulaStrCache().get());
-    if (!frmMain::Windows().RunPointInputTest) {
-        frmMain::Windows().RunPointInputTest = [] { mdlDevelopTools::RunPointInputTest(); };
-    }
+    WireWindows();
+    CreateLayerPopup();
     auto* window = new frmMain();
     window->CommandLine = commandLine;
     window->MDIForm_Load();

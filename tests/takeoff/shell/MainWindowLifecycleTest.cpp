@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include <fcntl.h>
@@ -124,6 +125,43 @@ TEST_F(MainWindowLifecycle, UnnamedDrawingWithElementsAsksBeforeClosing) {
     EXPECT_TRUE(window.isVisible());
     m_seam.AnswerMsgBox(forms::vbOK);
     EXPECT_TRUE(window.close());
+}
+
+// The top-level window of that objectName, shown or not; null when there is none.
+QWidget* TopLevel(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MainWindowLifecycle, LayerPopupAndCrossKeyWindowOpenFromTheMainWindow) {
+    RecordAllCommands();
+    ASSERT_NE(Start(u""), nullptr);
+    QWidget* popup = TopLevel(QStringLiteral("frmCmdLayerPopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible());
+    m_window->PanelClick(3);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(m_window->PanelText(3), QStringLiteral("画層On"));
+    // The pop-up's own close box hides it and the panel says so.
+    popup->close();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(m_window->PanelText(3), QStringLiteral("画層Off"));
+    EXPECT_FALSE(mdlGlobal::g_bLayerPopupShown);
+
+    m_window->ToolButton(QStringLiteral("cmdMoveKey"))->click();
+    QWidget* crossKey = TopLevel(QStringLiteral("frmControler"));
+    ASSERT_NE(crossKey, nullptr);
+    EXPECT_TRUE(crossKey->isVisible());
+    m_window->ToolButton(QStringLiteral("cmdMoveKey"))->click();
+    EXPECT_FALSE(crossKey->isVisible());
+
+    // The close lets the pop-up go.
+    EXPECT_TRUE(m_window->close());
+    EXPECT_EQ(TopLevel(QStringLiteral("frmCmdLayerPopup")), nullptr);
 }
 
 TEST_F(MainWindowLifecycle, OnlyTakeoffFilesWhoseDrawingIsGoneAreDeleted) {
