@@ -1,15 +1,37 @@
 // Opening the drawing named on the command line at start-up, recording the current drawing
 // for the next start, loading the part and mark files after every clear or load of the
 // drawing, and starting a fresh undo history once a drawing is loaded.
+//
+// The routines work on the visible control of the view form the command framework hands to
+// commands (mdlCmdManager's view form); without one they do nothing.
 #pragma once
+
+#include <functional>
+#include <string>
 
 class frmCADView;
 
 namespace mdlCommon {
 
-// True when the drawing file was loaded.
+// What the start-up open and the basic information command ask of the main window, which
+// installs it at load (tests install their own). Missing pieces are passed over.
+struct StartupHost {
+    // The program's command line: the data folder, one blank, the drawing file name.
+    std::u16string CommandLine;
+    std::function<void(const std::u16string& caption)> SetCaption;
+    // rotated: `mnuDrawRotate` disabled and `mnuDrawRotateReset` enabled; else the reverse.
+    std::function<void(bool rotated)> SetRotationMenus;
+};
+void SetStartupHost(StartupHost host);
+// Sets the main window's caption through the installed host.
+void SetMainCaption(const std::u16string& caption);
+
+// True when the drawing file was loaded. The data folder may use either separator; the path
+// of the drawing is joined with the separator the data folder uses.
 bool OpenCommandLineDrawing();
-void WriteCurrentDrawingFile();
+// Replaces ZUMEN01.DAT in the program folder; false when it could not be written (the
+// previous file then stays as it was).
+bool WriteCurrentDrawingFile();
 void LoadPartMarkFiles();
 void ResetUndoHistory(frmCADView& view);
 

@@ -4,7 +4,9 @@
 
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
+#include "shell/clsDebug.h"
 
+#include "settings/clsCmdBaseDataSet.h"
 #include "settings/clsCmdEnvSet.h"
 #include "settings/clsCmdFileAutoSave.h"
 #include "settings/clsCmdRefOption.h"
@@ -27,6 +29,10 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdDelete>();
     case 31:
         return std::make_shared<clsCmdRedraw>();
+    case 74:
+        return std::make_shared<clsDebug>();
+    case 83:
+        return std::make_shared<clsCmdBaseDataSet>();
     case 87:
         return std::make_shared<clsCmdEnvSet>();
     case 132:

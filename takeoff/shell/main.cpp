@@ -1,12 +1,11 @@
-// Start-up of the takeoff program.
-#include "shell/MainWindow.h"
+// The takeoff program's entry: everything happens in mdlMain::Main.
+#include "shell/mdlMain.h"
 
-#include <QApplication>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tolvane"));
-    MainWindow window;
-    window.show();
-    return QApplication::exec();
+    // The files a first start copies into the program folder; TOLVANE_DATA names another place.
+    const char* shipped = std::getenv("TOLVANE_DATA");
+    return mdlMain::Main(argc, argv,
+                         shipped != nullptr && *shipped != '\0' ? shipped : TOLVANE_SHIPPED_DATA);
 }

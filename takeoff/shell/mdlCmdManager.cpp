@@ -184,6 +184,18 @@ void ParseEnter(const std::u16string& t) {
     DispatchText(EnterText);
 }
 
+// A command the program does not have (yet): the prompt line says so and nothing starts.
+void ShowNotAvailable(std::int16_t commandId) {
+    const std::u16string notice = u"この機能はまだ使用できません。（コマンド " +
+                                  runtime::CStr(static_cast<int>(commandId)) + u"）";
+    if (StateRef().CommandDepth == 0) {
+        mdlGeneral::SetPromptText(notice);
+    } else {
+        // A running command keeps its own prompt for when the notice is gone.
+        mdlGeneral::ShowTypedInput(notice);
+    }
+}
+
 } // namespace
 
 ModuleState& State() {
@@ -254,6 +266,7 @@ void StartCommand(std::int16_t commandId, bool bNested) {
             if (!command) {
                 --s.CommandDepth;
                 pushedLevel = 0;
+                ShowNotAvailable(commandId);
             } else {
                 s.CommandStack[static_cast<std::size_t>(pushedLevel)] = command;
                 s.TypedInput[static_cast<std::size_t>(pushedLevel)].clear();

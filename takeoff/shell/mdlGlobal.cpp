@@ -6,6 +6,8 @@ namespace mdlGlobal {
 std::u16string g_sDrawingName;
 std::u16string g_sDataFolder;
 std::u16string g_sDrawingFolder;
+std::u16string g_sConstructionName;
+std::int32_t g_nImportImageElmNo = 0;
 bool g_bPrinting = false;
 bool g_bNeedScaleCorrection = false;
 bool g_bNewNeedScaleCorrection = false;

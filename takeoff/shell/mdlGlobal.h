@@ -17,6 +17,10 @@ namespace mdlGlobal {
 extern std::u16string g_sDrawingName;   // file name without extension; empty when unnamed
 extern std::u16string g_sDataFolder;    // folder of the drawing's data files
 extern std::u16string g_sDrawingFolder; // folder the drawing file was chosen in
+// The last folder name of the data folder, shown by the basic information dialog.
+extern std::u16string g_sConstructionName;
+// The page image an import laid under a new drawing; 0 when there is none.
+extern std::int32_t g_nImportImageElmNo;
 extern bool g_bPrinting;
 extern bool g_bNeedScaleCorrection;
 extern bool g_bNewNeedScaleCorrection;

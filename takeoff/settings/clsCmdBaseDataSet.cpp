@@ -1,0 +1,67 @@
+// The basic information command.
+#include "settings/clsCmdBaseDataSet.h"
+
+#include "settings/frmCmdBaseDataSet.h"
+
+#include "document/DrawingSettingsArea.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlStartupDrawing.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/mdlGeneral.h"
+#include "shell/mdlGlobal.h"
+
+#include "platform/forms/qt/Screen.h"
+
+namespace {
+
+clsCmdBaseDataSet::ModeButtonsSink& Sink() {
+    static clsCmdBaseDataSet::ModeButtonsSink sink;
+    return sink;
+}
+
+} // namespace
+
+void clsCmdBaseDataSet::SetModeButtonsSink(ModeButtonsSink sink) {
+    Sink() = std::move(sink);
+}
+
+bool clsCmdBaseDataSet::Execute(frmCADView*& Form) {
+    mdlGeneral::SetPromptText(u"図面の基本情報を設定します");
+    if (Form == nullptr) {
+        return true;
+    }
+    DocumentControl& doc = Form->Document();
+    frmCmdBaseDataSet dialog;
+    dialog.SetDocument(&doc);
+    dialog.Load();
+    forms::SetMousePointer(forms::vbArrow);
+    dialog.ShowModal();
+
+    if (dialog.pb_bOk) {
+        UserAreaBytes area = doc.ReadDrawingArea();
+        dialog.StoreInto(area);
+        doc.WriteDrawingArea(area);
+        mdlCommon::WriteCurrentDrawingFile();
+    } else if (mdlGlobal::g_nImportImageElmNo > 0) {
+        // The page image laid under a drawing the user did not accept goes again, once.
+        std::int32_t number = mdlGlobal::g_nImportImageElmNo;
+        Form->Velmora().Delete(1, &number);
+        mdlGlobal::g_nImportImageElmNo = 0;
+    }
+
+    const std::int16_t mode =
+        ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::DrawingMode) == 1 ? 1 : 0;
+    if (Sink()) {
+        Sink()(mode);
+    }
+    dialog.Unload();
+    return true;
+}
+
+bool clsCmdBaseDataSet::Eventaction(frmCADView*& /*Form*/, std::int16_t& EvtId,
+                                    std::u16string& /*Str*/, double& /*Value*/,
+                                    std::int16_t& /*Button*/, double& /*X*/, double& /*Y*/) {
+    return EvtId == 3 || EvtId == 5;
+}

@@ -1,0 +1,212 @@
+// The main window's load, close request, unload and resize.
+#include "shell/frmMain.h"
+
+#include "platform/forms/qt/FormTimer.h"
+
+#include "document/VelmoraDocumentControl.h"
+
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/ProgramFolder.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlFileGuards.h"
+#include "document/mdlStartupDrawing.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/mdlCmdManager.h"
+#include "shell/mdlGlobal.h"
+#include "shell/mdlMain.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/VelmoraWidget.h"
+
+#include "platform/forms/Twips.h"
+#include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/text/Cp932.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+// Runs one statement of a lifecycle handler: a failing statement is skipped, the handler
+// goes on.
+template <typename F> void Step(F&& statement) {
+    try {
+        statement();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void frmMain::MDIForm_Load() {
+    CVelmoraCtrl& control = m_view->VelmoraControl();
+    Step([&] {
+        mdlCmdManager::SetViewForm(m_view);
+        m_view->SystemIniPath = WidePath(ProgramFile(u"system.ini"));
+        m_view->show();
+    });
+    Step([&] { mdlCommon::LoadDrawingDefaults(m_view->Document()); });
+    Step([&] {
+        control.SetDrawArea(0.0, 0.0, 400.0, 280.0, 1.0);
+        control.SetViewArea(0.0, 0.0, 400.0, 280.0);
+        control.SetAutoSnap(automation::False);
+        control.SetSelectAreaSize(12);
+        control.SetRubberWidth(3);
+    });
+    Step([&] {
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        control.GetViewArea(x1, y1, x2, y2);
+        control.SetViewArea(0.0, 0.0, x2 - x1, y2 - y1);
+    });
+    Step([&] { m_view->FocusControl(); });
+    Step([] { mdlDevelopTools::CreateLayerTable(); });
+    Step([&] {
+        mdlCommon::StartupHost host;
+        host.CommandLine = CommandLine;
+        host.SetCaption = [this](const std::u16string& caption) {
+            setWindowTitle(QString::fromStdU16String(caption));
+        };
+        host.SetRotationMenus = [this](bool rotated) {
+            MenuItem(QStringLiteral("mnuDrawRotate"))->setEnabled(!rotated);
+            MenuItem(QStringLiteral("mnuDrawRotateReset"))->setEnabled(rotated);
+        };
+        mdlCommon::SetStartupHost(std::move(host));
+    });
+    bool opened = false;
+    Step([&] { opened = mdlCommon::OpenCommandLineDrawing(); });
+    if (!opened) {
+        Step([&] { mdlCommon::LoadDrawingDefaults(m_view->Document()); });
+        Step([] { mdlCmdManager::StartCommand(25, false); });
+    }
+    Step([] {
+        mdlDevelopTools::FindRoomNo(0);
+        mdlDevelopTools::UpdateMaxRoomRecordNo();
+    });
+    if (mdlGlobal::g_bNeedScaleCorrection) {
+        Step([] { mdlCmdManager::StartCommand(83, false); });
+        Step([] { mdlCmdManager::StartCommand(80, false); });
+    }
+    Step([] { mdlCommon::LoadPartMarkFiles(); });
+    Step([] {
+        std::int16_t mode = mdlCommon::GetDrawingMode();
+        mdlCommon::LayoutToolButtons(mode);
+    });
+    mdlCmdManager::State().OrthoMode = 0;
+    Step([] {
+        if (Windows().RefreshLayerPopup) {
+            Windows().RefreshLayerPopup();
+        }
+        if (Windows().ShowLayerPopup) {
+            Windows().ShowLayerPopup(true);
+            Windows().ShowLayerPopup(false);
+        }
+    });
+    mdlGlobal::g_bLayerPopupShown = false;
+    SetPanelText(3, QStringLiteral("画層Off"));
+    Step([&] { ResetAutoSaveInfo(); });
+}
+
+bool frmMain::QueryUnload(int /*unloadMode*/) {
+    if (!mdlCommon::IsNotPrinting()) {
+        return true;
+    }
+    // A close that comes while an automatic save works (its progress lets window messages
+    // run) waits for the save and is carried out when it ends.
+    if (m_autoSaving) {
+        m_closeAfterSave = true;
+        return true;
+    }
+    if (!mdlCommon::ConfirmCloseUnnamedDrawing()) {
+        return true;
+    }
+    Step([] { mdlCmdManager::CancelAllCommands(); });
+    const std::int32_t interval = m_lAutoSaveInterval;
+    m_lAutoSaveInterval = 0;
+    Step([&] { OfferSave(); });
+    Step([] {
+        if (mdlDevelopTools::g_bFileLocked) {
+            mdlDevelopTools::UnlockDrawingFile();
+        }
+    });
+    Step([] {
+        if (Windows().ReleaseLayerPopup) {
+            Windows().ReleaseLayerPopup();
+        }
+    });
+    m_lAutoSaveInterval = interval;
+    mdlGlobal::g_dtLastAutoSave = Now();
+    Step([&] {
+        if (ToolBoxChecked() && Windows().ShowToolBox) {
+            Windows().ShowToolBox(false);
+        }
+        if (Windows().ReleaseToolBox) {
+            Windows().ReleaseToolBox();
+        }
+    });
+    Step([] {
+        mdlMain::DeleteOrphanedTakeoffFiles(cp932::Utf8FromWide(mdlGlobal::g_sDrawingFolder));
+    });
+    return false;
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (QueryUnload(forms::vbFormControlMenu)) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_timer1->SetEnabled(false);
+    m_tmAutoBackup->SetEnabled(false);
+    // Unload: every loaded form of the program goes with the main window.
+    for (forms::Form* form : forms::LoadedForms()) {
+        Step([form] { form->Unload(); });
+    }
+    event->accept();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The view form takes its new size from the window's layout first.
+    if (QWidget* client = centralWidget(); client != nullptr && client->layout() != nullptr) {
+        client->layout()->activate();
+    }
+    MDIForm_Resize();
+}
+
+void frmMain::MDIForm_Resize() {
+    if (m_view == nullptr) {
+        return;
+    }
+    // The view form fills the client area below the tool bar (its layout places it); inside
+    // it the prompt line and the drawing control take its width, the control the height
+    // below its top less 50 twips.
+    const int width = std::max(0, m_view->width());
+    const int height = m_view->height();
+    Step([&] {
+        QLabel* label = m_view->lblMessage;
+        label->resize(std::max(0, width - label->x()), label->height());
+        QWidget& window = m_view->VelmoraWindow();
+        window.resize(std::max(0, width - window.x()),
+                      std::max(0, height - window.y() - forms::PixelsFromTwips(50)));
+    });
+    Step([] {
+        std::int16_t mode = mdlCommon::GetDrawingMode();
+        mdlCommon::LayoutToolButtons(mode);
+    });
+}

@@ -1,0 +1,385 @@
+// Every menu item and tool button of the main window starts its commands, with or without
+// cancelling what runs, and refuses while a print job runs where it must; the tool-button
+// chains of the two drawing modes have their left edges.
+#include "MainWindowFixture.h"
+
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/UserAreaBytes.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonSettings.h"
+
+#include "shell/frmCADView.h"
+#include "shell/frmMain.h"
+#include "shell/mdlCmdManager.h"
+#include "shell/mdlGeneral.h"
+#include "shell/mdlGlobal.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <set>
+
+using mainwindowtest::MainWindowFixture;
+
+namespace {
+
+// A command that stays on the stack below the entries, to see whether they cancel it.
+constexpr std::int16_t Resident = 199;
+
+struct EntryCase {
+    const char* Name;
+    std::vector<std::int16_t> Ids; // started, in order
+    bool Cancels;
+    bool Gated;
+};
+
+// Written from the program's menu and tool-bar tables.
+const EntryCase kEntries[] = {
+    // Tool buttons.
+    {"cmdFileSaveAs", {91, 88}, true, true},
+    {"cmdDepth", {107}, true, true},
+    {"cmdFit", {9}, false, true},
+    {"cmdZoomOut", {2}, false, true},
+    {"cmdZoomIn", {1}, false, true},
+    {"cmdSync", {110}, true, true},
+    {"cmdRedo", {19}, false, true},
+    {"cmdUndo", {18}, false, true},
+    {"cmdFitInfo", {106}, true, true},
+    {"cmdFitMove", {104}, true, true},
+    {"cmdDelFits", {101}, true, true},
+    {"cmdFitCopy", {105}, true, true},
+    {"cmdDepthDel", {108}, true, true},
+    {"cmdRoomView", {130}, true, true},
+    {"cmdChg", {90}, true, true},
+    {"cmdDel", {89}, true, true},
+    {"cmdFittings2", {102}, true, true},
+    {"cmdScaleComp", {80}, true, true},
+    {"cmdFittings", {100}, true, true},
+    {"cmdPlusMinus", {95}, true, true},
+    {"cmdGather", {84}, true, true},
+    {"cmdCoarseData", {86}, true, true},
+    {"cmdRoomDataOut", {85}, true, true},
+    {"cmdRoomDataIn", {82}, true, true},
+    {"cmdBaseData", {83}, true, true},
+    {"cmdToolMenu", {19}, false, true},
+    {"cmdModeViewer", {}, false, false},
+    // Menu items.
+    {"mnuFileOpenNew", {94, 83}, true, true},
+    {"mnuFileOpenQDX", {93}, true, true},
+    {"mnuFileSaveNew", {121}, false, true},
+    {"mnuFileSaveAs", {91, 88}, true, true},
+    {"mnuWorkFolder", {87}, false, true},
+    {"mnuDataOut", {81}, true, true},
+    {"mnuFilePrint", {27}, true, true},
+    {"mnuFileDel", {114}, true, true},
+    {"mnuFileAutoSave", {134}, true, true},
+    {"mnuRefOption", {150}, false, false},
+    {"mnuBaseDataSet", {83}, true, true},
+    {"mnuScaleComp", {80}, true, true},
+    {"mnuRoomDataSet", {82}, true, true},
+    {"mnuRoomDataOut", {85}, true, true},
+    {"mnuRoomDataCoarse", {86}, true, true},
+    {"mnuPlusMinus", {95}, true, true},
+    {"mnuRoomDataEdit", {120}, true, true},
+    {"mnuRoomNoBatchEdit", {131}, false, true},
+    {"mnuRoomDel", {89}, true, true},
+    {"mnuRoomCopy", {135}, true, true},
+    {"mnuRoomCopyPaste", {136}, true, true},
+    {"mnuRoomMove", {137}, true, true},
+    {"mnuRoomRotate", {138}, true, true},
+    {"mnuMaster", {129}, false, true},
+    {"mnuSetGather", {84}, true, true},
+    {"mnuGatherChg", {90}, true, true},
+    {"mnuRoomViewer", {130}, true, true},
+    {"mnuSync", {110}, true, true},
+    {"mnuCopySync", {118}, true, true},
+    {"mnuAddFormula", {115}, true, true},
+    {"mnuFormulaHide", {116}, true, true},
+    {"mnuFormulaShow", {117}, true, true},
+    {"mnuHatchEdit", {119}, true, true},
+    {"mnuAddFits", {100}, true, true},
+    {"mnuAddFits2", {102}, true, true},
+    {"mnuDelFits", {101}, true, true},
+    {"mnuLarge", {1}, false, true},
+    {"mnuSmall", {2}, false, true},
+    {"mnuZoomfit", {9}, false, true},
+    {"mnuDimChg", {96}, true, true},
+    {"mnuExpNotes", {109}, true, true},
+    {"mnuStringPut", {111}, true, true},
+    {"mnuStringEdit", {112}, true, true},
+    {"mnuStringDel", {113}, true, true},
+    {"mnuDrawRotate", {147}, true, true},
+    {"mnuDrawRotateReset", {148}, true, true},
+    {"mnuBaseLine", {122}, true, true},
+    {"mnuBl2PLine", {123}, true, true},
+    {"mnuBlParaLine", {124}, true, true},
+    {"mnuBlRadiusArc", {125}, true, true},
+    {"mnuBlLengthArc", {126}, true, true},
+    {"mnuBlPiller", {127}, true, true},
+    {"mnuBlPillerMove", {133}, true, true},
+    {"mnuBlDelete", {128}, true, true},
+    {"mnuBlRect", {139}, true, true},
+    {"mnuBlCircle", {140}, true, true},
+    {"mnuBlOffset", {141}, true, true},
+    {"mnuBlTrim", {142}, true, true},
+    {"mnuBlExtend", {143}, true, true},
+    {"mnuBlCopy", {144}, true, true},
+    {"mnuBlMove", {145}, true, true},
+    {"mnuBlRotate", {146}, true, true},
+    {"mnuRelPointSnap", {132}, false, true},
+    {"mnuDebug", {74}, false, true},
+};
+
+// Entries that open windows or act directly; tested on their own below.
+const std::set<std::string> kDirect = {"cmdMoveKey",         "cmdSetEnv",   "mnuFileOpenEmpty",
+                                       "mnuFileSnapSetting", "mnuFileExit", "mnuBlToolBox",
+                                       "mnuDebug2"};
+
+class MainWindowCommands : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        RecordAllCommands();
+        LoadedWindow();
+        mdlCmdManager::CancelAllCommands();
+        m_rec->Started.clear();
+        m_rec->Cancelled.clear();
+    }
+
+    // Clicks the button or triggers the item of that name, the resident command below.
+    void Activate(const QString& name) {
+        mdlCmdManager::CancelAllCommands();
+        mdlCmdManager::StartCommand(Resident, false);
+        m_rec->Started.clear();
+        m_rec->Cancelled.clear();
+        if (QPushButton* button = m_window->ToolButton(name)) {
+            // Hidden and disabled buttons keep their handlers; a click reaches them as the
+            // form's code would call it.
+            const bool shown = button->isVisible();
+            const bool enabled = button->isEnabled();
+            button->setVisible(true);
+            button->setEnabled(true);
+            button->click();
+            button->setVisible(shown);
+            button->setEnabled(enabled);
+        } else if (QAction* item = m_window->MenuItem(name)) {
+            const bool enabled = item->isEnabled();
+            item->setEnabled(true);
+            item->trigger();
+            item->setEnabled(enabled);
+        } else {
+            ADD_FAILURE() << "no entry " << name.toStdString();
+        }
+    }
+};
+
+TEST_F(MainWindowCommands, EveryEntryStartsItsCommandsAndCancelsAsItsTableSays) {
+    std::set<std::string> covered;
+    for (const EntryCase& entry : kEntries) {
+        SCOPED_TRACE(entry.Name);
+        covered.insert(entry.Name);
+        Activate(QString::fromLatin1(entry.Name));
+        EXPECT_EQ(m_rec->Started, entry.Ids);
+        const bool cancelled = std::find(m_rec->Cancelled.begin(), m_rec->Cancelled.end(),
+                                         Resident) != m_rec->Cancelled.end();
+        EXPECT_EQ(cancelled, entry.Cancels);
+    }
+    // The table covers every entry of the window.
+    for (const QString& name : m_window->ToolButtonNames()) {
+        EXPECT_TRUE(covered.count(name.toStdString()) + kDirect.count(name.toStdString()) == 1)
+            << name.toStdString();
+    }
+    for (const QString& name : m_window->MenuItemNames()) {
+        EXPECT_TRUE(covered.count(name.toStdString()) + kDirect.count(name.toStdString()) == 1)
+            << name.toStdString();
+    }
+    EXPECT_EQ(m_window->ToolButtonNames().size(), 29U);
+}
+
+TEST_F(MainWindowCommands, WhilePrintingOnlyUngatedEntriesAct) {
+    mdlGlobal::g_bPrinting = true;
+    for (const EntryCase& entry : kEntries) {
+        SCOPED_TRACE(entry.Name);
+        Activate(QString::fromLatin1(entry.Name));
+        EXPECT_EQ(m_rec->Started.empty(), entry.Gated || entry.Ids.empty());
+        EXPECT_TRUE(m_rec->Cancelled.empty());
+    }
+    // The cross-key switch works while a print job runs.
+    Activate(QStringLiteral("cmdMoveKey"));
+    EXPECT_TRUE(mdlGlobal::g_bCrossKeyShown);
+    mdlGlobal::g_bPrinting = false;
+}
+
+TEST_F(MainWindowCommands, FittingsButtonFollowsTheDrawingMode) {
+    UserAreaBytes mode;
+    mode.SetInt(0, 1);
+    m_window->View()->Document().WriteDrawingBytes(DrawingSettingsArea::DrawingMode.Position,
+                                                   mode.Bytes());
+    Activate(QStringLiteral("cmdFittings"));
+    EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{103});
+}
+
+TEST_F(MainWindowCommands, OpenFromFileStopsWhenTheFileDialogWasCancelled) {
+    mdlCmdManager::RegisterCommand(94, [this] {
+        m_window->SendMessage(0);
+        return nullptr;
+    });
+    Activate(QStringLiteral("mnuFileOpenNew"));
+    EXPECT_TRUE(m_rec->Started.empty());
+
+    // A drawing that still needs its scale corrected gets the correction after the basic
+    // information, and the flag is used up.
+    RecordAllCommands();
+    mdlGlobal::g_bNewNeedScaleCorrection = true;
+    Activate(QStringLiteral("mnuFileOpenNew"));
+    EXPECT_EQ(m_rec->Started, (std::vector<std::int16_t>{94, 83, 80}));
+    EXPECT_FALSE(mdlGlobal::g_bNewNeedScaleCorrection);
+}
+
+TEST_F(MainWindowCommands, BlankDrawingAsksToSaveANamedDrawingAndStartsAtScale100) {
+    mdlGlobal::g_sDrawingName = u"PLAN1";
+    m_seam.AnswerMsgBox(forms::vbCancel, u"現在の図面「PLAN1」を保存します。よろしいですか？");
+    Activate(QStringLiteral("mnuFileOpenEmpty"));
+    EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{83});
+    EXPECT_TRUE(mdlGlobal::g_sDrawingName.empty());
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Tolvane"));
+    const UserAreaBytes area = m_window->View()->Document().ReadDrawingArea();
+    EXPECT_DOUBLE_EQ(area.GetDouble(DrawingSettingsArea::Scale.Position), 100.0);
+
+    // An unnamed drawing asks nothing; OK on a named one saves first (takeoff, then save).
+    mdlGlobal::g_sDrawingName = u"PLAN2";
+    m_seam.AnswerMsgBox(forms::vbOK);
+    Activate(QStringLiteral("mnuFileOpenEmpty"));
+    EXPECT_EQ(m_rec->Started, (std::vector<std::int16_t>{91, 88, 83}));
+    Activate(QStringLiteral("mnuFileOpenEmpty"));
+    EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{83});
+    EXPECT_EQ(m_seam.Messages().size(), 2U);
+}
+
+TEST_F(MainWindowCommands, WindowsOfOtherPartsOpenThroughTheirHooks) {
+    std::vector<std::string> calls;
+    frmMain::Peers& peers = frmMain::Windows();
+    peers.ShowCrossKey = [&](bool show) { calls.push_back(show ? "cross+" : "cross-"); };
+    peers.ShowToolBox = [&](bool show) { calls.push_back(show ? "box+" : "box-"); };
+    peers.ShowEnvironmentDialog = [&] { calls.push_back("env"); };
+    peers.ShowSnapSettingDialog = [&] { calls.push_back("snap"); };
+    peers.RunPointInputTest = [&] { calls.push_back("points"); };
+
+    Activate(QStringLiteral("cmdMoveKey"));
+    EXPECT_TRUE(mdlGlobal::g_bCrossKeyShown);
+    Activate(QStringLiteral("cmdMoveKey"));
+    EXPECT_FALSE(mdlGlobal::g_bCrossKeyShown);
+    Activate(QStringLiteral("mnuBlToolBox"));
+    EXPECT_TRUE(m_window->ToolBoxChecked());
+    // The takeoff list hides a shown tool box and clears the mark.
+    Activate(QStringLiteral("cmdRoomView"));
+    EXPECT_FALSE(m_window->ToolBoxChecked());
+    Activate(QStringLiteral("cmdSetEnv"));
+    Activate(QStringLiteral("mnuFileSnapSetting"));
+    Activate(QStringLiteral("mnuDebug2"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"cross+", "cross-", "box+", "box-", "env", "snap",
+                                               "points"}));
+}
+
+TEST_F(MainWindowCommands, MissingCommandSaysSoOnThePromptLine) {
+    mdlCmdManager::RegisterCommand(84, nullptr);
+    Activate(QStringLiteral("cmdGather"));
+    EXPECT_EQ(mdlCmdManager::State().CommandDepth, 0);
+    EXPECT_NE(mdlGeneral::PromptLine().find(u"まだ使用できません"), std::u16string::npos);
+}
+
+TEST_F(MainWindowCommands, MenusKeepTheirHiddenItemsAndMarks) {
+    EXPECT_FALSE(m_window->Menu(QStringLiteral("mnuDebugMain"))->menuAction()->isVisible());
+    for (const char* hidden : {"mnuAddFormula", "mnuDimChg", "mnuBlRect", "mnuBlRotate"}) {
+        EXPECT_FALSE(m_window->MenuItem(QString::fromLatin1(hidden))->isVisible()) << hidden;
+    }
+    EXPECT_FALSE(m_window->MenuItem(QStringLiteral("mnuDrawRotateReset"))->isEnabled());
+    EXPECT_TRUE(m_window->MenuItem(QStringLiteral("mnuBlToolBox"))->isCheckable());
+    EXPECT_EQ(m_window->MenuItem(QStringLiteral("mnuFileAutoSave"))->text(),
+              QStringLiteral("自動保存設定(&Ａ)"));
+    EXPECT_EQ(m_window->ToolButton(QStringLiteral("cmdUndo"))->objectName(),
+              QStringLiteral("cmdUndo(3)"));
+}
+
+// ---- Tool-button layout ----
+
+std::vector<int> Lefts(frmMain& window, const std::vector<const char*>& names) {
+    std::vector<int> lefts;
+    for (const char* name : names) {
+        lefts.push_back(window.ButtonLeft(QString::fromLatin1(name)));
+    }
+    return lefts;
+}
+
+const std::vector<const char*> kPlanChain = {
+    "cmdBaseData",   "cmdScaleComp", "cmdFileSaveAs", "cmdRoomDataIn", "cmdRoomDataOut",
+    "cmdCoarseData", "cmdPlusMinus", "cmdDel",        "cmdRoomView",   "cmdGather",
+    "cmdSync",       "cmdChg",       "cmdFittings",   "cmdFittings2",  "cmdDelFits",
+    "cmdFit",        "cmdZoomIn",    "cmdZoomOut",    "cmdSetEnv",     "cmdUndo",
+    "cmdRedo",       "cmdMoveKey"};
+
+const std::vector<const char*> kElevationChain = {
+    "cmdBaseData",   "cmdScaleComp", "cmdFileSaveAs", "cmdRoomDataIn", "cmdRoomDataOut",
+    "cmdCoarseData", "cmdPlusMinus", "cmdDel",        "cmdRoomView",   "cmdGather",
+    "cmdSync",       "cmdChg",       "cmdFittings",   "cmdFittings2",  "cmdFitCopy",
+    "cmdDelFits",    "cmdFitMove",   "cmdFitInfo",    "cmdFit",        "cmdZoomIn",
+    "cmdZoomOut",    "cmdDepth",     "cmdDepthDel",   "cmdUndo",       "cmdRedo",
+    "cmdMoveKey"};
+
+TEST_F(MainWindowCommands, ButtonChainsHaveTheirLeftEdgesInBothModes) {
+    frmMain& w = *m_window;
+    EXPECT_EQ(Lefts(w, kPlanChain),
+              (std::vector<int>{0,     600,   1200,  1900,  2700,  3500, 4400, 5000,
+                                5600,  6300,  6900,  7520,  8220,  8820, 9435, 10135,
+                                10735, 11335, 12035, 12635, 13235, 13835}));
+    EXPECT_EQ(w.ButtonLeft(QStringLiteral("cmdMoveKey")) +
+                  w.ButtonWidth(QStringLiteral("cmdMoveKey")),
+              14335);
+    EXPECT_EQ(w.ButtonLeft(QStringLiteral("cmdModeViewer")), 14520);
+
+    std::int16_t elevation = 1;
+    mdlCommon::LayoutToolButtons(elevation);
+    EXPECT_EQ(Lefts(w, kElevationChain),
+              (std::vector<int>{0,     600,   1200,  1800,  2600,  3400,  4200,  4800,  5400,
+                                6000,  6600,  7200,  7800,  8400,  9015,  9615,  10215, 10815,
+                                11415, 12015, 12375, 12735, 13216, 13697, 14057, 14417}));
+    EXPECT_EQ(w.ButtonWidth(QStringLiteral("cmdSetEnv")), 360);
+
+    // Back in plan mode cmdSync keeps the 600 the elevation gave it: 20 twips less after it.
+    std::int16_t plan = 0;
+    mdlCommon::LayoutToolButtons(plan);
+    EXPECT_EQ(w.ButtonLeft(QStringLiteral("cmdSync")), 6900);
+    EXPECT_EQ(w.ButtonLeft(QStringLiteral("cmdChg")), 7500);
+    EXPECT_EQ(w.ButtonLeft(QStringLiteral("cmdMoveKey")), 13815);
+    EXPECT_EQ(w.ToolButton(QStringLiteral("cmdToolMenu"))->x(), 21600 / 15);
+
+    // A resize lays the buttons out again with the same result.
+    w.resize(500, 400);
+    w.MDIForm_Resize();
+    EXPECT_EQ(w.ButtonLeft(QStringLiteral("cmdMoveKey")), 13815);
+}
+
+TEST_F(MainWindowCommands, ElevationSettingsShowTheDepthButtonsAndTheModeCaption) {
+    UserAreaBytes mode;
+    mode.SetInt(0, 1);
+    DocumentControl& doc = m_window->View()->Document();
+    doc.WriteDrawingBytes(DrawingSettingsArea::DrawingMode.Position, mode.Bytes());
+    mdlCommon::ApplyDrawingSettings(doc);
+    EXPECT_FALSE(m_window->ToolButton(QStringLiteral("cmdDepth"))->isHidden());
+    EXPECT_TRUE(m_window->ToolButton(QStringLiteral("cmdSetEnv"))->isHidden());
+    EXPECT_EQ(m_window->ToolButton(QStringLiteral("cmdModeViewer"))->text(),
+              QStringLiteral("立面"));
+    EXPECT_EQ(m_window->ButtonLeft(QStringLiteral("cmdMoveKey")), 14417);
+
+    mode.SetInt(0, 0);
+    doc.WriteDrawingBytes(DrawingSettingsArea::DrawingMode.Position, mode.Bytes());
+    mdlCommon::ApplyDrawingSettings(doc);
+    EXPECT_TRUE(m_window->ToolButton(QStringLiteral("cmdDepth"))->isHidden());
+    EXPECT_EQ(m_window->ToolButton(QStringLiteral("cmdModeViewer"))->text(),
+              QStringLiteral("平面"));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// Start-up with and without a drawing, the refused second instance, the close request with
+// its save question, and the clean-up of takeoff output files whose drawing is gone.
+#include "MainWindowFixture.h"
+
+#include "document/ProgramFolder.h"
+#include "document/mdlFileGuards.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/frmMain.h"
+#include "shell/mdlCmdManager.h"
+#include "shell/mdlGeneral.h"
+#include "shell/mdlGlobal.h"
+#include "shell/mdlMain.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+using mainwindowtest::MainWindowFixture;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::u16string kStartPrompt = u"コマンドを選択してください。　 [+] を押すと 十字KEY "
+                                    u"を表示します,「Ctrl + ｸﾘｯｸ」で描いた線の端点を入力できます";
+
+class MainWindowLifecycle : public MainWindowFixture {
+protected:
+    // The start-up as the program runs it, with a command line.
+    frmMain* Start(const std::u16string& commandLine) {
+        m_window.reset(mdlMain::StartUp(Shipped(), commandLine));
+        return m_window.get();
+    }
+};
+
+TEST_F(MainWindowLifecycle, StartsWithoutDrawingByAskingForAFileAndClosesCleanly) {
+    RecordAllCommands();
+    ASSERT_NE(Start(u""), nullptr);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Tolvane"));
+    EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{25});
+    EXPECT_EQ(m_window->statusBar()->findChildren<QLabel*>().size(), 12);
+    EXPECT_EQ(m_window->PanelText(3), QStringLiteral("画層Off"));
+    EXPECT_EQ(mdlGeneral::PromptLine(), kStartPrompt);
+    // The program folder was filled on this first start, the sample drawing included.
+    EXPECT_TRUE(fs::exists(Folder() / "system.ini"));
+    EXPECT_TRUE(fs::exists(mdlMain::SampleDrawingPath()));
+
+    EXPECT_TRUE(m_window->close());
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(mdlCmdManager::State().CommandDepth, 0);
+}
+
+TEST_F(MainWindowLifecycle, StartsOnTheDrawingOfTheCommandLine) {
+    RecordAllCommands();
+    mdlMain::SeedProgramFolder(Shipped());
+    const fs::path sample = mdlMain::SampleDrawingPath();
+    const std::u16string commandLine =
+        WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename());
+    // The sample folder has no master catalogue yet: the start-up says so.
+    m_seam.AnswerMsgBox(forms::vbOK);
+    ASSERT_NE(Start(commandLine), nullptr);
+    EXPECT_TRUE(m_rec->Started.empty());
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"SAMPLE");
+    EXPECT_TRUE(m_window->windowTitle().contains(QStringLiteral("SAMPLE.QDX")));
+    EXPECT_GT(m_window->View()->Velmora().GetElementCount(), 0);
+    EXPECT_EQ(mdlGeneral::PromptLine(), kStartPrompt);
+
+    // Closing a named drawing asks to save it; Cancel closes without saving.
+    m_seam.AnswerMsgBox(forms::vbCancel, u"現在の図面「SAMPLE」を保存します。よろしいですか？");
+    EXPECT_TRUE(m_window->close());
+    EXPECT_TRUE(m_rec->Started.empty());
+    EXPECT_FALSE(mdlDevelopTools::g_bFileLocked);
+}
+
+TEST_F(MainWindowLifecycle, SecondInstanceIsRefusedBeforeAnyWindow) {
+    // Another process holds the program's instance lock.
+    const fs::path lock = Folder() / "Tolvane.lock";
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    m_seam.AnswerMsgBox(forms::vbOK, u"このアプリケーションを複数起動することはできません");
+    EXPECT_EQ(Start(u""), nullptr);
+    EXPECT_EQ(m_seam.Messages().size(), 1U);
+    EXPECT_EQ(frmMain::Instance(), nullptr);
+    ::close(fd);
+}
+
+TEST_F(MainWindowLifecycle, CloseIsRefusedWhilePrintingAndSavesANamedDrawingOnOk) {
+    RecordAllCommands();
+    frmMain& window = LoadedWindow();
+    window.show();
+    mdlGlobal::g_bPrinting = true;
+    EXPECT_FALSE(window.close());
+    mdlGlobal::g_bPrinting = false;
+
+    mdlCmdManager::CancelAllCommands();
+    mdlCmdManager::StartCommand(84, false);
+    m_rec->Started.clear();
+    m_rec->Cancelled.clear();
+    mdlGlobal::g_sDrawingName = u"PLAN1";
+    m_seam.AnswerMsgBox(forms::vbOK);
+    EXPECT_TRUE(window.close());
+    // Running commands are cancelled first, then the takeoff and the save run.
+    EXPECT_EQ(m_rec->Cancelled, std::vector<std::int16_t>{84});
+    EXPECT_EQ(m_rec->Started, (std::vector<std::int16_t>{91, 88}));
+}
+
+TEST_F(MainWindowLifecycle, UnnamedDrawingWithElementsAsksBeforeClosing) {
+    frmMain& window = LoadedWindow();
+    window.show();
+    window.View()->Velmora().Control().AddLine(0, 0, 100, 100);
+    m_seam.AnswerMsgBox(forms::vbCancel);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    m_seam.AnswerMsgBox(forms::vbOK);
+    EXPECT_TRUE(window.close());
+}
+
+// The top-level window of that objectName, shown or not; null when there is none.
+QWidget* TopLevel(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MainWindowLifecycle, LayerPopupAndCrossKeyWindowOpenFromTheMainWindow) {
+    RecordAllCommands();
+    ASSERT_NE(Start(u""), nullptr);
+    QWidget* popup = TopLevel(QStringLiteral("frmCmdLayerPopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible());
+    m_window->PanelClick(3);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(m_window->PanelText(3), QStringLiteral("画層On"));
+    // The pop-up's own close box hides it and the panel says so.
+    popup->close();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(m_window->PanelText(3), QStringLiteral("画層Off"));
+    EXPECT_FALSE(mdlGlobal::g_bLayerPopupShown);
+
+    m_window->ToolButton(QStringLiteral("cmdMoveKey"))->click();
+    QWidget* crossKey = TopLevel(QStringLiteral("frmControler"));
+    ASSERT_NE(crossKey, nullptr);
+    EXPECT_TRUE(crossKey->isVisible());
+    m_window->ToolButton(QStringLiteral("cmdMoveKey"))->click();
+    EXPECT_FALSE(crossKey->isVisible());
+
+    // The close lets the pop-up go.
+    EXPECT_TRUE(m_window->close());
+    EXPECT_EQ(TopLevel(QStringLiteral("frmCmdLayerPopup")), nullptr);
+}
+
+TEST_F(MainWindowLifecycle, OnlyTakeoffFilesWhoseDrawingIsGoneAreDeleted) {
+    const fs::path folder = Folder() / "Drawings";
+    fs::create_directories(folder);
+    for (const char* name :
+         {"A.QDX", "RLMDataA.dat", "RLMDataB.dat", "b.qdx", "RLMDataC.dat", "RLMMst.DAT",
+          "RLMST.DAT", "x.DAT", "x.dat", "ZUMEN01.DAT", "RLMData.dat"}) {
+        std::ofstream(folder / name) << "x";
+    }
+    const std::vector<fs::path> deleted = mdlMain::DeleteOrphanedTakeoffFiles(folder);
+    EXPECT_EQ(deleted, std::vector<fs::path>{folder / "RLMDataC.dat"});
+    for (const char* kept : {"RLMDataA.dat", "RLMDataB.dat", "RLMMst.DAT", "RLMST.DAT", "x.DAT",
+                             "x.dat", "ZUMEN01.DAT", "RLMData.dat"}) {
+        EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+    }
+    EXPECT_TRUE(mdlMain::DeleteOrphanedTakeoffFiles(Folder() / "none").empty());
+}
+
+TEST_F(MainWindowLifecycle, SeedingNeverOverwritesTheUsersFiles) {
+    std::ofstream(Folder() / "system.ini", std::ios::trunc) << "[AutoSave]\nSAVE=1\n";
+    EXPECT_TRUE(mdlMain::SeedProgramFolder(Shipped()));
+    std::ifstream in(Folder() / "system.ini");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "[AutoSave]");
+}
+
+TEST_F(MainWindowLifecycle, WindowLooksRightOffscreen) {
+    RecordAllCommands();
+    mdlMain::SeedProgramFolder(Shipped());
+    const fs::path sample = mdlMain::SampleDrawingPath();
+    m_seam.AnswerMsgBox(forms::vbOK); // no master catalogue beside the sample yet
+    ASSERT_NE(Start(WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename())), nullptr);
+    m_window->showNormal();
+    m_window->resize(1280, 800);
+    QApplication::processEvents();
+    mdlCmdManager::RegisterCommand(9, nullptr);
+    mdlCmdManager::StartCommand(9, false); // the whole drawing in view
+    const QImage image = m_window->grab().toImage();
+    EXPECT_EQ(image.width(), 1280);
+    if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {
+        image.save(QString::fromLocal8Bit(out) + QStringLiteral("/frmMain.png"));
+    }
+}
+
+} // namespace
