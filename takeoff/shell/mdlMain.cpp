@@ -22,6 +22,7 @@
 
 #include "settings/clsCmdBaseDataSet.h"
 #include "settings/frmAutoSave.h"
+#include "settings/frmCmdEnvSet.h"
 #include "settings/frmFileSnapSetting.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -132,6 +133,12 @@ void WireWindows() {
         dialog.Unload();
     };
     peers.RunPointInputTest = [] { mdlDevelopTools::RunPointInputTest(); };
+    peers.ShowEnvironmentDialog = [] { frmCmdEnvSet::Open(false); };
+    frmCmdEnvSet::SetLegendMenuSink([](bool enabled) {
+        if (frmMain* window = frmMain::Instance()) {
+            window->MenuItem(QStringLiteral("mnuExpNotes"))->setEnabled(enabled);
+        }
+    });
     // The auto-save settings dialog restarts the wait; the basic information shows the
     // buttons of the drawing's mode.
     frmAutoSave::ResetAutoSaveInfo() = [] {
@@ -247,6 +254,7 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
     } else {
         mdlCommon::LoadMasterCatalog(mdlGlobal::g_sDataFolder);
     }
+    mdlCmdManager::ClearTempLineList();
     return window;
 }
 
