@@ -100,7 +100,7 @@ TEST_F(BasicInfoTest, LoadShowsTheAreaAndOkStoresEveryBoundValue) {
         EXPECT_EQ(d.Text("txtDrawName"), u"PLAN1");
         EXPECT_EQ(d.Text("txtHeight"), u"2750.5");
         EXPECT_EQ(d.Text("txtMemo"), u"旧メモ");
-        if (const char* dir = std::getenv("TOLVANE_SCREENSHOT_DIR")) {
+        if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
             d.GetForm().grab().save(QString::fromLocal8Bit(dir) + "/frmCmdBaseDataSet.png");
         }
         d.SetText("txtDrawName", u"図面２");

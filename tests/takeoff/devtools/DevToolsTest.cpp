@@ -100,7 +100,7 @@ TEST_F(DevToolsTest, ViewerShowsTheRecordsAndSaveRewritesOneTakeoffRow) {
         EXPECT_EQ(d.Text("txtFormula"), u"1.0*2.0");
         EXPECT_EQ(d.Text("txtFits"), u"7");
         EXPECT_EQ(d.Text("txtElmNo"), std::u16string(1, char16_t(u'0' + shown)));
-        if (const char* dir = std::getenv("TOLVANE_SCREENSHOT_DIR")) {
+        if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
             d.GetForm().grab().save(QString::fromLocal8Bit(dir) + "/frmDebug.png");
         }
         d.SetText("txtRecNum", u"12");
