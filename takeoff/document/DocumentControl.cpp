@@ -1,7 +1,34 @@
 // The control the document routines address by default.
 #include "document/DocumentControl.h"
 
+#include "document/FigureIndex.h"
+
+#include <algorithm>
 #include <cmath>
+
+DocumentControl::DocumentControl() : m_index(std::make_unique<FigureIndex>()) {}
+
+DocumentControl::~DocumentControl() = default;
+
+UserAreaBytes DocumentControl::ReadElementRange(std::int32_t number, std::int32_t position,
+                                                std::int32_t count) {
+    const std::vector<std::uint8_t>& all = ReadElementArea(number).Bytes();
+    if (position < 0 || count <= 0 || static_cast<std::size_t>(position) >= all.size()) {
+        return UserAreaBytes();
+    }
+    const std::size_t end = std::min(all.size(), static_cast<std::size_t>(position) + count);
+    return UserAreaBytes(std::vector<std::uint8_t>(all.begin() + position, all.begin() + end));
+}
+
+bool DocumentControl::ReadElementInts(std::int32_t number, std::span<const std::int32_t> positions,
+                                      std::span<std::int16_t> values, std::int16_t& type) {
+    type = ElementExists(number) ? ElementType(number) : 0;
+    const UserAreaBytes area = type != 0 ? ReadElementArea(number) : UserAreaBytes();
+    for (std::size_t i = 0; i < positions.size() && i < values.size(); ++i) {
+        values[i] = area.GetInt(positions[i]);
+    }
+    return type != 0;
+}
 
 namespace {
 DocumentControl* g_current = nullptr;
@@ -20,10 +47,6 @@ void SetCurrentDocument(DocumentControl* control) {
 
 std::int16_t DocumentControl::GetUserAreaInt(std::int32_t number, std::int32_t position) {
     return ReadElementArea(number).GetInt(position);
-}
-
-bool DocumentControl::GetLineData(std::int32_t, double&, double&, double&, double&) {
-    return false;
 }
 
 bool DocumentControl::GetArcData(std::int32_t, double&, double&, double&, double&, double&) {

@@ -15,11 +15,6 @@ std::int16_t VelmoraDocumentControl::GetUserAreaInt(std::int32_t number, std::in
     return m_access.GetUserAreaInt(number, position);
 }
 
-bool VelmoraDocumentControl::GetLineData(std::int32_t number, double& x1, double& y1, double& x2,
-                                         double& y2) {
-    return m_access.GetLineData(number, x1, y1, x2, y2);
-}
-
 bool VelmoraDocumentControl::GetArcData(std::int32_t number, double& cx, double& cy, double& r,
                                         double& start, double& end) {
     return m_access.GetArcData(number, cx, cy, r, start, end);

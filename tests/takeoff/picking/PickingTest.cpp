@@ -35,6 +35,9 @@ public:
     std::int16_t ElementLayer(std::int32_t) override { return 0; }
     std::vector<std::int32_t> DrawElements() override { return {1, 2, 3}; }
     std::vector<std::int32_t> LayerElements(std::int16_t) override { return {}; }
+    bool GetLineData(std::int32_t, double&, double&, double&, double&) override { return false; }
+    std::u16string GroupNameOf(std::int32_t) override { return {}; }
+    std::uint64_t ContentRevision() override { return 0; }
     bool GetElementAttr(std::int32_t, std::int16_t&, std::int16_t&, std::int16_t&,
                         std::int16_t&) override {
         return false;
