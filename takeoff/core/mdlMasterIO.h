@@ -31,14 +31,16 @@ inline constexpr std::int32_t ItemSetItemsPosition = 47018;
 // ---- The member master file ----
 
 enum class MasterFileProblemKind : std::uint8_t {
-    Unreadable,     // the file exists but could not be read (no masters were read)
-    BadItemLine,    // an item line of 14 fields with a value that is not what its field holds
-    TooManyItems,   // an item line beyond a master's 356 slots
-    TooManyMasters, // a master line beyond 32767 masters (it and its items were left out)
+    Unreadable,       // the file exists but could not be read (no masters were read)
+    ItemBeforeMaster, // an item line before the first master line
+    WrongFieldCount,  // an item line that does not hold 14 fields
+    BadValue,         // an item line with a value that its field cannot hold
+    TooManyItems,     // an item line beyond a master's 356 slots
+    TooManyMasters,   // a master line beyond 32767 masters (it and its items are left out)
 };
 struct MasterFileProblem {
     std::int32_t nLine = 0; // 1-based line number; 0 for the file as a whole
-    MasterFileProblemKind Kind = MasterFileProblemKind::BadItemLine;
+    MasterFileProblemKind Kind = MasterFileProblemKind::BadValue;
     friend bool operator==(const MasterFileProblem&, const MasterFileProblem&) = default;
 };
 
