@@ -16,6 +16,10 @@
 
 class DocumentControl;
 
+namespace mdlCommon {
+struct FigureRecord;
+}
+
 namespace mdlGatherCommon {
 
 // ---- Arc and vector routines ----
@@ -78,6 +82,11 @@ bool CollectDetailElements(std::int16_t recNum, std::int16_t detailNum,
 std::int32_t CollectDetailFigureSlots(std::int16_t recNum, std::int16_t detailNum,
                                       std::vector<std::int16_t>& slotIndices,
                                       std::vector<std::int32_t>& elements);
+// Writes the record to the element and to every other element of the record's room (room
+// number not 0) whose slot `slot` holds a detail number of one of the record's slots 0 to 8.
+// `unused` is not read. Always true; a slot outside the record raises std::out_of_range.
+bool ApplyItemAttrToRoom(DocumentControl& doc, const mdlCommon::FigureRecord& record,
+                         std::int16_t slot, std::int16_t unused, std::int32_t elementNo);
 // The highest live element number; 0 for an empty drawing.
 std::int32_t GetLastElementNo();
 // The live elements numbered above `elementNo`, ascending, appended to the list; their count.

@@ -6,9 +6,12 @@
 #include "document/DocumentControl.h"
 #include "document/ElementError.h"
 #include "document/RecordLayout.h"
+#include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace mdlGatherCommon {
@@ -129,6 +132,35 @@ std::int32_t CollectDetailFigureSlots(std::int16_t recNum, std::int16_t detailNu
         }
     }
     return count;
+}
+
+bool ApplyItemAttrToRoom(DocumentControl& doc, const mdlCommon::FigureRecord& record,
+                         std::int16_t slot, std::int16_t /*unused*/, std::int32_t elementNo) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= record.Slots.size()) {
+        throw std::out_of_range("ApplyItemAttrToRoom: no such slot");
+    }
+    mdlCommon::WriteFigureRecord(doc, elementNo, record);
+    const std::size_t recordSlots =
+        std::min<std::size_t>(record.Slots.size(), TakeoffSlotLayout::SlotCount);
+    for (const std::int32_t e : doc.DrawElements()) {
+        const std::int16_t room = RoomOf(doc, e);
+        if (e == elementNo || room == 0 || room != record.nRecNum) {
+            continue;
+        }
+        mdlCommon::FigureRecord other;
+        mdlCommon::ReadFigureRecord(doc, e, other);
+        const std::int16_t detail = other.Slots.at(static_cast<std::size_t>(slot)).nDetailNum;
+        if (detail == 0) {
+            continue;
+        }
+        for (std::size_t k = 0; k < recordSlots; ++k) {
+            if (record.Slots[k].nDetailNum == detail) {
+                mdlCommon::WriteFigureRecord(doc, e, record);
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 std::int32_t GetLastElementNo() {

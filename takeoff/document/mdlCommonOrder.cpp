@@ -3,9 +3,15 @@
 #include "document/mdlCommonOrder.h"
 
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/ElementError.h"
 #include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopToolsPick.h"
+
+#include "core/mdlCalc.h"
 
 #include "platform/runtime/Runtime.h"
 
@@ -13,6 +19,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 
 namespace mdlCommon {
 
@@ -73,7 +80,133 @@ bool WriteCorrectedLength(DocumentControl& doc, std::int32_t elementNo, double l
     return doc.WriteElementBytes(elementNo, TakeoffSlotLayout::dLength.Position, value.Bytes());
 }
 
+// A character that may stand beside a number in a formula.
+bool IsTokenEdge(char16_t c) {
+    return c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u' ' || c == u'(' || c == u')';
+}
+
+// The 0-based position of the first occurrence of `find` that stands as a whole token.
+std::optional<std::size_t> FindToken(const std::u16string& text, const std::u16string& find) {
+    long long start = 1;
+    while (start <= static_cast<long long>(text.size())) {
+        const std::size_t at = runtime::InStr(start, text, find, runtime::Compare::Text);
+        if (at == 0) {
+            return std::nullopt;
+        }
+        const std::size_t pos = at - 1;
+        const std::size_t end = pos + find.size();
+        const bool before = pos == 0 || IsTokenEdge(text[pos - 1]);
+        const bool after = end >= text.size() || IsTokenEdge(text[end]);
+        if (before && after) {
+            return pos;
+        }
+        start = static_cast<long long>(at) + 1;
+    }
+    return std::nullopt;
+}
+
+// The value rounded to that many decimals through its text (2 to 4), else unchanged.
+double RoundToDecimals(double value, std::int16_t decimals) {
+    const std::u16string text = FormatDecimal(value, decimals);
+    return text.empty() ? value : runtime::Val(text).ValueOr(value);
+}
+
+std::int16_t DrawingDecimals(DocumentControl& doc, const RecordField& field) {
+    // The decimals are the drawing's, read from the control the program works on.
+    DocumentControl* drawing = CurrentDocument();
+    return ReadInt((drawing != nullptr ? drawing : &doc)->ReadDrawingArea(), field);
+}
+
+// Replaces the first whole-token occurrence in `formula` and evaluates it into `value`; false,
+// both unchanged, when there is none or the evaluator refuses the changed formula.
+bool ReplaceInFormula(DocumentControl& doc, std::u16string& formula, double& value,
+                      const std::u16string& search, const std::u16string& replacement,
+                      std::int16_t decimals) {
+    const std::optional<std::size_t> at = FindToken(formula, search);
+    if (!at) {
+        return false;
+    }
+    std::u16string changed = formula;
+    changed.replace(*at, search.size(), replacement);
+    double result = 0.0;
+    if (!mdlCalc::EvalFormula(doc, changed, 0, result)) {
+        return false;
+    }
+    formula = std::move(changed);
+    value = RoundToDecimals(result, decimals);
+    return true;
+}
+
+// Puts CurrentRoomValues.sStair back however the writes end.
+struct StairKeeper {
+    std::u16string kept = CurrentRoomValues.sStair;
+    ~StairKeeper() { CurrentRoomValues.sStair = kept; }
+};
+
 } // namespace
+
+bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, double oldValue,
+                                double newValue, std::int16_t roomKind) {
+    const std::u16string search = PadToTwoDecimals(runtime::CStr(oldValue));
+    const std::u16string replacement = PadToTwoDecimals(runtime::CStr(newValue));
+    FigureRecord record;
+    if (search.empty() || !ReadFigureRecord(doc, elementNo, record)) {
+        return false;
+    }
+    FigureSlot& first = record.Slots.at(0);
+    const bool areaChanged =
+        ReplaceInFormula(doc, first.sFormulaArea, record.dFloorArea, search, replacement,
+                         DrawingDecimals(doc, DrawingSettingsArea::AreaDecimals));
+    const bool perimeterChanged =
+        ReplaceInFormula(doc, first.sFormulaLength, record.dFloorLength, search, replacement,
+                         DrawingDecimals(doc, DrawingSettingsArea::LengthDecimals));
+    if (!areaChanged && !perimeterChanged) {
+        return false;
+    }
+    LoadRoomStateFromRecord(record);
+    const StairKeeper keeper;
+    for (const char16_t* name : {u"Room", u"RoomName"}) {
+        for (const std::int32_t e : LayerElementsByName(doc, name)) {
+            if (GetRoomRecordNoSafe(e) != record.nRecNum) {
+                continue;
+            }
+            WriteRoomRecord(e);
+            switch (roomKind) {
+            case 0:
+                // An inside room's elements keep the storey they carry, not the default that
+                // the next new room will get.
+                CurrentRoomValues.sStair =
+                    ReadStr(doc.ReadElementArea(e), RoomRecordLayout::sStair);
+                MarkInsideRoom(e);
+                CurrentRoomValues.sStair = keeper.kept;
+                break;
+            case 2:
+                MarkOutsideArea(e);
+                break;
+            default:
+                MarkMiscArea(e);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void LoadRoomStateFromRecord(const FigureRecord& record) {
+    CurrentRoomValuesType& v = CurrentRoomValues;
+    v.nRecNum = record.nRecNum;
+    v.nFinishClassCode = record.nFinishClassCode;
+    v.nRoomNo = record.nRoomNo;
+    v.sRoomName = record.sRoomName;
+    v.sPlaceName = record.sPlaceName;
+    v.nPart = record.nPart;
+    v.dFloorArea = record.dFloorArea;
+    v.dFloorLength = record.dFloorLength;
+    v.dWoodHeight = record.dWoodHeight;
+    const FigureSlot& first = record.Slots.at(0);
+    v.sFormulaArea = first.sFormulaArea;
+    v.sFormulaLength = first.sFormulaLength;
+}
 
 bool LinkFormulaText(DocumentControl& doc, std::int32_t elementNo, std::int16_t recNum,
                      std::int16_t detailNum) {

@@ -14,6 +14,8 @@ class DocumentControl;
 
 namespace mdlCommon {
 
+struct FigureRecord;
+
 // The elements raised to the front since the list was last cleared, in the order raised.
 extern std::vector<std::int32_t> g_nRaisedElmNoAry;
 extern std::int16_t g_nRaisedElmCnt;
@@ -33,6 +35,19 @@ bool RestoreElementOrder(DocumentControl& doc, bool roomLayers);
 bool LowerRaisedElement(DocumentControl& doc, std::int32_t elementNo);
 // "5" -> "5.00", "5.1" -> "5.10", "5.125" stays; empty or non-numeric text gives "".
 std::u16string PadToTwoDecimals(const std::u16string& text);
+
+// Replaces the first whole-token occurrence of the old value (as text with at least two
+// decimals) in the area formula and in the perimeter formula of a room element by the new
+// value, evaluates the changed formulas into the room's area and perimeter (rounded to the
+// drawing's decimals) and writes the room record into every outline and name element of the
+// room, marked as `roomKind` (0 inside room, 2 outside area, else miscellaneous area). A
+// formula the evaluator refuses stays as it was with its old value; every element keeps its
+// own storey. True when a formula was changed.
+bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, double oldValue,
+                                double newValue, std::int16_t roomKind);
+// Copies the room's header values and the two formulas of its first slot into
+// CurrentRoomValues; the storey stays (it is the default of the next room).
+void LoadRoomStateFromRecord(const FigureRecord& record);
 
 // The length of a line or an arc: the corrected length of a "Room" line when one is set
 // (|value| >= 0.1), else the drawn length. False (length unchanged) for another element or

@@ -6,11 +6,13 @@
 #include "document/DocumentControl.h"
 #include "document/ElementError.h"
 #include "document/RecordLayout.h"
+#include "document/mdlCommonFigureRecord.h"
 
 #include "automation/CVelmoraCtrl.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -165,6 +167,46 @@ TEST_F(ScanTest, PartLayerTestIsForCountLayersOnly) {
         EXPECT_EQ(IsOnPartLayer(Doc(), e), c.part);
     }
     EXPECT_THROW(IsOnPartLayer(Doc(), 9999), ElementError);
+}
+
+} // namespace
+
+namespace {
+
+using ApplyItemAttrTest = ScanTest;
+
+TEST_F(ApplyItemAttrTest, RecordGoesToTheRoomsFiguresSharingItsRows) {
+    const std::int32_t given = Figure(u"Area", 3, {{0, 7}});
+    const std::int32_t sharing = Figure(u"Area", 3, {{0, 8}});
+    const std::int32_t otherRow = Figure(u"Area", 3, {{0, 9}});
+    const std::int32_t sharingInSlot1 = Figure(u"Area", 3, {{1, 7}});
+    const std::int32_t otherRoom = Figure(u"Area", 4, {{0, 7}});
+    const std::int32_t noRoom = Figure(u"Area", 0, {{0, 7}});
+
+    mdlCommon::FigureRecord record;
+    ASSERT_TRUE(mdlCommon::ReadFigureRecord(Doc(), given, record));
+    record.Slots[0].sMemo = u"新しい仕上";
+    record.Slots[1].nDetailNum = 8;
+    EXPECT_TRUE(ApplyItemAttrToRoom(Doc(), record, 0, 0, given));
+
+    const auto memo = [&](std::int32_t e) {
+        mdlCommon::FigureRecord r;
+        EXPECT_TRUE(mdlCommon::ReadFigureRecord(Doc(), e, r));
+        return r.Slots[0].sMemo;
+    };
+    EXPECT_EQ(memo(given), u"新しい仕上");
+    EXPECT_EQ(memo(sharing), u"新しい仕上");
+    EXPECT_EQ(memo(otherRow), u"");
+    EXPECT_EQ(memo(sharingInSlot1), u""); // slot 0 of it is empty
+    EXPECT_EQ(memo(otherRoom), u"");
+    EXPECT_EQ(memo(noRoom), u"");
+
+    // Elements without a room are never touched, even by a record of no room.
+    record.nRecNum = 0;
+    record.Slots[0].sMemo = u"部屋なし";
+    EXPECT_TRUE(ApplyItemAttrToRoom(Doc(), record, 0, 0, given));
+    EXPECT_EQ(memo(noRoom), u"");
+    EXPECT_THROW(ApplyItemAttrToRoom(Doc(), record, 10, 0, given), std::out_of_range);
 }
 
 } // namespace

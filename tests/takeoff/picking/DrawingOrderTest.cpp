@@ -4,8 +4,13 @@
 #include "PickingFixture.h"
 
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
+#include "document/UserAreaBytes.h"
+#include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonOrder.h"
+#include "document/mdlCommonRecords.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -192,6 +197,138 @@ TEST_F(DrawingOrderTest, FormulaTextLink) {
     EXPECT_EQ(Doc().GetUserAreaInt(text, 0), 12);
     EXPECT_EQ(Doc().GetUserAreaInt(text, 2), 34);
     EXPECT_FALSE(LinkFormulaText(Doc(), 9999, 1, 2));
+}
+
+} // namespace
+
+namespace {
+
+class RoomFormulaTest : public DrawingOrderTest {
+protected:
+    void SetUp() override {
+        DrawingOrderTest::SetUp();
+        ResetCurrentRoomValues();
+        UserAreaBytes decimals;
+        decimals.SetInt(0, 2);
+        ASSERT_TRUE(
+            Doc().WriteDrawingBytes(DrawingSettingsArea::AreaDecimals.Position, decimals.Bytes()));
+        ASSERT_TRUE(Doc().WriteDrawingBytes(DrawingSettingsArea::LengthDecimals.Position,
+                                            decimals.Bytes()));
+    }
+    void TearDown() override {
+        ResetCurrentRoomValues();
+        DrawingOrderTest::TearDown();
+    }
+    // An inside room with an outline line and a name element on the storey; the line.
+    std::int32_t Room(std::int16_t recNum, const std::u16string& area,
+                      const std::u16string& perimeter, const std::u16string& storey,
+                      std::int32_t* name = nullptr) {
+        CurrentRoomValues.nRecNum = recNum;
+        CurrentRoomValues.sRoomName = u"居間";
+        CurrentRoomValues.sStair = storey;
+        CurrentRoomValues.sFormulaArea = area;
+        CurrentRoomValues.sFormulaLength = perimeter;
+        CurrentRoomValues.dFloorArea = 1;
+        CurrentRoomValues.dFloorLength = 2;
+        const std::int32_t line = Line(0, 0, 100, 0);
+        OnLayer(line, u"Room");
+        const std::int32_t text = Line(0, 10, 100, 10);
+        OnLayer(text, u"RoomName");
+        for (const std::int32_t e : {line, text}) {
+            WriteRoomRecord(e);
+            MarkInsideRoom(e);
+        }
+        if (name != nullptr) {
+            *name = text;
+        }
+        return line;
+    }
+    FigureRecord Read(std::int32_t e) {
+        FigureRecord r;
+        EXPECT_TRUE(ReadFigureRecord(Doc(), e, r));
+        return r;
+    }
+};
+
+TEST_F(RoomFormulaTest, ReplacesTheFirstWholeTokenAndRewritesTheRoom) {
+    std::int32_t name = 0;
+    const std::int32_t line = Room(5, u"12.50+3.25", u"112.50+12.50", u"1F", &name);
+    const std::int32_t other = Room(6, u"12.50+3.25", u"112.50+12.50", u"2F");
+    CurrentRoomValues.sStair = u"3F"; // the default of the next room
+
+    EXPECT_TRUE(ReplaceValueInRoomFormulas(Doc(), line, 12.5, 20, 0));
+    for (const std::int32_t e : {line, name}) {
+        const FigureRecord r = Read(e);
+        EXPECT_EQ(r.Slots[0].sFormulaArea, u"20.00+3.25");
+        // The occurrence inside 112.50 is no whole token: the second one is replaced.
+        EXPECT_EQ(r.Slots[0].sFormulaLength, u"112.50+20.00");
+        EXPECT_EQ(r.dFloorArea, 23.25);
+        EXPECT_EQ(r.dFloorLength, 132.5);
+        EXPECT_EQ(r.nRoomType, 0);
+        // Each element keeps its own storey.
+        EXPECT_EQ(r.sStair, u"1F");
+    }
+    EXPECT_EQ(CurrentRoomValues.sStair, u"3F");
+    EXPECT_EQ(CurrentRoomValues.sFormulaArea, u"20.00+3.25");
+    const FigureRecord untouched = Read(other);
+    EXPECT_EQ(untouched.Slots[0].sFormulaArea, u"12.50+3.25");
+    EXPECT_EQ(untouched.sStair, u"2F");
+}
+
+TEST_F(RoomFormulaTest, FormulaCases) {
+    struct Case {
+        std::u16string area;
+        double oldValue, newValue;
+        bool changed;
+        std::u16string after;
+        double value; // the stored area afterwards
+    };
+    const Case cases[] = {
+        {u"12.505*2", 12.5, 20, false, u"12.505*2", 1},       // a digit follows
+        {u"2.00*2.00", 2, 3, true, u"3.00*2.00", 6},          // only the first occurrence
+        {u"(1.50+2)*2", 1.5, 2.25, true, u"(2.25+2)*2", 8.5}, // after a parenthesis
+        {u"1.5*2", 1.5, 2.25, false, u"1.5*2", 1},            // the search text is "1.50"
+        {u"10/3+1.00", 1, 1.004, true, u"10/3+1.004", 4.34},  // rounded to the decimals
+        // The changed formula is refused: formula and value stay as they were.
+        {u"(12.50+1", 12.5, 20, false, u"(12.50+1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.area.begin(), c.area.end()));
+        const std::int32_t line = Room(7, c.area, u"", u"1F");
+        EXPECT_EQ(ReplaceValueInRoomFormulas(Doc(), line, c.oldValue, c.newValue, 1), c.changed);
+        const FigureRecord r = Read(line);
+        EXPECT_EQ(r.Slots[0].sFormulaArea, c.after);
+        EXPECT_DOUBLE_EQ(r.dFloorArea, c.value);
+        if (c.changed) {
+            EXPECT_EQ(r.nRoomType, 1);
+        }
+    }
+}
+
+TEST_F(RoomFormulaTest, LoadRoomStateKeepsTheStorey) {
+    CurrentRoomValues.sStair = u"2F";
+    FigureRecord r;
+    r.nRecNum = 9;
+    r.nRoomNo = 12;
+    r.sStair = u"B1";
+    r.sRoomName = u"台所";
+    r.nPart = 2;
+    r.dFloorArea = 7.5;
+    r.dFloorLength = 11;
+    r.dWoodHeight = 0.06;
+    r.Slots[0].sFormulaArea = u"2.5*3";
+    r.Slots[0].sFormulaLength = u"(2.5+3)*2";
+    LoadRoomStateFromRecord(r);
+    EXPECT_EQ(CurrentRoomValues.nRecNum, 9);
+    EXPECT_EQ(CurrentRoomValues.nRoomNo, 12);
+    EXPECT_EQ(CurrentRoomValues.sRoomName, u"台所");
+    EXPECT_EQ(CurrentRoomValues.nPart, 2);
+    EXPECT_EQ(CurrentRoomValues.dFloorArea, 7.5);
+    EXPECT_EQ(CurrentRoomValues.dFloorLength, 11);
+    EXPECT_EQ(CurrentRoomValues.dWoodHeight, 0.06);
+    EXPECT_EQ(CurrentRoomValues.sFormulaArea, u"2.5*3");
+    EXPECT_EQ(CurrentRoomValues.sFormulaLength, u"(2.5+3)*2");
+    EXPECT_EQ(CurrentRoomValues.sStair, u"2F");
 }
 
 } // namespace
