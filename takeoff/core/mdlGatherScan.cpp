@@ -10,6 +10,7 @@
 #include "document/mdlDevelopTools.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -28,9 +29,33 @@ std::int16_t RoomOf(DocumentControl& doc, std::int32_t elementNo) {
     return doc.GetUserAreaInt(elementNo, RoomRecordLayout::nRecNum.Position);
 }
 
-std::int16_t SlotDetail(DocumentControl& doc, std::int32_t elementNo, std::int32_t slot) {
-    return doc.GetUserAreaInt(elementNo, TakeoffSlotLayout::nDetailNum.Position +
-                                             TakeoffSlotLayout::SlotOffset(slot));
+// What a row scan reads of an element, in one visit: its type, its room record number, the
+// detail number of an annotation string and the detail numbers of slots 0 to 8.
+struct RowFacts {
+    std::int16_t type = 0;
+    std::int16_t room = 0;
+    std::int16_t stringDetail = 0;
+    std::array<std::int16_t, TakeoffSlotLayout::SlotCount> slotDetail{};
+};
+
+RowFacts ReadRowFacts(DocumentControl& doc, std::int32_t elementNo) {
+    static const std::array<std::int32_t, 2 + TakeoffSlotLayout::SlotCount> positions = [] {
+        std::array<std::int32_t, 2 + TakeoffSlotLayout::SlotCount> p{};
+        p[0] = RoomRecordLayout::nRecNum.Position;
+        p[1] = StringDetailPosition;
+        for (std::int32_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
+            p[static_cast<std::size_t>(2 + k)] =
+                TakeoffSlotLayout::nDetailNum.Position + TakeoffSlotLayout::SlotOffset(k);
+        }
+        return p;
+    }();
+    std::array<std::int16_t, positions.size()> values{};
+    RowFacts facts;
+    doc.ReadElementInts(elementNo, positions, values, facts.type);
+    facts.room = values[0];
+    facts.stringDetail = values[1];
+    std::copy(values.begin() + 2, values.end(), facts.slotDetail.begin());
+    return facts;
 }
 
 // Puts a number at the position of the count and keeps one spare entry behind it.
@@ -82,20 +107,19 @@ bool CollectDetailElements(std::int16_t recNum, std::int16_t detailNum,
     std::int32_t nFigures = 0;
     std::int32_t nStrings = 0;
     for (const std::int32_t e : doc->DrawElements()) {
-        if (RoomOf(*doc, e) != recNum) {
+        const RowFacts facts = ReadRowFacts(*doc, e);
+        if (facts.room != recNum) {
             continue;
         }
-        if (doc->ElementType(e) == StringType) {
-            if (doc->GetUserAreaInt(e, StringDetailPosition) == detailNum) {
+        if (facts.type == StringType) {
+            if (facts.stringDetail == detailNum) {
                 Append(strings, nStrings, e);
             }
             continue;
         }
-        for (std::int32_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
-            if (SlotDetail(*doc, e, k) == detailNum) {
-                Append(figures, nFigures, e);
-                break;
-            }
+        if (std::find(facts.slotDetail.begin(), facts.slotDetail.end(), detailNum) !=
+            facts.slotDetail.end()) {
+            Append(figures, nFigures, e);
         }
     }
     figureCount = static_cast<std::int16_t>(nFigures);
@@ -119,11 +143,12 @@ std::int32_t CollectDetailFigureSlots(std::int16_t recNum, std::int16_t detailNu
             continue;
         }
         for (const std::int32_t e : doc->LayerElements(layer)) {
-            if (RoomOf(*doc, e) != recNum) {
+            const RowFacts facts = ReadRowFacts(*doc, e);
+            if (facts.room != recNum) {
                 continue;
             }
             for (std::int16_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
-                if (SlotDetail(*doc, e, k) == detailNum) {
+                if (facts.slotDetail[static_cast<std::size_t>(k)] == detailNum) {
                     std::int32_t at = count;
                     Append(elements, at, e);
                     Append(slotIndices, count, k);

@@ -221,9 +221,8 @@ double GetArcLength(std::int32_t elementNo) {
     return doc != nullptr ? GetArcLength(*doc, elementNo) : 0.0;
 }
 
-double GetArcLength(DocumentControl& control, std::int32_t elementNo) {
-    DocumentControl* doc = &control;
-    if (!doc->ElementExists(elementNo) || doc->ElementType(elementNo) != ArcType) {
+double GetArcLength(DocumentControl& doc, std::int32_t elementNo) {
+    if (!doc.ElementExists(elementNo) || doc.ElementType(elementNo) != ArcType) {
         return 0.0;
     }
     double cx = 0.0;
@@ -231,21 +230,21 @@ double GetArcLength(DocumentControl& control, std::int32_t elementNo) {
     double r = 0.0;
     double sa = 0.0;
     double ea = 0.0;
-    if (!doc->GetArcData(elementNo, cx, cy, r, sa, ea)) {
+    if (!doc.GetArcData(elementNo, cx, cy, r, sa, ea)) {
         return 0.0;
     }
     double sx = 0.0;
     double sy = 0.0;
     double ex = 0.0;
     double ey = 0.0;
-    doc->GetAngPos(cx, cy, sa, r, sx, sy);
-    doc->GetAngPos(cx, cy, ea, r, ex, ey);
-    const double start = doc->GetVectAngle(sx - cx, sy - cy);
-    double end = doc->GetVectAngle(ex - cx, ey - cy);
+    doc.GetAngPos(cx, cy, sa, r, sx, sy);
+    doc.GetAngPos(cx, cy, ea, r, ex, ey);
+    const double start = doc.GetVectAngle(sx - cx, sy - cy);
+    double end = doc.GetVectAngle(ex - cx, ey - cy);
     if (end < start) {
         end += 360.0;
     }
-    const double radius = doc->Get2PDist(cx, cy, sx, sy);
+    const double radius = doc.Get2PDist(cx, cy, sx, sy);
     return std::fabs(radius * 2.0 * std::numbers::pi * (end - start) / 360.0);
 }
 

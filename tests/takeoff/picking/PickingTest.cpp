@@ -6,17 +6,24 @@
 #include "document/DocumentControl.h"
 #include "document/ElementError.h"
 #include "document/RecordLayout.h"
+#include "document/UserAreaBytes.h"
 #include "document/mdlDevelopToolsPick.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <stdexcept>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -278,6 +285,86 @@ TEST_F(PickingTest, RangeMidpointAndBackColour) {
     m_harness.Control().SetColorPallet(7, 0x00123456);
     m_harness.Control().SetBackColor(7);
     EXPECT_EQ(GetBackColorRgb(), 0x00123456u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickingTest, HatchesShownExceptThoseRecordedWithoutPattern) {
+    const double xs[] = {0, 10, 10, 0};
+    const double ys[] = {0, 0, 10, 10};
+    CVelmoraCtrl& c = m_harness.Control();
+    // A pattern file of one line family, for the hatches to be made.
+    const std::filesystem::path patterns =
+        std::filesystem::temp_directory_path() /
+        ("tolvane-pick-hatch-" + std::to_string(::getpid()) + ".ini");
+    std::ofstream(patterns) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                               "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n";
+    c.SetHatchInfo(QString::fromStdString(patterns.string()), QStringLiteral("DIAG"), 0, 1);
+    const std::int32_t plain = c.AddHatchPoly(0, 0, 4, xs, ys);
+    const std::int32_t none = c.AddHatchPoly(0, 0, 4, xs, ys);
+    const std::int32_t patterned = c.AddHatchPoly(0, 0, 4, xs, ys);
+    std::filesystem::remove(patterns);
+    ASSERT_GT(plain, 0);
+    ASSERT_GT(patterned, 0);
+    const auto record = [&](std::int32_t e, const std::u16string& pattern) {
+        UserAreaBytes area = Doc().ReadElementArea(e);
+        WriteStr(area, TakeoffSlotLayout::sHatchPattern, pattern);
+        WriteStr(area, TakeoffSlotLayout::sHatchDensity, u"普通");
+        WriteDouble(area, TakeoffSlotLayout::dHatchAngle, 45);
+        ASSERT_TRUE(Doc().WriteElementArea(e, area));
+    };
+    record(none, u"なし");
+    record(patterned, u"ANSI31");
+    const std::int32_t shownLine = Line(0, 0, 10, 0);
+    const std::int32_t hiddenLine = Line(0, 5, 10, 5);
+    Doc().SetElementVisible(hiddenLine, false);
+    // The settings of later hatches, which the routine borrows while it works.
+    c.SetHatchInfo(QStringLiteral("HATCH.INI"), QStringLiteral("KEPT"), 30, 2);
+
+    SetHatchesVisible(false);
+    for (const std::int32_t e : {plain, none, patterned}) {
+        EXPECT_FALSE(Doc().GetElementVisible(e)) << e;
+    }
+    SetHatchesVisible(true);
+    EXPECT_TRUE(Doc().GetElementVisible(plain));
+    EXPECT_FALSE(Doc().GetElementVisible(none));
+    EXPECT_TRUE(Doc().GetElementVisible(patterned));
+    EXPECT_TRUE(Doc().GetElementVisible(shownLine));
+    EXPECT_FALSE(Doc().GetElementVisible(hiddenLine));
+
+    // The control's own hatch settings are given back.
+    QString file;
+    QString pattern;
+    double angle = 0;
+    double scale = 0;
+    c.GetHatchInfo(file, pattern, angle, scale);
+    EXPECT_EQ(file, QStringLiteral("HATCH.INI"));
+    EXPECT_EQ(pattern, QStringLiteral("KEPT"));
+    EXPECT_NEAR(angle, 30, 1e-9);
+    EXPECT_EQ(scale, 2);
+
+    std::u16string recorded = u"x";
+    std::u16string density;
+    double recordedAngle = 0;
+    EXPECT_FALSE(mdlCommon::GetHatchRecord(plain, recorded, density, recordedAngle));
+    EXPECT_EQ(recorded, u"");
+    EXPECT_FALSE(mdlCommon::GetHatchRecord(shownLine, recorded, density, recordedAngle));
+    EXPECT_TRUE(mdlCommon::GetHatchRecord(patterned, recorded, density, recordedAngle));
+    EXPECT_EQ(recorded, u"ANSI31");
+    EXPECT_EQ(density, u"普通");
+    EXPECT_EQ(recordedAngle, 45);
+}
+
+TEST_F(PickingTest, UnloadAllFormsUnloadsEveryLoadedForm) {
+    forms::Form first;
+    forms::Form second;
+    first.Load();
+    second.Load();
+    UnloadAllForms();
+    EXPECT_FALSE(first.IsLoaded());
+    EXPECT_FALSE(second.IsLoaded());
 }
 
 } // namespace
