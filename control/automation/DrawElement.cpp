@@ -424,6 +424,27 @@ std::int32_t DrawElement::GetUserAreaSize() {
     return r != nullptr ? r->GetSize() : 0;
 }
 
+std::vector<std::uint8_t> DrawElement::GetUserAreaBytes(std::int32_t nPos, std::int32_t nCount) {
+    StateEntry entry(m_Control);
+    const CUserAreaRecord* r = ReadUserArea();
+    if (r == nullptr || nPos < 0 || nPos >= r->GetSize()) {
+        return {};
+    }
+    const std::int32_t available = r->GetSize() - nPos;
+    const std::int32_t n = nCount < 0 ? available : std::min(nCount, available);
+    return std::vector<std::uint8_t>(r->GetData() + nPos, r->GetData() + nPos + n);
+}
+
+Bool DrawElement::SetUserAreaBytes(std::int32_t nPos, const std::uint8_t* bytes,
+                                   std::int32_t nCount) {
+    if (nCount < 0) {
+        return False;
+    }
+    return WriteUserArea(nPos, nCount, [&](CUserAreaRecord& r) {
+        return r.SetBytes(nPos, bytes, static_cast<std::size_t>(nCount));
+    });
+}
+
 // ---- Geometry by type ----
 
 Bool DrawElement::GetPointData(double& dX, double& dY) {

@@ -84,6 +84,13 @@ public:
     // FALSE when the element has no user area.
     automation::Bool ClearUserArea();
     std::int32_t GetUserAreaSize();
+    // The area's bytes in one call (C++ only, not a dispatch member): `nCount` bytes from
+    // `nPos`, cut at the area's end (a negative count: to the end); empty outside the area.
+    // A host that reads whole records takes them here instead of value by value.
+    std::vector<std::uint8_t> GetUserAreaBytes(std::int32_t nPos, std::int32_t nCount = -1);
+    // Writes the bytes at `nPos` in one change, under the rules of the value setters.
+    automation::Bool SetUserAreaBytes(std::int32_t nPos, const std::uint8_t* bytes,
+                                      std::int32_t nCount);
 
     // ---- Geometry by element type (FALSE, outputs untouched, for another type) ----
     // Angles are in degrees. The getters that fill arrays write at most the given size and

@@ -1,10 +1,10 @@
 // The drawing database: store, numbering, draw order, drawing and extent.
 #include "model/CDrawDatabase.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CDrawElement.h"
 #include "model/CUndoRecord.h"
 #include "model/ExtentUnion.h"
-#include "draw/CDrawSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@ CDrawDatabase::~CDrawDatabase() {
 
 int CDrawDatabase::Clear() {
     ++m_slotGeneration;
+    ++m_contentRevision;
     m_elements.clear();
     m_editNumbers.clear();
     m_previousEditNumbers.clear();
@@ -39,6 +40,7 @@ int CDrawDatabase::Clear() {
 void CDrawDatabase::AppendEntry(std::unique_ptr<CDrawElement> element, std::int32_t editNumber,
                                 std::int32_t previousEditNumber) {
     const auto index = static_cast<std::int32_t>(m_elements.size());
+    ++m_contentRevision;
     element->SetElementNumber(index + 1);
     m_elements.push_back(std::move(element));
     m_drawOrder.push_back(index);
@@ -348,6 +350,7 @@ void CDrawDatabase::SetDeletedFlag(ElementIndex index, bool deleted) {
 
 void CDrawDatabase::MarkDeleted(std::size_t index) {
     const bool wasLive = m_deleted[index] == 0;
+    ++m_contentRevision;
     m_deleted[index] = 1;
     m_selected[index] = 0;
     if (wasLive && m_control) {
@@ -362,6 +365,7 @@ void CDrawDatabase::PruneSelectionList() {
 }
 
 void CDrawDatabase::MarkLive(std::size_t index) {
+    ++m_contentRevision;
     m_deleted[index] = 0;
 }
 

@@ -392,6 +392,11 @@ public:
     // compression or history trimming that moves or frees entries), so that a holder of slot
     // indexes (the host's element and collection objects) can tell its indexes have gone stale.
     std::uint64_t GetSlotGeneration() const { return m_slotGeneration; }
+    // Changes whenever an element may have changed: one added, deleted, restored, renumbered
+    // or handed out for a change (MakeWritable, a direct attribute change) and at Clear, so
+    // that a holder of facts read from elements (the host's lookup indexes) can tell they may
+    // be stale. It never goes back to an earlier value.
+    std::uint64_t GetContentRevision() const { return m_contentRevision; }
 
     const std::vector<std::int32_t>& GetDrawOrder() const { return m_drawOrder; }
     const std::vector<std::int32_t>& GetSelectionList() const { return m_selection; }
@@ -446,6 +451,7 @@ private:
     std::vector<std::uint64_t> m_objectIds;
     std::uint64_t m_nextObjectId = 1;
     std::uint64_t m_slotGeneration = 0;
+    std::uint64_t m_contentRevision = 0;
     std::vector<std::unique_ptr<CUndoRecord>> m_redo; // entries may be empty
     std::vector<std::int32_t> m_undone;               // parallel to m_redo
     std::vector<std::int32_t> m_updateElements;

@@ -3,12 +3,12 @@
 // the current attributes from an element.
 #include "model/CDrawDatabase.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CCompositeElement.h"
 #include "model/CDimensionElement.h"
 #include "model/CDrawElement.h"
 #include "model/CStringElement.h"
 #include "model/CTextElement.h"
-#include "draw/CDrawSettings.h"
 
 #include "geometry/ElementTransform.h"
 
@@ -211,6 +211,7 @@ ElementNumber CDrawDatabase::AttrChange(int direct, ElementNumber number, int co
         forEachStroke(target, applyOne);
     };
     if (direct) {
+        ++m_contentRevision;
         apply(*element);
         return number;
     }

@@ -2,9 +2,9 @@
 // element writable, history trimming, compression and the change test.
 #include "model/CDrawDatabase.h"
 
+#include "draw/CDrawSettings.h"
 #include "model/CDrawElement.h"
 #include "model/CUndoRecord.h"
-#include "draw/CDrawSettings.h"
 
 #include "geometry/ElementTransform.h"
 
@@ -56,6 +56,7 @@ CDrawElement* CDrawDatabase::MakeWritable(ElementNumber number) {
     if (!element) {
         return nullptr;
     }
+    ++m_contentRevision; // the caller changes the element next
     if (IsCurrentCmdElement(number)) {
         return element;
     }
@@ -282,6 +283,7 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
     }
     if (moved) {
         ++m_slotGeneration;
+        ++m_contentRevision;
     }
     // The view's grab sets name elements by number: handles of an element whose number
     // changes would name another element afterwards, so they are dropped first.

@@ -83,6 +83,10 @@ bool CUserAreaRecord::Fetch(std::int32_t position, void* out, std::size_t count)
     return true;
 }
 
+int CUserAreaRecord::SetBytes(std::int32_t position, const std::uint8_t* bytes, std::size_t count) {
+    return Store(position, bytes, count);
+}
+
 int CUserAreaRecord::SetInt(std::int32_t position, std::int16_t value) {
     std::uint8_t b[2];
     ToLittle(value, b);

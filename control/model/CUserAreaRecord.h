@@ -57,6 +57,9 @@ public:
     // within it.
     std::string GetStr(std::int32_t position) const;
 
+    // Raw bytes at a position, as the values above store theirs: 1, or 0 under the same rules.
+    int SetBytes(std::int32_t position, const std::uint8_t* bytes, std::size_t count);
+
     int Clear();
     std::int32_t GetSize() const { return static_cast<std::int32_t>(m_bytes.size()); }
     const std::uint8_t* GetData() const { return m_bytes.data(); }

@@ -11,15 +11,20 @@
 #include "document/UserAreaBytes.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 struct DrawingSettingsPlan;
+class FigureIndex;
 
 class DocumentControl {
 public:
-    virtual ~DocumentControl() = default;
+    DocumentControl();
+    virtual ~DocumentControl();
+    DocumentControl(const DocumentControl&) = delete;
+    DocumentControl& operator=(const DocumentControl&) = delete;
 
     // ---- Elements ----
     // False for 0, a number never added, or a deleted element.
@@ -32,6 +37,9 @@ public:
     virtual std::vector<std::int32_t> DrawElements() = 0;
     virtual std::vector<std::int32_t> LayerElements(std::int16_t layer) = 0;
 
+    // The end points of a line (type 2); false, outputs untouched, for any other element.
+    virtual bool GetLineData(std::int32_t number, double& x1, double& y1, double& x2,
+                             double& y2) = 0;
     // The element's colour, line type, line width and layer (`IDrawElement.GetAttr`); false
     // when it does not exist.
     virtual bool GetElementAttr(std::int32_t number, std::int16_t& color, std::int16_t& lineType,
@@ -57,6 +65,24 @@ public:
     // ---- User-data areas ----
     // A copy of the element's area (empty when it has none).
     virtual UserAreaBytes ReadElementArea(std::int32_t number) = 0;
+    // The element's type and the 16-bit values of its area at `positions` (0 outside it) in
+    // one visit, without copying the area; false, type and values 0, when it does not exist.
+    virtual bool ReadElementInts(std::int32_t number, std::span<const std::int32_t> positions,
+                                 std::span<std::int16_t> values, std::int16_t& type);
+    // `count` bytes of the element's area from `position` (fewer at its end) as an area of
+    // their own: a field at p in the element reads at p - position there.
+    virtual UserAreaBytes ReadElementRange(std::int32_t number, std::int32_t position,
+                                           std::int32_t count);
+    // The text at `position` of the element's area (empty outside it), without copying the
+    // area.
+    virtual std::u16string ReadElementStr(std::int32_t number, std::int32_t position) {
+        return ReadElementArea(number).GetStr(position);
+    }
+    // The name of a group name element (type 16); empty for any other element.
+    virtual std::u16string GroupNameOf(std::int32_t number) = 0;
+    // A number that changes whenever the drawing's elements may have changed by any path, so
+    // that facts read from them (FigureIndex) can be trusted while it stays the same.
+    virtual std::uint64_t ContentRevision() = 0;
     // Writes the bytes at `position`, creating or growing the area (new bytes zero); the
     // bytes behind stay. False when nothing could be written.
     virtual bool WriteElementBytes(std::int32_t number, std::int32_t position,
@@ -93,11 +119,64 @@ public:
     // The draw area, hatch, colours and selection aperture of a drawing settings area.
     virtual void ApplyViewSettings(const DrawingSettingsPlan& plan) = 0;
 
+    // ---- Element geometry, selection, visibility and drawing order ----
+    // These answer as for a missing element (false, 0, nothing done) on a control that does
+    // not offer them, so a stand-in control needs only the members its routines use.
+
+    // The 16-bit integer at `position` of the element's user data, 0 outside it (a scan reads
+    // a few numbers of many elements without copying their areas).
+    virtual std::int16_t GetUserAreaInt(std::int32_t number, std::int32_t position);
+    // An arc's centre, radius and start and end angle in degrees.
+    virtual bool GetArcData(std::int32_t number, double& cx, double& cy, double& r, double& start,
+                            double& end);
+    // The crossings of two elements: at most `size` real points (on both elements) into
+    // xs/ys and at most `vsize` virtual ones (on their extensions) into vxs/vys, with their
+    // counts. False when the control found no point or cannot read an element.
+    virtual bool GetIntersectPoint(std::int32_t a, std::int32_t b, std::int16_t& count,
+                                   std::int16_t size, double* xs, double* ys, std::int16_t& vcount,
+                                   std::int16_t vsize, double* vxs, double* vys);
+    // The control's plane-geometry answers (degrees, 0 <= angle < 360).
+    virtual double Get2PDist(double x1, double y1, double x2, double y2);
+    virtual double GetVectAngle(double x, double y);
+    virtual void GetAngPos(double x, double y, double angle, double length, double& px, double& py);
+
+    virtual std::int16_t GetSelectMode();
+    virtual void SetSelectMode(std::int16_t mode);
+    // The number of selected elements afterwards; `masked` picks through the element mask.
+    virtual std::int32_t SelectInWindow(bool append, double x1, double y1, double x2, double y2,
+                                        bool masked);
+    virtual std::vector<std::int32_t> SelectElements();
+    virtual bool ClearSelect();
+    virtual bool RemoveSelect(std::int32_t number);
+    // The element's own visible flag (`IDrawElement.Visible`); false for a missing element.
+    virtual bool GetElementVisible(std::int32_t number);
+    virtual bool SetElementVisible(std::int32_t number, bool visible);
+    // Gives the control's window the input focus.
+    virtual void SetFocus();
+
+    // `IDrawElement.ZOrder`: 1 to the front (the end of the drawing order), 2 to the back.
+    virtual bool ZOrder(std::int32_t number, std::int16_t order);
+    // A display override of the element; -1 everywhere removes it.
+    virtual bool DispElement(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                             std::int16_t lineWidth);
+    virtual void ReDraw();
+    virtual bool GetHatchInfo(std::u16string& patternFile, std::u16string& pattern, double& angle,
+                              double& scale);
+    // `BackColor` (a palette index) and palette entry n as a colour reference (red low).
+    virtual std::int16_t BackColor();
+    virtual std::uint32_t ColorPallet(std::int16_t n);
+
+    // The lookup index over this control's elements, kept in step through ContentRevision.
+    FigureIndex& Index() { return *m_index; }
+
     // Helpers over the members above.
     bool WriteElementArea(std::int32_t number, const UserAreaBytes& area) {
         return WriteElementBytes(number, 0, area.Bytes());
     }
     bool WriteDrawingArea(const UserAreaBytes& area) { return WriteDrawingBytes(0, area.Bytes()); }
+
+private:
+    std::unique_ptr<FigureIndex> m_index;
 };
 
 // The control the document routines address when none is passed (the view form's in normal

@@ -2,6 +2,7 @@
 // the rest through VelmoraAccess.
 #include "document/VelmoraDocumentControl.h"
 
+#include "document/FigureIndex.h"
 #include "document/mdlCommonSettings.h"
 
 #include "shell/VelmoraAccess.h"
@@ -9,109 +10,13 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
-
-#include "platform/text/Cp932.h"
+#include "model/CDrawDatabase.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <memory>
 #include <string>
-
-namespace {
-
-// The element's user area as bytes, read through the element object in 4- and 2-byte values;
-// an odd last byte is the high byte of the 2-byte value ending there.
-std::vector<std::uint8_t> ReadArea(DrawElement& element) {
-    const std::int32_t size = std::max(element.GetUserAreaSize(), 0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), 0);
-    std::int32_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        const auto v = static_cast<std::uint32_t>(element.GetUserAreaLong(i));
-        for (int k = 0; k < 4; ++k) {
-            bytes[static_cast<std::size_t>(i + k)] = static_cast<std::uint8_t>(v >> (8 * k));
-        }
-    }
-    for (; i + 2 <= size; i += 2) {
-        const auto v = static_cast<std::uint16_t>(element.GetUserAreaInt(i));
-        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
-        bytes[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(v >> 8);
-    }
-    if (i < size) {
-        if (size >= 2) {
-            const auto v = static_cast<std::uint16_t>(element.GetUserAreaInt(size - 2));
-            bytes[static_cast<std::size_t>(size - 1)] = static_cast<std::uint8_t>(v >> 8);
-        } else {
-            // A one-byte area holds a text's NUL or a single-byte character.
-            const std::string text = cp932::FromWide(element.GetUserAreaStr(0).toStdU16String());
-            bytes[0] = text.size() == 1 ? static_cast<std::uint8_t>(text[0]) : 0;
-        }
-    }
-    return bytes;
-}
-
-} // namespace
-
-namespace {
-
-// Writes bytes at a position of the element's user area through the element object: 4-byte,
-// then 2-byte values; an odd last byte goes with the byte before it, or alone with the byte
-// behind it in the area kept; with neither it is written with one zero byte after it, the
-// most the control's own text writes add. The farthest value is written first, so an area
-// that cannot grow that far refuses before anything has changed.
-bool WriteArea(DrawElement& element, std::int32_t position, std::span<const std::uint8_t> bytes) {
-    if (position < 0) {
-        return false;
-    }
-    struct Piece {
-        std::int32_t at;
-        int width; // 4, 2, or 0 for a lone zero byte
-        std::uint32_t value;
-    };
-    std::vector<Piece> pieces;
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        pieces.push_back({position + static_cast<std::int32_t>(i), 4,
-                          static_cast<std::uint32_t>(bytes[i]) | bytes[i + 1] << 8 |
-                              bytes[i + 2] << 16 | static_cast<std::uint32_t>(bytes[i + 3]) << 24});
-    }
-    for (; i + 2 <= n; i += 2) {
-        pieces.push_back({position + static_cast<std::int32_t>(i), 2,
-                          static_cast<std::uint32_t>(bytes[i] | bytes[i + 1] << 8)});
-    }
-    if (i < n) {
-        if (n >= 2) {
-            pieces.push_back({position + static_cast<std::int32_t>(n - 2), 2,
-                              static_cast<std::uint32_t>(bytes[n - 2] | bytes[n - 1] << 8)});
-        } else if (position + 2 <= element.GetUserAreaSize()) {
-            const auto behind = static_cast<std::uint16_t>(element.GetUserAreaInt(position)) >> 8;
-            pieces.push_back({position, 2, static_cast<std::uint32_t>(bytes[0] | behind << 8)});
-        } else {
-            pieces.push_back({position, bytes[0] == 0 ? 0 : 2, bytes[0]});
-        }
-    }
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-        automation::Bool done = automation::False;
-        switch (it->width) {
-        case 4:
-            done = element.SetUserAreaLong(it->at, static_cast<std::int32_t>(it->value));
-            break;
-        case 2:
-            done = element.SetUserAreaInt(it->at, static_cast<std::int16_t>(it->value));
-            break;
-        default:
-            done = element.SetUserAreaStr(it->at, QString());
-            break;
-        }
-        if (done == automation::False) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 bool VelmoraDocumentControl::ElementExists(std::int32_t number) {
     return !m_access.IsDeleted(number);
@@ -133,6 +38,11 @@ std::vector<std::int32_t> VelmoraDocumentControl::LayerElements(std::int16_t lay
     return m_access.LayerElementNumbers(layer);
 }
 
+bool VelmoraDocumentControl::GetLineData(std::int32_t number, double& x1, double& y1, double& x2,
+                                         double& y2) {
+    return m_access.GetLineData(number, x1, y1, x2, y2);
+}
+
 bool VelmoraDocumentControl::GetElementAttr(std::int32_t number, std::int16_t& color,
                                             std::int16_t& lineType, std::int16_t& lineWidth,
                                             std::int16_t& layer) {
@@ -152,8 +62,13 @@ bool VelmoraDocumentControl::SetElementAttr(std::int32_t number, std::int16_t co
         return false;
     }
     std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
-    return element != nullptr &&
-           element->SetAttr(color, lineType, lineWidth, layer) != automation::False;
+    if (element == nullptr) {
+        return false;
+    }
+    const std::uint64_t before = ContentRevision();
+    const bool done = element->SetAttr(color, lineType, lineWidth, layer) != automation::False;
+    Index().NoteWrite(*this, number, before, ContentRevision());
+    return done;
 }
 
 std::vector<std::int32_t>
@@ -182,12 +97,57 @@ VelmoraDocumentControl::MaskedElements(std::span<const std::int16_t> types,
 }
 
 std::int32_t VelmoraDocumentControl::GroupElementNo(const std::u16string& name) {
-    if (name.empty()) {
-        return 0;
+    return name.empty() ? 0 : Index().GroupElementNo(*this, name);
+}
+
+UserAreaBytes VelmoraDocumentControl::ReadElementRange(std::int32_t number, std::int32_t position,
+                                                       std::int32_t count) {
+    const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    if (element == nullptr || count <= 0) {
+        return UserAreaBytes();
     }
-    const std::shared_ptr<DrawElement> group =
-        m_access.Control().GetGroupElement(QString::fromStdU16String(name));
-    return group != nullptr ? group->GetElmNo() : 0;
+    return UserAreaBytes(element->GetUserAreaBytes(position, count));
+}
+
+std::u16string VelmoraDocumentControl::ReadElementStr(std::int32_t number, std::int32_t position) {
+    const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    return element != nullptr ? element->GetUserAreaStr(position).toStdU16String()
+                              : std::u16string();
+}
+
+std::u16string VelmoraDocumentControl::GroupNameOf(std::int32_t number) {
+    const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    QString name;
+    if (element == nullptr || element->GetGroupData(name) == automation::False) {
+        return {};
+    }
+    return name.toStdU16String();
+}
+
+std::uint64_t VelmoraDocumentControl::ContentRevision() {
+    return m_access.Control().Database().GetContentRevision();
+}
+
+bool VelmoraDocumentControl::ReadElementInts(std::int32_t number,
+                                             std::span<const std::int32_t> positions,
+                                             std::span<std::int16_t> values, std::int16_t& type) {
+    std::fill(values.begin(), values.end(), std::int16_t{0});
+    type = 0;
+    const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    if (element == nullptr) {
+        return false;
+    }
+    type = static_cast<std::int16_t>(element->GetType());
+    if (type == 0) {
+        return false;
+    }
+    const std::int32_t size = element->GetUserAreaSize();
+    for (std::size_t i = 0; i < positions.size() && i < values.size(); ++i) {
+        if (positions[i] + 2 <= size) {
+            values[i] = element->GetUserAreaInt(positions[i]);
+        }
+    }
+    return true;
 }
 
 void VelmoraDocumentControl::SetCurrentGroup(const std::u16string& name) {
@@ -204,13 +164,21 @@ bool VelmoraDocumentControl::PopAttr() {
 
 UserAreaBytes VelmoraDocumentControl::ReadElementArea(std::int32_t number) {
     const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
-    return element != nullptr ? UserAreaBytes(ReadArea(*element)) : UserAreaBytes();
+    return element != nullptr ? UserAreaBytes(element->GetUserAreaBytes(0)) : UserAreaBytes();
 }
 
 bool VelmoraDocumentControl::WriteElementBytes(std::int32_t number, std::int32_t position,
                                                std::span<const std::uint8_t> bytes) {
     const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
-    return element != nullptr && WriteArea(*element, position, bytes);
+    if (element == nullptr || position < 0) {
+        return false;
+    }
+    const std::uint64_t before = ContentRevision();
+    const bool done =
+        element->SetUserAreaBytes(position, bytes.data(),
+                                  static_cast<std::int32_t>(bytes.size())) != automation::False;
+    Index().NoteWrite(*this, number, before, ContentRevision());
+    return done;
 }
 
 UserAreaBytes VelmoraDocumentControl::ReadDrawingArea() {

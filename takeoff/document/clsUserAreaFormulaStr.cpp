@@ -79,7 +79,7 @@ std::u16string clsUserAreaFormulaStr::ReadCarrierText(DocumentControl& doc,
     if (number <= 0) {
         return {};
     }
-    return doc.ReadElementArea(number).GetStr(0);
+    return doc.ReadElementStr(number, 0);
 }
 
 bool clsUserAreaFormulaStr::WriteCarrierText(DocumentControl& doc, const std::u16string& key,
@@ -139,7 +139,7 @@ bool clsUserAreaFormulaStr::Store(DocumentControl& doc, std::int32_t elementNo,
         return false;
     }
     const std::int32_t at = FieldPosition(position, slot);
-    const std::u16string field = doc.ReadElementArea(elementNo).GetStr(at);
+    const std::u16string field = doc.ReadElementStr(elementNo, at);
     if (field.find(KeyPrefix) != std::u16string::npos) {
         // The field keeps its key for good; a later store replaces the same carrier's text.
         return SetChashFormulaString(doc, KeyOfField(field), text);
@@ -158,8 +158,7 @@ std::u16string clsUserAreaFormulaStr::Fetch(DocumentControl& doc, std::int32_t e
     if (!doc.ElementExists(elementNo)) {
         return {};
     }
-    const std::u16string field =
-        doc.ReadElementArea(elementNo).GetStr(FieldPosition(position, slot));
+    const std::u16string field = doc.ReadElementStr(elementNo, FieldPosition(position, slot));
     if (field.find(KeyPrefix) == std::u16string::npos) {
         return field;
     }

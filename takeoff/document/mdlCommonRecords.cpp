@@ -3,6 +3,7 @@
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/FigureIndex.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/clsUserAreaFormulaStr.h"
@@ -125,13 +126,11 @@ std::u16string FetchFormulaString(DocumentControl& doc, std::int32_t elementNo,
 std::int16_t GetNextDetailNo(std::int16_t recNum, std::int16_t& detailNum) {
     std::int16_t highest = 0;
     if (DocumentControl* doc = CurrentDocument()) {
-        for (std::int32_t number : doc->DrawElements()) {
-            const UserAreaBytes area = doc->ReadElementArea(number);
-            if (ReadInt(area, R::nRecNum) != recNum) {
-                continue;
-            }
-            for (std::int32_t slot = 0; slot < T::SlotCount; ++slot) {
-                highest = std::max(highest, ReadInt(area, T::nDetailNum, T::SlotOffset(slot)));
+        // Every element of the room counts, whatever its layer: the index lists them.
+        FigureIndex& index = doc->Index();
+        for (std::int32_t number : index.ElementsOfRoom(*doc, recNum)) {
+            for (int slot = 0; slot < T::SlotCount; ++slot) {
+                highest = std::max(highest, index.DetailNo(number, slot));
             }
         }
     }
@@ -289,12 +288,12 @@ bool WriteDetailRecordFromMaster(std::int32_t elementNo, std::int16_t detailNum,
     }
     ElementFields e(*doc, elementNo);
     WriteInt(e.Area(), T::nDetailNum, detailNum);
-    WriteStr(e.Area(), T::sPartsCode, item.PartsCode);
-    WriteStr(e.Area(), T::sFinishCode, item.FinishCode);
+    WriteStr(e.Area(), T::sPartsCode, item.sPartsCode);
+    WriteStr(e.Area(), T::sFinishCode, item.sFinishCode);
     WriteInt(e.Area(), T::nMasterIndex, masterIndex);
-    WriteDouble(e.Area(), T::dHeight, item.Height);
-    WriteDouble(e.Area(), T::dFactor, item.Factor);
-    WriteStr(e.Area(), T::sMemo, item.Memo);
+    WriteDouble(e.Area(), T::dHeight, item.dHeight);
+    WriteDouble(e.Area(), T::dFactor, item.dFactor);
+    WriteStr(e.Area(), T::sMemo, item.sMemo);
     if (!countText.empty()) {
         // A count that does not fit 16 bits is stored as 0, like a text that is no number.
         const auto count =

@@ -2,6 +2,8 @@
 // here as they are written; an identifier without an entry creates nothing.
 #include "shell/mdlCmdManager.h"
 
+#include "core/clsCmdAutoGather.h"
+
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
 #include "shell/clsDebug.h"
@@ -35,6 +37,8 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdBaseDataSet>();
     case 87:
         return std::make_shared<clsCmdEnvSet>();
+    case 91:
+        return std::make_shared<clsCmdAutoGather>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
     case 134:

@@ -57,8 +57,8 @@ TEST_F(DocumentControlTest, ElementBytesAreWrittenAndReadBackExactly) {
          {0xA, 0xB, 0xC},
          {1, 0xA, 0xB, 0xC, 5, 6, 7, 8, 9, 10}},
         {"lone byte keeps the byte behind it", {1, 2, 3, 4}, 1, {0xEE}, {1, 0xEE, 3, 4}},
-        {"lone byte at the end adds one zero", {1, 2}, 2, {0xEE}, {1, 2, 0xEE, 0}},
-        {"lone zero at the end adds nothing more", {1, 2}, 2, {0}, {1, 2, 0}},
+        {"lone byte at the end", {1, 2}, 2, {0xEE}, {1, 2, 0xEE}},
+        {"lone zero at the end", {1, 2}, 2, {0}, {1, 2, 0}},
         {"nothing written", {1, 2}, 1, {}, {1, 2}},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,64 @@
+// A figure's records in memory: the room header and the takeoff slots of one element read
+// into a FigureRecord, changed by the caller and written back; and the emptying of one
+// takeoff row of a figure in place. Formula fields come and go as formula texts through the
+// formula store, the deduction list as one text through its three pieces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DocumentControl;
+
+namespace mdlCommon {
+
+struct FigureSlot {
+    std::int16_t nDetailNum = 0;
+    std::u16string sPartsCode;
+    std::u16string sFinishCode;
+    std::u16string sMemo;
+    std::u16string sAutoOperation;
+    std::int16_t nRect = 0;
+    std::u16string sFitsNo;
+    std::u16string sFormulaArea;
+    std::u16string sFormulaLength;
+    std::int16_t nCount = 0;
+    double dArea = 0.0;
+    double dLength = 0.0;
+    std::int16_t nSynchroMemberCode = 0;
+    std::u16string sOpeningLink;
+    std::int16_t nMasterIndex = 0;
+    double dHeight = 0.0;
+    double dFactor = 0.0;
+};
+
+struct FigureRecord {
+    std::int16_t nRecNum = 0;
+    std::int16_t nFinishClassCode = 0;
+    std::u16string sStair;
+    std::int16_t nRoomNo = 0;
+    std::u16string sRoomName;
+    std::u16string sPlaceName;
+    std::int16_t nPart = 0;
+    double dFloorArea = 0.0;
+    double dFloorLength = 0.0;
+    double dCeilingHeight = 0.0;
+    double dWoodHeight = 0.0;
+    std::int16_t nRoomType = 0;
+    // Entry k is slot k; the routines use entries 0 to size - 2 (slots 0 to 8 with the usual
+    // ten entries), never the last one.
+    std::vector<FigureSlot> Slots = std::vector<FigureSlot>(10);
+};
+
+// Fills the header and the entries of the used slots (slot 0 always). False, record
+// untouched, for element number 0 or an element that does not exist.
+bool ReadFigureRecord(DocumentControl& doc, std::int32_t elementNo, FigureRecord& record);
+// Writes the header and every entry whose nDetailNum is not 0; other stored slots keep their
+// bytes. False, nothing written, when the element does not exist.
+bool WriteFigureRecord(DocumentControl& doc, std::int32_t elementNo, const FigureRecord& record);
+// Empties the slot of the element that holds detail detailNum of room recNum. True when a
+// slot was emptied.
+bool ClearTakeoffSlot(DocumentControl& doc, std::int32_t elementNo, std::int16_t recNum,
+                      std::int16_t detailNum);
+
+} // namespace mdlCommon

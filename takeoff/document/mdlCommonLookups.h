@@ -1,0 +1,48 @@
+// Questions about rooms and takeoff rows: finish categories and wall and skirting parts from
+// the master catalogue, a room's name text and outline lines, the sides of a rectangular room,
+// and the value and formula of a takeoff row (room record number and detail number) over all
+// its figures, read or stored. They work on CurrentDocument() and find their elements through
+// its FigureIndex, so a call does not visit the whole drawing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mdlCommon {
+
+// ---- Catalogue ----
+// The name of the finish category ("D" row) with that code; empty when none.
+std::u16string GetCategoryName(std::int16_t code);
+// The code of the finish category of that name (exact); 0 when none.
+std::int16_t GetCategoryCode(const std::u16string& name);
+// Whether the code is a wall part ("E" row): partCode when not empty, else the part code of
+// slot 0 of the element when elementNo is not 0, else the empty text.
+bool IsWallPart(std::int32_t elementNo, const std::u16string& partCode);
+// Whether the part code of slot 0 of the element is a skirting part ("G" row).
+bool IsSkirtingPart(std::int32_t elementNo);
+
+// ---- Rooms ----
+// The room-name text (type 11 on "RoomName") of the room; 0 when there is none.
+std::int32_t FindRoomNameElement(std::int16_t recNum);
+// A line (type 2 on "Room") of the room's outline, the lowest-numbered; 0 when none.
+std::int32_t FindRoomOutlineLine(std::int16_t recNum);
+// True when the room's outline lines carry all four side numbers; then side1 and side2 are
+// the lengths of sides 1 and 2 (a stored corrected length where there is one). Otherwise the
+// outputs stay as they were.
+bool GetRectRoomSides(std::int16_t recNum, double& side1, double& side2);
+
+// ---- Takeoff rows (slot 0 of the figures on the 90 takeoff layers) ----
+// Stores value and formula into every figure of the row by its measure mode; with
+// bCalcHeight a figure's height multiplies them first. Every figure's height becomes 0.
+// layerName is not read.
+void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,
+                    const std::u16string& layerName, double value, bool bCalcHeight);
+// Formula, value and layer name of the row from its lowest-numbered figure; the outputs stay
+// as they were when the row has no figure.
+void GetDetailValue(std::int16_t recNum, std::int16_t detailNum, std::u16string& formula,
+                    std::u16string& layerName, double& value);
+
+// The nearest whole number, halves away from zero.
+double RoundHalfAway(double value);
+
+} // namespace mdlCommon
