@@ -49,8 +49,8 @@ FinishRowCache::~FinishRowCache() {
     s_active = m_outer;
 }
 
-std::vector<std::u16string> FindFinishRow(const std::u16string& partCode,
-                                          const std::u16string& finishCode) {
+const std::vector<std::u16string>& FindFinishRow(const std::u16string& partCode,
+                                                 const std::u16string& finishCode) {
     FinishRowCache* cache = FinishRowCache::s_active;
     std::u16string key;
     if (cache != nullptr) {
@@ -60,7 +60,8 @@ std::vector<std::u16string> FindFinishRow(const std::u16string& partCode,
             return it->second;
         }
     }
-    std::vector<std::u16string> found;
+    static std::vector<std::u16string> found;
+    found.clear();
     const std::u16string part = runtime::Trim(partCode);
     const std::u16string finish = runtime::Trim(finishCode);
     for (std::int32_t i = 0; i < g_nCatalogRowCount; ++i) {
@@ -76,7 +77,8 @@ std::vector<std::u16string> FindFinishRow(const std::u16string& partCode,
         }
     }
     if (cache != nullptr) {
-        cache->m_rows.emplace(std::move(key), found);
+        // Map nodes stay where they are, so the reference outlives later insertions.
+        return cache->m_rows.emplace(std::move(key), found).first->second;
     }
     return found;
 }
@@ -94,7 +96,7 @@ void GetUnitMeasureMode(const std::u16string& unit, std::int16_t& mode) {
 std::int16_t GetSlotMeasureMode(DocumentControl& doc, std::int32_t elementNo,
                                 const std::u16string& partCode, const std::u16string& finishCode) {
     std::u16string unit;
-    const std::vector<std::u16string> row = FindFinishRow(partCode, finishCode);
+    const std::vector<std::u16string>& row = FindFinishRow(partCode, finishCode);
     if (!row.empty()) {
         unit = Field(row, 6);
         if (unit.empty()) {
@@ -161,7 +163,7 @@ std::int16_t GetSlotQuantity(DocumentControl& doc, std::int32_t elementNo, std::
     if (partCode.empty() && finishCode.empty()) {
         unit = UnitArea;
     } else {
-        const std::vector<std::u16string> row = FindFinishRow(partCode, finishCode);
+        const std::vector<std::u16string>& row = FindFinishRow(partCode, finishCode);
         if (row.empty()) {
             return 0;
         }
