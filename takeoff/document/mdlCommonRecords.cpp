@@ -288,12 +288,12 @@ bool WriteDetailRecordFromMaster(std::int32_t elementNo, std::int16_t detailNum,
     }
     ElementFields e(*doc, elementNo);
     WriteInt(e.Area(), T::nDetailNum, detailNum);
-    WriteStr(e.Area(), T::sPartsCode, item.PartsCode);
-    WriteStr(e.Area(), T::sFinishCode, item.FinishCode);
+    WriteStr(e.Area(), T::sPartsCode, item.sPartsCode);
+    WriteStr(e.Area(), T::sFinishCode, item.sFinishCode);
     WriteInt(e.Area(), T::nMasterIndex, masterIndex);
-    WriteDouble(e.Area(), T::dHeight, item.Height);
-    WriteDouble(e.Area(), T::dFactor, item.Factor);
-    WriteStr(e.Area(), T::sMemo, item.Memo);
+    WriteDouble(e.Area(), T::dHeight, item.dHeight);
+    WriteDouble(e.Area(), T::dFactor, item.dFactor);
+    WriteStr(e.Area(), T::sMemo, item.sMemo);
     if (!countText.empty()) {
         // A count that does not fit 16 bits is stored as 0, like a text that is no number.
         const auto count =

@@ -8,6 +8,8 @@
 // with none the formula is kept in the field itself, cut to it.
 #pragma once
 
+#include "core/MasterRecord.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,15 +58,6 @@ std::u16string GetRoomName(std::int32_t elementNo);
 using RoomItemLookup = std::function<bool(std::int16_t recNum, std::int16_t index, double& height,
                                           double& factor, std::u16string& memo)>;
 void SetRoomItemLookup(RoomItemLookup lookup);
-
-// One item of a member master row as the paste of a master row needs it.
-struct MasterItem {
-    std::u16string PartsCode;
-    std::u16string FinishCode;
-    double Height = 0.0;
-    double Factor = 0.0;
-    std::u16string Memo;
-};
 
 void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex);
 bool WriteDetailRecordFromMaster(std::int32_t elementNo, std::int16_t detailNum,

@@ -299,7 +299,7 @@ TEST_F(RecordRoutinesTest, ElementZeroShowsTheMessageAndWritesNothing) {
         std::function<void()> call;
         std::u16string title;
     };
-    const mdlCommon::MasterItem item;
+    const MasterItem item;
     const Case cases[] = {
         {[] { mdlCommon::WriteRoomRecord(0); }, u"check1"},
         {[] { mdlCommon::WriteDetailRecord(0, 0); }, u"check2"},
@@ -406,7 +406,12 @@ TEST_F(RecordRoutinesTest, APastedMasterRowTakesItsCountAndFormulasAndClearsTheP
     UserAreaBytes a;
     WriteStr(a, TakeoffSlotLayout::sFormulaArea, u"old area");
     m_doc.WriteElementArea(figure, a);
-    mdlCommon::MasterItem item{u"A1", u"B2", 2.4, 1.1, u"巾木"};
+    MasterItem item;
+    item.sPartsCode = u"A1";
+    item.sFinishCode = u"B2";
+    item.dHeight = 2.4;
+    item.dFactor = 1.1;
+    item.sMemo = u"巾木";
     struct Case {
         std::u16string count, area;
         std::int16_t nCount;

@@ -1,0 +1,261 @@
+// The member master file: what the reader takes as masters and items, the lines it leaves out
+// (reported, with everything behind them still read), the order of the masters, the written
+// bytes, round trips at the limits, and a failed write that keeps the previous file.
+#include "core/mdlMasterIO.h"
+
+#include "platform/text/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using mdlMasterIO::MasterFileProblem;
+using Kind = mdlMasterIO::MasterFileProblemKind;
+
+class MasterFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        m_folder =
+            std::filesystem::temp_directory_path() /
+            ("tolvane-master-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        m_path = m_folder / "RLMST.DAT";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+
+    void WriteFile(const std::u16string& text) {
+        std::ofstream out(m_path, std::ios::binary);
+        out << cp932::FromWide(text);
+    }
+    std::string FileBytes() const {
+        std::ifstream in(m_path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    std::int16_t Read(std::vector<MasterRecord>& list, std::vector<MasterFileProblem>* problems) {
+        return mdlMasterIO::ReadMasterFile(m_path, list, problems);
+    }
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_path;
+};
+
+// An item line of the file: a space and the fields joined by TAB.
+std::u16string ItemLine(std::u16string fields) {
+    return u" " + fields + u"\r\n";
+}
+const std::u16string kItem = u"True\t101\t201\t3\t1\t2\t斜線\t普通\t45\t1\t2\t床\t2.4\t1.5";
+
+TEST_F(MasterFileTest, MastersItemsAndTheLinesThatAreNotTaken) {
+    WriteFile(u"  stray item before any master\r\n"                         // 1 ignored
+              u"事務室   \r\n" +                                            // 2
+              ItemLine(kItem) +                                             // 3
+              ItemLine(u"false\tA\tB\t0\t0\t0\t\t\t0\t0\t1\t\t0\t0") +      // 4: empty hatch name
+              ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t\t0") +        // 5: 13 fields
+              ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t\t0\t0\t9") +  // 6: 15 fields
+              ItemLine(u"maybe\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t\t0\t0") +    // 7: no boolean
+              ItemLine(u"True\tA\tB\t40000\t0\t0\tx\tx\t0\t0\t1\t\t0\t0") + // 8: beyond 16 bits
+              ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\tdeg\t0\t1\t\t0\t0") +   // 9: no number
+              ItemLine(u"2\tC\tD\t-32768\t32767\t0\tx\tx\t-0.5\t0\t30\tm\t1E-05\t0") + // 10
+              u"\t会議室\r\n"                                        // 11: TAB starts a master
+              u"\r\n" +                                              // 12: empty name
+              ItemLine(u"0\tE\tF\t1\t1\t1\tx\tx\t0\t0\t1\t\t0\t0")); // 13
+    std::vector<MasterRecord> list;
+    std::vector<MasterFileProblem> problems;
+    ASSERT_EQ(Read(list, &problems), 3);
+    // Sorted by UTF-16 units: the empty name, the TAB, then the kanji.
+    EXPECT_EQ(list[0].sName, u"");
+    EXPECT_EQ(list[1].sName, u"\t会議室");
+    EXPECT_EQ(list[2].sName, u"事務室");
+    EXPECT_EQ(list[0].nCount, 1);
+    EXPECT_FALSE(list[0].Item[0].bSelect);
+    EXPECT_EQ(list[1].nCount, 0);
+
+    const MasterRecord& office = list[2];
+    ASSERT_EQ(office.nCount, 3);
+    const MasterItem& a = office.Item[0];
+    EXPECT_TRUE(a.bSelect);
+    EXPECT_EQ(a.sPartsCode, u"101");
+    EXPECT_EQ(a.sFinishCode, u"201");
+    EXPECT_EQ(a.nColor, 3);
+    EXPECT_EQ(a.nLineType, 1);
+    EXPECT_EQ(a.nLineWidth, 2);
+    EXPECT_EQ(a.sHatchName, u"斜線");
+    EXPECT_EQ(a.sHatchCoar, u"普通");
+    EXPECT_EQ(a.dHatchAngle, 45.0);
+    EXPECT_EQ(a.nMarkType, 1);
+    EXPECT_EQ(a.nLayerSet, 2);
+    EXPECT_EQ(a.sMemo, u"床");
+    EXPECT_EQ(a.dHeight, 2.4);
+    EXPECT_EQ(a.dFactor, 1.5);
+    EXPECT_FALSE(office.Item[1].bSelect);
+    EXPECT_EQ(office.Item[1].sHatchName, u"なし");
+    const MasterItem& c = office.Item[2];
+    EXPECT_TRUE(c.bSelect); // a number other than 0
+    EXPECT_EQ(c.nColor, -32768);
+    EXPECT_EQ(c.nLineType, 32767);
+    EXPECT_EQ(c.dHatchAngle, -0.5);
+    EXPECT_EQ(c.dHeight, 1e-5);
+
+    const std::vector<MasterFileProblem> expected = {
+        {1, Kind::ItemBeforeMaster}, {5, Kind::WrongFieldCount}, {6, Kind::WrongFieldCount},
+        {7, Kind::BadValue},         {8, Kind::BadValue},        {9, Kind::BadValue},
+    };
+    EXPECT_EQ(problems, expected);
+    const std::u16string message = mdlMasterIO::MasterFileProblemMessage(problems);
+    EXPECT_NE(message.find(u"RLMST.DAT"), std::u16string::npos);
+    EXPECT_NE(message.find(u"7行目"), std::u16string::npos);
+    EXPECT_TRUE(mdlMasterIO::MasterFileProblemMessage({}).empty());
+}
+
+TEST_F(MasterFileTest, MastersSortOrdinallyUpperCaseFirst) {
+    WriteFile(u"b\r\nB\r\na\r\n");
+    std::vector<MasterRecord> list;
+    ASSERT_EQ(Read(list, nullptr), 3);
+    EXPECT_EQ(list[0].sName, u"B");
+    EXPECT_EQ(list[1].sName, u"a");
+    EXPECT_EQ(list[2].sName, u"b");
+}
+
+TEST_F(MasterFileTest, TheItemsBeyond356AreReportedAndTheNextMasterIsStillRead) {
+    std::u16string text = u"A\r\n";
+    for (int i = 0; i < 358; ++i) {
+        text += ItemLine(u"True\tP\tF" + cp932::WideFromUtf8(std::to_string(i)) +
+                         u"\t0\t0\t0\tx\tx\t0\t0\t1\t\t0\t0");
+    }
+    text += u"B\r\n" + ItemLine(kItem);
+    WriteFile(text);
+    std::vector<MasterRecord> list;
+    std::vector<MasterFileProblem> problems;
+    ASSERT_EQ(Read(list, &problems), 2);
+    EXPECT_EQ(list[0].nCount, 356);
+    EXPECT_EQ(list[0].Item[355].sFinishCode, u"F355");
+    EXPECT_EQ(list[1].sName, u"B");
+    EXPECT_EQ(list[1].nCount, 1);
+    const std::vector<MasterFileProblem> expected = {{358, Kind::TooManyItems},
+                                                     {359, Kind::TooManyItems}};
+    EXPECT_EQ(problems, expected);
+}
+
+TEST_F(MasterFileTest, AMissingFileIsNoMastersAndNoProblem) {
+    std::vector<MasterRecord> list(2);
+    std::vector<MasterFileProblem> problems;
+    EXPECT_EQ(Read(list, &problems), 0);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(problems.empty());
+    // A folder where the file should be cannot be read: that is reported.
+    std::filesystem::create_directory(m_path);
+    EXPECT_EQ(Read(list, &problems), 0);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Kind, Kind::Unreadable);
+    EXPECT_FALSE(mdlMasterIO::MasterFileProblemMessage(problems).empty());
+}
+
+TEST_F(MasterFileTest, WrittenBytesAreCp932LinesWithCrLf) {
+    std::vector<MasterRecord> list(2);
+    list[0].sName = u"会議室";
+    list[0].nCount = 1;
+    MasterItem& item = list[0].Item[0];
+    item.bSelect = true;
+    item.sPartsCode = u"101";
+    item.sFinishCode = u"201";
+    item.sHatchName = u"なし";
+    item.sHatchCoar = u"普通";
+    item.dHatchAngle = 2.5;
+    item.nLayerSet = 1;
+    item.sMemo = u"㎡";
+    item.dHeight = 0.1 + 0.2; // written with 15 significant digits
+    list[1].sName = u"";
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 2, list));
+    EXPECT_EQ(
+        FileBytes(),
+        cp932::FromWide(u"会議室\r\n True\t101\t201\t0\t0\t0\tなし\t普通\t2.5\t0\t1\t㎡\t0.3\t0\r\n"
+                        u"\r\n"));
+    // Only `count` masters are written.
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 0, list));
+    EXPECT_EQ(FileBytes(), "");
+}
+
+TEST_F(MasterFileTest, ARoundTripKeepsEveryMasterAndValueAtTheLimits) {
+    std::vector<MasterRecord> list(3);
+    list[0].sName = u"A";
+    list[0].nCount = MasterRecord::MasterItemSlots;
+    for (int i = 0; i < MasterRecord::MasterItemSlots; ++i) {
+        MasterItem& item = list[0].Item[static_cast<std::size_t>(i)];
+        item.bSelect = i % 2 == 0;
+        item.sPartsCode = u"部" + cp932::WideFromUtf8(std::to_string(i));
+        item.sFinishCode = u"ｶﾅ";
+        item.nColor = static_cast<std::int16_t>(i % 32);
+        item.nLineType = i == 0 ? std::int16_t{-32768} : std::int16_t{32767};
+        item.nLineWidth = -1;
+        item.sHatchName = u"なし";
+        item.sHatchCoar = u"細かい";
+        item.dHatchAngle = 123456789012345.0; // 15 digits
+        item.nMarkType = 10;
+        item.nLayerSet = 30;
+        item.sMemo = i == 1 ? std::u16string(20, u'字') : std::u16string{};
+        item.dHeight = 1.5e-7;
+        item.dFactor = 2.5e20;
+    }
+    // Fifteen digits of the largest double would round beyond the range.
+    list[0].Item[2].dFactor = std::numeric_limits<double>::max();
+    list[1].sName = u"";
+    list[2].sName = u"b 名前";
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 3, list));
+    std::vector<MasterRecord> back;
+    std::vector<MasterFileProblem> problems;
+    ASSERT_EQ(Read(back, &problems), 3);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(back[0].sName, u"");
+    EXPECT_EQ(back[1].sName, u"A");
+    EXPECT_EQ(back[2].sName, u"b 名前");
+    ASSERT_EQ(back[1].nCount, MasterRecord::MasterItemSlots);
+    EXPECT_NEAR(back[1].Item[2].dFactor / list[0].Item[2].dFactor, 1.0, 1e-14);
+    back[1].Item[2].dFactor = list[0].Item[2].dFactor;
+    for (std::size_t i = 0; i < back[1].Item.size(); ++i) {
+        EXPECT_EQ(back[1].Item[i], list[0].Item[i]) << i;
+    }
+}
+
+TEST_F(MasterFileTest, TextsThatWouldBreakTheLinesAreWrittenWithSpaces) {
+    std::vector<MasterRecord> list(2);
+    list[0].sName = u"  先頭に空白\r\n";
+    list[0].nCount = 1;
+    list[0].Item[0].sMemo = u"a\tb\nc";
+    list[0].Item[0].sHatchName = u"なし";
+    list[0].Item[0].dHeight = std::numeric_limits<double>::infinity();
+    list[1].sName = u"次";
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 2, list));
+    std::vector<MasterRecord> back;
+    std::vector<MasterFileProblem> problems;
+    ASSERT_EQ(Read(back, &problems), 2);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(back[0].sName, u"先頭に空白");
+    ASSERT_EQ(back[0].nCount, 1);
+    EXPECT_EQ(back[0].Item[0].sMemo, u"a b c");
+    EXPECT_EQ(back[0].Item[0].dHeight, 0.0);
+    EXPECT_EQ(back[1].sName, u"次");
+}
+
+TEST_F(MasterFileTest, AFailedWriteIsReportedWithItsMessage) {
+    std::vector<MasterRecord> list(1);
+    list[0].sName = u"新";
+    std::u16string message;
+    EXPECT_FALSE(
+        mdlMasterIO::WriteMasterFile(m_folder / "missing" / "RLMST.DAT", 1, list, &message));
+    EXPECT_NE(message.find(u"RLMST.DAT"), std::u16string::npos);
+}
+
+} // namespace
