@@ -4,6 +4,7 @@
 #include "document/FigureIndex.h"
 
 #include <algorithm>
+#include <cmath>
 
 DocumentControl::DocumentControl() : m_index(std::make_unique<FigureIndex>()) {}
 
@@ -65,4 +66,90 @@ DocumentControl* CurrentDocument() {
 
 void SetCurrentDocument(DocumentControl* control) {
     g_current = control;
+}
+
+// The members a stand-in control need not offer: they answer as for a missing element (the
+// user-data integer from the area itself).
+
+std::int16_t DocumentControl::GetUserAreaInt(std::int32_t number, std::int32_t position) {
+    return ReadElementArea(number).GetInt(position);
+}
+
+bool DocumentControl::GetArcData(std::int32_t, double&, double&, double&, double&, double&) {
+    return false;
+}
+
+bool DocumentControl::GetIntersectPoint(std::int32_t, std::int32_t, std::int16_t& count,
+                                        std::int16_t, double*, double*, std::int16_t& vcount,
+                                        std::int16_t, double*, double*) {
+    count = 0;
+    vcount = 0;
+    return false;
+}
+
+double DocumentControl::Get2PDist(double x1, double y1, double x2, double y2) {
+    return std::hypot(x2 - x1, y2 - y1);
+}
+
+double DocumentControl::GetVectAngle(double, double) {
+    return 0.0;
+}
+
+void DocumentControl::GetAngPos(double x, double y, double, double, double& px, double& py) {
+    px = x;
+    py = y;
+}
+
+std::int16_t DocumentControl::GetSelectMode() {
+    return 0;
+}
+
+void DocumentControl::SetSelectMode(std::int16_t) {}
+
+std::int32_t DocumentControl::SelectInWindow(bool, double, double, double, double, bool) {
+    return 0;
+}
+
+std::vector<std::int32_t> DocumentControl::SelectElements() {
+    return {};
+}
+
+bool DocumentControl::ClearSelect() {
+    return false;
+}
+
+bool DocumentControl::RemoveSelect(std::int32_t) {
+    return false;
+}
+
+bool DocumentControl::GetElementVisible(std::int32_t) {
+    return false;
+}
+
+bool DocumentControl::SetElementVisible(std::int32_t, bool) {
+    return false;
+}
+
+void DocumentControl::SetFocus() {}
+
+bool DocumentControl::ZOrder(std::int32_t, std::int16_t) {
+    return false;
+}
+
+bool DocumentControl::DispElement(std::int32_t, std::int16_t, std::int16_t, std::int16_t) {
+    return false;
+}
+
+void DocumentControl::ReDraw() {}
+
+bool DocumentControl::GetHatchInfo(std::u16string&, std::u16string&, double&, double&) {
+    return false;
+}
+
+std::int16_t DocumentControl::BackColor() {
+    return 0;
+}
+
+std::uint32_t DocumentControl::ColorPallet(std::int16_t) {
+    return 0;
 }

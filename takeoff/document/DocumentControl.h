@@ -131,6 +131,53 @@ public:
     // The draw area, hatch, colours and selection aperture of a drawing settings area.
     virtual void ApplyViewSettings(const DrawingSettingsPlan& plan) = 0;
 
+    // ---- Element geometry, selection, visibility and drawing order ----
+    // These answer as for a missing element (false, 0, nothing done) on a control that does
+    // not offer them, so a stand-in control needs only the members its routines use.
+
+    // The 16-bit integer at `position` of the element's user data, 0 outside it (a scan reads
+    // a few numbers of many elements without copying their areas).
+    virtual std::int16_t GetUserAreaInt(std::int32_t number, std::int32_t position);
+    // An arc's centre, radius and start and end angle in degrees.
+    virtual bool GetArcData(std::int32_t number, double& cx, double& cy, double& r, double& start,
+                            double& end);
+    // The crossings of two elements: at most `size` real points (on both elements) into
+    // xs/ys and at most `vsize` virtual ones (on their extensions) into vxs/vys, with their
+    // counts. False when the control found no point or cannot read an element.
+    virtual bool GetIntersectPoint(std::int32_t a, std::int32_t b, std::int16_t& count,
+                                   std::int16_t size, double* xs, double* ys, std::int16_t& vcount,
+                                   std::int16_t vsize, double* vxs, double* vys);
+    // The control's plane-geometry answers (degrees, 0 <= angle < 360).
+    virtual double Get2PDist(double x1, double y1, double x2, double y2);
+    virtual double GetVectAngle(double x, double y);
+    virtual void GetAngPos(double x, double y, double angle, double length, double& px, double& py);
+
+    virtual std::int16_t GetSelectMode();
+    virtual void SetSelectMode(std::int16_t mode);
+    // The number of selected elements afterwards; `masked` picks through the element mask.
+    virtual std::int32_t SelectInWindow(bool append, double x1, double y1, double x2, double y2,
+                                        bool masked);
+    virtual std::vector<std::int32_t> SelectElements();
+    virtual bool ClearSelect();
+    virtual bool RemoveSelect(std::int32_t number);
+    // The element's own visible flag (`IDrawElement.Visible`); false for a missing element.
+    virtual bool GetElementVisible(std::int32_t number);
+    virtual bool SetElementVisible(std::int32_t number, bool visible);
+    // Gives the control's window the input focus.
+    virtual void SetFocus();
+
+    // `IDrawElement.ZOrder`: 1 to the front (the end of the drawing order), 2 to the back.
+    virtual bool ZOrder(std::int32_t number, std::int16_t order);
+    // A display override of the element; -1 everywhere removes it.
+    virtual bool DispElement(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                             std::int16_t lineWidth);
+    virtual void ReDraw();
+    virtual bool GetHatchInfo(std::u16string& patternFile, std::u16string& pattern, double& angle,
+                              double& scale);
+    // `BackColor` (a palette index) and palette entry n as a colour reference (red low).
+    virtual std::int16_t BackColor();
+    virtual std::uint32_t ColorPallet(std::int16_t n);
+
     // The lookup index over this control's elements, kept in step through ContentRevision.
     FigureIndex& Index() { return *m_index; }
 

@@ -7,6 +7,8 @@
 
 #include "document/DocumentControl.h"
 
+#include <functional>
+
 class VelmoraAccess;
 
 class VelmoraDocumentControl final : public DocumentControl {
@@ -64,6 +66,39 @@ public:
                       double angle, double scale) override;
     void ApplyViewSettings(const DrawingSettingsPlan& plan) override;
 
+    std::int16_t GetUserAreaInt(std::int32_t number, std::int32_t position) override;
+    bool GetArcData(std::int32_t number, double& cx, double& cy, double& r, double& start,
+                    double& end) override;
+    bool GetIntersectPoint(std::int32_t a, std::int32_t b, std::int16_t& count, std::int16_t size,
+                           double* xs, double* ys, std::int16_t& vcount, std::int16_t vsize,
+                           double* vxs, double* vys) override;
+    double Get2PDist(double x1, double y1, double x2, double y2) override;
+    double GetVectAngle(double x, double y) override;
+    void GetAngPos(double x, double y, double angle, double length, double& px,
+                   double& py) override;
+    std::int16_t GetSelectMode() override;
+    void SetSelectMode(std::int16_t mode) override;
+    std::int32_t SelectInWindow(bool append, double x1, double y1, double x2, double y2,
+                                bool masked) override;
+    std::vector<std::int32_t> SelectElements() override;
+    bool ClearSelect() override;
+    bool RemoveSelect(std::int32_t number) override;
+    bool GetElementVisible(std::int32_t number) override;
+    bool SetElementVisible(std::int32_t number, bool visible) override;
+    void SetFocus() override;
+    bool ZOrder(std::int32_t number, std::int16_t order) override;
+    bool DispElement(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                     std::int16_t lineWidth) override;
+    void ReDraw() override;
+    bool GetHatchInfo(std::u16string& patternFile, std::u16string& pattern, double& angle,
+                      double& scale) override;
+    std::int16_t BackColor() override;
+    std::uint32_t ColorPallet(std::int16_t n) override;
+
+    // What SetFocus does: the view form gives its control's window the focus.
+    void SetFocusHandler(std::function<void()> handler) { m_focus = std::move(handler); }
+
 private:
     VelmoraAccess& m_access;
+    std::function<void()> m_focus;
 };

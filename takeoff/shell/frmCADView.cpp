@@ -63,6 +63,7 @@ frmCADView::frmCADView(QWidget* parent) : QWidget(parent), m_tmp(std::make_uniqu
     m_tmpAccess = new VelmoraAccess(*m_tmp);
     // The document routines address the visible control unless they are given another.
     m_document = std::make_unique<VelmoraDocumentControl>(*m_velmora);
+    m_document->SetFocusHandler([this] { FocusControl(); });
     SetCurrentDocument(m_document.get());
 
     picEsc = new QWidget(this);

@@ -127,8 +127,14 @@ public:
                            std::int16_t, std::int16_t) override {}
     void SetHatchInfo(const std::u16string&, const std::u16string&, double, double) override {}
     void ApplyViewSettings(const DrawingSettingsPlan&) override {}
+    bool GetLineData(std::int32_t, double&, double&, double&, double&) override { return false; }
+    std::u16string GroupNameOf(std::int32_t) override { return {}; }
+    // Areas change through Area() as well: the revision never stays, so nothing read from the
+    // elements is kept between calls.
+    std::uint64_t ContentRevision() override { return ++m_revision; }
 
 private:
+    std::uint64_t m_revision = 0;
     std::map<std::int32_t, Element> m_elements;
     std::array<std::u16string, 256> m_layerNames;
     UserAreaBytes m_drawing;

@@ -1,0 +1,223 @@
+// Scans of the drawing for the figures and strings of one takeoff row, a room's outline lines,
+// the count-layer test, coinciding lines and the elements created after a given number. They
+// read the few user-data integers they test (room record number, detail numbers) one at a time.
+#include "core/mdlGatherCommon.h"
+
+#include "document/DocumentControl.h"
+#include "document/ElementError.h"
+#include "document/RecordLayout.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "document/mdlDevelopTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace mdlGatherCommon {
+
+namespace {
+
+constexpr std::int16_t LineType = 2;
+constexpr std::int16_t StringType = 11;
+constexpr std::int16_t CountKind = 2;
+// An annotation string of a takeoff row keeps the row's detail number here.
+constexpr std::int32_t StringDetailPosition = 2;
+
+std::int16_t RoomOf(DocumentControl& doc, std::int32_t elementNo) {
+    return doc.GetUserAreaInt(elementNo, RoomRecordLayout::nRecNum.Position);
+}
+
+std::int16_t SlotDetail(DocumentControl& doc, std::int32_t elementNo, std::int32_t slot) {
+    return doc.GetUserAreaInt(elementNo, TakeoffSlotLayout::nDetailNum.Position +
+                                             TakeoffSlotLayout::SlotOffset(slot));
+}
+
+// Puts a number at the position of the count and keeps one spare entry behind it.
+template <typename T> void Append(std::vector<T>& list, std::int32_t& count, T value) {
+    list.resize(static_cast<std::size_t>(count) + 2);
+    list[static_cast<std::size_t>(count)] = value;
+    ++count;
+}
+
+// The layer number of a name; nothing when the drawing has no such layer.
+bool LayerOf(DocumentControl& doc, const std::u16string& name, std::int16_t& layer) {
+    bool active = false;
+    bool visible = false;
+    bool selectable = false;
+    return doc.GetLayerNameInfo(name, layer, active, visible, selectable);
+}
+
+} // namespace
+
+bool IsOnPartLayer(DocumentControl& doc, std::int32_t elementNo) {
+    std::int16_t color = 0;
+    std::int16_t lineType = 0;
+    std::int16_t lineWidth = 0;
+    std::int16_t layer = 0;
+    if (!doc.GetElementAttr(elementNo, color, lineType, lineWidth, layer)) {
+        throw ElementError("no element", elementNo);
+    }
+    std::u16string name;
+    bool active = false;
+    bool visible = false;
+    bool selectable = false;
+    if (!doc.GetLayerNoInfo(layer, name, active, visible, selectable)) {
+        return false;
+    }
+    return mdlDevelopTools::GetTakeoffKindByLayerName(name) == CountKind;
+}
+
+bool CollectDetailElements(std::int16_t recNum, std::int16_t detailNum,
+                           std::vector<std::int32_t>& figures, std::int16_t& figureCount,
+                           std::vector<std::int32_t>& strings, std::int16_t& stringCount) {
+    figureCount = 0;
+    stringCount = 0;
+    figures.assign(1, 0);
+    strings.assign(1, 0);
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return true;
+    }
+    std::int32_t nFigures = 0;
+    std::int32_t nStrings = 0;
+    for (const std::int32_t e : doc->DrawElements()) {
+        if (RoomOf(*doc, e) != recNum) {
+            continue;
+        }
+        if (doc->ElementType(e) == StringType) {
+            if (doc->GetUserAreaInt(e, StringDetailPosition) == detailNum) {
+                Append(strings, nStrings, e);
+            }
+            continue;
+        }
+        for (std::int32_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
+            if (SlotDetail(*doc, e, k) == detailNum) {
+                Append(figures, nFigures, e);
+                break;
+            }
+        }
+    }
+    figureCount = static_cast<std::int16_t>(nFigures);
+    stringCount = static_cast<std::int16_t>(nStrings);
+    return true;
+}
+
+std::int32_t CollectDetailFigureSlots(std::int16_t recNum, std::int16_t detailNum,
+                                      std::vector<std::int16_t>& slotIndices,
+                                      std::vector<std::int32_t>& elements) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return 0;
+    }
+    std::vector<std::u16string> names;
+    const std::int16_t nameCount = mdlDevelopTools::GetTakeoffLayerNames(names);
+    std::int32_t count = 0;
+    for (std::int16_t i = 0; i < nameCount; ++i) {
+        std::int16_t layer = 0;
+        if (!LayerOf(*doc, names[static_cast<std::size_t>(i)], layer)) {
+            continue;
+        }
+        for (const std::int32_t e : doc->LayerElements(layer)) {
+            if (RoomOf(*doc, e) != recNum) {
+                continue;
+            }
+            for (std::int16_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
+                if (SlotDetail(*doc, e, k) == detailNum) {
+                    std::int32_t at = count;
+                    Append(elements, at, e);
+                    Append(slotIndices, count, k);
+                }
+            }
+        }
+    }
+    return count;
+}
+
+bool ApplyItemAttrToRoom(DocumentControl& doc, const mdlCommon::FigureRecord& record,
+                         std::int16_t slot, std::int16_t /*unused*/, std::int32_t elementNo) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= record.Slots.size()) {
+        throw std::out_of_range("ApplyItemAttrToRoom: no such slot");
+    }
+    mdlCommon::WriteFigureRecord(doc, elementNo, record);
+    const std::size_t recordSlots =
+        std::min<std::size_t>(record.Slots.size(), TakeoffSlotLayout::SlotCount);
+    for (const std::int32_t e : doc.DrawElements()) {
+        const std::int16_t room = RoomOf(doc, e);
+        if (e == elementNo || room == 0 || room != record.nRecNum) {
+            continue;
+        }
+        mdlCommon::FigureRecord other;
+        mdlCommon::ReadFigureRecord(doc, e, other);
+        const std::int16_t detail = other.Slots.at(static_cast<std::size_t>(slot)).nDetailNum;
+        if (detail == 0) {
+            continue;
+        }
+        for (std::size_t k = 0; k < recordSlots; ++k) {
+            if (record.Slots[k].nDetailNum == detail) {
+                mdlCommon::WriteFigureRecord(doc, e, record);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+std::int32_t GetLastElementNo() {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return 0;
+    }
+    const std::vector<std::int32_t> live = doc->DrawElements();
+    return live.empty() ? 0 : live.back();
+}
+
+std::int32_t GetElementsAfter(std::int32_t elementNo, std::vector<std::int32_t>& elements) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return 0;
+    }
+    std::int32_t count = 0;
+    for (const std::int32_t e : doc->DrawElements()) {
+        if (e > elementNo) {
+            Append(elements, count, e);
+        }
+    }
+    return count;
+}
+
+std::int32_t GetRoomOutlineLines(DocumentControl& doc, std::int16_t recNum,
+                                 std::vector<std::int32_t>& elements) {
+    std::int16_t layer = 0;
+    if (!LayerOf(doc, u"Room", layer)) {
+        return 0;
+    }
+    std::int32_t count = 0;
+    for (const std::int32_t e : doc.LayerElements(layer)) {
+        if (doc.ElementType(e) == LineType && RoomOf(doc, e) == recNum) {
+            Append(elements, count, e);
+        }
+    }
+    return count;
+}
+
+bool IsSameLine(DocumentControl& doc, std::int32_t first, std::int32_t second) {
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    double a1 = 0.0;
+    double b1 = 0.0;
+    double a2 = 0.0;
+    double b2 = 0.0;
+    if (!doc.GetLineData(first, x1, y1, x2, y2) || !doc.GetLineData(second, a1, b1, a2, b2)) {
+        return false;
+    }
+    const double direct =
+        std::fabs(x1 - a1) + std::fabs(y1 - b1) + std::fabs(x2 - a2) + std::fabs(y2 - b2);
+    const double crosswise =
+        std::fabs(y1 - b2) + std::fabs(x1 - a2) + std::fabs(x2 - a1) + std::fabs(y2 - b1);
+    return direct < 0.1 || crosswise < 0.1;
+}
+
+} // namespace mdlGatherCommon
