@@ -1,8 +1,9 @@
 // The document's lookups on a drawing of the size the program meets: 50,000 base elements,
 // 200 rooms with 2,000 takeoff figures (two per takeoff row), 5,000 formula carriers and a
 // catalogue of 300 finishes. Targets: ReadFigureRecord < 0.1 ms, GetNextDetailNo < 10 ms,
-// SetDetailValue < 5 ms; the rebuild of the lookup index after a change that bypassed the
-// document is timed alongside.
+// SetDetailValue < 5 ms, a pick with hidden elements (every 25th base element hidden) < 20 ms;
+// the rebuild of the lookup index after a change that bypassed the document is timed
+// alongside.
 #include "BenchDrawing.h"
 
 #include "document/DocumentControl.h"
@@ -13,6 +14,7 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonLookups.h"
 #include "document/mdlCommonRecords.h"
+#include "document/mdlDevelopToolsPick.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +72,9 @@ struct DocumentDrawing {
         while (key < Carriers) {
             drawing.AddCarrier(benchdoc::KeyOf(++key), u"1");
         }
+        for (std::int32_t n = 1; n <= BaseElements; n += 25) {
+            drawing.Doc().SetElementVisible(n, false);
+        }
     }
 };
 
@@ -111,6 +116,17 @@ void BM_SetDetailValue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetDetailValue)->Unit(benchmark::kMicrosecond);
+
+void BM_PickWithHidden(benchmark::State& state) {
+    DocumentDrawing& d = Drawing();
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        const double x = 0.5 + (i++ % 1000) * 37;
+        benchmark::DoNotOptimize(
+            mdlCommon::SelectWithHidden(d.drawing.Doc(), false, x, 0.5, x, 0.5, 0));
+    }
+}
+BENCHMARK(BM_PickWithHidden)->Unit(benchmark::kMillisecond);
 
 void BM_IndexRebuild(benchmark::State& state) {
     DocumentDrawing& d = Drawing();

@@ -1,6 +1,8 @@
 // Measure modes and quantities of takeoff slots, from the master catalogue's finish rows.
 #include "document/mdlCommonSlots.h"
 
+#include "core/mdlGatherCatalog.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
@@ -24,17 +26,6 @@ const std::u16string UnitVolume = u"m3";
 
 std::u16string Field(const std::vector<std::u16string>& fields, std::size_t i) {
     return i < fields.size() ? fields[i] : std::u16string();
-}
-
-// Whether a catalogue "I" row (floor and roof parts) names the part code (exact, untrimmed).
-bool IsFloorPart(const std::u16string& partCode) {
-    for (std::int32_t i = 0; i < g_nCatalogRowCount; ++i) {
-        const std::u16string& row = g_sCatalogRows[static_cast<std::size_t>(i)];
-        if (!row.empty() && row[0] == u'I' && Field(runtime::Split(row, u"\t"), 1) == partCode) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -127,7 +118,7 @@ std::int16_t GetSlotMeasureMode(DocumentControl& doc, std::int32_t elementNo,
     }
     std::int16_t mode = 2;
     GetUnitMeasureMode(unit, mode);
-    if (unit == UnitVolume && IsFloorPart(partCode)) {
+    if (unit == UnitVolume && mdlGatherCommon::IsFloorPartCode(partCode)) {
         return GetDrawingMode() == 1 ? 1 : 0;
     }
     return mode;
@@ -168,7 +159,7 @@ std::int16_t GetSlotQuantity(DocumentControl& doc, std::int32_t elementNo, std::
             return 0;
         }
         unit = Field(row, 6);
-        if (unit == UnitVolume && IsFloorPart(partCode)) {
+        if (unit == UnitVolume && mdlGatherCommon::IsFloorPartCode(partCode)) {
             unit = UnitArea;
         } else if (unit.empty()) {
             switch (GetSlotMeasureMode(doc, elementNo, partCode, finishCode)) {
