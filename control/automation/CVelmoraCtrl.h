@@ -610,6 +610,13 @@ public:
     std::shared_ptr<DrawElements> GetTagsElements(std::int32_t nTag);
     // Empty while no mask list is set.
     std::shared_ptr<DrawElements> GetMaskedElements();
+    // C++ only, for hosts that index the drawing: every live element's number (ascending) and
+    // layer in one pass, and a number that changes whenever any element may have changed
+    // (CDrawDatabase::GetContentRevision), so that what a host read stays valid while it
+    // stays the same.
+    void GetLiveElementLayers(std::vector<std::int32_t>& numbers,
+                              std::vector<std::int16_t>& layers) const;
+    std::uint64_t GetContentRevision() const;
     // ---- selection, edit, undo, clipboard; masks, grab points, marks; decomposition, draw
     // order, display overrides and picture output ----
     // Element lists are a count and element numbers; a count of 0 (or less) stands for the
@@ -971,9 +978,9 @@ public:
     // The printed look of the world rectangle (dBaseX, dBaseY, dWidth, dHeight) drawn into the
     // device rectangle (nBaseX, nBaseY, nWidth, nHeight) of hDC on a background of colour
     // nBColor; bPrint prepares the palette as the printed page shows. FALSE while printing.
-    automation::Bool PrintPreview(std::int32_t hDC, automation::Bool bFirst, automation::Bool bPrint,
-                                  std::int16_t nBColor, double dBaseX, double dBaseY,
-                                  double dWidth, double dHeight, std::int32_t nBaseX,
+    automation::Bool PrintPreview(std::int32_t hDC, automation::Bool bFirst,
+                                  automation::Bool bPrint, std::int16_t nBColor, double dBaseX,
+                                  double dBaseY, double dWidth, double dHeight, std::int32_t nBaseX,
                                   std::int32_t nBaseY, std::int32_t nWidth, std::int32_t nHeight);
     // The print core of PrintOut and PrintOutEx.
     automation::Bool PrintDrawing(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,

@@ -7,11 +7,33 @@
 #include "automation/DrawElements.h"
 #include "automation/MemberBinding.h"
 
+#include "model/CDrawElement.h"
+
 std::shared_ptr<DrawElement> CVelmoraCtrl::GetDrawElement(std::int32_t nElmNo) {
     if (IsPrinting() || m_Db.GetElement(ElementNumber{nElmNo}) == nullptr) {
         return nullptr;
     }
     return DrawElement::ForSlot(*this, ToIndex(ElementNumber{nElmNo}).value);
+}
+
+void CVelmoraCtrl::GetLiveElementLayers(std::vector<std::int32_t>& numbers,
+                                        std::vector<std::int16_t>& layers) const {
+    numbers.clear();
+    layers.clear();
+    const std::int32_t count = m_Db.GetCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ElementIndex index{i};
+        const CDrawElement* element =
+            m_Db.IsDeletedIndex(index) ? nullptr : m_Db.GetElementAt(index);
+        if (element != nullptr) {
+            numbers.push_back(i + 1);
+            layers.push_back(static_cast<std::int16_t>(element->GetLayer()));
+        }
+    }
+}
+
+std::uint64_t CVelmoraCtrl::GetContentRevision() const {
+    return m_Db.GetContentRevision();
 }
 
 std::shared_ptr<DrawElements> CVelmoraCtrl::GetDrawElements() {

@@ -435,6 +435,18 @@ std::vector<std::uint8_t> DrawElement::GetUserAreaBytes(std::int32_t nPos, std::
     return std::vector<std::uint8_t>(r->GetData() + nPos, r->GetData() + nPos + n);
 }
 
+std::int32_t DrawElement::GetUserAreaBytes(std::int32_t nPos, std::int32_t nCount,
+                                           std::uint8_t* out) {
+    StateEntry entry(m_Control);
+    const CUserAreaRecord* r = ReadUserArea();
+    if (r == nullptr || nPos < 0 || nPos >= r->GetSize() || nCount <= 0) {
+        return 0;
+    }
+    const std::int32_t n = std::min(nCount, r->GetSize() - nPos);
+    std::memcpy(out, r->GetData() + nPos, static_cast<std::size_t>(n));
+    return n;
+}
+
 Bool DrawElement::SetUserAreaBytes(std::int32_t nPos, const std::uint8_t* bytes,
                                    std::int32_t nCount) {
     if (nCount < 0) {

@@ -88,6 +88,8 @@ public:
     // `nPos`, cut at the area's end (a negative count: to the end); empty outside the area.
     // A host that reads whole records takes them here instead of value by value.
     std::vector<std::uint8_t> GetUserAreaBytes(std::int32_t nPos, std::int32_t nCount = -1);
+    // The same into the caller's `out` (room for nCount bytes); the number of bytes copied.
+    std::int32_t GetUserAreaBytes(std::int32_t nPos, std::int32_t nCount, std::uint8_t* out);
     // Writes the bytes at `nPos` in one change, under the rules of the value setters.
     automation::Bool SetUserAreaBytes(std::int32_t nPos, const std::uint8_t* bytes,
                                       std::int32_t nCount);

@@ -3,8 +3,10 @@
 #include "platform/text/Cp932.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <stdexcept>
+#include <type_traits>
 
 namespace cp932 {
 namespace {
@@ -62,14 +64,40 @@ void AppendUtf16Bytes(std::u16string& out, const std::string& bytes) {
                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 } // namespace
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+namespace {
+
+// Code page 932 keeps the ASCII range as it is: most record texts (codes, formulas) need no
+// converter at all.
+template <class Unit> bool AllAscii(std::basic_string_view<Unit> text) {
+    for (Unit c : text) {
+        if (static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(c)) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 std::u16string ToWide(std::string_view bytes, bool* ok) {
+    if (AllAscii(bytes)) {
+        if (ok)
+            *ok = true;
+        return std::u16string(bytes.begin(), bytes.end());
+    }
     std::u16string out;
     out.reserve(bytes.size());
     bool clean = true;
@@ -101,6 +129,10 @@ std::u16string ToWide(std::string_view bytes, bool* ok) {
 
 bool FromWide(std::u16string_view text, std::string& out, std::vector<std::size_t>* unmappable) {
     out.clear();
+    if (AllAscii(text)) {
+        out.assign(text.begin(), text.end());
+        return true;
+    }
     out.reserve(text.size() * 2);
     bool clean = true;
     std::size_t pos = 0; // in UTF-16 units
@@ -131,7 +163,9 @@ std::string FromWide(std::u16string_view text, bool* ok) {
     return out;
 }
 
-std::size_t ByteLength(std::u16string_view text) { return FromWide(text).size(); }
+std::size_t ByteLength(std::u16string_view text) {
+    return FromWide(text).size();
+}
 
 std::size_t SafeByteCount(std::string_view bytes, std::size_t n) {
     std::size_t limit = n < bytes.size() ? n : bytes.size();
@@ -185,8 +219,15 @@ std::u16string WideFromUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char b = static_cast<unsigned char>(text[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        int extra = b < 0x80           ? 0
+                    : (b >> 5) == 0x6  ? 1
+                    : (b >> 4) == 0xE  ? 2
+                    : (b >> 3) == 0x1E ? 3
+                                       : -1;
+        char32_t c = extra == 0   ? b
+                     : extra == 1 ? (b & 0x1F)
+                     : extra == 2 ? (b & 0x0F)
+                                  : (b & 0x07);
         bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
         for (int k = 1; valid && k <= extra; ++k) {
             unsigned char t = static_cast<unsigned char>(text[i + k]);

@@ -32,8 +32,48 @@ namespace T = TakeoffSlotLayout;
 
 constexpr std::int16_t GroupNameType = 16;
 constexpr double MinFactor = 1e-7;
-// A slot's fields from its detail number to the end of its last deduction piece.
-constexpr std::int32_t SlotBytes = T::sFitsNo3.Position + T::sFitsNo3.Width;
+// What an item line reads of slot k, read in three small pieces: the formula and deduction
+// texts between them are not copied.
+struct SlotFields {
+    std::u16string part;
+    std::u16string finish;
+    std::u16string memo;
+    std::u16string autoOperation;
+    std::int16_t count = 0;
+    std::int16_t synchroMemberCode = 0;
+    double height = 0.0;
+    double factor = 0.0;
+};
+
+SlotFields ReadSlotFields(DocumentControl& doc, std::int32_t n, std::int32_t k) {
+    const std::int32_t o = T::SlotOffset(k);
+    const std::int32_t headSize = T::sFitsNo1.Position - T::nDetailNum.Position;
+    const std::int32_t countSize = T::sOpeningLink.Position - T::nCount.Position;
+    const std::int32_t factorSize = T::dFactor.Position + T::dFactor.Width - T::dHeight.Position;
+    const DocumentControl::AreaPiece pieces[] = {
+        {o + T::nDetailNum.Position, headSize},
+        {o + T::nCount.Position, countSize},
+        {o + T::dHeight.Position, factorSize},
+    };
+    thread_local std::vector<std::uint8_t> bytes;
+    doc.ReadElementPieces(n, pieces, bytes);
+    // One area holding the three pieces: a field's slot-0 position less its piece's start,
+    // plus where the piece lies in the area.
+    const UserAreaBytes a(bytes);
+    const std::int32_t head = -T::nDetailNum.Position;
+    const std::int32_t counts = headSize - T::nCount.Position;
+    const std::int32_t factors = headSize + countSize - T::dHeight.Position;
+    SlotFields f;
+    f.part = ReadStr(a, T::sPartsCode, head);
+    f.finish = ReadStr(a, T::sFinishCode, head);
+    f.memo = ReadStr(a, T::sMemo, head);
+    f.autoOperation = ReadStr(a, T::sAutoOperation, head);
+    f.count = ReadInt(a, T::nCount, counts);
+    f.synchroMemberCode = ReadInt(a, T::nSynchroMemberCode, counts);
+    f.height = ReadDouble(a, T::dHeight, factors);
+    f.factor = ReadDouble(a, T::dFactor, factors);
+    return f;
+}
 
 // The settings a run reads once.
 struct RunSettings {
@@ -95,11 +135,9 @@ std::u16string RoomLine(DocumentControl& doc, std::int32_t elementNo) {
 
 // The quantity formula of slot k of a figure whose layer is of takeoff kind `kind`.
 std::u16string QuantityFormula(DocumentControl& doc, std::int32_t n, std::int32_t k,
-                               std::int16_t kind, const UserAreaBytes& slot,
+                               std::int16_t kind, const SlotFields& slot,
                                const RunSettings& settings) {
-    const std::u16string part = ReadStr(slot, T::sPartsCode);
-    const std::u16string finish = ReadStr(slot, T::sFinishCode);
-    const std::int16_t mode = mdlCommon::GetSlotMeasureMode(doc, n, part, finish);
+    const std::int16_t mode = mdlCommon::GetSlotMeasureMode(doc, n, slot.part, slot.finish);
     // The count of a plain item is the header's (Int 61) for slot 0; further slots lie only on
     // area figures, where Int 61 of slot k would fall inside the slot before it, so they take
     // their own count.
@@ -107,12 +145,12 @@ std::u16string QuantityFormula(DocumentControl& doc, std::int32_t n, std::int32_
         if (k == 0) {
             return doc.ReadElementRange(n, R::nPart.Position, 2).GetInt(0);
         }
-        return ReadInt(slot, T::nCount);
+        return slot.count;
     };
     std::u16string formula;
     if (mode == 0) {
         formula = mdlCommon::FetchFormulaString(doc, n, T::sFormulaArea.Position, k);
-        if (ReadInt(slot, T::nSynchroMemberCode) == 0 && settings.elevation) {
+        if (slot.synchroMemberCode == 0 && settings.elevation) {
             const std::u16string slot0Part = doc.ReadElementStr(n, T::sPartsCode.Position);
             if (mdlCommon::IsWallPart(0, slot0Part)) {
                 formula += mdlCommon::GetDepthFormula(doc, n);
@@ -120,13 +158,13 @@ std::u16string QuantityFormula(DocumentControl& doc, std::int32_t n, std::int32_
         }
     } else if (mode == 1) {
         formula = mdlCommon::FetchFormulaString(doc, n, T::sFormulaLength.Position, k);
-    } else if (ReadInt(slot, T::nSynchroMemberCode) != 0) {
-        formula = IntText(kind == 0 ? ReadInt(slot, T::nCount) : headerCount());
+    } else if (slot.synchroMemberCode != 0) {
+        formula = IntText(kind == 0 ? slot.count : headerCount());
     } else {
         formula = IntText(headerCount());
     }
-    const double h = ReadDouble(slot, T::dHeight);
-    const double f = ReadDouble(slot, T::dFactor);
+    const double h = slot.height;
+    const double f = slot.factor;
     // An empty formula has no quantity to multiply: it stays empty rather than becoming "()".
     if ((std::abs(h) > MinFactor || std::abs(f) > MinFactor) && !formula.empty()) {
         if (!runtime::IsNumeric(formula)) {
@@ -143,11 +181,9 @@ std::u16string QuantityFormula(DocumentControl& doc, std::int32_t n, std::int32_
 }
 
 std::u16string DetailLine(DocumentControl& doc, std::int32_t n, std::int32_t k, std::int16_t kind,
-                          const UserAreaBytes& slot, const RunSettings& settings) {
-    return Join({u"D", Cell(ReadStr(slot, T::sPartsCode)), Cell(ReadStr(slot, T::sFinishCode)), u"",
-                 Cell(ReadStr(slot, T::sAutoOperation)),
-                 Cell(QuantityFormula(doc, n, k, kind, slot, settings)),
-                 Cell(ReadStr(slot, T::sMemo))});
+                          const SlotFields& slot, const RunSettings& settings) {
+    return Join({u"D", Cell(slot.part), Cell(slot.finish), u"", Cell(slot.autoOperation),
+                 Cell(QuantityFormula(doc, n, k, kind, slot, settings)), Cell(slot.memo)});
 }
 
 // Int 0 and the detail number of every slot.
@@ -185,9 +221,38 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc) {
     mdlCommon::FinishRowCache finishRows;
     const RunSettings settings = ReadRunSettings(doc);
 
+    // One pass over the drawing sorts the elements of the Room layer and of the 90 takeoff
+    // layers by layer, each in ascending number (the order of the layer's collection).
+    std::vector<std::u16string> names;
+    const std::int16_t layerCount = mdlDevelopTools::GetTakeoffLayerNames(names);
+    std::unordered_map<std::int16_t, std::vector<std::int16_t>> ordersOfLayer;
+    for (std::int16_t i = 0; i < layerCount; ++i) {
+        const std::int16_t layer =
+            mdlDevelopTools::LayerNoOfName(names[static_cast<std::size_t>(i)]);
+        if (layer >= 0) {
+            ordersOfLayer[layer].push_back(i);
+        }
+    }
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    std::vector<std::int32_t> roomElements;
+    std::vector<std::vector<std::int32_t>> byOrder(static_cast<std::size_t>(layerCount));
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (layers[i] == roomLayer) {
+            roomElements.push_back(numbers[i]);
+        }
+        auto orders = ordersOfLayer.find(layers[i]);
+        if (orders != ordersOfLayer.end()) {
+            for (std::int16_t o : orders->second) {
+                byOrder[static_cast<std::size_t>(o)].push_back(numbers[i]);
+            }
+        }
+    }
+
     std::vector<Room> rooms;
     std::unordered_map<std::int16_t, std::size_t> roomOf;
-    for (std::int32_t n : doc.LayerElements(roomLayer)) {
+    for (std::int32_t n : roomElements) {
         std::array<std::int16_t, 1> recNum{};
         std::int16_t type = 0;
         const std::int32_t at[] = {R::nRecNum.Position};
@@ -199,17 +264,11 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc) {
         }
     }
 
-    // One pass over the takeoff layers puts every figure with its room.
-    std::vector<std::u16string> names;
-    const std::int16_t layerCount = mdlDevelopTools::GetTakeoffLayerNames(names);
-    for (std::int16_t i = 0; i < layerCount && !rooms.empty(); ++i) {
-        const std::u16string& name = names[static_cast<std::size_t>(i)];
-        const std::int16_t layer = mdlDevelopTools::LayerNoOfName(name);
-        if (layer < 0) {
-            continue;
-        }
-        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerName(name);
-        for (std::int32_t n : doc.LayerElements(layer)) {
+    // Every figure goes with its room, in takeoff layer order.
+    for (std::int16_t o = 0; o < layerCount && !rooms.empty(); ++o) {
+        const std::int16_t kind =
+            mdlDevelopTools::GetTakeoffKindByLayerName(names[static_cast<std::size_t>(o)]);
+        for (std::int32_t n : byOrder[static_cast<std::size_t>(o)]) {
             std::array<std::int16_t, FactPositions.size()> values{};
             std::int16_t type = 0;
             if (!doc.ReadElementInts(n, FactPositions, values, type)) {
@@ -237,10 +296,8 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc) {
                 if (detail <= 0 || written.count(detail) != 0) {
                     continue;
                 }
-                const UserAreaBytes slot =
-                    doc.ReadElementRange(figure.number, T::SlotOffset(k), SlotBytes);
-                if (figure.kind == 0 && ReadStr(slot, T::sPartsCode).empty() &&
-                    ReadStr(slot, T::sFinishCode).empty()) {
+                const SlotFields slot = ReadSlotFields(doc, figure.number, k);
+                if (figure.kind == 0 && slot.part.empty() && slot.finish.empty()) {
                     continue;
                 }
                 written.insert(detail);
@@ -252,7 +309,12 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc) {
 }
 
 std::string EncodeTakeoffFile(const std::vector<std::u16string>& lines) {
+    std::size_t size = 0;
+    for (const std::u16string& line : lines) {
+        size += line.size() * 2 + 2;
+    }
     std::string bytes;
+    bytes.reserve(size);
     for (const std::u16string& line : lines) {
         bytes += cp932::FromWide(line);
         bytes += "\r\n";
@@ -311,7 +373,6 @@ std::u16string clsCmdAutoGather::MakeDetailLine(DocumentControl& doc, std::int32
                                                 std::int32_t k) {
     mdlCommon::FinishRowCache finishRows;
     const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(elementNo));
-    return DetailLine(doc, elementNo, k, kind,
-                      doc.ReadElementRange(elementNo, T::SlotOffset(k), SlotBytes),
+    return DetailLine(doc, elementNo, k, kind, ReadSlotFields(doc, elementNo, k),
                       ReadRunSettings(doc));
 }

@@ -33,7 +33,7 @@ bool CalcFormula(DocumentControl* doc, std::u16string_view formula, std::int32_t
 bool CalcTerm(DocumentControl* doc, std::u16string_view term, std::int32_t elementNo,
               double& result);
 // The value of a fitting mark in the element's context; false (result unchanged) when the
-// element is missing or no "F" row of that mark usable.
+// element is missing or no usable "F" row carries the mark.
 bool GetFittingValue(DocumentControl* doc, std::int32_t elementNo, std::u16string_view mark,
                      double& result);
 // The opening area in m² of a fitting of width W, height H and second sizes a, b (mm), with

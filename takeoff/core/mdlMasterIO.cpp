@@ -1,4 +1,4 @@
-// Reading and writing the member master file, and the room item sets in the user data of
+// The member master file in the program folder, and the room item sets in the user data of
 // room-name strings.
 #include "core/mdlMasterIO.h"
 
@@ -12,93 +12,16 @@
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace mdlMasterIO {
 
 namespace {
 
 constexpr const char16_t* MasterFileName = u"RLMST.DAT";
-constexpr std::size_t MasterItemFields = 14;
 // A member master of a few hundred masters is well under a megabyte.
 constexpr std::size_t MaxMasterFileBytes = 64u * 1024u * 1024u;
 constexpr std::int16_t StringElementType = 11;
 constexpr const char16_t* RoomNameLayer = u"RoomName";
-
-// ---- File lines ----
-
-// The lines of the file: ended by CR LF (a bare LF is taken too); a last line without an end
-// counts, the end of the last line starts none.
-std::vector<std::u16string> FileLines(std::string_view bytes) {
-    std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        if (end > start && bytes[end - 1] == '\r') {
-            --end;
-        }
-        lines.push_back(cp932::ToWide(bytes.substr(start, end - start)));
-        start = next;
-    }
-    return lines;
-}
-
-// A text as one field of a line: a TAB or a line break in it would cut the line apart.
-std::u16string FieldText(std::u16string_view text) {
-    std::u16string out(text);
-    std::replace_if(
-        out.begin(), out.end(), [](char16_t c) { return c == u'\t' || c == u'\r' || c == u'\n'; },
-        u' ');
-    return out;
-}
-
-std::u16string NumberText(double value) {
-    return std::isfinite(value) ? runtime::CStr(value) : u"0";
-}
-
-bool ParseBoolean(const std::u16string& text, bool& value) {
-    const std::u16string upper = runtime::UCase(text);
-    if (upper == u"TRUE" || upper == u"FALSE") {
-        value = upper == u"TRUE";
-        return true;
-    }
-    const auto number = runtime::CDbl(text);
-    if (!number) {
-        return false;
-    }
-    value = number.Value() != 0.0;
-    return true;
-}
-
-bool ParseInt(const std::u16string& text, std::int16_t& value) {
-    const auto number = runtime::CInt(std::u16string_view(text));
-    value = number.ValueOr(0);
-    return number.Ok();
-}
-
-bool ParseDouble(const std::u16string& text, double& value) {
-    const auto number = runtime::CDbl(text);
-    value = number.ValueOr(0.0);
-    return number.Ok();
-}
-
-// The exchange sort of the masters by name: ordinal, upper-case Latin letters first.
-void SortByName(std::vector<MasterRecord>& list) {
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-        for (std::size_t j = i + 1; j < list.size(); ++j) {
-            if (list[i].sName > list[j].sName) {
-                std::swap(list[i], list[j]);
-            }
-        }
-    }
-}
-
-// ---- Item sets ----
 
 // The text as the control will hand it back: a character code page 932 cannot hold is "?"
 // already, and a NUL (which would end the stored text early) is "?" too, so the length taken
@@ -182,86 +105,19 @@ std::int16_t ReadMasterFile(std::vector<MasterRecord>& list,
 std::int16_t ReadMasterFile(const std::filesystem::path& path, std::vector<MasterRecord>& list,
                             std::vector<MasterFileProblem>* problems) {
     list.clear();
-    const auto report = [&](std::int32_t line, MasterFileProblemKind kind) {
-        if (problems != nullptr) {
-            problems->push_back({line, kind});
-        }
-    };
     std::string bytes;
     switch (files::ReadWholeFile(path, MaxMasterFileBytes, bytes)) {
     case files::ReadStatus::Read:
-        break;
+        return ParseMasterText(bytes, list, problems);
     case files::ReadStatus::Missing:
         return 0;
     case files::ReadStatus::Failed:
-        report(0, MasterFileProblemKind::Unreadable);
-        return 0;
+        break;
     }
-
-    bool inMaster = false;   // a master line has been read
-    bool skipMaster = false; // the current master was left out
-    std::int32_t lineNo = 0;
-    for (const std::u16string& line : FileLines(bytes)) {
-        ++lineNo;
-        if (line.empty() || line.front() != u' ') {
-            inMaster = true;
-            skipMaster =
-                list.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max());
-            if (skipMaster) {
-                report(lineNo, MasterFileProblemKind::TooManyMasters);
-                continue;
-            }
-            MasterRecord& master = list.emplace_back();
-            master.sName = runtime::Trim(line);
-            continue;
-        }
-        if (!inMaster) {
-            report(lineNo, MasterFileProblemKind::ItemBeforeMaster);
-            continue;
-        }
-        if (skipMaster) {
-            continue;
-        }
-        const std::vector<std::u16string> fields = runtime::Split(runtime::Trim(line), u"\t");
-        if (fields.size() != MasterItemFields) {
-            report(lineNo, MasterFileProblemKind::WrongFieldCount);
-            continue;
-        }
-        MasterRecord& master = list.back();
-        if (master.nCount >= MasterRecord::MasterItemSlots) {
-            report(lineNo, MasterFileProblemKind::TooManyItems);
-            continue;
-        }
-        MasterItem item;
-        if (!ParseMasterItemFields(fields, item)) {
-            report(lineNo, MasterFileProblemKind::BadValue);
-            continue;
-        }
-        master.Item[static_cast<std::size_t>(master.nCount)] = std::move(item);
-        ++master.nCount;
+    if (problems != nullptr) {
+        problems->push_back({0, MasterFileProblemKind::Unreadable});
     }
-    SortByName(list);
-    return static_cast<std::int16_t>(list.size());
-}
-
-std::u16string MasterFileProblemMessage(const std::vector<MasterFileProblem>& problems) {
-    if (problems.empty()) {
-        return {};
-    }
-    if (problems.front().Kind == MasterFileProblemKind::Unreadable) {
-        return u"マスター情報を保存している[" + std::u16string(MasterFileName) +
-               u"]を読み込めませんでした。";
-    }
-    std::u16string lines;
-    for (const MasterFileProblem& problem : problems) {
-        if (!lines.empty()) {
-            lines += u"、";
-        }
-        lines += runtime::CStr(static_cast<int>(problem.nLine)) + u"行目";
-    }
-    return u"マスター情報[" + std::u16string(MasterFileName) +
-           u"]の次の行を読み込めませんでした。\n" + lines +
-           u"\nこれらの行は、マスターを保存すると失われます。";
+    return 0;
 }
 
 bool WriteMasterFile(std::int16_t count, const std::vector<MasterRecord>& list,
@@ -271,20 +127,8 @@ bool WriteMasterFile(std::int16_t count, const std::vector<MasterRecord>& list,
 
 bool WriteMasterFile(const std::filesystem::path& path, std::int16_t count,
                      const std::vector<MasterRecord>& list, std::u16string* message) {
-    const std::size_t masters =
-        std::min(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), list.size());
-    std::u16string text;
-    for (std::size_t i = 0; i < masters; ++i) {
-        const MasterRecord& master = list[i];
-        text += runtime::Trim(FieldText(master.sName)) + u"\r\n";
-        const auto items = std::clamp<std::int16_t>(master.nCount, 0,
-                                                    static_cast<std::int16_t>(master.Item.size()));
-        for (std::int16_t k = 0; k < items; ++k) {
-            text += MasterItemLine(master.Item[static_cast<std::size_t>(k)]) + u"\r\n";
-        }
-    }
     std::string error;
-    if (files::ReplaceFileAtomically(path, cp932::FromWide(text), &error)) {
+    if (files::ReplaceFileAtomically(path, MasterFileText(count, list), &error)) {
         return true;
     }
     if (message != nullptr) {
@@ -292,48 +136,6 @@ bool WriteMasterFile(const std::filesystem::path& path, std::int16_t count,
                    u"]に書き込めませんでした。\n" + cp932::WideFromUtf8(error);
     }
     return false;
-}
-
-std::u16string MasterItemLine(const MasterItem& item) {
-    const std::vector<std::u16string> fields = {
-        item.bSelect ? u"True" : u"False",
-        FieldText(item.sPartsCode),
-        FieldText(item.sFinishCode),
-        runtime::CStr(static_cast<int>(item.nColor)),
-        runtime::CStr(static_cast<int>(item.nLineType)),
-        runtime::CStr(static_cast<int>(item.nLineWidth)),
-        FieldText(item.sHatchName),
-        FieldText(item.sHatchCoar),
-        NumberText(item.dHatchAngle),
-        runtime::CStr(static_cast<int>(item.nMarkType)),
-        runtime::CStr(static_cast<int>(item.nLayerSet)),
-        FieldText(item.sMemo),
-        NumberText(item.dHeight),
-        NumberText(item.dFactor),
-    };
-    return u" " + runtime::Join(fields, u"\t");
-}
-
-bool ParseMasterItemFields(const std::vector<std::u16string>& fields, MasterItem& item) {
-    if (fields.size() != MasterItemFields) {
-        return false;
-    }
-    MasterItem read;
-    const bool ok = ParseBoolean(fields[0], read.bSelect) && ParseInt(fields[3], read.nColor) &&
-                    ParseInt(fields[4], read.nLineType) && ParseInt(fields[5], read.nLineWidth) &&
-                    ParseDouble(fields[8], read.dHatchAngle) &&
-                    ParseInt(fields[9], read.nMarkType) && ParseInt(fields[10], read.nLayerSet) &&
-                    ParseDouble(fields[12], read.dHeight) && ParseDouble(fields[13], read.dFactor);
-    if (!ok) {
-        return false;
-    }
-    read.sPartsCode = fields[1];
-    read.sFinishCode = fields[2];
-    read.sHatchName = fields[6].empty() ? std::u16string(u"なし") : fields[6];
-    read.sHatchCoar = fields[7];
-    read.sMemo = fields[11];
-    item = std::move(read);
-    return true;
 }
 
 // ---- The room item set ----

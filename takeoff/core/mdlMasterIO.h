@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DocumentControl;
@@ -65,6 +66,11 @@ bool WriteMasterFile(std::int16_t count, const std::vector<MasterRecord>& list,
                      std::u16string* message = nullptr);
 bool WriteMasterFile(const std::filesystem::path& path, std::int16_t count,
                      const std::vector<MasterRecord>& list, std::u16string* message = nullptr);
+
+// The same over the file's bytes, and the bytes that the writer puts into the file.
+std::int16_t ParseMasterText(std::string_view bytes, std::vector<MasterRecord>& list,
+                             std::vector<MasterFileProblem>* problems = nullptr);
+std::string MasterFileText(std::int16_t count, const std::vector<MasterRecord>& list);
 
 // The line that a master item is written as (a space and the 14 fields joined by TAB), and
 // the item read from a trimmed line's 14 fields; false when a field does not convert.

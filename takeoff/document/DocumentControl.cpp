@@ -10,6 +10,32 @@ DocumentControl::DocumentControl() : m_index(std::make_unique<FigureIndex>()) {}
 
 DocumentControl::~DocumentControl() = default;
 
+void DocumentControl::LiveElementLayers(std::vector<std::int32_t>& numbers,
+                                        std::vector<std::int16_t>& layers) {
+    numbers = DrawElements();
+    layers.clear();
+    for (std::int32_t n : numbers) {
+        layers.push_back(ElementLayer(n));
+    }
+}
+
+bool DocumentControl::ReadElementPieces(std::int32_t number, std::span<const AreaPiece> pieces,
+                                        std::vector<std::uint8_t>& out) {
+    out.clear();
+    const bool exists = ElementExists(number);
+    const std::vector<std::uint8_t> all =
+        exists ? ReadElementArea(number).Bytes() : std::vector<std::uint8_t>();
+    for (const AreaPiece& p : pieces) {
+        for (std::int32_t i = 0; i < p.count; ++i) {
+            const std::int64_t at = static_cast<std::int64_t>(p.position) + i;
+            out.push_back(at >= 0 && at < static_cast<std::int64_t>(all.size())
+                              ? all[static_cast<std::size_t>(at)]
+                              : 0);
+        }
+    }
+    return exists;
+}
+
 UserAreaBytes DocumentControl::ReadElementRange(std::int32_t number, std::int32_t position,
                                                 std::int32_t count) {
     const std::vector<std::uint8_t>& all = ReadElementArea(number).Bytes();

@@ -36,6 +36,10 @@ public:
     // The live elements in ascending number; those on one layer.
     virtual std::vector<std::int32_t> DrawElements() = 0;
     virtual std::vector<std::int32_t> LayerElements(std::int16_t layer) = 0;
+    // Every live element with its layer, in ascending number: one pass where a caller needs
+    // the elements of many layers.
+    virtual void LiveElementLayers(std::vector<std::int32_t>& numbers,
+                                   std::vector<std::int16_t>& layers);
 
     // The end points of a line (type 2); false, outputs untouched, for any other element.
     virtual bool GetLineData(std::int32_t number, double& x1, double& y1, double& x2,
@@ -73,6 +77,14 @@ public:
     // their own: a field at p in the element reads at p - position there.
     virtual UserAreaBytes ReadElementRange(std::int32_t number, std::int32_t position,
                                            std::int32_t count);
+    // Pieces of the element's area in one visit, one after another in `out` (zero where the
+    // area ends first); false, `out` all zero, when the element does not exist.
+    struct AreaPiece {
+        std::int32_t position;
+        std::int32_t count;
+    };
+    virtual bool ReadElementPieces(std::int32_t number, std::span<const AreaPiece> pieces,
+                                   std::vector<std::uint8_t>& out);
     // The text at `position` of the element's area (empty outside it), without copying the
     // area.
     virtual std::u16string ReadElementStr(std::int32_t number, std::int32_t position) {

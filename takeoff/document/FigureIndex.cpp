@@ -53,7 +53,10 @@ void FigureIndex::Rebuild(DocumentControl& doc) {
     m_entries.clear();
     m_rooms.clear();
     m_groups.clear();
-    for (std::int32_t number : doc.DrawElements()) {
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    for (std::int32_t number : numbers) {
         std::array<std::int16_t, FactPositions.size()> values{};
         std::int16_t type = 0;
         if (!doc.ReadElementInts(number, FactPositions, values, type)) {

@@ -10,7 +10,6 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
-#include "model/CDrawDatabase.h"
 
 #include <QString>
 
@@ -36,6 +35,12 @@ std::vector<std::int32_t> VelmoraDocumentControl::DrawElements() {
 
 std::vector<std::int32_t> VelmoraDocumentControl::LayerElements(std::int16_t layer) {
     return m_access.LayerElementNumbers(layer);
+}
+
+void VelmoraDocumentControl::LiveElementLayers(std::vector<std::int32_t>& numbers,
+                                               std::vector<std::int16_t>& layers) {
+    // One pass of the control: its layer collections would each visit the whole drawing.
+    m_access.Control().GetLiveElementLayers(numbers, layers);
 }
 
 bool VelmoraDocumentControl::GetLineData(std::int32_t number, double& x1, double& y1, double& x2,
@@ -100,6 +105,28 @@ std::int32_t VelmoraDocumentControl::GroupElementNo(const std::u16string& name) 
     return name.empty() ? 0 : Index().GroupElementNo(*this, name);
 }
 
+bool VelmoraDocumentControl::ReadElementPieces(std::int32_t number,
+                                               std::span<const AreaPiece> pieces,
+                                               std::vector<std::uint8_t>& out) {
+    std::size_t total = 0;
+    for (const AreaPiece& p : pieces) {
+        total += static_cast<std::size_t>(std::max(p.count, 0));
+    }
+    out.assign(total, 0);
+    const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
+    if (element == nullptr) {
+        return false;
+    }
+    std::size_t at = 0;
+    for (const AreaPiece& p : pieces) {
+        if (p.count > 0) {
+            element->GetUserAreaBytes(p.position, p.count, out.data() + at);
+            at += static_cast<std::size_t>(p.count);
+        }
+    }
+    return true;
+}
+
 UserAreaBytes VelmoraDocumentControl::ReadElementRange(std::int32_t number, std::int32_t position,
                                                        std::int32_t count) {
     const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
@@ -125,7 +152,7 @@ std::u16string VelmoraDocumentControl::GroupNameOf(std::int32_t number) {
 }
 
 std::uint64_t VelmoraDocumentControl::ContentRevision() {
-    return m_access.Control().Database().GetContentRevision();
+    return m_access.Control().GetContentRevision();
 }
 
 bool VelmoraDocumentControl::ReadElementInts(std::int32_t number,

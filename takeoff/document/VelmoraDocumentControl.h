@@ -24,6 +24,8 @@ public:
     std::int16_t ElementLayer(std::int32_t number) override;
     std::vector<std::int32_t> DrawElements() override;
     std::vector<std::int32_t> LayerElements(std::int16_t layer) override;
+    void LiveElementLayers(std::vector<std::int32_t>& numbers,
+                           std::vector<std::int16_t>& layers) override;
     bool GetLineData(std::int32_t number, double& x1, double& y1, double& x2, double& y2) override;
     bool GetElementAttr(std::int32_t number, std::int16_t& color, std::int16_t& lineType,
                         std::int16_t& lineWidth, std::int16_t& layer) override;
@@ -34,6 +36,8 @@ public:
     std::int32_t GroupElementNo(const std::u16string& name) override;
     std::u16string GroupNameOf(std::int32_t number) override;
     std::u16string ReadElementStr(std::int32_t number, std::int32_t position) override;
+    bool ReadElementPieces(std::int32_t number, std::span<const AreaPiece> pieces,
+                           std::vector<std::uint8_t>& out) override;
     UserAreaBytes ReadElementRange(std::int32_t number, std::int32_t position,
                                    std::int32_t count) override;
     std::uint64_t ContentRevision() override;

@@ -1,6 +1,8 @@
 // Room and takeoff-row lookups over the catalogue and the drawing's index.
 #include "document/mdlCommonLookups.h"
 
+#include "document/mdlCommonOrder.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/FigureIndex.h"
@@ -26,8 +28,6 @@ namespace T = TakeoffSlotLayout;
 
 constexpr std::int16_t LineType = 2;
 constexpr std::int16_t TextType = 11;
-// A stored side length below this is no correction (the drawn length counts).
-constexpr double MinCorrectedLength = 0.1;
 constexpr double MinHeight = 0.00001;
 
 // Field `i` of the catalogue rows of one letter, trimmed, in catalogue order.
@@ -72,21 +72,6 @@ std::int32_t FirstOfRoom(std::int16_t recNum, const char16_t* layerName, std::in
         }
     }
     return 0;
-}
-
-// A room outline line's length: the corrected length stored with it, else the drawn one.
-bool OutlineSideLength(DocumentControl& doc, std::int32_t n, double& length) {
-    const double corrected = ReadDouble(doc.ReadElementArea(n), T::dLength);
-    if (std::abs(corrected) >= MinCorrectedLength) {
-        length = corrected;
-        return true;
-    }
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    if (!doc.GetLineData(n, x1, y1, x2, y2)) {
-        return false;
-    }
-    length = std::hypot(x2 - x1, y2 - y1);
-    return true;
 }
 
 // A figure of a takeoff row with the position of its layer among the 90 takeoff layers.
@@ -226,7 +211,7 @@ bool GetRectRoomSides(std::int16_t recNum, double& side1, double& side2) {
         found[side] = true;
         if (side <= 2) {
             double length = 0.0;
-            if (OutlineSideLength(*doc, n, length)) {
+            if (GetSegmentLength(*doc, n, length)) {
                 lengths[side] = length;
             }
         }

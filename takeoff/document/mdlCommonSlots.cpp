@@ -1,6 +1,8 @@
 // Measure modes and quantities of takeoff slots, from the master catalogue's finish rows.
 #include "document/mdlCommonSlots.h"
 
+#include "core/mdlGatherCatalog.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
@@ -26,17 +28,6 @@ std::u16string Field(const std::vector<std::u16string>& fields, std::size_t i) {
     return i < fields.size() ? fields[i] : std::u16string();
 }
 
-// Whether a catalogue "I" row (floor and roof parts) names the part code (exact, untrimmed).
-bool IsFloorPart(const std::u16string& partCode) {
-    for (std::int32_t i = 0; i < g_nCatalogRowCount; ++i) {
-        const std::u16string& row = g_sCatalogRows[static_cast<std::size_t>(i)];
-        if (!row.empty() && row[0] == u'I' && Field(runtime::Split(row, u"\t"), 1) == partCode) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 FinishRowCache* FinishRowCache::s_active = nullptr;
@@ -49,8 +40,8 @@ FinishRowCache::~FinishRowCache() {
     s_active = m_outer;
 }
 
-std::vector<std::u16string> FindFinishRow(const std::u16string& partCode,
-                                          const std::u16string& finishCode) {
+const std::vector<std::u16string>& FindFinishRow(const std::u16string& partCode,
+                                                 const std::u16string& finishCode) {
     FinishRowCache* cache = FinishRowCache::s_active;
     std::u16string key;
     if (cache != nullptr) {
@@ -60,7 +51,8 @@ std::vector<std::u16string> FindFinishRow(const std::u16string& partCode,
             return it->second;
         }
     }
-    std::vector<std::u16string> found;
+    static std::vector<std::u16string> found;
+    found.clear();
     const std::u16string part = runtime::Trim(partCode);
     const std::u16string finish = runtime::Trim(finishCode);
     for (std::int32_t i = 0; i < g_nCatalogRowCount; ++i) {
@@ -76,7 +68,8 @@ std::vector<std::u16string> FindFinishRow(const std::u16string& partCode,
         }
     }
     if (cache != nullptr) {
-        cache->m_rows.emplace(std::move(key), found);
+        // Map nodes stay where they are, so the reference outlives later insertions.
+        return cache->m_rows.emplace(std::move(key), found).first->second;
     }
     return found;
 }
@@ -94,7 +87,7 @@ void GetUnitMeasureMode(const std::u16string& unit, std::int16_t& mode) {
 std::int16_t GetSlotMeasureMode(DocumentControl& doc, std::int32_t elementNo,
                                 const std::u16string& partCode, const std::u16string& finishCode) {
     std::u16string unit;
-    const std::vector<std::u16string> row = FindFinishRow(partCode, finishCode);
+    const std::vector<std::u16string>& row = FindFinishRow(partCode, finishCode);
     if (!row.empty()) {
         unit = Field(row, 6);
         if (unit.empty()) {
@@ -125,7 +118,7 @@ std::int16_t GetSlotMeasureMode(DocumentControl& doc, std::int32_t elementNo,
     }
     std::int16_t mode = 2;
     GetUnitMeasureMode(unit, mode);
-    if (unit == UnitVolume && IsFloorPart(partCode)) {
+    if (unit == UnitVolume && mdlGatherCommon::IsFloorPartCode(partCode)) {
         return GetDrawingMode() == 1 ? 1 : 0;
     }
     return mode;
@@ -161,12 +154,12 @@ std::int16_t GetSlotQuantity(DocumentControl& doc, std::int32_t elementNo, std::
     if (partCode.empty() && finishCode.empty()) {
         unit = UnitArea;
     } else {
-        const std::vector<std::u16string> row = FindFinishRow(partCode, finishCode);
+        const std::vector<std::u16string>& row = FindFinishRow(partCode, finishCode);
         if (row.empty()) {
             return 0;
         }
         unit = Field(row, 6);
-        if (unit == UnitVolume && IsFloorPart(partCode)) {
+        if (unit == UnitVolume && mdlGatherCommon::IsFloorPartCode(partCode)) {
             unit = UnitArea;
         } else if (unit.empty()) {
             switch (GetSlotMeasureMode(doc, elementNo, partCode, finishCode)) {

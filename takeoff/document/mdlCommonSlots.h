@@ -23,16 +23,18 @@ public:
     FinishRowCache& operator=(const FinishRowCache&) = delete;
 
 private:
-    friend std::vector<std::u16string> FindFinishRow(const std::u16string&, const std::u16string&);
+    friend const std::vector<std::u16string>& FindFinishRow(const std::u16string&,
+                                                            const std::u16string&);
     static FinishRowCache* s_active;
     FinishRowCache* m_outer;
     std::unordered_map<std::u16string, std::vector<std::u16string>> m_rows;
 };
 
 // The "B" row of a finish (trimmed codes compared as text); the row's fields split at TAB,
-// or empty when the catalogue has none.
-std::vector<std::u16string> FindFinishRow(const std::u16string& partCode,
-                                          const std::u16string& finishCode);
+// or empty when the catalogue has none. Valid until the next call (or, with a cache, while
+// the cache lives).
+const std::vector<std::u16string>& FindFinishRow(const std::u16string& partCode,
+                                                 const std::u16string& finishCode);
 
 // "ｍ" 1, "㎡" 0, any other text 2 (exact comparison).
 void GetUnitMeasureMode(const std::u16string& unit, std::int16_t& mode);

@@ -27,8 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 
 namespace documenttest {
 namespace {
@@ -239,6 +241,31 @@ TEST_F(AutoGatherTest, AFileThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     EXPECT_EQ(ReadFile(Folder() / "RLMData図面1.dat").substr(0, 2), "H\t");
     mdlGlobal::g_sDataFolder.clear();
     mdlGlobal::g_sDrawingName.clear();
+}
+
+TEST_F(AutoGatherTest, AFailedWriteRemovesThePreviousFile) {
+    WriteRoom(Line(RoomLayer, 0, 0, 10, 0), 1, 0, u"", 1, u"長い部屋名の部屋", u"", 1, 1.0, 0, 0,
+              0);
+    const std::filesystem::path path =
+        autogather::TakeoffFilePath(cp932::WideFromUtf8(Folder().string()), u"x");
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "H\r\n";
+    }
+    // A file size limit below the new file's size makes the write fail (as a full disk would).
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = autogather::WriteTakeoffFile(m_doc, path, &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the previous file would stand as this save's";
 }
 
 } // namespace

@@ -209,6 +209,8 @@ TEST_F(MasterFileTest, ARoundTripKeepsEveryMasterAndValueAtTheLimits) {
         item.dHeight = 1.5e-7;
         item.dFactor = 2.5e20;
     }
+    // Fifteen digits of the largest double would round beyond the range.
+    list[0].Item[2].dFactor = std::numeric_limits<double>::max();
     list[1].sName = u"";
     list[2].sName = u"b 名前";
     ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 3, list));
@@ -220,6 +222,8 @@ TEST_F(MasterFileTest, ARoundTripKeepsEveryMasterAndValueAtTheLimits) {
     EXPECT_EQ(back[1].sName, u"A");
     EXPECT_EQ(back[2].sName, u"b 名前");
     ASSERT_EQ(back[1].nCount, MasterRecord::MasterItemSlots);
+    EXPECT_NEAR(back[1].Item[2].dFactor / list[0].Item[2].dFactor, 1.0, 1e-14);
+    back[1].Item[2].dFactor = list[0].Item[2].dFactor;
     for (std::size_t i = 0; i < back[1].Item.size(); ++i) {
         EXPECT_EQ(back[1].Item[i], list[0].Item[i]) << i;
     }
