@@ -59,15 +59,6 @@ double RaiseEnd(double start, double end) {
     return end;
 }
 
-ElementTransform PlacementOf(const CPartElement& part) {
-    CPartDefElement* def = nullptr;
-    std::string name;
-    double x = 0, y = 0;
-    ElementTransform placement;
-    part.GetData(def, name, x, y, placement);
-    return placement;
-}
-
 class Exporter {
 public:
     Exporter(const CDrawDatabase& db, CDrawSettings& s, double ox, double oy)
@@ -434,9 +425,9 @@ private:
                 if (!nested.GetPartDef()) {
                     continue;
                 }
-                ElementTransform composed = PlacementOf(nested);
+                ElementTransform composed = nested.GetPlacement();
                 if (placement) {
-                    GeomComposeTransform(PlacementOf(nested), *placement, &composed);
+                    GeomComposeTransform(nested.GetPlacement(), *placement, &composed);
                 }
                 auto inner = PartDefToBlock(*nested.GetPartDef(), &composed, depth + 1);
                 for (auto& r : inner->m_Members) {
@@ -465,7 +456,7 @@ private:
         GeomPoint translation{};
         double angle = 0, sx = 1, sy = 1;
         unsigned int mirror = 0;
-        GeomDecomposeTransform(PlacementOf(part), &translation, &angle, &sx, &sy, &mirror);
+        GeomDecomposeTransform(part.GetPlacement(), &translation, &angle, &sx, &sy, &mirror);
         auto r = std::make_unique<CDataBlock>();
         const GeomPoint at = Convert(translation.x, translation.y);
         r->m_X = at.x;

@@ -35,6 +35,7 @@ public:
     int ApplyTransform(const ElementTransform& transform);
 
     CPartDefElement* GetPartDef() const { return m_definition; }
+    const ElementTransform& GetPlacement() const { return m_placement; }
     // The database resolves the definition by name (null: unresolved).
     void SetPartDef(CPartDefElement* definition) { m_definition = definition; }
     // Replaces the placement transform; the insertion point stays (the DXF import binds an

@@ -12,6 +12,10 @@ class VelmoraDocumentControl final : public DocumentControl {
 public:
     explicit VelmoraDocumentControl(VelmoraAccess& access) : m_access(access) {}
 
+    // The control's members this view is made over (file and edit members for the routines
+    // that need more than the document's view).
+    VelmoraAccess& Access() { return m_access; }
+
     bool ElementExists(std::int32_t number) override;
     std::int16_t ElementType(std::int32_t number) override;
     std::int16_t ElementLayer(std::int32_t number) override;

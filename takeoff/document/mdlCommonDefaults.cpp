@@ -1,5 +1,5 @@
 // The system-wide defaults of the drawing settings: system.ini section "system", keys "0" to
-// "78", loaded into a drawing settings area and saved from one.
+// "79", loaded into a drawing settings area and saved from one.
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
@@ -22,7 +22,10 @@ namespace {
 
 using R = SystemKeyRule;
 
-constexpr std::array<SystemKey, 79> kKeys{{
+// Key "79" keeps the plan density of floors (Str 256), which would otherwise come back as
+// "普通" after every save of the defaults; a file without it still loads "普通".
+// clang-format off
+constexpr std::array<SystemKey, 80> kKeys{{
     {0, 0, R::Plain, nullptr},          {1, 2, R::Plain, nullptr},
     {2, 4, R::Plain, nullptr},          {3, 6, R::Plain, nullptr},
     {4, 8, R::Plain, nullptr},          {5, 10, R::Plain, nullptr},
@@ -34,6 +37,7 @@ constexpr std::array<SystemKey, 79> kKeys{{
     {16, 32, R::Plain, nullptr},        {17, 138, R::Real, nullptr},
     {18, 146, R::Text, nullptr},        {19, 154, R::Text, nullptr},
     {20, 252, R::NumericTest, nullptr}, {21, 254, R::NumericTest, nullptr},
+    {79, 256, R::Text, u"普通"},
     {22, 264, R::NumericTest, nullptr}, {23, 266, R::NumericTest, nullptr},
     {24, 268, R::NumericTest, nullptr}, {25, 270, R::NumericTest, nullptr},
     {26, 272, R::NumericTest, nullptr}, {27, 274, R::NumericTest, nullptr},
@@ -64,6 +68,7 @@ constexpr std::array<SystemKey, 79> kKeys{{
     {76, 688, R::Plain, u"300"},        {77, 700, R::Plain, u"0"},
     {78, 702, R::Plain, u"12"},
 }};
+// clang-format on
 
 constexpr std::u16string_view kSection = u"system";
 constexpr std::u16string_view kFileName = u"system.ini";
@@ -151,7 +156,6 @@ bool LoadDrawingDefaultsInto(UserAreaBytes& area, const std::filesystem::path& s
         }
     }
     WriteDouble(area, DrawingSettingsArea::Scale, 1.0);
-    WriteStr(area, DrawingSettingsArea::FloorPlanDensity, u"普通");
     if (found != nullptr) {
         *found = std::move(load);
     }

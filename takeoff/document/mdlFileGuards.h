@@ -7,36 +7,68 @@
 #include <cstdint>
 #include <string>
 
+class CVelmoraCtrl;
 class DocumentControl;
 
 namespace mdlDevelopTools {
 
+// True exactly while the current drawing file is open and locked; g_nLockFileNo is the open
+// descriptor then (-1 otherwise).
 extern bool g_bFileLocked;
+extern int g_nLockFileNo;
 
-// Opens and locks the file against other processes while it is the current drawing; a path
-// that does not exist changes nothing.
-void LockDrawingFile(const std::u16string& path);
+// Opens and locks the file against other processes while it is the current drawing. A path
+// that does not exist changes nothing (and answers true); a lock already held is released
+// first. False when the file exists but could not be opened or locked (it is then not locked;
+// `error`, when given, says why).
+bool LockDrawingFile(const std::u16string& path, std::u16string* error = nullptr);
 void UnlockDrawingFile();
-// True when another process holds the file.
+// True when another holder has the file locked (another process, or the lock this program
+// keeps on its current drawing). A file that cannot be opened at all (missing, no permission)
+// is not "in use": the load that follows reports that failure in its own words.
 bool IsFileInUse(const std::u16string& path);
+// True, after the message "このアプリケーションを複数起動することはできません", when another
+// copy of the program holds the instance lock in the program folder; otherwise this copy takes
+// it for the rest of its life and answers false.
 bool IsAnotherInstanceRunning();
 
 } // namespace mdlDevelopTools
 
 namespace mdlCommon {
 
+// True when a regular file (or a link to one) is at the path.
 bool IsFilePresent(const std::u16string& path);
 // Copies the previous version of the drawing file to <data folder>/<drawing name>.QDZ when
-// the settings ask for backups.
-void BackupDrawingFile(const std::u16string& path);
-// -1 empty, 1 forbidden character, 0 valid.
+// the "BackUp" setting is 1 and the file exists. False, with `error` saying why, when the copy
+// failed; an older backup is then left as it was.
+bool BackupDrawingFile(const std::u16string& path, std::u16string* error = nullptr);
+// -1 empty or blanks only, 1 a character that cannot stand in a file name (full-width forms
+// count as their narrow forms), 0 valid.
 std::int16_t CheckDrawingName(const std::u16string& name);
-// True: go on; False: the user cancelled.
+// True: go on; False: the user cancelled (or there was no drawing control to ask).
 bool ConfirmCloseUnnamedDrawing();
 bool IsNotPrinting();
 bool IsBaseDrawingRotated(DocumentControl& control);
-// True when the drawing file was written.
-bool SaveUnrotatedDrawing(const std::u16string& path, DocumentControl& control,
+bool IsBaseDrawingRotated(CVelmoraCtrl& control);
+// The temporary file of the rotated save: the drawing path with its file name's extension
+// ".QDX" (any case) replaced by ".QDY", or ".QDY" added to a name without that extension, so
+// that it lies beside the drawing and never names the drawing itself.
+std::u16string UnrotatedTemporaryPath(const std::u16string& path);
+// Writes the view's drawing to `path` as it was before the base drawing was rotated, through
+// the spare control; the view keeps its rotated drawing. False, writing nothing, when the
+// drawing is not rotated or the temporary save fails. True when the drawing file was written.
+bool SaveUnrotatedDrawing(const std::u16string& path, CVelmoraCtrl& view, CVelmoraCtrl& spare);
+// The same over the document views of the two controls; false when either is not a view of a
+// drawing control.
+bool SaveUnrotatedDrawing(const std::u16string& path, DocumentControl& view,
                           DocumentControl& spare);
+// The whole save of the current drawing file, in the order every save command uses: the
+// backup copy, the save (unrotated when the base drawing is rotated, else the view's SaveFile),
+// and the lock taken again on the new file. The lock is kept through the backup and the save,
+// so no one else can take the file meanwhile, and it is taken again whatever happened. False,
+// with `error` saying why, when the backup or the save failed; a failed backup stops the save
+// before the drawing file is touched.
+bool SaveDrawingFile(const std::u16string& path, CVelmoraCtrl& view, CVelmoraCtrl& spare,
+                     std::u16string* error = nullptr);
 
 } // namespace mdlCommon

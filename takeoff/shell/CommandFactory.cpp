@@ -5,6 +5,10 @@
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
 
+#include "settings/clsCmdEnvSet.h"
+#include "settings/clsCmdFileAutoSave.h"
+#include "settings/clsCmdRefOption.h"
+
 namespace mdlCmdManager {
 
 std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
@@ -23,8 +27,14 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdDelete>();
     case 31:
         return std::make_shared<clsCmdRedraw>();
+    case 87:
+        return std::make_shared<clsCmdEnvSet>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
+    case 134:
+        return std::make_shared<clsCmdFileAutoSave>();
+    case 150:
+        return std::make_shared<clsCmdRefOption>();
     default:
         return nullptr;
     }

@@ -1,0 +1,12 @@
+// The auto-save settings command (CommandId 134): shows the auto-save dialog and is finished
+// once it has closed.
+#pragma once
+
+#include "shell/Command.h"
+
+class clsCmdFileAutoSave : public ICommand {
+public:
+    bool Execute(frmCADView*& Form) override;
+    bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
+                     std::int16_t& Button, double& X, double& Y) override;
+};
