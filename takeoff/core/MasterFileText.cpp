@@ -158,12 +158,17 @@ std::u16string MasterFileProblemMessage(const std::vector<MasterFileProblem>& pr
         return u"マスター情報を保存している[" + std::u16string(MasterFileName) +
                u"]を読み込めませんでした。";
     }
+    // A message box has room for a few lines; the rest are counted.
+    constexpr std::size_t ListedLines = 10;
     std::u16string lines;
-    for (const MasterFileProblem& problem : problems) {
+    for (std::size_t i = 0; i < problems.size() && i < ListedLines; ++i) {
         if (!lines.empty()) {
             lines += u"、";
         }
-        lines += runtime::CStr(static_cast<int>(problem.nLine)) + u"行目";
+        lines += runtime::CStr(static_cast<int>(problems[i].nLine)) + u"行目";
+    }
+    if (problems.size() > ListedLines) {
+        lines += u" ほか" + runtime::CStr(static_cast<int>(problems.size() - ListedLines)) + u"行";
     }
     return u"マスター情報[" + std::u16string(MasterFileName) +
            u"]の次の行を読み込めませんでした。\n" + lines +

@@ -54,12 +54,15 @@ std::int16_t OperatorOf(char16_t c) {
 // One term's value: a parenthesised term without its first and last characters as a formula of
 // its own, any other term as a number or a fitting mark.
 bool EvaluateTerm(DocumentControl* doc, std::u16string_view term, bool parenthesised,
-                  std::int32_t elementNo, double& value);
+                  std::int32_t elementNo, double& value, int level);
 
 // One level of a formula whose spaces are already removed.
 bool EvaluateLevel(DocumentControl* doc, std::u16string_view text, std::int32_t elementNo,
-                   double& result) {
+                   double& result, int level) {
     result = 0.0;
+    if (level > MaxNesting) {
+        return false;
+    }
     std::vector<double> values;
     std::vector<std::int16_t> codes;
     int depth = 0;
@@ -84,7 +87,8 @@ bool EvaluateLevel(DocumentControl* doc, std::u16string_view text, std::int32_t 
             }
         }
         double value = 0.0;
-        if (!EvaluateTerm(doc, text.substr(start, i - start), parenthesised, elementNo, value)) {
+        if (!EvaluateTerm(doc, text.substr(start, i - start), parenthesised, elementNo, value,
+                          level)) {
             return false;
         }
         parenthesised = false;
@@ -131,14 +135,14 @@ bool EvaluateLevel(DocumentControl* doc, std::u16string_view text, std::int32_t 
 }
 
 bool EvaluateTerm(DocumentControl* doc, std::u16string_view term, bool parenthesised,
-                  std::int32_t elementNo, double& value) {
+                  std::int32_t elementNo, double& value, int level) {
     if (!parenthesised) {
         return CalcTerm(doc, term, elementNo, value);
     }
     if (term.size() < 2) {
         return false;
     }
-    return EvaluateLevel(doc, term.substr(1, term.size() - 2), elementNo, value);
+    return EvaluateLevel(doc, term.substr(1, term.size() - 2), elementNo, value, level + 1);
 }
 
 // A whole number of a fitting row's field as its digits: empty or not a number gives "0";
@@ -196,11 +200,11 @@ bool CalcFormula(DocumentControl* doc, std::u16string_view formula, std::int32_t
         return false;
     }
     if (formula.find(u' ') == std::u16string_view::npos) {
-        return EvaluateLevel(doc, formula, elementNo, result);
+        return EvaluateLevel(doc, formula, elementNo, result, 0);
     }
     std::u16string text(formula);
     text.erase(std::remove(text.begin(), text.end(), u' '), text.end());
-    return EvaluateLevel(doc, text, elementNo, result);
+    return EvaluateLevel(doc, text, elementNo, result, 0);
 }
 
 bool CalcTerm(DocumentControl* doc, std::u16string_view term, std::int32_t elementNo,

@@ -4,7 +4,8 @@
 // width in m when the row that the context element carries is measured by length.
 //
 // Nothing here rounds, writes or shows anything; callers round to the drawing's decimals.
-// A division by a divisor of magnitude 1e-6 or less makes the formula fail.
+// A division by a divisor of magnitude 1e-6 or less makes the formula fail, and so does a
+// nesting of parentheses beyond MaxNesting.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,9 @@ class DocumentControl;
 namespace mdlCalc {
 
 inline constexpr std::size_t MaxFormulaLength = 32767;
+// Parenthesised terms are evaluated recursively; a formula nested deeper than this fails
+// instead of running out of stack. Hand-made formulas stay far below it.
+inline constexpr int MaxNesting = 1000;
 
 // True with the value in `result`. False when the counts of "(" and ")" differ (`result`
 // untouched), or when the formula cannot be evaluated (`result` 0). `elementNo` is the takeoff

@@ -180,14 +180,22 @@ TEST_F(FormulaTest, OpeningAreasOfEveryShape) {
 }
 
 TEST_F(FormulaTest, LongAndDeeplyNestedFormulas) {
-    // The deepest nesting the length allows evaluates without exhausting the stack.
-    const std::size_t depth = (mdlCalc::MaxFormulaLength - 1) / 2;
-    std::u16string nested(depth, u'(');
-    nested += u"7";
-    nested.append(depth, u')');
+    const auto nested = [](std::size_t depth) {
+        std::u16string text(depth, u'(');
+        text += u"7";
+        text.append(depth, u')');
+        return text;
+    };
     double result = 0.0;
-    ASSERT_TRUE(mdlCalc::EvalFormula(nested, 0, result));
+    ASSERT_TRUE(mdlCalc::EvalFormula(nested(mdlCalc::MaxNesting), 0, result));
     EXPECT_EQ(result, 7.0);
+    // Deeper nesting, up to what the length allows, fails rather than exhausting the stack.
+    for (const std::size_t depth :
+         {std::size_t{mdlCalc::MaxNesting + 1}, (mdlCalc::MaxFormulaLength - 1) / 2}) {
+        result = 99.0;
+        EXPECT_FALSE(mdlCalc::EvalFormula(nested(depth), 0, result));
+        EXPECT_EQ(result, 0.0);
+    }
 
     std::u16string sum = u"1";
     while (sum.size() <= mdlCalc::MaxFormulaLength) {

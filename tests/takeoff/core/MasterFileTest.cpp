@@ -147,6 +147,11 @@ TEST_F(MasterFileTest, TheItemsBeyond356AreReportedAndTheNextMasterIsStillRead) 
     const std::vector<MasterFileProblem> expected = {{358, Kind::TooManyItems},
                                                      {359, Kind::TooManyItems}};
     EXPECT_EQ(problems, expected);
+
+    // A long list of lines is cut in the message.
+    const std::vector<MasterFileProblem> many(25, {3, Kind::BadValue});
+    const std::u16string message = mdlMasterIO::MasterFileProblemMessage(many);
+    EXPECT_NE(message.find(u"ほか15行"), std::u16string::npos);
 }
 
 TEST_F(MasterFileTest, AMissingFileIsNoMastersAndNoProblem) {
