@@ -98,17 +98,6 @@ bool HpglLoadJob(CVelmoraCtrl& control, const std::string& path) {
     return reader.Load(path);
 }
 
-// The DXF layer names; false when the file cannot be read or parsed.
-bool DxfLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
-                      std::vector<std::string>& names) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadOutsideFile(path, bytes)) {
-        return false;
-    }
-    DxfJobHost host(control);
-    return DxfReadLayerNames(bytes, all, names, &host) != 0;
-}
-
 bool DxfSaveJob(CVelmoraCtrl& control, const std::string& path) {
     DxfJobHost host(control);
     return DxfSave(control.Database(), control.Settings(), path, &host);
@@ -120,6 +109,9 @@ bool JwwLoadJob(CVelmoraCtrl& control, const std::string& path) {
 }
 bool JwwSaveJob(CVelmoraCtrl& control, const std::string& path) {
     return CJwwFile(control.Database(), control.Settings()).Save(path);
+}
+bool JwcSaveJob(CVelmoraCtrl& control, const std::string& path) {
+    return CJwcFile(control.Database(), control.Settings()).Save(path);
 }
 bool JwcLoadJob(CVelmoraCtrl& control, const std::string& path) {
     CDrawSettings& settings = control.Settings();
@@ -134,9 +126,6 @@ bool SxfLoadJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
     return false;
 }
 bool SxfSaveJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
-    return false;
-}
-bool JwcSaveJob(CVelmoraCtrl&, const std::string&) {
     return false;
 }
 // Layer names of a JWC file (all 256, or the shown ones) and of a JWW file.

@@ -111,8 +111,10 @@ bool CDxfFile::FindSections(std::int32_t& header, std::int32_t& tables, std::int
 }
 
 bool CDxfFile::ReadLine(char* buffer, int length) {
-    std::memset(buffer, 0, static_cast<std::size_t>(length));
+    // Only the end mark is written: clearing the whole buffer for every line cost more than
+    // reading the line.
     int count = 0;
+    const auto finish = [&] { buffer[count] = '\0'; };
     // Once a character does not fit, the rest of the line is dropped, so that a cut line never
     // joins text from both sides of the dropped character.
     bool full = false;
@@ -131,12 +133,14 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
             continue;
         }
         if (c == '\n') {
+            finish();
             return true;
         }
         if (c == '\r') {
             if (m_readPosition < size && m_data[static_cast<std::size_t>(m_readPosition)] == '\n') {
                 ++m_readPosition;
             }
+            finish();
             return true;
         }
         if (!full && count < length - 1) {
@@ -145,12 +149,13 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
             full = true;
         }
     }
+    finish();
     return count > 0;
 }
 
 bool CDxfFile::ReadGroup(char* code, int codeLength, char* value, int valueLength) {
-    std::memset(code, 0, static_cast<std::size_t>(codeLength));
-    std::memset(value, 0, static_cast<std::size_t>(valueLength));
+    code[0] = '\0';
+    value[0] = '\0';
     m_pairStart = m_readPosition;
     if (!ReadLine(code, codeLength) || !ReadLine(value, valueLength)) {
         return false;

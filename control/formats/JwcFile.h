@@ -7,18 +7,21 @@
 // How the control's members use it (`db` and `s` are the control's drawing database and
 // drawing state, made current by the member):
 //   LoadJWCFile(name), name ending ".JWC" or ".JWK":  CJwcFile(db, s).Load(name)
+//   SaveJWCFile(name), name not ending ".JWW":       CJwcFile(db, s).Save(name)
 //   GetJWCLayerName(bAll, name, names), ".JWC":       CJwcFile(db, s).ReadLayerNames(bAll, name,
 //   list)
 // Progress goes to the database's control (ControlFrameServices::FireOnStatusUpdate); a
 // cancel keeps what was read so far and still sets the layer flags (result true).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class ByteWriter;
 class CDrawDatabase;
 class CDrawSettings;
 
@@ -39,6 +42,16 @@ public:
     // drawing and every setting (the scale included) stay as they were.
     bool Load(const std::string& fileName);
     bool LoadBytes(std::span<const std::uint8_t> bytes);
+
+    // Writes the drawing's visible elements as a symbol file when the name is longer than 4
+    // characters and ends in "JWK" (any case), else as a data file, through the export maps of
+    // the drawing state, sized to the paper nearest the drawing area's width at its scale. The
+    // file is replaced only once all of it was made: false, with any earlier file as it was,
+    // when it cannot be written, the host cancels, the scale is not a positive number or the
+    // texts' strings pass what the file can address.
+    bool Save(const std::string& fileName);
+    bool SaveBytes(bool symbol, ByteWriter& out);
+    static bool IsSymbolFileName(std::string_view fileName);
 
     // Empties `names` and lists the layer names (CP932, up to 8 bytes each) of a data file:
     // all 256 with `all`, else those of file layers whose drawing layer (through the import
@@ -66,7 +79,24 @@ public:
     // kept whole (their trail byte may be a caret).
     static std::string CleanText(std::string_view text);
 
+    // A text style of a data file: colour, character width, height and pitch (tenths of a
+    // paper millimetre). Slot 0 stays empty; a save hands out slots 1 to 10.
+    struct TextStyleSlot {
+        std::uint16_t m_Color = 0;
+        std::uint16_t m_Width = 0;
+        std::uint16_t m_Height = 0;
+        std::uint16_t m_Pitch = 0;
+        bool operator==(const TextStyleSlot&) const = default;
+    };
+    static constexpr int TextStyleSlots = 11;
+    const std::array<TextStyleSlot, TextStyleSlots>& TextStyles() const { return m_textStyles; }
+    // The slot a text of that style is written with, handing out a new slot while any is free.
+    int ChooseTextStyle(const TextStyleSlot& wanted);
+
 private:
     CDrawDatabase& m_database;
     CDrawSettings& m_settings;
+    std::array<TextStyleSlot, TextStyleSlots> m_textStyles{};
+    int m_textStyleCount = 1;
+    std::vector<std::string> m_strings;
 };

@@ -2,6 +2,8 @@
 // records, and the records turned into elements appended to the drawing.
 #include "formats/JwcFile.h"
 
+#include "formats/JwcLayout.h"
+
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CDrawDatabase.h"
@@ -28,25 +30,9 @@
 #include <limits>
 #include <memory>
 
+using namespace jwc;
+
 namespace {
-
-constexpr std::size_t BlockSize = 200;
-constexpr std::size_t HeaderAt = 200;
-constexpr std::size_t StringTextAt = 600;
-constexpr std::size_t SettingsAt = 800;
-constexpr std::size_t SymbolRecordsAt = 400;
-constexpr std::size_t RecordsAtA = 2421;
-constexpr std::size_t RecordsAtB = 2389;
-constexpr std::size_t LineSize = 22;
-constexpr std::size_t ArcSize = 32;
-constexpr std::size_t TextSize = 24;
-constexpr std::size_t PointSize = 12;
-constexpr std::size_t LayerNameSize = 8;
-constexpr int LayerCount = 256;
-
-constexpr std::string_view SignatureA = "jw_cad(c)data.......a.f.m...............";
-constexpr std::string_view SignatureB = "jw_cad(c)data.......a...m...............";
-constexpr std::string_view SignatureSymbol = "jw_cad(c)sym...........................";
 
 // "ＭＳ 明朝" in CP932: the face of every text read.
 constexpr const char* TextFont = "\x82\x6c\x82\x72 \x96\xbe\x92\xa9";
@@ -287,7 +273,7 @@ private:
         }
         // Style numbers reach at most 255: every table entry read lies in the settings block.
         const std::size_t s = SettingsAt + 2 * styleNumber;
-        const unsigned v = ByteReader(m_bytes).PeekU16(s + 907);
+        const unsigned v = ByteReader(m_bytes).PeekU16(s + StyleColorAt);
         const std::size_t colorSlot =
             m_layout.m_Kind == CJwcFile::Kind::DataA ? MapSlot(v, 6) : v % 6;
         const double m = m_layout.m_Denominator;
@@ -295,8 +281,8 @@ private:
         TextStyle style;
         style.m_Color = static_cast<std::uint8_t>(m_s.m_JwcImportColor[colorSlot] & 0xFF);
         style.m_Position = 1;
-        style.m_Height = static_cast<float>((ByteReader(m_bytes).PeekU16(s + 953) / 10) * m);
-        style.m_Width = static_cast<float>((ByteReader(m_bytes).PeekU16(s + 931) / 10) * m);
+        style.m_Height = static_cast<float>((ByteReader(m_bytes).PeekU16(s + StyleHeightAt) / 10) * m);
+        style.m_Width = static_cast<float>((ByteReader(m_bytes).PeekU16(s + StyleWidthAt) / 10) * m);
         style.m_Angle = static_cast<float>(GeomVectorAngle({(x2 - x1) * f, (y2 - y1) * f}));
         style.m_Italic = 0;
         style.m_Pitch = 0.0f;

@@ -196,11 +196,7 @@ int CCircleElement::ClipCopy(int useTransform, const ElementTransform* transform
 }
 
 int CCircleElement::Write(ByteWriter& out) const {
-    ByteWriter fields;
-    fields.WriteF64(m_cx);
-    fields.WriteF64(m_cy);
-    fields.WriteF64(m_radius);
-    return WriteRecord(out, fields.View());
+    return WriteDoublesRecord(out, {m_cx, m_cy, m_radius});
 }
 
 int CCircleElement::Read(ByteReader& in) {

@@ -159,14 +159,9 @@ void CDrawElement::CopyAttributesFrom(const CDrawElement& source) {
     m_userArea = source.m_userArea ? source.m_userArea->Clone() : nullptr;
 }
 
-int CDrawElement::WriteOwnRecord(ByteWriter& out, std::span<const std::uint8_t> fields) const {
-    const std::size_t length = ElementRecordHeaderSize + fields.size();
-    // The length word is 16 bits: a longer record could not be read back, so it is refused.
-    if (length > 0xFFFF) {
-        return 0;
-    }
+std::size_t CDrawElement::BeginRecord(ByteWriter& out) const {
     const std::size_t start = out.Size();
-    out.WriteU16(static_cast<std::uint16_t>(length));
+    out.WriteU16(0); // the length, set when the fields are written
     out.WriteU8(m_type);
     out.WriteU8(m_color);
     out.WriteU8(m_lineType);
@@ -176,29 +171,27 @@ int CDrawElement::WriteOwnRecord(ByteWriter& out, std::span<const std::uint8_t> 
     out.WriteI32(m_groupId);
     out.WriteI32(m_tag);
     out.WriteF32(m_lineFactor);
-    if (!out.WriteBytes(fields) || !out.Ok()) {
+    return start;
+}
+
+namespace {
+
+// Sets the length word of the record begun at `start`; the length word is 16 bits, so a longer
+// record (it could not be read back) is refused and rolled back.
+bool CloseOwnRecord(ByteWriter& out, std::size_t start) {
+    const std::size_t length = out.Size() - start;
+    if (!out.Ok() || length > 0xFFFF || !out.PatchU16(start, static_cast<std::uint16_t>(length))) {
         out.Truncate(start);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-int CDrawElement::WriteUserArea(ByteWriter& out) const {
-    return m_userArea ? m_userArea->Write(out) : 1;
-}
+} // namespace
 
-int CDrawElement::WriteDoublesRecord(ByteWriter& out, std::initializer_list<double> values) const {
-    ByteWriter fields;
-    for (double v : values) {
-        fields.WriteF64(v);
-    }
-    return WriteRecord(out, fields.View());
-}
-
-int CDrawElement::WriteRecord(ByteWriter& out, std::span<const std::uint8_t> fields,
-                              std::span<const std::uint8_t> trailing) const {
-    const std::size_t start = out.Size();
-    if (!WriteOwnRecord(out, fields)) {
+int CDrawElement::EndRecord(ByteWriter& out, std::size_t start,
+                            std::span<const std::uint8_t> trailing) const {
+    if (!CloseOwnRecord(out, start)) {
         return 0;
     }
     if (!out.WriteBytes(trailing) || !WriteUserArea(out)) {
@@ -206,6 +199,31 @@ int CDrawElement::WriteRecord(ByteWriter& out, std::span<const std::uint8_t> fie
         return 0;
     }
     return 1;
+}
+
+int CDrawElement::WriteOwnRecord(ByteWriter& out, std::span<const std::uint8_t> fields) const {
+    const std::size_t start = BeginRecord(out);
+    out.WriteBytes(fields);
+    return CloseOwnRecord(out, start) ? 1 : 0;
+}
+
+int CDrawElement::WriteUserArea(ByteWriter& out) const {
+    return m_userArea ? m_userArea->Write(out) : 1;
+}
+
+int CDrawElement::WriteDoublesRecord(ByteWriter& out, std::initializer_list<double> values) const {
+    const std::size_t start = BeginRecord(out);
+    for (double v : values) {
+        out.WriteF64(v);
+    }
+    return EndRecord(out, start);
+}
+
+int CDrawElement::WriteRecord(ByteWriter& out, std::span<const std::uint8_t> fields,
+                              std::span<const std::uint8_t> trailing) const {
+    const std::size_t start = BeginRecord(out);
+    out.WriteBytes(fields);
+    return EndRecord(out, start, trailing);
 }
 
 int CDrawElement::ReadOwnRecord(ByteReader& in, const FieldReader& readFields,

@@ -199,6 +199,16 @@ protected:
     int WriteDoublesRecord(ByteWriter& out, std::initializer_list<double> values) const;
     // The record without the user-data record (composites write children in between).
     int WriteOwnRecord(ByteWriter& out, std::span<const std::uint8_t> fields) const;
+    // The same record with the fields written straight into `out` between the two calls, so
+    // that saving a large drawing does not build each record in a buffer of its own:
+    //     const std::size_t start = BeginRecord(out);
+    //     out.WriteF64(...);
+    //     return EndRecord(out, start);
+    // EndRecord sets the length word, then writes `trailing` and the user-data record like
+    // WriteRecord; 0 (and nothing left in `out` from `start` on) on the same failures.
+    std::size_t BeginRecord(ByteWriter& out) const;
+    int EndRecord(ByteWriter& out, std::size_t start,
+                  std::span<const std::uint8_t> trailing = {}) const;
     // The user-data record when there is one; 1 when none.
     int WriteUserArea(ByteWriter& out) const;
 

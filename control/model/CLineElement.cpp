@@ -125,12 +125,7 @@ int CLineElement::ClipCopy(int useTransform, const ElementTransform* transform, 
 }
 
 int CLineElement::Write(ByteWriter& out) const {
-    ByteWriter fields;
-    fields.WriteF64(m_x1);
-    fields.WriteF64(m_y1);
-    fields.WriteF64(m_x2);
-    fields.WriteF64(m_y2);
-    return WriteRecord(out, fields.View());
+    return WriteDoublesRecord(out, {m_x1, m_y1, m_x2, m_y2});
 }
 
 int CLineElement::Read(ByteReader& in) {

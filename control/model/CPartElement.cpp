@@ -156,17 +156,14 @@ int CPartElement::ClipCopy(int useTransform, const ElementTransform* transform, 
 }
 
 int CPartElement::Write(ByteWriter& out) const {
-    ByteWriter fields;
-    fields.WriteF64(m_x);
-    fields.WriteF64(m_y);
+    const std::size_t start = BeginRecord(out);
+    out.WriteF64(m_x);
+    out.WriteF64(m_y);
     for (double v : m_placement.m) {
-        fields.WriteF64(v);
+        out.WriteF64(v);
     }
-    fields.WriteCString(m_name);
-    if (!fields.Ok()) {
-        return 0;
-    }
-    return WriteRecord(out, fields.View());
+    out.WriteCString(m_name);
+    return EndRecord(out, start);
 }
 
 int CPartElement::Read(ByteReader& in) {

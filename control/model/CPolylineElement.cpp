@@ -259,18 +259,15 @@ int CPolylineElement::Write(ByteWriter& out) const {
     if (n > MaxPointCount) {
         return 0;
     }
-    ByteWriter fields;
-    fields.WriteU16(static_cast<std::uint16_t>(n));
+    const std::size_t start = BeginRecord(out);
+    out.WriteU16(static_cast<std::uint16_t>(n));
     for (double x : m_xs) {
-        fields.WriteF64(x);
+        out.WriteF64(x);
     }
     for (double y : m_ys) {
-        fields.WriteF64(y);
+        out.WriteF64(y);
     }
-    if (!fields.Ok()) {
-        return 0;
-    }
-    return WriteRecord(out, fields.View());
+    return EndRecord(out, start);
 }
 
 int CPolylineElement::Read(ByteReader& in) {

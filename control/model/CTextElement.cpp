@@ -328,16 +328,13 @@ int CTextElement::ClipCopy(int useTransform, const ElementTransform* transform, 
 }
 
 int CTextElement::Write(ByteWriter& out) const {
-    ByteWriter fields;
-    m_style.Write(fields);
-    fields.WriteF64(m_x);
-    fields.WriteF64(m_y);
-    fields.WriteBytes(m_text.data(), m_text.size());
-    fields.WriteU8(0);
-    if (!fields.Ok()) {
-        return 0;
-    }
-    return WriteRecord(out, fields.View());
+    const std::size_t start = BeginRecord(out);
+    m_style.Write(out);
+    out.WriteF64(m_x);
+    out.WriteF64(m_y);
+    out.WriteBytes(m_text.data(), m_text.size());
+    out.WriteU8(0);
+    return EndRecord(out, start);
 }
 
 int CTextElement::Read(ByteReader& in) {

@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
 std::vector<std::uint8_t> ByteWriter::TakeBytes() {
     std::vector<std::uint8_t> out;
     out.swap(m_bytes);
@@ -20,6 +22,19 @@ void ByteWriter::Reserve(std::size_t n) {
         m_bytes.reserve(std::min(n, m_limit));
     } catch (const std::exception&) {
         // Writing still works, growing the storage as it goes.
+        return;
+    }
+    // A whole drawing is written into fresh memory, where taking each 4 KB page on first touch
+    // costs more than copying the bytes; large pages cut that by 512. Only a hint: without
+    // them nothing changes.
+    constexpr std::uintptr_t LargePage = 2u << 20;
+    if (m_bytes.capacity() >= 4 * LargePage) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(m_bytes.data());
+        const std::uintptr_t first = (begin + LargePage - 1) & ~(LargePage - 1);
+        const std::uintptr_t last = (begin + m_bytes.capacity()) & ~(LargePage - 1);
+        if (last > first) {
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
     }
 }
 

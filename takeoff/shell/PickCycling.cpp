@@ -1,10 +1,13 @@
 // Pick cycling: when a click picks several elements lying on top of each other, the command
-// lets the user step through them; the current one is selected and marked.
+// lets the user step through them; the current one is selected and marked. Also the
+// temporary lines that stand in for the picked segment of a polyline while a command measures
+// along lines.
 #include "shell/VelmoraAccess.h"
 #include "shell/frmCADView.h"
 #include "shell/mdlCmdManager.h"
 #include "shell/mdlGeneral.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mdlCmdManager {
@@ -42,6 +45,31 @@ bool Coincide(const Candidate& a, const Candidate& b) {
         return false;
     }
 }
+
+Candidate LineCandidate(double x1, double y1, double x2, double y2) {
+    Candidate c;
+    c.Type = 2;
+    c.G[0] = x1;
+    c.G[1] = y1;
+    c.G[2] = x2;
+    c.G[3] = y2;
+    return c;
+}
+
+// Pops the attributes pushed on construction on every way out.
+class AttrGuard {
+public:
+    explicit AttrGuard(VelmoraAccess& vm) : m_vm(vm) { m_vm.PushAttr(); }
+    ~AttrGuard() { m_vm.PopAttr(); }
+    AttrGuard(const AttrGuard&) = delete;
+    AttrGuard& operator=(const AttrGuard&) = delete;
+
+private:
+    VelmoraAccess& m_vm;
+};
+
+constexpr std::int16_t LineType = 2;
+constexpr std::int16_t PolylineType = 5;
 
 void RemoveMark(VelmoraAccess& vm) {
     ModuleState& s = State();
@@ -223,6 +251,128 @@ bool PickOneOfMany(std::int16_t mode) {
     default:
         return true;
     }
+}
+
+bool GetSegmentAtPoint(std::int32_t number, double x, double y, double& x1, double& y1, double& x2,
+                       double& y2) {
+    frmCADView* form = State().ViewForm;
+    if (form == nullptr) {
+        return false;
+    }
+    VelmoraAccess& vm = form->Velmora();
+    switch (vm.GetElementType(number)) {
+    case LineType:
+        return vm.GetLineData(number, x1, y1, x2, y2);
+    case PolylineType: {
+        std::vector<double> xs;
+        std::vector<double> ys;
+        if (!vm.GetPolyData(number, xs, ys) || xs.size() < 2 || ys.size() != xs.size()) {
+            return false;
+        }
+        double best = 10000.0;
+        bool found = false;
+        for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+            double fx = 0.0;
+            double fy = 0.0;
+            const std::int16_t on = vm.GetOnPoint(xs[k], ys[k], xs[k + 1], ys[k + 1], x, y, fx, fy);
+            const bool qualifies = on == 0 || form->IsInPickAperture(x, y, xs[k], ys[k]) ||
+                                   form->IsInPickAperture(x, y, xs[k + 1], ys[k + 1]);
+            if (!qualifies) {
+                continue;
+            }
+            const double distance = vm.Get2PDist(x, y, fx, fy);
+            if (distance < best) { // the first segment wins a tie
+                best = distance;
+                x1 = xs[k];
+                y1 = ys[k];
+                x2 = xs[k + 1];
+                y2 = ys[k + 1];
+                found = true;
+            }
+        }
+        return found;
+    }
+    default:
+        return false;
+    }
+}
+
+void AddTempLinesOnPolylines(double& x, double& y) {
+    ModuleState& s = State();
+    if (s.ViewForm == nullptr) {
+        return;
+    }
+    VelmoraAccess& vm = s.ViewForm->Velmora();
+    AttrGuard attributes(vm);
+    const std::vector<std::int32_t> selection = vm.SelectElements();
+
+    vm.SetElementMaskTypes({PolylineType});
+    struct Segment {
+        std::int32_t Polyline = 0;
+        Candidate Line;
+    };
+    std::vector<Segment> segments;
+    bool anyPolyline = false;
+    for (std::int32_t number : selection) {
+        if (vm.GetElementType(number) != PolylineType) {
+            continue;
+        }
+        anyPolyline = true;
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        if (GetSegmentAtPoint(number, x, y, x1, y1, x2, y2)) {
+            segments.push_back({number, LineCandidate(x1, y1, x2, y2)});
+        }
+        vm.RemoveSelect(number);
+    }
+    if (!anyPolyline) {
+        return;
+    }
+
+    vm.SetElementMaskTypes({LineType});
+    std::vector<Candidate> lines;
+    for (std::int32_t number : selection) {
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        if (vm.GetElementType(number) == LineType && vm.GetLineData(number, x1, y1, x2, y2)) {
+            lines.push_back(LineCandidate(x1, y1, x2, y2));
+        }
+    }
+    for (const Segment& segment : segments) {
+        const bool covered = std::any_of(lines.begin(), lines.end(), [&](const Candidate& line) {
+            return Coincide(segment.Line, line);
+        });
+        if (covered) {
+            continue;
+        }
+        vm.SetElmAttr(segment.Polyline);
+        const std::int32_t added =
+            vm.AddLine(segment.Line.G[0], segment.Line.G[1], segment.Line.G[2], segment.Line.G[3]);
+        if (added > 0) {
+            s.TempLines.push_back(added);
+            vm.AddSelect(added);
+        }
+    }
+    vm.ReDraw();
+}
+
+void DeleteTempLines() {
+    ModuleState& s = State();
+    if (s.TempLines.empty()) {
+        return;
+    }
+    if (s.ViewForm != nullptr) {
+        VelmoraAccess& vm = s.ViewForm->Velmora();
+        for (std::int32_t number : s.TempLines) {
+            if (!vm.IsDeleted(number)) {
+                vm.Delete(1, &number);
+            }
+        }
+        vm.ReDraw();
+    }
+    s.TempLines.clear();
+}
+
+void ClearTempLineList() {
+    State().TempLines.clear();
 }
 
 } // namespace mdlCmdManager

@@ -291,13 +291,77 @@ int VelmoraAccess::GetIntersectPoint(std::int32_t a, std::int32_t b, int capacit
 
 std::int32_t VelmoraAccess::MaskedSelectAt(double x, double y,
                                            const std::vector<std::int16_t>& types) {
-    m_control.ClearElementMask();
-    m_control.SetElementMask(1, static_cast<std::int16_t>(types.size()), types.data());
+    SetElementMaskTypes(types);
     return m_control.MaskedSelect(automation::False, x, y, x, y);
 }
 
 std::int32_t VelmoraAccess::AddSelect(std::int32_t number) {
     return m_control.AddSelect(number) != automation::False ? 1 : 0;
+}
+
+bool VelmoraAccess::RemoveSelect(std::int32_t number) {
+    return m_control.RemoveSelect(number) != automation::False;
+}
+
+void VelmoraAccess::SetElementMaskTypes(const std::vector<std::int16_t>& types) {
+    m_control.ClearElementMask();
+    m_control.SetElementMask(1, static_cast<std::int16_t>(types.size()), types.data());
+}
+
+bool VelmoraAccess::SetElmAttr(std::int32_t number) {
+    return m_control.SetElmAttr(number) != automation::False;
+}
+
+std::int32_t VelmoraAccess::AddLine(double x1, double y1, double x2, double y2) {
+    return m_control.AddLine(x1, y1, x2, y2);
+}
+
+std::int16_t VelmoraAccess::GetOnPointElm(std::int32_t number, double x, double y, double& px,
+                                          double& py) {
+    return m_control.GetOnPointElm(number, x, y, px, py);
+}
+
+double VelmoraAccess::GetVectAngle(double dx, double dy) {
+    return m_control.GetVectAngle(dx, dy);
+}
+
+bool VelmoraAccess::GetIntersectPoint2(std::int16_t type1, const std::vector<double>& data1,
+                                       std::int16_t type2, const std::vector<double>& data2,
+                                       int capacity, std::vector<double>& xs,
+                                       std::vector<double>& ys, std::vector<double>& virtualXs,
+                                       std::vector<double>& virtualYs) {
+    const auto size = static_cast<std::int16_t>(capacity);
+    xs.assign(static_cast<std::size_t>(capacity), 0.0);
+    ys.assign(static_cast<std::size_t>(capacity), 0.0);
+    virtualXs.assign(static_cast<std::size_t>(capacity), 0.0);
+    virtualYs.assign(static_cast<std::size_t>(capacity), 0.0);
+    std::int16_t count = 0;
+    std::int16_t virtualCount = 0;
+    const bool ok = m_control.GetIntersectPoint2(type1, data1.data(), type2, data2.data(), count,
+                                                 size, xs.data(), ys.data(), virtualCount, size,
+                                                 virtualXs.data(), virtualYs.data()) !=
+                    automation::False;
+    const auto keep = [&](std::vector<double>& v, std::int16_t n) {
+        v.resize(static_cast<std::size_t>(std::clamp<int>(ok ? n : 0, 0, capacity)));
+    };
+    keep(xs, count);
+    keep(ys, count);
+    keep(virtualXs, virtualCount);
+    keep(virtualYs, virtualCount);
+    return ok;
+}
+
+std::int16_t VelmoraAccess::GetSelectMode() {
+    return m_control.GetSelectMode();
+}
+
+void VelmoraAccess::SetSelectMode(std::int16_t mode) {
+    m_control.SetSelectMode(mode);
+}
+
+std::int16_t VelmoraAccess::GetOnPoint(double x1, double y1, double x2, double y2, double x,
+                                       double y, double& footX, double& footY) {
+    return m_control.GetOnPoint(x1, y1, x2, y2, x, y, footX, footY);
 }
 
 std::int16_t VelmoraAccess::GetUserAreaInt(std::int32_t number, std::int32_t position) {

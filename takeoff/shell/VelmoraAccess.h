@@ -63,6 +63,29 @@ public:
     std::int32_t MaskedSelectAt(double x, double y, const std::vector<std::int16_t>& types);
 
     std::int32_t AddSelect(std::int32_t number);
+    bool RemoveSelect(std::int32_t number);
+    // Clears the element mask and lets only the given types be picked (kind 1).
+    void SetElementMaskTypes(const std::vector<std::int16_t>& types);
+    // Makes the element's attributes the current ones.
+    bool SetElmAttr(std::int32_t number);
+    // The new line's element number; 0 when it was not added.
+    std::int32_t AddLine(double x1, double y1, double x2, double y2);
+    // The nearest point of the element to (x, y); the control's answer (0 on the element).
+    std::int16_t GetOnPointElm(std::int32_t number, double x, double y, double& px, double& py);
+    // The direction of the vector in degrees.
+    double GetVectAngle(double dx, double dy);
+    // The real and virtual crossings of two shapes given by type code and data (see the
+    // control's member of that name), at most `capacity` of each.
+    bool GetIntersectPoint2(std::int16_t type1, const std::vector<double>& data1,
+                            std::int16_t type2, const std::vector<double>& data2, int capacity,
+                            std::vector<double>& xs, std::vector<double>& ys,
+                            std::vector<double>& virtualXs, std::vector<double>& virtualYs);
+    std::int16_t GetSelectMode();
+    void SetSelectMode(std::int16_t mode);
+    // The foot of (x, y) on the line through the two points: 0 on the segment, 1 on its
+    // extension, -1 for a segment of no length.
+    std::int16_t GetOnPoint(double x1, double y1, double x2, double y2, double x, double y,
+                            double& footX, double& footY);
     // The 16-bit integer at `position` of the element's user data; 0 outside it.
     std::int16_t GetUserAreaInt(std::int32_t number, std::int32_t position);
     // The name of the element's layer.

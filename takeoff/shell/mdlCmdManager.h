@@ -64,6 +64,7 @@ struct ModuleState {
     EventTarget GatherLeaderTarget; // the window that takes events while GatherLeaderMode
     std::int32_t PickMarkNo = 0;
     PickCycle PickCandidates;
+    std::vector<std::int32_t> TempLines; // temporary lines over polyline segments
     frmCADView* ViewForm = nullptr; // the form every command is given
 };
 
@@ -108,6 +109,22 @@ PickCycle& PickCandidates();
 bool PickOneOfMany(std::int16_t mode);
 // Marks the element in the selection colour; the mark's number, 0 when none was drawn.
 std::int32_t MarkPickCandidate(std::int32_t number);
+
+// ---- Temporary lines over the picked segments of polylines ----
+
+// For each selected polyline with a segment at (x, y) that no selected line already covers
+// (within 0.01, either direction), adds and selects a line over the segment with the
+// polyline's attributes; the polylines leave the selection. The lines are real elements until
+// DeleteTempLines.
+void AddTempLinesOnPolylines(double& x, double& y);
+// The segment of the element at (x, y): a line's own end points, or of a polyline the segment
+// whose foot point (or an end point inside the pick aperture) lies nearest. False for other
+// types, a polyline of fewer than two vertices, or no qualifying segment.
+bool GetSegmentAtPoint(std::int32_t number, double x, double y, double& x1, double& y1, double& x2,
+                       double& y2);
+void DeleteTempLines();
+// Forgets the list without deleting anything (at start-up).
+void ClearTempLineList();
 
 // The command on top of the stack; null at level 0.
 ICommand* TopCommand();

@@ -306,6 +306,20 @@ TEST_F(FileMembers, JwcLoadAndLayerNames) {
     // A data file under a symbol-file name is read all the same.
     EXPECT_EQ(c.LoadJWCFile(Q(m_Dir / "sym.jwk")), automation::True);
     EXPECT_EQ(c.Database().GetCount(), 2);
+
+    // Any name but ".JWW" is written as JWC: a data file, or a symbol file for "...JWK".
+    ASSERT_EQ(c.SaveJWCFile(Q(m_Dir / "back.txt")), automation::True);
+    ASSERT_EQ(c.SaveJWCFile(Q(m_Dir / "backjwk")), automation::True);
+    CVelmoraCtrl other;
+    other.Settings().m_Scale = 1.0;
+    ASSERT_EQ(other.LoadJWCFile(Q(m_Dir / "back.jwc")), automation::False); // not written
+    fs::rename(m_Dir / "back.txt", m_Dir / "back.jwc");
+    ASSERT_EQ(other.LoadJWCFile(Q(m_Dir / "back.jwc")), automation::True);
+    EXPECT_EQ(other.Database().GetCount(), 2);
+    EXPECT_DOUBLE_EQ(other.Settings().m_Scale, 0.01);
+    fs::rename(m_Dir / "backjwk", m_Dir / "back.jwk");
+    ASSERT_EQ(other.LoadJWCFile(Q(m_Dir / "back.jwk")), automation::True);
+    EXPECT_EQ(other.Database().GetCount(), 4);
 }
 
 TEST_F(FileMembers, RealDxfFileLoads) {
@@ -372,7 +386,6 @@ TEST_F(FileMembers, FormatsWithoutAJobFailCleanly) {
         const char* file;
     };
     const Case cases[] = {
-        {"SaveJWCFile txt", &CVelmoraCtrl::SaveJWCFile, "out.txt"},
         {"SaveSXFFile sfc", &CVelmoraCtrl::SaveSXFFile, "out.sfc"},
         {"SaveSXFFile p21", &CVelmoraCtrl::SaveSXFFile, "out.p21"},
         {"SaveSXFFile short", &CVelmoraCtrl::SaveSXFFile, ".sfc"},

@@ -1,5 +1,6 @@
 // Pick cycling among elements picked on top of each other: the order by room record number,
 // the "Room" element first, duplicates dropped, stepping round, Enter keeping the selection.
+// Temporary lines over the picked segment of a polyline.
 #include "harness/CommandHarness.h"
 
 #include "shell/VelmoraAccess.h"
@@ -92,6 +93,75 @@ TEST_F(PickCycling, NextGoesRoundAndEnterKeepsTheCurrentSelected) {
     mdlCmdManager::PickOneOfMany(-1);
     EXPECT_TRUE(h.Velmora().SelectElements().empty());
     EXPECT_TRUE(Order().empty());
+}
+
+// An L of two segments: (0,0)-(100,0) and (100,0)-(100,100), in colour 4.
+class TempLines : public PickCycling {
+protected:
+    TempLines() {
+        const double xs[] = {0, 100, 100};
+        const double ys[] = {0, 0, 100};
+        m_poly = h.Control().AddPoly(3, xs, ys);
+        h.Control().Database().GetElement(ElementNumber{m_poly})->SetColor(4);
+    }
+    std::int32_t m_poly = 0;
+};
+
+TEST_F(TempLines, SegmentAtPointTakesTheNearestQualifyingSegment) {
+    struct Case {
+        double x, y;
+        bool found;
+        double x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {60, 3, true, 0, 0, 100, 0},      // foot on the first segment
+        {97, 60, true, 100, 0, 100, 100}, // foot on the second
+        {100, 0, true, 0, 0, 100, 0},     // the shared vertex: the first wins the tie
+        {300, 300, false, 0, 0, 0, 0},    // beyond both ends, far from the vertices
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_EQ(mdlCmdManager::GetSegmentAtPoint(m_poly, c.x, c.y, x1, y1, x2, y2), c.found);
+        if (c.found) {
+            EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}),
+                      (std::vector<double>{c.x1, c.y1, c.x2, c.y2}));
+        }
+    }
+    const auto line = h.AddLine(1, 2, 3, 4);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    EXPECT_TRUE(mdlCmdManager::GetSegmentAtPoint(line, 500, 500, x1, y1, x2, y2));
+    EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_FALSE(mdlCmdManager::GetSegmentAtPoint(h.AddCircle(0, 0, 5), 0, 5, x1, y1, x2, y2));
+}
+
+TEST_F(TempLines, SegmentBecomesASelectedLineUntilDeleted) {
+    h.Velmora().AddSelect(m_poly);
+    double x = 97, y = 60;
+    mdlCmdManager::AddTempLinesOnPolylines(x, y);
+    const std::vector<std::int32_t> temp = mdlCmdManager::State().TempLines;
+    ASSERT_EQ(temp.size(), 1u);
+    EXPECT_EQ(h.Velmora().SelectElements(), temp); // the polyline left the selection
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(h.Velmora().GetLineData(temp[0], x1, y1, x2, y2));
+    EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{100, 0, 100, 100}));
+    EXPECT_EQ(h.Control().Database().GetElement(ElementNumber{temp[0]})->GetColor(), 4);
+
+    mdlCmdManager::DeleteTempLines();
+    EXPECT_TRUE(h.Velmora().IsDeleted(temp[0]));
+    EXPECT_FALSE(h.Velmora().IsDeleted(m_poly));
+    EXPECT_TRUE(mdlCmdManager::State().TempLines.empty());
+}
+
+TEST_F(TempLines, SegmentCoveredByASelectedLineAddsNothing) {
+    const auto line = h.AddLine(100, 0, 0, 0); // on the first segment, reversed
+    h.Velmora().AddSelect(m_poly);
+    h.Velmora().AddSelect(line);
+    double x = 100, y = 0; // the vertex both segments share
+    mdlCmdManager::AddTempLinesOnPolylines(x, y);
+    EXPECT_TRUE(mdlCmdManager::State().TempLines.empty());
+    EXPECT_EQ(h.Velmora().SelectElements(), std::vector<std::int32_t>{line});
+    EXPECT_EQ(h.Velmora().GetElementCount(), 2);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // Right-click snapping on a small drawing: crossings, corners, end points, midpoints, circle
-// centres, the snap settings of system.ini, and many elements meeting in the aperture.
+// centres, the snap settings of system.ini, and many elements meeting in the aperture; the
+// Ctrl+click snapping onto the line under the cursor.
 #include "harness/CommandHarness.h"
 
+#include "shell/PickedLineSnapping.h"
 #include "shell/VelmoraAccess.h"
 #include "shell/frmCADView.h"
+
+#include "automation/CVelmoraCtrl.h"
 
 #include <QTemporaryDir>
 
@@ -106,6 +110,39 @@ TEST_F(PointSnapping, EndPointWithOnlyThatKindOn) {
     h.View().SystemIniPath = path.toStdU16String();
     h.AddLine(0, 0, 10, 0);
     ExpectSnap(4, 0.5, 0, 0); // the midpoint (5, 0) is nearer but switched off
+}
+
+// A long line whose end points and midpoint lie far outside the aperture, so that Ctrl+click
+// falls back on the picked line.
+TEST_F(PointSnapping, CtrlClickTakesTheNearestPointOnThePickedLine) {
+    h.AddLine(0, 0, 1000, 0);
+    double x = 300, y = 3;
+    h.View().SnapEndPoint(x, y);
+    EXPECT_NEAR(x, 300, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
+    EXPECT_TRUE(h.Velmora().SelectElements().empty());
+
+    double fx = 300, fy = 400; // nothing under the cursor: the click stays
+    h.View().SnapEndPoint(fx, fy);
+    EXPECT_EQ(fx, 300);
+    EXPECT_EQ(fy, 400);
+}
+
+TEST_F(PointSnapping, CtrlClickWithAngleSnappingMeetsThePickedLineOnTheRay) {
+    const double xs[] = {0, 1000, 1000};
+    const double ys[] = {0, 0, 1000};
+    h.Control().AddPoly(3, xs, ys); // the first segment lies under the click
+    h.Velmora().SetAngleMode(true);
+    h.Velmora().SetAngleInfo(300, -100, 0, 90);
+    double x = 310, y = 3;
+    h.View().SnapEndPoint(x, y);
+    EXPECT_NEAR(x, 300 + 10 * 100.0 / 103.0, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
+
+    h.Velmora().SetAngleInfo(0, 3, 0, 90); // the ray runs along the segment: nothing
+    double px = 310, py = 3;
+    double rx = 0, ry = 0;
+    EXPECT_FALSE(mdlCommon::SnapToPickedLines(h.View(), px, py, rx, ry));
 }
 
 } // namespace
