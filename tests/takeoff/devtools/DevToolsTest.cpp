@@ -199,6 +199,9 @@ TEST_F(DevToolsTest, PointInputTestFeedsTheActiveCommandUntilCtrl) {
     EXPECT_DOUBLE_EQ(log->back().X, 50.0 * 1000 * 1001);
     EXPECT_EQ(frmTimesView::Instance().lblTimes->text(), QStringLiteral("点数:1000"));
     EXPECT_FALSE(frmTimesView::Instance().isVisible());
+    if (const char* dir = std::getenv("TOLVANE_SCREENSHOT_DIR")) {
+        frmTimesView::Instance().grab().save(QString::fromLocal8Bit(dir) + "/frmTimesView.png");
+    }
 
     // Ctrl alone stops it before the next step; Shift+Ctrl does not.
     log->clear();
