@@ -431,12 +431,13 @@ bool Reader::TextFields(const StepEntity* occurrence, SxfTextFields& t, int& col
     if (!StartsWith(where, "$$SXF_")) {
         where = Text(Param(literal, part, 3));
     }
-    const int row =
-        where.find("top") != std::string::npos                                              ? 2
-        : where.find("cent") != std::string::npos || where.find("mid") != std::string::npos ? 1
-                                                                                            : 0;
     const std::size_t space = where.rfind(' ');
-    const std::string column = space == std::string::npos ? where : where.substr(space + 1);
+    const std::string line = space == std::string::npos ? where : where.substr(0, space);
+    const std::string column = space == std::string::npos ? std::string() : where.substr(space + 1);
+    const int row =
+        line.find("top") != std::string::npos                                             ? 2
+        : line.find("cent") != std::string::npos || line.find("mid") != std::string::npos ? 1
+                                                                                          : 0;
     const int col = column.find("right") != std::string::npos  ? 2
                     : column.find("cent") != std::string::npos ? 1
                                                                : 0;

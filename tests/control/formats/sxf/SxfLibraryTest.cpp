@@ -221,7 +221,7 @@ TEST(SxfRealFiles, LinesAndTextsAgreeBetweenTheKinds) {
     const auto& fa = a.m_Assemblies[1][1].m_Features;
     const auto& fb = b.m_Assemblies[1][1].m_Features;
     ASSERT_EQ(fa.size(), fb.size());
-    int lines = 0, texts = 0;
+    int lines = 0, texts = 0, placedTexts = 0, dimensions = 0;
     for (std::size_t i = 0; i < fa.size(); ++i) {
         ASSERT_EQ(fa[i].first, fb[i].first) << i;
         if (const auto* l = std::get_if<SxfLineRecord>(&fa[i].second)) {
@@ -238,11 +238,50 @@ TEST(SxfRealFiles, LinesAndTextsAgreeBetweenTheKinds) {
             EXPECT_EQ(t->m_Text.m_Text, u.m_Text.m_Text);
             EXPECT_EQ(t->m_Colour, u.m_Colour);
             EXPECT_EQ(t->m_Font, u.m_Font);
+            EXPECT_EQ(t->m_Text.m_BasePoint, u.m_Text.m_BasePoint);
+            EXPECT_NEAR(t->m_Text.m_Width, u.m_Text.m_Width, 1e-6);
+            EXPECT_NEAR(t->m_Text.m_Height, u.m_Text.m_Height, 1e-6);
+            // The writer of this drawing put the Part 21 points of bottom-row texts half a
+            // height above their base points; the other rows agree.
+            if (t->m_Text.m_BasePoint > 3) {
+                EXPECT_NEAR(t->m_Text.m_X, u.m_Text.m_X, 1e-6);
+                EXPECT_NEAR(t->m_Text.m_Y, u.m_Text.m_Y, 1e-6);
+                ++placedTexts;
+            }
             ++texts;
+        }
+        if (const auto* d = std::get_if<SxfLinearDimRecord>(&fa[i].second)) {
+            const auto& e = std::get<SxfLinearDimRecord>(fb[i].second);
+            EXPECT_NEAR(d->m_X1, e.m_X1, 1e-6);
+            EXPECT_NEAR(d->m_Y2, e.m_Y2, 1e-6);
+            EXPECT_EQ(d->m_Projection1.m_Flag, e.m_Projection1.m_Flag);
+            if (d->m_Projection2.m_Flag == 1) {
+                EXPECT_NEAR(d->m_Projection2.m_Y0, e.m_Projection2.m_Y0, 1e-6);
+                EXPECT_NEAR(d->m_Projection2.m_X2, e.m_Projection2.m_X2, 1e-6);
+            }
+            for (auto [a1, a2] :
+                 {std::pair{&d->m_Arrow1, &e.m_Arrow1}, {&d->m_Arrow2, &e.m_Arrow2}}) {
+                EXPECT_EQ(a1->m_Code, a2->m_Code);
+                EXPECT_EQ(a1->m_Code2, a2->m_Code2);
+                EXPECT_NEAR(a1->m_X, a2->m_X, 1e-6);
+                EXPECT_NEAR(a1->m_Scale, a2->m_Scale, 1e-9);
+            }
+            EXPECT_EQ(d->m_Text.m_Text.m_Text, e.m_Text.m_Text.m_Text);
+            EXPECT_NEAR(d->m_Text.m_Text.m_X, e.m_Text.m_Text.m_X, 1e-6);
+            EXPECT_NEAR(d->m_Text.m_Text.m_Angle, e.m_Text.m_Text.m_Angle, 1e-6);
+            ++dimensions;
+        }
+        if (const auto* a = std::get_if<SxfArcRecord>(&fa[i].second)) {
+            const auto& b = std::get<SxfArcRecord>(fb[i].second);
+            EXPECT_EQ(a->m_Direction, b.m_Direction);
+            EXPECT_NEAR(a->m_StartAngle, b.m_StartAngle, 1e-6);
+            EXPECT_NEAR(a->m_EndAngle, b.m_EndAngle, 1e-6);
         }
     }
     EXPECT_GT(lines, 100);
     EXPECT_GT(texts, 50);
+    EXPECT_GT(placedTexts, 50);
+    EXPECT_GT(dimensions, 50);
 }
 
 // ---- Our own files ----
