@@ -284,6 +284,73 @@ TEST(SxfRealFiles, LinesAndTextsAgreeBetweenTheKinds) {
     EXPECT_GT(dimensions, 50);
 }
 
+// A small Part 21 file written by hand with the drafting entities SXF translators write: a
+// linear dimension, a leader with a circle (a balloon), a point marker inside a drawing group, a
+// hatch over a hidden composite curve, a placement of the group and a hidden layer.
+TEST(SxfStepEntities, CalloutsFillsAndSubfiguresBecomeTheirRecords) {
+    const std::string path = std::string(VT_SOURCE_DIR) + "/fuzz/sxf/corpus/p21/callouts.p21";
+    SxfDocument d;
+    ASSERT_TRUE(ReadThrough(*MakeSxfLibrary(path), path, d));
+    ASSERT_EQ(d.m_Tables[1].size(), 1u);
+    EXPECT_EQ(std::get<SxfLayerRecord>(d.m_Tables[1][0]).m_Visibility, 0);
+    EXPECT_EQ(SxfWidthCodes(d.m_Tables[6]), std::vector<int>{3});
+
+    ASSERT_EQ(d.m_Assemblies[2].size(), 1u);
+    const auto& curve = std::get<SxfCompositeCurveRecord>(d.m_Assemblies[2][0].m_Record);
+    EXPECT_EQ(curve.m_Flag, 0);
+    EXPECT_EQ(curve.m_Colour, 8);
+    EXPECT_EQ(curve.m_Width, 3);
+    ASSERT_EQ(d.m_Assemblies[2][0].m_Features.size(), 1u);
+    EXPECT_EQ(d.m_Assemblies[2][0].m_Features[0].first, "POLYLINE");
+
+    ASSERT_EQ(d.m_Assemblies[1].size(), 1u);
+    const auto& group = std::get<SxfSymbolRecord>(d.m_Assemblies[1][0].m_Record);
+    EXPECT_EQ(group.m_Name, "group");
+    EXPECT_EQ(group.m_Kind, 3);
+    ASSERT_EQ(d.m_Assemblies[1][0].m_Features.size(), 1u);
+    const auto& marker = std::get<SxfPointMarkerRecord>(d.m_Assemblies[1][0].m_Features[0].second);
+    EXPECT_EQ(marker.m_Code, 4);
+    EXPECT_DOUBLE_EQ(marker.m_Rotation, 180.0);
+    EXPECT_DOUBLE_EQ(marker.m_Size, 0.5);
+    EXPECT_EQ(marker.m_Layer, 1);
+
+    ASSERT_EQ(d.m_Assemblies[0].size(), 1u);
+    const auto& sheet = d.m_Assemblies[0][0];
+    EXPECT_EQ(std::get<SxfSheetRecord>(sheet.m_Record).m_Type, 1);
+    ASSERT_EQ(sheet.m_Features.size(), 4u);
+    const auto& dim = std::get<SxfLinearDimRecord>(sheet.m_Features[0].second);
+    EXPECT_EQ(dim.m_Layer, 1);
+    EXPECT_EQ(dim.m_Colour, 8);
+    EXPECT_DOUBLE_EQ(dim.m_X2, 100.0);
+    EXPECT_EQ(dim.m_Projection1.m_Flag, 1);
+    EXPECT_DOUBLE_EQ(dim.m_Projection1.m_Y0, -10.0);
+    EXPECT_DOUBLE_EQ(dim.m_Projection1.m_Y1, -8.0);
+    EXPECT_DOUBLE_EQ(dim.m_Projection1.m_Y2, 2.0);
+    EXPECT_EQ(dim.m_Projection2.m_Flag, 0);
+    EXPECT_EQ(dim.m_Arrow1.m_Code, 9);
+    EXPECT_EQ(dim.m_Arrow1.m_Code2, 1);
+    EXPECT_EQ(dim.m_Arrow2.m_Code, 0);
+    EXPECT_EQ(dim.m_Text.m_Flag, 1);
+    EXPECT_EQ(dim.m_Text.m_Text.m_Text, "100");
+    EXPECT_EQ(dim.m_Text.m_Text.m_BasePoint, 8);
+    EXPECT_DOUBLE_EQ(dim.m_Text.m_Text.m_Y, 8.0); // the top line is one height above the base
+    const auto& balloon = std::get<SxfBalloonRecord>(sheet.m_Features[1].second);
+    EXPECT_DOUBLE_EQ(balloon.m_Radius, 4.0);
+    EXPECT_DOUBLE_EQ(balloon.m_CentreX, 15.0);
+    EXPECT_EQ(balloon.m_X, (std::vector<double>{5, 15}));
+    EXPECT_EQ(balloon.m_ArrowCode, 9);
+    const auto& hatch = std::get<SxfHatchingRecord>(sheet.m_Features[2].second);
+    EXPECT_EQ(hatch.m_OuterCurve, 1);
+    ASSERT_EQ(hatch.m_Families.size(), 1u);
+    EXPECT_NEAR(hatch.m_Families[0].m_Angle, 45.0, 1e-4);
+    EXPECT_DOUBLE_EQ(hatch.m_Families[0].m_Spacing, 1.0);
+    const auto& place = std::get<SxfSymbolLocateRecord>(sheet.m_Features[3].second);
+    EXPECT_EQ(place.m_Name, "group");
+    EXPECT_EQ(place.m_Layer, 0);
+    EXPECT_DOUBLE_EQ(place.m_ScaleX, 2.0);
+    EXPECT_DOUBLE_EQ(place.m_X, 50.0);
+}
+
 // ---- Our own files ----
 
 SxfDocument SampleDocument(bool allFeatures) {
