@@ -81,6 +81,8 @@ public:
 protected:
     // Whether this kind of file can hold the feature (checked before it is taken).
     virtual bool CanWrite(const SxfFeature& feature) const = 0;
+    // Puts the made file in place as a whole (a temporary file beside it, then a rename).
+    virtual bool Store(const std::string& fileName, const std::string& bytes);
 
 private:
     enum class Mode { Closed, Reading, Writing };

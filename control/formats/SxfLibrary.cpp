@@ -307,7 +307,11 @@ int SxfDocumentLibrary::Close() {
     }
     const std::string bytes = Make(m_Document);
     m_Document = SxfDocument{};
-    return files::ReplaceFileAtomically(std::filesystem::path(m_FileName), bytes) ? 0 : -1;
+    return Store(m_FileName, bytes) ? 0 : -1;
+}
+
+bool SxfDocumentLibrary::Store(const std::string& fileName, const std::string& bytes) {
+    return files::ReplaceFileAtomically(std::filesystem::path(fileName), bytes);
 }
 
 int SxfDocumentLibrary::WriteTable(int kind, const SxfTableRecord& record) {

@@ -71,7 +71,7 @@ public:
     }
 
     bool Parse(std::string_view, SxfDocument&) const override { return false; }
-    // The close of a write keeps the document instead of making a file.
+    // The close of a write keeps the document and stores no file.
     std::string Make(const SxfDocument& document) const override {
         m_Written = document;
         return {};
@@ -79,6 +79,7 @@ public:
 
 protected:
     bool CanWrite(const SxfFeature&) const override { return true; }
+    bool Store(const std::string&, const std::string&) override { return true; }
 };
 
 } // namespace sxftest
