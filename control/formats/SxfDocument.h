@@ -50,7 +50,7 @@ double SxfStandardWidth(int code);
 // 10, 11, ... in table order.
 std::vector<int> SxfWidthCodes(const std::vector<SxfTableRecord>& widths);
 // First code of user-defined line types and colours.
-constexpr int SxfFirstUserLineType = 16;
+constexpr int SxfFirstUserLineType = 17;
 constexpr int SxfFirstUserColour = 17;
 
 // The entry points over an SxfDocument; a file kind supplies the parser and the maker.
@@ -93,6 +93,7 @@ private:
     // feature.
     std::array<std::size_t, 8> m_TableNext{};
     std::array<std::size_t, 3> m_AssemblyNext{};
+    std::vector<int> m_WidthCodes;
     const SxfDocument::Assembly* m_Current = nullptr;
     std::size_t m_FeatureNext = 0;
     // Writing: the last table and assembly kinds taken, to refuse anything out of order.

@@ -225,6 +225,7 @@ void SxfDocumentLibrary::OpenDocument(SxfDocument document) {
     m_AssemblyNext = {};
     m_Current = nullptr;
     m_FeatureNext = 0;
+    m_WidthCodes = SxfWidthCodes(m_Document.m_Tables[6]);
 }
 
 int SxfDocumentLibrary::ReadTable(int kind, SxfTableRecord& record, int& endFlag) {
@@ -240,7 +241,7 @@ int SxfDocumentLibrary::ReadTable(int kind, SxfTableRecord& record, int& endFlag
     record = table[next];
     int result = 1;
     if (kind == 6) {
-        result = SxfWidthCodes(table)[next];
+        result = m_WidthCodes[next];
     }
     ++next;
     endFlag = next >= table.size() ? 1 : 0;

@@ -4,7 +4,7 @@
 // Texts are CP932 bytes; a name or text field holds at most 256 bytes (the library cuts longer
 // ones at a character boundary). Angles are degrees. Codes (layer, colour, line type, width,
 // font) are the file's codes: predefined colours 1-16 and user colours from 17, predefined
-// line types 1-15 and user line types from 16, standard widths 1-9 and further widths from
+// line types 1-15 and user line types from 17, standard widths 1-9 and further widths from
 // 10, layers and fonts by their 1-based position in their table.
 #pragma once
 

@@ -915,12 +915,16 @@ bool Reader::Run() {
         }
     }
     std::string title;
+    std::map<std::uint64_t, const StepEntity*> boxOf; // sheet -> its paper box
     for (const StepEntity& s : m_F.m_Entities) {
         if (const StepPart* t = s.Part("DRAUGHTING_TITLE"); t && title.empty()) {
             title = Text(Param(&s, t->m_Name, 2));
             if (title == " ") {
                 title.clear();
             }
+        }
+        if (const StepEntity* sheet = Ref(&s, "PRESENTATION_SIZE", 0)) {
+            boxOf.emplace(sheet->m_Id, Ref(&s, "PRESENTATION_SIZE", 1));
         }
     }
     for (const StepEntity& e : m_F.m_Entities) {
@@ -934,15 +938,12 @@ bool Reader::Run() {
                 record.m_Type = paper[1] - '0';
             }
             record.m_Orientation = paper.find("vertical") != std::string::npos ? 0 : 1;
-            for (const StepEntity& s : m_F.m_Entities) {
-                if (const StepEntity* sheet = Ref(&s, "PRESENTATION_SIZE", 0);
-                    sheet && sheet->m_Id == e.m_Id) {
-                    const StepEntity* box = Ref(&s, "PRESENTATION_SIZE", 1);
-                    record.m_X = static_cast<int>(std::clamp(Number(Param(box, "PLANAR_BOX", 1)),
-                                                             -2147483648.0, 2147483647.0));
-                    record.m_Y = static_cast<int>(std::clamp(Number(Param(box, "PLANAR_BOX", 2)),
-                                                             -2147483648.0, 2147483647.0));
-                }
+            if (const auto it = boxOf.find(e.m_Id); it != boxOf.end()) {
+                const StepEntity* box = it->second;
+                record.m_X = static_cast<int>(std::clamp(Number(Param(box, "PLANAR_BOX", 1)),
+                                                         -2147483648.0, 2147483647.0));
+                record.m_Y = static_cast<int>(std::clamp(Number(Param(box, "PLANAR_BOX", 2)),
+                                                         -2147483648.0, 2147483647.0));
             }
             if (!title.empty() && m_D.m_Assemblies[0].empty()) {
                 record.m_Name = title;

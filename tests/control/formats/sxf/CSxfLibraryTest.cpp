@@ -174,7 +174,7 @@ TEST(SxfWriterLineTypes, UsedPredefinedNamesAndUserTypes) {
     EXPECT_EQ(job.MapLineTypeToSxf(0), 1);
     EXPECT_EQ(job.MapLineTypeToSxf(1), 2);
     EXPECT_EQ(job.MapLineTypeToSxf(2), 8);
-    EXPECT_EQ(job.MapLineTypeToSxf(3), 16); // the code the library gave
+    EXPECT_EQ(job.MapLineTypeToSxf(3), 17); // the code the library gave
     EXPECT_EQ(job.MapLineTypeToSxf(4), 1);  // unused user type: no pair
     EXPECT_EQ(job.m_LineTypeNumbers.size(), 4u);
     lib->Close();
