@@ -940,10 +940,10 @@ bool Reader::Run() {
             record.m_Orientation = paper.find("vertical") != std::string::npos ? 0 : 1;
             if (const auto it = boxOf.find(e.m_Id); it != boxOf.end()) {
                 const StepEntity* box = it->second;
-                record.m_X = static_cast<int>(std::clamp(Number(Param(box, "PLANAR_BOX", 1)),
-                                                         -2147483648.0, 2147483647.0));
-                record.m_Y = static_cast<int>(std::clamp(Number(Param(box, "PLANAR_BOX", 2)),
-                                                         -2147483648.0, 2147483647.0));
+                record.m_X = static_cast<int>(
+                    std::clamp(Number(Param(box, "PLANAR_BOX", 1)), -2147483648.0, 2147483647.0));
+                record.m_Y = static_cast<int>(
+                    std::clamp(Number(Param(box, "PLANAR_BOX", 2)), -2147483648.0, 2147483647.0));
             }
             if (!title.empty() && m_D.m_Assemblies[0].empty()) {
                 record.m_Name = title;
