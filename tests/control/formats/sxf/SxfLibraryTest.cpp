@@ -374,7 +374,7 @@ SxfDocument SampleDocument(bool allFeatures) {
 
     SxfLineRecord line{{1, 18, 2, 3}, 0, 0, 100, 50};
     SxfCircleRecord circle{{2, 1, 1, 1}, 3, 4, 5};
-    SxfArcRecord arc2{{1, 17, 16, 10}, 1, 2, 3, 1, 30, 300};
+    SxfArcRecord arc2{{1, 17, 17, 10}, 1, 2, 3, 1, 30, 300};
     SxfEllipseRecord ellipse{{1, 17, 1, 1}, 1, 2, 30, 10, 45};
     SxfEllipseArcRecord ellipseArc{{1, 17, 1, 1}, 1, 2, 30, 10, 0, 15, 10, 200};
     SxfTextRecord text;
