@@ -1,0 +1,73 @@
+// SXF files come from any CAD program: whatever the bytes, our library must parse them or refuse
+// them, hand out what it parsed through the entry points until every end flag, and write it
+// again as a file that it reads back. SXF_FUZZ_STEP picks the AP202 Part 21 file, else the
+// feature-comment file.
+#include "formats/SxfDocument.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+std::unique_ptr<ISxfLibrary> MakeLibrary() {
+#ifdef SXF_FUZZ_STEP
+    return MakeSxfStepLibrary();
+#else
+    return MakeSxfFeatureCommentLibrary();
+#endif
+}
+
+void ReadAll(SxfDocumentLibrary& lib) {
+    for (int kind = 0; kind <= 8; ++kind) {
+        int end = 0;
+        while (end == 0) {
+            SxfTableRecord record;
+            lib.ReadTable(kind, record, end);
+        }
+    }
+    for (int kind = 4; kind >= 0; --kind) {
+        int end = 0;
+        while (end == 0) {
+            std::unique_ptr<SxfAssembly> assembly;
+            if (lib.ReadAssemblyName(kind, assembly, end) < 0) {
+                break;
+            }
+            lib.DeleteAssembly(kind, assembly);
+            int featureEnd = 0;
+            while (featureEnd == 0) {
+                std::string name;
+                std::unique_ptr<SxfFeature> feature;
+                if (lib.ReadNextFeature(name, feature, featureEnd) > 0) {
+                    if (feature == nullptr) {
+                        __builtin_trap();
+                    }
+                    lib.DeleteFeature(name, feature);
+                }
+            }
+        }
+    }
+    lib.Close();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    auto lib = MakeLibrary();
+    auto& library = static_cast<SxfDocumentLibrary&>(*lib);
+    SxfDocument document;
+    if (!library.Parse(bytes, document)) {
+        return 0;
+    }
+    const std::string again = library.Make(document);
+    library.OpenDocument(std::move(document));
+    ReadAll(library);
+    // What we write from what we read must read back.
+    SxfDocument second;
+    if (!library.Parse(again, second)) {
+        __builtin_trap();
+    }
+    return 0;
+}
