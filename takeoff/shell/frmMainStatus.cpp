@@ -11,7 +11,7 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlHatchVisibility.h"
+#include "document/mdlDevelopToolsPick.h"
 
 #include "shell/NamedFlag.h"
 #include "shell/VelmoraAccess.h"
@@ -177,7 +177,7 @@ void frmMain::PanelClick(int index) {
     }
     if (index == 2) {
         const bool hide = PanelOn(2);
-        mdlDevelopTools::SetHatchesVisible(m_view->Velmora(), !hide);
+        mdlDevelopTools::SetHatchesVisible(!hide);
         SetPanelText(2, Flipped(PanelText(2)));
     } else if (index == 3) {
         const QString text = PanelText(3);
@@ -217,7 +217,7 @@ void frmMain::SwitchLayerPanel(int index, const std::u16string& layer) {
 
 void frmMain::PanelReset() {
     if (m_view != nullptr) {
-        mdlDevelopTools::SetHatchesVisible(m_view->Velmora(), true);
+        mdlDevelopTools::SetHatchesVisible(true);
     }
     const QString popup = PanelText(3);
     if (mdlGlobal::g_bLayerPopupShown || PanelOn(3)) {

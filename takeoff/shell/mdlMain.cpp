@@ -1,6 +1,8 @@
 // Start-up of the program and the preparation of its folder.
 #include "shell/mdlMain.h"
 
+#include "core/mdlMasterIO.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
@@ -235,6 +237,8 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
         FormulaStrCache() = std::make_unique<clsUserAreaFormulaStr>();
     }
     mdlCommon::SetFormulaFieldStore(FormulaStrCache().get());
+    // Detail rows take their height, factor and memo from the room's item set.
+    mdlMasterIO::InstallRoomItemLookup();
     WireWindows();
     CreateLayerPopup();
     auto* window = new frmMain();

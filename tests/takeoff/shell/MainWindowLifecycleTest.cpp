@@ -67,9 +67,10 @@ TEST_F(MainWindowLifecycle, StartsOnTheDrawingOfTheCommandLine) {
     const fs::path sample = mdlMain::SampleDrawingPath();
     const std::u16string commandLine =
         WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename());
-    // The sample folder has no master catalogue yet: the start-up says so.
-    m_seam.AnswerMsgBox(forms::vbOK);
+    // The shipped master catalogue was copied beside the sample: no message at start-up.
+    ASSERT_TRUE(fs::exists(sample.parent_path() / "RLMMst.DAT"));
     ASSERT_NE(Start(commandLine), nullptr);
+    EXPECT_TRUE(m_seam.Messages().empty());
     EXPECT_TRUE(m_rec->Started.empty());
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"SAMPLE");
     EXPECT_TRUE(m_window->windowTitle().contains(QStringLiteral("SAMPLE.QDX")));
