@@ -127,6 +127,24 @@ std::u16string ToWide(std::string_view bytes, bool* ok) {
     return out;
 }
 
+std::vector<std::u16string> ToWideLines(std::string_view bytes) {
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos) {
+            end = bytes.size();
+        }
+        if (end > start && bytes[end - 1] == '\r') {
+            --end;
+        }
+        lines.push_back(ToWide(bytes.substr(start, end - start)));
+        start = next;
+    }
+    return lines;
+}
+
 bool FromWide(std::u16string_view text, std::string& out, std::vector<std::size_t>* unmappable) {
     out.clear();
     if (AllAscii(text)) {

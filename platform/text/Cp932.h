@@ -20,6 +20,10 @@ bool IsLeadByte(unsigned char c);
 // reported through `ok` (false); decoding carries on after it.
 std::u16string ToWide(std::string_view bytes, bool* ok = nullptr);
 
+// The decoded lines of a CP932 text file: ended by CR LF or a bare LF; a last line without an
+// end counts, the end of the last line starts none.
+std::vector<std::u16string> ToWideLines(std::string_view bytes);
+
 // Encodes UTF-16 as CP932. A character that CP932 cannot hold becomes '?' and the index of
 // its first UTF-16 unit is appended to `unmappable`; the return value is false if any was.
 bool FromWide(std::u16string_view text, std::string& out,

@@ -16,28 +16,6 @@ namespace {
 constexpr const char16_t* MasterFileName = u"RLMST.DAT";
 constexpr std::size_t MasterItemFields = 14;
 
-// ---- File lines ----
-
-// The lines of the file: ended by CR LF (a bare LF is taken too); a last line without an end
-// counts, the end of the last line starts none.
-std::vector<std::u16string> FileLines(std::string_view bytes) {
-    std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        if (end > start && bytes[end - 1] == '\r') {
-            --end;
-        }
-        lines.push_back(cp932::ToWide(bytes.substr(start, end - start)));
-        start = next;
-    }
-    return lines;
-}
-
 // A text as one field of a line: a TAB or a line break in it would cut the line apart.
 std::u16string FieldText(std::u16string_view text) {
     std::u16string out(text);
@@ -107,7 +85,7 @@ std::int16_t ParseMasterText(std::string_view bytes, std::vector<MasterRecord>& 
     bool inMaster = false;   // a master line has been read
     bool skipMaster = false; // the current master was left out
     std::int32_t lineNo = 0;
-    for (const std::u16string& line : FileLines(bytes)) {
+    for (const std::u16string& line : cp932::ToWideLines(bytes)) {
         ++lineNo;
         if (line.empty() || line.front() != u' ') {
             inMaster = true;
