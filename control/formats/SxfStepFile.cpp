@@ -1263,14 +1263,19 @@ std::string Writer::Run() {
         }
         m_Curve[++number] = curve;
     }
-    for (const SxfDocument::Assembly& a : m_D.m_Assemblies[1]) {
-        const auto& r = std::get<SxfSymbolRecord>(a.m_Record);
+    // The written features of an assembly, each followed by a comma.
+    const auto featureItems = [this](const SxfDocument::Assembly& a) {
         std::string items;
         for (const auto& [name, f] : a.m_Features) {
             if (const std::uint64_t o = Feature(name, f)) {
                 items += Id(o) + ",";
             }
         }
+        return items;
+    };
+    for (const SxfDocument::Assembly& a : m_D.m_Assemblies[1]) {
+        const auto& r = std::get<SxfSymbolRecord>(a.m_Record);
+        const std::string items = featureItems(a);
         const std::uint64_t origin = Placement(0, 0, 0);
         const int kind = r.m_Kind >= 1 && r.m_Kind <= 4 ? r.m_Kind : 4;
         const std::uint64_t rep =
@@ -1287,12 +1292,7 @@ std::string Writer::Run() {
     std::vector<std::uint64_t> sheets;
     for (const SxfDocument::Assembly& a : m_D.m_Assemblies[0]) {
         const auto& r = std::get<SxfSheetRecord>(a.m_Record);
-        std::string items;
-        for (const auto& [name, f] : a.m_Features) {
-            if (const std::uint64_t o = Feature(name, f)) {
-                items += Id(o) + ",";
-            }
-        }
+        const std::string items = featureItems(a);
         const std::uint64_t origin = Placement(0, 0, 0);
         const std::uint64_t box =
             Add("PLANAR_BOX(' '," + Real(r.m_X) + "," + Real(r.m_Y) + "," + Id(origin) + ")");

@@ -12,7 +12,9 @@
 #include "shell/VelmoraAccess.h"
 #include "shell/mdlGeneral.h"
 
+#include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsPick.h"
 
 #include "automation/VelmoraWidget.h"
 
@@ -280,21 +282,6 @@ bool IsLineOrPolyline(VelmoraAccess& vm, std::int32_t number) {
     return type == LineType || type == PolylineType;
 }
 
-// Keeps the control's select mode and picks in mode 0 until it ends.
-class PlainSelectMode {
-public:
-    explicit PlainSelectMode(VelmoraAccess& vm) : m_vm(vm), m_saved(vm.GetSelectMode()) {
-        m_vm.SetSelectMode(0);
-    }
-    ~PlainSelectMode() { m_vm.SetSelectMode(m_saved); }
-    PlainSelectMode(const PlainSelectMode&) = delete;
-    PlainSelectMode& operator=(const PlainSelectMode&) = delete;
-
-private:
-    VelmoraAccess& m_vm;
-    std::int16_t m_saved;
-};
-
 } // namespace
 
 bool SnapToPickedLines(frmCADView& form, double x, double y, double& rx, double& ry) {
@@ -328,7 +315,7 @@ std::int32_t PickAtPoint(frmCADView& form, double x, double y) {
     }
     std::int32_t picked = 0;
     {
-        PlainSelectMode mode(vm);
+        mdlDevelopTools::SelectModeGuard mode(form.Document());
         picked = vm.Select(false, x, y, x, y);
     }
     vm.PopAttr();

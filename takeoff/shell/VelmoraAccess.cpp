@@ -351,14 +351,6 @@ bool VelmoraAccess::GetIntersectPoint2(std::int16_t type1, const std::vector<dou
     return ok;
 }
 
-std::int16_t VelmoraAccess::GetSelectMode() {
-    return m_control.GetSelectMode();
-}
-
-void VelmoraAccess::SetSelectMode(std::int16_t mode) {
-    m_control.SetSelectMode(mode);
-}
-
 std::int16_t VelmoraAccess::GetOnPoint(double x1, double y1, double x2, double y2, double x,
                                        double y, double& footX, double& footY) {
     return m_control.GetOnPoint(x1, y1, x2, y2, x, y, footX, footY);

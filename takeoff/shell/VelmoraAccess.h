@@ -80,8 +80,6 @@ public:
                             std::int16_t type2, const std::vector<double>& data2, int capacity,
                             std::vector<double>& xs, std::vector<double>& ys,
                             std::vector<double>& virtualXs, std::vector<double>& virtualYs);
-    std::int16_t GetSelectMode();
-    void SetSelectMode(std::int16_t mode);
     // The foot of (x, y) on the line through the two points: 0 on the segment, 1 on its
     // extension, -1 for a segment of no length.
     std::int16_t GetOnPoint(double x1, double y1, double x2, double y2, double x, double y,
