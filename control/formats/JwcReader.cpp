@@ -281,8 +281,10 @@ private:
         TextStyle style;
         style.m_Color = static_cast<std::uint8_t>(m_s.m_JwcImportColor[colorSlot] & 0xFF);
         style.m_Position = 1;
-        style.m_Height = static_cast<float>((ByteReader(m_bytes).PeekU16(s + StyleHeightAt) / 10) * m);
-        style.m_Width = static_cast<float>((ByteReader(m_bytes).PeekU16(s + StyleWidthAt) / 10) * m);
+        style.m_Height =
+            static_cast<float>((ByteReader(m_bytes).PeekU16(s + StyleHeightAt) / 10) * m);
+        style.m_Width =
+            static_cast<float>((ByteReader(m_bytes).PeekU16(s + StyleWidthAt) / 10) * m);
         style.m_Angle = static_cast<float>(GeomVectorAngle({(x2 - x1) * f, (y2 - y1) * f}));
         style.m_Italic = 0;
         style.m_Pitch = 0.0f;

@@ -93,8 +93,8 @@ std::uint16_t Flatness(double r1, double r2) {
 }
 
 std::uint16_t Tenths(double paperMillimetres) {
-    return static_cast<std::uint16_t>(
-        static_cast<std::int16_t>(std::clamp(std::trunc(paperMillimetres * 10.0), -32768.0, 32767.0)));
+    return static_cast<std::uint16_t>(static_cast<std::int16_t>(
+        std::clamp(std::trunc(paperMillimetres * 10.0), -32768.0, 32767.0)));
 }
 
 // The points of a polyline, under the placement when one is given.
@@ -202,8 +202,8 @@ private:
             0xFF);
     }
     std::uint8_t Layer(int layer) const {
-        return static_cast<std::uint8_t>(m_s.m_JwcExportLayer[static_cast<std::size_t>(layer & 0xFF)] &
-                                         0xFF);
+        return static_cast<std::uint8_t>(
+            m_s.m_JwcExportLayer[static_cast<std::size_t>(layer & 0xFF)] & 0xFF);
     }
     float F(double v) const { return static_cast<float>(v / m_e); }
 
@@ -225,8 +225,8 @@ private:
     }
 
     void ArcRecord(double cx, double cy, double r, std::uint16_t flatness, std::uint32_t start,
-                   std::uint32_t end, std::uint32_t tilt, std::uint8_t lineType,
-                   std::uint8_t color, std::uint8_t layer) {
+                   std::uint32_t end, std::uint32_t tilt, std::uint8_t lineType, std::uint8_t color,
+                   std::uint8_t layer) {
         m_Arcs.WriteF32(F(cx));
         m_Arcs.WriteF32(F(cy));
         m_Arcs.WriteF32(F(r));
@@ -412,8 +412,8 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
     if (text.size() < tail.size()) {
         return false;
     }
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) {
+    return std::equal(tail.begin(), tail.end(),
+                      text.end() - static_cast<std::ptrdiff_t>(tail.size()), [](char a, char b) {
                           return std::toupper(static_cast<unsigned char>(a)) ==
                                  std::toupper(static_cast<unsigned char>(b));
                       });
@@ -445,13 +445,14 @@ int CJwcFile::ChooseTextStyle(const TextStyleSlot& wanted) {
         return 0;
     };
     for (const auto& matches : {
-             +[](const TextStyleSlot& s, const TextStyleSlot& w) {
-                 return s.m_Color == w.m_Color && s.m_Width == w.m_Width && s.m_Height == w.m_Height;
+             +[](const TextStyleSlot&s, const TextStyleSlot&w) {
+                 return s.m_Color == w.m_Color && s.m_Width == w.m_Width &&
+                        s.m_Height == w.m_Height;
              },
-             +[](const TextStyleSlot& s, const TextStyleSlot& w) {
+             +[](const TextStyleSlot&s, const TextStyleSlot&w) {
                  return s.m_Color == w.m_Color && s.m_Height == w.m_Height;
              },
-             +[](const TextStyleSlot& s, const TextStyleSlot& w) { return s.m_Height == w.m_Height; },
+             +[](const TextStyleSlot&s, const TextStyleSlot&w) { return s.m_Height == w.m_Height; },
          }) {
         if (const int k = first([&](const TextStyleSlot& s) { return matches(s, wanted); })) {
             return k;
@@ -515,7 +516,8 @@ bool CJwcFile::SaveBytes(bool symbol, ByteWriter& out) {
                 exporter.Element(pass, *element, nullptr, 0);
             }
             // Progress runs over all passes together; a cancel leaves the old file alone.
-            const auto percent = static_cast<std::int16_t>(++done * 100 / std::max<std::int64_t>(steps, 1));
+            const auto percent =
+                static_cast<std::int16_t>(++done * 100 / std::max<std::int64_t>(steps, 1));
             if (percent != lastPercent) {
                 lastPercent = percent;
                 std::int16_t cancel = 0;
@@ -552,15 +554,13 @@ bool CJwcFile::SaveBytes(bool symbol, ByteWriter& out) {
     } else {
         std::snprintf(header, sizeof header,
                       "%u,%u,%u,%u,0,1,1,1,1,%d,0,%d,1,1,0,0,5,10,0,0,0,0,1,2,3,10,10,0,0,0,518,0",
-                      exporter.L, exporter.A, exporter.T, exporter.P, static_cast<int>(m),
-                      paper);
+                      exporter.L, exporter.A, exporter.T, exporter.P, static_cast<int>(m), paper);
         WriteTextBlock(out, header);
         WriteTextBlock(out, "0.5,0.0,3.0,15.0,1,1,0,0,0,1,0.0,0.0,0.0,0.0,0.0,0.0,0,0,0,1000.000,"
                             "100.000,200.000,300.000,400.000,500.000,0,0,1");
         // The end address is read as S * 16 + O: below 64 KB that is "0000:size"; above it
         // the size is split so that the address still comes to the size.
-        const unsigned segment =
-            static_cast<unsigned>(stringArea < 0x10000 ? 0 : stringArea >> 4);
+        const unsigned segment = static_cast<unsigned>(stringArea < 0x10000 ? 0 : stringArea >> 4);
         const unsigned offset =
             static_cast<unsigned>(stringArea < 0x10000 ? stringArea : stringArea & 0xF);
         std::snprintf(header, sizeof header,
@@ -585,8 +585,11 @@ bool CJwcFile::SaveBytes(bool symbol, ByteWriter& out) {
         }
         std::vector<std::uint8_t> block = settings.TakeBytes();
         std::copy(scales.Bytes().begin(), scales.Bytes().end(), block.begin() + 997);
-        for (const auto& [at, n] : {std::pair<std::size_t, std::size_t>{1061, 16}, {1077, 256},
-                                    {1333, 16}, {1349, 256}, {1605, 16}}) {
+        for (const auto& [at, n] : {std::pair<std::size_t, std::size_t>{1061, 16},
+                                    {1077, 256},
+                                    {1333, 16},
+                                    {1349, 256},
+                                    {1605, 16}}) {
             std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(at), n, std::uint8_t{1});
         }
         out.WriteBytes(block);

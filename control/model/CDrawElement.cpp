@@ -2,8 +2,8 @@
 // record header with its checked writer and reader.
 #include "model/CDrawElement.h"
 
-#include "model/CUserAreaRecord.h"
 #include "draw/CDrawSettings.h"
+#include "model/CUserAreaRecord.h"
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/bytes/ByteWriter.h"

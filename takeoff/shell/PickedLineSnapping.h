@@ -18,8 +18,8 @@ bool NearestPointOnPicked(frmCADView& form, double x, double y, double& rx, doub
 bool AngleRayIntersection(frmCADView& form, double x, double y, double& rx, double& ry);
 // A line's end points, or the segment of a polyline at the click (its first segment when none
 // is found); kind 2. False for other types.
-bool GetPickedSegment(frmCADView& form, std::int32_t number, double segment[4],
-                      std::int16_t& kind, double x, double y);
+bool GetPickedSegment(frmCADView& form, std::int32_t number, double segment[4], std::int16_t& kind,
+                      double x, double y);
 // The first segment whose foot point of the click lies on it and on the polyline's nearest
 // point to the click (within 0.01).
 bool FindPolylineSegmentAt(frmCADView& form, std::int32_t number, double x, double y,

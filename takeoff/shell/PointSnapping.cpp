@@ -388,8 +388,8 @@ bool AngleRayIntersection(frmCADView& form, double x, double y, double& rx, doub
     return found;
 }
 
-bool GetPickedSegment(frmCADView& form, std::int32_t number, double segment[4],
-                      std::int16_t& kind, double x, double y) {
+bool GetPickedSegment(frmCADView& form, std::int32_t number, double segment[4], std::int16_t& kind,
+                      double x, double y) {
     VelmoraAccess& vm = form.Velmora();
     switch (vm.GetElementType(number)) {
     case LineType:

@@ -337,10 +337,10 @@ bool VelmoraAccess::GetIntersectPoint2(std::int16_t type1, const std::vector<dou
     virtualYs.assign(static_cast<std::size_t>(capacity), 0.0);
     std::int16_t count = 0;
     std::int16_t virtualCount = 0;
-    const bool ok = m_control.GetIntersectPoint2(type1, data1.data(), type2, data2.data(), count,
-                                                 size, xs.data(), ys.data(), virtualCount, size,
-                                                 virtualXs.data(), virtualYs.data()) !=
-                    automation::False;
+    const bool ok =
+        m_control.GetIntersectPoint2(type1, data1.data(), type2, data2.data(), count, size,
+                                     xs.data(), ys.data(), virtualCount, size, virtualXs.data(),
+                                     virtualYs.data()) != automation::False;
     const auto keep = [&](std::vector<double>& v, std::int16_t n) {
         v.resize(static_cast<std::size_t>(std::clamp<int>(ok ? n : 0, 0, capacity)));
     };

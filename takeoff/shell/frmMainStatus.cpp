@@ -10,8 +10,8 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
-#include "document/mdlFileGuards.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "document/mdlFileGuards.h"
 
 #include "shell/NamedFlag.h"
 #include "shell/VelmoraAccess.h"

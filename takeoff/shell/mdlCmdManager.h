@@ -65,7 +65,7 @@ struct ModuleState {
     std::int32_t PickMarkNo = 0;
     PickCycle PickCandidates;
     std::vector<std::int32_t> TempLines; // temporary lines over polyline segments
-    frmCADView* ViewForm = nullptr; // the form every command is given
+    frmCADView* ViewForm = nullptr;      // the form every command is given
 };
 
 // The module state (one for the program).

@@ -85,11 +85,9 @@ TEST(JwcWrite, PaperFromTheDrawingAreaAndTheScale) {
         int paper, m;
     };
     const Case cases[] = {
-        {400, 1.0, 3, 1},     // a paper width of 400: A3 (420)
-        {1015, 1.0, 0, 1},    // as far from 1189 as from 841: the larger paper stays
-        {42000, 0.01, 3, 100},
-        {300, 0.5, 4, 2},
-        {100, 4.0, 3, 1},     // larger than 1:1 still writes 1
+        {400, 1.0, 3, 1},  // a paper width of 400: A3 (420)
+        {1015, 1.0, 0, 1}, // as far from 1189 as from 841: the larger paper stays
+        {42000, 0.01, 3, 100}, {300, 0.5, 4, 2}, {100, 4.0, 3, 1}, // larger than 1:1 still writes 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " at " << c.scale);
