@@ -17,23 +17,6 @@ LineTypeScaling::LineTypeScaling(double unit, double scale, double factor)
 LineTypeScaling::LineTypeScaling(const CDrawSettings& s, double factor)
     : LineTypeScaling(static_cast<double>(s.m_LineTypeUnit), s.m_Scale, factor) {}
 
-double LineTypeScaling::PitchLength(int pitch) const {
-    return m_valid ? std::abs(pitch) * m_unit / m_scale * m_factor : 0.0;
-}
-
-double LineTypeScaling::SignedPitch(int pitch) const {
-    const double length = PitchLength(pitch);
-    return pitch > 0 ? length : -length;
-}
-
-double LineTypeScaling::PatternLength(std::int32_t patternLength) const {
-    return m_valid ? patternLength * m_unit / m_scale * m_factor : 0.0;
-}
-
-double LineTypeScaling::FigureValue(int value) const {
-    return m_valid ? value * m_unit * 0.1 / m_scale * m_factor : 0.0;
-}
-
 double FigureAngle(int tenthsOfDegree) {
     return tenthsOfDegree * 0.1 * GeomPi / 180.0;
 }

@@ -40,14 +40,24 @@ public:
     LineTypeScaling(const CDrawSettings& s, double factor);
 
     bool IsValid() const { return m_valid; }
-    // |pitch| x unit / scale x factor.
-    double PitchLength(int pitch) const;
+    // |pitch| x unit / scale x factor. Inline, with the pattern walk, because the stepper asks
+    // for a pitch's length at every dash.
+    double PitchLength(int pitch) const {
+        return m_valid ? (pitch < 0 ? -pitch : pitch) * m_unit / m_scale * m_factor : 0.0;
+    }
     // The pitch's world length, negative for a gap (a pitch of 0 or less).
-    double SignedPitch(int pitch) const;
+    double SignedPitch(int pitch) const {
+        const double length = PitchLength(pitch);
+        return pitch > 0 ? length : -length;
+    }
     // A stored pattern length (sum of the absolute pitches) x unit / scale x factor.
-    double PatternLength(std::int32_t patternLength) const;
+    double PatternLength(std::int32_t patternLength) const {
+        return m_valid ? patternLength * m_unit / m_scale * m_factor : 0.0;
+    }
     // A figure coordinate, length or radius: value x unit x 0.1 / scale x factor.
-    double FigureValue(int value) const;
+    double FigureValue(int value) const {
+        return m_valid ? value * m_unit * 0.1 / m_scale * m_factor : 0.0;
+    }
 
 private:
     double m_unit;

@@ -283,7 +283,7 @@ public:
     ScreenStepSink(CDrawSettings& s, int continuePath, int lastPiece, int lineType,
                    const LineTypeScaling& scaling, const PathNeighbours& neighbours, bool back)
         : m_s(s), m_continue(continuePath), m_last(lastPiece), m_lineType(lineType),
-          m_scaling(scaling), m_neighbours(neighbours), m_back(back) {
+          m_scaling(scaling), m_neighbours(neighbours), m_back(back), m_map(s) {
         const LineTypeDef* def = s.LineTypeAt(lineType);
         m_figures = def != nullptr && def->HasFigures();
     }
@@ -298,8 +298,7 @@ public:
     void OnDash(GeomPoint from, GeomPoint to) override {
         gdi::Point a;
         gdi::Point b;
-        if (!WorldToDevice(m_s, from.x, from.y, a.x, a.y) ||
-            !WorldToDevice(m_s, to.x, to.y, b.x, b.y) || a == b) {
+        if (!m_map.Map(from.x, from.y, a.x, a.y) || !m_map.Map(to.x, to.y, b.x, b.y) || a == b) {
             return;
         }
         if (m_count + 2 > m_batch.size()) {
@@ -334,6 +333,7 @@ private:
     const LineTypeScaling& m_scaling;
     const PathNeighbours& m_neighbours;
     bool m_back;
+    DeviceMapping m_map;
     bool m_figures = false;
     int m_result = 0;
     std::array<gdi::Point, 128> m_batch;

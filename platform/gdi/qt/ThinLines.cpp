@@ -17,6 +17,13 @@ constexpr int kHorizontalRuns = kRight | kLeft;
 
 // minor / major in 16.16 fixed point, truncated toward zero; |minor| <= |major|.
 int FixedStep(int minor, int major) {
+    if (minor == 0) {
+        return 0;
+    }
+    // The narrow division where it is exact: it is several times faster.
+    if (minor >= -0x7FFF && minor <= 0x7FFF) {
+        return minor * 65536 / major;
+    }
     return static_cast<int>(static_cast<std::int64_t>(minor) * 65536 / major);
 }
 
