@@ -968,6 +968,18 @@ bool QtImageDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16strin
     }
 
     QPainter& p = PrepareFigure(Pen{PenStyle::Solid, 1, m_textColor}, Brush::NullBrush());
+    if (!fc.face.vertical && m_font.escapement == 0 && m_bkMode != BkMode::Opaque) {
+        // Upright text on a transparent background, the most common of all (a plan's room
+        // names, one call per character): its glyphs need neither the painter's font nor its
+        // own frame, only their place, so the painter's state is left alone. The glyph runs
+        // carry their font; the offset adds up to the same glyph positions as the frame would.
+        const FontCache::Shaped& shaped = fc.Shape(s, text);
+        const QPointF at(x + x0, y + baseline - shaped.ascent);
+        for (const QGlyphRun& run : shaped.runs) {
+            p.drawGlyphRun(at, run);
+        }
+        return true;
+    }
     p.save();
     p.setBackgroundMode(Qt::TransparentMode);
     p.setFont(fc.font);
