@@ -606,7 +606,8 @@ QPainter& QtImageDeviceContext::PrepareFigure(const Pen& pen, const Brush& brush
 bool QtImageDeviceContext::DrawThinLinesDirectly(std::span<const Point> points) {
     // Only where the painter would take its fastest line path and write the pen's colour as it
     // is: a solid one-pixel pen copied onto the image's own pixels, with no clip region.
-    if (m_device || m_clip || m_rop != RasterOp::CopyPen || !IsCosmetic(m_pen) ||
+    if (m_device || m_devicePainting || m_clip || m_rop != RasterOp::CopyPen ||
+        !IsCosmetic(m_pen) ||
         (m_pen.style != PenStyle::Solid && m_pen.style != PenStyle::InsideFrame)) {
         return false;
     }
@@ -968,11 +969,12 @@ bool QtImageDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16strin
     }
 
     QPainter& p = PrepareFigure(Pen{PenStyle::Solid, 1, m_textColor}, Brush::NullBrush());
-    if (!fc.face.vertical && m_font.escapement == 0 && m_bkMode != BkMode::Opaque) {
-        // Upright text on a transparent background, the most common of all (a plan's room
-        // names, one call per character): its glyphs need neither the painter's font nor its
-        // own frame, only their place, so the painter's state is left alone. The glyph runs
-        // carry their font; the offset adds up to the same glyph positions as the frame would.
+    if (!m_device && !fc.face.vertical && m_font.escapement == 0 && m_bkMode != BkMode::Opaque) {
+        // Upright text on a transparent background on an image, the most common of all (a
+        // plan's room names, one call per character): its glyphs need neither the painter's
+        // font nor a frame of their own, only their place, so the painter's state is left
+        // alone. The glyph runs carry their font; the offset adds up to the same glyph
+        // positions as the frame would.
         const FontCache::Shaped& shaped = fc.Shape(s, text);
         const QPointF at(x + x0, y + baseline - shaped.ascent);
         for (const QGlyphRun& run : shaped.runs) {
