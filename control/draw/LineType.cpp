@@ -9,11 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-LineTypeScaling::LineTypeScaling(double unit, double scale, double factor)
-    : m_unit(unit), m_scale(scale), m_factor(factor),
-      m_valid(std::isfinite(unit) && std::isfinite(scale) && scale > 0.0 && std::isfinite(factor)) {
-}
-
 LineTypeScaling::LineTypeScaling(const CDrawSettings& s, double factor)
     : LineTypeScaling(static_cast<double>(s.m_LineTypeUnit), s.m_Scale, factor) {}
 

@@ -35,7 +35,9 @@ inline constexpr double MaxPatternRepeats = 1.0e6;
 // finite unit and factor every length is 0, so such a pattern has no length and draws solid.
 class LineTypeScaling {
 public:
-    LineTypeScaling(double unit, double scale, double factor);
+    LineTypeScaling(double unit, double scale, double factor)
+        : m_unit(unit), m_scale(scale), m_factor(factor),
+          m_valid(IsFinite(unit) && IsFinite(scale) && scale > 0.0 && IsFinite(factor)) {}
     // The state's LineTypeUnit and Scale with the element's factor.
     LineTypeScaling(const CDrawSettings& s, double factor);
 
@@ -60,6 +62,10 @@ public:
     }
 
 private:
+    // std::isfinite without <cmath> in this header: NaN fails the first test, the infinities
+    // the second.
+    static bool IsFinite(double v) { return v == v && v - v == 0.0; }
+
     double m_unit;
     double m_scale;
     double m_factor;

@@ -288,6 +288,7 @@ public:
         m_figures = def != nullptr && def->HasFigures();
     }
 
+    bool WantsPitchPieces() const override { return m_figures; }
     void OnPitchPiece(const PitchPiece& piece) override {
         if (!m_figures) {
             return;
@@ -384,6 +385,7 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
         s.m_DashIndex = 0;
     }
     auto steppedPitch = [&s, count] { return s.m_DashIndex == 0 ? count - 1 : s.m_DashIndex - 1; };
+    const bool pieces = sink.WantsPitchPieces();
     // Pitches loaded in a row without any length: a whole round of them means the pattern
     // cannot move on, whatever the caller checked.
     int emptyLoads = 0;
@@ -405,8 +407,10 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
             // The pitch ends on this segment.
             const GeomPoint to{from.x + run * u.x, from.y + run * u.y};
             s.m_DashPoint = {to.x, to.y};
-            sink.OnPitchPiece(
-                PitchPiece{carried, started, steppedPitch(), u, from, to, phase, segment});
+            if (pieces) {
+                sink.OnPitchPiece(
+                    PitchPiece{carried, started, steppedPitch(), u, from, to, phase, segment});
+            }
             left -= run;
             s.m_DashPhase = 0.0;
             if (phase <= 0.0) {
@@ -427,7 +431,10 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
         }
         s.m_DashPhase = phase - left;
         const GeomPoint to{segment.x2, segment.y2};
-        sink.OnPitchPiece(PitchPiece{carried, started, steppedPitch(), u, from, to, left, segment});
+        if (pieces) {
+            sink.OnPitchPiece(
+                PitchPiece{carried, started, steppedPitch(), u, from, to, left, segment});
+        }
         if (phase > 0.0) {
             sink.OnDash(from, to);
         }
