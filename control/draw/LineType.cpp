@@ -29,6 +29,10 @@ bool CanStepPattern(const LineTypeDef& def, const LineTypeScaling& scaling, doub
     for (int i = 0; i < PitchCountOf(def); ++i) {
         pattern += scaling.PitchLength(def.m_Pitch[i]);
     }
+    return CanStepPatternOfLength(pattern, length);
+}
+
+bool CanStepPatternOfLength(double pattern, double length) {
     if (!(pattern > 0.0) || !std::isfinite(pattern)) {
         return false;
     }

@@ -42,6 +42,7 @@ public:
     LineTypeScaling(const CDrawSettings& s, double factor);
 
     bool IsValid() const { return m_valid; }
+    bool operator==(const LineTypeScaling&) const = default;
     // |pitch| x unit / scale x factor. Inline, with the pattern walk, because the stepper asks
     // for a pitch's length at every dash.
     double PitchLength(int pitch) const {
@@ -82,6 +83,8 @@ int FigureCountOf(const FigureList& list);
 // True when the pattern can be stepped along `length`: its pitches have a world length and it
 // repeats at most MaxPatternRepeats times. False for a pattern whose pitches are all 0.
 bool CanStepPattern(const LineTypeDef& def, const LineTypeScaling& scaling, double length);
+// The same test on `pattern`, the sum of the pitches' world lengths (PitchLength) in order.
+bool CanStepPatternOfLength(double pattern, double length);
 
 // 1 when any of the first PitchCount figure lists of the line type holds figures, else 0.
 int LineTypeHasFigures(const CDrawSettings& s, int lineType);

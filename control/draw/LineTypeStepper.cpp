@@ -22,6 +22,38 @@ bool SamePoint(GeomPoint a, GeomPoint b) {
     return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) < DashLengthEpsilon;
 }
 
+// The world lengths of a pattern's pitches for one scaling. Each costs a division, and the
+// stepper asks for them at every pitch of every segment, while the segments of one element, and
+// often many elements in a row, share the line type and scaling; so the last table is kept.
+struct PitchTable {
+    LineTypeScaling scaling{0.0, 0.0, 0.0};
+    int count = 0;
+    std::array<std::int16_t, LineTypeDef::MaxPitches> pitches{};
+    std::array<double, LineTypeDef::MaxPitches> signedLength{}; // SignedPitch of each
+    double pattern = 0.0; // the sum of PitchLength in order, as CanStepPattern takes it
+};
+
+const PitchTable& PitchTableOf(const LineTypeDef& def, const LineTypeScaling& scaling) {
+    thread_local PitchTable table;
+    thread_local bool filled = false;
+    const int count = PitchCountOf(def);
+    if (filled && table.count == count && table.scaling == scaling &&
+        std::equal(def.m_Pitch.begin(), def.m_Pitch.begin() + count, table.pitches.begin())) {
+        return table;
+    }
+    table.scaling = scaling;
+    table.count = count;
+    table.pattern = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const int pitch = def.m_Pitch[i];
+        table.pitches[i] = def.m_Pitch[i];
+        table.signedLength[i] = scaling.SignedPitch(pitch);
+        table.pattern += scaling.PitchLength(pitch);
+    }
+    filled = true;
+    return table;
+}
+
 // An angle brought into [0, 2pi).
 double NormalAngle(double a) {
     const double r = a - GeomTwoPi * std::floor(a / GeomTwoPi);
@@ -343,7 +375,7 @@ private:
 
 // True when the segment is drawn as one straight line instead of being stepped.
 bool DrawsSolid(const CDrawSettings& s, const LineTypeDef& def, const LineTypeScaling& scaling,
-                const GeomSegmentData& segment) {
+                const PitchTable& table, const GeomSegmentData& segment) {
     if (!def.HasFigures()) {
         if (PitchCountOf(def) < 2) {
             return true;
@@ -358,14 +390,25 @@ bool DrawsSolid(const CDrawSettings& s, const LineTypeDef& def, const LineTypeSc
         }
     }
     const double length = GeomDistance2P(segment.x1, segment.y1, segment.x2, segment.y2);
-    return !CanStepPattern(def, scaling, length);
+    return !CanStepPatternOfLength(table.pattern, length);
 }
+
+// StepDashPattern with the pitch lengths at hand.
+int StepPattern(CDrawSettings& s, const PitchTable& table, int continuePath, int lastPiece,
+                const GeomSegmentData& segment, DashStepSink& sink);
 
 } // namespace
 
 int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScaling& scaling,
                     int continuePath, int lastPiece, const GeomSegmentData& segment,
                     DashStepSink& sink) {
+    return StepPattern(s, PitchTableOf(def, scaling), continuePath, lastPiece, segment, sink);
+}
+
+namespace {
+
+int StepPattern(CDrawSettings& s, const PitchTable& table, int continuePath, int lastPiece,
+                const GeomSegmentData& segment, DashStepSink& sink) {
     int carried = 1;
     int started = continuePath == 0 && std::fabs(s.m_DashPhase) < DashPhaseEpsilon ? 1 : 0;
     s.m_DashPoint = {segment.x1, segment.y1};
@@ -377,10 +420,13 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
     }
     double left = std::sqrt(squared);
     const GeomPoint u{dx / left, dy / left};
-    const int count = PitchCountOf(def);
+    const int count = table.count;
     if (count == 0) {
         return 0;
     }
+    // A copy, so that nothing the sink draws can change the lengths under the walk.
+    std::array<double, LineTypeDef::MaxPitches> pitchLength;
+    std::copy_n(table.signedLength.begin(), count, pitchLength.begin());
     if (s.m_DashIndex < 0 || s.m_DashIndex >= count) {
         s.m_DashIndex = 0;
     }
@@ -391,7 +437,7 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
     int emptyLoads = 0;
     for (;;) {
         if (std::fabs(s.m_DashPhase) < DashPhaseEpsilon) {
-            s.m_DashPhase = scaling.SignedPitch(def.m_Pitch[s.m_DashIndex]);
+            s.m_DashPhase = pitchLength[s.m_DashIndex];
             s.m_DashIndex =
                 static_cast<std::int16_t>(s.m_DashIndex + 1 >= count ? 0 : s.m_DashIndex + 1);
             started = 1;
@@ -442,6 +488,8 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
     }
     return 0;
 }
+
+} // namespace
 
 void PlacePitchFigures(const LineTypeDef& def, const LineTypeScaling& scaling,
                        const PitchPiece& piece, const PathNeighbours& neighbours,
@@ -583,12 +631,16 @@ int DrawDashedPath(CDrawSettings& s, int continuePath, int lastPiece, int lineTy
     const LineTypeDef* def = s.LineTypeAt(lineType);
     const LineTypeScaling scaling(s, factor);
     const bool back = IsBackBufferDraw(s);
-    if (!def || DrawsSolid(s, *def, scaling, segment)) {
+    if (!def) {
+        return DrawDeviceLine(s, {x1, y1}, {x2, y2}, back);
+    }
+    const PitchTable& table = PitchTableOf(*def, scaling);
+    if (DrawsSolid(s, *def, scaling, table, segment)) {
         return DrawDeviceLine(s, {x1, y1}, {x2, y2}, back);
     }
     const PathNeighbours neighbours = MakePathNeighbours(previous, next);
     ScreenStepSink sink(s, continuePath, lastPiece, lineType, scaling, neighbours, back);
-    const int stepped = StepDashPattern(s, *def, scaling, continuePath, lastPiece, segment, sink);
+    const int stepped = StepPattern(s, table, continuePath, lastPiece, segment, sink);
     const int drawn = sink.Finish();
     return stepped < 0 ? stepped : drawn;
 }
