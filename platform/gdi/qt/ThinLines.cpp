@@ -145,26 +145,37 @@ private:
         }
         n += ((m * 64) + (step > 0 ? 32 : 0) - m1) * step >> 6;
         m_lastRun = run;
+        // Only the pixels on the image: the major range is cut to it (the minor coordinate
+        // moved on as the steps would have moved it), the minor one is tested per pixel.
+        const int majorSize = Vertical ? m_s.height : m_s.width;
+        const auto minorSize = static_cast<unsigned>(Vertical ? m_s.width : m_s.height);
+        if (m < 0) {
+            n += -m * step;
+            m = 0;
+        }
+        const int last = std::min(end, majorSize);
         if (Vertical) {
-            for (; m < end; ++m, n += step) {
-                Plot(n >> 16, m);
+            for (; m < last; ++m, n += step) {
+                if (static_cast<unsigned>(n >> 16) < minorSize) {
+                    m_s.bits[static_cast<std::ptrdiff_t>(m) * m_s.stride + (n >> 16)] = m_pixel;
+                }
             }
         } else if (step == 0) {
-            Span(m, end, n >> 16);
+            Span(m, last, n >> 16);
         } else {
-            for (; m < end; ++m, n += step) {
-                Plot(m, n >> 16);
+            for (; m < last; ++m, n += step) {
+                if (static_cast<unsigned>(n >> 16) < minorSize) {
+                    m_s.bits[static_cast<std::ptrdiff_t>(n >> 16) * m_s.stride + m] = m_pixel;
+                }
             }
         }
     }
 
-    // Pixels x0 to x1 - 1 of row y.
+    // Pixels x0 to x1 - 1 of row y, x0 and x1 within the image.
     void Span(int x0, int x1, int y) {
         if (y < 0 || y >= m_s.height) {
             return;
         }
-        x0 = std::max(x0, 0);
-        x1 = std::min(x1, m_s.width);
         std::uint32_t* row = m_s.bits + static_cast<std::ptrdiff_t>(y) * m_s.stride;
         for (int x = x0; x < x1; ++x) {
             row[x] = m_pixel;
