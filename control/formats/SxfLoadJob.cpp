@@ -830,9 +830,9 @@ CSxfLoadJob::MakeTileFill(const SxfTilesRecord& r, std::span<const CDrawElement*
     m_Settings.m_LineType = 0;
     m_Settings.m_LineWidth = 0;
     m_Settings.m_LineColor = Low16(m_Job.MapSxfColour(r.m_Colour));
-    ElementList pieces;
-    m_Job.MakeHatchSymbolLines(r.m_Name, pieces);
-    if (pieces.empty()) {
+    ElementList tile;
+    m_Job.MakeHatchSymbolLines(r.m_Name, tile);
+    if (tile.empty()) {
         return nullptr;
     }
     HatchPartParams params;
@@ -846,7 +846,7 @@ CSxfLoadJob::MakeTileFill(const SxfTilesRecord& r, std::span<const CDrawElement*
     const DrawStateOverride<double> angle(m_Settings.m_Hatch.m_Angle, 0.0);
     const DrawStateOverride<double> hatchScale(m_Settings.m_Hatch.m_Scale, 1.0);
     return Accepted(
-        std::make_unique<CHatchElement>(boundary, pieces, params, GeomPoint{r.m_X, r.m_Y}));
+        std::make_unique<CHatchElement>(boundary, tile, params, GeomPoint{r.m_X, r.m_Y}));
 }
 
 // ---- Symbol instance ----
@@ -960,6 +960,12 @@ void DimensionTextStyle(DimensionStyle& style, int colour, const SxfTextFields& 
     style.m_SlineOver = static_cast<float>(overshoot);
 }
 
+// The extension-line overshoot: from the arrow point to the end of the first extension line;
+// none when the file does not draw that line (it may then carry no end).
+double Overshoot(const SxfArrow& arrow, const SxfProjectionLine& line) {
+    return line.m_Flag == 1 ? GeomDistance2P(arrow.m_X, arrow.m_Y, line.m_X2, line.m_Y2) : 0.0;
+}
+
 std::unique_ptr<CDrawElement> MakeDimension(int kind, const double (&base)[8], GeomPoint def,
                                             const GeomPoint* display, const std::string& text) {
     const double dspX = display ? display->x : 0.0;
@@ -988,13 +994,20 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakeLinearDim(const SxfLinearDimRecor
         def = {(r.m_X1 + r.m_X2) / 2.0, r.m_Y1};
     }
     const double distance = GeomDistance2P(textAt, Foot(a, b, textAt));
-    const double overshoot = GeomDistance2P(r.m_Arrow1.m_X, r.m_Arrow1.m_Y, r.m_Projection1.m_X2,
-                                            r.m_Projection1.m_Y2);
+    const double overshoot = Overshoot(r.m_Arrow1, r.m_Projection1);
     const DrawStateOverride<DimensionStyle> saved(m_Settings.m_Dim);
     DimensionTextStyle(m_Settings.m_Dim, m_Job.MapSxfColour(r.m_Colour), t, distance, r.m_Arrow1,
                        scale, overshoot);
-    const double base[8] = {r.m_Projection1.m_X0, r.m_Projection1.m_Y0, r.m_Projection2.m_X0,
-                            r.m_Projection2.m_Y0, 0.0, 0.0, 0.0, 0.0};
+    // An extension line the file does not draw measures from the dimension line's end: an
+    // AP202 file carries no origin for it, and an origin off the line would draw a stub the
+    // file does not have.
+    const GeomPoint p1 = r.m_Projection1.m_Flag == 1 ? GeomPoint{r.m_Projection1.m_X0,
+                                                                 r.m_Projection1.m_Y0}
+                                                     : a;
+    const GeomPoint p2 = r.m_Projection2.m_Flag == 1 ? GeomPoint{r.m_Projection2.m_X0,
+                                                                 r.m_Projection2.m_Y0}
+                                                     : b;
+    const double base[8] = {p1.x, p1.y, p2.x, p2.y, 0.0, 0.0, 0.0, 0.0};
     return MakeDimension(kind, base, def, nullptr, t.m_Text);
 }
 
@@ -1021,8 +1034,7 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakeAngularDim(const SxfAngularDimRec
     const GeomPoint def{centre.x + r.m_Radius * (towards.x - centre.x) / d,
                         centre.y + r.m_Radius * (towards.y - centre.y) / d};
     const double distance = std::fabs(GeomDistance2P(textAt, centre) - r.m_Radius);
-    const double overshoot = GeomDistance2P(r.m_Arrow1.m_X, r.m_Arrow1.m_Y, r.m_Projection1.m_X2,
-                                            r.m_Projection1.m_Y2);
+    const double overshoot = Overshoot(r.m_Arrow1, r.m_Projection1);
     const DrawStateOverride<DimensionStyle> saved(m_Settings.m_Dim);
     DimensionTextStyle(m_Settings.m_Dim, m_Job.MapSxfColour(r.m_Colour), t, distance, r.m_Arrow1,
                        scale, overshoot);

@@ -139,6 +139,7 @@ ReadResult LoadThroughControl(const std::string& path) {
                        c.Settings().m_Layers[e->GetLayer()].m_Name];
     }
     c.Database().GetExtent(0, out.m_Box[0], out.m_Box[1], out.m_Box[2], out.m_Box[3]);
+
     return out;
 }
 
@@ -159,13 +160,12 @@ TEST(SxfReadRealFiles, BothKindsGiveTheSameElements) {
     const ReadResult b = LoadThroughControl(p21);
     EXPECT_EQ(a.m_Counts, RealElementCounts);
     EXPECT_EQ(b.m_Counts, RealElementCounts);
+    // The drawing's box on its A1 sheet, lying (841 by 594).
+    const double box[4] = {10.0, -30.0, 821.0, 574.0};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(a.m_Box[i], b.m_Box[i], 1e-3) << i;
+        EXPECT_NEAR(a.m_Box[i], box[i], 1e-6) << i;
+        EXPECT_NEAR(b.m_Box[i], box[i], 1e-6) << i;
     }
-    // The sheet is A1 lying: the drawing fills it.
-    EXPECT_NEAR(a.m_Box[0], 0.0, 50.0);
-    EXPECT_NEAR(a.m_Box[2], 841.0, 50.0);
-    EXPECT_NEAR(a.m_Box[3], 594.0, 50.0);
 }
 
 // ---- Order of the library calls ----
