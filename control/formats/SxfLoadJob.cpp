@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -72,6 +73,16 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A size or angle of a file as the float the styles hold: within the float range, 0 for a value
+// that is no number.
+float ToFloat(double value) {
+    if (std::isnan(value)) {
+        return 0.0f;
+    }
+    constexpr double limit = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -limit, limit));
+}
+
 std::int16_t Low16(int value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
@@ -87,7 +98,7 @@ int ArrowTypeOf(int code, int other) {
     return code >= 1 && code <= 11 ? types[code - 1] : other;
 }
 float ArrowSizeOf(int arrowType, double arrowScale, double symbolScale) {
-    return static_cast<float>((arrowType == 7 ? 2.5 : 7.5) * arrowScale / Divisor(symbolScale));
+    return ToFloat((arrowType == 7 ? 2.5 : 7.5) * arrowScale / Divisor(symbolScale));
 }
 
 // 2 × size ÷ the byte length of the text: the size of one half-width character of a text
@@ -147,9 +158,10 @@ struct CSxfLoadJob::Boundary {
 struct CSxfLoadJob::Snapshot {
     explicit Snapshot(const CDrawSettings& s)
         : m_Layers(s.m_Layers), m_Palette(s.m_Palette), m_LineTypes(s.m_LineTypes),
-          m_Text(s.m_Text), m_LeaderFrame(s.m_LeaderFrame),
-          m_Paper{s.m_TextHeightPaper,    s.m_TextWidthPaper,     s.m_TextPitchPaper,
-                  s.m_TextLinePitchPaper, s.m_TextArrowSizePaper, s.m_TextFrameSizePaper},
+          m_Text(s.m_Text),
+          m_LeaderFrame(s.m_LeaderFrame), m_Paper{s.m_TextHeightPaper,    s.m_TextWidthPaper,
+                                                  s.m_TextPitchPaper,     s.m_TextLinePitchPaper,
+                                                  s.m_TextArrowSizePaper, s.m_TextFrameSizePaper},
           m_LineType(s.m_LineType), m_LineWidth(s.m_LineWidth) {}
     void Restore(CDrawSettings& s) const {
         s.m_Layers = m_Layers;
@@ -705,7 +717,8 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakeArc(const SxfArcRecord& r) {
     if (r.m_Direction != 0) {
         std::swap(start, end);
     }
-    return Accepted(std::make_unique<CArcElement>(r.m_CentreX, r.m_CentreY, r.m_Radius, start, end));
+    return Accepted(
+        std::make_unique<CArcElement>(r.m_CentreX, r.m_CentreY, r.m_Radius, start, end));
 }
 
 std::unique_ptr<CDrawElement> CSxfLoadJob::MakeEllipse(const SxfEllipseRecord& r) {
@@ -731,8 +744,8 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakePolyline(const SxfPolylineRecord&
     if (count > static_cast<std::size_t>(CPolylineElement::MaxPointCount)) {
         return nullptr; // more points than a polyline takes: refused like a short one
     }
-    return Accepted(std::make_unique<CPolylineElement>(static_cast<int>(count), r.m_X.data(),
-                                                       r.m_Y.data()));
+    return Accepted(
+        std::make_unique<CPolylineElement>(static_cast<int>(count), r.m_X.data(), r.m_Y.data()));
 }
 
 ElementList CSxfLoadJob::MakePointMarker(const SxfPointMarkerRecord& r, double scale) {
@@ -879,8 +892,8 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakeText(const SxfTextRecord& r) {
     style.m_Color = static_cast<std::uint8_t>(m_Settings.m_LineColor);
     style.m_Italic = 0;
     style.m_LinePitch = 0.0f;
-    style.m_Pitch = static_cast<float>(t.m_Spacing);
-    style.m_Angle = static_cast<float>(t.m_Angle * DegToRad);
+    style.m_Pitch = ToFloat(t.m_Spacing);
+    style.m_Angle = ToFloat(t.m_Angle * DegToRad);
     style.m_FontName = r.m_Font >= 1 && r.m_Font <= static_cast<int>(m_Job.m_Fonts.size())
                            ? m_Job.m_Fonts[static_cast<std::size_t>(r.m_Font - 1)]
                            : std::string(DefaultFace);
@@ -888,23 +901,22 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakeText(const SxfTextRecord& r) {
     std::string text = t.m_Text;
     if (t.m_Direction == 1) {
         const int n = MbsCharCount(text);
-        style.m_Height = static_cast<float>(t.m_Height);
-        style.m_Width = static_cast<float>(PerByte(t.m_Width - (n - 1) * t.m_Spacing, text.size()));
+        style.m_Height = ToFloat(t.m_Height);
+        style.m_Width = ToFloat(PerByte(t.m_Width - (n - 1) * t.m_Spacing, text.size()));
         if (text.empty()) {
-            style.m_Width = static_cast<float>(t.m_Width);
+            style.m_Width = ToFloat(t.m_Width);
         }
         style.m_Direction = 0;
-        style.m_Position = placement >= 1 && placement <= 9 ? static_cast<std::uint8_t>(placement - 1)
-                                                            : 0;
+        style.m_Position =
+            placement >= 1 && placement <= 9 ? static_cast<std::uint8_t>(placement - 1) : 0;
     } else {
         text = FullWidth(text);
         const int n = MbsCharCount(text);
-        style.m_Height =
-            static_cast<float>(PerByte(t.m_Height - (n - 1) * t.m_Spacing, text.size()));
+        style.m_Height = ToFloat(PerByte(t.m_Height - (n - 1) * t.m_Spacing, text.size()));
         if (text.empty()) {
-            style.m_Height = static_cast<float>(t.m_Height);
+            style.m_Height = ToFloat(t.m_Height);
         }
-        style.m_Width = static_cast<float>(t.m_Width);
+        style.m_Width = ToFloat(t.m_Width);
         style.m_Direction = 1;
         // Vertical lines run top to bottom: the rows of the placement become columns.
         static const std::uint8_t vertical[9] = {2, 5, 8, 1, 4, 7, 0, 3, 6};
@@ -924,10 +936,10 @@ void DimensionTextStyle(DimensionStyle& style, int colour, const SxfTextFields& 
     const auto c = static_cast<std::uint8_t>(colour);
     style.m_TextColor = c;
     style.m_Reserved1 = 0;
-    style.m_TextHeight = static_cast<float>(text.m_Height);
-    style.m_TextWidth = static_cast<float>(PerByte(text.m_Width, text.m_Text.size()));
+    style.m_TextHeight = ToFloat(text.m_Height);
+    style.m_TextWidth = ToFloat(PerByte(text.m_Width, text.m_Text.size()));
     style.m_TextItalic = 0;
-    style.m_TextPitch = static_cast<float>(text.m_Spacing);
+    style.m_TextPitch = ToFloat(text.m_Spacing);
     style.m_ToleStr1.clear();
     style.m_ToleStr2.clear();
     style.m_BeforeStr.clear();
@@ -940,7 +952,7 @@ void DimensionTextStyle(DimensionStyle& style, int colour, const SxfTextFields& 
     if (text.m_BasePoint > 6) {
         distance -= text.m_Height / 2.0;
     }
-    style.m_TextDist = static_cast<float>(distance);
+    style.m_TextDist = ToFloat(distance);
     style.m_TextSepType = 0;
     style.m_ZeroSup = 0;
     style.m_RadiusMark = 0;
@@ -957,7 +969,7 @@ void DimensionTextStyle(DimensionStyle& style, int colour, const SxfTextFields& 
     style.m_SlineLineType = 0;
     style.m_SlineLineWidth = 0;
     style.m_SlineDist = 0.0f;
-    style.m_SlineOver = static_cast<float>(overshoot);
+    style.m_SlineOver = ToFloat(overshoot);
 }
 
 // The extension-line overshoot: from the arrow point to the end of the first extension line;
@@ -970,9 +982,8 @@ std::unique_ptr<CDrawElement> MakeDimension(int kind, const double (&base)[8], G
                                             const GeomPoint* display, const std::string& text) {
     const double dspX = display ? display->x : 0.0;
     const double dspY = display ? display->y : 0.0;
-    return Accepted(std::make_unique<CDimensionElement>(kind, base, 1, &def.x, &def.y,
-                                                        display ? 1 : 0, &dspX, &dspY, text, 1,
-                                                        std::int16_t{0}));
+    return Accepted(std::make_unique<CDimensionElement>(
+        kind, base, 1, &def.x, &def.y, display ? 1 : 0, &dspX, &dspY, text, 1, std::int16_t{0}));
 }
 
 } // namespace
@@ -1001,12 +1012,10 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakeLinearDim(const SxfLinearDimRecor
     // An extension line the file does not draw measures from the dimension line's end: an
     // AP202 file carries no origin for it, and an origin off the line would draw a stub the
     // file does not have.
-    const GeomPoint p1 = r.m_Projection1.m_Flag == 1 ? GeomPoint{r.m_Projection1.m_X0,
-                                                                 r.m_Projection1.m_Y0}
-                                                     : a;
-    const GeomPoint p2 = r.m_Projection2.m_Flag == 1 ? GeomPoint{r.m_Projection2.m_X0,
-                                                                 r.m_Projection2.m_Y0}
-                                                     : b;
+    const GeomPoint p1 =
+        r.m_Projection1.m_Flag == 1 ? GeomPoint{r.m_Projection1.m_X0, r.m_Projection1.m_Y0} : a;
+    const GeomPoint p2 =
+        r.m_Projection2.m_Flag == 1 ? GeomPoint{r.m_Projection2.m_X0, r.m_Projection2.m_Y0} : b;
     const double base[8] = {p1.x, p1.y, p2.x, p2.y, 0.0, 0.0, 0.0, 0.0};
     return MakeDimension(kind, base, def, nullptr, t.m_Text);
 }
@@ -1050,9 +1059,9 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakeRadiusDim(const SxfRadiusDimRecor
     const SxfTextFields& t = r.m_Text.m_Text;
     const GeomPoint textAt{t.m_X, t.m_Y};
     const double radius = GeomDistance2P(centre, arrow);
-    const GeomPoint def{centre.x + (arrow.x - centre.x) / 3.0, centre.y + (arrow.y - centre.y) / 3.0};
-    const double distance =
-        GeomDistance2P(textAt, Foot(centre, GeomPoint{r.m_X2, r.m_Y2}, textAt));
+    const GeomPoint def{centre.x + (arrow.x - centre.x) / 3.0,
+                        centre.y + (arrow.y - centre.y) / 3.0};
+    const double distance = GeomDistance2P(textAt, Foot(centre, GeomPoint{r.m_X2, r.m_Y2}, textAt));
     const DrawStateOverride<DimensionStyle> saved(m_Settings.m_Dim);
     DimensionTextStyle(m_Settings.m_Dim, m_Job.MapSxfColour(r.m_Colour), t, distance, r.m_Arrow,
                        scale, 0.0);
@@ -1070,8 +1079,8 @@ std::unique_ptr<CDrawElement> CSxfLoadJob::MakeDiameterDim(const SxfDiameterDimR
     const GeomPoint centre{(p1.x + p2.x) / 2.0, (p1.y + p2.y) / 2.0};
     const double radius = GeomDistance2P(p1, p2) / 2.0;
     const GeomPoint def{p1.x + (p2.x - p1.x) / 3.0, p1.y + (p2.y - p1.y) / 3.0};
-    const double distance = GeomDistance2P(
-        textAt, Foot(GeomPoint{r.m_X1, r.m_Y1}, GeomPoint{r.m_X2, r.m_Y2}, textAt));
+    const double distance =
+        GeomDistance2P(textAt, Foot(GeomPoint{r.m_X1, r.m_Y1}, GeomPoint{r.m_X2, r.m_Y2}, textAt));
     const DrawStateOverride<DimensionStyle> saved(m_Settings.m_Dim);
     DimensionTextStyle(m_Settings.m_Dim, m_Job.MapSxfColour(r.m_Colour), t, distance, r.m_Arrow1,
                        scale, 0.0);
@@ -1107,15 +1116,15 @@ CSxfLoadJob::MakeAnnotation(const SxfAttributeHead& head, int arrowCode, double 
     text.m_Color = colour;
     text.m_Position = balloon ? 4 : 2;
     if (t.m_Direction == 1) {
-        text.m_Height = static_cast<float>(t.m_Height);
-        text.m_Width = static_cast<float>(PerByte(t.m_Width, t.m_Text.size()));
+        text.m_Height = ToFloat(t.m_Height);
+        text.m_Width = ToFloat(PerByte(t.m_Width, t.m_Text.size()));
         text.m_Direction = 0;
     } else {
-        text.m_Height = static_cast<float>(PerByte(t.m_Height, t.m_Text.size()));
-        text.m_Width = static_cast<float>(t.m_Width);
+        text.m_Height = ToFloat(PerByte(t.m_Height, t.m_Text.size()));
+        text.m_Width = ToFloat(t.m_Width);
         text.m_Direction = 1;
     }
-    text.m_Angle = static_cast<float>(t.m_Angle * DegToRad);
+    text.m_Angle = ToFloat(t.m_Angle * DegToRad);
     text.m_Italic = 0;
     text.m_Pitch = 0.0f;
     text.m_LinePitch = 0.0f;
@@ -1134,7 +1143,7 @@ CSxfLoadJob::MakeAnnotation(const SxfAttributeHead& head, int arrowCode, double 
     leader.m_UnderLine = 0;
     leader.m_FrameType = static_cast<std::int8_t>(balloon ? 5 : 0);
     leader.m_FrameFixed = balloon ? 1 : 0;
-    leader.m_FrameSize = static_cast<float>(balloon ? radius : 0.0);
+    leader.m_FrameSize = ToFloat(balloon ? radius : 0.0);
 
     // The paper sizes follow, so that the next call into the control, which sets the world
     // sizes from them, keeps these styles.
@@ -1146,7 +1155,8 @@ CSxfLoadJob::MakeAnnotation(const SxfAttributeHead& head, int arrowCode, double 
     m_Settings.m_TextArrowSizePaper = leader.m_ArrowSize * s;
     m_Settings.m_TextFrameSizePaper = leader.m_FrameSize * s;
 
-    std::vector<double> px(xs.begin(), xs.begin() + static_cast<long>(std::min(xs.size(), ys.size())));
+    std::vector<double> px(xs.begin(),
+                           xs.begin() + static_cast<long>(std::min(xs.size(), ys.size())));
     std::vector<double> py(ys.begin(), ys.begin() + static_cast<long>(px.size()));
     if (balloon && !px.empty()) {
         px.back() = t.m_X;

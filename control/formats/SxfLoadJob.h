@@ -72,8 +72,7 @@ public:
     std::unique_ptr<CDrawElement> MakeLinearDim(const SxfLinearDimRecord& record, double scale);
     std::unique_ptr<CDrawElement> MakeAngularDim(const SxfAngularDimRecord& record, double scale);
     std::unique_ptr<CDrawElement> MakeRadiusDim(const SxfRadiusDimRecord& record, double scale);
-    std::unique_ptr<CDrawElement> MakeDiameterDim(const SxfDiameterDimRecord& record,
-                                                  double scale);
+    std::unique_ptr<CDrawElement> MakeDiameterDim(const SxfDiameterDimRecord& record, double scale);
     std::unique_ptr<CDrawElement> MakeLabel(const SxfLabelRecord& record, double scale);
     std::unique_ptr<CDrawElement> MakeBalloon(const SxfBalloonRecord& record, double scale);
     std::unique_ptr<CDrawElement> MakeHatching(const SxfHatchingRecord& record,

@@ -240,9 +240,8 @@ TEST(SxfSymbolScales, MarkersInsideSymbolsKeepTheirSizeOncePlaced) {
     SxfDocument doc;
     // B placed with x scale 2 inside A, A placed on the sheet with x scale 3: B's scale is 6.
     doc.m_Assemblies[1].push_back(Symbol("B", 4, {{"POINT_MARKER", Marker(2, 6.0)}}));
-    doc.m_Assemblies[1].push_back(Symbol("A", 4,
-                                         {{"SFIG_LOCATE", Place("b", 0, 0, 2, 2)},
-                                          {"POINT_MARKER", Marker(2, 6.0)}}));
+    doc.m_Assemblies[1].push_back(Symbol(
+        "A", 4, {{"SFIG_LOCATE", Place("b", 0, 0, 2, 2)}, {"POINT_MARKER", Marker(2, 6.0)}}));
     doc.m_Assemblies[0].push_back(
         Sheet({{"SFIG_LOCATE", Place("A", 0, 0, 3, 3)}, {"POINT_MARKER", Marker(2, 2.0)}}));
     Reader r(d, doc);
@@ -265,9 +264,8 @@ TEST(SxfSymbolScales, AHolderCycleInTheFileEnds) {
     Drawing d;
     SxfDocument doc;
     doc.m_Assemblies[1].push_back(Symbol("A", 4, {{"SFIG_LOCATE", Place("B", 0, 0, 2, 2)}}));
-    doc.m_Assemblies[1].push_back(Symbol("B", 4,
-                                         {{"SFIG_LOCATE", Place("A", 0, 0, 3, 3)},
-                                          {"POINT_MARKER", Marker(2, 6.0)}}));
+    doc.m_Assemblies[1].push_back(Symbol(
+        "B", 4, {{"SFIG_LOCATE", Place("A", 0, 0, 3, 3)}, {"POINT_MARKER", Marker(2, 6.0)}}));
     Reader r(d, doc);
     ASSERT_TRUE(r.Load());
     const auto live = Live(d.m_Db);
@@ -408,7 +406,8 @@ TEST(SxfReadFeatures, FillsStandOnCopiesOfTheirCurvesAndPaintsGoBehind) {
     chord.m_X = {-10, 10};
     chord.m_Y = {0, 0};
     doc.m_Assemblies[2].push_back(
-        {SxfCompositeCurveRecord{}, {{"ARC", half}, {"POLYLINE", chord}, {"LINE", SxfLineRecord{}}}});
+        {SxfCompositeCurveRecord{},
+         {{"ARC", half}, {"POLYLINE", chord}, {"LINE", SxfLineRecord{}}}});
     SxfFillColourRecord paint;
     paint.m_Layer = 3;
     paint.m_OuterCurve = 1;
@@ -533,8 +532,8 @@ TEST(SxfReadDimensions, KindsAndDefinitionPoints) {
     for (Case& c : cases) {
         ASSERT_TRUE(c.m_Element) << c.m_What;
     }
-    auto check = [](const char* what, const std::unique_ptr<CDrawElement>& e, int kind,
-                    double x, double y) {
+    auto check = [](const char* what, const std::unique_ptr<CDrawElement>& e, int kind, double x,
+                    double y) {
         ASSERT_TRUE(e) << what;
         const auto& dim = static_cast<const CDimensionElement&>(*e);
         int k = -1, defCount = 0, dspCount = 0;
@@ -601,9 +600,9 @@ TEST(SxfReadDimensions, ArrowsAndTextStyle) {
         const DimensionStyle& s = static_cast<const CDimensionElement&>(*e).GetStyle();
         EXPECT_EQ(s.m_ArrowType, c.m_Type) << c.m_Code;
         EXPECT_FLOAT_EQ(s.m_ArrowSize, c.m_Size) << c.m_Code;
-        EXPECT_FLOAT_EQ(s.m_TextWidth, 3.0f);  // 2 × 6 ÷ 4 bytes
-        EXPECT_FLOAT_EQ(s.m_TextDist, 0.5f);   // 4 from the line, less a whole height of 3.5
-        EXPECT_FLOAT_EQ(s.m_SlineOver, 4.0f);  // arrow point to the end of the first line
+        EXPECT_FLOAT_EQ(s.m_TextWidth, 3.0f); // 2 × 6 ÷ 4 bytes
+        EXPECT_FLOAT_EQ(s.m_TextDist, 0.5f);  // 4 from the line, less a whole height of 3.5
+        EXPECT_FLOAT_EQ(s.m_SlineOver, 4.0f); // arrow point to the end of the first line
         EXPECT_EQ(s.m_RadiusMark, 0);
     }
 }
@@ -647,7 +646,7 @@ TEST(SxfReadAnnotations, BalloonsEndAtTheirTextAndLabelsSetTheTextStyle) {
     ASSERT_TRUE(r.m_Reader.MakeLabel(label, 2.0));
     EXPECT_EQ(d.m_Settings.m_Text.m_Position, 2);
     EXPECT_EQ(d.m_Settings.m_Text.m_Height, 3.5f);
-    EXPECT_EQ(d.m_Settings.m_Text.m_Width, 3.5f); // 2 × 7 ÷ 4 bytes
+    EXPECT_EQ(d.m_Settings.m_Text.m_Width, 3.5f);         // 2 × 7 ÷ 4 bytes
     EXPECT_EQ(d.m_Settings.m_LeaderFrame.m_ArrowType, 5); // code 12 leaves the balloon's
     EXPECT_EQ(d.m_Settings.m_LeaderFrame.m_ArrowSize, 3.75f);
     EXPECT_EQ(d.m_Settings.m_LeaderFrame.m_FrameType, 0);
@@ -744,7 +743,8 @@ TEST(SxfReadRefusals, ReadsEndWithoutEndFlags) {
 // control: a mirrored placement keeps its mirror.
 TEST(SxfReadFiles, LongPathsThroughTheControlKeepMirroredPlacements) {
     memberstest::EnsureApplication();
-    const fs::path root = fs::temp_directory_path() / ("velmora-sxfread-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("velmora-sxfread-" + std::to_string(::getpid()));
     fs::path dir = root;
     for (int i = 0; i < 3; ++i) {
         dir /= std::string(100, static_cast<char>('a' + i));
@@ -759,8 +759,7 @@ TEST(SxfReadFiles, LongPathsThroughTheControlKeepMirroredPlacements) {
         const std::string path = (dir / name).string();
         ASSERT_GT(path.size(), 300u);
         auto lib = MakeSxfLibrary(path);
-        std::ofstream(path, std::ios::binary)
-            << static_cast<SxfDocumentLibrary&>(*lib).Make(doc);
+        std::ofstream(path, std::ios::binary) << static_cast<SxfDocumentLibrary&>(*lib).Make(doc);
         CVelmoraCtrl c;
         ASSERT_EQ(c.LoadSXFFile(QString::fromStdString(path)), automation::True) << name;
         const auto live = Live(c.Database());
