@@ -241,7 +241,6 @@ bool CSxfLoadJob::LoadSxfFile(const std::string& fileName) {
     const DrawStateOverride<std::int16_t> layer(m_Settings.m_CurrentLayer);
     const Snapshot before(m_Settings);
     m_LastPercent = -1;
-    m_Cancelled = false;
 
     std::int32_t numberLimit = 0;
     const std::int32_t countBefore = m_Database.GetCount();

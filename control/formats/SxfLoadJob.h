@@ -121,5 +121,4 @@ private:
     std::vector<Boundary> m_Boundary;
     std::int32_t m_FeatureCount = 0;
     std::int16_t m_LastPercent = -1;
-    bool m_Cancelled = false;
 };
