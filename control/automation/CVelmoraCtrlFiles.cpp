@@ -25,6 +25,7 @@
 #include "formats/HpglReader.h"
 #include "formats/JwcFile.h"
 #include "formats/JwwFile.h"
+#include "formats/SxfLoadJob.h"
 
 #include "platform/files/WholeFile.h"
 
@@ -122,8 +123,8 @@ bool JwcLoadJob(CVelmoraCtrl& control, const std::string& path) {
 // the file or the drawing.
 // `featureComments`: the library of feature-comment files (names ending ".SFC"), else the
 // AP202 build.
-bool SxfLoadJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
-    return false;
+bool SxfLoadJob(CVelmoraCtrl& control, const std::string& path, bool featureComments) {
+    return SxfLoad(control.Database(), control.Settings(), path, featureComments);
 }
 bool SxfSaveJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
     return false;
