@@ -24,6 +24,7 @@
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
 #include "model/CPolylineElement.h"
+#include "model/CStringElement.h"
 #include "model/CTextElement.h"
 
 #include "draw/CDrawSettings.h"
@@ -91,8 +92,8 @@ struct RecordedJob {
     const SxfDocument& Written() const { return m_Library->m_Written; }
 };
 
-// Lines, curves, a text, a dimension, a hatch, a paint and a part placed twice (once mirrored),
-// on named, unnamed and hidden layers.
+// Lines, curves, a text, a dimension, an annotation string, a hatch, a paint and a part placed
+// twice (once mirrored), on named, unnamed and hidden layers.
 void FillDrawing(CDrawDatabase& db, CDrawSettings& s) {
     const auto add = [&](std::unique_ptr<CDrawElement> e) { db.AddElement(std::move(e)); };
     s.m_Layers[0].m_Name = "BASE";
@@ -122,6 +123,8 @@ void FillDrawing(CDrawDatabase& db, CDrawSettings& s) {
     const double dx[] = {500}, dy[] = {-50};
     add(std::make_unique<CDimensionElement>(0, dimBase, 1, dx, dy, 0, nullptr, nullptr, "1000", 1,
                                             0));
+    const double lx[] = {400, 450}, ly[] = {100, 150};
+    add(std::make_unique<CStringElement>(2, lx, ly, J(u"注記"), 1));
     s.m_CurrentLayer = 0;
     const GeomPoint square[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     HatchLineFamily family;
@@ -357,20 +360,22 @@ TEST(SxfWrite, CallsFollowTablesThenCurvesSymbolsAndTheSheet) {
     d.Add<CLineElement>(0, 0, 5, 5);
     RecordedJob job(d.m_Db, d.m_Settings);
     ASSERT_TRUE(job.m_Job.SaveSxfFile("plan.sfc"));
-    EXPECT_EQ(Runs(job.m_Library->m_Calls),
-              (std::vector<std::string>{
-                  "open 1", "write table 1", "write table 2", "write table 3", "write table 4",
-                  "write table 5", "write table 6", "write table 7", "write assembly 3",
-                  "write feature POLYLINE", "write assembly 2", "write feature LINE",
-                  "write feature ARC", "write assembly 1", "write feature LINE",
-                  "write feature CIRCLE", "write feature ARC", "write feature POLYLINE",
-                  "write feature ELLIPSE", "write feature ELLIPSE_ARC", "write feature TEXT",
-                  // the unnamed layer's line; the hidden layer's line is left out
-                  "write feature LINE",
-                  // the dimension's pieces (lines, arrow heads, text), then the hatch's
-                  "write feature POLYLINE", "write feature LINE", "write feature TEXT",
-                  "write feature LINE", "write feature FILL_AREA_STYLE_COLOUR",
-                  "write feature SFIG_LOCATE", "write feature LINE", "close"}));
+    EXPECT_EQ(
+        Runs(job.m_Library->m_Calls),
+        (std::vector<std::string>{
+            "open 1", "write table 1", "write table 2", "write table 3", "write table 4",
+            "write table 5", "write table 6", "write table 7", "write assembly 3",
+            "write feature POLYLINE", "write assembly 2", "write feature LINE", "write feature ARC",
+            "write assembly 1", "write feature LINE", "write feature CIRCLE", "write feature ARC",
+            "write feature POLYLINE", "write feature ELLIPSE", "write feature ELLIPSE_ARC",
+            "write feature TEXT",
+            // the unnamed layer's line; the hidden layer's line is left out
+            "write feature LINE",
+            // the dimension's pieces (lines, arrow heads, lines, text), the annotation
+            // string's (text, leader), then the hatch's (lines)
+            "write feature POLYLINE", "write feature LINE", "write feature TEXT",
+            "write feature POLYLINE", "write feature LINE", "write feature FILL_AREA_STYLE_COLOUR",
+            "write feature SFIG_LOCATE", "write feature LINE", "close"}));
     const SxfDocument& w = job.Written();
     const auto& userType = std::get<SxfUserLineTypeRecord>(w.m_Tables[5].at(0));
     EXPECT_EQ(userType.m_Segments, (std::vector<double>{6, 2, 1, 2}));
