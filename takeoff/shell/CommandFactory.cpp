@@ -4,6 +4,11 @@
 
 #include "core/clsCmdAutoGather.h"
 
+#include "files/clsCmdFileDel.h"
+#include "files/clsCmdFileOpenQDX.h"
+#include "files/clsCmdFileSave.h"
+#include "files/clsCmdFileSaveNew.h"
+
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
 #include "shell/clsDebug.h"
@@ -37,8 +42,16 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdBaseDataSet>();
     case 87:
         return std::make_shared<clsCmdEnvSet>();
+    case 88:
+        return std::make_shared<clsCmdFileSave>();
     case 91:
         return std::make_shared<clsCmdAutoGather>();
+    case 93:
+        return std::make_shared<clsCmdFileOpenQDX>();
+    case 114:
+        return std::make_shared<clsCmdFileDel>();
+    case 121:
+        return std::make_shared<clsCmdFileSaveNew>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
     case 134:
