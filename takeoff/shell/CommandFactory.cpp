@@ -4,6 +4,11 @@
 
 #include "core/clsCmdAutoGather.h"
 
+#include "files/clsCmdDrawRotate.h"
+#include "files/clsCmdDrawRotateReset.h"
+#include "files/clsCmdFileOpenNEW.h"
+#include "files/clsCmdScaleCom.h"
+
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
 #include "shell/clsDebug.h"
@@ -29,20 +34,30 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdRedo>();
     case 20:
         return std::make_shared<clsCmdDelete>();
+    case 25:
+        return std::make_shared<clscmdFileOpen>();
     case 31:
         return std::make_shared<clsCmdRedraw>();
     case 74:
         return std::make_shared<clsDebug>();
+    case 80:
+        return std::make_shared<clsCmdScaleCom>();
     case 83:
         return std::make_shared<clsCmdBaseDataSet>();
     case 87:
         return std::make_shared<clsCmdEnvSet>();
     case 91:
         return std::make_shared<clsCmdAutoGather>();
+    case 94:
+        return std::make_shared<clsCmdFileOpenNEW>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
     case 134:
         return std::make_shared<clsCmdFileAutoSave>();
+    case 147:
+        return std::make_shared<clsCmdDrawRotate>();
+    case 148:
+        return std::make_shared<clsCmdDrawRotateReset>();
     case 150:
         return std::make_shared<clsCmdRefOption>();
     default:
