@@ -102,6 +102,10 @@ void UnlockDrawingFile() {
     g_bFileLocked = false;
 }
 
+std::u16string LockedDrawingPath() {
+    return g_bFileLocked ? WideOf(DrawingLock().Path()) : std::u16string();
+}
+
 bool IsFileInUse(const std::u16string& path) {
     return !path.empty() && files::ProbeFileLock(PathOf(path)) == files::LockStatus::HeldByOther;
 }

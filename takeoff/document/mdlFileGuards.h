@@ -23,6 +23,8 @@ extern int g_nLockFileNo;
 // `error`, when given, says why).
 bool LockDrawingFile(const std::u16string& path, std::u16string* error = nullptr);
 void UnlockDrawingFile();
+// The file the drawing lock is held on; empty while none is held.
+std::u16string LockedDrawingPath();
 // True when another holder has the file locked (another process, or the lock this program
 // keeps on its current drawing). A file that cannot be opened at all (missing, no permission)
 // is not "in use": the load that follows reports that failure in its own words.

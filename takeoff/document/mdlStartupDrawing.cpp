@@ -68,21 +68,20 @@ std::size_t FindQdx(const std::u16string& name) {
     return std::u16string::npos;
 }
 
+} // namespace
+
 void SetRotationMenus(bool rotated) {
     if (Host().SetRotationMenus) {
         Host().SetRotationMenus(rotated);
     }
 }
 
-// The drawing name written to Str 90, cut to its field so that it never runs into the storey
-// height behind it.
+// Cut to its field so that the name never runs into the storey height behind it.
 void WriteDrawingNameField(DocumentControl& doc, const std::u16string& name) {
     UserAreaBytes field;
     field.SetStrField(0, DrawingSettingsArea::DrawingName.Width, name);
     doc.WriteDrawingBytes(DrawingSettingsArea::DrawingName.Position, field.Bytes());
 }
-
-} // namespace
 
 void SetStartupHost(StartupHost host) {
     Host() = std::move(host);

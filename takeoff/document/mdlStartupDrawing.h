@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class DocumentControl;
 class frmCADView;
 
 namespace mdlCommon {
@@ -25,6 +26,12 @@ struct StartupHost {
 void SetStartupHost(StartupHost host);
 // Sets the main window's caption through the installed host.
 void SetMainCaption(const std::u16string& caption);
+// Enables the rotation menus through the installed host: rotated disables "下図回転(&D)" and
+// enables "下図回転解除(&R)"; not rotated the reverse.
+void SetRotationMenus(bool rotated);
+// Writes the drawing name into its field of the settings area (Str 90), cut to the field so
+// that it never runs into the value behind it.
+void WriteDrawingNameField(DocumentControl& doc, const std::u16string& name);
 
 // True when the drawing file was loaded. The data folder may use either separator; the path
 // of the drawing is joined with the separator the data folder uses.

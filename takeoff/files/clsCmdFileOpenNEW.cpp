@@ -2,6 +2,7 @@
 // control and the conversion of an import into auxiliary lines.
 #include "files/clsCmdFileOpenNEW.h"
 
+#include "files/DrawingFileBinding.h"
 #include "files/clsCmdDrawRotate.h"
 #include "files/frmFileOpen.h"
 
@@ -16,7 +17,6 @@
 #include "shell/VelmoraAccess.h"
 #include "shell/frmCADView.h"
 #include "shell/frmMain.h"
-#include "shell/frmStatus.h"
 #include "shell/mdlCmdManager.h"
 #include "shell/mdlGlobal.h"
 
@@ -100,34 +100,9 @@ bool LoadCad(CVelmoraCtrl& control, Kind kind, const QString& path) {
     }
 }
 
-// The program's one file dialog, whose properties keep their values between uses.
-forms::CommonDialog& FileDialog() {
-    static forms::CommonDialog dialog;
-    return dialog;
-}
-
 void SendMessageToMain(std::int16_t message) {
     if (frmMain* window = frmMain::Instance()) {
         window->SendMessage(message);
-    }
-}
-
-// The save offer of a named drawing; OK runs the automatic takeoff and the save, nested.
-void OfferSave() {
-    if (mdlGlobal::g_sDrawingName.empty()) {
-        return;
-    }
-    forms::SetMousePointer(forms::vbArrow);
-    const std::u16string caption = u"保存確認";
-    const std::u16string text =
-        u"現在の図面「" + mdlGlobal::g_sDrawingName + u"」を保存します。よろしいですか？";
-    const bool ok =
-        frmMain::Windows().AskSaveCheck
-            ? frmMain::Windows().AskSaveCheck(caption, text)
-            : forms::MsgBox(text, forms::vbOKCancel | forms::vbQuestion, caption) == forms::vbOK;
-    if (ok) {
-        mdlCmdManager::StartCommand(91, true);
-        mdlCmdManager::StartCommand(88, true);
     }
 }
 
@@ -160,13 +135,14 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     DocumentControl& doc = form.Document();
 
     if (!m_startup) {
-        OfferSave();
+        forms::SetMousePointer(forms::vbArrow);
+        drawingfile::OfferSaveOfCurrentDrawing();
         mdlGlobal::g_bNewNeedScaleCorrection = false;
     }
     forms::SetMousePointer(forms::vbDefault);
 
     // The file, on the main window's one file dialog.
-    forms::CommonDialog& dialog = FileDialog();
+    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
     std::u16string path;
     for (;;) {
         dialog.m_DialogTitle = u"開く";
@@ -289,14 +265,15 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     }
 
     control.SetDrawLock(automation::True);
-    frmStatus& progress = frmStatus::Instance();
-    progress.show();
-    const bool loaded = LoadCad(control, kind, file);
-    if (supportLines) {
-        ConvertToSupportLines(control);
+    bool loaded = false;
+    {
+        drawingfile::ProgressWindow progress(&form);
+        loaded = LoadCad(control, kind, file);
+        if (supportLines) {
+            ConvertToSupportLines(control);
+        }
+        mdlCommon::ResetUndoHistory(form);
     }
-    mdlCommon::ResetUndoHistory(form);
-    progress.hide();
     control.SetDrawLock(automation::False);
 
     mdlDevelopTools::CreateLayerTable();

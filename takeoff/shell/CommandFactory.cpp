@@ -6,7 +6,11 @@
 
 #include "files/clsCmdDrawRotate.h"
 #include "files/clsCmdDrawRotateReset.h"
+#include "files/clsCmdFileDel.h"
 #include "files/clsCmdFileOpenNEW.h"
+#include "files/clsCmdFileOpenQDX.h"
+#include "files/clsCmdFileSave.h"
+#include "files/clsCmdFileSaveNew.h"
 #include "files/clsCmdScaleCom.h"
 
 #include "shell/ViewCommands.h"
@@ -46,10 +50,18 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdBaseDataSet>();
     case 87:
         return std::make_shared<clsCmdEnvSet>();
+    case 88:
+        return std::make_shared<clsCmdFileSave>();
     case 91:
         return std::make_shared<clsCmdAutoGather>();
+    case 93:
+        return std::make_shared<clsCmdFileOpenQDX>();
     case 94:
         return std::make_shared<clsCmdFileOpenNEW>();
+    case 114:
+        return std::make_shared<clsCmdFileDel>();
+    case 121:
+        return std::make_shared<clsCmdFileSaveNew>();
     case 132:
         return std::make_shared<clsCmdRelPoint>();
     case 134:

@@ -14,12 +14,14 @@
 
 #include "shell/VelmoraAccess.h"
 #include "shell/frmCADView.h"
+#include "shell/frmSaveCheck.h"
 #include "shell/mdlCmdManager.h"
 #include "shell/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 
 #include "platform/forms/Twips.h"
+#include "platform/forms/qt/CommonDialog.h"
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/FormTimer.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -489,6 +491,11 @@ frmMain* frmMain::Instance() {
     return InstanceRef();
 }
 
+forms::CommonDialog& frmMain::dlgCommonDialog() {
+    static forms::CommonDialog dialog;
+    return dialog;
+}
+
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_timer1(std::make_unique<forms::FormTimer>()),
       m_tmAutoBackup(std::make_unique<forms::FormTimer>()) {
@@ -762,10 +769,8 @@ void frmMain::OfferSave() {
     const std::u16string caption = u"保存確認";
     const std::u16string text =
         u"現在の図面「" + mdlGlobal::g_sDrawingName + u"」を保存します。よろしいですか？";
-    const bool ok =
-        Windows().AskSaveCheck
-            ? Windows().AskSaveCheck(caption, text)
-            : forms::MsgBox(text, forms::vbOKCancel | forms::vbQuestion, caption) == forms::vbOK;
+    const bool ok = Windows().AskSaveCheck ? Windows().AskSaveCheck(caption, text)
+                                           : frmSaveCheck::Ask(this, caption, text);
     if (ok) {
         Start(91);
         Start(88);

@@ -24,8 +24,9 @@ class QWidget;
 class frmCADView;
 
 namespace forms {
+class CommonDialog;
 class FormTimer;
-}
+} // namespace forms
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -49,7 +50,8 @@ public:
         std::function<void()> ShowSnapSettingDialog;
         // The point-input test of the developer tools.
         std::function<void()> RunPointInputTest;
-        // The save question "保存確認" with its text; true when the user pressed OK.
+        // The save question "保存確認" with its text; true when the user pressed OK. Empty:
+        // the dialog frmSaveCheck asks.
         std::function<bool(const std::u16string& caption, const std::u16string& text)> AskSaveCheck;
     };
     static Peers& Windows();
@@ -64,6 +66,11 @@ public:
 
     // The one main window while it exists.
     static frmMain* Instance();
+
+    // The window's one common dialog control, shared by every file dialog of the program; its
+    // properties keep their last values from one use to the next. It outlives the window, so
+    // commands run without a main window (tests) use the same one.
+    static forms::CommonDialog& dlgCommonDialog();
 
     frmCADView* View() { return m_view; }
 

@@ -143,6 +143,14 @@ protected:
         m_h.Start(command);
     }
 
+    // The save question of the named drawing "OLD", answered OK or ｷｬﾝｾﾙ.
+    void AnswerSaveOffer(bool ok) {
+        m_h.Dialogs().AnswerForm("frmSaveCheck", [ok](FormDriver& d) {
+            EXPECT_EQ(d.Text("lblText"), u"現在の図面「OLD」を保存します。よろしいですか？");
+            d.Click(ok ? "cmdOK" : "cmdCancel");
+        });
+    }
+
     void ExpectOldDrawingKept() {
         EXPECT_FALSE(m_h.IsDeleted(m_oldLine));
         EXPECT_EQ(m_h.LiveElementCount(), 1);
@@ -158,7 +166,7 @@ protected:
 };
 
 TEST_F(FileOpenNewTest, BaseDrawingLandsOnReadWithTheColourTable) {
-    m_h.Dialogs().AnswerMsgBox(forms::vbCancel, u"現在の図面「OLD」を保存します。よろしいですか？");
+    AnswerSaveOffer(false);
     Import(m_dxf, 0);
 
     EXPECT_EQ(m_h.Depth(), 0);
@@ -268,12 +276,12 @@ TEST_F(FileOpenNewTest, RealFilesImportAsBaseDrawingOrAuxiliaryLines) {
 
 TEST_F(FileOpenNewTest, CancelAnywhereKeepsTheDrawing) {
     mdlGlobal::g_sDrawingName = u"OLD";
-    m_h.Dialogs().AnswerMsgBox(forms::vbCancel);
+    AnswerSaveOffer(false);
     m_h.Dialogs().CancelFileDialog();
     m_h.Start(94);
     ExpectOldDrawingKept();
 
-    m_h.Dialogs().AnswerMsgBox(forms::vbCancel);
+    AnswerSaveOffer(false);
     Import(m_dxf, -1);
     ExpectOldDrawingKept();
 }
@@ -295,7 +303,7 @@ TEST_F(FileOpenNewTest, FilesThatCannotBeImportedKeepTheDrawing) {
     };
     for (const Case& c : cases) {
         const std::u16string path = Write(c.Name, c.Bytes);
-        m_h.Dialogs().AnswerMsgBox(forms::vbCancel);
+        AnswerSaveOffer(false);
         m_h.Dialogs().AnswerFileDialog({path});
         if (c.AsksKind) {
             m_h.Dialogs().AnswerForm("frmFileOpen", [](FormDriver& d) { d.Click("cmdOk"); });
@@ -326,7 +334,7 @@ TEST_F(FileOpenNewTest, OkInTheSaveOfferSavesBeforeTheFileIsChosen) {
         script.OnExecute = [&order, id] { order.push_back(id); };
         m_h.Define(id, script);
     }
-    m_h.Dialogs().AnswerMsgBox(forms::vbOK, u"現在の図面「OLD」を保存します。よろしいですか？");
+    AnswerSaveOffer(true);
     m_h.Dialogs().CancelFileDialog();
     m_h.Start(94);
     EXPECT_EQ(order, (std::vector<std::int16_t>{91, 88}));

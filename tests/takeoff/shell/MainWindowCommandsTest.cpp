@@ -241,7 +241,7 @@ TEST_F(MainWindowCommands, OpenFromFileStopsWhenTheFileDialogWasCancelled) {
 
 TEST_F(MainWindowCommands, BlankDrawingAsksToSaveANamedDrawingAndStartsAtScale100) {
     mdlGlobal::g_sDrawingName = u"PLAN1";
-    m_seam.AnswerMsgBox(forms::vbCancel, u"現在の図面「PLAN1」を保存します。よろしいですか？");
+    AnswerSaveCheck(u"現在の図面「PLAN1」を保存します。よろしいですか？", false);
     Activate(QStringLiteral("mnuFileOpenEmpty"));
     EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{83});
     EXPECT_TRUE(mdlGlobal::g_sDrawingName.empty());
@@ -251,12 +251,13 @@ TEST_F(MainWindowCommands, BlankDrawingAsksToSaveANamedDrawingAndStartsAtScale10
 
     // An unnamed drawing asks nothing; OK on a named one saves first (takeoff, then save).
     mdlGlobal::g_sDrawingName = u"PLAN2";
-    m_seam.AnswerMsgBox(forms::vbOK);
+    AnswerSaveCheck(u"現在の図面「PLAN2」を保存します。よろしいですか？", true);
     Activate(QStringLiteral("mnuFileOpenEmpty"));
     EXPECT_EQ(m_rec->Started, (std::vector<std::int16_t>{91, 88, 83}));
     Activate(QStringLiteral("mnuFileOpenEmpty"));
     EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{83});
-    EXPECT_EQ(m_seam.Messages().size(), 2U);
+    EXPECT_EQ(m_seam.Forms().size(), 2U);
+    EXPECT_TRUE(m_seam.Messages().empty());
 }
 
 TEST_F(MainWindowCommands, WindowsOfOtherPartsOpenThroughTheirHooks) {

@@ -118,4 +118,12 @@ void MainWindowFixture::WriteAutoSave(const std::u16string& save, const std::u16
     mdlGeneral::WriteIniString(ini, u"AutoSave", u"Interval", interval);
 }
 
+void MainWindowFixture::AnswerSaveCheck(const std::u16string& text, bool ok) {
+    m_seam.AnswerForm("frmSaveCheck", [text, ok](forms::FormDriver& driver) {
+        EXPECT_EQ(driver.GetForm().windowTitle(), QStringLiteral("保存確認"));
+        EXPECT_EQ(driver.Text(QStringLiteral("lblText")), text);
+        driver.Click(ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel"));
+    });
+}
+
 } // namespace mainwindowtest

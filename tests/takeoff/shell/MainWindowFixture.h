@@ -36,6 +36,9 @@ protected:
     void RecordAllCommands(const std::vector<std::int16_t>& except = {});
     // A main window, loaded as the start-up does (without showing it).
     frmMain& LoadedWindow();
+    // Queues the answer of the save question "保存確認": checks its text, presses OK (true)
+    // or ｷｬﾝｾﾙ.
+    void AnswerSaveCheck(const std::u16string& text, bool ok);
     // Writes system.ini section "AutoSave".
     void WriteAutoSave(const std::u16string& save, const std::u16string& interval);
 

@@ -78,7 +78,7 @@ TEST_F(MainWindowLifecycle, StartsOnTheDrawingOfTheCommandLine) {
     EXPECT_EQ(mdlGeneral::PromptLine(), kStartPrompt);
 
     // Closing a named drawing asks to save it; Cancel closes without saving.
-    m_seam.AnswerMsgBox(forms::vbCancel, u"現在の図面「SAMPLE」を保存します。よろしいですか？");
+    AnswerSaveCheck(u"現在の図面「SAMPLE」を保存します。よろしいですか？", false);
     EXPECT_TRUE(m_window->close());
     EXPECT_TRUE(m_rec->Started.empty());
     EXPECT_FALSE(mdlDevelopTools::g_bFileLocked);

@@ -1,0 +1,134 @@
+// The current drawing file's path, names from file titles, the last-save time, the save
+// question and the progress window of the file commands.
+#include "files/DrawingFileBinding.h"
+
+#include "shell/frmCADView.h"
+#include "shell/frmMain.h"
+#include "shell/frmSaveCheck.h"
+#include "shell/frmStatus.h"
+#include "shell/mdlCmdManager.h"
+#include "shell/mdlGlobal.h"
+
+#include "platform/forms/qt/Screen.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/text/Cp932.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace drawingfile {
+
+namespace {
+
+bool IsSeparator(char16_t c) {
+    return c == u'/' || c == u'\\';
+}
+
+std::filesystem::path PathOf(const std::u16string& path) {
+    return std::filesystem::path(cp932::Utf8FromWide(path));
+}
+
+bool IsRegularFile(const std::u16string& path) {
+    std::error_code code;
+    return !path.empty() && std::filesystem::is_regular_file(PathOf(path), code);
+}
+
+} // namespace
+
+std::u16string JoinPath(const std::u16string& folder, const std::u16string& fileName) {
+    if (folder.empty()) {
+        return fileName;
+    }
+    if (IsSeparator(folder.back())) {
+        return folder + fileName;
+    }
+    return folder + u"/" + fileName;
+}
+
+std::u16string FolderOf(const std::u16string& path) {
+    const std::size_t last = path.find_last_of(u"/\\");
+    return last == std::u16string::npos ? std::u16string() : path.substr(0, last);
+}
+
+std::u16string FileNameOf(const std::u16string& path) {
+    const std::size_t last = path.find_last_of(u"/\\");
+    return last == std::u16string::npos ? path : path.substr(last + 1);
+}
+
+std::u16string WithoutTrailingSeparator(const std::u16string& folder) {
+    std::u16string result = folder;
+    // The root folder keeps its one separator.
+    while (result.size() > 1 && IsSeparator(result.back())) {
+        result.pop_back();
+    }
+    return result;
+}
+
+std::u16string DrawingFilePath(const std::u16string& folder, const std::u16string& name) {
+    const std::u16string fileName = name + u".QDX";
+    const std::u16string exact = JoinPath(folder, fileName);
+    if (IsRegularFile(exact) || name.empty()) {
+        return exact;
+    }
+    const std::u16string wanted = runtime::UCase(fileName);
+    std::error_code code;
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : PathOf(folder);
+    for (std::filesystem::directory_iterator it(dir, code), end; !code && it != end;
+         it.increment(code)) {
+        const std::u16string found = cp932::WideFromUtf8(it->path().filename().string());
+        if (runtime::UCase(found) == wanted && IsRegularFile(JoinPath(folder, found))) {
+            return JoinPath(folder, found);
+        }
+    }
+    return exact;
+}
+
+std::u16string CurrentDrawingFilePath() {
+    return DrawingFilePath(mdlGlobal::g_sDataFolder, mdlGlobal::g_sDrawingName);
+}
+
+bool IsSameFile(const std::u16string& a, const std::u16string& b) {
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    std::error_code code;
+    return std::filesystem::equivalent(PathOf(a), PathOf(b), code) && !code;
+}
+
+std::u16string DrawingNameOfTitle(const std::u16string& title) {
+    const std::size_t at = runtime::InStr(title, u".QDX", runtime::Compare::Text);
+    return at == 0 ? title : title.substr(0, at - 1);
+}
+
+void MarkSaved() {
+    mdlGlobal::g_dtLastAutoSave = frmMain::Now();
+}
+
+bool OfferSaveOfCurrentDrawing() {
+    if (mdlGlobal::g_sDrawingName.empty()) {
+        return false;
+    }
+    const bool ok = frmSaveCheck::Ask(frmMain::Instance(), u"保存確認",
+                                      u"現在の図面「" + mdlGlobal::g_sDrawingName +
+                                          u"」を保存します。よろしいですか？");
+    if (ok) {
+        mdlCmdManager::StartCommand(91, true);
+        mdlCmdManager::StartCommand(88, true);
+    }
+    return ok;
+}
+
+ProgressWindow::ProgressWindow(frmCADView* owner) {
+    frmStatus& status = frmStatus::Instance();
+    if (owner != nullptr && status.parentWidget() == nullptr) {
+        status.move(owner->mapToGlobal(owner->rect().center()) - status.rect().center());
+    }
+    status.show();
+    forms::DoEvents();
+}
+
+ProgressWindow::~ProgressWindow() {
+    frmStatus::Instance().hide();
+}
+
+} // namespace drawingfile

@@ -1,0 +1,53 @@
+// The binding of the program to its current drawing file: the file's path built from the data
+// folder and the drawing name, the drawing name taken from a chosen file's title, the time of
+// the last save, and the shared steps of the file commands (the save question before another
+// drawing replaces this one, the progress window around a long file operation).
+#pragma once
+
+#include <string>
+
+class frmCADView;
+
+namespace drawingfile {
+
+// Folder and file name joined with one separator (the folder's own when it ends in one).
+std::u16string JoinPath(const std::u16string& folder, const std::u16string& fileName);
+// The folder of a full path: the text before its last separator; empty when it has none.
+std::u16string FolderOf(const std::u16string& path);
+// The file name of a full path: the text after its last separator.
+std::u16string FileNameOf(const std::u16string& path);
+// The folder without a separator at its end.
+std::u16string WithoutTrailingSeparator(const std::u16string& folder);
+
+// The drawing file of a drawing name in a folder: folder + name + ".QDX". When no file of that
+// exact name exists but one whose name differs only in letter case does ("plan.qdx"), that
+// one: every save of a drawing then writes the file it was opened from or saved as, never a
+// second file beside it.
+std::u16string DrawingFilePath(const std::u16string& folder, const std::u16string& name);
+// The drawing file of the current binding (g_sDataFolder, g_sDrawingName).
+std::u16string CurrentDrawingFilePath();
+// True when both paths name the same existing file.
+bool IsSameFile(const std::u16string& a, const std::u16string& b);
+
+// The drawing name of a file title: the title cut before its first ".QDX" in any letter case;
+// the whole title when it holds none.
+std::u16string DrawingNameOfTitle(const std::u16string& title);
+
+// Records the time of a save that worked; the auto-save counts its interval from it.
+void MarkSaved();
+
+// When a drawing name is registered: asks "保存確認" whether the current drawing is saved
+// first, and on OK runs the automatic takeoff and the save as nested commands. True when the
+// drawing was offered and saved (OK), false otherwise.
+bool OfferSaveOfCurrentDrawing();
+
+// Shows the progress window while it lives and closes it again on every way out.
+class ProgressWindow {
+public:
+    explicit ProgressWindow(frmCADView* owner);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+};
+
+} // namespace drawingfile

@@ -1,0 +1,64 @@
+// The save command and the save steps it shares with save-as.
+#include "files/clsCmdFileSave.h"
+
+#include "files/DrawingFileBinding.h"
+
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlFileGuards.h"
+
+#include "shell/frmCADView.h"
+#include "shell/mdlGlobal.h"
+
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/text/Cp932.h"
+
+#include <exception>
+
+namespace drawingfile {
+
+bool WriteDrawingFile(frmCADView& view, const std::u16string& path, std::u16string& why) {
+    bool saved = false;
+    try {
+        mdlCommon::StoreCatalogInDrawing(view.Document());
+        ProgressWindow progress(&view);
+        saved = mdlCommon::SaveDrawingFile(path, view.VelmoraControl(), view.VMTmp(), &why);
+    } catch (const std::exception& error) {
+        why = cp932::WideFromUtf8(error.what());
+        saved = false;
+        // The guard takes the lock again itself; an error before it got that far must not
+        // leave the drawing file unlocked.
+        mdlDevelopTools::LockDrawingFile(path);
+    }
+    return saved;
+}
+
+void ShowSaveFailure(const std::u16string& why) {
+    forms::MsgBox(u"図面ファイルの保存に失敗しました。\r" + why, forms::vbOKOnly);
+}
+
+} // namespace drawingfile
+
+bool clsCmdFileSave::Execute(frmCADView*& Form) {
+    // A drawing without a name has no file: its starters warned that it is not saved, and a
+    // file named ".QDX" would be no drawing anyone could find again.
+    if (Form == nullptr || mdlGlobal::g_sDrawingName.empty()) {
+        return true;
+    }
+    const std::u16string path = drawingfile::CurrentDrawingFilePath();
+    std::u16string why;
+    if (drawingfile::WriteDrawingFile(*Form, path, why)) {
+        drawingfile::MarkSaved();
+    } else {
+        forms::SetMousePointer(forms::vbDefault);
+        drawingfile::ShowSaveFailure(why);
+    }
+    return true;
+}
+
+bool clsCmdFileSave::Eventaction(frmCADView*& /*Form*/, std::int16_t& /*EvtId*/,
+                                 std::u16string& /*Str*/, double& /*Value*/,
+                                 std::int16_t& /*Button*/, double& /*X*/, double& /*Y*/) {
+    return false;
+}

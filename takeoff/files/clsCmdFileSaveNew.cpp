@@ -1,0 +1,154 @@
+// Save-as: the Save dialog and its checks, the write under the new name, and the switch of the
+// binding once the write has worked.
+#include "files/clsCmdFileSaveNew.h"
+
+#include "files/DrawingFileBinding.h"
+#include "files/clsCmdFileSave.h"
+
+#include "core/clsCmdAutoGather.h"
+
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlFileGuards.h"
+#include "document/mdlStartupDrawing.h"
+
+#include "shell/frmCADView.h"
+#include "shell/frmMain.h"
+#include "shell/mdlCmdManager.h"
+#include "shell/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include "platform/forms/qt/CommonDialog.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/text/Cp932.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool EndsWithQdx(const std::u16string& name) {
+    return name.size() >= 4 && runtime::UCase(name.substr(name.size() - 4)) == u".QDX";
+}
+
+// The name part of a file title: without a last ".QDX" in any letter case.
+std::u16string NameOfTitle(const std::u16string& title) {
+    return EndsWithQdx(title) ? title.substr(0, title.size() - 4) : title;
+}
+
+bool Exists(const std::u16string& path) {
+    return mdlCommon::IsFilePresent(path);
+}
+
+} // namespace
+
+std::u16string clsCmdFileSaveNew::TargetPath(const std::u16string& chosen) {
+    const std::u16string folder = drawingfile::FolderOf(chosen);
+    const std::u16string name = NameOfTitle(drawingfile::FileNameOf(chosen));
+    if (EndsWithQdx(chosen) && Exists(chosen)) {
+        return chosen;
+    }
+    return drawingfile::DrawingFilePath(folder, name);
+}
+
+bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
+    if (Form == nullptr) {
+        return true;
+    }
+    CVelmoraCtrl& control = Form->VelmoraControl();
+    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
+
+    std::u16string target;
+    std::u16string newName;
+    std::u16string newFolder;
+    for (;;) {
+        dialog.m_DialogTitle = u"名前をつけて保存";
+        dialog.m_InitDir = mdlGlobal::g_sDataFolder;
+        dialog.m_Filter = u"図面ファイル(QDX)|*.QDX;|";
+        if (!dialog.ShowSave()) {
+            forms::SetMousePointer(forms::vbDefault);
+            if (frmMain* window = frmMain::Instance()) {
+                window->SendMessage(0);
+            }
+            return true;
+        }
+        const std::u16string chosen = dialog.m_FileName;
+        const std::u16string title = drawingfile::FileNameOf(chosen);
+        target = TargetPath(chosen);
+        newFolder = drawingfile::FolderOf(target);
+        newName = NameOfTitle(title);
+        if (Exists(target) &&
+            forms::MsgBox(u"指定のファイルは既に存在します。上書き保存しますか？", forms::vbYesNo,
+                          u"同じ名前のファイルが存在します") == forms::vbNo) {
+            continue;
+        }
+        if (mdlCommon::CheckDrawingName(title) == 1) {
+            forms::MsgBox(u"禁止文字が使用されています", forms::vbOKOnly, u"エラー");
+            continue;
+        }
+        // A title of nothing but the extension would bind the drawing to no name at all.
+        if (mdlCommon::CheckDrawingName(newName) == -1) {
+            forms::MsgBox(u"ファイル名を指定してください", forms::vbOKOnly, u"エラー");
+            continue;
+        }
+        // Another copy of the program has that drawing open: writing over it would lose the
+        // work of one of the two.
+        if (!drawingfile::IsSameFile(target, drawingfile::CurrentDrawingFilePath()) &&
+            mdlDevelopTools::IsFileInUse(target)) {
+            forms::MsgBox(u"他の人が編集中の図面のため、保存できません", forms::vbExclamation);
+            continue;
+        }
+        break;
+    }
+
+    const std::u16string oldStoredName = control.GetUserAreaStr(90).toStdU16String();
+    const std::u16string oldName = mdlGlobal::g_sDrawingName;
+    const std::u16string oldFolder = mdlGlobal::g_sDataFolder;
+    const std::u16string oldPath =
+        oldName.empty() ? std::u16string() : drawingfile::CurrentDrawingFilePath();
+
+    // The automatic takeoff, the backup copy and the save work on the new name and folder.
+    mdlCommon::WriteDrawingNameField(Form->Document(), newName);
+    mdlGlobal::g_sDrawingName = newName;
+    mdlGlobal::g_sDataFolder = newFolder;
+    const std::filesystem::path takeoffFile = autogather::TakeoffFilePath(newFolder, newName);
+    std::error_code code;
+    const bool takeoffExisted = std::filesystem::exists(takeoffFile, code);
+    try {
+        // A failing automatic takeoff does not stop the save.
+        if (std::shared_ptr<ICommand> gather = mdlCmdManager::CreateCommand(91)) {
+            gather->Execute(Form);
+        }
+    } catch (...) {
+    }
+
+    std::u16string why;
+    const bool saved = drawingfile::WriteDrawingFile(*Form, target, why);
+    forms::SetMousePointer(forms::vbDefault);
+    if (!saved) {
+        // Still the previous drawing: its name, folder and stored name back, its lock again,
+        // and no takeoff output left for a drawing that was not written.
+        mdlCommon::WriteDrawingNameField(Form->Document(), oldStoredName);
+        mdlGlobal::g_sDrawingName = oldName;
+        mdlGlobal::g_sDataFolder = oldFolder;
+        if (!takeoffExisted) {
+            std::filesystem::remove(takeoffFile, code);
+        }
+        if (!oldPath.empty()) {
+            mdlDevelopTools::LockDrawingFile(oldPath);
+        }
+        drawingfile::ShowSaveFailure(why);
+        return true;
+    }
+    mdlCommon::SetMainCaption(u"Tolvane" + newName + u".QDX");
+    drawingfile::MarkSaved();
+    return true;
+}
+
+bool clsCmdFileSaveNew::Eventaction(frmCADView*& /*Form*/, std::int16_t& /*EvtId*/,
+                                    std::u16string& /*Str*/, double& /*Value*/,
+                                    std::int16_t& /*Button*/, double& /*X*/, double& /*Y*/) {
+    return true;
+}

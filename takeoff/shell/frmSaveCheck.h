@@ -1,0 +1,35 @@
+// The save question "保存確認": asked before the current drawing is replaced or the program
+// closes, whether the drawing is saved first. OK sets pb_Ok, ｷｬﾝｾﾙ and the close box leave it
+// false.
+#pragma once
+
+#include "platform/forms/qt/Form.h"
+
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+class frmSaveCheck : public forms::Form {
+public:
+    explicit frmSaveCheck(QWidget* parent = nullptr);
+
+    // Loads a dialog, sets its caption and text, shows it modally and answers pb_Ok.
+    static bool Ask(QWidget* owner, const std::u16string& caption, const std::u16string& text);
+
+    void setData(const std::u16string& sCaption, const std::u16string& sText);
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // The answer: true after OK. A freshly loaded dialog holds false.
+    bool pb_Ok = false;
+
+protected:
+    void OnLoad() override;
+
+private:
+    QLabel* m_lblText = nullptr;
+    QPushButton* m_cmdOK = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+};
