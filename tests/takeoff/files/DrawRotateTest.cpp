@@ -10,6 +10,7 @@
 
 #include "shell/VelmoraAccess.h"
 #include "shell/frmCADView.h"
+#include "shell/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -206,6 +207,46 @@ TEST_F(DrawRotateTest, SaveOfARotatedDrawingWritesItUnturned) {
     EXPECT_NEAR(lines[0].y1, 0.0, 1e-9);
     EXPECT_NEAR(lines[0].x2, 20.0, 1e-9);
     EXPECT_NEAR(lines[0].y2, 5.0, 1e-9);
+}
+
+// The same through the program's own commands: open (93) -> rotate -> save (88) -> open again
+// shows the file unturned, with the rotation values the unrotated save leaves (angle 0, the
+// centre kept), and the drawing file locked.
+TEST_F(DrawRotateTest, OpenRotateSaveReopenThroughTheFileCommands) {
+    fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "system.ini", m_folder / "system.ini");
+    const fs::path file = m_folder / "PLAN1.QDX";
+    m_h.AddLine(10, 0, 20, 5);
+    C().SetUserAreaDouble(DrawingSettingsArea::Scale.Position, 100.0);
+    ASSERT_NE(C().SaveFile(QString::fromStdString(file.string())), automation::False);
+    C().Clear();
+    mdlGlobal::g_sDrawingName.clear();
+    mdlGlobal::g_sDataFolder = m_folder.u16string();
+
+    m_h.Dialogs().AnswerFileDialog({file.u16string()});
+    m_h.Start(93);
+    ASSERT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    Rotate(10, 0, 0, 0);
+    ASSERT_DOUBLE_EQ(C().GetUserAreaDouble(kAngle), 180.0);
+    m_h.Start(88);
+    EXPECT_EQ(m_h.Dialogs().MessageTexts(), std::vector<std::u16string>{kRotateWarning});
+    EXPECT_NEAR(Lines(m_h.Velmora()).front().x2, 0.0, 1e-9); // the view stays turned
+
+    m_h.Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    m_h.Dialogs().AnswerFileDialog({file.u16string()});
+    m_h.Start(93);
+    EXPECT_EQ(m_h.Depth(), 0);
+    EXPECT_EQ(C().GetUserAreaDouble(kAngle), 0.0);
+    EXPECT_EQ(C().GetUserAreaDouble(kCentreX), 10.0);
+    EXPECT_EQ(C().GetUserAreaDouble(kCentreY), 0.0);
+    EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+    const std::vector<Line> lines = Lines(m_h.Velmora());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].x1, 10.0, 1e-9);
+    EXPECT_NEAR(lines[0].y1, 0.0, 1e-9);
+    EXPECT_NEAR(lines[0].x2, 20.0, 1e-9);
+    EXPECT_NEAR(lines[0].y2, 5.0, 1e-9);
+    EXPECT_TRUE(mdlDevelopTools::g_bFileLocked);
+    mdlGlobal::g_sDrawingName.clear();
 }
 
 } // namespace
