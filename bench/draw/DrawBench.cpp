@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,12 @@ void BM_FullBackBufferRebuild(benchmark::State& state) {
     if (!view.ShowsDrawing()) {
         state.SkipWithError("the plan did not show in the back buffer");
         return;
+    }
+    // VT_BENCH_FRAME=PREFIX writes the frame to PREFIX-texts0.png and PREFIX-texts1.png, to
+    // compare the pixels of two builds.
+    if (const char* prefix = std::getenv("VT_BENCH_FRAME")) {
+        view.m_back.Image().save(QString::fromStdString(std::string(prefix) + "-texts" +
+                                                        std::to_string(state.range(0)) + ".png"));
     }
     for (auto _ : state) {
         view.Frame([&] { db.DrawAll(); });

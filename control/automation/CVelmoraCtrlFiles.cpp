@@ -25,6 +25,8 @@
 #include "formats/HpglReader.h"
 #include "formats/JwcFile.h"
 #include "formats/JwwFile.h"
+#include "formats/SxfLoadJob.h"
+#include "formats/SxfSaveJob.h"
 
 #include "platform/files/WholeFile.h"
 
@@ -122,11 +124,11 @@ bool JwcLoadJob(CVelmoraCtrl& control, const std::string& path) {
 // the file or the drawing.
 // `featureComments`: the library of feature-comment files (names ending ".SFC"), else the
 // AP202 build.
-bool SxfLoadJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
-    return false;
+bool SxfLoadJob(CVelmoraCtrl& control, const std::string& path, bool featureComments) {
+    return SxfLoad(control.Database(), control.Settings(), path, featureComments);
 }
-bool SxfSaveJob(CVelmoraCtrl&, const std::string&, bool /*featureComments*/) {
-    return false;
+bool SxfSaveJob(CVelmoraCtrl& control, const std::string& path, bool featureComments) {
+    return SxfSaveDrawing(control.Database(), control.Settings(), path, featureComments);
 }
 // Layer names of a JWC file (all 256, or the shown ones) and of a JWW file.
 bool JwcLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,

@@ -9,30 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-LineTypeScaling::LineTypeScaling(double unit, double scale, double factor)
-    : m_unit(unit), m_scale(scale), m_factor(factor),
-      m_valid(std::isfinite(unit) && std::isfinite(scale) && scale > 0.0 && std::isfinite(factor)) {
-}
-
 LineTypeScaling::LineTypeScaling(const CDrawSettings& s, double factor)
     : LineTypeScaling(static_cast<double>(s.m_LineTypeUnit), s.m_Scale, factor) {}
-
-double LineTypeScaling::PitchLength(int pitch) const {
-    return m_valid ? std::abs(pitch) * m_unit / m_scale * m_factor : 0.0;
-}
-
-double LineTypeScaling::SignedPitch(int pitch) const {
-    const double length = PitchLength(pitch);
-    return pitch > 0 ? length : -length;
-}
-
-double LineTypeScaling::PatternLength(std::int32_t patternLength) const {
-    return m_valid ? patternLength * m_unit / m_scale * m_factor : 0.0;
-}
-
-double LineTypeScaling::FigureValue(int value) const {
-    return m_valid ? value * m_unit * 0.1 / m_scale * m_factor : 0.0;
-}
 
 double FigureAngle(int tenthsOfDegree) {
     return tenthsOfDegree * 0.1 * GeomPi / 180.0;
@@ -51,6 +29,10 @@ bool CanStepPattern(const LineTypeDef& def, const LineTypeScaling& scaling, doub
     for (int i = 0; i < PitchCountOf(def); ++i) {
         pattern += scaling.PitchLength(def.m_Pitch[i]);
     }
+    return CanStepPatternOfLength(pattern, length);
+}
+
+bool CanStepPatternOfLength(double pattern, double length) {
     if (!(pattern > 0.0) || !std::isfinite(pattern)) {
         return false;
     }

@@ -35,21 +35,38 @@ inline constexpr double MaxPatternRepeats = 1.0e6;
 // finite unit and factor every length is 0, so such a pattern has no length and draws solid.
 class LineTypeScaling {
 public:
-    LineTypeScaling(double unit, double scale, double factor);
+    LineTypeScaling(double unit, double scale, double factor)
+        : m_unit(unit), m_scale(scale), m_factor(factor),
+          m_valid(IsFinite(unit) && IsFinite(scale) && scale > 0.0 && IsFinite(factor)) {}
     // The state's LineTypeUnit and Scale with the element's factor.
     LineTypeScaling(const CDrawSettings& s, double factor);
 
     bool IsValid() const { return m_valid; }
-    // |pitch| x unit / scale x factor.
-    double PitchLength(int pitch) const;
+    bool operator==(const LineTypeScaling&) const = default;
+    // |pitch| x unit / scale x factor. Inline, with the pattern walk, because the stepper asks
+    // for a pitch's length at every dash.
+    double PitchLength(int pitch) const {
+        return m_valid ? (pitch < 0 ? -pitch : pitch) * m_unit / m_scale * m_factor : 0.0;
+    }
     // The pitch's world length, negative for a gap (a pitch of 0 or less).
-    double SignedPitch(int pitch) const;
+    double SignedPitch(int pitch) const {
+        const double length = PitchLength(pitch);
+        return pitch > 0 ? length : -length;
+    }
     // A stored pattern length (sum of the absolute pitches) x unit / scale x factor.
-    double PatternLength(std::int32_t patternLength) const;
+    double PatternLength(std::int32_t patternLength) const {
+        return m_valid ? patternLength * m_unit / m_scale * m_factor : 0.0;
+    }
     // A figure coordinate, length or radius: value x unit x 0.1 / scale x factor.
-    double FigureValue(int value) const;
+    double FigureValue(int value) const {
+        return m_valid ? value * m_unit * 0.1 / m_scale * m_factor : 0.0;
+    }
 
 private:
+    // std::isfinite without <cmath> in this header: NaN fails the first test, the infinities
+    // the second.
+    static bool IsFinite(double v) { return v == v && v - v == 0.0; }
+
     double m_unit;
     double m_scale;
     double m_factor;
@@ -66,6 +83,8 @@ int FigureCountOf(const FigureList& list);
 // True when the pattern can be stepped along `length`: its pitches have a world length and it
 // repeats at most MaxPatternRepeats times. False for a pattern whose pitches are all 0.
 bool CanStepPattern(const LineTypeDef& def, const LineTypeScaling& scaling, double length);
+// The same test on `pattern`, the sum of the pitches' world lengths (PitchLength) in order.
+bool CanStepPatternOfLength(double pattern, double length);
 
 // 1 when any of the first PitchCount figure lists of the line type holds figures, else 0.
 int LineTypeHasFigures(const CDrawSettings& s, int lineType);

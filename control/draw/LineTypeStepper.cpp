@@ -22,6 +22,38 @@ bool SamePoint(GeomPoint a, GeomPoint b) {
     return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) < DashLengthEpsilon;
 }
 
+// The world lengths of a pattern's pitches for one scaling. Each costs a division, and the
+// stepper asks for them at every pitch of every segment, while the segments of one element, and
+// often many elements in a row, share the line type and scaling; so the last table is kept.
+struct PitchTable {
+    LineTypeScaling scaling{0.0, 0.0, 0.0};
+    int count = 0;
+    std::array<std::int16_t, LineTypeDef::MaxPitches> pitches{};
+    std::array<double, LineTypeDef::MaxPitches> signedLength{}; // SignedPitch of each
+    double pattern = 0.0; // the sum of PitchLength in order, as CanStepPattern takes it
+};
+
+const PitchTable& PitchTableOf(const LineTypeDef& def, const LineTypeScaling& scaling) {
+    thread_local PitchTable table;
+    thread_local bool filled = false;
+    const int count = PitchCountOf(def);
+    if (filled && table.count == count && table.scaling == scaling &&
+        std::equal(def.m_Pitch.begin(), def.m_Pitch.begin() + count, table.pitches.begin())) {
+        return table;
+    }
+    table.scaling = scaling;
+    table.count = count;
+    table.pattern = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const int pitch = def.m_Pitch[i];
+        table.pitches[i] = def.m_Pitch[i];
+        table.signedLength[i] = scaling.SignedPitch(pitch);
+        table.pattern += scaling.PitchLength(pitch);
+    }
+    filled = true;
+    return table;
+}
+
 // An angle brought into [0, 2pi).
 double NormalAngle(double a) {
     const double r = a - GeomTwoPi * std::floor(a / GeomTwoPi);
@@ -283,11 +315,12 @@ public:
     ScreenStepSink(CDrawSettings& s, int continuePath, int lastPiece, int lineType,
                    const LineTypeScaling& scaling, const PathNeighbours& neighbours, bool back)
         : m_s(s), m_continue(continuePath), m_last(lastPiece), m_lineType(lineType),
-          m_scaling(scaling), m_neighbours(neighbours), m_back(back) {
+          m_scaling(scaling), m_neighbours(neighbours), m_back(back), m_map(s) {
         const LineTypeDef* def = s.LineTypeAt(lineType);
         m_figures = def != nullptr && def->HasFigures();
     }
 
+    bool WantsPitchPieces() const override { return m_figures; }
     void OnPitchPiece(const PitchPiece& piece) override {
         if (!m_figures) {
             return;
@@ -298,8 +331,7 @@ public:
     void OnDash(GeomPoint from, GeomPoint to) override {
         gdi::Point a;
         gdi::Point b;
-        if (!WorldToDevice(m_s, from.x, from.y, a.x, a.y) ||
-            !WorldToDevice(m_s, to.x, to.y, b.x, b.y) || a == b) {
+        if (!m_map.Map(from.x, from.y, a.x, a.y) || !m_map.Map(to.x, to.y, b.x, b.y) || a == b) {
             return;
         }
         if (m_count + 2 > m_batch.size()) {
@@ -334,6 +366,7 @@ private:
     const LineTypeScaling& m_scaling;
     const PathNeighbours& m_neighbours;
     bool m_back;
+    DeviceMapping m_map;
     bool m_figures = false;
     int m_result = 0;
     std::array<gdi::Point, 128> m_batch;
@@ -342,7 +375,7 @@ private:
 
 // True when the segment is drawn as one straight line instead of being stepped.
 bool DrawsSolid(const CDrawSettings& s, const LineTypeDef& def, const LineTypeScaling& scaling,
-                const GeomSegmentData& segment) {
+                const PitchTable& table, const GeomSegmentData& segment) {
     if (!def.HasFigures()) {
         if (PitchCountOf(def) < 2) {
             return true;
@@ -357,14 +390,25 @@ bool DrawsSolid(const CDrawSettings& s, const LineTypeDef& def, const LineTypeSc
         }
     }
     const double length = GeomDistance2P(segment.x1, segment.y1, segment.x2, segment.y2);
-    return !CanStepPattern(def, scaling, length);
+    return !CanStepPatternOfLength(table.pattern, length);
 }
+
+// StepDashPattern with the pitch lengths at hand.
+int StepPattern(CDrawSettings& s, const PitchTable& table, int continuePath, int lastPiece,
+                const GeomSegmentData& segment, DashStepSink& sink);
 
 } // namespace
 
 int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScaling& scaling,
                     int continuePath, int lastPiece, const GeomSegmentData& segment,
                     DashStepSink& sink) {
+    return StepPattern(s, PitchTableOf(def, scaling), continuePath, lastPiece, segment, sink);
+}
+
+namespace {
+
+int StepPattern(CDrawSettings& s, const PitchTable& table, int continuePath, int lastPiece,
+                const GeomSegmentData& segment, DashStepSink& sink) {
     int carried = 1;
     int started = continuePath == 0 && std::fabs(s.m_DashPhase) < DashPhaseEpsilon ? 1 : 0;
     s.m_DashPoint = {segment.x1, segment.y1};
@@ -376,20 +420,24 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
     }
     double left = std::sqrt(squared);
     const GeomPoint u{dx / left, dy / left};
-    const int count = PitchCountOf(def);
+    const int count = table.count;
     if (count == 0) {
         return 0;
     }
+    // A copy, so that nothing the sink draws can change the lengths under the walk.
+    std::array<double, LineTypeDef::MaxPitches> pitchLength;
+    std::copy_n(table.signedLength.begin(), count, pitchLength.begin());
     if (s.m_DashIndex < 0 || s.m_DashIndex >= count) {
         s.m_DashIndex = 0;
     }
     auto steppedPitch = [&s, count] { return s.m_DashIndex == 0 ? count - 1 : s.m_DashIndex - 1; };
+    const bool pieces = sink.WantsPitchPieces();
     // Pitches loaded in a row without any length: a whole round of them means the pattern
     // cannot move on, whatever the caller checked.
     int emptyLoads = 0;
     for (;;) {
         if (std::fabs(s.m_DashPhase) < DashPhaseEpsilon) {
-            s.m_DashPhase = scaling.SignedPitch(def.m_Pitch[s.m_DashIndex]);
+            s.m_DashPhase = pitchLength[s.m_DashIndex];
             s.m_DashIndex =
                 static_cast<std::int16_t>(s.m_DashIndex + 1 >= count ? 0 : s.m_DashIndex + 1);
             started = 1;
@@ -405,8 +453,10 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
             // The pitch ends on this segment.
             const GeomPoint to{from.x + run * u.x, from.y + run * u.y};
             s.m_DashPoint = {to.x, to.y};
-            sink.OnPitchPiece(
-                PitchPiece{carried, started, steppedPitch(), u, from, to, phase, segment});
+            if (pieces) {
+                sink.OnPitchPiece(
+                    PitchPiece{carried, started, steppedPitch(), u, from, to, phase, segment});
+            }
             left -= run;
             s.m_DashPhase = 0.0;
             if (phase <= 0.0) {
@@ -427,7 +477,10 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
         }
         s.m_DashPhase = phase - left;
         const GeomPoint to{segment.x2, segment.y2};
-        sink.OnPitchPiece(PitchPiece{carried, started, steppedPitch(), u, from, to, left, segment});
+        if (pieces) {
+            sink.OnPitchPiece(
+                PitchPiece{carried, started, steppedPitch(), u, from, to, left, segment});
+        }
         if (phase > 0.0) {
             sink.OnDash(from, to);
         }
@@ -435,6 +488,8 @@ int StepDashPattern(CDrawSettings& s, const LineTypeDef& def, const LineTypeScal
     }
     return 0;
 }
+
+} // namespace
 
 void PlacePitchFigures(const LineTypeDef& def, const LineTypeScaling& scaling,
                        const PitchPiece& piece, const PathNeighbours& neighbours,
@@ -576,12 +631,16 @@ int DrawDashedPath(CDrawSettings& s, int continuePath, int lastPiece, int lineTy
     const LineTypeDef* def = s.LineTypeAt(lineType);
     const LineTypeScaling scaling(s, factor);
     const bool back = IsBackBufferDraw(s);
-    if (!def || DrawsSolid(s, *def, scaling, segment)) {
+    if (!def) {
+        return DrawDeviceLine(s, {x1, y1}, {x2, y2}, back);
+    }
+    const PitchTable& table = PitchTableOf(*def, scaling);
+    if (DrawsSolid(s, *def, scaling, table, segment)) {
         return DrawDeviceLine(s, {x1, y1}, {x2, y2}, back);
     }
     const PathNeighbours neighbours = MakePathNeighbours(previous, next);
     ScreenStepSink sink(s, continuePath, lastPiece, lineType, scaling, neighbours, back);
-    const int stepped = StepDashPattern(s, *def, scaling, continuePath, lastPiece, segment, sink);
+    const int stepped = StepPattern(s, table, continuePath, lastPiece, segment, sink);
     const int drawn = sink.Finish();
     return stepped < 0 ? stepped : drawn;
 }

@@ -60,6 +60,9 @@ struct PitchPiece {
 class DashStepSink {
 public:
     virtual ~DashStepSink() = default;
+    // False when OnPitchPiece does nothing (no figures to place): the walk then leaves the
+    // pieces out, and only the dashes are reported. Asked once per walk.
+    virtual bool WantsPitchPieces() const { return true; }
     virtual void OnPitchPiece(const PitchPiece& piece) = 0;
     virtual void OnDash(GeomPoint from, GeomPoint to) = 0;
 };

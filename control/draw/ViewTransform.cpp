@@ -100,12 +100,9 @@ int WorldToDevicePoint(double x, double y, gdi::Point& point) {
 }
 
 int WorldToDevice(const CDrawSettings& s, double x, double y, std::int32_t& px, std::int32_t& py) {
-    double dx = 0.0;
-    double dy = 0.0;
-    if (!DeviceCoordinates(s, x, y, dx, dy) || !InRange(dx, dy, -2147483647.0)) {
-        return 0;
-    }
-    px = RoundHalfAwayFromZero(dx);
-    py = RoundHalfAwayFromZero(dy);
-    return 1;
+    return DeviceMapping(s).Map(x, y, px, py) ? 1 : 0;
 }
+
+DeviceMapping::DeviceMapping(const CDrawSettings& s)
+    : m_x0(s.m_ViewArea[0]), m_y0(s.m_ViewArea[1]), m_client(ClientWidth(s)), m_view(ViewWidth(s)),
+      m_left(s.m_ClientRect.left), m_bottom(s.m_ClientRect.bottom) {}

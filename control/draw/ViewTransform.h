@@ -38,3 +38,36 @@ int WorldToDevicePoint(const CDrawSettings& s, double x, double y, gdi::Point& p
 int WorldToDevicePoint(double x, double y, gdi::Point& point);
 // As WorldToDevicePoint, but each coordinate must lie within -2147483647 to 2147483647.
 int WorldToDevice(const CDrawSettings& s, double x, double y, std::int32_t& px, std::int32_t& py);
+
+// WorldToDevice of one state taken once for many points (the dashes of a line type): the
+// rectangles are read when it is made, and each point costs only its own arithmetic, inline.
+class DeviceMapping {
+public:
+    explicit DeviceMapping(const CDrawSettings& s);
+
+    // As WorldToDevice on the state the mapping was made from, as that state was then.
+    bool Map(double x, double y, std::int32_t& px, std::int32_t& py) const {
+        if (m_view == 0.0) {
+            return false;
+        }
+        const double dx = (x - m_x0) * m_client / m_view + m_left;
+        const double dy = m_bottom - (y - m_y0) * m_client / m_view;
+        constexpr double lo = -2147483647.0;
+        constexpr double hi = 2147483647.0;
+        if (!(dx >= lo && dx <= hi && dy >= lo && dy <= hi)) {
+            return false;
+        }
+        // Rounded half away from zero; within the range checked a plain conversion truncates.
+        px = static_cast<std::int32_t>(dx >= 0.0 ? dx + 0.5 : dx - 0.5);
+        py = static_cast<std::int32_t>(dy >= 0.0 ? dy + 0.5 : dy - 0.5);
+        return true;
+    }
+
+private:
+    double m_x0;
+    double m_y0;
+    double m_client; // W
+    double m_view;   // V
+    double m_left;
+    double m_bottom;
+};

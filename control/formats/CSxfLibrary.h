@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+class CCompositeElement;
 class CDrawDatabase;
 class CDrawSettings;
+class CPaintElement;
 
 // Radians to degrees from 0 to 360; 360 itself stays 360.
 double SxfAngleDegrees(double radians);
@@ -56,6 +58,52 @@ public:
     // table 5, whose code the library gives).
     void WriteLineTypeTables();
 
+    // ---- Writing the drawing ----
+
+    // Per control layer, its 0-based position in table 1, or -1 when it is not written; a
+    // feature's layer code is the entry + 1.
+    using LayerMap = std::array<std::int16_t, 256>;
+
+    // Writes the whole drawing: the seven tables, the paint boundaries as composite curves,
+    // the part definitions as symbols, then one sheet with a feature for every element on a
+    // visible layer. True only when the file was written; false, with any earlier file left as
+    // it was, when the job is not ready, the library refuses the file, the host cancels
+    // through the progress event or the file cannot be written.
+    bool SaveSxfFile(const std::string& fileName);
+
+    // The layer map: every layer that a live element (or a child of a live part definition)
+    // is on, and every named layer, numbered in layer order.
+    LayerMap MakeLayerMap();
+    // One element as its feature (curves with the four-code attribute head). Each returns 1;
+    // the polyline 0 when the library refused it.
+    int WriteLine(const LayerMap& layers, const CDrawElement& line);
+    int WriteCircle(const LayerMap& layers, const CDrawElement& circle);
+    int WriteArc(const LayerMap& layers, const CDrawElement& arc);
+    int WriteEllipse(const LayerMap& layers, const CDrawElement& ellipse);
+    int WriteEllipseArc(const LayerMap& layers, const CDrawElement& ellipseArc);
+    int WritePolyline(const LayerMap& layers, const CDrawElement& polyline);
+    // A text: the string cut to 256 bytes at a character boundary, its width or height from
+    // all its characters.
+    int WriteText(const LayerMap& layers, const CDrawElement& text);
+    // A part instance: insertion point, angle and scales of its placement; a mirrored placement
+    // is written with a negative y scale, so that it reads back mirrored.
+    int WritePartPlacement(const LayerMap& layers, const CDrawElement& part);
+    int WriteFillColour(const LayerMap& layers, const CPaintElement& paint, int curve);
+    // The children of a dimension, annotation string or hatch, each by its type (paints left
+    // out).
+    int WriteCompositeChildren(const LayerMap& layers, const CCompositeElement& composite);
+    // A composite-curve assembly of the paint's boundary pieces, consecutive lines joined into
+    // one polyline.
+    int WritePaintBoundary(const LayerMap& layers, const CPaintElement& paint);
+    // The dash and figure pieces of a line or polyline whose line type has figures.
+    int WriteDecomposedLine(const LayerMap& layers, const CDrawElement& element);
+    // Adds the fonts of the composite's texts (and of those of its dimensions, annotation
+    // strings and part definitions, at any depth) to the font list.
+    void CollectFonts(const CCompositeElement& composite);
+
+    // The font list of a write (table 7; a text's font code is its 1-based position).
+    std::vector<std::string> m_WriteFonts;
+
     // ---- Reading ----
 
     bool DefinePredefinedColour(const std::string& name);
@@ -90,10 +138,20 @@ public:
     std::vector<std::string> m_Fonts;
 
 private:
+    // The element dispatch of a write; `inComposite` leaves paints out.
+    void WriteElement(const LayerMap& layers, const CDrawElement& element, bool inComposite);
+    void AddFont(const std::string& name);
+    // The percentage of element i of n to the host; false when the host cancels.
+    bool ReportProgress(std::int32_t i, std::int32_t n);
+
     int ChooseColourSlot() const;
     int ChooseLineTypeRecord(const std::string& name) const;
 
     CDrawDatabase& m_Database;
     CDrawSettings& m_Settings;
     std::unique_ptr<ISxfLibrary> m_Library;
+    // The paint numbering of a write: each paint written as a composite curve and its number.
+    std::vector<const CDrawElement*> m_PaintElements;
+    std::vector<int> m_PaintCurves;
+    std::int16_t m_LastPercent = -1;
 };

@@ -1,8 +1,15 @@
 // SXF files come from any CAD program: whatever the bytes, our library must parse them or refuse
 // them, hand out what it parsed through the entry points until every end flag, and write it
-// again as a file that it reads back. SXF_FUZZ_STEP picks the AP202 Part 21 file, else the
-// feature-comment file.
+// again as a file that it reads back; what it parsed must load into a drawing, also when the
+// host cancels part-way. SXF_FUZZ_STEP picks the AP202 Part 21 file, else the feature-comment
+// file.
 #include "formats/SxfDocument.h"
+#include "formats/SxfLoadJob.h"
+
+#include "draw/CDrawSettings.h"
+#include "model/CDrawDatabase.h"
+
+#include "../CancellingControl.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +25,28 @@ std::unique_ptr<ISxfLibrary> MakeLibrary() {
     return MakeSxfFeatureCommentLibrary();
 #endif
 }
+
+// Hands a parsed document to the load job, which opens its file by name.
+class DocumentSource : public SxfDocumentLibrary {
+public:
+    explicit DocumentSource(SxfDocument document) : m_Source(std::move(document)) {}
+    int Open(const std::string&, int mode, double, double, double, int, int,
+             SxfFileInfo*) override {
+        if (mode != 0) {
+            return -1;
+        }
+        OpenDocument(m_Source);
+        return 1;
+    }
+    bool Parse(std::string_view, SxfDocument&) const override { return false; }
+    std::string Make(const SxfDocument&) const override { return {}; }
+
+protected:
+    bool CanWrite(const SxfFeature&) const override { return false; }
+
+private:
+    SxfDocument m_Source;
+};
 
 void ReadAll(SxfDocumentLibrary& lib) {
     for (int kind = 0; kind <= 8; ++kind) {
@@ -62,8 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string again = library.Make(document);
+    SxfDocument toLoad = document;
     library.OpenDocument(std::move(document));
     ReadAll(library);
+
+    // Cancelled at a percentage the input picks (never above 100 for half the inputs).
+    CDrawSettings settings;
+    CDrawDatabase db;
+    fuzzing::CancellingControl control(size > 0 ? data[size / 2] % 202 : 1000);
+    db.SetControl(&control);
+    SxfLoad(db, settings, "fuzz.sfc", std::make_unique<DocumentSource>(std::move(toLoad)));
+
     // What we write from what we read must read back.
     SxfDocument second;
     if (!library.Parse(again, second)) {

@@ -153,3 +153,25 @@ std::int16_t DocumentControl::BackColor() {
 std::uint32_t DocumentControl::ColorPallet(std::int16_t) {
     return 0;
 }
+
+void DocumentControl::SetLineType(std::int16_t) {}
+
+void DocumentControl::SetLineWidth(std::int16_t) {}
+
+bool DocumentControl::GetFlickerFree() {
+    return false;
+}
+
+void DocumentControl::SetFlickerFree(bool) {}
+
+std::int32_t DocumentControl::AddLine(double, double, double, double) {
+    return 0;
+}
+
+bool DocumentControl::Delete(std::span<const std::int32_t>) {
+    return false;
+}
+
+bool DocumentControl::GetAreaSizeElm(std::span<const std::int32_t>, double&, double&) {
+    return false;
+}

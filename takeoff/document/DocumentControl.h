@@ -187,6 +187,25 @@ public:
     }
     bool WriteDrawingArea(const UserAreaBytes& area) { return WriteDrawingBytes(0, area.Bytes()); }
 
+    // ---- Takeoff figure attributes and formula texts ----
+    // Each is the control's member of that name; a control that does not offer it answers as
+    // for a missing element (false, 0, nothing done).
+
+    // `LineType` and `LineWidth` on their own; a value the control refuses is ignored by it.
+    virtual void SetLineType(std::int16_t lineType);
+    virtual void SetLineWidth(std::int16_t lineWidth);
+    // `FlickerFree`.
+    virtual bool GetFlickerFree();
+    virtual void SetFlickerFree(bool value);
+    // `AddLine` with the current attributes: the new line's number, 0 when none was added.
+    virtual std::int32_t AddLine(double x1, double y1, double x2, double y2);
+    // `Delete` of the listed elements; an empty list deletes nothing (never the selection).
+    virtual bool Delete(std::span<const std::int32_t> numbers);
+    // `GetAreaSizeElm`: the area and perimeter of the region the elements bound; false, outputs
+    // untouched, when an element is missing or no region results.
+    virtual bool GetAreaSizeElm(std::span<const std::int32_t> numbers, double& area,
+                                double& length);
+
 private:
     std::unique_ptr<FigureIndex> m_index;
 };

@@ -99,6 +99,15 @@ public:
     std::int16_t BackColor() override;
     std::uint32_t ColorPallet(std::int16_t n) override;
 
+    void SetLineType(std::int16_t lineType) override;
+    void SetLineWidth(std::int16_t lineWidth) override;
+    bool GetFlickerFree() override;
+    void SetFlickerFree(bool value) override;
+    std::int32_t AddLine(double x1, double y1, double x2, double y2) override;
+    bool Delete(std::span<const std::int32_t> numbers) override;
+    bool GetAreaSizeElm(std::span<const std::int32_t> numbers, double& area,
+                        double& length) override;
+
     // What SetFocus does: the view form gives its control's window the focus.
     void SetFocusHandler(std::function<void()> handler) { m_focus = std::move(handler); }
 

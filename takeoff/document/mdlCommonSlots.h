@@ -51,4 +51,17 @@ std::int16_t GetSlotQuantity(DocumentControl& doc, std::int32_t elementNo, std::
                              const std::u16string& partCode, const std::u16string& finishCode,
                              double& quantity, std::u16string& formula, std::int16_t& count);
 
+// The measure-type code of the finish (field 7 of its "B" row) as a number.
+std::int16_t GetFinishMeasureCode(const std::u16string& partCode, const std::u16string& finishCode);
+
+// The two flags (-1 true, 0 false) of a composite member code; always true.
+bool GetMemberKindFlags(std::int16_t code, std::int16_t flag, std::int16_t& fittingAllowed,
+                        std::int16_t& takesDeductions);
+
+// The formula without the term "-" + name (the whole term only).
+std::u16string RemoveMinusTerm(const std::u16string& formula, const std::u16string& name);
+
+// Joins a parenthesised head split over several parts back into one part; always true.
+bool JoinParenthesisedHead(std::vector<std::u16string>& parts);
+
 } // namespace mdlCommon

@@ -4,10 +4,14 @@
 
 #include "core/clsCmdAutoGather.h"
 
+#include "files/clsCmdDrawRotate.h"
+#include "files/clsCmdDrawRotateReset.h"
 #include "files/clsCmdFileDel.h"
+#include "files/clsCmdFileOpenNEW.h"
 #include "files/clsCmdFileOpenQDX.h"
 #include "files/clsCmdFileSave.h"
 #include "files/clsCmdFileSaveNew.h"
+#include "files/clsCmdScaleCom.h"
 
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
@@ -34,10 +38,14 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdRedo>();
     case 20:
         return std::make_shared<clsCmdDelete>();
+    case 25:
+        return std::make_shared<clscmdFileOpen>();
     case 31:
         return std::make_shared<clsCmdRedraw>();
     case 74:
         return std::make_shared<clsDebug>();
+    case 80:
+        return std::make_shared<clsCmdScaleCom>();
     case 83:
         return std::make_shared<clsCmdBaseDataSet>();
     case 87:
@@ -48,6 +56,8 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdAutoGather>();
     case 93:
         return std::make_shared<clsCmdFileOpenQDX>();
+    case 94:
+        return std::make_shared<clsCmdFileOpenNEW>();
     case 114:
         return std::make_shared<clsCmdFileDel>();
     case 121:
@@ -56,6 +66,10 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdRelPoint>();
     case 134:
         return std::make_shared<clsCmdFileAutoSave>();
+    case 147:
+        return std::make_shared<clsCmdDrawRotate>();
+    case 148:
+        return std::make_shared<clsCmdDrawRotateReset>();
     case 150:
         return std::make_shared<clsCmdRefOption>();
     default:

@@ -3,6 +3,7 @@
 
 #include "platform/bytes/ByteWriter.h"
 #include "platform/gdi/FontFaces.h"
+#include "platform/gdi/qt/ThinLines.h"
 #include "platform/text/Cp932.h"
 
 #include <QFont>
@@ -602,6 +603,28 @@ QPainter& QtImageDeviceContext::PrepareFigure(const Pen& pen, const Brush& brush
     return p;
 }
 
+bool QtImageDeviceContext::DrawThinLinesDirectly(std::span<const Point> points) {
+    // Only where the painter would take its fastest line path and write the pen's colour as it
+    // is: a solid one-pixel pen copied onto the image's own pixels, with no clip region.
+    if (m_device || m_devicePainting || m_clip || m_rop != RasterOp::CopyPen ||
+        !IsCosmetic(m_pen) ||
+        (m_pen.style != PenStyle::Solid && m_pen.style != PenStyle::InsideFrame)) {
+        return false;
+    }
+    const QImage::Format format = m_image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        m_image->width() > kMaxThinLineSurface || m_image->height() > kMaxThinLineSurface) {
+        return false;
+    }
+    // The painter has made the image's pixels its own when it began; writing them through it
+    // keeps every figure, whoever draws it, on the same pixels in the order drawn.
+    Painter();
+    const PixelRows rows{reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(m_image->constBits())),
+                         m_image->width(), m_image->height(), m_image->bytesPerLine() / 4};
+    DrawThinLines(rows, points, ToQRgb(m_pen.color));
+    return true;
+}
+
 const std::vector<QPoint>& QtImageDeviceContext::DevicePoints(std::span<const Point> points,
                                                               bool closed) {
     const std::size_t count = points.size();
@@ -635,6 +658,10 @@ bool QtImageDeviceContext::LineTo(std::int32_t x, std::int32_t y) {
     if (from == m_position && IsCosmetic(m_pen)) {
         return true; // a one-pixel line without its last pixel has no pixels
     }
+    const Point line[] = {from, m_position};
+    if (DrawThinLinesDirectly(line)) {
+        return true;
+    }
     QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
     p.drawLine(QLineF(from.x, from.y, x, y));
     return true;
@@ -644,14 +671,18 @@ bool QtImageDeviceContext::Polyline(std::span<const Point> points) {
     if (points.size() < 2) {
         return false;
     }
-    QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
     if (points.size() == 2) {
         // One segment has no joins: the raster engine's line path draws the same pixels as its
         // polyline path at a fraction of the cost, and dashed line types draw millions of
         // these per frame.
+        if (DrawThinLinesDirectly(points)) {
+            return true;
+        }
+        QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
         p.drawLine(QLine(points[0].x, points[0].y, points[1].x, points[1].y));
         return true;
     }
+    QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
     const std::vector<QPoint>& line = DevicePoints(points);
     p.drawPolyline(line.data(), static_cast<int>(line.size()));
     return true;
@@ -661,6 +692,9 @@ bool QtImageDeviceContext::PolySegments(std::span<const Point> points) {
     const std::size_t count = points.size() / 2;
     if (count == 0) {
         return false;
+    }
+    if (DrawThinLinesDirectly(points.first(2 * count))) {
+        return true;
     }
     QPainter& p = PrepareFigure(m_pen, Brush::NullBrush());
     m_lines.resize(count);
@@ -935,6 +969,19 @@ bool QtImageDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16strin
     }
 
     QPainter& p = PrepareFigure(Pen{PenStyle::Solid, 1, m_textColor}, Brush::NullBrush());
+    if (!m_device && !fc.face.vertical && m_font.escapement == 0 && m_bkMode != BkMode::Opaque) {
+        // Upright text on a transparent background on an image, the most common of all (a
+        // plan's room names, one call per character): its glyphs need neither the painter's
+        // font nor a frame of their own, only their place, so the painter's state is left
+        // alone. The glyph runs carry their font; the offset adds up to the same glyph
+        // positions as the frame would.
+        const FontCache::Shaped& shaped = fc.Shape(s, text);
+        const QPointF at(x + x0, y + baseline - shaped.ascent);
+        for (const QGlyphRun& run : shaped.runs) {
+            p.drawGlyphRun(at, run);
+        }
+        return true;
+    }
     p.save();
     p.setBackgroundMode(Qt::TransparentMode);
     p.setFont(fc.font);

@@ -99,6 +99,9 @@ private:
     void EndPainting() const;
     // Prepares the painter for a figure: raster mode, clip, and the pen and brush given.
     QPainter& PrepareFigure(const Pen& pen, const Brush& brush);
+    // Draws the separate lines points[0]-points[1], ... straight into the image's pixels when
+    // the pen and modes allow (see ThinLines.h); false, drawing nothing, when the painter must.
+    bool DrawThinLinesDirectly(std::span<const Point> points);
     // The points as Qt points in m_points (reused from call to call), `closed` repeating the
     // first at the end.
     const std::vector<QPoint>& DevicePoints(std::span<const Point> points, bool closed = false);

@@ -386,8 +386,6 @@ TEST_F(FileMembers, FormatsWithoutAJobFailCleanly) {
         const char* file;
     };
     const Case cases[] = {
-        {"SaveSXFFile sfc", &CVelmoraCtrl::SaveSXFFile, "out.sfc"},
-        {"SaveSXFFile p21", &CVelmoraCtrl::SaveSXFFile, "out.p21"},
         {"SaveSXFFile short", &CVelmoraCtrl::SaveSXFFile, ".sfc"},
         {"LoadJWCFile dxf", &CVelmoraCtrl::LoadJWCFile, "five.dxf"},
         {"LoadJWCFile jwk", &CVelmoraCtrl::LoadJWCFile, "in.jwk"},

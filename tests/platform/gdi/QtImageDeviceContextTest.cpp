@@ -90,6 +90,40 @@ TEST(QtImageDeviceContextTest, LinesLeaveOutTheirLastPixel) {
     EXPECT_EQ(dc.GetPixel(15, 8), kWhite);
 }
 
+// Solid one-pixel lines are written straight into the image: they must land in painting order
+// among what the painter draws, exactly where the painter would put them, and never in a copy
+// of the image taken before.
+TEST(QtImageDeviceContextTest, ThinLinesKeepPaintingOrderAndLeaveCopiesAlone) {
+    const Point dashes[] = {{2, 2}, {30, 17}, {30, 2}, {2, 17}, {16, 0}, {16, 19}};
+    auto draw = [&](QtImageDeviceContext& dc) {
+        dc.SelectPen(Pen{PenStyle::Solid, 1, kRed});
+        dc.PolySegments(dashes);
+        dc.SelectPen(Pen::NullPen());
+        dc.SelectBrush(Brush::SolidBrush(kBlue));
+        dc.Rectangle(8, 5, 24, 14); // over the middle of the lines
+        dc.SelectPen(Pen{PenStyle::Solid, 1, kBlack});
+        const Point across[] = {{0, 9}, {33, 9}};
+        dc.Polyline(across); // over the box
+        dc.MoveTo(4, 18);
+        dc.LineTo(28, 1);
+    };
+    QtImageDeviceContext dc(33, 20);
+    const QImage blank = dc.Image();
+    draw(dc);
+    EXPECT_EQ(blank, QtImageDeviceContext(33, 20).Image()) << "a copy taken before is untouched";
+
+    // The same figures with every line through the painter (a clip region covering the whole
+    // image keeps the lines off the direct path) give the same pixels.
+    QtImageDeviceContext painted(33, 20);
+    const Region everything = Region::FromRect({0, 0, 33, 20});
+    painted.SelectClipRgn(&everything);
+    draw(painted);
+    EXPECT_EQ(dc.Image(), painted.Image());
+    EXPECT_EQ(dc.GetPixel(16, 9), kBlack);
+    EXPECT_EQ(dc.GetPixel(16, 7), kBlue);
+    EXPECT_EQ(dc.GetPixel(16, 2), kRed);
+}
+
 TEST(QtImageDeviceContextTest, PenWidthsAndStylesProduceTheirPixels) {
     struct Case {
         const char* name;
@@ -381,6 +415,13 @@ TEST(QtImageDeviceContextTest, XorFiguresDrawnTwiceRestoreEveryPixel) {
              dc.SetTextColor(Rgb(250, 0, 250));
              dc.SetBkMode(BkMode::Opaque);
              dc.TextOut(10, 60, u"平面図 A-1");
+         }},
+        {"upright text",
+         [](DeviceContext& dc) {
+             dc.SelectFont(JapaneseFont(18));
+             dc.SetTextColor(Rgb(20, 0, 250));
+             dc.SetBkMode(BkMode::Transparent);
+             dc.TextOut(5, 30, u"居間 12.5㎡");
          }},
     };
     for (RasterOp op : {RasterOp::XorPen, RasterOp::NotXorPen}) {

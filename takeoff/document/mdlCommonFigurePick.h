@@ -1,0 +1,20 @@
+// Picking takeoff figures: which takeoff layers may be picked while a command picks (the
+// reference limit of the option settings), and keeping a pick within one room.
+//
+// SelectWithHidden, the window pick with hidden elements shown, is in mdlDevelopToolsPick.h.
+#pragma once
+
+#include <cstdint>
+
+namespace mdlCommon {
+
+// On CurrentDocument(): mode 0 saves the states of the 60 Area and Length takeoff layers;
+// mode 1 applies them with the reference limit and forgets the saved states; any other mode
+// does nothing.
+void SetTakeoffLayersPickable(std::int16_t mode);
+
+// When references are limited to the room's own area lines, removes from the selection of
+// CurrentDocument() every element that belongs to another room.
+void DeselectOtherRoomElements(std::int16_t roomNo);
+
+} // namespace mdlCommon

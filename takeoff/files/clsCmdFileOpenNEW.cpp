@@ -1,0 +1,364 @@
+// The new drawing from a CAD file: file choice, import kind, the import through the drawing
+// control and the conversion of an import into auxiliary lines.
+#include "files/clsCmdFileOpenNEW.h"
+
+#include "files/DrawingFileBinding.h"
+#include "files/clsCmdDrawRotate.h"
+#include "files/frmFileOpen.h"
+
+#include "document/DrawingSettingsArea.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/clsUserAreaFormulaStr.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlFileGuards.h"
+#include "document/mdlStartupDrawing.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/frmMain.h"
+#include "shell/mdlCmdManager.h"
+#include "shell/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
+
+#include "platform/automation/Variant.h"
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/CommonDialog.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/runtime/Runtime.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kReadLayer[] = u"Read";
+constexpr char16_t kSupportLineLayer[] = u"SupportLine";
+constexpr std::int16_t kSupportLineColor = 8;
+constexpr std::int16_t kTextType = 10;
+constexpr std::int16_t kStringType = 11;
+constexpr std::int16_t kJwcLayers = 256;
+
+enum class Kind { Dxf, Jwc, Sxf, Image, Other };
+
+Kind KindOf(const std::u16string& ending) {
+    if (ending == u"DXF") {
+        return Kind::Dxf;
+    }
+    if (ending == u"JWC" || ending == u"JWW") {
+        return Kind::Jwc;
+    }
+    if (ending == u"SXF") {
+        return Kind::Sxf;
+    }
+    if (ending == u"BMP" || ending == u"TIF" || ending == u"JPG" || ending == u"PDF") {
+        return Kind::Image;
+    }
+    return Kind::Other;
+}
+
+std::array<std::int16_t, 256> MakeBaseDrawingColors() {
+    std::array<std::int16_t, 256> colors{};
+    const std::int16_t first[] = {9, 14, 12, 13, 2, 11, 15, 8, 7};
+    for (std::size_t i = 0; i < std::size(first); ++i) {
+        colors[i] = first[i];
+    }
+    for (std::size_t i = 9; i <= 250; ++i) {
+        colors[i] = 0;
+    }
+    for (std::size_t i = 251; i <= 253; ++i) {
+        colors[i] = 8;
+    }
+    colors[254] = 7;
+    colors[255] = 7;
+    return colors;
+}
+
+automation::Variant TwoNames(const std::u16string& first) {
+    automation::SafeArray names(automation::VarType::BStr, 0, 2);
+    names.Set(0, automation::Variant::BStr(first));
+    names.Set(1, automation::Variant::BStr(u""));
+    return automation::Variant::Array(std::move(names));
+}
+
+bool LoadCad(CVelmoraCtrl& control, Kind kind, const QString& path) {
+    switch (kind) {
+    case Kind::Dxf:
+        return control.LoadDXFFile(path) != automation::False;
+    case Kind::Jwc:
+        return control.LoadJWCFile(path) != automation::False;
+    case Kind::Sxf:
+        return control.LoadSXFFile(path) != automation::False;
+    default:
+        return false;
+    }
+}
+
+void SendMessageToMain(std::int16_t message) {
+    if (frmMain* window = frmMain::Instance()) {
+        window->SendMessage(message);
+    }
+}
+
+void ShowNotLoaded(const std::u16string& path) {
+    forms::SetMousePointer(forms::vbDefault);
+    forms::MsgBox(u"図面ファイルを読み込めません。\r\n" + path,
+                  forms::vbOKOnly | forms::vbExclamation);
+}
+
+} // namespace
+
+const std::int16_t* clsCmdFileOpenNEW::BaseDrawingColors() {
+    static const std::array<std::int16_t, 256> colors = MakeBaseDrawingColors();
+    return colors.data();
+}
+
+bool clsCmdFileOpenNEW::Eventaction(frmCADView*& /*Form*/, std::int16_t& /*EvtId*/,
+                                    std::u16string& /*Str*/, double& /*Value*/,
+                                    std::int16_t& /*Button*/, double& /*X*/, double& /*Y*/) {
+    return false;
+}
+
+bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
+    if (Form == nullptr) {
+        return true;
+    }
+    frmCADView& form = *Form;
+    CVelmoraCtrl& control = form.VelmoraControl();
+    VelmoraAccess& velmora = form.Velmora();
+    DocumentControl& doc = form.Document();
+
+    if (!m_startup) {
+        forms::SetMousePointer(forms::vbArrow);
+        drawingfile::OfferSaveOfCurrentDrawing();
+        mdlGlobal::g_bNewNeedScaleCorrection = false;
+    }
+    forms::SetMousePointer(forms::vbDefault);
+
+    // The file, on the main window's one file dialog.
+    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
+    std::u16string path;
+    for (;;) {
+        dialog.m_DialogTitle = u"開く";
+        if (!m_startup) {
+            dialog.m_FileName.clear();
+        }
+        dialog.m_Filter = u"図面ファイル(BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)|*.DXF;*.JWC;*.JWW;"
+                          u"*.SXF;*.BMP;*.TIF;*.JPG;*.PDF;|";
+        if (!dialog.ShowOpen()) {
+            forms::SetMousePointer(forms::vbDefault);
+            if (!m_startup) {
+                SendMessageToMain(0);
+            }
+            return true;
+        }
+        path = dialog.m_FileName;
+        if (mdlCommon::IsFilePresent(path)) {
+            break;
+        }
+        forms::MsgBox(u"指定したﾌｧｲﾙは存在しません", forms::vbOKOnly);
+    }
+
+    if (frmMain* window = frmMain::Instance()) {
+        window->PanelReset();
+    }
+    velmora.PushAttr();
+    mdlDevelopTools::CreateLayerTable();
+    velmora.SetLayerNameInfo(kReadLayer, true, true, true);
+
+    const Kind kind = KindOf(runtime::UCase(runtime::Right(path, 3)));
+    // Every way out from here pops the attributes pushed above once.
+    auto finish = [&]() {
+        velmora.PopAttr();
+        mdlDevelopTools::CreateLayerTable();
+        forms::SetMousePointer(forms::vbDefault);
+        if (m_startup) {
+            mdlCommon::LoadPartMarkFiles();
+        }
+        return true;
+    };
+
+    if (kind == Kind::Image) {
+        // Images and PDF pages are placed under a drawing by a later version of this command.
+        forms::MsgBox(u"この機能はまだ使用できません。（画像・PDFファイルの取り込み）",
+                      forms::vbOKOnly | forms::vbExclamation);
+        SendMessageToMain(0);
+        return finish();
+    }
+
+    bool supportLines = false;
+    if (kind == Kind::Dxf || kind == Kind::Jwc) {
+        frmFileOpen choice;
+        choice.Load();
+        choice.ShowModal();
+        const std::int16_t answer = choice.gnRet;
+        supportLines = choice.AsSupportLines();
+        choice.Unload();
+        if (answer == 0) {
+            SendMessageToMain(0);
+            return finish();
+        }
+    }
+
+    g_clsFormulaStr().ClearChashData();
+
+    if (kind == Kind::Other) {
+        return finish();
+    }
+
+    const QString file = QString::fromStdU16String(path);
+    // The file is read once on the hidden control first: one that does not load leaves the
+    // current drawing, its name and its file as they are.
+    forms::SetMousePointer(forms::vbHourglass);
+    CVelmoraCtrl& spare = form.VMTmp();
+    spare.Clear();
+    const bool readable = LoadCad(spare, kind, file);
+    spare.Clear();
+    if (!readable) {
+        ShowNotLoaded(path);
+        SendMessageToMain(0);
+        return finish();
+    }
+
+    std::int16_t supportLayer = 0;
+    {
+        bool active = false;
+        bool visible = false;
+        bool selectable = false;
+        velmora.GetLayerNameInfo(kSupportLineLayer, supportLayer, active, visible, selectable);
+    }
+    if (kind == Kind::Dxf) {
+        forms::DoEvents();
+    } else if (kind == Kind::Jwc) {
+        std::array<std::int16_t, kJwcLayers> layers{};
+        layers.fill(supportLines ? supportLayer : std::int16_t{0});
+        control.SetJWCImportLayer(kJwcLayers, layers.data());
+    }
+
+    // The previous drawing leaves the view: its file is no longer the current drawing's.
+    if (mdlDevelopTools::g_bFileLocked) {
+        mdlDevelopTools::UnlockDrawingFile();
+    }
+    control.Clear();
+    mdlGlobal::g_sDrawingName.clear();
+    mdlCommon::SetMainCaption(u"Tolvane");
+    mdlCommon::LoadPartMarkFiles();
+    mdlCommon::LoadDrawingDefaults(doc);
+
+    if (kind == Kind::Dxf) {
+        automation::Variant from = TwoNames(u"*");
+        automation::Variant to = TwoNames(supportLines ? kSupportLineLayer : kReadLayer);
+        control.SetDXFImportLayer(from, to);
+        if (supportLines) {
+            std::array<std::int16_t, 256> colors{};
+            colors.fill(kSupportLineColor);
+            control.SetDXFImportColor(colors.data());
+        } else {
+            control.SetDXFImportColor(BaseDrawingColors());
+        }
+    }
+
+    control.SetDrawLock(automation::True);
+    bool loaded = false;
+    {
+        drawingfile::ProgressWindow progress(&form);
+        loaded = LoadCad(control, kind, file);
+        if (supportLines) {
+            ConvertToSupportLines(control);
+        }
+        mdlCommon::ResetUndoHistory(form);
+    }
+    control.SetDrawLock(automation::False);
+
+    mdlDevelopTools::CreateLayerTable();
+    velmora.ZoomFit();
+    mdlCommon::LoadDrawingDefaults(doc);
+    clsCmdDrawRotate::ShowRotationMenus(false);
+    if (!loaded) {
+        // The file read on the hidden control but not here: the view holds an empty drawing
+        // without a name, which is not offered for scale correction.
+        ShowNotLoaded(path);
+        SendMessageToMain(0);
+        return finish();
+    }
+    control.SetUserAreaDouble(DrawingSettingsArea::Scale.Position, 100.0);
+    mdlCommon::ApplyDrawingSettings(doc);
+    if (m_startup) {
+        mdlCmdManager::StartCommand(83, true);
+        mdlGlobal::g_bNeedScaleCorrection = false;
+    } else {
+        mdlGlobal::g_bNeedScaleCorrection = true;
+    }
+    return finish();
+}
+
+void clsCmdFileOpenNEW::ConvertToSupportLines(CVelmoraCtrl& control) {
+    const std::shared_ptr<DrawElements> all = control.GetDrawElements();
+    if (!all) {
+        return;
+    }
+    const std::int32_t count = all->GetCount();
+    std::vector<std::int32_t> replaced;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::shared_ptr<DrawElement> element = all->GetItem(i);
+        if (!element) {
+            continue;
+        }
+        const std::int32_t type = element->GetType();
+        if (type == kTextType || type == kStringType) {
+            std::vector<double> xs;
+            std::vector<double> ys;
+            QString text;
+            bool read = false;
+            if (type == kStringType) {
+                std::int16_t n = 0;
+                element->GetTextStringData(n, 0, nullptr, nullptr, text);
+                if (n > 0) {
+                    xs.resize(static_cast<std::size_t>(n));
+                    ys.resize(static_cast<std::size_t>(n));
+                    read = element->GetTextStringData(n, n, xs.data(), ys.data(), text) !=
+                           automation::False;
+                }
+            } else {
+                xs.resize(1);
+                ys.resize(1);
+                read = element->GetTextData(xs[0], ys[0], text) != automation::False;
+            }
+            std::int32_t added = 0;
+            if (read) {
+                control.PushAttr();
+                control.SetElmAttr(element->GetElmNo());
+                control.SetTextColor(kSupportLineColor);
+                const std::int16_t color = control.GetTextColor();
+                control.SetTextArrowColor(color);
+                control.SetTextFrameColor(color);
+                control.SetTextArrowLnType(0);
+                control.SetTextFrameLnType(0);
+                added = control.AddString(static_cast<std::int32_t>(xs.size()), xs.data(),
+                                          ys.data(), text);
+                control.PopAttr();
+            }
+            if (added > 0) {
+                replaced.push_back(element->GetElmNo());
+                continue;
+            }
+        }
+        std::int16_t color = 0;
+        std::int16_t lineType = 0;
+        std::int16_t lineWidth = 0;
+        double factor = 0.0;
+        std::int16_t layer = 0;
+        if (element->GetAttr(color, lineType, lineWidth, factor, layer) != automation::False) {
+            element->SetAttr(kSupportLineColor, lineType, lineWidth, layer);
+        }
+    }
+    if (!replaced.empty()) {
+        control.Delete(static_cast<std::int32_t>(replaced.size()), replaced.data());
+    }
+}

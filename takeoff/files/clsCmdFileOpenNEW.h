@@ -1,0 +1,48 @@
+// A new, unnamed drawing from a file that is not of the program's own kind. Command 94
+// (`clsCmdFileOpenNEW`, the menu "ファイル指定(&F)") offers to save the current drawing, lets
+// the user choose a DXF, Jw_cad (JWC, JWW) or SXF file, asks for DXF and Jw_cad files whether
+// it becomes base-drawing data or auxiliary lines, imports it through the drawing control and
+// prepares the drawing at scale 100 for the base information and the scale correction.
+// Command 25 (`clscmdFileOpen`) is the same import run once at start-up, without the save
+// offer, and runs the base information at once.
+//
+// A file that does not load leaves the previous drawing in place with a message: the file is
+// tried on the hidden control before the view is cleared.
+#pragma once
+
+#include "shell/Command.h"
+
+#include <cstdint>
+#include <string>
+
+class CVelmoraCtrl;
+
+class clsCmdFileOpenNEW : public ICommand {
+public:
+    clsCmdFileOpenNEW() : clsCmdFileOpenNEW(false) {}
+
+    bool Execute(frmCADView*& Form) override;
+    bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
+                     std::int16_t& Button, double& X, double& Y) override;
+
+    // After an import as auxiliary lines: every text (type 10) and annotation string (type 11)
+    // is replaced by an annotation string in colour 8 with arrow and frame line types 0, and
+    // every other element takes colour 8. A text that cannot be re-created (more points than
+    // an annotation string holds) is kept and takes colour 8; no text is deleted without its
+    // replacement.
+    static void ConvertToSupportLines(CVelmoraCtrl& control);
+
+    // The base-drawing colour table: DXF colour number -> the control's colour number.
+    static const std::int16_t* BaseDrawingColors();
+
+protected:
+    explicit clsCmdFileOpenNEW(bool startup) : m_startup(startup) {}
+
+private:
+    bool m_startup;
+};
+
+class clscmdFileOpen : public clsCmdFileOpenNEW {
+public:
+    clscmdFileOpen() : clsCmdFileOpenNEW(true) {}
+};

@@ -1,0 +1,48 @@
+// The scale-correction dialog "縮尺補正": shows the length picked on the drawing and takes the
+// length that line really has. Its buttons store the answer in g_nPram, hide the dialog and
+// hand the answer to the running scale-correction command as an event.
+#pragma once
+
+#include "platform/forms/qt/Form.h"
+
+#include <cstdint>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+class frmScaleCom : public forms::Form {
+public:
+    // The answers in g_nPram.
+    static constexpr std::int16_t Cancelled = 0;
+    static constexpr std::int16_t Accepted = 3;
+    static constexpr std::int16_t Retry = 4;
+
+    explicit frmScaleCom(QWidget* parent = nullptr);
+
+    // The check of OK: the typed length must be a number, and one above 0 (a length of 0 or
+    // less gives no usable scale factor). Empty when the text is accepted, else the message.
+    static std::u16string CheckInput(const std::u16string& text);
+
+    void Form_Load();
+    void Form_Activate();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdBack_Click();
+
+    std::int16_t g_nPram = Cancelled;
+
+    QLineEdit* txtSelect = nullptr;
+    QLineEdit* txtInput = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdBack = nullptr;
+
+protected:
+    void OnLoad() override { Form_Load(); }
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Hides the dialog and hands the event to the command on top of the stack.
+    void Answer(std::int16_t pram, std::int16_t evtId);
+};

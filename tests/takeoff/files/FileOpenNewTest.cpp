@@ -1,0 +1,375 @@
+// A new drawing from a CAD file through the view, the file dialog and the import-kind dialog:
+// base drawing on "Read" with the colour table, auxiliary lines on "SupportLine" in colour 8
+// with texts re-created as annotation strings, the scale 100 and the scale-correction flag;
+// every way out that keeps the previous drawing (cancel, a missing file, a file that does not
+// load, images not yet importable); the save offer; the start-up form of the command.
+#include "harness/CommandHarness.h"
+
+#include "files/clsCmdFileOpenNEW.h"
+
+#include "document/DrawingSettingsArea.h"
+#include "document/ProgramFolder.h"
+#include "document/mdlDevelopTools.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/CallBracket.h"
+#include "automation/DrawElement.h"
+#include "model/CDrawDatabase.h"
+#include "model/CStringElement.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::FormDriver;
+
+// Four lines in DXF colours 1, 7, 100 and 252, then a text in colour 3.
+std::string FixtureDxf() {
+    std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+    int y = 0;
+    for (const char* color : {"1", "7", "100", "252"}) {
+        dxf += "0\nLINE\n8\nWALL\n62\n" + std::string(color) + "\n10\n0.0\n20\n" +
+               std::to_string(y) + ".0\n30\n0.0\n11\n100.0\n21\n" + std::to_string(y) +
+               ".0\n31\n0.0\n";
+        y += 10;
+    }
+    dxf += "0\nTEXT\n8\nNOTE\n62\n3\n10\n5.0\n20\n50.0\n30\n0.0\n40\n2.5\n1\nABC\n";
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    return dxf;
+}
+
+struct Attr {
+    std::int32_t Type = 0;
+    std::int16_t Color = 0; // the text colour for texts and annotation strings
+    std::int16_t Layer = 0;
+};
+
+fs::path TestData() {
+    const char* env = std::getenv("VT_TESTDATA_DIR");
+    return fs::path(env ? env : VT_TESTDATA_DIR);
+}
+
+class FileOpenNewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        m_folder = fs::temp_directory_path() / ("tolvane-newcad-" + std::to_string(::getpid()) +
+                                                "-" + std::to_string(counter++));
+        fs::create_directories(m_folder);
+        fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "system.ini", m_folder / "system.ini");
+        SetProgramFolder(m_folder);
+        mdlDevelopTools::CreateLayerTable();
+        mdlGlobal::g_sDrawingName = u"OLD";
+        mdlGlobal::g_bNeedScaleCorrection = false;
+        mdlGlobal::g_bNewNeedScaleCorrection = true;
+        m_oldLine = m_h.AddLine(0, 0, 1, 1);
+        m_dxf = Write("plan.dxf", FixtureDxf());
+    }
+    void TearDown() override {
+        mdlGlobal::g_sDrawingName.clear();
+        mdlGlobal::g_bNeedScaleCorrection = false;
+        mdlGlobal::g_bNewNeedScaleCorrection = false;
+        SetProgramFolder({});
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+
+    std::u16string Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = m_folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.u16string();
+    }
+
+    CVelmoraCtrl& C() { return m_h.Control(); }
+
+    std::int16_t LayerNo(const std::u16string& name) {
+        std::int16_t layer = -1;
+        bool a = false, v = false, s = false;
+        m_h.Velmora().GetLayerNameInfo(name, layer, a, v, s);
+        return layer;
+    }
+
+    std::vector<Attr> Elements() {
+        std::vector<Attr> out;
+        for (std::int32_t n : m_h.Velmora().LiveElementNumbers()) {
+            const auto e = C().GetDrawElement(n);
+            Attr a;
+            a.Type = e->GetType();
+            std::int16_t lt = 0, lw = 0;
+            double f = 0;
+            e->GetAttr(a.Color, lt, lw, f, a.Layer);
+            if (a.Type == 10 || a.Type == 11) {
+                C().PushAttr();
+                C().SetElmAttr(n);
+                a.Color = C().GetTextColor();
+                C().PopAttr();
+            }
+            out.push_back(a);
+        }
+        return out;
+    }
+
+    // Command 94 with the file chosen and the import kind answered (0 base, 1 auxiliary
+    // lines, -1 Cancel).
+    void Import(const std::u16string& path, int kind, std::int16_t command = 94) {
+        m_h.Dialogs().AnswerFileDialog({path});
+        m_h.Dialogs().AnswerForm("frmFileOpen", [kind](FormDriver& d) {
+            EXPECT_TRUE(d.Find("optSelect(1)")->property("checked").toBool());
+            if (kind < 0) {
+                d.Click("cmdCancel");
+                return;
+            }
+            d.SetChecked(kind == 0 ? "optSelect(0)" : "optSelect(1)", true);
+            d.Click("cmdOk");
+        });
+        m_h.Start(command);
+    }
+
+    // The save question of the named drawing "OLD", answered OK or ｷｬﾝｾﾙ.
+    void AnswerSaveOffer(bool ok) {
+        m_h.Dialogs().AnswerForm("frmSaveCheck", [ok](FormDriver& d) {
+            EXPECT_EQ(d.Text("lblText"), u"現在の図面「OLD」を保存します。よろしいですか？");
+            d.Click(ok ? "cmdOK" : "cmdCancel");
+        });
+    }
+
+    void ExpectOldDrawingKept() {
+        EXPECT_FALSE(m_h.IsDeleted(m_oldLine));
+        EXPECT_EQ(m_h.LiveElementCount(), 1);
+        EXPECT_EQ(mdlGlobal::g_sDrawingName, u"OLD");
+        EXPECT_FALSE(mdlGlobal::g_bNeedScaleCorrection);
+        EXPECT_EQ(m_h.Depth(), 0);
+    }
+
+    takeofftest::CommandHarness m_h;
+    fs::path m_folder;
+    std::int32_t m_oldLine = 0;
+    std::u16string m_dxf;
+};
+
+TEST_F(FileOpenNewTest, BaseDrawingLandsOnReadWithTheColourTable) {
+    AnswerSaveOffer(false);
+    Import(m_dxf, 0);
+
+    EXPECT_EQ(m_h.Depth(), 0);
+    const std::vector<Attr> elements = Elements(); // the previous line is gone
+    ASSERT_EQ(elements.size(), 5u);
+    const std::int16_t expected[] = {14, 8, 0, 8, 13};
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        EXPECT_EQ(elements[i].Color, expected[i]) << i;
+        EXPECT_EQ(elements[i].Layer, LayerNo(u"Read")) << i;
+    }
+    EXPECT_EQ(elements[4].Type, 10);
+    EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+    EXPECT_TRUE(mdlGlobal::g_bNeedScaleCorrection);
+    EXPECT_FALSE(mdlGlobal::g_bNewNeedScaleCorrection);
+    EXPECT_TRUE(mdlGlobal::g_sDrawingName.empty());
+    const auto& dialogs = m_h.Dialogs().FileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].m_Title, u"開く");
+}
+
+TEST_F(FileOpenNewTest, AuxiliaryLinesAreEditableSupportLinesInColour8) {
+    mdlGlobal::g_sDrawingName.clear();
+    Import(m_dxf, 1);
+
+    const std::vector<Attr> elements = Elements();
+    ASSERT_EQ(elements.size(), 5u);
+    for (const Attr& a : elements) {
+        EXPECT_EQ(a.Color, 8);
+        EXPECT_EQ(a.Layer, LayerNo(u"SupportLine"));
+        EXPECT_NE(a.Type, 10);
+    }
+    // The text is now an annotation string with its text and place.
+    const std::int32_t last = m_h.Velmora().LiveElementNumbers().back();
+    const auto text = C().GetDrawElement(last);
+    ASSERT_EQ(text->GetType(), 11);
+    std::int16_t n = 0;
+    double x = 0, y = 0;
+    QString s;
+    ASSERT_NE(text->GetTextStringData(n, 1, &x, &y, s), automation::False);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(s, QStringLiteral("ABC"));
+    EXPECT_EQ(x, 5.0);
+    EXPECT_EQ(y, 50.0);
+    EXPECT_TRUE(mdlGlobal::g_bNeedScaleCorrection);
+}
+
+// A text that an annotation string cannot hold (more than 50 points) is kept, taking colour 8
+// like the lines, instead of being deleted without a replacement.
+TEST_F(FileOpenNewTest, ConversionNeverDeletesATextItCouldNotReplace) {
+    std::vector<double> xs(60), ys(60);
+    for (int i = 0; i < 60; ++i) {
+        xs[static_cast<std::size_t>(i)] = i;
+        ys[static_cast<std::size_t>(i)] = i % 2;
+    }
+    const std::int32_t small = m_h.AddLine(0, 0, 5, 5);
+    {
+        CallBracket bracket(C(), CallBracket::StateOnly);
+        C().Database().AddElement(
+            std::make_unique<CStringElement>(60, xs.data(), ys.data(), "LONG", 1));
+    }
+    const std::int32_t longString = C().Database().GetCount();
+    clsCmdFileOpenNEW::ConvertToSupportLines(C());
+    EXPECT_FALSE(m_h.IsDeleted(longString));
+    EXPECT_FALSE(m_h.IsDeleted(small));
+    for (std::int32_t n : {small, longString}) {
+        std::int16_t color = 0, lt = 0, lw = 0, layer = 0;
+        double f = 0;
+        C().GetDrawElement(n)->GetAttr(color, lt, lw, f, layer);
+        EXPECT_EQ(color, 8) << n;
+    }
+}
+
+TEST_F(FileOpenNewTest, RealFilesImportAsBaseDrawingOrAuxiliaryLines) {
+    const fs::path hatches = TestData() / "dxf" / "hatch_patterns_ltypes.dxf";
+    const fs::path plan = TestData() / "dxf" / "arch_floorplan_r2004.dxf";
+    if (!fs::exists(hatches) || !fs::exists(plan)) {
+        GTEST_SKIP() << "test data not found: " << hatches << ", " << plan;
+    }
+    mdlGlobal::g_sDrawingName.clear();
+    Import(hatches.u16string(), 0);
+    std::set<std::int16_t> colors;
+    const std::vector<Attr> base = Elements();
+    ASSERT_FALSE(base.empty());
+    for (const Attr& a : base) {
+        EXPECT_EQ(a.Layer, LayerNo(u"Read"));
+        colors.insert(a.Color);
+    }
+    EXPECT_TRUE(colors.count(14)) << "DXF colour 1";
+    EXPECT_TRUE(colors.count(8)) << "DXF colour 7";
+    for (std::int16_t c : colors) {
+        EXPECT_TRUE(std::set<std::int16_t>({0, 2, 7, 8, 9, 11, 12, 13, 14, 15}).count(c)) << c;
+    }
+
+    Import(plan.u16string(), 1);
+    std::map<std::int32_t, int> types;
+    for (const Attr& a : Elements()) {
+        ++types[a.Type];
+        EXPECT_EQ(a.Color, 8);
+        if (a.Type != 13) { // block definitions are not drawn and keep the reader's layer
+            EXPECT_EQ(a.Layer, LayerNo(u"SupportLine")) << "type " << a.Type;
+        }
+    }
+    EXPECT_EQ(types[10], 0);
+    EXPECT_GE(types[11], 89); // every room-name TEXT of the plan
+    EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+}
+
+TEST_F(FileOpenNewTest, CancelAnywhereKeepsTheDrawing) {
+    mdlGlobal::g_sDrawingName = u"OLD";
+    AnswerSaveOffer(false);
+    m_h.Dialogs().CancelFileDialog();
+    m_h.Start(94);
+    ExpectOldDrawingKept();
+
+    AnswerSaveOffer(false);
+    Import(m_dxf, -1);
+    ExpectOldDrawingKept();
+}
+
+TEST_F(FileOpenNewTest, FilesThatCannotBeImportedKeepTheDrawing) {
+    struct Case {
+        std::string Name;
+        std::string Bytes;
+        bool AsksKind;
+        std::u16string Message;
+    };
+    const std::u16string notLoaded = u"図面ファイルを読み込めません。\r\n";
+    const Case cases[] = {
+        {"broken.dxf", "AutoCAD Binary DXF\r\n\x1a", true, notLoaded},
+        {"empty.jww", "", true, notLoaded},
+        {"scan.bmp", "BM", false, u"この機能はまだ使用できません。（画像・PDFファイルの取り込み）"},
+        {"page.pdf", "%PDF-1.4", false,
+         u"この機能はまだ使用できません。（画像・PDFファイルの取り込み）"},
+    };
+    for (const Case& c : cases) {
+        const std::u16string path = Write(c.Name, c.Bytes);
+        AnswerSaveOffer(false);
+        m_h.Dialogs().AnswerFileDialog({path});
+        if (c.AsksKind) {
+            m_h.Dialogs().AnswerForm("frmFileOpen", [](FormDriver& d) { d.Click("cmdOk"); });
+        }
+        m_h.Dialogs().AnswerMsgBox(forms::vbOK);
+        m_h.Start(94);
+        const std::u16string shown = m_h.Dialogs().Messages().back().m_Prompt;
+        EXPECT_EQ(shown.substr(0, c.Message.size()), c.Message) << c.Name;
+        ExpectOldDrawingKept();
+    }
+}
+
+TEST_F(FileOpenNewTest, AMissingFileIsReportedAndTheDialogShownAgain) {
+    mdlGlobal::g_sDrawingName.clear();
+    m_h.Dialogs().AnswerFileDialog({(m_folder / "none.dxf").u16string()});
+    m_h.Dialogs().AnswerMsgBox(forms::vbOK, u"指定したﾌｧｲﾙは存在しません");
+    m_h.Dialogs().CancelFileDialog();
+    m_h.Start(94);
+    EXPECT_EQ(m_h.Dialogs().FileDialogs().size(), 2u);
+    EXPECT_FALSE(m_h.IsDeleted(m_oldLine));
+}
+
+TEST_F(FileOpenNewTest, OkInTheSaveOfferSavesBeforeTheFileIsChosen) {
+    std::vector<std::int16_t> order;
+    takeofftest::ScriptCommand::Script script;
+    script.FinishInExecute = true;
+    for (std::int16_t id : {91, 88}) {
+        script.OnExecute = [&order, id] { order.push_back(id); };
+        m_h.Define(id, script);
+    }
+    AnswerSaveOffer(true);
+    m_h.Dialogs().CancelFileDialog();
+    m_h.Start(94);
+    EXPECT_EQ(order, (std::vector<std::int16_t>{91, 88}));
+    ExpectOldDrawingKept();
+}
+
+// At start-up: no save offer, and the base information runs at once instead of leaving the
+// scale-correction flag for the main window.
+TEST_F(FileOpenNewTest, StartupImportRunsTheBaseInformationAtOnce) {
+    std::vector<std::int16_t> started;
+    takeofftest::ScriptCommand::Script script;
+    script.FinishInExecute = true;
+    script.OnExecute = [&started] { started.push_back(83); };
+    m_h.Define(83, script);
+    Import(m_dxf, 0, 25);
+    EXPECT_EQ(started, std::vector<std::int16_t>{83});
+    EXPECT_FALSE(mdlGlobal::g_bNeedScaleCorrection);
+    EXPECT_TRUE(mdlGlobal::g_bNewNeedScaleCorrection); // not touched at start-up
+    EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+    EXPECT_EQ(Elements().size(), 5u);
+}
+
+// Writes the dialog as a PNG into $VT_SCREENSHOT_DIR (when set), for a person to look at.
+TEST_F(FileOpenNewTest, Screenshot) {
+    const char* dir = std::getenv("VT_SCREENSHOT_DIR");
+    if (dir == nullptr) {
+        GTEST_SKIP() << "VT_SCREENSHOT_DIR not set";
+    }
+    mdlGlobal::g_sDrawingName.clear();
+    m_h.Dialogs().AnswerFileDialog({m_dxf});
+    m_h.Dialogs().AnswerForm("frmFileOpen", [dir](FormDriver& d) {
+        d.GetForm().grab().save(QString::fromLocal8Bit(dir) + "/frmFileOpen.png");
+        d.Click("cmdCancel");
+    });
+    m_h.Start(94);
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// The scale-correction command through the view and its dialog: the first correction scales
+// the base bitmap uniformly about the view centre and sets the drawing's scale and draw area,
+// later ones scale one axis; "やり直し", Cancel and Esc; lengths of 0 refused; the command
+// never pops an attribute state it did not push.
+#include "harness/CommandHarness.h"
+
+#include "document/DrawingSettingsArea.h"
+#include "document/ProgramFolder.h"
+#include "document/mdlDevelopTools.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
+#include "platform/runtime/Runtime.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::FormDriver;
+using takeofftest::CommandHarness;
+
+constexpr char16_t kTwoAxes[] =
+    u"基準線となる長さの第一点を指定してください。   初回は縦横両方向を補正します。";
+constexpr char16_t kOneAxis[] =
+    u"基準線となる長さの第一点を指定してください。   指定座標により縦/横片方向を補正します。   "
+    u"ESC：補正終了";
+constexpr char16_t kSecondPoint[] = u"基準線となる長さの第二点を指定してください。";
+
+struct Box {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double Width() const { return x2 - x1; }
+    double Height() const { return y2 - y1; }
+};
+
+class ScaleCorrectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        m_folder = fs::temp_directory_path() / ("tolvane-scale-" + std::to_string(::getpid()) +
+                                                "-" + std::to_string(counter++));
+        fs::create_directories(m_folder);
+        SetProgramFolder(m_folder);
+        Restart();
+    }
+    void TearDown() override {
+        m_h.reset();
+        SetProgramFolder({});
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+
+    // A fresh program state and view.
+    void Restart() {
+        m_h.reset();
+        m_h = std::make_unique<CommandHarness>();
+        mdlDevelopTools::CreateLayerTable();
+    }
+
+    CommandHarness& H() { return *m_h; }
+    CVelmoraCtrl& C() { return m_h->Control(); }
+
+    // A bitmap on the base-drawing layer over (x1, y1)-(x2, y2).
+    void AddImage(double x1, double y1, double x2, double y2) {
+        const fs::path file = m_folder / "plan.bmp";
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+        H().Velmora().PushAttr();
+        H().Velmora().SetLayerNameInfo(u"Read", true, true, true);
+        ASSERT_GT(C().AddBitmap(x1, y1, x2, y2, QString::fromStdString(file.string())), 0);
+        H().Velmora().PopAttr();
+    }
+
+    // The live bitmap's frame.
+    Box Image() {
+        Box box;
+        int found = 0;
+        for (std::int32_t number : H().Velmora().LiveElementNumbers()) {
+            if (H().Velmora().GetElementType(number) == 14) {
+                C().GetDrawElement(number)->GetBitmapData(box.x1, box.y1, box.x2, box.y2);
+                ++found;
+            }
+        }
+        EXPECT_EQ(found, 1);
+        return box;
+    }
+
+    void ViewCentre(double& cx, double& cy) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        H().ViewArea(x1, y1, x2, y2);
+        cx = (x1 + x2) / 2;
+        cy = (y1 + y2) / 2;
+    }
+
+    // Two clicks and the dialog answered with the typed length and OK; the picked length the
+    // dialog showed.
+    std::u16string Correct(double x1, double y1, double x2, double y2,
+                           const std::u16string& typed) {
+        std::u16string shown;
+        H().Dialogs().AnswerForm("frmScaleCom", [&](FormDriver& d) {
+            shown = d.Text("txtSelect");
+            d.SetText("txtInput", typed);
+            d.Click("cmdOK");
+        });
+        H().Click(x1, y1);
+        H().Click(x2, y2);
+        return shown;
+    }
+
+    fs::path m_folder;
+    std::unique_ptr<CommandHarness> m_h;
+};
+
+TEST_F(ScaleCorrectionTest, FirstCorrectionScalesUniformlyAboutTheViewCentre) {
+    AddImage(100, 100, 150, 120);
+    double cx = 0, cy = 0;
+    ViewCentre(cx, cy);
+    const Box start = Image();
+
+    H().Start(80);
+    EXPECT_EQ(H().Prompt(), kTwoAxes);
+    H().Click(100, 110);
+    EXPECT_EQ(H().Prompt(), kSecondPoint);
+    std::u16string shown;
+    H().Dialogs().AnswerForm("frmScaleCom", [&](FormDriver& d) {
+        shown = d.Text("txtSelect");
+        EXPECT_EQ(H().Prompt(), u"補正後の線の長さを入力し、EnterまたはOKボタンを押してください");
+        EXPECT_EQ(d.Text("txtInput"), u"");
+        EXPECT_EQ(H().LiveElementCount(), 2); // the bitmap and the reference line
+        d.SetText("txtInput", u"5000");
+        if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
+            d.GetForm().grab().save(QString::fromLocal8Bit(dir) + "/frmScaleCom.png");
+        }
+        d.Click("cmdOK");
+    });
+    H().Click(150, 110);
+
+    EXPECT_EQ(shown, u"50");
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+    double ax1 = 0, ay1 = 0, ax2 = 0, ay2 = 0, scale = 0;
+    C().GetDrawArea(ax1, ay1, ax2, ay2, scale);
+    EXPECT_DOUBLE_EQ(ax2, 40000.0);
+    EXPECT_DOUBLE_EQ(ay2, 28000.0);
+    EXPECT_DOUBLE_EQ(scale, 0.01);
+    const Box b = Image();
+    EXPECT_NEAR(b.x1, cx + (start.x1 - cx) * 100, 1e-6);
+    EXPECT_NEAR(b.x2, cx + (start.x2 - cx) * 100, 1e-6);
+    EXPECT_NEAR(b.y1, cy + (start.y1 - cy) * 100, 1e-6);
+    EXPECT_NEAR(b.y2, cy + (start.y2 - cy) * 100, 1e-6);
+    // The reference line is gone; the command stays for the one-axis corrections.
+    EXPECT_EQ(H().LiveElementCount(), 1);
+    EXPECT_EQ(H().Depth(), 1);
+    EXPECT_EQ(H().Prompt(), kOneAxis);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+
+    // A new run starts with a two-axis correction again, from the scale the drawing has now.
+    H().Start(80);
+    EXPECT_EQ(H().Prompt(), kTwoAxes);
+    const Box before = Image();
+    const double mx = (before.x1 + before.x2) / 2;
+    const double my = (before.y1 + before.y2) / 2;
+    Correct(mx, my, mx + 100, my, u"200");
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 200.0);
+    EXPECT_NEAR(Image().Width() / before.Width(), 2.0, 1e-9);
+    EXPECT_NEAR(Image().Height() / before.Height(), 2.0, 1e-9);
+}
+
+TEST_F(ScaleCorrectionTest, LaterCorrectionsScaleTheAxisThePickedLineRunsAlong) {
+    struct Case {
+        double dx, dy;
+        bool scalesX;
+    };
+    for (const Case& c : {Case{30, 10, true}, Case{10, 30, false}, Case{10, 10, false}}) {
+        Restart();
+        AddImage(100, 100, 200, 200);
+        H().Start(80);
+        Correct(120, 120, 170, 120, u"50"); // the first, two-axis correction by 1
+        const Box before = Image();
+        const std::u16string shown = Correct(120, 120, 120 + c.dx, 120 + c.dy, u"2");
+        const double f = 2.0 / runtime::CDbl(shown).Value();
+        const Box after = Image();
+        EXPECT_NEAR(after.Width() / before.Width(), c.scalesX ? f : 1.0, 1e-9)
+            << c.dx << "," << c.dy;
+        EXPECT_NEAR(after.Height() / before.Height(), c.scalesX ? 1.0 : f, 1e-9)
+            << c.dx << "," << c.dy;
+        H().Esc();
+    }
+}
+
+TEST_F(ScaleCorrectionTest, RetryRemovesTheLineAndKeepsTheFirstCorrectionUniform) {
+    AddImage(100, 100, 150, 120);
+    H().Start(80);
+    H().Dialogs().AnswerForm("frmScaleCom", [](FormDriver& d) { d.Click("cmdBack"); });
+    H().Click(100, 110);
+    H().Click(150, 110);
+    EXPECT_EQ(H().Prompt(), u"基準線となる長さの第一点を指定してください。");
+    EXPECT_EQ(H().LiveElementCount(), 1);
+    EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 0.0);
+
+    const Box before = Image();
+    Correct(100, 110, 150, 110, u"100");
+    EXPECT_NEAR(Image().Width() / before.Width(), 2.0, 1e-9);
+    EXPECT_NEAR(Image().Height() / before.Height(), 2.0, 1e-9);
+}
+
+TEST_F(ScaleCorrectionTest, LengthsOfZeroAreRefused) {
+    AddImage(100, 100, 150, 120);
+    H().Start(80);
+    H().Click(100, 110);
+    // The second point on the first: no length, no dialog; the second point is asked again.
+    H().Click(100, 110);
+    EXPECT_EQ(H().Prompt(), kSecondPoint);
+    EXPECT_EQ(H().LiveElementCount(), 1);
+
+    // Typed lengths that give no usable factor keep the dialog open.
+    H().Dialogs().AnswerForm("frmScaleCom", [](FormDriver& d) {
+        for (const char16_t* typed : {u"0", u"-5", u"abc"}) {
+            d.SetText("txtInput", typed);
+            d.Click("cmdOK");
+            EXPECT_TRUE(d.IsShown()) << QString::fromStdU16String(typed).toStdString();
+        }
+        d.Click("cmdCancel");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"0より大きい数値を入力して下さい。");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"0より大きい数値を入力して下さい。");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"数値を入力して下さい。");
+    H().Click(150, 110);
+    EXPECT_EQ(H().Dialogs().Messages().back().m_Title, u"check");
+    // Cancel ends the command with the reference line gone and nothing corrected.
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().LiveElementCount(), 1);
+    EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 0.0);
+}
+
+// The attribute state a caller pushed before is still there after every way out.
+TEST_F(ScaleCorrectionTest, EndingPopsNoAttributeStateOfOthers) {
+    AddImage(100, 100, 150, 120);
+    const auto endings = {0, 1, 2};
+    for (int ending : endings) {
+        C().SetLineColor(5);
+        H().Velmora().PushAttr();
+        C().SetLineColor(3);
+        H().Start(80);
+        if (ending >= 1) {
+            H().Click(100, 110);
+        }
+        if (ending == 2) {
+            H().Dialogs().AnswerForm("frmScaleCom", [](FormDriver& d) { d.Click("cmdCancel"); });
+            H().Click(150, 110);
+        } else {
+            H().Esc();
+        }
+        EXPECT_EQ(H().Depth(), 0) << ending;
+        EXPECT_EQ(C().GetLineColor(), 3) << ending;
+        H().Velmora().PopAttr();
+        EXPECT_EQ(C().GetLineColor(), 5) << ending;
+    }
+}
+
+TEST_F(ScaleCorrectionTest, WithoutABaseBitmapOnlyTheScaleChanges) {
+    H().AddLine(0, 0, 10, 0);
+    H().Start(80);
+    Correct(0, 0, 50, 0, u"5000");
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(
+        H().Velmora().GetLineData(H().Velmora().LiveElementNumbers().front(), x1, y1, x2, y2));
+    EXPECT_EQ(x2, 10.0);
+    EXPECT_EQ(H().LiveElementCount(), 1);
+}
+
+// A click beside the bitmap while one exists is refused with the pick's message.
+TEST_F(ScaleCorrectionTest, AClickOffTheBitmapIsRefused) {
+    AddImage(100, 100, 150, 120);
+    H().Start(80);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"イメージ上の線分を選択してください");
+    H().Click(300, 250);
+    EXPECT_EQ(H().Prompt(), kTwoAxes);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+} // namespace
