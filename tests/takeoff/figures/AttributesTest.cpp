@@ -151,6 +151,8 @@ TEST_F(AttributesTest, SchemeByPartAndUnitFollowsTheCategoryTableAndTheMemberKey
     };
     const double factors[] = {0.3, 0.5, 0.1};
     const std::u16string words[] = {u"普通", u"粗い", u"細かい"};
+    // The cases run one after another on the same control: a value or density word of the
+    // call before must never carry over into a call whose row keeps it unchanged.
     for (const SchemeCase& c : cases) {
         SCOPED_TRACE(std::string(QString::fromStdU16String(c.Key).toUtf8()) +
                      (c.Elevation ? " elevation" : " plan"));
@@ -213,8 +215,21 @@ protected:
         m_doc.WriteElementArea(name, area);
         MasterRecord record;
         record.nCount = 2;
-        record.Item[0] = {true, u"010", u"001", 5, 2, 3, u"", u"細かい", 15.0};
-        record.Item[1] = {true, u"020", u"002", 6, 4, 7, u"ANSI32", u"普通", 45.0};
+        const auto item = [](std::int16_t color, std::int16_t lineType, std::int16_t width,
+                             const std::u16string& pattern, const std::u16string& density,
+                             double angle) {
+            MasterItem i;
+            i.bSelect = true;
+            i.nColor = color;
+            i.nLineType = lineType;
+            i.nLineWidth = width;
+            i.sHatchName = pattern;
+            i.sHatchCoar = density;
+            i.dHatchAngle = angle;
+            return i;
+        };
+        record.Item[0] = item(5, 2, 3, u"", u"細かい", 15.0);
+        record.Item[1] = item(6, 4, 7, u"ANSI32", u"普通", 45.0);
         ASSERT_TRUE(mdlMasterIO::SetRoomItemSet(m_doc, 4, record));
     }
 };
