@@ -452,18 +452,6 @@ TEST(SxfWrite, TablesHoldLayersColoursLineTypesWidthsAndFonts) {
     // The hatch's invisible boundary pieces are written with colour code 1.
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const SxfLineRecord& l) { return l.m_Colour == 1; }));
-
-    // The sheet: the extent (-50 to 1000 by 0 to 700 less the text's) with 5 percent margins.
-    const auto& record = std::get<SxfSheetRecord>(sheet.m_Record);
-    EXPECT_EQ(record.m_Name, "sheet");
-    EXPECT_EQ(record.m_Type, 9);
-    EXPECT_EQ(record.m_Orientation, 1);
-    double xmin, ymin, xmax, ymax;
-    ASSERT_TRUE(d.m_Db.GetExtent(0, xmin, ymin, xmax, ymax));
-    const double x0 = xmin - 0.05 * (xmax - xmin);
-    const double y0 = ymin - 0.05 * (ymax - ymin);
-    EXPECT_EQ(record.m_X, static_cast<int>(xmax + 0.05 * (xmax - x0) + 0.5));
-    EXPECT_EQ(record.m_Y, static_cast<int>(ymax + 0.05 * (ymax - y0) + 0.5));
 }
 
 TEST(SxfWrite, AnEmptyDrawingWritesTablesAndAnEmptySheet) {
@@ -482,7 +470,31 @@ TEST(SxfWrite, AnEmptyDrawingWritesTablesAndAnEmptySheet) {
     EXPECT_EQ(fonts, (std::vector<std::string>{J(u"ＭＳ ゴシック"), J(u"ＭＳ 明朝")}));
     ASSERT_EQ(w.m_Assemblies[0].size(), 1u);
     EXPECT_TRUE(w.m_Assemblies[0][0].m_Features.empty());
+    const auto& sheet = std::get<SxfSheetRecord>(w.m_Assemblies[0][0].m_Record);
+    EXPECT_EQ(sheet.m_Name, "sheet");
+    EXPECT_EQ((std::array<int, 4>{sheet.m_Type, sheet.m_Orientation, sheet.m_X, sheet.m_Y}),
+              (std::array<int, 4>{9, 1, 0, 0}));
     EXPECT_EQ(job.m_Library->m_Calls.back(), "close");
+}
+
+TEST(SxfWrite, TheSheetSpansTheDrawingWithMargins) {
+    Drawing d;
+    // On a hidden layer: not written, but it sizes the sheet.
+    d.m_Settings.m_Layers[4].m_Visible = 0;
+    d.m_Settings.m_CurrentLayer = 4;
+    d.Add<CLineElement>(0, 0, 100, 50);
+    // A part definition has no extent of its own.
+    const double bx[] = {0}, by[] = {0};
+    auto def = std::make_unique<CPartDefElement>("P", 1, bx, by);
+    def->AddChild(std::make_unique<CLineElement>(0, 0, 5000, 5000));
+    d.m_Db.AddElement(std::move(def));
+    RecordedJob job(d.m_Db, d.m_Settings);
+    ASSERT_TRUE(job.m_Job.SaveSxfFile("s.sfc"));
+    const auto& sheet = std::get<SxfSheetRecord>(job.Written().m_Assemblies[0].at(0).m_Record);
+    // x from -5 to 100 + 0.05 * 105, y from -2.5 to 50 + 0.05 * 52.5, each end rounded.
+    EXPECT_EQ(sheet.m_X, 105);
+    EXPECT_EQ(sheet.m_Y, 53);
+    EXPECT_TRUE(job.Written().m_Assemblies[0][0].m_Features.empty());
 }
 
 TEST(SxfWrite, TextsAreCutAtACharacterBoundaryAndSizedByAllCharacters) {
