@@ -382,6 +382,33 @@ TEST_F(Primitives, LineCutByTheViewKeepsItsDashesInPlace) {
     EXPECT_EQ(dashes[2], std::make_pair(12, 17));
 }
 
+TEST_F(Primitives, DashesFollowAChangedPatternOrFactor) {
+    // The stepper keeps the pitch lengths of the last line type it stepped; a pattern changed
+    // in place (same pitch count) or a new factor must never be drawn with the kept lengths.
+    const std::int16_t first[] = {5, -2};
+    const std::int16_t second[] = {3, -4};
+    const std::int16_t other[] = {1, -1, 2, -3};
+    auto dashes = [this](int lineType, double factor) {
+        m_target.Clear();
+        DrawLine(lineType, factor, 10, 100, 90, 100);
+        return DashIntervals(m_target);
+    };
+    auto fresh = [&](double factor) { // line type 1 stepped right after another pattern
+        dashes(2, 1.0);
+        return dashes(1, factor);
+    };
+    m_s.m_LineTypes[2].SetPitches(other, 4);
+    m_s.m_LineTypes[1].SetPitches(first, 2);
+    const auto before = dashes(1, 1.0);
+    m_s.m_LineTypes[1].SetPitches(second, 2);
+    const auto changed = dashes(1, 1.0);
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(changed, fresh(1.0));
+    dashes(1, 1.0);
+    EXPECT_EQ(dashes(1, 2.0), fresh(2.0));
+    EXPECT_NE(fresh(2.0), changed);
+}
+
 TEST_F(Primitives, RectangleDrawsItsFourEdgesInOrder) {
     EXPECT_NE(DrawRectangle(0, 1, 10, 10, 50, 30), 0);
     EXPECT_EQ(PolylinePoints(m_target), (std::vector<gdi::Point>{{10, 270},
