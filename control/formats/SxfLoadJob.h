@@ -32,9 +32,10 @@ bool SxfLoad(CDrawDatabase& database, CDrawSettings& settings, const std::string
 bool SxfLoad(CDrawDatabase& database, CDrawSettings& settings, const std::string& fileName,
              bool featureComments);
 
-// Multiplies each scale by the scales of the symbols that hold its placement, following the
-// holder names (compared ignoring case) through the table. A chain that comes back to an entry
-// it already passed (a symbol that, through others, holds itself) stops there.
+// Multiplies each scale by the placement scales of the symbols that hold it, following the
+// holder names (compared ignoring case) through the table; each holder gives its own placement's
+// scale, so the order of the entries does not matter. A chain that comes back to an entry it
+// already passed (a symbol that, through others, holds itself) stops there.
 void SxfChainSymbolScales(const std::vector<std::string>& names, std::vector<double>& scales,
                           const std::vector<std::string>& holders);
 
