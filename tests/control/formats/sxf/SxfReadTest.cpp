@@ -18,6 +18,7 @@
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
+#include "model/CPolylineElement.h"
 #include "model/CStringElement.h"
 #include "model/CTextElement.h"
 
@@ -772,6 +773,53 @@ TEST(SxfReadFiles, LongPathsThroughTheControlKeepMirroredPlacements) {
                                &angle, &sx, &sy, &mirror);
         EXPECT_EQ(mirror, 1u) << name;
         EXPECT_EQ(c.Settings().m_Layers[0].m_Name, "layer");
+    }
+    fs::remove_all(root);
+}
+
+// A drawing saved by the control as either kind and loaded into another control gives back its
+// elements on their layers, with the same extents.
+TEST(SxfReadFiles, ADrawingSavedByTheControlLoadsBackTheSame) {
+    memberstest::EnsureApplication();
+    const fs::path root =
+        fs::temp_directory_path() / ("velmora-sxfround-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    CVelmoraCtrl source;
+    {
+        DrawSettingsScope scope(&source.Settings());
+        CDrawSettings& s = source.Settings();
+        CDrawDatabase& db = source.Database();
+        s.m_Layers[0].m_Name = "WALL";
+        s.m_Layers[3].m_Name = "ROOM";
+        s.m_CurrentLayer = 0;
+        db.AddElement(std::make_unique<CLineElement>(0, 0, 10000, 0));
+        db.AddElement(std::make_unique<CLineElement>(10000, 0, 10000, 8000));
+        db.AddElement(std::make_unique<CArcElement>(5000, 8000, 1000, 0.0, Pi));
+        s.m_CurrentLayer = 3;
+        db.AddElement(std::make_unique<CCircleElement>(3000, 3000, 500));
+        const double xs[] = {0, 4000, 4000, 0}, ys[] = {0, 0, 3000, 3000};
+        db.AddElement(std::make_unique<CPolylineElement>(4, xs, ys));
+        TextStyle style;
+        style.m_Height = 250.0f;
+        style.m_Width = 250.0f;
+        db.AddElement(std::make_unique<CTextElement>(1000, 1000, &style, "LDK"));
+    }
+    ReadResult original;
+    for (CDrawElement* e : Live(source.Database())) {
+        ++original.m_Counts[std::to_string(e->GetType()) + "/" +
+                            source.Settings().m_Layers[e->GetLayer()].m_Name];
+    }
+    source.Database().GetExtent(0, original.m_Box[0], original.m_Box[1], original.m_Box[2],
+                                original.m_Box[3]);
+    for (const char* name : {"plan.sfc", "plan.p21"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (root / name).string();
+        ASSERT_EQ(source.SaveSXFFile(QString::fromStdString(path)), automation::True);
+        const ReadResult back = LoadThroughControl(path);
+        EXPECT_EQ(back.m_Counts, original.m_Counts);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(back.m_Box[i], original.m_Box[i], 1e-3) << i;
+        }
     }
     fs::remove_all(root);
 }
