@@ -1,0 +1,621 @@
+// The file commands driven as the program runs them: open (93), save (88), save-as (121) and
+// delete (114) on a view form that is never shown, with the file dialog, the save question and
+// the message boxes answered by a script, on drawing files in a temporary data folder.
+#include "harness/CommandHarness.h"
+
+#include "document/DocumentControl.h"
+#include "document/ProgramFolder.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlFileGuards.h"
+#include "document/mdlStartupDrawing.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/frmMain.h"
+#include "shell/frmStatus.h"
+#include "shell/mdlGeneral.h"
+#include "shell/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include "platform/forms/qt/CommonDialog.h"
+#include "platform/text/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using takeofftest::CommandHarness;
+
+const std::u16string kSaveFailed = u"図面ファイルの保存に失敗しました。";
+
+std::u16string Wide(const fs::path& path) {
+    return cp932::WideFromUtf8(path.string());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+bool StartsWith(const std::u16string& text, const std::u16string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// Whether a separate process can take an exclusive lock on the file: what a second copy of
+// the program would find.
+bool OtherProcessCanLock(const fs::path& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another copy of the program holding a drawing open, until the object goes.
+class LockingProcess {
+public:
+    explicit LockingProcess(const fs::path& path) {
+        int ready[2];
+        int release[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(release), 0);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), O_RDWR);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &ok, 1);
+            char c = 0;
+            (void)!::read(release[0], &c, 1);
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char ok = 0;
+        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+        EXPECT_EQ(ok, 1) << "the child could not lock " << path;
+        ::close(ready[0]);
+        m_release = release[1];
+    }
+    ~LockingProcess() {
+        ::close(m_release);
+        ::waitpid(m_child, nullptr, 0);
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_release = -1;
+};
+
+// A folder nothing can be written into while the object lives. Its permissions do not stop
+// root, so a process running as root also gets a file-size limit, which makes the first write
+// of any new file fail in the same place.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const fs::path& folder) : m_folder(folder) {
+        ::chmod(folder.c_str(), 0555);
+        if (::geteuid() == 0) {
+            m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &m_limit);
+            rlimit tight = m_limit;
+            tight.rlim_cur = 8;
+            ::setrlimit(RLIMIT_FSIZE, &tight);
+            m_limited = true;
+        }
+    }
+    ~UnwritableFolder() {
+        if (m_limited) {
+            ::setrlimit(RLIMIT_FSIZE, &m_limit);
+            std::signal(SIGXFSZ, m_oldHandler);
+        }
+        ::chmod(m_folder.c_str(), 0755);
+    }
+
+private:
+    fs::path m_folder;
+    rlimit m_limit{};
+    bool m_limited = false;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+std::int32_t FirstOfType(VelmoraAccess& access, std::int16_t type) {
+    for (std::int32_t number : access.LiveElementNumbers()) {
+        if (access.GetElementType(number) == type) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+const std::vector<std::uint8_t> kRecord{'R', 'O', 'O', 'M', 1, 2, 3, 4, 0, 9};
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        m_root = fs::temp_directory_path() /
+                 ("tolvane-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(m_root);
+        m_data = m_root / "data";
+        fs::create_directories(m_data);
+        fs::create_directories(m_root / "program");
+        SetProgramFolder(m_root / "program");
+        mdlDevelopTools::UnlockDrawingFile();
+        mdlGlobal::g_sDrawingName.clear();
+        mdlGlobal::g_sDataFolder = Wide(m_data);
+        mdlGlobal::g_bPrinting = false;
+        frmMain::dlgCommonDialog() = forms::CommonDialog{};
+        m_now = QDateTime(QDate(2026, 5, 1), QTime(9, 0));
+        mdlGlobal::g_dtLastAutoSave = m_now.addDays(-1);
+        frmMain::SetClock([this] { return m_now; });
+        mdlCommon::StartupHost host;
+        host.SetCaption = [this](const std::u16string& caption) { m_caption = caption; };
+        host.SetRotationMenus = [this](bool rotated) { m_rotatedMenus = rotated ? 1 : 0; };
+        mdlCommon::SetStartupHost(std::move(host));
+        // Drawings of the current format, as the program makes them.
+        mdlDevelopTools::CreateLayerTable();
+    }
+    void TearDown() override {
+        mdlDevelopTools::UnlockDrawingFile();
+        mdlCommon::SetStartupHost({});
+        frmMain::SetClock({});
+        SetProgramFolder({});
+        mdlGlobal::g_sDrawingName.clear();
+        mdlGlobal::g_sDataFolder.clear();
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+
+    CVelmoraCtrl& View() { return m_h.Control(); }
+    VelmoraAccess& Access() { return m_h.Velmora(); }
+    void SetBackUp(const std::u16string& value) {
+        mdlGeneral::WriteIniString(Wide(m_root / "program" / "system.ini"), u"AutoSave", u"BackUp",
+                                   value);
+    }
+
+    // A line carrying a record and a circle, turned by -30 degrees about (100, 50) as the rotate
+    // command leaves a drawing, with the angle and centre in the settings area.
+    void MakeRotatedDrawing() {
+        const std::int32_t numbers[] = {m_h.AddLine(10.0, 20.0, 250.0, 20.0),
+                                        m_h.AddCircle(300.0, 150.0, 25.0)};
+        View().EditMove(2, numbers, 100.0, 50.0, -30.0, 1.0, automation::False, 100.0, 50.0);
+        View().SetUserAreaDouble(704, 30.0);
+        View().SetUserAreaDouble(712, 100.0);
+        View().SetUserAreaDouble(720, 50.0);
+        ASSERT_TRUE(m_h.View().Document().WriteElementBytes(FirstOfType(Access(), 2), 0, kRecord));
+    }
+    // The current drawing bound to data/<name>.QDX, written and locked as an open leaves it.
+    fs::path BindTo(const std::u16string& name) {
+        const fs::path path = m_data / (cp932::Utf8FromWide(name) + ".QDX");
+        EXPECT_NE(View().SaveFile(QString::fromStdString(path.string())), automation::False);
+        mdlGlobal::g_sDrawingName = name;
+        EXPECT_TRUE(mdlDevelopTools::LockDrawingFile(Wide(path)));
+        return path;
+    }
+    void AnswerSaveCheck(bool ok) {
+        m_h.Dialogs().AnswerForm("frmSaveCheck", [ok](forms::FormDriver& driver) {
+            driver.Click(ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel"));
+        });
+    }
+    void AnswerFile(const fs::path& path) { m_h.Dialogs().AnswerFileDialog({Wide(path)}); }
+    std::vector<std::u16string> Messages() { return m_h.Dialogs().MessageTexts(); }
+    // The automatic takeoff as a command that does nothing, for tests about the save alone.
+    void QuietTakeoff() {
+        m_h.Define(91, takeofftest::ScriptCommand::Script{.FinishInExecute = true});
+    }
+
+    CommandHarness m_h;
+    fs::path m_root;
+    fs::path m_data;
+    QDateTime m_now;
+    std::u16string m_caption;
+    int m_rotatedMenus = -1;
+};
+
+// ---- Save and open ----
+
+TEST_F(FileCommandsTest, SaveThenReopenGivesTheUnrotatedDrawingWithItsRecordsBackupAndLock) {
+    SetBackUp(u"1");
+    MakeRotatedDrawing();
+    const fs::path path = BindTo(u"PLAN1");
+    const std::string previous = ReadFile(path);
+    m_now = m_now.addSecs(60);
+
+    m_h.Start(91);
+    m_h.Start(88);
+    EXPECT_EQ(m_h.Depth(), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(ReadFile(m_data / "PLAN1.QDZ"), previous);
+    EXPECT_NE(ReadFile(path), previous);
+    EXPECT_TRUE(fs::exists(m_data / "RLMDataPLAN1.dat"));
+    EXPECT_FALSE(fs::exists(m_data / "PLAN1.QDY"));
+    EXPECT_FALSE(OtherProcessCanLock(path));
+    EXPECT_EQ(mdlGlobal::g_dtLastAutoSave, m_now);
+    // The view keeps its rotation.
+    EXPECT_EQ(View().GetUserAreaDouble(704), 30.0);
+
+    // Reopened (the save question declined), the file shows the drawing as it was before the
+    // rotation, with its record and the rotation centre.
+    AnswerSaveCheck(false);
+    AnswerFile(path);
+    m_h.Start(93);
+    EXPECT_EQ(m_h.Depth(), 0);
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(m_h.Dialogs().FileDialogs().size(), 1U);
+    const forms::FileDialogRequest& request = m_h.Dialogs().FileDialogs()[0];
+    EXPECT_EQ(request.m_Title, u"開く");
+    EXPECT_EQ(request.m_Filter, u"図面ファイル(QDX)|*.QDX|");
+    EXPECT_EQ(request.m_InitDir, Wide(m_data));
+    EXPECT_EQ(Access().LiveElementNumbers().size(), 2U);
+    const std::int32_t line = FirstOfType(Access(), 2);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(Access().GetLineData(line, x1, y1, x2, y2));
+    EXPECT_NEAR(x1, 10.0, 1e-9);
+    EXPECT_NEAR(y1, 20.0, 1e-9);
+    EXPECT_NEAR(x2, 250.0, 1e-9);
+    EXPECT_NEAR(y2, 20.0, 1e-9);
+    EXPECT_EQ(m_h.View().Document().ReadElementArea(line).Bytes(), kRecord);
+    EXPECT_EQ(View().GetUserAreaDouble(704), 0.0);
+    EXPECT_EQ(View().GetUserAreaDouble(712), 100.0);
+    EXPECT_EQ(View().GetUserAreaDouble(720), 50.0);
+    EXPECT_EQ(m_rotatedMenus, 0);
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(m_data));
+    EXPECT_EQ(m_caption, u"Tolvane : PLAN1.QDX");
+    EXPECT_EQ(View().GetUserAreaStr(90).toStdU16String(), u"PLAN1");
+    EXPECT_FALSE(OtherProcessCanLock(path));
+}
+
+TEST_F(FileCommandsTest, OpenBindsTheTitleAndLaterSavesWriteTheFileItCameFrom) {
+    // A file in lower case, carrying another name in its settings area, rotated.
+    m_h.AddLine(0, 0, 10, 0);
+    View().SetUserAreaStr(90, QStringLiteral("OTHER"));
+    View().SetUserAreaDouble(704, 15.0);
+    const fs::path file = m_data / "sub" / "plan.qdx";
+    fs::create_directories(file.parent_path());
+    ASSERT_NE(View().SaveFile(QString::fromStdString(file.string())), automation::False);
+    View().Clear();
+
+    AnswerFile(file);
+    m_h.Start(93); // no name registered: no save question
+    EXPECT_TRUE(m_h.Dialogs().Forms().empty());
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"plan");
+    EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(file.parent_path()));
+    EXPECT_EQ(mdlGlobal::g_sDrawingFolder, Wide(file.parent_path()));
+    EXPECT_EQ(m_caption, u"Tolvane : plan.QDX");
+    EXPECT_EQ(View().GetUserAreaStr(90).toStdU16String(), u"plan");
+    EXPECT_EQ(m_rotatedMenus, 1);
+    EXPECT_EQ(mdlGlobal::g_dtLastAutoSave, m_now);
+    EXPECT_FALSE(OtherProcessCanLock(file));
+
+    // The save writes plan.qdx, not a second file plan.QDX beside it.
+    QuietTakeoff();
+    m_h.AddLine(0, 5, 10, 5);
+    m_h.Start(88);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(fs::exists(file.parent_path() / "plan.QDX"));
+    CVelmoraCtrl& check = m_h.View().VMTmp();
+    check.Clear();
+    ASSERT_NE(check.LoadFile(QString::fromStdString(file.string())), automation::False);
+    EXPECT_EQ(m_h.View().VMTmpAccess().LiveElementNumbers().size(), 2U);
+
+    // Opening the drawing that is open now succeeds: its own lock is no "in use".
+    AnswerSaveCheck(false);
+    AnswerFile(file);
+    m_h.Start(93);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Access().LiveElementNumbers().size(), 2U);
+    EXPECT_FALSE(OtherProcessCanLock(file));
+}
+
+TEST_F(FileCommandsTest, EveryWayOutOfTheOpenKeepsTheDrawingItsFileAndItsLock) {
+    QuietTakeoff();
+    m_h.AddLine(0, 0, 10, 0);
+    m_h.AddLine(0, 5, 10, 5);
+    const fs::path path = BindTo(u"PLAN1");
+    const std::string previous = ReadFile(path);
+    const fs::path bad = m_data / "BAD.QDX";
+    WriteFile(bad, "this is no drawing file at all");
+    const fs::path busy = m_data / "BUSY.QDX";
+    ASSERT_TRUE(fs::copy_file(path, busy));
+    LockingProcess otherCopy(busy);
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Answer;
+        std::vector<std::u16string> Messages;
+    };
+    const Case cases[] = {
+        {"file dialog cancelled", [&] { m_h.Dialogs().CancelFileDialog(); }, {}},
+        {"missing file, then cancelled",
+         [&] {
+             AnswerFile(m_data / "NOWHERE.QDX");
+             m_h.Dialogs().AnswerMsgBox(forms::vbOK);
+             m_h.Dialogs().CancelFileDialog();
+         },
+         {u"指定したﾌｧｲﾙは存在しません"}},
+        {"another copy has it open",
+         [&] {
+             AnswerFile(busy);
+             m_h.Dialogs().AnswerMsgBox(forms::vbOK);
+         },
+         {u"他の人が編集中の図面のため、開くことができません"}},
+        {"not a drawing file",
+         [&] {
+             AnswerFile(bad);
+             m_h.Dialogs().AnswerMsgBox(forms::vbOK);
+         },
+         {u"図面ファイルを読み込めませんでした。\r\n" + Wide(bad)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        forms::ScriptedModalSeam& seam = m_h.Dialogs();
+        const std::size_t shown = seam.Messages().size();
+        AnswerSaveCheck(false);
+        c.Answer();
+        m_h.Start(93);
+        EXPECT_EQ(m_h.Depth(), 0);
+        const std::vector<std::u16string> all = seam.MessageTexts();
+        EXPECT_EQ(std::vector<std::u16string>(all.begin() + static_cast<long>(shown), all.end()),
+                  c.Messages);
+        EXPECT_EQ(Access().LiveElementNumbers().size(), 2U);
+        EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+        EXPECT_EQ(ReadFile(path), previous);
+        EXPECT_FALSE(OtherProcessCanLock(path));
+    }
+
+    // And the next save writes the drawing still in the view, never an empty one.
+    m_h.Start(88);
+    CVelmoraCtrl& check = m_h.View().VMTmp();
+    check.Clear();
+    ASSERT_NE(check.LoadFile(QString::fromStdString(path.string())), automation::False);
+    EXPECT_EQ(m_h.View().VMTmpAccess().LiveElementNumbers().size(), 2U);
+}
+
+TEST_F(FileCommandsTest, OkInTheSaveQuestionSavesBeforeTheFileIsChosen) {
+    QuietTakeoff();
+    const fs::path path = BindTo(u"PLAN1");
+    m_h.AddLine(0, 0, 10, 0);
+    AnswerSaveCheck(true);
+    m_h.Dialogs().CancelFileDialog();
+    m_h.Start(93);
+    EXPECT_EQ(m_h.Depth(), 0);
+    CVelmoraCtrl& check = m_h.View().VMTmp();
+    check.Clear();
+    ASSERT_NE(check.LoadFile(QString::fromStdString(path.string())), automation::False);
+    EXPECT_EQ(m_h.View().VMTmpAccess().LiveElementNumbers().size(), 1U);
+    EXPECT_FALSE(OtherProcessCanLock(path));
+}
+
+// ---- Failed saves ----
+
+TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFileAndTheLockAndIsNotASave) {
+    QuietTakeoff();
+    const fs::path path = BindTo(u"PLAN1");
+    const std::string previous = ReadFile(path);
+    m_h.AddLine(0, 0, 10, 0);
+    const QDateTime lastSave = mdlGlobal::g_dtLastAutoSave;
+    for (const char* backUp : {"0", "1"}) {
+        SCOPED_TRACE(std::string("BackUp=") + backUp);
+        SetBackUp(cp932::WideFromUtf8(backUp));
+        const std::size_t shown = m_h.Dialogs().Messages().size();
+        m_h.Dialogs().AnswerMsgBox(forms::vbOK);
+        {
+            UnwritableFolder readOnly(m_data);
+            m_h.Start(88);
+        }
+        EXPECT_EQ(m_h.Depth(), 0);
+        ASSERT_EQ(m_h.Dialogs().Messages().size(), shown + 1);
+        EXPECT_TRUE(StartsWith(Messages().back(), kSaveFailed + u"\r")) << "no failure message";
+        EXPECT_EQ(ReadFile(path), previous);
+        EXPECT_FALSE(fs::exists(m_data / "PLAN1.QDZ"));
+        EXPECT_EQ(mdlGlobal::g_dtLastAutoSave, lastSave);
+        EXPECT_FALSE(OtherProcessCanLock(path));
+        EXPECT_FALSE(frmStatus::Instance().isVisible());
+    }
+}
+
+// ---- Save-as ----
+
+TEST_F(FileCommandsTest, SaveAsWritesTheNamedFileAndNeverDeletesItsTarget) {
+    QuietTakeoff();
+    SetBackUp(u"1");
+    MakeRotatedDrawing();
+    const fs::path oldPath = BindTo(u"PLAN1");
+    struct Case {
+        const char* Typed;    // what the user typed in the Save dialog
+        const char* Existing; // a file already there (overwritten after Yes), or null
+        const char* Written;  // the file the drawing goes to
+    };
+    const Case cases[] = {
+        {"plan", nullptr, "plan.QDX"},
+        {"Flat.qdx", "Flat.qdx", "Flat.qdx"},
+        {"house", "HOUSE.qdx", "HOUSE.qdx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const fs::path written = m_data / c.Written;
+        AnswerFile(m_data / c.Typed);
+        if (c.Existing != nullptr) {
+            WriteFile(m_data / c.Existing, "previous version");
+            m_h.Dialogs().AnswerMsgBox(forms::vbYes,
+                                       u"指定のファイルは既に存在します。上書き保存しますか？");
+        }
+        m_now = m_now.addSecs(60);
+        m_h.Start(121);
+        EXPECT_EQ(m_h.Depth(), 0);
+        const std::u16string name = Wide(fs::path(c.Typed).stem());
+        EXPECT_EQ(mdlGlobal::g_sDrawingName, name);
+        EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(m_data));
+        EXPECT_EQ(m_caption, u"Tolvane" + name + u".QDX");
+        EXPECT_EQ(View().GetUserAreaStr(90).toStdU16String(), name);
+        EXPECT_EQ(mdlGlobal::g_dtLastAutoSave, m_now);
+        // One file, unrotated, under the name written; no temporary file, no second spelling.
+        ASSERT_TRUE(fs::exists(written));
+        CVelmoraCtrl& check = m_h.View().VMTmp();
+        check.Clear();
+        ASSERT_NE(check.LoadFile(QString::fromStdString(written.string())), automation::False);
+        EXPECT_EQ(check.GetUserAreaDouble(704), 0.0);
+        EXPECT_EQ(m_h.View().VMTmpAccess().LiveElementNumbers().size(), 2U);
+        for (const auto& entry : fs::directory_iterator(m_data)) {
+            const std::string file = entry.path().filename().string();
+            EXPECT_NE(entry.path().extension(), ".QDY") << file;
+            EXPECT_TRUE(file == c.Written || file != c.Typed) << "a second file " << file;
+        }
+        if (c.Existing != nullptr) {
+            EXPECT_EQ(ReadFile(m_data / (cp932::Utf8FromWide(name) + ".QDZ")), "previous version");
+        }
+        // The lock moved to the new file; later saves write that same file.
+        EXPECT_FALSE(OtherProcessCanLock(written));
+        EXPECT_TRUE(OtherProcessCanLock(oldPath));
+        const std::size_t shown = m_h.Dialogs().Messages().size();
+        m_h.Start(88);
+        EXPECT_EQ(m_h.Dialogs().Messages().size(), shown);
+        EXPECT_TRUE(fs::exists(written));
+        EXPECT_FALSE(OtherProcessCanLock(written));
+    }
+    EXPECT_TRUE(fs::exists(oldPath));
+}
+
+TEST_F(FileCommandsTest, SaveAsRefusalsShowTheDialogAgainAndCancelSavesNothing) {
+    QuietTakeoff();
+    m_h.AddLine(0, 0, 10, 0);
+    const fs::path path = BindTo(u"PLAN1");
+    const std::string previous = ReadFile(path);
+    WriteFile(m_data / "TAKEN.QDX", "someone's drawing");
+    forms::ScriptedModalSeam& seam = m_h.Dialogs();
+    // An existing file declined, a forbidden character (also full width), a name of nothing
+    // but the extension; then Cancel.
+    AnswerFile(m_data / "TAKEN.QDX");
+    seam.AnswerMsgBox(forms::vbNo, u"指定のファイルは既に存在します。上書き保存しますか？");
+    AnswerFile(m_data / "a#b.QDX");
+    seam.AnswerMsgBox(forms::vbOK, u"禁止文字が使用されています");
+    AnswerFile(m_data / u8"a＃b");
+    seam.AnswerMsgBox(forms::vbOK, u"禁止文字が使用されています");
+    AnswerFile(m_data / ".QDX");
+    seam.AnswerMsgBox(forms::vbOK);
+    seam.CancelFileDialog();
+    m_h.Start(121);
+    EXPECT_EQ(m_h.Depth(), 0);
+    EXPECT_EQ(seam.FileDialogs().size(), 5U);
+    for (const forms::FileDialogRequest& request : seam.FileDialogs()) {
+        EXPECT_EQ(request.m_Kind, forms::FileDialogKind::Save);
+        EXPECT_EQ(request.m_Title, u"名前をつけて保存");
+        EXPECT_EQ(request.m_Filter, u"図面ファイル(QDX)|*.QDX;|");
+    }
+    EXPECT_EQ(ReadFile(m_data / "TAKEN.QDX"), "someone's drawing");
+    EXPECT_EQ(ReadFile(path), previous);
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    EXPECT_FALSE(OtherProcessCanLock(path));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_data)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2U);
+}
+
+TEST_F(FileCommandsTest, FailedSaveAsStaysBoundToThePreviousFile) {
+    QuietTakeoff();
+    m_h.AddLine(0, 0, 10, 0);
+    const fs::path path = BindTo(u"PLAN1");
+    View().SetUserAreaStr(90, QStringLiteral("PLAN1"));
+    m_caption = u"Tolvane : PLAN1.QDX";
+    const fs::path other = m_root / "other";
+    fs::create_directories(other);
+    WriteFile(other / "NEW.QDX", "previous version");
+    const QDateTime lastSave = mdlGlobal::g_dtLastAutoSave;
+    AnswerFile(other / "NEW.QDX");
+    m_h.Dialogs().AnswerMsgBox(forms::vbYes);
+    m_h.Dialogs().AnswerMsgBox(forms::vbOK);
+    {
+        UnwritableFolder readOnly(other);
+        m_h.Start(121);
+    }
+    EXPECT_EQ(m_h.Depth(), 0);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_TRUE(StartsWith(Messages().back(), kSaveFailed));
+    EXPECT_EQ(ReadFile(other / "NEW.QDX"), "previous version");
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(m_data));
+    EXPECT_EQ(View().GetUserAreaStr(90).toStdU16String(), u"PLAN1");
+    EXPECT_EQ(m_caption, u"Tolvane : PLAN1.QDX");
+    EXPECT_EQ(mdlGlobal::g_dtLastAutoSave, lastSave);
+    EXPECT_FALSE(OtherProcessCanLock(path));
+    EXPECT_TRUE(OtherProcessCanLock(other / "NEW.QDX"));
+    EXPECT_FALSE(frmStatus::Instance().isVisible());
+}
+
+// ---- Delete ----
+
+TEST_F(FileCommandsTest, DeleteRemovesDrawingsWithTheirTakeoffFilesButNeverTheOpenOne) {
+    m_h.AddLine(0, 0, 10, 0);
+    const fs::path open = BindTo(u"PLAN1");
+    for (const char* name :
+         {"RLMDataPLAN1.dat", "a.b.QDX", "RLMDataa.b.dat", "C.QDX", "BUSY.QDX", "C.QDZ"}) {
+        WriteFile(m_data / name, "x");
+    }
+    LockingProcess otherCopy(m_data / "BUSY.QDX");
+    forms::ScriptedModalSeam& seam = m_h.Dialogs();
+    const std::vector<fs::path> chosen{m_data / "a.b.QDX", open, m_data / "C.QDX",
+                                       m_data / "BUSY.QDX"};
+    std::vector<std::u16string> paths;
+    for (const fs::path& path : chosen) {
+        paths.push_back(Wide(path));
+    }
+
+    // Cancel in the dialog or in the confirmation deletes nothing.
+    seam.CancelFileDialog();
+    m_h.Start(114);
+    seam.AnswerFileDialog(paths);
+    seam.AnswerMsgBox(forms::vbCancel);
+    m_h.Start(114);
+    EXPECT_TRUE(fs::exists(m_data / "a.b.QDX"));
+
+    seam.AnswerFileDialog(paths);
+    seam.AnswerMsgBox(forms::vbOK, u"a.b.QDX\r\nPLAN1.QDX\r\nC.QDX\r\nBUSY.QDX\r\n\r\n"
+                                   u"以上のファイルを削除します｡\r\nよろしいですか?");
+    seam.AnswerMsgBox(forms::vbOK, u"次のファイルは削除できませんでした。\r\n\r\n"
+                                   u"PLAN1.QDX（編集中の図面）\r\nBUSY.QDX（編集中の図面）\r\n");
+    m_h.Start(114);
+    EXPECT_EQ(m_h.Depth(), 0);
+    const forms::FileDialogRequest& request = seam.FileDialogs().back();
+    EXPECT_EQ(request.m_Title, u"削除ファイル選択");
+    EXPECT_EQ(request.m_Filter, u"図面ファイル(*.QDX)|*.qdx");
+    EXPECT_EQ(request.m_Flags, 2626052);
+    EXPECT_FALSE(fs::exists(m_data / "a.b.QDX"));
+    EXPECT_FALSE(fs::exists(m_data / "RLMDataa.b.dat"));
+    EXPECT_FALSE(fs::exists(m_data / "C.QDX"));
+    EXPECT_TRUE(fs::exists(m_data / "C.QDZ"));
+    EXPECT_TRUE(fs::exists(open));
+    EXPECT_TRUE(fs::exists(m_data / "RLMDataPLAN1.dat"));
+    EXPECT_TRUE(fs::exists(m_data / "BUSY.QDX"));
+    EXPECT_FALSE(OtherProcessCanLock(open));
+}
+
+} // namespace
