@@ -33,7 +33,7 @@ class frmMain : public QMainWindow {
 
 public:
     // Windows and dialogs of other parts of the program; an empty hook does nothing (the save
-    // question has a message-box stand-in).
+    // question then asks through frmSaveCheck).
     struct Peers {
         // Layer pop-up: refresh its check boxes, show it topmost (true) or hide it (false),
         // and let it go at close.

@@ -2,6 +2,8 @@
 // program's BackUp folder and the automatic save of the drawing.
 #include "shell/frmMain.h"
 
+#include "files/DrawingFileBinding.h"
+
 #include "platform/forms/Twips.h"
 
 #include "document/VelmoraDocumentControl.h"
@@ -327,8 +329,8 @@ void frmMain::tmAutoBackup_Timer() {
         }
     } catch (...) {
     }
-    const std::u16string path =
-        mdlGlobal::g_sDataFolder + u"/" + mdlGlobal::g_sDrawingName + u".QDX";
+    // The file the save command writes too, so that the two never write different files.
+    const std::u16string path = drawingfile::CurrentDrawingFilePath();
     bool saved = false;
     std::u16string why;
     try {

@@ -302,9 +302,14 @@ TEST_F(FileCommandsTest, OpenBindsTheTitleAndLaterSavesWriteTheFileItCameFrom) {
     ASSERT_NE(View().SaveFile(QString::fromStdString(file.string())), automation::False);
     View().Clear();
 
+    // A data folder ending in its separator is offered without it.
+    mdlGlobal::g_sDataFolder = Wide(m_data) + u"/";
     AnswerFile(file);
     m_h.Start(93); // no name registered: no save question
     EXPECT_TRUE(m_h.Dialogs().Forms().empty());
+    EXPECT_EQ(m_h.Dialogs().FileDialogs().back().m_InitDir, Wide(m_data));
+    // The current-drawing file names the drawing now open, not the name the file carried.
+    EXPECT_NE(ReadFile(m_root / "program" / "ZUMEN01.DAT").find("\r\nplan\r\n"), std::string::npos);
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"plan");
     EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(file.parent_path()));
     EXPECT_EQ(mdlGlobal::g_sDrawingFolder, Wide(file.parent_path()));
@@ -415,6 +420,14 @@ TEST_F(FileCommandsTest, OkInTheSaveQuestionSavesBeforeTheFileIsChosen) {
 
 // ---- Failed saves ----
 
+TEST_F(FileCommandsTest, SaveOfADrawingWithoutANameWritesNothing) {
+    m_h.AddLine(0, 0, 10, 0);
+    m_h.Start(88);
+    EXPECT_EQ(m_h.Depth(), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(fs::is_empty(m_data));
+}
+
 TEST_F(FileCommandsTest, FailedSaveKeepsThePreviousFileAndTheLockAndIsNotASave) {
     QuietTakeoff();
     const fs::path path = BindTo(u"PLAN1");
@@ -509,6 +522,8 @@ TEST_F(FileCommandsTest, SaveAsRefusalsShowTheDialogAgainAndCancelSavesNothing) 
     const fs::path path = BindTo(u"PLAN1");
     const std::string previous = ReadFile(path);
     WriteFile(m_data / "TAKEN.QDX", "someone's drawing");
+    WriteFile(m_data / "BUSY.QDX", "drawing open elsewhere");
+    LockingProcess otherCopy(m_data / "BUSY.QDX");
     forms::ScriptedModalSeam& seam = m_h.Dialogs();
     // An existing file declined, a forbidden character (also full width), a name of nothing
     // but the extension; then Cancel.
@@ -520,16 +535,21 @@ TEST_F(FileCommandsTest, SaveAsRefusalsShowTheDialogAgainAndCancelSavesNothing) 
     seam.AnswerMsgBox(forms::vbOK, u"禁止文字が使用されています");
     AnswerFile(m_data / ".QDX");
     seam.AnswerMsgBox(forms::vbOK);
+    // A drawing another copy of the program has open is not written over either.
+    AnswerFile(m_data / "BUSY.QDX");
+    seam.AnswerMsgBox(forms::vbYes);
+    seam.AnswerMsgBox(forms::vbOK, u"他の人が編集中の図面のため、保存できません");
     seam.CancelFileDialog();
     m_h.Start(121);
     EXPECT_EQ(m_h.Depth(), 0);
-    EXPECT_EQ(seam.FileDialogs().size(), 5U);
+    EXPECT_EQ(seam.FileDialogs().size(), 6U);
     for (const forms::FileDialogRequest& request : seam.FileDialogs()) {
         EXPECT_EQ(request.m_Kind, forms::FileDialogKind::Save);
         EXPECT_EQ(request.m_Title, u"名前をつけて保存");
         EXPECT_EQ(request.m_Filter, u"図面ファイル(QDX)|*.QDX;|");
     }
     EXPECT_EQ(ReadFile(m_data / "TAKEN.QDX"), "someone's drawing");
+    EXPECT_EQ(ReadFile(m_data / "BUSY.QDX"), "drawing open elsewhere");
     EXPECT_EQ(ReadFile(path), previous);
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
     EXPECT_FALSE(OtherProcessCanLock(path));
@@ -537,7 +557,7 @@ TEST_F(FileCommandsTest, SaveAsRefusalsShowTheDialogAgainAndCancelSavesNothing) 
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_data)) {
         ++files;
     }
-    EXPECT_EQ(files, 2U);
+    EXPECT_EQ(files, 3U);
 }
 
 TEST_F(FileCommandsTest, FailedSaveAsStaysBoundToThePreviousFile) {

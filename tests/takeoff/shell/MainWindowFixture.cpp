@@ -16,6 +16,8 @@
 #include "shell/mdlGeneral.h"
 #include "shell/mdlGlobal.h"
 
+#include "platform/forms/qt/Form.h"
+
 #include <QApplication>
 
 #include <atomic>

@@ -110,7 +110,7 @@ TEST_F(MainWindowLifecycle, CloseIsRefusedWhilePrintingAndSavesANamedDrawingOnOk
     m_rec->Started.clear();
     m_rec->Cancelled.clear();
     mdlGlobal::g_sDrawingName = u"PLAN1";
-    m_seam.AnswerMsgBox(forms::vbOK);
+    AnswerSaveCheck(u"現在の図面「PLAN1」を保存します。よろしいですか？", true);
     EXPECT_TRUE(window.close());
     // Running commands are cancelled first, then the takeoff and the save run.
     EXPECT_EQ(m_rec->Cancelled, std::vector<std::int16_t>{84});

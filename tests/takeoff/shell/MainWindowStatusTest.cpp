@@ -330,7 +330,8 @@ TEST_F(AutoSave, CloseDuringTheSaveWaitsForIt) {
     EXPECT_TRUE(refusedDuringSave);
     EXPECT_TRUE(fs::exists(Drawing()));
     EXPECT_TRUE(m_window->isVisible());
-    m_seam.AnswerMsgBox(forms::vbCancel); // the save question of the close
+    AnswerSaveCheck(
+        u"現在の図面「" + mdlGlobal::g_sDrawingName + u"」を保存します。よろしいですか？", false);
     QApplication::processEvents();
     EXPECT_FALSE(m_window->isVisible());
 }
