@@ -3,8 +3,6 @@
 
 #include "harness/CommandHarness.h"
 
-#include "platform/forms/qt/Form.h"
-
 #include "document/DocumentControl.h"
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
