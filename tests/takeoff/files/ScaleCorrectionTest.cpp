@@ -249,6 +249,22 @@ TEST_F(ScaleCorrectionTest, LengthsOfZeroAreRefused) {
     EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 0.0);
 }
 
+// The close box unloads the dialog and leaves the command waiting; the next Enter reads the
+// reloaded dialog's answer, Cancel, and ends the command.
+TEST_F(ScaleCorrectionTest, ClosingTheDialogLeavesTheCommandWaitingForEnter) {
+    AddImage(100, 100, 150, 120);
+    H().Start(80);
+    H().Dialogs().AnswerForm("frmScaleCom", [](FormDriver& d) { d.GetForm().close(); });
+    H().Click(100, 110);
+    H().Click(150, 110);
+    EXPECT_EQ(H().Depth(), 1);
+    EXPECT_EQ(H().LiveElementCount(), 2);
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().LiveElementCount(), 1);
+    EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 0.0);
+}
+
 // The attribute state a caller pushed before is still there after every way out.
 TEST_F(ScaleCorrectionTest, EndingPopsNoAttributeStateOfOthers) {
     AddImage(100, 100, 150, 120);

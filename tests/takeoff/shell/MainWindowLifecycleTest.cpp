@@ -118,6 +118,7 @@ TEST_F(MainWindowLifecycle, CloseIsRefusedWhilePrintingAndSavesANamedDrawingOnOk
 }
 
 TEST_F(MainWindowLifecycle, UnnamedDrawingWithElementsAsksBeforeClosing) {
+    m_seam.CancelFileDialog(); // the start-up import's file dialog
     frmMain& window = LoadedWindow();
     window.show();
     window.View()->Velmora().Control().AddLine(0, 0, 100, 100);
