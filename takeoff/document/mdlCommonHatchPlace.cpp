@@ -6,6 +6,7 @@
 #include "document/FigureFields.h"
 #include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
+#include "document/mdlCommonAreaFigure.h"
 #include "document/mdlCommonAttributes.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
@@ -153,7 +154,6 @@ void MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
     const UserAreaBytes settings = doc->ReadDrawingArea();
     std::int16_t markKind = 0;
     std::int16_t color = 0;
-    std::int16_t layerSet = 1;
     if (m < 1) {
         markKind = ReadInt(settings, DrawingSettingsArea::LocationMarkKind);
         color = settings.GetInt(MarkColorPos);
@@ -163,16 +163,9 @@ void MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
             const MasterItem& item = master.Item[static_cast<std::size_t>(m - 1)];
             markKind = item.nMarkType;
             color = item.nColor;
-            layerSet = item.nLayerSet;
         }
     }
-    // A layer set the item cannot name puts the marks on the first Part layer, where the
-    // row's count is still found.
-    std::u16string layer =
-        mdlDevelopTools::GetPartLayerName(static_cast<std::int16_t>(layerSet - 1));
-    if (layer.empty()) {
-        layer = mdlDevelopTools::GetPartLayerName(0);
-    }
+    const std::u16string layer = GetFigureLayerName(2, recNum, static_cast<std::int16_t>(m));
     const std::u16string partName = LocationMarkPartName(markKind);
     const std::int16_t size = settings.GetInt(MarkSizePos);
     const double scale = size >= 1 ? size / 6.0 : ReadDouble(settings, DrawingSettingsArea::Scale);

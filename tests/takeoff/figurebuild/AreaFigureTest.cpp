@@ -4,6 +4,8 @@
 // stack and current layer given back; the records saved and reloaded unchanged.
 #include "FigureFixture.h"
 
+#include "../core/FakeDocument.h"
+
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -233,6 +236,83 @@ TEST_F(AreaFigure, RectangleMeasuresFollowTheDrawingsDecimals) {
     EXPECT_EQ(mdlCommon::GetRectAreaFormula(0, 0, 3333, 1000), u"3.333*1.000");
     EXPECT_DOUBLE_EQ(mdlCommon::GetRectPerimeter(0, 0, 3333, 1005), 8.68);
     EXPECT_EQ(mdlCommon::GetRectPerimeterFormula(3333, 1005, 0, 0), u"(3.333+1.005)*2");
+}
+
+// A control in memory whose hatches are made as asked but whose cuts fail.
+class FailingCutControl final : public coretest::FakeDocument {
+public:
+    struct Segment {
+        double x1, y1, x2, y2;
+    };
+    std::map<std::int32_t, Segment> segments;
+    int depth = 0;
+    int linesAdded = 0;
+
+    void Loop(const std::vector<Point>& points, const UserAreaBytes& area) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Point& a = points[i];
+            const Point& b = points[(i + 1) % points.size()];
+            segments[Add(2, 1, area)] = Segment{a.x, a.y, b.x, b.y};
+        }
+    }
+    bool GetLineData(std::int32_t n, double& x1, double& y1, double& x2, double& y2) override {
+        if (segments.count(n) == 0) {
+            return false;
+        }
+        const Segment& s = segments[n];
+        x1 = s.x1;
+        y1 = s.y1;
+        x2 = s.x2;
+        y2 = s.y2;
+        return true;
+    }
+    bool PushAttr() override {
+        ++depth;
+        return true;
+    }
+    bool PopAttr() override {
+        --depth;
+        return true;
+    }
+    std::int32_t AddLine(double, double, double, double) override {
+        ++linesAdded;
+        return Add(2, 3);
+    }
+    std::int32_t AddHatchElm(double, double, std::int16_t, std::span<const std::int32_t>) override {
+        return Add(15, 3);
+    }
+    std::int32_t EditHatchElm(std::int32_t, std::int16_t, std::span<const std::int32_t>) override {
+        return 0;
+    }
+    bool Delete(std::span<const std::int32_t> numbers) override {
+        for (std::int32_t n : numbers) {
+            Remove(n);
+        }
+        return true;
+    }
+};
+
+TEST(RoomFigureCut, AHoleThatCannotBeCutLeavesNoHatchAndNoCopies) {
+    FailingCutControl doc;
+    SetCurrentDocument(&doc);
+    mdlGlobal::ResetCreatedElementList();
+    doc.NameLayer(1, u"Room");
+    doc.NameLayer(3, u"Area");
+    UserAreaBytes rec;
+    rec.SetInt(0, RoomRec);
+    doc.Loop(Room10x8, rec);
+    doc.Loop(Hole1x1, rec);
+    UserAreaBytes header = rec;
+    WriteDouble(header, R::dFloorArea, 80.0);
+    const std::int32_t room = doc.Add(11, 2, header);
+    const std::vector<std::int32_t> before = doc.DrawElements();
+
+    EXPECT_FALSE(mdlCommon::MakeRoomAreaFigure(room, u"", u"", 0));
+    EXPECT_EQ(doc.DrawElements(), before);
+    EXPECT_EQ(doc.linesAdded, 0);
+    EXPECT_EQ(mdlGlobal::g_nCreatedCount, 0);
+    EXPECT_EQ(doc.depth, 0);
+    SetCurrentDocument(nullptr);
 }
 
 } // namespace
