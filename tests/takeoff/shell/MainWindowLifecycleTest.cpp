@@ -118,7 +118,8 @@ TEST_F(MainWindowLifecycle, CloseIsRefusedWhilePrintingAndSavesANamedDrawingOnOk
 }
 
 TEST_F(MainWindowLifecycle, UnnamedDrawingWithElementsAsksBeforeClosing) {
-    m_seam.CancelFileDialog(); // the start-up import's file dialog
+    // No drawing on the command line: the start-up's file choice is cancelled.
+    m_seam.CancelFileDialog();
     frmMain& window = LoadedWindow();
     window.show();
     window.View()->Velmora().Control().AddLine(0, 0, 100, 100);
