@@ -39,6 +39,34 @@
 
 namespace {
 
+// Reads the features behind the assembly just read until its end flag, or until
+// CSxfLoadJob::MaxFailedReads reads in a row have failed. `beforeRead` runs before every read
+// (failed ones too) and `use` on every feature before it is freed; either answers false to stop
+// the read, and then so does this.
+template <class BeforeRead, class Use>
+bool ReadFeatures(ISxfLibrary& library, BeforeRead&& beforeRead, Use&& use) {
+    for (int featureEnd = 0, misses = 0; !featureEnd && misses < CSxfLoadJob::MaxFailedReads;) {
+        if (!beforeRead()) {
+            return false;
+        }
+        std::string name;
+        std::unique_ptr<SxfFeature> feature;
+        if (library.ReadNextFeature(name, feature, featureEnd) <= 0 || !feature) {
+            ++misses;
+            continue;
+        }
+        misses = 0;
+        const bool go = use(name, *feature);
+        library.DeleteFeature(name, feature);
+        if (!go) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr auto Always = [] { return true; };
+
 constexpr double DegToRad = std::numbers::pi / 180.0;
 // Sizes below this are no scale at all (2 to the power -23).
 constexpr double MinSymbolScale = 1.1920928955078125e-07;
@@ -326,19 +354,12 @@ void CSxfLoadJob::ScanSymbolScales(const std::string& fileName, std::int32_t& fe
         const auto* symbol = std::get_if<SxfSymbolRecord>(assembly.get());
         const std::string holder = symbol ? symbol->m_Name : std::string();
         m_Library->DeleteAssembly(2, assembly);
-        for (int featureEnd = 0, misses = 0; !featureEnd && misses < MaxFailedReads;) {
-            std::string name;
-            std::unique_ptr<SxfFeature> feature;
-            if (m_Library->ReadNextFeature(name, feature, featureEnd) <= 0 || !feature) {
-                ++misses;
-                continue;
-            }
-            misses = 0;
+        ReadFeatures(*m_Library, Always, [&](const std::string& name, const SxfFeature& feature) {
             if (name == "SFIG_LOCATE") {
-                note(*feature, holder);
+                note(feature, holder);
             }
-            m_Library->DeleteFeature(name, feature);
-        }
+            return true;
+        });
     }
 
     for (int end = 0, failed = 0; !end && failed < MaxFailedReads;) {
@@ -347,20 +368,14 @@ void CSxfLoadJob::ScanSymbolScales(const std::string& fileName, std::int32_t& fe
             break; // a negative result ends the sheets
         }
         m_Library->DeleteAssembly(1, assembly);
-        for (int featureEnd = 0, misses = 0; !featureEnd && misses < MaxFailedReads;) {
-            ++featureCount;
-            std::string name;
-            std::unique_ptr<SxfFeature> feature;
-            if (m_Library->ReadNextFeature(name, feature, featureEnd) <= 0 || !feature) {
-                ++misses;
-                continue;
-            }
-            misses = 0;
-            if (name == "SFIG_LOCATE") {
-                note(*feature, std::string());
-            }
-            m_Library->DeleteFeature(name, feature);
-        }
+        ReadFeatures(
+            *m_Library, [&] { return ++featureCount, true; },
+            [&](const std::string& name, const SxfFeature& feature) {
+                if (name == "SFIG_LOCATE") {
+                    note(feature, std::string());
+                }
+                return true;
+            });
     }
 
     SxfChainSymbolScales(m_ScaleNames, m_Scales, m_ScaleHolders);
@@ -426,16 +441,8 @@ void CSxfLoadJob::SkipCompositeCurves() {
         }
         failed = 0;
         m_Library->DeleteAssembly(3, assembly);
-        for (int featureEnd = 0, misses = 0; !featureEnd && misses < MaxFailedReads;) {
-            std::string name;
-            std::unique_ptr<SxfFeature> feature;
-            if (m_Library->ReadNextFeature(name, feature, featureEnd) <= 0 || !feature) {
-                ++misses;
-                continue;
-            }
-            misses = 0;
-            m_Library->DeleteFeature(name, feature);
-        }
+        ReadFeatures(*m_Library, Always,
+                     [](const std::string&, const SxfFeature&) { return true; });
     }
 }
 
@@ -450,29 +457,22 @@ void CSxfLoadJob::ReadCompositeCurves() {
         failed = 0;
         m_Library->DeleteAssembly(3, assembly);
         ++curve;
-        for (int featureEnd = 0, misses = 0; !featureEnd && misses < MaxFailedReads;) {
-            std::string name;
-            std::unique_ptr<SxfFeature> feature;
-            if (m_Library->ReadNextFeature(name, feature, featureEnd) <= 0 || !feature) {
-                ++misses;
-                continue;
-            }
-            misses = 0;
+        ReadFeatures(*m_Library, Always, [&](const std::string& name, const SxfFeature& feature) {
             std::unique_ptr<CDrawElement> element;
-            if (const auto* arc = std::get_if<SxfArcRecord>(feature.get()); arc && name == "ARC") {
+            if (const auto* arc = std::get_if<SxfArcRecord>(&feature); arc && name == "ARC") {
                 element = MakeArc(*arc);
-            } else if (const auto* ea = std::get_if<SxfEllipseArcRecord>(feature.get());
+            } else if (const auto* ea = std::get_if<SxfEllipseArcRecord>(&feature);
                        ea && name == "ELLIPSE_ARC") {
                 element = MakeEllipseArc(*ea);
-            } else if (const auto* pl = std::get_if<SxfPolylineRecord>(feature.get());
+            } else if (const auto* pl = std::get_if<SxfPolylineRecord>(&feature);
                        pl && name == "POLYLINE") {
                 element = MakePolyline(*pl);
             }
             if (element) {
                 m_Boundary.push_back({std::move(element), curve});
             }
-            m_Library->DeleteFeature(name, feature);
-        }
+            return true;
+        });
     }
 }
 
@@ -498,17 +498,10 @@ void CSxfLoadJob::ReadSymbols() {
         m_Library->DeleteAssembly(2, assembly);
 
         Target target(m_Database, holder);
-        for (int featureEnd = 0, misses = 0; !featureEnd && misses < MaxFailedReads;) {
-            std::string name;
-            std::unique_ptr<SxfFeature> feature;
-            if (m_Library->ReadNextFeature(name, feature, featureEnd) <= 0 || !feature) {
-                ++misses;
-                continue;
-            }
-            misses = 0;
-            BuildFeature(name, *feature, scale, target);
-            m_Library->DeleteFeature(name, feature);
-        }
+        ReadFeatures(*m_Library, Always, [&](const std::string& name, const SxfFeature& feature) {
+            BuildFeature(name, feature, scale, target);
+            return true;
+        });
     }
 }
 
@@ -521,19 +514,14 @@ bool CSxfLoadJob::ReadSheets() {
             break; // a negative result ends the sheets
         }
         m_Library->DeleteAssembly(1, assembly);
-        for (int featureEnd = 0, misses = 0; !featureEnd && misses < MaxFailedReads;) {
-            if (!Progress(++k)) {
-                return false;
-            }
-            std::string name;
-            std::unique_ptr<SxfFeature> feature;
-            if (m_Library->ReadNextFeature(name, feature, featureEnd) <= 0 || !feature) {
-                ++misses;
-                continue;
-            }
-            misses = 0;
-            BuildFeature(name, *feature, 1.0, target);
-            m_Library->DeleteFeature(name, feature);
+        const bool read = ReadFeatures(
+            *m_Library, [&] { return Progress(++k); },
+            [&](const std::string& name, const SxfFeature& feature) {
+                BuildFeature(name, feature, 1.0, target);
+                return true;
+            });
+        if (!read) {
+            return false;
         }
     }
     return true;
