@@ -153,3 +153,44 @@ std::int16_t DocumentControl::BackColor() {
 std::uint32_t DocumentControl::ColorPallet(std::int16_t) {
     return 0;
 }
+
+std::vector<DocumentControl::CompElement> DocumentControl::CompElements(std::int32_t) {
+    return {};
+}
+
+std::int32_t DocumentControl::AddLine(double, double, double, double) {
+    return 0;
+}
+
+std::int32_t DocumentControl::AddArc2(double, double, double, double, double) {
+    return 0;
+}
+
+std::int32_t DocumentControl::AddPoly(std::span<const double>, std::span<const double>) {
+    return 0;
+}
+
+bool DocumentControl::Delete(std::span<const std::int32_t>) {
+    return false;
+}
+
+std::int32_t DocumentControl::EditHatchElm(std::int32_t, std::span<const std::int32_t>) {
+    return 0;
+}
+
+bool DocumentControl::SetElmAttr(std::int32_t) {
+    return false;
+}
+
+bool DocumentControl::GetArea(std::int32_t, double&, double&, double&, double&) {
+    return false;
+}
+
+bool DocumentControl::PointInPoly(double, double, std::span<const double>,
+                                  std::span<const double>) {
+    return false;
+}
+
+bool DocumentControl::AddSelect(std::int32_t) {
+    return false;
+}

@@ -99,6 +99,19 @@ public:
     std::int16_t BackColor() override;
     std::uint32_t ColorPallet(std::int16_t n) override;
 
+    // ---- Hatch figure edits and deduction bookkeeping ----
+    std::vector<CompElement> CompElements(std::int32_t number) override;
+    std::int32_t AddLine(double x1, double y1, double x2, double y2) override;
+    std::int32_t AddArc2(double cx, double cy, double r, double start, double end) override;
+    std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys) override;
+    bool Delete(std::span<const std::int32_t> numbers) override;
+    std::int32_t EditHatchElm(std::int32_t hatch, std::span<const std::int32_t> elements) override;
+    bool SetElmAttr(std::int32_t number) override;
+    bool GetArea(std::int32_t number, double& x1, double& y1, double& x2, double& y2) override;
+    bool PointInPoly(double x, double y, std::span<const double> xs,
+                     std::span<const double> ys) override;
+    bool AddSelect(std::int32_t number) override;
+
     // What SetFocus does: the view form gives its control's window the focus.
     void SetFocusHandler(std::function<void()> handler) { m_focus = std::move(handler); }
 
