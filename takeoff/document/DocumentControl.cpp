@@ -154,12 +154,30 @@ std::uint32_t DocumentControl::ColorPallet(std::int16_t) {
     return 0;
 }
 
-std::vector<DocumentControl::CompElement> DocumentControl::CompElements(std::int32_t) {
-    return {};
+void DocumentControl::SetLineType(std::int16_t) {}
+
+void DocumentControl::SetLineWidth(std::int16_t) {}
+
+bool DocumentControl::GetFlickerFree() {
+    return false;
 }
+
+void DocumentControl::SetFlickerFree(bool) {}
 
 std::int32_t DocumentControl::AddLine(double, double, double, double) {
     return 0;
+}
+
+bool DocumentControl::Delete(std::span<const std::int32_t>) {
+    return false;
+}
+
+bool DocumentControl::GetAreaSizeElm(std::span<const std::int32_t>, double&, double&) {
+    return false;
+}
+
+std::vector<DocumentControl::CompElement> DocumentControl::CompElements(std::int32_t) {
+    return {};
 }
 
 std::int32_t DocumentControl::AddArc2(double, double, double, double, double) {
@@ -168,10 +186,6 @@ std::int32_t DocumentControl::AddArc2(double, double, double, double, double) {
 
 std::int32_t DocumentControl::AddPoly(std::span<const double>, std::span<const double>) {
     return 0;
-}
-
-bool DocumentControl::Delete(std::span<const std::int32_t>) {
-    return false;
 }
 
 std::int32_t DocumentControl::EditHatchElm(std::int32_t, std::span<const std::int32_t>) {

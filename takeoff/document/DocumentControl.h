@@ -178,6 +178,34 @@ public:
     virtual std::int16_t BackColor();
     virtual std::uint32_t ColorPallet(std::int16_t n);
 
+    // The lookup index over this control's elements, kept in step through ContentRevision.
+    FigureIndex& Index() { return *m_index; }
+
+    // Helpers over the members above.
+    bool WriteElementArea(std::int32_t number, const UserAreaBytes& area) {
+        return WriteElementBytes(number, 0, area.Bytes());
+    }
+    bool WriteDrawingArea(const UserAreaBytes& area) { return WriteDrawingBytes(0, area.Bytes()); }
+
+    // ---- Takeoff figure attributes and formula texts ----
+    // Each is the control's member of that name; a control that does not offer it answers as
+    // for a missing element (false, 0, nothing done).
+
+    // `LineType` and `LineWidth` on their own; a value the control refuses is ignored by it.
+    virtual void SetLineType(std::int16_t lineType);
+    virtual void SetLineWidth(std::int16_t lineWidth);
+    // `FlickerFree`.
+    virtual bool GetFlickerFree();
+    virtual void SetFlickerFree(bool value);
+    // `AddLine` with the current attributes: the new line's number, 0 when none was added.
+    virtual std::int32_t AddLine(double x1, double y1, double x2, double y2);
+    // `Delete` of the listed elements; an empty list deletes nothing (never the selection).
+    virtual bool Delete(std::span<const std::int32_t> numbers);
+    // `GetAreaSizeElm`: the area and perimeter of the region the elements bound; false, outputs
+    // untouched, when an element is missing or no region results.
+    virtual bool GetAreaSizeElm(std::span<const std::int32_t> numbers, double& area,
+                                double& length);
+
     // ---- Hatch figure edits and deduction bookkeeping ----
     // Each answers as for a missing element (0, false, empty) on a control without it.
 
@@ -197,12 +225,9 @@ public:
     };
     // `IDrawElement.CompElements` in stored order; empty for a missing or simple element.
     virtual std::vector<CompElement> CompElements(std::int32_t number);
-    // `AddLine`, `AddArc2` (degrees), `AddPoly`: the new element's number, 0 when none.
-    virtual std::int32_t AddLine(double x1, double y1, double x2, double y2);
+    // `AddArc2` (degrees), `AddPoly`: the new element's number, 0 when none.
     virtual std::int32_t AddArc2(double cx, double cy, double r, double start, double end);
     virtual std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys);
-    // `Delete` of the listed elements (missing ones skipped).
-    virtual bool Delete(std::span<const std::int32_t> numbers);
     // `EditHatchElm`: the new hatch with the loop cut out, 0 with nothing changed.
     virtual std::int32_t EditHatchElm(std::int32_t hatch, std::span<const std::int32_t> elements);
     // `SetElmAttr`: the element's attributes and layer become the current ones.
@@ -213,15 +238,6 @@ public:
     virtual bool PointInPoly(double x, double y, std::span<const double> xs,
                              std::span<const double> ys);
     virtual bool AddSelect(std::int32_t number);
-
-    // The lookup index over this control's elements, kept in step through ContentRevision.
-    FigureIndex& Index() { return *m_index; }
-
-    // Helpers over the members above.
-    bool WriteElementArea(std::int32_t number, const UserAreaBytes& area) {
-        return WriteElementBytes(number, 0, area.Bytes());
-    }
-    bool WriteDrawingArea(const UserAreaBytes& area) { return WriteDrawingBytes(0, area.Bytes()); }
 
 private:
     std::unique_ptr<FigureIndex> m_index;

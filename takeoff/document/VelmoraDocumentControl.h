@@ -99,12 +99,19 @@ public:
     std::int16_t BackColor() override;
     std::uint32_t ColorPallet(std::int16_t n) override;
 
+    void SetLineType(std::int16_t lineType) override;
+    void SetLineWidth(std::int16_t lineWidth) override;
+    bool GetFlickerFree() override;
+    void SetFlickerFree(bool value) override;
+    std::int32_t AddLine(double x1, double y1, double x2, double y2) override;
+    bool Delete(std::span<const std::int32_t> numbers) override;
+    bool GetAreaSizeElm(std::span<const std::int32_t> numbers, double& area,
+                        double& length) override;
+
     // ---- Hatch figure edits and deduction bookkeeping ----
     std::vector<CompElement> CompElements(std::int32_t number) override;
-    std::int32_t AddLine(double x1, double y1, double x2, double y2) override;
     std::int32_t AddArc2(double cx, double cy, double r, double start, double end) override;
     std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys) override;
-    bool Delete(std::span<const std::int32_t> numbers) override;
     std::int32_t EditHatchElm(std::int32_t hatch, std::span<const std::int32_t> elements) override;
     bool SetElmAttr(std::int32_t number) override;
     bool GetArea(std::int32_t number, double& x1, double& y1, double& x2, double& y2) override;

@@ -48,10 +48,6 @@ VelmoraDocumentControl::CompElements(std::int32_t number) {
     return result;
 }
 
-std::int32_t VelmoraDocumentControl::AddLine(double x1, double y1, double x2, double y2) {
-    return m_access.Control().AddLine(x1, y1, x2, y2);
-}
-
 std::int32_t VelmoraDocumentControl::AddArc2(double cx, double cy, double r, double start,
                                              double end) {
     return m_access.Control().AddArc2(cx, cy, r, start, end);
@@ -61,15 +57,6 @@ std::int32_t VelmoraDocumentControl::AddPoly(std::span<const double> xs,
                                              std::span<const double> ys) {
     const auto count = static_cast<std::int32_t>(std::min(xs.size(), ys.size()));
     return m_access.Control().AddPoly(count, xs.data(), ys.data());
-}
-
-bool VelmoraDocumentControl::Delete(std::span<const std::int32_t> numbers) {
-    if (numbers.empty()) {
-        // Count 0 would delete the selection.
-        return true;
-    }
-    return m_access.Control().Delete(static_cast<std::int32_t>(numbers.size()), numbers.data()) !=
-           automation::False;
 }
 
 std::int32_t VelmoraDocumentControl::EditHatchElm(std::int32_t hatch,

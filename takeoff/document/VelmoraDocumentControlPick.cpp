@@ -126,3 +126,40 @@ std::int16_t VelmoraDocumentControl::BackColor() {
 std::uint32_t VelmoraDocumentControl::ColorPallet(std::int16_t n) {
     return static_cast<std::uint32_t>(m_access.Control().GetColorPallet(n));
 }
+
+void VelmoraDocumentControl::SetLineType(std::int16_t lineType) {
+    m_access.Control().SetLineType(lineType);
+}
+
+void VelmoraDocumentControl::SetLineWidth(std::int16_t lineWidth) {
+    m_access.Control().SetLineWidth(lineWidth);
+}
+
+bool VelmoraDocumentControl::GetFlickerFree() {
+    return m_access.Control().GetFlickerFree() != automation::False;
+}
+
+void VelmoraDocumentControl::SetFlickerFree(bool value) {
+    m_access.Control().SetFlickerFree(value ? automation::True : automation::False);
+}
+
+std::int32_t VelmoraDocumentControl::AddLine(double x1, double y1, double x2, double y2) {
+    return m_access.AddLine(x1, y1, x2, y2);
+}
+
+bool VelmoraDocumentControl::Delete(std::span<const std::int32_t> numbers) {
+    // The control deletes the selection for a count of 0: an empty list must delete nothing.
+    if (numbers.empty() || numbers.size() > 0x7fffffffu) {
+        return false;
+    }
+    return m_access.Delete(static_cast<std::int32_t>(numbers.size()), numbers.data()) != 0;
+}
+
+bool VelmoraDocumentControl::GetAreaSizeElm(std::span<const std::int32_t> numbers, double& area,
+                                            double& length) {
+    if (numbers.empty() || numbers.size() > 0x7fffu) {
+        return false;
+    }
+    return m_access.Control().GetAreaSizeElm(static_cast<std::int16_t>(numbers.size()),
+                                             numbers.data(), area, length) != automation::False;
+}

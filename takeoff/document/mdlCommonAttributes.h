@@ -9,7 +9,24 @@
 #include <cstdint>
 #include <string>
 
+class DocumentControl;
+
 namespace mdlCommon {
+
+// Pushes the control's attributes (current attributes, current layer, layer flags) on
+// construction and pops them on destruction, so a figure builder leaves them as it found them
+// on every path, an error included.
+class AttrScope {
+public:
+    explicit AttrScope(DocumentControl& doc);
+    ~AttrScope();
+    AttrScope(const AttrScope&) = delete;
+    AttrScope& operator=(const AttrScope&) = delete;
+
+private:
+    DocumentControl& m_doc;
+    bool m_pushed;
+};
 
 // The density word of the hatch last given to the control by these routines (the takeoff
 // list's hatch edit sets it too); SaveHatchRecord stores it into a figure. Lives for the run.

@@ -182,23 +182,6 @@ bool ReadLoops(DocumentControl& doc, std::int32_t elementNo, std::int16_t which,
     return true;
 }
 
-// Restores the attribute stack on every way out.
-class AttrGuard {
-public:
-    explicit AttrGuard(DocumentControl& doc) : m_doc(doc) { m_pushed = m_doc.PushAttr(); }
-    ~AttrGuard() {
-        if (m_pushed) {
-            m_doc.PopAttr();
-        }
-    }
-    AttrGuard(const AttrGuard&) = delete;
-    AttrGuard& operator=(const AttrGuard&) = delete;
-
-private:
-    DocumentControl& m_doc;
-    bool m_pushed = false;
-};
-
 // Deletes the listed copies on every way out.
 class CopiesGuard {
 public:
@@ -375,7 +358,7 @@ std::int32_t RemakeHatchFigure(DocumentControl& doc, std::int32_t hatchNo, std::
     CopiesGuard copies(doc);
     std::int32_t made = 0;
     {
-        AttrGuard attributes(doc);
+        AttrScope attributes(doc);
         std::vector<std::int32_t> outer;
         std::vector<std::int16_t> groupLoops;
         std::vector<std::vector<std::int32_t>> groups;

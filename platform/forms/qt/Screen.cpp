@@ -11,6 +11,7 @@ namespace forms {
 namespace {
 
 int g_pointer = vbDefault;
+int g_beeps = 0;
 
 } // namespace
 
@@ -48,6 +49,17 @@ std::vector<Form*> LoadedForms() {
         }
     }
     return loaded;
+}
+
+void Beep() {
+    ++g_beeps;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::beep();
+    }
+}
+
+int BeepCount() {
+    return g_beeps;
 }
 
 } // namespace forms

@@ -1,6 +1,6 @@
 // Program-wide facilities of the forms toolkit's Screen and run time: the mouse pointer the
 // program sets around long work and before modal shows, the processing of pending window
-// messages, and the forms that are loaded.
+// messages, the forms that are loaded, and the system beep.
 #pragma once
 
 #include <vector>
@@ -24,5 +24,10 @@ void DoEvents();
 
 // Every form that is loaded now, in the order the forms were created.
 std::vector<Form*> LoadedForms();
+
+// Sounds the system beep.
+void Beep();
+// How many beeps have sounded in this run (tests check that a refusal was signalled).
+int BeepCount();
 
 } // namespace forms

@@ -154,11 +154,20 @@ public:
     }
     std::int16_t BackColor() override { return m_inner.BackColor(); }
     std::uint32_t ColorPallet(std::int16_t n) override { return m_inner.ColorPallet(n); }
-    std::vector<CompElement> CompElements(std::int32_t number) override {
-        return m_inner.CompElements(number);
-    }
+    void SetLineType(std::int16_t lineType) override { m_inner.SetLineType(lineType); }
+    void SetLineWidth(std::int16_t lineWidth) override { m_inner.SetLineWidth(lineWidth); }
+    bool GetFlickerFree() override { return m_inner.GetFlickerFree(); }
+    void SetFlickerFree(bool value) override { m_inner.SetFlickerFree(value); }
     std::int32_t AddLine(double x1, double y1, double x2, double y2) override {
         return m_inner.AddLine(x1, y1, x2, y2);
+    }
+    bool Delete(std::span<const std::int32_t> numbers) override { return m_inner.Delete(numbers); }
+    bool GetAreaSizeElm(std::span<const std::int32_t> numbers, double& area,
+                        double& length) override {
+        return m_inner.GetAreaSizeElm(numbers, area, length);
+    }
+    std::vector<CompElement> CompElements(std::int32_t number) override {
+        return m_inner.CompElements(number);
     }
     std::int32_t AddArc2(double cx, double cy, double r, double start, double end) override {
         return m_inner.AddArc2(cx, cy, r, start, end);
@@ -166,7 +175,6 @@ public:
     std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys) override {
         return m_inner.AddPoly(xs, ys);
     }
-    bool Delete(std::span<const std::int32_t> numbers) override { return m_inner.Delete(numbers); }
     std::int32_t EditHatchElm(std::int32_t hatch, std::span<const std::int32_t> elements) override {
         return m_inner.EditHatchElm(hatch, elements);
     }
