@@ -138,7 +138,8 @@ TEST_F(DeductionTest, AFittingLeavesEveryRowThatListsIt) {
     mdlCommon::FigureRecord r = Record(onLength);
     EXPECT_EQ(r.Slots[0].sFormulaArea, u"20");
     EXPECT_EQ(r.Slots[0].sFormulaLength, u"20");
-    EXPECT_EQ(r.Slots[0].sFitsNo, u"");
+    // An emptied list reads back as its lone blank.
+    EXPECT_EQ(r.Slots[0].sFitsNo, u" ");
     EXPECT_DOUBLE_EQ(r.dFloorArea, 20.0);
     EXPECT_EQ(r.Slots[1].sFormulaArea, u"30-W1");
     EXPECT_EQ(r.Slots[1].sFitsNo, u"3 ");
@@ -217,6 +218,7 @@ protected:
         m_area = CutRect(m_area, 1000, 1000, 2000, 2000);
         m_area = CutRect(m_area, 5000, 5000, 7000, 6000);
         Row(m_area, 1, 0, 1, u"80-1-2", 77.0);
+        DiagHatchRecord(m_area);
         m_opening = RectHatch(1000, 1000, 2000, 2000, u"Area");
         Row(m_opening, 1, 0, 2, u"1", 1.0);
     }

@@ -3,6 +3,7 @@
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
@@ -15,6 +16,9 @@
 #include <QString>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace figureedittest {
 
@@ -37,8 +41,16 @@ void FigureEditFixture::SetUp() {
     WriteInt(settings, DrawingSettingsArea::AreaDecimals, 2);
     WriteDouble(settings, DrawingSettingsArea::Scale, 100.0);
     ASSERT_TRUE(Doc().WriteDrawingArea(settings));
-    // Coarse fill lines keep the hatches small.
-    Doc().SetHatchInfo(u"", u"", 45.0, 500.0);
+    // A program folder whose pattern file has one line family; coarse fill lines keep the
+    // hatches small.
+    m_folder = std::filesystem::temp_directory_path() /
+               ("tolvane-figureedit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_folder);
+    SetProgramFolder(m_folder);
+    std::ofstream(m_folder / "HATCH.INI")
+        << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+           "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n";
+    Doc().SetHatchInfo(WidePath(ProgramFile(u"HATCH.INI")), u"DIAG", 0.0, 500.0);
     mdlCommon::g_sCatalogRows.clear();
     mdlCommon::g_nCatalogRowCount = 0;
 }
@@ -48,6 +60,8 @@ void FigureEditFixture::TearDown() {
     mdlCommon::g_nCatalogRowCount = 0;
     EXPECT_EQ(mdlDevelopTools::SavedSelectModeDepth(), 0u);
     SetCurrentDocument(nullptr);
+    SetProgramFolder({});
+    std::filesystem::remove_all(m_folder);
 }
 
 DocumentControl& FigureEditFixture::Doc() {
@@ -129,6 +143,14 @@ mdlCommon::FigureRecord FigureEditFixture::Record(std::int32_t elementNo) {
     mdlCommon::FigureRecord record;
     EXPECT_TRUE(mdlCommon::ReadFigureRecord(Doc(), elementNo, record)) << elementNo;
     return record;
+}
+
+void FigureEditFixture::DiagHatchRecord(std::int32_t elementNo) {
+    UserAreaBytes area = Doc().ReadElementArea(elementNo);
+    WriteStr(area, TakeoffSlotLayout::sHatchPattern, u"DIAG");
+    WriteStr(area, TakeoffSlotLayout::sHatchDensity, u"粗い");
+    WriteDouble(area, TakeoffSlotLayout::dHatchAngle, 0.0);
+    ASSERT_TRUE(Doc().WriteElementArea(elementNo, area));
 }
 
 std::vector<std::int32_t> FigureEditFixture::Hatches() {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,11 @@ protected:
     // Saves the drawing, clears the control and loads it again.
     void SaveAndReload();
 
+    // Gives the hatch figure the hatch record of pattern DIAG, density "粗い".
+    void DiagHatchRecord(std::int32_t elementNo);
+
     takeofftest::CommandHarness m_harness;
+    std::filesystem::path m_folder;
 };
 
 } // namespace figureedittest

@@ -9,6 +9,7 @@ namespace figureedittest {
 class ForwardingDocument : public DocumentControl {
 public:
     explicit ForwardingDocument(DocumentControl& inner) : m_inner(inner) {}
+    DocumentControl& Inner() { return m_inner; }
 
     bool ElementExists(std::int32_t number) override { return m_inner.ElementExists(number); }
     std::int16_t ElementType(std::int32_t number) override { return m_inner.ElementType(number); }
