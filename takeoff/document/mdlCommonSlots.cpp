@@ -194,4 +194,124 @@ std::int16_t GetSlotQuantity(DocumentControl& doc, std::int32_t elementNo, std::
     return mode;
 }
 
+std::int16_t GetFinishMeasureCode(const std::u16string& partCode,
+                                  const std::u16string& finishCode) {
+    if (partCode.empty() && finishCode.empty()) {
+        return 1;
+    }
+    const std::vector<std::u16string>& row = FindFinishRow(partCode, finishCode);
+    if (row.empty()) {
+        return 0;
+    }
+    const std::u16string code = Field(row, 7);
+    if (code.empty()) {
+        return 1;
+    }
+    // A number outside the 16-bit range counts as no measure code, like any other text.
+    const runtime::Result<std::int16_t> value = runtime::CInt(std::u16string_view(code));
+    return value.Ok() ? value.Value() : static_cast<std::int16_t>(1);
+}
+
+bool GetMemberKindFlags(std::int16_t code, std::int16_t flag, std::int16_t& fittingAllowed,
+                        std::int16_t& takesDeductions) {
+    constexpr std::int16_t True = -1;
+    constexpr std::int16_t False = 0;
+    auto set = [&](std::int16_t fitting, std::int16_t deductions) {
+        fittingAllowed = fitting;
+        takesDeductions = deductions;
+    };
+    switch (code) {
+    case 0:   // plain takeoff row
+    case 100: // column, beam: the area member
+    case 200:
+    case 400: // handrail wall members 0 to 3, balcony member 0, roof floor and parapet: areas
+    case 410:
+    case 420:
+    case 430:
+    case 500:
+    case 600:
+    case 610:
+    case 620:
+        set(True, True);
+        break;
+    case 101: // their length and count members
+    case 102:
+    case 201:
+    case 202:
+    case 401:
+    case 402:
+    case 411:
+    case 412:
+    case 421:
+    case 422:
+    case 431:
+    case 432:
+    case 501:
+    case 502:
+    case 511:
+    case 512:
+    case 601:
+    case 602:
+    case 611:
+    case 612:
+    case 621:
+    case 622:
+        set(True, False);
+        break;
+    case 300: // openings, and the openings of a handrail wall
+    case 301:
+    case 302:
+    case 440:
+    case 441:
+    case 442:
+        set(False, False);
+        break;
+    case 510: // the balcony's second area takes deductions only when asked to
+        set(True, flag != 0 ? True : False);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool JoinParenthesisedHead(std::vector<std::u16string>& parts) {
+    auto open = [](const std::u16string& part) {
+        const std::size_t paren = part.rfind(u'(');
+        return paren != std::u16string::npos && part.find(u')', paren) == std::u16string::npos;
+    };
+    std::size_t closed = 0;
+    while (closed < parts.size() && open(parts[closed])) {
+        ++closed;
+    }
+    if (closed == 0 || closed == parts.size()) {
+        return true;
+    }
+    std::u16string head = parts[0];
+    for (std::size_t i = 1; i <= closed; ++i) {
+        head += u"-" + parts[i];
+    }
+    parts.erase(parts.begin() + 1, parts.begin() + static_cast<std::ptrdiff_t>(closed) + 1);
+    parts[0] = std::move(head);
+    return true;
+}
+
+std::u16string RemoveMinusTerm(const std::u16string& formula, const std::u16string& name) {
+    std::vector<std::u16string> parts = runtime::Split(formula, u"-");
+    JoinParenthesisedHead(parts);
+    // The whole term only: "-W1" is taken out of "A-W10-W1" as the last term, never out of
+    // the middle of "-W10". The parts join back with "-" into the formula without it.
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        if (runtime::TextEquals(parts[k], name)) {
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(k));
+            return runtime::Join(parts, u"-");
+        }
+    }
+    // The name standing first has no "-" before it: the rest stays as written.
+    if (!parts.empty() && runtime::TextEquals(parts[0], name)) {
+        return formula.substr(parts[0].size());
+    }
+    return formula;
+}
+
 } // namespace mdlCommon
