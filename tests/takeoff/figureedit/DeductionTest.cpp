@@ -210,17 +210,24 @@ TEST_F(DeductionTest, RoomElementsAreThoseOfTheSameRecordNumber) {
 
 class OpeningHatchTest : public DeductionTest {
 protected:
-    // Room 1: a 10 x 8 m area hatch with a 1 x 1 and a 2 x 1 hole, its row 80-1-2 = 77, and the
-    // opening hatch of the 1 x 1 hole with formula 1.
+    // Room 1: a 10 x 8 m area hatch with a 2 x 1 hole, out of which the opening hatch of 1 x 1
+    // with formula 1 is cut as the opening takeoff cuts it; the row 80-2-1 = 77.
     void SetUp() override {
         DeductionTest::SetUp();
         m_area = RectHatch(0, 0, 10000, 8000, u"Area");
-        m_area = CutRect(m_area, 1000, 1000, 2000, 2000);
         m_area = CutRect(m_area, 5000, 5000, 7000, 6000);
-        Row(m_area, 1, 0, 1, u"80-1-2", 77.0);
+        Row(m_area, 1, 0, 1, u"80-2", 78.0);
         DiagHatchRecord(m_area);
         m_opening = RectHatch(1000, 1000, 2000, 2000, u"Area");
         Row(m_opening, 1, 0, 2, u"1", 1.0);
+        std::int16_t loopCount = 0;
+        std::vector<mdlCommon::HatchLoopRecord> loops;
+        ASSERT_TRUE(mdlCommon::CopyHatchBoundary(Doc(), m_opening, loopCount, loops, 0));
+        ASSERT_EQ(loopCount, 1);
+        m_area = mdlCommon::ReshapeHatchFigure(Doc(), m_area, loops[0].elements);
+        Doc().Delete(loops[0].elements);
+        ASSERT_GT(m_area, 0);
+        Row(m_area, 1, 0, 1, u"80-2-1", 77.0);
     }
     std::int32_t m_area = 0;
     std::int32_t m_opening = 0;
@@ -268,8 +275,8 @@ TEST_F(OpeningHatchTest, ARefusedCutLeavesTheAreaHatchAlone) {
     SetCurrentDocument(&Doc());
     EXPECT_TRUE(Doc().ElementExists(m_area));
     EXPECT_EQ(LiveCount(), before);
-    EXPECT_EQ(Hatches(), (std::vector<std::int32_t>{m_area, m_opening}));
-    EXPECT_EQ(Record(m_area).Slots[0].sFormulaArea, u"80-1-2");
+    EXPECT_EQ(Hatches(), (std::vector<std::int32_t>{m_opening, m_area}));
+    EXPECT_EQ(Record(m_area).Slots[0].sFormulaArea, u"80-2-1");
 }
 
 TEST_F(DeductionTest, AnOpeningsLinkTextGoesBackToTheAreaItLiesIn) {
