@@ -275,8 +275,11 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
     if (areaFigure == 0) {
         return;
     }
+    // The figure and its companions are left selected for the caller; they are walked from
+    // this list, since a figure on a layer that cannot be picked stays out of a selection.
     doc.ClearSelect();
     doc.AddSelect(areaFigure);
+    std::vector<std::int32_t> rows = {areaFigure};
 
     std::vector<std::int16_t> areaDetails;
     for (std::size_t k = 0; k < UsedSlots(area); ++k) {
@@ -298,10 +301,11 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
         });
         if (shares) {
             doc.AddSelect(e);
+            rows.push_back(e);
         }
     }
 
-    for (const std::int32_t e : doc.SelectElements()) {
+    for (const std::int32_t e : rows) {
         if (e == elementNo) {
             continue;
         }

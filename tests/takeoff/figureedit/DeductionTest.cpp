@@ -299,6 +299,8 @@ TEST_F(DeductionTest, AnOpeningsLinkTextGoesBackToTheAreaItLiesIn) {
         Figure(u"Length", 1, {{0, 1, u"A1", u"K1", u"25.2-1.8*2.1", u"", 21.42}});
     const std::int32_t stranger =
         Figure(u"Length", 1, {{0, 3, u"A1", u"K1", u"25.2-1.8*2.1", u"", 21.42}});
+    // Length layers cannot be picked in the standard layer state.
+    ASSERT_TRUE(Doc().SetLayerNameInfo(u"Length", false, true, false));
 
     const std::int32_t outside = RectHatch(20000, 0, 21800, 2100, u"Area");
     Row(outside, 1, 0, 9, u"", 0.0);
