@@ -264,7 +264,7 @@ struct HatchDrawing {
                                          c.AddLine(x + 2000, 1000, x + 2000, 2000),
                                          c.AddLine(x + 2000, 2000, x + 1000, 2000),
                                          c.AddLine(x + 1000, 2000, x + 1000, 1000)};
-            const std::int32_t hatch = doc.EditHatchElm(c.AddHatchElm(0, 0, 4, outer), hole);
+            const std::int32_t hatch = doc.EditHatchElm(c.AddHatchElm(0, 0, 4, outer), 4, hole);
             doc.WriteElementArea(hatch, record);
             if (i == RoomHatches / 2) {
                 opening = c.AddHatchElm(0, 0, 4, hole);

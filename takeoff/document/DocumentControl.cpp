@@ -176,28 +176,75 @@ bool DocumentControl::GetAreaSizeElm(std::span<const std::int32_t>, double&, dou
     return false;
 }
 
-std::vector<DocumentControl::CompElement> DocumentControl::CompElements(std::int32_t) {
-    return {};
+std::int32_t DocumentControl::AddArc(double, double, double, double, double, double) {
+    return 0;
 }
 
 std::int32_t DocumentControl::AddArc2(double, double, double, double, double) {
     return 0;
 }
 
-std::int32_t DocumentControl::AddPoly(std::span<const double>, std::span<const double>) {
+std::int32_t DocumentControl::AddPart(const std::u16string&, double, double, std::int16_t, double,
+                                      double, bool) {
     return 0;
 }
 
-std::int32_t DocumentControl::EditHatchElm(std::int32_t, std::span<const std::int32_t>) {
+bool DocumentControl::LoadPartFile(const std::u16string&) {
+    return false;
+}
+
+std::int32_t DocumentControl::AddHatchElm(double, double, std::int16_t,
+                                          std::span<const std::int32_t>) {
     return 0;
+}
+
+std::int32_t DocumentControl::AddHatchPoly(double, double, std::int16_t, std::span<const double>,
+                                           std::span<const double>) {
+    return 0;
+}
+
+std::int32_t DocumentControl::EditHatchElm(std::int32_t, std::int16_t,
+                                           std::span<const std::int32_t>) {
+    return 0;
+}
+
+bool DocumentControl::GetArea(std::int32_t, double&, double&, double&, double&) {
+    return false;
+}
+
+bool DocumentControl::GetPartData(std::int32_t, std::u16string&, std::int16_t&, std::int16_t&,
+                                  std::vector<double>&, std::vector<double>&, double&, double&,
+                                  bool&) {
+    return false;
+}
+
+bool DocumentControl::GetElementAttr2(std::int32_t number, std::int16_t& color,
+                                      std::int16_t& lineType, std::int16_t& lineWidth,
+                                      double& lineFactor, std::int16_t& layer) {
+    lineFactor = 1.0;
+    return GetElementAttr(number, color, lineType, lineWidth, layer);
+}
+
+bool DocumentControl::SetElementAttr2(std::int32_t number, std::int16_t color,
+                                      std::int16_t lineType, std::int16_t lineWidth, double,
+                                      std::int16_t layer) {
+    return SetElementAttr(number, color, lineType, lineWidth, layer);
 }
 
 bool DocumentControl::SetElmAttr(std::int32_t) {
     return false;
 }
 
-bool DocumentControl::GetArea(std::int32_t, double&, double&, double&, double&) {
-    return false;
+std::int16_t DocumentControl::LineWidth() {
+    return 0;
+}
+
+std::vector<DocumentControl::CompElement> DocumentControl::CompElements(std::int32_t) {
+    return {};
+}
+
+std::int32_t DocumentControl::AddPoly(std::span<const double>, std::span<const double>) {
+    return 0;
 }
 
 bool DocumentControl::PointInPoly(double, double, std::span<const double>,

@@ -206,6 +206,41 @@ public:
     virtual bool GetAreaSizeElm(std::span<const std::int32_t> numbers, double& area,
                                 double& length);
 
+    // ---- Takeoff figures: adding, hatching and changing elements ----
+    // New elements take the current attributes and layer; each adding member answers the new
+    // element's number, 0 when nothing was added.
+    // The arc from the first point through the second to the third.
+    virtual std::int32_t AddArc(double x1, double y1, double x2, double y2, double x3, double y3);
+    // An arc by centre, radius and start and end angle in degrees.
+    virtual std::int32_t AddArc2(double cx, double cy, double r, double start, double end);
+    virtual std::int32_t AddPart(const std::u16string& partName, double x, double y,
+                                 std::int16_t basePos, double angle, double scale, bool mirrored);
+    virtual bool LoadPartFile(const std::u16string& fileName);
+    // A hatch over the region the elements (or the polygon) form around the base point.
+    virtual std::int32_t AddHatchElm(double baseX, double baseY, std::int16_t count,
+                                     std::span<const std::int32_t> elementNos);
+    virtual std::int32_t AddHatchPoly(double baseX, double baseY, std::int16_t count,
+                                      std::span<const double> xs, std::span<const double> ys);
+    // The loop of the elements cut out of the hatch: the new hatch's number, 0 when not cut.
+    virtual std::int32_t EditHatchElm(std::int32_t hatchNo, std::int16_t count,
+                                      std::span<const std::int32_t> elementNos);
+    // `IDrawElement.GetArea`: the element's extent, minimum x and y, maximum x and y.
+    virtual bool GetArea(std::int32_t number, double& x1, double& y1, double& x2, double& y2);
+    // `IDrawElement.GetPartData`: the base points of the instance in xs/ys (basePos is the one
+    // it was placed by).
+    virtual bool GetPartData(std::int32_t number, std::u16string& partName, std::int16_t& basePos,
+                             std::int16_t& baseCount, std::vector<double>& xs,
+                             std::vector<double>& ys, double& scale, double& angle, bool& mirrored);
+    // `IDrawElement.GetAttr` / `SetAttr2` with the line-type factor.
+    virtual bool GetElementAttr2(std::int32_t number, std::int16_t& color, std::int16_t& lineType,
+                                 std::int16_t& lineWidth, double& lineFactor, std::int16_t& layer);
+    virtual bool SetElementAttr2(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                                 std::int16_t lineWidth, double lineFactor, std::int16_t layer);
+    // The element's attributes and layer become the current ones.
+    virtual bool SetElmAttr(std::int32_t number);
+    // The current `LineWidth`.
+    virtual std::int16_t LineWidth();
+
     // ---- Hatch figure edits and deduction bookkeeping ----
     // Each answers as for a missing element (0, false, empty) on a control without it.
 
@@ -225,15 +260,8 @@ public:
     };
     // `IDrawElement.CompElements` in stored order; empty for a missing or simple element.
     virtual std::vector<CompElement> CompElements(std::int32_t number);
-    // `AddArc2` (degrees), `AddPoly`: the new element's number, 0 when none.
-    virtual std::int32_t AddArc2(double cx, double cy, double r, double start, double end);
+    // `AddPoly`: the new element's number, 0 when none.
     virtual std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys);
-    // `EditHatchElm`: the new hatch with the loop cut out, 0 with nothing changed.
-    virtual std::int32_t EditHatchElm(std::int32_t hatch, std::span<const std::int32_t> elements);
-    // `SetElmAttr`: the element's attributes and layer become the current ones.
-    virtual bool SetElmAttr(std::int32_t number);
-    // `IDrawElement.GetArea`: the element's extent.
-    virtual bool GetArea(std::int32_t number, double& x1, double& y1, double& x2, double& y2);
     // `PointInPoly` over the polygon (xs(i), ys(i)).
     virtual bool PointInPoly(double x, double y, std::span<const double> xs,
                              std::span<const double> ys);

@@ -108,13 +108,32 @@ public:
     bool GetAreaSizeElm(std::span<const std::int32_t> numbers, double& area,
                         double& length) override;
 
+    // Takeoff figures: adding, hatching and changing elements.
+    std::int32_t AddArc(double x1, double y1, double x2, double y2, double x3, double y3) override;
+    std::int32_t AddArc2(double cx, double cy, double r, double start, double end) override;
+    std::int32_t AddPart(const std::u16string& partName, double x, double y, std::int16_t basePos,
+                         double angle, double scale, bool mirrored) override;
+    bool LoadPartFile(const std::u16string& fileName) override;
+    std::int32_t AddHatchElm(double baseX, double baseY, std::int16_t count,
+                             std::span<const std::int32_t> elementNos) override;
+    std::int32_t AddHatchPoly(double baseX, double baseY, std::int16_t count,
+                              std::span<const double> xs, std::span<const double> ys) override;
+    std::int32_t EditHatchElm(std::int32_t hatchNo, std::int16_t count,
+                              std::span<const std::int32_t> elementNos) override;
+    bool GetArea(std::int32_t number, double& x1, double& y1, double& x2, double& y2) override;
+    bool GetPartData(std::int32_t number, std::u16string& partName, std::int16_t& basePos,
+                     std::int16_t& baseCount, std::vector<double>& xs, std::vector<double>& ys,
+                     double& scale, double& angle, bool& mirrored) override;
+    bool GetElementAttr2(std::int32_t number, std::int16_t& color, std::int16_t& lineType,
+                         std::int16_t& lineWidth, double& lineFactor, std::int16_t& layer) override;
+    bool SetElementAttr2(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                         std::int16_t lineWidth, double lineFactor, std::int16_t layer) override;
+    bool SetElmAttr(std::int32_t number) override;
+    std::int16_t LineWidth() override;
+
     // ---- Hatch figure edits and deduction bookkeeping ----
     std::vector<CompElement> CompElements(std::int32_t number) override;
-    std::int32_t AddArc2(double cx, double cy, double r, double start, double end) override;
     std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys) override;
-    std::int32_t EditHatchElm(std::int32_t hatch, std::span<const std::int32_t> elements) override;
-    bool SetElmAttr(std::int32_t number) override;
-    bool GetArea(std::int32_t number, double& x1, double& y1, double& x2, double& y2) override;
     bool PointInPoly(double x, double y, std::span<const double> xs,
                      std::span<const double> ys) override;
     bool AddSelect(std::int32_t number) override;

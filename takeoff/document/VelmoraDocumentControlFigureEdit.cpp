@@ -48,34 +48,10 @@ VelmoraDocumentControl::CompElements(std::int32_t number) {
     return result;
 }
 
-std::int32_t VelmoraDocumentControl::AddArc2(double cx, double cy, double r, double start,
-                                             double end) {
-    return m_access.Control().AddArc2(cx, cy, r, start, end);
-}
-
 std::int32_t VelmoraDocumentControl::AddPoly(std::span<const double> xs,
                                              std::span<const double> ys) {
     const auto count = static_cast<std::int32_t>(std::min(xs.size(), ys.size()));
     return m_access.Control().AddPoly(count, xs.data(), ys.data());
-}
-
-std::int32_t VelmoraDocumentControl::EditHatchElm(std::int32_t hatch,
-                                                  std::span<const std::int32_t> elements) {
-    if (elements.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-        return 0;
-    }
-    return m_access.Control().EditHatchElm(hatch, static_cast<std::int16_t>(elements.size()),
-                                           elements.data());
-}
-
-bool VelmoraDocumentControl::SetElmAttr(std::int32_t number) {
-    return m_access.Control().SetElmAttr(number) != automation::False;
-}
-
-bool VelmoraDocumentControl::GetArea(std::int32_t number, double& x1, double& y1, double& x2,
-                                     double& y2) {
-    const std::shared_ptr<DrawElement> element = m_access.Control().GetDrawElement(number);
-    return element && element->GetArea(x1, y1, x2, y2) != automation::False;
 }
 
 bool VelmoraDocumentControl::PointInPoly(double x, double y, std::span<const double> xs,

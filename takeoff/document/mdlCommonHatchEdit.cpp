@@ -339,7 +339,11 @@ std::int32_t ReshapeHatchFigure(DocumentControl& doc, std::int32_t hatchNo,
     } catch (const ElementError&) {
         return 0;
     }
-    const std::int32_t cut = doc.EditHatchElm(hatchNo, elements);
+    if (elements.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+        return 0;
+    }
+    const std::int32_t cut =
+        doc.EditHatchElm(hatchNo, static_cast<std::int16_t>(elements.size()), elements);
     if (cut == 0) {
         return 0;
     }
@@ -410,7 +414,8 @@ std::int32_t RemakeHatchFigure(DocumentControl& doc, std::int32_t hatchNo, std::
             if (n == 0) {
                 break;
             }
-            const std::int32_t cut = doc.EditHatchElm(n, group);
+            const std::int32_t cut =
+                doc.EditHatchElm(n, static_cast<std::int16_t>(group.size()), group);
             if (cut == 0) {
                 // A hatch without all its holes would count the holes' area: it goes again and
                 // the figure stays as it was.

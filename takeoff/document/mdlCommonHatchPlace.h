@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -11,6 +12,10 @@ class DocumentControl;
 struct MasterRecord;
 
 namespace mdlCommon {
+
+// Whether new hatches are shown: the main window's hatch display switch when no source is
+// installed (shown while there is no main window). Tests install their own.
+void SetHatchDisplaySource(std::function<bool()> source);
 
 // The new hatch inside the boundary elementNos(0 .. elementCount - 1); 0 when none was made.
 // (x, y) is the caller's first base point.

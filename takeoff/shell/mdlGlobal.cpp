@@ -1,6 +1,8 @@
 // The shared work lists and their resets.
 #include "shell/mdlGlobal.h"
 
+#include <cstdint>
+
 namespace mdlGlobal {
 
 std::u16string g_sDrawingName;
@@ -78,6 +80,18 @@ void ResetMarkList() {
 void ResetCreatedElementList() {
     g_lCreatedElms.assign(1, 0);
     g_nCreatedCount = 0;
+}
+
+void AppendCreatedElement(std::int32_t elementNo) {
+    if (g_nCreatedCount < 0 || g_nCreatedCount == INT16_MAX) {
+        return; // a count that cannot grow keeps the entries it has
+    }
+    const auto at = static_cast<std::size_t>(g_nCreatedCount);
+    if (g_lCreatedElms.size() < at + 1) {
+        g_lCreatedElms.resize(at + 1, 0);
+    }
+    g_lCreatedElms[at] = elementNo;
+    ++g_nCreatedCount;
 }
 
 } // namespace mdlGlobal

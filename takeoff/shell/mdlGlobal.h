@@ -57,5 +57,8 @@ void ResetAreaInput();
 void ResetPlusMinusInput();
 void ResetMarkList();
 void ResetCreatedElementList();
+// Grows the created-figure list by one: the number goes to position g_nCreatedCount and the
+// count rises by one.
+void AppendCreatedElement(std::int32_t elementNo);
 
 } // namespace mdlGlobal

@@ -265,7 +265,8 @@ TEST_F(OpeningHatchTest, ARefusedCutLeavesTheAreaHatchAlone) {
     ForwardingDocument* refusing = nullptr;
     struct Refusing : ForwardingDocument {
         using ForwardingDocument::ForwardingDocument;
-        std::int32_t EditHatchElm(std::int32_t, std::span<const std::int32_t>) override {
+        std::int32_t EditHatchElm(std::int32_t, std::int16_t,
+                                  std::span<const std::int32_t>) override {
             return 0;
         }
     } doc(Doc());

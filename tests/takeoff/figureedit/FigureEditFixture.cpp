@@ -104,7 +104,7 @@ std::int32_t FigureEditFixture::RectHatch(double x1, double y1, double x2, doubl
 std::int32_t FigureEditFixture::CutRect(std::int32_t hatch, double x1, double y1, double x2,
                                         double y2) {
     const std::vector<std::int32_t> sides = Rect(x1, y1, x2, y2);
-    const std::int32_t cut = Doc().EditHatchElm(hatch, sides);
+    const std::int32_t cut = Doc().EditHatchElm(hatch, 4, sides);
     EXPECT_GT(cut, 0);
     Doc().Delete(sides);
     return cut;

@@ -9,7 +9,6 @@ namespace figureedittest {
 class ForwardingDocument : public DocumentControl {
 public:
     explicit ForwardingDocument(DocumentControl& inner) : m_inner(inner) {}
-    DocumentControl& Inner() { return m_inner; }
 
     bool ElementExists(std::int32_t number) override { return m_inner.ElementExists(number); }
     std::int16_t ElementType(std::int32_t number) override { return m_inner.ElementType(number); }
@@ -167,21 +166,56 @@ public:
                         double& length) override {
         return m_inner.GetAreaSizeElm(numbers, area, length);
     }
-    std::vector<CompElement> CompElements(std::int32_t number) override {
-        return m_inner.CompElements(number);
+    std::int32_t AddArc(double x1, double y1, double x2, double y2, double x3, double y3) override {
+        return m_inner.AddArc(x1, y1, x2, y2, x3, y3);
     }
     std::int32_t AddArc2(double cx, double cy, double r, double start, double end) override {
         return m_inner.AddArc2(cx, cy, r, start, end);
     }
-    std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys) override {
-        return m_inner.AddPoly(xs, ys);
+    std::int32_t AddPart(const std::u16string& partName, double x, double y, std::int16_t basePos,
+                         double angle, double scale, bool mirrored) override {
+        return m_inner.AddPart(partName, x, y, basePos, angle, scale, mirrored);
     }
-    std::int32_t EditHatchElm(std::int32_t hatch, std::span<const std::int32_t> elements) override {
-        return m_inner.EditHatchElm(hatch, elements);
+    bool LoadPartFile(const std::u16string& fileName) override {
+        return m_inner.LoadPartFile(fileName);
     }
-    bool SetElmAttr(std::int32_t number) override { return m_inner.SetElmAttr(number); }
+    std::int32_t AddHatchElm(double baseX, double baseY, std::int16_t count,
+                             std::span<const std::int32_t> elementNos) override {
+        return m_inner.AddHatchElm(baseX, baseY, count, elementNos);
+    }
+    std::int32_t AddHatchPoly(double baseX, double baseY, std::int16_t count,
+                              std::span<const double> xs, std::span<const double> ys) override {
+        return m_inner.AddHatchPoly(baseX, baseY, count, xs, ys);
+    }
+    std::int32_t EditHatchElm(std::int32_t hatchNo, std::int16_t count,
+                              std::span<const std::int32_t> elementNos) override {
+        return m_inner.EditHatchElm(hatchNo, count, elementNos);
+    }
     bool GetArea(std::int32_t number, double& x1, double& y1, double& x2, double& y2) override {
         return m_inner.GetArea(number, x1, y1, x2, y2);
+    }
+    bool GetPartData(std::int32_t number, std::u16string& partName, std::int16_t& basePos,
+                     std::int16_t& baseCount, std::vector<double>& xs, std::vector<double>& ys,
+                     double& scale, double& angle, bool& mirrored) override {
+        return m_inner.GetPartData(number, partName, basePos, baseCount, xs, ys, scale, angle,
+                                   mirrored);
+    }
+    bool GetElementAttr2(std::int32_t number, std::int16_t& color, std::int16_t& lineType,
+                         std::int16_t& lineWidth, double& lineFactor,
+                         std::int16_t& layer) override {
+        return m_inner.GetElementAttr2(number, color, lineType, lineWidth, lineFactor, layer);
+    }
+    bool SetElementAttr2(std::int32_t number, std::int16_t color, std::int16_t lineType,
+                         std::int16_t lineWidth, double lineFactor, std::int16_t layer) override {
+        return m_inner.SetElementAttr2(number, color, lineType, lineWidth, lineFactor, layer);
+    }
+    bool SetElmAttr(std::int32_t number) override { return m_inner.SetElmAttr(number); }
+    std::int16_t LineWidth() override { return m_inner.LineWidth(); }
+    std::vector<CompElement> CompElements(std::int32_t number) override {
+        return m_inner.CompElements(number);
+    }
+    std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys) override {
+        return m_inner.AddPoly(xs, ys);
     }
     bool PointInPoly(double x, double y, std::span<const double> xs,
                      std::span<const double> ys) override {

@@ -24,11 +24,12 @@ class RefusingCuts : public ForwardingDocument {
 public:
     RefusingCuts(DocumentControl& inner, int allowed)
         : ForwardingDocument(inner), m_allowed(allowed) {}
-    std::int32_t EditHatchElm(std::int32_t hatch, std::span<const std::int32_t> elements) override {
+    std::int32_t EditHatchElm(std::int32_t hatch, std::int16_t count,
+                              std::span<const std::int32_t> elements) override {
         if (m_allowed-- <= 0) {
             return 0;
         }
-        return m_inner.EditHatchElm(hatch, elements);
+        return m_inner.EditHatchElm(hatch, count, elements);
     }
 
 private:
