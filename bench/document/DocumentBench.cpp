@@ -169,7 +169,8 @@ constexpr std::int32_t DeductionBaseElements = 10'000;
 constexpr std::int32_t FiguresPerLayer = 10;
 
 // Fitting 3 (mark W1) deducted from the nine rows of one figure on each of the 60 Area and
-// Length layers; nine more figures per layer that do not list it; 10,000 base lines.
+// Length layers; nine more figures per layer that do not list it; formulas kept under keys as
+// the program keeps them; 10,000 base lines.
 struct DeductionDrawing {
     benchdoc::BenchDrawing drawing;
     std::int32_t fitting = 0;
@@ -186,6 +187,7 @@ struct DeductionDrawing {
         WriteInt(f, FittingRecordLayout::nCount, 1);
         fitting = drawing.AddLine(mdlDevelopTools::LayerNoOfName(u"Fits"), f);
         std::int16_t room = 0;
+        std::int32_t key = 0;
         for (std::int16_t set = 1; set <= 30; ++set) {
             for (const std::int16_t layer :
                  {LayerTable::AreaLayerNo(set), LayerTable::LengthLayerNo(set)}) {
@@ -199,8 +201,10 @@ struct DeductionDrawing {
                         WriteInt(a, T::nDetailNum, static_cast<std::int16_t>(k + 1 + 10 * n), o);
                         WriteStr(a, T::sPartsCode, u"F010", o);
                         WriteStr(a, T::sFinishCode, u"K010", o);
-                        WriteStr(a, T::sFormulaArea, u"(3.60+2.70)*2*2.40-W1", o);
-                        WriteStr(a, T::sFormulaLength, u"(3.60+2.70)*2*2.40-W1", o);
+                        for (const RecordField& field : {T::sFormulaArea, T::sFormulaLength}) {
+                            WriteStr(a, field, u"guid_" + benchdoc::KeyOf(++key), o);
+                            drawing.AddCarrier(benchdoc::KeyOf(key), Formula);
+                        }
                         WriteStr(a, T::sFitsNo1, n == 0 ? u"7 3 " : u"7 ", o);
                         WriteDouble(a, T::dArea, 22.03, o);
                     }
@@ -209,6 +213,20 @@ struct DeductionDrawing {
                         listing.emplace_back(figure, a);
                     }
                 }
+            }
+        }
+    }
+
+    static constexpr const char16_t* Formula = u"(3.60+2.70)*2*2.40-W1";
+
+    // The listing figures as they were before a removal: records, lists and formulas.
+    void Restore() {
+        DocumentControl& doc = drawing.Doc();
+        for (const auto& [figure, area] : listing) {
+            doc.WriteElementArea(figure, area);
+            for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+                mdlCommon::StoreFormulaString(doc, figure, T::sFormulaArea.Position, k, Formula);
+                mdlCommon::StoreFormulaString(doc, figure, T::sFormulaLength.Position, k, Formula);
             }
         }
     }
@@ -224,9 +242,7 @@ void BM_RemoveFitsDeduction(benchmark::State& state) {
     const CurrentScope scope(d.drawing.Doc());
     for (auto _ : state) {
         state.PauseTiming();
-        for (const auto& [figure, area] : d.listing) {
-            d.drawing.Doc().WriteElementArea(figure, area);
-        }
+        d.Restore();
         state.ResumeTiming();
         mdlCommon::RemoveFitsDeduction(d.fitting);
     }

@@ -35,6 +35,8 @@ namespace D = DepthRecordLayout;
 constexpr std::int16_t HatchType = 15;
 constexpr std::int16_t TakeoffLayerSets = 30;
 constexpr std::int16_t ProgramTrue = -1;
+constexpr std::int32_t ListPieces[] = {T::sFitsNo1.Position, T::sFitsNo2.Position,
+                                       T::sFitsNo3.Position};
 
 bool IsDigitOrStop(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'.';
@@ -400,6 +402,9 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
     const std::vector<std::int32_t> figures = doc.MaskedElements({}, layers);
     doc.MaskedElements({}, {});
 
+    // The rows ask the catalogue for a few finishes many times.
+    const FinishRowCache finishRows;
+    const std::u16string numberText = runtime::CStr(static_cast<int>(number));
     const std::u16string decimalsPattern =
         GetDecimalFormat(ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::AreaDecimals));
     for (const std::int32_t figure : figures) {
@@ -407,6 +412,16 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
             mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(figure));
         const RowKeys keys = ReadRowKeys(doc, figure);
         for (std::int16_t s = 0; s < T::SlotCount; ++s) {
+            // A list whose three pieces do not hold the number's digits cannot name it (the
+            // lists hold plain decimals); such slots are passed over without reading the
+            // whole record.
+            const std::int32_t o = T::SlotOffset(s);
+            if (std::none_of(std::begin(ListPieces), std::end(ListPieces), [&](std::int32_t p) {
+                    return doc.ReadElementStr(figure, p + o).find(numberText) !=
+                           std::u16string::npos;
+                })) {
+                continue;
+            }
             std::u16string list;
             GetDeductionList(doc, figure, list, s);
             if (list.find(u' ') == std::u16string::npos) {
@@ -437,7 +452,6 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
                 newList += entry + u" ";
             }
 
-            const std::int32_t o = T::SlotOffset(s);
             const std::u16string partCode = doc.ReadElementStr(figure, T::sPartsCode.Position + o);
             const std::u16string finishCode =
                 doc.ReadElementStr(figure, T::sFinishCode.Position + o);
