@@ -3,7 +3,9 @@
 // catalogue of 300 finishes. Targets: ReadFigureRecord < 0.1 ms, GetNextDetailNo < 10 ms,
 // SetDetailValue < 5 ms, a pick with hidden elements (every 25th base element hidden) < 20 ms;
 // the rebuild of the lookup index after a change that bypassed the document is timed
-// alongside.
+// alongside. On drawings of their own: taking a fitting's deduction back from figures on all
+// 60 Area and Length layers with 9 rows each < 100 ms, and finding the hatches an opening
+// was cut out of among 200 hatches of its room < 50 ms.
 #include "BenchDrawing.h"
 
 #include "document/DocumentControl.h"
@@ -11,12 +13,22 @@
 #include "document/LayerTable.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonDeduction.h"
 #include "document/mdlCommonFigureRecord.h"
+#include "document/mdlCommonHatchEdit.h"
 #include "document/mdlCommonLookups.h"
 #include "document/mdlCommonRecords.h"
+#include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 
+#include "automation/CVelmoraCtrl.h"
+
+#include <QString>
+
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -137,5 +149,167 @@ void BM_IndexRebuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IndexRebuild)->Unit(benchmark::kMillisecond);
+
+// Makes a drawing's document the current one for one benchmark and gives the previous one
+// back.
+class CurrentScope {
+public:
+    explicit CurrentScope(DocumentControl& doc) : m_previous(CurrentDocument()) {
+        SetCurrentDocument(&doc);
+    }
+    ~CurrentScope() { SetCurrentDocument(m_previous); }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    DocumentControl* m_previous;
+};
+
+constexpr std::int32_t DeductionBaseElements = 10'000;
+constexpr std::int32_t FiguresPerLayer = 10;
+
+// Fitting 3 (mark W1) deducted from the nine rows of one figure on each of the 60 Area and
+// Length layers; nine more figures per layer that do not list it; formulas kept under keys as
+// the program keeps them; 10,000 base lines.
+struct DeductionDrawing {
+    benchdoc::BenchDrawing drawing;
+    std::int32_t fitting = 0;
+    std::vector<std::pair<std::int32_t, UserAreaBytes>> listing;
+
+    DeductionDrawing() {
+        benchdoc::InstallCatalog(CatalogRows);
+        for (std::int32_t i = 0; i < DeductionBaseElements; ++i) {
+            drawing.AddLine(0, UserAreaBytes(), i, 0, i + 1, 1);
+        }
+        UserAreaBytes f;
+        WriteInt(f, FittingRecordLayout::nFitsNo, 3);
+        WriteStr(f, FittingRecordLayout::sMark, u"W1");
+        WriteInt(f, FittingRecordLayout::nCount, 1);
+        fitting = drawing.AddLine(mdlDevelopTools::LayerNoOfName(u"Fits"), f);
+        std::int16_t room = 0;
+        std::int32_t key = 0;
+        for (std::int16_t set = 1; set <= 30; ++set) {
+            for (const std::int16_t layer :
+                 {LayerTable::AreaLayerNo(set), LayerTable::LengthLayerNo(set)}) {
+                ++room;
+                for (std::int32_t n = 0; n < FiguresPerLayer; ++n) {
+                    UserAreaBytes a;
+                    WriteInt(a, R::nRecNum, room);
+                    WriteDouble(a, R::dFloorArea, 22.03);
+                    for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+                        const std::int32_t o = T::SlotOffset(k);
+                        WriteInt(a, T::nDetailNum, static_cast<std::int16_t>(k + 1 + 10 * n), o);
+                        WriteStr(a, T::sPartsCode, u"F010", o);
+                        WriteStr(a, T::sFinishCode, u"K010", o);
+                        for (const RecordField& field : {T::sFormulaArea, T::sFormulaLength}) {
+                            WriteStr(a, field, u"guid_" + benchdoc::KeyOf(++key), o);
+                            drawing.AddCarrier(benchdoc::KeyOf(key), Formula);
+                        }
+                        WriteStr(a, T::sFitsNo1, n == 0 ? u"7 3 " : u"7 ", o);
+                        WriteDouble(a, T::dArea, 22.03, o);
+                    }
+                    const std::int32_t figure = drawing.AddLine(layer, a);
+                    if (n == 0) {
+                        listing.emplace_back(figure, a);
+                    }
+                }
+            }
+        }
+    }
+
+    static constexpr const char16_t* Formula = u"(3.60+2.70)*2*2.40-W1";
+
+    // The listing figures as they were before a removal: records, lists and formulas.
+    void Restore() {
+        DocumentControl& doc = drawing.Doc();
+        for (const auto& [figure, area] : listing) {
+            doc.WriteElementArea(figure, area);
+            for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+                mdlCommon::StoreFormulaString(doc, figure, T::sFormulaArea.Position, k, Formula);
+                mdlCommon::StoreFormulaString(doc, figure, T::sFormulaLength.Position, k, Formula);
+            }
+        }
+    }
+};
+
+DeductionDrawing& Deductions() {
+    static DeductionDrawing d;
+    return d;
+}
+
+void BM_RemoveFitsDeduction(benchmark::State& state) {
+    DeductionDrawing& d = Deductions();
+    const CurrentScope scope(d.drawing.Doc());
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.Restore();
+        state.ResumeTiming();
+        mdlCommon::RemoveFitsDeduction(d.fitting);
+    }
+}
+BENCHMARK(BM_RemoveFitsDeduction)->Unit(benchmark::kMillisecond);
+
+constexpr std::int32_t RoomHatches = 200;
+
+// 200 hatch figures of one room, each a 4 x 3 m rectangle with a 1 x 1 m hole, side by side;
+// the opening hatch over the hole of the 100th; 10,000 base lines.
+struct HatchDrawing {
+    benchdoc::BenchDrawing drawing;
+    std::int32_t opening = 0;
+
+    HatchDrawing() {
+        for (std::int32_t i = 0; i < DeductionBaseElements; ++i) {
+            drawing.AddLine(0, UserAreaBytes(), i, -10, i + 1, -9);
+        }
+        const std::filesystem::path patterns =
+            std::filesystem::temp_directory_path() / "bench-document-hatch.ini";
+        std::ofstream(patterns) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                   "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n";
+        CVelmoraCtrl& c = drawing.Control();
+        // About 20 fill lines a hatch.
+        c.SetHatchInfo(QString::fromStdString(patterns.string()), QStringLiteral("DIAG"), 0, 250);
+        DocumentControl& doc = drawing.Doc();
+        UserAreaBytes record;
+        WriteInt(record, R::nRecNum, 1);
+        for (std::int32_t i = 0; i < RoomHatches; ++i) {
+            const double x = i * 5000.0;
+            const std::int32_t outer[] = {
+                c.AddLine(x, 0, x + 4000, 0), c.AddLine(x + 4000, 0, x + 4000, 3000),
+                c.AddLine(x + 4000, 3000, x, 3000), c.AddLine(x, 3000, x, 0)};
+            const std::int32_t hole[] = {c.AddLine(x + 1000, 1000, x + 2000, 1000),
+                                         c.AddLine(x + 2000, 1000, x + 2000, 2000),
+                                         c.AddLine(x + 2000, 2000, x + 1000, 2000),
+                                         c.AddLine(x + 1000, 2000, x + 1000, 1000)};
+            const std::int32_t hatch = doc.EditHatchElm(c.AddHatchElm(0, 0, 4, outer), 4, hole);
+            doc.WriteElementArea(hatch, record);
+            if (i == RoomHatches / 2) {
+                opening = c.AddHatchElm(0, 0, 4, hole);
+                doc.WriteElementArea(opening, record);
+            }
+            doc.Delete(outer);
+            doc.Delete(hole);
+        }
+        std::filesystem::remove(patterns);
+    }
+};
+
+HatchDrawing& Hatches() {
+    static HatchDrawing d;
+    return d;
+}
+
+void BM_FindHatchesOnOutline(benchmark::State& state) {
+    HatchDrawing& d = Hatches();
+    const CurrentScope scope(d.drawing.Doc());
+    std::int16_t count = 0;
+    std::vector<std::int32_t> list;
+    for (auto _ : state) {
+        mdlCommon::FindHatchesOnOutline(d.drawing.Doc(), d.opening, count, list);
+        if (count != 1) {
+            state.SkipWithError("the opening's hatch was not found");
+        }
+    }
+}
+BENCHMARK(BM_FindHatchesOnOutline)->Unit(benchmark::kMillisecond);
 
 } // namespace

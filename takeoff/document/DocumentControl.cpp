@@ -238,3 +238,20 @@ bool DocumentControl::SetElmAttr(std::int32_t) {
 std::int16_t DocumentControl::LineWidth() {
     return 0;
 }
+
+std::vector<DocumentControl::CompElement> DocumentControl::CompElements(std::int32_t) {
+    return {};
+}
+
+std::int32_t DocumentControl::AddPoly(std::span<const double>, std::span<const double>) {
+    return 0;
+}
+
+bool DocumentControl::PointInPoly(double, double, std::span<const double>,
+                                  std::span<const double>) {
+    return false;
+}
+
+bool DocumentControl::AddSelect(std::int32_t) {
+    return false;
+}

@@ -241,6 +241,32 @@ public:
     // The current `LineWidth`.
     virtual std::int16_t LineWidth();
 
+    // ---- Hatch figure edits and deduction bookkeeping ----
+    // Each answers as for a missing element (0, false, empty) on a control without it.
+
+    // One component of a composite element as `IDrawElements.Item` gives it: its `Type`, the
+    // values of `GetAttr` and `Visible`, and its geometry by type (`GetLineData` of a line,
+    // `GetArcData` of an arc, `GetPolyData` of a polyline; zero or empty otherwise).
+    struct CompElement {
+        std::int16_t type = 0;
+        std::int16_t color = 0;
+        std::int16_t lineType = 0;
+        std::int16_t lineWidth = 0;
+        std::int16_t layer = 0;
+        bool visible = false;
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        double cx = 0.0, cy = 0.0, r = 0.0, start = 0.0, end = 0.0;
+        std::vector<double> xs, ys;
+    };
+    // `IDrawElement.CompElements` in stored order; empty for a missing or simple element.
+    virtual std::vector<CompElement> CompElements(std::int32_t number);
+    // `AddPoly`: the new element's number, 0 when none.
+    virtual std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys);
+    // `PointInPoly` over the polygon (xs(i), ys(i)).
+    virtual bool PointInPoly(double x, double y, std::span<const double> xs,
+                             std::span<const double> ys);
+    virtual bool AddSelect(std::int32_t number);
+
 private:
     std::unique_ptr<FigureIndex> m_index;
 };

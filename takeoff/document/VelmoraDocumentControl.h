@@ -131,6 +131,13 @@ public:
     bool SetElmAttr(std::int32_t number) override;
     std::int16_t LineWidth() override;
 
+    // ---- Hatch figure edits and deduction bookkeeping ----
+    std::vector<CompElement> CompElements(std::int32_t number) override;
+    std::int32_t AddPoly(std::span<const double> xs, std::span<const double> ys) override;
+    bool PointInPoly(double x, double y, std::span<const double> xs,
+                     std::span<const double> ys) override;
+    bool AddSelect(std::int32_t number) override;
+
     // What SetFocus does: the view form gives its control's window the focus.
     void SetFocusHandler(std::function<void()> handler) { m_focus = std::move(handler); }
 
