@@ -2,6 +2,7 @@
 // delete (114) on a view form that is never shown, with the file dialog, the save question and
 // the message boxes answered by a script, on drawing files in a temporary data folder.
 #include "harness/CommandHarness.h"
+#include "harness/ProcessLocks.h"
 
 #include "document/DocumentControl.h"
 #include "document/ProgramFolder.h"
@@ -39,6 +40,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using harness::LockingProcess;
+using harness::OtherProcessCanLock;
 using takeofftest::CommandHarness;
 
 const std::u16string kSaveFailed = u"図面ファイルの保存に失敗しました。";
@@ -62,56 +65,6 @@ std::string ReadFile(const fs::path& path) {
 bool StartsWith(const std::u16string& text, const std::u16string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
-
-// Whether a separate process can take an exclusive lock on the file: what a second copy of
-// the program would find.
-bool OtherProcessCanLock(const fs::path& path) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Another copy of the program holding a drawing open, until the object goes.
-class LockingProcess {
-public:
-    explicit LockingProcess(const fs::path& path) {
-        int ready[2];
-        int release[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(release), 0);
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), O_RDWR);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
-            (void)!::write(ready[1], &ok, 1);
-            char c = 0;
-            (void)!::read(release[0], &c, 1);
-            _exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        char ok = 0;
-        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-        EXPECT_EQ(ok, 1) << "the child could not lock " << path;
-        ::close(ready[0]);
-        m_release = release[1];
-    }
-    ~LockingProcess() {
-        ::close(m_release);
-        ::waitpid(m_child, nullptr, 0);
-    }
-
-private:
-    pid_t m_child = -1;
-    int m_release = -1;
-};
 
 // A folder nothing can be written into while the object lives. Its permissions do not stop
 // root, so a process running as root also gets a file-size limit, which makes the first write
@@ -227,7 +180,9 @@ protected:
     std::vector<std::u16string> Messages() { return m_h.Dialogs().MessageTexts(); }
     // The automatic takeoff as a command that does nothing, for tests about the save alone.
     void QuietTakeoff() {
-        m_h.Define(91, takeofftest::ScriptCommand::Script{.FinishInExecute = true});
+        takeofftest::ScriptCommand::Script script;
+        script.FinishInExecute = true;
+        m_h.Define(91, script);
     }
 
     CommandHarness m_h;

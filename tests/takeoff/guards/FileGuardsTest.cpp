@@ -1,6 +1,7 @@
 // The drawing file guards: locks seen from another process, the instance lock, the backup copy,
 // name checks, the unnamed-drawing warning and the unrotated save of a rotated drawing.
 #include "harness/CommandHarness.h"
+#include "harness/ProcessLocks.h"
 
 #include "document/DocumentControl.h"
 #include "document/ProgramFolder.h"
@@ -33,6 +34,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using harness::LockingProcess;
+using harness::OtherProcessCanLock;
 using mdlDevelopTools::g_bFileLocked;
 
 std::u16string Wide(const fs::path& path) {
@@ -50,60 +53,6 @@ std::string ReadFile(const fs::path& path) {
     all << in.rdbuf();
     return all.str();
 }
-
-// Whether a separate process can take an exclusive lock on the file: what a second copy of
-// the program on the same shared folder would find.
-bool OtherProcessCanLock(const fs::path& path) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A separate process that holds a lock on the file until Release().
-class LockingProcess {
-public:
-    explicit LockingProcess(const fs::path& path) {
-        int ready[2];
-        int release[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(release), 0);
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
-            (void)!::write(ready[1], &ok, 1);
-            char c = 0;
-            (void)!::read(release[0], &c, 1);
-            _exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        char ok = 0;
-        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-        EXPECT_EQ(ok, 1) << "the child could not lock " << path;
-        ::close(ready[0]);
-        m_release = release[1];
-    }
-    ~LockingProcess() { Release(); }
-    void Release() {
-        if (m_child > 0) {
-            ::close(m_release);
-            ::waitpid(m_child, nullptr, 0);
-            m_child = -1;
-        }
-    }
-
-private:
-    pid_t m_child = -1;
-    int m_release = -1;
-};
 
 class FileGuardsTest : public ::testing::Test {
 protected:
