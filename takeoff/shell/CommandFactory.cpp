@@ -6,6 +6,7 @@
 
 #include "files/clsCmdDrawRotate.h"
 #include "files/clsCmdDrawRotateReset.h"
+#include "files/clsCmdDxfout.h"
 #include "files/clsCmdFileDel.h"
 #include "files/clsCmdFileOpenNEW.h"
 #include "files/clsCmdFileOpenQDX.h"
@@ -46,6 +47,8 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsDebug>();
     case 80:
         return std::make_shared<clsCmdScaleCom>();
+    case 81:
+        return std::make_shared<clsCmdDxfout>();
     case 83:
         return std::make_shared<clsCmdBaseDataSet>();
     case 87:

@@ -1,0 +1,181 @@
+// The export dialog: its controls, the checks of OK and the browse button.
+#include "files/frmCmdDxfout.h"
+
+#include "document/ProgramFolder.h"
+
+#include "shell/frmMain.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/CommonDialog.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/runtime/Runtime.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QString Text(const char16_t* text) {
+    return QString::fromStdU16String(text);
+}
+
+constexpr int kOverwritePrompt = 2;
+
+} // namespace
+
+frmCmdDxfout::frmCmdDxfout(QWidget* parent) : forms::Form(parent) {
+    setObjectName(QStringLiteral("frmCmdDxfout"));
+    setWindowTitle(Text(u"外部出力"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    auto* fraFileName = new QGroupBox(Text(u"ファイル名(拡張子は省略して下さい)"), this);
+    fraFileName->setObjectName(QStringLiteral("fraFileName"));
+    forms::SetTwipsGeometry(*fraFileName, 120, 60, 5280, 720);
+    txtFileName = new QLineEdit(fraFileName);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    forms::SetTwipsGeometry(*txtFileName, 120, 300, 4500, 315);
+    cmdRef = new QPushButton(QStringLiteral("..."), fraFileName);
+    cmdRef->setObjectName(QStringLiteral("cmdRef"));
+    forms::SetTwipsGeometry(*cmdRef, 4680, 285, 480, 345);
+    cmdRef->setAutoDefault(false);
+    connect(cmdRef, &QPushButton::clicked, this, [this]() { cmdRef_Click(); });
+
+    auto* fraSize = new QGroupBox(Text(u"図面サイズ"), this);
+    fraSize->setObjectName(QStringLiteral("fraSize"));
+    forms::SetTwipsGeometry(*fraSize, 120, 840, 2880, 1200);
+    auto* lblSize = new QLabel(Text(u"図面サイズ　："), fraSize);
+    lblSize->setObjectName(QStringLiteral("lblSize"));
+    forms::SetTwipsGeometry(*lblSize, 120, 330, 1320, 255);
+    cmbSize = new QComboBox(fraSize);
+    cmbSize->setObjectName(QStringLiteral("cmbSize"));
+    forms::SetTwipsGeometry(*cmbSize, 1500, 285, 1260, 330);
+    for (const char16_t* size : {u"A0", u"A1", u"A2", u"A3", u"A4"}) {
+        cmbSize->addItem(Text(size));
+    }
+    auto* lblScale = new QLabel(Text(u"縮尺　："), fraSize);
+    lblScale->setObjectName(QStringLiteral("lblScale"));
+    forms::SetTwipsGeometry(*lblScale, 120, 750, 1320, 255);
+    cmbScale = new QComboBox(fraSize);
+    cmbScale->setObjectName(QStringLiteral("cmbScale"));
+    cmbScale->setEditable(true);
+    cmbScale->setInsertPolicy(QComboBox::NoInsert);
+    forms::SetTwipsGeometry(*cmbScale, 1500, 705, 1260, 330);
+    for (const char16_t* scale : {u"1/1", u"1/10", u"1/20", u"1/50", u"1/100", u"1/200"}) {
+        cmbScale->addItem(Text(scale));
+    }
+
+    auto* fraFormat = new QGroupBox(Text(u"フォーマット"), this);
+    fraFormat->setObjectName(QStringLiteral("fraFormat"));
+    forms::SetTwipsGeometry(*fraFormat, 3120, 840, 2280, 1200);
+    optDXF = new QRadioButton(Text(u"DXF形式"), fraFormat);
+    optDXF->setObjectName(QStringLiteral("optDXF"));
+    forms::SetTwipsGeometry(*optDXF, 240, 270, 1800, 270);
+    connect(optDXF, &QRadioButton::clicked, this, [this]() { optDXF_Click(); });
+    optJWC = new QRadioButton(Text(u"JWC形式"), fraFormat);
+    optJWC->setObjectName(QStringLiteral("optJWC"));
+    forms::SetTwipsGeometry(*optJWC, 240, 570, 1800, 270);
+    connect(optJWC, &QRadioButton::clicked, this, [this]() { optJWC_Click(); });
+    optSxf = new QRadioButton(Text(u"SXF形式"), fraFormat);
+    optSxf->setObjectName(QStringLiteral("optSxf"));
+    forms::SetTwipsGeometry(*optSxf, 240, 870, 1800, 270);
+    connect(optSxf, &QRadioButton::clicked, this, [this]() { optSxf_Click(); });
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    forms::SetTwipsGeometry(*cmdOK, 2760, 2160, 1260, 375);
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
+    cmdCancel = new QPushButton(Text(u"キャンセル"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    forms::SetTwipsGeometry(*cmdCancel, 4140, 2160, 1260, 375);
+    cmdCancel->setAutoDefault(false);
+    connect(cmdCancel, &QPushButton::clicked, this, [this]() { cmdCancel_Click(); });
+    SetCancelButton(cmdCancel);
+    forms::SetTwipsSize(*this, 5520, 2700);
+    setFixedSize(size());
+}
+
+frmCmdDxfout& frmCmdDxfout::Instance() {
+    static frmCmdDxfout* form = new frmCmdDxfout();
+    return *form;
+}
+
+std::filesystem::path frmCmdDxfout::DefaultFolder() {
+    return ProgramFolder() / "RLM4";
+}
+
+bool frmCmdDxfout::IsScaleText(const std::u16string& text) {
+    if (text.find(u'/') == std::u16string::npos) {
+        return false;
+    }
+    const std::vector<std::u16string> parts = runtime::Split(text, u"/");
+    return parts.size() == 2 && runtime::IsNumeric(parts[0]) && runtime::IsNumeric(parts[1]);
+}
+
+void frmCmdDxfout::Form_Load() {
+    g_bResult = false;
+    g_nFormat = FormatDXF;
+    // A reload after the close box starts from the designed entries.
+    txtFileName->clear();
+    optDXF->setChecked(true);
+    cmbSize->setCurrentIndex(3);
+    cmbScale->setCurrentIndex(0);
+    cmbScale->setEditText(cmbScale->itemText(0));
+}
+
+void frmCmdDxfout::OnUnload(bool& /*cancel*/) {
+    g_bResult = false;
+}
+
+void frmCmdDxfout::cmdOK_Click() {
+    if (!IsScaleText(cmbScale->currentText().toStdU16String())) {
+        forms::MsgBox(u"縮尺の指定が不正です。", forms::vbOKOnly, u"エラー");
+        return;
+    }
+    if (txtFileName->text().isEmpty()) {
+        forms::MsgBox(u"ファイル名を入力して下さい", forms::vbOKOnly, u"Check");
+        return;
+    }
+    g_bResult = true;
+    Hide();
+}
+
+void frmCmdDxfout::cmdCancel_Click() {
+    g_bResult = false;
+    Hide();
+}
+
+void frmCmdDxfout::cmdRef_Click() {
+    forms::SetMousePointer(forms::vbHourglass);
+    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
+    dialog.m_InitDir = WidePath(DefaultFolder());
+    dialog.m_DialogTitle = u"保存先の指定";
+    dialog.m_Flags = kOverwritePrompt;
+    // The name left from the last use is offered again without its extension.
+    if (!dialog.m_FileName.empty()) {
+        dialog.m_FileName.resize(dialog.m_FileName.size() >= 4 ? dialog.m_FileName.size() - 4 : 0);
+    }
+    dialog.m_Filter = u"図面ファイル(*.JWC *.DXF *.SXF)|";
+    dialog.ShowSave();
+    if (!dialog.m_FileName.empty()) {
+        txtFileName->setText(QString::fromStdU16String(dialog.m_FileName));
+    }
+    forms::SetMousePointer(forms::vbDefault);
+}
+
+void frmCmdDxfout::optDXF_Click() {
+    g_nFormat = FormatDXF;
+}
+
+void frmCmdDxfout::optJWC_Click() {
+    g_nFormat = FormatJWC;
+}
+
+void frmCmdDxfout::optSxf_Click() {
+    g_nFormat = FormatSXF;
+}
