@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -35,18 +34,11 @@ constexpr std::int16_t kBitmapType = 14;
 constexpr std::int16_t kMaskByType = 1;
 constexpr std::int16_t kLayers = 256;
 
-// A bitmap hidden for the dialog and the element drawn nearest in front of it that stays
-// visible (0: none), so that it can go back to its place in the draw order.
-struct HiddenBitmap {
-    std::int32_t number = 0;
-    std::int32_t position = 0;
-    std::int32_t front = 0;
-};
-
 // Hides the bitmaps that are visible now while the dialog is open. Bitmaps the user had hidden
-// are left alone, so they stay hidden afterwards. Backmost first.
-std::vector<HiddenBitmap> HideVisibleBitmaps(CVelmoraCtrl& control) {
-    std::vector<HiddenBitmap> hidden;
+// are left alone, so they stay hidden afterwards; showing an element again keeps its place in
+// the draw order, so none is moved.
+std::vector<std::int32_t> HideVisibleBitmaps(CVelmoraCtrl& control) {
+    std::vector<std::int32_t> hidden;
     control.ClearElementMask();
     control.SetElementMask(kMaskByType, 1, &kBitmapType);
     std::shared_ptr<DrawElements> bitmaps = control.GetMaskedElements();
@@ -54,43 +46,7 @@ std::vector<HiddenBitmap> HideVisibleBitmaps(CVelmoraCtrl& control) {
     for (std::int32_t i = 0; i < count; ++i) {
         std::shared_ptr<DrawElement> bitmap = bitmaps->GetItem(i);
         if (bitmap != nullptr && bitmap->GetVisible() != automation::False) {
-            const std::int32_t number = bitmap->GetElmNo();
-            hidden.push_back({number, control.GetZOrder(number), 0});
-        }
-    }
-    if (hidden.empty()) {
-        return hidden;
-    }
-    // Showing an element again may bring it to the front: note what each bitmap was behind.
-    std::vector<std::pair<std::int32_t, std::int32_t>> others; // position, number
-    if (std::shared_ptr<DrawElements> all = control.GetDrawElements()) {
-        const std::int32_t total = all->GetCount();
-        for (std::int32_t i = 0; i < total; ++i) {
-            std::shared_ptr<DrawElement> e = all->GetItem(i);
-            if (e == nullptr) {
-                continue;
-            }
-            const std::int32_t number = e->GetElmNo();
-            const bool isHidden = std::any_of(hidden.begin(), hidden.end(),
-                                              [&](const auto& h) { return h.number == number; });
-            if (!isHidden) {
-                others.emplace_back(control.GetZOrder(number), number);
-            }
-        }
-    }
-    for (HiddenBitmap& h : hidden) {
-        std::int32_t best = 0;
-        for (const auto& [position, number] : others) {
-            if (position > 0 && position < h.position && position > best) {
-                best = position;
-                h.front = number;
-            }
-        }
-    }
-    std::sort(hidden.begin(), hidden.end(),
-              [](const HiddenBitmap& a, const HiddenBitmap& b) { return a.position > b.position; });
-    for (const HiddenBitmap& h : hidden) {
-        if (std::shared_ptr<DrawElement> bitmap = control.GetDrawElement(h.number)) {
+            hidden.push_back(bitmap->GetElmNo());
             bitmap->SetVisible(automation::False);
         }
     }
@@ -98,22 +54,10 @@ std::vector<HiddenBitmap> HideVisibleBitmaps(CVelmoraCtrl& control) {
     return hidden;
 }
 
-// Shows the bitmaps again at their places in the draw order.
-void ShowBitmaps(CVelmoraCtrl& control, const std::vector<HiddenBitmap>& bitmaps) {
-    if (bitmaps.empty()) {
-        return;
-    }
-    for (const HiddenBitmap& h : bitmaps) {
-        if (std::shared_ptr<DrawElement> bitmap = control.GetDrawElement(h.number)) {
+void ShowBitmaps(CVelmoraCtrl& control, const std::vector<std::int32_t>& numbers) {
+    for (std::int32_t number : numbers) {
+        if (std::shared_ptr<DrawElement> bitmap = control.GetDrawElement(number)) {
             bitmap->SetVisible(automation::True);
-        }
-    }
-    constexpr std::int32_t kBehind = 0;
-    for (const HiddenBitmap& h : bitmaps) {
-        if (h.front != 0) {
-            control.SetZOrder(h.number, h.front, kBehind);
-        } else {
-            control.ZOrder(h.number, 1);
         }
     }
     control.ReDraw();
@@ -242,7 +186,7 @@ bool clsCmdDxfout::Execute(frmCADView*& Form) {
     }
     CVelmoraCtrl& control = Form->VelmoraControl();
 
-    const std::vector<HiddenBitmap> bitmaps = HideVisibleBitmaps(control);
+    const std::vector<std::int32_t> bitmaps = HideVisibleBitmaps(control);
     frmCmdDxfout& dialog = frmCmdDxfout::Instance();
     dialog.Load();
     forms::SetMousePointer(forms::vbArrow);
