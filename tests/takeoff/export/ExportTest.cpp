@@ -27,6 +27,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,6 +196,12 @@ TEST_F(ExportTest, EachFormatIsWrittenReadBackWithItsElementsAndTheDrawAreaComes
         C().Clear();
         ASSERT_NE((C().*c.load)(file), automation::False);
         EXPECT_EQ(Counts(), before);
+        if (std::string_view(c.option) == "optJWC") {
+            // The file carries the scale the draw area had during the write.
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, s = 0;
+            C().GetDrawArea(x1, y1, x2, y2, s);
+            EXPECT_DOUBLE_EQ(s, 0.01);
+        }
     }
     EXPECT_TRUE(m_h.Dialogs().Failures().empty());
 }
