@@ -13,6 +13,7 @@
 #include "files/clsCmdFileSave.h"
 #include "files/clsCmdFileSaveNew.h"
 #include "files/clsCmdScaleCom.h"
+#include "files/clscmdPrintOut.h"
 
 #include "shell/ViewCommands.h"
 #include "shell/clsCmdRelPoint.h"
@@ -41,6 +42,8 @@ std::shared_ptr<ICommand> CreateShellCommand(std::int16_t commandId) {
         return std::make_shared<clsCmdDelete>();
     case 25:
         return std::make_shared<clscmdFileOpen>();
+    case 27:
+        return std::make_shared<clscmdPrintOut>();
     case 31:
         return std::make_shared<clsCmdRedraw>();
     case 74:

@@ -1,0 +1,315 @@
+// The print command through the view: printer dialog, scale, dragged frame and print into a
+// PDF file whose page is rendered back to measure the drawing on it; colour and monochrome;
+// the palette given back on every way out; scales that give no sheet refused.
+#include "harness/CommandHarness.h"
+
+#include "files/PrinterChoice.h"
+#include "files/clscmdPrintOut.h"
+#include "files/frmCmdPrintOut.h"
+
+#include "shell/VelmoraAccess.h"
+#include "shell/frmCADView.h"
+#include "shell/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include "platform/gdi/qt/QtPrintDeviceContext.h"
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using forms::FormDriver;
+using takeofftest::CommandHarness;
+
+constexpr char16_t kScalePrompt[] = u"縮尺を入力してください。  (1/n.n  n.nを入力)";
+constexpr char16_t kBasePointPrompt[] =
+    u"基準点を入力してください。印刷範囲はドラッグ表示されている枠内です。     "
+    u"F8・・・縮尺入力に戻る";
+constexpr int kDpi = 100;
+
+QString Palette(const char* value) {
+    QString text;
+    for (int i = 0; i < 32; ++i) {
+        text += (i > 0 ? QStringLiteral(",") : QString()) + QString::fromLatin1(value);
+    }
+    return text;
+}
+
+class PrintOutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("vt_print_" + std::to_string(::getpid()) + "_" + std::to_string(++s_counter));
+        fs::create_directories(m_dir);
+        m_pdf = m_dir / "out.pdf";
+        m_previous = PrinterChoice::Install([this](std::u16string_view title) {
+            ++m_dialogs;
+            m_title = std::u16string(title);
+            std::unique_ptr<gdi::DeviceContext> dc;
+            if (!m_cancelDialog) {
+                dc = std::make_unique<gdi::QtPrintDeviceContext>(
+                    QString(), QString::fromStdString(m_pdf.string()));
+            }
+            return dc;
+        });
+    }
+    void TearDown() override {
+        PrinterChoice::Install(std::move(m_previous));
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    // Runs the command up to the dragged frame at 1:n.
+    void StartAtScale(const std::u16string& n) {
+        H().Start(27);
+        ASSERT_EQ(H().Depth(), 1);
+        EXPECT_EQ(H().Prompt(), kScalePrompt);
+        H().Enter(n);
+        EXPECT_EQ(H().Prompt(), kBasePointPrompt);
+    }
+
+    // Answers the print-mode dialog with that button.
+    void AnswerMode(const char* button) {
+        H().Dialogs().AnswerForm("frmCmdPrintOut",
+                                 [button](FormDriver& d) { d.Click(QString::fromLatin1(button)); });
+    }
+
+    // The page rendered at kDpi; a null image when the renderer is missing.
+    QImage RenderPage() {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (tool.isEmpty()) {
+            return {};
+        }
+        const QString prefix = QString::fromStdString((m_dir / "page").string());
+        QProcess process;
+        process.start(tool, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                             QStringLiteral("-singlefile"), QString::fromStdString(m_pdf.string()),
+                             prefix});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        QImage page(prefix + QStringLiteral(".png"));
+        EXPECT_FALSE(page.isNull()) << "pdftoppm gave no image";
+        return page;
+    }
+
+    // A new view and a new output file for the next case.
+    void Fresh() {
+        m_harness.reset();
+        m_harness = std::make_unique<CommandHarness>();
+        m_pdf = m_dir / ("out" + std::to_string(++m_files) + ".pdf");
+        m_dialogs = 0;
+    }
+    CommandHarness& H() { return *m_harness; }
+
+    inline static int s_counter = 0;
+    std::unique_ptr<CommandHarness> m_harness = std::make_unique<CommandHarness>();
+    int m_files = 0;
+    fs::path m_dir;
+    fs::path m_pdf;
+    PrinterChoice::Chooser m_previous;
+    bool m_cancelDialog = false;
+    int m_dialogs = 0;
+    std::u16string m_title;
+};
+
+// The longest horizontal run of inked pixels on the page, and the colour in its middle.
+struct InkRun {
+    int length = 0;
+    QColor colour;
+};
+
+InkRun LongestRun(const QImage& page) {
+    InkRun best;
+    for (int y = 0; y < page.height(); ++y) {
+        int start = -1;
+        for (int x = 0; x <= page.width(); ++x) {
+            const bool ink = x < page.width() && qGray(page.pixel(x, y)) < 200;
+            if (ink && start < 0) {
+                start = x;
+            } else if (!ink && start >= 0) {
+                if (x - start > best.length) {
+                    best.length = x - start;
+                    best.colour = QColor(page.pixel((start + x) / 2, y));
+                }
+                start = -1;
+            }
+        }
+    }
+    return best;
+}
+
+double Pixels(double millimetres) {
+    return millimetres * kDpi / 25.4;
+}
+
+// A line of known world length printed at 1:n comes out length / n millimetres long; the
+// fractional scale keeps its exact window, and F8 goes back to the scale with the first
+// dialog's printer.
+TEST_F(PrintOutTest, PrintsTheFramedWindowAtTheTypedScale) {
+    struct Case {
+        const char16_t* scale;
+        const char16_t* rescale; // typed after F8, when not null
+        double lineLength;       // world units (mm at 1:1)
+        double printScale;
+        double paperMm;
+    };
+    const Case cases[] = {
+        {u"100", nullptr, 5000.0, 0.01, 50.0},
+        {u"12.5", nullptr, 500.0, 0.08, 40.0},
+        {u"50", u"200", 12000.0, 0.005, 60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << QString::fromStdU16String(c.scale).toStdString());
+        Fresh();
+        H().AddLine(2000.0, 3000.0, 2000.0 + c.lineLength, 3000.0);
+        StartAtScale(c.scale);
+        if (c.rescale != nullptr) {
+            H().FunctionKey(8);
+            EXPECT_EQ(H().Prompt(), kScalePrompt);
+            EXPECT_EQ(H().Depth(), 1);
+            H().Enter(c.rescale);
+            EXPECT_EQ(H().Prompt(), kBasePointPrompt);
+        }
+        AnswerMode("cmdColor");
+        H().Click(1000.0, 1000.0);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(m_dialogs, 1);
+        EXPECT_EQ(m_title, u"印刷");
+        EXPECT_FALSE(mdlGlobal::g_bPrinting);
+        ASSERT_TRUE(fs::exists(m_pdf));
+        const QImage page = RenderPage();
+        if (page.isNull()) {
+            GTEST_SKIP() << "pdftoppm not installed";
+        }
+        EXPECT_NEAR(LongestRun(page).length, Pixels(c.paperMm), 3.0);
+    }
+}
+
+// Monochrome turns every colour black, colour keeps it; closing the dialog with its close
+// box prints monochrome. The palette is the same text afterwards in every case.
+TEST_F(PrintOutTest, MonochromePrintsBlackAndGivesThePaletteBack) {
+    struct Case {
+        const char* name;
+        bool red; // the line keeps its red
+    };
+    const Case cases[] = {{"cmdColor", true}, {"cmdMono", false}, {"close", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        H().Control().SetColorPallets(Palette("255")); // every entry red
+        const QString before = H().Control().GetColorPallets();
+        H().AddLine(2000.0, 3000.0, 7000.0, 3000.0);
+        StartAtScale(u"100");
+        if (std::string(c.name) == "close") {
+            H().Dialogs().AnswerForm("frmCmdPrintOut", [](FormDriver& d) { d.GetForm().close(); });
+        } else {
+            AnswerMode(c.name);
+        }
+        H().Click(1000.0, 1000.0);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Control().GetColorPallets(), before);
+        const QImage page = RenderPage();
+        if (page.isNull()) {
+            GTEST_SKIP() << "pdftoppm not installed";
+        }
+        const InkRun run = LongestRun(page);
+        EXPECT_NEAR(run.length, Pixels(50.0), 3.0);
+        if (c.red) {
+            EXPECT_GT(run.colour.red(), 200);
+            EXPECT_LT(run.colour.green(), 80);
+        } else {
+            EXPECT_LT(run.colour.red(), 80);
+            EXPECT_LT(run.colour.green(), 80);
+        }
+    }
+}
+
+TEST_F(PrintOutTest, MonochromePaletteIsAllWhiteIndex31Included) {
+    CVelmoraCtrl& control = H().Control();
+    control.SetColorPallets(Palette("255"));
+    const QString before = control.GetColorPallets();
+    const std::u16string saved = clscmdPrintOut::SetMonochromePalette(control);
+    EXPECT_EQ(QString::fromStdU16String(saved), before);
+    EXPECT_EQ(control.GetColorPallets(), Palette("16777215"));
+    clscmdPrintOut::RestorePalette(control, saved);
+    EXPECT_EQ(control.GetColorPallets(), before);
+}
+
+// A cancelled printer dialog ends the command; Esc at the scale or at the frame prints
+// nothing and leaves the palette untouched; a printer that cannot start a document ends the
+// command as after a print with the palette and the printing flag given back.
+TEST_F(PrintOutTest, CancelAndFailureLeaveNothingBehind) {
+    H().Control().SetColorPallets(Palette("255"));
+    const QString before = H().Control().GetColorPallets();
+
+    m_cancelDialog = true;
+    H().Start(27);
+    EXPECT_EQ(H().Depth(), 0);
+    m_cancelDialog = false;
+
+    H().Start(27);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+
+    StartAtScale(u"100");
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_FALSE(fs::exists(m_pdf));
+    EXPECT_EQ(H().Control().GetColorPallets(), before);
+
+    m_pdf = m_dir / "no such folder" / "out.pdf";
+    StartAtScale(u"100");
+    AnswerMode("cmdMono");
+    H().Click(0.0, 0.0);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_FALSE(mdlGlobal::g_bPrinting);
+    EXPECT_EQ(H().Control().GetColorPallets(), before);
+}
+
+// A scale with no sheet (1/0, 0, a negative number, a word, nothing) is refused with a message; the
+// command keeps asking for the scale.
+TEST_F(PrintOutTest, ScalesWithoutASheetAreRefused) {
+    const char16_t* const typed[] = {u"1/0", u"0", u"-5", u"abc", u""};
+    H().Start(27);
+    for (const char16_t* t : typed) {
+        SCOPED_TRACE(QString::fromStdU16String(t).toStdString());
+        H().Dialogs().AnswerMsgBox(1,
+                                   u"縮尺が正しくありません。0より大きい数値を入力してください。");
+        H().Enter(t);
+        EXPECT_EQ(H().Depth(), 1);
+        EXPECT_EQ(H().Prompt(), kScalePrompt);
+    }
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    H().Enter(u"100");
+    EXPECT_EQ(H().Prompt(), kBasePointPrompt);
+    H().Esc();
+}
+
+// Writes the dialog as a PNG into $VT_SCREENSHOT_DIR (when set), for a person to look at.
+TEST(PrintOutDialog, Screenshot) {
+    const char* dir = std::getenv("VT_SCREENSHOT_DIR");
+    if (dir == nullptr) {
+        GTEST_SKIP() << "VT_SCREENSHOT_DIR not set";
+    }
+    takeofftest::EnsureApplication();
+    frmCmdPrintOut dialog;
+    dialog.Load();
+    dialog.show();
+    EXPECT_TRUE(
+        dialog.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/frmCmdPrintOut.png")));
+    dialog.Unload();
+}
+
+} // namespace
