@@ -2,6 +2,7 @@
 // answered by a script on a view form that is never shown; the written files are read back by
 // our own readers.
 #include "harness/CommandHarness.h"
+#include "harness/UnwritableFolder.h"
 
 #include "document/ProgramFolder.h"
 #include "document/mdlDevelopTools.h"
@@ -35,43 +36,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using harness::UnwritableFolder;
 using takeofftest::CommandHarness;
 
 std::u16string Wide(const fs::path& path) {
     return cp932::WideFromUtf8(path.string());
 }
-
-// A folder nothing can be written into while the object lives; as root (where permissions do
-// not hold) a file-size limit makes the first write fail instead.
-class UnwritableFolder {
-public:
-    explicit UnwritableFolder(const fs::path& folder) : m_folder(folder) {
-        ::chmod(folder.c_str(), 0555);
-        if (::geteuid() == 0) {
-            m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            ::getrlimit(RLIMIT_FSIZE, &m_limit);
-            rlimit tight = m_limit;
-            tight.rlim_cur = 8;
-            ::setrlimit(RLIMIT_FSIZE, &tight);
-            m_limited = true;
-        }
-    }
-    ~UnwritableFolder() {
-        if (m_limited) {
-            ::setrlimit(RLIMIT_FSIZE, &m_limit);
-            std::signal(SIGXFSZ, m_oldHandler);
-        }
-        ::chmod(m_folder.c_str(), 0755);
-    }
-    UnwritableFolder(const UnwritableFolder&) = delete;
-    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
-
-private:
-    fs::path m_folder;
-    rlimit m_limit{};
-    bool m_limited = false;
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 struct Entries {
     std::u16string fileName;

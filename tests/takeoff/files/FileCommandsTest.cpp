@@ -3,6 +3,7 @@
 // the message boxes answered by a script, on drawing files in a temporary data folder.
 #include "harness/CommandHarness.h"
 #include "harness/ProcessLocks.h"
+#include "harness/UnwritableFolder.h"
 
 #include "document/DocumentControl.h"
 #include "document/ProgramFolder.h"
@@ -42,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using harness::LockingProcess;
 using harness::OtherProcessCanLock;
+using harness::UnwritableFolder;
 using takeofftest::CommandHarness;
 
 const std::u16string kSaveFailed = u"図面ファイルの保存に失敗しました。";
@@ -65,37 +67,6 @@ std::string ReadFile(const fs::path& path) {
 bool StartsWith(const std::u16string& text, const std::u16string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
-
-// A folder nothing can be written into while the object lives. Its permissions do not stop
-// root, so a process running as root also gets a file-size limit, which makes the first write
-// of any new file fail in the same place.
-class UnwritableFolder {
-public:
-    explicit UnwritableFolder(const fs::path& folder) : m_folder(folder) {
-        ::chmod(folder.c_str(), 0555);
-        if (::geteuid() == 0) {
-            m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            ::getrlimit(RLIMIT_FSIZE, &m_limit);
-            rlimit tight = m_limit;
-            tight.rlim_cur = 8;
-            ::setrlimit(RLIMIT_FSIZE, &tight);
-            m_limited = true;
-        }
-    }
-    ~UnwritableFolder() {
-        if (m_limited) {
-            ::setrlimit(RLIMIT_FSIZE, &m_limit);
-            std::signal(SIGXFSZ, m_oldHandler);
-        }
-        ::chmod(m_folder.c_str(), 0755);
-    }
-
-private:
-    fs::path m_folder;
-    rlimit m_limit{};
-    bool m_limited = false;
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 std::int32_t FirstOfType(VelmoraAccess& access, std::int16_t type) {
     for (std::int32_t number : access.LiveElementNumbers()) {
