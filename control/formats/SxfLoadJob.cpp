@@ -67,6 +67,24 @@ bool ReadFeatures(ISxfLibrary& library, BeforeRead&& beforeRead, Use&& use) {
 
 constexpr auto Always = [] { return true; };
 
+// Reads the assemblies of `kind` until the end flag, or until CSxfLoadJob::MaxFailedReads reads
+// in a row have failed: `head` sees each assembly before it is freed, `body` then reads what
+// stands behind it.
+template <class Head, class Body>
+void ReadAssemblies(ISxfLibrary& library, int kind, Head&& head, Body&& body) {
+    for (int end = 0, failed = 0; !end && failed < CSxfLoadJob::MaxFailedReads;) {
+        std::unique_ptr<SxfAssembly> assembly;
+        if (library.ReadAssemblyName(kind, assembly, end) < 0 || !assembly) {
+            ++failed;
+            continue;
+        }
+        failed = 0;
+        head(*assembly);
+        library.DeleteAssembly(kind, assembly);
+        body();
+    }
+}
+
 constexpr double DegToRad = std::numbers::pi / 180.0;
 // Sizes below this are no scale at all (2 to the power -23).
 constexpr double MinSymbolScale = 1.1920928955078125e-07;
@@ -344,23 +362,22 @@ void CSxfLoadJob::ScanSymbolScales(const std::string& fileName, std::int32_t& fe
         m_ScaleHolders.push_back(holder);
     };
 
-    for (int end = 0, failed = 0; !end && failed < MaxFailedReads;) {
-        std::unique_ptr<SxfAssembly> assembly;
-        if (m_Library->ReadAssemblyName(2, assembly, end) < 0 || !assembly) {
-            ++failed;
-            continue;
-        }
-        failed = 0;
-        const auto* symbol = std::get_if<SxfSymbolRecord>(assembly.get());
-        const std::string holder = symbol ? symbol->m_Name : std::string();
-        m_Library->DeleteAssembly(2, assembly);
-        ReadFeatures(*m_Library, Always, [&](const std::string& name, const SxfFeature& feature) {
-            if (name == "SFIG_LOCATE") {
-                note(feature, holder);
-            }
-            return true;
+    std::string holder;
+    ReadAssemblies(
+        *m_Library, 2,
+        [&](const SxfAssembly& assembly) {
+            const auto* symbol = std::get_if<SxfSymbolRecord>(&assembly);
+            holder = symbol ? symbol->m_Name : std::string();
+        },
+        [&] {
+            ReadFeatures(*m_Library, Always,
+                         [&](const std::string& name, const SxfFeature& feature) {
+                             if (name == "SFIG_LOCATE") {
+                                 note(feature, holder);
+                             }
+                             return true;
+                         });
         });
-    }
 
     for (int end = 0, failed = 0; !end && failed < MaxFailedReads;) {
         std::unique_ptr<SxfAssembly> assembly;
@@ -433,76 +450,66 @@ bool CSxfLoadJob::ReadTables(bool keep) {
 }
 
 void CSxfLoadJob::SkipCompositeCurves() {
-    for (int end = 0, failed = 0; !end && failed < MaxFailedReads;) {
-        std::unique_ptr<SxfAssembly> assembly;
-        if (m_Library->ReadAssemblyName(3, assembly, end) < 0 || !assembly) {
-            ++failed;
-            continue;
-        }
-        failed = 0;
-        m_Library->DeleteAssembly(3, assembly);
-        ReadFeatures(*m_Library, Always,
-                     [](const std::string&, const SxfFeature&) { return true; });
-    }
+    ReadAssemblies(
+        *m_Library, 3, [](const SxfAssembly&) {},
+        [&] {
+            ReadFeatures(*m_Library, Always,
+                         [](const std::string&, const SxfFeature&) { return true; });
+        });
 }
 
 void CSxfLoadJob::ReadCompositeCurves() {
     int curve = 0;
-    for (int end = 0, failed = 0; !end && failed < MaxFailedReads;) {
-        std::unique_ptr<SxfAssembly> assembly;
-        if (m_Library->ReadAssemblyName(3, assembly, end) < 0 || !assembly) {
-            ++failed;
-            continue;
-        }
-        failed = 0;
-        m_Library->DeleteAssembly(3, assembly);
-        ++curve;
-        ReadFeatures(*m_Library, Always, [&](const std::string& name, const SxfFeature& feature) {
-            std::unique_ptr<CDrawElement> element;
-            if (const auto* arc = std::get_if<SxfArcRecord>(&feature); arc && name == "ARC") {
-                element = MakeArc(*arc);
-            } else if (const auto* ea = std::get_if<SxfEllipseArcRecord>(&feature);
-                       ea && name == "ELLIPSE_ARC") {
-                element = MakeEllipseArc(*ea);
-            } else if (const auto* pl = std::get_if<SxfPolylineRecord>(&feature);
-                       pl && name == "POLYLINE") {
-                element = MakePolyline(*pl);
-            }
-            if (element) {
-                m_Boundary.push_back({std::move(element), curve});
-            }
-            return true;
+    ReadAssemblies(
+        *m_Library, 3, [&](const SxfAssembly&) { ++curve; },
+        [&] {
+            ReadFeatures(*m_Library, Always,
+                         [&](const std::string& name, const SxfFeature& feature) {
+                             std::unique_ptr<CDrawElement> element;
+                             if (const auto* arc = std::get_if<SxfArcRecord>(&feature);
+                                 arc && name == "ARC") {
+                                 element = MakeArc(*arc);
+                             } else if (const auto* ea = std::get_if<SxfEllipseArcRecord>(&feature);
+                                        ea && name == "ELLIPSE_ARC") {
+                                 element = MakeEllipseArc(*ea);
+                             } else if (const auto* pl = std::get_if<SxfPolylineRecord>(&feature);
+                                        pl && name == "POLYLINE") {
+                                 element = MakePolyline(*pl);
+                             }
+                             if (element) {
+                                 m_Boundary.push_back({std::move(element), curve});
+                             }
+                             return true;
+                         });
         });
-    }
 }
 
 void CSxfLoadJob::ReadSymbols() {
-    for (int end = 0, failed = 0; !end && failed < MaxFailedReads;) {
-        std::unique_ptr<SxfAssembly> assembly;
-        if (m_Library->ReadAssemblyName(2, assembly, end) < 0 || !assembly) {
-            ++failed;
-            continue;
-        }
-        failed = 0;
-        SxfSymbolRecord symbol;
-        if (const auto* s = std::get_if<SxfSymbolRecord>(assembly.get())) {
-            symbol = *s;
-        }
-        const double zero = 0.0;
-        auto definition = std::make_unique<CPartDefElement>(symbol.m_Name, 1, &zero, &zero);
-        CPartDefElement* holder = definition.get();
-        m_SymbolNames.push_back(symbol.m_Name);
-        m_SymbolKinds.push_back(Low16(symbol.m_Kind));
-        m_Database.AddElement(std::move(definition));
-        const double scale = SymbolScaleOf(symbol.m_Name);
-        m_Library->DeleteAssembly(2, assembly);
-
-        Target target(m_Database, holder);
-        ReadFeatures(*m_Library, Always, [&](const std::string& name, const SxfFeature& feature) {
-            BuildFeature(name, feature, scale, target);
-            return true;
+    CPartDefElement* holder = nullptr;
+    double scale = 1.0;
+    ReadAssemblies(
+        *m_Library, 2,
+        [&](const SxfAssembly& assembly) {
+            SxfSymbolRecord symbol;
+            if (const auto* s = std::get_if<SxfSymbolRecord>(&assembly)) {
+                symbol = *s;
+            }
+            const double zero = 0.0;
+            auto definition = std::make_unique<CPartDefElement>(symbol.m_Name, 1, &zero, &zero);
+            holder = definition.get();
+            m_SymbolNames.push_back(symbol.m_Name);
+            m_SymbolKinds.push_back(Low16(symbol.m_Kind));
+            m_Database.AddElement(std::move(definition));
+            scale = SymbolScaleOf(symbol.m_Name);
+        },
+        [&] {
+            Target target(m_Database, holder);
+            ReadFeatures(*m_Library, Always,
+                         [&](const std::string& name, const SxfFeature& feature) {
+                             BuildFeature(name, feature, scale, target);
+                             return true;
+                         });
         });
-    }
 }
 
 bool CSxfLoadJob::ReadSheets() {
