@@ -1,0 +1,25 @@
+// Turning a scanned or photographed plan into a bitmap the drawing control can place: BMP,
+// TIFF (one or several pages; G4, LZW, uncompressed) and JPEG files are read through Qt's
+// image readers and written as an uncompressed BMP file.
+//
+// Scans are large (an A0 sheet at 300 dpi is about 14000 x 10000 pixels), so a conversion
+// holds the decoded picture once and writes the BMP row by row from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace imaging {
+
+// The number of pages (frames) of the image file at `source`: 1 for BMP and JPEG, the page
+// count of a TIFF; 0 when the file is missing or no reader takes it.
+std::int32_t FrameCount(const std::u16string& source);
+
+// Converts the frame `frame` (from 0) of the image at `source` into an uncompressed BMP file at
+// `destination`, replacing a file there. A bilevel picture stays 1 bit per pixel, a palette or
+// grey picture 8 bits, anything else 24 bits; a TIFF orientation tag is applied. Non-zero on
+// success; 0 on failure, and then no file is left at `destination`.
+std::int16_t ImageConv(const std::u16string& source, std::int32_t frame,
+                       const std::u16string& destination);
+
+} // namespace imaging
