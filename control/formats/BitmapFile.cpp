@@ -8,6 +8,7 @@
 #include "platform/gdi/Dib.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,20 @@ bool ParseBmp(std::span<const std::uint8_t> file, std::span<const std::uint8_t>&
     return true;
 }
 
+// Turns a whole BMP file held in `file` into its bitmap in place: the file header goes, and
+// bytes beyond the size the header gives are dropped. The bytes are moved, not copied, and the
+// block stays the same, so a large scan is never held twice.
+bool TakeBmp(std::vector<std::uint8_t>& file, std::size_t& offset) {
+    std::span<const std::uint8_t> dib;
+    if (file.empty() || !ParseBmp(file, dib, offset)) {
+        return false;
+    }
+    const std::size_t count = dib.size();
+    file.erase(file.begin(), file.begin() + kFileHeaderSize);
+    file.resize(count);
+    return true;
+}
+
 } // namespace
 
 int LoadBmp(CBitmapElement& element, std::span<const std::uint8_t> file) {
@@ -69,19 +84,24 @@ int LoadBmp(CBitmapElement& element, std::span<const std::uint8_t> file) {
 
 int LoadBmpFile(CBitmapElement& element, const std::string& fileName) {
     std::vector<std::uint8_t> file;
-    if (!ReadImageFile(fileName, file)) {
+    std::size_t offset = 0;
+    if (!ReadImageFile(fileName, file) || !TakeBmp(file, offset)) {
         return 0;
     }
-    return LoadBmp(element, file);
+    element.SetImage(std::move(file), static_cast<std::int32_t>(offset));
+    return 1;
 }
 
 std::unique_ptr<CBitmapElement> MakeBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2,
                                                   GeomPoint q, const std::string& fileName) {
     std::vector<std::uint8_t> file;
-    if (!ReadImageFile(fileName, file)) {
-        file.clear();
+    std::size_t offset = 0;
+    if (!ReadImageFile(fileName, file) || !TakeBmp(file, offset)) {
+        // The frame is still taken as given; without a bitmap the element is invalid.
+        return std::make_unique<CBitmapElement>(keepFrame, p1, p2, q, 0, 0, nullptr);
     }
-    return MakeBitmapElement(keepFrame, p1, p2, q, std::span<const std::uint8_t>(file));
+    return std::make_unique<CBitmapElement>(keepFrame, p1, p2, q, std::move(file),
+                                            static_cast<std::int32_t>(offset));
 }
 
 std::unique_ptr<CBitmapElement> MakeBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2,

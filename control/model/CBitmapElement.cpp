@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -54,11 +55,27 @@ CBitmapElement::CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPo
     : CDrawElement(ElementType::Bitmap) {
     TakeCurrentAttributes();
     const bool frame = SetFrame(p1, p2, q);
-    const bool held = count > 0 && pixelOffset > 0 && bytes != nullptr;
-    if (held) {
+    if (count > 0 && pixelOffset > 0 && bytes != nullptr) {
         m_dib.assign(bytes, bytes + count);
         m_pixelOffset = pixelOffset;
     }
+    FinishMade(keepFrame, frame);
+}
+
+CBitmapElement::CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q,
+                               std::vector<std::uint8_t>&& dib, std::int32_t pixelOffset)
+    : CDrawElement(ElementType::Bitmap) {
+    TakeCurrentAttributes();
+    const bool frame = SetFrame(p1, p2, q);
+    if (!dib.empty() && pixelOffset > 0) {
+        m_dib = std::move(dib);
+        m_pixelOffset = pixelOffset;
+    }
+    FinishMade(keepFrame, frame);
+}
+
+void CBitmapElement::FinishMade(int keepFrame, bool frame) {
+    const bool held = !m_dib.empty();
     if (frame && held && keepFrame == 0) {
         FitToImage();
     }
@@ -85,6 +102,11 @@ bool CBitmapElement::SetFrame(GeomPoint p1, GeomPoint p2, GeomPoint q) {
 
 void CBitmapElement::SetImage(std::span<const std::uint8_t> dib, std::int32_t pixelOffset) {
     m_dib.assign(dib.begin(), dib.end());
+    m_pixelOffset = pixelOffset;
+}
+
+void CBitmapElement::SetImage(std::vector<std::uint8_t>&& dib, std::int32_t pixelOffset) {
+    m_dib = std::move(dib);
     m_pixelOffset = pixelOffset;
 }
 

@@ -36,10 +36,16 @@ public:
     // the offset > 0.
     CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q, std::int32_t count,
                    std::int32_t pixelOffset, const std::uint8_t* bytes);
+    // The same, taking over `dib` (the bytes as they follow a BMP file header) instead of
+    // copying it, so that a scan of several hundred megabytes is held once.
+    CBitmapElement(int keepFrame, GeomPoint p1, GeomPoint p2, GeomPoint q,
+                   std::vector<std::uint8_t>&& dib, std::int32_t pixelOffset);
 
     // Replaces the held bitmap by a copy of `dib` (the bytes as they follow a BMP file header)
     // with the pixels at `pixelOffset` within it; the frame stays.
     void SetImage(std::span<const std::uint8_t> dib, std::int32_t pixelOffset);
+    // The same, taking over `dib` instead of copying it.
+    void SetImage(std::vector<std::uint8_t>&& dib, std::int32_t pixelOffset);
     // Fits the frame to the image's proportions (P1 stays); only with a bitmap held. 1, or 0
     // without a usable bitmap.
     int FitToImage();
@@ -75,6 +81,8 @@ private:
     // The frame rule: refused when P1 and P2 are closer than MinFrameSize or q lies nearer
     // than that to their line; else P3 stands on the left of P1 to P2 at q's distance.
     bool SetFrame(GeomPoint p1, GeomPoint p2, GeomPoint q);
+    // What both frame-and-bitmap constructors do once the bytes are held.
+    void FinishMade(int keepFrame, bool frame);
     // Corners top-left, bottom-left, bottom-right, top-right, mapped when asked.
     std::array<GeomPoint, 4> Corners(int useTransform, const ElementTransform* transform) const;
 

@@ -25,8 +25,10 @@ ReadStatus ReadInto(const std::filesystem::path& path, std::size_t limit, Buffer
         ::close(fd);
         return ReadStatus::Failed;
     }
-    out.reserve(static_cast<std::size_t>(info.st_size));
     constexpr std::size_t kChunk = 65536;
+    // Room for the last read that finds the end as well: a block that had to grow then would
+    // copy the whole file once more (a scanned plan is several hundred megabytes).
+    out.reserve(static_cast<std::size_t>(info.st_size) + kChunk + 1);
     for (;;) {
         const std::size_t used = out.size();
         // Near the limit one byte more is asked for, so that a file grown beyond it is noticed.

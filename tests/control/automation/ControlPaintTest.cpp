@@ -9,6 +9,7 @@
 #include "platform/gdi/qt/QtImageDeviceContext.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 namespace controltest {
 namespace {
@@ -107,6 +108,30 @@ TEST_F(ControlPaintTest, GrabHandlesAreDrawnLast) {
     EXPECT_NE(handle, Palette(10));
     EXPECT_NE(handle, Palette(12));
     EXPECT_EQ(Pixel(150, 165), Palette(10)); // the mark beyond the handle
+}
+
+TEST_F(ControlPaintTest, ABitmapPlacedFromAFileShowsItsPicture) {
+    // Left half red, right half blue, 2:1 like the frame it is placed in.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 20; x < 40; ++x) {
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("plan scan.bmp");
+    ASSERT_TRUE(picture.save(path, "BMP"));
+    ASSERT_EQ(m_Control.AddBitmap(50, 50, 250, 150, path), 1);
+    m_Control.ReDraw();
+    Paint();
+    EXPECT_EQ(Pixel(60, 140), 0xFF0000u);
+    EXPECT_EQ(Pixel(140, 220), 0xFF0000u);
+    EXPECT_EQ(Pixel(160, 140), 0x0000FFu);
+    EXPECT_EQ(Pixel(240, 220), 0x0000FFu);
+    EXPECT_EQ(Pixel(300, 180), Palette(m_Control.Settings().m_BackColor));
+    EXPECT_EQ(Pixel(150, 100), Palette(m_Control.Settings().m_BackColor));
 }
 
 TEST_F(ControlPaintTest, AWindowOfNoSizePaintsNothingAndReportsNoError) {

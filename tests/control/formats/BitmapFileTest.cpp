@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -143,6 +144,19 @@ TEST_F(BitmapFileTest, MadeElementNeedsAFrameAndALoadableFile) {
     m_settings.m_CurrentLayer = 9;
     const auto loaded = MakeBitmapElement(0, {0, 0}, {100, 0}, {100, 50}, good);
     ASSERT_TRUE(loaded->IsValid());
+    ExpectHeldPicture(*loaded, BmpShape{24, 200, 200, 0});
+    EXPECT_EQ(BuildBitmapFile(*loaded), MakeBmp(BmpShape{24, 200, 200, 0}));
+    {
+        // Bytes behind the size the header gives are not taken.
+        Bytes longer = MakeBmp(BmpShape{24, 200, 200, 0});
+        longer.resize(longer.size() + 100, 0xEE);
+        std::ofstream(good, std::ios::binary)
+            .write(reinterpret_cast<const char*>(longer.data()),
+                   static_cast<std::streamsize>(longer.size()));
+        const auto trimmed = MakeBitmapElement(0, {0, 0}, {100, 0}, {100, 50}, good);
+        ASSERT_TRUE(trimmed->IsValid());
+        EXPECT_EQ(BuildBitmapFile(*trimmed), MakeBmp(BmpShape{24, 200, 200, 0}));
+    }
     EXPECT_EQ(loaded->GetColor(), 6);
     EXPECT_EQ(loaded->GetLayer(), 9);
     GeomPoint p1, p2, p3;
@@ -174,7 +188,9 @@ TEST_F(BitmapFileTest, MakeBitmapFileWritesTheHeldBytesBehindAFileHeader) {
 }
 
 TEST(BitmapFiles, RealFilesLoadOrAreRefused) {
-    const std::filesystem::path dir = std::filesystem::path(VT_TESTDATA_DIR) / "raster";
+    const char* env = std::getenv("VT_TESTDATA_DIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(env != nullptr && *env != '\0' ? env : VT_TESTDATA_DIR) / "raster";
     if (!std::filesystem::exists(dir / "bmp_rgb24.bmp")) {
         GTEST_SKIP() << "sample BMP files not found under " << dir;
     }

@@ -55,6 +55,10 @@ TEST_F(WholeFileTest, ReadsRegularFilesUpToTheLimit) {
     EXPECT_EQ(text, bytes);
     ASSERT_EQ(files::ReadWholeFile(big, 200000, text), files::ReadStatus::Read);
     EXPECT_EQ(text, std::string(200000, 'z'));
+    // The block is not grown (a second copy of the whole file) by the read that finds the end.
+    std::vector<std::uint8_t> out;
+    ASSERT_EQ(files::ReadWholeFile(big, SIZE_MAX, out), files::ReadStatus::Read);
+    EXPECT_LT(out.capacity(), 300000u);
 }
 
 } // namespace
