@@ -18,7 +18,8 @@ std::int32_t FrameCount(const std::u16string& source);
 // Converts the frame `frame` (from 0) of the image at `source` into an uncompressed BMP file at
 // `destination`, replacing a file there. A bilevel picture stays 1 bit per pixel, a palette or
 // grey picture 8 bits, anything else 24 bits; a TIFF orientation tag is applied. Non-zero on
-// success; 0 on failure, and then no file is left at `destination`.
+// success; 0 on failure, and then no file is left at `destination` (a file from before is
+// removed too, unless it is the source itself). A JPEG file cut short is a failure.
 std::int16_t ImageConv(const std::u16string& source, std::int32_t frame,
                        const std::u16string& destination);
 

@@ -33,7 +33,8 @@ struct RunOptions {
 
 // Starts `program` (a path, or a name looked up on the search path) with `arguments`, its window
 // hidden (no console is attached), and with `wait` waits until it ends. `exitCode` receives
-// the exit code when the result is Finished.
+// the exit code when the result is Finished (-1 for a program ended by a signal). The
+// program's standard input, output and error are the null device.
 RunResult RunAndWait(const std::u16string& program, const std::vector<std::u16string>& arguments,
                      const RunOptions& options, int* exitCode = nullptr);
 

@@ -6,6 +6,7 @@
 #include "platform/bytes/ByteWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
@@ -308,18 +309,8 @@ bool WriteBmp(const QImage& image, const QString& destination) {
     return file.commit();
 }
 
-} // namespace
-
-std::int32_t FrameCount(const std::u16string& source) {
-    QImageReader reader;
-    if (!OpenReader(reader, source)) {
-        return 0;
-    }
-    return PageCount(reader);
-}
-
-std::int16_t ImageConv(const std::u16string& source, std::int32_t frame,
-                       const std::u16string& destination) {
+std::int16_t Convert(const std::u16string& source, std::int32_t frame,
+                     const std::u16string& destination) {
     if (frame < 0 || destination.empty()) {
         return 0;
     }
@@ -340,6 +331,33 @@ std::int16_t ImageConv(const std::u16string& source, std::int32_t frame,
         return 0;
     }
     return WriteBmp(image, ToQString(destination)) ? 1 : 0;
+}
+
+} // namespace
+
+std::int32_t FrameCount(const std::u16string& source) {
+    QImageReader reader;
+    if (!OpenReader(reader, source)) {
+        return 0;
+    }
+    return PageCount(reader);
+}
+
+std::int16_t ImageConv(const std::u16string& source, std::int32_t frame,
+                       const std::u16string& destination) {
+    const std::int16_t result = Convert(source, frame, destination);
+    if (result == 0 && !destination.empty()) {
+        // A file left from an earlier conversion must not be taken for this one's picture
+        // (callers may place the destination without looking at the result); the source
+        // itself, given as the destination by mistake, is kept.
+        const QFileInfo target(ToQString(destination));
+        const QFileInfo from(ToQString(source));
+        if (target.isFile() &&
+            !(from.exists() && from.canonicalFilePath() == target.canonicalFilePath())) {
+            QFile::remove(target.filePath());
+        }
+    }
+    return result;
 }
 
 } // namespace imaging

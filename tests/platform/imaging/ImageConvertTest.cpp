@@ -215,7 +215,7 @@ TEST_F(ImageConvertTest, BrokenInputGivesNothingAndLeavesNoFile) {
         return writer.write(picture);
     };
     ASSERT_TRUE(saveJpeg());
-    QByteArray jpeg = ReadAll(At("whole.jpg"));
+    const QByteArray jpeg = ReadAll(At("whole.jpg"));
     QFile cut(At("cut.jpg"));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(jpeg.left(jpeg.size() * 2 / 3));
@@ -251,10 +251,15 @@ TEST_F(ImageConvertTest, BrokenInputGivesNothingAndLeavesNoFile) {
     EXPECT_EQ(imaging::FrameCount(Wide(At("absent.tif"))), 0);
     EXPECT_EQ(imaging::FrameCount(Wide(At("whole.jpg"))), 1);
 
-    // A failed conversion leaves an earlier file as it was; a good one replaces it.
-    const QByteArray old = ReadAll(At("whole.bmp"));
+    // A failed conversion leaves no earlier picture behind to be placed in its stead, but a
+    // source given as its own destination is kept.
     EXPECT_EQ(imaging::ImageConv(Wide(At("cut.jpg")), 0, Wide(At("whole.bmp"))), 0);
-    EXPECT_EQ(ReadAll(At("whole.bmp")), old);
+    EXPECT_FALSE(QFile::exists(At("whole.bmp")));
+    EXPECT_EQ(imaging::ImageConv(Wide(At("whole.jpg")), 1, Wide(At("whole.jpg"))), 0);
+    EXPECT_EQ(ReadAll(At("whole.jpg")), jpeg);
+
+    // A good conversion replaces an earlier file.
+    ASSERT_NE(imaging::ImageConv(Wide(At("whole.jpg")), 0, Wide(At("whole.bmp"))), 0);
     picture.fill(Qt::black);
     ASSERT_TRUE(saveJpeg());
     ASSERT_NE(imaging::ImageConv(Wide(At("whole.jpg")), 0, Wide(At("whole.bmp"))), 0);
