@@ -4,6 +4,7 @@
 #include "platform/imaging/ImageConvert.h"
 
 #include "platform/bytes/ByteWriter.h"
+#include "platform/imaging/JpegCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,55 +58,7 @@ std::int32_t PageCount(QImageReader& reader) {
 }
 
 // libjpeg fills the rows of a file cut short with grey and calls that a warning, so Qt hands
-// back a picture; a cut file is found here instead: the markers are walked up to the scan data,
-// and the data must be followed by the end-of-image marker.
-bool JpegIsComplete(std::span<const std::uint8_t> b) {
-    std::size_t i = 2;
-    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) {
-        return false;
-    }
-    for (;;) {
-        if (i >= b.size() || b[i] != 0xFF) {
-            return false;
-        }
-        while (i < b.size() && b[i] == 0xFF) { // fill bytes
-            ++i;
-        }
-        if (i >= b.size()) {
-            return false;
-        }
-        const std::uint8_t marker = b[i++];
-        if (marker == 0xD9) {
-            return true;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            continue; // markers without a length
-        }
-        if (i + 2 > b.size()) {
-            return false;
-        }
-        const std::size_t length = (std::size_t{b[i]} << 8) | b[i + 1];
-        if (length < 2 || i + length > b.size()) {
-            return false;
-        }
-        i += length;
-        if (marker != 0xDA) {
-            continue;
-        }
-        // Entropy-coded data: a 0xFF in it is followed by 0x00 (a stuffed byte) or a restart
-        // marker; anything else is the next marker.
-        for (;;) {
-            if (i + 1 >= b.size()) {
-                return false;
-            }
-            if (b[i] == 0xFF && b[i + 1] != 0x00 && !(b[i + 1] >= 0xD0 && b[i + 1] <= 0xD7)) {
-                break;
-            }
-            ++i;
-        }
-    }
-}
-
+// back a picture; a cut file is found before decoding instead.
 bool JpegFileIsComplete(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) {
