@@ -114,9 +114,9 @@ void ClickPicture(frmImageSelect& chooser, int pane) {
     SendMouse(picture, QEvent::MouseButtonRelease, Qt::LeftButton);
 }
 
-void PressKey(frmImageSelect& chooser, Qt::Key key) {
+void PressKey(QWidget& target, Qt::Key key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(&chooser, &event);
+    QApplication::sendEvent(&target, &event);
 }
 
 bool IsRed(const QFrame& frame) {
@@ -249,8 +249,9 @@ TEST_F(ImageSelectTest, PageUpAndDownZoomThePictureUnderTheMouse) {
     SendMouse(picture, QEvent::MouseMove, Qt::NoButton);
     EXPECT_EQ(chooser->HoverPane(), 1);
 
-    PressKey(*chooser, Qt::Key_PageUp);
-    PressKey(*chooser, Qt::Key_PageUp);
+    // The form sees the keys first, wherever the focus is.
+    PressKey(*chooser->PicBase[0], Qt::Key_PageUp);
+    PressKey(*chooser->CmdOK, Qt::Key_PageUp);
     EXPECT_NEAR(picture.width(), start.width() * 1.44, 1.0);
     EXPECT_NEAR(picture.height(), start.height() * 1.44, 1.0);
     EXPECT_EQ(chooser->PicImage[0]->size(), QSize(300, 200)); // the other pane is untouched
