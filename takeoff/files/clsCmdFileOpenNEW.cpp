@@ -185,10 +185,12 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     };
 
     if (kind == Kind::Image) {
-        // Images and PDF pages are placed under a drawing by a later version of this command.
-        forms::MsgBox(u"この機能はまだ使用できません。（画像・PDFファイルの取り込み）",
-                      forms::vbOKOnly | forms::vbExclamation);
-        SendMessageToMain(0);
+        g_clsFormulaStr().ClearChashData();
+        // Like a cancelled file choice, a drawing that stays is not offered for the base
+        // information and the scale correction.
+        if (!ImportImage(form, path, runtime::UCase(runtime::Right(path, 3)))) {
+            SendMessageToMain(0);
+        }
         return finish();
     }
 

@@ -6,8 +6,11 @@
 // Command 25 (`clscmdFileOpen`) is the same import run once at start-up, without the save
 // offer, and runs the base information at once.
 //
-// A file that does not load leaves the previous drawing in place with a message: the file is
-// tried on the hidden control before the view is cleared.
+// A BMP, TIF or JPG scan, or a page of a PDF, becomes the one bitmap of the new drawing, to be
+// measured over once its scale is corrected; a file of several pages lets the user choose one.
+//
+// A file that does not load leaves the previous drawing in place with a message: a CAD file is
+// tried on the hidden control, and an image is converted, before the view is cleared.
 #pragma once
 
 #include "shell/Command.h"
@@ -39,6 +42,10 @@ protected:
     explicit clsCmdFileOpenNEW(bool startup) : m_startup(startup) {}
 
 private:
+    // The image branches for a file ending in BMP, TIF, JPG or PDF: true when the bitmap was
+    // placed, false when the previous drawing stays (unreadable, not converted, no page chosen).
+    bool ImportImage(frmCADView& form, const std::u16string& path, const std::u16string& ending);
+
     bool m_startup;
 };
 

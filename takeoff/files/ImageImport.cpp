@@ -1,0 +1,142 @@
+// The name of an image in a conversion folder and the PDF page conversion.
+#include "files/ImageImport.h"
+
+#include "document/ProgramFolder.h"
+#include "shell/mdlGeneral.h"
+
+#include "platform/imaging/ConversionFolder.h"
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace mdlCommon {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kSection[] = u"GS";
+constexpr char16_t kKey[] = u"CommandLine";
+
+std::u16string FileNameOf(const std::u16string& path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? std::u16string{} : path.substr(slash + 1);
+}
+
+bool EndsWithJpg(const std::u16string& name) {
+    return name.size() >= 4 && runtime::UCase(name.substr(name.size() - 4)) == u".JPG";
+}
+
+void Remove(const std::u16string& path) {
+    std::error_code ec;
+    fs::remove(fs::path(path), ec);
+}
+
+} // namespace
+
+std::u16string MakeTempImageName(const std::u16string& folder, const std::u16string& path) {
+    std::u16string name = FileNameOf(path);
+    std::replace(name.begin(), name.end(), u'.', u'_');
+    return folder + name;
+}
+
+std::u16string PdfCommandLine() {
+    const std::u16string ini = WidePath(ProgramFile(u"system.ini"));
+    std::u16string line = mdlGeneral::GetIniString(ini, kSection, kKey);
+    if (line.empty()) {
+        line = kDefaultPdfCommandLine;
+        mdlGeneral::WriteIniString(ini, kSection, kKey, line);
+    }
+    return line;
+}
+
+std::int16_t ConvertPdfToImages(const std::u16string& path, bool bKeep,
+                                std::vector<std::u16string>& files,
+                                const imaging::ConversionFolder& folder,
+                                const process::RunOptions& options, PdfFault* fault) {
+    PdfFault why = PdfFault::None;
+    files.clear();
+    // The copy keeps the PDF's own name, so the pages are named after it; a '%' would be read
+    // as a page-number field in the renderer's output name.
+    std::u16string name = FileNameOf(path);
+    std::replace(name.begin(), name.end(), u'%', u'_');
+    const std::u16string copy = folder.Path() + name;
+    std::error_code ec;
+    if (!folder.IsValid() || name.empty() ||
+        !fs::copy_file(fs::path(path), fs::path(copy), fs::copy_options::overwrite_existing, ec)) {
+        why = PdfFault::NotCopied;
+    } else {
+        std::vector<std::u16string> words = process::SplitCommandLine(PdfCommandLine());
+        for (std::u16string& word : words) {
+            std::u16string built;
+            for (std::size_t i = 0; i < word.size(); ++i) {
+                if (word.compare(i, 2, u"%1") == 0) {
+                    built += copy;
+                    ++i;
+                } else {
+                    built += word[i];
+                }
+            }
+            word = std::move(built);
+        }
+        process::RunResult result = process::RunResult::FailedToStart;
+        if (!words.empty()) {
+            const std::u16string program = words.front();
+            words.erase(words.begin());
+            result = process::RunAndWait(program, words, options);
+        }
+        Remove(copy);
+        switch (result) {
+        case process::RunResult::Finished:
+            break;
+        case process::RunResult::FailedToStart:
+            why = PdfFault::NotStarted;
+            break;
+        case process::RunResult::TimedOut:
+            why = PdfFault::TimedOut;
+            break;
+        case process::RunResult::Cancelled:
+            why = PdfFault::Cancelled;
+            break;
+        }
+    }
+
+    std::vector<std::u16string> names;
+    if (why == PdfFault::None) {
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(fs::path(folder.Path()), ec)) {
+            const std::u16string file = entry.path().filename().u16string();
+            if (entry.is_regular_file(ec) && file.size() > name.size() &&
+                file.compare(0, name.size(), name) == 0 && EndsWithJpg(file)) {
+                names.push_back(file);
+            }
+        }
+    } else {
+        // A renderer that was ended may have left pages half written: none of them is used.
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(fs::path(folder.Path()), ec)) {
+            fs::remove(entry.path(), ec);
+        }
+    }
+    // The page numbers follow the common part of the names: shorter names are lower numbers,
+    // so the order holds past page 999 too.
+    std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    for (const std::u16string& file : names) {
+        files.push_back(folder.Path() + file);
+    }
+    if (!bKeep) {
+        for (const std::u16string& file : files) {
+            Remove(file);
+        }
+    }
+    if (fault != nullptr) {
+        *fault = why;
+    }
+    return static_cast<std::int16_t>(std::min<std::size_t>(files.size(), INT16_MAX));
+}
+
+} // namespace mdlCommon

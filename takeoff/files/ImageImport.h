@@ -1,0 +1,49 @@
+// The conversions behind a new drawing from a scan or a PDF: the name an image takes in the
+// conversion's folder, and a PDF turned into one JPEG page image per page by the configured
+// page renderer (system.ini section "GS", key "CommandLine"; Ghostscript by default).
+//
+// Everything a conversion writes stays in its own private folder (imaging::ConversionFolder),
+// so pages are never mixed with other files and nothing is left behind when it goes.
+#pragma once
+
+#include "platform/process/RunProgram.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace imaging {
+class ConversionFolder;
+}
+
+namespace mdlCommon {
+
+// The file's own name (the text after its last '/' or '\') with every '.' replaced by '_',
+// after `folder`; the callers append ".BMP". "/tmp/f/" and "C:\plans\a.b.tif" give
+// "/tmp/f/a_b_tif"; a path without a folder gives `folder` alone.
+std::u16string MakeTempImageName(const std::u16string& folder, const std::u16string& path);
+
+// The default renderer command line: every page at 300 dpi into a JPEG named after the PDF
+// copy ("%1"), its three-digit page number and "To.jpg".
+inline constexpr char16_t kDefaultPdfCommandLine[] =
+    u"gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=jpeg -r300 -sOutputFile=%1%03dTo.jpg %1";
+
+// The renderer command line of system.ini; when the key is missing or empty, the default,
+// which is then written to the key.
+std::u16string PdfCommandLine();
+
+// Why a PDF conversion made no page images; None when it ran to its end.
+enum class PdfFault { None, NotCopied, NotStarted, TimedOut, Cancelled };
+
+// Converts the PDF at `path` into page images in `folder` and returns their number; `files`
+// receives their full paths in page order. The PDF is copied into the folder first, the
+// command line is split into words and every "%1" inside a word becomes the copy's path, so
+// the renderer gets each argument as it is, without a shell; the copy is deleted when the
+// renderer has ended. With `bKeep` false the page images are deleted again (the count is
+// still returned). `fault` tells why there are none, when it is given.
+std::int16_t ConvertPdfToImages(const std::u16string& path, bool bKeep,
+                                std::vector<std::u16string>& files,
+                                const imaging::ConversionFolder& folder,
+                                const process::RunOptions& options, PdfFault* fault = nullptr);
+
+} // namespace mdlCommon
