@@ -3,7 +3,8 @@
 // image readers and written as an uncompressed BMP file.
 //
 // Scans are large (an A0 sheet at 300 dpi is about 14000 x 10000 pixels), so a conversion
-// holds the decoded picture once and writes the BMP row by row from it.
+// holds the decoded picture once and writes the BMP row by row from it (turned upright, when
+// the file's orientation tag asks for it, on the way).
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QSaveFile>
 #include <QString>
@@ -195,12 +196,69 @@ void ConvertRow(const QImage& image, int y, const BmpLayout& layout, std::uint8_
     }
 }
 
-// Writes `image` as an uncompressed, bottom-up BMP file through a temporary file beside
-// `destination`; the destination is replaced only when every byte has been written.
-bool WriteBmp(const QImage& image, const QString& destination) {
+// The orientation a file asks for, applied while the rows are written: mirrored left to right
+// and flipped top to bottom first, then turned a quarter clockwise (the order Qt's readers use).
+class Orientation {
+public:
+    Orientation(const QImage& image, QImageIOHandler::Transformations t)
+        : m_width(image.width()), m_height(image.height()),
+          m_mirror(t.testFlag(QImageIOHandler::TransformationMirror)),
+          m_flip(t.testFlag(QImageIOHandler::TransformationFlip)),
+          m_turn(t.testFlag(QImageIOHandler::TransformationRotate90)) {}
+
+    bool IsNone() const { return !m_mirror && !m_flip && !m_turn; }
+    int Width() const { return m_turn ? m_height : m_width; }
+    int Height() const { return m_turn ? m_width : m_height; }
+    bool Turned() const { return m_turn; }
+
+    // The stored pixel shown at (x, y) of the upright picture.
+    void Source(int x, int y, int& sx, int& sy) const {
+        const int mx = m_turn ? y : x;
+        const int my = m_turn ? m_height - 1 - x : y;
+        sx = m_mirror ? m_width - 1 - mx : mx;
+        sy = m_flip ? m_height - 1 - my : my;
+    }
+
+private:
+    int m_width;
+    int m_height;
+    bool m_mirror;
+    bool m_flip;
+    bool m_turn;
+};
+
+// Row `y` of the upright picture gathered into `row` (one row of the stored picture's own
+// format), so that the one conversion of rows serves turned pictures too.
+void GatherRow(const QImage& image, const Orientation& o, int y, QImage& row) {
+    uchar* out = row.scanLine(0);
+    const int depth = image.depth();
+    const bool lsb = image.format() == QImage::Format_MonoLSB;
+    for (int x = 0; x < row.width(); ++x) {
+        int sx = 0, sy = 0;
+        o.Source(x, y, sx, sy);
+        const uchar* in = image.constScanLine(sy);
+        if (depth == 1) {
+            const int bit =
+                lsb ? (in[sx >> 3] >> (sx & 7)) & 1 : (in[sx >> 3] >> (7 - (sx & 7))) & 1;
+            const auto mask = static_cast<uchar>(lsb ? 1u << (x & 7) : 0x80u >> (x & 7));
+            out[x >> 3] = static_cast<uchar>(bit ? out[x >> 3] | mask : out[x >> 3] & ~mask);
+        } else {
+            const int bytes = depth / 8;
+            std::memcpy(out + static_cast<std::size_t>(x) * bytes,
+                        in + static_cast<std::size_t>(sx) * bytes, static_cast<std::size_t>(bytes));
+        }
+    }
+}
+
+// Writes `image`, upright as `orientation` says, as an uncompressed, bottom-up BMP file through
+// a temporary file beside `destination`; the destination is replaced only when every byte has
+// been written.
+bool WriteBmp(const QImage& image, QImageIOHandler::Transformations orientation,
+              const QString& destination) {
     const BmpLayout layout = LayoutOf(image);
-    const auto width = static_cast<std::uint64_t>(image.width());
-    const auto height = static_cast<std::uint64_t>(image.height());
+    const Orientation upright(image, orientation);
+    const auto width = static_cast<std::uint64_t>(upright.Width());
+    const auto height = static_cast<std::uint64_t>(upright.Height());
     const std::uint64_t stride = (width * layout.bits + 31) / 32 * 4;
     const std::uint64_t pixelBytes = stride * height;
     const auto tableBytes = static_cast<std::uint64_t>(layout.table.size()) * 4;
@@ -225,8 +283,8 @@ bool WriteBmp(const QImage& image, const QString& destination) {
     header.WriteU16(layout.bits);
     header.WriteU32(0); // uncompressed
     header.WriteU32(static_cast<std::uint32_t>(pixelBytes));
-    header.WriteI32(image.dotsPerMeterX());
-    header.WriteI32(image.dotsPerMeterY());
+    header.WriteI32(upright.Turned() ? image.dotsPerMeterY() : image.dotsPerMeterX());
+    header.WriteI32(upright.Turned() ? image.dotsPerMeterX() : image.dotsPerMeterY());
     header.WriteU32(static_cast<std::uint32_t>(layout.table.size()));
     header.WriteU32(0); // every colour matters
     for (const QRgb c : layout.table) {
@@ -251,8 +309,22 @@ bool WriteBmp(const QImage& image, const QString& destination) {
         return false;
     }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(stride), 0);
-    for (int y = image.height() - 1; y >= 0; --y) {
-        ConvertRow(image, y, layout, row.data());
+    QImage gathered;
+    if (!upright.IsNone()) {
+        gathered = QImage(upright.Width(), 1, image.format());
+        gathered.setColorTable(image.colorTable());
+        if (gathered.isNull()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    for (int y = upright.Height() - 1; y >= 0; --y) {
+        if (upright.IsNone()) {
+            ConvertRow(image, y, layout, row.data());
+        } else {
+            GatherRow(image, upright, y, gathered);
+            ConvertRow(gathered, 0, layout, row.data());
+        }
         if (file.write(reinterpret_cast<const char*>(row.data()), static_cast<qint64>(stride)) !=
             static_cast<qint64>(stride)) {
             file.cancelWriting();
@@ -277,13 +349,15 @@ std::int16_t Convert(const std::u16string& source, std::int32_t frame,
     if (reader.format() == "jpeg" && !JpegFileIsComplete(reader.fileName())) {
         return 0;
     }
-    // The orientation tag of a TIFF or JPEG turns the picture upright.
-    reader.setAutoTransform(true);
+    // The orientation tag of a TIFF or JPEG turns the picture upright; that is done while the
+    // rows are written, not by the reader, which would make a second whole picture.
+    reader.setAutoTransform(false);
+    const QImageIOHandler::Transformations orientation = reader.transformation();
     const QImage image = reader.read();
     if (image.isNull()) {
         return 0;
     }
-    return WriteBmp(image, ToQString(destination)) ? 1 : 0;
+    return WriteBmp(image, orientation, ToQString(destination)) ? 1 : 0;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -202,6 +203,56 @@ TEST_F(ImageConvertTest, GreyAndColourPicturesKeepTheirDepthAndResolution) {
         EXPECT_EQ(static_cast<int>(U32At(file, 38)), c.image.dotsPerMeterX());
         EXPECT_EQ(static_cast<int>(U32At(file, 42)), c.image.dotsPerMeterY());
         ExpectSamePicture(view, c.image);
+    }
+}
+
+TEST_F(ImageConvertTest, EveryOrientationIsTurnedUprightInEveryDepth) {
+    // A picture with no symmetry, so that any wrong mirror, flip or turn shows.
+    QImage colour(7, 4, QImage::Format_RGB32);
+    for (int y = 0; y < colour.height(); ++y) {
+        for (int x = 0; x < colour.width(); ++x) {
+            colour.setPixel(x, y, qRgb(x * 35, y * 80, (x * y * 20) % 256));
+        }
+    }
+    QImage mono(13, 5, QImage::Format_Mono);
+    for (int y = 0; y < mono.height(); ++y) {
+        for (int x = 0; x < mono.width(); ++x) {
+            mono.setPixel(x, y, (x * x + 3 * y) % 5 == 0 ? 1 : 0);
+        }
+    }
+    const QImage pictures[] = {
+        colour,
+        colour.convertToFormat(QImage::Format_Indexed8),
+        colour.convertToFormat(QImage::Format_Grayscale8),
+        colour.convertToFormat(QImage::Format_Grayscale16),
+        mono,
+    };
+    using T = QImageIOHandler::Transformation;
+    const T orientations[] = {
+        T::TransformationNone,
+        T::TransformationMirror,
+        T::TransformationFlip,
+        T::TransformationRotate180,
+        T::TransformationRotate90,
+        T::TransformationMirrorAndRotate90,
+        T::TransformationFlipAndRotate90,
+        T::TransformationRotate270,
+    };
+    for (const QImage& picture : pictures) {
+        for (const T orientation : orientations) {
+            SCOPED_TRACE(testing::Message() << "format " << picture.format() << ", orientation "
+                                            << static_cast<int>(orientation));
+            QImageWriter writer(At("turned.tif"), "tiff");
+            writer.setTransformation(orientation);
+            ASSERT_TRUE(writer.write(picture));
+            ASSERT_NE(imaging::ImageConv(Wide(At("turned.tif")), 0, Wide(At("turned.bmp"))), 0);
+            const QByteArray file = ReadAll(At("turned.bmp"));
+            gdi::DibView view;
+            ASSERT_TRUE(ParseWritten(file, view));
+            const bool turned = (orientation & T::TransformationRotate90) != 0;
+            EXPECT_EQ(view.width, turned ? picture.height() : picture.width());
+            ExpectSamePicture(view, Reference(At("turned.tif").toStdString(), 0));
+        }
     }
 }
 
