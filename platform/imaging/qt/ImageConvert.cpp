@@ -312,11 +312,12 @@ bool WriteBmp(const QImage& image, QImageIOHandler::Transformations orientation,
     QImage gathered;
     if (!upright.IsNone()) {
         gathered = QImage(upright.Width(), 1, image.format());
-        gathered.setColorTable(image.colorTable());
         if (gathered.isNull()) {
             file.cancelWriting();
             return false;
         }
+        gathered.setColorTable(image.colorTable());
+        gathered.fill(0); // the unused bits of a last 1-bit byte too
     }
     for (int y = upright.Height() - 1; y >= 0; --y) {
         if (upright.IsNone()) {
