@@ -1,9 +1,10 @@
 // Placing an A0 sheet scanned at 300 dpi (14043 x 9933 pixels) as the base of a new drawing:
 // the scan converted to a BMP in a private folder, the BMP added to an offscreen control with
-// AddBitmap, deleted, the view fitted and painted once. Two scans: a colour JPEG and a 1-bit
-// TIFF, both a plan-like picture (white paper, dark walls, thin lines, hatching) made once per
-// run in a temporary folder. Each iteration is one whole placing; the peak resident memory of
-// the process is reported as a counter (run one benchmark per process to read it alone).
+// AddBitmap, deleted, the view fitted and painted once. Three scans: a colour JPEG, a 1-bit
+// TIFF and the same TIFF stored on its side with an orientation tag, all a plan-like picture (white
+// paper, dark walls, thin lines, hatching) made once per run in a temporary folder. Each iteration
+// is one whole placing; the peak resident memory of the process is reported as a counter (run one
+// benchmark per process to read it alone).
 #include "BenchApplication.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -15,9 +16,11 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -122,6 +125,8 @@ public:
     bool Ok() const { return m_ok; }
     std::u16string Jpeg() const { return m_folder.Path() + u"A0 scan.jpg"; }
     std::u16string Tiff() const { return m_folder.Path() + u"A0 scan.tif"; }
+    // The 1-bit scan stored on its side with an orientation tag that turns it upright.
+    std::u16string TurnedTiff() const { return m_folder.Path() + u"A0 scan turned.tif"; }
 
 private:
     Scans() {
@@ -130,6 +135,7 @@ private:
         }
         const QString jpeg = QString::fromStdU16String(Jpeg());
         const QString tiff = QString::fromStdU16String(Tiff());
+        const QString turned = QString::fromStdU16String(TurnedTiff());
         const pid_t child = ::fork();
         if (child == 0) {
             QImage plan(kScanWidth, kScanHeight, QImage::Format_RGB32);
@@ -142,6 +148,10 @@ private:
             QImageWriter tiffWriter(tiff, "tiff");
             tiffWriter.setCompression(1);
             ok = ok && tiffWriter.write(bilevel);
+            QImageWriter turnedWriter(turned, "tiff");
+            turnedWriter.setCompression(1);
+            turnedWriter.setTransformation(QImageIOHandler::TransformationRotate90);
+            ok = ok && turnedWriter.write(bilevel.transformed(QTransform().rotate(-90)));
             ::_exit(ok ? 0 : 1);
         }
         int status = 0;
@@ -159,7 +169,9 @@ double PeakResidentMebibytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kibibytes on Linux
 }
 
-void PlaceScan(benchmark::State& state, bool jpeg) {
+enum class Scan { ColourJpeg, BilevelTiff, TurnedBilevelTiff };
+
+void PlaceScan(benchmark::State& state, Scan scan) {
     // The scans first: their child process is forked before Qt starts any thread.
     const Scans& scans = Scans::Get();
     benchplan::EnsureBenchApplication();
@@ -167,7 +179,10 @@ void PlaceScan(benchmark::State& state, bool jpeg) {
         state.SkipWithError("the A0 scans could not be made");
         return;
     }
-    const std::u16string source = jpeg ? scans.Jpeg() : scans.Tiff();
+    const bool jpeg = scan == Scan::ColourJpeg;
+    const std::u16string source = jpeg                        ? scans.Jpeg()
+                                  : scan == Scan::BilevelTiff ? scans.Tiff()
+                                                              : scans.TurnedTiff();
     state.counters["scan_MB"] =
         static_cast<double>(QFile(QString::fromStdU16String(source)).size()) / 1e6;
     for (auto _ : state) {
@@ -198,13 +213,17 @@ void PlaceScan(benchmark::State& state, bool jpeg) {
 }
 
 void BM_PlaceA0ColourJpeg(benchmark::State& state) {
-    PlaceScan(state, true);
+    PlaceScan(state, Scan::ColourJpeg);
 }
 void BM_PlaceA0BilevelTiff(benchmark::State& state) {
-    PlaceScan(state, false);
+    PlaceScan(state, Scan::BilevelTiff);
+}
+void BM_PlaceA0TurnedBilevelTiff(benchmark::State& state) {
+    PlaceScan(state, Scan::TurnedBilevelTiff);
 }
 
 } // namespace
 
 BENCHMARK(BM_PlaceA0ColourJpeg)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PlaceA0BilevelTiff)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PlaceA0TurnedBilevelTiff)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
