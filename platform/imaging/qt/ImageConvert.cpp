@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
