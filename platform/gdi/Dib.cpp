@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint32_t kPlain = 0;
 constexpr std::uint32_t kBitFields = 3;
-constexpr std::int32_t kMaxSide = 65535;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kV4HeaderMinSize = 52; // a header this long holds its own masks
 
@@ -82,8 +81,8 @@ bool ParseDib(std::span<const std::uint8_t> bytes, std::size_t bitsOffset, DibVi
     if (!reader.Ok() || headerSize < kInfoHeaderSize || headerSize > bytes.size()) {
         return false;
     }
-    if (width <= 0 || width > kMaxSide || storedHeight == 0 || storedHeight < -kMaxSide ||
-        storedHeight > kMaxSide) {
+    if (width <= 0 || width > kMaxDibSide || storedHeight == 0 || storedHeight < -kMaxDibSide ||
+        storedHeight > kMaxDibSide) {
         return false;
     }
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&

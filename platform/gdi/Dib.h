@@ -14,6 +14,9 @@
 
 namespace gdi {
 
+// The widest and tallest bitmap the drawing code reads, in pixels.
+constexpr std::int32_t kMaxDibSide = 65535;
+
 struct DibView {
     std::int32_t width = 0;
     std::int32_t height = 0;       // always positive here

@@ -4,6 +4,7 @@
 #include "platform/imaging/ImageConvert.h"
 
 #include "platform/bytes/ByteWriter.h"
+#include "platform/gdi/Dib.h"
 #include "platform/imaging/JpegCheck.h"
 
 #include <QFile>
@@ -265,8 +266,9 @@ bool WriteBmp(const QImage& image, QImageIOHandler::Transformations orientation,
     const auto tableBytes = static_cast<std::uint64_t>(layout.table.size()) * 4;
     const std::uint64_t pixelOffset = kFileHeaderSize + kInfoHeaderSize + tableBytes;
     const std::uint64_t fileSize = pixelOffset + pixelBytes;
-    // The bitmap element counts its bytes in a signed 32-bit number.
-    if (width == 0 || height == 0 ||
+    // The bitmap element counts its bytes in a signed 32-bit number, and the drawing code reads
+    // no side longer than kMaxDibSide: a BMP it would refuse is not written at all.
+    if (width == 0 || height == 0 || width > gdi::kMaxDibSide || height > gdi::kMaxDibSide ||
         fileSize > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
         return false;
     }

@@ -275,6 +275,10 @@ TEST_F(ImageConvertTest, BrokenInputGivesNothingAndLeavesNoFile) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("this is not a picture\n");
     text.close();
+    // A picture taller than the drawing code reads.
+    QImage tall(1, gdi::kMaxDibSide + 1, QImage::Format_Grayscale8);
+    tall.fill(0);
+    ASSERT_TRUE(tall.save(At("tall.png"), "PNG"));
     ASSERT_NE(imaging::ImageConv(Wide(At("whole.jpg")), 0, Wide(At("whole.bmp"))), 0);
     const QStringList before = Entries();
 
@@ -292,6 +296,7 @@ TEST_F(ImageConvertTest, BrokenInputGivesNothingAndLeavesNoFile) {
         {"negative frame", At("whole.jpg"), -1, At("out.bmp")},
         {"destination in a missing folder", At("whole.jpg"), 0, At("no such folder/out.bmp")},
         {"destination is a folder", At("whole.jpg"), 0, m_dir.path()},
+        {"picture too tall to draw", At("tall.png"), 0, At("out.bmp")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
