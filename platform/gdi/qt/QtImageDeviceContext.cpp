@@ -572,7 +572,12 @@ QPainter& QtImageDeviceContext::PrepareFigure(const Pen& pen, const Brush& brush
     // Only what differs from the last figure reaches the painter: the raster engine rebuilds
     // its fill and stroke data for every pen, brush or origin it is given.
     const bool fresh = !m_figureState;
-    FigureState& state = fresh ? m_figureState.emplace() : *m_figureState;
+    if (fresh) {
+        // Assigned rather than emplaced: clang judges the nested type's default constructor
+        // while the class is still incomplete and refuses emplace().
+        m_figureState = FigureState{};
+    }
+    FigureState& state = *m_figureState;
     if (fresh || state.pen != pen) {
         p.setPen(MakeQPen(pen));
         state.pen = pen;
