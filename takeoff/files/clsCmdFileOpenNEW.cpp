@@ -114,6 +114,18 @@ void ShowNotLoaded(const std::u16string& path) {
 
 } // namespace
 
+void clsCmdFileOpenNEW::ClearForNewDrawing(frmCADView& form) {
+    // The previous drawing leaves the view: its file is no longer the current drawing's.
+    if (mdlDevelopTools::g_bFileLocked) {
+        mdlDevelopTools::UnlockDrawingFile();
+    }
+    form.VelmoraControl().Clear();
+    mdlGlobal::g_sDrawingName.clear();
+    mdlCommon::SetMainCaption(u"Tolvane");
+    mdlCommon::LoadPartMarkFiles();
+    mdlCommon::LoadDrawingDefaults(form.Document());
+}
+
 const std::int16_t* clsCmdFileOpenNEW::BaseDrawingColors() {
     static const std::array<std::int16_t, 256> colors = MakeBaseDrawingColors();
     return colors.data();
@@ -243,15 +255,7 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         control.SetJWCImportLayer(kJwcLayers, layers.data());
     }
 
-    // The previous drawing leaves the view: its file is no longer the current drawing's.
-    if (mdlDevelopTools::g_bFileLocked) {
-        mdlDevelopTools::UnlockDrawingFile();
-    }
-    control.Clear();
-    mdlGlobal::g_sDrawingName.clear();
-    mdlCommon::SetMainCaption(u"Tolvane");
-    mdlCommon::LoadPartMarkFiles();
-    mdlCommon::LoadDrawingDefaults(doc);
+    ClearForNewDrawing(form);
 
     if (kind == Kind::Dxf) {
         automation::Variant from = TwoNames(u"*");

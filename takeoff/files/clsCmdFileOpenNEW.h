@@ -42,6 +42,9 @@ protected:
     explicit clsCmdFileOpenNEW(bool startup) : m_startup(startup) {}
 
 private:
+    // Empties the view for the imported drawing: the previous drawing's file is let go, the
+    // name and caption emptied, the part marks and the drawing defaults loaded afresh.
+    static void ClearForNewDrawing(frmCADView& form);
     // The image branches for a file ending in BMP, TIF, JPG or PDF: true when the bitmap was
     // placed, false when the previous drawing stays (unreadable, not converted, no page chosen).
     bool ImportImage(frmCADView& form, const std::u16string& path, const std::u16string& ending);

@@ -11,7 +11,6 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
 #include "document/mdlStartupDrawing.h"
 
 #include "shell/VelmoraAccess.h"
@@ -212,15 +211,7 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
         return false;
     }
 
-    // The previous drawing leaves the view: its file is no longer the current drawing's.
-    if (mdlDevelopTools::g_bFileLocked) {
-        mdlDevelopTools::UnlockDrawingFile();
-    }
-    control.Clear();
-    mdlGlobal::g_sDrawingName.clear();
-    mdlCommon::SetMainCaption(u"Tolvane");
-    mdlCommon::LoadPartMarkFiles();
-    mdlCommon::LoadDrawingDefaults(doc);
+    ClearForNewDrawing(form);
     control.SetDrawLock(automation::True);
     std::int32_t element = 0;
     {
