@@ -4,9 +4,9 @@
 // iteration is one paint.
 #include "BenchApplication.h"
 #include "PlanBuilder.h"
+#include "QuietSite.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "automation/ControlSite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +19,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// A window that only lets the control paint.
-class QuietSite : public ControlSite {
-public:
-    void InvalidateControl() override {}
-    void ScreenUpdated() override {}
-    bool GetPointerPos(std::int32_t&, std::int32_t&) const override { return false; }
-    void SetPointerPos(std::int32_t, std::int32_t) override {}
-    void SetPointerShape(CursorShape) override {}
-    std::int32_t SetTimer(std::int32_t id, std::int32_t) override { return id; }
-    void KillTimer(std::int32_t) override {}
-};
 
 // A control in a 1024 x 768 window showing the whole plan, painted once.
 class PlanControl {

@@ -6,9 +6,9 @@
 // is one whole placing; the peak resident memory of the process is reported as a counter (run one
 // benchmark per process to read it alone).
 #include "BenchApplication.h"
+#include "QuietSite.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "automation/ControlSite.h"
 #include "platform/imaging/ConversionFolder.h"
 #include "platform/imaging/ImageConvert.h"
 
@@ -36,17 +36,6 @@ constexpr int kScanWidth = 14043; // A0 landscape, 1189 mm at 300 dpi
 constexpr int kScanHeight = 9933; // 841 mm at 300 dpi
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 768;
-
-class QuietSite : public ControlSite {
-public:
-    void InvalidateControl() override {}
-    void ScreenUpdated() override {}
-    bool GetPointerPos(std::int32_t&, std::int32_t&) const override { return false; }
-    void SetPointerPos(std::int32_t, std::int32_t) override {}
-    void SetPointerShape(CursorShape) override {}
-    std::int32_t SetTimer(std::int32_t id, std::int32_t) override { return id; }
-    void KillTimer(std::int32_t) override {}
-};
 
 // A floor plan as a scanner sees it: a sheet border and title block, a grid of rooms with
 // thick walls, door swings, thin dimension lines and hatched areas.
