@@ -1,6 +1,8 @@
 // The shared fixture of the takeoff core scan tests.
 #include "ScanFixture.h"
 
+#include "harness/DocumentLayers.h"
+
 #include "document/DocumentControl.h"
 #include "document/UserAreaBytes.h"
 #include "document/VelmoraDocumentControl.h"
@@ -49,21 +51,11 @@ std::int32_t ScanFixture::Text(double x, double y, const std::u16string& text) {
 }
 
 std::int16_t ScanFixture::LayerNo(const std::u16string& layer) {
-    std::int16_t number = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    EXPECT_TRUE(Doc().GetLayerNameInfo(layer, number, active, visible, selectable));
-    return number;
+    return takeofftest::LayerNo(Doc(), layer);
 }
 
 void ScanFixture::OnLayer(std::int32_t elementNo, const std::u16string& layer) {
-    std::int16_t color = 0;
-    std::int16_t lineType = 0;
-    std::int16_t lineWidth = 0;
-    std::int16_t current = 0;
-    ASSERT_TRUE(Doc().GetElementAttr(elementNo, color, lineType, lineWidth, current));
-    ASSERT_TRUE(Doc().SetElementAttr(elementNo, color, lineType, lineWidth, LayerNo(layer)));
+    takeofftest::MoveToLayer(Doc(), elementNo, layer);
 }
 
 void ScanFixture::SetInt(std::int32_t elementNo, std::int32_t position, std::int16_t value) {

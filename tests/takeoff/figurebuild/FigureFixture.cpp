@@ -1,6 +1,8 @@
 // The shared fixture of the figure builder tests.
 #include "FigureFixture.h"
 
+#include "harness/DocumentLayers.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
@@ -131,12 +133,7 @@ void FigureFixture::UseLayer(const std::u16string& name) {
 }
 
 std::int16_t FigureFixture::LayerNo(const std::u16string& name) {
-    std::int16_t layer = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    Doc().GetLayerNameInfo(name, layer, active, visible, selectable);
-    return layer;
+    return takeofftest::LayerNo(Doc(), name, true);
 }
 
 std::u16string FigureFixture::CurrentLayerName() {

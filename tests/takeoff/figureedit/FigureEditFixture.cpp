@@ -1,6 +1,8 @@
 // The shared fixture of the hatch edit and deduction tests.
 #include "FigureEditFixture.h"
 
+#include "harness/DocumentLayers.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
@@ -111,21 +113,11 @@ std::int32_t FigureEditFixture::CutRect(std::int32_t hatch, double x1, double y1
 }
 
 std::int16_t FigureEditFixture::LayerNo(const std::u16string& layer) {
-    std::int16_t number = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    EXPECT_TRUE(Doc().GetLayerNameInfo(layer, number, active, visible, selectable));
-    return number;
+    return takeofftest::LayerNo(Doc(), layer);
 }
 
 void FigureEditFixture::OnLayer(std::int32_t elementNo, const std::u16string& layer) {
-    std::int16_t color = 0;
-    std::int16_t lineType = 0;
-    std::int16_t lineWidth = 0;
-    std::int16_t current = 0;
-    ASSERT_TRUE(Doc().GetElementAttr(elementNo, color, lineType, lineWidth, current));
-    ASSERT_TRUE(Doc().SetElementAttr(elementNo, color, lineType, lineWidth, LayerNo(layer)));
+    takeofftest::MoveToLayer(Doc(), elementNo, layer);
 }
 
 void FigureEditFixture::Row(std::int32_t elementNo, std::int16_t recNum, std::size_t slot,

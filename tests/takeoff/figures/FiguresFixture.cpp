@@ -1,6 +1,8 @@
 // The shared fixture of the takeoff figure tests.
 #include "FiguresFixture.h"
 
+#include "harness/DocumentLayers.h"
+
 #include "document/DocumentControl.h"
 #include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonAttributes.h"
@@ -53,12 +55,7 @@ void FiguresFixture::SetSettingStr(std::int32_t position, const std::u16string& 
 }
 
 std::int16_t FiguresFixture::LayerNo(const std::u16string& name) {
-    std::int16_t number = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    EXPECT_TRUE(m_doc.GetLayerNameInfo(name, number, active, visible, selectable));
-    return number;
+    return takeofftest::LayerNo(m_doc, name);
 }
 
 std::int32_t FiguresFixture::Line(const std::u16string& layer, double x1, double y1, double x2,
@@ -70,12 +67,7 @@ std::int32_t FiguresFixture::Line(const std::u16string& layer, double x1, double
 }
 
 void FiguresFixture::MoveToLayer(std::int32_t elementNo, const std::u16string& layer) {
-    std::int16_t color = 0;
-    std::int16_t lineType = 0;
-    std::int16_t lineWidth = 0;
-    std::int16_t current = 0;
-    ASSERT_TRUE(m_doc.GetElementAttr(elementNo, color, lineType, lineWidth, current));
-    ASSERT_TRUE(m_doc.SetElementAttr(elementNo, color, lineType, lineWidth, LayerNo(layer)));
+    takeofftest::MoveToLayer(m_doc, elementNo, layer);
 }
 
 std::int32_t FiguresFixture::Hatch(std::vector<double> xs, std::vector<double> ys) {

@@ -1,6 +1,8 @@
 // The shared fixture of the element picking and drawing order tests.
 #include "PickingFixture.h"
 
+#include "harness/DocumentLayers.h"
+
 #include "document/DocumentControl.h"
 #include "document/UserAreaBytes.h"
 #include "document/VelmoraDocumentControl.h"
@@ -57,17 +59,7 @@ std::int32_t PickingFixture::Arc(double cx, double cy, double r, double start, d
 }
 
 void PickingFixture::OnLayer(std::int32_t elementNo, const std::u16string& layer) {
-    std::int16_t number = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    ASSERT_TRUE(Doc().GetLayerNameInfo(layer, number, active, visible, selectable));
-    std::int16_t color = 0;
-    std::int16_t lineType = 0;
-    std::int16_t lineWidth = 0;
-    std::int16_t current = 0;
-    ASSERT_TRUE(Doc().GetElementAttr(elementNo, color, lineType, lineWidth, current));
-    ASSERT_TRUE(Doc().SetElementAttr(elementNo, color, lineType, lineWidth, number));
+    takeofftest::MoveToLayer(Doc(), elementNo, layer);
 }
 
 void PickingFixture::SetInt(std::int32_t elementNo, std::int32_t position, std::int16_t value) {
