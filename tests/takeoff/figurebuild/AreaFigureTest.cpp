@@ -33,13 +33,7 @@ const std::vector<Point> Hole1x1{{1000, 1000}, {2000, 1000}, {2000, 2000}, {1000
 const std::vector<Point> Hole2x1{{4000, 4000}, {6000, 4000}, {6000, 5000}, {4000, 5000}};
 
 MasterItem ItemOnSet(std::int16_t layerSet) {
-    MasterItem item;
-    item.sPartsCode = u"010";
-    item.sFinishCode = u"001";
-    item.nColor = 4;
-    item.nLayerSet = layerSet;
-    item.sHatchName = u"なし";
-    return item;
+    return figuretest::ItemOnSet(u"010", 4, layerSet);
 }
 
 // A line's end points, smaller first, for comparing sides in any order or direction.

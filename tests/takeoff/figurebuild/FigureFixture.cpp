@@ -29,6 +29,16 @@
 
 namespace figuretest {
 
+MasterItem ItemOnSet(const std::u16string& partsCode, std::int16_t color, std::int16_t layerSet) {
+    MasterItem item;
+    item.sPartsCode = partsCode;
+    item.sFinishCode = u"001";
+    item.nColor = color;
+    item.nLayerSet = layerSet;
+    item.sHatchName = u"なし";
+    return item;
+}
+
 namespace {
 
 namespace R = RoomRecordLayout;

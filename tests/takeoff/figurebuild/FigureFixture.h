@@ -33,6 +33,9 @@ struct Point {
     double y;
 };
 
+// A finish item of the parts code in the colour on the layer set, finish code "001", no hatch.
+MasterItem ItemOnSet(const std::u16string& partsCode, std::int16_t color, std::int16_t layerSet);
+
 class FigureFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -212,14 +212,28 @@ TEST_F(HatchPlace, TheHatchTakesTheFrameWidthAndTheDisplaySwitch) {
 // ---- Location marks ----
 
 MasterItem MarkItem(std::int16_t kind, std::int16_t color, std::int16_t layerSet) {
-    MasterItem item;
-    item.sPartsCode = u"050";
-    item.sFinishCode = u"001";
+    MasterItem item = ItemOnSet(u"050", color, layerSet);
     item.nMarkType = kind;
-    item.nColor = color;
-    item.nLayerSet = layerSet;
-    item.sHatchName = u"なし";
     return item;
+}
+
+// A placed part as the document reports it.
+struct PlacedPart {
+    std::u16string name;
+    std::int16_t basePos = 0;
+    std::int16_t baseCount = 0;
+    std::vector<double> bx;
+    std::vector<double> by;
+    double scale = 0.0;
+    double angle = 0.0;
+    bool mirrored = false;
+    double BaseX() const { return bx[static_cast<std::size_t>(basePos)]; }
+    double BaseY() const { return by[static_cast<std::size_t>(basePos)]; }
+};
+
+bool ReadPart(DocumentControl& doc, std::int32_t element, PlacedPart& out) {
+    return doc.GetPartData(element, out.name, out.basePos, out.baseCount, out.bx, out.by, out.scale,
+                           out.angle, out.mirrored);
 }
 
 TEST_F(HatchPlace, MarksCarryTheirCountOnThePartLayer) {
@@ -235,19 +249,12 @@ TEST_F(HatchPlace, MarksCarryTheirCountOnThePartLayer) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         SCOPED_TRACE(i);
         const std::int32_t m = marks[i];
-        std::u16string name;
-        std::int16_t basePos = 0;
-        std::int16_t baseCount = 0;
-        std::vector<double> bx;
-        std::vector<double> by;
-        double scale = 0.0;
-        double angle = 0.0;
-        bool mirrored = true;
-        ASSERT_TRUE(Doc().GetPartData(m, name, basePos, baseCount, bx, by, scale, angle, mirrored));
-        EXPECT_EQ(name, u"TRIANGLE");
-        EXPECT_DOUBLE_EQ(scale, MarkSize / 6.0);
-        EXPECT_NEAR(bx[basePos], xs[i], 1e-9);
-        EXPECT_NEAR(by[basePos], ys[i], 1e-9);
+        PlacedPart part;
+        ASSERT_TRUE(ReadPart(Doc(), m, part));
+        EXPECT_EQ(part.name, u"TRIANGLE");
+        EXPECT_DOUBLE_EQ(part.scale, MarkSize / 6.0);
+        EXPECT_NEAR(part.BaseX(), xs[i], 1e-9);
+        EXPECT_NEAR(part.BaseY(), ys[i], 1e-9);
         EXPECT_EQ(LayerOf(m), u"Part");
         std::int16_t color = 0;
         std::int16_t lineType = 0;
@@ -277,17 +284,10 @@ TEST_F(HatchPlace, AClickMarkTakesTheItemOfItsNegatedIndex) {
     mdlCommon::MakeLocationMarks(1, xs, ys, room, u"", u"", -3);
     ASSERT_EQ(Created().size(), 1u);
     const std::int32_t mark = Created()[0];
-    std::u16string name;
-    std::int16_t basePos = 0;
-    std::int16_t baseCount = 0;
-    std::vector<double> bx;
-    std::vector<double> by;
-    double scale = 0.0;
-    double angle = 0.0;
-    bool mirrored = false;
-    ASSERT_TRUE(Doc().GetPartData(mark, name, basePos, baseCount, bx, by, scale, angle, mirrored));
-    EXPECT_EQ(name, u"CIRCLE");
-    EXPECT_DOUBLE_EQ(scale, DrawingScale);
+    PlacedPart part;
+    ASSERT_TRUE(ReadPart(Doc(), mark, part));
+    EXPECT_EQ(part.name, u"CIRCLE");
+    EXPECT_DOUBLE_EQ(part.scale, DrawingScale);
     EXPECT_EQ(LayerOf(mark), u"Part12");
     EXPECT_EQ(ReadInt(Area(mark), T::nMasterIndex), 3);
     EXPECT_EQ(AttrDepth(), 0);
@@ -329,22 +329,14 @@ TEST_F(HatchPlace, ARemadeMarkKeepsItsPlaceAndItsUserData) {
         ASSERT_GT(remade, 0);
         EXPECT_NE(remade, mark);
         EXPECT_FALSE(Doc().ElementExists(mark));
-        std::u16string name;
-        std::int16_t basePos = 0;
-        std::int16_t baseCount = 0;
-        std::vector<double> bx;
-        std::vector<double> by;
-        double scale = 0.0;
-        double angle = 0.0;
-        bool mirrored = false;
-        ASSERT_TRUE(
-            Doc().GetPartData(remade, name, basePos, baseCount, bx, by, scale, angle, mirrored));
-        EXPECT_EQ(name, wanted);
-        EXPECT_NEAR(bx[basePos], 500, 1e-9);
-        EXPECT_NEAR(by[basePos], 600, 1e-9);
-        EXPECT_NEAR(scale, 2.5, 1e-9);
-        EXPECT_NEAR(angle, 30, 1e-9);
-        EXPECT_TRUE(mirrored);
+        PlacedPart part;
+        ASSERT_TRUE(ReadPart(Doc(), remade, part));
+        EXPECT_EQ(part.name, wanted);
+        EXPECT_NEAR(part.BaseX(), 500, 1e-9);
+        EXPECT_NEAR(part.BaseY(), 600, 1e-9);
+        EXPECT_NEAR(part.scale, 2.5, 1e-9);
+        EXPECT_NEAR(part.angle, 30, 1e-9);
+        EXPECT_TRUE(part.mirrored);
         EXPECT_EQ(Area(remade).Bytes(), data.Bytes());
         mark = remade;
     }

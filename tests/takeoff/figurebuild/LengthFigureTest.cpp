@@ -26,13 +26,7 @@ namespace T = TakeoffSlotLayout;
 using LengthFigure = FigureFixture;
 
 MasterItem ItemOnSet(std::int16_t layerSet) {
-    MasterItem item;
-    item.sPartsCode = u"020";
-    item.sFinishCode = u"001";
-    item.nColor = 6;
-    item.nLayerSet = layerSet;
-    item.sHatchName = u"なし";
-    return item;
+    return figuretest::ItemOnSet(u"020", 6, layerSet);
 }
 
 TEST_F(LengthFigure, PointRowsCarryTheFiguresTotalInEveryElement) {
