@@ -2,6 +2,7 @@
 // answered by a script on a view form that is never shown; the written files are read back by
 // our own readers.
 #include "harness/CommandHarness.h"
+#include "harness/TestFiles.h"
 #include "harness/UnwritableFolder.h"
 
 #include "document/ProgramFolder.h"
@@ -37,11 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using harness::UnwritableFolder;
+using harness::Wide;
 using takeofftest::CommandHarness;
-
-std::u16string Wide(const fs::path& path) {
-    return cp932::WideFromUtf8(path.string());
-}
 
 struct Entries {
     std::u16string fileName;

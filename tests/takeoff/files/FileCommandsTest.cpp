@@ -3,6 +3,7 @@
 // the message boxes answered by a script, on drawing files in a temporary data folder.
 #include "harness/CommandHarness.h"
 #include "harness/ProcessLocks.h"
+#include "harness/TestFiles.h"
 #include "harness/UnwritableFolder.h"
 
 #include "document/DocumentControl.h"
@@ -43,26 +44,13 @@ namespace {
 namespace fs = std::filesystem;
 using harness::LockingProcess;
 using harness::OtherProcessCanLock;
+using harness::ReadFile;
 using harness::UnwritableFolder;
+using harness::Wide;
+using harness::WriteFile;
 using takeofftest::CommandHarness;
 
 const std::u16string kSaveFailed = u"図面ファイルの保存に失敗しました。";
-
-std::u16string Wide(const fs::path& path) {
-    return cp932::WideFromUtf8(path.string());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 bool StartsWith(const std::u16string& text, const std::u16string& start) {
     return text.compare(0, start.size(), start) == 0;

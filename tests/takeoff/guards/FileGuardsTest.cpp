@@ -2,6 +2,7 @@
 // name checks, the unnamed-drawing warning and the unrotated save of a rotated drawing.
 #include "harness/CommandHarness.h"
 #include "harness/ProcessLocks.h"
+#include "harness/TestFiles.h"
 
 #include "document/DocumentControl.h"
 #include "document/ProgramFolder.h"
@@ -36,23 +37,10 @@ namespace {
 namespace fs = std::filesystem;
 using harness::LockingProcess;
 using harness::OtherProcessCanLock;
+using harness::ReadFile;
+using harness::Wide;
+using harness::WriteFile;
 using mdlDevelopTools::g_bFileLocked;
-
-std::u16string Wide(const fs::path& path) {
-    return cp932::WideFromUtf8(path.string());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 class FileGuardsTest : public ::testing::Test {
 protected:
