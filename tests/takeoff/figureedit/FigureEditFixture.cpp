@@ -29,15 +29,7 @@ void FigureEditFixture::SetUp() {
     mdlDevelopTools::ResetModuleState();
     mdlDevelopTools::ResetSelectModeStack();
     mdlDevelopTools::CreateLayerTable();
-    for (std::int16_t layer = 0; layer < 256; ++layer) {
-        std::u16string name;
-        bool active = false;
-        bool visible = false;
-        bool selectable = false;
-        if (Doc().GetLayerNoInfo(layer, name, active, visible, selectable)) {
-            Doc().SetLayerNoInfo(layer, name, false, true, true);
-        }
-    }
+    takeofftest::MakeLayersSelectable(Doc());
     ASSERT_TRUE(Doc().SetLayerNameInfo(u"SupportLine", true, true, true));
     UserAreaBytes settings = Doc().ReadDrawingArea();
     WriteInt(settings, DrawingSettingsArea::AreaDecimals, 2);

@@ -31,4 +31,16 @@ void MoveToLayer(DocumentControl& doc, std::int32_t elementNo, const std::u16str
     ASSERT_TRUE(doc.SetElementAttr(elementNo, color, lineType, lineWidth, layer));
 }
 
+void MakeLayersSelectable(DocumentControl& doc) {
+    for (std::int16_t layer = 0; layer < 256; ++layer) {
+        std::u16string name;
+        bool active = false;
+        bool visible = false;
+        bool selectable = false;
+        if (doc.GetLayerNoInfo(layer, name, active, visible, selectable)) {
+            doc.SetLayerNoInfo(layer, name, false, true, true);
+        }
+    }
+}
+
 } // namespace takeofftest

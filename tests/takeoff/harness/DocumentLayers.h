@@ -1,5 +1,5 @@
-// Layers by name for the takeoff tests: the number of a named layer, and an element moved onto
-// one, through the document the commands use.
+// Layers for the takeoff tests: the number of a named layer, an element moved onto one, and
+// the whole table made selectable, through the document the commands use.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +16,8 @@ std::int16_t LayerNo(DocumentControl& doc, const std::u16string& name, bool mayB
 // Moves the element onto the named layer, keeping its colour, line type and width; a missing
 // element or layer is a test failure.
 void MoveToLayer(DocumentControl& doc, std::int32_t elementNo, const std::u16string& name);
+
+// Every layer of the table visible and selectable, none of them current.
+void MakeLayersSelectable(DocumentControl& doc);
 
 } // namespace takeofftest

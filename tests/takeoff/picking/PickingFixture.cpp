@@ -24,15 +24,7 @@ void PickingFixture::SetUp() {
     mdlCommon::ClearRaisedElements();
     // The layers get their names; the pick tests make the elements' layers selectable.
     mdlDevelopTools::CreateLayerTable();
-    for (std::int16_t layer = 0; layer < 256; ++layer) {
-        std::u16string name;
-        bool active = false;
-        bool visible = false;
-        bool selectable = false;
-        if (Doc().GetLayerNoInfo(layer, name, active, visible, selectable)) {
-            Doc().SetLayerNoInfo(layer, name, false, true, true);
-        }
-    }
+    takeofftest::MakeLayersSelectable(Doc());
     // New elements go on a layer of no special meaning (layer 0 is the base drawing's "Read").
     ASSERT_TRUE(Doc().SetLayerNameInfo(u"SupportLine", true, true, true));
 }
