@@ -29,6 +29,16 @@
 
 namespace figuretest {
 
+void SplitPoints(const std::vector<Point>& points, std::vector<double>& xs,
+                 std::vector<double>& ys) {
+    xs.clear();
+    ys.clear();
+    for (const Point& p : points) {
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+    }
+}
+
 MasterItem ItemOnSet(const std::u16string& partsCode, std::int16_t color, std::int16_t layerSet) {
     MasterItem item;
     item.sPartsCode = partsCode;

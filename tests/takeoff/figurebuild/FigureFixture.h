@@ -33,6 +33,10 @@ struct Point {
     double y;
 };
 
+// The x and the y coordinates of the points, in their order.
+void SplitPoints(const std::vector<Point>& points, std::vector<double>& xs,
+                 std::vector<double>& ys);
+
 // A finish item of the parts code in the colour on the layer set, finish code "001", no hatch.
 MasterItem ItemOnSet(const std::u16string& partsCode, std::int16_t color, std::int16_t layerSet);
 

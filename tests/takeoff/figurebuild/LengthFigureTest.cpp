@@ -58,10 +58,7 @@ TEST_F(LengthFigure, PointRowsCarryTheFiguresTotalInEveryElement) {
         CurrentRoomValues.dFloorArea = 42.0; // the slot keeps the values before the call
         std::vector<double> xs;
         std::vector<double> ys;
-        for (const Point& p : c.points) {
-            xs.push_back(p.x);
-            ys.push_back(p.y);
-        }
+        SplitPoints(c.points, xs, ys);
         std::vector<std::int16_t> flags = c.arcFlags;
         flags.resize(c.points.size(), 0);
         mdlCommon::MakeLengthFigure(static_cast<std::int16_t>(xs.size()), xs, ys, flags, room, u"",
