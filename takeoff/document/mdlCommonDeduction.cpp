@@ -102,18 +102,11 @@ bool FormulaValue(DocumentControl& doc, const std::u16string& formula, std::int3
     return true;
 }
 
-std::int16_t LayerNo(DocumentControl& doc, const std::u16string& name) {
-    std::int16_t layer = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    return doc.GetLayerNameInfo(name, layer, active, visible, selectable) ? layer : -1;
-}
-
 std::vector<std::int16_t> AreaLayerNumbers(DocumentControl& doc) {
     std::vector<std::int16_t> layers;
     for (std::int16_t i = 0; i < TakeoffLayerSets; ++i) {
-        const std::int16_t layer = LayerNo(doc, mdlDevelopTools::GetAreaLayerName(i));
+        const std::int16_t layer =
+            mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetAreaLayerName(i));
         if (layer >= 0) {
             layers.push_back(layer);
         }
@@ -355,7 +348,7 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
     const std::u16string mark = ReadStr(fitting, F::sMark);
     const std::int16_t count = ReadInt(fitting, F::nCount);
 
-    const std::int16_t fitsLayer = LayerNo(doc, u"Fits");
+    const std::int16_t fitsLayer = mdlDevelopTools::LayerNoOfName(doc, u"Fits");
     std::int16_t passes = 1;
     if (GetDrawingMode() == 0 && count == 2 && fitsLayer >= 0) {
         bool first = true;
@@ -381,7 +374,7 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
     // Depth lines share the numbering of the lists: a depth line of the same number deducted
     // from a row keeps its entry there.
     std::vector<std::pair<std::int16_t, std::int16_t>> depthRows;
-    const std::int16_t depthLayer = LayerNo(doc, u"Depth");
+    const std::int16_t depthLayer = mdlDevelopTools::LayerNoOfName(doc, u"Depth");
     if (depthLayer >= 0) {
         for (const std::int32_t e : doc.LayerElements(depthLayer)) {
             if (doc.GetUserAreaInt(e, D::nDepthNo.Position) == number) {
@@ -393,10 +386,11 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
 
     std::vector<std::int16_t> layers;
     for (std::int16_t i = 0; i < TakeoffLayerSets; ++i) {
-        layers.push_back(LayerNo(doc, mdlDevelopTools::GetLengthLayerName(i)));
+        layers.push_back(
+            mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetLengthLayerName(i)));
     }
     for (std::int16_t i = 0; i < TakeoffLayerSets; ++i) {
-        layers.push_back(LayerNo(doc, mdlDevelopTools::GetAreaLayerName(i)));
+        layers.push_back(mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetAreaLayerName(i)));
     }
     std::erase_if(layers, [](std::int16_t l) { return l < 0; });
     const std::vector<std::int32_t> figures = doc.MaskedElements({}, layers);

@@ -9,6 +9,7 @@
 #include "document/RoomRecord.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonRecords.h"
+#include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 
 #include "core/mdlCalc.h"
@@ -38,22 +39,11 @@ constexpr std::int32_t FormulaTextDetailPosition = 2;
 constexpr double NoCorrection = 0.1;
 
 std::vector<std::int32_t> LayerElementsByName(DocumentControl& doc, const std::u16string& name) {
-    std::int16_t layer = 0;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    if (!doc.GetLayerNameInfo(name, layer, active, visible, selectable)) {
+    const std::int16_t layer = mdlDevelopTools::LayerNoOfName(doc, name);
+    if (layer < 0) {
         return {};
     }
     return doc.LayerElements(layer);
-}
-
-std::int16_t LayerNo(DocumentControl& doc, const std::u16string& name) {
-    std::int16_t layer = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    return doc.GetLayerNameInfo(name, layer, active, visible, selectable) ? layer : -1;
 }
 
 std::int16_t RoomOf(DocumentControl& doc, std::int32_t elementNo) {
@@ -298,7 +288,7 @@ bool GetSegmentLength(DocumentControl& doc, std::int32_t elementNo, double& leng
             return false;
         }
         double corrected = 0.0;
-        const std::int16_t room = LayerNo(doc, u"Room");
+        const std::int16_t room = mdlDevelopTools::LayerNoOfName(doc, u"Room");
         if (room >= 0 && doc.ElementLayer(elementNo) == room) {
             corrected = ReadDouble(doc.ReadElementArea(elementNo), TakeoffSlotLayout::dLength);
         }

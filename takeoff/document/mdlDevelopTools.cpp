@@ -227,14 +227,15 @@ void ResetModuleState() {
 
 std::int16_t LayerNoOfName(const std::u16string& name) {
     DocumentControl* doc = CurrentDocument();
+    return doc == nullptr ? std::int16_t{-1} : LayerNoOfName(*doc, name);
+}
+
+std::int16_t LayerNoOfName(DocumentControl& doc, const std::u16string& name) {
     std::int16_t layer = -1;
     bool active = false;
     bool visible = false;
     bool selectable = false;
-    if (doc == nullptr || !doc->GetLayerNameInfo(name, layer, active, visible, selectable)) {
-        return -1;
-    }
-    return layer;
+    return doc.GetLayerNameInfo(name, layer, active, visible, selectable) ? layer : -1;
 }
 
 void UpdateMaxRoomRecordNo() {

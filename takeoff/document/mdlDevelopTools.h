@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class DocumentControl;
+
 namespace mdlDevelopTools {
 
 // The main window's six view switches, asked at the moment a routine runs.
@@ -66,5 +68,7 @@ std::optional<std::int16_t> DrawingVersionOf(const std::u16string& layerName);
 
 // The layer number of a name on the current control; -1 when it has none.
 std::int16_t LayerNoOfName(const std::u16string& name);
+// The same on the given document.
+std::int16_t LayerNoOfName(DocumentControl& doc, const std::u16string& name);
 
 } // namespace mdlDevelopTools
