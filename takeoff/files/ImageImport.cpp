@@ -25,16 +25,16 @@ std::u16string FileNameOf(const std::u16string& path) {
     return slash == std::u16string::npos ? std::u16string{} : path.substr(slash + 1);
 }
 
-bool EndsWithJpg(const std::u16string& name) {
+} // namespace
+
+bool IsJpegName(const std::u16string& name) {
     return name.size() >= 4 && runtime::UCase(name.substr(name.size() - 4)) == u".JPG";
 }
 
-void Remove(const std::u16string& path) {
+void DeleteImage(const std::u16string& path) {
     std::error_code ec;
     fs::remove(fs::path(path), ec);
 }
-
-} // namespace
 
 std::u16string MakeTempImageName(const std::u16string& folder, const std::u16string& path) {
     std::u16string name = FileNameOf(path);
@@ -87,7 +87,7 @@ std::int16_t ConvertPdfToImages(const std::u16string& path, bool bKeep,
             words.erase(words.begin());
             result = process::RunAndWait(program, words, options);
         }
-        Remove(copy);
+        DeleteImage(copy);
         switch (result) {
         case process::RunResult::Finished:
             break;
@@ -109,7 +109,7 @@ std::int16_t ConvertPdfToImages(const std::u16string& path, bool bKeep,
              fs::directory_iterator(fs::path(folder.Path()), ec)) {
             const std::u16string file = entry.path().filename().u16string();
             if (entry.is_regular_file(ec) && file.size() > name.size() &&
-                file.compare(0, name.size(), name) == 0 && EndsWithJpg(file)) {
+                file.compare(0, name.size(), name) == 0 && IsJpegName(file)) {
                 names.push_back(file);
             }
         }
@@ -130,7 +130,7 @@ std::int16_t ConvertPdfToImages(const std::u16string& path, bool bKeep,
     }
     if (!bKeep) {
         for (const std::u16string& file : files) {
-            Remove(file);
+            DeleteImage(file);
         }
     }
     if (fault != nullptr) {

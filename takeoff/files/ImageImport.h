@@ -23,6 +23,12 @@ namespace mdlCommon {
 // "/tmp/f/a_b_tif"; a path without a folder gives `folder` alone.
 std::u16string MakeTempImageName(const std::u16string& folder, const std::u16string& path);
 
+// True when the name ends in ".JPG" in any case, as the renderer's page images do.
+bool IsJpegName(const std::u16string& name);
+
+// Deletes a file of a conversion; one that is already gone is no error.
+void DeleteImage(const std::u16string& path);
+
 // The default renderer command line: every page at 300 dpi into a JPEG named after the PDF
 // copy ("%1"), its three-digit page number and "To.jpg".
 inline constexpr char16_t kDefaultPdfCommandLine[] =

@@ -30,8 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -52,11 +50,6 @@ constexpr std::int16_t kCursorNormal = 1;
 void ShowUnreadable() {
     forms::SetMousePointer(forms::vbDefault);
     forms::MsgBox(kUnreadable, forms::vbOKOnly | forms::vbExclamation, u"エラー");
-}
-
-void Remove(const std::u16string& path) {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(path), ec);
 }
 
 // The window shown while the PDF pages are made: the only way to stop a renderer that takes
@@ -190,7 +183,7 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
         } else if (count == 1) {
             const std::u16string page = base + u".BMP";
             const bool made = imaging::ImageConv(pages.front(), 0, page) != 0;
-            Remove(pages.front());
+            mdlCommon::DeleteImage(pages.front());
             if (!made) {
                 control.SetCursorType(kCursorNormal);
                 ShowUnreadable();
@@ -223,7 +216,7 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
     }
     control.SetDrawLock(automation::False);
     if (bitmap != path) {
-        Remove(bitmap);
+        mdlCommon::DeleteImage(bitmap);
     }
     if (pdf) {
         control.SetCursorType(kCursorNormal);

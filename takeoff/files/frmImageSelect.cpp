@@ -5,6 +5,8 @@
 // pixels, and what a control measures is read back from its pixels (15 twips each).
 #include "files/frmImageSelect.h"
 
+#include "files/ImageImport.h"
+
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -13,7 +15,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
@@ -100,17 +101,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
     button->setAutoDefault(false);
     forms::SetTwipsGeometry(*button, left, top, 915, 315);
     return button;
-}
-
-bool EndsInJpg(const std::u16string& path) {
-    const QString name = QString::fromStdU16String(path);
-    return name.size() >= 4 && name.right(4).toUpper() == QLatin1String(".JPG");
-}
-
-void RemoveFile(const std::u16string& path) {
-    if (!path.empty()) {
-        QFile::remove(QString::fromStdU16String(path));
-    }
 }
 
 } // namespace
@@ -419,18 +409,18 @@ void frmImageSelect::CmdOK_Click() {
     }
     const auto chosen = static_cast<std::size_t>(m_nSelected);
     const std::u16string source = m_sFiles[chosen];
-    if (EndsInJpg(source)) {
+    if (mdlCommon::IsJpegName(source)) {
         const std::u16string bitmap = source.substr(0, source.size() - 4) + u".BMP";
         const std::int16_t converted = imaging::ImageConv(source, 0, bitmap);
         if (converted == 0 || !QFileInfo::exists(QString::fromStdU16String(bitmap))) {
             // Never hand back a file that was not made: the caller would place nothing.
             forms::MsgBox(u"このファイルは読み込めません。", forms::vbOKOnly | forms::vbExclamation,
                           u"エラー");
-            RemoveFile(bitmap);
+            mdlCommon::DeleteImage(bitmap);
             CloseWithoutPage();
             return;
         }
-        RemoveFile(source);
+        mdlCommon::DeleteImage(source);
         m_sFiles[chosen] = bitmap;
     }
     DeletePageImages(m_nSelected);
@@ -460,7 +450,7 @@ void frmImageSelect::CloseWithoutPage() {
 void frmImageSelect::DeletePageImages(int except) {
     for (int k = 0; k < static_cast<int>(m_sFiles.size()); ++k) {
         if (k != except) {
-            RemoveFile(m_sFiles[static_cast<std::size_t>(k)]);
+            mdlCommon::DeleteImage(m_sFiles[static_cast<std::size_t>(k)]);
         }
     }
 }
