@@ -52,3 +52,24 @@ function(vt_add_layer target name)
     vt_layer_include_root(${target} ${name} ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
+
+# vt_add_takeoff_layer(<folder> DEPS <targets...>)
+# One static library `takeoff_<folder>` per folder of the takeoff program, made of the calling
+# folder's sources and exporting only that folder for includes, like the control's layers: a
+# folder that includes a header of a folder it does not link fails to build. A folder that has
+# no sources yet is an interface library with the same links, so the folders above can name it.
+function(vt_add_takeoff_layer name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    set(target takeoff_${name})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+                                         ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        vt_layer_include_root(${target} ${name} ${CMAKE_CURRENT_SOURCE_DIR})
+        target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    else()
+        add_library(${target} INTERFACE)
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()

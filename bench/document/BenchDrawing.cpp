@@ -6,7 +6,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "model/CGroupElement.h"

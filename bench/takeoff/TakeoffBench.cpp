@@ -4,7 +4,7 @@
 // output file < 0.5 s.
 #include "BenchDrawing.h"
 
-#include "core/clsCmdAutoGather.h"
+#include "measure/clsCmdAutoGather.h"
 
 #include "document/LayerTable.h"
 #include "document/RecordLayout.h"

@@ -4,7 +4,7 @@
 #include "core/mdlCalc.h"
 
 #include "core/CatalogFields.h"
-#include "core/mdlGatherCatalog.h"
+#include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 

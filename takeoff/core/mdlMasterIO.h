@@ -14,7 +14,7 @@
 // it never shifts the fields behind it.
 #pragma once
 
-#include "core/MasterRecord.h"
+#include "document/MasterRecord.h"
 
 #include <cstdint>
 #include <filesystem>

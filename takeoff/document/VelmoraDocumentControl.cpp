@@ -3,9 +3,11 @@
 #include "document/VelmoraDocumentControl.h"
 
 #include "document/FigureIndex.h"
+#include "document/mdlCommonLineSnapping.h"
 #include "document/mdlCommonSettings.h"
+#include "framework/frmCADView.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
@@ -284,4 +286,20 @@ void VelmoraDocumentControl::ApplyViewSettings(const DrawingSettingsPlan& plan) 
     c.SetCursorColor(plan.CursorColor);
     c.SetSelectColor(plan.SelectColor);
     c.SetSelectAreaSize(plan.SelectAreaSize);
+}
+
+ViewDocument MakeViewDocument(frmCADView& form) {
+    auto* document = new VelmoraDocumentControl(form.Velmora());
+    document->SetFocusHandler([&form] { form.FocusControl(); });
+    SetCurrentDocument(document);
+    ViewDocument made;
+    made.Document = document;
+    made.Release = [](VelmoraDocumentControl* released) {
+        if (CurrentDocument() == released) {
+            SetCurrentDocument(nullptr);
+        }
+        delete released;
+    };
+    made.SnapToPickedLines = &mdlCommon::SnapToPickedLines;
+    return made;
 }

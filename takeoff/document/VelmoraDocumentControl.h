@@ -10,6 +10,8 @@
 #include <functional>
 
 class VelmoraAccess;
+class frmCADView;
+struct ViewDocument;
 
 class VelmoraDocumentControl final : public DocumentControl {
 public:
@@ -145,3 +147,8 @@ private:
     VelmoraAccess& m_access;
     std::function<void()> m_focus;
 };
+
+// The document of a view form (given to its constructor): a VelmoraDocumentControl over the
+// form's visible control, made the current document and giving the focus back to the form's
+// control, released with the form; and the Ctrl+click snapping onto the takeoff lines.
+ViewDocument MakeViewDocument(frmCADView& form);

@@ -3,7 +3,7 @@
 // that name.
 #include "document/VelmoraDocumentControl.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"

@@ -2,7 +2,7 @@
 // member of that name.
 #include "document/VelmoraDocumentControl.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"

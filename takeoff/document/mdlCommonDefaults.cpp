@@ -5,7 +5,7 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
 
-#include "shell/mdlGeneral.h"
+#include "framework/mdlGeneral.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"

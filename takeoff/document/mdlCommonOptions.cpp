@@ -3,7 +3,7 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
 
-#include "shell/mdlGeneral.h"
+#include "framework/mdlGeneral.h"
 
 #include "platform/runtime/Runtime.h"
 

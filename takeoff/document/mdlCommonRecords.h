@@ -8,7 +8,7 @@
 // with none the formula is kept in the field itself, cut to it.
 #pragma once
 
-#include "core/MasterRecord.h"
+#include "document/MasterRecord.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,8 +8,8 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"

@@ -2,12 +2,12 @@
 // question and the progress window of the file commands.
 #include "files/DrawingFileBinding.h"
 
-#include "shell/frmCADView.h"
-#include "shell/frmMain.h"
-#include "shell/frmSaveCheck.h"
-#include "shell/frmStatus.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGlobal.h"
+#include "framework/frmCADView.h"
+#include "framework/MainWindow.h"
+#include "files/frmSaveCheck.h"
+#include "framework/frmStatus.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
@@ -101,14 +101,15 @@ std::u16string DrawingNameOfTitle(const std::u16string& title) {
 }
 
 void MarkSaved() {
-    mdlGlobal::g_dtLastAutoSave = frmMain::Now();
+    mdlGlobal::g_dtLastAutoSave = MainWindow::Now();
 }
 
 bool OfferSaveOfCurrentDrawing() {
     if (mdlGlobal::g_sDrawingName.empty()) {
         return false;
     }
-    const bool ok = frmSaveCheck::Ask(frmMain::Instance(), u"保存確認",
+    MainWindow* window = MainWindow::Instance();
+    const bool ok = frmSaveCheck::Ask(window != nullptr ? window->Window() : nullptr, u"保存確認",
                                       u"現在の図面「" + mdlGlobal::g_sDrawingName +
                                           u"」を保存します。よろしいですか？");
     if (ok) {

@@ -2,7 +2,7 @@
 #include "files/ImageImport.h"
 
 #include "document/ProgramFolder.h"
-#include "shell/mdlGeneral.h"
+#include "framework/mdlGeneral.h"
 
 #include "platform/imaging/ConversionFolder.h"
 #include "platform/runtime/Runtime.h"

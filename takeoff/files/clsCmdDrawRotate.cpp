@@ -4,13 +4,13 @@
 
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/frmMain.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/MainWindow.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -38,7 +38,7 @@ bool Confirm(const char16_t* text) {
 // ---- Rotation ----
 
 void clsCmdDrawRotate::ShowRotationMenus(bool rotated) {
-    frmMain* window = frmMain::Instance();
+    MainWindow* window = MainWindow::Instance();
     if (window == nullptr) {
         return;
     }

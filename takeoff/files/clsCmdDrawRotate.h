@@ -4,7 +4,7 @@
 // The undo history is cleared after the turn.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // input event of any kind.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <cstdint>
 

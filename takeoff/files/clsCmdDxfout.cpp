@@ -7,9 +7,9 @@
 
 #include "document/ProgramFolder.h"
 
-#include "shell/frmCADView.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"

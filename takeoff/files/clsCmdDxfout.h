@@ -4,7 +4,7 @@
 // The command finishes inside Execute.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 
 #include "document/mdlFileGuards.h"
 
-#include "shell/frmMain.h"
-#include "shell/mdlGlobal.h"
+#include "framework/MainWindow.h"
+#include "framework/mdlGlobal.h"
 
 #include "platform/forms/FileDialog.h"
 #include "platform/forms/qt/CommonDialog.h"
@@ -48,7 +48,7 @@ std::u16string clsCmdFileDel::TakeoffFileOf(const std::u16string& folder,
 }
 
 bool clsCmdFileDel::Execute(frmCADView*& /*Form*/) {
-    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
+    forms::CommonDialog& dialog = MainWindow::dlgCommonDialog();
     dialog.m_DialogTitle = u"削除ファイル選択";
     dialog.m_Filter = u"図面ファイル(*.QDX)|*.qdx";
     dialog.m_FileName.clear();

@@ -4,7 +4,7 @@
 // program has open, is never deleted; the files that could not be deleted are reported.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <string>
 #include <vector>

@@ -12,13 +12,13 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/frmMain.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/MainWindow.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
@@ -101,7 +101,7 @@ bool LoadCad(CVelmoraCtrl& control, Kind kind, const QString& path) {
 }
 
 void SendMessageToMain(std::int16_t message) {
-    if (frmMain* window = frmMain::Instance()) {
+    if (MainWindow* window = MainWindow::Instance()) {
         window->SendMessage(message);
     }
 }
@@ -154,7 +154,7 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     forms::SetMousePointer(forms::vbDefault);
 
     // The file, on the main window's one file dialog.
-    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
+    forms::CommonDialog& dialog = MainWindow::dlgCommonDialog();
     std::u16string path;
     for (;;) {
         dialog.m_DialogTitle = u"開く";
@@ -177,7 +177,7 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         forms::MsgBox(u"指定したﾌｧｲﾙは存在しません", forms::vbOKOnly);
     }
 
-    if (frmMain* window = frmMain::Instance()) {
+    if (MainWindow* window = MainWindow::Instance()) {
         window->PanelReset();
     }
     velmora.PushAttr();

@@ -13,7 +13,7 @@
 // tried on the hidden control, and an image is converted, before the view is cleared.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <cstdint>
 #include <string>

@@ -11,11 +11,11 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 

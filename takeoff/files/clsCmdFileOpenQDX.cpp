@@ -11,12 +11,13 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/frmCADView.h"
-#include "shell/frmMain.h"
-#include "shell/mdlGeneral.h"
-#include "shell/mdlGlobal.h"
+#include "framework/frmCADView.h"
+#include "framework/MainWindow.h"
+#include "framework/mdlGeneral.h"
+#include "document/mdlGeneralDrawingDefaults.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -58,7 +59,7 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     forms::SetMousePointer(forms::vbHourglass);
 
     // The file choice, again until the chosen file exists.
-    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
+    forms::CommonDialog& dialog = MainWindow::dlgCommonDialog();
     std::u16string path;
     for (;;) {
         dialog.m_DialogTitle = u"開く";
@@ -127,7 +128,7 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
         loaded = control.LoadFile(ToQ(path)) != automation::False;
         if (loaded) {
             mdlDevelopTools::UpgradeDrawingVersion();
-            if (frmMain* window = frmMain::Instance()) {
+            if (MainWindow* window = MainWindow::Instance()) {
                 window->PanelReset();
             }
             mdlCommon::LoadPartMarkFiles();
@@ -185,10 +186,8 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     // Tool buttons by the drawing mode.
     Step([] {
         std::int16_t mode = mdlCommon::GetDrawingMode();
-        if (frmMain* window = frmMain::Instance()) {
+        if (MainWindow* window = MainWindow::Instance()) {
             window->ShowToolButtonsForMode(mode);
-        } else {
-            mdlCommon::LayoutToolButtons(mode);
         }
     });
 

@@ -10,7 +10,7 @@
 // keeps (or takes again) the lock on the current drawing's file.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 class clsCmdFileOpenQDX final : public ICommand {
 public:

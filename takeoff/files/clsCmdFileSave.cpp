@@ -7,8 +7,8 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlFileGuards.h"
 
-#include "shell/frmCADView.h"
-#include "shell/mdlGlobal.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"

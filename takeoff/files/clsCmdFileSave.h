@@ -4,7 +4,7 @@
 // window is closed and the lock on the drawing file held again on every way out.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 class clsCmdFileSave final : public ICommand {
 public:

@@ -5,16 +5,16 @@
 #include "files/DrawingFileBinding.h"
 #include "files/clsCmdFileSave.h"
 
-#include "core/clsCmdAutoGather.h"
+#include "measure/clsCmdAutoGather.h"
 
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/frmCADView.h"
-#include "shell/frmMain.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGlobal.h"
+#include "framework/frmCADView.h"
+#include "framework/MainWindow.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -58,7 +58,7 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
         return true;
     }
     CVelmoraCtrl& control = Form->VelmoraControl();
-    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
+    forms::CommonDialog& dialog = MainWindow::dlgCommonDialog();
 
     std::u16string target;
     std::u16string newName;
@@ -69,7 +69,7 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
         dialog.m_Filter = u"図面ファイル(QDX)|*.QDX;|";
         if (!dialog.ShowSave()) {
             forms::SetMousePointer(forms::vbDefault);
-            if (frmMain* window = frmMain::Instance()) {
+            if (MainWindow* window = MainWindow::Instance()) {
                 window->SendMessage(0);
             }
             return true;

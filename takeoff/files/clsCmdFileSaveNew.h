@@ -4,7 +4,7 @@
 // written: a failed write leaves the name, folder, caption and lock as they were.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <string>
 

@@ -10,10 +10,10 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"

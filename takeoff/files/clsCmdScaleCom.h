@@ -6,7 +6,7 @@
 // repeats until Esc.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 // which the control prints black). F8 in the frame goes back to the scale.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "document/ProgramFolder.h"
 
-#include "shell/frmMain.h"
+#include "framework/MainWindow.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/CommonDialog.h"
@@ -152,7 +152,7 @@ void frmCmdDxfout::cmdCancel_Click() {
 
 void frmCmdDxfout::cmdRef_Click() {
     forms::SetMousePointer(forms::vbHourglass);
-    forms::CommonDialog& dialog = frmMain::dlgCommonDialog();
+    forms::CommonDialog& dialog = MainWindow::dlgCommonDialog();
     dialog.m_InitDir = WidePath(DefaultFolder());
     dialog.m_DialogTitle = u"保存先の指定";
     dialog.m_Flags = kOverwritePrompt;

@@ -2,8 +2,8 @@
 // command.
 #include "files/frmScaleCom.h"
 
-#include "shell/Command.h"
-#include "shell/mdlCmdManager.h"
+#include "framework/Command.h"
+#include "framework/mdlCmdManager.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"

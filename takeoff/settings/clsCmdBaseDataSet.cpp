@@ -5,12 +5,12 @@
 
 #include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlGeneral.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/Screen.h"
 

@@ -4,7 +4,7 @@
 // main window's tool buttons of the drawing's mode.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 
 #include "settings/frmCmdEnvSet.h"
 
-#include "shell/mdlGeneral.h"
+#include "framework/mdlGeneral.h"
 
 #include "platform/forms/qt/Screen.h"
 

@@ -2,7 +2,7 @@
 // defaults that new and imported drawings receive, kept in system.ini.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 class clsCmdEnvSet : public ICommand {
 public:

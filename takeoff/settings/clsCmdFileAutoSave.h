@@ -2,7 +2,7 @@
 // once it has closed.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 class clsCmdFileAutoSave : public ICommand {
 public:

@@ -2,7 +2,7 @@
 // dialog and is finished once it has closed.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 class clsCmdRefOption : public ICommand {
 public:

@@ -5,9 +5,9 @@
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/mdlGlobal.h"
+#include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"

@@ -8,10 +8,10 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
 

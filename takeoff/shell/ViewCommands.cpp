@@ -1,9 +1,9 @@
 // The view and edit commands.
 #include "shell/ViewCommands.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlGeneral.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGeneral.h"
 
 #include <cmath>
 #include <vector>

@@ -2,7 +2,7 @@
 // delete the figures inside a window, redraw.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 class clsCmdZoomIn : public ICommand {
 public:

@@ -1,10 +1,10 @@
 // Relative-point input.
 #include "shell/clsCmdRelPoint.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
 
 namespace {
 constexpr std::int16_t RubberLine = 1;

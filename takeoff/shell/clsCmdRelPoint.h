@@ -3,7 +3,7 @@
 // command below as if it had been clicked.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 class clsCmdRelPoint : public ICommand {
 public:

@@ -1,10 +1,10 @@
 // The user-data viewer command.
 #include "shell/clsDebug.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 #include "shell/frmDebug.h"
-#include "shell/mdlGeneral.h"
+#include "framework/mdlGeneral.h"
 
 #include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"

@@ -3,7 +3,7 @@
 // cycled through with further clicks and confirmed with Enter.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include <cstdint>
 #include <memory>

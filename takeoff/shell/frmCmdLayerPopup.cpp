@@ -1,10 +1,10 @@
 // The layer pop-up: thirty set boxes in three rows of ten and the two buttons below them.
 #include "shell/frmCmdLayerPopup.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGlobal.h"
 
 #include "document/mdlDevelopTools.h"
 

@@ -4,7 +4,7 @@
 
 #include "document/VelmoraDocumentControl.h"
 
-#include "shell/frmCADView.h"
+#include "framework/frmCADView.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"

@@ -1,7 +1,7 @@
 // The main window's menus and tool buttons and what each of them starts.
 #include "shell/frmMain.h"
 
-#include "shell/mdlGeneral.h"
+#include "framework/mdlGeneral.h"
 
 #include "document/VelmoraDocumentControl.h"
 
@@ -10,13 +10,13 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/frmSaveCheck.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "files/frmSaveCheck.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -38,16 +38,6 @@
 #include <initializer_list>
 
 namespace {
-
-frmMain*& InstanceRef() {
-    static frmMain* instance = nullptr;
-    return instance;
-}
-
-frmMain::Clock& ClockRef() {
-    static frmMain::Clock clock;
-    return clock;
-}
 
 // What a menu item or tool button does besides starting its commands.
 enum class Special {
@@ -479,27 +469,14 @@ frmMain::Peers& frmMain::Windows() {
     return peers;
 }
 
-void frmMain::SetClock(Clock clock) {
-    ClockRef() = std::move(clock);
-}
-
-QDateTime frmMain::Now() {
-    return ClockRef() ? ClockRef()() : QDateTime::currentDateTime();
-}
-
 frmMain* frmMain::Instance() {
-    return InstanceRef();
-}
-
-forms::CommonDialog& frmMain::dlgCommonDialog() {
-    static forms::CommonDialog dialog;
-    return dialog;
+    // The one implementation of the main window.
+    return static_cast<frmMain*>(MainWindow::Instance());
 }
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_timer1(std::make_unique<forms::FormTimer>()),
       m_tmAutoBackup(std::make_unique<forms::FormTimer>()) {
-    InstanceRef() = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tolvane"));
     setStyleSheet(QStringLiteral("frmMain { background-color: #808080; }"));
@@ -517,7 +494,7 @@ frmMain::frmMain(QWidget* parent)
     layout->setSpacing(0);
     m_picture1->setParent(client);
     layout->addWidget(m_picture1);
-    m_view = new frmCADView(client);
+    m_view = new frmCADView(&MakeViewDocument, client);
     layout->addWidget(m_view, 1);
     setCentralWidget(client);
 
@@ -552,9 +529,6 @@ frmMain::~frmMain() {
     mdlCommon::SetMainWindowSettingsSink({});
     mdlDevelopTools::SetViewToggleSource({});
     mdlGeneral::SetCursorPositionSink({});
-    if (InstanceRef() == this) {
-        InstanceRef() = nullptr;
-    }
 }
 
 void frmMain::BuildMenus() {

@@ -6,7 +6,8 @@
 // through the hooks of frmMain::Peers, which the start-up wires.
 #pragma once
 
-#include <QDateTime>
+#include "framework/MainWindow.h"
+
 #include <QMainWindow>
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class CommonDialog;
 class FormTimer;
 } // namespace forms
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public MainWindow {
     Q_OBJECT
 
 public:
@@ -56,23 +57,14 @@ public:
     };
     static Peers& Windows();
 
-    // The clock the auto-save counts with; tests install a fake one (empty: the real time).
-    using Clock = std::function<QDateTime()>;
-    static void SetClock(Clock clock);
-    static QDateTime Now();
-
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The one main window while it exists.
+    // The one main window while it exists (the clock and the common dialog: MainWindow).
     static frmMain* Instance();
 
-    // The window's one common dialog control, shared by every file dialog of the program; its
-    // properties keep their last values from one use to the next. It outlives the window, so
-    // commands run without a main window (tests) use the same one.
-    static forms::CommonDialog& dlgCommonDialog();
-
     frmCADView* View() { return m_view; }
+    QWidget* Window() override { return this; }
 
     // ---- Lifecycle ----
     void MDIForm_Load();
@@ -85,13 +77,13 @@ public:
     std::u16string CommandLine;
 
     // ---- Members that commands call ----
-    bool SendMessage(std::int16_t nMsg);
+    bool SendMessage(std::int16_t nMsg) override;
     void FocusDrawingView();
     std::int16_t m_nMessage = 0;
     std::int32_t m_lAutoSaveInterval = 0;
 
     // ---- Menus and tool buttons (by the control's name) ----
-    QAction* MenuItem(const QString& name) const;
+    QAction* MenuItem(const QString& name) const override;
     QMenu* Menu(const QString& name) const;
     QPushButton* ToolButton(const QString& name) const;
     // Left edge and width in twips, as the layout placed them.
@@ -103,7 +95,7 @@ public:
     std::vector<QString> ToolButtonNames() const;
     // The tool buttons of a drawing mode (0 plan, else elevation) shown, the mode caption set
     // and the buttons laid out.
-    void ShowToolButtonsForMode(std::int16_t mode);
+    void ShowToolButtonsForMode(std::int16_t mode) override;
     bool ToolBoxChecked() const;
     void SetToolBoxChecked(bool checked);
 
@@ -112,8 +104,8 @@ public:
     void SetPanelText(int index, const QString& text);
     QLabel* Panel(int index) const;
     void PanelClick(int index);
-    void PanelReset();
-    bool IsHatchVisible() const;
+    void PanelReset() override;
+    bool IsHatchVisible() const override;
     bool IsRoomLineVisible() const;
     bool IsBaseLineVisible() const;
     bool IsOffsetLineVisible() const;

@@ -11,12 +11,12 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGlobal.h"
 #include "shell/mdlMain.h"
 
 #include "automation/CVelmoraCtrl.h"

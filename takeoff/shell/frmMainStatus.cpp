@@ -15,13 +15,13 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "document/mdlFileGuards.h"
 
-#include "shell/NamedFlag.h"
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/frmStatus.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
-#include "shell/mdlGlobal.h"
+#include "framework/NamedFlag.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/frmStatus.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 

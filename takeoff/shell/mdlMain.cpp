@@ -1,6 +1,8 @@
 // Start-up of the program and the preparation of its folder.
 #include "shell/mdlMain.h"
 
+#include "shell/CommandTable.h"
+
 #include "core/mdlMasterIO.h"
 
 #include "document/DocumentControl.h"
@@ -13,14 +15,14 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
 
-#include "shell/PointInputTest.h"
-#include "shell/VelmoraAccess.h"
+#include "shell/mdlDevelopToolsPointInput.h"
+#include "framework/VelmoraAccess.h"
 #include "shell/frmCmdLayerPopup.h"
 #include "shell/frmControler.h"
 #include "shell/frmMain.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
-#include "shell/mdlGlobal.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
 
 #include "settings/clsCmdBaseDataSet.h"
 #include "settings/frmAutoSave.h"
@@ -227,6 +229,7 @@ bool MakeSampleDrawing(const fs::path& path) {
 }
 
 frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
+    RegisterCommandTable();
     mdlCmdManager::State().ForcedCancel = false;
     mdlGlobal::g_bPrinting = false;
     SeedProgramFolder(shipped);

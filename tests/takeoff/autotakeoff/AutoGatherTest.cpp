@@ -4,7 +4,7 @@
 // drawing, depth terms in an elevation drawing, and a file that cannot be written.
 #include "DocumentFixture.h"
 
-#include "core/clsCmdAutoGather.h"
+#include "measure/clsCmdAutoGather.h"
 
 #include "document/DrawingSettingsArea.h"
 #include "document/LayerTable.h"
@@ -14,8 +14,8 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGlobal.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGlobal.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"

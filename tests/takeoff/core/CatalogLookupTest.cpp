@@ -3,7 +3,7 @@
 // display defaults of new items, and the density word of a hatch scale.
 #include "FakeDocument.h"
 
-#include "core/mdlGatherCatalog.h"
+#include "core/mdlGatherCommonCatalog.h"
 
 #include <gtest/gtest.h>
 

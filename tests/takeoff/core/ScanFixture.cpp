@@ -7,7 +7,7 @@
 #include "document/UserAreaBytes.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
-#include "shell/frmCADView.h"
+#include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
 

@@ -3,7 +3,7 @@
 #include "FakeDocument.h"
 
 #include "core/CatalogFields.h"
-#include "core/mdlGatherCatalog.h"
+#include "core/mdlGatherCommonCatalog.h"
 #include "core/mdlMasterIO.h"
 #include "document/CatalogFile.h"
 

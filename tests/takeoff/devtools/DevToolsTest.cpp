@@ -2,12 +2,12 @@
 // overlapping picks, Save on a takeoff row, Next and Cancel) and the point-input test.
 #include "harness/CommandHarness.h"
 
-#include "shell/PointInputTest.h"
-#include "shell/VelmoraAccess.h"
+#include "shell/mdlDevelopToolsPointInput.h"
+#include "framework/VelmoraAccess.h"
 #include "shell/clsDebug.h"
-#include "shell/frmCADView.h"
+#include "framework/frmCADView.h"
 #include "shell/frmTimesView.h"
-#include "shell/mdlCmdManager.h"
+#include "framework/mdlCmdManager.h"
 
 #include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"

@@ -5,8 +5,8 @@
 
 #include "document/DocumentControl.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "model/CDrawDatabase.h"

@@ -8,7 +8,7 @@
 #include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonRecords.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "model/CDrawDatabase.h"

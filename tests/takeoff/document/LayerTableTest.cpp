@@ -5,7 +5,7 @@
 #include "document/LayerTable.h"
 #include "document/mdlDevelopTools.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -10,16 +10,16 @@
 #include "document/RecordLayout.h"
 #include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonFigureRecord.h"
-#include "document/mdlCommonLookups.h"
+#include "figures/mdlCommonLookups.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
-#include "document/mdlCommonSlots.h"
+#include "figures/mdlCommonSlots.h"
 #include "document/mdlDevelopTools.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include <gtest/gtest.h>
 

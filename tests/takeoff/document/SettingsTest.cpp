@@ -6,7 +6,7 @@
 #include "document/mdlCommonSettings.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "files/clsCmdDxfout.h"
 #include "files/frmCmdDxfout.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 #include "shell/frmMain.h"
 
 #include "automation/CVelmoraCtrl.h"

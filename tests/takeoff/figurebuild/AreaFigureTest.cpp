@@ -9,8 +9,8 @@
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
-#include "document/mdlCommonAreaFigure.h"
-#include "shell/mdlGlobal.h"
+#include "figures/mdlCommonAreaFigure.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 

@@ -6,7 +6,7 @@
 
 #include "harness/CommandHarness.h"
 
-#include "core/MasterRecord.h"
+#include "document/MasterRecord.h"
 #include "document/UserAreaBytes.h"
 
 #include <gtest/gtest.h>

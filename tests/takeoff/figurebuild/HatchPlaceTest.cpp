@@ -8,7 +8,7 @@
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
-#include "document/mdlCommonHatchPlace.h"
+#include "figures/mdlCommonHatchPlace.h"
 #include "document/mdlCommonRecords.h"
 
 #include "automation/CVelmoraCtrl.h"

@@ -10,9 +10,9 @@
 #include "document/ElementError.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
-#include "document/mdlCommonAreaFigure.h"
-#include "document/mdlCommonLengthFigure.h"
-#include "shell/mdlGlobal.h"
+#include "figures/mdlCommonAreaFigure.h"
+#include "figures/mdlCommonLengthFigure.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 

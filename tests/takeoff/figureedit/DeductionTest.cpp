@@ -6,8 +6,8 @@
 
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
-#include "document/mdlCommonDeduction.h"
-#include "document/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonDeduction.h"
+#include "figures/mdlCommonHatchEdit.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 

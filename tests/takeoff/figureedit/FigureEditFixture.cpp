@@ -11,7 +11,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
-#include "shell/frmCADView.h"
+#include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
 

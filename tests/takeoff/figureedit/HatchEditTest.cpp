@@ -5,8 +5,8 @@
 #include "ForwardingDocument.h"
 
 #include "document/DocumentControl.h"
-#include "document/mdlCommonAttributes.h"
-#include "document/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonHatchEdit.h"
 
 #include "automation/CVelmoraCtrl.h"
 

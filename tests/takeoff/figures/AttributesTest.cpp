@@ -2,12 +2,12 @@
 // hatch record a figure keeps of itself, and where figures stand in the drawing order.
 #include "FiguresFixture.h"
 
-#include "core/MasterRecord.h"
+#include "document/MasterRecord.h"
 #include "core/mdlMasterIO.h"
 #include "document/DocumentControl.h"
 #include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
-#include "document/mdlCommonAttributes.h"
+#include "figures/mdlCommonAttributes.h"
 #include "document/mdlDevelopToolsPick.h"
 
 #include "automation/CVelmoraCtrl.h"

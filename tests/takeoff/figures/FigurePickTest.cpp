@@ -5,13 +5,13 @@
 
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
-#include "document/mdlCommonAttributes.h"
-#include "document/mdlCommonFigurePick.h"
+#include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonFigurePick.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "document/DocumentControl.h"
 #include "document/clsUserAreaFormulaStr.h"
-#include "document/mdlCommonAttributes.h"
+#include "figures/mdlCommonAttributes.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"

@@ -4,7 +4,7 @@
 
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
-#include "document/mdlCommonFormulaText.h"
+#include "figures/mdlCommonFormulaText.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"

@@ -3,7 +3,7 @@
 #include "FiguresFixture.h"
 
 #include "document/mdlCommonFigureRecord.h"
-#include "document/mdlCommonSlots.h"
+#include "figures/mdlCommonSlots.h"
 
 #include <QString>
 

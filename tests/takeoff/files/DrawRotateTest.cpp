@@ -8,9 +8,9 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 

@@ -11,14 +11,14 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlFileGuards.h"
-#include "document/mdlStartupDrawing.h"
+#include "document/mdlCommonStartupDrawing.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 #include "shell/frmMain.h"
-#include "shell/frmStatus.h"
-#include "shell/mdlGeneral.h"
-#include "shell/mdlGlobal.h"
+#include "framework/frmStatus.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 

@@ -10,9 +10,9 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlDevelopTools.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlGlobal.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/CallBracket.h"

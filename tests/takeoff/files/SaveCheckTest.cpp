@@ -1,7 +1,7 @@
 // The save question dialog: its answer for OK, ｷｬﾝｾﾙ and the close box, and its look.
 #include "harness/CommandHarness.h"
 
-#include "shell/frmSaveCheck.h"
+#include "files/frmSaveCheck.h"
 
 #include <QLabel>
 

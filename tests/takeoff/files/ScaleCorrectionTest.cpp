@@ -8,8 +8,8 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlDevelopTools.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"

@@ -1,10 +1,13 @@
 // The command-script harness.
 #include "harness/CommandHarness.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
+#include "document/VelmoraDocumentControl.h"
+#include "shell/CommandTable.h"
+
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "model/CCircleElement.h"
@@ -76,11 +79,12 @@ bool ScriptCommand::Eventaction(frmCADView*& /*Form*/, std::int16_t& EvtId, std:
 
 CommandHarness::CommandHarness() {
     EnsureApplication();
+    RegisterCommandTable();
     mdlCmdManager::ResetState();
     m_seam = std::make_unique<forms::ScriptedModalSeam>(
         [](const std::string& message) { ADD_FAILURE() << "dialog: " << message; });
     m_seamGuard = std::make_unique<forms::ModalSeamGuard>(*m_seam);
-    m_view = std::make_unique<frmCADView>();
+    m_view = std::make_unique<frmCADView>(&MakeViewDocument);
     mdlCmdManager::SetViewForm(m_view.get());
     // The drawing area and view of a new drawing, as the main window sets them at start-up.
     Control().SetDrawArea(0.0, 0.0, 400.0, 280.0, 1.0);

@@ -18,7 +18,7 @@
 // start state: the command stack empty, the module state cleared.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include "platform/forms/qt/ScriptedModalSeam.h"
 

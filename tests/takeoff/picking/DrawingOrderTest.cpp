@@ -9,7 +9,7 @@
 #include "document/RoomRecord.h"
 #include "document/UserAreaBytes.h"
 #include "document/mdlCommonFigureRecord.h"
-#include "document/mdlCommonOrder.h"
+#include "figures/mdlCommonOrder.h"
 #include "document/mdlCommonRecords.h"
 
 #include "automation/CVelmoraCtrl.h"

@@ -6,10 +6,10 @@
 #include "document/DocumentControl.h"
 #include "document/UserAreaBytes.h"
 #include "document/VelmoraDocumentControl.h"
-#include "document/mdlCommonOrder.h"
+#include "figures/mdlCommonOrder.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
-#include "shell/frmCADView.h"
+#include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
 

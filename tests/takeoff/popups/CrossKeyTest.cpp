@@ -2,10 +2,10 @@
 // the one-shot focus timer, and the close box that lets the next "＋" load it again.
 #include "harness/CommandHarness.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 #include "shell/frmControler.h"
-#include "shell/mdlGlobal.h"
+#include "framework/mdlGlobal.h"
 
 #include "automation/VelmoraWidget.h"
 

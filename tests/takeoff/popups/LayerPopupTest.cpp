@@ -3,10 +3,10 @@
 // hides it.
 #include "harness/CommandHarness.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 #include "shell/frmCmdLayerPopup.h"
-#include "shell/mdlGlobal.h"
+#include "framework/mdlGlobal.h"
 
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"

@@ -8,7 +8,7 @@
 
 #include "document/ProgramFolder.h"
 
-#include "shell/mdlGeneral.h"
+#include "framework/mdlGeneral.h"
 
 #include "platform/forms/qt/UpDown.h"
 #include "platform/text/Cp932.h"

@@ -13,7 +13,7 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 
-#include "shell/frmCADView.h"
+#include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
 

@@ -3,8 +3,8 @@
 // point and Space repeating the last command.
 #include "harness/CommandHarness.h"
 
-#include "shell/NamedFlag.h"
-#include "shell/mdlCmdManager.h"
+#include "framework/NamedFlag.h"
+#include "framework/mdlCmdManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // events at once, Backspace and the echo on the prompt line.
 #include "harness/CommandHarness.h"
 
-#include "shell/mdlCmdManager.h"
+#include "framework/mdlCmdManager.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 
-#include "shell/frmCADView.h"
+#include "framework/frmCADView.h"
 #include "shell/frmMain.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
-#include "shell/mdlGlobal.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
 
 #include <QAction>
 #include <QMenu>

@@ -10,9 +10,9 @@
 #include "document/mdlFileGuards.h"
 
 #include "shell/frmMain.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
-#include "shell/mdlGlobal.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/Form.h"
 

@@ -2,7 +2,7 @@
 // scripted modal seam, a fake clock, and a factory that records every command started.
 #pragma once
 
-#include "shell/Command.h"
+#include "framework/Command.h"
 
 #include "platform/forms/qt/ScriptedModalSeam.h"
 

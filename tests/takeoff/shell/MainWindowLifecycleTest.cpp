@@ -5,12 +5,12 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlFileGuards.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 #include "shell/frmMain.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
-#include "shell/mdlGlobal.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
 #include "shell/mdlMain.h"
 
 #include "automation/CVelmoraCtrl.h"

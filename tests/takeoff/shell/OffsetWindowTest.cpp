@@ -2,7 +2,7 @@
 // in the box, and the user's close box leaves it loaded and shown.
 #include "harness/CommandHarness.h"
 
-#include "shell/frmCmdOffset.h"
+#include "list/frmCmdOffset.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 // Temporary lines over the picked segment of a polyline.
 #include "harness/CommandHarness.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/mdlCmdManager.h"
-#include "shell/mdlGeneral.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "model/CDrawElement.h"

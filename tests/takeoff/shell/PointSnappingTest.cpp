@@ -3,9 +3,9 @@
 // Ctrl+click snapping onto the line under the cursor.
 #include "harness/CommandHarness.h"
 
-#include "shell/PickedLineSnapping.h"
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
+#include "document/mdlCommonLineSnapping.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
 

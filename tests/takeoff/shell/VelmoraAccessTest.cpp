@@ -2,7 +2,7 @@
 // bool), the element queries by type, selection, crossings, snapping and the element lists.
 #include "harness/CommandHarness.h"
 
-#include "shell/VelmoraAccess.h"
+#include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "model/CArcElement.h"

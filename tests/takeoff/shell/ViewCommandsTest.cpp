@@ -2,8 +2,8 @@
 // window, undo and redo, redraw.
 #include "harness/CommandHarness.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/mdlCmdManager.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/mdlCmdManager.h"
 
 #include <gtest/gtest.h>
 

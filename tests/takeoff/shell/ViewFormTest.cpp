@@ -3,9 +3,9 @@
 // the control's interaction state.
 #include "harness/CommandHarness.h"
 
-#include "shell/VelmoraAccess.h"
-#include "shell/frmCADView.h"
-#include "shell/mdlCmdManager.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
 
 #include "automation/CVelmoraCtrl.h"
 

@@ -1,0 +1,7 @@
+#include "composite/CompositeCommands.h"
+
+#include "framework/mdlCmdManager.h"
+
+void RegisterCompositeCommands() {
+    // None yet.
+}

@@ -1,0 +1,7 @@
+#include "drafting/DraftingCommands.h"
+
+#include "framework/mdlCmdManager.h"
+
+void RegisterDraftingCommands() {
+    // None yet.
+}

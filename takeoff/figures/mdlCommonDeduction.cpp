@@ -1,0 +1,661 @@
+// Taking the deductions of openings and fittings back out of the takeoff rows of their room:
+// the minus terms, the quantities that follow them, the deduction lists and the area hatch's
+// loops.
+#include "figures/mdlCommonDeduction.h"
+
+#include "core/mdlCalc.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/ElementError.h"
+#include "document/RecordLayout.h"
+#include "figures/mdlCommonAttributes.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "figures/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonHatchPlace.h"
+#include "figures/mdlCommonLookups.h"
+#include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonSlots.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsPick.h"
+
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <array>
+
+namespace mdlCommon {
+
+namespace {
+
+namespace R = RoomRecordLayout;
+namespace T = TakeoffSlotLayout;
+namespace F = FittingRecordLayout;
+namespace D = DepthRecordLayout;
+
+constexpr std::int16_t HatchType = 15;
+constexpr std::int16_t TakeoffLayerSets = 30;
+constexpr std::int16_t ProgramTrue = -1;
+constexpr std::int32_t ListPieces[] = {T::sFitsNo1.Position, T::sFitsNo2.Position,
+                                       T::sFitsNo3.Position};
+
+bool IsDigitOrStop(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'.';
+}
+
+// Whether the term found at `at` (of `length` characters) stands whole: what follows it ends
+// the term (the end, "+", "-", ")" or, where a multiplier may follow, "*").
+bool EndsTerm(const std::u16string& formula, std::size_t at, std::size_t length,
+              bool multiplierFollows) {
+    const std::size_t next = at + length;
+    if (next >= formula.size()) {
+        return true;
+    }
+    const char16_t c = formula[next];
+    if (c == u'+' || c == u'-' || c == u')') {
+        return true;
+    }
+    return multiplierFollows && c == u'*' && next + 1 < formula.size() &&
+           IsDigitOrStop(formula[next + 1]);
+}
+
+// The first whole occurrence of `term` from `from`; npos when none.
+std::size_t FindTerm(const std::u16string& formula, const std::u16string& term,
+                     bool multiplierFollows, std::size_t from = 0) {
+    if (term.empty()) {
+        return std::u16string::npos;
+    }
+    for (std::size_t at = formula.find(term, from); at != std::u16string::npos;
+         at = formula.find(term, at + 1)) {
+        if (EndsTerm(formula, at, term.size(), multiplierFollows)) {
+            return at;
+        }
+    }
+    return std::u16string::npos;
+}
+
+// Every whole occurrence of the term taken out; true when one was.
+bool RemoveAllTerms(std::u16string& formula, const std::u16string& term) {
+    bool removed = false;
+    std::size_t at = FindTerm(formula, term, false);
+    while (at != std::u16string::npos) {
+        formula.erase(at, term.size());
+        removed = true;
+        at = FindTerm(formula, term, false, at);
+    }
+    return removed;
+}
+
+// The value written as text in the drawing's area decimals and read back.
+double RoundToAreaDecimals(DocumentControl& doc, double value) {
+    const std::int16_t decimals = ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::AreaDecimals);
+    const std::u16string text = runtime::Format(value, GetDecimalFormat(decimals));
+    return runtime::Val(text).ValueOr(value);
+}
+
+bool FormulaValue(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
+                  double& value) {
+    double v = 0.0;
+    if (!mdlCalc::EvalFormula(doc, formula, elementNo, v)) {
+        return false;
+    }
+    value = RoundToAreaDecimals(doc, v);
+    return true;
+}
+
+std::vector<std::int16_t> AreaLayerNumbers(DocumentControl& doc) {
+    std::vector<std::int16_t> layers;
+    for (std::int16_t i = 0; i < TakeoffLayerSets; ++i) {
+        const std::int16_t layer =
+            mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetAreaLayerName(i));
+        if (layer >= 0) {
+            layers.push_back(layer);
+        }
+    }
+    return layers;
+}
+
+// The room record number and the nine detail numbers of an element in one read.
+struct RowKeys {
+    std::int16_t recNum = 0;
+    std::array<std::int16_t, T::SlotCount> details{};
+};
+
+RowKeys ReadRowKeys(DocumentControl& doc, std::int32_t elementNo) {
+    static const std::array<std::int32_t, T::SlotCount + 1> positions = [] {
+        std::array<std::int32_t, T::SlotCount + 1> p{};
+        p[0] = R::nRecNum.Position;
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            p[static_cast<std::size_t>(k) + 1] = T::nDetailNum.Position + T::SlotOffset(k);
+        }
+        return p;
+    }();
+    std::array<std::int16_t, T::SlotCount + 1> values{};
+    std::int16_t type = 0;
+    RowKeys keys;
+    if (doc.ReadElementInts(elementNo, positions, values, type)) {
+        keys.recNum = values[0];
+        std::copy(values.begin() + 1, values.end(), keys.details.begin());
+    }
+    return keys;
+}
+
+std::size_t UsedSlots(const FigureRecord& record) {
+    return std::min<std::size_t>(T::SlotCount, record.Slots.empty() ? 0 : record.Slots.size() - 1);
+}
+
+} // namespace
+
+std::u16string OpeningTerm(const std::u16string& formula) {
+    const bool compound = formula.size() > 1 && (formula.find(u'*', 1) != std::u16string::npos ||
+                                                 formula.find(u'+', 1) != std::u16string::npos);
+    return compound ? u"-(" + formula + u")" : u"-" + formula;
+}
+
+bool RemoveFittingTerm(std::u16string& formula, const std::u16string& mark, std::int16_t count,
+                       std::int16_t passes) {
+    if (mark.empty()) {
+        return false;
+    }
+    const std::u16string term =
+        count == 1 ? u"-" + mark : u"-" + mark + u"*" + runtime::CStr(static_cast<int>(count));
+    const std::u16string doubled = u"-" + mark + u"-" + mark;
+    bool removed = false;
+    for (std::int16_t pass = 0; pass < passes; ++pass) {
+        const std::size_t at = FindTerm(formula, term, true);
+        if (at == std::u16string::npos) {
+            if (count == 2) {
+                const std::size_t d = FindTerm(formula, doubled, false);
+                if (d != std::u16string::npos) {
+                    formula.erase(d, doubled.size());
+                    removed = true;
+                }
+            }
+            break;
+        }
+        const std::u16string head = formula.substr(0, at);
+        std::u16string tail = formula.substr(at + term.size());
+        if (!tail.empty() && tail.front() == u'*') {
+            std::size_t end = 1;
+            while (end < tail.size() && IsDigitOrStop(tail[end])) {
+                ++end;
+            }
+            const std::u16string digits = tail.substr(1, end - 1);
+            const runtime::Result<std::int16_t> r =
+                runtime::CInt(runtime::Val(digits).ValueOr(1.0));
+            if (!r) {
+                // A multiplier beyond a 16-bit count is no deduction of ours.
+                break;
+            }
+            tail = tail.substr(end);
+            const int rest = r.Value() - 1;
+            if (rest == 1) {
+                tail = term + tail;
+            } else if (rest >= 2) {
+                tail = term + u"*" + runtime::CStr(rest) + tail;
+            }
+        }
+        formula = head + tail;
+        removed = true;
+        if (count == 1) {
+            break;
+        }
+    }
+    return removed;
+}
+
+void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
+    if (doc.ElementType(elementNo) != HatchType) {
+        return;
+    }
+    FigureRecord opening;
+    ReadFigureRecord(doc, elementNo, opening);
+    std::u16string link;
+    for (std::size_t k = 0; k < UsedSlots(opening); ++k) {
+        const FigureSlot& s = opening.Slots[k];
+        if (s.nDetailNum != 0 && !s.sOpeningLink.empty()) {
+            link = s.sOpeningLink;
+            break;
+        }
+    }
+    if (link.empty()) {
+        return;
+    }
+    double v = 0.0;
+    if (!FormulaValue(doc, link, elementNo, v)) {
+        // Taking the term out without its value would leave the area short of it.
+        return;
+    }
+
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    doc.GetArea(elementNo, x1, y1, x2, y2);
+    const double cx = (x1 + x2) / 2.0;
+    const double cy = (y1 + y2) / 2.0;
+    doc.SetLayerNameInfo(u"Area", true, true, true);
+    doc.ClearSelect();
+    // Every Area layer set takes part: an opening measured on "Area5" is deducted there.
+    const std::vector<std::int16_t> areaLayers = AreaLayerNumbers(doc);
+    const std::int16_t hatchType[] = {HatchType};
+    std::int32_t areaFigure = 0;
+    FigureRecord area;
+    for (const std::int32_t candidate : doc.MaskedElements(hatchType, areaLayers)) {
+        if (candidate == elementNo) {
+            continue;
+        }
+        double cx1 = 0.0, cy1 = 0.0, cx2 = 0.0, cy2 = 0.0;
+        if (!doc.GetArea(candidate, cx1, cy1, cx2, cy2) || cx2 < x1 || cx1 > x2 || cy2 < y1 ||
+            cy1 > y2) {
+            continue;
+        }
+        std::int16_t count = 0;
+        std::vector<double> xs, ys;
+        if (!GetHatchOutline(doc, candidate, count, xs, ys) || count < 3 ||
+            !doc.PointInPoly(cx, cy, std::span(xs).first(count), std::span(ys).first(count))) {
+            continue;
+        }
+        FigureRecord record;
+        ReadFigureRecord(doc, candidate, record);
+        for (std::size_t k = 0; k < UsedSlots(record); ++k) {
+            const FigureSlot& s = record.Slots[k];
+            if (s.nDetailNum != 0 &&
+                GetSlotMeasureMode(doc, candidate, s.sPartsCode, s.sFinishCode) == 0) {
+                areaFigure = candidate;
+                break;
+            }
+        }
+        if (areaFigure != 0) {
+            area = std::move(record);
+            break;
+        }
+    }
+    if (areaFigure == 0) {
+        return;
+    }
+    // The figure and its companions are left selected for the caller; they are walked from
+    // this list, since a figure on a layer that cannot be picked stays out of a selection.
+    doc.ClearSelect();
+    doc.AddSelect(areaFigure);
+    std::vector<std::int32_t> rows = {areaFigure};
+
+    std::vector<std::int16_t> areaDetails;
+    for (std::size_t k = 0; k < UsedSlots(area); ++k) {
+        if (area.Slots[k].nDetailNum != 0) {
+            areaDetails.push_back(area.Slots[k].nDetailNum);
+        }
+    }
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (e == areaFigure) {
+            continue;
+        }
+        const RowKeys keys = ReadRowKeys(doc, e);
+        if (keys.recNum != area.nRecNum) {
+            continue;
+        }
+        const bool shares = std::any_of(keys.details.begin(), keys.details.end(), [&](auto d) {
+            return d != 0 &&
+                   std::find(areaDetails.begin(), areaDetails.end(), d) != areaDetails.end();
+        });
+        if (shares) {
+            doc.AddSelect(e);
+            rows.push_back(e);
+        }
+    }
+
+    for (const std::int32_t e : rows) {
+        if (e == elementNo) {
+            continue;
+        }
+        FigureRecord record;
+        if (!ReadFigureRecord(doc, e, record) || record.nRecNum != area.nRecNum) {
+            continue;
+        }
+        bool changed = false;
+        for (std::size_t k = 0; k < UsedSlots(record); ++k) {
+            FigureSlot& s = record.Slots[k];
+            if (s.nDetailNum == 0) {
+                continue;
+            }
+            std::int16_t fittingAllowed = 0;
+            std::int16_t takesDeductions = 0;
+            GetMemberKindFlags(s.nSynchroMemberCode, ProgramTrue, fittingAllowed, takesDeductions);
+            if (takesDeductions == 0) {
+                continue;
+            }
+            const std::u16string k2 = RemoveMinusTerm(s.sFormulaArea, link);
+            if (!runtime::TextEquals(k2, s.sFormulaArea)) {
+                s.sFormulaArea = k2;
+                s.dArea += v;
+                changed = true;
+            }
+        }
+        if (changed) {
+            WriteFigureRecord(doc, e, record);
+        }
+    }
+}
+
+void RemoveFitsDeduction(std::int32_t fittingElementNo) {
+    DocumentControl* current = CurrentDocument();
+    if (current == nullptr) {
+        return;
+    }
+    DocumentControl& doc = *current;
+    if (!doc.ElementExists(fittingElementNo)) {
+        throw ElementError("no fitting", fittingElementNo);
+    }
+    const UserAreaBytes fitting =
+        doc.ReadElementRange(fittingElementNo, 0, F::nWallDetailNum.Position + 2);
+    const std::int16_t number = ReadInt(fitting, F::nFitsNo);
+    const std::u16string mark = ReadStr(fitting, F::sMark);
+    const std::int16_t count = ReadInt(fitting, F::nCount);
+
+    const std::int16_t fitsLayer = mdlDevelopTools::LayerNoOfName(doc, u"Fits");
+    std::int16_t passes = 1;
+    if (GetDrawingMode() == 0 && count == 2 && fitsLayer >= 0) {
+        bool first = true;
+        bool same = true;
+        std::int16_t wall = 0;
+        for (const std::int32_t e : doc.LayerElements(fitsLayer)) {
+            if (doc.GetUserAreaInt(e, F::nFitsNo.Position) != number) {
+                continue;
+            }
+            const std::int16_t w = doc.GetUserAreaInt(e, F::nWallDetailNum.Position);
+            if (!first && w != wall) {
+                same = false;
+                break;
+            }
+            wall = w;
+            first = false;
+        }
+        if (same) {
+            passes = 2;
+        }
+    }
+
+    // Depth lines share the numbering of the lists: a depth line of the same number deducted
+    // from a row keeps its entry there.
+    std::vector<std::pair<std::int16_t, std::int16_t>> depthRows;
+    const std::int16_t depthLayer = mdlDevelopTools::LayerNoOfName(doc, u"Depth");
+    if (depthLayer >= 0) {
+        for (const std::int32_t e : doc.LayerElements(depthLayer)) {
+            if (doc.GetUserAreaInt(e, D::nDepthNo.Position) == number) {
+                depthRows.emplace_back(doc.GetUserAreaInt(e, D::nWallRecNum.Position),
+                                       doc.GetUserAreaInt(e, D::nWallDetailNum.Position));
+            }
+        }
+    }
+
+    std::vector<std::int16_t> layers;
+    for (std::int16_t i = 0; i < TakeoffLayerSets; ++i) {
+        layers.push_back(
+            mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetLengthLayerName(i)));
+    }
+    for (std::int16_t i = 0; i < TakeoffLayerSets; ++i) {
+        layers.push_back(mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetAreaLayerName(i)));
+    }
+    std::erase_if(layers, [](std::int16_t l) { return l < 0; });
+    const std::vector<std::int32_t> figures = doc.MaskedElements({}, layers);
+    doc.MaskedElements({}, {});
+
+    // The rows ask the catalogue for a few finishes many times.
+    const FinishRowCache finishRows;
+    const std::u16string numberText = runtime::CStr(static_cast<int>(number));
+    const std::u16string decimalsPattern =
+        GetDecimalFormat(ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::AreaDecimals));
+    for (const std::int32_t figure : figures) {
+        const std::int16_t kind =
+            mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(figure));
+        const RowKeys keys = ReadRowKeys(doc, figure);
+        for (std::int16_t s = 0; s < T::SlotCount; ++s) {
+            // A list whose three pieces do not hold the number's digits cannot name it (the
+            // lists hold plain decimals); such slots are passed over without reading the
+            // whole record.
+            const std::int32_t o = T::SlotOffset(s);
+            if (std::none_of(std::begin(ListPieces), std::end(ListPieces), [&](std::int32_t p) {
+                    return doc.ReadElementStr(figure, p + o).find(numberText) !=
+                           std::u16string::npos;
+                })) {
+                continue;
+            }
+            std::u16string list;
+            GetDeductionList(doc, figure, list, s);
+            if (list.find(u' ') == std::u16string::npos) {
+                continue;
+            }
+            std::vector<std::u16string> entries = runtime::Split(list, u" ");
+            entries.pop_back();
+            const auto isFitting = [&](const std::u16string& entry) {
+                return runtime::IsNumeric(entry) && runtime::Val(entry).ValueOr(0.0) == number;
+            };
+            const auto listed = std::count_if(entries.begin(), entries.end(), isFitting);
+            if (listed == 0) {
+                continue;
+            }
+            const bool depthHere =
+                std::find(depthRows.begin(), depthRows.end(),
+                          std::pair{keys.recNum, keys.details[static_cast<std::size_t>(s)]}) !=
+                depthRows.end();
+            std::u16string newList;
+            bool keptDepth = !depthHere;
+            for (const std::u16string& entry : entries) {
+                if (isFitting(entry)) {
+                    if (keptDepth) {
+                        continue;
+                    }
+                    keptDepth = true;
+                }
+                newList += entry + u" ";
+            }
+
+            const std::u16string partCode = doc.ReadElementStr(figure, T::sPartsCode.Position + o);
+            const std::u16string finishCode =
+                doc.ReadElementStr(figure, T::sFinishCode.Position + o);
+            double quantity = 0.0;
+            std::u16string ignored;
+            std::int16_t countValue = 0;
+            const std::int16_t mode = GetSlotQuantity(doc, figure, s, partCode, finishCode,
+                                                      quantity, ignored, countValue);
+            if (mode != 0 && mode != 1) {
+                continue;
+            }
+            const RecordField& formulaField = mode == 1 ? T::sFormulaLength : T::sFormulaArea;
+            std::u16string formula = FetchFormulaString(doc, figure, formulaField.Position, s);
+            if (!RemoveFittingTerm(formula, mark, count, passes)) {
+                continue;
+            }
+
+            // The quantity follows the formula whatever it was before.
+            const RecordField& header = mode == 1 ? R::dFloorLength : R::dFloorArea;
+            const RecordField& slotField = mode == 1 ? T::dLength : T::dArea;
+            const std::int32_t stored = kind != 0 ? header.Position : slotField.Position + o;
+            double q = doc.ReadElementRange(figure, stored, 8).GetDouble(0);
+            double evaluated = 0.0;
+            if (mdlCalc::EvalFormula(doc, formula, figure, evaluated)) {
+                q = runtime::Val(runtime::Format(evaluated, decimalsPattern)).ValueOr(evaluated);
+            }
+            UserAreaBytes value;
+            value.SetDouble(0, q);
+            doc.WriteElementBytes(figure, header.Position, value.Bytes());
+            doc.WriteElementBytes(figure, slotField.Position + o, value.Bytes());
+
+            SetDeductionList(doc, figure, newList, s);
+            StoreFormulaString(doc, figure, T::sFormulaLength.Position, s, formula);
+            StoreFormulaString(doc, figure, T::sFormulaArea.Position, s, formula);
+            if (kind != 0) {
+                break;
+            }
+        }
+    }
+}
+
+std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatchNo,
+                                    std::int32_t openingNo) {
+    const auto dropCopies = [&](const HatchLoopRecord& loop) {
+        if (!loop.elements.empty()) {
+            doc.Delete(loop.elements);
+        }
+    };
+    std::int16_t outerCount = 0, holeCount = 0, openingCount = 0;
+    std::vector<HatchLoopRecord> outer, holes, opening;
+    if (!CopyHatchBoundary(doc, areaHatchNo, outerCount, outer, 0)) {
+        return 0;
+    }
+    const auto dropAll = [&] {
+        for (std::int16_t i = 0; i < outerCount; ++i) {
+            dropCopies(outer[static_cast<std::size_t>(i)]);
+        }
+        for (std::int16_t i = 0; i < holeCount; ++i) {
+            dropCopies(holes[static_cast<std::size_t>(i)]);
+        }
+    };
+    if (!CopyHatchBoundary(doc, areaHatchNo, holeCount, holes, -1) ||
+        !CopyHatchBoundary(doc, openingNo, openingCount, opening, 0) || outerCount == 0) {
+        dropAll();
+        return 0;
+    }
+    for (std::int16_t i = 0; i < openingCount; ++i) {
+        dropCopies(opening[static_cast<std::size_t>(i)]);
+    }
+    const HatchLoopRecord openingLoop = openingCount > 0 ? opening.front() : HatchLoopRecord{};
+    const auto isOpeningLoop = [&](const HatchLoopRecord& hole) {
+        for (std::size_t i = 0; i < hole.x.size(); ++i) {
+            bool near = false;
+            for (std::size_t j = 0; j < openingLoop.x.size() && !near; ++j) {
+                near =
+                    doc.Get2PDist(hole.x[i], hole.y[i], openingLoop.x[j], openingLoop.y[j]) < 1.0;
+            }
+            if (!near) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    FigureRecord record;
+    ReadFigureRecord(doc, areaHatchNo, record);
+    doc.SetElmAttr(areaHatchNo);
+    std::u16string pattern, density;
+    double angle = 0.0;
+    GetHatchRecord(areaHatchNo, pattern, density, angle);
+    std::u16string file, currentPattern;
+    double currentAngle = 0.0, currentScale = 0.0;
+    doc.GetHatchInfo(file, currentPattern, currentAngle, currentScale);
+    const double scale = doc.ReadDrawingArea().GetDouble(DrawingSettingsArea::Scale.Position);
+    doc.SetHatchInfo(file, pattern, angle, scale * GetHatchDensityFactor(density));
+    CurrentHatchDensity() = density;
+
+    const HatchLoopRecord& outline = outer.front();
+    std::int32_t made = AddHatchInOutline(doc, 0.0, 0.0, outline.elementCount, outline.elements);
+    if (made == 0) {
+        dropAll();
+        return 0;
+    }
+    CopyUserArea(made, areaHatchNo);
+    SaveHatchRecord(made);
+    dropCopies(outline);
+    outer.front().elements.clear();
+    for (std::int16_t i = 0; i < holeCount; ++i) {
+        HatchLoopRecord& hole = holes[static_cast<std::size_t>(i)];
+        if (!isOpeningLoop(hole)) {
+            const std::int32_t cut = ReshapeHatchFigure(doc, made, hole.elements);
+            if (cut == 0) {
+                // The new hatch would carry the area's records beside the old one and count
+                // the area twice; the area hatch stays as it was.
+                const std::int32_t partial[] = {made};
+                doc.Delete(partial);
+                dropAll();
+                return 0;
+            }
+            made = cut;
+        }
+        dropCopies(hole);
+        hole.elements.clear();
+    }
+    HideHatchIfNone(made);
+    doc.ZOrder(made, 1);
+    const std::int32_t old[] = {areaHatchNo};
+    doc.Delete(old);
+
+    FigureRecord openingRecord;
+    ReadFigureRecord(doc, openingNo, openingRecord);
+    const std::u16string openingFormula = openingRecord.Slots.front().sFormulaArea;
+    if (!openingFormula.empty()) {
+        const std::u16string term = OpeningTerm(openingFormula);
+        for (std::size_t k = 0; k < UsedSlots(record); ++k) {
+            FigureSlot& s = record.Slots[k];
+            if (s.nDetailNum == 0 || s.sFormulaArea.empty()) {
+                continue;
+            }
+            if (RemoveAllTerms(s.sFormulaArea, term)) {
+                // The area gets the opening back with its term.
+                FormulaValue(doc, s.sFormulaArea, made, s.dArea);
+            }
+        }
+    }
+    WriteFigureRecord(doc, made, record);
+    const FigureSlot& first = record.Slots.front();
+    SetDetailValue(record.nRecNum, first.nDetailNum, first.sFormulaArea, u"Area", first.dArea,
+                   false);
+    return made;
+}
+
+void RemoveOpeningTerms(DocumentControl& doc, std::int32_t openingNo, std::int32_t targetNo,
+                        std::int16_t mode) {
+    FigureRecord target;
+    if (!ReadFigureRecord(doc, targetNo, target) || openingNo <= 0) {
+        return;
+    }
+    FigureRecord opening;
+    if (!ReadFigureRecord(doc, openingNo, opening)) {
+        return;
+    }
+    const FigureSlot& first = opening.Slots.front();
+    const std::u16string f = mode == 1 ? first.sFormulaArea : first.sFormulaLength;
+    if (f.empty()) {
+        // "-" alone is no opening's term.
+        return;
+    }
+    const std::u16string term = OpeningTerm(f);
+    const auto leftAlone = [](const std::u16string& a) {
+        return a.empty() || (a.size() >= 4 && a[1] == u'-' && a[0] == a[2] &&
+                             !runtime::IsNumeric(std::u16string(1, a[3])));
+    };
+    bool changed = false;
+    for (std::size_t k = 0; k < UsedSlots(target); ++k) {
+        FigureSlot& s = target.Slots[k];
+        if (!leftAlone(s.sFormulaArea) && RemoveAllTerms(s.sFormulaArea, term)) {
+            changed = true;
+            double v = 0.0;
+            if (FormulaValue(doc, s.sFormulaArea, targetNo, v)) {
+                target.dFloorArea = v;
+                s.dArea = v;
+            }
+        }
+        if (!leftAlone(s.sFormulaLength) && RemoveAllTerms(s.sFormulaLength, term)) {
+            changed = true;
+            double v = 0.0;
+            if (FormulaValue(doc, s.sFormulaLength, targetNo, v)) {
+                target.dFloorLength = v;
+                s.dLength = v;
+            }
+        }
+    }
+    if (changed) {
+        WriteFigureRecord(doc, targetNo, target);
+    }
+}
+
+bool ListRoomElements(DocumentControl& doc, std::int32_t elementNo, std::int32_t& count,
+                      std::vector<std::int32_t>& list) {
+    count = 0;
+    list.clear();
+    const std::int16_t room = doc.GetUserAreaInt(elementNo, R::nRecNum.Position);
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (e != elementNo && doc.GetUserAreaInt(e, R::nRecNum.Position) == room) {
+            list.push_back(e);
+            ++count;
+        }
+    }
+    return true;
+}
+
+} // namespace mdlCommon

@@ -1,0 +1,97 @@
+// Which measured figures may serve as references while a command picks: the takeoff layers'
+// selectability follows their visibility and the reference option, and a pick can be kept
+// within one room.
+#include "figures/mdlCommonFigurePick.h"
+
+#include "document/DocumentControl.h"
+#include "document/LayerTable.h"
+#include "document/mdlCommonRecords.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlDevelopTools.h"
+
+#include <string>
+#include <vector>
+
+namespace mdlCommon {
+
+namespace {
+
+struct SavedLayer {
+    std::int16_t Number = -1; // -1: the layer was not found and is left alone
+    bool Active = false;
+    bool Visible = false;
+    bool Selectable = false;
+};
+
+struct SavedTakeoffLayers {
+    SavedLayer Area;
+    SavedLayer Length;
+};
+
+// The states saved by mode 0 until mode 1 applies them (30 entries, or none).
+std::vector<SavedTakeoffLayers>& SavedTakeoffLayerList() {
+    static std::vector<SavedTakeoffLayers> saved;
+    return saved;
+}
+
+SavedLayer Save(DocumentControl& doc, const std::u16string& name) {
+    SavedLayer layer;
+    std::int16_t number = -1;
+    if (doc.GetLayerNameInfo(name, number, layer.Active, layer.Visible, layer.Selectable)) {
+        layer.Number = number;
+    }
+    return layer;
+}
+
+void Apply(DocumentControl& doc, const SavedLayer& layer, bool refOption) {
+    if (layer.Number < 0) {
+        return;
+    }
+    std::u16string name;
+    bool active = false;
+    bool visible = false;
+    bool selectable = false;
+    if (!doc.GetLayerNoInfo(layer.Number, name, active, visible, selectable)) {
+        return;
+    }
+    doc.SetLayerNoInfo(layer.Number, name, layer.Active, layer.Visible, layer.Visible && refOption);
+}
+
+} // namespace
+
+void SetTakeoffLayersPickable(std::int16_t mode) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    std::vector<SavedTakeoffLayers>& saved = SavedTakeoffLayerList();
+    if (mode == 0) {
+        saved.clear();
+        for (std::int16_t i = 0; i < LayerTable::TakeoffSetCount; ++i) {
+            saved.push_back({Save(*doc, mdlDevelopTools::GetAreaLayerName(i)),
+                             Save(*doc, mdlDevelopTools::GetLengthLayerName(i))});
+        }
+    } else if (mode == 1) {
+        const bool refOption = GetRefOption();
+        for (const SavedTakeoffLayers& entry : saved) {
+            Apply(*doc, entry.Area, refOption);
+            Apply(*doc, entry.Length, refOption);
+        }
+        saved.clear();
+    }
+}
+
+void DeselectOtherRoomElements(std::int16_t roomNo) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || GetRefOption()) {
+        return;
+    }
+    for (const std::int32_t e : doc->SelectElements()) {
+        const std::int16_t room = GetRoomRecordNo(e);
+        if (room != 0 && room != roomNo) {
+            doc->RemoveSelect(e);
+        }
+    }
+}
+
+} // namespace mdlCommon

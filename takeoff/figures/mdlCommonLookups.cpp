@@ -1,0 +1,307 @@
+// Room and takeoff-row lookups over the catalogue and the drawing's index.
+#include "figures/mdlCommonLookups.h"
+
+#include "figures/mdlCommonOrder.h"
+
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/FigureIndex.h"
+#include "document/RecordLayout.h"
+#include "document/mdlCommonRecords.h"
+#include "document/mdlCommonSettings.h"
+#include "figures/mdlCommonSlots.h"
+#include "document/mdlDevelopTools.h"
+
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace mdlCommon {
+
+namespace {
+
+namespace R = RoomRecordLayout;
+namespace T = TakeoffSlotLayout;
+
+constexpr std::int16_t LineType = 2;
+constexpr std::int16_t TextType = 11;
+constexpr double MinHeight = 0.00001;
+
+// Field `i` of the catalogue rows of one letter, trimmed, in catalogue order.
+std::vector<std::vector<std::u16string>> RowsOf(char16_t letter) {
+    std::vector<std::vector<std::u16string>> rows;
+    for (std::int32_t i = 0; i < g_nCatalogRowCount; ++i) {
+        const std::u16string& row = g_sCatalogRows[static_cast<std::size_t>(i)];
+        if (!row.empty() && row[0] == letter) {
+            std::vector<std::u16string> fields = runtime::Split(row, u"\t");
+            for (std::u16string& f : fields) {
+                f = runtime::Trim(f);
+            }
+            rows.push_back(std::move(fields));
+        }
+    }
+    return rows;
+}
+
+bool CodeListed(char16_t letter, const std::u16string& code) {
+    for (const std::vector<std::u16string>& row : RowsOf(letter)) {
+        if (row.size() > 1 && row[1] == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::u16string PartCodeOfSlot0(DocumentControl& doc, std::int32_t elementNo) {
+    return ReadStr(doc.ReadElementArea(elementNo), T::sPartsCode);
+}
+
+// The first element of the room of that type on the named layer.
+std::int32_t FirstOfRoom(std::int16_t recNum, const char16_t* layerName, std::int16_t type) {
+    DocumentControl* doc = CurrentDocument();
+    const std::int16_t layer = mdlDevelopTools::LayerNoOfName(layerName);
+    if (doc == nullptr || layer < 0) {
+        return 0;
+    }
+    for (std::int32_t n : doc->Index().ElementsOfRoom(*doc, recNum)) {
+        if (doc->ElementLayer(n) == layer && doc->ElementType(n) == type) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+// A figure of a takeoff row with the position of its layer among the 90 takeoff layers.
+struct RowFigure {
+    std::int32_t order;
+    std::int32_t number;
+    std::int16_t kind; // 0 on an Area layer
+    std::u16string layerName;
+};
+
+// The figures of the row on the takeoff layers, in the layer order of the takeoff layer
+// names and, on one layer, in ascending element number.
+std::vector<RowFigure> RowFigures(DocumentControl& doc, std::int16_t recNum,
+                                  std::int16_t detailNum) {
+    std::vector<std::u16string> names;
+    const std::int16_t count = mdlDevelopTools::GetTakeoffLayerNames(names);
+    std::vector<std::pair<std::int16_t, std::int32_t>> layerOrder; // layer number, name index
+    for (std::int16_t i = 0; i < count; ++i) {
+        const std::int16_t layer =
+            mdlDevelopTools::LayerNoOfName(names[static_cast<std::size_t>(i)]);
+        if (layer >= 0) {
+            layerOrder.emplace_back(layer, i);
+        }
+    }
+    std::vector<RowFigure> figures;
+    FigureIndex& index = doc.Index();
+    for (std::int32_t n : index.ElementsOfRoom(doc, recNum)) {
+        if (index.DetailNo(n, 0) != detailNum) {
+            continue;
+        }
+        const std::int16_t layer = doc.ElementLayer(n);
+        // A layer named twice among the takeoff layers is visited once per name.
+        for (const auto& [number, order] : layerOrder) {
+            if (number == layer) {
+                const std::u16string& name = names[static_cast<std::size_t>(order)];
+                figures.push_back(
+                    {order, n, mdlDevelopTools::GetTakeoffKindByLayerName(name), name});
+            }
+        }
+    }
+    std::sort(figures.begin(), figures.end(), [](const RowFigure& a, const RowFigure& b) {
+        return a.order != b.order ? a.order < b.order : a.number < b.number;
+    });
+    return figures;
+}
+
+std::int16_t MeasureModeOfSlot0(DocumentControl& doc, std::int32_t n) {
+    const UserAreaBytes area = doc.ReadElementArea(n);
+    double quantity = 0.0;
+    std::u16string formula;
+    std::int16_t count = 0;
+    return GetSlotQuantity(doc, n, 0, ReadStr(area, T::sPartsCode), ReadStr(area, T::sFinishCode),
+                           quantity, formula, count);
+}
+
+} // namespace
+
+double RoundHalfAway(double value) {
+    if (value == 0.0) {
+        return 0.0;
+    }
+    return value > 0.0 ? std::floor(value + 0.5) : -std::floor(0.5 - value);
+}
+
+std::u16string GetCategoryName(std::int16_t code) {
+    for (const std::vector<std::u16string>& row : RowsOf(u'D')) {
+        if (row.size() < 3 || !runtime::IsNumeric(row[1])) {
+            continue;
+        }
+        const runtime::Result<std::int16_t> value = runtime::CInt(row[1]);
+        if (value.Ok() && value.Value() == code) {
+            return row[2];
+        }
+    }
+    return {};
+}
+
+std::int16_t GetCategoryCode(const std::u16string& name) {
+    for (const std::vector<std::u16string>& row : RowsOf(u'D')) {
+        if (row.size() < 3 || !runtime::IsNumeric(row[1]) || row[2] != name) {
+            continue;
+        }
+        const runtime::Result<std::int16_t> value = runtime::CInt(row[1]);
+        if (value.Ok()) {
+            return value.Value();
+        }
+    }
+    return 0;
+}
+
+bool IsWallPart(std::int32_t elementNo, const std::u16string& partCode) {
+    std::u16string code = partCode;
+    if (code.empty() && elementNo != 0) {
+        DocumentControl* doc = CurrentDocument();
+        if (doc == nullptr || !doc->ElementExists(elementNo)) {
+            return false;
+        }
+        code = PartCodeOfSlot0(*doc, elementNo);
+    }
+    return CodeListed(u'E', code);
+}
+
+bool IsSkirtingPart(std::int32_t elementNo) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || !doc->ElementExists(elementNo)) {
+        return false;
+    }
+    return CodeListed(u'G', PartCodeOfSlot0(*doc, elementNo));
+}
+
+std::int32_t FindRoomNameElement(std::int16_t recNum) {
+    return FirstOfRoom(recNum, u"RoomName", TextType);
+}
+
+std::int32_t FindRoomOutlineLine(std::int16_t recNum) {
+    return FirstOfRoom(recNum, u"Room", LineType);
+}
+
+bool GetRectRoomSides(std::int16_t recNum, double& side1, double& side2) {
+    DocumentControl* doc = CurrentDocument();
+    const std::int16_t room = mdlDevelopTools::LayerNoOfName(u"Room");
+    if (doc == nullptr || room < 0) {
+        return false;
+    }
+    bool found[5] = {};
+    double lengths[3] = {};
+    // A copy: reading lengths does not change the drawing, but the list is the index's.
+    const std::vector<std::int32_t> elements = doc->Index().ElementsOfRoom(*doc, recNum);
+    for (std::int32_t n : elements) {
+        if (doc->ElementLayer(n) != room || doc->ElementType(n) != LineType) {
+            continue;
+        }
+        const std::int16_t side = ReadInt(doc->ReadElementArea(n), R::nSideNo);
+        if (side < 1 || side > 4) {
+            continue;
+        }
+        found[side] = true;
+        if (side <= 2) {
+            double length = 0.0;
+            if (GetSegmentLength(*doc, n, length)) {
+                lengths[side] = length;
+            }
+        }
+    }
+    if (!(found[1] && found[2] && found[3] && found[4])) {
+        return false;
+    }
+    side1 = lengths[1];
+    side2 = lengths[2];
+    return true;
+}
+
+void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,
+                    const std::u16string& /*layerName*/, double value, bool bCalcHeight) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    const std::u16string heightPattern =
+        GetDecimalFormat(ReadInt(doc->ReadDrawingArea(), DrawingSettingsArea::LengthDecimals));
+    for (const RowFigure& figure : RowFigures(*doc, recNum, detailNum)) {
+        const std::int32_t n = figure.number;
+        std::u16string f = formula;
+        double v = value;
+        const std::int16_t mode = MeasureModeOfSlot0(*doc, n);
+        UserAreaBytes area = doc->ReadElementArea(n);
+        const double h = ReadDouble(area, T::dHeight);
+        if (std::abs(h) > MinHeight && bCalcHeight) {
+            if (!runtime::IsNumeric(f)) {
+                f = u"(" + f + u")";
+            }
+            f += u"*" + runtime::Format(h, heightPattern);
+            v = h * v;
+        }
+        WriteDouble(area, T::dHeight, 0.0);
+        const bool onArea = figure.kind == 0;
+        // Both formula fields go through the formula store, so a long formula is kept whole
+        // and a field holding a key keeps it.
+        if (mode == 0) {
+            WriteDouble(area, onArea ? T::dArea : R::dFloorArea, v);
+            doc->WriteElementArea(n, area);
+            StoreFormulaString(*doc, n, T::sFormulaArea.Position, 0, f);
+        } else {
+            const double rounded = RoundHalfAway(v);
+            if (mode == 1) {
+                WriteDouble(area, onArea ? T::dLength : R::dFloorLength, v);
+            } else if (rounded >= std::numeric_limits<std::int16_t>::min() &&
+                       rounded <= std::numeric_limits<std::int16_t>::max()) {
+                WriteInt(area, onArea ? T::nCount : R::nPart, static_cast<std::int16_t>(rounded));
+            }
+            doc->WriteElementArea(n, area);
+            StoreFormulaString(*doc, n, T::sFormulaLength.Position, 0, f);
+        }
+    }
+}
+
+void GetDetailValue(std::int16_t recNum, std::int16_t detailNum, std::u16string& formula,
+                    std::u16string& layerName, double& value) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    std::vector<RowFigure> figures = RowFigures(*doc, recNum, detailNum);
+    if (figures.empty()) {
+        return;
+    }
+    const RowFigure& figure = *std::min_element(
+        figures.begin(), figures.end(),
+        [](const RowFigure& a, const RowFigure& b) { return a.number < b.number; });
+    const std::int32_t n = figure.number;
+    const std::int16_t mode = MeasureModeOfSlot0(*doc, n);
+    const UserAreaBytes area = doc->ReadElementArea(n);
+    const bool onArea = figure.kind == 0;
+    switch (mode) {
+    case 0:
+        formula = FetchFormulaString(*doc, n, T::sFormulaArea.Position, 0);
+        value = ReadDouble(area, onArea ? T::dArea : R::dFloorArea);
+        break;
+    case 1:
+        formula = FetchFormulaString(*doc, n, T::sFormulaLength.Position, 0);
+        value = ReadDouble(area, onArea ? T::dLength : R::dFloorLength);
+        break;
+    default: {
+        const std::int16_t count = ReadInt(area, onArea ? T::nCount : R::nPart);
+        value = count;
+        formula = runtime::CStr(static_cast<int>(count));
+        break;
+    }
+    }
+    layerName = figure.layerName;
+}
+
+} // namespace mdlCommon

@@ -1,0 +1,7 @@
+#include "fittings/FittingCommands.h"
+
+#include "framework/mdlCmdManager.h"
+
+void RegisterFittingCommands() {
+    // None yet.
+}

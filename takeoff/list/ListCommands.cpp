@@ -1,0 +1,7 @@
+#include "list/ListCommands.h"
+
+#include "framework/mdlCmdManager.h"
+
+void RegisterListCommands() {
+    // None yet.
+}

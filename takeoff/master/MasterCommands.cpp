@@ -1,0 +1,7 @@
+#include "master/MasterCommands.h"
+
+#include "framework/mdlCmdManager.h"
+
+void RegisterMasterCommands() {
+    // None yet.
+}

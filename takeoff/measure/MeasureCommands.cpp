@@ -1,0 +1,9 @@
+#include "measure/MeasureCommands.h"
+
+#include "measure/clsCmdAutoGather.h"
+
+#include "framework/mdlCmdManager.h"
+
+void RegisterMeasureCommands() {
+    mdlCmdManager::AddCommandClass<clsCmdAutoGather>(CommandId::AutoGather);
+}

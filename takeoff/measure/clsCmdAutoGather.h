@@ -1,0 +1,48 @@
+// The automatic takeoff (command 91): every room of the drawing with every takeoff item
+// measured in it, written as the takeoff output file "RLMData" + drawing name + ".dat" in the
+// data folder, one "H" line per room and one "D" line per item, code page 932, CR LF. It runs
+// before every save; the file carries the takeoff to the estimating side and is never read
+// back.
+//
+// The lines are collected first and written last, through a temporary file, so a failed run
+// never leaves a half-written file; it shows a message and removes the previous file, which
+// no longer matches the drawing being saved.
+#pragma once
+
+#include "framework/Command.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class DocumentControl;
+
+namespace autogather {
+
+// The lines of the takeoff output file of the drawing, without line ends.
+std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc);
+// The lines in code page 932, each ended by CR LF; empty for no lines.
+std::string EncodeTakeoffFile(const std::vector<std::u16string>& lines);
+// dataFolder / ("RLMData" + drawingName + ".dat").
+std::filesystem::path TakeoffFilePath(const std::u16string& dataFolder,
+                                      const std::u16string& drawingName);
+// Collects and writes the file; false, with `error` set and no previous file left standing,
+// when it could not be written.
+bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path,
+                      std::string* error = nullptr);
+
+} // namespace autogather
+
+class clsCmdAutoGather final : public ICommand {
+public:
+    bool Execute(frmCADView*& Form) override;
+    bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
+                     std::int16_t& Button, double& X, double& Y) override;
+
+    // The "H" line of the room whose record the element carries.
+    static std::u16string MakeRoomLine(DocumentControl& doc, std::int32_t elementNo);
+    // The "D" line of slot k of the element.
+    static std::u16string MakeDetailLine(DocumentControl& doc, std::int32_t elementNo,
+                                         std::int32_t k);
+};

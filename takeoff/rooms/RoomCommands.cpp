@@ -1,0 +1,7 @@
+#include "rooms/RoomCommands.h"
+
+#include "framework/mdlCmdManager.h"
+
+void RegisterRoomCommands() {
+    // None yet.
+}
