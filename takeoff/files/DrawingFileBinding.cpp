@@ -113,8 +113,8 @@ bool OfferSaveOfCurrentDrawing() {
                                       u"現在の図面「" + mdlGlobal::g_sDrawingName +
                                           u"」を保存します。よろしいですか？");
     if (ok) {
-        mdlCmdManager::StartCommand(91, true);
-        mdlCmdManager::StartCommand(88, true);
+        mdlCmdManager::StartCommand(CommandId::AutoGather, true);
+        mdlCmdManager::StartCommand(CommandId::FileSave, true);
     }
     return ok;
 }

@@ -296,7 +296,7 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     control.SetUserAreaDouble(DrawingSettingsArea::Scale.Position, 100.0);
     mdlCommon::ApplyDrawingSettings(doc);
     if (m_startup) {
-        mdlCmdManager::StartCommand(83, true);
+        mdlCmdManager::StartCommand(CommandId::BaseDataSet, true);
         mdlGlobal::g_bNeedScaleCorrection = false;
     } else {
         mdlGlobal::g_bNeedScaleCorrection = true;

@@ -118,7 +118,7 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     const bool takeoffExisted = std::filesystem::exists(takeoffFile, code);
     try {
         // A failing automatic takeoff does not stop the save.
-        if (std::shared_ptr<ICommand> gather = mdlCmdManager::CreateCommand(91)) {
+        if (std::shared_ptr<ICommand> gather = mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
             gather->Execute(Form);
         }
     } catch (...) {

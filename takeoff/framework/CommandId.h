@@ -90,6 +90,8 @@ enum class CommandId : std::int16_t {
     StringDel = 113,
     // clsCmdFileDel: delete drawing files
     FileDel = 114,
+    // The hidden menu item "計算式追加" starts it; no command class answers to it.
+    AddFormula = 115,
     // clsCmdFormulaHide: hide picked formula texts
     FormulaHide = 116,
     // clsCmdFormulaShow: show all hidden formula texts

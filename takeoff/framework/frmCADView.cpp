@@ -230,9 +230,9 @@ void frmCADView::Velmora_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) {
     // Ctrl+Z and Ctrl+D start once per press: a held key repeats the same (Shift, KeyCode).
     if (Shift != LastShift || KeyCode != LastKeyCode) {
         if (Shift == 2 && KeyCode == 90) {
-            mdlCmdManager::StartCommand(18, false);
+            mdlCmdManager::StartCommand(CommandId::Undo, false);
         } else if (Shift == 2 && KeyCode == 68) {
-            mdlCmdManager::StartCommand(74, false);
+            mdlCmdManager::StartCommand(CommandId::Debug, false);
         }
     }
     LastKeyCode = KeyCode;

@@ -233,6 +233,14 @@ std::shared_ptr<ICommand> CreateCommand(std::int16_t commandId) {
     return own != CommandClasses().end() ? own->second() : nullptr;
 }
 
+std::shared_ptr<ICommand> CreateCommand(CommandId commandId) {
+    return CreateCommand(static_cast<std::int16_t>(commandId));
+}
+
+void RegisterCommand(CommandId commandId, CommandCreator creator) {
+    RegisterCommand(static_cast<std::int16_t>(commandId), std::move(creator));
+}
+
 void AddCommandClass(CommandId commandId, CommandCreator creator) {
     CommandClasses()[commandId] = std::move(creator);
 }

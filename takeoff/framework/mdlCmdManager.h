@@ -83,10 +83,12 @@ void SetViewForm(frmCADView* form);
 using CommandCreator = std::function<std::shared_ptr<ICommand>()>;
 // The command of an identifier, or null for an identifier the program does not know.
 std::shared_ptr<ICommand> CreateCommand(std::int16_t commandId);
+std::shared_ptr<ICommand> CreateCommand(CommandId commandId);
 // Makes `commandId` create what `creator` makes (before the program's own table is asked);
 // a null creator removes the entry. For tests and for commands added while the program runs;
 // ResetState forgets these.
 void RegisterCommand(std::int16_t commandId, CommandCreator creator);
+void RegisterCommand(CommandId commandId, CommandCreator creator);
 // The program's own table: each feature folder adds its command classes once at start-up
 // (RegisterFileCommands and the others, called from the shell's command table). ResetState
 // keeps them.

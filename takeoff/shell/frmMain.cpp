@@ -42,7 +42,7 @@ namespace {
 // What a menu item or tool button does besides starting its commands.
 enum class Special {
     None,
-    Fittings,       // 100 in plan mode, 103 in elevation mode
+    Fittings,       // AddFits in plan mode, AddFitsElev in elevation mode
     RoomView,       // then hide the tool box
     CrossKey,       // show or hide the cross-key window
     Environment,    // the environment dialog
@@ -69,7 +69,7 @@ struct ButtonDef {
     const char16_t* ToolTip;
     bool Hidden;
     int Steps;
-    std::initializer_list<std::int16_t> Ids;
+    std::initializer_list<CommandId> Ids;
     Special Action;
     int Width; // from the form, in twips
 };
@@ -82,7 +82,7 @@ const ButtonDef kButtons[] = {
      u"図面の上書き保存",
      false,
      G | N | C,
-     {91, 88},
+     {CommandId::AutoGather, CommandId::FileSave},
      Special::None,
      600},
     {"cmdDepth",
@@ -91,19 +91,19 @@ const ButtonDef kButtons[] = {
      u"壁に対する奥行きを設定します",
      true,
      G | C | F,
-     {107},
+     {CommandId::AddDepth},
      Special::None,
      600},
-    {"cmdFit", -1, u"全表示", u"図面全体を表示します", false, G | F, {9}, Special::None, 600},
-    {"cmdZoomOut", 1, u"縮小", u"図面表示を縮小します", false, G | F, {2}, Special::None, 600},
-    {"cmdZoomIn", 0, u"拡大", u"領域を指定して拡大します", false, G | F, {1}, Special::None, 600},
+    {"cmdFit", -1, u"全表示", u"図面全体を表示します", false, G | F, {CommandId::ZoomFit}, Special::None, 600},
+    {"cmdZoomOut", 1, u"縮小", u"図面表示を縮小します", false, G | F, {CommandId::ZoomOut}, Special::None, 600},
+    {"cmdZoomIn", 0, u"拡大", u"領域を指定して拡大します", false, G | F, {CommandId::ZoomIn}, Special::None, 600},
     {"cmdSync",
      -1,
      u"同時計測",
      u"面積拾いと同時に奥行き等を計測します",
      false,
      G | C | F,
-     {110},
+     {CommandId::SynchroInspect},
      Special::None,
      620},
     {"cmdMoveKey",
@@ -121,7 +121,7 @@ const ButtonDef kButtons[] = {
      u"元に戻した処理を元通りにします",
      false,
      G | F,
-     {19},
+     {CommandId::Redo},
      Special::None,
      600},
     {"cmdUndo",
@@ -130,7 +130,7 @@ const ButtonDef kButtons[] = {
      u"前のコマンドの処理を元に戻します",
      false,
      G | F,
-     {18},
+     {CommandId::Undo},
      Special::None,
      600},
     {"cmdModeViewer", -1, u"平面", nullptr, false, 0, {}, Special::Nothing, 600},
@@ -140,7 +140,7 @@ const ButtonDef kButtons[] = {
      u"建具の情報を変更します",
      true,
      G | C | F,
-     {106},
+     {CommandId::AddFitsData},
      Special::None,
      600},
     {"cmdFitMove",
@@ -149,7 +149,7 @@ const ButtonDef kButtons[] = {
      u"配置されている建具を移動します",
      true,
      G | C | F,
-     {104},
+     {CommandId::AddFitsMove},
      Special::None,
      600},
     {"cmdDelFits",
@@ -158,7 +158,7 @@ const ButtonDef kButtons[] = {
      u"配置されている建具を削除します",
      false,
      G | C | F,
-     {101},
+     {CommandId::DelFits},
      Special::None,
      600},
     {"cmdFitCopy",
@@ -167,17 +167,17 @@ const ButtonDef kButtons[] = {
      u"配置されている建具をコピーします",
      true,
      G | C | F,
-     {105},
+     {CommandId::AddFitsCopy},
      Special::None,
      600},
-    {"cmdDepthDel", -1, u"奥行削除", u"奥行削除", true, G | C, {108}, Special::None, 600},
+    {"cmdDepthDel", -1, u"奥行削除", u"奥行削除", true, G | C, {CommandId::DelDepth}, Special::None, 600},
     {"cmdRoomView",
      -1,
      u"拾い一覧",
      u"領域に設定されている拾いの一覧を表示します",
      false,
      G | C | F,
-     {130},
+     {CommandId::GatherViewEx},
      Special::RoomView,
      600},
     {"cmdChg",
@@ -186,7 +186,7 @@ const ButtonDef kButtons[] = {
      u"既に領域に設定されている部材の拾いを変更します",
      false,
      G | C | F,
-     {90},
+     {CommandId::ChangeGather},
      Special::None,
      600},
     {"cmdDel",
@@ -195,7 +195,7 @@ const ButtonDef kButtons[] = {
      u"指定した領域を削除します",
      false,
      G | C | F,
-     {89},
+     {CommandId::DeleteRoom},
      Special::None,
      600},
     {"cmdFittings2",
@@ -204,7 +204,7 @@ const ButtonDef kButtons[] = {
      u"二つの壁にまたがっている場合の建具を配置します",
      false,
      G | C | F,
-     {102},
+     {CommandId::AddFits2},
      Special::None,
      615},
     {"cmdSetEnv",
@@ -222,7 +222,7 @@ const ButtonDef kButtons[] = {
      u"読み込んだ図面の縮尺補正",
      false,
      G | C | F,
-     {80},
+     {CommandId::ScaleCom},
      Special::None,
      600},
     {"cmdFittings",
@@ -240,7 +240,7 @@ const ButtonDef kButtons[] = {
      u"指定した領域の面積の増減を行います",
      false,
      G | C | F,
-     {95},
+     {CommandId::PlusMinus},
      Special::None,
      600},
     {"cmdGather",
@@ -249,7 +249,7 @@ const ButtonDef kButtons[] = {
      u"領域に対して部材の拾いを設定します",
      false,
      G | C | F,
-     {84},
+     {CommandId::GatherMsr},
      Special::None,
      600},
     {"cmdCoarseData",
@@ -258,7 +258,7 @@ const ButtonDef kButtons[] = {
      u"雑領域を指定します",
      false,
      G | C | F,
-     {86},
+     {CommandId::RoomDataCoarse},
      Special::None,
      800},
     {"cmdRoomDataOut",
@@ -267,7 +267,7 @@ const ButtonDef kButtons[] = {
      u"外部の領域を指定します",
      false,
      G | C | F,
-     {85},
+     {CommandId::RoomDataSetOut},
      Special::None,
      800},
     {"cmdRoomDataIn",
@@ -276,7 +276,7 @@ const ButtonDef kButtons[] = {
      u"部屋の領域を指定します",
      false,
      G | C | F,
-     {82},
+     {CommandId::RoomDataSet},
      Special::None,
      800},
     {"cmdBaseData",
@@ -285,18 +285,18 @@ const ButtonDef kButtons[] = {
      u"図面の基本情報の設定",
      false,
      G | C | F,
-     {83},
+     {CommandId::BaseDataSet},
      Special::None,
      600},
     // Only index 4 of the array exists: it redoes, far to the right of every other button.
-    {"cmdToolMenu", 4, u"REDO", nullptr, false, G, {19}, Special::None, 600},
+    {"cmdToolMenu", 4, u"REDO", nullptr, false, G, {CommandId::Redo}, Special::None, 600},
 };
 
 struct ItemDef {
     const char* Name;
     const char16_t* Caption;
     int Steps;
-    std::initializer_list<std::int16_t> Ids;
+    std::initializer_list<CommandId> Ids;
     Special Action = Special::None;
     bool Hidden = false;
     bool Disabled = false;
@@ -315,103 +315,103 @@ const MenuDef kMenus[] = {
      {
          {"mnuFileOpenNew", u"ファイル指定(&F)", G | N | C, {}, Special::OpenFromFile},
          {"mnuFileOpenEmpty", u"白紙画面(&W)", G | N, {}, Special::OpenBlank},
-         {"mnuFileOpenQDX", u"開く(&O)", G | N | C, {93}},
-         {"mnuFileSaveNew", u"名前をつけて保存(&S)...", G, {121}},
-         {"mnuFileSaveAs", u"図面保存(&A)...", G | N | C, {91, 88}},
-         {"mnuWorkFolder", u"システム環境設定(&W)...", G, {87}},
-         {"mnuDataOut", u"外部出力(&O)", G | C, {81}},
-         {"mnuFilePrint", u"印刷(&P)", G | C, {27}},
-         {"mnuFileDel", u"ファイル削除(&D)", G | C, {114}},
-         {"mnuFileAutoSave", u"自動保存設定(&Ａ)", G | C, {134}},
+         {"mnuFileOpenQDX", u"開く(&O)", G | N | C, {CommandId::FileOpenQDX}},
+         {"mnuFileSaveNew", u"名前をつけて保存(&S)...", G, {CommandId::FileSaveNew}},
+         {"mnuFileSaveAs", u"図面保存(&A)...", G | N | C, {CommandId::AutoGather, CommandId::FileSave}},
+         {"mnuWorkFolder", u"システム環境設定(&W)...", G, {CommandId::EnvSet}},
+         {"mnuDataOut", u"外部出力(&O)", G | C, {CommandId::Dxfout}},
+         {"mnuFilePrint", u"印刷(&P)", G | C, {CommandId::PrintOut}},
+         {"mnuFileDel", u"ファイル削除(&D)", G | C, {CommandId::FileDel}},
+         {"mnuFileAutoSave", u"自動保存設定(&Ａ)", G | C, {CommandId::FileAutoSave}},
          {"mnuFileSnapSetting", u"スナップ設定(&S)", 0, {}, Special::SnapSetting},
-         {"mnuRefOption", u"参照計測設定(&R)", 0, {150}},
+         {"mnuRefOption", u"参照計測設定(&R)", 0, {CommandId::RefOption}},
          {"mnuFileExit", u"終了(&X)", G, {}, Special::Exit},
      }},
     {"mnuInitial",
      u"初期設定(&S)",
      {
-         {"mnuBaseDataSet", u"基本情報(&I)", G | C, {83}},
-         {"mnuScaleComp", u"縮尺補正(&S)", G | C, {80}},
+         {"mnuBaseDataSet", u"基本情報(&I)", G | C, {CommandId::BaseDataSet}},
+         {"mnuScaleComp", u"縮尺補正(&S)", G | C, {CommandId::ScaleCom}},
      }},
     {"mnuRoom",
      u"部屋定義(&T)",
      {
-         {"mnuRoomDataSet", u"内部部屋定義(&I)", G | C, {82}},
-         {"mnuRoomDataOut", u"外部領域定義(&O)", G | C, {85}},
-         {"mnuRoomDataCoarse", u"雑領域定義(&C)", G | C, {86}},
-         {"mnuPlusMinus", u"部屋増減(&P)", G | C, {95}},
-         {"mnuRoomDataEdit", u"部屋定義情報修正(&R)", G | C, {120}},
-         {"mnuRoomNoBatchEdit", u"部屋No一括編集(&N)", G, {131}},
-         {"mnuRoomDel", u"部屋削除(&D)", G | C, {89}},
-         {"mnuRoomCopy", u"部屋コピー", G | C, {135}},
-         {"mnuRoomCopyPaste", u"部屋貼り付け", G | C, {136}},
-         {"mnuRoomMove", u"部屋移動", G | C, {137}},
-         {"mnuRoomRotate", u"部屋回転", G | C, {138}},
+         {"mnuRoomDataSet", u"内部部屋定義(&I)", G | C, {CommandId::RoomDataSet}},
+         {"mnuRoomDataOut", u"外部領域定義(&O)", G | C, {CommandId::RoomDataSetOut}},
+         {"mnuRoomDataCoarse", u"雑領域定義(&C)", G | C, {CommandId::RoomDataCoarse}},
+         {"mnuPlusMinus", u"部屋増減(&P)", G | C, {CommandId::PlusMinus}},
+         {"mnuRoomDataEdit", u"部屋定義情報修正(&R)", G | C, {CommandId::RoomDataEdit}},
+         {"mnuRoomNoBatchEdit", u"部屋No一括編集(&N)", G, {CommandId::RoomNoBatchEdit}},
+         {"mnuRoomDel", u"部屋削除(&D)", G | C, {CommandId::DeleteRoom}},
+         {"mnuRoomCopy", u"部屋コピー", G | C, {CommandId::CopyRoom}},
+         {"mnuRoomCopyPaste", u"部屋貼り付け", G | C, {CommandId::CopyRoomPaste}},
+         {"mnuRoomMove", u"部屋移動", G | C, {CommandId::MoveRoom}},
+         {"mnuRoomRotate", u"部屋回転", G | C, {CommandId::MoveRoomGrab}},
      }},
     {"mnuGatherMain",
      u"拾い(&S)",
      {
-         {"mnuMaster", u"マスター設定(&M)", G, {129}},
-         {"mnuSetGather", u"拾い設定(&S)", G | C, {84}},
-         {"mnuGatherChg", u"拾い変更(&C)", G | C, {90}},
-         {"mnuRoomViewer", u"拾い一覧(&V)", G | C, {130}, Special::RoomView},
-         {"mnuSync", u"同時計測(&D)", G | C, {110}},
-         {"mnuCopySync", u"柱・梁型コピー(&H)", G | C, {118}},
-         {"mnuAddFormula", u"計算式追加(&A)", G | C, {115}, Special::None, true},
-         {"mnuFormulaHide", u"計算式非表示(&H)", G | C, {116}},
-         {"mnuFormulaShow", u"計算式全表示(&K)", G | C, {117}},
-         {"mnuHatchEdit", u"ハッチング編集(&E)", G | C, {119}},
+         {"mnuMaster", u"マスター設定(&M)", G, {CommandId::Master}},
+         {"mnuSetGather", u"拾い設定(&S)", G | C, {CommandId::GatherMsr}},
+         {"mnuGatherChg", u"拾い変更(&C)", G | C, {CommandId::ChangeGather}},
+         {"mnuRoomViewer", u"拾い一覧(&V)", G | C, {CommandId::GatherViewEx}, Special::RoomView},
+         {"mnuSync", u"同時計測(&D)", G | C, {CommandId::SynchroInspect}},
+         {"mnuCopySync", u"柱・梁型コピー(&H)", G | C, {CommandId::CopySync}},
+         {"mnuAddFormula", u"計算式追加(&A)", G | C, {CommandId::AddFormula}, Special::None, true},
+         {"mnuFormulaHide", u"計算式非表示(&H)", G | C, {CommandId::FormulaHide}},
+         {"mnuFormulaShow", u"計算式全表示(&K)", G | C, {CommandId::FormulaShow}},
+         {"mnuHatchEdit", u"ハッチング編集(&E)", G | C, {CommandId::HatchEdit}},
      }},
     {"mnuFits",
      u"建具(&F)",
      {
-         {"mnuAddFits", u"建具配置(&A)", G | C, {100}},
-         {"mnuAddFits2", u"建具複壁配置(&C)", G | C, {102}},
-         {"mnuDelFits", u"建具削除(&D)", G | C, {101}},
+         {"mnuAddFits", u"建具配置(&A)", G | C, {CommandId::AddFits}},
+         {"mnuAddFits2", u"建具複壁配置(&C)", G | C, {CommandId::AddFits2}},
+         {"mnuDelFits", u"建具削除(&D)", G | C, {CommandId::DelFits}},
      }},
     {"mnuEdit",
      u"編集(&E)",
      {
-         {"mnuLarge", u"拡大(&B)", G, {1}},
-         {"mnuSmall", u"縮小(&S)", G, {2}},
-         {"mnuZoomfit", u"全表示(&A)", G, {9}},
-         {"mnuDimChg", u"注記文字修正(&E)", G | C, {96}, Special::None, true},
-         {"mnuExpNotes", u"凡例配置(&N)", G | C, {109}, Special::None, false, true},
-         {"mnuStringPut", u"コメント配置(&P)", G | C, {111}},
-         {"mnuStringEdit", u"コメント編集(&E)", G | C, {112}},
-         {"mnuStringDel", u"コメント削除(&D)", G | C, {113}},
-         {"mnuDrawRotate", u"下図回転(&D)", G | C, {147}},
-         {"mnuDrawRotateReset", u"下図回転解除(&R)", G | C, {148}, Special::None, false, true},
+         {"mnuLarge", u"拡大(&B)", G, {CommandId::ZoomIn}},
+         {"mnuSmall", u"縮小(&S)", G, {CommandId::ZoomOut}},
+         {"mnuZoomfit", u"全表示(&A)", G, {CommandId::ZoomFit}},
+         {"mnuDimChg", u"注記文字修正(&E)", G | C, {CommandId::StringChg}, Special::None, true},
+         {"mnuExpNotes", u"凡例配置(&N)", G | C, {CommandId::ExpNotes}, Special::None, false, true},
+         {"mnuStringPut", u"コメント配置(&P)", G | C, {CommandId::StringPut}},
+         {"mnuStringEdit", u"コメント編集(&E)", G | C, {CommandId::StringEdit}},
+         {"mnuStringDel", u"コメント削除(&D)", G | C, {CommandId::StringDel}},
+         {"mnuDrawRotate", u"下図回転(&D)", G | C, {CommandId::DrawRotate}},
+         {"mnuDrawRotateReset", u"下図回転解除(&R)", G | C, {CommandId::DrawRotateReset}, Special::None, false, true},
      }},
     {"mnuSupportLine",
      u"補助線(&U)",
      {
-         {"mnuBaseLine", u"通り芯作成(&B)", G | C, {122}},
-         {"mnuBl2PLine", u"2点間補助線(&P)", G | C, {123}},
-         {"mnuBlParaLine", u"平行補助線(&L)", G | C, {124}},
-         {"mnuBlRadiusArc", u"半径円弧補助線(&R)", G | C, {125}},
-         {"mnuBlLengthArc", u"距離円弧補助線(&D)", G | C, {126}},
-         {"mnuBlPiller", u"柱型作成(&I)", G | C, {127}},
-         {"mnuBlPillerMove", u"柱型移動(&M)", G | C, {133}},
-         {"mnuBlDelete", u"補助線削除(&E)", G | C, {128}},
-         {"mnuBlRect", u"長方形", G | C, {139}, Special::None, true},
-         {"mnuBlCircle", u"円", G | C, {140}, Special::None, true},
-         {"mnuBlOffset", u"オフセット", G | C, {141}, Special::None, true},
-         {"mnuBlTrim", u"トリム", G | C, {142}, Special::None, true},
-         {"mnuBlExtend", u"延長", G | C, {143}, Special::None, true},
-         {"mnuBlCopy", u"複写", G | C, {144}, Special::None, true},
-         {"mnuBlMove", u"移動", G | C, {145}, Special::None, true},
-         {"mnuBlRotate", u"回転", G | C, {146}, Special::None, true},
+         {"mnuBaseLine", u"通り芯作成(&B)", G | C, {CommandId::BlMakeNew}},
+         {"mnuBl2PLine", u"2点間補助線(&P)", G | C, {CommandId::BlMake2pLine}},
+         {"mnuBlParaLine", u"平行補助線(&L)", G | C, {CommandId::BlMakeParaLine}},
+         {"mnuBlRadiusArc", u"半径円弧補助線(&R)", G | C, {CommandId::BlMakeRadiArc}},
+         {"mnuBlLengthArc", u"距離円弧補助線(&D)", G | C, {CommandId::BlMakeDistArc}},
+         {"mnuBlPiller", u"柱型作成(&I)", G | C, {CommandId::BlMakePiller}},
+         {"mnuBlPillerMove", u"柱型移動(&M)", G | C, {CommandId::BlMovePiller}},
+         {"mnuBlDelete", u"補助線削除(&E)", G | C, {CommandId::BlDelete}},
+         {"mnuBlRect", u"長方形", G | C, {CommandId::BlRect}, Special::None, true},
+         {"mnuBlCircle", u"円", G | C, {CommandId::BlCircle}, Special::None, true},
+         {"mnuBlOffset", u"オフセット", G | C, {CommandId::BlOffset}, Special::None, true},
+         {"mnuBlTrim", u"トリム", G | C, {CommandId::BlTrim}, Special::None, true},
+         {"mnuBlExtend", u"延長", G | C, {CommandId::BlExtend}, Special::None, true},
+         {"mnuBlCopy", u"複写", G | C, {CommandId::BlCopy}, Special::None, true},
+         {"mnuBlMove", u"移動", G | C, {CommandId::BlMove}, Special::None, true},
+         {"mnuBlRotate", u"回転", G | C, {CommandId::BlRotate}, Special::None, true},
          {"mnuBlToolBox", u"補助線ツールボックス(&T)", 0, {}, Special::ToolBox},
      }},
     // A top-level item without submenu (the menu's own name is the item's).
     {"mnuRelPointSnap",
      u"相対点スナップ(&A)",
-     {{"mnuRelPointSnap", u"相対点スナップ(&A)", G, {132}}}},
+     {{"mnuRelPointSnap", u"相対点スナップ(&A)", G, {CommandId::RelPoint}}}},
     {"mnuDebugMain",
      u"Debug(&D)",
      {
-         {"mnuDebug", u"要素解析", G, {74}},
+         {"mnuDebug", u"要素解析", G, {CommandId::Debug}},
          {"mnuDebug2", u"点列制限確認", 0, {}, Special::PointInputTest},
      },
      true},
@@ -450,7 +450,7 @@ protected:
 };
 
 // Starts a command as the handlers do: not nested.
-void Start(std::int16_t id) {
+void Start(CommandId id) {
     mdlCmdManager::StartCommand(id, false);
 }
 
@@ -460,7 +460,7 @@ void Start(std::int16_t id) {
 
 struct frmMain::Entry {
     int Steps = 0;
-    std::vector<std::int16_t> Ids;
+    std::vector<CommandId> Ids;
     Special Action = Special::None;
 };
 
@@ -573,7 +573,7 @@ void frmMain::BuildMenus() {
             if (item.Action == Special::ToolBox) {
                 action->setCheckable(true);
             }
-            Entry entry{item.Steps, std::vector<std::int16_t>(item.Ids), item.Action};
+            Entry entry{item.Steps, std::vector<CommandId>(item.Ids), item.Action};
             connect(action, &QAction::triggered, this, [this, entry] { Run(entry); });
             m_items[name] = action;
             m_itemOrder.push_back(name);
@@ -602,7 +602,7 @@ void frmMain::BuildToolButtons() {
             button->setEnabled(false);
             button->setStyleSheet(QStringLiteral("background-color: #FFFFFF;"));
         }
-        Entry entry{def.Steps, std::vector<std::int16_t>(def.Ids), def.Action};
+        Entry entry{def.Steps, std::vector<CommandId>(def.Ids), def.Action};
         connect(button, &QPushButton::clicked, this, [this, entry] { Run(entry); });
         m_buttons[name] = button;
         m_buttonOrder.push_back(name);
@@ -714,14 +714,14 @@ void frmMain::Run(const Entry& entry) {
         }
         return;
     case Special::Fittings:
-        Start(mdlCommon::GetDrawingMode() == 0 ? 100 : 103);
+        Start(mdlCommon::GetDrawingMode() == 0 ? CommandId::AddFits : CommandId::AddFitsElev);
         break;
     case Special::Nothing:
         return;
     default:
         break;
     }
-    for (std::int16_t id : entry.Ids) {
+    for (CommandId id : entry.Ids) {
         Start(id);
     }
     if (entry.Action == Special::RoomView && ToolBoxChecked()) {
@@ -746,20 +746,20 @@ void frmMain::OfferSave() {
     const bool ok = Windows().AskSaveCheck ? Windows().AskSaveCheck(caption, text)
                                            : frmSaveCheck::Ask(this, caption, text);
     if (ok) {
-        Start(91);
-        Start(88);
+        Start(CommandId::AutoGather);
+        Start(CommandId::FileSave);
     }
 }
 
 void frmMain::OpenFromFile() {
     m_nMessage = 1;
-    Start(94);
+    Start(CommandId::FileOpenNEW);
     if (m_nMessage == 0) {
         return;
     }
-    Start(83);
+    Start(CommandId::BaseDataSet);
     if (mdlGlobal::g_bNewNeedScaleCorrection) {
-        Start(80);
+        Start(CommandId::ScaleCom);
         mdlGlobal::g_bNewNeedScaleCorrection = false;
     }
 }
@@ -781,7 +781,7 @@ void frmMain::OpenBlankDrawing() {
     control.SetDrawArea(0.0, 0.0, 400.0 * 100.0, 280.0 * 100.0, 0.01);
     PanelReset();
     mdlDevelopTools::CreateLayerTable();
-    Start(83);
+    Start(CommandId::BaseDataSet);
 }
 
 void frmMain::ToggleToolBox() {

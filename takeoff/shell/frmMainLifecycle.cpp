@@ -88,15 +88,15 @@ void frmMain::MDIForm_Load() {
     Step([&] { opened = mdlCommon::OpenCommandLineDrawing(); });
     if (!opened) {
         Step([&] { mdlCommon::LoadDrawingDefaults(m_view->Document()); });
-        Step([] { mdlCmdManager::StartCommand(25, false); });
+        Step([] { mdlCmdManager::StartCommand(CommandId::FileOpen, false); });
     }
     Step([] {
         mdlDevelopTools::FindRoomNo(0);
         mdlDevelopTools::UpdateMaxRoomRecordNo();
     });
     if (mdlGlobal::g_bNeedScaleCorrection) {
-        Step([] { mdlCmdManager::StartCommand(83, false); });
-        Step([] { mdlCmdManager::StartCommand(80, false); });
+        Step([] { mdlCmdManager::StartCommand(CommandId::BaseDataSet, false); });
+        Step([] { mdlCmdManager::StartCommand(CommandId::ScaleCom, false); });
     }
     Step([] { mdlCommon::LoadPartMarkFiles(); });
     Step([] {

@@ -323,7 +323,7 @@ void frmMain::tmAutoBackup_Timer() {
     // The automatic takeoff writes the takeoff output file; the save goes on without it when
     // the program has none.
     try {
-        if (std::shared_ptr<ICommand> gather = mdlCmdManager::CreateCommand(91)) {
+        if (std::shared_ptr<ICommand> gather = mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
             frmCADView* form = m_view;
             gather->Execute(form);
         }

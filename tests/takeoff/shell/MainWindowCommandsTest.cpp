@@ -223,7 +223,7 @@ TEST_F(MainWindowCommands, FittingsButtonFollowsTheDrawingMode) {
 }
 
 TEST_F(MainWindowCommands, OpenFromFileStopsWhenTheFileDialogWasCancelled) {
-    mdlCmdManager::RegisterCommand(94, [this] {
+    mdlCmdManager::RegisterCommand(CommandId::FileOpenNEW, [this] {
         m_window->SendMessage(0);
         return nullptr;
     });
@@ -286,7 +286,7 @@ TEST_F(MainWindowCommands, WindowsOfOtherPartsOpenThroughTheirHooks) {
 }
 
 TEST_F(MainWindowCommands, MissingCommandSaysSoOnThePromptLine) {
-    mdlCmdManager::RegisterCommand(84, nullptr);
+    mdlCmdManager::RegisterCommand(CommandId::GatherMsr, nullptr);
     Activate(QStringLiteral("cmdGather"));
     EXPECT_EQ(mdlCmdManager::State().CommandDepth, 0);
     EXPECT_NE(mdlGeneral::PromptLine().find(u"まだ使用できません"), std::u16string::npos);

@@ -106,7 +106,7 @@ TEST_F(MainWindowLifecycle, CloseIsRefusedWhilePrintingAndSavesANamedDrawingOnOk
     mdlGlobal::g_bPrinting = false;
 
     mdlCmdManager::CancelAllCommands();
-    mdlCmdManager::StartCommand(84, false);
+    mdlCmdManager::StartCommand(CommandId::GatherMsr, false);
     m_rec->Started.clear();
     m_rec->Cancelled.clear();
     mdlGlobal::g_sDrawingName = u"PLAN1";
@@ -202,8 +202,8 @@ TEST_F(MainWindowLifecycle, WindowLooksRightOffscreen) {
     m_window->showNormal();
     m_window->resize(1280, 800);
     QApplication::processEvents();
-    mdlCmdManager::RegisterCommand(9, nullptr);
-    mdlCmdManager::StartCommand(9, false); // the whole drawing in view
+    mdlCmdManager::RegisterCommand(CommandId::ZoomFit, nullptr);
+    mdlCmdManager::StartCommand(CommandId::ZoomFit, false); // the whole drawing in view
     const QImage image = m_window->grab().toImage();
     EXPECT_EQ(image.width(), 1280);
     if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {

@@ -265,13 +265,13 @@ TEST_F(AutoSave, SavesAfterTheIntervalWithTheTakeoffFirst) {
 }
 
 TEST_F(AutoSave, GoesOnWithoutTheAutomaticTakeoffWhenThereIsNone) {
-    mdlCmdManager::RegisterCommand(91, nullptr);
+    mdlCmdManager::RegisterCommand(CommandId::AutoGather, nullptr);
     TickAfter(600);
     EXPECT_TRUE(fs::exists(Drawing()));
 }
 
 TEST_F(AutoSave, WaitsForARunningCommandUnlessTheListWindowWaits) {
-    mdlCmdManager::StartCommand(84, false);
+    mdlCmdManager::StartCommand(CommandId::GatherMsr, false);
     TickAfter(700);
     EXPECT_FALSE(fs::exists(Drawing()));
     mdlGlobal::g_bListWindowWaiting = true;
@@ -321,7 +321,7 @@ TEST_F(AutoSave, FailureIsReportedAndRetriedAMinuteLater) {
 TEST_F(AutoSave, CloseDuringTheSaveWaitsForIt) {
     // The takeoff lets window messages run; a close request arriving then must wait.
     bool refusedDuringSave = false;
-    mdlCmdManager::RegisterCommand(91, [this, &refusedDuringSave] {
+    mdlCmdManager::RegisterCommand(CommandId::AutoGather, [this, &refusedDuringSave] {
         refusedDuringSave = !m_window->close();
         return nullptr;
     });
