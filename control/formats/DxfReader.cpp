@@ -378,17 +378,6 @@ void DxfReader::ReadCommonGroup() {
     }
 }
 
-template <class OnGroup> void DxfReader::ReadEntityGroups(OnGroup&& onGroup) {
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            return;
-        }
-        ReadCommonGroup();
-        onGroup();
-    }
-}
-
 void DxfReader::ApplyEntityAttributes(int mode) {
     const std::string& layerName = m_common.m_LayerName;
     if (mode == 0) {
