@@ -74,12 +74,7 @@ void DxfReader::ReadDimension() {
     GeomPoint offset{0.0, 0.0};
     int type = 0;
     std::string blockName;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         const double v = CDxfFile::ParseDouble(m_value);
         switch (m_code) {
         case 10:
@@ -140,7 +135,7 @@ void DxfReader::ReadDimension() {
         default:
             break;
         }
-    }
+    });
     if (m_inBlock && m_currentDef == nullptr) {
         // Outside every named block nothing is kept, and the block is left alone.
         RestoreAttributes();

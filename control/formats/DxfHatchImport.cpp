@@ -102,12 +102,7 @@ void DxfReader::ReadHatch() {
     };
     auto current = [&]() -> HatchPatternLine* { return lines.empty() ? nullptr : &lines.back(); };
 
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         const double v = CDxfFile::ParseDouble(m_value);
         switch (m_code) {
         case 92: {
@@ -124,24 +119,24 @@ void DxfReader::ReadHatch() {
             // drawn: it is as much a boundary as any other, so only bit 1 (a polyline path
             // rather than edges) decides how the path is read.
             pathKind = (CDxfFile::ParseInt(m_value) & 2) != 0 ? 1 : 0;
-            continue;
+            return;
         }
         case 52:
             m_s.m_Hatch.m_Angle = v * DegToRad;
-            continue;
+            return;
         case 41:
             m_s.m_Hatch.m_Scale = v;
-            continue;
+            return;
         case 78:
             lineCount = CDxfFile::ParseInt(m_value);
             lines.clear();
-            continue;
+            return;
         case 53:
             if (static_cast<std::int32_t>(lines.size()) < lineCount) {
                 lines.emplace_back();
                 lines.back().m_Angle = v * DegToRad;
             }
-            continue;
+            return;
         case 43:
         case 44:
         case 45:
@@ -151,7 +146,7 @@ void DxfReader::ReadHatch() {
                                     &line->m_OffsetY};
                 *target[m_code - 43] = v;
             }
-            continue;
+            return;
         case 49:
             if (HatchPatternLine* line = current()) {
                 if (v < 0.0) {
@@ -166,15 +161,15 @@ void DxfReader::ReadHatch() {
                     }
                 }
             }
-            continue;
+            return;
         case 98:
             seeds = CDxfFile::ParseInt(m_value);
-            continue;
+            return;
         default:
             break;
         }
         if (seeds != 0) {
-            continue;
+            return;
         }
         if (pathKind == 1) {
             if (m_code == 10) {
@@ -187,15 +182,15 @@ void DxfReader::ReadHatch() {
             } else if (m_code == 73) {
                 closed = CDxfFile::ParseInt(m_value);
             }
-            continue;
+            return;
         }
         if (pathKind != 0) {
-            continue;
+            return;
         }
         if (m_code == 72) {
             closeEdge();
             edgeType = CDxfFile::ParseInt(m_value);
-            continue;
+            return;
         }
         // The slot of each group in the open edge's fields; -1: not a group of this edge.
         auto slotOf = [&](int code) {
@@ -226,7 +221,7 @@ void DxfReader::ReadHatch() {
         if (edgeType == EdgeLine || edgeType == EdgeArc || edgeType == EdgeEllipse) {
             const int slot = slotOf(m_code);
             if (slot < 0) {
-                continue;
+                return;
             }
             field[slot] = v;
             seen |= 1u << slot;
@@ -326,7 +321,7 @@ void DxfReader::ReadHatch() {
                 closeEdge();
             }
         }
-    }
+    });
     if (polylineComplete()) {
         finishPolyline();
     }

@@ -86,6 +86,20 @@ private:
     void HideFrozenLayers();
 
     void ReadCommonGroup();
+    // The one loop over an entity's groups: reads up to the group 0 that starts the next
+    // entity (put back for the section loop) or the end of the data, passes every group to
+    // ReadCommonGroup and then to `onGroup`, which reads m_code and m_value. Here rather than
+    // in DxfReader.cpp because the HATCH and DIMENSION readers in their own files use it too.
+    template <class OnGroup> void ReadEntityGroups(OnGroup&& onGroup) {
+        while (Next()) {
+            if (m_code == 0) {
+                m_file.UngetGroup();
+                return;
+            }
+            ReadCommonGroup();
+            onGroup();
+        }
+    }
     void ApplyEntityAttributes(int mode);
     void RestoreAttributes();
     int TextColor() const;

@@ -556,18 +556,13 @@ void DxfReader::StoreBulgePolyline(const std::vector<double>& xs, const std::vec
 void DxfReader::ReadPoint() {
     double x = 0.0;
     double y = 0.0;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         if (m_code == 10) {
             x = CDxfFile::ParseDouble(m_value);
         } else if (m_code == 20) {
             y = CDxfFile::ParseDouble(m_value);
         }
-    }
+    });
     ApplyEntityAttributes(0);
     Store(std::make_unique<CPointElement>(x, y), true);
     RestoreAttributes();
@@ -575,12 +570,7 @@ void DxfReader::ReadPoint() {
 
 void DxfReader::ReadLine() {
     double v[4] = {};
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         switch (m_code) {
         case 10:
             v[0] = CDxfFile::ParseDouble(m_value);
@@ -597,7 +587,7 @@ void DxfReader::ReadLine() {
         default:
             break;
         }
-    }
+    });
     ApplyEntityAttributes(0);
     Store(std::make_unique<CLineElement>(v[0], v[1], v[2], v[3]), true);
     RestoreAttributes();
@@ -607,12 +597,7 @@ void DxfReader::ReadCircle() {
     double x = 0.0;
     double y = 0.0;
     double r = 0.0;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         switch (m_code) {
         case 10:
             x = CDxfFile::ParseDouble(m_value);
@@ -626,7 +611,7 @@ void DxfReader::ReadCircle() {
         default:
             break;
         }
-    }
+    });
     if (m_common.m_Mirror != 0) {
         x = -x;
     }
@@ -641,12 +626,7 @@ void DxfReader::ReadArc() {
     double r = 0.0;
     double s = 0.0;
     double e = 0.0;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         switch (m_code) {
         case 10:
             x = CDxfFile::ParseDouble(m_value);
@@ -666,7 +646,7 @@ void DxfReader::ReadArc() {
         default:
             break;
         }
-    }
+    });
     double start = s * DegToRad;
     double end = e * DegToRad;
     if (m_common.m_Mirror != 0) {
@@ -687,12 +667,7 @@ void DxfReader::ReadEllipse() {
     double ratio = 0.0;
     double p0 = 0.0;
     double p1 = TwoPi;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         switch (m_code) {
         case 10:
             cx = CDxfFile::ParseDouble(m_value);
@@ -718,7 +693,7 @@ void DxfReader::ReadEllipse() {
         default:
             break;
         }
-    }
+    });
     const double a = GeomDistance2P(cx, cy, cx + mx, cy + my);
     const double b = a * ratio;
     const double rotation = GeomVectorAngle(GeomPoint{mx, my});
@@ -750,12 +725,7 @@ void DxfReader::ReadSpline() {
     std::vector<double> knots;
     std::vector<double> weights;
     int degree = 0;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         switch (m_code) {
         case 10:
         case 20:
@@ -777,7 +747,7 @@ void DxfReader::ReadSpline() {
         default:
             break;
         }
-    }
+    });
     ApplyEntityAttributes(0);
     auto pairs = [](const std::vector<double>& v) {
         std::vector<GeomPoint> out;
@@ -820,12 +790,7 @@ void DxfReader::ReadText(bool attrib) {
     std::string styleName;
     std::string text;
     m_hJust = 0;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         switch (m_code) {
         case 10:
             x1 = CDxfFile::ParseDouble(m_value);
@@ -879,7 +844,7 @@ void DxfReader::ReadText(bool attrib) {
         default:
             break;
         }
-    }
+    });
     const int hJust = m_hJust;
     m_hJust = 0;
     if (attrib && (flags & 1) != 0) {
@@ -970,6 +935,8 @@ void DxfReader::ReadPolyline() {
     std::vector<double> bulges;
     bool inHeader = true;
     int flags = 0;
+    // Not ReadEntityGroups: the VERTEX entities and the SEQEND that follow the header are part
+    // of this polyline, and its layer is the first one named, not a vertex's.
     while (Next()) {
         if (m_code == 0) {
             if (IsName("SEQEND")) {
@@ -1018,12 +985,7 @@ void DxfReader::ReadLwPolyline() {
     std::vector<double> ys;
     std::vector<double> bulges;
     int flags = 0;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         if (m_code == 10) {
             xs.push_back(CDxfFile::ParseDouble(m_value));
             bulges.push_back(0.0);
@@ -1034,7 +996,7 @@ void DxfReader::ReadLwPolyline() {
         } else if (m_code == 70) {
             flags = CDxfFile::ParseInt(m_value);
         }
-    }
+    });
     ApplyEntityAttributes(0);
     if (xs.size() >= 2 && ys.size() >= 2) {
         if (m_common.m_Mirror != 0) {
@@ -1060,12 +1022,7 @@ void DxfReader::ReadInsert() {
     double sx = 1.0;
     double sy = 1.0;
     double sz = 1.0;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         switch (m_code) {
         case 2:
             name = m_value;
@@ -1091,7 +1048,7 @@ void DxfReader::ReadInsert() {
         default:
             break;
         }
-    }
+    });
     ApplyEntityAttributes(0);
     int mirror = 0;
     if (sx < 0.0 && sy < 0.0) {
@@ -1134,18 +1091,13 @@ void DxfReader::ReadInsert() {
 void DxfReader::ReadLeader() {
     std::vector<double> xs;
     std::vector<double> ys;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         if (m_code == 10) {
             xs.push_back(CDxfFile::ParseDouble(m_value));
         } else if (m_code == 20) {
             ys.push_back(CDxfFile::ParseDouble(m_value));
         }
-    }
+    });
     ApplyEntityAttributes(0);
     if (xs.size() >= 2 && ys.size() >= 2) {
         // Only whole pairs are used: a leader with more x than y values (or the other way
@@ -1168,12 +1120,7 @@ void DxfReader::ReadLeader() {
 
 void DxfReader::ReadSolid() {
     double v[8] = {};
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         switch (m_code) {
         case 10:
             v[0] = CDxfFile::ParseDouble(m_value);
@@ -1202,7 +1149,7 @@ void DxfReader::ReadSolid() {
         default:
             break;
         }
-    }
+    });
     const bool triangle = GeomDistance2P(v[6], v[7], v[4], v[5]) < 0.00002;
     if (m_common.m_Mirror != 0) {
         for (int i = 0; i < 8; i += 2) {
@@ -1298,12 +1245,7 @@ void DxfReader::ReadMText() {
     int attachment = m_hJust;
     std::string styleName;
     std::string text;
-    while (Next()) {
-        if (m_code == 0) {
-            m_file.UngetGroup();
-            break;
-        }
-        ReadCommonGroup();
+    ReadEntityGroups([&] {
         int plain = 0;
         switch (m_code) {
         case 10:
@@ -1338,7 +1280,7 @@ void DxfReader::ReadMText() {
         default:
             break;
         }
-    }
+    });
     if (m_common.m_Mirror != 0) {
         dirX = -dirX;
     }
