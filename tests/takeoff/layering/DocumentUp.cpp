@@ -1,0 +1,2 @@
+// The document code lies under the figures.
+#include "figures/mdlCommonSlots.h"

@@ -1,0 +1,2 @@
+// The figures lie under every feature folder.
+#include "rooms/RoomCommands.h"

@@ -1,0 +1,2 @@
+// The framework lies under the document code.
+#include "document/DocumentControl.h"
