@@ -9,7 +9,7 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/frmCADView.h"
 #include "framework/frmStatus.h"

@@ -3,7 +3,7 @@
 #include "files/clsCmdDrawRotateReset.h"
 
 #include "document/DrawingSettingsArea.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
 #include "document/mdlCommonStartupDrawing.h"
 
 #include "framework/VelmoraAccess.h"

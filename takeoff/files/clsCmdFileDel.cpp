@@ -4,7 +4,8 @@
 
 #include "files/DrawingFileBinding.h"
 
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/MainWindow.h"
 #include "framework/mdlGlobal.h"

@@ -5,7 +5,7 @@
 #include "files/clsCmdFileOpenNEW.h"
 
 #include "files/DrawingFileBinding.h"
-#include "files/ImageImport.h"
+#include "files/mdlCommonImageImport.h"
 #include "files/frmImageSelect.h"
 
 #include "document/VelmoraDocumentControl.h"

@@ -10,7 +10,8 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
 
 #include "framework/frmCADView.h"

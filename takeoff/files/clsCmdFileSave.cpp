@@ -5,7 +5,8 @@
 
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/frmCADView.h"
 #include "framework/mdlGlobal.h"

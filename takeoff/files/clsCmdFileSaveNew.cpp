@@ -8,7 +8,8 @@
 #include "measure/clsCmdAutoGather.h"
 
 #include "document/VelmoraDocumentControl.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
 
 #include "framework/frmCADView.h"

@@ -5,7 +5,7 @@
 // pixels, and what a control measures is read back from its pixels (15 twips each).
 #include "files/frmImageSelect.h"
 
-#include "files/ImageImport.h"
+#include "files/mdlCommonImageImport.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/Twips.h"

@@ -4,7 +4,7 @@
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
 #include "document/mdlCommonStartupDrawing.h"
 
 #include "framework/mdlGlobal.h"

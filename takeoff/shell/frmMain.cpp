@@ -9,7 +9,8 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
 
 #include "framework/VelmoraAccess.h"

@@ -13,7 +13,7 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopToolsPick.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
 
 #include "framework/NamedFlag.h"
 #include "framework/VelmoraAccess.h"

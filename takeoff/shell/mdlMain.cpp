@@ -13,7 +13,7 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "shell/mdlDevelopToolsPointInput.h"
 #include "framework/VelmoraAccess.h"

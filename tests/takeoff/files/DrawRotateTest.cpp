@@ -6,7 +6,8 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"

@@ -10,7 +10,7 @@
 #include "document/ProgramFolder.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
 
 #include "framework/VelmoraAccess.h"

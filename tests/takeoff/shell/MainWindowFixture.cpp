@@ -7,7 +7,7 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "shell/frmMain.h"
 #include "framework/mdlCmdManager.h"

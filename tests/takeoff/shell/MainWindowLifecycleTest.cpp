@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "document/ProgramFolder.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"

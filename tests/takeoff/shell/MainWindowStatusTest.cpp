@@ -8,7 +8,7 @@
 #include "document/UserAreaBytes.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/NamedFlag.h"
 #include "framework/VelmoraAccess.h"

@@ -8,7 +8,8 @@
 #include "document/ProgramFolder.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlCommonFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"

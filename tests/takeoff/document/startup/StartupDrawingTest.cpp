@@ -5,7 +5,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/VelmoraDocumentControl.h"
-#include "document/mdlFileGuards.h"
+#include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
 
 #include "framework/VelmoraAccess.h"

@@ -1,5 +1,5 @@
 // The name of an image in a conversion folder and the PDF page conversion.
-#include "files/ImageImport.h"
+#include "files/mdlCommonImageImport.h"
 
 #include "document/ProgramFolder.h"
 #include "framework/mdlGeneral.h"

@@ -1,7 +1,8 @@
-// The drawing file guards: the lock on the current drawing file, the instance lock, the backup
-// copy, the drawing-name check, the unnamed-drawing warning, the printing gate and the
-// unrotated save.
-#include "document/mdlFileGuards.h"
+// The drawing file guards: the backup copy, the drawing-name check, the unnamed-drawing warning,
+// the printing gate and the unrotated save.
+#include "document/mdlCommonFileGuards.h"
+
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "document/DocumentControl.h"
 #include "document/ProgramFolder.h"
@@ -43,25 +44,8 @@ constexpr double kNotRotated = 0.00001;
 // The largest drawing file the backup copies (far beyond any real drawing).
 constexpr std::size_t kMaxBackupBytes = std::size_t{1} << 31;
 
-// The instance lock's file in the program folder.
-constexpr char16_t kInstanceLockName[] = u"Tolvane.lock";
-
 std::filesystem::path PathOf(const std::u16string& path) {
     return std::filesystem::path(cp932::Utf8FromWide(path));
-}
-
-std::u16string WideOf(const std::filesystem::path& path) {
-    return cp932::WideFromUtf8(path.string());
-}
-
-files::FileLock& DrawingLock() {
-    static files::FileLock lock;
-    return lock;
-}
-
-files::FileLock& InstanceLock() {
-    static files::FileLock lock;
-    return lock;
 }
 
 void SetError(std::u16string* error, const std::u16string& text) {
@@ -71,62 +55,6 @@ void SetError(std::u16string* error, const std::u16string& text) {
 }
 
 } // namespace
-
-namespace mdlDevelopTools {
-
-bool g_bFileLocked = false;
-int g_nLockFileNo = -1;
-
-bool LockDrawingFile(const std::u16string& path, std::u16string* error) {
-    if (!mdlCommon::IsFilePresent(path)) {
-        return true;
-    }
-    // One drawing file is locked at a time; a handle left behind would keep a stale lock.
-    UnlockDrawingFile();
-    std::string why;
-    if (DrawingLock().Lock(PathOf(path), false, &why) != files::LockStatus::Locked) {
-        SetError(error, u"図面ファイルをロックできません。\r\n" + cp932::WideFromUtf8(why));
-        return false;
-    }
-    g_nLockFileNo = DrawingLock().Handle();
-    g_bFileLocked = true;
-    return true;
-}
-
-void UnlockDrawingFile() {
-    if (!g_bFileLocked) {
-        return;
-    }
-    DrawingLock().Unlock();
-    g_nLockFileNo = -1;
-    g_bFileLocked = false;
-}
-
-std::u16string LockedDrawingPath() {
-    return g_bFileLocked ? WideOf(DrawingLock().Path()) : std::u16string();
-}
-
-bool IsFileInUse(const std::u16string& path) {
-    return !path.empty() && files::ProbeFileLock(PathOf(path)) == files::LockStatus::HeldByOther;
-}
-
-bool IsAnotherInstanceRunning() {
-    const std::filesystem::path lockPath = ProgramFile(kInstanceLockName);
-    if (InstanceLock().IsLocked() && InstanceLock().Path() == lockPath) {
-        return false;
-    }
-    std::error_code ignored;
-    std::filesystem::create_directories(lockPath.parent_path(), ignored);
-    if (InstanceLock().Lock(lockPath, true) == files::LockStatus::HeldByOther) {
-        forms::MsgBox(u"このアプリケーションを複数起動することはできません", forms::vbExclamation,
-                      u"Tolvane");
-        return true;
-    }
-    // A folder where no lock file can be made cannot tell; the program starts.
-    return false;
-}
-
-} // namespace mdlDevelopTools
 
 namespace mdlCommon {
 
