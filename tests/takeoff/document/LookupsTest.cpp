@@ -8,6 +8,7 @@
 #include "document/FigureIndex.h"
 #include "document/LayerTable.h"
 #include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
 #include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "figures/mdlCommonLookups.h"
@@ -291,7 +292,7 @@ TEST_F(LookupsTest, FigureRecordReadsUsedSlotsAndWritesBackOnlyThem) {
     ASSERT_EQ(keyField.rfind(u"guid_", 0), 0u);
 
     mdlCommon::FigureRecord record;
-    for (mdlCommon::FigureSlot& s : record.Slots) {
+    for (TakeoffSlot& s : record.Slots) {
         s.sMemo = u"caller";
     }
     EXPECT_FALSE(mdlCommon::ReadFigureRecord(m_doc, 0, record));
