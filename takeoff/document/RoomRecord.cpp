@@ -51,24 +51,11 @@ TakeoffSlot TakeoffSlot::Read(const UserAreaBytes& area, std::int32_t slot) {
     namespace L = TakeoffSlotLayout;
     const std::int32_t o = L::SlotOffset(slot);
     TakeoffSlot s;
-    s.nDetailNum = ReadInt(area, L::nDetailNum, o);
-    s.sPartsCode = ReadStr(area, L::sPartsCode, o);
-    s.sFinishCode = ReadStr(area, L::sFinishCode, o);
-    s.sMemo = ReadStr(area, L::sMemo, o);
-    s.sAutoOperation = ReadStr(area, L::sAutoOperation, o);
-    s.nRect = ReadInt(area, L::nRect, o);
-    s.sFitsNo1 = ReadStr(area, L::sFitsNo1, o);
+    s.ReadValueFields(area, slot);
     s.sFormulaArea = ReadStr(area, L::sFormulaArea, o);
     s.sFormulaLength = ReadStr(area, L::sFormulaLength, o);
-    s.nCount = ReadInt(area, L::nCount, o);
-    s.dArea = ReadDouble(area, L::dArea, o);
-    s.dLength = ReadDouble(area, L::dLength, o);
-    s.nSynchroMemberCode = ReadInt(area, L::nSynchroMemberCode, o);
-    s.sOpeningLink = ReadStr(area, L::sOpeningLink, o);
+    s.sFitsNo1 = ReadStr(area, L::sFitsNo1, o);
     s.sFitsNo2 = ReadStr(area, L::sFitsNo2, o);
-    s.nMasterIndex = ReadInt(area, L::nMasterIndex, o);
-    s.dHeight = ReadDouble(area, L::dHeight, o);
-    s.dFactor = ReadDouble(area, L::dFactor, o);
     s.sFitsNo3 = ReadStr(area, L::sFitsNo3, o);
     if (slot == 0) {
         s.dHatchAngle = ReadDouble(area, L::dHatchAngle);
@@ -81,30 +68,55 @@ TakeoffSlot TakeoffSlot::Read(const UserAreaBytes& area, std::int32_t slot) {
 void TakeoffSlot::Write(UserAreaBytes& area, std::int32_t slot) const {
     namespace L = TakeoffSlotLayout;
     const std::int32_t o = L::SlotOffset(slot);
+    WriteValueFields(area, slot);
+    WriteStr(area, L::sFormulaArea, sFormulaArea, o);
+    WriteStr(area, L::sFormulaLength, sFormulaLength, o);
+    WriteStr(area, L::sFitsNo1, sFitsNo1, o);
+    WriteStr(area, L::sFitsNo2, sFitsNo2, o);
+    WriteStr(area, L::sFitsNo3, sFitsNo3, o);
+    if (slot == 0) {
+        WriteDouble(area, L::dHatchAngle, dHatchAngle);
+        WriteStr(area, L::sHatchDensity, sHatchDensity);
+        WriteStr(area, L::sHatchPattern, sHatchPattern);
+    }
+}
+
+void TakeoffSlot::ReadValueFields(const UserAreaBytes& area, std::int32_t slot) {
+    namespace L = TakeoffSlotLayout;
+    const std::int32_t o = L::SlotOffset(slot);
+    nDetailNum = ReadInt(area, L::nDetailNum, o);
+    sPartsCode = ReadStr(area, L::sPartsCode, o);
+    sFinishCode = ReadStr(area, L::sFinishCode, o);
+    sMemo = ReadStr(area, L::sMemo, o);
+    sAutoOperation = ReadStr(area, L::sAutoOperation, o);
+    nRect = ReadInt(area, L::nRect, o);
+    nCount = ReadInt(area, L::nCount, o);
+    dArea = ReadDouble(area, L::dArea, o);
+    dLength = ReadDouble(area, L::dLength, o);
+    nSynchroMemberCode = ReadInt(area, L::nSynchroMemberCode, o);
+    sOpeningLink = ReadStr(area, L::sOpeningLink, o);
+    nMasterIndex = ReadInt(area, L::nMasterIndex, o);
+    dHeight = ReadDouble(area, L::dHeight, o);
+    dFactor = ReadDouble(area, L::dFactor, o);
+}
+
+void TakeoffSlot::WriteValueFields(UserAreaBytes& area, std::int32_t slot) const {
+    namespace L = TakeoffSlotLayout;
+    const std::int32_t o = L::SlotOffset(slot);
     WriteInt(area, L::nDetailNum, nDetailNum, o);
     WriteStr(area, L::sPartsCode, sPartsCode, o);
     WriteStr(area, L::sFinishCode, sFinishCode, o);
     WriteStr(area, L::sMemo, sMemo, o);
     WriteStr(area, L::sAutoOperation, sAutoOperation, o);
     WriteInt(area, L::nRect, nRect, o);
-    WriteStr(area, L::sFitsNo1, sFitsNo1, o);
-    WriteStr(area, L::sFormulaArea, sFormulaArea, o);
-    WriteStr(area, L::sFormulaLength, sFormulaLength, o);
     WriteInt(area, L::nCount, nCount, o);
     WriteDouble(area, L::dArea, dArea, o);
     WriteDouble(area, L::dLength, dLength, o);
     WriteInt(area, L::nSynchroMemberCode, nSynchroMemberCode, o);
     WriteStr(area, L::sOpeningLink, sOpeningLink, o);
-    WriteStr(area, L::sFitsNo2, sFitsNo2, o);
     WriteInt(area, L::nMasterIndex, nMasterIndex, o);
     WriteDouble(area, L::dHeight, dHeight, o);
     WriteDouble(area, L::dFactor, dFactor, o);
-    if (slot == 0) {
-        WriteDouble(area, L::dHatchAngle, dHatchAngle);
-        WriteStr(area, L::sHatchDensity, sHatchDensity);
-        WriteStr(area, L::sHatchPattern, sHatchPattern);
-    }
-    WriteStr(area, L::sFitsNo3, sFitsNo3, o);
 }
 
 FittingRecord FittingRecord::Read(const UserAreaBytes& area) {

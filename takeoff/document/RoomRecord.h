@@ -2,8 +2,9 @@
 // a user-data area through the field tables; and CurrentRoomValues, the program-wide values of
 // the room and row being written.
 //
-// Formula fields hold what the area holds: a formula key or an old plain formula. Turning a key
-// into its text is the formula store's job (mdlCommon::FetchFormulaString).
+// RoomRecord, and TakeoffSlot when read with its own Read, hold what the area holds: a formula
+// field holds a formula key or an old plain formula. Turning a key into its text is the formula
+// store's job (mdlCommon::FetchFormulaString).
 #pragma once
 
 #include "document/UserAreaBytes.h"
@@ -33,6 +34,18 @@ struct RoomRecord {
     friend bool operator==(const RoomRecord&, const RoomRecord&) = default;
 };
 
+// One takeoff row of a figure: slot k (0 to 8) of its user data.
+//
+// Its fields are the values a command works with: the commands read and edit a figure's rows
+// through mdlCommon::FigureRecord, where a formula field holds the formula text and the
+// deduction list is one text, sFitsNo. So no command deals with formula keys or with where the
+// list is cut into pieces; those are the business of the formula store and of the deduction
+// routines. The stored form is kept beside them for the code below those routines, which must
+// see the bytes as they are: Read and Write leave the formula fields as stored (a key or an old
+// plain formula), carry the list as its three pieces sFitsNo1..3 and, for slot 0, the hatch
+// record of a hatch figure. Each way leaves the other's fields alone: Read and Write do not
+// touch sFitsNo, and ReadFigureRecord and WriteFigureRecord neither read nor write the pieces
+// and the hatch fields.
 struct TakeoffSlot {
     std::int16_t nDetailNum = 0;
     std::u16string sPartsCode;
@@ -40,7 +53,8 @@ struct TakeoffSlot {
     std::u16string sMemo;
     std::u16string sAutoOperation;
     std::int16_t nRect = 0;
-    std::u16string sFitsNo1;
+    // The deduction list: each fitting or depth-line number followed by one blank.
+    std::u16string sFitsNo;
     std::u16string sFormulaArea;
     std::u16string sFormulaLength;
     std::int16_t nCount = 0;
@@ -48,19 +62,25 @@ struct TakeoffSlot {
     double dLength = 0.0;
     std::int16_t nSynchroMemberCode = 0;
     std::u16string sOpeningLink;
-    std::u16string sFitsNo2;
     std::int16_t nMasterIndex = 0;
     double dHeight = 0.0;
     double dFactor = 0.0;
+    // The stored form only (Read and Write): the deduction list as its three pieces, and the
+    // hatch record that a hatch figure keeps in slot 0.
+    std::u16string sFitsNo1;
+    std::u16string sFitsNo2;
     std::u16string sFitsNo3;
-    // The hatch record, kept in slot 0 only.
     double dHatchAngle = 0.0;
     std::u16string sHatchDensity;
     std::u16string sHatchPattern;
 
-    // Slot 0 to 8; the hatch fields are read and written for slot 0 only.
+    // Slot 0 to 8 in its stored form; the hatch fields are read and written for slot 0 only.
     static TakeoffSlot Read(const UserAreaBytes& area, std::int32_t slot);
     void Write(UserAreaBytes& area, std::int32_t slot) const;
+    // The fields whose stored form is their value: all but the formula fields, the deduction
+    // list and the hatch record. Both ways read and write these alike.
+    void ReadValueFields(const UserAreaBytes& area, std::int32_t slot);
+    void WriteValueFields(UserAreaBytes& area, std::int32_t slot) const;
     friend bool operator==(const TakeoffSlot&, const TakeoffSlot&) = default;
 };
 

@@ -46,24 +46,11 @@ bool ReadFigureRecord(DocumentControl& doc, std::int32_t elementNo, FigureRecord
         if (detail == 0 && k != 0) {
             continue;
         }
-        FigureSlot& s = record.Slots[static_cast<std::size_t>(k)];
-        s.nDetailNum = detail;
-        s.sPartsCode = ReadStr(a, T::sPartsCode, o);
-        s.sFinishCode = ReadStr(a, T::sFinishCode, o);
-        s.sMemo = ReadStr(a, T::sMemo, o);
-        s.sAutoOperation = ReadStr(a, T::sAutoOperation, o);
-        s.nRect = ReadInt(a, T::nRect, o);
+        TakeoffSlot& s = record.Slots[static_cast<std::size_t>(k)];
+        s.ReadValueFields(a, k);
         GetDeductionList(doc, elementNo, s.sFitsNo, static_cast<std::int16_t>(k));
         s.sFormulaArea = FetchFormulaString(doc, elementNo, T::sFormulaArea.Position, k);
         s.sFormulaLength = FetchFormulaString(doc, elementNo, T::sFormulaLength.Position, k);
-        s.nCount = ReadInt(a, T::nCount, o);
-        s.dArea = ReadDouble(a, T::dArea, o);
-        s.dLength = ReadDouble(a, T::dLength, o);
-        s.nSynchroMemberCode = ReadInt(a, T::nSynchroMemberCode, o);
-        s.sOpeningLink = ReadStr(a, T::sOpeningLink, o);
-        s.nMasterIndex = ReadInt(a, T::nMasterIndex, o);
-        s.dHeight = ReadDouble(a, T::dHeight, o);
-        s.dFactor = ReadDouble(a, T::dFactor, o);
     }
     return true;
 }
@@ -87,32 +74,18 @@ bool WriteFigureRecord(DocumentControl& doc, std::int32_t elementNo, const Figur
     WriteInt(a, R::nRoomType, record.nRoomType);
     const std::int32_t slotCount = UsedSlotCount(record);
     for (std::int32_t k = 0; k < slotCount; ++k) {
-        const FigureSlot& s = record.Slots[static_cast<std::size_t>(k)];
+        const TakeoffSlot& s = record.Slots[static_cast<std::size_t>(k)];
         if (s.nDetailNum == 0) {
             continue;
         }
-        const std::int32_t o = T::SlotOffset(k);
-        WriteInt(a, T::nDetailNum, s.nDetailNum, o);
-        WriteStr(a, T::sPartsCode, s.sPartsCode, o);
-        WriteStr(a, T::sFinishCode, s.sFinishCode, o);
-        WriteStr(a, T::sMemo, s.sMemo, o);
-        WriteStr(a, T::sAutoOperation, s.sAutoOperation, o);
-        WriteInt(a, T::nRect, s.nRect, o);
-        WriteInt(a, T::nCount, s.nCount, o);
-        WriteDouble(a, T::dArea, s.dArea, o);
-        WriteDouble(a, T::dLength, s.dLength, o);
-        WriteInt(a, T::nSynchroMemberCode, s.nSynchroMemberCode, o);
-        WriteStr(a, T::sOpeningLink, s.sOpeningLink, o);
-        WriteInt(a, T::nMasterIndex, s.nMasterIndex, o);
-        WriteDouble(a, T::dHeight, s.dHeight, o);
-        WriteDouble(a, T::dFactor, s.dFactor, o);
+        s.WriteValueFields(a, k);
     }
     if (!doc.WriteElementArea(elementNo, a)) {
         return false;
     }
     // The deduction list and the formulas work on the element itself, after the plain fields.
     for (std::int32_t k = 0; k < slotCount; ++k) {
-        const FigureSlot& s = record.Slots[static_cast<std::size_t>(k)];
+        const TakeoffSlot& s = record.Slots[static_cast<std::size_t>(k)];
         if (s.nDetailNum == 0) {
             continue;
         }

@@ -1,8 +1,11 @@
 // A figure's records in memory: the room header and the takeoff slots of one element read
 // into a FigureRecord, changed by the caller and written back; and the emptying of one
 // takeoff row of a figure in place. Formula fields come and go as formula texts through the
-// formula store, the deduction list as one text through its three pieces.
+// formula store, the deduction list as one text (TakeoffSlot::sFitsNo) through its three
+// pieces; the pieces and the hatch fields of a TakeoffSlot are neither read nor written here.
 #pragma once
+
+#include "document/RoomRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -12,26 +15,8 @@ class DocumentControl;
 
 namespace mdlCommon {
 
-struct FigureSlot {
-    std::int16_t nDetailNum = 0;
-    std::u16string sPartsCode;
-    std::u16string sFinishCode;
-    std::u16string sMemo;
-    std::u16string sAutoOperation;
-    std::int16_t nRect = 0;
-    std::u16string sFitsNo;
-    std::u16string sFormulaArea;
-    std::u16string sFormulaLength;
-    std::int16_t nCount = 0;
-    double dArea = 0.0;
-    double dLength = 0.0;
-    std::int16_t nSynchroMemberCode = 0;
-    std::u16string sOpeningLink;
-    std::int16_t nMasterIndex = 0;
-    double dHeight = 0.0;
-    double dFactor = 0.0;
-};
-
+// The header is RoomRecord's fields without its two formula fields: those bytes are slot 0's
+// formula fields, which the record carries in Slots[0] as texts.
 struct FigureRecord {
     std::int16_t nRecNum = 0;
     std::int16_t nFinishClassCode = 0;
@@ -47,7 +32,7 @@ struct FigureRecord {
     std::int16_t nRoomType = 0;
     // Entry k is slot k; the routines use entries 0 to size - 2 (slots 0 to 8 with the usual
     // ten entries), never the last one.
-    std::vector<FigureSlot> Slots = std::vector<FigureSlot>(10);
+    std::vector<TakeoffSlot> Slots = std::vector<TakeoffSlot>(10);
 };
 
 // Fills the header and the entries of the used slots (slot 0 always). False, record

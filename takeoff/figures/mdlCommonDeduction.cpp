@@ -211,7 +211,7 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
     ReadFigureRecord(doc, elementNo, opening);
     std::u16string link;
     for (std::size_t k = 0; k < UsedSlots(opening); ++k) {
-        const FigureSlot& s = opening.Slots[k];
+        const TakeoffSlot& s = opening.Slots[k];
         if (s.nDetailNum != 0 && !s.sOpeningLink.empty()) {
             link = s.sOpeningLink;
             break;
@@ -255,7 +255,7 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
         FigureRecord record;
         ReadFigureRecord(doc, candidate, record);
         for (std::size_t k = 0; k < UsedSlots(record); ++k) {
-            const FigureSlot& s = record.Slots[k];
+            const TakeoffSlot& s = record.Slots[k];
             if (s.nDetailNum != 0 &&
                 GetSlotMeasureMode(doc, candidate, s.sPartsCode, s.sFinishCode) == 0) {
                 areaFigure = candidate;
@@ -310,7 +310,7 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
         }
         bool changed = false;
         for (std::size_t k = 0; k < UsedSlots(record); ++k) {
-            FigureSlot& s = record.Slots[k];
+            TakeoffSlot& s = record.Slots[k];
             if (s.nDetailNum == 0) {
                 continue;
             }
@@ -581,7 +581,7 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
     if (!openingFormula.empty()) {
         const std::u16string term = OpeningTerm(openingFormula);
         for (std::size_t k = 0; k < UsedSlots(record); ++k) {
-            FigureSlot& s = record.Slots[k];
+            TakeoffSlot& s = record.Slots[k];
             if (s.nDetailNum == 0 || s.sFormulaArea.empty()) {
                 continue;
             }
@@ -592,7 +592,7 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
         }
     }
     WriteFigureRecord(doc, made, record);
-    const FigureSlot& first = record.Slots.front();
+    const TakeoffSlot& first = record.Slots.front();
     SetDetailValue(record.nRecNum, first.nDetailNum, first.sFormulaArea, u"Area", first.dArea,
                    false);
     return made;
@@ -608,7 +608,7 @@ void RemoveOpeningTerms(DocumentControl& doc, std::int32_t openingNo, std::int32
     if (!ReadFigureRecord(doc, openingNo, opening)) {
         return;
     }
-    const FigureSlot& first = opening.Slots.front();
+    const TakeoffSlot& first = opening.Slots.front();
     const std::u16string f = mode == 1 ? first.sFormulaArea : first.sFormulaLength;
     if (f.empty()) {
         // "-" alone is no opening's term.
@@ -621,7 +621,7 @@ void RemoveOpeningTerms(DocumentControl& doc, std::int32_t openingNo, std::int32
     };
     bool changed = false;
     for (std::size_t k = 0; k < UsedSlots(target); ++k) {
-        FigureSlot& s = target.Slots[k];
+        TakeoffSlot& s = target.Slots[k];
         if (!leftAlone(s.sFormulaArea) && RemoveAllTerms(s.sFormulaArea, term)) {
             changed = true;
             double v = 0.0;

@@ -143,7 +143,7 @@ bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, do
     if (search.empty() || !ReadFigureRecord(doc, elementNo, record)) {
         return false;
     }
-    FigureSlot& first = record.Slots.at(0);
+    TakeoffSlot& first = record.Slots.at(0);
     const bool areaChanged =
         ReplaceInFormula(doc, first.sFormulaArea, record.dFloorArea, search, replacement,
                          DrawingDecimals(doc, DrawingSettingsArea::AreaDecimals));
@@ -193,7 +193,7 @@ void LoadRoomStateFromRecord(const FigureRecord& record) {
     v.dFloorArea = record.dFloorArea;
     v.dFloorLength = record.dFloorLength;
     v.dWoodHeight = record.dWoodHeight;
-    const FigureSlot& first = record.Slots.at(0);
+    const TakeoffSlot& first = record.Slots.at(0);
     v.sFormulaArea = first.sFormulaArea;
     v.sFormulaLength = first.sFormulaLength;
 }

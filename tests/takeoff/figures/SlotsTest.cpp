@@ -52,7 +52,7 @@ protected:
         record.dFloorArea = 99.0;
         record.dFloorLength = 88.0;
         for (std::size_t k = 0; k < specs.size(); ++k) {
-            mdlCommon::FigureSlot& s = record.Slots[k];
+            TakeoffSlot& s = record.Slots[k];
             s.nDetailNum = static_cast<std::int16_t>(k + 1);
             s.sPartsCode = specs[k].Part;
             s.sFinishCode = specs[k].Finish;

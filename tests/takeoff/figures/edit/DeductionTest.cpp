@@ -52,7 +52,7 @@ protected:
         mdlCommon::FigureRecord record;
         record.nRecNum = recNum;
         for (const SlotRow& r : rows) {
-            mdlCommon::FigureSlot& s = record.Slots[r.slot];
+            TakeoffSlot& s = record.Slots[r.slot];
             s.nDetailNum = r.detail;
             s.sPartsCode = r.partCode;
             s.sFinishCode = r.finishCode;

@@ -8,6 +8,7 @@
 #include "document/FigureIndex.h"
 #include "document/LayerTable.h"
 #include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
 #include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "figures/mdlCommonLookups.h"
@@ -291,7 +292,7 @@ TEST_F(LookupsTest, FigureRecordReadsUsedSlotsAndWritesBackOnlyThem) {
     ASSERT_EQ(keyField.rfind(u"guid_", 0), 0u);
 
     mdlCommon::FigureRecord record;
-    for (mdlCommon::FigureSlot& s : record.Slots) {
+    for (TakeoffSlot& s : record.Slots) {
         s.sMemo = u"caller";
     }
     EXPECT_FALSE(mdlCommon::ReadFigureRecord(m_doc, 0, record));
@@ -329,6 +330,41 @@ TEST_F(LookupsTest, FigureRecordReadsUsedSlotsAndWritesBackOnlyThem) {
     ASSERT_TRUE(mdlCommon::ReadFigureRecord(m_doc, n, again));
     EXPECT_EQ(again.Slots[3].sFormulaArea, u"1.5*2.0") << "an emptied slot is not read";
     EXPECT_EQ(mdlCommon::FetchFormulaString(m_doc, n, T::sFormulaArea.Position, 3), u"");
+}
+
+TEST_F(LookupsTest, FigureRecordLeavesTheStoredFormOfASlotToTheStore) {
+    // A slot read and written through FigureRecord carries texts and one deduction list; the
+    // pieces, the key and slot 0's hatch record stay the stored bytes' business.
+    mdlCommon::SetFormulaFieldStore(&g_clsFormulaStr());
+    const std::int32_t n = Figure(Area1, 4, {{0, 1, u"A01", u"F01"}});
+    UserAreaBytes area = Area(n);
+    TakeoffSlot stored = TakeoffSlot::Read(area, 0);
+    stored.dHatchAngle = 30.0;
+    stored.sHatchDensity = u"粗い";
+    stored.sHatchPattern = u"DIAG";
+    stored.Write(area, 0);
+    ASSERT_TRUE(m_doc.WriteElementArea(n, area));
+    mdlCommon::StoreFormulaString(m_doc, n, T::sFormulaArea.Position, 0, u"2*3");
+    const std::u16string key = Area(n).GetStr(T::sFormulaArea.Position);
+
+    mdlCommon::FigureRecord record;
+    record.Slots[0].sFitsNo1 = u"caller";
+    record.Slots[0].dHatchAngle = -1.0;
+    ASSERT_TRUE(mdlCommon::ReadFigureRecord(m_doc, n, record));
+    EXPECT_EQ(record.Slots[0].sFormulaArea, u"2*3");
+    EXPECT_EQ(record.Slots[0].sFitsNo1, u"caller");
+    EXPECT_EQ(record.Slots[0].dHatchAngle, -1.0);
+
+    record.Slots[0].sFitsNo = u"3 4 ";
+    record.Slots[0].sHatchPattern = u"CROSS";
+    ASSERT_TRUE(mdlCommon::WriteFigureRecord(m_doc, n, record));
+    const TakeoffSlot after = TakeoffSlot::Read(Area(n), 0);
+    EXPECT_EQ(after.sFormulaArea, key);
+    EXPECT_EQ(after.sFitsNo1, u"3 4 ");
+    EXPECT_EQ(after.sFitsNo2, u"");
+    EXPECT_EQ(after.dHatchAngle, 30.0);
+    EXPECT_EQ(after.sHatchDensity, u"粗い");
+    EXPECT_EQ(after.sHatchPattern, u"DIAG");
 }
 
 } // namespace
