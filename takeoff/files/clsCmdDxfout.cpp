@@ -193,7 +193,7 @@ bool clsCmdDxfout::Execute(frmCADView*& Form) {
     dialog.ShowModal();
     forms::SetMousePointer(forms::vbDefault);
     ShowBitmaps(control, bitmaps);
-    if (!dialog.g_bResult) {
+    if (!dialog.g_bResult()) {
         return true;
     }
 

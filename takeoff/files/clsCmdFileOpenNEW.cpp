@@ -212,7 +212,7 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         frmFileOpen choice;
         choice.Load();
         choice.ShowModal();
-        const std::int16_t answer = choice.gnRet;
+        const std::int16_t answer = choice.gnRet();
         supportLines = choice.AsSupportLines();
         choice.Unload();
         if (answer == 0) {

@@ -92,12 +92,12 @@ bool clsCmdScaleCom::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
         if (EvtId != CommandEventId::Text || Str != EnterText) {
             return false;
         }
-        // A dialog closed with its close box has been unloaded: loading it again reads as
-        // Cancel.
+        // A dialog closed with its close box answers Cancel and has been unloaded: it is
+        // loaded again for the next showing.
         if (!m_dialog->IsLoaded()) {
             m_dialog->Load();
         }
-        switch (m_dialog->g_nPram) {
+        switch (m_dialog->g_nPram()) {
         case frmScaleCom::Accepted:
             Correct(form);
             return false;

@@ -118,7 +118,6 @@ bool frmCmdDxfout::IsScaleText(const std::u16string& text) {
 }
 
 void frmCmdDxfout::Form_Load() {
-    g_bResult = false;
     g_nFormat = FormatDXF;
     // A reload after the close box starts from the designed entries.
     txtFileName->clear();
@@ -129,7 +128,7 @@ void frmCmdDxfout::Form_Load() {
 }
 
 void frmCmdDxfout::OnUnload(bool& /*cancel*/) {
-    g_bResult = false;
+    SetResult(ResultCancel);
 }
 
 void frmCmdDxfout::cmdOK_Click() {
@@ -141,13 +140,11 @@ void frmCmdDxfout::cmdOK_Click() {
         forms::MsgBox(u"ファイル名を入力して下さい", forms::vbOKOnly, u"Check");
         return;
     }
-    g_bResult = true;
-    Hide();
+    EndShow(ResultOK);
 }
 
 void frmCmdDxfout::cmdCancel_Click() {
-    g_bResult = false;
-    Hide();
+    EndShow(ResultCancel);
 }
 
 void frmCmdDxfout::cmdRef_Click() {

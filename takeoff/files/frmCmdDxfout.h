@@ -37,7 +37,8 @@ public:
     void optJWC_Click();
     void optSxf_Click();
 
-    bool g_bResult = false;
+    // True when the latest showing ended with an accepted OK.
+    bool g_bResult() const { return IsOK(); }
     std::int16_t g_nFormat = FormatDXF;
 
     QLineEdit* txtFileName = nullptr;

@@ -54,7 +54,6 @@ frmFileOpen::frmFileOpen(QWidget* parent) : forms::Form(parent) {
 
 void frmFileOpen::Form_Load() {
     forms::SetMousePointer(forms::vbDefault);
-    gnRet = 0;
     optSelect[1]->setChecked(true);
 }
 
@@ -63,11 +62,9 @@ bool frmFileOpen::AsSupportLines() const {
 }
 
 void frmFileOpen::cmdOk_Click() {
-    gnRet = 1;
-    Hide();
+    EndShow(ResultOK);
 }
 
 void frmFileOpen::cmdCancel_Click() {
-    gnRet = 0;
-    Hide();
+    EndShow(ResultCancel);
 }

@@ -23,8 +23,8 @@ public:
     // True when optSelect(1), auxiliary lines, is chosen.
     bool AsSupportLines() const;
 
-    // 1 after OK; 0 after Cancel, the close box, and when the dialog is loaded.
-    std::int16_t gnRet = 0;
+    // The answer of the latest showing: 1 after OK; 0 after Cancel and the close box.
+    std::int16_t gnRet() const { return IsOK() ? 1 : 0; }
 
     std::array<QRadioButton*, 2> optSelect{};
     QLabel* Label1 = nullptr;

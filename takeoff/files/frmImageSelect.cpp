@@ -168,7 +168,6 @@ frmImageSelect::frmImageSelect(QWidget* parent) : forms::Form(parent) {
 
 void frmImageSelect::Form_Load() {
     m_nSelected = -1;
-    m_bOK = false;
 }
 
 std::int32_t frmImageSelect::ImageWidth(int index) const {
@@ -424,8 +423,7 @@ void frmImageSelect::CmdOK_Click() {
         m_sFiles[chosen] = bitmap;
     }
     DeletePageImages(m_nSelected);
-    m_bOK = true;
-    Hide();
+    EndShow(ResultOK);
 }
 
 void frmImageSelect::CmdCancel_Click() {
@@ -443,8 +441,7 @@ void frmImageSelect::OnQueryUnload(bool& cancel, int unloadMode) {
 
 void frmImageSelect::CloseWithoutPage() {
     DeletePageImages(-1);
-    m_bOK = false;
-    Hide();
+    EndShow(ResultCancel);
 }
 
 void frmImageSelect::DeletePageImages(int except) {
@@ -456,7 +453,7 @@ void frmImageSelect::DeletePageImages(int except) {
 }
 
 bool frmImageSelect::GetImageFileName(std::u16string& cFileName) const {
-    if (!m_bOK || m_nSelected < 0 || m_nSelected >= static_cast<int>(m_sFiles.size())) {
+    if (!IsOK() || m_nSelected < 0 || m_nSelected >= static_cast<int>(m_sFiles.size())) {
         return false;
     }
     cFileName = m_sFiles[static_cast<std::size_t>(m_nSelected)];

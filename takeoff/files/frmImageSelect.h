@@ -49,7 +49,6 @@ public:
     std::int16_t Page() const { return m_nPage; }
     std::int16_t PageCount() const { return m_nPageCount; }
     std::int16_t Selected() const { return m_nSelected; }
-    bool IsOK() const { return m_bOK; }
     std::int16_t HoverPane() const { return m_nHoverPane; }
     // Width of pane `index`'s picture at its own size, in twips (0 for an empty pane).
     std::int32_t ImageWidth(int index) const;
@@ -94,7 +93,6 @@ private:
     std::int16_t m_nPage = 0;
     std::int16_t m_nPageCount = 0;
     std::int16_t m_nSelected = -1;
-    bool m_bOK = false;
     std::int16_t m_nHoverPane = 0;
     std::array<std::int32_t, PaneCount> m_nImageWidth{};
     // The file each pane shows (empty when none) and its own pixel size.

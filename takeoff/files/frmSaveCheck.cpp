@@ -43,13 +43,12 @@ bool frmSaveCheck::Ask(QWidget* owner, const std::u16string& caption, const std:
     forms::SetMousePointer(forms::vbArrow);
     dialog.setData(caption, text);
     dialog.ShowModal();
-    const bool ok = dialog.pb_Ok;
+    const bool ok = dialog.pb_Ok();
     dialog.Unload();
     return ok;
 }
 
 void frmSaveCheck::OnLoad() {
-    pb_Ok = false;
     // Centred on the screen, whoever owns it.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = geometry();
@@ -64,11 +63,9 @@ void frmSaveCheck::setData(const std::u16string& sCaption, const std::u16string&
 }
 
 void frmSaveCheck::cmdOK_Click() {
-    pb_Ok = true;
-    Hide();
+    EndShow(ResultOK);
 }
 
 void frmSaveCheck::cmdCancel_Click() {
-    pb_Ok = false;
-    Hide();
+    EndShow(ResultCancel);
 }

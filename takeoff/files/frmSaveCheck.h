@@ -1,6 +1,6 @@
 // The save question "保存確認": asked before the current drawing is replaced or the program
-// closes, whether the drawing is saved first. OK sets pb_Ok, ｷｬﾝｾﾙ and the close box leave it
-// false.
+// closes, whether the drawing is saved first: pb_Ok is true after OK, false after ｷｬﾝｾﾙ and the
+// close box.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -22,8 +22,8 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-    // The answer: true after OK. A freshly loaded dialog holds false.
-    bool pb_Ok = false;
+    // The answer of the latest showing: true after OK.
+    bool pb_Ok() const { return IsOK(); }
 
 protected:
     void OnLoad() override;

@@ -3,11 +3,11 @@
 #include "files/frmScaleCom.h"
 
 #include "framework/Command.h"
+#include "framework/FieldNumber.h"
 #include "framework/mdlCmdManager.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
-#include "platform/runtime/Runtime.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -68,18 +68,9 @@ frmScaleCom::frmScaleCom(QWidget* parent) : forms::Form(parent) {
 }
 
 std::u16string frmScaleCom::CheckInput(const std::u16string& text) {
-    if (!runtime::IsNumeric(text)) {
-        return u"数値を入力して下さい。";
-    }
-    const runtime::Result<double> value = runtime::CDbl(text);
-    if (!value.Ok() || !(value.Value() > 0.0)) {
-        return u"0より大きい数値を入力して下さい。";
-    }
-    return {};
-}
-
-void frmScaleCom::Form_Load() {
-    g_nPram = Cancelled;
+    return FieldNumber::Read(text, FieldNumber::Rule::Decimal().GreaterThanZero().WhenNoNumber(
+                                       u"数値を入力して下さい。"))
+        .Message;
 }
 
 void frmScaleCom::showEvent(QShowEvent* event) {
@@ -114,8 +105,7 @@ void frmScaleCom::cmdCancel_Click() {
 }
 
 void frmScaleCom::Answer(std::int16_t pram, std::int16_t evtId) {
-    g_nPram = pram;
-    Hide();
+    EndShow(pram);
     std::int16_t id = evtId;
     std::u16string text = evtId == CommandEventId::Text ? std::u16string(EnterText) : u"";
     double value = 0.0;

@@ -1,6 +1,7 @@
 // The scale-correction dialog "縮尺補正": shows the length picked on the drawing and takes the
-// length that line really has. Its buttons store the answer in g_nPram, hide the dialog and
-// hand the answer to the running scale-correction command as an event.
+// length that line really has. Its buttons set the dialog's result (g_nPram), hide the dialog
+// and hand the answer to the running scale-correction command as an event; the close box and
+// a new showing read as Cancel.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -13,8 +14,8 @@ class QPushButton;
 
 class frmScaleCom : public forms::Form {
 public:
-    // The answers in g_nPram.
-    static constexpr std::int16_t Cancelled = 0;
+    // The answers in g_nPram, as dialog results.
+    static constexpr std::int16_t Cancelled = ResultCancel;
     static constexpr std::int16_t Accepted = 3;
     static constexpr std::int16_t Retry = 4;
 
@@ -24,13 +25,13 @@ public:
     // less gives no usable scale factor). Empty when the text is accepted, else the message.
     static std::u16string CheckInput(const std::u16string& text);
 
-    void Form_Load();
     void Form_Activate();
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdBack_Click();
 
-    std::int16_t g_nPram = Cancelled;
+    // The answer of the latest showing.
+    std::int16_t g_nPram() const { return static_cast<std::int16_t>(Result()); }
 
     QLineEdit* txtSelect = nullptr;
     QLineEdit* txtInput = nullptr;
@@ -39,7 +40,6 @@ public:
     QPushButton* cmdBack = nullptr;
 
 protected:
-    void OnLoad() override { Form_Load(); }
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -39,7 +39,7 @@ bool clsCmdBaseDataSet::Execute(frmCADView*& Form) {
     forms::SetMousePointer(forms::vbArrow);
     dialog.ShowModal();
 
-    if (dialog.pb_bOk) {
+    if (dialog.pb_bOk()) {
         UserAreaBytes area = doc.ReadDrawingArea();
         dialog.StoreInto(area);
         doc.WriteDrawingArea(area);

@@ -5,6 +5,8 @@
 
 #include "document/mdlCommonSettings.h"
 
+#include "framework/FieldNumber.h"
+
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/UpDown.h"
@@ -89,15 +91,17 @@ std::optional<std::size_t> frmAutoSave::FirstNonDigit(const std::u16string& text
 
 frmAutoSave::IntervalCheck frmAutoSave::CheckInterval(const std::u16string& text,
                                                       std::int32_t& minutes) {
-    if (!runtime::IsNumeric(text)) {
+    const FieldNumber::Reading value =
+        FieldNumber::Read(text, FieldNumber::Rule::Long().Range(0, kMaxMinutes));
+    switch (value.Failure) {
+    case FieldNumber::Refusal::None:
+        minutes = value.Long();
+        return IntervalCheck::Valid;
+    case FieldNumber::Refusal::OutOfRange:
+        return IntervalCheck::OutOfRange;
+    default:
         return IntervalCheck::NotNumeric;
     }
-    const runtime::Result<std::int32_t> value = runtime::CLng(text);
-    if (!value.Ok() || value.Value() < 0 || value.Value() > kMaxMinutes) {
-        return IntervalCheck::OutOfRange;
-    }
-    minutes = value.Value();
-    return IntervalCheck::Valid;
 }
 
 void frmAutoSave::OnLoad() {

@@ -168,7 +168,6 @@ void frmCmdBaseDataSet::Form_Load() {
     if (mdlGlobal::g_bNewNeedScaleCorrection) {
         SetBoxText("txtDrawName", u"");
     }
-    pb_bOk = false;
 }
 
 void frmCmdBaseDataSet::cmdOK_Click() {
@@ -198,13 +197,11 @@ void frmCmdBaseDataSet::cmdOK_Click() {
     }
     mdlGlobal::g_sDrawingName = name;
     mdlCommon::SetMainCaption(u"Tolvane : " + name + u".QDX");
-    pb_bOk = true;
-    Hide();
+    EndShow(ResultOK);
 }
 
 void frmCmdBaseDataSet::cmdCancel_Click() {
-    pb_bOk = false;
-    Hide();
+    EndShow(ResultCancel);
 }
 
 void frmCmdBaseDataSet::optPlane_Click() {

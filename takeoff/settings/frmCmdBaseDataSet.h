@@ -40,7 +40,8 @@ public:
     void optPlane_Click();
     void optElevational_Click();
 
-    bool pb_bOk = false;
+    // True when the latest showing ended with an accepted OK.
+    bool pb_bOk() const { return IsOK(); }
     std::int16_t pb_nDrawingMode = 0;
 
     QLineEdit* txtConstructionName = nullptr;

@@ -8,6 +8,7 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 
+#include "framework/ColorImageCombo.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -28,8 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -51,18 +50,6 @@ QString Q(std::u16string_view text) {
 std::function<void(bool)>& LegendMenuSink() {
     static std::function<void(bool)> sink;
     return sink;
-}
-
-// The swatch of colour index n: the view's palette, framed.
-QIcon Swatch(int n) {
-    const std::uint32_t rgb = frmCADView::PaletteColor(n);
-    QPixmap pixmap(32, 16);
-    pixmap.fill(QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                       static_cast<int>((rgb >> 16) & 0xFF)));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, 31, 15);
-    return QIcon(pixmap);
 }
 
 int FindExactly(const QComboBox& combo, const QString& text) {
@@ -99,13 +86,8 @@ frmCmdEnvSet::~frmCmdEnvSet() = default;
 void frmCmdEnvSet::BuildControls() {
     auto label = [](const QString& text, QWidget* parent) { return new QLabel(text, parent); };
     auto colourList = [](const char* name, QWidget* parent) {
-        auto* combo = new QComboBox(parent);
+        auto* combo = new ColorImageCombo(parent);
         combo->setObjectName(QString::fromLatin1(name));
-        combo->setIconSize(QSize(32, 16));
-        for (int n = 0; n < 32; ++n) {
-            combo->addItem(Swatch(n), QString());
-        }
-        combo->setCurrentIndex(-1);
         combo->setMinimumWidth(64);
         return combo;
     };

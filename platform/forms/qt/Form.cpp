@@ -47,11 +47,13 @@ void Form::Load() {
 
 void Form::ShowModal() {
     Load();
+    m_result = ResultCancel;
     ModalSeam::Current().ShowModal(*this);
 }
 
 void Form::ShowModeless() {
     Load();
+    m_result = ResultCancel;
     setWindowModality(Qt::NonModal);
     show();
     raise();
@@ -59,6 +61,11 @@ void Form::ShowModeless() {
 
 void Form::Hide() {
     hide();
+}
+
+void Form::EndShow(int result) {
+    m_result = result;
+    Hide();
 }
 
 bool Form::Unload() {
@@ -96,6 +103,8 @@ void Form::setVisible(bool visible) {
 }
 
 void Form::closeEvent(QCloseEvent* event) {
+    // The close box answers Cancel, also when the form's handlers keep it loaded.
+    m_result = ResultCancel;
     if (m_loaded && !RunUnloadHandlers(vbFormControlMenu)) {
         event->ignore();
         return;
@@ -107,6 +116,7 @@ void Form::reject() {
     // Esc: the toolkit presses the form's Cancel button and otherwise does nothing (QDialog
     // would close the form).
     if (m_cancelButton != nullptr && m_cancelButton->isEnabled() && m_cancelButton->isVisible()) {
+        m_result = ResultCancel;
         m_cancelButton->click();
     }
 }

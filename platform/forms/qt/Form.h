@@ -6,6 +6,12 @@
 // values back (GetData, public results) before it unloads the form. The object outlives an
 // unload: loading it again runs the load handler again.
 //
+// Every form carries one dialog result, the answer of its latest showing. Each show starts it
+// at ResultCancel; only the form's own buttons set anything else (EndShow, SetResult); the close
+// box and Esc set it to ResultCancel. So a showing that ends in any other way than through an
+// accepting button reads as Cancel, whatever an earlier showing of the same object ended with,
+// and no dialog needs a flag of its own for it.
+//
 // Child controls carry the toolkit's control name as objectName ("cmdOK", "txtRoomName"; a
 // control array member as IndexedName("cmdRet", 0) = "cmdRet(0)"), so that a test script or a
 // person finds them. Geometry given in twips goes through SetTwipsGeometry.
@@ -37,10 +43,11 @@ public:
     // Runs the load handler unless the form is loaded already.
     void Load();
     bool IsLoaded() const { return m_loaded; }
-    // Loads the form if needed and shows it modally through ModalSeam::Current(); returns once
-    // the form has been hidden or unloaded (by its own buttons, the close box or the program).
+    // Loads the form if needed, sets its result to ResultCancel and shows it modally through
+    // ModalSeam::Current(); returns once the form has been hidden or unloaded (by its own
+    // buttons, the close box or the program).
     void ShowModal();
-    // Loads the form if needed and shows it without waiting.
+    // Loads the form if needed, sets its result to ResultCancel and shows it without waiting.
     void ShowModeless();
     // Hides the form; a modal show of it returns.
     void Hide();
@@ -48,7 +55,18 @@ public:
     // the form unchanged, when either handler refused. An unloaded form is hidden.
     bool Unload();
 
-    // Esc presses this button (the toolkit's Cancel button); without one Esc does nothing.
+    // ---- The dialog result ----
+    // Codes of the two answers every dialog knows; a dialog with more answers (retry, add,
+    // subtract) gives them codes of its own above these.
+    static constexpr int ResultCancel = 0;
+    static constexpr int ResultOK = 1;
+    // The answer of the latest showing (ResultCancel before any and while shown).
+    int Result() const { return m_result; }
+    bool IsOK() const { return m_result == ResultOK; }
+    bool IsCancel() const { return m_result == ResultCancel; }
+
+    // Esc presses this button (the toolkit's Cancel button), after setting the result to
+    // ResultCancel; without one Esc does nothing.
     void SetCancelButton(QAbstractButton* button) { m_cancelButton = button; }
     QAbstractButton* CancelButton() const { return m_cancelButton; }
 
@@ -62,6 +80,12 @@ public:
     static const std::vector<Form*>& AllForms();
 
 protected:
+    // Sets the answer of the current showing; the form stays shown.
+    void SetResult(int result) { m_result = result; }
+    // Sets the answer and hides the form, which ends its modal show: what an OK or Cancel
+    // button does.
+    void EndShow(int result);
+
     // The form's handlers. Load runs at Load(); QueryUnload and Unload run at every unload,
     // from the program (vbFormCode) or from the user's close box (vbFormControlMenu), and may
     // set `cancel` to keep the form loaded.
@@ -79,6 +103,7 @@ private:
     bool RunUnloadHandlers(int unloadMode);
 
     bool m_loaded = false;
+    int m_result = ResultCancel;
     QAbstractButton* m_cancelButton = nullptr;
     std::vector<QEventLoop*> m_modalLoops;
 };

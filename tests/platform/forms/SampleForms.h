@@ -1,5 +1,5 @@
 // Small forms built the way the program's dialog forms are: controls named by objectName,
-// setData before the modal show, buttons that store the result and hide the form, GetData
+// setData before the modal show, buttons that end the showing with the form's result, GetData
 // after it, and a check that refuses bad input with a message box.
 #pragma once
 
@@ -36,7 +36,7 @@ public:
     }
     bool GetData(double& value) const {
         value = m_value;
-        return m_ok;
+        return IsOK();
     }
 
     int m_loadCount = 0;
@@ -45,10 +45,7 @@ public:
     std::vector<int> m_queryUnloadModes;
 
 protected:
-    void OnLoad() override {
-        ++m_loadCount;
-        m_ok = false;
-    }
+    void OnLoad() override { ++m_loadCount; }
     void OnQueryUnload(bool& cancel, int unloadMode) override {
         m_queryUnloadModes.push_back(unloadMode);
         if (m_refuseClose && unloadMode == forms::vbFormControlMenu) {
@@ -67,17 +64,12 @@ private:
             return;
         }
         m_value = runtime::CDbl(text).Value();
-        m_ok = true;
-        Hide();
+        EndShow(ResultOK);
     }
-    void cmdCancel_Click() {
-        m_ok = false;
-        Hide();
-    }
+    void cmdCancel_Click() { EndShow(ResultCancel); }
 
     QLineEdit* m_txtValue = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
     double m_value = 0.0;
-    bool m_ok = false;
 };

@@ -41,12 +41,19 @@ TEST(SaveCheck, AnswersTrueOnlyForOk) {
     }
 }
 
-TEST(SaveCheck, FreshlyLoadedDialogHoldsCancel) {
+TEST(SaveCheck, ReopenedAfterOkTheCloseBoxAnswersCancel) {
     takeofftest::EnsureApplication();
+    forms::ScriptedModalSeam seam;
+    forms::ModalSeamGuard guard(seam);
     frmSaveCheck dialog;
-    dialog.pb_Ok = true;
-    dialog.Load();
-    EXPECT_FALSE(dialog.pb_Ok);
+    EXPECT_FALSE(dialog.pb_Ok());
+    seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click(QStringLiteral("cmdOK")); });
+    dialog.ShowModal();
+    EXPECT_TRUE(dialog.pb_Ok());
+    seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.GetForm().close(); });
+    dialog.ShowModal();
+    EXPECT_FALSE(dialog.pb_Ok());
+    EXPECT_TRUE(seam.Failures().empty());
 }
 
 // Writes the dialog as a PNG into $VT_SCREENSHOT_DIR (when set), for a person to look at.

@@ -1,0 +1,112 @@
+// The reader of typed field numbers: what each kind accepts, the value it hands back, and the
+// message of every refusal, as a table.
+#include "framework/FieldNumber.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using FieldNumber::NumberKind;
+using FieldNumber::Refusal;
+using FieldNumber::Rule;
+
+const std::u16string kTypeNumber = u"数値を入力して下さい";
+const std::u16string kAboveZero = u"0より大きい数値を入力して下さい。";
+
+std::string Utf8(const std::u16string& text) {
+    return QString::fromStdU16String(text).toStdString();
+}
+
+TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
+    const Rule decimal = Rule::Decimal();
+    const Rule positive = Rule::Decimal().GreaterThanZero();
+    const Rule integer = Rule::Integer();
+    const Rule width = Rule::Integer().Range(0, 32767);
+    const Rule minutes = Rule::Long().Range(0, 999);
+    const Rule count = Rule::Integer().GreaterThanZero();
+    const Rule longKind = Rule::Long();
+    struct Case {
+        std::u16string Text;
+        const Rule* Applied;
+        Refusal Expected;
+        double Value;
+        std::u16string Message;
+    };
+    const Case cases[] = {
+        // Decimals: whatever the run-time conversion reads, as it reads it.
+        {u"3.6", &decimal, Refusal::None, 3.6, u""},
+        {u" -2.5 ", &decimal, Refusal::None, -2.5, u""},
+        {u"1e3", &decimal, Refusal::None, 1000.0, u""},
+        {u"１２．５", &decimal, Refusal::None, 12.5, u""},
+        {u"", &decimal, Refusal::Empty, 0.0, kTypeNumber},
+        {u"   ", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
+        {u"12abc", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
+        {u"1,000", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
+        {u"1e999", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
+        // Greater than 0.
+        {u"0.001", &positive, Refusal::None, 0.001, u""},
+        {u"0", &positive, Refusal::NotPositive, 0.0, kAboveZero},
+        {u"-0", &positive, Refusal::NotPositive, 0.0, kAboveZero},
+        {u"-4.25", &positive, Refusal::NotPositive, 0.0, kAboveZero},
+        // 16-bit whole numbers: the nearest, halves to the even neighbour; never wrapped.
+        {u"2.5", &integer, Refusal::None, 2.0, u""},
+        {u"3.5", &integer, Refusal::None, 4.0, u""},
+        {u"-32768", &integer, Refusal::None, -32768.0, u""},
+        {u"32767.4", &integer, Refusal::None, 32767.0, u""},
+        {u"32767.5", &integer, Refusal::OutOfRange, 0.0, u"設定値の範囲は-32768～32767です。"},
+        {u"65536", &integer, Refusal::OutOfRange, 0.0, u"設定値の範囲は-32768～32767です。"},
+        {u"25", &width, Refusal::None, 25.0, u""},
+        {u"-0.4", &width, Refusal::None, 0.0, u""},
+        {u"-2", &width, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～32767です。"},
+        {u"40000", &width, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～32767です。"},
+        // Whole and greater than 0: what rounds to 0 is refused.
+        {u"0.6", &count, Refusal::None, 1.0, u""},
+        {u"0.4", &count, Refusal::NotPositive, 0.0, kAboveZero},
+        // 32-bit whole numbers and a range of the dialog's own.
+        {u"999", &minutes, Refusal::None, 999.0, u""},
+        {u"1000", &minutes, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～999です。"},
+        {u"99999999999", &minutes, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～999です。"},
+        {u"2147483647", &longKind, Refusal::None, 2147483647.0, u""},
+        {u"2147483648", &longKind, Refusal::OutOfRange, 0.0,
+         u"設定値の範囲は-2147483648～2147483647です。"},
+    };
+    for (const Case& c : cases) {
+        const FieldNumber::Reading reading = FieldNumber::Read(c.Text, *c.Applied);
+        SCOPED_TRACE("text \"" + Utf8(c.Text) + "\"");
+        EXPECT_EQ(reading.Failure, c.Expected);
+        EXPECT_EQ(reading.Ok(), c.Expected == Refusal::None);
+        EXPECT_EQ(reading.Message, c.Message);
+        if (reading.Ok()) {
+            EXPECT_EQ(reading.Value, c.Value);
+        }
+    }
+}
+
+TEST(FieldNumber, DialogsOwnWordsReplaceTheSystemMessages) {
+    const Rule rule = Rule::Integer()
+                          .GreaterThanZero()
+                          .Range(1, 10)
+                          .WhenEmpty(u"線太さに数値を入力して下さい")
+                          .WhenNotNumeric(u"線太さには数値を入力して下さい")
+                          .WhenNotPositive(u"個所の値が無効です。")
+                          .WhenOutOfRange(u"範囲は1～10です。");
+    EXPECT_EQ(FieldNumber::Read(u"", rule).Message, u"線太さに数値を入力して下さい");
+    EXPECT_EQ(FieldNumber::Read(u"abc", rule).Message, u"線太さには数値を入力して下さい");
+    EXPECT_EQ(FieldNumber::Read(u"0", rule).Message, u"個所の値が無効です。");
+    EXPECT_EQ(FieldNumber::Read(u"11", rule).Message, u"範囲は1～10です。");
+    EXPECT_EQ(FieldNumber::Read(u"99999", rule).Message, u"範囲は1～10です。");
+    const FieldNumber::Reading accepted = FieldNumber::Read(u"10", rule);
+    EXPECT_TRUE(accepted.Ok());
+    EXPECT_EQ(accepted.Integer(), 10);
+
+    const Rule angle = Rule::Decimal().WhenNoNumber(u"角度には数値を入力して下さい");
+    EXPECT_EQ(FieldNumber::Read(u"", angle).Message, u"角度には数値を入力して下さい");
+    EXPECT_EQ(FieldNumber::Read(u"x", angle).Message, u"角度には数値を入力して下さい");
+    EXPECT_TRUE(FieldNumber::Read(u"", Rule::Decimal()).Message == u"数値を入力して下さい");
+}
+
+} // namespace
