@@ -4,6 +4,7 @@
 #include "platform/forms/Twips.h"
 #include "platform/runtime/Runtime.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -285,6 +286,21 @@ SpreadGrid::~SpreadGrid() {
     delete m_impl->m_model;
 }
 
+void SpreadGrid::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        // Rows are as high as the grid's font needs, like the toolkit grid's default rows;
+        // the heights the program gave keep.
+        QHeaderView* rows = m_impl->m_view->verticalHeader();
+        rows->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
+        for (const auto& [row, pixels] : m_impl->m_rowHeights) {
+            if (row <= m_impl->m_rows) {
+                rows->resizeSection(row - 1, pixels);
+            }
+        }
+    }
+}
+
 int SpreadGrid::MaxRows() const {
     return m_impl->m_rows;
 }
@@ -308,6 +324,7 @@ void SpreadGrid::SetMaxRows(int rows) {
         }
         d.m_model->EndInsertRows();
     } else {
+        d.m_rowHeights.erase(d.m_rowHeights.upper_bound(rows), d.m_rowHeights.end());
         d.m_model->BeginRemoveRows(rows, d.m_rows - 1);
         d.m_cells.resize(cells);
         d.m_rows = rows;
@@ -660,6 +677,7 @@ void SpreadGrid::SetRowHeightTwips(int row, int twips) {
         d.m_view->horizontalHeader()->setFixedHeight(pixels);
     } else if (row >= 1 && row <= d.m_rows) {
         d.m_view->verticalHeader()->resizeSection(row - 1, pixels);
+        d.m_rowHeights[row] = pixels;
     }
 }
 

@@ -204,6 +204,9 @@ public:
 
     class Impl;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     std::unique_ptr<Impl> m_impl;
 };

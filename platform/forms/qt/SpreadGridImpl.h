@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace forms {
@@ -125,6 +126,7 @@ public:
     std::vector<SpreadCell> m_cells;     // row-major, m_rows x m_cols
     std::vector<SpreadColumn> m_columns; // 0..m_cols; entry 0 the row-header column
     std::vector<QString> m_rowHeaders;   // 0..m_rows when any was set
+    std::map<int, int> m_rowHeights;     // row -> pixels, the heights the program gave
     std::vector<SpreadCellType> m_types; // the kinds in use, shared by the cells
     SpreadCellType m_textType;
     std::uint16_t m_lastType = 0;

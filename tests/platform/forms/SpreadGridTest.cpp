@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -544,6 +545,13 @@ TEST(SpreadGridLayout, WidthsAndHeightsInTwips) {
     grid.SetColWidth(3, 0.0);
     EXPECT_EQ(grid.ColWidthTwips(3), 0);
     grid.SetRowHeightTwips(1, 450);
+    EXPECT_EQ(grid.View()->rowHeight(0), 30);
+    // The other rows follow the grid's font.
+    const int before = grid.View()->rowHeight(1);
+    QFont big = grid.font();
+    big.setPointSize(big.pointSize() * 3);
+    grid.setFont(big);
+    EXPECT_GT(grid.View()->rowHeight(1), before);
     EXPECT_EQ(grid.View()->rowHeight(0), 30);
 }
 
