@@ -8,6 +8,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
+#include "framework/CommandId.h"
 #include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -30,6 +32,18 @@ using RoomOutline = RoomsFixture;
 
 constexpr std::int16_t Rec = 7;
 constexpr double Pi = 3.14159265358979323846;
+
+// The elements in a fixed order, their numbers left out.
+std::vector<ElementState> WithoutNumbers(std::vector<ElementState> states) {
+    for (ElementState& s : states) {
+        s.number = 0;
+    }
+    std::sort(states.begin(), states.end(), [](const ElementState& a, const ElementState& b) {
+        return std::tie(a.type, a.layer, a.geometry, a.area) <
+               std::tie(b.type, b.layer, b.geometry, b.area);
+    });
+    return states;
+}
 
 bool Contains(const std::vector<std::int32_t>& list, std::int32_t n) {
     return std::find(list.begin(), list.end(), n) != list.end();
@@ -74,11 +88,12 @@ TEST_F(RoomOutline, ACutInsideAddsAHoleAndKeepsTheOutline) {
     EXPECT_EQ(AttrDepth(), 0);
 }
 
-TEST_F(RoomOutline, ABayAlongASideCountsTheSharedSideOnce) {
+TEST_F(RoomOutline, ABayAlongASideCountsTheSharedSideOnceInOneUndoStep) {
     const std::int32_t name = AddRoom(Rec, {Rect(0, 0, 10000, 8000)}, 1000, 1000);
-    // The right side carries a side number and a corrected length: the side goes, and no
-    // line of the new outline keeps a side number.
+    // Every side carries a side number, the bottom side a corrected length: the right side
+    // goes, the bottom side stays with its corrected length, no side keeps its number.
     std::int32_t right = 0;
+    std::int32_t bottom = 0;
     for (std::int32_t n : OutlineElements(Rec)) {
         double x1, y1, x2, y2;
         Doc().GetLineData(n, x1, y1, x2, y2);
@@ -88,7 +103,15 @@ TEST_F(RoomOutline, ABayAlongASideCountsTheSharedSideOnce) {
         if (x1 == 10000 && x2 == 10000) {
             right = n;
         }
+        if (y1 == 0 && y2 == 0) {
+            bottom = n;
+            UserAreaBytes length;
+            length.SetDouble(0, 10050.0);
+            Doc().WriteElementBytes(n, TakeoffSlotLayout::dLength.Position, length.Bytes());
+        }
     }
+    const std::vector<ElementState> before = Snapshot();
+    Harness().Control().BeginCmd();
     OutlineChange change;
     ASSERT_EQ(ChangeRoomOutline(Harness().View(), name, Rect(10000, 0, 12000, 8000), false, change),
               ChangeOutcome::Done);
@@ -96,11 +119,21 @@ TEST_F(RoomOutline, ABayAlongASideCountsTheSharedSideOnce) {
     EXPECT_EQ(change.loops, 1u);
     EXPECT_NEAR(change.outerLength, 40000.0, 1e-6);
     EXPECT_FALSE(Doc().ElementExists(right));
+    ASSERT_TRUE(Doc().ElementExists(bottom));
+    EXPECT_EQ(ReadDouble(Doc().ReadElementArea(bottom), TakeoffSlotLayout::dLength), 10050.0);
     for (std::int32_t n : OutlineElements(Rec)) {
         EXPECT_EQ(Doc().GetUserAreaInt(n, RoomRecordLayout::nSideNo.Position), 0);
     }
+    for (std::int32_t n : change.added) {
+        EXPECT_EQ(ReadDouble(Doc().ReadElementArea(n), TakeoffSlotLayout::dLength), 0.0);
+    }
     EXPECT_EQ(OutlineElements(Rec).size(), 6u); // the old corners stay where the old sides end
     EXPECT_EQ(AttrDepth(), 0);
+
+    // The control gives an element whose user data was written back under a new number, so
+    // the drawing is compared without the numbers.
+    Harness().Start(static_cast<std::int16_t>(CommandId::Undo));
+    EXPECT_EQ(WithoutNumbers(Snapshot()), WithoutNumbers(before));
 }
 
 TEST_F(RoomOutline, RefusalsSayWhyAndLeaveEveryElementAsItWas) {
