@@ -1,7 +1,9 @@
 #include "rooms/RoomCommands.h"
 
+#include "rooms/clsCmdDeleteRoom.h"
+
 #include "framework/mdlCmdManager.h"
 
 void RegisterRoomCommands() {
-    // None yet.
+    mdlCmdManager::AddCommandClass<clsCmdDeleteRoom>(CommandId::DeleteRoom);
 }
