@@ -1,7 +1,9 @@
 #include "drafting/DraftingCommands.h"
 
+#include "drafting/clsCmdBlMakeNew.h"
+
 #include "framework/mdlCmdManager.h"
 
 void RegisterDraftingCommands() {
-    // None yet.
+    mdlCmdManager::AddCommandClass<clsCmdBlMakeNew>(CommandId::BlMakeNew);
 }

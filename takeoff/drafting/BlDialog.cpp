@@ -1,0 +1,99 @@
+// The shared result, close box and text box of the drafting dialogs.
+#include "drafting/BlDialog.h"
+
+#include "drafting/BlInput.h"
+
+#include "framework/MainWindow.h"
+
+#include "platform/forms/qt/Screen.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+BlDialog::BlDialog(QWidget* parent) : forms::Form(parent) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+void BlDialog::Confirm() {
+    m_bOK = true;
+    Hide();
+}
+
+void BlDialog::Abandon() {
+    m_bOK = false;
+    Hide();
+}
+
+void BlDialog::showEvent(QShowEvent* event) {
+    forms::Form::showEvent(event);
+    m_bOK = false;
+    forms::SetMousePointer(forms::vbDefault);
+    OnActivate();
+}
+
+void BlDialog::OnQueryUnload(bool& cancel, int unloadMode) {
+    if (unloadMode == forms::vbFormControlMenu) {
+        // The close box hides the dialog unconfirmed; the owner unloads it.
+        cancel = true;
+        Abandon();
+    }
+}
+
+QPushButton* BlDialog::AddButton(const char* name, const char16_t* caption, int left, int top,
+                                 int width, int height) {
+    auto* button = new QPushButton(QString::fromStdU16String(caption), this);
+    button->setObjectName(QString::fromLatin1(name));
+    forms::SetTwipsGeometry(*button, left, top, width, height);
+    button->setAutoDefault(false);
+    return button;
+}
+
+BlTextBox::BlTextBox(QWidget* parent) : QLineEdit(parent) {}
+
+void BlTextBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit editingFinished();
+        emit enterPressed();
+        return;
+    }
+    m_typing = true;
+    QLineEdit::keyPressEvent(event);
+    m_typing = false;
+}
+
+QWidget* MainWindowOwner() {
+    MainWindow* main = MainWindow::Instance();
+    return main != nullptr ? main->Window() : nullptr;
+}
+
+std::u16string TextOf(const QLineEdit& box) {
+    return box.text().toStdU16String();
+}
+
+namespace {
+
+template <class T> void Rewrite(BlTextBox& box, const std::optional<T>& value) {
+    if (!value || box.IsTyping()) {
+        return;
+    }
+    const QString normal = QString::fromStdU16String(BlInput::Decimal(*value));
+    if (box.text() != normal) {
+        box.setText(normal);
+    }
+}
+
+} // namespace
+
+std::optional<std::int16_t> TakeWhole16(BlTextBox& box) {
+    const std::optional<std::int16_t> value = BlInput::WholeNumber16(TextOf(box));
+    Rewrite(box, value);
+    return value;
+}
+
+std::optional<std::int32_t> TakeWhole32(BlTextBox& box) {
+    const std::optional<std::int32_t> value = BlInput::WholeNumber32(TextOf(box));
+    Rewrite(box, value);
+    return value;
+}

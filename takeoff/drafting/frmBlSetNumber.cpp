@@ -1,0 +1,147 @@
+// The grid-line count dialog: its controls, the check of its six boxes and Enter.
+#include "drafting/frmBlSetNumber.h"
+
+#include "drafting/BlInput.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr std::int16_t kMinLines = 2;
+constexpr std::int16_t kMaxStart = 99;
+
+BlTextBox* AddBox(QWidget* form, const char* name, int left, int top, int width) {
+    auto* box = new BlTextBox(form);
+    box->setObjectName(QString::fromLatin1(name));
+    forms::SetTwipsGeometry(*box, left, top, width, 315);
+    return box;
+}
+
+void AddLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
+              int width, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* label = new QLabel(QString::fromStdU16String(caption), form);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(align);
+    forms::SetTwipsGeometry(*label, left, top, width, 255);
+}
+
+} // namespace
+
+frmBlSetNumber::frmBlSetNumber(QWidget* parent) : BlDialog(parent) {
+    setObjectName(QStringLiteral("frmBlSetNumber"));
+    setWindowTitle(QString::fromStdU16String(u"通り芯新規作成"));
+    forms::SetTwipsSize(*this, 4230, 2010);
+    setFixedSize(size());
+
+    AddLabel(this, "lblNumber", u"通り芯数", 960, 150, 900, Qt::AlignCenter);
+    AddLabel(this, "lblName", u"通り芯名称", 2040, 150, 1980, Qt::AlignCenter);
+    AddLabel(this, "lblX", u"X方向", 180, 510, 720);
+    AddLabel(this, "lblY", u"Y方向", 180, 960, 720);
+    txtXnumber = AddBox(this, "txtXnumber", 960, 480, 900);
+    txtXname = AddBox(this, "txtXname", 2040, 480, 1080);
+    txtXstky = AddBox(this, "txtXstky", 3240, 480, 780);
+    txtYnumber = AddBox(this, "txtYnumber", 960, 930, 900);
+    txtYname = AddBox(this, "txtYname", 2040, 930, 1080);
+    txtYstky = AddBox(this, "txtYstky", 3240, 930, 780);
+    for (BlTextBox* box : {txtXnumber, txtYnumber, txtXstky, txtYstky}) {
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    cmdOK = AddButton("cmdOK", u"確定", 1680, 1470, 1095, 375);
+    cmdCancel = AddButton("cmdCancel", u"取消", 2925, 1470, 1095, 375);
+    connect(cmdOK, &QPushButton::clicked, this, [this]() { Confirm(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this]() { Abandon(); });
+    SetCancelButton(cmdCancel);
+
+    const std::array<BlTextBox*, 6> boxes = Boxes();
+    for (int i = 0; i < 6; ++i) {
+        BlTextBox* box = boxes[static_cast<std::size_t>(i)];
+        connect(box, &QLineEdit::textChanged, this, [this]() { CheckInputValue(); });
+        connect(box, &QLineEdit::editingFinished, this, [this]() { CheckInputValue(); });
+        connect(box, &BlTextBox::enterPressed, this, [this, i]() { SetNextFocus(i); });
+    }
+}
+
+std::array<BlTextBox*, 6> frmBlSetNumber::Boxes() const {
+    return {txtXnumber, txtYnumber, txtXname, txtYname, txtXstky, txtYstky};
+}
+
+void frmBlSetNumber::OnLoad() {
+    m_checking = true;
+    txtXnumber->clear();
+    txtYnumber->clear();
+    txtXname->setText(QStringLiteral("X"));
+    txtYname->setText(QStringLiteral("Y"));
+    txtXstky->setText(QStringLiteral("1"));
+    txtYstky->setText(QStringLiteral("1"));
+    m_checking = false;
+    CheckInputValue();
+}
+
+void frmBlSetNumber::CheckInputValue() {
+    // Rewriting a box into its normal form raises this handler again; the outer pass goes on
+    // with the new text.
+    if (m_checking) {
+        return;
+    }
+    m_checking = true;
+    bool refused = false;
+    auto countValid = [&refused](BlTextBox& box) {
+        const std::optional<std::int16_t> count = TakeWhole16(box);
+        if (!count) {
+            // A number beyond 16 bits is refused outright; no number leaves the axis unused.
+            refused = refused || BlInput::Number(TextOf(box)).has_value();
+            return false;
+        }
+        if (*count < 0 || *count > MaxGridLines) {
+            refused = true;
+        }
+        return *count >= kMinLines && *count <= MaxGridLines;
+    };
+    auto nameValid = [](BlTextBox& box) { return !BlInput::SpaceAllTrim(TextOf(box)).empty(); };
+    auto startValid = [](BlTextBox& box) {
+        const std::optional<std::int16_t> start = TakeWhole16(box);
+        return start && *start >= 0 && *start <= kMaxStart;
+    };
+    bool xValid = countValid(*txtXnumber);
+    bool yValid = countValid(*txtYnumber);
+    xValid = nameValid(*txtXname) && xValid;
+    yValid = nameValid(*txtYname) && yValid;
+    xValid = startValid(*txtXstky) && xValid;
+    yValid = startValid(*txtYstky) && yValid;
+    cmdOK->setEnabled((xValid || yValid) && !refused);
+    m_checking = false;
+}
+
+void frmBlSetNumber::SetNextFocus(int box) {
+    const std::array<BlTextBox*, 6> boxes = Boxes();
+    bool anyEmpty = false;
+    for (BlTextBox* b : boxes) {
+        anyEmpty = anyEmpty || b->text().isEmpty();
+    }
+    if (!anyEmpty) {
+        if (cmdOK->isEnabled()) {
+            cmdOK->click();
+        }
+        return;
+    }
+    boxes[static_cast<std::size_t>((box + 1) % 6)]->setFocus(Qt::TabFocusReason);
+}
+
+void frmBlSetNumber::GetBlInfo(std::int16_t& nXCnt, std::int16_t& nYCnt, std::u16string& cXName,
+                               std::u16string& cYName, std::int16_t& nXKey,
+                               std::int16_t& nYKey) const {
+    nXCnt = BlInput::WholeNumber16(TextOf(*txtXnumber)).value_or(0);
+    nYCnt = BlInput::WholeNumber16(TextOf(*txtYnumber)).value_or(0);
+    cXName = TextOf(*txtXname);
+    cYName = TextOf(*txtYname);
+    nXKey = BlInput::WholeNumber16(TextOf(*txtXstky)).value_or(0);
+    nYKey = BlInput::WholeNumber16(TextOf(*txtYstky)).value_or(0);
+}
+
+GridLineSetup frmBlSetNumber::GetBlInfo() const {
+    GridLineSetup setup;
+    GetBlInfo(setup.nXCnt, setup.nYCnt, setup.cXName, setup.cYName, setup.nXKey, setup.nYKey);
+    return setup;
+}
