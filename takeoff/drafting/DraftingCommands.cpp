@@ -1,9 +1,11 @@
 #include "drafting/DraftingCommands.h"
 
+#include "drafting/clsCmdBlMake2pLine.h"
 #include "drafting/clsCmdBlMakeNew.h"
 
 #include "framework/mdlCmdManager.h"
 
 void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdBlMakeNew>(CommandId::BlMakeNew);
+    mdlCmdManager::AddCommandClass<clsCmdBlMake2pLine>(CommandId::BlMake2pLine);
 }
