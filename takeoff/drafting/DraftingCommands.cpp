@@ -4,6 +4,7 @@
 #include "drafting/clsCmdBlMakeDistArc.h"
 #include "drafting/clsCmdBlMakeNew.h"
 #include "drafting/clsCmdBlMakeParaLine.h"
+#include "drafting/clsCmdBlMakePiller.h"
 #include "drafting/clsCmdBlMakeRadiArc.h"
 
 #include "framework/mdlCmdManager.h"
@@ -14,4 +15,5 @@ void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdBlMakeParaLine>(CommandId::BlMakeParaLine);
     mdlCmdManager::AddCommandClass<clsCmdBlMakeRadiArc>(CommandId::BlMakeRadiArc);
     mdlCmdManager::AddCommandClass<clsCmdBlMakeDistArc>(CommandId::BlMakeDistArc);
+    mdlCmdManager::AddCommandClass<clsCmdBlMakePiller>(CommandId::BlMakePiller);
 }
