@@ -1,5 +1,6 @@
 #include "drafting/DraftingCommands.h"
 
+#include "drafting/clsCmdBlDelete.h"
 #include "drafting/clsCmdBlMake2pLine.h"
 #include "drafting/clsCmdBlMakeDistArc.h"
 #include "drafting/clsCmdBlMakeNew.h"
@@ -16,4 +17,5 @@ void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdBlMakeRadiArc>(CommandId::BlMakeRadiArc);
     mdlCmdManager::AddCommandClass<clsCmdBlMakeDistArc>(CommandId::BlMakeDistArc);
     mdlCmdManager::AddCommandClass<clsCmdBlMakePiller>(CommandId::BlMakePiller);
+    mdlCmdManager::AddCommandClass<clsCmdBlDelete>(CommandId::BlDelete);
 }
