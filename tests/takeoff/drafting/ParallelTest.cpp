@@ -13,6 +13,7 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <QPushButton>
+#include <QWidget>
 
 #include <cmath>
 #include <numbers>
@@ -155,6 +156,25 @@ TEST_F(ParallelTest, DistanceDialogAndWhatTheCommandLeavesBehind) {
     H().Click(500, 0);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(Live(2).size(), 1u);
+}
+
+TEST_F(ParallelTest, TheConfirmedDistanceSurvivesTheDialogLosingFocus) {
+    LineOn(u"SupportLine", 0, 0, 1000, 0);
+    QWidget elsewhere;
+    H().Dialogs().AnswerForm("frmBlAddParaHl", [&elsewhere](FormDriver& d) {
+        Activate(d.GetForm());
+        d.SetText("txtOffDist", u"300");
+        elsewhere.show();
+        Activate(elsewhere); // the dialog is deactivated
+        EXPECT_EQ(d.Text("txtOffDist"), u"300");
+        d.Click("CmdOK");
+    });
+    H().Start(124);
+    H().Click(500, 0);
+    H().Click(0, 300);
+    H().Click(1000, 300);
+    EXPECT_EQ(LineSet(Live(2)),
+              (std::set<std::vector<double>>{{0, 0, 1000, 0}, {0, 300, 1000, 300}}));
 }
 
 TEST_F(ParallelTest, HiddenLayersCannotBePicked) {

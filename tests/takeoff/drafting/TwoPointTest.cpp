@@ -8,6 +8,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include <QApplication>
 #include <QRadioButton>
 
 namespace {
@@ -103,6 +104,18 @@ TEST_F(TwoPointTest, StepBackToNothingAndEsc) {
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(Live(2).size(), 2u) << "lines drawn stay";
     EXPECT_EQ(ShownWindow("frmBlMake2pLineOption"), nullptr);
+}
+
+TEST_F(TwoPointTest, TheWindowsCloseBoxEndsTheCommandLikeEsc) {
+    H().Start(123);
+    H().Click(0, 0);
+    H().Click(100, 0);
+    ASSERT_NE(Option(), nullptr);
+    Option()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(ShownWindow("frmBlMake2pLineOption"), nullptr);
+    EXPECT_EQ(Live(2).size(), 1u);
 }
 
 TEST_F(TwoPointTest, ArcSuspendsTheOrthoStepUntilItIsDone) {
