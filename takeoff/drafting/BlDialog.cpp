@@ -3,6 +3,7 @@
 
 #include "drafting/BlInput.h"
 
+#include "framework/FieldNumber.h"
 #include "framework/MainWindow.h"
 
 #include "platform/forms/qt/Screen.h"
@@ -15,28 +16,17 @@ BlDialog::BlDialog(QWidget* parent) : forms::Form(parent) {
                    Qt::WindowCloseButtonHint);
 }
 
-void BlDialog::Confirm() {
-    m_bOK = true;
-    Hide();
-}
-
-void BlDialog::Abandon() {
-    m_bOK = false;
-    Hide();
-}
-
 void BlDialog::showEvent(QShowEvent* event) {
     forms::Form::showEvent(event);
-    m_bOK = false;
     forms::SetMousePointer(forms::vbDefault);
     OnActivate();
 }
 
 void BlDialog::OnQueryUnload(bool& cancel, int unloadMode) {
     if (unloadMode == forms::vbFormControlMenu) {
-        // The close box hides the dialog unconfirmed; the owner unloads it.
+        // The close box (which answers Cancel) hides the dialog; the owner unloads it.
         cancel = true;
-        Abandon();
+        Hide();
     }
 }
 
@@ -72,6 +62,22 @@ std::u16string TextOf(const QLineEdit& box) {
     return box.text().toStdU16String();
 }
 
+std::optional<double> NumberIn(const QLineEdit& box) {
+    const FieldNumber::Reading reading = FieldNumber::Read(TextOf(box));
+    return reading.Ok() ? std::optional<double>(reading.Value) : std::nullopt;
+}
+
+std::optional<std::int16_t> Whole16In(const QLineEdit& box) {
+    const FieldNumber::Reading reading =
+        FieldNumber::Read(TextOf(box), FieldNumber::Rule::Integer());
+    return reading.Ok() ? std::optional<std::int16_t>(reading.Integer()) : std::nullopt;
+}
+
+std::optional<std::int32_t> Whole32In(const QLineEdit& box) {
+    const FieldNumber::Reading reading = FieldNumber::Read(TextOf(box), FieldNumber::Rule::Long());
+    return reading.Ok() ? std::optional<std::int32_t>(reading.Long()) : std::nullopt;
+}
+
 namespace {
 
 template <class T> void Rewrite(BlTextBox& box, const std::optional<T>& value) {
@@ -87,13 +93,13 @@ template <class T> void Rewrite(BlTextBox& box, const std::optional<T>& value) {
 } // namespace
 
 std::optional<std::int16_t> TakeWhole16(BlTextBox& box) {
-    const std::optional<std::int16_t> value = BlInput::WholeNumber16(TextOf(box));
+    const std::optional<std::int16_t> value = Whole16In(box);
     Rewrite(box, value);
     return value;
 }
 
 std::optional<std::int32_t> TakeWhole32(BlTextBox& box) {
-    const std::optional<std::int32_t> value = BlInput::WholeNumber32(TextOf(box));
+    const std::optional<std::int32_t> value = Whole32In(box);
     Rewrite(box, value);
     return value;
 }

@@ -1,7 +1,9 @@
-// What the value dialogs of the grid-line and auxiliary-line commands share: a confirmed flag
-// that every show starts false, set by OK and cleared by Cancel, both of which hide the dialog;
-// a close box that hides it unconfirmed instead of unloading it; and the text box they take
-// their values in (BlTextBox), which reports every change and hands Enter to the dialog.
+// What the value dialogs of the grid-line and auxiliary-line commands share: OK and Cancel end
+// the showing with the form's result and hide the dialog (every showing starts as Cancel, and
+// the close box answers Cancel); the close box hides the dialog instead of unloading it, so the
+// owner reads it and unloads it as after Cancel; the text box they take their values in
+// (BlTextBox), which reports every change and hands Enter to the dialog; and the numbers in the
+// boxes, read by the program's one field-number reader.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -17,25 +19,19 @@ class BlDialog : public forms::Form {
 public:
     explicit BlDialog(QWidget* parent = nullptr);
 
-    // True when the last show ended with OK.
-    bool IsOK() const { return m_bOK; }
-
     // OK and Cancel: the result, and the dialog hidden (a modal show returns).
-    void Confirm();
-    void Abandon();
+    void Confirm() { EndShow(ResultOK); }
+    void Abandon() { EndShow(ResultCancel); }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void OnQueryUnload(bool& cancel, int unloadMode) override;
-    // Runs at every show, after the result was reset (the form's activation).
+    // Runs at every show (the form's activation).
     virtual void OnActivate() {}
 
     // A push button at a place in twips, its click running `onClick`.
     QPushButton* AddButton(const char* name, const char16_t* caption, int left, int top, int width,
                            int height);
-
-private:
-    bool m_bOK = false;
 };
 
 // The text box of the drafting dialogs. Every change is reported (textChanged); Enter is not
@@ -60,9 +56,14 @@ private:
     bool m_typing = false;
 };
 
-// The whole number a box holds (rounded, halves to the even neighbour), its text rewritten to
-// that number's decimal form unless the user is typing in it; nothing when the box holds no
-// number or one outside the type's range (its text then stays as it is).
+// The number a box holds; a whole number of 16 or 32 bits (the nearest, halves to the even
+// neighbour). Nothing when the box holds no number, or a whole number beyond its type.
+std::optional<double> NumberIn(const QLineEdit& box);
+std::optional<std::int16_t> Whole16In(const QLineEdit& box);
+std::optional<std::int32_t> Whole32In(const QLineEdit& box);
+
+// The same whole number, with the box's text rewritten to its decimal form unless the user is
+// typing in it (then once the typing ends); a text that is no such number stays as it is.
 std::optional<std::int16_t> TakeWhole16(BlTextBox& box);
 std::optional<std::int32_t> TakeWhole32(BlTextBox& box);
 

@@ -1,37 +1,9 @@
-// Reading the boxes of the drafting dialogs through the toolkit's run-time conversions.
+// Names and decimal texts of the drafting dialogs.
 #include "drafting/BlInput.h"
 
 #include "platform/runtime/Runtime.h"
 
 namespace BlInput {
-
-std::optional<std::int16_t> WholeNumber16(std::u16string_view text) {
-    if (!runtime::IsNumeric(text)) {
-        return std::nullopt;
-    }
-    const runtime::Result<std::int16_t> value = runtime::CInt(text);
-    return value.Ok() ? std::optional<std::int16_t>(value.Value()) : std::nullopt;
-}
-
-std::optional<std::int32_t> WholeNumber32(std::u16string_view text) {
-    if (!runtime::IsNumeric(text)) {
-        return std::nullopt;
-    }
-    const runtime::Result<std::int32_t> value = runtime::CLng(text);
-    return value.Ok() ? std::optional<std::int32_t>(value.Value()) : std::nullopt;
-}
-
-std::optional<double> Number(std::u16string_view text) {
-    if (!runtime::IsNumeric(text)) {
-        return std::nullopt;
-    }
-    const runtime::Result<double> value = runtime::CDbl(text);
-    return value.Ok() ? std::optional<double>(value.Value()) : std::nullopt;
-}
-
-double LeadingNumber(std::u16string_view text) {
-    return runtime::Val(text).ValueOr(0.0);
-}
 
 std::u16string SpaceAllTrim(std::u16string_view text) {
     std::u16string kept;

@@ -1,8 +1,6 @@
 // The value dialog of the radius and rise arcs.
 #include "drafting/frmBlAddArc.h"
 
-#include "drafting/BlInput.h"
-
 #include "platform/runtime/Runtime.h"
 
 #include <QLabel>
@@ -81,7 +79,7 @@ void frmBlAddArc::txtArcValue_Change() {
     const std::u16string text = TextOf(*txtArcValue);
     if (text.empty()) {
         gdSetValue = 0.0;
-    } else if (const std::optional<double> value = BlInput::Number(text)) {
+    } else if (const std::optional<double> value = NumberIn(*txtArcValue)) {
         gdSetValue = *value;
     } else {
         m_changing = true;

@@ -1,8 +1,6 @@
 // The distance dialog of the parallel auxiliary line.
 #include "drafting/frmBlAddParaHl.h"
 
-#include "drafting/BlInput.h"
-
 #include "platform/runtime/Runtime.h"
 
 #include <QLabel>
@@ -54,7 +52,7 @@ void frmBlAddParaHl::txtOffDist_Change() {
     const std::u16string text = TextOf(*txtOffDist);
     if (text.empty() || text == u"-") {
         gdSetDist = 0.0;
-    } else if (const std::optional<double> value = BlInput::Number(text)) {
+    } else if (const std::optional<double> value = NumberIn(*txtOffDist)) {
         gdSetDist = *value;
     } else {
         m_changing = true;

@@ -1,8 +1,6 @@
 // The column size dialog: its picture, boxes and the check of the sizes.
 #include "drafting/frmBlAddPiller.h"
 
-#include "drafting/BlInput.h"
-
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -114,8 +112,8 @@ void frmBlAddPiller::OnLoad() {
 }
 
 bool frmBlAddPiller::GetValue(double& dSizeX, double& dSizeY) const {
-    const std::optional<double> x = BlInput::Number(TextOf(*txtSize[0]));
-    const std::optional<double> y = BlInput::Number(TextOf(*txtSize[1]));
+    const std::optional<double> x = NumberIn(*txtSize[0]);
+    const std::optional<double> y = NumberIn(*txtSize[1]);
     if (!x || !y || !(*x > 0.0) || !(*y > 0.0)) {
         return false;
     }

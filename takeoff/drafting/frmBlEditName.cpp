@@ -145,11 +145,11 @@ bool frmBlEditName::GetName(std::u16string& cXName, std::u16string& cYName, std:
     cYName.clear();
     if (ckXline->isChecked()) {
         cXName = TextOf(*txtXname);
-        nXKey = BlInput::WholeNumber16(TextOf(*txtXstky)).value_or(0);
+        nXKey = Whole16In(*txtXstky).value_or(0);
     }
     if (ckYline->isChecked()) {
         cYName = TextOf(*txtYname);
-        nYKey = BlInput::WholeNumber16(TextOf(*txtYstky)).value_or(0);
+        nYKey = Whole16In(*txtYstky).value_or(0);
     }
     return true;
 }

@@ -158,6 +158,6 @@ void frmBlEditNumber::SetNextFocus(int box) {
 }
 
 void frmBlEditNumber::GetCount(std::int16_t& nXCount, std::int16_t& nYCount) const {
-    nXCount = ckXline->isChecked() ? BlInput::WholeNumber16(TextOf(*txtXcnt)).value_or(0) : 0;
-    nYCount = ckYline->isChecked() ? BlInput::WholeNumber16(TextOf(*txtYcnt)).value_or(0) : 0;
+    nXCount = ckXline->isChecked() ? Whole16In(*txtXcnt).value_or(0) : 0;
+    nYCount = ckYline->isChecked() ? Whole16In(*txtYcnt).value_or(0) : 0;
 }

@@ -1,10 +1,9 @@
 // The single-span dialog: the check of the new value and the refusal of values below 1.
 #include "drafting/frmBlEditSpan.h"
 
-#include "drafting/BlInput.h"
-
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,7 +45,7 @@ void frmBlEditSpan::OnLoad() {
 }
 
 double frmBlEditSpan::Value() const {
-    return BlInput::LeadingNumber(TextOf(*txtSpan));
+    return runtime::Val(TextOf(*txtSpan)).ValueOr(0.0);
 }
 
 void frmBlEditSpan::txtSpan_Change() {

@@ -3,6 +3,8 @@
 
 #include "drafting/BlInput.h"
 
+#include "framework/FieldNumber.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -31,7 +33,7 @@ void AddLabel(QWidget* form, const char* name, const char16_t* caption, int left
 frmBlSetNumber::frmBlSetNumber(QWidget* parent) : BlDialog(parent) {
     setObjectName(QStringLiteral("frmBlSetNumber"));
     setWindowTitle(QString::fromStdU16String(u"通り芯新規作成"));
-    forms::SetTwipsSize(*this, 4230, 2010);
+    forms::SetTwipsSize(*this, 4230, 2310);
     setFixedSize(size());
 
     AddLabel(this, "lblNumber", u"通り芯数", 960, 150, 900, Qt::AlignCenter);
@@ -48,8 +50,15 @@ frmBlSetNumber::frmBlSetNumber(QWidget* parent) : BlDialog(parent) {
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    cmdOK = AddButton("cmdOK", u"確定", 1680, 1470, 1095, 375);
-    cmdCancel = AddButton("cmdCancel", u"取消", 2925, 1470, 1095, 375);
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    forms::SetTwipsGeometry(*lblMessage, 180, 1350, 3840, 255);
+    QPalette warning = lblMessage->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    lblMessage->setPalette(warning);
+
+    cmdOK = AddButton("cmdOK", u"確定", 1680, 1770, 1095, 375);
+    cmdCancel = AddButton("cmdCancel", u"取消", 2925, 1770, 1095, 375);
     connect(cmdOK, &QPushButton::clicked, this, [this]() { Confirm(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { Abandon(); });
     SetCancelButton(cmdCancel);
@@ -86,18 +95,19 @@ void frmBlSetNumber::CheckInputValue() {
         return;
     }
     m_checking = true;
-    bool refused = false;
-    auto countValid = [&refused](BlTextBox& box) {
+    std::u16string refusal;
+    auto countValid = [&refusal](BlTextBox& box) {
         const std::optional<std::int16_t> count = TakeWhole16(box);
-        if (!count) {
-            // A number beyond 16 bits is refused outright; no number leaves the axis unused.
-            refused = refused || BlInput::Number(TextOf(box)).has_value();
-            return false;
+        // A count outside 0 to 99 (or beyond 16 bits) is refused outright; a box that holds no
+        // number leaves its axis unused.
+        if (NumberIn(box)) {
+            const FieldNumber::Reading reading =
+                FieldNumber::Read(TextOf(box), FieldNumber::Rule::Integer().Range(0, MaxGridLines));
+            if (!reading.Ok() && refusal.empty()) {
+                refusal = reading.Message;
+            }
         }
-        if (*count < 0 || *count > MaxGridLines) {
-            refused = true;
-        }
-        return *count >= kMinLines && *count <= MaxGridLines;
+        return count && *count >= kMinLines && *count <= MaxGridLines;
     };
     auto nameValid = [](BlTextBox& box) { return !BlInput::SpaceAllTrim(TextOf(box)).empty(); };
     auto startValid = [](BlTextBox& box) {
@@ -110,7 +120,8 @@ void frmBlSetNumber::CheckInputValue() {
     yValid = nameValid(*txtYname) && yValid;
     xValid = startValid(*txtXstky) && xValid;
     yValid = startValid(*txtYstky) && yValid;
-    cmdOK->setEnabled((xValid || yValid) && !refused);
+    lblMessage->setText(QString::fromStdU16String(refusal));
+    cmdOK->setEnabled((xValid || yValid) && refusal.empty());
     m_checking = false;
 }
 
@@ -132,12 +143,12 @@ void frmBlSetNumber::SetNextFocus(int box) {
 void frmBlSetNumber::GetBlInfo(std::int16_t& nXCnt, std::int16_t& nYCnt, std::u16string& cXName,
                                std::u16string& cYName, std::int16_t& nXKey,
                                std::int16_t& nYKey) const {
-    nXCnt = BlInput::WholeNumber16(TextOf(*txtXnumber)).value_or(0);
-    nYCnt = BlInput::WholeNumber16(TextOf(*txtYnumber)).value_or(0);
+    nXCnt = Whole16In(*txtXnumber).value_or(0);
+    nYCnt = Whole16In(*txtYnumber).value_or(0);
     cXName = TextOf(*txtXname);
     cYName = TextOf(*txtYname);
-    nXKey = BlInput::WholeNumber16(TextOf(*txtXstky)).value_or(0);
-    nYKey = BlInput::WholeNumber16(TextOf(*txtYstky)).value_or(0);
+    nXKey = Whole16In(*txtXstky).value_or(0);
+    nYKey = Whole16In(*txtYstky).value_or(0);
 }
 
 GridLineSetup frmBlSetNumber::GetBlInfo() const {

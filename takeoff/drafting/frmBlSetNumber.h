@@ -1,7 +1,8 @@
 // The grid-line count dialog "通り芯新規作成": per axis the number of grid lines to create (2
 // to 99), the name prefix and the number the names are counted from (0 to 99). OK is enabled
-// while at least one axis is valid and no count lies outside 0 to 99; every opening starts from
-// the defaults (empty counts, prefixes X and Y, start numbers 1).
+// while at least one axis is valid and no count lies outside 0 to 99; a count outside is
+// refused with the system's range message below the boxes. Every opening starts from the
+// defaults (empty counts, prefixes X and Y, start numbers 1).
 #pragma once
 
 #include "drafting/BlDialog.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 
+class QLabel;
 class QPushButton;
 
 class frmBlSetNumber : public BlDialog {
@@ -32,6 +34,8 @@ public:
     BlTextBox* txtYname = nullptr;
     BlTextBox* txtXstky = nullptr;
     BlTextBox* txtYstky = nullptr;
+    // Why OK is refused, when a count lies outside 0 to 99; empty otherwise.
+    QLabel* lblMessage = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 

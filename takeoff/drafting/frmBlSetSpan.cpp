@@ -296,7 +296,7 @@ void frmBlSetSpan::cmdOK_Click() {
         names.assign(count, std::u16string());
         for (std::size_t i = 0; i < count; ++i) {
             if (i + 1 < count) {
-                spans[i] = BlInput::WholeNumber32(TextOf(*(*axis.Spans)[i])).value_or(0);
+                spans[i] = Whole32In(*(*axis.Spans)[i]).value_or(0);
             }
             names[i] = TextOf(*(*axis.Names)[i]);
         }

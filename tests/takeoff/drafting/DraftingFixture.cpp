@@ -15,8 +15,6 @@
 #include "model/CDrawDatabase.h"
 #include "model/CStringElement.h"
 
-#include "platform/forms/qt/Form.h"
-
 #include <QApplication>
 #include <QWidget>
 
@@ -114,15 +112,6 @@ void DraftingTest::Activate(QWidget& window) {
     for (int i = 0; i < 20 && QApplication::activeWindow() != &window; ++i) {
         QApplication::processEvents();
     }
-}
-
-QWidget* DraftingTest::ShownWindow(const QString& name) {
-    for (forms::Form* form : forms::Form::AllForms()) {
-        if (form->objectName() == name && form->isVisible()) {
-            return form;
-        }
-    }
-    return nullptr;
 }
 
 void DraftingTest::Screenshot(QWidget& widget, const QString& name) {

@@ -51,8 +51,6 @@ protected:
     std::vector<Element> Live(std::int32_t type = 0, const std::u16string& layer = {});
     // Makes the window the active one, so that its boxes take the focus.
     static void Activate(QWidget& window);
-    // The shown tool window of that name, or null.
-    static QWidget* ShownWindow(const QString& name);
     // Saves a picture of the widget when VT_SCREENSHOT_DIR names a folder.
     static void Screenshot(QWidget& widget, const QString& name);
 

@@ -150,7 +150,7 @@ TEST_F(CountDialogTest, ValidationOfCountsPrefixesAndStartNumbers) {
              Case{u"3", u"", u"X", u"-1", false, u"3"},
              Case{u"3", u"", u"   ", u"1", false, u"3"},
              Case{u"3", u"", u" A", u"1", true, u"3"},
-             // Counts outside 0 to 99 are refused even beside a valid axis.
+             // Counts outside 0 to 99 are refused even beside a valid axis, with the message.
              Case{u"100", u"3", u"X", u"1", false, u"100"},
              Case{u"-1", u"3", u"X", u"1", false, u"-1"},
              Case{u"99999", u"3", u"X", u"1", false, u"99999"},
@@ -168,6 +168,14 @@ TEST_F(CountDialogTest, ValidationOfCountsPrefixesAndStartNumbers) {
         EXPECT_EQ(dialog.cmdOK->isEnabled(), c.ok)
             << QString::fromStdU16String(c.xCount).toStdString();
         EXPECT_EQ(dialog.txtXnumber->text().toStdU16String(), c.xCountShown);
+        const bool refused = c.xCount == u"100" || c.xCount == u"-1" || c.xCount == u"99999";
+        EXPECT_EQ(dialog.lblMessage->text().toStdU16String(),
+                  refused ? u"設定値の範囲は0～99です。" : u"");
+        if (c.xCount == u"100") {
+            dialog.show();
+            Screenshot(dialog, "frmBlSetNumber-refused");
+            dialog.hide();
+        }
         if (c.ok) {
             const GridLineSetup setup = dialog.GetBlInfo();
             EXPECT_EQ(setup.cXName, c.xName);

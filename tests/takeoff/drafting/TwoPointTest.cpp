@@ -4,11 +4,12 @@
 
 #include "drafting/frmBlMake2pLineOption.h"
 
+#include "harness/ModelessDriver.h"
+
 #include "framework/mdlCmdManager.h"
 
 #include "automation/CVelmoraCtrl.h"
 
-#include <QApplication>
 #include <QRadioButton>
 
 namespace {
@@ -18,15 +19,18 @@ using draftingtest::Element;
 using draftingtest::kEps;
 using draftingtest::LineSet;
 using draftingtest::Through;
+using takeofftest::ModelessDriver;
 
 class TwoPointTest : public DraftingTest {
 protected:
+    static constexpr char kWindow[] = "frmBlMake2pLineOption";
     frmBlMake2pLineOption* Option() {
-        return static_cast<frmBlMake2pLineOption*>(ShownWindow("frmBlMake2pLineOption"));
+        return static_cast<frmBlMake2pLineOption*>(ModelessDriver::FindShown(kWindow));
     }
+    // "円弧" clicked in the input-method window, as the user would.
     void ChooseArc() {
-        ASSERT_NE(Option(), nullptr);
-        Option()->optLineMode[1]->click();
+        ModelessDriver window(H(), kWindow);
+        window.SetChecked(forms::IndexedName("optLineMode", 1), true);
     }
 };
 
@@ -86,7 +90,7 @@ TEST_F(TwoPointTest, ChainWithAnArcAndStepsBackGiveTheGeometryEntered) {
     check();
     H().Enter();
     EXPECT_EQ(H().Depth(), 0);
-    EXPECT_EQ(ShownWindow("frmBlMake2pLineOption"), nullptr);
+    EXPECT_EQ(ModelessDriver::FindShown(kWindow), nullptr);
     check();
 }
 
@@ -103,18 +107,16 @@ TEST_F(TwoPointTest, StepBackToNothingAndEsc) {
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(Live(2).size(), 2u) << "lines drawn stay";
-    EXPECT_EQ(ShownWindow("frmBlMake2pLineOption"), nullptr);
+    EXPECT_EQ(ModelessDriver::FindShown(kWindow), nullptr);
 }
 
 TEST_F(TwoPointTest, TheWindowsCloseBoxEndsTheCommandLikeEsc) {
     H().Start(123);
     H().Click(0, 0);
     H().Click(100, 0);
-    ASSERT_NE(Option(), nullptr);
-    Option()->close();
-    QApplication::processEvents();
+    ModelessDriver(H(), kWindow).Close();
     EXPECT_EQ(H().Depth(), 0);
-    EXPECT_EQ(ShownWindow("frmBlMake2pLineOption"), nullptr);
+    EXPECT_EQ(ModelessDriver::FindShown(kWindow), nullptr);
     EXPECT_EQ(Live(2).size(), 1u);
 }
 
