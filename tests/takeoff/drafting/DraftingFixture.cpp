@@ -12,8 +12,6 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
-#include "model/CDrawDatabase.h"
-#include "model/CStringElement.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -86,10 +84,11 @@ std::vector<Element> DraftingTest::Live(std::int32_t type, const std::u16string&
             object->GetTextStringData(count, 50, xs, ys, text);
             e.Data = {xs[0], ys[0]};
             e.Text = text.toStdU16String();
-            if (const auto* string = dynamic_cast<const CStringElement*>(
-                    control.Database().GetElement(ElementNumber{number}))) {
-                e.FrameType = string->GetLeaderFrameStyle().m_FrameType;
-            }
+            // The string's style, frame included, made current for the reading only.
+            control.PushAttr();
+            control.SetElmAttr(number);
+            e.FrameType = control.GetTextFrameType();
+            control.PopAttr();
         } else if (e.Type == 9) {
             std::int16_t defCount = 0;
             std::int16_t dspCount = 0;
