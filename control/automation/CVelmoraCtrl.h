@@ -65,6 +65,9 @@ class CVelmoraCtrl : public QObject,
     Q_OBJECT
 
 public:
+    // ==== CVelmoraCtrl.cpp ====
+    // Lifecycle, window, dispatch table and event firers.
+
     // The programmatic identifier the control is created by.
     static constexpr const char* ProgId = "Velmora.VelmoraCtrl.1";
     // The control's file and product version (what GetVersion reports).
@@ -92,77 +95,167 @@ public:
     // The clipboard the members use: the system clipboard unless replaced (tests, hidden use).
     void SetClipboardStore(std::unique_ptr<ClipboardStore> store);
 
-    // ---- Window messages ----
+    // ---- Event firers: each keeps the current drawing state across the event ----
 
-    // Paints: copies the invalid rectangle from the back buffer to the screen, rebuilding the
-    // back buffer first when a full redraw is pending or the size changed.
-    void OnDraw(const gdi::Rect& bounds, const gdi::Rect& invalid);
-    // Renders the control for a container's metafile: no back buffer, frame, grid or handles.
-    void OnDrawMetafile(gdi::DeviceContext& dc, const gdi::Rect& bounds);
-    void OnSize(std::int32_t cx, std::int32_t cy);
-    void OnLButtonDown(std::uint32_t flags, std::int32_t x, std::int32_t y);
-    void OnLButtonUp(std::uint32_t flags, std::int32_t x, std::int32_t y);
-    void OnRButtonDown(std::uint32_t flags, std::int32_t x, std::int32_t y);
-    void OnRButtonUp(std::uint32_t flags, std::int32_t x, std::int32_t y);
-    void OnMButtonDown(std::uint32_t flags, std::int32_t x, std::int32_t y);
-    void OnMButtonUp(std::uint32_t flags, std::int32_t x, std::int32_t y);
-    void OnMouseMoveMessage(std::uint32_t flags, std::int32_t x, std::int32_t y);
-    void OnMouseWheelMessage(std::uint32_t flags, std::int16_t delta, std::int32_t x,
-                             std::int32_t y);
-    void OnTimer(std::int32_t id);
-    // The pointer left the window: the feedback is hidden as the hover timer would hide it.
-    void OnMouseLeave();
-    // Sets the pointer shape over the control; always true.
-    bool OnSetCursor();
-    // Key messages: fire the stock key events (`keyCode` a virtual-key code, `shift` bit 0
-    // Shift, bit 1 Ctrl, bit 2 Alt); the arrow keys always reach the control.
-    void OnKeyDown(std::int16_t keyCode, std::int16_t shift);
-    void OnKeyUp(std::int16_t keyCode, std::int16_t shift);
-    void OnChar(std::int16_t keyAscii);
-    void OnDblClick();
+    void FireOnStatusUpdate(std::int16_t nStatus, std::int16_t& nCancel) override;
+    void FireOnGrabBeforeUpdate(std::int16_t nHandle, std::int16_t& nCancel) override;
+    void FireOnGrabUpdated(std::int16_t nHandle, std::int16_t nArcRev) override;
+    void FireOnGrabSelected(std::int16_t nHandle, double dX, double dY) override;
+    void FireOnDXFLoadStatus(std::int16_t nCode, const QString& cEntityName);
+    void FireOnErrorMemory();
 
-    // ---- Members of the control frame ----
+    // ==== CVelmoraCtrlAdd.cpp ====
 
-    void AboutBox();
+    // -- Element-adding methods: each builds one element from the arguments and the current
+    // attributes, adds it (drawn at once) and returns its element number; 0 when the arguments
+    // are refused, the element is not valid, or the control prints. Angles in degrees. --
 
-    // ---- Redraw and edit bookkeeping ----
+    std::int32_t AddPoint(double dX, double dY);
+    std::int32_t AddLine(double dX1, double dY1, double dX2, double dY2);
+    std::int32_t AddPoly(std::int32_t nCount, const double* dX, const double* dY);
+    std::int32_t AddCircle(double dCx, double dCy, double dR);
+    std::int32_t AddCircle2(double dX1, double dY1, double dX2, double dY2, double dX3, double dY3);
+    std::int32_t AddArc(double dX1, double dY1, double dX2, double dY2, double dX3, double dY3);
+    std::int32_t AddArc2(double dX, double dY, double dR, double dSa, double dEa);
+    std::int32_t AddArc3(double dCx, double dCy, double dSx, double dSy, double dEx, double dEy);
+    std::int32_t AddEllips(double dCx, double dCy, double dX1, double dY1, double dX2, double dY2);
+    std::int32_t AddEllipsArc(double dCx, double dCy, double dX1, double dY1, double dX2,
+                              double dY2, double dSa, double dEa);
+    std::int32_t AddBezier(std::int32_t nCount, const double* dX, const double* dY);
+    std::int32_t AddSpline(std::int32_t nCount, const double* dX, const double* dY);
+    std::int32_t AddBitmap(double dX1, double dY1, double dX2, double dY2, QString cFileName);
+    std::int32_t AddMetaFile(automation::Bool bExpand, double dX1, double dY1, double dX2,
+                             double dY2, QString cFileName);
+    std::int32_t AddString(std::int32_t nCount, const double* dX, const double* dY, QString cStr);
+    // The characters of cStr spread along P1 to P2: narrowed when they do not fit, else spaced
+    // evenly. The current text style is left as it was.
+    std::int32_t AddDistributeString(double dX1, double dY1, double dX2, double dY2, QString cStr);
+    std::int32_t AddLenDim(std::int16_t nDimType, std::int16_t nDefCount, const double* dDefX,
+                           const double* dDefY, std::int16_t nDspCount, const double* dDspX,
+                           const double* dDspY, QString cStr);
+    std::int32_t AddRadDim(std::int16_t nDimType, double dCx, double dCy, double dR,
+                           std::int16_t nDefCount, const double* dDefX, const double* dDefY,
+                           std::int16_t nDspCount, const double* dDspX, const double* dDspY,
+                           QString cStr);
+    std::int32_t AddAngDim(double dSx, double dSy, double dCx, double dCy, double dEx, double dEy,
+                           std::int16_t nDefCount, const double* dDefX, const double* dDefY,
+                           std::int16_t nDspCount, const double* dDspX, const double* dDspY,
+                           QString cStr);
+    std::int32_t AddFilDim(double dSx, double dSy, double dEx, double dEy, std::int16_t nDefCount,
+                           const double* dDefX, const double* dDefY, QString cStr);
 
-    void ReDraw();
-    void Compress();
-    automation::Bool BeginCmd();
-    automation::Bool EditStart();
-    automation::Bool IsEdited();
-    automation::Bool SetDrawArea(double dX1, double dY1, double dX2, double dY2, double dScale);
-    std::int32_t ZoomFit();
+    // ==== CVelmoraCtrlCollections.cpp ====
+    // The element object and the element collections of the drawing.
+    // (Nothing while the control prints; the objects may outlive the drawing's contents and
+    // the control, see DrawElement.h and DrawElements.h.)
 
-    // ---- Clipboard queries ----
+    // The element object of a live element; Nothing for a number that names none.
+    std::shared_ptr<DrawElement> GetDrawElement(std::int32_t nElmNo);
+    std::shared_ptr<DrawElements> GetDrawElements();
+    std::shared_ptr<DrawElements> GetSelectElements();
+    std::shared_ptr<DrawElements> GetLayerElements(std::int16_t nLayerNo);
+    // Wildcards "*" and "?" name every group whose name matches.
+    std::shared_ptr<DrawElements> GetGroupElements(QString cGroupName);
+    std::shared_ptr<DrawElements> GetTagsElements(std::int32_t nTag);
+    // Empty while no mask list is set.
+    std::shared_ptr<DrawElements> GetMaskedElements();
+    // C++ only, for hosts that index the drawing: every live element's number (ascending) and
+    // layer in one pass, and a number that changes whenever any element may have changed
+    // (CDrawDatabase::GetContentRevision), so that what a host read stays valid while it
+    // stays the same.
+    void GetLiveElementLayers(std::vector<std::int32_t>& numbers,
+                              std::vector<std::int16_t>& layers) const;
+    std::uint64_t GetContentRevision() const;
 
-    automation::Bool IsClipboardAvailable();
-    automation::Bool ClipboardEmpty();
+    // ==== CVelmoraCtrlDimension.cpp ====
 
-    // ---- Members of the display, text, print, dimension and grid families ----
-    // (persisted properties; display, attribute, snap and view members; text and print
-    // properties; dimension and part properties with the part-file methods; grid, angle-snap
-    // and drag methods)
+    // -- Dimension properties: the current dimension style, and the part-colour and
+    // flicker-free switches. Getters also answer while the control prints. --
 
-    // -- Persisted properties: the fixed list the host keeps with its form --
+    std::int16_t GetDimTextColor();
+    void SetDimTextColor(std::int16_t value);
+    std::int32_t GetDimTextHeight();
+    void SetDimTextHeight(std::int32_t value);
+    automation::Bool GetDimTextItalic();
+    void SetDimTextItalic(automation::Bool value);
+    std::int32_t GetDimTextPitch();
+    void SetDimTextPitch(std::int32_t value);
+    QString GetDimTextFont();
+    void SetDimTextFont(QString value);
+    QString GetDimToleStr1();
+    void SetDimToleStr1(QString value);
+    QString GetDimToleStr2();
+    void SetDimToleStr2(QString value);
+    QString GetDimBeforeStr();
+    void SetDimBeforeStr(QString value);
+    QString GetDimAfterStr();
+    void SetDimAfterStr(QString value);
+    std::int16_t GetDimDecimal();
+    void SetDimDecimal(std::int16_t value);
+    std::int16_t GetDimRndType();
+    void SetDimRndType(std::int16_t value);
+    std::int32_t GetDimTextDist();
+    void SetDimTextDist(std::int32_t value);
+    std::int16_t GetDimTextSepType();
+    void SetDimTextSepType(std::int16_t value);
+    automation::Bool GetDimZeroSup();
+    void SetDimZeroSup(automation::Bool value);
+    automation::Bool GetDimRadiusMark();
+    void SetDimRadiusMark(automation::Bool value);
+    automation::Bool GetDimDiameterMark();
+    void SetDimDiameterMark(automation::Bool value);
+    automation::Bool GetDimFilletMark();
+    void SetDimFilletMark(automation::Bool value);
+    std::int16_t GetDimAngleMode();
+    void SetDimAngleMode(std::int16_t value);
+    std::int16_t GetDimArrowColor();
+    void SetDimArrowColor(std::int16_t value);
+    std::int16_t GetDimArrowLnType();
+    void SetDimArrowLnType(std::int16_t value);
+    std::int16_t GetDimArrowLnWidth();
+    void SetDimArrowLnWidth(std::int16_t value);
+    std::int16_t GetDimArrowType();
+    void SetDimArrowType(std::int16_t value);
+    std::int32_t GetDimArrowSize();
+    void SetDimArrowSize(std::int32_t value);
+    std::int16_t GetDimSlineColor();
+    void SetDimSlineColor(std::int16_t value);
+    std::int16_t GetDimSlineLnType();
+    void SetDimSlineLnType(std::int16_t value);
+    std::int16_t GetDimSlineLnWidth();
+    void SetDimSlineLnWidth(std::int16_t value);
+    std::int32_t GetDimSlineDist();
+    void SetDimSlineDist(std::int32_t value);
+    std::int32_t GetDimSlineOver();
+    void SetDimSlineOver(std::int32_t value);
+    std::int32_t GetDimTextWidth();
+    void SetDimTextWidth(std::int32_t value);
+    double GetDimAngle();
+    void SetDimAngle(double value);
+    automation::Bool GetDimSlineS();
+    void SetDimSlineS(automation::Bool value);
+    automation::Bool GetDimSlineE();
+    void SetDimSlineE(automation::Bool value);
+    double GetDimTextHeight2();
+    void SetDimTextHeight2(double value);
+    double GetDimTextWidth2();
+    void SetDimTextWidth2(double value);
+    double GetDimTextPitch2();
+    void SetDimTextPitch2(double value);
+    double GetDimTextDist2();
+    void SetDimTextDist2(double value);
+    double GetDimArrowSize2();
+    void SetDimArrowSize2(double value);
+    double GetDimSlineDist2();
+    void SetDimSlineDist2(double value);
+    double GetDimSlineOver2();
+    void SetDimSlineOver2(double value);
+    automation::Bool GetPartColorMode();
+    void SetPartColorMode(automation::Bool value);
+    automation::Bool GetFlickerFree();
+    void SetFlickerFree(automation::Bool value);
 
-    // Runs the persisted properties through `px` in their fixed order: loading them, saving
-    // them, or resetting them to their defaults (what a control the host creates without
-    // stored data gets). Draws nothing.
-    void DoPropExchange(PropExchange& px);
-    // The persisted properties as one block for the host to keep (the property bag's byte
-    // stream, PropertyBag.h), and back. A block that does not read changes nothing and gives
-    // false, with the reason in `error`.
-    std::vector<std::uint8_t> SaveProperties();
-    bool LoadProperties(std::span<const std::uint8_t> block, QString* error = nullptr);
-    void ResetProperties();
-    // Set by every accepted property change, so the host knows to save the properties again;
-    // cleared by a save, a load and a reset.
-    void SetModifiedFlag(bool modified = true) { m_PropertiesModified = modified; }
-    bool IsModified() const { return m_PropertiesModified; }
-    // Moves the mouse pointer to the device point of a world point; nothing without a window.
-    void MovePointerTo(double x, double y);
+    // ==== CVelmoraCtrlDisplay.cpp ====
 
     // -- Display, attribute, snap and view members: the current attributes of new elements,
     // the colours of the view and its feedback, the palette and width tables, the cursor,
@@ -253,202 +346,7 @@ public:
     automation::Bool ResetRubber();
     automation::Bool GetRubberArcMPos(double& dX, double& dY);
 
-    // -- Text and print properties: the current text style, the leader and frame style of
-    // annotation strings, and the print switches and widths. Getters also answer while the
-    // control prints; setters then do nothing. --
-
-    QString GetTextFont();
-    void SetTextFont(QString value);
-    std::int16_t GetTextColor();
-    void SetTextColor(std::int16_t value);
-    std::int16_t GetTextPosition();
-    void SetTextPosition(std::int16_t value);
-    std::int32_t GetTextHeight();
-    void SetTextHeight(std::int32_t value);
-    std::int32_t GetTextWidth();
-    void SetTextWidth(std::int32_t value);
-    double GetTextAngle();
-    void SetTextAngle(double value);
-    std::int32_t GetTextPitch();
-    void SetTextPitch(std::int32_t value);
-    automation::Bool GetTextItalic();
-    void SetTextItalic(automation::Bool value);
-    std::int16_t GetTextDir();
-    void SetTextDir(std::int16_t value);
-    std::int32_t GetTextLinePitch();
-    void SetTextLinePitch(std::int32_t value);
-    double GetTextPitch2();
-    void SetTextPitch2(double value);
-    double GetTextLinePitch2();
-    void SetTextLinePitch2(double value);
-    double GetTextHeight2();
-    void SetTextHeight2(double value);
-    double GetTextWidth2();
-    void SetTextWidth2(double value);
-
-    std::int16_t GetTextArrowType();
-    void SetTextArrowType(std::int16_t value);
-    std::int16_t GetTextArrowColor();
-    void SetTextArrowColor(std::int16_t value);
-    std::int32_t GetTextArrowSize();
-    void SetTextArrowSize(std::int32_t value);
-    std::int16_t GetTextArrowLnType();
-    void SetTextArrowLnType(std::int16_t value);
-    std::int16_t GetTextArrowLnWidth();
-    void SetTextArrowLnWidth(std::int16_t value);
-    std::int16_t GetTextFrameType();
-    void SetTextFrameType(std::int16_t value);
-    std::int16_t GetTextFrameColor();
-    void SetTextFrameColor(std::int16_t value);
-    std::int32_t GetTextFrameSize();
-    void SetTextFrameSize(std::int32_t value);
-    std::int16_t GetTextFrameLnWidth();
-    void SetTextFrameLnWidth(std::int16_t value);
-    std::int16_t GetTextFrameLnType();
-    void SetTextFrameLnType(std::int16_t value);
-    automation::Bool GetTextUnderLine();
-    void SetTextUnderLine(automation::Bool value);
-    automation::Bool GetTextFrameFixed();
-    void SetTextFrameFixed(automation::Bool value);
-    double GetTextArrowSize2();
-    void SetTextArrowSize2(double value);
-    double GetTextFrameSize2();
-    void SetTextFrameSize2(double value);
-
-    automation::Bool GetPrintLineWidthMode();
-    void SetPrintLineWidthMode(automation::Bool value);
-    automation::Bool GetPrintWidthAutoScale();
-    void SetPrintWidthAutoScale(automation::Bool value);
-    automation::Bool GetPrintLineWidthModeColor();
-    void SetPrintLineWidthModeColor(automation::Bool value);
-    QString GetPrintLineWidths();
-    void SetPrintLineWidths(QString value);
-    std::int16_t GetPrintLineWidth(std::int16_t nColorNumber);
-    void SetPrintLineWidth(std::int16_t nColorNumber, std::int16_t value);
-    // The list text of the 32 print widths, and its parse (text after the 32nd value ignored).
-    QString FormatPrintWidthList() const;
-    void ParsePrintWidthList(const QString& text);
-
-    // -- Dimension properties: the current dimension style, and the part-colour and
-    // flicker-free switches. Getters also answer while the control prints. --
-
-    std::int16_t GetDimTextColor();
-    void SetDimTextColor(std::int16_t value);
-    std::int32_t GetDimTextHeight();
-    void SetDimTextHeight(std::int32_t value);
-    automation::Bool GetDimTextItalic();
-    void SetDimTextItalic(automation::Bool value);
-    std::int32_t GetDimTextPitch();
-    void SetDimTextPitch(std::int32_t value);
-    QString GetDimTextFont();
-    void SetDimTextFont(QString value);
-    QString GetDimToleStr1();
-    void SetDimToleStr1(QString value);
-    QString GetDimToleStr2();
-    void SetDimToleStr2(QString value);
-    QString GetDimBeforeStr();
-    void SetDimBeforeStr(QString value);
-    QString GetDimAfterStr();
-    void SetDimAfterStr(QString value);
-    std::int16_t GetDimDecimal();
-    void SetDimDecimal(std::int16_t value);
-    std::int16_t GetDimRndType();
-    void SetDimRndType(std::int16_t value);
-    std::int32_t GetDimTextDist();
-    void SetDimTextDist(std::int32_t value);
-    std::int16_t GetDimTextSepType();
-    void SetDimTextSepType(std::int16_t value);
-    automation::Bool GetDimZeroSup();
-    void SetDimZeroSup(automation::Bool value);
-    automation::Bool GetDimRadiusMark();
-    void SetDimRadiusMark(automation::Bool value);
-    automation::Bool GetDimDiameterMark();
-    void SetDimDiameterMark(automation::Bool value);
-    automation::Bool GetDimFilletMark();
-    void SetDimFilletMark(automation::Bool value);
-    std::int16_t GetDimAngleMode();
-    void SetDimAngleMode(std::int16_t value);
-    std::int16_t GetDimArrowColor();
-    void SetDimArrowColor(std::int16_t value);
-    std::int16_t GetDimArrowLnType();
-    void SetDimArrowLnType(std::int16_t value);
-    std::int16_t GetDimArrowLnWidth();
-    void SetDimArrowLnWidth(std::int16_t value);
-    std::int16_t GetDimArrowType();
-    void SetDimArrowType(std::int16_t value);
-    std::int32_t GetDimArrowSize();
-    void SetDimArrowSize(std::int32_t value);
-    std::int16_t GetDimSlineColor();
-    void SetDimSlineColor(std::int16_t value);
-    std::int16_t GetDimSlineLnType();
-    void SetDimSlineLnType(std::int16_t value);
-    std::int16_t GetDimSlineLnWidth();
-    void SetDimSlineLnWidth(std::int16_t value);
-    std::int32_t GetDimSlineDist();
-    void SetDimSlineDist(std::int32_t value);
-    std::int32_t GetDimSlineOver();
-    void SetDimSlineOver(std::int32_t value);
-    std::int32_t GetDimTextWidth();
-    void SetDimTextWidth(std::int32_t value);
-    double GetDimAngle();
-    void SetDimAngle(double value);
-    automation::Bool GetDimSlineS();
-    void SetDimSlineS(automation::Bool value);
-    automation::Bool GetDimSlineE();
-    void SetDimSlineE(automation::Bool value);
-    double GetDimTextHeight2();
-    void SetDimTextHeight2(double value);
-    double GetDimTextWidth2();
-    void SetDimTextWidth2(double value);
-    double GetDimTextPitch2();
-    void SetDimTextPitch2(double value);
-    double GetDimTextDist2();
-    void SetDimTextDist2(double value);
-    double GetDimArrowSize2();
-    void SetDimArrowSize2(double value);
-    double GetDimSlineDist2();
-    void SetDimSlineDist2(double value);
-    double GetDimSlineOver2();
-    void SetDimSlineOver2(double value);
-    automation::Bool GetPartColorMode();
-    void SetPartColorMode(automation::Bool value);
-    automation::Bool GetFlickerFree();
-    void SetFlickerFree(automation::Bool value);
-
-    // -- Grid, angle-snap and drag methods --
-
-    automation::Bool SetGridArea(double dX1, double dY1, double dX2, double dY2, double dPitchX,
-                                 double dPitchY, std::int16_t nStepX, std::int16_t nStepY);
-    automation::Bool GetGridArea(double& dX1, double& dY1, double& dX2, double& dY2,
-                                 double& dPitchX, double& dPitchY, std::int16_t& nStepX,
-                                 std::int16_t& nStepY);
-    automation::Bool SetGridDivCnt(std::int16_t nDivX, std::int16_t nDivY);
-    automation::Bool GetGridDivCnt(std::int16_t& nDivX, std::int16_t& nDivY);
-    automation::Bool SetGridMode(automation::Bool bDisp, automation::Bool bSnap);
-    automation::Bool GetGridMode(automation::Bool& bDisp, automation::Bool& bSnap);
-    automation::Bool SetAngleMode(automation::Bool bSnap);
-    automation::Bool GetAngleMode(automation::Bool& bSnap);
-    automation::Bool SetAngleInfo(double dBaseX, double dBaseY, double dBaseAngle,
-                                  double dStepAngle);
-    automation::Bool GetAngleInfo(double& dBaseX, double& dBaseY, double& dBaseAngle,
-                                  double& dStepAngle);
-    // nElmNo holds nCount element numbers; nCount <= 0 drags the selection.
-    automation::Bool SetDrag(std::int32_t nCount, std::int32_t* nElmNo, double dBaseX,
-                             double dBaseY, double dAngle, double dScale, automation::Bool bRevs);
-    automation::Bool SetDragEx(std::int32_t nCount, std::int32_t* nElmNo, double dBaseX,
-                               double dBaseY, double dAngle, double dXScale, double dYScale,
-                               automation::Bool bRevs);
-    automation::Bool SetAreaDrag(double dX1, double dY1, double dX2, double dY2, double dBaseX,
-                                 double dBaseY, double dAngle);
-    automation::Bool SetPartDrag(QString cPartName, std::int16_t nBaseNo, double dAngle,
-                                 double dScale, automation::Bool bRevs);
-    automation::Bool SetPartDragEx(QString cPartName, std::int16_t nBaseNo, double dAngle,
-                                   double dXScale, double dYScale, automation::Bool bRevs);
-    automation::Bool SetDragRotateMode(automation::Bool bRotate, double dBaseX, double dBaseY);
-    automation::Bool ResetDrag();
-
-    // ---- files, regions, geometry: file and part-file methods; hatch, paint and region
-    // methods; geometry queries and import/export mapping methods ----
+    // ==== CVelmoraCtrlFiles.cpp ====
 
     // -- Files: whole drawings in the native, exchange and outside formats, read and written
     // as one job inside the call bracket (progress through OnStatusUpdate). A load appends to
@@ -495,50 +393,7 @@ public:
     automation::Bool SavePartFile(QString cPartName, QString cFileName);
     automation::Bool ReloadPartFile(QString cPartFileName);
 
-    // -- Regions: hatch and paint elements over a polygon (nCount points in two arrays) or
-    // over boundary elements (nCount element numbers), the current hatch settings, and the
-    // area, perimeter and centroid of a closed boundary. Creating and editing members give
-    // the new element's number or 0. --
-
-    std::int32_t AddHatchPoly(double dBaseX, double dBaseY, std::int16_t nCount,
-                              const double* dPosX, const double* dPosY);
-    std::int32_t AddHatchElm(double dBaseX, double dBaseY, std::int16_t nCount,
-                             const std::int32_t* nElmNo);
-    std::int32_t AddHatchPartPoly(double dBaseX, double dBaseY, std::int16_t nCount,
-                                  const double* dPosX, const double* dPosY, QString cPartName,
-                                  double dScale, double dPitchX, double dPitchY);
-    std::int32_t AddHatchPartElm(double dBaseX, double dBaseY, std::int16_t nCount,
-                                 const std::int32_t* nElmNo, QString cPartName, double dScale,
-                                 double dPitchX, double dPitchY);
-    // PaintColor: an RGB value, red in the low byte.
-    std::int32_t AddPaintPoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
-                              std::int32_t PaintColor);
-    std::int32_t AddPaintElm(std::int16_t nCount, const std::int32_t* nElmNo,
-                             std::int32_t PaintColor);
-    std::int32_t EditHatchPoly(std::int32_t nElmNo, std::int16_t nCount, const double* dPosX,
-                               const double* dPosY);
-    std::int32_t EditHatchElm(std::int32_t nEdtElmNo, std::int16_t nCount,
-                              const std::int32_t* nElmNo);
-    std::int32_t EditPaintPoly(std::int32_t nElmNo, std::int16_t nCount, const double* dPosX,
-                               const double* dPosY);
-    std::int32_t EditPaintElm(std::int32_t nEdtElmNo, std::int16_t nCount,
-                              const std::int32_t* nElmNo);
-    // The pattern file is a path; the pattern name a section of it. Angles in degrees.
-    automation::Bool GetHatchInfo(QString& cPatternFileName, QString& cPatternName, double& dAngle,
-                                  double& dScale);
-    automation::Bool SetHatchInfo(QString cPatternFileName, QString cPatternName, double dAngle,
-                                  double dScale);
-    automation::Bool HatchDecomp(std::int32_t nElmNo, automation::Bool bOutLine,
-                                 automation::Bool bStroke, double dLimit, std::int16_t nDirect);
-    // Outputs are written only on success.
-    automation::Bool GetAreaSizePoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
-                                     double& dAreaSize, double& dAreaLength);
-    automation::Bool GetAreaSizeElm(std::int16_t nCount, const std::int32_t* nElmNo,
-                                    double& dAreaSize, double& dAreaLength);
-    automation::Bool GetGravPointPoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
-                                      double& dGPosX, double& dGPosY);
-    automation::Bool GetGravPointElm(std::int16_t nCount, const std::int32_t* nElmNo,
-                                     double& dGPosX, double& dGPosY);
+    // ==== CVelmoraCtrlGeometry.cpp ====
 
     // -- Geometry: plane-geometry answers for the host (degrees at this boundary) and the
     // mapping tables of the exchange readers and writers. Most queries also answer while the
@@ -595,30 +450,345 @@ public:
     std::int32_t GetDXFLayer(automation::Bool bAll, QString cFileName,
                              automation::Variant& DXFLayerNames);
 
-    // ---- end of files, regions, geometry ----
-    // ---- collections: the element object and the element collections of the drawing ----
-    // (Nothing while the control prints; the objects may outlive the drawing's contents and
-    // the control, see DrawElement.h and DrawElements.h.)
+    // ==== CVelmoraCtrlGrid.cpp ====
 
-    // The element object of a live element; Nothing for a number that names none.
-    std::shared_ptr<DrawElement> GetDrawElement(std::int32_t nElmNo);
-    std::shared_ptr<DrawElements> GetDrawElements();
-    std::shared_ptr<DrawElements> GetSelectElements();
-    std::shared_ptr<DrawElements> GetLayerElements(std::int16_t nLayerNo);
-    // Wildcards "*" and "?" name every group whose name matches.
-    std::shared_ptr<DrawElements> GetGroupElements(QString cGroupName);
-    std::shared_ptr<DrawElements> GetTagsElements(std::int32_t nTag);
-    // Empty while no mask list is set.
-    std::shared_ptr<DrawElements> GetMaskedElements();
-    // C++ only, for hosts that index the drawing: every live element's number (ascending) and
-    // layer in one pass, and a number that changes whenever any element may have changed
-    // (CDrawDatabase::GetContentRevision), so that what a host read stays valid while it
-    // stays the same.
-    void GetLiveElementLayers(std::vector<std::int32_t>& numbers,
-                              std::vector<std::int16_t>& layers) const;
-    std::uint64_t GetContentRevision() const;
-    // ---- selection, edit, undo, clipboard; masks, grab points, marks; decomposition, draw
-    // order, display overrides and picture output ----
+    // -- Grid, angle-snap and drag methods --
+
+    automation::Bool SetGridArea(double dX1, double dY1, double dX2, double dY2, double dPitchX,
+                                 double dPitchY, std::int16_t nStepX, std::int16_t nStepY);
+    automation::Bool GetGridArea(double& dX1, double& dY1, double& dX2, double& dY2,
+                                 double& dPitchX, double& dPitchY, std::int16_t& nStepX,
+                                 std::int16_t& nStepY);
+    automation::Bool SetGridDivCnt(std::int16_t nDivX, std::int16_t nDivY);
+    automation::Bool GetGridDivCnt(std::int16_t& nDivX, std::int16_t& nDivY);
+    automation::Bool SetGridMode(automation::Bool bDisp, automation::Bool bSnap);
+    automation::Bool GetGridMode(automation::Bool& bDisp, automation::Bool& bSnap);
+    automation::Bool SetAngleMode(automation::Bool bSnap);
+    automation::Bool GetAngleMode(automation::Bool& bSnap);
+    automation::Bool SetAngleInfo(double dBaseX, double dBaseY, double dBaseAngle,
+                                  double dStepAngle);
+    automation::Bool GetAngleInfo(double& dBaseX, double& dBaseY, double& dBaseAngle,
+                                  double& dStepAngle);
+    // nElmNo holds nCount element numbers; nCount <= 0 drags the selection.
+    automation::Bool SetDrag(std::int32_t nCount, std::int32_t* nElmNo, double dBaseX,
+                             double dBaseY, double dAngle, double dScale, automation::Bool bRevs);
+    automation::Bool SetDragEx(std::int32_t nCount, std::int32_t* nElmNo, double dBaseX,
+                               double dBaseY, double dAngle, double dXScale, double dYScale,
+                               automation::Bool bRevs);
+    automation::Bool SetAreaDrag(double dX1, double dY1, double dX2, double dY2, double dBaseX,
+                                 double dBaseY, double dAngle);
+    automation::Bool SetPartDrag(QString cPartName, std::int16_t nBaseNo, double dAngle,
+                                 double dScale, automation::Bool bRevs);
+    automation::Bool SetPartDragEx(QString cPartName, std::int16_t nBaseNo, double dAngle,
+                                   double dXScale, double dYScale, automation::Bool bRevs);
+    automation::Bool SetDragRotateMode(automation::Bool bRotate, double dBaseX, double dBaseY);
+    automation::Bool ResetDrag();
+
+    // ==== CVelmoraCtrlLayers.cpp ====
+
+    // -- Parts: an instance of the live part definition named cPartName (any case), its base
+    // point nPos (0 to the definition's base-point count - 1) placed at (dX, dY). --
+
+    std::int32_t AddPart(QString cPartName, double dX, double dY, std::int16_t nPos, double dAngle,
+                         double dScale, automation::Bool bRevs);
+    std::int32_t AddPartEx(QString cPartName, double dX, double dY, std::int16_t nPos,
+                           double dAngle, double dXScale, double dYScale, automation::Bool bRevs);
+
+    // -- Layers: 256 entries; names matched exactly. None of these redraws. --
+
+    std::int16_t GetLayerCount();
+    automation::Bool GetLayerNoInfo(std::int16_t nLayerNo, QString& cLayerName,
+                                    automation::Bool& bActive, automation::Bool& bVisible,
+                                    automation::Bool& bSelect);
+    automation::Bool SetLayerNoInfo(std::int16_t nLayerNo, QString cLayerName,
+                                    automation::Bool bActive, automation::Bool bVisible,
+                                    automation::Bool bSelect);
+    automation::Bool GetLayerNameInfo(QString cLayerName, std::int16_t& nLayerNo,
+                                      automation::Bool& bActive, automation::Bool& bVisible,
+                                      automation::Bool& bSelect);
+    automation::Bool SetLayerNameInfo(QString cLayerName, automation::Bool bActive,
+                                      automation::Bool bVisible, automation::Bool bSelect);
+
+    // -- Line types 0 to 31, their pitches (segments 0 to 19) and figures. nPitch of
+    // GetLineTypeDef must have room for 20 values. --
+
+    automation::Bool GetLineTypeDef(std::int16_t nLineType, std::int16_t& nCount,
+                                    std::int16_t* nPitch, QString& cLineName);
+    automation::Bool SetLineTypeDef(std::int16_t nLineType, std::int16_t nCount,
+                                    const std::int16_t* nPitch, QString cLineName);
+    automation::Bool ClearLineTypeFig(std::int16_t nLineType, std::int16_t nSegNo);
+    automation::Bool AddLineTypeFigLine(std::int16_t nLineType, std::int16_t nSegNo,
+                                        std::int16_t nX1, std::int16_t nY1, std::int16_t nX2,
+                                        std::int16_t nY2);
+    automation::Bool AddLineTypeFigCircle(std::int16_t nLineType, std::int16_t nSegNo,
+                                          std::int16_t nX, std::int16_t nY, std::int16_t nR);
+    automation::Bool AddLineTypeFigArc(std::int16_t nLineType, std::int16_t nSegNo, std::int16_t nX,
+                                       std::int16_t nY, std::int16_t nR, std::int16_t nSa,
+                                       std::int16_t nEa);
+
+    // -- Groups: group-name records, names matched exactly. --
+
+    std::int32_t GetGroupCount();
+    automation::Bool GetGroup(std::int32_t nIndex, QString& cName);
+    automation::Bool SetCurrentGroup(QString cName);
+    automation::Bool GetCurrentGroup(QString& cName);
+    // Puts the element into the group by an undoable copy; the copy's new number, 0 when the
+    // element does not live. The current group stays as it was.
+    std::int32_t SetGroup(std::int32_t nElmNo, QString cGroupName);
+    // The element object of the live group-name record of that exact name; null (Nothing) when
+    // there is none or the control prints.
+    std::shared_ptr<DrawElement> GetGroupElement(QString cGroupName);
+
+    // -- Current attributes and the attribute stack --
+
+    automation::Bool SetElmAttr(std::int32_t nElmNo);
+    automation::Bool PushAttr();
+    automation::Bool PopAttr();
+
+    // -- The drawing's user area: values at byte positions, little-endian; reads outside the
+    // area give 0, 0.0 or an empty string. --
+
+    automation::Bool SetUserAreaInt(std::int32_t nPos, std::int16_t intData);
+    std::int16_t GetUserAreaInt(std::int32_t nPos);
+    automation::Bool SetUserAreaLong(std::int32_t Pos, std::int32_t longData);
+    std::int32_t GetUserAreaLong(std::int32_t nPos);
+    automation::Bool SetUserAreaSingle(std::int32_t nPos, float sglData);
+    float GetUserAreaSingle(std::int32_t nPos);
+    automation::Bool SetUserAreaDouble(std::int32_t nPos, double dblData);
+    double GetUserAreaDouble(std::int32_t nPos);
+    automation::Bool SetUserAreaStr(std::int32_t nPos, QString strData);
+    QString GetUserAreaStr(std::int32_t nPos);
+    automation::Bool ClearUserArea();
+    std::int32_t GetUserAreaSize();
+
+    // ==== CVelmoraCtrlMasks.cpp ====
+    // Element mask, grab points, overlay marks and other settings.
+    // Element lists are a count and element numbers; a count of 0 (or less) stands for the
+    // current selection. Angles are degrees.
+
+    // -- Element mask, offset copies, update list --
+    automation::Bool ClearElementMask();
+    automation::Bool SetElementMask(std::int16_t nMaskType, std::int16_t nCount,
+                                    const std::int16_t* nMaskData);
+    automation::Bool OffsetCopy(std::int16_t nCount, const std::int32_t* nElmNo, double dOffset);
+    automation::Bool PointInElm(double dX, double dY, std::int16_t nCount,
+                                const std::int32_t* nElmNo);
+    std::int32_t GetUpdatedElmNo(std::int32_t nSize, std::int32_t* nGroup, std::int32_t* nElmNo);
+    automation::Bool IsDeleted(std::int32_t nElmNo);
+
+    // -- Grab points --
+    std::int16_t SetGrabPoint(std::int16_t nFlag, std::int32_t nCount, const std::int32_t* nElmNo);
+    // Three points each in dX and dY.
+    std::int16_t SetGrabPointArea(std::int16_t nFlag, const double* dX, const double* dY);
+    automation::Bool GetGrabPoint(std::int16_t nHandle, std::int16_t& nFlag, std::int16_t& nPcnt,
+                                  std::int16_t nSize, double* dX, double* dY);
+    automation::Bool SetGrabRotateMode(std::int16_t nHandle, automation::Bool bRotate);
+    automation::Bool ResetGrabPoint(std::int16_t nHandle);
+    automation::Bool IsGrabSelect();
+    automation::Bool FixGrabPointPos(double dX, double dY);
+
+    // -- Overlay marks: the new mark's number, 0 when refused. --
+    std::int32_t AddMarkLine(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                             std::int16_t nWidth, double dX1, double dY1, double dX2, double dY2);
+    std::int32_t AddMarkArc(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                            std::int16_t nWidth, double dX, double dY, double dR, double dSa,
+                            double dEa);
+    std::int32_t AddMarkCircle(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                               std::int16_t nWidth, double dX, double dY, double dR);
+    std::int32_t AddMarkEllips(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                               std::int16_t nWidth, double dX, double dY, double dR1, double dR2,
+                               double dAng);
+    std::int32_t AddMarkEllipsArc(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
+                                  std::int16_t nWidth, double dX, double dY, double dR1, double dR2,
+                                  double dAng, double dSa, double dEa);
+    std::int32_t AddMarkText(std::int16_t nFlag, std::int16_t nColor, double dX, double dY,
+                             double dHeight, double dWidth, double dAngle, std::int16_t nPos,
+                             QString cFontName, QString cText);
+    std::int32_t AddMarkPaint(std::int16_t nFlag, std::int32_t PaintColor, std::int16_t nCount,
+                              const double* dX, const double* dY);
+    void MarkClear();
+    automation::Bool MarkRemove(std::int32_t nNo);
+
+    // -- Other settings and queries --
+    std::int16_t GetMarkZOrder();
+    void SetMarkZOrder(std::int16_t value);
+    std::int32_t GetUndoCount();
+    void SetUndoCount(std::int32_t value);
+    automation::Bool GetVersion(std::int16_t& nMajorVer, std::int16_t& nMajorRev,
+                                std::int16_t& nMinorRev, std::int16_t& nBiud);
+    automation::Bool GetBoolPolyLine(std::int16_t nFlag, std::int16_t nPnum1,
+                                     const std::int16_t* nPType1, const double* dPolyX1,
+                                     const double* dPolyY1, std::int16_t nPnum2,
+                                     const std::int16_t* nPType2, const double* dPolyX2,
+                                     const double* dPolyY2, std::int16_t& nNPnum,
+                                     std::int16_t nSize, std::int16_t* nPoly, std::int16_t* nPType,
+                                     double* dNPolyX, double* dNPolyY);
+    std::int16_t GetLineTypeFigColor(std::int16_t nLineType);
+    void SetLineTypeFigColor(std::int16_t nLineType, std::int16_t value);
+    automation::Bool SetCurrentTag(std::int32_t nTag);
+    std::int32_t GetCurrentTag();
+    std::int32_t GetBitmapStretchMode();
+    void SetBitmapStretchMode(std::int32_t value);
+    std::int16_t GetSelectMode2();
+    void SetSelectMode2(std::int16_t value);
+
+    // ==== CVelmoraCtrlMessages.cpp ====
+    // Window messages.
+
+    void OnSize(std::int32_t cx, std::int32_t cy);
+    void OnLButtonDown(std::uint32_t flags, std::int32_t x, std::int32_t y);
+    void OnLButtonUp(std::uint32_t flags, std::int32_t x, std::int32_t y);
+    void OnRButtonDown(std::uint32_t flags, std::int32_t x, std::int32_t y);
+    void OnRButtonUp(std::uint32_t flags, std::int32_t x, std::int32_t y);
+    void OnMButtonDown(std::uint32_t flags, std::int32_t x, std::int32_t y);
+    void OnMButtonUp(std::uint32_t flags, std::int32_t x, std::int32_t y);
+    void OnMouseMoveMessage(std::uint32_t flags, std::int32_t x, std::int32_t y);
+    void OnMouseWheelMessage(std::uint32_t flags, std::int16_t delta, std::int32_t x,
+                             std::int32_t y);
+    void OnTimer(std::int32_t id);
+    // The pointer left the window: the feedback is hidden as the hover timer would hide it.
+    void OnMouseLeave();
+    // Sets the pointer shape over the control; always true.
+    bool OnSetCursor();
+    // Key messages: fire the stock key events (`keyCode` a virtual-key code, `shift` bit 0
+    // Shift, bit 1 Ctrl, bit 2 Alt); the arrow keys always reach the control.
+    void OnKeyDown(std::int16_t keyCode, std::int16_t shift);
+    void OnKeyUp(std::int16_t keyCode, std::int16_t shift);
+    void OnChar(std::int16_t keyAscii);
+    void OnDblClick();
+
+    // ==== CVelmoraCtrlOrder.cpp ====
+    // Decomposition, draw order, display overrides and picture output.
+    // Element lists are a count and element numbers; a count of 0 (or less) stands for the
+    // current selection. Angles are degrees.
+
+    // -- Decomposition: a live element of the member's kinds only (never a deleted one). --
+    automation::Bool PartDecomp(std::int32_t nElmNo);
+    automation::Bool PartDecompEx(std::int32_t nElmNo, std::int32_t bLayer);
+    automation::Bool TextDecomp(std::int32_t nElmNo);
+    automation::Bool CompDecomp(std::int32_t nElmNo);
+
+    // -- Draw order (nothing is redrawn) and display overrides --
+    automation::Bool ZOrder(std::int32_t nElmNo, std::int16_t nOrder);
+    std::int32_t GetZOrder(std::int32_t nElmNo);
+    automation::Bool SetZOrder(std::int32_t nElmNo1, std::int32_t nElmNo2, std::int32_t nFlag);
+    automation::Bool DispElement(std::int32_t nElmNo, std::int16_t nColor, std::int16_t nType,
+                                 std::int16_t nWidth);
+    automation::Bool DispElementEx(std::int32_t nElmNo, automation::Bool bColorNumber,
+                                   std::int16_t nColor, std::int32_t RGBColor, std::int16_t nType,
+                                   std::int16_t nWidth);
+
+    // -- Picture output --
+    automation::Bool CopyMeta(std::int32_t nCount, const std::int32_t* nElmNo);
+    automation::Bool CreateMetaFile(std::int32_t nCount, const std::int32_t* nElmNo,
+                                    QString cFileName);
+    automation::Bool CreateEnhMetaFile(std::int32_t nCount, const std::int32_t* nElmNo,
+                                       QString cFileName);
+    automation::Bool CopyBitmap(double dX1, double dY1, double dX2, double dY2, std::int16_t nWidth,
+                                std::int16_t nHeight);
+
+    // ==== CVelmoraCtrlPaint.cpp ====
+    // Painting.
+
+    // Paints: copies the invalid rectangle from the back buffer to the screen, rebuilding the
+    // back buffer first when a full redraw is pending or the size changed.
+    void OnDraw(const gdi::Rect& bounds, const gdi::Rect& invalid);
+    // Renders the control for a container's metafile: no back buffer, frame, grid or handles.
+    void OnDrawMetafile(gdi::DeviceContext& dc, const gdi::Rect& bounds);
+
+    // ==== CVelmoraCtrlPrint.cpp ====
+    // Printing and print preview.
+
+    // hDC is a device-context handle the host registered (platform/gdi/DcHandles.h).
+
+    // One page of the drawing on a printer context: (dBaseX, dBaseY) at the lower left of the
+    // printable area, dScale paper millimetres per world unit (0 or less: the current view).
+    // FALSE while printing, and when the printer refused or failed the job; TRUE when the
+    // page was printed or the host cancelled it through OnStatusUpdate.
+    automation::Bool PrintOut(std::int32_t hDC, double dBaseX, double dBaseY, double dScale);
+    automation::Bool PrintOutEx(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
+                                QString cDocName);
+    // The printed look of the world rectangle (dBaseX, dBaseY, dWidth, dHeight) drawn into the
+    // device rectangle (nBaseX, nBaseY, nWidth, nHeight) of hDC on a background of colour
+    // nBColor; bPrint prepares the palette as the printed page shows. FALSE while printing.
+    automation::Bool PrintPreview(std::int32_t hDC, automation::Bool bFirst,
+                                  automation::Bool bPrint, std::int16_t nBColor, double dBaseX,
+                                  double dBaseY, double dWidth, double dHeight, std::int32_t nBaseX,
+                                  std::int32_t nBaseY, std::int32_t nWidth, std::int32_t nHeight);
+    // The print core of PrintOut and PrintOutEx.
+    automation::Bool PrintDrawing(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
+                                  const QString& docName);
+
+    // ==== CVelmoraCtrlProps.cpp ====
+
+    // -- Persisted properties: the fixed list the host keeps with its form --
+
+    // Runs the persisted properties through `px` in their fixed order: loading them, saving
+    // them, or resetting them to their defaults (what a control the host creates without
+    // stored data gets). Draws nothing.
+    void DoPropExchange(PropExchange& px);
+    // The persisted properties as one block for the host to keep (the property bag's byte
+    // stream, PropertyBag.h), and back. A block that does not read changes nothing and gives
+    // false, with the reason in `error`.
+    std::vector<std::uint8_t> SaveProperties();
+    bool LoadProperties(std::span<const std::uint8_t> block, QString* error = nullptr);
+    void ResetProperties();
+    // Set by every accepted property change, so the host knows to save the properties again;
+    // cleared by a save, a load and a reset.
+    void SetModifiedFlag(bool modified = true) { m_PropertiesModified = modified; }
+    bool IsModified() const { return m_PropertiesModified; }
+    // Moves the mouse pointer to the device point of a world point; nothing without a window.
+    void MovePointerTo(double x, double y);
+
+    // ==== CVelmoraCtrlRegions.cpp ====
+
+    // -- Regions: hatch and paint elements over a polygon (nCount points in two arrays) or
+    // over boundary elements (nCount element numbers), the current hatch settings, and the
+    // area, perimeter and centroid of a closed boundary. Creating and editing members give
+    // the new element's number or 0. --
+
+    std::int32_t AddHatchPoly(double dBaseX, double dBaseY, std::int16_t nCount,
+                              const double* dPosX, const double* dPosY);
+    std::int32_t AddHatchElm(double dBaseX, double dBaseY, std::int16_t nCount,
+                             const std::int32_t* nElmNo);
+    std::int32_t AddHatchPartPoly(double dBaseX, double dBaseY, std::int16_t nCount,
+                                  const double* dPosX, const double* dPosY, QString cPartName,
+                                  double dScale, double dPitchX, double dPitchY);
+    std::int32_t AddHatchPartElm(double dBaseX, double dBaseY, std::int16_t nCount,
+                                 const std::int32_t* nElmNo, QString cPartName, double dScale,
+                                 double dPitchX, double dPitchY);
+    // PaintColor: an RGB value, red in the low byte.
+    std::int32_t AddPaintPoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
+                              std::int32_t PaintColor);
+    std::int32_t AddPaintElm(std::int16_t nCount, const std::int32_t* nElmNo,
+                             std::int32_t PaintColor);
+    std::int32_t EditHatchPoly(std::int32_t nElmNo, std::int16_t nCount, const double* dPosX,
+                               const double* dPosY);
+    std::int32_t EditHatchElm(std::int32_t nEdtElmNo, std::int16_t nCount,
+                              const std::int32_t* nElmNo);
+    std::int32_t EditPaintPoly(std::int32_t nElmNo, std::int16_t nCount, const double* dPosX,
+                               const double* dPosY);
+    std::int32_t EditPaintElm(std::int32_t nEdtElmNo, std::int16_t nCount,
+                              const std::int32_t* nElmNo);
+    // The pattern file is a path; the pattern name a section of it. Angles in degrees.
+    automation::Bool GetHatchInfo(QString& cPatternFileName, QString& cPatternName, double& dAngle,
+                                  double& dScale);
+    automation::Bool SetHatchInfo(QString cPatternFileName, QString cPatternName, double dAngle,
+                                  double dScale);
+    automation::Bool HatchDecomp(std::int32_t nElmNo, automation::Bool bOutLine,
+                                 automation::Bool bStroke, double dLimit, std::int16_t nDirect);
+    // Outputs are written only on success.
+    automation::Bool GetAreaSizePoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
+                                     double& dAreaSize, double& dAreaLength);
+    automation::Bool GetAreaSizeElm(std::int16_t nCount, const std::int32_t* nElmNo,
+                                    double& dAreaSize, double& dAreaLength);
+    automation::Bool GetGravPointPoly(std::int16_t nCount, const double* dPosX, const double* dPosY,
+                                      double& dGPosX, double& dGPosY);
+    automation::Bool GetGravPointElm(std::int16_t nCount, const std::int32_t* nElmNo,
+                                     double& dGPosX, double& dGPosY);
+
+    // ==== CVelmoraCtrlSelect.cpp ====
+    // Selection, crossings, delete, undo, copy and move, clipboard and attributes.
     // Element lists are a count and element numbers; a count of 0 (or less) stands for the
     // current selection. Angles are degrees.
 
@@ -699,222 +869,103 @@ public:
     std::int32_t AttrDirectChange(std::int32_t nElmNo, std::int16_t nColor, std::int16_t nType,
                                   std::int16_t nWidth, std::int16_t nLayerNo);
 
-    // -- Element mask, offset copies, update list --
-    automation::Bool ClearElementMask();
-    automation::Bool SetElementMask(std::int16_t nMaskType, std::int16_t nCount,
-                                    const std::int16_t* nMaskData);
-    automation::Bool OffsetCopy(std::int16_t nCount, const std::int32_t* nElmNo, double dOffset);
-    automation::Bool PointInElm(double dX, double dY, std::int16_t nCount,
-                                const std::int32_t* nElmNo);
-    std::int32_t GetUpdatedElmNo(std::int32_t nSize, std::int32_t* nGroup, std::int32_t* nElmNo);
-    automation::Bool IsDeleted(std::int32_t nElmNo);
+    // ==== CVelmoraCtrlText.cpp ====
 
-    // -- Grab points --
-    std::int16_t SetGrabPoint(std::int16_t nFlag, std::int32_t nCount, const std::int32_t* nElmNo);
-    // Three points each in dX and dY.
-    std::int16_t SetGrabPointArea(std::int16_t nFlag, const double* dX, const double* dY);
-    automation::Bool GetGrabPoint(std::int16_t nHandle, std::int16_t& nFlag, std::int16_t& nPcnt,
-                                  std::int16_t nSize, double* dX, double* dY);
-    automation::Bool SetGrabRotateMode(std::int16_t nHandle, automation::Bool bRotate);
-    automation::Bool ResetGrabPoint(std::int16_t nHandle);
-    automation::Bool IsGrabSelect();
-    automation::Bool FixGrabPointPos(double dX, double dY);
+    // -- Text and print properties: the current text style, the leader and frame style of
+    // annotation strings, and the print switches and widths. Getters also answer while the
+    // control prints; setters then do nothing. --
 
-    // -- Overlay marks: the new mark's number, 0 when refused. --
-    std::int32_t AddMarkLine(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
-                             std::int16_t nWidth, double dX1, double dY1, double dX2, double dY2);
-    std::int32_t AddMarkArc(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
-                            std::int16_t nWidth, double dX, double dY, double dR, double dSa,
-                            double dEa);
-    std::int32_t AddMarkCircle(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
-                               std::int16_t nWidth, double dX, double dY, double dR);
-    std::int32_t AddMarkEllips(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
-                               std::int16_t nWidth, double dX, double dY, double dR1, double dR2,
-                               double dAng);
-    std::int32_t AddMarkEllipsArc(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
-                                  std::int16_t nWidth, double dX, double dY, double dR1, double dR2,
-                                  double dAng, double dSa, double dEa);
-    std::int32_t AddMarkText(std::int16_t nFlag, std::int16_t nColor, double dX, double dY,
-                             double dHeight, double dWidth, double dAngle, std::int16_t nPos,
-                             QString cFontName, QString cText);
-    std::int32_t AddMarkPaint(std::int16_t nFlag, std::int32_t PaintColor, std::int16_t nCount,
-                              const double* dX, const double* dY);
-    void MarkClear();
-    automation::Bool MarkRemove(std::int32_t nNo);
+    QString GetTextFont();
+    void SetTextFont(QString value);
+    std::int16_t GetTextColor();
+    void SetTextColor(std::int16_t value);
+    std::int16_t GetTextPosition();
+    void SetTextPosition(std::int16_t value);
+    std::int32_t GetTextHeight();
+    void SetTextHeight(std::int32_t value);
+    std::int32_t GetTextWidth();
+    void SetTextWidth(std::int32_t value);
+    double GetTextAngle();
+    void SetTextAngle(double value);
+    std::int32_t GetTextPitch();
+    void SetTextPitch(std::int32_t value);
+    automation::Bool GetTextItalic();
+    void SetTextItalic(automation::Bool value);
+    std::int16_t GetTextDir();
+    void SetTextDir(std::int16_t value);
+    std::int32_t GetTextLinePitch();
+    void SetTextLinePitch(std::int32_t value);
+    double GetTextPitch2();
+    void SetTextPitch2(double value);
+    double GetTextLinePitch2();
+    void SetTextLinePitch2(double value);
+    double GetTextHeight2();
+    void SetTextHeight2(double value);
+    double GetTextWidth2();
+    void SetTextWidth2(double value);
 
-    // -- Other settings and queries --
-    std::int16_t GetMarkZOrder();
-    void SetMarkZOrder(std::int16_t value);
-    std::int32_t GetUndoCount();
-    void SetUndoCount(std::int32_t value);
-    automation::Bool GetVersion(std::int16_t& nMajorVer, std::int16_t& nMajorRev,
-                                std::int16_t& nMinorRev, std::int16_t& nBiud);
-    automation::Bool GetBoolPolyLine(std::int16_t nFlag, std::int16_t nPnum1,
-                                     const std::int16_t* nPType1, const double* dPolyX1,
-                                     const double* dPolyY1, std::int16_t nPnum2,
-                                     const std::int16_t* nPType2, const double* dPolyX2,
-                                     const double* dPolyY2, std::int16_t& nNPnum,
-                                     std::int16_t nSize, std::int16_t* nPoly, std::int16_t* nPType,
-                                     double* dNPolyX, double* dNPolyY);
-    std::int16_t GetLineTypeFigColor(std::int16_t nLineType);
-    void SetLineTypeFigColor(std::int16_t nLineType, std::int16_t value);
-    automation::Bool SetCurrentTag(std::int32_t nTag);
-    std::int32_t GetCurrentTag();
-    std::int32_t GetBitmapStretchMode();
-    void SetBitmapStretchMode(std::int32_t value);
-    std::int16_t GetSelectMode2();
-    void SetSelectMode2(std::int16_t value);
+    std::int16_t GetTextArrowType();
+    void SetTextArrowType(std::int16_t value);
+    std::int16_t GetTextArrowColor();
+    void SetTextArrowColor(std::int16_t value);
+    std::int32_t GetTextArrowSize();
+    void SetTextArrowSize(std::int32_t value);
+    std::int16_t GetTextArrowLnType();
+    void SetTextArrowLnType(std::int16_t value);
+    std::int16_t GetTextArrowLnWidth();
+    void SetTextArrowLnWidth(std::int16_t value);
+    std::int16_t GetTextFrameType();
+    void SetTextFrameType(std::int16_t value);
+    std::int16_t GetTextFrameColor();
+    void SetTextFrameColor(std::int16_t value);
+    std::int32_t GetTextFrameSize();
+    void SetTextFrameSize(std::int32_t value);
+    std::int16_t GetTextFrameLnWidth();
+    void SetTextFrameLnWidth(std::int16_t value);
+    std::int16_t GetTextFrameLnType();
+    void SetTextFrameLnType(std::int16_t value);
+    automation::Bool GetTextUnderLine();
+    void SetTextUnderLine(automation::Bool value);
+    automation::Bool GetTextFrameFixed();
+    void SetTextFrameFixed(automation::Bool value);
+    double GetTextArrowSize2();
+    void SetTextArrowSize2(double value);
+    double GetTextFrameSize2();
+    void SetTextFrameSize2(double value);
 
-    // -- Decomposition: a live element of the member's kinds only (never a deleted one). --
-    automation::Bool PartDecomp(std::int32_t nElmNo);
-    automation::Bool PartDecompEx(std::int32_t nElmNo, std::int32_t bLayer);
-    automation::Bool TextDecomp(std::int32_t nElmNo);
-    automation::Bool CompDecomp(std::int32_t nElmNo);
+    automation::Bool GetPrintLineWidthMode();
+    void SetPrintLineWidthMode(automation::Bool value);
+    automation::Bool GetPrintWidthAutoScale();
+    void SetPrintWidthAutoScale(automation::Bool value);
+    automation::Bool GetPrintLineWidthModeColor();
+    void SetPrintLineWidthModeColor(automation::Bool value);
+    QString GetPrintLineWidths();
+    void SetPrintLineWidths(QString value);
+    std::int16_t GetPrintLineWidth(std::int16_t nColorNumber);
+    void SetPrintLineWidth(std::int16_t nColorNumber, std::int16_t value);
+    // The list text of the 32 print widths, and its parse (text after the 32nd value ignored).
+    QString FormatPrintWidthList() const;
+    void ParsePrintWidthList(const QString& text);
 
-    // -- Draw order (nothing is redrawn) and display overrides --
-    automation::Bool ZOrder(std::int32_t nElmNo, std::int16_t nOrder);
-    std::int32_t GetZOrder(std::int32_t nElmNo);
-    automation::Bool SetZOrder(std::int32_t nElmNo1, std::int32_t nElmNo2, std::int32_t nFlag);
-    automation::Bool DispElement(std::int32_t nElmNo, std::int16_t nColor, std::int16_t nType,
-                                 std::int16_t nWidth);
-    automation::Bool DispElementEx(std::int32_t nElmNo, automation::Bool bColorNumber,
-                                   std::int16_t nColor, std::int32_t RGBColor, std::int16_t nType,
-                                   std::int16_t nWidth);
+    // ==== RedrawMembers.cpp ====
+    // The control frame, redraw and edit bookkeeping, clipboard queries.
 
-    // -- Picture output --
-    automation::Bool CopyMeta(std::int32_t nCount, const std::int32_t* nElmNo);
-    automation::Bool CreateMetaFile(std::int32_t nCount, const std::int32_t* nElmNo,
-                                    QString cFileName);
-    automation::Bool CreateEnhMetaFile(std::int32_t nCount, const std::int32_t* nElmNo,
-                                       QString cFileName);
-    automation::Bool CopyBitmap(double dX1, double dY1, double dX2, double dY2, std::int16_t nWidth,
-                                std::int16_t nHeight);
+    void AboutBox();
 
-    // ---- end of selection, edit, masks, marks, decomposition and picture output ----
+    // ---- Redraw and edit bookkeeping ----
 
-    // ---- Element adding; parts, layers, line types, groups, attribute stack and the drawing's
-    // user area ----
+    void ReDraw();
+    void Compress();
+    automation::Bool BeginCmd();
+    automation::Bool EditStart();
+    automation::Bool IsEdited();
+    automation::Bool SetDrawArea(double dX1, double dY1, double dX2, double dY2, double dScale);
+    std::int32_t ZoomFit();
 
-    // -- Element-adding methods: each builds one element from the arguments and the current
-    // attributes, adds it (drawn at once) and returns its element number; 0 when the arguments
-    // are refused, the element is not valid, or the control prints. Angles in degrees. --
+    // ---- Clipboard queries ----
 
-    std::int32_t AddPoint(double dX, double dY);
-    std::int32_t AddLine(double dX1, double dY1, double dX2, double dY2);
-    std::int32_t AddPoly(std::int32_t nCount, const double* dX, const double* dY);
-    std::int32_t AddCircle(double dCx, double dCy, double dR);
-    std::int32_t AddCircle2(double dX1, double dY1, double dX2, double dY2, double dX3, double dY3);
-    std::int32_t AddArc(double dX1, double dY1, double dX2, double dY2, double dX3, double dY3);
-    std::int32_t AddArc2(double dX, double dY, double dR, double dSa, double dEa);
-    std::int32_t AddArc3(double dCx, double dCy, double dSx, double dSy, double dEx, double dEy);
-    std::int32_t AddEllips(double dCx, double dCy, double dX1, double dY1, double dX2, double dY2);
-    std::int32_t AddEllipsArc(double dCx, double dCy, double dX1, double dY1, double dX2,
-                              double dY2, double dSa, double dEa);
-    std::int32_t AddBezier(std::int32_t nCount, const double* dX, const double* dY);
-    std::int32_t AddSpline(std::int32_t nCount, const double* dX, const double* dY);
-    std::int32_t AddBitmap(double dX1, double dY1, double dX2, double dY2, QString cFileName);
-    std::int32_t AddMetaFile(automation::Bool bExpand, double dX1, double dY1, double dX2,
-                             double dY2, QString cFileName);
-    std::int32_t AddString(std::int32_t nCount, const double* dX, const double* dY, QString cStr);
-    // The characters of cStr spread along P1 to P2: narrowed when they do not fit, else spaced
-    // evenly. The current text style is left as it was.
-    std::int32_t AddDistributeString(double dX1, double dY1, double dX2, double dY2, QString cStr);
-    std::int32_t AddLenDim(std::int16_t nDimType, std::int16_t nDefCount, const double* dDefX,
-                           const double* dDefY, std::int16_t nDspCount, const double* dDspX,
-                           const double* dDspY, QString cStr);
-    std::int32_t AddRadDim(std::int16_t nDimType, double dCx, double dCy, double dR,
-                           std::int16_t nDefCount, const double* dDefX, const double* dDefY,
-                           std::int16_t nDspCount, const double* dDspX, const double* dDspY,
-                           QString cStr);
-    std::int32_t AddAngDim(double dSx, double dSy, double dCx, double dCy, double dEx, double dEy,
-                           std::int16_t nDefCount, const double* dDefX, const double* dDefY,
-                           std::int16_t nDspCount, const double* dDspX, const double* dDspY,
-                           QString cStr);
-    std::int32_t AddFilDim(double dSx, double dSy, double dEx, double dEy, std::int16_t nDefCount,
-                           const double* dDefX, const double* dDefY, QString cStr);
-
-    // -- Parts: an instance of the live part definition named cPartName (any case), its base
-    // point nPos (0 to the definition's base-point count - 1) placed at (dX, dY). --
-
-    std::int32_t AddPart(QString cPartName, double dX, double dY, std::int16_t nPos, double dAngle,
-                         double dScale, automation::Bool bRevs);
-    std::int32_t AddPartEx(QString cPartName, double dX, double dY, std::int16_t nPos,
-                           double dAngle, double dXScale, double dYScale, automation::Bool bRevs);
-
-    // -- Layers: 256 entries; names matched exactly. None of these redraws. --
-
-    std::int16_t GetLayerCount();
-    automation::Bool GetLayerNoInfo(std::int16_t nLayerNo, QString& cLayerName,
-                                    automation::Bool& bActive, automation::Bool& bVisible,
-                                    automation::Bool& bSelect);
-    automation::Bool SetLayerNoInfo(std::int16_t nLayerNo, QString cLayerName,
-                                    automation::Bool bActive, automation::Bool bVisible,
-                                    automation::Bool bSelect);
-    automation::Bool GetLayerNameInfo(QString cLayerName, std::int16_t& nLayerNo,
-                                      automation::Bool& bActive, automation::Bool& bVisible,
-                                      automation::Bool& bSelect);
-    automation::Bool SetLayerNameInfo(QString cLayerName, automation::Bool bActive,
-                                      automation::Bool bVisible, automation::Bool bSelect);
-
-    // -- Line types 0 to 31, their pitches (segments 0 to 19) and figures. nPitch of
-    // GetLineTypeDef must have room for 20 values. --
-
-    automation::Bool GetLineTypeDef(std::int16_t nLineType, std::int16_t& nCount,
-                                    std::int16_t* nPitch, QString& cLineName);
-    automation::Bool SetLineTypeDef(std::int16_t nLineType, std::int16_t nCount,
-                                    const std::int16_t* nPitch, QString cLineName);
-    automation::Bool ClearLineTypeFig(std::int16_t nLineType, std::int16_t nSegNo);
-    automation::Bool AddLineTypeFigLine(std::int16_t nLineType, std::int16_t nSegNo,
-                                        std::int16_t nX1, std::int16_t nY1, std::int16_t nX2,
-                                        std::int16_t nY2);
-    automation::Bool AddLineTypeFigCircle(std::int16_t nLineType, std::int16_t nSegNo,
-                                          std::int16_t nX, std::int16_t nY, std::int16_t nR);
-    automation::Bool AddLineTypeFigArc(std::int16_t nLineType, std::int16_t nSegNo, std::int16_t nX,
-                                       std::int16_t nY, std::int16_t nR, std::int16_t nSa,
-                                       std::int16_t nEa);
-
-    // -- Groups: group-name records, names matched exactly. --
-
-    std::int32_t GetGroupCount();
-    automation::Bool GetGroup(std::int32_t nIndex, QString& cName);
-    automation::Bool SetCurrentGroup(QString cName);
-    automation::Bool GetCurrentGroup(QString& cName);
-    // Puts the element into the group by an undoable copy; the copy's new number, 0 when the
-    // element does not live. The current group stays as it was.
-    std::int32_t SetGroup(std::int32_t nElmNo, QString cGroupName);
-    // The element object of the live group-name record of that exact name; null (Nothing) when
-    // there is none or the control prints.
-    std::shared_ptr<DrawElement> GetGroupElement(QString cGroupName);
-
-    // -- Current attributes and the attribute stack --
-
-    automation::Bool SetElmAttr(std::int32_t nElmNo);
-    automation::Bool PushAttr();
-    automation::Bool PopAttr();
-
-    // -- The drawing's user area: values at byte positions, little-endian; reads outside the
-    // area give 0, 0.0 or an empty string. --
-
-    automation::Bool SetUserAreaInt(std::int32_t nPos, std::int16_t intData);
-    std::int16_t GetUserAreaInt(std::int32_t nPos);
-    automation::Bool SetUserAreaLong(std::int32_t Pos, std::int32_t longData);
-    std::int32_t GetUserAreaLong(std::int32_t nPos);
-    automation::Bool SetUserAreaSingle(std::int32_t nPos, float sglData);
-    float GetUserAreaSingle(std::int32_t nPos);
-    automation::Bool SetUserAreaDouble(std::int32_t nPos, double dblData);
-    double GetUserAreaDouble(std::int32_t nPos);
-    automation::Bool SetUserAreaStr(std::int32_t nPos, QString strData);
-    QString GetUserAreaStr(std::int32_t nPos);
-    automation::Bool ClearUserArea();
-    std::int32_t GetUserAreaSize();
-
-    // ---- end of element adding; parts, layers, line types, groups, attribute stack ----
-
-private:
-    bool m_PropertiesModified = false;
-
-public:
-    // ---- end of the display, text, print, dimension and grid families ----
+    automation::Bool IsClipboardAvailable();
+    automation::Bool ClipboardEmpty();
 
     // ---- Internals for the control's own member files, tests and benchmarks ----
 
@@ -954,37 +1005,6 @@ signals:
     void KeyDown(std::int16_t& KeyCode, std::int16_t Shift);
     void KeyUp(std::int16_t& KeyCode, std::int16_t Shift);
     void DblClick();
-
-public:
-    // ---- Event firers: each keeps the current drawing state across the event ----
-
-    void FireOnStatusUpdate(std::int16_t nStatus, std::int16_t& nCancel) override;
-    void FireOnGrabBeforeUpdate(std::int16_t nHandle, std::int16_t& nCancel) override;
-    void FireOnGrabUpdated(std::int16_t nHandle, std::int16_t nArcRev) override;
-    void FireOnGrabSelected(std::int16_t nHandle, double dX, double dY) override;
-    void FireOnDXFLoadStatus(std::int16_t nCode, const QString& cEntityName);
-    void FireOnErrorMemory();
-
-    // ---- print: printing and print preview ----
-    // hDC is a device-context handle the host registered (platform/gdi/DcHandles.h).
-
-    // One page of the drawing on a printer context: (dBaseX, dBaseY) at the lower left of the
-    // printable area, dScale paper millimetres per world unit (0 or less: the current view).
-    // FALSE while printing, and when the printer refused or failed the job; TRUE when the
-    // page was printed or the host cancelled it through OnStatusUpdate.
-    automation::Bool PrintOut(std::int32_t hDC, double dBaseX, double dBaseY, double dScale);
-    automation::Bool PrintOutEx(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
-                                QString cDocName);
-    // The printed look of the world rectangle (dBaseX, dBaseY, dWidth, dHeight) drawn into the
-    // device rectangle (nBaseX, nBaseY, nWidth, nHeight) of hDC on a background of colour
-    // nBColor; bPrint prepares the palette as the printed page shows. FALSE while printing.
-    automation::Bool PrintPreview(std::int32_t hDC, automation::Bool bFirst,
-                                  automation::Bool bPrint, std::int16_t nBColor, double dBaseX,
-                                  double dBaseY, double dWidth, double dHeight, std::int32_t nBaseX,
-                                  std::int32_t nBaseY, std::int32_t nWidth, std::int32_t nHeight);
-    // The print core of PrintOut and PrintOutEx.
-    automation::Bool PrintDrawing(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
-                                  const QString& docName);
 
 private:
     friend class CallBracket;
@@ -1041,6 +1061,9 @@ private:
     std::int32_t m_KeptHeight = 0;
     std::unique_ptr<ClipboardStore> m_Clipboard;
     CallBracket* m_ActiveBracket = nullptr;
+
+    // ---- Persisted properties ----
+    bool m_PropertiesModified = false;
 };
 
 template <class Fire> void CVelmoraCtrl::FireEvent(Fire&& fire) {
