@@ -38,6 +38,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 class ClipboardStore;
 class DrawElement;
@@ -560,6 +562,13 @@ public:
     QString GetUserAreaStr(std::int32_t nPos);
     automation::Bool ClearUserArea();
     std::int32_t GetUserAreaSize();
+    // The area's bytes in one call (C++ only, not dispatch members), for a host that keeps
+    // whole records there: `nCount` bytes from `nPos`, cut at the area's end (a negative
+    // count: to the end), empty outside the area; and `nCount` bytes written at `nPos` in one
+    // change, under the rules of the value setters.
+    std::vector<std::uint8_t> GetUserAreaBytes(std::int32_t nPos = 0, std::int32_t nCount = -1);
+    automation::Bool SetUserAreaBytes(std::int32_t nPos, const std::uint8_t* bytes,
+                                      std::int32_t nCount);
 
     // ==== CVelmoraCtrlMasks.cpp ====
     // Element mask, grab points, overlay marks and other settings.

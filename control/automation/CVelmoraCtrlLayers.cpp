@@ -393,6 +393,26 @@ std::int32_t CVelmoraCtrl::GetUserAreaSize() {
     return m_Db.GetUserArea().GetSize();
 }
 
+std::vector<std::uint8_t> CVelmoraCtrl::GetUserAreaBytes(std::int32_t nPos, std::int32_t nCount) {
+    const CUserAreaRecord& area = m_Db.GetUserArea();
+    if (nPos < 0 || nPos >= area.GetSize()) {
+        return {};
+    }
+    const std::int32_t available = area.GetSize() - nPos;
+    const std::int32_t n = nCount < 0 ? available : std::min(nCount, available);
+    return std::vector<std::uint8_t>(area.GetData() + nPos, area.GetData() + nPos + n);
+}
+
+Bool CVelmoraCtrl::SetUserAreaBytes(std::int32_t nPos, const std::uint8_t* bytes,
+                                    std::int32_t nCount) {
+    if (nCount < 0 || (nCount > 0 && bytes == nullptr)) {
+        return automation::False;
+    }
+    return WriteUserArea(*this, [&](CUserAreaRecord& a) {
+        return a.SetBytes(nPos, bytes, static_cast<std::size_t>(nCount));
+    });
+}
+
 // ---- Registration ----
 
 void RegisterLayerMembers(MemberRegistrar<CVelmoraCtrl>& r) {

@@ -6,8 +6,6 @@
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
 
-#include "model/CUserAreaRecord.h"
-
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
@@ -408,66 +406,26 @@ std::int32_t VelmoraAccess::AddMarkArc(std::int16_t color, std::int16_t penStyle
     return m_control.AddMarkArc(-1, color, penStyle, width, x, y, r, start, end);
 }
 
-namespace {
-
-// Bytes into a user-data record through its typed setters (4 and 2 bytes at a time; an odd
-// last byte is written together with the byte before it).
-bool StoreBytes(CUserAreaRecord& record, std::int32_t position,
-                std::span<const std::uint8_t> bytes) {
-    if (position < 0) {
-        return false;
-    }
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const std::int32_t v = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(bytes[i]) | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-            static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
-            static_cast<std::uint32_t>(bytes[i + 3]) << 24);
-        if (record.SetLong(position + static_cast<std::int32_t>(i), v) == 0) {
-            return false;
-        }
-    }
-    for (; i + 2 <= n; i += 2) {
-        const auto v = static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8);
-        if (record.SetInt(position + static_cast<std::int32_t>(i), v) == 0) {
-            return false;
-        }
-    }
-    if (i < n) {
-        if (n >= 2) {
-            const auto v = static_cast<std::int16_t>(bytes[n - 2] | bytes[n - 1] << 8);
-            return record.SetInt(position + static_cast<std::int32_t>(n - 2), v) != 0;
-        }
-        // A lone byte: with a byte behind it in the area keep that one; otherwise write it as a
-        // text, which adds at most one zero byte.
-        if (position + 1 < record.GetSize()) {
-            const auto v =
-                static_cast<std::int16_t>(bytes[0] | record.GetData()[position + 1] << 8);
-            return record.SetInt(position, v) != 0;
-        }
-        return record.SetStr(position,
-                             std::string(bytes[0] == 0 ? 0 : 1, static_cast<char>(bytes[0]))) != 0;
-    }
-    return true;
-}
-
-std::vector<std::uint8_t> BytesOf(const CUserAreaRecord* record) {
-    if (record == nullptr || record->GetSize() == 0) {
-        return {};
-    }
-    return std::vector<std::uint8_t>(record->GetData(), record->GetData() + record->GetSize());
-}
-
-} // namespace
-
 std::vector<std::uint8_t> VelmoraAccess::GetDrawingUserAreaBytes() {
-    return BytesOf(&m_control.Database().GetUserArea());
+    return m_control.GetUserAreaBytes();
 }
 
 bool VelmoraAccess::SetDrawingUserAreaBytes(std::int32_t position,
                                             std::span<const std::uint8_t> bytes) {
-    return StoreBytes(m_control.Database().GetUserArea(), position, bytes);
+    if (position < 0) {
+        return false;
+    }
+    if (bytes.empty()) {
+        return true;
+    }
+    // A lone byte at the area's end goes in as a one-character text, the byte and its NUL,
+    // as the program has always written it.
+    if (bytes.size() == 1 && bytes[0] != 0 && position + 1 >= m_control.GetUserAreaSize()) {
+        const std::uint8_t text[] = {bytes[0], 0};
+        return m_control.SetUserAreaBytes(position, text, 2) != automation::False;
+    }
+    return m_control.SetUserAreaBytes(position, bytes.data(),
+                                      static_cast<std::int32_t>(bytes.size())) != automation::False;
 }
 
 std::int16_t VelmoraAccess::GetElementLayer(std::int32_t number) {

@@ -132,7 +132,7 @@ public:
 
     // ---- The drawing's user data, element lists and layer information ----
     // A copy of the drawing's own user-data bytes; writes bytes at `position`, creating or
-    // growing the area; false for a negative position or no memory. (Element user data goes
+    // growing the area; false for a negative position, no memory or while the control prints. (Element user data goes
     // through the control's element object, see VelmoraDocumentControl.)
     std::vector<std::uint8_t> GetDrawingUserAreaBytes();
     bool SetDrawingUserAreaBytes(std::int32_t position, std::span<const std::uint8_t> bytes);

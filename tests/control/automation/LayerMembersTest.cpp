@@ -14,6 +14,7 @@
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
 #include "model/CStringElement.h"
+#include "model/CUserAreaRecord.h"
 
 #include "geometry/ElementTransform.h"
 
@@ -496,18 +497,45 @@ TEST_F(LayerMembers, UserAreaGrowsToTheEndOfEachValue) {
     EXPECT_EQ(c.GetUserAreaSize(), 32);
 }
 
+TEST_F(LayerMembers, UserAreaBytesAreWrittenAndReadAsOneBlock) {
+    const std::uint8_t bytes[] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(c.SetUserAreaBytes(3, bytes, 5), True);
+    EXPECT_EQ(c.GetUserAreaSize(), 8); // grows to the end of the block, the gap zero
+    EXPECT_EQ(c.GetUserAreaBytes(), (std::vector<std::uint8_t>{0, 0, 0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(c.GetUserAreaInt(3), 0x0201); // the values read the same bytes
+    EXPECT_EQ(c.GetUserAreaBytes(4, 2), (std::vector<std::uint8_t>{2, 3}));
+    EXPECT_EQ(c.GetUserAreaBytes(6, 10), (std::vector<std::uint8_t>{4, 5})); // cut at the end
+    EXPECT_TRUE(c.GetUserAreaBytes(8).empty());
+    EXPECT_TRUE(c.GetUserAreaBytes(-1).empty());
+
+    // Refused, the area unchanged: a negative position or count, no bytes, a block that would
+    // grow the area past its limit.
+    EXPECT_EQ(c.SetUserAreaBytes(-1, bytes, 1), False);
+    EXPECT_EQ(c.SetUserAreaBytes(0, bytes, -1), False);
+    EXPECT_EQ(c.SetUserAreaBytes(0, nullptr, 1), False);
+    EXPECT_EQ(c.SetUserAreaBytes(CUserAreaRecord::MaxGrowSize - 2, bytes, 5), False);
+    EXPECT_EQ(c.GetUserAreaBytes(), (std::vector<std::uint8_t>{0, 0, 0, 1, 2, 3, 4, 5}));
+}
+
 TEST_F(LayerMembers, UserAreaWritesMarkTheDrawingEditedAndWaitWhilePrinting) {
     c.EditStart();
     EXPECT_EQ(c.ClearUserArea(), True);
     EXPECT_EQ(c.IsEdited(), False); // clearing does not count as a change
     EXPECT_EQ(c.SetUserAreaInt(0, 5), True);
     EXPECT_EQ(c.IsEdited(), True);
+    c.EditStart();
+    const std::uint8_t five[] = {5, 0};
+    EXPECT_EQ(c.SetUserAreaBytes(0, five, 2), True);
+    EXPECT_EQ(c.IsEdited(), True); // a byte block counts as a change like a value
 
     c.Settings().m_OutputMode = 1;
     EXPECT_EQ(c.SetUserAreaInt(0, 6), False);
     EXPECT_EQ(c.SetUserAreaStr(0, "x"), False);
+    const std::uint8_t six[] = {6, 0};
+    EXPECT_EQ(c.SetUserAreaBytes(0, six, 2), False);
     EXPECT_EQ(c.ClearUserArea(), False);
     EXPECT_EQ(c.GetUserAreaInt(0), 5); // reads still answer
+    EXPECT_EQ(c.GetUserAreaBytes(), (std::vector<std::uint8_t>{5, 0}));
     EXPECT_EQ(c.GetUserAreaSize(), 2);
     c.Settings().m_OutputMode = 0;
     EXPECT_EQ(c.ClearUserArea(), True);
