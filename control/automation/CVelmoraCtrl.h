@@ -403,6 +403,10 @@ public:
 
     double Get2PDist(double dX1, double dY1, double dX2, double dY2);
     double GetVectAngle(double dX, double dY);
+    // The answers of Get2PDist and GetVectAngle, which read nothing of the control, for a host
+    // that computes with them where it has no control at hand (C++ only).
+    static double Distance2P(double dX1, double dY1, double dX2, double dY2);
+    static double VectorAngle(double dX, double dY);
     double Get2VectAngle(double dX1, double dY1, double dX2, double dY2);
     automation::Bool GetAngPos(double dX, double dY, double dAngle, double dLength, double& dPosX,
                                double& dPosY);

@@ -77,10 +77,18 @@ int Capacity(std::int16_t nMaxSize) {
 // ---- Geometry queries ----
 
 double CVelmoraCtrl::Get2PDist(double dX1, double dY1, double dX2, double dY2) {
-    return GeomDistance2P(dX1, dY1, dX2, dY2);
+    return Distance2P(dX1, dY1, dX2, dY2);
 }
 
 double CVelmoraCtrl::GetVectAngle(double dX, double dY) {
+    return VectorAngle(dX, dY);
+}
+
+double CVelmoraCtrl::Distance2P(double dX1, double dY1, double dX2, double dY2) {
+    return GeomDistance2P(dX1, dY1, dX2, dY2);
+}
+
+double CVelmoraCtrl::VectorAngle(double dX, double dY) {
     const double degrees = GeomVectorAngle(GeomPoint{dX, dY}) * kDegreesPerRadian;
     // Rounding can lift an angle just below a full turn to 360 itself.
     return degrees >= 360.0 ? 0.0 : degrees;

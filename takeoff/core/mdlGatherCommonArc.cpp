@@ -1,12 +1,12 @@
 // Arcs through three points, the three points of an arc element, and the plane cross product.
-// Distances and directions are the geometry kernel's, the same answers the control's Get2PDist
-// and GetVectAngle give.
+// Distances and directions are the control's Get2PDist and GetVectAngle, in the static forms
+// that need no control at hand.
 #include "core/mdlGatherCommon.h"
 
 #include "document/DocumentControl.h"
 #include "document/ElementError.h"
 
-#include "geometry/GeomPrimitives.h"
+#include "automation/CVelmoraCtrl.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -17,13 +17,6 @@ namespace mdlGatherCommon {
 namespace {
 
 constexpr std::int16_t ArcType = 4;
-constexpr double DegreesPerRadian = 57.29577951308232;
-
-// The control's GetVectAngle: degrees in [0, 360).
-double VectAngle(double x, double y) {
-    const double degrees = GeomVectorAngle(GeomPoint{x, y}) * DegreesPerRadian;
-    return degrees >= 360.0 ? 0.0 : degrees;
-}
 
 } // namespace
 
@@ -40,7 +33,7 @@ bool CircleFrom3Points(double x1, double y1, double x2, double y2, double x3, do
     const double t = ((x2 - x3) * (x3 - x1) / 2.0 - (y3 - y1) / 2.0 * (y3 - y2)) / det;
     cx = (x1 + x2) / 2.0 + t * (y1 - y2);
     cy = (y1 + y2) / 2.0 + t * (x2 - x1);
-    r = GeomDistance2P(x1, y1, cx, cy);
+    r = CVelmoraCtrl::Distance2P(x1, y1, cx, cy);
     return true;
 }
 
@@ -61,8 +54,8 @@ bool ArcFrom3Points(double sx, double sy, double mx, double my, double ex, doubl
     cx = x;
     cy = y;
     r = radius;
-    sa = VectAngle(sx - x, sy - y);
-    ea = VectAngle(ex - x, ey - y);
+    sa = CVelmoraCtrl::VectorAngle(sx - x, sy - y);
+    ea = CVelmoraCtrl::VectorAngle(ex - x, ey - y);
     return true;
 }
 

@@ -63,6 +63,8 @@ TEST_F(GeometryMembers, AnglesDistancesAndPolarPoints) {
           Angle{1e-9, 1e-9, 0}, Angle{1, -1e-15, 360} /* just below a full turn */}) {
         EXPECT_NEAR(c.GetVectAngle(k.x, k.y), k.degrees, 1e-9) << k.x << "," << k.y;
         EXPECT_LT(c.GetVectAngle(k.x, k.y), 360.0);
+        EXPECT_NEAR(CVelmoraCtrl::VectorAngle(k.x, k.y), k.degrees, 1e-9) << k.x << "," << k.y;
+        EXPECT_LT(CVelmoraCtrl::VectorAngle(k.x, k.y), 360.0);
     }
     struct TwoVectors {
         double x1, y1, x2, y2, degrees;
@@ -74,6 +76,7 @@ TEST_F(GeometryMembers, AnglesDistancesAndPolarPoints) {
             << k.x1 << "," << k.y1 << " to " << k.x2 << "," << k.y2;
     }
     EXPECT_EQ(c.Get2PDist(1, 1, 4, 5), 5.0);
+    EXPECT_EQ(CVelmoraCtrl::Distance2P(1, 1, 4, 5), 5.0);
     double x = 0, y = 0;
     EXPECT_EQ(c.GetAngPos(10, 10, 90, 5, x, y), automation::True);
     EXPECT_NEAR(x, 10, 1e-12);
