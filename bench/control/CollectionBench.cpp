@@ -6,6 +6,7 @@
 #include "BenchApplication.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
 
@@ -26,8 +27,8 @@ constexpr int kGroups = 50;
 class LargeDrawing {
 public:
     explicit LargeDrawing(std::int32_t count) {
-        CDrawDatabase& db = m_Control.Database();
-        const DrawSettingsScope scope(&m_Control.Settings());
+        CDrawDatabase& db = Internals(m_Control).Database();
+        const DrawSettingsScope scope(&Internals(m_Control).Settings());
         for (int g = 1; g <= kGroups; ++g) {
             db.AddElement(std::make_unique<CGroupElement>("Room" + std::to_string(g), g));
         }

@@ -7,6 +7,7 @@
 #include "QuietSite.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,10 +29,10 @@ public:
         m_Control.OnSize(kWidth, kHeight);
         m_Control.SetDrawArea(0.0, 0.0, benchplan::kPlanWidth, benchplan::kPlanHeight,
                               benchplan::kScale);
-        CDrawSettings& s = m_Control.Settings();
+        CDrawSettings& s = Internals(m_Control).Settings();
         {
             const DrawSettingsScope scope(&s);
-            benchplan::BuildPlan(m_Control.Database(), s);
+            benchplan::BuildPlan(Internals(m_Control).Database(), s);
         }
         s.m_ViewArea = {0.0, 0.0, benchplan::kPlanWidth, benchplan::kPlanWidth * kHeight / kWidth};
         Paint();

@@ -9,9 +9,7 @@
 #include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CGroupElement.h"
-#include "model/CLineElement.h"
-#include "model/CUserAreaRecord.h"
+#include "automation/DrawElement.h"
 
 #include "platform/text/Cp932.h"
 
@@ -34,9 +32,9 @@ void EnsureApplication() {
     }
 }
 
-void SetArea(CDrawElement& element, const UserAreaBytes& area) {
+void SetArea(CVelmoraCtrl& control, std::int32_t number, const UserAreaBytes& area) {
     if (area.Size() > 0) {
-        element.EnsureUserArea().SetBytes(0, area.Bytes().data(), area.Bytes().size());
+        control.GetDrawElement(number)->SetUserAreaBytes(0, area.Bytes().data(), area.Size());
     }
 }
 
@@ -57,27 +55,30 @@ BenchDrawing::~BenchDrawing() {
 
 std::int32_t BenchDrawing::AddLine(std::int16_t layer, const UserAreaBytes& area, double x1,
                                    double y1, double x2, double y2) {
-    const DrawSettingsScope scope(&m_control->Settings());
-    auto line = std::make_unique<CLineElement>(x1, y1, x2, y2);
-    line->SetLayer(static_cast<std::uint8_t>(layer));
-    SetArea(*line, area);
-    m_control->Database().AddElement(std::move(line));
-    return m_control->Database().GetCount();
+    const std::int32_t number = m_control->AddLine(x1, y1, x2, y2);
+    m_control->AttrDirectChange(number, -1, -1, -1, layer);
+    SetArea(*m_control, number, area);
+    return number;
 }
 
+// A group-name record as the program's formula store makes one: naming a new group adds it.
 std::int32_t BenchDrawing::AddCarrier(const std::u16string& key, const std::u16string& text) {
-    const DrawSettingsScope scope(&m_control->Settings());
-    auto group = std::make_unique<CGroupElement>(cp932::FromWide(key), m_nextGroupId++);
-    group->SetLayer(99);
+    const QString name = QString::fromStdU16String(key);
+    m_control->SetCurrentGroup(name);
+    m_control->SetCurrentGroup(QString());
+    const std::int32_t number = m_control->GetGroupElement(name)->GetElmNo();
+    m_control->AttrDirectChange(number, -1, -1, -1, 99);
     UserAreaBytes area;
     area.SetStr(0, text);
-    SetArea(*group, area);
-    m_control->Database().AddElement(std::move(group));
-    return m_control->Database().GetCount();
+    SetArea(*m_control, number, area);
+    return number;
 }
 
 std::int32_t BenchDrawing::Count() const {
-    return m_control->Database().GetCount();
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    m_control->GetLiveElementLayers(numbers, layers);
+    return numbers.empty() ? 0 : numbers.back();
 }
 
 std::u16string KeyOf(std::int32_t n) {

@@ -1,7 +1,7 @@
-// A takeoff drawing for the document and takeoff benchmarks, built straight into a hidden
-// control's model (building it is not what is measured) and reached the way the program
-// reaches it: the document's control over VelmoraAccess, installed as the current document,
-// with the program's layer table.
+// A takeoff drawing for the document and takeoff benchmarks, built through a hidden control's
+// members (building it is not what is measured) and reached the way the program reaches it:
+// the document's control over VelmoraAccess, installed as the current document, with the
+// program's layer table.
 #pragma once
 
 #include "document/UserAreaBytes.h"
@@ -36,7 +36,6 @@ private:
     std::unique_ptr<CVelmoraCtrl> m_control;
     std::unique_ptr<VelmoraAccess> m_access;
     std::unique_ptr<VelmoraDocumentControl> m_doc;
-    std::int32_t m_nextGroupId = 1;
 };
 
 // A 32-digit key made from a number.

@@ -712,6 +712,10 @@ public:
     // ==== CVelmoraCtrlPrint.cpp ====
     // Printing and print preview.
 
+    // True while the control prints or shows a print preview: the members then refuse their
+    // work (C++ only).
+    bool IsPrinting() const { return m_Settings.m_OutputMode != 0; }
+
     // hDC is a device-context handle the host registered (platform/gdi/DcHandles.h).
 
     // One page of the drawing on a printer context: (dBaseX, dBaseY) at the lower left of the
@@ -980,28 +984,6 @@ public:
     automation::Bool IsClipboardAvailable();
     automation::Bool ClipboardEmpty();
 
-    // ---- Internals for the control's own member files, tests and benchmarks ----
-
-    CDrawDatabase& Database() { return m_Db; }
-    CViewMarks& Marks() { return m_Marks; }
-    CDrawSettings& Settings() { return m_Settings; }
-    const CDrawSettings& Settings() const { return m_Settings; }
-    CRubberBand& Rubber() { return m_Rubber; }
-    CCadCursor& Cursor() { return m_Cursor; }
-    CElementDrag& Drag() { return m_Drag; }
-    CGrabPoints& Grab() { return m_Grab; }
-    bool IsPrinting() const { return m_Settings.m_OutputMode != 0; }
-    // The snapped world point of the last mouse move (what GetCurPos reports).
-    void GetLastCursorPoint(double& x, double& y) const;
-    // The view fitting of SetViewArea: normalised, widened about its centre to the window's
-    // shape. A zero-size window leaves the rectangle only normalised.
-    void FitViewArea(double x1, double y1, double x2, double y2);
-    // The bracket open on this control now; null when none.
-    CallBracket* ActiveBracket() const { return m_ActiveBracket; }
-
-    // The nKeyState of the events: bit 0 Shift, bit 1 Ctrl, from mouse-message flags.
-    static std::int16_t GetKeyStateFlags(std::uint32_t flags);
-
 signals:
     void OnButtonDown(std::int16_t nButton, double dX, double dY, std::int16_t nKeyState);
     void OnMouseMove(double dX, double dY, std::int16_t nKeyState);
@@ -1021,6 +1003,29 @@ signals:
 
 private:
     friend class CallBracket;
+    friend class ControlInternals;
+
+    // ---- Internals for the control's own member files; the control's other files, its tests
+    // and benchmarks reach them through ControlInternals (ControlInternals.h) ----
+
+    CDrawDatabase& Database() { return m_Db; }
+    CViewMarks& Marks() { return m_Marks; }
+    CDrawSettings& Settings() { return m_Settings; }
+    const CDrawSettings& Settings() const { return m_Settings; }
+    CRubberBand& Rubber() { return m_Rubber; }
+    CCadCursor& Cursor() { return m_Cursor; }
+    CElementDrag& Drag() { return m_Drag; }
+    CGrabPoints& Grab() { return m_Grab; }
+    // The snapped world point of the last mouse move (what GetCurPos reports).
+    void GetLastCursorPoint(double& x, double& y) const;
+    // The view fitting of SetViewArea: normalised, widened about its centre to the window's
+    // shape. A zero-size window leaves the rectangle only normalised.
+    void FitViewArea(double x1, double y1, double x2, double y2);
+    // The bracket open on this control now; null when none.
+    CallBracket* ActiveBracket() const { return m_ActiveBracket; }
+
+    // The nKeyState of the events: bit 0 Shift, bit 1 Ctrl, from mouse-message flags.
+    static std::int16_t GetKeyStateFlags(std::uint32_t flags);
 
     // ---- Call bracket ----
     void BeginDraw(CallBracket& bracket, int withDC, gdi::DeviceContext* given);

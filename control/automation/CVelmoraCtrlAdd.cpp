@@ -1,6 +1,7 @@
 // The element-adding methods of the drawing control: one element from the host's geometry and
 // the current attributes, added to the drawing (drawn at once, recorded for undo) and answered
 // with its element number, or 0 when the arguments are refused or the element is not valid.
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"
@@ -55,7 +56,7 @@ template <class Build> std::int32_t AddBuilt(CVelmoraCtrl& control, Build&& buil
     if (bracket.Refused()) {
         return 0;
     }
-    return Append(control.Database(), build());
+    return Append(Internals(control).Database(), build());
 }
 
 std::vector<GeomPoint> Points(std::int32_t count, const double* xs, const double* ys) {

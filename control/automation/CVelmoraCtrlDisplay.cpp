@@ -1,6 +1,7 @@
 // The display, attribute, snap and view members of the drawing control: thin members that
 // check a value, store it in the drawing state and at most erase and redraw one layer of
 // feedback (grid, grab handles, cross-hair) or ask for a full redraw.
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/ControlSite.h"
 #include "automation/ListText.h"
@@ -376,7 +377,7 @@ Bool SnapWith(CVelmoraCtrl& control, SnapKind kind, Bool bMove, double dX, doubl
     }
     double x = dX;
     double y = dY;
-    const CDrawDatabase& db = control.Database();
+    const CDrawDatabase& db = Internals(control).Database();
     const int found = kind == SnapKind::Cross
                           ? db.CrossPoint(dX, dY, &x, &y)
                           : db.SnapPoint(kind == SnapKind::Near ? 1 : 0, dX, dY, &x, &y);

@@ -12,6 +12,7 @@
 // build does not hold fail cleanly there: FALSE, nothing read, nothing written.
 #include "automation/CVelmoraCtrl.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 #include "automation/NameArrays.h"
@@ -87,53 +88,56 @@ bool DxfLoadJob(CVelmoraCtrl& control, const std::string& path) {
         return false;
     }
     DxfJobHost host(control);
-    CDrawSettings& settings = control.Settings();
+    CDrawSettings& settings = Internals(control).Settings();
     const DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
-    return DxfLoad(bytes, control.Database(), &host) != 0;
+    return DxfLoad(bytes, Internals(control).Database(), &host) != 0;
 }
 
 // The HPGL import appends with drawing locked; the reader fires the progress events itself.
 bool HpglLoadJob(CVelmoraCtrl& control, const std::string& path) {
-    CDrawDatabase& db = control.Database();
-    const DrawStateOverride<std::int32_t> locked(control.Settings().m_DrawLock, 1);
+    CDrawDatabase& db = Internals(control).Database();
+    const DrawStateOverride<std::int32_t> locked(Internals(control).Settings().m_DrawLock, 1);
     CHpglReader reader(db.GetControl(), db);
     return reader.Load(path);
 }
 
 bool DxfSaveJob(CVelmoraCtrl& control, const std::string& path) {
     DxfJobHost host(control);
-    return DxfSave(control.Database(), control.Settings(), path, &host);
+    return DxfSave(Internals(control).Database(), Internals(control).Settings(), path, &host);
 }
 bool JwwLoadJob(CVelmoraCtrl& control, const std::string& path) {
-    CDrawSettings& settings = control.Settings();
+    CDrawSettings& settings = Internals(control).Settings();
     const DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
-    return CJwwFile(control.Database(), settings).Load(path) == 1;
+    return CJwwFile(Internals(control).Database(), settings).Load(path) == 1;
 }
 bool JwwSaveJob(CVelmoraCtrl& control, const std::string& path) {
-    return CJwwFile(control.Database(), control.Settings()).Save(path);
+    return CJwwFile(Internals(control).Database(), Internals(control).Settings()).Save(path);
 }
 bool JwcSaveJob(CVelmoraCtrl& control, const std::string& path) {
-    return CJwcFile(control.Database(), control.Settings()).Save(path);
+    return CJwcFile(Internals(control).Database(), Internals(control).Settings()).Save(path);
 }
 bool JwcLoadJob(CVelmoraCtrl& control, const std::string& path) {
-    CDrawSettings& settings = control.Settings();
+    CDrawSettings& settings = Internals(control).Settings();
     const DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
-    return CJwcFile(control.Database(), settings).Load(path);
+    return CJwcFile(Internals(control).Database(), settings).Load(path);
 }
 // The formats below have no reader or writer in this build: each job fails without touching
 // the file or the drawing.
 // `featureComments`: the library of feature-comment files (names ending ".SFC"), else the
 // AP202 build.
 bool SxfLoadJob(CVelmoraCtrl& control, const std::string& path, bool featureComments) {
-    return SxfLoad(control.Database(), control.Settings(), path, featureComments);
+    return SxfLoad(Internals(control).Database(), Internals(control).Settings(), path,
+                   featureComments);
 }
 bool SxfSaveJob(CVelmoraCtrl& control, const std::string& path, bool featureComments) {
-    return SxfSaveDrawing(control.Database(), control.Settings(), path, featureComments);
+    return SxfSaveDrawing(Internals(control).Database(), Internals(control).Settings(), path,
+                          featureComments);
 }
 // Layer names of a JWC file (all 256, or the shown ones) and of a JWW file.
 bool JwcLayerNamesJob(CVelmoraCtrl& control, const std::string& path, bool all,
                       std::vector<std::string>& names) {
-    return CJwcFile(control.Database(), control.Settings()).ReadLayerNames(all, path, names);
+    return CJwcFile(Internals(control).Database(), Internals(control).Settings())
+        .ReadLayerNames(all, path, names);
 }
 bool JwwLayerNamesJob(CVelmoraCtrl&, const std::string& path, bool all,
                       std::vector<std::string>& names) {

@@ -3,6 +3,7 @@
 // line-type tables, naming groups and moving elements into them, taking an element's
 // attributes as the current ones, saving and restoring the current state around a temporary
 // change, and the host's bytes kept with the drawing.
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/DrawElement.h"
 #include "automation/MemberBinding.h"
@@ -64,7 +65,8 @@ void WriteLayer(CDrawSettings& s, int layer, Bool bActive, Bool bVisible, Bool b
 Bool AddFigure(CVelmoraCtrl& control, std::int16_t lineType, std::int16_t segment,
                const LineTypeFigure& figure) {
     CallBracket bracket(control, CallBracket::StateOnly);
-    LineTypeDef* def = bracket.Refused() ? nullptr : control.Settings().LineTypeAt(lineType);
+    LineTypeDef* def =
+        bracket.Refused() ? nullptr : Internals(control).Settings().LineTypeAt(lineType);
     return automation::ToBool(def != nullptr && IsSegment(segment) &&
                               def->AddFigure(segment, figure));
 }
@@ -85,7 +87,7 @@ std::int32_t PlacePart(CVelmoraCtrl& control, const QString& name, double x, dou
     if (bracket.Refused()) {
         return 0;
     }
-    CDrawDatabase& db = control.Database();
+    CDrawDatabase& db = Internals(control).Database();
     const std::string partName = ToCp932(name);
     CPartDefElement* definition = nullptr;
     for (std::int32_t i = 0; i < db.GetCount() && definition == nullptr; ++i) {
@@ -334,8 +336,8 @@ template <class Write> Bool WriteUserArea(CVelmoraCtrl& control, Write&& write) 
     if (control.IsPrinting()) {
         return automation::False;
     }
-    control.Database().MarkEdited();
-    return automation::ToBool(write(control.Database().GetUserArea()) != 0);
+    Internals(control).Database().MarkEdited();
+    return automation::ToBool(write(Internals(control).Database().GetUserArea()) != 0);
 }
 
 } // namespace

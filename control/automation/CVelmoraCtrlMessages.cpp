@@ -3,6 +3,7 @@
 // it fires its event, so that no device context is held while the host runs.
 #include "automation/CVelmoraCtrl.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlSite.h"
 
 #include "draw/ViewTransform.h"
@@ -123,7 +124,7 @@ void ButtonPoint(CVelmoraCtrl& control, std::int32_t x, std::int32_t y, double& 
     CallBracket bracket(control, CallBracket::WindowDC);
     std::int32_t sx = x;
     std::int32_t sy = y;
-    control.Cursor().CalcCursorPos(x, y, wx, wy, sx, sy);
+    Internals(control).Cursor().CalcCursorPos(x, y, wx, wy, sx, sy);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "automation/DrawElement.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/DrawElements.h"
 #include "automation/MemberBinding.h"
 
@@ -82,7 +83,7 @@ void CopyPoints(const std::vector<double>& xs, const std::vector<double>& ys, in
 class StateEntry {
 public:
     explicit StateEntry(CVelmoraCtrl* control)
-        : m_Scope(control != nullptr ? &control->Settings() : CurrentDrawSettings) {}
+        : m_Scope(control != nullptr ? &Internals(*control).Settings() : CurrentDrawSettings) {}
 
 private:
     DrawSettingsScope m_Scope;
@@ -92,8 +93,8 @@ private:
 
 DrawElement::DrawElement(CVelmoraCtrl& control, std::int32_t index, std::vector<std::int32_t> path,
                          std::string groupName)
-    : m_Control(&control), m_Generation(control.Database().GetSlotGeneration()), m_Index(index),
-      m_Path(std::move(path)), m_GroupName(std::move(groupName)) {}
+    : m_Control(&control), m_Generation(Internals(control).Database().GetSlotGeneration()),
+      m_Index(index), m_Path(std::move(path)), m_GroupName(std::move(groupName)) {}
 
 std::shared_ptr<DrawElement> DrawElement::ForSlot(CVelmoraCtrl& control, std::int32_t index,
                                                   std::string groupName) {
@@ -109,7 +110,7 @@ CDrawElement* DrawElement::Element() const {
     if (m_Control.isNull()) {
         return nullptr;
     }
-    const CDrawDatabase& db = m_Control->Database();
+    const CDrawDatabase& db = Internals(*m_Control).Database();
     if (db.GetSlotGeneration() != m_Generation) {
         return nullptr;
     }
@@ -130,7 +131,7 @@ CDrawElement* DrawElement::PrepareWrite() {
     if (element == nullptr) {
         return nullptr;
     }
-    CDrawDatabase& db = m_Control->Database();
+    CDrawDatabase& db = Internals(*m_Control).Database();
     if (db.IsDeletedIndex(ElementIndex{m_Index})) {
         return nullptr;
     }
@@ -151,7 +152,8 @@ Bool DrawElement::GetSelected() {
     if (Element() == nullptr || !m_Path.empty()) {
         return False;
     }
-    return automation::ToBool(m_Control->Database().IsSelectedIndex(ElementIndex{m_Index}));
+    return automation::ToBool(
+        Internals(*m_Control).Database().IsSelectedIndex(ElementIndex{m_Index}));
 }
 
 std::int32_t DrawElement::GetType() {
@@ -294,7 +296,8 @@ Bool DrawElement::GetGroup(QString& cGroupName) {
     } else if (!m_GroupName.empty()) {
         cGroupName = FromCp932(m_GroupName);
     } else {
-        cGroupName = FromCp932(m_Control->Database().GetGroupName(element->GetGroupId()));
+        cGroupName =
+            FromCp932(Internals(*m_Control).Database().GetGroupName(element->GetGroupId()));
     }
     return True;
 }
@@ -314,8 +317,8 @@ Bool DrawElement::ZOrder(std::int16_t nOrder) {
     if (Element() == nullptr || !m_Path.empty()) {
         return False;
     }
-    return automation::ToBool(
-        m_Control->Database().ZOrder(ToNumber(ElementIndex{m_Index}), nOrder == 1 ? 1 : 0) != 0);
+    CDrawDatabase& db = Internals(*m_Control).Database();
+    return automation::ToBool(db.ZOrder(ToNumber(ElementIndex{m_Index}), nOrder == 1 ? 1 : 0) != 0);
 }
 
 std::int32_t DrawElement::GetZOrder() {
@@ -323,7 +326,7 @@ std::int32_t DrawElement::GetZOrder() {
     if (Element() == nullptr || !m_Path.empty()) {
         return -1;
     }
-    return m_Control->Database().GetZOrder(ToNumber(ElementIndex{m_Index}));
+    return Internals(*m_Control).Database().GetZOrder(ToNumber(ElementIndex{m_Index}));
 }
 
 // ---- User area ----

@@ -3,6 +3,7 @@
 #include "automation/DrawElements.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/DrawElement.h"
 #include "automation/MemberBinding.h"
 
@@ -77,13 +78,13 @@ private:
 } // namespace
 
 DrawElements::DrawElements(CVelmoraCtrl& control)
-    : m_Control(&control), m_Generation(control.Database().GetSlotGeneration()) {}
+    : m_Control(&control), m_Generation(Internals(control).Database().GetSlotGeneration()) {}
 
 template <class Keep>
 std::shared_ptr<DrawElements> DrawElements::Build(CVelmoraCtrl& control, Keep&& keep) {
-    const DrawSettingsScope scope(&control.Settings());
+    const DrawSettingsScope scope(&Internals(control).Settings());
     std::shared_ptr<DrawElements> out(new DrawElements(control));
-    const CDrawDatabase& db = control.Database();
+    const CDrawDatabase& db = Internals(control).Database();
     const std::int32_t count = db.GetCount();
     for (std::int32_t i = 0; i < count; ++i) {
         const ElementIndex index{i};
@@ -105,7 +106,7 @@ std::shared_ptr<DrawElements> DrawElements::AllOf(CVelmoraCtrl& control) {
 
 std::shared_ptr<DrawElements> DrawElements::SelectionOf(CVelmoraCtrl& control) {
     std::shared_ptr<DrawElements> out(new DrawElements(control));
-    out->m_List = control.Database().GetSelectionList();
+    out->m_List = Internals(control).Database().GetSelectionList();
     out->CacheGroupNames();
     return out;
 }
@@ -115,7 +116,7 @@ std::shared_ptr<DrawElements> DrawElements::LayerOf(CVelmoraCtrl& control, std::
 }
 
 std::shared_ptr<DrawElements> DrawElements::GroupOf(CVelmoraCtrl& control, const QString& name) {
-    return Build(control, GroupTest(control.Database(), name));
+    return Build(control, GroupTest(Internals(control).Database(), name));
 }
 
 std::shared_ptr<DrawElements> DrawElements::TagOf(CVelmoraCtrl& control, std::int32_t tag) {
@@ -123,7 +124,7 @@ std::shared_ptr<DrawElements> DrawElements::TagOf(CVelmoraCtrl& control, std::in
 }
 
 std::shared_ptr<DrawElements> DrawElements::MaskedOf(CVelmoraCtrl& control) {
-    return Build(control, MaskTest(control.Settings()));
+    return Build(control, MaskTest(Internals(control).Settings()));
 }
 
 std::shared_ptr<DrawElements> DrawElements::ChildrenOf(CVelmoraCtrl& control, std::int32_t index,
@@ -145,7 +146,7 @@ void DrawElements::CacheGroupNames() {
     }
     std::vector<std::int32_t> ids;
     std::vector<std::string> names;
-    m_Control->Database().GetGroupList(ids, names);
+    Internals(*m_Control).Database().GetGroupList(ids, names);
     for (std::size_t i = 0; i < ids.size() && i < names.size(); ++i) {
         m_GroupNames.emplace_back(ids[i], std::move(names[i]));
     }
@@ -155,14 +156,16 @@ void DrawElements::CacheGroupNames() {
 }
 
 bool DrawElements::IsStale() const {
-    return m_Control.isNull() || m_Control->Database().GetSlotGeneration() != m_Generation;
+    return m_Control.isNull() ||
+           Internals(*m_Control).Database().GetSlotGeneration() != m_Generation;
 }
 
 CDrawElement* DrawElements::Composite() const {
     if (IsStale()) {
         return nullptr;
     }
-    CDrawElement* element = m_Control->Database().GetElementAt(ElementIndex{m_CompositeIndex});
+    CDrawElement* element =
+        Internals(*m_Control).Database().GetElementAt(ElementIndex{m_CompositeIndex});
     for (std::int32_t position : m_CompositePath) {
         if (element == nullptr || !IsCompositeType(element->GetType())) {
             return nullptr;
@@ -186,7 +189,7 @@ CDrawElement* DrawElements::EntryElement(std::int32_t entry) const {
     if (IsStale()) {
         return nullptr;
     }
-    return m_Control->Database().GetElementAt(ElementIndex{entry});
+    return Internals(*m_Control).Database().GetElementAt(ElementIndex{entry});
 }
 
 std::int32_t DrawElements::GetCount() {
@@ -223,7 +226,7 @@ template <class Keep> std::shared_ptr<DrawElements> DrawElements::Narrow(Keep&& 
     if (m_Control.isNull() || m_Control->IsPrinting()) {
         return nullptr;
     }
-    const DrawSettingsScope scope(&m_Control->Settings());
+    const DrawSettingsScope scope(&Internals(*m_Control).Settings());
     std::shared_ptr<DrawElements> out(new DrawElements(*m_Control));
     // Bound to the drawing as this collection saw it: stale entries stay stale.
     out->m_Generation = m_Generation;
@@ -248,14 +251,14 @@ std::shared_ptr<DrawElements> DrawElements::GetGroupElements(QString cGroupName)
     if (m_Control.isNull()) {
         return nullptr;
     }
-    return Narrow(GroupTest(m_Control->Database(), cGroupName));
+    return Narrow(GroupTest(Internals(*m_Control).Database(), cGroupName));
 }
 
 std::shared_ptr<DrawElements> DrawElements::GetMaskedElements() {
     if (m_Control.isNull()) {
         return nullptr;
     }
-    return Narrow(MaskTest(m_Control->Settings()));
+    return Narrow(MaskTest(Internals(*m_Control).Settings()));
 }
 
 std::shared_ptr<DrawElements> DrawElements::GetTagsElements(std::int32_t nTag) {

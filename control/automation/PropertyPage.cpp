@@ -2,6 +2,7 @@
 #include "automation/PropertyPage.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/ListText.h"
 #include "automation/PropertyPages.h"
 #include "automation/VelmoraModule.h"
@@ -144,7 +145,7 @@ CPropertyPage::CPropertyPage(CVelmoraCtrl& control, QString caption, QWidget* pa
 CPropertyPage::~CPropertyPage() = default;
 
 const CDrawSettings& CPropertyPage::Settings() const {
-    return m_Control.Settings();
+    return Internals(m_Control).Settings();
 }
 
 void CPropertyPage::FillStateLists() {

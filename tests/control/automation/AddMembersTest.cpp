@@ -4,6 +4,8 @@
 // the control prints.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CArcElement.h"
 #include "model/CBitmapElement.h"
 #include "model/CCircleElement.h"
@@ -37,10 +39,10 @@ protected:
     void SetUp() override { EnsureApplication(); }
 
     template <class T> T* Element(std::int32_t number) {
-        CurrentDrawSettings = &c.Settings();
-        return dynamic_cast<T*>(c.Database().GetElement(ElementNumber{number}));
+        CurrentDrawSettings = &Internals(c).Settings();
+        return dynamic_cast<T*>(Internals(c).Database().GetElement(ElementNumber{number}));
     }
-    std::int32_t Count() { return c.Database().GetCount(); }
+    std::int32_t Count() { return Internals(c).Database().GetCount(); }
 
     CVelmoraCtrl c;
 };
@@ -131,7 +133,8 @@ TEST_F(AddMembers, RefusedArgumentsAndInvalidElementsLeaveNoTrace) {
         EXPECT_EQ(k.call(), 0) << k.what;
     }
     EXPECT_EQ(Count(), 0);
-    EXPECT_EQ(c.Settings().m_Text.m_Angle, 0.0f); // the distributed string gave the style back
+    // The distributed string gave the style back.
+    EXPECT_EQ(Internals(c).Settings().m_Text.m_Angle, 0.0f);
     // Against those, the valid forms are taken.
     EXPECT_EQ(c.AddPoly(5, xs, ys), 1);
     EXPECT_EQ(c.AddBezier(3, xs, ys), 2);
@@ -217,9 +220,9 @@ TEST_F(AddMembers, DistributedStringsAreNarrowedOrSpacedToFit) {
     // The current styles are as before.
     c.SetTextFrameFixed(automation::True);
     c.AddDistributeString(0, 0, 100, 0, "ab");
-    EXPECT_EQ(c.Settings().m_Text.m_Width, 1.0f);
-    EXPECT_EQ(c.Settings().m_Text.m_Pitch, 0.25f);
-    EXPECT_EQ(c.Settings().m_Text.m_Angle, 0.0f);
+    EXPECT_EQ(Internals(c).Settings().m_Text.m_Width, 1.0f);
+    EXPECT_EQ(Internals(c).Settings().m_Text.m_Pitch, 0.25f);
+    EXPECT_EQ(Internals(c).Settings().m_Text.m_Angle, 0.0f);
     EXPECT_EQ(c.GetTextFrameFixed(), automation::True);
 }
 
@@ -372,11 +375,12 @@ TEST_F(AddMembers, AddedElementsAreDrawnAtOnceOnScreenAndInTheBackBuffer) {
     controltest::FakeSite site;
     c.AttachWindow(&site);
     c.OnSize(400, 280);
-    c.Settings().m_DrawArea = {-1000.0, -1000.0, -900.0, -900.0}; // the frame out of the way
+    // The frame out of the way.
+    Internals(c).Settings().m_DrawArea = {-1000.0, -1000.0, -900.0, -900.0};
     const gdi::Rect all{0, 0, 400, 280};
     c.OnDraw(all, all);
     c.SetLineColor(12);
-    const gdi::ColorRef want = c.Settings().PaletteColor(12);
+    const gdi::ColorRef want = Internals(c).Settings().PaletteColor(12);
     auto pixel = [&](int x, int y) { return c.ScreenImage()->pixel(x, y) & 0xFFFFFFu; };
     const QRgb line = qRgb(gdi::GetRValue(want), gdi::GetGValue(want), gdi::GetBValue(want));
     ASSERT_NE(pixel(100, 180), line & 0xFFFFFFu);
@@ -411,11 +415,11 @@ TEST_F(AddMembers, NothingIsAddedWhilePrinting) {
         [&] { return c.AddAngDim(10, 0, 0, 0, 0, 10, 1, xs, ys, 0, xs, ys, ""); },
         [&] { return c.AddFilDim(0, 0, 10, 10, 1, xs, ys, ""); },
     };
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     for (std::size_t i = 0; i < std::size(calls); ++i) {
         EXPECT_EQ(calls[i](), 0) << i;
     }
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
     EXPECT_EQ(Count(), 0);
     for (std::size_t i = 0; i < std::size(calls); ++i) {
         EXPECT_NE(calls[i](), 0) << i;

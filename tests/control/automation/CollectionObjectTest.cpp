@@ -4,6 +4,7 @@
 #include "ControlTestSupport.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
 
@@ -29,10 +30,10 @@ class CollectionObjectTest : public ::testing::Test {
 protected:
     void SetUp() override { controltest::EnsureApplication(); }
 
-    CDrawDatabase& Db() { return m_Control.Database(); }
+    CDrawDatabase& Db() { return Internals(m_Control).Database(); }
     // A line on `layer` with `tag`, in group `group` (0: none); its number.
     std::int32_t AddLine(std::uint8_t layer = 0, std::int32_t tag = 0, std::int32_t group = 0) {
-        const DrawSettingsScope scope(&m_Control.Settings());
+        const DrawSettingsScope scope(&Internals(m_Control).Settings());
         auto line = std::make_unique<CLineElement>(0, 0, 1, 1);
         line->SetLayer(layer);
         line->SetTag(tag);
@@ -41,7 +42,7 @@ protected:
         return Db().GetCount();
     }
     std::int32_t AddGroup(const std::u16string& name, std::int32_t id) {
-        const DrawSettingsScope scope(&m_Control.Settings());
+        const DrawSettingsScope scope(&Internals(m_Control).Settings());
         Db().AddElement(std::make_unique<CGroupElement>(cp932::FromWide(name), id));
         return Db().GetCount();
     }
@@ -94,7 +95,7 @@ TEST_F(CollectionObjectTest, SelectionOrderAndNarrowingKeepTheCollectionsOrder) 
         AddLine(layer, layer * 10);
     }
     {
-        const DrawSettingsScope scope(&m_Control.Settings());
+        const DrawSettingsScope scope(&Internals(m_Control).Settings());
         for (std::int32_t n : {4, 1, 5, 3}) {
             Db().AddSelect(ElementNumber{n});
         }
@@ -174,7 +175,7 @@ TEST_F(CollectionObjectTest, TheElementMaskPassesOnlyWhatItNames) {
     AddLine(2);
     AddGroup(u"G", 1);
     EXPECT_EQ(m_Control.GetMaskedElements()->GetCount(), 0); // an empty mask passes nothing
-    ElementMaskLists& mask = m_Control.Settings().m_Mask;
+    ElementMaskLists& mask = Internals(m_Control).Settings().m_Mask;
     const std::int16_t layers[] = {2, 0};
     CDrawDatabase::SetElementMask(mask, 2, layers);
     EXPECT_EQ(Numbers(m_Control.GetMaskedElements()), (List{2, 3}));
@@ -200,7 +201,7 @@ TEST_F(CollectionObjectTest, NarrowingChildrenReadsTheChildren) {
         definition->AddChild(std::move(child));
     }
     {
-        const DrawSettingsScope scope(&m_Control.Settings());
+        const DrawSettingsScope scope(&Internals(m_Control).Settings());
         Db().AddElement(std::move(definition));
     }
     auto children = m_Control.GetDrawElement(3)->GetCompElements();
@@ -240,7 +241,7 @@ TEST_F(CollectionObjectTest, ItemGivesNothingOnceTheDrawingWasClearedOrCompresse
 TEST_F(CollectionObjectTest, PrintingGivesNothingButCountAndItemAnswer) {
     AddLine(1);
     auto all = m_Control.GetDrawElements();
-    m_Control.Settings().m_OutputMode = 1;
+    Internals(m_Control).Settings().m_OutputMode = 1;
     EXPECT_EQ(m_Control.GetDrawElements(), nullptr);
     EXPECT_EQ(m_Control.GetSelectElements(), nullptr);
     EXPECT_EQ(m_Control.GetLayerElements(1), nullptr);
@@ -251,7 +252,7 @@ TEST_F(CollectionObjectTest, PrintingGivesNothingButCountAndItemAnswer) {
     EXPECT_EQ(all->GetLayerElements(1), nullptr);
     EXPECT_EQ(all->GetCount(), 1);
     EXPECT_NE(all->GetItem(0), nullptr);
-    m_Control.Settings().m_OutputMode = 0;
+    Internals(m_Control).Settings().m_OutputMode = 0;
 }
 
 TEST_F(CollectionObjectTest, HostsWalkByIdentifierWithTheDefaultMember) {

@@ -3,6 +3,7 @@
 // name or identifier with automation values behaves as the C++ call.
 #include "ControlTestSupport.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/VelmoraModule.h"
 
@@ -40,8 +41,8 @@ TEST(ControlDispatchTest, MembersAnswerByNameAndIdentifier) {
     EXPECT_EQ(automation::Invoke(control, "setdrawarea", MemberKind::Method, args, result),
               automation::S_Ok);
     EXPECT_EQ(result, Variant::Boolean(-1));
-    EXPECT_EQ(control.Settings().m_Scale, 100.0);
-    EXPECT_EQ(control.Settings().m_DrawArea[3], 280.0);
+    EXPECT_EQ(Internals(control).Settings().m_Scale, 100.0);
+    EXPECT_EQ(Internals(control).Settings().m_DrawArea[3], 280.0);
 
     args[4] = Variant::R8(0.0);
     EXPECT_EQ(automation::Invoke(control, "SetDrawArea", MemberKind::Method, args, result),

@@ -4,6 +4,8 @@
 // The view shows world (x, y) at pixel (x, 280 - y).
 #include "ControlTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CLineElement.h"
 
 namespace controltest {
@@ -26,19 +28,19 @@ protected:
 
     std::int32_t AddLine(double x1, double y1, double x2, double y2) {
         m_Control.BeginCmd(); // the element draws with this control's state
-        m_Control.Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
-        return m_Control.Database().GetCount();
+        Internals(m_Control).Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
+        return Internals(m_Control).Database().GetCount();
     }
     std::int16_t GrabElement(std::int32_t number) {
         m_Control.BeginCmd();
         const std::int32_t numbers[1] = {number};
-        return m_Control.Grab().SetGrabPoint(0, 1, numbers);
+        return Internals(m_Control).Grab().SetGrabPoint(0, 1, numbers);
     }
     void LineData(std::int32_t number, double& x2, double& y2) {
         double x1 = 0.0;
         double y1 = 0.0;
         const auto* line = dynamic_cast<const CLineElement*>(
-            m_Control.Database().GetElement(ElementNumber{number}));
+            Internals(m_Control).Database().GetElement(ElementNumber{number}));
         ASSERT_NE(line, nullptr);
         line->GetData(x1, y1, x2, y2);
     }
@@ -70,13 +72,13 @@ TEST_F(ControlMessagesTest, ButtonsReportTheirNumberPointAndKeyState) {
 
 TEST_F(ControlMessagesTest, RightPressSnapsToElementsOnlyWithAutoSnap) {
     AddLine(100, 100, 200, 100);
-    m_Control.Settings().m_AutoSnap = 0;
+    Internals(m_Control).Settings().m_AutoSnap = 0;
     m_Control.OnRButtonDown(RightButton, 198, 181);
     EXPECT_TRUE(m_Site.m_Moves.empty());
     EXPECT_EQ(m_Log.m_Events.back().x, 198.0);
     EXPECT_EQ(m_Log.m_Events.back().y, 99.0);
 
-    m_Control.Settings().m_AutoSnap = 1;
+    Internals(m_Control).Settings().m_AutoSnap = 1;
     m_Control.OnRButtonDown(RightButton, 198, 181);
     EXPECT_EQ(m_Log.m_Events.back().x, 200.0);
     EXPECT_EQ(m_Log.m_Events.back().y, 100.0);
@@ -97,18 +99,18 @@ TEST_F(ControlMessagesTest, AMoveToTheSamePixelIsIgnored) {
     EXPECT_EQ(m_Log.m_Events[1].b, 2);
     double x = 0.0;
     double y = 0.0;
-    m_Control.GetLastCursorPoint(x, y);
+    Internals(m_Control).GetLastCursorPoint(x, y);
     EXPECT_EQ(x, 11.0);
     EXPECT_EQ(y, 270.0);
     // The cross-hair follows; the hover timer runs at 100 ms.
-    EXPECT_EQ(m_Control.Cursor().m_Shown, 1);
-    EXPECT_EQ(m_Control.Cursor().m_LastX, 11);
+    EXPECT_EQ(Internals(m_Control).Cursor().m_Shown, 1);
+    EXPECT_EQ(Internals(m_Control).Cursor().m_LastX, 11);
     EXPECT_EQ(m_Site.m_TimerId, 1);
     EXPECT_EQ(m_Site.m_TimerMs, 100);
 }
 
 TEST_F(ControlMessagesTest, GridSnappedMovesReportTheSnappedPointUnlessTheCursorIsFree) {
-    CDrawSettings& s = m_Control.Settings();
+    CDrawSettings& s = Internals(m_Control).Settings();
     s.m_GridSnap = 1;
     s.m_GridPitchX = 10.0;
     s.m_GridPitchY = 10.0;
@@ -116,15 +118,15 @@ TEST_F(ControlMessagesTest, GridSnappedMovesReportTheSnappedPointUnlessTheCursor
     m_Control.OnMouseMoveMessage(0, 13, 262); // world (13, 18)
     EXPECT_EQ(m_Log.m_Events.back().x, 10.0);
     EXPECT_EQ(m_Log.m_Events.back().y, 20.0);
-    EXPECT_EQ(m_Control.Cursor().m_LastX, 10);
+    EXPECT_EQ(Internals(m_Control).Cursor().m_LastX, 10);
     s.m_CursorFree = 1;
     m_Control.OnMouseMoveMessage(0, 14, 262);
     EXPECT_EQ(m_Log.m_Events.back().x, 14.0);
     EXPECT_EQ(m_Log.m_Events.back().y, 18.0);
-    EXPECT_EQ(m_Control.Cursor().m_LastX, 14);
+    EXPECT_EQ(Internals(m_Control).Cursor().m_LastX, 14);
     double x = 0.0;
     double y = 0.0;
-    m_Control.GetLastCursorPoint(x, y);
+    Internals(m_Control).GetLastCursorPoint(x, y);
     EXPECT_EQ(x, 10.0); // the snapped point all the same
 }
 
@@ -147,7 +149,7 @@ TEST_F(ControlMessagesTest, GrabHandlesTakeTheLeftButton) {
     EXPECT_EQ(m_Log.m_Events[2].b, 0); // cancel arrives 0
     double x = 0.0;
     double y = 0.0;
-    LineData(m_Control.Database().GetCount(), x, y);
+    LineData(Internals(m_Control).Database().GetCount(), x, y);
     EXPECT_EQ(x, 250.0);
     EXPECT_EQ(y, 130.0);
     // With no handle selected the release is an ordinary one.
@@ -163,7 +165,7 @@ TEST_F(ControlMessagesTest, DragAwayAndBackCompletesAtTheRelease) {
     m_Control.OnLButtonUp(0, 200, 180);
     EXPECT_EQ(m_Log.Names(), (std::vector<std::string>{"grabselected", "move", "move", "grabbefore",
                                                        "grabupdated"}));
-    EXPECT_FALSE(m_Control.Grab().IsGrabSelect());
+    EXPECT_FALSE(Internals(m_Control).Grab().IsGrabSelect());
 }
 
 TEST_F(ControlMessagesTest, CancelledGrabLeavesTheDrawingAndDropsTheSets) {
@@ -171,15 +173,15 @@ TEST_F(ControlMessagesTest, CancelledGrabLeavesTheDrawingAndDropsTheSets) {
     const std::int32_t b = AddLine(100, 150, 200, 150);
     ASSERT_EQ(GrabElement(a), 1);
     ASSERT_EQ(GrabElement(b), 2);
-    const std::int32_t count = m_Control.Database().GetCount();
+    const std::int32_t count = Internals(m_Control).Database().GetCount();
     m_Log.m_CancelGrab = 1;
     m_Control.OnLButtonDown(LeftButton, 200, 180);
     m_Control.OnMouseMoveMessage(LeftButton, 230, 160);
     m_Control.OnLButtonUp(0, 230, 160);
     EXPECT_EQ(m_Log.Names(), (std::vector<std::string>{"grabselected", "move", "grabbefore"}));
-    EXPECT_EQ(m_Control.Grab().GetSetCount(), 0);
-    EXPECT_EQ(m_Control.Database().GetCount(), count);
-    EXPECT_FALSE(m_Control.Database().IsDeleted(ElementNumber{a}));
+    EXPECT_EQ(Internals(m_Control).Grab().GetSetCount(), 0);
+    EXPECT_EQ(Internals(m_Control).Database().GetCount(), count);
+    EXPECT_FALSE(Internals(m_Control).Database().IsDeleted(ElementNumber{a}));
     // The next press is an ordinary one.
     m_Control.OnLButtonDown(LeftButton, 200, 180);
     EXPECT_EQ(m_Log.m_Events.back().name, "down");
@@ -207,22 +209,22 @@ TEST_F(ControlMessagesTest, WheelReportsDeltaButtonsAndKeys) {
 
 TEST_F(ControlMessagesTest, HoverTimerHidesTheFeedbackOnceThePointerHasLeft) {
     m_Control.OnMouseMoveMessage(0, 30, 40);
-    ASSERT_EQ(m_Control.Cursor().m_Shown, 1);
+    ASSERT_EQ(Internals(m_Control).Cursor().m_Shown, 1);
     m_Site.m_PointerX = 400; // on the border: still inside
     m_Site.m_PointerY = 280;
     m_Control.OnTimer(1);
-    EXPECT_EQ(m_Control.Cursor().m_Shown, 1);
+    EXPECT_EQ(Internals(m_Control).Cursor().m_Shown, 1);
     EXPECT_EQ(m_Site.m_TimerId, 1);
     m_Control.OnTimer(2); // not the hover timer
     m_Site.m_PointerX = 401;
     m_Control.OnTimer(2);
     EXPECT_EQ(m_Site.m_TimerId, 1);
     m_Control.OnTimer(1);
-    EXPECT_EQ(m_Control.Cursor().m_Shown, 0);
+    EXPECT_EQ(Internals(m_Control).Cursor().m_Shown, 0);
     EXPECT_EQ(m_Site.m_TimerId, 0);
     // The next move shows it again and restarts the timer.
     m_Control.OnMouseMoveMessage(0, 31, 40);
-    EXPECT_EQ(m_Control.Cursor().m_Shown, 1);
+    EXPECT_EQ(Internals(m_Control).Cursor().m_Shown, 1);
     EXPECT_EQ(m_Site.m_TimerId, 1);
 }
 
@@ -233,7 +235,7 @@ TEST_F(ControlMessagesTest, PointerShapeIsSetOnlyAfterTheFirstMove) {
     EXPECT_TRUE(m_Control.OnSetCursor());
     ASSERT_EQ(m_Site.m_Shapes.size(), 1u);
     EXPECT_EQ(m_Site.m_Shapes[0], CursorShape::Transparent); // CursorType 1
-    m_Control.Settings().m_CursorType = 0;
+    Internals(m_Control).Settings().m_CursorType = 0;
     m_Control.OnMouseMoveMessage(0, 31, 40);
     m_Control.OnSetCursor();
     EXPECT_EQ(m_Site.m_Shapes.size(), 1u); // "auto": the control sets none
@@ -252,7 +254,7 @@ TEST_F(ControlMessagesTest, KeysFireTheStockEvents) {
 TEST_F(ControlMessagesTest, WhilePrintingMouseAndTimerMessagesDoNothing) {
     m_Control.OnMouseMoveMessage(0, 30, 40);
     m_Log.m_Events.clear();
-    m_Control.Settings().m_OutputMode = 1;
+    Internals(m_Control).Settings().m_OutputMode = 1;
     m_Control.OnLButtonDown(LeftButton, 1, 1);
     m_Control.OnLButtonUp(0, 1, 1);
     m_Control.OnRButtonDown(RightButton, 1, 1);
@@ -262,46 +264,52 @@ TEST_F(ControlMessagesTest, WhilePrintingMouseAndTimerMessagesDoNothing) {
     m_Control.OnTimer(1);
     EXPECT_TRUE(m_Log.m_Events.empty());
     EXPECT_EQ(m_Site.m_TimerId, 1);
-    EXPECT_EQ(m_Control.Cursor().m_Shown, 1);
+    EXPECT_EQ(Internals(m_Control).Cursor().m_Shown, 1);
     // The wheel does not test it.
     m_Control.OnMouseWheelMessage(0, 120, 0, 0);
     EXPECT_EQ(m_Log.Names(), std::vector<std::string>{"wheel"});
-    m_Control.Settings().m_OutputMode = 0;
+    Internals(m_Control).Settings().m_OutputMode = 0;
 }
 
 TEST_F(ControlMessagesTest, ResizeKeepsTheTopLeftWorldPointAndTheScale) {
     CVelmoraCtrl fresh;
-    fresh.Settings().m_ViewArea = {10.0, 20.0, 210.0, 160.0};
+    Internals(fresh).Settings().m_ViewArea = {10.0, 20.0, 210.0, 160.0};
     fresh.OnSize(200, 140); // the first size: no rescaling
-    EXPECT_EQ(fresh.Settings().m_ViewArea, (std::array<double, 4>{10.0, 20.0, 210.0, 160.0}));
+    EXPECT_EQ(Internals(fresh).Settings().m_ViewArea,
+              (std::array<double, 4>{10.0, 20.0, 210.0, 160.0}));
     fresh.OnSize(300, 100);
-    EXPECT_EQ(fresh.Settings().m_ViewArea, (std::array<double, 4>{10.0, 60.0, 310.0, 160.0}));
-    EXPECT_EQ(fresh.Settings().m_ClientRect.right, 300);
+    EXPECT_EQ(Internals(fresh).Settings().m_ViewArea,
+              (std::array<double, 4>{10.0, 60.0, 310.0, 160.0}));
+    EXPECT_EQ(Internals(fresh).Settings().m_ClientRect.right, 300);
     // Shrunk to nothing and grown back: nothing divides by zero and the scale holds.
     fresh.OnSize(0, 0);
-    EXPECT_EQ(fresh.Settings().m_ViewArea, (std::array<double, 4>{10.0, 60.0, 310.0, 160.0}));
+    EXPECT_EQ(Internals(fresh).Settings().m_ViewArea,
+              (std::array<double, 4>{10.0, 60.0, 310.0, 160.0}));
     fresh.OnSize(150, 0);
     fresh.OnSize(150, 50);
-    EXPECT_EQ(fresh.Settings().m_ViewArea, (std::array<double, 4>{10.0, 110.0, 160.0, 160.0}));
+    EXPECT_EQ(Internals(fresh).Settings().m_ViewArea,
+              (std::array<double, 4>{10.0, 110.0, 160.0, 160.0}));
     // While printing the size is not taken.
-    fresh.Settings().m_OutputMode = 1;
+    Internals(fresh).Settings().m_OutputMode = 1;
     fresh.OnSize(500, 500);
-    EXPECT_EQ(fresh.Settings().m_ClientRect.right, 150);
+    EXPECT_EQ(Internals(fresh).Settings().m_ClientRect.right, 150);
 }
 
 TEST_F(ControlMessagesTest, FittingAZeroSizeViewNeverDividesByZero) {
     CVelmoraCtrl fresh;
     fresh.OnSize(0, 0);
-    fresh.Database().AddElement(std::make_unique<CLineElement>(0, 0, 100, 0));
+    Internals(fresh).Database().AddElement(std::make_unique<CLineElement>(0, 0, 100, 0));
     EXPECT_EQ(fresh.ZoomFit(), 0);
-    for (double v : fresh.Settings().m_ViewArea) {
+    for (double v : Internals(fresh).Settings().m_ViewArea) {
         EXPECT_TRUE(std::isfinite(v));
     }
-    EXPECT_EQ(fresh.Settings().m_ViewArea, (std::array<double, 4>{0.0, 0.0, 100.0, 0.0}));
+    EXPECT_EQ(Internals(fresh).Settings().m_ViewArea,
+              (std::array<double, 4>{0.0, 0.0, 100.0, 0.0}));
     // With a size the flat extent is widened to the window's shape about its centre.
     fresh.OnSize(200, 100);
     EXPECT_EQ(fresh.ZoomFit(), 0);
-    EXPECT_EQ(fresh.Settings().m_ViewArea, (std::array<double, 4>{0.0, -25.0, 100.0, 25.0}));
+    EXPECT_EQ(Internals(fresh).Settings().m_ViewArea,
+              (std::array<double, 4>{0.0, -25.0, 100.0, 25.0}));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // frame nor handles. The view shows world (x, y) at pixel (x, 280 - y).
 #include "ControlTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CLineElement.h"
 
 #include "platform/gdi/qt/QtImageDeviceContext.h"
@@ -20,26 +22,26 @@ protected:
         EnsureApplication();
         m_Control.AttachWindow(&m_Site);
         m_Control.OnSize(400, 280);
-        CDrawSettings& s = m_Control.Settings();
+        CDrawSettings& s = Internals(m_Control).Settings();
         s.m_DrawArea = {-1000.0, -1000.0, -900.0, -900.0}; // the frame out of the way
         s.m_LineColor = 12;
     }
     ~ControlPaintTest() override { m_Control.DestroyWindow(); }
 
     void Paint() {
-        const gdi::Rect all{0, 0, m_Control.Settings().m_ClientRect.right,
-                            m_Control.Settings().m_ClientRect.bottom};
+        const gdi::Rect all{0, 0, Internals(m_Control).Settings().m_ClientRect.right,
+                            Internals(m_Control).Settings().m_ClientRect.bottom};
         m_Control.OnDraw(all, all);
     }
     // Adds a line without drawing it anywhere (no bracket holds a context).
     void AddQuietly(double x1, double y1, double x2, double y2) {
-        CurrentDrawSettings = &m_Control.Settings();
-        ASSERT_EQ(m_Control.Settings().m_TargetDC, nullptr);
-        m_Control.Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
+        CurrentDrawSettings = &Internals(m_Control).Settings();
+        ASSERT_EQ(Internals(m_Control).Settings().m_TargetDC, nullptr);
+        Internals(m_Control).Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
     }
     QRgb Pixel(int x, int y) const { return m_Control.ScreenImage()->pixel(x, y) & 0xFFFFFFu; }
     QRgb Palette(int index) const {
-        const gdi::ColorRef c = m_Control.Settings().PaletteColor(index);
+        const gdi::ColorRef c = Internals(m_Control).Settings().PaletteColor(index);
         return static_cast<QRgb>(qRgb(gdi::GetRValue(c), gdi::GetGValue(c), gdi::GetBValue(c))) &
                0xFFFFFFu;
     }
@@ -53,12 +55,12 @@ TEST_F(ControlPaintTest, APaintAfterAFullRebuildIsACopyOfTheBackBuffer) {
     AddQuietly(50, 100, 150, 100);
     Paint(); // a new control draws everything at its first paint
     EXPECT_EQ(Pixel(100, 180), Palette(12));
-    EXPECT_EQ(m_Control.Settings().m_RedrawPending, 0);
+    EXPECT_EQ(Internals(m_Control).Settings().m_RedrawPending, 0);
 
     // An element the screen never saw does not appear at an ordinary paint...
     AddQuietly(50, 50, 150, 50);
     Paint();
-    EXPECT_EQ(Pixel(100, 230), Palette(m_Control.Settings().m_BackColor));
+    EXPECT_EQ(Pixel(100, 230), Palette(Internals(m_Control).Settings().m_BackColor));
     EXPECT_EQ(Pixel(100, 180), Palette(12));
     // ...only after a redraw request.
     m_Control.ReDraw();
@@ -74,7 +76,7 @@ TEST_F(ControlPaintTest, ANewSizeRebuildsTheBackBufferAtThatSize) {
     const gdi::Rect all{0, 0, 500, 300};
     m_Control.OnDraw(all, all);
     ASSERT_EQ(m_Control.ScreenImage()->width(), 500);
-    const gdi::DeviceCaps caps = m_Control.Settings().m_BackBitmap->GetDeviceCaps();
+    const gdi::DeviceCaps caps = Internals(m_Control).Settings().m_BackBitmap->GetDeviceCaps();
     EXPECT_EQ(caps.horzRes, 500);
     EXPECT_EQ(caps.vertRes, 300);
     EXPECT_EQ(Pixel(420, 270), Palette(12)); // the part that was outside the old window
@@ -83,11 +85,11 @@ TEST_F(ControlPaintTest, ANewSizeRebuildsTheBackBufferAtThatSize) {
 TEST_F(ControlPaintTest, MarksLieBehindTheElementsUnlessSetInFront) {
     for (std::int16_t order : {0, 1}) {
         SCOPED_TRACE(order);
-        m_Control.Settings().m_MarkZOrder = order;
-        m_Control.Marks().MarkClear();
-        m_Control.Database().Clear();
+        Internals(m_Control).Settings().m_MarkZOrder = order;
+        Internals(m_Control).Marks().MarkClear();
+        Internals(m_Control).Database().Clear();
         AddQuietly(50, 100, 150, 100);
-        m_Control.Marks().AddMarkLine(MarkAnchorWorld, 10, 0, 0, 100, 50, 100, 150);
+        Internals(m_Control).Marks().AddMarkLine(MarkAnchorWorld, 10, 0, 0, 100, 50, 100, 150);
         m_Control.ReDraw();
         Paint();
         EXPECT_EQ(Pixel(100, 180), Palette(order == 0 ? 12 : 10));
@@ -98,9 +100,9 @@ TEST_F(ControlPaintTest, GrabHandlesAreDrawnLast) {
     AddQuietly(50, 100, 150, 100);
     m_Control.BeginCmd();
     const std::int32_t numbers[1] = {1};
-    ASSERT_EQ(m_Control.Grab().SetGrabPoint(0, 1, numbers), 1);
-    m_Control.Settings().m_MarkZOrder = 1;
-    m_Control.Marks().AddMarkLine(MarkAnchorWorld, 10, 0, 0, 150, 80, 150, 120);
+    ASSERT_EQ(Internals(m_Control).Grab().SetGrabPoint(0, 1, numbers), 1);
+    Internals(m_Control).Settings().m_MarkZOrder = 1;
+    Internals(m_Control).Marks().AddMarkLine(MarkAnchorWorld, 10, 0, 0, 150, 80, 150, 120);
     m_Control.ReDraw();
     Paint();
     // The handle at the line's end covers the mark and the line.
@@ -130,8 +132,8 @@ TEST_F(ControlPaintTest, ABitmapPlacedFromAFileShowsItsPicture) {
     EXPECT_EQ(Pixel(140, 220), 0xFF0000u);
     EXPECT_EQ(Pixel(160, 140), 0x0000FFu);
     EXPECT_EQ(Pixel(240, 220), 0x0000FFu);
-    EXPECT_EQ(Pixel(300, 180), Palette(m_Control.Settings().m_BackColor));
-    EXPECT_EQ(Pixel(150, 100), Palette(m_Control.Settings().m_BackColor));
+    EXPECT_EQ(Pixel(300, 180), Palette(Internals(m_Control).Settings().m_BackColor));
+    EXPECT_EQ(Pixel(150, 100), Palette(Internals(m_Control).Settings().m_BackColor));
 }
 
 TEST_F(ControlPaintTest, AWindowOfNoSizePaintsNothingAndReportsNoError) {
@@ -142,11 +144,11 @@ TEST_F(ControlPaintTest, AWindowOfNoSizePaintsNothingAndReportsNoError) {
     EXPECT_TRUE(m_Log.m_Events.empty());
     m_Control.OnSize(100, 50);
     m_Control.OnDraw(gdi::Rect{0, 0, 100, 50}, gdi::Rect{0, 0, 100, 50});
-    EXPECT_NE(m_Control.Settings().m_BackBitmap, nullptr);
+    EXPECT_NE(Internals(m_Control).Settings().m_BackBitmap, nullptr);
 }
 
 TEST_F(ControlPaintTest, MetafileRenderingShowsNoFrameNoGridAndNoHandles) {
-    CDrawSettings& s = m_Control.Settings();
+    CDrawSettings& s = Internals(m_Control).Settings();
     s.m_DrawArea = {10.0, 10.0, 390.0, 270.0};
     s.m_GridDisp = 1;
     s.m_GridArea = {0.0, 0.0, 400.0, 280.0};
@@ -155,7 +157,7 @@ TEST_F(ControlPaintTest, MetafileRenderingShowsNoFrameNoGridAndNoHandles) {
     AddQuietly(50, 100, 150, 100);
     m_Control.BeginCmd();
     const std::int32_t numbers[1] = {1};
-    ASSERT_EQ(m_Control.Grab().SetGrabPoint(0, 1, numbers), 1);
+    ASSERT_EQ(Internals(m_Control).Grab().SetGrabPoint(0, 1, numbers), 1);
     gdi::QtImageDeviceContext picture(400, 280);
     m_Control.OnDrawMetafile(picture, gdi::Rect{0, 0, 400, 280});
     const QImage& image = picture.Image();
@@ -171,12 +173,12 @@ TEST_F(ControlPaintTest, ABackBufferThatCannotBeMadeIsReportedAndTriedAgainAtThe
     m_Control.OnDraw(gdi::Rect{0, 0, 100000, 100000}, gdi::Rect{0, 0, 400, 280});
     ASSERT_EQ(m_Log.m_Events.size(), 1u);
     EXPECT_EQ(m_Log.m_Events[0].name, "errormemory");
-    EXPECT_EQ(m_Control.Settings().m_BackBitmap, nullptr);
-    EXPECT_EQ(m_Control.Settings().m_RedrawPending, 1);
+    EXPECT_EQ(Internals(m_Control).Settings().m_BackBitmap, nullptr);
+    EXPECT_EQ(Internals(m_Control).Settings().m_RedrawPending, 1);
     Paint();
     EXPECT_EQ(m_Log.m_Events.size(), 1u);
-    EXPECT_NE(m_Control.Settings().m_BackBitmap, nullptr);
-    EXPECT_EQ(m_Control.Settings().m_RedrawPending, 0);
+    EXPECT_NE(Internals(m_Control).Settings().m_BackBitmap, nullptr);
+    EXPECT_EQ(Internals(m_Control).Settings().m_RedrawPending, 0);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // names and, for the list properties, through the dispatch table.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CLineElement.h"
 #include "model/CPointElement.h"
 
@@ -24,7 +26,7 @@ protected:
         EXPECT_EQ(c.GetViewArea(v[0], v[1], v[2], v[3]), automation::True);
         return v;
     }
-    void SetWindow(int w, int h) { c.Settings().m_ClientRect = gdi::Rect{0, 0, w, h}; }
+    void SetWindow(int w, int h) { Internals(c).Settings().m_ClientRect = gdi::Rect{0, 0, w, h}; }
 
     CVelmoraCtrl c;
 };
@@ -67,23 +69,23 @@ TEST_F(DisplayMembers, DegenerateViewsAndWindowsNeverDivideByZero) {
 
 TEST_F(DisplayMembers, SetViewAreaAsksForAFullRedrawUnlessLocked) {
     SetWindow(400, 400);
-    c.Settings().m_RedrawPending = 0;
+    Internals(c).Settings().m_RedrawPending = 0;
     c.SetViewArea(0, 0, 10, 10);
-    EXPECT_EQ(c.Settings().m_RedrawPending, 1);
-    c.Settings().m_RedrawPending = 0;
+    EXPECT_EQ(Internals(c).Settings().m_RedrawPending, 1);
+    Internals(c).Settings().m_RedrawPending = 0;
     c.SetDrawLock(automation::True);
     c.SetViewArea(0, 0, 20, 20);
-    EXPECT_EQ(c.Settings().m_RedrawPending, 0);
+    EXPECT_EQ(Internals(c).Settings().m_RedrawPending, 0);
 }
 
 TEST_F(DisplayMembers, ZoomFitAndSetDrawAreaExamples) {
     SetWindow(400, 400);
     c.SetViewArea(0, 0, 100, 100);
     EXPECT_EQ(c.ZoomFit(), -1); // nothing to fit
-    c.Database().AddElement(std::make_unique<CPointElement>(5, 5));
+    Internals(c).Database().AddElement(std::make_unique<CPointElement>(5, 5));
     EXPECT_EQ(c.ZoomFit(), -1); // a single point has no extent
     EXPECT_EQ(View(), (std::array<double, 4>{0, 0, 100, 100}));
-    c.Database().AddElement(std::make_unique<CLineElement>(5, 5, 45, 25));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(5, 5, 45, 25));
     EXPECT_EQ(c.ZoomFit(), 0);
     EXPECT_EQ(View(), (std::array<double, 4>{5, -5, 45, 35}));
 
@@ -99,7 +101,7 @@ TEST_F(DisplayMembers, ZoomFitAndSetDrawAreaExamples) {
     // Text sizes follow the new scale from the next call on.
     c.SetTextHeight(30);
     c.GetLineColor();
-    EXPECT_FLOAT_EQ(c.Settings().m_Text.m_Height, 0.03f);
+    EXPECT_FLOAT_EQ(Internals(c).Settings().m_Text.m_Height, 0.03f);
 }
 
 TEST_F(DisplayMembers, SettersTakeTheirRangesOnly) {
@@ -178,16 +180,16 @@ TEST_F(DisplayMembers, BackColorRepaintsUnlessLocked) {
     FakeSite site;
     c.AttachWindow(&site);
     c.OnSize(100, 80);
-    c.Settings().m_RedrawPending = 0;
+    Internals(c).Settings().m_RedrawPending = 0;
     const int before = site.m_Invalidations;
     c.SetDrawLock(automation::True);
     c.SetBackColor(4);
     EXPECT_EQ(c.GetBackColor(), 4);
-    EXPECT_EQ(c.Settings().m_RedrawPending, 0);
+    EXPECT_EQ(Internals(c).Settings().m_RedrawPending, 0);
     EXPECT_EQ(site.m_Invalidations, before);
     c.SetDrawLock(automation::False);
     c.SetBackColor(5);
-    EXPECT_EQ(c.Settings().m_RedrawPending, 1);
+    EXPECT_EQ(Internals(c).Settings().m_RedrawPending, 1);
     EXPECT_GT(site.m_Invalidations, before);
     c.SetBackColor(32);
     EXPECT_EQ(c.GetBackColor(), 5);
@@ -199,7 +201,7 @@ TEST_F(DisplayMembers, SnapPointFarFromElementsGivesThePointAndMovesThePointer) 
     c.AttachWindow(&site);
     c.OnSize(400, 400);
     c.SetViewArea(0, 0, 400, 400);
-    c.Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 0));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 0));
     double x = 0;
     double y = 0;
     EXPECT_EQ(c.SnapPoint(automation::True, 200, 300, x, y), automation::True);
@@ -218,14 +220,14 @@ TEST_F(DisplayMembers, SnapPointFarFromElementsGivesThePointAndMovesThePointer) 
 TEST_F(DisplayMembers, WhilePrintingSettersAndMostGettersRefuse) {
     c.SetLineColor(4);
     c.SetCursorFree(1);
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.GetLineColor(), 0);
     c.SetLineColor(5);
     c.SetCursorFree(2);                                            // works while printing
     EXPECT_EQ(c.GetColorPallets().toStdString(), kDefaultPalette); // answers while printing
     EXPECT_EQ(c.GetAutoSnap(), automation::True);
     EXPECT_EQ(c.SetRubber(1), automation::False);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
     EXPECT_EQ(c.GetLineColor(), 4);
     EXPECT_EQ(c.GetCursorFree(), 2);
 }

@@ -5,6 +5,7 @@
 #include "ControlTestSupport.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
 
@@ -46,12 +47,12 @@ protected:
 
     // Adds an element in the current command; its number.
     std::int32_t Add(std::unique_ptr<CDrawElement> element) {
-        const DrawSettingsScope scope(&m_Control->Settings());
-        m_Control->Database().AddElement(std::move(element));
-        return m_Control->Database().GetCount();
+        const DrawSettingsScope scope(&Internals(*m_Control).Settings());
+        Internals(*m_Control).Database().AddElement(std::move(element));
+        return Internals(*m_Control).Database().GetCount();
     }
     std::int32_t AddLine(double x) { return Add(std::make_unique<CLineElement>(x, 0, x + 5, 0)); }
-    CDrawDatabase& Db() { return m_Control->Database(); }
+    CDrawDatabase& Db() { return Internals(*m_Control).Database(); }
     std::shared_ptr<DrawElement> Object(std::int32_t number) {
         return m_Control->GetDrawElement(number);
     }
@@ -397,11 +398,11 @@ TEST_F(ElementObjectTest, DimensionTextIsComposedFromTextAndTolerances) {
     const double dspX[] = {50};
     const double dspY[] = {10};
     // The dimension takes the drawing state's style when it is made.
-    const DrawSettingsScope scope(&m_Control->Settings());
+    const DrawSettingsScope scope(&Internals(*m_Control).Settings());
     for (const Case& c : cases) {
-        m_Control->Settings().m_Dim.m_ToleStr1 = c.tole1;
-        m_Control->Settings().m_Dim.m_ToleStr2 = c.tole2;
-        m_Control->Settings().m_Dim.m_AfterStr = c.after;
+        Internals(*m_Control).Settings().m_Dim.m_ToleStr1 = c.tole1;
+        Internals(*m_Control).Settings().m_Dim.m_ToleStr2 = c.tole2;
+        Internals(*m_Control).Settings().m_Dim.m_AfterStr = c.after;
         auto dim = Object(Add(std::make_unique<CDimensionElement>(0, base, 1, dspX, dspY, 0,
                                                                   nullptr, nullptr, c.text, 0, 0)));
         std::int16_t type = -1, defCount = -1, dspCount = -1;

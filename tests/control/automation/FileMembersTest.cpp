@@ -3,6 +3,7 @@
 // files, the formats whose readers and writers this build lacks, and the exchange tables.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 
 #include "formats/NativeFileFormat.h"
@@ -82,11 +83,11 @@ protected:
 
     // A line, a circle and an arc, with a layer name and drawing user data.
     void FillDrawing(CVelmoraCtrl& c) {
-        c.Database().AddElement(std::make_unique<CLineElement>(0, 0, 100, 50));
-        c.Database().AddElement(std::make_unique<CCircleElement>(20, 30, 5));
-        c.Database().AddElement(std::make_unique<CArcElement>(0, 0, 10, 0, 1.5));
-        c.Settings().m_Layers[3].m_Name = "WALLS";
-        c.Database().GetUserArea().SetInt(8, 1234);
+        Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 100, 50));
+        Internals(c).Database().AddElement(std::make_unique<CCircleElement>(20, 30, 5));
+        Internals(c).Database().AddElement(std::make_unique<CArcElement>(0, 0, 10, 0, 1.5));
+        Internals(c).Settings().m_Layers[3].m_Name = "WALLS";
+        Internals(c).Database().GetUserArea().SetInt(8, 1234);
     }
 
     fs::path m_Dir;
@@ -111,21 +112,22 @@ TEST_F(FileMembers, DrawingRoundTripsThroughSaveAndLoad) {
     other.OnSize(200, 100);
     const int invalidations = site.m_Invalidations;
     ASSERT_EQ(other.LoadFile(Q(file)), automation::True);
-    ASSERT_EQ(other.Database().GetCount(), 3);
+    ASSERT_EQ(Internals(other).Database().GetCount(), 3);
     double x1, y1, x2, y2;
-    static_cast<CLineElement*>(other.Database().GetElement(ElementNumber{1}))
+    static_cast<CLineElement*>(Internals(other).Database().GetElement(ElementNumber{1}))
         ->GetData(x1, y1, x2, y2);
     EXPECT_EQ((std::array<double, 4>{x1, y1, x2, y2}), (std::array<double, 4>{0, 0, 100, 50}));
-    EXPECT_EQ(other.Database().GetElement(ElementNumber{3})->GetType(), ElementType::Arc);
-    EXPECT_EQ(other.Settings().m_Layers[3].m_Name, "WALLS");
-    EXPECT_EQ(other.Database().GetUserArea().GetInt(8), 1234);
+    EXPECT_EQ(Internals(other).Database().GetElement(ElementNumber{3})->GetType(),
+              ElementType::Arc);
+    EXPECT_EQ(Internals(other).Settings().m_Layers[3].m_Name, "WALLS");
+    EXPECT_EQ(Internals(other).Database().GetUserArea().GetInt(8), 1234);
     // One redraw for the whole load.
     EXPECT_EQ(site.m_Invalidations, invalidations + 1);
-    EXPECT_EQ(other.Settings().m_RedrawPending, 1);
+    EXPECT_EQ(Internals(other).Settings().m_RedrawPending, 1);
 
     // A load appends to what is there.
     ASSERT_EQ(other.LoadFile(Q(file)), automation::True);
-    EXPECT_EQ(other.Database().GetCount(), 6);
+    EXPECT_EQ(Internals(other).Database().GetCount(), 6);
     other.DestroyWindow();
 }
 
@@ -138,26 +140,26 @@ TEST_F(FileMembers, FailedOrCancelledSavesLeaveThePreviousFile) {
     ASSERT_EQ(c.SaveFile(Q(file)), automation::True);
     const std::string before = ReadBytes(file);
 
-    c.Database().AddElement(std::make_unique<CLineElement>(5, 5, 6, 6));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(5, 5, 6, 6));
     EventLog log(c);
     log.m_CancelStatus = 1;
     EXPECT_EQ(c.SaveFile(Q(file)), automation::False);
     EXPECT_FALSE(log.m_Events.empty());
     EXPECT_EQ(ReadBytes(file), before);
 
-    c.Settings().m_OutputMode = 1; // printing
+    Internals(c).Settings().m_OutputMode = 1; // printing
     log.m_CancelStatus = 0;
     EXPECT_EQ(c.SaveFile(Q(file)), automation::False);
     EXPECT_EQ(c.SaveCADFile(Q(m_Dir / "p.cad")), automation::False);
     EXPECT_EQ(c.LoadFile(Q(file)), automation::False);
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_FALSE(fs::exists(m_Dir / "p.cad"));
-    EXPECT_EQ(c.Database().GetCount(), 4);
+    EXPECT_EQ(Internals(c).Database().GetCount(), 4);
 }
 
 TEST_F(FileMembers, BadDrawingFilesChangeNothing) {
     WriteText(m_Dir / "junk.qdx", std::string(300, 'x'));
-    c.Database().AddElement(std::make_unique<CLineElement>(0, 0, 1, 1));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 1, 1));
     std::int16_t ver = 7, rev = 7, mrev = 7;
     for (const char* name : {"junk.qdx", "absent.qdx"}) {
         SCOPED_TRACE(name);
@@ -166,7 +168,7 @@ TEST_F(FileMembers, BadDrawingFilesChangeNothing) {
         EXPECT_EQ(c.LoadCADFile(Q(m_Dir / name)), automation::False);
     }
     EXPECT_EQ(ver, 7);
-    EXPECT_EQ(c.Database().GetCount(), 1);
+    EXPECT_EQ(Internals(c).Database().GetCount(), 1);
 }
 
 TEST_F(FileMembers, CadExchangeFileRoundTrips) {
@@ -176,8 +178,8 @@ TEST_F(FileMembers, CadExchangeFileRoundTrips) {
     CVelmoraCtrl other;
     ASSERT_EQ(other.LoadCADFile(Q(file)), automation::True);
     std::vector<int> types;
-    for (int n = 1; n <= other.Database().GetCount(); ++n) {
-        if (const CDrawElement* e = other.Database().GetElement(ElementNumber{n})) {
+    for (int n = 1; n <= Internals(other).Database().GetCount(); ++n) {
+        if (const CDrawElement* e = Internals(other).Database().GetElement(ElementNumber{n})) {
             types.push_back(e->GetType());
         }
     }
@@ -216,9 +218,9 @@ TEST_F(FileMembers, DxfLoadAndItsLayerList) {
         [&](std::int16_t code, const QString& name) { skipped.emplace_back(code, name); });
     ASSERT_EQ(c.LoadDXFFile(Q(file)), automation::True);
     EXPECT_EQ(skipped, (std::vector<std::pair<int, QString>>{{-1, QStringLiteral("GADGET")}}));
-    ASSERT_EQ(c.Database().GetCount(), 1);
-    EXPECT_EQ(c.Database().GetElement(ElementNumber{1})->GetType(), ElementType::Line);
-    EXPECT_EQ(c.Settings().m_DrawLock, 0);
+    ASSERT_EQ(Internals(c).Database().GetCount(), 1);
+    EXPECT_EQ(Internals(c).Database().GetElement(ElementNumber{1})->GetType(), ElementType::Line);
+    EXPECT_EQ(Internals(c).Settings().m_DrawLock, 0);
     EXPECT_EQ(c.LoadDXFFile(Q(m_Dir / "absent.dxf")), automation::False);
 }
 
@@ -232,8 +234,8 @@ TEST_F(FileMembers, DxfSaveReadsBack) {
     // The file's fixed model and paper space blocks come back as part definitions.
     std::vector<int> types;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    for (std::int32_t i = 0; i < other.Database().GetCount(); ++i) {
-        const CDrawElement* e = other.Database().GetElementAt(ElementIndex{i});
+    for (std::int32_t i = 0; i < Internals(other).Database().GetCount(); ++i) {
+        const CDrawElement* e = Internals(other).Database().GetElementAt(ElementIndex{i});
         if (e->GetType() != ElementType::PartDef) {
             types.push_back(static_cast<int>(e->GetType()));
         }
@@ -256,8 +258,8 @@ TEST_F(FileMembers, JwwSaveLoadAndHeaderQueries) {
     CVelmoraCtrl other;
     ASSERT_EQ(other.LoadJWCFile(Q(file)), automation::True);
     std::vector<int> types;
-    for (std::int32_t i = 0; i < other.Database().GetCount(); ++i) {
-        types.push_back(other.Database().GetElementAt(ElementIndex{i})->GetType());
+    for (std::int32_t i = 0; i < Internals(other).Database().GetCount(); ++i) {
+        types.push_back(Internals(other).Database().GetElementAt(ElementIndex{i})->GetType());
     }
     EXPECT_EQ(types, (std::vector<int>{ElementType::Line, ElementType::Circle, ElementType::Arc}));
 
@@ -295,31 +297,31 @@ TEST_F(FileMembers, JwcLoadAndLayerNames) {
     WriteText(m_Dir / "plan.JwC", bytes);
     WriteText(m_Dir / "sym.jwk", bytes);
 
-    c.Settings().m_Scale = 1.0;
+    Internals(c).Settings().m_Scale = 1.0;
     ASSERT_EQ(c.LoadJWCFile(Q(m_Dir / "plan.JwC")), automation::True);
-    EXPECT_EQ(c.Database().GetCount(), 1);
-    EXPECT_DOUBLE_EQ(c.Settings().m_Scale, 0.01);
+    EXPECT_EQ(Internals(c).Database().GetCount(), 1);
+    EXPECT_DOUBLE_EQ(Internals(c).Settings().m_Scale, 0.01);
     Variant some = StringArray(3);
     EXPECT_EQ(c.GetJWCLayerName(automation::False, Q(m_Dir / "plan.JwC"), some), 256);
     EXPECT_EQ(At(some, 2), u"L");
     EXPECT_EQ(c.GetJWCLayerName(automation::True, Q(m_Dir / "sym.jwk"), some), 0);
     // A data file under a symbol-file name is read all the same.
     EXPECT_EQ(c.LoadJWCFile(Q(m_Dir / "sym.jwk")), automation::True);
-    EXPECT_EQ(c.Database().GetCount(), 2);
+    EXPECT_EQ(Internals(c).Database().GetCount(), 2);
 
     // Any name but ".JWW" is written as JWC: a data file, or a symbol file for "...JWK".
     ASSERT_EQ(c.SaveJWCFile(Q(m_Dir / "back.txt")), automation::True);
     ASSERT_EQ(c.SaveJWCFile(Q(m_Dir / "backjwk")), automation::True);
     CVelmoraCtrl other;
-    other.Settings().m_Scale = 1.0;
+    Internals(other).Settings().m_Scale = 1.0;
     ASSERT_EQ(other.LoadJWCFile(Q(m_Dir / "back.jwc")), automation::False); // not written
     fs::rename(m_Dir / "back.txt", m_Dir / "back.jwc");
     ASSERT_EQ(other.LoadJWCFile(Q(m_Dir / "back.jwc")), automation::True);
-    EXPECT_EQ(other.Database().GetCount(), 2);
-    EXPECT_DOUBLE_EQ(other.Settings().m_Scale, 0.01);
+    EXPECT_EQ(Internals(other).Database().GetCount(), 2);
+    EXPECT_DOUBLE_EQ(Internals(other).Settings().m_Scale, 0.01);
     fs::rename(m_Dir / "backjwk", m_Dir / "back.jwk");
     ASSERT_EQ(other.LoadJWCFile(Q(m_Dir / "back.jwk")), automation::True);
-    EXPECT_EQ(other.Database().GetCount(), 4);
+    EXPECT_EQ(Internals(other).Database().GetCount(), 4);
 }
 
 TEST_F(FileMembers, RealDxfFileLoads) {
@@ -332,7 +334,7 @@ TEST_F(FileMembers, RealDxfFileLoads) {
     }
     EventLog log(c);
     EXPECT_EQ(c.LoadDXFFile(Q(file)), automation::True);
-    EXPECT_GT(c.Database().GetLiveCount(), 10);
+    EXPECT_GT(Internals(c).Database().GetLiveCount(), 10);
     EXPECT_FALSE(log.m_Events.empty()); // progress reached the host
     Variant names = StringArray(1);
     EXPECT_GT(c.GetDXFLayer(automation::True, Q(file), names), 0);
@@ -344,7 +346,7 @@ TEST_F(FileMembers, PartFilesSaveLoadAndReload) {
     auto def = std::make_unique<CPartDefElement>("BOX", 1, bx, by);
     def->AddChild(std::make_unique<CLineElement>(0, 0, 10, 0));
     def->AddChild(std::make_unique<CLineElement>(10, 0, 10, 10));
-    c.Database().AddElement(std::move(def));
+    Internals(c).Database().AddElement(std::move(def));
 
     EXPECT_EQ(c.SavePartFile(QStringLiteral("NOSUCH"), Q(m_Dir / "NOSUCH.PRT")), automation::False);
     EXPECT_FALSE(fs::exists(m_Dir / "NOSUCH.PRT"));
@@ -359,17 +361,17 @@ TEST_F(FileMembers, PartFilesSaveLoadAndReload) {
     CVelmoraCtrl other;
     ASSERT_EQ(other.LoadPartFile(Q(file)), automation::True);
     // Named after the file's title.
-    const CPartDefElement* loaded = other.Database().FindPartDef("DOOR");
+    const CPartDefElement* loaded = Internals(other).Database().FindPartDef("DOOR");
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetChildCount(), 2);
-    const std::int32_t count = other.Database().GetCount();
+    const std::int32_t count = Internals(other).Database().GetCount();
     EXPECT_EQ(other.LoadPartFile(Q(file)), automation::False);
-    EXPECT_EQ(other.Database().GetCount(), count);
+    EXPECT_EQ(Internals(other).Database().GetCount(), count);
     EXPECT_EQ(other.ReloadPartFile(Q(file)), automation::True);
-    EXPECT_NE(other.Database().FindPartDef("DOOR"), loaded);
+    EXPECT_NE(Internals(other).Database().FindPartDef("DOOR"), loaded);
     EXPECT_EQ(other.LoadPartFile(Q(m_Dir / "absent.prt")), automation::False);
 
-    other.Settings().m_OutputMode = 2; // print preview
+    Internals(other).Settings().m_OutputMode = 2; // print preview
     EXPECT_EQ(other.ReloadPartFile(Q(file)), automation::False);
     EXPECT_EQ(other.SavePartFile(QStringLiteral("DOOR"), Q(m_Dir / "again.prt")),
               automation::False);
@@ -379,7 +381,7 @@ TEST_F(FileMembers, PartFilesSaveLoadAndReload) {
 // Formats whose readers and writers are not in this build, and names the members refuse:
 // FALSE, no file written, the drawing untouched.
 TEST_F(FileMembers, FormatsWithoutAJobFailCleanly) {
-    c.Database().AddElement(std::make_unique<CLineElement>(0, 0, 1, 1));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 1, 1));
     struct Case {
         const char* name;
         automation::Bool (CVelmoraCtrl::*member)(QString);
@@ -400,7 +402,7 @@ TEST_F(FileMembers, FormatsWithoutAJobFailCleanly) {
         const bool bare = std::string(k.file).size() == 4;
         const QString name = bare ? QString::fromLatin1(k.file) : Q(m_Dir / k.file);
         EXPECT_EQ((c.*k.member)(name), automation::False);
-        EXPECT_EQ(c.Database().GetCount(), 1);
+        EXPECT_EQ(Internals(c).Database().GetCount(), 1);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(m_Dir), fs::directory_iterator()), 1);
 
@@ -415,31 +417,31 @@ TEST_F(FileMembers, FormatsWithoutAJobFailCleanly) {
 TEST_F(FileMembers, ExchangeTablesAndTextProperties) {
     std::int16_t hpgl[11] = {1, 2, 40, -1, 5, 6, 7, 8, 9, 10, 31};
     EXPECT_EQ(c.SetHPGLImportColor(hpgl), automation::True);
-    EXPECT_EQ(c.Settings().m_HpglImportColor,
+    EXPECT_EQ(Internals(c).Settings().m_HpglImportColor,
               (std::array<std::int16_t, 11>{1, 2, 0, 0, 5, 6, 7, 8, 9, 10, 31}));
     EXPECT_EQ(c.SetHPGLImportFactor(-3.5), automation::True);
-    EXPECT_EQ(c.Settings().m_HpglImportFactor, -3.5);
+    EXPECT_EQ(Internals(c).Settings().m_HpglImportFactor, -3.5);
 
     std::int16_t many[32];
     for (int i = 0; i < 32; ++i) {
         many[i] = static_cast<std::int16_t>(i + 3);
     }
     c.SetJWCImportLineType(25, many);
-    EXPECT_EQ(c.Settings().m_JwcImportLineType[18], 21);
-    const std::int16_t third = c.Settings().m_JwcImportColor[2];
+    EXPECT_EQ(Internals(c).Settings().m_JwcImportLineType[18], 21);
+    const std::int16_t third = Internals(c).Settings().m_JwcImportColor[2];
     c.SetJWCImportColor(2, many);
-    EXPECT_EQ(c.Settings().m_JwcImportColor[1], 4);
-    EXPECT_EQ(c.Settings().m_JwcImportColor[2], third); // past nSize: kept
+    EXPECT_EQ(Internals(c).Settings().m_JwcImportColor[1], 4);
+    EXPECT_EQ(Internals(c).Settings().m_JwcImportColor[2], third); // past nSize: kept
     many[31] = 500;                                     // export tables are taken unchecked
     c.SetJWCExportColor(many);
     c.SetJWCExportLineType(many);
-    EXPECT_EQ(c.Settings().m_JwcExportColor[31], 500);
-    EXPECT_EQ(c.Settings().m_JwcExportLineType[0], 3);
+    EXPECT_EQ(Internals(c).Settings().m_JwcExportColor[31], 500);
+    EXPECT_EQ(Internals(c).Settings().m_JwcExportLineType[0], 3);
     const std::int32_t colors[10] = {0xFF, 2, 3, 4, 5, 6, 7, 8, 9, 0x123456};
     const std::int16_t widths[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     c.SetJWCPenAttr(colors, widths);
-    EXPECT_EQ(c.Settings().m_JwwPenColor[9], 0x123456u);
-    EXPECT_EQ(c.Settings().m_JwwPenWidth[9], 10);
+    EXPECT_EQ(Internals(c).Settings().m_JwwPenColor[9], 0x123456u);
+    EXPECT_EQ(Internals(c).Settings().m_JwwPenWidth[9], 10);
 
     c.SetModifiedFlag(false);
     c.SetDXFTextFactor(0.00001);
@@ -449,11 +451,11 @@ TEST_F(FileMembers, ExchangeTablesAndTextProperties) {
     EXPECT_EQ(c.GetDXFTextFactor(), 0.8);
     c.SetDXFTextHalfPitch(5);
     EXPECT_EQ(c.GetDXFTextHalfPitch(), automation::True);
-    EXPECT_EQ(c.Settings().m_DXFTextHalfPitch, 1);
+    EXPECT_EQ(Internals(c).Settings().m_DXFTextHalfPitch, 1);
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.GetDXFTextFactor(), 0.0);
     EXPECT_EQ(c.GetDXFTextHalfPitch(), automation::True);
     EXPECT_EQ(c.SetHPGLImportFactor(1.0), automation::False);
-    EXPECT_EQ(c.Settings().m_HpglImportFactor, -3.5);
+    EXPECT_EQ(Internals(c).Settings().m_HpglImportFactor, -3.5);
 }

@@ -4,6 +4,7 @@
 // host passes short arrays by name).
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 
 #include "model/CCircleElement.h"
@@ -107,14 +108,14 @@ TEST_F(GeometryMembers, PerpendicularFeet) {
         EXPECT_NEAR(fy, k.fy, 1e-12);
     }
 
-    c.Database().AddElement(std::make_unique<CLineElement>(0, 0, 0, 10));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 0, 10));
     double fx = 0, fy = 0;
     EXPECT_EQ(c.GetOnPointElm(1, 3, 4, fx, fy), 0);
     EXPECT_EQ(fx, 0);
     EXPECT_EQ(fy, 4);
     // A deleted element still answers; a number past the slots does not.
     const std::int32_t one[] = {1};
-    c.Database().Delete(one);
+    Internals(c).Database().Delete(one);
     EXPECT_EQ(c.GetOnPointElm(1, 3, 12, fx, fy), 1);
     EXPECT_EQ(fy, 12);
     EXPECT_EQ(c.GetOnPointElm(2, 3, 4, fx, fy), -1);
@@ -128,7 +129,7 @@ TEST_F(GeometryMembers, PointInPolygonAndWhatAnswersWhilePrinting) {
     EXPECT_EQ(c.PointInPoly(15, 5, 4, xs, ys), automation::False);
     EXPECT_EQ(c.PointInPoly(5, 5, 2, xs, ys), automation::False);
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.PointInPoly(5, 5, 4, xs, ys), automation::False);
     EXPECT_EQ(c.Get2PDist(0, 0, 3, 4), 5.0);
     double fx = 0, fy = 0;
@@ -138,7 +139,7 @@ TEST_F(GeometryMembers, PointInPolygonAndWhatAnswersWhilePrinting) {
 }
 
 TEST_F(GeometryMembers, TangentsTouchTheirCircles) {
-    CDrawDatabase& db = c.Database();
+    CDrawDatabase& db = Internals(c).Database();
     db.AddElement(std::make_unique<CCircleElement>(0, 0, 5));     // 1
     db.AddElement(std::make_unique<CCircleElement>(20, 0, 5));    // 2
     db.AddElement(std::make_unique<CLineElement>(-50, 0, 50, 0)); // 3
@@ -200,7 +201,7 @@ TEST_F(GeometryMembers, FixedMappingTables) {
     c.SetCADExportLineType(values);
     c.SetDXFImportColor(values);
     c.SetDXFExportColor(values);
-    const CDrawSettings& s = c.Settings();
+    const CDrawSettings& s = Internals(c).Settings();
     EXPECT_EQ(s.m_CadImportColor[7], 0);
     EXPECT_EQ(s.m_CadImportLineType[15], 15);
     EXPECT_EQ(s.m_CadExportColor[15], 15);
@@ -212,7 +213,7 @@ TEST_F(GeometryMembers, FixedMappingTables) {
     EXPECT_EQ(s.m_DxfExportColor[7], 40); // no range
     EXPECT_EQ(s.m_DxfExportColor[2], -1);
 
-    c.Settings().m_JwcImportLayer.fill(9);
+    Internals(c).Settings().m_JwcImportLayer.fill(9);
     const std::int16_t layers[] = {5, 300, 7};
     EXPECT_EQ(c.SetJWCImportLayer(3, layers), automation::True);
     EXPECT_EQ(s.m_JwcImportLayer[0], 5);
@@ -225,7 +226,7 @@ TEST_F(GeometryMembers, FixedMappingTables) {
     EXPECT_EQ(s.m_JwcExportLayer[255], 999);
 
     // The Jw_cad layer tables answer while printing too.
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.SetJWCImportLayer(1, layers), automation::True);
     EXPECT_EQ(c.SetCADImportColor(values), automation::False);
 }
@@ -234,7 +235,7 @@ TEST_F(GeometryMembers, NameListMappings) {
     Variant lineNames = Strings({u"DASHED", u"CENTER"});
     const std::int16_t numbers[] = {2, 5};
     EXPECT_EQ(c.SetDXFImportLineType(lineNames, numbers), automation::True);
-    const CDrawSettings& s = c.Settings();
+    const CDrawSettings& s = Internals(c).Settings();
     EXPECT_EQ(s.m_DxfImportLineNames, (std::vector<std::string>{"DASHED", "CENTER"}));
     EXPECT_EQ(s.m_DxfImportLineNumbers, (std::vector<std::int16_t>{2, 5}));
     Variant one = Strings({u"HIDDEN"});
@@ -273,27 +274,27 @@ TEST_F(GeometryMembers, NameListMappings) {
 // A host calling by name may pass fewer values than a table holds, or a single value: the
 // table then takes zeros for the rest instead of reading past the host's array.
 TEST_F(GeometryMembers, ShortArraysByName) {
-    c.Settings().m_DxfImportColor.fill(9);
+    Internals(c).Settings().m_DxfImportColor.fill(9);
     Variant args[] = {Shorts({3, 4, 5})};
     Variant result;
     ASSERT_EQ(
         automation::Invoke(c, "SetDXFImportColor", automation::MemberKind::Method, args, result),
         automation::S_Ok);
     EXPECT_EQ(result, Variant::Boolean(-1));
-    EXPECT_EQ(c.Settings().m_DxfImportColor[2], 5);
-    EXPECT_EQ(c.Settings().m_DxfImportColor[3], 0);
-    EXPECT_EQ(c.Settings().m_DxfImportColor[255], 0);
+    EXPECT_EQ(Internals(c).Settings().m_DxfImportColor[2], 5);
+    EXPECT_EQ(Internals(c).Settings().m_DxfImportColor[3], 0);
+    EXPECT_EQ(Internals(c).Settings().m_DxfImportColor[255], 0);
 
     Variant single[] = {Variant::I2(77)};
     ASSERT_EQ(
         automation::Invoke(c, "SetJWCExportLayer", automation::MemberKind::Method, single, result),
         automation::S_Ok);
-    EXPECT_EQ(c.Settings().m_JwcExportLayer[0], 77);
-    EXPECT_EQ(c.Settings().m_JwcExportLayer[255], 0);
+    EXPECT_EQ(Internals(c).Settings().m_JwcExportLayer[0], 77);
+    EXPECT_EQ(Internals(c).Settings().m_JwcExportLayer[255], 0);
 
     Variant names[] = {Strings({u"A", u"B"}), Shorts({4})};
     ASSERT_EQ(automation::Invoke(c, "SetDXFImportLineType", automation::MemberKind::Method, names,
                                  result),
               automation::S_Ok);
-    EXPECT_EQ(c.Settings().m_DxfImportLineNumbers, (std::vector<std::int16_t>{4, 0}));
+    EXPECT_EQ(Internals(c).Settings().m_DxfImportLineNumbers, (std::vector<std::int16_t>{4, 0}));
 }

@@ -1,6 +1,8 @@
 // The grid, angle-snap and drag methods.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "draw/ViewTransform.h"
 #include "model/CLineElement.h"
 
@@ -46,7 +48,7 @@ TEST_F(GridMembers, ModesAndAngles) {
     c.GetGridMode(disp, snap);
     EXPECT_EQ(disp, automation::True);
     EXPECT_EQ(snap, automation::False);
-    EXPECT_EQ(c.Settings().m_GridDisp, 1);
+    EXPECT_EQ(Internals(c).Settings().m_GridDisp, 1);
 
     c.SetAngleMode(automation::True);
     automation::Bool angle = 0;
@@ -60,7 +62,7 @@ TEST_F(GridMembers, ModesAndAngles) {
     EXPECT_EQ(by, 2);
     EXPECT_NEAR(base, 30, 1e-12);
     EXPECT_NEAR(step, 90, 1e-12);
-    EXPECT_NEAR(c.Settings().m_AngleStep, 1.5707963267948966, 1e-15);
+    EXPECT_NEAR(Internals(c).Settings().m_AngleStep, 1.5707963267948966, 1e-15);
 
     c.SetGridAngle(15, 75);
     double ax = 0, ay = 0;
@@ -70,30 +72,30 @@ TEST_F(GridMembers, ModesAndAngles) {
 }
 
 TEST_F(GridMembers, DragStackOfTheHost) {
-    c.Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 0));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 0));
     std::int32_t numbers[] = {1};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(c.SetDrag(1, numbers, 0, 0, 0, 1, 0), automation::True) << i;
     }
     EXPECT_EQ(c.SetDrag(1, numbers, 0, 0, 0, 1, 0), automation::False);
     EXPECT_EQ(c.ResetDrag(), automation::True);
-    EXPECT_EQ(c.Drag().GetDepth(), 9);
+    EXPECT_EQ(Internals(c).Drag().GetDepth(), 9);
     // A grab handle's entry on top is not the host's to pop.
     c.ResetDrag();
-    c.Drag().SetDrag(1, numbers, 0, 0, 0, 1, 1, 0, 1);
-    const int depth = c.Drag().GetDepth();
+    Internals(c).Drag().SetDrag(1, numbers, 0, 0, 0, 1, 1, 0, 1);
+    const int depth = Internals(c).Drag().GetDepth();
     EXPECT_EQ(c.ResetDrag(), automation::True);
-    EXPECT_EQ(c.Drag().GetDepth(), depth);
+    EXPECT_EQ(Internals(c).Drag().GetDepth(), depth);
 }
 
 TEST_F(GridMembers, ScalesAndPrinting) {
-    c.Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 0));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 0));
     std::int32_t numbers[] = {1};
     EXPECT_EQ(c.SetDragEx(1, numbers, 0, 0, 0, 0.00001, 1, 0), automation::False);
     EXPECT_EQ(c.SetAreaDrag(0, 0, 1, 1, 0, 0, 0), automation::True);
     EXPECT_EQ(c.SetPartDrag("none", 0, 0, 1, 0), automation::False);
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.SetDrag(1, numbers, 0, 0, 0, 1, 0), automation::True);
     EXPECT_EQ(c.SetDragEx(1, numbers, 0, 0, 0, 1, 1, 0), automation::True);
     EXPECT_EQ(c.SetAreaDrag(0, 0, 1, 1, 0, 0, 0), automation::False);
@@ -101,7 +103,7 @@ TEST_F(GridMembers, ScalesAndPrinting) {
     EXPECT_EQ(c.SetGridArea(0, 0, 1, 1, 1, 1, 0, 0), automation::False);
     automation::Bool snap = 0;
     EXPECT_EQ(c.GetAngleMode(snap), automation::False);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
 }
 
 TEST_F(GridMembers, GridIsDrawnRecolouredAndErasedOnTheScreen) {
@@ -113,10 +115,10 @@ TEST_F(GridMembers, GridIsDrawnRecolouredAndErasedOnTheScreen) {
     const QImage* screen = c.ScreenImage();
     ASSERT_NE(screen, nullptr);
     gdi::Point p;
-    ASSERT_EQ(WorldToDevicePoint(c.Settings(), 50, 50, p), 1);
+    ASSERT_EQ(WorldToDevicePoint(Internals(c).Settings(), 50, 50, p), 1);
     auto pixel = [&] { return screen->pixel(p.x, p.y) & 0xFFFFFF; };
     auto rgb = [&](int index) {
-        const gdi::ColorRef c2 = c.Settings().PaletteColor(index);
+        const gdi::ColorRef c2 = Internals(c).Settings().PaletteColor(index);
         return static_cast<unsigned>(gdi::GetRValue(c2) << 16 | gdi::GetGValue(c2) << 8 |
                                      gdi::GetBValue(c2));
     };

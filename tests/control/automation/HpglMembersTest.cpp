@@ -3,6 +3,8 @@
 // cancelled or unreadable import.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CCircleElement.h"
 #include "model/CLineElement.h"
 
@@ -43,23 +45,23 @@ TEST_F(HpglMembers, LoadsWithTheControlsFactorAndPenColours) {
     std::int16_t colours[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     ASSERT_EQ(c.SetHPGLImportColor(colours), automation::True);
     ASSERT_EQ(c.SetHPGLImportFactor(0.5), automation::True);
-    c.Settings().m_LineColor = 15;
+    Internals(c).Settings().m_LineColor = 15;
     EventLog log(c);
     // The extension is not looked at.
     const QString file = Write("plot.txt", "IN;SP2;PU0,0;PD100,0;SP4;PU;CI10;");
     ASSERT_EQ(c.LoadHPGLFile(file), automation::True);
-    ASSERT_EQ(c.Database().GetCount(), 2);
-    const CDrawElement* line = c.Database().GetElement(ElementNumber{1});
+    ASSERT_EQ(Internals(c).Database().GetCount(), 2);
+    const CDrawElement* line = Internals(c).Database().GetElement(ElementNumber{1});
     ASSERT_EQ(line->GetType(), ElementType::Line);
     double x1, y1, x2, y2;
     static_cast<const CLineElement*>(line)->GetData(x1, y1, x2, y2);
     EXPECT_EQ(x2, 50.0);
     EXPECT_EQ(line->GetColor(), 5); // the path was still pending at SP4
-    const CDrawElement* circle = c.Database().GetElement(ElementNumber{2});
+    const CDrawElement* circle = Internals(c).Database().GetElement(ElementNumber{2});
     ASSERT_EQ(circle->GetType(), ElementType::Circle);
     EXPECT_EQ(circle->GetColor(), 5);
-    EXPECT_EQ(c.Settings().m_LineColor, 15);
-    EXPECT_EQ(c.Settings().m_DrawLock, 0);
+    EXPECT_EQ(Internals(c).Settings().m_LineColor, 15);
+    EXPECT_EQ(Internals(c).Settings().m_DrawLock, 0);
     ASSERT_FALSE(log.m_Events.empty());
     EXPECT_EQ(log.m_Events.back().name, "status");
     EXPECT_EQ(log.m_Events.back().a, 100);
@@ -69,11 +71,11 @@ TEST_F(HpglMembers, CancelledAndUnreadableImports) {
     EventLog log(c);
     log.m_CancelStatus = 1;
     EXPECT_EQ(c.LoadHPGLFile(Write("a.plt", "PU0,0;PD10,0;PU;")), automation::True);
-    EXPECT_EQ(c.Database().GetCount(), 0);
+    EXPECT_EQ(Internals(c).Database().GetCount(), 0);
     EXPECT_EQ(c.LoadHPGLFile(QString::fromStdString((m_Dir / "absent.plt").string())),
               automation::False);
     EXPECT_EQ(c.LoadHPGLFile(QString::fromStdString(m_Dir.string())), automation::False);
-    EXPECT_EQ(c.Database().GetCount(), 0);
+    EXPECT_EQ(Internals(c).Database().GetCount(), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // the dispatch table.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/DrawElement.h"
 
@@ -39,11 +40,11 @@ class LayerMembers : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApplication();
-        CurrentDrawSettings = &c.Settings();
+        CurrentDrawSettings = &Internals(c).Settings();
     }
-    CDrawDatabase& Db() { return c.Database(); }
+    CDrawDatabase& Db() { return Internals(c).Database(); }
     CDrawElement* Element(std::int32_t number) {
-        CurrentDrawSettings = &c.Settings();
+        CurrentDrawSettings = &Internals(c).Settings();
         return Db().GetElement(ElementNumber{number});
     }
     std::array<double, 4> Extent(std::int32_t number) {
@@ -55,13 +56,13 @@ protected:
     // element number.
     std::int32_t DefineLinePart(const std::string& name, double x1, double y1, double x2,
                                 double y2) {
-        CurrentDrawSettings = &c.Settings();
+        CurrentDrawSettings = &Internals(c).Settings();
         const double bx[] = {0, 10};
         const double by[] = {0, 0};
         auto definition = std::make_unique<CPartDefElement>(name, 2, bx, by);
         const std::int32_t line = c.AddLine(x1, y1, x2, y2);
         const std::int32_t numbers[] = {line};
-        CurrentDrawSettings = &c.Settings();
+        CurrentDrawSettings = &Internals(c).Settings();
         Db().DefPart(numbers, *definition, ElementTransform{});
         Db().AddElement(std::move(definition));
         return Db().GetCount();
@@ -132,10 +133,10 @@ TEST_F(LayerMembers, PartsArePlacedByTheirBasePoint) {
         EXPECT_EQ(part->GetPartName(), "BOX") << k.what;
         ExpectBox(Extent(n), k.box, k.what);
     }
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.AddPart("Box", 0, 0, 0, 0, 1, 0), 0);
     EXPECT_EQ(c.AddPartEx("Box", 0, 0, 0, 0, 1, 1, 0), 0);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
 }
 
 TEST_F(LayerMembers, PlacedPartsFollowANewDefinitionAndUndoTakesThemBack) {
@@ -169,7 +170,7 @@ TEST_F(LayerMembers, PlacedPartsFollowANewDefinitionAndUndoTakesThemBack) {
 
 TEST_F(LayerMembers, LayersByNumber) {
     EXPECT_EQ(c.SetLayerNoInfo(5, QString::fromUtf8("壁"), 0, 0, True), True);
-    EXPECT_EQ(c.Settings().m_CurrentLayer, 0); // a zero bActive leaves the current layer
+    EXPECT_EQ(Internals(c).Settings().m_CurrentLayer, 0); // a zero bActive leaves the current layer
     QString name = "old";
     Bool active = 7, visible = 7, select = 7;
     EXPECT_EQ(c.GetLayerNoInfo(5, name, active, visible, select), True);
@@ -177,9 +178,9 @@ TEST_F(LayerMembers, LayersByNumber) {
     EXPECT_EQ((std::array{active, visible, select}), (std::array{False, False, True}));
 
     EXPECT_EQ(c.SetLayerNoInfo(5, "Walls", -1, 3, 0), True);
-    EXPECT_EQ(c.Settings().m_CurrentLayer, 5);
-    EXPECT_EQ(c.Settings().m_Layers[5].m_Visible, 1);
-    EXPECT_EQ(c.Settings().m_Layers[5].m_Selectable, 0);
+    EXPECT_EQ(Internals(c).Settings().m_CurrentLayer, 5);
+    EXPECT_EQ(Internals(c).Settings().m_Layers[5].m_Visible, 1);
+    EXPECT_EQ(Internals(c).Settings().m_Layers[5].m_Selectable, 0);
     c.GetLayerNoInfo(5, name, active, visible, select);
     EXPECT_EQ((std::array{active, visible, select}), (std::array{True, True, False}));
 
@@ -191,7 +192,7 @@ TEST_F(LayerMembers, LayersByNumber) {
         EXPECT_EQ(active, 7);
         EXPECT_EQ(c.SetLayerNoInfo(bad, "x", -1, 0, 0), False) << bad;
     }
-    EXPECT_EQ(c.Settings().m_CurrentLayer, 5);
+    EXPECT_EQ(Internals(c).Settings().m_CurrentLayer, 5);
 }
 
 TEST_F(LayerMembers, LayersByNameAreMatchedExactly) {
@@ -209,19 +210,19 @@ TEST_F(LayerMembers, LayersByNameAreMatchedExactly) {
     c.SetLayerNoInfo(9, "Room", 0, -1, -1);
     c.SetLayerNoInfo(12, "Room", 0, -1, -1);
     EXPECT_EQ(c.SetLayerNameInfo("Room", -1, 0, -1), True);
-    EXPECT_EQ(c.Settings().m_CurrentLayer, 9);
-    EXPECT_EQ(c.Settings().m_Layers[9].m_Name, "Room");
-    EXPECT_EQ(c.Settings().m_Layers[9].m_Visible, 0);
-    EXPECT_EQ(c.Settings().m_Layers[12].m_Visible, 1);
+    EXPECT_EQ(Internals(c).Settings().m_CurrentLayer, 9);
+    EXPECT_EQ(Internals(c).Settings().m_Layers[9].m_Name, "Room");
+    EXPECT_EQ(Internals(c).Settings().m_Layers[9].m_Visible, 0);
+    EXPECT_EQ(Internals(c).Settings().m_Layers[12].m_Visible, 1);
     EXPECT_EQ(c.SetLayerNameInfo("ROOM", -1, 0, 0), False);
-    EXPECT_EQ(c.Settings().m_CurrentLayer, 9);
+    EXPECT_EQ(Internals(c).Settings().m_CurrentLayer, 9);
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.GetLayerCount(), 256);
     EXPECT_EQ(c.GetLayerNameInfo("Room", number, active, visible, select), False);
     EXPECT_EQ(c.SetLayerNoInfo(3, "x", 0, 0, 0), False);
-    c.Settings().m_OutputMode = 0;
-    EXPECT_EQ(c.Settings().m_Layers[3].m_Name, "");
+    Internals(c).Settings().m_OutputMode = 0;
+    EXPECT_EQ(Internals(c).Settings().m_Layers[3].m_Name, "");
 }
 
 // ---- Line types ----
@@ -237,19 +238,19 @@ TEST_F(LayerMembers, LineTypePitchesAndNames) {
     EXPECT_EQ(got[0], 5);
     EXPECT_EQ(got[1], -2);
     EXPECT_EQ(name, QString::fromUtf8("破線"));
-    EXPECT_EQ(c.Settings().m_LineTypes[20].m_PatternLength, 7);
+    EXPECT_EQ(Internals(c).Settings().m_LineTypes[20].m_PatternLength, 7);
 
     const std::vector<std::int16_t> many(21, 1);
     EXPECT_EQ(c.SetLineTypeDef(20, 21, many.data(), "x"), False);
     EXPECT_EQ(c.SetLineTypeDef(32, 1, pitches, "x"), False);
     EXPECT_EQ(c.SetLineTypeDef(-1, 1, pitches, "x"), False);
-    EXPECT_EQ(c.Settings().m_LineTypes[20].m_PitchCount, 2);
-    EXPECT_EQ(c.Settings().m_LineTypes[20].m_Name, "\x94\x6a\x90\xfc"); // 破線 in CP932
+    EXPECT_EQ(Internals(c).Settings().m_LineTypes[20].m_PitchCount, 2);
+    EXPECT_EQ(Internals(c).Settings().m_LineTypes[20].m_Name, "\x94\x6a\x90\xfc"); // 破線 in CP932
     EXPECT_EQ(c.GetLineTypeDef(32, count, got.data(), name), False);
 
     // No pitches: a solid line.
     EXPECT_EQ(c.SetLineTypeDef(20, -3, pitches, "solid"), True);
-    EXPECT_EQ(c.Settings().m_LineTypes[20].m_PatternLength, 0);
+    EXPECT_EQ(Internals(c).Settings().m_LineTypes[20].m_PatternLength, 0);
     c.GetLineTypeDef(20, count, got.data(), name);
     EXPECT_EQ(count, 0);
 }
@@ -264,12 +265,12 @@ TEST_F(LayerMembers, LineTypeFigures) {
     EXPECT_EQ(c.AddLineTypeFigLine(3, -1, 0, 0, 1, 1), False);
     EXPECT_EQ(c.ClearLineTypeFig(3, 20), False);
     EXPECT_EQ(c.ClearLineTypeFig(-1, 0), False);
-    EXPECT_EQ(c.Settings().m_LineTypes[3].m_Figures[1].m_Count, 0);
+    EXPECT_EQ(Internals(c).Settings().m_LineTypes[3].m_Figures[1].m_Count, 0);
 
     EXPECT_EQ(c.AddLineTypeFigLine(3, 1, 1, 2, 3, 4), True);
     EXPECT_EQ(c.AddLineTypeFigCircle(3, 1, 5, 6, 7), True);
     EXPECT_EQ(c.AddLineTypeFigArc(3, 1, 8, 9, 10, 0, 900), True);
-    const FigureList& list = c.Settings().m_LineTypes[3].m_Figures[1];
+    const FigureList& list = Internals(c).Settings().m_LineTypes[3].m_Figures[1];
     ASSERT_EQ(list.m_Count, 3);
     EXPECT_EQ(list.m_Figures[0].m_FigureKind, 2);
     EXPECT_EQ(list.m_Figures[0].m_Params, (std::array<std::int16_t, 5>{1, 2, 3, 4, 0}));
@@ -291,7 +292,7 @@ TEST_F(LayerMembers, LineTypeFigures) {
 
 TEST_F(LayerMembers, CurrentGroupMakesOneRecordPerName) {
     EXPECT_EQ(c.SetCurrentGroup(""), True);
-    EXPECT_EQ(c.Settings().m_CurrentGroup, 0);
+    EXPECT_EQ(Internals(c).Settings().m_CurrentGroup, 0);
     QString name = "x";
     EXPECT_EQ(c.GetCurrentGroup(name), True);
     EXPECT_EQ(name, "");
@@ -301,7 +302,7 @@ TEST_F(LayerMembers, CurrentGroupMakesOneRecordPerName) {
     EXPECT_EQ(c.SetCurrentGroup("Other"), True);
     EXPECT_EQ(c.GetGroupCount(), 2);
     EXPECT_EQ(Db().GetCount(), 2);
-    EXPECT_EQ(c.Settings().m_CurrentGroup, 2);
+    EXPECT_EQ(Internals(c).Settings().m_CurrentGroup, 2);
     EXPECT_EQ(c.GetCurrentGroup(name), True);
     EXPECT_EQ(name, "Other");
     // Elements take the current group.
@@ -321,7 +322,7 @@ TEST_F(LayerMembers, CurrentGroupMakesOneRecordPerName) {
 
 TEST_F(LayerMembers, SetGroupPutsACopyUnderANewNumber) {
     c.SetCurrentGroup("Before");
-    const std::int32_t before = c.Settings().m_CurrentGroup;
+    const std::int32_t before = Internals(c).Settings().m_CurrentGroup;
     c.SetCurrentGroup("");
     const std::int32_t line = c.AddLine(0, 0, 10, 0);
     c.SetCurrentGroup("Before");
@@ -331,7 +332,7 @@ TEST_F(LayerMembers, SetGroupPutsACopyUnderANewNumber) {
     ASSERT_GT(moved, line);
     EXPECT_TRUE(Db().IsDeleted(ElementNumber{line}));
     EXPECT_EQ(Element(moved)->GetGroupId(), Db().FindGroupId("Walls"));
-    EXPECT_EQ(c.Settings().m_CurrentGroup, before); // the current group is given back
+    EXPECT_EQ(Internals(c).Settings().m_CurrentGroup, before); // the current group is given back
     ASSERT_EQ(Db().Undo(), 1);
     EXPECT_FALSE(Db().IsDeleted(ElementNumber{line}));
     EXPECT_EQ(Element(line)->GetGroupId(), 0);
@@ -349,13 +350,13 @@ TEST_F(LayerMembers, SetGroupPutsACopyUnderANewNumber) {
     EXPECT_EQ(c.SetGroup(line, "Walls"), 0);
     EXPECT_EQ(c.SetGroup(0, "Walls"), 0);
     EXPECT_EQ(c.SetGroup(999, "Walls"), 0);
-    EXPECT_EQ(c.Settings().m_CurrentGroup, before);
+    EXPECT_EQ(Internals(c).Settings().m_CurrentGroup, before);
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.SetGroup(again, "Walls"), 0);
     EXPECT_EQ(c.SetCurrentGroup("Printing"), False);
     EXPECT_EQ(c.GetGroupCount(), 0);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
     EXPECT_EQ(Db().FindGroupId("Printing"), 0);
 }
 
@@ -377,9 +378,9 @@ TEST_F(LayerMembers, GroupElementIsTheObjectOfTheGroupsRecord) {
     ASSERT_EQ(result.Type(), automation::VarType::Dispatch);
     EXPECT_EQ(std::dynamic_pointer_cast<DrawElement>(result.AsObject())->GetElmNo(), 1);
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.GetGroupElement("A"), nullptr);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
     const std::int32_t first[] = {1};
     Db().Delete(first);
     EXPECT_EQ(c.GetGroupElement("A"), nullptr);
@@ -389,7 +390,7 @@ TEST_F(LayerMembers, GroupElementIsTheObjectOfTheGroupsRecord) {
 
 TEST_F(LayerMembers, PopAttrRestoresWhatPushAttrSaved) {
     EXPECT_EQ(c.PopAttr(), False);
-    CDrawSettings& s = c.Settings();
+    CDrawSettings& s = Internals(c).Settings();
     s.m_CurrentLayer = 2;
     c.SetLineColor(4);
     c.SetTextHeight2(5.0);
@@ -435,12 +436,12 @@ TEST_F(LayerMembers, PopAttrRestoresWhatPushAttrSaved) {
 }
 
 TEST_F(LayerMembers, SetElmAttrTakesTheElementsAttributes) {
-    c.Settings().m_Scale = 2.0;
+    Internals(c).Settings().m_Scale = 2.0;
     c.SetLineColor(6);
     c.SetLineWidth(3);
     c.SetLineType(2);
     c.SetLineScale(1.5);
-    c.Settings().m_CurrentLayer = 7;
+    Internals(c).Settings().m_CurrentLayer = 7;
     c.SetTextHeight2(8.0); // paper size: a world height of 4 at scale 2
     const double xs[] = {0}, ys[] = {0};
     const std::int32_t string = c.AddString(1, xs, ys, "a");
@@ -454,14 +455,14 @@ TEST_F(LayerMembers, SetElmAttrTakesTheElementsAttributes) {
     c.SetLineWidth(1);
     c.SetLineType(0);
     c.SetLineScale(1.0);
-    c.Settings().m_CurrentLayer = 0;
+    Internals(c).Settings().m_CurrentLayer = 0;
     c.SetTextHeight2(3.0);
     EXPECT_EQ(c.SetElmAttr(string), True);
     EXPECT_EQ(c.GetLineColor(), 6); // without the hidden bit
     EXPECT_EQ(c.GetLineWidth(), 3);
     EXPECT_EQ(c.GetLineType(), 2);
     EXPECT_EQ(c.GetLineScale(), 1.5);
-    EXPECT_EQ(c.Settings().m_CurrentLayer, 7);
+    EXPECT_EQ(Internals(c).Settings().m_CurrentLayer, 7);
     EXPECT_NEAR(c.GetTextHeight2(), 8.0, 1e-6); // world height times the scale
 
     c.SetLineColor(1);
@@ -528,7 +529,7 @@ TEST_F(LayerMembers, UserAreaWritesMarkTheDrawingEditedAndWaitWhilePrinting) {
     EXPECT_EQ(c.SetUserAreaBytes(0, five, 2), True);
     EXPECT_EQ(c.IsEdited(), True); // a byte block counts as a change like a value
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.SetUserAreaInt(0, 6), False);
     EXPECT_EQ(c.SetUserAreaStr(0, "x"), False);
     const std::uint8_t six[] = {6, 0};
@@ -537,7 +538,7 @@ TEST_F(LayerMembers, UserAreaWritesMarkTheDrawingEditedAndWaitWhilePrinting) {
     EXPECT_EQ(c.GetUserAreaInt(0), 5); // reads still answer
     EXPECT_EQ(c.GetUserAreaBytes(), (std::vector<std::uint8_t>{5, 0}));
     EXPECT_EQ(c.GetUserAreaSize(), 2);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
     EXPECT_EQ(c.ClearUserArea(), True);
     EXPECT_EQ(c.GetUserAreaSize(), 0);
 }
@@ -649,5 +650,6 @@ TEST_F(LayerMembers, MembersAnswerByNameWithArraysAndReferences) {
               automation::S_Ok);
     const std::int16_t count = *def[1].ToI2();
     ASSERT_GT(count, 0);
-    EXPECT_EQ(def[2].AsArray().At(0), Variant::I2(c.Settings().m_LineTypes[1].m_Pitch[0]));
+    EXPECT_EQ(def[2].AsArray().At(0),
+              Variant::I2(Internals(c).Settings().m_LineTypes[1].m_Pitch[0]));
 }

@@ -3,6 +3,8 @@
 #include "MembersTestSupport.h"
 #include "ScreenProbe.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CCircleElement.h"
 #include "model/CLineElement.h"
 
@@ -27,14 +29,14 @@ protected:
     void SetUp() override { EnsureApplication(); }
 
     std::int32_t Add(std::unique_ptr<CDrawElement> element) {
-        c.Database().AddElement(std::move(element));
-        return c.Database().GetCount();
+        Internals(c).Database().AddElement(std::move(element));
+        return Internals(c).Database().GetCount();
     }
     std::int32_t AddLine(double x1, double y1, double x2, double y2) {
         return Add(std::make_unique<CLineElement>(x1, y1, x2, y2));
     }
     std::vector<std::int16_t> TypeMask() const {
-        const ElementMaskLists& m = c.Settings().m_Mask;
+        const ElementMaskLists& m = Internals(c).Settings().m_Mask;
         return {m.m_Types.begin(), m.m_Types.begin() + m.m_TypeCount};
     }
 
@@ -58,17 +60,17 @@ TEST_F(MaskMembers, MaskListsKeepFirstAppearancesUpToTheirRoom) {
     EXPECT_EQ(c.SetElementMask(6, 3, repeats), True);
     EXPECT_EQ(TypeMask().size(), 20u);
     c.SetElementMask(2, 1, repeats);
-    EXPECT_EQ(c.Settings().m_Mask.m_LayerCount, 1);
+    EXPECT_EQ(Internals(c).Settings().m_Mask.m_LayerCount, 1);
     EXPECT_EQ(c.SetElementMask(1, 0, repeats), True);
     EXPECT_TRUE(TypeMask().empty());
     EXPECT_EQ(c.ClearElementMask(), True);
-    EXPECT_EQ(c.Settings().m_Mask.m_LayerCount, 0);
+    EXPECT_EQ(Internals(c).Settings().m_Mask.m_LayerCount, 0);
 }
 
 TEST_F(MaskMembers, MaskedSelectionPassesOnlyWhatTheMaskNames) {
     const std::int32_t line = AddLine(0, 0, 20, 0);
     const std::int32_t circle = Add(std::make_unique<CCircleElement>(40, 0, 5));
-    c.Database().GetElement(ElementNumber{line})->SetLayer(3);
+    Internals(c).Database().GetElement(ElementNumber{line})->SetLayer(3);
 
     // An empty mask passes nothing.
     c.ClearElementMask();
@@ -77,14 +79,14 @@ TEST_F(MaskMembers, MaskedSelectionPassesOnlyWhatTheMaskNames) {
     const std::int16_t circles[] = {3};
     c.SetElementMask(1, 1, circles);
     EXPECT_EQ(c.MaskedSelect(False, -10, -10, 60, 10), 1);
-    EXPECT_EQ(c.Database().GetSelectionList(), (std::vector<std::int32_t>{circle - 1}));
+    EXPECT_EQ(Internals(c).Database().GetSelectionList(), (std::vector<std::int32_t>{circle - 1}));
     // Lists combine: a type list and a layer list must both hold the element's value.
     const std::int16_t lines[] = {2, 3};
     const std::int16_t layer3[] = {3};
     c.SetElementMask(1, 2, lines);
     c.SetElementMask(2, 1, layer3);
     EXPECT_EQ(c.MaskedSelect(False, -10, -10, 60, 10), 1);
-    EXPECT_EQ(c.Database().GetSelectionList(), (std::vector<std::int32_t>{line - 1}));
+    EXPECT_EQ(Internals(c).Database().GetSelectionList(), (std::vector<std::int32_t>{line - 1}));
     c.ClearElementMask();
     c.SetElementMask(1, 1, circles);
     EXPECT_EQ(c.MaskedSelect(True, -10, -10, 60, 10), 2);
@@ -98,32 +100,32 @@ TEST_F(MaskMembers, OffsetCopyPointInBoundaryAndTheUpdateList) {
     EXPECT_EQ(c.PointInElm(5, 5, 0, square), False);
     EXPECT_EQ(c.OffsetCopy(0, square, 1), False);
 
-    const std::int32_t before = c.Database().GetCount();
+    const std::int32_t before = Internals(c).Database().GetCount();
     EXPECT_EQ(c.OffsetCopy(4, square, 1), True);
     std::array<std::int32_t, 8> groups{};
     std::array<std::int32_t, 8> numbers{};
     const std::int32_t n = c.GetUpdatedElmNo(8, groups.data(), numbers.data());
     ASSERT_GE(n, 1);
     EXPECT_EQ(numbers[0], before + 1);
-    EXPECT_EQ(c.Database().GetCount(), before + n);
+    EXPECT_EQ(Internals(c).Database().GetCount(), before + n);
     // The offset boundary lies outside the old one: its corner region holds (10.5, 10.5).
     std::vector<std::int32_t> made(numbers.begin(), numbers.begin() + std::min(n, 8));
     EXPECT_EQ(c.PointInElm(10.5, 10.5, static_cast<std::int16_t>(made.size()), made.data()), True);
 
     // Answered also while printing.
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.GetUpdatedElmNo(8, groups.data(), numbers.data()), n);
     EXPECT_EQ(c.IsDeleted(99), True);
     EXPECT_EQ(c.IsDeleted(1), False);
     EXPECT_EQ(c.OffsetCopy(4, square, 1), False);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
 }
 
 TEST_F(MaskMembers, GrabSetsAreMadeReadAndReset) {
     std::int32_t a = AddLine(0, 0, 100, 0);
     std::int32_t b = AddLine(0, 50, 100, 50);
     EXPECT_EQ(c.SetGrabPoint(3, 1, &a), -1);
-    EXPECT_EQ(c.Grab().GetSetCount(), 0);
+    EXPECT_EQ(Internals(c).Grab().GetSetCount(), 0);
     const std::int16_t one = c.SetGrabPoint(0, 1, &a);
     ASSERT_EQ(one, 1);
     std::int16_t kind = -1, count = -1;
@@ -148,15 +150,15 @@ TEST_F(MaskMembers, GrabSetsAreMadeReadAndReset) {
 
     EXPECT_EQ(c.GetGrabPoint(9, kind, count, 8, x.data(), y.data()), False);
     EXPECT_EQ(c.ResetGrabPoint(one), True);
-    EXPECT_EQ(c.Grab().GetSetCount(), 2);
+    EXPECT_EQ(Internals(c).Grab().GetSetCount(), 2);
     EXPECT_EQ(c.ResetGrabPoint(0), True);
     EXPECT_EQ(c.ResetGrabPoint(0), False);
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.SetGrabPoint(0, 1, &a), -1);
     EXPECT_EQ(c.GetGrabPoint(1, kind, count, 8, x.data(), y.data()), False);
-    c.Settings().m_OutputMode = 0;
-    EXPECT_EQ(c.Grab().GetSetCount(), 0);
+    Internals(c).Settings().m_OutputMode = 0;
+    EXPECT_EQ(Internals(c).Grab().GetSetCount(), 0);
 }
 
 TEST_F(MaskMembers, FixingAHandleFiresTheUpdateEventsAndIsUndoable) {
@@ -168,8 +170,8 @@ TEST_F(MaskMembers, FixingAHandleFiresTheUpdateEventsAndIsUndoable) {
 
     auto pick = [&](double wx, double wy) {
         std::int32_t px = 0, py = 0;
-        ASSERT_EQ(WorldToDevice(c.Settings(), wx, wy, px, py), 1);
-        ASSERT_EQ(c.Grab().SelectGrabPoint(px, py), 1);
+        ASSERT_EQ(WorldToDevice(Internals(c).Settings(), wx, wy, px, py), 1);
+        ASSERT_EQ(Internals(c).Grab().SelectGrabPoint(px, py), 1);
     };
     const std::int16_t set = c.SetGrabPoint(0, 1, &a);
     ASSERT_GT(set, 0);
@@ -180,7 +182,7 @@ TEST_F(MaskMembers, FixingAHandleFiresTheUpdateEventsAndIsUndoable) {
     EXPECT_EQ(log.m_Events[0].a, set);
     EXPECT_EQ(c.IsDeleted(a), True);
     const auto* moved =
-        dynamic_cast<const CLineElement*>(c.Database().GetElement(ElementNumber{a + 1}));
+        dynamic_cast<const CLineElement*>(Internals(c).Database().GetElement(ElementNumber{a + 1}));
     ASSERT_NE(moved, nullptr);
     double x1, y1, x2, y2;
     moved->GetData(x1, y1, x2, y2);
@@ -196,7 +198,7 @@ TEST_F(MaskMembers, FixingAHandleFiresTheUpdateEventsAndIsUndoable) {
     EXPECT_EQ(c.FixGrabPointPos(100, 40), False);
     EXPECT_EQ(log.Names(), (std::vector<std::string>{"grabbefore"}));
     EXPECT_EQ(c.IsDeleted(a), False);
-    EXPECT_EQ(c.Grab().GetSetCount(), 0);
+    EXPECT_EQ(Internals(c).Grab().GetSetCount(), 0);
 }
 
 TEST_F(MaskMembers, MarksAreDrawnRemovedByNumberAndRedrawnFromTheList) {
@@ -209,7 +211,7 @@ TEST_F(MaskMembers, MarksAreDrawnRemovedByNumberAndRedrawnFromTheList) {
     const double px[] = {0, 10, 10};
     const double py[] = {0, 0, 10};
     EXPECT_EQ(c.AddMarkPaint(-2, 0xFF, 3, px, py), 0);
-    EXPECT_EQ(c.Marks().GetCount(), 0);
+    EXPECT_EQ(Internals(c).Marks().GetCount(), 0);
 
     EXPECT_EQ(c.AddMarkLine(-1, 1, 0, 1, 10, 100, 190, 100), 1);
     EXPECT_EQ(c.AddMarkLine(-1, 2, 0, 1, 10, 50, 190, 50), 2);
@@ -231,7 +233,7 @@ TEST_F(MaskMembers, MarksAreDrawnRemovedByNumberAndRedrawnFromTheList) {
     c.MarkClear();
     screen.Repaint();
     EXPECT_EQ(screen.At(50, 100), back);
-    EXPECT_EQ(c.Marks().GetCount(), 0);
+    EXPECT_EQ(Internals(c).Marks().GetCount(), 0);
 }
 
 TEST_F(MaskMembers, MarkArcAnglesAreDegrees) {
@@ -288,13 +290,13 @@ TEST_F(MaskMembers, SettingsAndQueries) {
         p.put();
         EXPECT_EQ(p.get(), p.expected) << p.what;
     }
-    EXPECT_EQ(c.Settings().m_MarkZOrder, 1);
-    EXPECT_EQ(c.Database().GetElement(ElementNumber{AddLine(0, 0, 1, 1)})->GetTag(), 7)
+    EXPECT_EQ(Internals(c).Settings().m_MarkZOrder, 1);
+    EXPECT_EQ(Internals(c).Database().GetElement(ElementNumber{AddLine(0, 0, 1, 1)})->GetTag(), 7)
         << "new elements carry the current tag";
 
     // Hidden elements become selectable with SelectMode2 1.
     const std::int32_t hidden = AddLine(0, 50, 20, 50);
-    c.Database().GetElement(ElementNumber{hidden})->SetColor(ElementHiddenBit | 1);
+    Internals(c).Database().GetElement(ElementNumber{hidden})->SetColor(ElementHiddenBit | 1);
     EXPECT_EQ(c.Select(False, -5, 45, 25, 55), 0);
     c.SetSelectMode2(1);
     EXPECT_EQ(c.GetSelectMode2(), 1);
@@ -304,13 +306,13 @@ TEST_F(MaskMembers, SettingsAndQueries) {
     EXPECT_EQ(c.GetVersion(major, rev, minor, build), True);
     EXPECT_EQ((std::array<int, 4>{major, rev, minor, build}), (std::array<int, 4>{2, 5, 9, 181}));
 
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.GetMarkZOrder(), 0);
     EXPECT_EQ(c.GetLineTypeFigColor(3), 0);
     c.SetUndoCount(9); // no printing test
     EXPECT_EQ(c.GetUndoCount(), 9);
     EXPECT_EQ(c.AddMarkLine(-1, 1, 0, 1, 0, 0, 1, 1), 0);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
 }
 
 TEST_F(MaskMembers, BooleanOfTwoPolylines) {

@@ -3,6 +3,7 @@
 #include "MembersTestSupport.h"
 #include "ScreenProbe.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 
 #include "model/CHatchElement.h"
@@ -46,8 +47,8 @@ protected:
     void SetUp() override { EnsureApplication(); }
 
     std::int32_t Add(std::unique_ptr<CDrawElement> element) {
-        c.Database().AddElement(std::move(element));
-        return c.Database().GetCount();
+        Internals(c).Database().AddElement(std::move(element));
+        return Internals(c).Database().GetCount();
     }
     // A part "door" of two lines on layers 4 and 5, and an instance of it at (100, 50) on
     // layer 7; the instance's number.
@@ -81,8 +82,8 @@ protected:
     // The live elements numbered after `last`.
     std::vector<const CDrawElement*> AddedAfter(std::int32_t last) {
         std::vector<const CDrawElement*> added;
-        for (std::int32_t n = last + 1; n <= c.Database().GetCount(); ++n) {
-            if (const CDrawElement* e = c.Database().GetElement(ElementNumber{n})) {
+        for (std::int32_t n = last + 1; n <= Internals(c).Database().GetCount(); ++n) {
+            if (const CDrawElement* e = Internals(c).Database().GetElement(ElementNumber{n})) {
                 added.push_back(e);
             }
         }
@@ -120,14 +121,14 @@ TEST_F(OrderMembers, DecompositionTakesOnlyLiveElementsOfItsKinds) {
         // Another kind, numbers out of range: refused.
         EXPECT_EQ(k.member(c, line), False);
         EXPECT_EQ(k.member(c, 0), False);
-        EXPECT_EQ(k.member(c, c.Database().GetCount() + 1), False);
+        EXPECT_EQ(k.member(c, Internals(c).Database().GetCount() + 1), False);
 
         // A deleted element is refused and stays deleted: nothing is copied back.
         c.Delete(1, &target);
         c.BeginCmd();
-        const std::int32_t count = c.Database().GetCount();
+        const std::int32_t count = Internals(c).Database().GetCount();
         EXPECT_EQ(k.member(c, target), False);
-        EXPECT_EQ(c.Database().GetCount(), count);
+        EXPECT_EQ(Internals(c).Database().GetCount(), count);
         EXPECT_EQ(c.IsDeleted(target), True);
 
         EXPECT_EQ(c.Undo(), True);
@@ -177,7 +178,7 @@ TEST_F(OrderMembers, DrawOrderMovesWithoutReviving) {
     const std::int32_t a = Add(Line(10, 20, 190, 20));
     const std::int32_t b = Add(Line(10, 60, 190, 60));
     const std::int32_t d = Add(Line(10, 100, 190, 100));
-    const std::int32_t slotCount = c.Database().GetCount();
+    const std::int32_t slotCount = Internals(c).Database().GetCount();
 
     EXPECT_EQ(c.GetZOrder(d), 1);
     EXPECT_EQ(c.ZOrder(d, 0), True);
@@ -195,12 +196,12 @@ TEST_F(OrderMembers, DrawOrderMovesWithoutReviving) {
 
     // The same element twice, or a number out of range: nothing changes, and no element
     // leaves the draw order.
-    const std::vector<std::int32_t> order = c.Database().GetDrawOrder();
+    const std::vector<std::int32_t> order = Internals(c).Database().GetDrawOrder();
     EXPECT_EQ(c.SetZOrder(a, a, 1), True);
     EXPECT_EQ(c.SetZOrder(b, b, 0), True);
     EXPECT_EQ(c.SetZOrder(a, 99, 1), True);
     EXPECT_EQ(c.SetZOrder(0, a, 1), True);
-    EXPECT_EQ(c.Database().GetDrawOrder(), order);
+    EXPECT_EQ(Internals(c).Database().GetDrawOrder(), order);
 
     // A deleted element moved in the order is still deleted and not drawn.
     c.Delete(1, &b);
@@ -230,8 +231,8 @@ TEST_F(OrderMembers, DisplayOverridesAreCheckedStoredAndDrawn) {
             << k.color << " " << k.type << " " << k.width << " #" << k.number;
     }
     const ElementIndex index = ToIndex(ElementNumber{a});
-    EXPECT_EQ(c.Database().GetDisplayOverrides(index).m_Color, 5);
-    EXPECT_EQ(c.Database().GetDisplayOverrides(index).m_LineType, 3);
+    EXPECT_EQ(Internals(c).Database().GetDisplayOverrides(index).m_Color, 5);
+    EXPECT_EQ(Internals(c).Database().GetDisplayOverrides(index).m_LineType, 3);
     EXPECT_EQ(screen.At(100, 100), screen.Palette(5));
 
     // An RGB colour regardless of the element's colour index.
@@ -240,7 +241,7 @@ TEST_F(OrderMembers, DisplayOverridesAreCheckedStoredAndDrawn) {
     EXPECT_EQ(c.DispElementEx(a, True, 32, 0, 0, 0), False);
 
     EXPECT_EQ(c.DispElement(a, -1, -1, -1), True);
-    const DisplayOverrides none = c.Database().GetDisplayOverrides(index);
+    const DisplayOverrides none = Internals(c).Database().GetDisplayOverrides(index);
     EXPECT_EQ((std::array<int, 3>{none.m_Color, none.m_LineType, none.m_Width}),
               (std::array<int, 3>{-1, -1, -1}));
 
@@ -261,7 +262,7 @@ TEST_F(OrderMembers, MetafilesGoToTheClipboardAndToFiles) {
     EXPECT_EQ(c.CopyMeta(1, &a), True);
     ASSERT_TRUE(clipboard.HasPicture());
     EXPECT_GT(clipboard.Picture().m_Width, 0);
-    EXPECT_EQ(c.Settings().m_MetafileOutput, 0);
+    EXPECT_EQ(Internals(c).Settings().m_MetafileOutput, 0);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -288,8 +289,8 @@ TEST_F(OrderMembers, BitmapShowsTheRectangleWidenedToItsShape) {
     // The rectangle 0..100 x 0..50 in a square bitmap shows y from -25 to 75: two pixels a unit.
     Add(Line(0, 70, 100, 70));
     Add(Line(0, 80, 100, 80));
-    const std::array<double, 4> view = c.Settings().m_ViewArea;
-    const gdi::Rect client = c.Settings().m_ClientRect;
+    const std::array<double, 4> view = Internals(c).Settings().m_ViewArea;
+    const gdi::Rect client = Internals(c).Settings().m_ClientRect;
 
     EXPECT_EQ(c.CopyBitmap(0, 50, 100, 0, 0, 200), False);
     EXPECT_EQ(c.CopyBitmap(0, 50, 100, 0, 200, 200), True);
@@ -298,7 +299,7 @@ TEST_F(OrderMembers, BitmapShowsTheRectangleWidenedToItsShape) {
     ASSERT_EQ(bitmap.m_Width, 200);
     ASSERT_EQ(bitmap.m_Height, 200);
     const unsigned back =
-        controltest::ScreenProbe::Rgb(c.Settings().PaletteColor(c.GetBackColor()));
+        controltest::ScreenProbe::Rgb(Internals(c).Settings().PaletteColor(c.GetBackColor()));
     auto rowHasLine = [&](int row) {
         for (int x = 0; x < 200; ++x) {
             if (bitmap.m_Pixels[static_cast<std::size_t>(row * 200 + x)] != back) {
@@ -314,8 +315,8 @@ TEST_F(OrderMembers, BitmapShowsTheRectangleWidenedToItsShape) {
     // Only the line at y = 70 shows, on row 200 - (70 + 25) * 2 = 10.
     EXPECT_TRUE(rowHasLine(10) || rowHasLine(9) || rowHasLine(11));
     EXPECT_LE(drawnRows, 2);
-    EXPECT_EQ(c.Settings().m_ViewArea, view);
-    EXPECT_EQ(c.Settings().m_ClientRect.right, client.right);
+    EXPECT_EQ(Internals(c).Settings().m_ViewArea, view);
+    EXPECT_EQ(Internals(c).Settings().m_ClientRect.right, client.right);
 
     // A bitmap too large to make, or a clipboard that cannot be opened: the clipboard keeps what
     // it had; the call still succeeds.
@@ -330,7 +331,7 @@ TEST_F(OrderMembers, BitmapShowsTheRectangleWidenedToItsShape) {
 TEST_F(OrderMembers, EveryMemberRefusesWhilePrinting) {
     std::int32_t a = Add(Line(0, 0, 10, 0));
     const std::int32_t door = AddDoor();
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.PartDecomp(door), False);
     EXPECT_EQ(c.ZOrder(a, 1), False);
     EXPECT_EQ(c.GetZOrder(a), 0);
@@ -338,9 +339,9 @@ TEST_F(OrderMembers, EveryMemberRefusesWhilePrinting) {
     EXPECT_EQ(c.DispElement(a, 1, 1, 1), False);
     EXPECT_EQ(c.CopyMeta(1, &a), False);
     EXPECT_EQ(c.CopyBitmap(0, 0, 10, 10, 10, 10), False);
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
     EXPECT_EQ(c.IsDeleted(door), False);
-    EXPECT_EQ(c.Database().GetDisplayOverrides(ToIndex(ElementNumber{a})).m_Color, -1);
+    EXPECT_EQ(Internals(c).Database().GetDisplayOverrides(ToIndex(ElementNumber{a})).m_Color, -1);
 }
 
 TEST(SelectionFamilies, EveryMemberIsInTheDispatchTable) {
@@ -433,8 +434,8 @@ TEST(SelectionFamilies, EveryMemberIsInTheDispatchTable) {
 TEST(SelectionFamilies, ByNameCallsFillTheHostsArrays) {
     EnsureApplication();
     CVelmoraCtrl c;
-    c.Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 10));
-    c.Database().AddElement(std::make_unique<CLineElement>(0, 10, 10, 0));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 10, 10));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 10, 10, 0));
     using automation::SafeArray;
     using automation::Variant;
     std::vector<Variant> args = {Variant::I4(1),

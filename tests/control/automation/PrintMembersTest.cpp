@@ -3,6 +3,8 @@
 // page measured after rendering.
 #include "PrintSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "platform/gdi/DcHandles.h"
 #include "platform/gdi/qt/QtPrintDeviceContext.h"
 
@@ -46,7 +48,7 @@ protected:
 };
 
 TEST_F(PrintTest, ColoursAndWidthsFollowThePrintSwitches) {
-    CDrawSettings& s = m_Control.Settings();
+    CDrawSettings& s = Internals(m_Control).Settings();
     AddLine(m_Control, 100, 100, 200, 100, kWhiteIndex, 3);
     AddLine(m_Control, 100, 200, 200, 200, kRedIndex, 3);
     m_Control.SetPrintLineWidth(kWhiteIndex, 5);
@@ -98,16 +100,16 @@ TEST_F(PrintTest, PageMapsTheWorldAtTheScaleAndStateComesBack) {
     m_Control.AttachWindow(&site);
     m_Control.OnSize(400, 280);
     AddLine(m_Control, 1000, 1000, 11000, 1000, kRedIndex, 1);
-    const OutputState before = OutputState::Of(m_Control.Settings());
+    const OutputState before = OutputState::Of(Internals(m_Control).Settings());
     const int invalidations = site.m_Invalidations;
 
     std::array<double, 4> viewWhilePrinting{};
     std::int16_t modeWhilePrinting = 0;
     std::int16_t curvesWhilePrinting = 0;
     QObject::connect(&m_Control, &CVelmoraCtrl::OnStatusUpdate, [&](std::int16_t, std::int16_t&) {
-        viewWhilePrinting = m_Control.Settings().m_ViewArea;
-        modeWhilePrinting = m_Control.Settings().m_OutputMode;
-        curvesWhilePrinting = m_Control.Settings().m_CurveDivisionCount;
+        viewWhilePrinting = Internals(m_Control).Settings().m_ViewArea;
+        modeWhilePrinting = Internals(m_Control).Settings().m_OutputMode;
+        curvesWhilePrinting = Internals(m_Control).Settings().m_CurveDivisionCount;
     });
     // 1:100 with world units in millimetres: 0.01 paper millimetres per unit.
     ASSERT_EQ(m_Control.PrintOut(m_Handle.Value(), 0, 0, 0.01), True);
@@ -124,7 +126,7 @@ TEST_F(PrintTest, PageMapsTheWorldAtTheScaleAndStateComesBack) {
     EXPECT_EQ(from, (gdi::Point{100, 2870}));
     EXPECT_EQ(to, (gdi::Point{1100, 2870}));
 
-    EXPECT_EQ(OutputState::Of(m_Control.Settings()), before);
+    EXPECT_EQ(OutputState::Of(Internals(m_Control).Settings()), before);
     EXPECT_GT(site.m_Invalidations, invalidations);
     m_Control.DestroyWindow();
 }
@@ -152,7 +154,7 @@ TEST_F(PrintTest, RefusedOrFailedJobReportsFailureAndRestoresTheState) {
         {"no handle", false, false, 0},
         {"a context that cannot print", false, false, notAPrinterHandle.Value()},
     };
-    const OutputState before = OutputState::Of(m_Control.Settings());
+    const OutputState before = OutputState::Of(Internals(m_Control).Settings());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_Printer.m_Job.clear();
@@ -160,7 +162,7 @@ TEST_F(PrintTest, RefusedOrFailedJobReportsFailureAndRestoresTheState) {
         m_Printer.m_RefuseDoc = c.refuseDoc;
         m_Printer.m_FailEndDoc = c.failEndDoc;
         EXPECT_EQ(m_Control.PrintOut(c.handle, 0, 0, 1.0), False);
-        EXPECT_EQ(OutputState::Of(m_Control.Settings()), before);
+        EXPECT_EQ(OutputState::Of(Internals(m_Control).Settings()), before);
         if (c.refuseDoc) {
             EXPECT_TRUE(m_Printer.DrawingCalls().empty());
         }
@@ -178,12 +180,12 @@ TEST_F(PrintTest, HostCancelAbortsTheJob) {
                          ++events;
                          cancel = status >= 30 ? 1 : 0;
                      });
-    const OutputState before = OutputState::Of(m_Control.Settings());
+    const OutputState before = OutputState::Of(Internals(m_Control).Settings());
     EXPECT_EQ(m_Control.PrintOut(m_Handle.Value(), 0, 0, 1.0), True);
     EXPECT_EQ(events, 3); // 10, 20, 30 per cent
     EXPECT_EQ(m_Printer.m_Job.back(), "AbortDoc");
     EXPECT_EQ(m_Printer.LinePens().size(), 3u);
-    EXPECT_EQ(OutputState::Of(m_Control.Settings()), before);
+    EXPECT_EQ(OutputState::Of(Internals(m_Control).Settings()), before);
 }
 
 TEST_F(PrintTest, MembersCalledFromTheProgressEventFindTheControlPrinting) {
@@ -197,14 +199,14 @@ TEST_F(PrintTest, MembersCalledFromTheProgressEventFindTheControlPrinting) {
         results.push_back(m_Control.PrintOut(m_Handle.Value(), 0, 0, 1.0));
         results.push_back(m_Control.PrintPreview(previewHandle.Value(), True, True, 0, 0, 0, 100,
                                                  100, 0, 0, 100, 100));
-        modes.push_back(m_Control.Settings().m_OutputMode);
+        modes.push_back(Internals(m_Control).Settings().m_OutputMode);
     });
     ASSERT_EQ(m_Control.PrintOut(m_Handle.Value(), 0, 0, 1.0), True);
     EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(modes, (std::vector<int>{1, 1})); // the job keeps its output mode throughout
     EXPECT_EQ(m_Printer.LinePens().size(), 2u);
     EXPECT_TRUE(previewDc.DrawingCalls().empty());
-    EXPECT_EQ(m_Control.Settings().m_OutputMode, 0);
+    EXPECT_EQ(Internals(m_Control).Settings().m_OutputMode, 0);
 }
 
 TEST_F(PrintTest, DrawLockPrintsAnEmptyPage) {
@@ -221,7 +223,7 @@ TEST_F(PrintTest, PreviewDrawsIntoTheRectangleTheHostGives) {
     gdi::RecordingDeviceContext dc(800, 600);
     gdi::DeviceContextHandle handle(dc);
     AddLine(m_Control, 10, 10, 190, 10, kRedIndex);
-    const OutputState before = OutputState::Of(m_Control.Settings());
+    const OutputState before = OutputState::Of(Internals(m_Control).Settings());
     ASSERT_EQ(
         m_Control.PrintPreview(handle.Value(), True, False, 7, 0, 0, 200, 100, 50, 40, 200, 100),
         True);
@@ -230,7 +232,7 @@ TEST_F(PrintTest, PreviewDrawsIntoTheRectangleTheHostGives) {
     const auto* fill = std::get_if<gdi::rec::FillRect>(&calls.front());
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->rect, (gdi::Rect{50, 40, 250, 140}));
-    EXPECT_EQ(fill->brush.color, m_Control.Settings().PaletteColor(7));
+    EXPECT_EQ(fill->brush.color, Internals(m_Control).Settings().PaletteColor(7));
     // The world's lower left at the rectangle's lower left.
     std::vector<std::pair<gdi::Point, gdi::Point>> ends;
     for (const gdi::DcCall& call : calls) {
@@ -243,7 +245,7 @@ TEST_F(PrintTest, PreviewDrawsIntoTheRectangleTheHostGives) {
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].first, (gdi::Point{60, 130}));
     EXPECT_EQ(ends[0].second, (gdi::Point{240, 130}));
-    EXPECT_EQ(OutputState::Of(m_Control.Settings()), before);
+    EXPECT_EQ(OutputState::Of(Internals(m_Control).Settings()), before);
 }
 
 TEST_F(PrintTest, PreviewPaletteShowsThePrintedLook) {
@@ -275,7 +277,7 @@ TEST_F(PrintTest, PreviewPaletteShowsThePrintedLook) {
         EXPECT_EQ(pens[0].color, c.white);
         EXPECT_EQ(pens[1].color, c.red);
     }
-    EXPECT_EQ(m_Control.Settings().m_Palette[kWhiteIndex], kWhite);
+    EXPECT_EQ(Internals(m_Control).Settings().m_Palette[kWhiteIndex], kWhite);
 }
 
 // ---- A real page ----
@@ -286,12 +288,12 @@ TEST(PrintPdfTest, FileThatCannotBeWrittenFailsThePrint) {
     ASSERT_TRUE(dir.isValid());
     CVelmoraCtrl control;
     AddLine(control, 0, 0, 100, 100);
-    const OutputState before = OutputState::Of(control.Settings());
+    const OutputState before = OutputState::Of(Internals(control).Settings());
     gdi::QtPrintDeviceContext printer(QString(),
                                       dir.filePath(QStringLiteral("no/such/folder.pdf")));
     gdi::DeviceContextHandle handle(printer);
     EXPECT_EQ(control.PrintOut(handle.Value(), 0, 0, 1.0), False);
-    EXPECT_EQ(OutputState::Of(control.Settings()), before);
+    EXPECT_EQ(OutputState::Of(Internals(control).Settings()), before);
 }
 
 // The extent of the dark pixels along one row or column of a page image.
@@ -329,7 +331,7 @@ TEST(PrintPdfTest, DrawingAtOneToAHundredMeasuresRightOnThePage) {
     // World units are millimetres: a 10 m line and a 5 m line at 1:100.
     AddLine(control, 5000, 5000, 15000, 5000, kRedIndex, 1);
     AddLine(control, 3000, 8000, 3000, 13000, kWhiteIndex, 1);
-    const OutputState before = OutputState::Of(control.Settings());
+    const OutputState before = OutputState::Of(Internals(control).Settings());
     {
         gdi::QtPrintDeviceContext printer(QString(), pdf);
         printer.Printer().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -338,7 +340,7 @@ TEST(PrintPdfTest, DrawingAtOneToAHundredMeasuresRightOnThePage) {
         gdi::DeviceContextHandle handle(printer);
         ASSERT_EQ(control.PrintOut(handle.Value(), 0, 0, 0.01), True);
     }
-    EXPECT_EQ(OutputState::Of(control.Settings()), before);
+    EXPECT_EQ(OutputState::Of(Internals(control).Settings()), before);
 
     // Rendered at 254 dpi: ten pixels a millimetre.
     QProcess render;

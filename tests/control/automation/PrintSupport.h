@@ -4,6 +4,8 @@
 
 #include "ControlTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CLineElement.h"
 
 #include "platform/gdi/PrintJob.h"
@@ -104,12 +106,12 @@ private:
 // Adds a line in the colour and width number given, drawing it nowhere.
 inline void AddLine(CVelmoraCtrl& control, double x1, double y1, double x2, double y2,
                     std::int16_t color = 15, std::int16_t width = 1) {
-    CDrawSettings& s = control.Settings();
+    CDrawSettings& s = Internals(control).Settings();
     CurrentDrawSettings = &s;
     const DrawStateOverride<gdi::DeviceContext*> nowhere(s.m_TargetDC, nullptr);
     const DrawStateOverride<std::int16_t> c(s.m_LineColor, color);
     const DrawStateOverride<std::int16_t> w(s.m_LineWidth, width);
-    control.Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
+    Internals(control).Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
 }
 
 // The drawing-state values printing and preview change, for comparing before and after.

@@ -4,6 +4,7 @@
 // their list texts right.
 #include "PrintSupport.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/PropertyPages.h"
 #include "automation/VelmoraModule.h"
 
@@ -261,7 +262,7 @@ TEST_F(PropertyPagesTest, PaletteEditorChangesOneEntry) {
     EXPECT_EQ(Find<QLabel>("ColorLabel(5)")->text(), QStringLiteral("*5"));
     EXPECT_EQ(Find<QLabel>("ColorLabel(6)")->text(), QStringLiteral("6"));
 
-    const gdi::ColorRef five = m_Control.Settings().PaletteColor(5); // (0, 128, 128)
+    const gdi::ColorRef five = Internals(m_Control).Settings().PaletteColor(5); // (0, 128, 128)
     Find<QSlider>("RedSlider")->setValue(255);
     for (int i = 0; i < 32; ++i) {
         const std::int32_t expected =

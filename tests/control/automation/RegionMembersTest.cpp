@@ -3,6 +3,7 @@
 // decomposed, part fillings at their own pitch, and the hatch settings.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 
 #include "model/CArcElement.h"
@@ -51,7 +52,7 @@ protected:
 
     // Adds the room's four sides; their numbers.
     std::vector<std::int32_t> AddRoom() {
-        CDrawDatabase& db = c.Database();
+        CDrawDatabase& db = Internals(c).Database();
         db.AddElement(std::make_unique<CLineElement>(0, 0, 10, 0));
         db.AddElement(std::make_unique<CLineElement>(10, 0, 10, 10));
         db.AddElement(std::make_unique<CArcElement>(5, 10, 5, 0, Pi));
@@ -61,7 +62,7 @@ protected:
     }
     // The 2 x 2 hole at (4, 2) as four lines; their numbers.
     std::vector<std::int32_t> AddHoleLines() {
-        CDrawDatabase& db = c.Database();
+        CDrawDatabase& db = Internals(c).Database();
         db.AddElement(std::make_unique<CLineElement>(4, 2, 6, 2));
         db.AddElement(std::make_unique<CLineElement>(6, 2, 6, 4));
         db.AddElement(std::make_unique<CLineElement>(6, 4, 4, 4));
@@ -109,7 +110,7 @@ TEST_F(RegionMembers, PolygonAreaPerimeterAndCentroid) {
     double area = -1, length = -1;
     EXPECT_EQ(c.GetAreaSizePoly(2, xs, ys, area, length), automation::False);
     EXPECT_EQ(c.GetGravPointPoly(2, xs, ys, area, length), automation::False);
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.GetAreaSizePoly(3, xs, ys, area, length), automation::False);
     EXPECT_EQ(area, -1);
     EXPECT_EQ(length, -1);
@@ -156,21 +157,21 @@ TEST_F(RegionMembers, RoomWithArcSideAndHole) {
     c.BeginCmd();
     const std::int32_t cut = c.EditHatchPoly(hatch, 4, kHoleX, kHoleY);
     ASSERT_GT(cut, hatch);
-    EXPECT_TRUE(c.Database().IsDeleted(ElementNumber{hatch}));
-    c.Database().Undo();
-    EXPECT_FALSE(c.Database().IsDeleted(ElementNumber{hatch}));
-    EXPECT_TRUE(c.Database().IsDeleted(ElementNumber{cut}));
-    c.Database().Redo();
+    EXPECT_TRUE(Internals(c).Database().IsDeleted(ElementNumber{hatch}));
+    Internals(c).Database().Undo();
+    EXPECT_FALSE(Internals(c).Database().IsDeleted(ElementNumber{hatch}));
+    EXPECT_TRUE(Internals(c).Database().IsDeleted(ElementNumber{cut}));
+    Internals(c).Database().Redo();
 
     // Decomposed with its outline: the visible boundary pieces are the room's sides and the
     // hole's, whatever the fill lines at 45 degrees are.
-    const std::int32_t before = c.Database().GetCount();
+    const std::int32_t before = Internals(c).Database().GetCount();
     ASSERT_EQ(c.HatchDecomp(cut, automation::True, automation::False, 0, 0), automation::True);
-    EXPECT_TRUE(c.Database().IsDeleted(ElementNumber{cut}));
+    EXPECT_TRUE(Internals(c).Database().IsDeleted(ElementNumber{cut}));
     double outline = 0;
     int fill = 0;
-    for (std::int32_t n = before + 1; n <= c.Database().GetCount(); ++n) {
-        const CDrawElement* e = c.Database().GetElement(ElementNumber{n});
+    for (std::int32_t n = before + 1; n <= Internals(c).Database().GetCount(); ++n) {
+        const CDrawElement* e = Internals(c).Database().GetElement(ElementNumber{n});
         ASSERT_NE(e, nullptr);
         if (e->GetType() == ElementType::Arc) {
             double cx, cy, r, s, t;
@@ -198,12 +199,12 @@ TEST_F(RegionMembers, RoomWithArcSideAndHole) {
     EXPECT_EQ(c.EditHatchElm(paint, 4, hole.data()), 0); // not a hatch
     const std::int32_t painted = c.EditPaintElm(paint, 4, hole.data());
     ASSERT_GT(painted, 0);
-    EXPECT_TRUE(c.Database().IsDeleted(ElementNumber{paint}));
+    EXPECT_TRUE(Internals(c).Database().IsDeleted(ElementNumber{paint}));
     EXPECT_EQ(c.EditPaintElm(paint, 4, hole.data()), 0); // no longer live
 
     // A deleted side makes the room's list refused, outputs untouched.
     const std::int32_t side[] = {room[0]};
-    c.Database().Delete(side);
+    Internals(c).Database().Delete(side);
     area = -1;
     EXPECT_EQ(c.GetAreaSizeElm(4, room.data(), area, length), automation::False);
     EXPECT_EQ(c.GetGravPointElm(4, room.data(), area, length), automation::False);
@@ -216,7 +217,7 @@ TEST_F(RegionMembers, HatchAndPaintRefusals) {
     const double ys[] = {0, 0, 10, 10};
     ASSERT_GT(c.AddHatchPoly(0, 0, 4, xs, ys), 0);
     ASSERT_GT(c.AddPaintPoly(4, xs, ys, 0x00FF00), 0);
-    const std::int32_t count = c.Database().GetCount();
+    const std::int32_t count = Internals(c).Database().GetCount();
 
     EXPECT_EQ(c.AddHatchPoly(0, 0, 2, xs, ys), 0);
     EXPECT_EQ(c.AddPaintPoly(2, xs, ys, 0), 0);
@@ -228,9 +229,9 @@ TEST_F(RegionMembers, HatchAndPaintRefusals) {
     // A pattern that cannot be read makes no hatch.
     c.SetHatchInfo(QStringLiteral("/nonexistent/HATCH.INI"), QStringLiteral("DIAG"), 0, 1);
     EXPECT_EQ(c.AddHatchPoly(0, 0, 4, xs, ys), 0);
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     EXPECT_EQ(c.AddPaintPoly(4, xs, ys, 0), 0);
-    EXPECT_EQ(c.Database().GetCount(), count);
+    EXPECT_EQ(Internals(c).Database().GetCount(), count);
 }
 
 TEST_F(RegionMembers, PartFillingRepeatsAtItsOwnSizeWithoutPitch) {
@@ -241,13 +242,13 @@ TEST_F(RegionMembers, PartFillingRepeatsAtItsOwnSizeWithoutPitch) {
     const double px[] = {5, 7, 7, 5, 5};
     const double py[] = {5, 5, 6, 6, 5};
     def->AddChild(std::make_unique<CPolylineElement>(5, px, py));
-    c.Database().AddElement(std::move(def));
+    Internals(c).Database().AddElement(std::move(def));
 
     const double xs[] = {0, 10, 10, 0};
     const double ys[] = {0, 0, 4, 4};
     auto children = [&](std::int32_t number) {
-        const auto* e =
-            dynamic_cast<const CCompositeElement*>(c.Database().GetElement(ElementNumber{number}));
+        const auto* e = dynamic_cast<const CCompositeElement*>(
+            Internals(c).Database().GetElement(ElementNumber{number}));
         return e ? e->GetChildCount() : -1;
     };
     const std::int32_t own =
@@ -278,14 +279,14 @@ TEST_F(RegionMembers, HatchSettingsRoundTrip) {
     EXPECT_EQ(name, QStringLiteral("煉瓦"));
     EXPECT_NEAR(angle, 45, 1e-12);
     EXPECT_EQ(scale, 1.0);
-    EXPECT_NEAR(c.Settings().m_Hatch.m_Angle, Pi / 4, 1e-15);
+    EXPECT_NEAR(Internals(c).Settings().m_Hatch.m_Angle, Pi / 4, 1e-15);
 
     c.SetHatchInfo(file, name, -30, 2.5);
     c.GetHatchInfo(file, name, angle, scale);
     EXPECT_NEAR(angle, -30, 1e-12);
     EXPECT_EQ(scale, 2.5);
-    c.Settings().m_OutputMode = 2;
+    Internals(c).Settings().m_OutputMode = 2;
     EXPECT_EQ(c.SetHatchInfo(file, name, 10, 3), automation::False);
     EXPECT_EQ(c.GetHatchInfo(file, name, angle, scale), automation::False);
-    EXPECT_EQ(c.Settings().m_Hatch.m_Scale, 2.5);
+    EXPECT_EQ(Internals(c).Settings().m_Hatch.m_Scale, 2.5);
 }

@@ -4,6 +4,8 @@
 
 #include "ControlTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "draw/ViewTransform.h"
 
 #include <QImage>
@@ -34,14 +36,16 @@ public:
     // The screen's colour at the world point, as 0xRRGGBB.
     unsigned At(double x, double y) const {
         gdi::Point p;
-        if (WorldToDevicePoint(m_Control.Settings(), x, y, p) == 0 ||
+        if (WorldToDevicePoint(Internals(m_Control).Settings(), x, y, p) == 0 ||
             m_Control.ScreenImage() == nullptr) {
             return 0xFFFFFFFFu;
         }
         return m_Control.ScreenImage()->pixel(p.x, p.y) & 0xFFFFFFu;
     }
     // A palette entry, or a colour reference, as 0xRRGGBB.
-    unsigned Palette(int index) const { return Rgb(m_Control.Settings().PaletteColor(index)); }
+    unsigned Palette(int index) const {
+        return Rgb(Internals(m_Control).Settings().PaletteColor(index));
+    }
     static unsigned Rgb(gdi::ColorRef c) {
         return static_cast<unsigned>(gdi::GetRValue(c) << 16 | gdi::GetGValue(c) << 8 |
                                      gdi::GetBValue(c));

@@ -2,6 +2,8 @@
 // members, driven as a host drives them.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CCircleElement.h"
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
@@ -27,23 +29,23 @@ protected:
     void SetUp() override { EnsureApplication(); }
 
     std::int32_t AddLine(CVelmoraCtrl& control, double x1, double y1, double x2, double y2) {
-        control.Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
-        return control.Database().GetCount();
+        Internals(control).Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
+        return Internals(control).Database().GetCount();
     }
     std::int32_t AddLine(double x1, double y1, double x2, double y2) {
         return AddLine(c, x1, y1, x2, y2);
     }
     std::vector<std::int32_t> Selected() {
         std::vector<std::int32_t> numbers;
-        for (std::int32_t index : c.Database().GetSelectionList()) {
+        for (std::int32_t index : Internals(c).Database().GetSelectionList()) {
             numbers.push_back(index + 1);
         }
         return numbers;
     }
     // The end points of a live line; all NaN when the number names no live line.
     static std::array<double, 4> LineOf(CVelmoraCtrl& control, std::int32_t number) {
-        const auto* line =
-            dynamic_cast<const CLineElement*>(control.Database().GetElement(ElementNumber{number}));
+        const auto* line = dynamic_cast<const CLineElement*>(
+            Internals(control).Database().GetElement(ElementNumber{number}));
         std::array<double, 4> p;
         p.fill(std::nan(""));
         if (line != nullptr) {
@@ -155,29 +157,31 @@ TEST_F(SelectMembers, DeleteUndoRedoThroughTheMembers) {
     ASSERT_GT(c.SetGrabPoint(0, 1, &b), 0);
     EXPECT_EQ(c.IsCanUndo(), False);
     EXPECT_EQ(c.Undo(), False);
-    EXPECT_EQ(c.Grab().GetSetCount(), 0);
+    EXPECT_EQ(Internals(c).Grab().GetSetCount(), 0);
 }
 
 TEST_F(SelectMembers, EditingAnEarlierElementKeepsItsNumberAndUndoBringsTheOldOneBack) {
     const std::int32_t a = AddLine(0, 0, 10, 0);
     c.BeginCmd();
     // In the current command the element itself is written.
-    auto* written = dynamic_cast<CLineElement*>(c.Database().MakeWritable(ElementNumber{a}));
+    auto* written =
+        dynamic_cast<CLineElement*>(Internals(c).Database().MakeWritable(ElementNumber{a}));
     ASSERT_NE(written, nullptr);
     written->SetData(0, 0, 20, 0);
-    EXPECT_EQ(c.Database().GetCount(), 2) << "a clone takes the number, the old one moves";
+    EXPECT_EQ(Internals(c).Database().GetCount(), 2)
+        << "a clone takes the number, the old one moves";
     ExpectLine(LineOf(a), {0, 0, 20, 0});
 
     EXPECT_EQ(c.Undo(), True);
-    EXPECT_EQ(c.Database().GetLiveCount(), 1);
-    ExpectLine(LineOf(c.Database().GetCount()), {0, 0, 10, 0});
+    EXPECT_EQ(Internals(c).Database().GetLiveCount(), 1);
+    ExpectLine(LineOf(Internals(c).Database().GetCount()), {0, 0, 10, 0});
     EXPECT_EQ(c.Redo(), True);
     ExpectLine(LineOf(a), {0, 0, 20, 0});
-    EXPECT_EQ(c.IsDeleted(c.Database().GetCount()), True);
+    EXPECT_EQ(c.IsDeleted(Internals(c).Database().GetCount()), True);
 
     // Written again in the same command: in place, no further entry.
-    c.Database().MakeWritable(ElementNumber{a});
-    EXPECT_EQ(c.Database().GetCount(), 2);
+    Internals(c).Database().MakeWritable(ElementNumber{a});
+    EXPECT_EQ(Internals(c).Database().GetCount(), 2);
 }
 
 TEST_F(SelectMembers, CopyAndMoveTakeTheSelectionForCountZero) {
@@ -215,18 +219,18 @@ TEST_F(SelectMembers, ClipboardCopyAndPasteRoundTripBetweenControls) {
     EXPECT_EQ(other.ClipboardPast(0, 0, 0, 1, False, False, False), False);
 
     const std::int32_t a = AddLine(10, 10, 20, 10);
-    c.Database().GetElement(ElementNumber{a})->SetColor(5);
+    Internals(c).Database().GetElement(ElementNumber{a})->SetColor(5);
     EXPECT_EQ(c.ClipboardCopy(1, &a, 10, 10), True);
     EXPECT_EQ(other.IsClipboardAvailable(), True);
 
     EXPECT_EQ(other.ClipboardPast(100, 100, 90, 2, False, False, False), True);
-    ASSERT_EQ(other.Database().GetLiveCount(), 1);
+    ASSERT_EQ(Internals(other).Database().GetLiveCount(), 1);
     ExpectLine(LineOf(other, 1), {100, 100, 100, 120});
-    EXPECT_EQ(other.Database().GetElement(ElementNumber{1})->GetColor(), 5);
+    EXPECT_EQ(Internals(other).Database().GetElement(ElementNumber{1})->GetColor(), 5);
     // The current layer option puts the copies on the layer in use.
-    other.Settings().m_CurrentLayer = 7;
+    Internals(other).Settings().m_CurrentLayer = 7;
     EXPECT_EQ(other.ClipboardPastEx(0, 0, 0, 1, False, True, False, False, False), True);
-    EXPECT_EQ(other.Database().GetElement(ElementNumber{2})->GetLayer(), 7);
+    EXPECT_EQ(Internals(other).Database().GetElement(ElementNumber{2})->GetLayer(), 7);
 
     EXPECT_EQ(other.ClipboardEmpty(), True);
     EXPECT_EQ(other.ClipboardPast(0, 0, 0, 1, False, False, False), False);
@@ -240,8 +244,8 @@ TEST_F(SelectMembers, AttributeChangesByCopyAndInPlace) {
     ASSERT_NE(changed, 0);
     EXPECT_NE(changed, a);
     EXPECT_EQ(c.IsDeleted(a), True);
-    const CDrawElement* e = c.Database().GetElement(ElementNumber{changed});
-    EXPECT_EQ(e->GetColor(), c.Database().GetElementAt(ElementIndex{0})->GetColor());
+    const CDrawElement* e = Internals(c).Database().GetElement(ElementNumber{changed});
+    EXPECT_EQ(e->GetColor(), Internals(c).Database().GetElementAt(ElementIndex{0})->GetColor());
     EXPECT_EQ(e->GetLineType(), 3);
     EXPECT_EQ(e->GetLineWidth(), 2);
     EXPECT_EQ(e->GetLayer(), 9);
@@ -249,10 +253,10 @@ TEST_F(SelectMembers, AttributeChangesByCopyAndInPlace) {
     EXPECT_EQ(c.IsDeleted(a), False);
     EXPECT_EQ(c.AttrChange(99, 1, 1, 1, 1), 0);
 
-    const std::int32_t count = c.Database().GetCount();
+    const std::int32_t count = Internals(c).Database().GetCount();
     EXPECT_EQ(c.AttrDirectChange(a, 6, -1, -1, -1), a);
-    EXPECT_EQ(c.Database().GetElement(ElementNumber{a})->GetColor(), 6);
-    EXPECT_EQ(c.Database().GetCount(), count);
+    EXPECT_EQ(Internals(c).Database().GetElement(ElementNumber{a})->GetColor(), 6);
+    EXPECT_EQ(Internals(c).Database().GetCount(), count);
 }
 
 TEST_F(SelectMembers, PartDefinitionFromTheSelectionWithRelativeBasePoints) {
@@ -269,7 +273,7 @@ TEST_F(SelectMembers, PartDefinitionFromTheSelectionWithRelativeBasePoints) {
     EXPECT_EQ(c.DefPart(-1, nullptr, 1, bx.data(), by.data(), "door"), False);
     EXPECT_EQ(c.DefPart(0, nullptr, 12, bx.data(), by.data(), "door"), True);
 
-    const CPartDefElement* def = c.Database().FindPartDef("DOOR");
+    const CPartDefElement* def = Internals(c).Database().FindPartDef("DOOR");
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->GetBaseCount(), 10);
     std::string name;
@@ -289,8 +293,8 @@ TEST_F(SelectMembers, PartDefinitionFromTheSelectionWithRelativeBasePoints) {
 
     // A second definition of the name replaces the first.
     EXPECT_EQ(c.DefPart(1, &a, 1, bx.data(), by.data(), "DOOR"), True);
-    ASSERT_NE(c.Database().FindPartDef("door"), def);
-    EXPECT_EQ(c.Database().FindPartDef("door")->GetChildCount(), 1);
+    ASSERT_NE(Internals(c).Database().FindPartDef("door"), def);
+    EXPECT_EQ(Internals(c).Database().FindPartDef("door")->GetChildCount(), 1);
 }
 
 TEST_F(SelectMembers, ClearEmptiesTheDrawingDragsAndHandlesAndRepaintsUnlessLocked) {
@@ -305,14 +309,14 @@ TEST_F(SelectMembers, ClearEmptiesTheDrawingDragsAndHandlesAndRepaintsUnlessLock
         ASSERT_GT(c.SetGrabPoint(0, 1, &a), 0);
         c.SetDrawLock(locked ? True : False);
         const int invalidations = site.m_Invalidations;
-        c.Settings().m_RedrawPending = 0;
+        Internals(c).Settings().m_RedrawPending = 0;
 
         EXPECT_EQ(c.Clear(), True);
-        EXPECT_EQ(c.Database().GetCount(), 0);
-        EXPECT_EQ(c.Drag().GetDepth(), 0);
-        EXPECT_EQ(c.Grab().GetSetCount(), 0);
+        EXPECT_EQ(Internals(c).Database().GetCount(), 0);
+        EXPECT_EQ(Internals(c).Drag().GetDepth(), 0);
+        EXPECT_EQ(Internals(c).Grab().GetSetCount(), 0);
         EXPECT_EQ(site.m_Invalidations > invalidations, !locked);
-        EXPECT_EQ(c.Settings().m_RedrawPending, locked ? 0 : 1);
+        EXPECT_EQ(Internals(c).Settings().m_RedrawPending, locked ? 0 : 1);
     }
     c.DestroyWindow();
 }
@@ -382,7 +386,7 @@ TEST_F(SelectMembers, IntersectionsOfElementsAndOfBareShapes) {
 TEST_F(SelectMembers, EveryMemberRefusesWhilePrinting) {
     const std::int32_t a = AddLine(0, 0, 10, 0);
     c.AddSelect(a);
-    c.Settings().m_OutputMode = 1;
+    Internals(c).Settings().m_OutputMode = 1;
     std::int16_t n = 0, vn = 0;
     double x = 0, y = 0;
     const double base[] = {0};
@@ -396,8 +400,8 @@ TEST_F(SelectMembers, EveryMemberRefusesWhilePrinting) {
     EXPECT_EQ(c.DefPart(1, &a, 1, base, base, "p"), False);
     EXPECT_EQ(c.GetIntersectPoint(a, a, n, 1, &x, &y, vn, 1, &x, &y), False);
     EXPECT_EQ(c.Clear(), False);
-    c.Settings().m_OutputMode = 0;
-    EXPECT_EQ(c.Database().GetCount(), 1);
+    Internals(c).Settings().m_OutputMode = 0;
+    EXPECT_EQ(Internals(c).Database().GetCount(), 1);
     EXPECT_EQ(c.IsDeleted(a), False);
-    EXPECT_EQ(c.Database().GetSelectCount(), 1);
+    EXPECT_EQ(Internals(c).Database().GetSelectCount(), 1);
 }

@@ -2,6 +2,8 @@
 // boundary, byte and signed-byte fields, text room in CP932 bytes, the print width list.
 #include "MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include <gtest/gtest.h>
 
 using memberstest::EnsureApplication;
@@ -39,7 +41,7 @@ TEST_F(StyleMembers, AnglesAreDegreesOutsideAndFloatRadiansInside) {
     EXPECT_NEAR(c.GetTextAngle(), 30, 1e-5);
     c.SetTextAngle(390);
     EXPECT_NEAR(c.GetTextAngle(), 390, 1e-4);
-    EXPECT_NEAR(c.Settings().m_Text.m_Angle, 6.8067841f, 1e-6);
+    EXPECT_NEAR(Internals(c).Settings().m_Text.m_Angle, 6.8067841f, 1e-6);
     c.SetDimAngle(45);
     EXPECT_NEAR(c.GetDimAngle(), 45, 1e-5);
 }
@@ -77,7 +79,7 @@ TEST_F(StyleMembers, ByteFieldsAndRanges) {
     EXPECT_EQ(c.GetDimTextSepType(), 0);
     c.SetTextItalic(5);
     EXPECT_EQ(c.GetTextItalic(), automation::True);
-    EXPECT_EQ(c.Settings().m_Text.m_Italic, 1);
+    EXPECT_EQ(Internals(c).Settings().m_Text.m_Italic, 1);
 }
 
 TEST_F(StyleMembers, TextsMustFitTheirFieldInBytes) {
@@ -90,7 +92,7 @@ TEST_F(StyleMembers, TextsMustFitTheirFieldInBytes) {
     EXPECT_EQ(c.GetDimToleStr1(), TextOfBytes(7, 1));
     c.SetDimAfterStr("mm");
     EXPECT_EQ(c.GetDimAfterStr(), "mm");
-    EXPECT_EQ(c.Settings().m_Dim.m_AfterStr, "mm");
+    EXPECT_EQ(Internals(c).Settings().m_Dim.m_AfterStr, "mm");
 }
 
 TEST_F(StyleMembers, PrintWidths) {
@@ -109,11 +111,11 @@ TEST_F(StyleMembers, PrintWidths) {
 
 TEST_F(StyleMembers, GettersAnswerWhilePrintingAndSettersWait) {
     c.SetDimTextHeight(40);
-    c.Settings().m_OutputMode = 2;
+    Internals(c).Settings().m_OutputMode = 2;
     EXPECT_EQ(c.GetDimTextHeight(), 40);
     c.SetDimTextHeight(50);
     c.SetTextFont("X");
-    c.Settings().m_OutputMode = 0;
+    Internals(c).Settings().m_OutputMode = 0;
     EXPECT_EQ(c.GetDimTextHeight(), 40);
     EXPECT_NE(c.GetTextFont(), "X");
 }

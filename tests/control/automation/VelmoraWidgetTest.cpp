@@ -5,6 +5,7 @@
 // The view shows world (x, y) at pixel (x, 280 - y).
 #include "ControlTestSupport.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/VelmoraWidget.h"
 
 #include "model/CLineElement.h"
@@ -55,10 +56,10 @@ protected:
     std::int16_t GrabLine(double x1, double y1, double x2, double y2) {
         CVelmoraCtrl& c = m_Widget->Control();
         c.BeginCmd();
-        c.Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
-        const std::int32_t numbers[1] = {c.Database().GetCount()};
+        Internals(c).Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
+        const std::int32_t numbers[1] = {Internals(c).Database().GetCount()};
         c.BeginCmd();
-        return c.Grab().SetGrabPoint(0, 1, numbers);
+        return Internals(c).Grab().SetGrabPoint(0, 1, numbers);
     }
 
     std::unique_ptr<VelmoraWidget> m_Widget;
@@ -106,13 +107,13 @@ TEST_F(VelmoraWidgetTest, GrabSelectionAndUpdateWithAndWithoutCancel) {
     // Drag and drop with the host cancelling: the drawing stays, the sets go.
     m_Log->m_Events.clear();
     m_Log->m_CancelGrab = 1;
-    const std::int32_t count = m_Widget->Control().Database().GetCount();
+    const std::int32_t count = Internals(m_Widget->Control()).Database().GetCount();
     Press(240, 150);
     Mouse(QEvent::MouseMove, Qt::NoButton, 260, 150);
     Release(260, 150);
     EXPECT_EQ(m_Log->Names(), (std::vector<std::string>{"grabselected", "move", "grabbefore"}));
-    EXPECT_EQ(m_Widget->Control().Grab().GetSetCount(), 0);
-    EXPECT_EQ(m_Widget->Control().Database().GetCount(), count);
+    EXPECT_EQ(Internals(m_Widget->Control()).Grab().GetSetCount(), 0);
+    EXPECT_EQ(Internals(m_Widget->Control()).Database().GetCount(), count);
 }
 
 TEST_F(VelmoraWidgetTest, KeysAndDoubleClicksReachTheControl) {
@@ -130,7 +131,7 @@ TEST_F(VelmoraWidgetTest, KeysAndDoubleClicksReachTheControl) {
 }
 
 TEST_F(VelmoraWidgetTest, ResizingKeepsTheTopLeftWorldPointAndTheScale) {
-    CDrawSettings& s = m_Widget->Control().Settings();
+    CDrawSettings& s = Internals(m_Widget->Control()).Settings();
     const std::array<double, 4> before = s.m_ViewArea;
     m_Widget->resize(500, 230);
     QApplication::processEvents();
@@ -148,12 +149,12 @@ TEST_F(VelmoraWidgetTest, ResizingKeepsTheTopLeftWorldPointAndTheScale) {
 
 TEST_F(VelmoraWidgetTest, TheWindowShowsTheDrawingAndTheCrossHair) {
     CVelmoraCtrl& c = m_Widget->Control();
-    c.Settings().m_LineColor = 12;
-    c.Settings().m_DrawArea = {-1000.0, -1000.0, -900.0, -900.0};
+    Internals(c).Settings().m_LineColor = 12;
+    Internals(c).Settings().m_DrawArea = {-1000.0, -1000.0, -900.0, -900.0};
     c.BeginCmd();
-    c.Database().AddElement(std::make_unique<CLineElement>(50, 100, 150, 100));
+    Internals(c).Database().AddElement(std::make_unique<CLineElement>(50, 100, 150, 100));
     c.ReDraw();
-    const gdi::ColorRef line = c.Settings().PaletteColor(12);
+    const gdi::ColorRef line = Internals(c).Settings().PaletteColor(12);
     QImage shown = m_Widget->grab().toImage();
     EXPECT_EQ(shown.pixelColor(100, 180),
               QColor(gdi::GetRValue(line), gdi::GetGValue(line), gdi::GetBValue(line)));

@@ -8,8 +8,6 @@
 #include "document/mdlCommonSettings.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +25,7 @@ protected:
         const double y[] = {0.0, 0.0};
         const std::int32_t number =
             m_harness.Control().AddString(1, x, y, QStringLiteral("会議室"));
-        m_harness.Control()
-            .Database()
-            .GetElement(ElementNumber{number})
-            ->SetLayer(static_cast<std::uint8_t>(layer));
+        m_harness.Control().AttrDirectChange(number, -1, -1, -1, layer);
         UserAreaBytes area;
         area.SetInt(0, roomNo);
         m_doc.WriteElementArea(number, area);

@@ -4,18 +4,18 @@
 #include "DocumentFixture.h"
 
 #include "document/DocumentControl.h"
+#include "document/UserAreaBytes.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
-#include "model/CUserAreaRecord.h"
+#include "automation/DrawElement.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace documenttest {
@@ -27,12 +27,9 @@ class DocumentControlTest : public DocumentFixture {
 protected:
     // The live element's user area as the drawing holds it.
     Bytes Raw(std::int32_t number) {
-        const CDrawElement* element =
-            m_harness.Control().Database().GetElement(ElementNumber{number});
+        const std::shared_ptr<DrawElement> element = m_harness.Control().GetDrawElement(number);
         EXPECT_NE(element, nullptr);
-        const CUserAreaRecord* area = element != nullptr ? element->GetUserArea() : nullptr;
-        return area == nullptr ? Bytes{}
-                               : Bytes(area->GetData(), area->GetData() + area->GetSize());
+        return element != nullptr ? element->GetUserAreaBytes(0) : Bytes{};
     }
 };
 
@@ -81,7 +78,7 @@ TEST_F(DocumentControlTest, RefusedWritesChangeNothing) {
     const Bytes run{7, 7, 7, 7, 7, 7, 7};
     EXPECT_FALSE(m_doc.WriteElementBytes(n, -1, run));
     // A run whose end lies past the area limit: not even its first bytes are written.
-    EXPECT_FALSE(m_doc.WriteElementBytes(n, CUserAreaRecord::MaxGrowSize - 3, run));
+    EXPECT_FALSE(m_doc.WriteElementBytes(n, UserAreaBytes::MaxSize - 3, run));
     EXPECT_EQ(Raw(n), start);
 
     EXPECT_FALSE(m_doc.WriteElementBytes(0, 0, run));
@@ -114,8 +111,7 @@ TEST(ViewFormDocumentTest, TheViewFormIsTheCurrentDocumentWhileItLives) {
         ASSERT_EQ(CurrentDocument(), &h.View().Document());
         const std::int32_t n = h.AddLine(0, 0, 10, 0);
         ASSERT_TRUE(CurrentDocument()->WriteElementBytes(n, 0, Bytes{5, 6}));
-        EXPECT_EQ(h.Control().Database().GetElement(ElementNumber{n})->GetUserArea()->GetInt(0),
-                  0x0605);
+        EXPECT_EQ(h.Control().GetDrawElement(n)->GetUserAreaInt(0), 0x0605);
     }
     EXPECT_EQ(CurrentDocument(), nullptr);
 }

@@ -9,8 +9,6 @@
 #include "document/mdlDevelopTools.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
 
 #include "platform/text/Cp932.h"
 
@@ -47,10 +45,7 @@ void DocumentFixture::TearDown() {
 
 std::int32_t DocumentFixture::AddLineOnLayer(std::int16_t layer) {
     const std::int32_t number = m_harness.AddLine(0, 0, 100, 0);
-    m_harness.Control()
-        .Database()
-        .GetElement(ElementNumber{number})
-        ->SetLayer(static_cast<std::uint8_t>(layer));
+    m_harness.Control().AttrDirectChange(number, -1, -1, -1, layer);
     return number;
 }
 

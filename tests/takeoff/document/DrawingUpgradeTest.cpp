@@ -8,9 +8,6 @@
 #include "document/mdlDevelopTools.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "automation/CallBracket.h"
-#include "model/CDrawDatabase.h"
-#include "model/CStringElement.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +67,10 @@ protected:
         m_line = AddLineOnLayer(m_room);
         {
             CVelmoraCtrl& c = m_harness.Control();
-            CallBracket bracket(c, CallBracket::StateOnly);
-            c.Database().AddElement(std::make_unique<CStringElement>());
-            m_string = c.Database().GetCount();
-            CDrawElement* s = c.Database().GetElement(ElementNumber{m_string});
-            s->SetLayer(static_cast<std::uint8_t>(m_room));
-            s->SetColor(5);
-            s->SetLineType(2);
-            s->SetLineWidth(3);
+            const double x[] = {0.0};
+            const double y[] = {0.0};
+            m_string = c.AddString(1, x, y, QStringLiteral("S"));
+            c.AttrDirectChange(m_string, 5, 2, 3, m_room);
         }
         ASSERT_EQ(m_doc.ElementType(m_string), 11);
 

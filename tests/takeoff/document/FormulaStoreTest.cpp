@@ -11,8 +11,7 @@
 #include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
+#include "automation/DrawElement.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +125,9 @@ TEST_F(FormulaStoreTest, StoreLeavesAKeyAndOneCarrierHoldingTheText) {
         EXPECT_EQ(std::tie(active, visible, selectable), std::tie(a99, v99, s99));
         // No current group is left behind: a new element belongs to none.
         const std::int32_t later = m_harness.AddLine(0, 0, 1, 1);
-        EXPECT_EQ(m_harness.Control().Database().GetElement(ElementNumber{later})->GetGroupId(), 0);
+        QString group = QStringLiteral("?");
+        ASSERT_EQ(m_harness.Control().GetDrawElement(later)->GetGroup(group), automation::True);
+        EXPECT_TRUE(group.isEmpty());
     }
 }
 
@@ -193,17 +194,16 @@ TEST_F(FormulaStoreTest, KeysAreFreshUpperCaseHexAndTheCacheKeepsEachKeyOnce) {
 
 TEST_F(FormulaStoreTest, GatheringMovesGroupNameElementsBelowLayer99Only) {
     const std::int32_t line = AddLineOnLayer(3);
-    m_harness.Control().Database().SetCurrentGroup("low");
-    m_harness.Control().Database().SetCurrentGroup("");
+    CVelmoraCtrl& c = m_harness.Control();
+    c.SetCurrentGroup(QStringLiteral("low"));
+    c.SetCurrentGroup(QString());
     const std::int32_t low = m_doc.GroupElementNo(u"low");
     ASSERT_GT(low, 0);
-    CDrawElement* lowElement = m_harness.Control().Database().GetElement(ElementNumber{low});
-    lowElement->SetLayer(4);
-    lowElement->SetColor(7);
-    m_harness.Control().Database().SetCurrentGroup("high");
-    m_harness.Control().Database().SetCurrentGroup("");
+    c.AttrDirectChange(low, 7, -1, -1, 4);
+    c.SetCurrentGroup(QStringLiteral("high"));
+    c.SetCurrentGroup(QString());
     const std::int32_t high = m_doc.GroupElementNo(u"high");
-    m_harness.Control().Database().GetElement(ElementNumber{high})->SetLayer(120);
+    c.AttrDirectChange(high, -1, -1, -1, 120);
 
     mdlCommon::MoveGroupRecordsToGuidLayer(m_doc);
 

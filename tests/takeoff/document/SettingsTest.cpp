@@ -108,8 +108,13 @@ TEST_F(ApplySettingsTest, ApplyingSetsTheControlAndTellsTheMainWindowOrLeavesAll
     EXPECT_EQ(c.GetBackColor(), 3);
     EXPECT_EQ(c.GetRubberColor(), 9);
     EXPECT_EQ(c.GetSelectAreaSize(), 5);
-    EXPECT_EQ(c.Settings().m_DrawArea[2], 40000.0);
-    EXPECT_DOUBLE_EQ(c.Settings().m_Hatch.m_Scale, 50.0);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, scale = 0;
+    ASSERT_EQ(c.GetDrawArea(x1, y1, x2, y2, scale), automation::True);
+    EXPECT_EQ(x2, 40000.0);
+    QString patternFile, patternName;
+    double hatchAngle = 0, hatchScale = 0;
+    ASSERT_EQ(c.GetHatchInfo(patternFile, patternName, hatchAngle, hatchScale), automation::True);
+    EXPECT_DOUBLE_EQ(hatchScale, 50.0);
 }
 
 TEST_F(ApplySettingsTest, AttributeSettersTakeTheAreaValues) {

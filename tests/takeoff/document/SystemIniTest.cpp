@@ -214,7 +214,9 @@ TEST_F(SystemIniTest, OnAControlAMissingFileShowsItsMessageAndChangesNothing) {
     EXPECT_EQ(loaded.GetDouble(34), 1.0);
     EXPECT_EQ(loaded.GetStr(320), m_doc.TextFont());
     EXPECT_EQ(m_harness.Control().GetSelectAreaSize(), 20); // applied
-    EXPECT_EQ(m_harness.Control().Settings().m_DrawArea[2], 400.0);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, scale = 0;
+    ASSERT_EQ(m_harness.Control().GetDrawArea(x1, y1, x2, y2, scale), automation::True);
+    EXPECT_EQ(x2, 400.0);
     EXPECT_TRUE(mdlCommon::SaveDrawingDefaults(m_doc));
 }
 

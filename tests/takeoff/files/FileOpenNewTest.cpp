@@ -5,6 +5,12 @@
 // load); the save offer; the start-up form of the command.
 #include "NewDrawingFixture.h"
 
+#include "automation/CallBracket.h"
+#include "automation/ControlInternals.h"
+#include "model/CStringElement.h"
+
+#include <memory>
+
 namespace {
 
 using namespace newdrawingtest;
@@ -66,12 +72,14 @@ TEST_F(FileOpenNewTest, ConversionNeverDeletesATextItCouldNotReplace) {
         ys[static_cast<std::size_t>(i)] = i % 2;
     }
     const std::int32_t small = m_h.AddLine(0, 0, 5, 5);
+    // No member adds such a string (a drawing read from a file may hold one): built into the
+    // drawing directly.
     {
         CallBracket bracket(C(), CallBracket::StateOnly);
-        C().Database().AddElement(
+        Internals(C()).Database().AddElement(
             std::make_unique<CStringElement>(60, xs.data(), ys.data(), "LONG", 1));
     }
-    const std::int32_t longString = C().Database().GetCount();
+    const std::int32_t longString = Internals(C()).Database().GetCount();
     clsCmdFileOpenNEW::ConvertToSupportLines(C());
     EXPECT_FALSE(m_h.IsDeleted(longString));
     EXPECT_FALSE(m_h.IsDeleted(small));

@@ -15,10 +15,7 @@
 #include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "automation/CallBracket.h"
 #include "automation/DrawElement.h"
-#include "model/CDrawDatabase.h"
-#include "model/CStringElement.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"

@@ -8,8 +8,7 @@
 #include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawElement.h"
-#include "model/CUserAreaRecord.h"
+#include "automation/DrawElement.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +20,23 @@ namespace {
 
 class PickCycling : public ::testing::Test {
 protected:
-    PickCycling() { h.Control().Settings().m_Layers[5].m_Name = "Room"; }
+    PickCycling() {
+        QString name;
+        automation::Bool active = automation::False;
+        automation::Bool visible = automation::False;
+        automation::Bool selectable = automation::False;
+        h.Control().GetLayerNoInfo(5, name, active, visible, selectable);
+        h.Control().SetLayerNoInfo(5, QStringLiteral("Room"), active, visible, selectable);
+    }
 
     // A line through (50, 50) with a room record number, on "Room" when asked.
     std::int32_t Line(double angleDeg, std::int16_t key, bool onRoom) {
         const double a = angleDeg * 0.017453292519943295;
         const std::int32_t n = h.AddLine(50 - 20 * std::cos(a), 50 - 20 * std::sin(a),
                                          50 + 20 * std::cos(a), 50 + 20 * std::sin(a));
-        CDrawElement* e = h.Control().Database().GetElement(ElementNumber{n});
-        e->EnsureUserArea().SetInt(0, key);
+        h.Control().GetDrawElement(n)->SetUserAreaInt(0, key);
         if (onRoom) {
-            e->SetLayer(5);
+            h.Control().AttrDirectChange(n, -1, -1, -1, 5);
         }
         return n;
     }
@@ -69,7 +74,7 @@ TEST_F(PickCycling, RoomElementIsExchangedWithTheFirstPlace) {
 TEST_F(PickCycling, DuplicateKeepsTheRoomOneAndOneCandidateMeansNoCycling) {
     const auto plain = h.AddLine(0, 0, 100, 0);
     const auto room = h.AddLine(100, 0, 0, 0);
-    h.Control().Database().GetElement(ElementNumber{room})->SetLayer(5);
+    h.Control().AttrDirectChange(room, -1, -1, -1, 5);
     SelectAll({plain, room});
     EXPECT_FALSE(mdlCmdManager::PickOneOfMany(0));
     EXPECT_EQ(h.Velmora().SelectElements(), std::vector<std::int32_t>{room});
@@ -102,7 +107,7 @@ protected:
         const double xs[] = {0, 100, 100};
         const double ys[] = {0, 0, 100};
         m_poly = h.Control().AddPoly(3, xs, ys);
-        h.Control().Database().GetElement(ElementNumber{m_poly})->SetColor(4);
+        h.Control().AttrDirectChange(m_poly, 4, -1, -1, -1);
     }
     std::int32_t m_poly = 0;
 };
@@ -145,7 +150,11 @@ TEST_F(TempLines, SegmentBecomesASelectedLineUntilDeleted) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ASSERT_TRUE(h.Velmora().GetLineData(temp[0], x1, y1, x2, y2));
     EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{100, 0, 100, 100}));
-    EXPECT_EQ(h.Control().Database().GetElement(ElementNumber{temp[0]})->GetColor(), 4);
+    std::int16_t color = 0, lineType = 0, width = 0, layer = 0;
+    double factor = 0;
+    ASSERT_EQ(h.Control().GetDrawElement(temp[0])->GetAttr(color, lineType, width, factor, layer),
+              automation::True);
+    EXPECT_EQ(color, 4);
 
     mdlCmdManager::DeleteTempLines();
     EXPECT_TRUE(h.Velmora().IsDeleted(temp[0]));

@@ -5,10 +5,6 @@
 #include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CArcElement.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
-#include "model/CPolylineElement.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +17,15 @@ namespace {
 
 class VelmoraAccessTest : public ::testing::Test {
 protected:
-    // Angles in radians, as the drawing keeps them.
+    // Angles in degrees, as the control's members take them.
     std::int32_t AddArc(double cx, double cy, double r, double start, double end) {
-        CallBracket bracket(h.Control(), CallBracket::StateOnly);
-        h.Control().Database().AddElement(std::make_unique<CArcElement>(cx, cy, r, start, end));
-        return h.Control().Database().GetCount();
+        return h.Control().AddArc2(cx, cy, r, start, end);
     }
     std::int32_t AddPolyline(std::vector<double> xs, std::vector<double> ys) {
-        CallBracket bracket(h.Control(), CallBracket::StateOnly);
-        h.Control().Database().AddElement(
-            std::make_unique<CPolylineElement>(static_cast<int>(xs.size()), xs.data(), ys.data()));
-        return h.Control().Database().GetCount();
+        return h.Control().AddPoly(static_cast<std::int32_t>(xs.size()), xs.data(), ys.data());
     }
     void SetLayer(std::int32_t number, std::uint8_t layer) {
-        h.Control().Database().GetElement(ElementNumber{number})->SetLayer(layer);
+        h.Control().AttrDirectChange(number, -1, -1, -1, layer);
     }
 
     CommandHarness h;
@@ -44,7 +35,7 @@ TEST_F(VelmoraAccessTest, ElementQueriesAnswerByTypeAndRefuseOtherTypes) {
     VelmoraAccess& vm = h.Velmora();
     const std::int32_t line = h.AddLine(1, 2, 3, 4);
     const std::int32_t circle = h.AddCircle(5, 6, 7);
-    const std::int32_t arc = AddArc(0, 0, 10, 0.0, 1.5707963267948966);
+    const std::int32_t arc = AddArc(0, 0, 10, 0.0, 90.0);
     const std::int32_t poly = AddPolyline({0, 10, 10, 0}, {0, 0, 10, 10});
 
     EXPECT_EQ(vm.GetElementType(line), 2);
@@ -194,7 +185,8 @@ TEST_F(VelmoraAccessTest, ViewAreaAndSettingsRoundTrip) {
     EXPECT_NEAR(base, 30.0, 1e-9);
     EXPECT_NEAR(step, 15.0, 1e-9);
     // The control snaps with the step it was given in degrees, not 15 radians.
-    EXPECT_NEAR(h.Control().Settings().m_AngleStep, 15.0 * 3.14159265358979323846 / 180.0, 1e-12);
+    ASSERT_EQ(h.Control().GetAngleInfo(bx, by, base, step), automation::True);
+    EXPECT_NEAR(step, 15.0, 1e-9);
 
     vm.SetColorPallet(3, 0x00FF8040u);
     EXPECT_EQ(vm.GetColorPallet(3), 0x00FF8040u);

@@ -116,7 +116,7 @@ TEST_F(ViewForm, CtrlZStartsUndoOncePerPress) {
 
 TEST_F(ViewForm, EscAtLevelZeroResetsTheInteractionState) {
     const std::int32_t line = h.AddLine(0, 0, 10, 0);
-    h.Control().Database().AddSelect(ElementNumber{line});
+    h.Control().AddSelect(line);
     h.Velmora().SetAngleMode(true);
     mdlCmdManager::State().InputMode = 3;
     mdlCmdManager::KeepAngleMode();

@@ -10,8 +10,6 @@
 #include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CCircleElement.h"
-#include "model/CLineElement.h"
 
 #include <QApplication>
 
@@ -174,15 +172,11 @@ void CommandHarness::ViewArea(double& x1, double& y1, double& x2, double& y2) {
 }
 
 std::int32_t CommandHarness::AddLine(double x1, double y1, double x2, double y2) {
-    CallBracket bracket(Control(), CallBracket::StateOnly);
-    Control().Database().AddElement(std::make_unique<CLineElement>(x1, y1, x2, y2));
-    return Control().Database().GetCount();
+    return Control().AddLine(x1, y1, x2, y2);
 }
 
 std::int32_t CommandHarness::AddCircle(double cx, double cy, double r) {
-    CallBracket bracket(Control(), CallBracket::StateOnly);
-    Control().Database().AddElement(std::make_unique<CCircleElement>(cx, cy, r));
-    return Control().Database().GetCount();
+    return Control().AddCircle(cx, cy, r);
 }
 
 std::int32_t CommandHarness::LiveElementCount() {

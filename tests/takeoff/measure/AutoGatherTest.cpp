@@ -22,8 +22,6 @@
 #include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +76,7 @@ protected:
 
     std::int32_t Line(std::int16_t layer, double x1, double y1, double x2, double y2) {
         const std::int32_t n = m_harness.AddLine(x1, y1, x2, y2);
-        m_harness.Control()
-            .Database()
-            .GetElement(ElementNumber{n})
-            ->SetLayer(static_cast<std::uint8_t>(layer));
+        m_harness.Control().AttrDirectChange(n, -1, -1, -1, layer);
         return n;
     }
     void WriteRoom(std::int32_t n, std::int16_t recNum, std::int16_t classCode,

@@ -10,6 +10,8 @@
 
 #include "../../automation/MembersTestSupport.h"
 
+#include "automation/ControlInternals.h"
+
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CDimensionElement.h"
@@ -135,11 +137,11 @@ ReadResult LoadThroughControl(const std::string& path) {
     CVelmoraCtrl c;
     ReadResult out;
     EXPECT_EQ(c.LoadSXFFile(QString::fromStdString(path)), automation::True) << path;
-    for (CDrawElement* e : Live(c.Database())) {
+    for (CDrawElement* e : Live(Internals(c).Database())) {
         ++out.m_Counts[std::to_string(e->GetType()) + "/" +
-                       c.Settings().m_Layers[e->GetLayer()].m_Name];
+                       Internals(c).Settings().m_Layers[e->GetLayer()].m_Name];
     }
-    c.Database().GetExtent(0, out.m_Box[0], out.m_Box[1], out.m_Box[2], out.m_Box[3]);
+    Internals(c).Database().GetExtent(0, out.m_Box[0], out.m_Box[1], out.m_Box[2], out.m_Box[3]);
 
     return out;
 }
@@ -763,7 +765,7 @@ TEST(SxfReadFiles, LongPathsThroughTheControlKeepMirroredPlacements) {
         std::ofstream(path, std::ios::binary) << static_cast<SxfDocumentLibrary&>(*lib).Make(doc);
         CVelmoraCtrl c;
         ASSERT_EQ(c.LoadSXFFile(QString::fromStdString(path)), automation::True) << name;
-        const auto live = Live(c.Database());
+        const auto live = Live(Internals(c).Database());
         ASSERT_EQ(live.size(), 3u) << name;
         ASSERT_EQ(live[1]->GetType(), ElementType::Part);
         GeomPoint at{};
@@ -772,7 +774,7 @@ TEST(SxfReadFiles, LongPathsThroughTheControlKeepMirroredPlacements) {
         GeomDecomposeTransform(static_cast<const CPartElement*>(live[1])->GetPlacement(), &at,
                                &angle, &sx, &sy, &mirror);
         EXPECT_EQ(mirror, 1u) << name;
-        EXPECT_EQ(c.Settings().m_Layers[0].m_Name, "layer");
+        EXPECT_EQ(Internals(c).Settings().m_Layers[0].m_Name, "layer");
     }
     fs::remove_all(root);
 }
@@ -786,9 +788,9 @@ TEST(SxfReadFiles, ADrawingSavedByTheControlLoadsBackTheSame) {
     fs::create_directories(root);
     CVelmoraCtrl source;
     {
-        DrawSettingsScope scope(&source.Settings());
-        CDrawSettings& s = source.Settings();
-        CDrawDatabase& db = source.Database();
+        DrawSettingsScope scope(&Internals(source).Settings());
+        CDrawSettings& s = Internals(source).Settings();
+        CDrawDatabase& db = Internals(source).Database();
         s.m_Layers[0].m_Name = "WALL";
         s.m_Layers[3].m_Name = "ROOM";
         s.m_CurrentLayer = 0;
@@ -805,12 +807,12 @@ TEST(SxfReadFiles, ADrawingSavedByTheControlLoadsBackTheSame) {
         db.AddElement(std::make_unique<CTextElement>(1000, 1000, &style, "LDK"));
     }
     ReadResult original;
-    for (CDrawElement* e : Live(source.Database())) {
+    for (CDrawElement* e : Live(Internals(source).Database())) {
         ++original.m_Counts[std::to_string(e->GetType()) + "/" +
-                            source.Settings().m_Layers[e->GetLayer()].m_Name];
+                            Internals(source).Settings().m_Layers[e->GetLayer()].m_Name];
     }
-    source.Database().GetExtent(0, original.m_Box[0], original.m_Box[1], original.m_Box[2],
-                                original.m_Box[3]);
+    Internals(source).Database().GetExtent(0, original.m_Box[0], original.m_Box[1],
+                                           original.m_Box[2], original.m_Box[3]);
     for (const char* name : {"plan.sfc", "plan.p21"}) {
         SCOPED_TRACE(name);
         const std::string path = (root / name).string();

@@ -11,6 +11,7 @@
 #include "../../automation/MembersTestSupport.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
@@ -693,8 +694,8 @@ class SxfSaveFile : public ::testing::Test {
 protected:
     void SetUp() override {
         memberstest::EnsureApplication();
-        DrawSettingsScope scope(&m_Control.Settings());
-        FillDrawing(m_Control.Database(), m_Control.Settings());
+        DrawSettingsScope scope(&Internals(m_Control).Settings());
+        FillDrawing(Internals(m_Control).Database(), Internals(m_Control).Settings());
     }
     QString Q(const fs::path& path) const { return QString::fromStdString(path.string()); }
 
@@ -705,8 +706,8 @@ protected:
 TEST_F(SxfSaveFile, BothKindsReadBackWithTheWrittenFeatures) {
     SxfDocument handed;
     {
-        DrawSettingsScope scope(&m_Control.Settings());
-        RecordedJob job(m_Control.Database(), m_Control.Settings());
+        DrawSettingsScope scope(&Internals(m_Control).Settings());
+        RecordedJob job(Internals(m_Control).Database(), Internals(m_Control).Settings());
         ASSERT_TRUE(job.m_Job.SaveSxfFile("x.sfc"));
         handed = job.Written();
     }
@@ -753,7 +754,7 @@ TEST_F(SxfSaveFile, FailuresLeaveTheEarlierFileAsItWas) {
     const fs::path file = m_Folder.m_Path / "keep.sfc";
     ASSERT_EQ(m_Control.SaveSXFFile(Q(file)), automation::True);
     const std::string before = ReadAll(file);
-    m_Control.Database().AddElement(std::make_unique<CLineElement>(5, 5, 6, 6));
+    Internals(m_Control).Database().AddElement(std::make_unique<CLineElement>(5, 5, 6, 6));
 
     // Cancelled from the progress event.
     controltest::EventLog log(m_Control);

@@ -18,8 +18,6 @@
 #include "document/mdlDevelopTools.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
 #include "framework/VelmoraAccess.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +124,7 @@ TEST_F(LookupsTest, RoomElementsAndRectangularSides) {
     std::int32_t sides[4] = {};
     for (int i = 0; i < 4; ++i) {
         sides[i] = m_harness.AddLine(ends[i][0], ends[i][1], ends[i][2], ends[i][3]);
-        m_harness.Control().Database().GetElement(ElementNumber{sides[i]})->SetLayer(RoomLayer);
+        m_harness.Control().AttrDirectChange(sides[i], -1, -1, -1, RoomLayer);
         UserAreaBytes area;
         WriteInt(area, R::nRecNum, 6);
         WriteInt(area, R::nSideNo, static_cast<std::int16_t>(i + 1));
@@ -148,7 +146,7 @@ TEST_F(LookupsTest, RoomNameTextIsFoundOnItsLayer) {
     const double ys[] = {0.0};
     const std::int32_t text = m_harness.Control().AddString(1, xs, ys, QString("会議室"));
     ASSERT_GT(text, 0);
-    m_harness.Control().Database().GetElement(ElementNumber{text})->SetLayer(RoomNameLayer);
+    m_harness.Control().AttrDirectChange(text, -1, -1, -1, RoomNameLayer);
     UserAreaBytes area;
     WriteInt(area, R::nRecNum, 9);
     m_doc.WriteElementArea(text, area);

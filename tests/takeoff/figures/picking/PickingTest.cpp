@@ -10,6 +10,9 @@
 #include "document/mdlDevelopToolsPick.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/CallBracket.h"
+#include "automation/ControlInternals.h"
+#include "model/CLineElement.h"
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -267,7 +271,13 @@ TEST_F(PickingTest, ChainOrderByTouchingEnds) {
 
 TEST_F(PickingTest, DrawnLengths) {
     EXPECT_DOUBLE_EQ(GetLineLength(Line(0, 0, 30, 40)), 50.0);
-    EXPECT_EQ(GetLineLength(m_harness.AddLine(5, 5, 5, 5)), 0.0);
+    // A line of no length, which no member adds (a drawing read from a file may hold one).
+    {
+        CVelmoraCtrl& c = m_harness.Control();
+        CallBracket bracket(c, CallBracket::StateOnly);
+        Internals(c).Database().AddElement(std::make_unique<CLineElement>(5, 5, 5, 5));
+    }
+    EXPECT_EQ(GetLineLength(Internals(m_harness.Control()).Database().GetCount()), 0.0);
     EXPECT_THROW(GetLineLength(9999), ElementError);
 
     EXPECT_NEAR(GetArcLength(Arc(0, 0, 1000, 0, 90)), 1000 * std::numbers::pi / 2, 1e-9);

@@ -24,6 +24,7 @@
 #include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -358,7 +359,8 @@ TEST_F(RoomHelpersTest, SnapMovesThePointOntoTheRoomBeingChangedOnly) {
 // ---- The region's point row ----
 
 TEST_F(RoomHelpersTest, PointRowKeepsOneRubberBandAndDropsBackToNoPoints) {
-    CRubberBand& rubber = m_harness.Control().Rubber();
+    // The rubber band's entries, which no member of the control shows.
+    CRubberBand& rubber = Internals(m_harness.Control()).Rubber();
     std::int16_t count = 0;
     std::vector<double> xs(1);
     std::vector<double> ys(1);

@@ -17,8 +17,6 @@
 #include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/text/Cp932.h"
@@ -176,10 +174,7 @@ TEST_F(BasicInfoTest, RoomsLockTheModeAndAnImportOpensWithoutAName) {
     const std::int16_t room = mdlDevelopTools::LayerNoOfName(u"Room");
     ASSERT_GE(room, 0);
     const std::int32_t line = m_harness.AddLine(0, 0, 100, 0);
-    m_harness.Control()
-        .Database()
-        .GetElement(ElementNumber{line})
-        ->SetLayer(static_cast<std::uint8_t>(room));
+    m_harness.Control().AttrDirectChange(line, -1, -1, -1, room);
     mdlGlobal::g_bNewNeedScaleCorrection = true;
 
     m_harness.Dialogs().AnswerForm("frmCmdBaseDataSet", [](FormDriver& d) {

@@ -14,8 +14,6 @@
 #include "document/mdlDevelopTools.h"
 
 #include "automation/CVelmoraCtrl.h"
-#include "model/CDrawDatabase.h"
-#include "model/CDrawElement.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 
@@ -43,10 +41,7 @@ protected:
         const std::int32_t number = m_harness.AddLine(x1, y1, x2, y2);
         const std::int16_t no = mdlDevelopTools::LayerNoOfName(layer);
         EXPECT_GE(no, 0);
-        m_harness.Control()
-            .Database()
-            .GetElement(ElementNumber{number})
-            ->SetLayer(static_cast<std::uint8_t>(no));
+        m_harness.Control().AttrDirectChange(number, -1, -1, -1, no);
         return number;
     }
     DocumentControl& Doc() { return m_harness.View().Document(); }
