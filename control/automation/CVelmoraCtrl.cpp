@@ -1,6 +1,7 @@
 // The drawing control's lifecycle, call bracket and event firing.
 #include "automation/CVelmoraCtrl.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/ControlSite.h"
 
@@ -9,9 +10,48 @@
 #include "platform/clipboard/qt/QtClipboardStore.h"
 #include "platform/gdi/qt/QtImageDeviceContext.h"
 
+// The objects the control owns, in the order it makes them (and destroyed in the reverse
+// order), and the services the database and the grab handling ask of the control, passed on
+// to it.
+struct CVelmoraCtrl::OwnedParts final : ControlFrameServices, GrabEvents {
+    explicit OwnedParts(CVelmoraCtrl& control)
+        : m_Control(control), m_Db(this), m_Drag(m_Db), m_Grab(this) {}
+
+    void FireOnStatusUpdate(std::int16_t percent, std::int16_t& cancel) override {
+        m_Control.FireOnStatusUpdate(percent, cancel);
+    }
+    void RemoveElementGrabPoints(std::int32_t elementNumber) override {
+        m_Control.RemoveElementGrabPoints(elementNumber);
+    }
+    void FireOnGrabSelected(std::int16_t handle, double x, double y) override {
+        m_Control.FireOnGrabSelected(handle, x, y);
+    }
+    void FireOnGrabBeforeUpdate(std::int16_t handle, std::int16_t& cancel) override {
+        m_Control.FireOnGrabBeforeUpdate(handle, cancel);
+    }
+    void FireOnGrabUpdated(std::int16_t handle, std::int16_t arcReversed) override {
+        m_Control.FireOnGrabUpdated(handle, arcReversed);
+    }
+    void SnapPixel(std::int32_t& x, std::int32_t& y, double& worldX, double& worldY) override {
+        m_Control.SnapPixel(x, y, worldX, worldY);
+    }
+
+    CVelmoraCtrl& m_Control;
+    CDrawDatabase m_Db;
+    CViewMarks m_Marks;
+    CDrawSettings m_Settings;
+    CRubberBand m_Rubber;
+    CCadCursor m_Cursor;
+    CElementDrag m_Drag;
+    CGrabPoints m_Grab;
+    CursorTable m_CursorTable;
+};
+
 CVelmoraCtrl::CVelmoraCtrl(QObject* parent)
-    : QObject(parent), m_Db(static_cast<ControlFrameServices*>(this)), m_Drag(m_Db),
-      m_Grab(static_cast<GrabEvents*>(this)), m_Clipboard(std::make_unique<QtClipboardStore>()) {
+    : QObject(parent), m_Parts(std::make_unique<OwnedParts>(*this)), m_Db(m_Parts->m_Db),
+      m_Marks(m_Parts->m_Marks), m_Settings(m_Parts->m_Settings), m_Rubber(m_Parts->m_Rubber),
+      m_Cursor(m_Parts->m_Cursor), m_Drag(m_Parts->m_Drag), m_Grab(m_Parts->m_Grab),
+      m_CursorTable(m_Parts->m_CursorTable), m_Clipboard(std::make_unique<QtClipboardStore>()) {
     m_Grab.SetLinks(&m_Db, &m_Drag, &m_Rubber);
     m_Rubber.SetDimTextMeasure(&MeasureDimensionText);
     // A new control draws everything at its first paint.

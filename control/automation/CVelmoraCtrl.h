@@ -19,17 +19,6 @@
 
 #include "automation/CallBracket.h"
 
-#include "view/CElementDrag.h"
-#include "view/CGrabPoints.h"
-
-#include "model/CDrawDatabase.h"
-
-#include "draw/CDrawSettings.h"
-#include "draw/CRubberBand.h"
-#include "draw/DrawStateOverride.h"
-#include "draw/OverlayMarks.h"
-#include "draw/ViewCursor.h"
-
 #include "platform/automation/DispatchTable.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -40,6 +29,18 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+// The layers below the automation layer are only named here: the control's own files see them
+// through ControlInternals.h, a host never does.
+class CCadCursor;
+class CDrawDatabase;
+class CDrawSettings;
+class CElementDrag;
+class CGrabPoints;
+class CRubberBand;
+class CViewMarks;
+class CursorTable;
+enum class CursorShape : std::uint8_t;
 
 class ClipboardStore;
 class DrawElement;
@@ -60,10 +61,7 @@ inline constexpr std::uint32_t Control = 0x0008;
 inline constexpr std::uint32_t MiddleButton = 0x0010;
 } // namespace MouseFlags
 
-class CVelmoraCtrl : public QObject,
-                     public automation::DispatchObject,
-                     private ControlFrameServices,
-                     private GrabEvents {
+class CVelmoraCtrl : public QObject, public automation::DispatchObject {
     Q_OBJECT
 
 public:
@@ -99,10 +97,10 @@ public:
 
     // ---- Event firers: each keeps the current drawing state across the event ----
 
-    void FireOnStatusUpdate(std::int16_t nStatus, std::int16_t& nCancel) override;
-    void FireOnGrabBeforeUpdate(std::int16_t nHandle, std::int16_t& nCancel) override;
-    void FireOnGrabUpdated(std::int16_t nHandle, std::int16_t nArcRev) override;
-    void FireOnGrabSelected(std::int16_t nHandle, double dX, double dY) override;
+    void FireOnStatusUpdate(std::int16_t nStatus, std::int16_t& nCancel);
+    void FireOnGrabBeforeUpdate(std::int16_t nHandle, std::int16_t& nCancel);
+    void FireOnGrabUpdated(std::int16_t nHandle, std::int16_t nArcRev);
+    void FireOnGrabSelected(std::int16_t nHandle, double dX, double dY);
     void FireOnDXFLoadStatus(std::int16_t nCode, const QString& cEntityName);
     void FireOnErrorMemory();
 
@@ -714,7 +712,7 @@ public:
 
     // True while the control prints or shows a print preview: the members then refuse their
     // work (C++ only).
-    bool IsPrinting() const { return m_Settings.m_OutputMode != 0; }
+    bool IsPrinting() const;
 
     // hDC is a device-context handle the host registered (platform/gdi/DcHandles.h).
 
@@ -1031,12 +1029,13 @@ private:
     void BeginDraw(CallBracket& bracket, int withDC, gdi::DeviceContext* given);
     void EndDraw(CallBracket& bracket);
     void RefreshWorldSizes();
-    // Runs `fire` with the bracket (when one is open) closed and the drawing state kept.
+    // Runs `fire` with the bracket (when one is open) closed and the drawing state kept
+    // (defined in ControlInternals.h).
     template <class Fire> void FireEvent(Fire&& fire);
 
-    // ---- Database and grab services ----
-    void RemoveElementGrabPoints(std::int32_t elementNumber) override;
-    void SnapPixel(std::int32_t& x, std::int32_t& y, double& worldX, double& worldY) override;
+    // ---- Database and grab services (the owned block passes them on) ----
+    void RemoveElementGrabPoints(std::int32_t elementNumber);
+    void SnapPixel(std::int32_t& x, std::int32_t& y, double& worldX, double& worldY);
 
     // ---- Message helpers ----
     // The snapped position of a pixel: world point and device pixel.
@@ -1050,19 +1049,24 @@ private:
     void RebuildBackBuffer();
 
     // ---- Owned members, in construction order ----
-    CDrawDatabase m_Db;
-    CViewMarks m_Marks;
-    CDrawSettings m_Settings;
-    CRubberBand m_Rubber;
-    CCadCursor m_Cursor;
-    CElementDrag m_Drag;
-    CGrabPoints m_Grab;
+    // They live in one block (OwnedParts, CVelmoraCtrl.cpp) that also serves the database and
+    // the grab handling as the control's services, so that this header only names their
+    // classes; the references are the names the member files use.
+    struct OwnedParts;
+    std::unique_ptr<OwnedParts> m_Parts;
+    CDrawDatabase& m_Db;
+    CViewMarks& m_Marks;
+    CDrawSettings& m_Settings;
+    CRubberBand& m_Rubber;
+    CCadCursor& m_Cursor;
+    CElementDrag& m_Drag;
+    CGrabPoints& m_Grab;
 
     // ---- Fields of the control ----
     std::int32_t m_HoverTimerId = 0;
     std::int32_t m_MouseSeen = 0;
-    CursorShape m_CurrentCursor = CursorShape::None;
-    CursorTable m_CursorTable;
+    CursorShape m_CurrentCursor{}; // CursorShape::None
+    CursorTable& m_CursorTable;    // in the owned block
     std::int32_t m_MetafilePaint = 0;
     bool m_HasLastMousePos = false;
     gdi::Point m_LastMousePos;
@@ -1083,18 +1087,3 @@ private:
     // ---- Persisted properties ----
     bool m_PropertiesModified = false;
 };
-
-template <class Fire> void CVelmoraCtrl::FireEvent(Fire&& fire) {
-    // While printing the print job's context stays in use throughout.
-    CallBracket* bracket = IsPrinting() ? nullptr : m_ActiveBracket;
-    if (bracket != nullptr) {
-        bracket->Release();
-    }
-    {
-        const DrawStateOverride<CDrawSettings*> keep(CurrentDrawSettings);
-        fire();
-    }
-    if (bracket != nullptr) {
-        bracket->Retake();
-    }
-}

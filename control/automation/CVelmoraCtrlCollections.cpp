@@ -2,6 +2,7 @@
 // by number, and the collections of all elements, the selection, a layer, a group, a tag and
 // the element mask. None opens a bracket or draws; while the control prints they give Nothing.
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"

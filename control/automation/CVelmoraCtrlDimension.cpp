@@ -2,6 +2,7 @@
 // dimensions and the rubber band's dimension previews take, and the switches for the colours of
 // part instances and for flicker-free repaints. They follow the text properties: no call
 // bracket, no redraw, paper sizes in tenths (I4) and unchanged (R8, names ending in 2).
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"

@@ -176,7 +176,7 @@ Bool CVelmoraCtrl::LoadFile(QString cFileName) {
         if (bracket.Refused()) {
             return automation::False;
         }
-        CDrawFile job(this, m_Db, m_Settings);
+        CDrawFile job(m_Db.GetControl(), m_Db, m_Settings);
         const DrawLoadResult result = job.LoadDrawing(PathOf(cFileName));
         loaded = DrawLoadSucceeded(result.m_Status);
         changed = result.m_DrawingChanged;
@@ -192,7 +192,7 @@ Bool CVelmoraCtrl::SaveFile(QString cFileName) {
     if (bracket.Refused()) {
         return automation::False;
     }
-    CDrawFile job(this, m_Db, m_Settings);
+    CDrawFile job(m_Db.GetControl(), m_Db, m_Settings);
     return automation::ToBool(job.SaveDrawing(PathOf(cFileName)) == NativeSaveStatus::Saved);
 }
 
@@ -202,7 +202,7 @@ Bool CVelmoraCtrl::GetFileVersion(QString cFileName, std::int16_t& nVer, std::in
     if (bracket.Refused()) {
         return automation::False;
     }
-    CDrawFile job(this, m_Db, m_Settings);
+    CDrawFile job(m_Db.GetControl(), m_Db, m_Settings);
     return automation::ToBool(job.GetFileVersion(PathOf(cFileName), nVer, nRev, nMRev));
 }
 
@@ -212,7 +212,7 @@ Bool CVelmoraCtrl::GetPartFileVersion(QString cFileName, std::int16_t& nVer, std
     if (bracket.Refused()) {
         return automation::False;
     }
-    CDrawFile job(this, m_Db, m_Settings);
+    CDrawFile job(m_Db.GetControl(), m_Db, m_Settings);
     return automation::ToBool(job.GetPartFileVersion(PathOf(cFileName), nVer, nRev, nMRev));
 }
 
@@ -486,7 +486,7 @@ Bool CVelmoraCtrl::LoadPartFile(QString cPartFileName) {
     if (IsPrinting()) {
         return automation::False;
     }
-    CDrawFile job(this, m_Db, m_Settings);
+    CDrawFile job(m_Db.GetControl(), m_Db, m_Settings);
     return automation::ToBool(job.LoadPartFile(PathOf(cPartFileName), false) ==
                               PartLoadStatus::Loaded);
 }
@@ -495,7 +495,7 @@ Bool CVelmoraCtrl::ReloadPartFile(QString cPartFileName) {
     if (IsPrinting()) {
         return automation::False;
     }
-    CDrawFile job(this, m_Db, m_Settings);
+    CDrawFile job(m_Db.GetControl(), m_Db, m_Settings);
     return automation::ToBool(job.LoadPartFile(PathOf(cPartFileName), true) ==
                               PartLoadStatus::Loaded);
 }
@@ -504,7 +504,7 @@ Bool CVelmoraCtrl::SavePartFile(QString cPartName, QString cFileName) {
     if (IsPrinting()) {
         return automation::False;
     }
-    CDrawFile job(this, m_Db, m_Settings);
+    CDrawFile job(m_Db.GetControl(), m_Db, m_Settings);
     return automation::ToBool(job.SavePartFile(propmembers::ToCp932(cPartName),
                                                PathOf(cFileName)) == NativeSaveStatus::Saved);
 }

@@ -5,6 +5,7 @@
 // The plain queries take no bracket and answer at any time, also while the control prints.
 #include "automation/CVelmoraCtrl.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 #include "automation/NameArrays.h"

@@ -1,6 +1,7 @@
 // The grid, angle-snap and drag methods of the drawing control: the snap grid and its display,
 // the angle snap of the cursor, and the element drag images the host pushes and pops around
 // its move, copy and place commands (owner 0, so they never pop the grab handles' entries).
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"

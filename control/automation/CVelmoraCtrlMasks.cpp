@@ -2,6 +2,7 @@
 // control, its grab-handle members, its overlay-mark members and a few settings and queries
 // (mark z-order, undo depth, version, boolean of polylines, figure colours, tag, bitmap
 // stretching, selectability of hidden elements).
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"

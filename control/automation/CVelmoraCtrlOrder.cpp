@@ -4,6 +4,7 @@
 // and widths, and pictures of elements as metafiles (clipboard or file) and of a drawing area
 // as a bitmap on the clipboard.
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 

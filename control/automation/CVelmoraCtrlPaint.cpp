@@ -3,6 +3,7 @@
 // metafile, straight into the given context.
 #include "automation/CVelmoraCtrl.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlSite.h"
 
 #include "draw/DrawGrid.h"

@@ -7,6 +7,7 @@
 // a palette prepared for paper, finer curves) and is put back before the call returns, however
 // it ends. The host's context is looked up by its handle and never kept or deleted.
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 
@@ -91,6 +92,10 @@ struct OutputStateKeeper {
 };
 
 } // namespace
+
+bool CVelmoraCtrl::IsPrinting() const {
+    return m_Settings.m_OutputMode != 0;
+}
 
 Bool CVelmoraCtrl::PrintOut(std::int32_t hDC, double dBaseX, double dBaseY, double dScale) {
     return PrintDrawing(hDC, dBaseX, dBaseY, dScale, QString::fromUtf16(kDefaultDocName));

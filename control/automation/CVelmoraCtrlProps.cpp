@@ -1,6 +1,7 @@
 // The control's persisted properties as the host sees them: the exchange hook, the block the
 // host keeps with its form, and the modified mark that tells it to save again.
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 #include "automation/ControlSite.h"
 #include "automation/PropertyBag.h"
 

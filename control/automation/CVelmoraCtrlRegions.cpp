@@ -5,6 +5,7 @@
 // gather the host's arrays, take the device context and add or replace what was built.
 #include "automation/CVelmoraCtrl.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"

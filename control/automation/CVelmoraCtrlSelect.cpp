@@ -2,6 +2,7 @@
 // members of the drawing control: each a thin frame around one operation of the drawing
 // database or the geometry kernel, adding the argument conversions, the grab-handle and drag
 // bookkeeping around the call, and the repaint the operation needs.
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"

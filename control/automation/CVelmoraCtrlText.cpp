@@ -2,6 +2,7 @@
 // leader/frame style that new texts and annotation strings take, and the print switches and
 // per-colour print widths. They read and write the drawing state directly, take no call
 // bracket and redraw nothing; the paper sizes reach the world sizes at the next bracket.
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/ListText.h"
 #include "automation/MemberBinding.h"

@@ -1,13 +1,27 @@
-// The drawing control's internals, for the control's own files outside the class (its element
-// objects, property pages and the helpers of its member files), its tests and its benchmarks:
-// the drawing database, the drawing state and the feedback objects the control owns.
+// The drawing control's internals, for the control's own files (its member files, element
+// objects, property pages), its tests and its benchmarks: the classes of the drawing database,
+// the drawing state and the feedback objects the control owns, and access to them from outside
+// the class.
 //
 //     Internals(control).Database().AddElement(...);
 //
-// A host never includes this: it reaches the control through the members of CVelmoraCtrl.h.
+// A host never includes this: it reaches the control through the members of CVelmoraCtrl.h,
+// and without the include folders of the layers below the automation layer this header does
+// not even compile there.
 #pragma once
 
 #include "automation/CVelmoraCtrl.h"
+
+#include "view/CElementDrag.h"
+#include "view/CGrabPoints.h"
+
+#include "model/CDrawDatabase.h"
+
+#include "draw/CDrawSettings.h"
+#include "draw/CRubberBand.h"
+#include "draw/DrawStateOverride.h"
+#include "draw/OverlayMarks.h"
+#include "draw/ViewCursor.h"
 
 class ControlInternals {
 public:
@@ -46,4 +60,20 @@ inline ControlInternals Internals(CVelmoraCtrl& control) {
 }
 inline ConstControlInternals Internals(const CVelmoraCtrl& control) {
     return ConstControlInternals(control);
+}
+
+// Declared in CVelmoraCtrl.h; here, where the drawing state it keeps is known.
+template <class Fire> void CVelmoraCtrl::FireEvent(Fire&& fire) {
+    // While printing the print job's context stays in use throughout.
+    CallBracket* bracket = IsPrinting() ? nullptr : m_ActiveBracket;
+    if (bracket != nullptr) {
+        bracket->Release();
+    }
+    {
+        const DrawStateOverride<CDrawSettings*> keep(CurrentDrawSettings);
+        fire();
+    }
+    if (bracket != nullptr) {
+        bracket->Retake();
+    }
 }

@@ -5,9 +5,9 @@
 // and draws nowhere.
 #pragma once
 
-#include "draw/ViewCursor.h"
-
 #include <cstdint>
+
+enum class CursorShape : std::uint8_t; // draw/ViewCursor.h
 
 class ControlSite {
 public:

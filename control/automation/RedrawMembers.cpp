@@ -2,6 +2,7 @@
 // queries.
 #include "automation/CVelmoraCtrl.h"
 
+#include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/ControlSite.h"
 #include "automation/MemberBinding.h"

@@ -3,6 +3,8 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "draw/ViewCursor.h"
+
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>

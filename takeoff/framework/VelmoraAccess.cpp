@@ -447,7 +447,7 @@ std::vector<std::int32_t> VelmoraAccess::LiveElementNumbers() {
 }
 
 std::vector<std::int32_t> VelmoraAccess::LayerElementNumbers(std::int16_t layer) {
-    if (layer < 0 || layer >= CDrawSettings::LayerCount) {
+    if (layer < 0 || layer >= m_control.GetLayerCount()) {
         return {};
     }
     return NumbersOf(m_control.GetLayerElements(layer));
