@@ -8,6 +8,7 @@
 
 #include "platform/forms/qt/Screen.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -37,6 +38,20 @@ QPushButton* BlDialog::AddButton(const char* name, const char16_t* caption, int 
     forms::SetTwipsGeometry(*button, left, top, width, height);
     button->setAutoDefault(false);
     return button;
+}
+
+BlTextBox* BlDialog::AddTextBox(const char* name, int left, int top, int width) {
+    auto* box = new BlTextBox(this);
+    box->setObjectName(QString::fromLatin1(name));
+    forms::SetTwipsGeometry(*box, left, top, width, 315);
+    return box;
+}
+
+QCheckBox* BlDialog::AddCheck(const char* name, const char16_t* caption, int top) {
+    auto* check = new QCheckBox(QString::fromStdU16String(caption), this);
+    check->setObjectName(QString::fromLatin1(name));
+    forms::SetTwipsGeometry(*check, 180, top, 1020, 315);
+    return check;
 }
 
 BlTextBox::BlTextBox(QWidget* parent) : QLineEdit(parent) {}

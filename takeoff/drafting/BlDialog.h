@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 
+class BlTextBox;
+class QCheckBox;
 class QPushButton;
 
 class BlDialog : public forms::Form {
@@ -32,6 +34,9 @@ protected:
     // A push button at a place in twips, its click running `onClick`.
     QPushButton* AddButton(const char* name, const char16_t* caption, int left, int top, int width,
                            int height);
+    // A value box one line high, and a check box in the dialogs' left column.
+    BlTextBox* AddTextBox(const char* name, int left, int top, int width);
+    QCheckBox* AddCheck(const char* name, const char16_t* caption, int top);
 };
 
 // The text box of the drafting dialogs. Every change is reported (textChanged); Enter is not

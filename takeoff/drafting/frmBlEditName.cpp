@@ -11,20 +11,6 @@ namespace {
 
 constexpr std::int16_t kMaxStart = 99;
 
-BlTextBox* AddBox(QWidget* form, const char* name, int left, int top, int width) {
-    auto* box = new BlTextBox(form);
-    box->setObjectName(QString::fromLatin1(name));
-    forms::SetTwipsGeometry(*box, left, top, width, 315);
-    return box;
-}
-
-QCheckBox* AddCheck(QWidget* form, const char* name, const char16_t* caption, int top) {
-    auto* check = new QCheckBox(QString::fromStdU16String(caption), form);
-    check->setObjectName(QString::fromLatin1(name));
-    forms::SetTwipsGeometry(*check, 180, top, 1020, 315);
-    return check;
-}
-
 } // namespace
 
 frmBlEditName::frmBlEditName(QWidget* parent) : BlDialog(parent) {
@@ -37,12 +23,12 @@ frmBlEditName::frmBlEditName(QWidget* parent) : BlDialog(parent) {
     heading->setObjectName(QStringLiteral("lblName"));
     heading->setAlignment(Qt::AlignCenter);
     forms::SetTwipsGeometry(*heading, 1320, 150, 2400, 255);
-    ckXline = AddCheck(this, "ckXline", u"X方向", 480);
-    ckYline = AddCheck(this, "ckYline", u"Y方向", 930);
-    txtXname = AddBox(this, "txtXname", 1320, 480, 1200);
-    txtXstky = AddBox(this, "txtXstky", 2640, 480, 1080);
-    txtYname = AddBox(this, "txtYname", 1320, 930, 1200);
-    txtYstky = AddBox(this, "txtYstky", 2640, 930, 1080);
+    ckXline = AddCheck("ckXline", u"X方向", 480);
+    ckYline = AddCheck("ckYline", u"Y方向", 930);
+    txtXname = AddTextBox("txtXname", 1320, 480, 1200);
+    txtXstky = AddTextBox("txtXstky", 2640, 480, 1080);
+    txtYname = AddTextBox("txtYname", 1320, 930, 1200);
+    txtYstky = AddTextBox("txtYstky", 2640, 930, 1080);
     txtXstky->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtYstky->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

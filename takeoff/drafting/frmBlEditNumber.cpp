@@ -10,25 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-BlTextBox* AddBox(QWidget* form, const char* name, int top) {
-    auto* box = new BlTextBox(form);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    forms::SetTwipsGeometry(*box, 1320, top, 1500, 315);
-    return box;
-}
-
-QCheckBox* AddCheck(QWidget* form, const char* name, const char16_t* caption, int top) {
-    auto* check = new QCheckBox(QString::fromStdU16String(caption), form);
-    check->setObjectName(QString::fromLatin1(name));
-    forms::SetTwipsGeometry(*check, 180, top, 1020, 315);
-    return check;
-}
-
-} // namespace
-
 frmBlEditNumber::frmBlEditNumber(QWidget* parent) : BlDialog(parent) {
     setObjectName(QStringLiteral("frmBlEditNumber"));
     setWindowTitle(QString::fromStdU16String(u"通り芯数追加/削除"));
@@ -39,10 +20,13 @@ frmBlEditNumber::frmBlEditNumber(QWidget* parent) : BlDialog(parent) {
     lblEdit->setObjectName(QStringLiteral("lblEdit"));
     lblEdit->setAlignment(Qt::AlignCenter);
     forms::SetTwipsGeometry(*lblEdit, 1320, 150, 1500, 255);
-    ckXline = AddCheck(this, "ckXline", u"X方向", 480);
-    ckYline = AddCheck(this, "ckYline", u"Y方向", 930);
-    txtXcnt = AddBox(this, "txtXcnt", 480);
-    txtYcnt = AddBox(this, "txtYcnt", 930);
+    ckXline = AddCheck("ckXline", u"X方向", 480);
+    ckYline = AddCheck("ckYline", u"Y方向", 930);
+    txtXcnt = AddTextBox("txtXcnt", 1320, 480, 1500);
+    txtYcnt = AddTextBox("txtYcnt", 1320, 930, 1500);
+    for (BlTextBox* box : {txtXcnt, txtYcnt}) {
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
 
     cmdOK = AddButton("cmdOK", u"確定", 480, 1470, 1095, 375);
     cmdCancel = AddButton("cmdCancel", u"取消", 1725, 1470, 1095, 375);

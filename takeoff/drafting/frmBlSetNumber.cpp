@@ -13,13 +13,6 @@ namespace {
 constexpr std::int16_t kMinLines = 2;
 constexpr std::int16_t kMaxStart = 99;
 
-BlTextBox* AddBox(QWidget* form, const char* name, int left, int top, int width) {
-    auto* box = new BlTextBox(form);
-    box->setObjectName(QString::fromLatin1(name));
-    forms::SetTwipsGeometry(*box, left, top, width, 315);
-    return box;
-}
-
 void AddLabel(QWidget* form, const char* name, const char16_t* caption, int left, int top,
               int width, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* label = new QLabel(QString::fromStdU16String(caption), form);
@@ -40,12 +33,12 @@ frmBlSetNumber::frmBlSetNumber(QWidget* parent) : BlDialog(parent) {
     AddLabel(this, "lblName", u"通り芯名称", 2040, 150, 1980, Qt::AlignCenter);
     AddLabel(this, "lblX", u"X方向", 180, 510, 720);
     AddLabel(this, "lblY", u"Y方向", 180, 960, 720);
-    txtXnumber = AddBox(this, "txtXnumber", 960, 480, 900);
-    txtXname = AddBox(this, "txtXname", 2040, 480, 1080);
-    txtXstky = AddBox(this, "txtXstky", 3240, 480, 780);
-    txtYnumber = AddBox(this, "txtYnumber", 960, 930, 900);
-    txtYname = AddBox(this, "txtYname", 2040, 930, 1080);
-    txtYstky = AddBox(this, "txtYstky", 3240, 930, 780);
+    txtXnumber = AddTextBox("txtXnumber", 960, 480, 900);
+    txtXname = AddTextBox("txtXname", 2040, 480, 1080);
+    txtXstky = AddTextBox("txtXstky", 3240, 480, 780);
+    txtYnumber = AddTextBox("txtYnumber", 960, 930, 900);
+    txtYname = AddTextBox("txtYname", 2040, 930, 1080);
+    txtYstky = AddTextBox("txtYstky", 3240, 930, 780);
     for (BlTextBox* box : {txtXnumber, txtYnumber, txtXstky, txtYstky}) {
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }

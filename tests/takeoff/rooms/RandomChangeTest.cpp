@@ -145,12 +145,12 @@ int DrawnLoops(DocumentControl& doc, const std::vector<std::int32_t>& lines) {
 
 TEST_F(RandomChange, RectangleSequencesAgreeWithTheCoveredCells) {
     int stepsWithHoles = 0;
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    for (unsigned sequence : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE("sequence " + std::to_string(sequence));
         for (std::int32_t n : Doc().DrawElements()) {
             Doc().Delete(std::vector<std::int32_t>{n});
         }
-        std::mt19937 random(seed);
+        std::mt19937 random(sequence);
         Cells cells;
         for (int y = 3; y < 7; ++y) {
             for (int x = 3; x < 8; ++x) {
