@@ -1,6 +1,8 @@
 // The element attribute dialog: its controls, how setData fills them and the checks of "OK".
 #include "figures/frmElmEdit.h"
 
+#include "figures/ReturnButtons.h"
+
 #include "framework/ColorImageCombo.h"
 
 #include "framework/FieldNumber.h"
@@ -55,16 +57,8 @@ frmElmEdit::frmElmEdit(QWidget* parent) : forms::Form(parent) {
     cmLineWidthUD->SetRange(0, 10);
     forms::SetTwipsGeometry(*cmLineWidthUD, 3960, 240, 240, 270);
 
-    const std::array<const char16_t*, 2> buttons{u"OK", u"キャンセル"};
-    for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromStdU16String(buttons[i]), this);
-        button->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
-        forms::SetTwipsGeometry(*button, 1680 + i * 1440, 840, 1215, 495);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
-        cmdRet[static_cast<std::size_t>(i)] = button;
-    }
-    SetCancelButton(cmdRet[1]);
+    cmdRet = AddCmdRetButtons(*this, 1680, 1440, 840, 1215, 495,
+                              [this](int i) { cmdRet_Click(i); });
 }
 
 void frmElmEdit::setData(std::int16_t ncolor, std::int16_t ntype, std::int16_t nwidth,

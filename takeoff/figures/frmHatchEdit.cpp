@@ -1,6 +1,8 @@
 // The hatch edit dialog: its controls, the lists setData fills and the check of "OK".
 #include "figures/frmHatchEdit.h"
 
+#include "figures/ReturnButtons.h"
+
 #include "framework/ColorImageCombo.h"
 
 #include "document/ProgramFolder.h"
@@ -66,16 +68,8 @@ frmHatchEdit::frmHatchEdit(QWidget* parent) : forms::Form(parent) {
     txtAngle->setObjectName(QStringLiteral("txtAngle"));
     forms::SetTwipsGeometry(*txtAngle, 3000, 840, 1215, 270);
 
-    const std::array<const char16_t*, 2> buttons{u"OK", u"キャンセル"};
-    for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromStdU16String(buttons[i]), this);
-        button->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
-        forms::SetTwipsGeometry(*button, 1680 + i * 1440, 1320, 1215, 495);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
-        cmdRet[static_cast<std::size_t>(i)] = button;
-    }
-    SetCancelButton(cmdRet[1]);
+    cmdRet = AddCmdRetButtons(*this, 1680, 1440, 1320, 1215, 495,
+                              [this](int i) { cmdRet_Click(i); });
 }
 
 std::vector<std::u16string> frmHatchEdit::HatchPatternNames() {

@@ -1,6 +1,8 @@
 // The value correction dialog: its controls, the shown value and the check of "OK".
 #include "figures/frmLineEdit.h"
 
+#include "figures/ReturnButtons.h"
+
 #include "framework/FieldNumber.h"
 
 #include "platform/forms/qt/ModalSeam.h"
@@ -38,17 +40,8 @@ frmLineEdit::frmLineEdit(QWidget* parent) : forms::Form(parent) {
     txtValue[0]->setPalette(quiet);
     txtValue[1]->installEventFilter(this);
 
-    const std::array<const char16_t*, 2> buttons{u"OK", u"キャンセル"};
-    for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromStdU16String(buttons[i]), this);
-        button->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
-        forms::SetTwipsGeometry(*button, 360 + i * 1500, 1020, 1215, 420);
-        // Enter presses no button: it would confirm a value the user has not looked at.
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
-        cmdRet[static_cast<std::size_t>(i)] = button;
-    }
-    SetCancelButton(cmdRet[1]);
+    cmdRet = AddCmdRetButtons(*this, 360, 1500, 1020, 1215, 420,
+                              [this](int i) { cmdRet_Click(i); });
 
     // The corrected value first, so that it has the focus when the dialog opens.
     setTabOrder(txtValue[1], cmdRet[0]);

@@ -1,6 +1,8 @@
 // The location mark dialog: its controls and its two buttons.
 #include "figures/frmPartEdit.h"
 
+#include "figures/ReturnButtons.h"
+
 #include "framework/ColorImageCombo.h"
 
 #include "platform/forms/qt/Screen.h"
@@ -35,16 +37,8 @@ frmPartEdit::frmPartEdit(QWidget* parent) : forms::Form(parent) {
     imcColor->setObjectName(QStringLiteral("imcColor"));
     forms::SetTwipsGeometry(*imcColor, 2880, 240, 1215, 315);
 
-    const std::array<const char16_t*, 2> buttons{u"OK", u"キャンセル"};
-    for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(QString::fromStdU16String(buttons[i]), this);
-        button->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
-        forms::SetTwipsGeometry(*button, 1680 + i * 1440, 840, 1215, 495);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
-        cmdRet[static_cast<std::size_t>(i)] = button;
-    }
-    SetCancelButton(cmdRet[1]);
+    cmdRet = AddCmdRetButtons(*this, 1680, 1440, 840, 1215, 495,
+                              [this](int i) { cmdRet_Click(i); });
 
     // "キャンセル" first: it has the focus when the dialog opens.
     setTabOrder(cmdRet[1], cmbLocationMark);
