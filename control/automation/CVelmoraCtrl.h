@@ -844,6 +844,9 @@ public:
     automation::Bool IsCanUndo();
     automation::Bool IsCanRedo();
     automation::Bool ClearRedo();
+    // Takes back what the command begun by the last BeginCmd has changed, leaving nothing of
+    // it to redo; False when it changed nothing (C++ only, for a host's failed command).
+    automation::Bool CancelCmd();
     automation::Bool Clear();
 
     // -- Copy and move: the base point lands on the paste point. --

@@ -267,6 +267,15 @@ Bool CVelmoraCtrl::Undo() {
     return automation::ToBool(m_Db.Undo() != 0);
 }
 
+Bool CVelmoraCtrl::CancelCmd() {
+    CallBracket bracket(*this, CallBracket::WindowDC);
+    if (bracket.Refused()) {
+        return automation::False;
+    }
+    m_Grab.ResetGrabPoint(0);
+    return automation::ToBool(m_Db.CancelCmd() != 0);
+}
+
 Bool CVelmoraCtrl::Redo() {
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {

@@ -155,6 +155,8 @@ public:
     int BeginCmd();
     // True when the element was created or deleted in the current command.
     bool IsCurrentCmdElement(ElementNumber number) const;
+    // True when an element was created or deleted under the current command number.
+    bool IsCurrentCmdUsed() const;
     // Marks the elements deleted (erased, unselected, grab handles dropped); numbers out of
     // range or already deleted are skipped. An empty list deletes the selection and fails
     // with 0 when nothing is selected. 1.
@@ -174,6 +176,10 @@ public:
     bool IsCanRedo() const;
     // Frees every redo record and leaves its slot empty; the commands stay undone. 1.
     int ClearRedo();
+    // Takes back what the current command (since the last BeginCmd) has changed and leaves
+    // nothing of it to redo, so that a host's failed command is as if it never ran. 0, and
+    // nothing changes, when the current command changed nothing or was already undone.
+    int CancelCmd();
     // Forgets commands older than UndoCount allows (below 0: unlimited): frees elements whose
     // deletion can no longer be undone, renumbers the rest keeping their draw order, and
     // remaps the element indexes of the redo records that remain.

@@ -10,15 +10,20 @@
 
 #include <algorithm>
 
-int CDrawDatabase::BeginCmd() {
+bool CDrawDatabase::IsCurrentCmdUsed() const {
     const std::int32_t current = m_currentEditNumber;
-    bool used = false;
-    for (std::size_t i = 0; i < m_elements.size() && !used; ++i) {
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
         const std::int32_t e = m_editNumbers[i];
         const std::int32_t p = m_previousEditNumbers[i];
-        used = (e == current && e != p) || (p == current && p != e);
+        if ((e == current && e != p) || (p == current && p != e)) {
+            return true;
+        }
     }
-    if (used) {
+    return false;
+}
+
+int CDrawDatabase::BeginCmd() {
+    if (IsCurrentCmdUsed()) {
         ++m_currentEditNumber;
         TrimUndoHistory();
     }
@@ -163,6 +168,17 @@ int CDrawDatabase::Redo() {
 
 bool CDrawDatabase::IsCanRedo() const {
     return !m_undone.empty() && m_redo.back() != nullptr;
+}
+
+int CDrawDatabase::CancelCmd() {
+    // Undo takes back the newest command not yet undone; only when that is the current one
+    // may it run, or a command that changed nothing would take back the one before it.
+    if (FindUndoTarget(m_editNumbers, m_previousEditNumbers, m_undone) != m_currentEditNumber ||
+        Undo() == 0) {
+        return 0;
+    }
+    m_redo.back().reset();
+    return 1;
 }
 
 int CDrawDatabase::ClearRedo() {

@@ -188,6 +188,47 @@ TEST_F(UndoTest, CommandsAndTheirBoundaries) {
     EXPECT_EQ(m_db.MakeWritable(ElementNumber{3}), nullptr);
 }
 
+// A failed command of the host is cancelled: what it changed goes, nothing of it can be
+// redone, and a command that changed nothing never takes back the command before it.
+TEST_F(UndoTest, CancelTakesBackOnlyTheCurrentCommand) {
+    struct Case {
+        const char* name;
+        std::function<void()> command; // runs after BeginCmd
+        int result;
+        const char* state; // after CancelCmd
+    };
+    const Case cases[] = {
+        {"three lines added", [this] { Add(20); Add(30); Add(40); }, 1,
+         "0 10 20* 30* 40*"},
+        {"a line deleted", [this] { Delete({2}); }, 1, "0 10"},
+        {"a line replaced by its copy",
+         [this] { m_db.MakeWritable(ElementNumber{1})->SetColor(3); }, 1,
+         "0c3* 10 0"},
+        {"nothing changed", [] {}, 0, "0 10"},
+        {"its own change undone already",
+         [this] { Add(20); m_db.Undo(); }, 0, "0 10 20*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_db.Clear();
+        Add(0);
+        Add(10);
+        m_db.BeginCmd();
+        c.command();
+        EXPECT_EQ(m_db.CancelCmd(), c.result);
+        EXPECT_EQ(State(), c.state);
+        if (c.result == 1) {
+            EXPECT_FALSE(m_db.IsCanRedo());
+        }
+        // The two lines of the command before are still one undo step away.
+        m_db.BeginCmd();
+        ASSERT_EQ(m_db.Undo(), 1);
+        for (std::int32_t i = 0; i < m_db.GetCount(); ++i) {
+            EXPECT_TRUE(m_db.IsDeletedIndex(ElementIndex{i})) << State();
+        }
+    }
+}
+
 TEST_F(UndoTest, RedoAfterTrimmingChangesTheElementsItTookBack) {
     m_settings.m_UndoCount = 1;
     Add(0);
