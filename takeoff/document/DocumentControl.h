@@ -52,7 +52,7 @@ public:
     virtual bool SetElementAttr(std::int32_t number, std::int16_t color, std::int16_t lineType,
                                 std::int16_t lineWidth, std::int16_t layer) = 0;
     // Clears the element mask, sets its type list (and its layer list when `layers` is not
-    // empty) and answers the masked elements in collection order. The mask stays set.
+    // empty) and answers the masked elements in collection order. The mask is cleared again.
     virtual std::vector<std::int32_t> MaskedElements(std::span<const std::int16_t> types,
                                                      std::span<const std::int16_t> layers) = 0;
 

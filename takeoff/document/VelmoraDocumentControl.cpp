@@ -5,6 +5,7 @@
 #include "document/FigureIndex.h"
 #include "document/mdlCommonLineSnapping.h"
 #include "document/mdlCommonSettings.h"
+#include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 
 #include "framework/VelmoraAccess.h"
@@ -84,10 +85,10 @@ VelmoraDocumentControl::MaskedElements(std::span<const std::int16_t> types,
     constexpr std::int16_t TypeMask = 1;
     constexpr std::int16_t LayerMask = 2;
     CVelmoraCtrl& c = m_access.Control();
-    c.ClearElementMask();
-    c.SetElementMask(TypeMask, static_cast<std::int16_t>(types.size()), types.data());
+    ElementMaskScope mask(c);
+    mask.Set(ElementMaskScope::Types, types);
     if (!layers.empty()) {
-        c.SetElementMask(LayerMask, static_cast<std::int16_t>(layers.size()), layers.data());
+        mask.Set(ElementMaskScope::Layers, layers);
     }
     std::vector<std::int32_t> numbers;
     std::shared_ptr<::DrawElements> masked = c.GetMaskedElements();

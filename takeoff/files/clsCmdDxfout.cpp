@@ -7,6 +7,7 @@
 
 #include "document/ProgramFolder.h"
 
+#include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr std::int16_t kBitmapType = 14;
-constexpr std::int16_t kMaskByType = 1;
 constexpr std::int16_t kLayers = 256;
 
 // Hides the bitmaps that are visible now while the dialog is open. Bitmaps the user had hidden
@@ -39,8 +39,8 @@ constexpr std::int16_t kLayers = 256;
 // the draw order, so none is moved.
 std::vector<std::int32_t> HideVisibleBitmaps(CVelmoraCtrl& control) {
     std::vector<std::int32_t> hidden;
-    control.ClearElementMask();
-    control.SetElementMask(kMaskByType, 1, &kBitmapType);
+    ElementMaskScope mask(control);
+    mask.Set(ElementMaskScope::Types, {&kBitmapType, 1});
     std::shared_ptr<DrawElements> bitmaps = control.GetMaskedElements();
     const std::int32_t count = bitmaps != nullptr ? bitmaps->GetCount() : 0;
     for (std::int32_t i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 
+#include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -121,17 +122,17 @@ bool clsCmdScaleCom::PickFirstPoint(frmCADView& form, double x, double y) {
     VelmoraAccess& velmora = form.Velmora();
     CVelmoraCtrl& control = form.VelmoraControl();
 
-    // The bitmaps of the base-drawing layer; the mask stays set this way afterwards.
-    control.ClearElementMask();
+    // The bitmaps of the base-drawing layer.
+    ElementMaskScope mask(control);
     const std::int16_t bitmapType = kBitmapType;
-    control.SetElementMask(1, 1, &bitmapType);
+    mask.Set(ElementMaskScope::Types, {&bitmapType, 1});
     std::int16_t layer = -1;
     bool active = false;
     bool visible = false;
     bool selectable = false;
     std::int32_t count = 0;
     if (velmora.GetLayerNameInfo(kReadLayer, layer, active, visible, selectable)) {
-        control.SetElementMask(2, 1, &layer);
+        mask.Set(ElementMaskScope::Layers, {&layer, 1});
         if (const auto masked = control.GetMaskedElements()) {
             count = masked->GetCount();
         }

@@ -2,6 +2,8 @@
 // for the few still carried out here.
 #include "framework/VelmoraAccess.h"
 
+#include "framework/StateScopes.h"
+
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
@@ -289,7 +291,8 @@ int VelmoraAccess::GetIntersectPoint(std::int32_t a, std::int32_t b, int capacit
 
 std::int32_t VelmoraAccess::MaskedSelectAt(double x, double y,
                                            const std::vector<std::int16_t>& types) {
-    SetElementMaskTypes(types);
+    ElementMaskScope mask(m_control);
+    mask.Set(ElementMaskScope::Types, types);
     return m_control.MaskedSelect(automation::False, x, y, x, y);
 }
 

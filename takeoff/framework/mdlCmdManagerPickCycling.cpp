@@ -3,6 +3,7 @@
 // temporary lines that stand in for the picked segment of a polyline while a command measures
 // along lines.
 #include "framework/VelmoraAccess.h"
+#include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -304,6 +305,7 @@ void AddTempLinesOnPolylines(double& x, double& y) {
     }
     VelmoraAccess& vm = s.ViewForm->Velmora();
     AttrGuard attributes(vm);
+    ElementMaskScope mask(vm.Control());
     const std::vector<std::int32_t> selection = vm.SelectElements();
 
     vm.SetElementMaskTypes({PolylineType});

@@ -6,6 +6,7 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonAttributes.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/qt/ModalSeam.h"
@@ -45,18 +46,6 @@ std::u16string KindWord(std::int16_t kind) {
         return {};
     }
 }
-
-// Pops the attribute stack when the pick is over, whichever way it ends.
-class AttrScope {
-public:
-    explicit AttrScope(DocumentControl& doc) : m_doc(doc) { m_doc.PushAttr(); }
-    ~AttrScope() { m_doc.PopAttr(); }
-    AttrScope(const AttrScope&) = delete;
-    AttrScope& operator=(const AttrScope&) = delete;
-
-private:
-    DocumentControl& m_doc;
-};
 
 } // namespace
 
@@ -101,7 +90,7 @@ bool clsCmdDeleteRoom::PickRoom(double x, double y) {
         return false;
     }
     // Only outline lines and name texts can be picked; lines are looked for first.
-    AttrScope attributes(*doc);
+    mdlCommon::AttrScope attributes(*doc);
     mdlDevelopTools::ResetLayerStates();
     doc->SetLayerNameInfo(u"Room", true, true, true);
     doc->SetLayerNameInfo(u"RoomName", false, true, true);

@@ -10,6 +10,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "framework/StateScopes.h"
 
 #include "framework/VelmoraAccess.h"
 
@@ -134,7 +135,9 @@ TEST_F(FigurePickTest, AHiddenHatchFigureIsPickedAndHiddenAgain) {
     // Through a mask of hatches on "Area", as the deduction bookkeeping picks.
     const std::int16_t hatchType[] = {15};
     const std::int16_t areaLayer[] = {LayerNo(u"Area")};
-    m_doc.MaskedElements(hatchType, areaLayer);
+    ElementMaskScope mask(m_harness.Control());
+    mask.Set(ElementMaskScope::Types, hatchType);
+    mask.Set(ElementMaskScope::Layers, areaLayer);
     EXPECT_EQ(mdlCommon::SelectWithHidden(m_doc, false, -10, -10, 1010, 1010, 1), 1);
     EXPECT_EQ(m_doc.SelectElements(), std::vector<std::int32_t>{figure});
     EXPECT_FALSE(m_doc.GetElementVisible(figure));

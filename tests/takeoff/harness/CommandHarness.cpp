@@ -10,6 +10,7 @@
 #include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
 
 #include <QApplication>
 
@@ -88,13 +89,52 @@ CommandHarness::CommandHarness() {
     Control().SetDrawArea(0.0, 0.0, 400.0, 280.0, 1.0);
     Velmora().SetViewArea(0.0, 0.0, 400.0, 280.0);
     Velmora().SetSelectAreaSize(12);
+    m_startState = BorrowedState();
 }
 
 CommandHarness::~CommandHarness() {
+    // A scenario that ends with its commands finished must have given back what they
+    // borrowed from the control; one still running may hold it.
+    if (Depth() == 0) {
+        const std::string leaks = StateLeaks();
+        if (!leaks.empty()) {
+            ADD_FAILURE() << "the commands left the control changed: " << leaks;
+        }
+    }
     mdlCmdManager::ResetState();
     m_view.reset();
     m_seamGuard.reset();
     m_seam.reset();
+}
+
+CommandHarness::ControlState CommandHarness::BorrowedState() {
+    ControlInternals in = Internals(Control());
+    const ElementMaskLists& mask = in.Settings().m_Mask;
+    return {in.Rubber().GetCount(),
+            in.Drag().GetDepth(),
+            static_cast<int>(in.Settings().m_AttrStack.size()),
+            {mask.m_TypeCount, mask.m_LayerCount, mask.m_ColorCount, mask.m_LineTypeCount,
+             mask.m_WidthCount}};
+}
+
+std::string CommandHarness::StateLeaks() {
+    const ControlState now = BorrowedState();
+    std::string out;
+    auto note = [&out](const char* what, int before, int after) {
+        if (before != after) {
+            out += std::string(out.empty() ? "" : ", ") + what + " " + std::to_string(before) +
+                   " -> " + std::to_string(after);
+        }
+    };
+    note("rubber bands", m_startState.RubberBands, now.RubberBands);
+    note("drags", m_startState.Drags, now.Drags);
+    note("pushed attributes", m_startState.PushedAttributes, now.PushedAttributes);
+    static const char* const maskLists[] = {"mask types", "mask layers", "mask colours",
+                                            "mask line types", "mask widths"};
+    for (std::size_t i = 0; i < m_startState.MaskCounts.size(); ++i) {
+        note(maskLists[i], m_startState.MaskCounts[i], now.MaskCounts[i]);
+    }
+    return out;
 }
 
 VelmoraAccess& CommandHarness::Velmora() {

@@ -22,6 +22,7 @@
 
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,8 +116,21 @@ public:
     std::int32_t AddCircle(double cx, double cy, double r);
     std::int32_t LiveElementCount();
     bool IsDeleted(std::int32_t number);
+    // What the control's borrowed state (rubber bands, drags, the attribute stack, the element
+    // mask) differs in from the harness's start, as text; empty when all is back. The harness
+    // fails the test with it when it goes with no command running.
+    std::string StateLeaks();
 
 private:
+    struct ControlState {
+        int RubberBands = 0;
+        int Drags = 0;
+        int PushedAttributes = 0;
+        std::array<int, 5> MaskCounts{};
+    };
+    ControlState BorrowedState();
+
+    ControlState m_startState;
     std::unique_ptr<forms::ScriptedModalSeam> m_seam;
     std::unique_ptr<forms::ModalSeamGuard> m_seamGuard;
     std::unique_ptr<frmCADView> m_view;

@@ -8,6 +8,7 @@
 #include "document/RecordLayout.h"
 #include "document/UserAreaBytes.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "framework/StateScopes.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/CallBracket.h"
@@ -124,8 +125,8 @@ TEST_F(PickingTest, MaskedPickUsesTheElementMask) {
     Line(0, 0, 100, 0);
     const std::int32_t circle = m_harness.Control().AddCircle(50, 50, 10);
     const std::int16_t circles[] = {3};
-    m_harness.Control().ClearElementMask();
-    m_harness.Control().SetElementMask(1, 1, circles);
+    ElementMaskScope mask(m_harness.Control());
+    mask.Set(ElementMaskScope::Types, circles);
     EXPECT_EQ(mdlCommon::SelectWithHidden(Doc(), false, -10, -10, 110, 70, 1), 1);
     EXPECT_EQ(Doc().SelectElements(), std::vector<std::int32_t>{circle});
     EXPECT_EQ(mdlCommon::SelectWithHidden(Doc(), false, -10, -10, 110, 70, 0), 2);
