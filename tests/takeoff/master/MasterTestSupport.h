@@ -16,7 +16,9 @@ std::u16string ItemLine(bool chosen, const std::u16string& part, const std::u16s
 
 class MasterFolder {
 public:
-    explicit MasterFolder(std::vector<std::u16string> masterLines);
+    // The fixture's catalogue with `extraCatalogRows` after its rows.
+    explicit MasterFolder(std::vector<std::u16string> masterLines,
+                          std::vector<std::u16string> extraCatalogRows = {});
     takeofftest::TakeoffFixture& Fixture() { return m_fixture; }
     forms::ScriptedModalSeam& Dialogs() { return m_fixture.Harness().Dialogs(); }
     std::string FileBytes() const;
@@ -24,7 +26,8 @@ public:
     std::vector<MasterRecord> ReadMasters() const;
 
 private:
-    static takeofftest::TakeoffFixture::Options MakeOptions(std::vector<std::u16string> lines);
+    static takeofftest::TakeoffFixture::Options MakeOptions(std::vector<std::u16string> lines,
+                                                            std::vector<std::u16string> extra);
     takeofftest::TakeoffFixture m_fixture;
 };
 
