@@ -2,6 +2,7 @@
 #include "master/frmCmdMaster.h"
 
 #include "master/MasterList.h"
+#include "master/frmCmdMasterDetail.h"
 
 #include "core/mdlMasterIO.h"
 #include "document/mdlCommonSettings.h"
@@ -341,6 +342,11 @@ void frmCmdMaster::cmdSelect_Click() {
         ShowError(u"編集するマスターを選択して下さい。");
         return;
     }
+    frmCmdMasterDetail detail;
+    detail.Load();
+    detail.SetEditIndex(static_cast<std::int16_t>(index));
+    detail.ShowModal();
+    detail.Unload();
 }
 
 void frmCmdMaster::cmdOK_Click() {
@@ -389,6 +395,17 @@ void frmCmdMaster::cmdClipBoardOK_Click() {
     if (index < 0) {
         ShowError(u"クリップボードコピーするマスターを選択して下さい。");
         return;
+    }
+    frmCmdMasterDetail detail;
+    detail.Load();
+    detail.SetEditIndex(static_cast<std::int16_t>(index));
+    detail.SetClipBoardMode();
+    detail.ShowModal();
+    const bool copied = detail.g_bOk;
+    detail.Unload();
+    if (copied) {
+        m_timer->SetInterval(0);
+        EndShow(ResultOK);
     }
 }
 
