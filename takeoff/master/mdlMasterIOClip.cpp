@@ -126,11 +126,14 @@ bool RemoveClipItems(const std::u16string& name) {
     const std::u16string wanted = runtime::UCase(name);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < clip.items.size(); ++i) {
-        if (runtime::UCase(clip.names[i]) != wanted) {
+        if (runtime::UCase(clip.names[i]) == wanted) {
+            continue;
+        }
+        if (kept != i) {
             clip.names[kept] = std::move(clip.names[i]);
             clip.items[kept] = std::move(clip.items[i]);
-            ++kept;
         }
+        ++kept;
     }
     clip.names.resize(kept);
     clip.items.resize(kept);
