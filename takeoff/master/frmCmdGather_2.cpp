@@ -90,7 +90,6 @@ frmCmdGather_2::frmCmdGather_2(QWidget* parent) : forms::Form(parent) {
     cmdCancel = AddButton(*this, "cmdCancel", u"ｷｬﾝｾﾙ", 8040, 4320, 1335);
     frmClipBoardCopy = new QWidget(this);
     frmClipBoardCopy->setObjectName(QStringLiteral("frmClipBoardCopy"));
-    frmClipBoardCopy->setAutoFillBackground(true);
     forms::SetTwipsGeometry(*frmClipBoardCopy, 3000, 4200, 6495, 615);
     cmdClipBoardCopy = AddButton(*frmClipBoardCopy, "cmdClipBoardCopy", u"ｺﾋﾟｰ", 3960, 120, 1095);
     cmdClipBoardCancel =
@@ -203,7 +202,10 @@ void frmCmdGather_2::SetGatherData(std::int32_t lngElmNo, bool bClipBoardCopy) {
         lblNo->setText(Q(u"部屋NO"));
         lblStair->hide();
         txtStair->hide();
+        // The frame's buttons take the place of the others.
         cmdBack->hide();
+        cmdOK->hide();
+        cmdCancel->hide();
         frmClipBoardCopy->show();
         frmClipBoardCopy->raise();
         cmdClipBoardCopy->setDefault(true);

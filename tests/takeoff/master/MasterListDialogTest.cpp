@@ -1,7 +1,6 @@
 // The master list dialog: its results in selection mode as the room definitions read them,
 // its name rules, and what it writes to the member master file in each mode.
 #include "MasterTestSupport.h"
-#include "Screenshots.h"
 
 #include "harness/GridDriver.h"
 
@@ -252,32 +251,6 @@ TEST(MasterListDialog, AFileWithAnUnreadableLineIsRewrittenOnlyWhenTheUserAgrees
         } else {
             EXPECT_EQ(folder.FileBytes(), before);
         }
-    }
-}
-
-} // namespace
-
-namespace {
-
-TEST(MasterListDialog, Screenshots) {
-    if (mastertest::ScreenshotFolder().isEmpty()) {
-        GTEST_SKIP() << "set TOLVANE_SCREENSHOTS to a folder to take pictures";
-    }
-    MasterFolder folder(TwoMasters());
-    for (const int mode : {0, 1, 2}) {
-        frmCmdMaster dialog;
-        dialog.Load();
-        if (mode == 2) {
-            dialog.ShowClipBoardFrame();
-        } else {
-            dialog.SetMode(mode == 1);
-        }
-        folder.Dialogs().AnswerForm("frmCmdMaster", [mode](forms::FormDriver& f) {
-            mastertest::SaveScreenshot(f.GetForm(), QStringLiteral("frmCmdMaster-%1").arg(mode));
-            f.GetForm().close();
-        });
-        dialog.ShowModal();
-        dialog.Unload();
     }
 }
 
