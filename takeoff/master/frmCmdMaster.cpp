@@ -117,7 +117,13 @@ void frmCmdMaster::OnLoad() {
     m_autoSaved = false;
     m_problemMessage = mdlMasterIO::MasterFileProblemMessage(problems);
     m_mayWrite = true;
-    if (!m_problemMessage.empty()) {
+    m_unreadable = !problems.empty() &&
+                   problems.front().Kind == mdlMasterIO::MasterFileProblemKind::Unreadable;
+    if (m_unreadable) {
+        // Nothing was read: a save would replace every master with the empty list.
+        m_mayWrite = false;
+        ShowError(m_problemMessage);
+    } else if (!m_problemMessage.empty()) {
         m_mayWrite = forms::MsgBox(m_problemMessage + KeepFileQuestion,
                                    forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2,
                                    u"確認") == forms::vbYes;
@@ -213,7 +219,7 @@ bool frmCmdMaster::SaveMasterList(bool ask) {
     if (IsClipBoardMode()) {
         return false;
     }
-    if (!m_mayWrite && ask) {
+    if (!m_mayWrite && ask && !m_unreadable) {
         m_mayWrite = forms::MsgBox(m_problemMessage + KeepFileQuestion,
                                    forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2,
                                    u"確認") == forms::vbYes;
@@ -350,6 +356,10 @@ void frmCmdMaster::cmdSelect_Click() {
 }
 
 void frmCmdMaster::cmdOK_Click() {
+    if (m_bMaster && m_unreadable) {
+        ShowError(u"マスター情報を読み込めなかったため、マスターを保存できません。");
+        return;
+    }
     if (!m_bMaster) {
         const int index = CurrentIndex();
         bool anyChosen = false;

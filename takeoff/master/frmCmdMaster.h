@@ -103,6 +103,7 @@ private:
     std::vector<MasterRecord> m_saved;
     std::u16string m_problemMessage; // the unreadable lines of the file at load; empty: none
     bool m_mayWrite = true;          // false while the user keeps a file with unreadable lines
+    bool m_unreadable = false;       // the file could not be read at all: never written
     bool m_fileExisted = false;
     std::string m_bytesAtLoad;
     bool m_autoSaved = false;

@@ -3,6 +3,7 @@
 #include "MasterTestSupport.h"
 
 #include "harness/GridDriver.h"
+#include "harness/UnwritableFolder.h"
 
 #include "master/frmCmdMaster.h"
 
@@ -252,6 +253,50 @@ TEST(MasterListDialog, AFileWithAnUnreadableLineIsRewrittenOnlyWhenTheUserAgrees
             EXPECT_EQ(folder.FileBytes(), before);
         }
     }
+}
+
+TEST(MasterListDialog, AFailedSaveIsReportedAndOkStaysOpen) {
+    MasterFolder folder(TwoMasters());
+    const std::string before = folder.FileBytes();
+    const Outcome got = RunDialog(
+        folder, true,
+        [&folder](forms::FormDriver& f) {
+            {
+                harness::UnwritableFolder locked(folder.Fixture().ProgramFolderPath());
+                f.Click("CmdOK");
+            }
+            EXPECT_TRUE(f.IsShown());
+            f.Click("cmdCancel");
+        },
+        [&folder] { folder.Dialogs().AnswerMsgBox(forms::vbOK); });
+    EXPECT_TRUE(got.cancel);
+    ASSERT_EQ(folder.Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(folder.Dialogs().Messages()[0].m_Title, u"エラー");
+    EXPECT_FALSE(folder.Dialogs().Messages()[0].m_Prompt.empty());
+    EXPECT_EQ(folder.FileBytes(), before);
+}
+
+TEST(MasterListDialog, AFileThatCannotBeReadIsNeverWritten) {
+    MasterFolder folder(TwoMasters());
+    // A folder where the file should be: it exists but cannot be read as a file.
+    const std::filesystem::path path = mdlMasterIO::MasterFilePath();
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    folder.Dialogs().AnswerMsgBox(forms::vbOK); // the load's message
+    const Outcome got = RunDialog(
+        folder, true,
+        [](forms::FormDriver& f) {
+            f.Click("CmdOK");
+            EXPECT_TRUE(f.IsShown());
+            f.Click("cmdCancel");
+        },
+        [&folder] { folder.Dialogs().AnswerMsgBox(forms::vbOK); });
+    EXPECT_TRUE(got.cancel);
+    // The load said so; OK refused to save.
+    ASSERT_EQ(folder.Dialogs().Messages().size(), 2u);
+    EXPECT_NE(folder.Dialogs().Messages()[0].m_Prompt.find(u"読み込めませんでした"),
+              std::u16string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 } // namespace
