@@ -135,6 +135,33 @@ TEST(MasterItemDialog, HeightAndFactorReadBackAsNumbers) {
     EXPECT_EQ(item.sMemo, u"北側");
 }
 
+TEST(MasterItemDialog, TheColourCellAndTheHeightCellOpenTheirDialogs) {
+    MasterFolder folder({u"M", ItemLine(true, u"020", u"001")});
+    RunDetail(
+        folder, false,
+        [](forms::FormDriver& f, GridDriver& grid) {
+            grid.Click(3, 1);
+            grid.DoubleClick(11, 1);
+            EXPECT_EQ(grid.Cell(11, 1), u"2.34");
+            f.Click("cmdOK");
+        },
+        [&folder] {
+            folder.Dialogs().AnswerForm("frmElmEdit", [](forms::FormDriver& f) {
+                f.SetText("txtLineWidth", u"4");
+                f.Click("cmdRet(0)");
+            });
+            folder.Dialogs().AnswerForm("frmPartEdit",
+                                        [](forms::FormDriver& f) { f.Click("cmdRet(1)"); });
+            folder.Dialogs().AnswerForm("frmFormulaEdit", [](forms::FormDriver& f) {
+                f.SetText("txtFormula(1)", u"2.4-0.06");
+                f.Click("cmdRet(0)");
+            });
+        });
+    const MasterItem& item = g_MasterList()[0].Item[0];
+    EXPECT_EQ(item.nLineWidth, 4);
+    EXPECT_DOUBLE_EQ(item.dHeight, 2.34);
+}
+
 TEST(MasterItemDialog, AFinishBeyond356ItemsIsRefused) {
     std::vector<std::u16string> lines = {u"M"};
     for (int i = 0; i < 355; ++i) {

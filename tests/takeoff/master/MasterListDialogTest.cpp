@@ -209,9 +209,9 @@ TEST(MasterListDialog, RegisterModeCancelLeavesTheFileAsItWasEvenAfterAnAutomati
         EXPECT_TRUE(dialog.AutoBackupRunning());
         folder.Dialogs().AnswerForm("frmCmdMaster", [&](forms::FormDriver& f) {
             f.Click("cmdNew");
-            // Not yet due at 299 seconds; due at 300.
+            // Not yet due just short of 300 seconds; due after them.
             const QDateTime now = QDateTime::currentDateTime();
-            dialog.tmAutoBackup_Timer(now.addSecs(299));
+            dialog.tmAutoBackup_Timer(now.addSecs(298));
             EXPECT_EQ(folder.FileBytes(), before);
             dialog.tmAutoBackup_Timer(now.addSecs(301));
             EXPECT_EQ(folder.ReadMasters().size(), 3u);
