@@ -23,6 +23,9 @@
 #include "framework/frmCADView.h"
 #include "framework/mdlGlobal.h"
 
+#include "rooms/RoomMasterChoice.h"
+#include "rooms/frmCmdRoomDataSet.h"
+
 #include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -187,6 +190,8 @@ void TakeoffFixture::ResetProgramState() {
     mdlGlobal::ResetMarkList();
     mdlGlobal::ResetCreatedElementList();
     mdlRoomPlusMinus::ResetModuleState();
+    frmCmdRoomDataSet::ResetModuleState();
+    SetRoomMasterChooser({});
     g_clsFormulaStr().ClearChashData();
 }
 
