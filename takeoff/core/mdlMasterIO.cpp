@@ -263,11 +263,14 @@ bool SetRoomItemSet(DocumentControl& doc, std::int16_t roomNo, MasterRecord& rec
 }
 
 bool CopyMasterToElement(std::int32_t elementNo, const std::u16string& masterName) {
+    // The empty name is what the room definition passes for "非選択": no items.
+    if (masterName.empty()) {
+        return true;
+    }
     std::vector<MasterRecord> list;
     ReadMasterFile(list);
-    const std::u16string wanted = runtime::UCase(masterName);
     for (const MasterRecord& master : list) {
-        if (runtime::UCase(master.sName) == wanted) {
+        if (master.sName == masterName) {
             WriteItemSet(elementNo, master);
             break;
         }

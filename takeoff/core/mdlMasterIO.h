@@ -101,8 +101,9 @@ bool SetRoomItemSet(std::int16_t roomNo, MasterRecord& record);
 bool SetRoomItemSet(DocumentControl& doc, std::int16_t roomNo, MasterRecord& record);
 
 // Reads the member master file anew and writes the chosen items of the first master whose name
-// equals `masterName` in upper case into the element as its set; nothing when none matches.
-// Always true.
+// equals `masterName` exactly into the element as its set. Names differing only in letter case
+// are different masters, so "abc" never copies "ABC"; nothing is written when none matches or
+// the name is empty (the caller went on without a master). Always true.
 bool CopyMasterToElement(std::int32_t elementNo, const std::u16string& masterName);
 
 // Lets the takeoff records take an item's height, factor and memo from the room's set

@@ -1,7 +1,9 @@
 #include "master/MasterCommands.h"
 
+#include "master/clsCmdMaster.h"
+
 #include "framework/mdlCmdManager.h"
 
 void RegisterMasterCommands() {
-    // None yet.
+    mdlCmdManager::AddCommandClass<clsCmdMaster>(CommandId::Master);
 }

@@ -207,29 +207,38 @@ protected:
     std::filesystem::path m_folder;
 };
 
-TEST_F(MasterCopyTest, AMasterIsCopiedByItsNameInAnyLetterCase) {
-    std::vector<MasterRecord> list(2);
+TEST_F(MasterCopyTest, AMasterIsCopiedByItsExactName) {
+    std::vector<MasterRecord> list(3);
     list[0].sName = u"Office";
     list[0].nCount = 3;
     list[0].Item[0] = Item(u"101", u"201");
     list[0].Item[1] = Item(u"102", u"202", false);
     list[0].Item[2] = Item(u"103", u"203");
     list[1].sName = u"";
-    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(2, list));
+    list[1].nCount = 1;
+    list[1].Item[0] = Item(u"104", u"204");
+    list[2].sName = u"OFFICE";
+    list[2].nCount = 1;
+    list[2].Item[0] = Item(u"105", u"205");
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(3, list));
 
     const std::int32_t name = RoomName(1);
-    EXPECT_TRUE(mdlMasterIO::CopyMasterToElement(name, u"OFFICE"));
+    EXPECT_TRUE(mdlMasterIO::CopyMasterToElement(name, u"Office"));
     MasterRecord back;
     ASSERT_TRUE(mdlMasterIO::ReadItemSet(name, back));
     ASSERT_EQ(back.nCount, 2);
     EXPECT_EQ(back.Item[0].sPartsCode, u"101");
     EXPECT_EQ(back.Item[1].sPartsCode, u"103");
 
-    // No such master: nothing written.
+    // A name in another letter case, no such master, and the empty name of "非選択" (even
+    // with a master of that name in the file) write nothing.
     const std::int32_t other = RoomName(2);
     const int writes = Doc().Writes();
-    EXPECT_TRUE(mdlMasterIO::CopyMasterToElement(other, u"Lobby"));
-    EXPECT_EQ(Doc().Writes(), writes);
+    for (const std::u16string& wanted : {std::u16string(u"office"), std::u16string(u"Lobby"),
+                                         std::u16string()}) {
+        EXPECT_TRUE(mdlMasterIO::CopyMasterToElement(other, wanted));
+        EXPECT_EQ(Doc().Writes(), writes) << std::string(wanted.begin(), wanted.end());
+    }
 }
 
 TEST_F(MasterCopyTest, TheTakeoffRecordsTakeHeightFactorAndMemoFromTheRoomsSet) {

@@ -1,0 +1,437 @@
+// The master list dialog: its controls, its buttons and the automatic save.
+#include "master/frmCmdMaster.h"
+
+#include "master/MasterList.h"
+#include "master/frmCmdMasterDetail.h"
+
+#include "core/mdlMasterIO.h"
+#include "document/mdlCommonSettings.h"
+
+#include "platform/files/AtomicFile.h"
+#include "platform/files/WholeFile.h"
+#include "platform/forms/qt/FormTimer.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/forms/qt/SpreadGrid.h"
+#include "platform/runtime/Runtime.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t MasterFileLimit = 64u * 1024u * 1024u;
+constexpr char16_t ErrorTitle[] = u"エラー";
+constexpr char16_t DuplicateName[] = u"同じ名称が既に登録されています。";
+constexpr char16_t NewNamePrompt[] = u"追加するマスター名称を入力して下さい。";
+constexpr char16_t KeepFileQuestion[] =
+    u"\n\n読み込めなかった行を除いてマスターを保存しますか？\n"
+    u"「いいえ」を選ぶと、このマスター画面ではファイルを書き換えません。";
+
+QPushButton* AddButton(QWidget& parent, const char* name, const char16_t* text, int top,
+                       const char16_t* tip) {
+    auto* button = new QPushButton(QString::fromStdU16String(text), &parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromStdU16String(tip));
+    button->setAutoDefault(false);
+    forms::SetTwipsGeometry(*button, parent.isWindow() ? 4320 : 120, top, 1095, 375);
+    return button;
+}
+
+void ShowError(std::u16string_view text) {
+    forms::MsgBox(text, forms::vbOKOnly, ErrorTitle);
+}
+
+} // namespace
+
+frmCmdMaster::frmCmdMaster(QWidget* parent) : forms::Form(parent) {
+    setObjectName(QStringLiteral("frmCmdMaster"));
+    setWindowTitle(QString::fromStdU16String(u"マスター選択"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    forms::SetTwipsSize(*this, 5490, 4755);
+    setFixedSize(size());
+
+    vaNameList = new forms::SpreadGrid(this);
+    vaNameList->setObjectName(QStringLiteral("vaNameList"));
+    vaNameList->setFont(QFont(QStringLiteral("IPAPGothic")));
+    forms::SetTwipsGeometry(*vaNameList, 135, 135, 4020, 4515);
+    vaNameList->SetMaxCols(1);
+    vaNameList->SetMaxRows(0);
+    vaNameList->SetOperationMode(forms::SpreadOperationMode::SingleSelect);
+    vaNameList->SetText(1, 0, u"マスター名");
+    vaNameList->SetColLock(1, true);
+    // The name column fills the grid but for the row headers and the scroll bar.
+    vaNameList->SetColWidthTwips(1, 4020 - vaNameList->ColWidthTwips(0) - 280);
+
+    cmdNew = AddButton(*this, "cmdNew", u"新規", 135, u"新しいマスタを作成します。");
+    cmdCopy = AddButton(*this, "cmdCopy", u"複写", 585, u"マスタを複写します。");
+    cmdDelete = AddButton(*this, "cmdDelete", u"削除", 1035, u"マスタを削除します。");
+    cmdSelect = AddButton(*this, "cmdSelect", u"修正", 1485, u"マスタの内容を変更します。");
+    CmdRename = AddButton(*this, "CmdRename", u"名前の変更", 1935, u"マスタの内容を変更します。");
+    CmdOK = AddButton(*this, "CmdOK", u"OK", 3420, u"選択したマスタの内容で領域定義を行います。");
+    cmdClose =
+        AddButton(*this, "cmdClose", u"非選択", 3825, u"マスタを使用せず領域定義を行います。");
+    cmdCancel = AddButton(*this, "cmdCancel", u"キャンセル", 4230, u"領域定義を中止します。");
+
+    frmClipBoardCopy = new QWidget(this);
+    frmClipBoardCopy->setObjectName(QStringLiteral("frmClipBoardCopy"));
+    frmClipBoardCopy->setAutoFillBackground(true);
+    forms::SetTwipsGeometry(*frmClipBoardCopy, 4200, 0, 1335, 4695);
+    cmdClipBoardOK = AddButton(*frmClipBoardCopy, "cmdClipBoardOK", u"OK", 3600,
+                               u"選択したマスタの内容で領域定義を行います。");
+    cmdClipBoardClose = AddButton(*frmClipBoardCopy, "cmdClipBoardClose", u"閉じる", 4200,
+                                  u"選択したマスタの内容で領域定義を行います。");
+    frmClipBoardCopy->hide();
+
+    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdCopy, &QPushButton::clicked, this, [this] { CmdCopy_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
+    connect(CmdRename, &QPushButton::clicked, this, [this] { CmdRename_Click(); });
+    connect(CmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdClipBoardOK, &QPushButton::clicked, this, [this] { cmdClipBoardOK_Click(); });
+    connect(cmdClipBoardClose, &QPushButton::clicked, this, [this] { cmdClipBoardClose_Click(); });
+    SetCancelButton(cmdCancel);
+
+    m_timer = std::make_unique<forms::FormTimer>(
+        [this] { tmAutoBackup_Timer(QDateTime::currentDateTime()); });
+}
+
+frmCmdMaster::~frmCmdMaster() = default;
+
+void frmCmdMaster::OnLoad() {
+    std::vector<MasterRecord>& list = g_MasterList();
+    const std::filesystem::path path = mdlMasterIO::MasterFilePath();
+    m_bytesAtLoad.clear();
+    m_fileExisted =
+        files::ReadWholeFile(path, MasterFileLimit, m_bytesAtLoad) == files::ReadStatus::Read;
+    std::vector<mdlMasterIO::MasterFileProblem> problems;
+    mdlMasterIO::ReadMasterFile(path, list, &problems);
+    m_saved = list;
+    m_autoSaved = false;
+    m_problemMessage = mdlMasterIO::MasterFileProblemMessage(problems);
+    m_mayWrite = true;
+    if (!m_problemMessage.empty()) {
+        m_mayWrite = forms::MsgBox(m_problemMessage + KeepFileQuestion,
+                                   forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2,
+                                   u"確認") == forms::vbYes;
+    }
+    FillNameList();
+
+    bool autoSave = false;
+    std::int16_t backUp = 0;
+    m_interval = 0;
+    mdlCommon::ReadAutoSaveSettings(autoSave, m_interval, backUp);
+    m_lastSave = QDateTime::currentDateTime();
+    m_timer->SetInterval(autoSave ? AutoBackupTickMs : 0);
+    m_busy = false;
+}
+
+void frmCmdMaster::OnQueryUnload(bool& cancel, int unloadMode) {
+    (void)cancel;
+    if (unloadMode != forms::vbFormControlMenu) {
+        return;
+    }
+    // The close box is Cancel without the file: the list goes back to what was read, and an
+    // automatic save made while the dialog was open is undone in register mode.
+    m_timer->SetInterval(0);
+    BackToSavedList();
+    if (m_bMaster) {
+        RestoreFileAtLoad();
+    }
+}
+
+void frmCmdMaster::SetMode(bool bMaster) {
+    m_bMaster = bMaster;
+    if (bMaster) {
+        setWindowTitle(QString::fromStdU16String(u"マスター登録"));
+        CmdOK->setText(QStringLiteral("OK"));
+        forms::SetTwipsGeometry(*CmdOK, 4320, 3825, 1095, 375);
+        cmdClose->hide();
+        CmdOK->setToolTip(QString::fromStdU16String(u"マスターを保存します。"));
+        cmdCancel->setToolTip(QString::fromStdU16String(u"マスターを保存せず画面を閉じます。"));
+    } else {
+        setWindowTitle(QString::fromStdU16String(u"マスター選択"));
+        CmdOK->setText(QString::fromStdU16String(u"選択"));
+        forms::SetTwipsGeometry(*CmdOK, 4320, 3420, 1095, 375);
+        cmdClose->show();
+    }
+}
+
+std::u16string frmCmdMaster::GetSelMasterName() const {
+    const int index = CurrentIndex();
+    return index < 0 ? std::u16string() : g_MasterList()[static_cast<std::size_t>(index)].sName;
+}
+
+void frmCmdMaster::ShowClipBoardFrame() {
+    frmClipBoardCopy->show();
+    frmClipBoardCopy->raise();
+    cmdClipBoardOK->setDefault(true);
+    SetCancelButton(cmdClipBoardClose);
+}
+
+bool frmCmdMaster::IsClipBoardMode() const {
+    return !frmClipBoardCopy->isHidden();
+}
+
+void frmCmdMaster::FillNameList() {
+    const std::vector<MasterRecord>& list = g_MasterList();
+    vaNameList->SetReDraw(false);
+    vaNameList->SetMaxRows(static_cast<int>(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        vaNameList->SetText(1, static_cast<int>(i) + 1, list[i].sName);
+    }
+    vaNameList->SetReDraw(true);
+}
+
+int frmCmdMaster::CurrentIndex() const {
+    const int row = vaNameList->ActiveRow();
+    if (row < 1 || row > static_cast<int>(g_MasterList().size())) {
+        return -1;
+    }
+    return row - 1;
+}
+
+int frmCmdMaster::FindName(const std::u16string& name, int except) const {
+    const std::u16string wanted = runtime::UCase(name);
+    const std::vector<MasterRecord>& list = g_MasterList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (static_cast<int>(i) != except && runtime::UCase(list[i].sName) == wanted) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool frmCmdMaster::SaveMasterList(bool ask) {
+    if (IsClipBoardMode()) {
+        return false;
+    }
+    if (!m_mayWrite && ask) {
+        m_mayWrite = forms::MsgBox(m_problemMessage + KeepFileQuestion,
+                                   forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2,
+                                   u"確認") == forms::vbYes;
+    }
+    if (!m_mayWrite) {
+        return false;
+    }
+    const std::vector<MasterRecord>& list = g_MasterList();
+    std::u16string message;
+    if (!mdlMasterIO::WriteMasterFile(static_cast<std::int16_t>(list.size()), list, &message)) {
+        ShowError(message);
+        return false;
+    }
+    return true;
+}
+
+void frmCmdMaster::RestoreFileAtLoad() {
+    if (!m_autoSaved) {
+        return;
+    }
+    const std::filesystem::path path = mdlMasterIO::MasterFilePath();
+    bool restored = true;
+    if (m_fileExisted) {
+        restored = files::ReplaceFileAtomically(path, m_bytesAtLoad);
+    } else {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        restored = !error;
+    }
+    if (restored) {
+        m_autoSaved = false;
+    } else {
+        ShowError(u"マスター情報を元に戻せませんでした。");
+    }
+}
+
+void frmCmdMaster::BackToSavedList() {
+    g_MasterList() = m_saved;
+}
+
+void frmCmdMaster::cmdNew_Click() {
+    const std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, u"新規"));
+    if (name.empty()) {
+        return;
+    }
+    if (FindName(name) >= 0) {
+        ShowError(DuplicateName);
+        return;
+    }
+    if (g_MasterList().size() >= 32767u) {
+        ShowError(u"これ以上マスターを追加できません。");
+        return;
+    }
+    MasterRecord master;
+    master.sName = name;
+    g_MasterList().push_back(std::move(master));
+    FillNameList();
+}
+
+void frmCmdMaster::CmdCopy_Click() {
+    const int index = CurrentIndex();
+    if (index < 0) {
+        ShowError(u"複写元のマスターを選択して下さい。");
+        return;
+    }
+    const std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, u"複写"));
+    // An empty answer is also what the input box's Cancel gives: nothing is copied.
+    if (name.empty()) {
+        return;
+    }
+    if (FindName(name) >= 0) {
+        ShowError(DuplicateName);
+        return;
+    }
+    if (g_MasterList().size() >= 32767u) {
+        ShowError(u"これ以上マスターを追加できません。");
+        return;
+    }
+    MasterRecord copy = g_MasterList()[static_cast<std::size_t>(index)];
+    copy.sName = name;
+    g_MasterList().push_back(std::move(copy));
+    FillNameList();
+}
+
+void frmCmdMaster::cmdDelete_Click() {
+    const int index = CurrentIndex();
+    if (index < 0) {
+        ShowError(u"削除するマスターを選択して下さい。");
+        return;
+    }
+    std::vector<MasterRecord>& list = g_MasterList();
+    if (forms::MsgBox(list[static_cast<std::size_t>(index)].sName + u"を削除して宜しいですか？",
+                      forms::vbYesNo, u"削除") != forms::vbYes) {
+        return;
+    }
+    list.erase(list.begin() + index);
+    FillNameList();
+}
+
+void frmCmdMaster::CmdRename_Click() {
+    const int index = CurrentIndex();
+    if (index < 0) {
+        ShowError(u"名前を変更するマスターを選択して下さい。");
+        return;
+    }
+    for (;;) {
+        const std::u16string name =
+            runtime::Trim(forms::InputBox(u"変更するマスター名称を入力して下さい。", u"名前の変更",
+                                          g_MasterList()[static_cast<std::size_t>(index)].sName));
+        if (name.empty()) {
+            return;
+        }
+        if (FindName(name, index) >= 0) {
+            ShowError(DuplicateName);
+            continue;
+        }
+        g_MasterList()[static_cast<std::size_t>(index)].sName = name;
+        FillNameList();
+        return;
+    }
+}
+
+void frmCmdMaster::cmdSelect_Click() {
+    const int index = CurrentIndex();
+    if (index < 0) {
+        ShowError(u"編集するマスターを選択して下さい。");
+        return;
+    }
+    frmCmdMasterDetail detail;
+    detail.Load();
+    detail.SetEditIndex(static_cast<std::int16_t>(index));
+    detail.ShowModal();
+    detail.Unload();
+}
+
+void frmCmdMaster::cmdOK_Click() {
+    if (!m_bMaster) {
+        const int index = CurrentIndex();
+        bool anyChosen = false;
+        if (index >= 0) {
+            const MasterRecord& master = g_MasterList()[static_cast<std::size_t>(index)];
+            for (std::int16_t k = 0; k < master.nCount && !anyChosen; ++k) {
+                anyChosen = master.Item[static_cast<std::size_t>(k)].bSelect;
+            }
+        }
+        if (!anyChosen) {
+            ShowError(u"選択したマスタは仕上げが一つも選択されていません。");
+            return;
+        }
+    }
+    // A file that could not be written keeps the dialog open: the room definition reads the
+    // chosen master from the file, and in register mode OK is the save.
+    if (!SaveMasterList(m_bMaster) && m_mayWrite) {
+        return;
+    }
+    m_timer->SetInterval(0);
+    EndShow(ResultOK);
+}
+
+void frmCmdMaster::cmdClose_Click() {
+    SaveMasterList(false);
+    m_timer->SetInterval(0);
+    EndShow(ResultNoMaster);
+}
+
+void frmCmdMaster::cmdCancel_Click() {
+    m_timer->SetInterval(0);
+    if (m_bMaster) {
+        BackToSavedList();
+        RestoreFileAtLoad();
+    } else {
+        SaveMasterList(false);
+    }
+    EndShow(ResultCancel);
+}
+
+void frmCmdMaster::cmdClipBoardOK_Click() {
+    const int index = CurrentIndex();
+    if (index < 0) {
+        ShowError(u"クリップボードコピーするマスターを選択して下さい。");
+        return;
+    }
+    frmCmdMasterDetail detail;
+    detail.Load();
+    detail.SetEditIndex(static_cast<std::int16_t>(index));
+    detail.SetClipBoardMode();
+    detail.ShowModal();
+    const bool copied = detail.g_bOk;
+    detail.Unload();
+    if (copied) {
+        m_timer->SetInterval(0);
+        EndShow(ResultOK);
+    }
+}
+
+void frmCmdMaster::cmdClipBoardClose_Click() {
+    m_timer->SetInterval(0);
+    EndShow(Result());
+}
+
+bool frmCmdMaster::AutoBackupRunning() const {
+    return m_timer->IsRunning();
+}
+
+void frmCmdMaster::tmAutoBackup_Timer(const QDateTime& now) {
+    if (IsClipBoardMode() || m_interval <= 0 || m_busy) {
+        return;
+    }
+    if (m_lastSave.secsTo(now) < static_cast<qint64>(m_interval) * 60) {
+        return;
+    }
+    // The automatic save never asks: a file with unreadable lines the user kept stays as it is.
+    m_busy = true;
+    forms::SetMousePointer(forms::vbHourglass);
+    if (SaveMasterList(false)) {
+        m_autoSaved = true;
+    }
+    forms::SetMousePointer(forms::vbDefault);
+    m_lastSave = now;
+    m_busy = false;
+}

@@ -1,0 +1,113 @@
+// The master list dialog: the masters of the member master file by name, with new, copy,
+// delete, rename and edit. Three callers use it:
+// - the master registration command (SetMode(true), "マスター登録"): OK saves the file,
+//   キャンセル leaves it exactly as it was before the dialog opened;
+// - the room definitions (SetMode(false), "マスター選択"): 選択 picks the master whose chosen
+//   items the new room receives, 非選択 goes on without one, キャンセル abandons the room;
+// - the item copy of the takeoff list (ShowClipBoardFrame): the ticked items of one master go
+//   to the master clipboard; the file is never written.
+//
+// Results: IsOK after 選択/OK, IsCancel after キャンセル or the close box (also after a
+// refused 選択), neither after 非選択. The caller loads it, sets the mode, shows it modally,
+// reads IsOK, IsCancel and GetSelMasterName, and unloads it.
+//
+// A file with lines the reader could not take is never rewritten without the user's word:
+// the load names the lines and asks; while the answer is No nothing writes the file.
+#pragma once
+
+#include "platform/forms/qt/Form.h"
+
+#include <QDateTime>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/MasterRecord.h"
+
+class QPushButton;
+class QWidget;
+
+namespace forms {
+class FormTimer;
+class SpreadGrid;
+} // namespace forms
+
+class frmCmdMaster : public forms::Form {
+public:
+    // The result of 非選択: neither OK nor Cancel.
+    static constexpr int ResultNoMaster = 2;
+    // The auto-save timer's tick.
+    static constexpr int AutoBackupTickMs = 2000;
+
+    explicit frmCmdMaster(QWidget* parent = nullptr);
+    ~frmCmdMaster() override;
+
+    // True: register mode ("マスター登録", OK above キャンセル, no 非選択). False: select mode
+    // ("マスター選択", 選択, 非選択 shown).
+    void SetMode(bool bMaster);
+    bool IsRegisterMode() const { return m_bMaster; }
+    // The name of the master in the grid's active row; empty when no row is active.
+    std::u16string GetSelMasterName() const;
+    // Clipboard mode: the frame with its OK and 閉じる over the button column.
+    void ShowClipBoardFrame();
+    bool IsClipBoardMode() const;
+
+    // The buttons, as a click runs them.
+    void cmdNew_Click();
+    void CmdCopy_Click();
+    void cmdDelete_Click();
+    void CmdRename_Click();
+    void cmdSelect_Click();
+    void cmdOK_Click();
+    void cmdClose_Click();
+    void cmdCancel_Click();
+    void cmdClipBoardOK_Click();
+    void cmdClipBoardClose_Click();
+    // One tick of the auto-save timer at the given time.
+    void tmAutoBackup_Timer(const QDateTime& now);
+    bool AutoBackupRunning() const;
+
+    forms::SpreadGrid* vaNameList = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdCopy = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdSelect = nullptr;
+    QPushButton* CmdRename = nullptr;
+    QPushButton* CmdOK = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QWidget* frmClipBoardCopy = nullptr;
+    QPushButton* cmdClipBoardOK = nullptr;
+    QPushButton* cmdClipBoardClose = nullptr;
+
+protected:
+    void OnLoad() override;
+    void OnQueryUnload(bool& cancel, int unloadMode) override;
+
+private:
+    void FillNameList();
+    // The 0-based index of the active row's master; -1 for none.
+    int CurrentIndex() const;
+    // The master whose name equals `name` ignoring letter case, other than `except`; -1.
+    int FindName(const std::u16string& name, int except = -1) const;
+    // Writes the master list; false when it was not written (the user kept the file with its
+    // unreadable lines, or the write failed, which is reported). `ask` lets a file with
+    // unreadable lines be confirmed once more.
+    bool SaveMasterList(bool ask);
+    // Puts the file back as it was at load, after an automatic save wrote it.
+    void RestoreFileAtLoad();
+    void BackToSavedList();
+
+    bool m_bMaster = false;
+    std::vector<MasterRecord> m_saved;
+    std::u16string m_problemMessage; // the unreadable lines of the file at load; empty: none
+    bool m_mayWrite = true;          // false while the user keeps a file with unreadable lines
+    bool m_fileExisted = false;
+    std::string m_bytesAtLoad;
+    bool m_autoSaved = false;
+    std::int32_t m_interval = 0; // auto-save interval, minutes
+    QDateTime m_lastSave;
+    bool m_busy = false;
+    std::unique_ptr<forms::FormTimer> m_timer;
+};

@@ -1,0 +1,236 @@
+// The master item dialog: which rows an item gets, what OK, ｷｬﾝｾﾙ, 仕上げ削除 and 仕上げ追加 do to
+// the master, and the clipboard mode's ｺﾋﾟｰ.
+#include "MasterTestSupport.h"
+
+#include "harness/GridDriver.h"
+
+#include "master/MasterList.h"
+#include "master/frmCmdMaster.h"
+#include "master/frmCmdMasterDetail.h"
+#include "master/mdlMasterIOClip.h"
+
+#include "core/mdlMasterIO.h"
+
+#include "platform/forms/qt/ClipboardText.h"
+#include "platform/forms/qt/SpreadGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using mastertest::ItemLine;
+using mastertest::MasterFolder;
+using takeofftest::GridDriver;
+
+// 101/002 and 101/010 (keys 101002 and 101010) and a finish with three catalogue rows.
+std::vector<std::u16string> ExtraCatalog() {
+    return {u"A\t101\t床2",
+            u"B\t101\t010\t事務室\tタイル\t300角\t㎡\t2",
+            u"B\t101\t002\t廊下\tタイル\t150角\t㎡\t2",
+            u"B\t020\t002\t巾木\t木製\tH60\tｍ\t1",
+            u"B\t020\t002\t巾木\t木製\tH75\tｍ\t1",
+            u"B\t020\t002\t巾木\t木製\tH90\tｍ\t1"};
+}
+
+// The dialog on master 0 of the master list read from the folder's file.
+void RunDetail(MasterFolder& folder, bool clipboard,
+               const std::function<void(forms::FormDriver&, GridDriver&)>& script,
+               const std::function<void()>& inner = {}) {
+    mdlMasterIO::ReadMasterFile(g_MasterList());
+    frmCmdMasterDetail dialog;
+    dialog.Load();
+    dialog.SetEditIndex(0);
+    if (clipboard) {
+        dialog.SetClipBoardMode();
+    }
+    folder.Dialogs().AnswerForm("frmCmdMasterDetail", [&script](forms::FormDriver& f) {
+        GridDriver grid(f.GetForm(), "vaMasterList");
+        script(f, grid);
+    });
+    if (inner) {
+        inner();
+    }
+    dialog.ShowModal();
+    dialog.Unload();
+}
+
+TEST(MasterItemDialog, RowsFollowTheCatalogueAndTheCodesOrder) {
+    MasterFolder folder({u"M", ItemLine(true, u"101", u"010"), ItemLine(false, u"099", u"099"),
+                         ItemLine(false, u"020", u"002"), ItemLine(true, u"101", u"002")},
+                        ExtraCatalog());
+    RunDetail(folder, false, [](forms::FormDriver& f, GridDriver& grid) {
+        // 020002 (three rows), 101002, 101010; 099099 has no catalogue row and no grid row.
+        ASSERT_EQ(grid.RowCount(), 5);
+        const std::vector<std::vector<std::u16string>> shown = {{u"巾木", u"002", u"H60"},
+                                                                {u"", u"002", u"H75"},
+                                                                {u"", u"002", u"H90"},
+                                                                {u"床2", u"002", u"150角"},
+                                                                {u"床2", u"010", u"300角"}};
+        for (int row = 1; row <= 5; ++row) {
+            const auto& want = shown[static_cast<std::size_t>(row - 1)];
+            EXPECT_EQ(grid.Cell(4, row), want[0]) << row;
+            EXPECT_EQ(grid.Cell(5, row), want[1]) << row;
+            EXPECT_EQ(grid.Cell(8, row), want[2]) << row;
+        }
+        EXPECT_EQ(grid.Grid()->CellKind(1, 2), forms::SpreadCellKind::Edit);
+        EXPECT_EQ(grid.Cell(11, 4), u"") << "a height of 0 shows empty";
+        // 仕上げ削除 on an extra row removes its item with all three rows.
+        grid.Click(6, 3);
+        f.Click("cmdDel");
+        EXPECT_EQ(grid.RowCount(), 2);
+        f.Click("cmdOK");
+    });
+    const MasterRecord& stored = g_MasterList()[0];
+    ASSERT_EQ(stored.nCount, 3);
+    // Stored in the order of the codes' keys; the item without a row kept where it sorted.
+    EXPECT_EQ(stored.Item[0].sPartsCode + stored.Item[0].sFinishCode, u"099099");
+    EXPECT_EQ(stored.Item[1].sPartsCode + stored.Item[1].sFinishCode, u"101002");
+    EXPECT_EQ(stored.Item[2].sPartsCode + stored.Item[2].sFinishCode, u"101010");
+}
+
+TEST(MasterItemDialog, OkStoresTheEditsAndCancelLeavesTheMaster) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "ｷｬﾝｾﾙ");
+        MasterFolder folder(
+            {u"M", ItemLine(false, u"010", u"001"), ItemLine(true, u"020", u"001")});
+        mdlMasterIO::ReadMasterFile(g_MasterList());
+        const MasterRecord before = g_MasterList()[0];
+        RunDetail(folder, false, [ok](forms::FormDriver& f, GridDriver& grid) {
+            grid.Tick(1);
+            grid.Tick(2, false);
+            grid.Choose(2, 2, u"30");
+            grid.Click(4, 1);
+            f.Click("cmdDel"); // the active row's item goes
+            f.Click(ok ? "cmdOK" : "cmdCancel");
+        });
+        const MasterRecord& after = g_MasterList()[0];
+        if (!ok) {
+            ASSERT_EQ(after.nCount, before.nCount);
+            EXPECT_EQ(after.Item[0], before.Item[0]);
+            EXPECT_EQ(after.Item[1], before.Item[1]);
+            continue;
+        }
+        ASSERT_EQ(after.nCount, 1);
+        EXPECT_EQ(after.sName, u"M");
+        EXPECT_EQ(after.Item[0].sPartsCode, u"020");
+        EXPECT_FALSE(after.Item[0].bSelect);
+        EXPECT_EQ(after.Item[0].nLayerSet, 30);
+    }
+}
+
+TEST(MasterItemDialog, HeightAndFactorReadBackAsNumbers) {
+    MasterFolder folder({u"M", ItemLine(true, u"010", u"001")});
+    RunDetail(folder, false, [](forms::FormDriver& f, GridDriver& grid) {
+        grid.SetCell(11, 1, u"2.45");
+        grid.SetCell(12, 1, u"1.5");
+        grid.SetCell(12, 1, u"");
+        grid.SetCell(10, 1, u"北側");
+        f.Click("cmdOK");
+    });
+    const MasterItem& item = g_MasterList()[0].Item[0];
+    EXPECT_EQ(item.dHeight, 2.45);
+    EXPECT_EQ(item.dFactor, 0.0);
+    EXPECT_EQ(item.sMemo, u"北側");
+}
+
+TEST(MasterItemDialog, AFinishBeyond356ItemsIsRefused) {
+    std::vector<std::u16string> lines = {u"M"};
+    for (int i = 0; i < 355; ++i) {
+        lines.push_back(ItemLine(false, u"010", u"001"));
+    }
+    MasterFolder folder(lines);
+    RunDetail(
+        folder, false,
+        [](forms::FormDriver& f, GridDriver&) {
+            f.Click("cmdAdd");
+            f.Click("cmdOK");
+        },
+        [&folder] {
+            folder.Dialogs().AnswerForm("frmCmdMasterGatherList", [](forms::FormDriver& f) {
+                GridDriver grid(f.GetForm(), "vaSpread");
+                f.SelectIndex("cmbPortion", 0);
+                grid.Tick(1);
+                f.SelectIndex("cmbPortion", 1);
+                grid.Tick(1);
+                f.Click("cmdOK");
+            });
+            folder.Dialogs().AnswerMsgBox(forms::vbOK);
+        });
+    EXPECT_EQ(g_MasterList()[0].nCount, 356);
+    ASSERT_EQ(folder.Dialogs().Messages().size(), 1u);
+    EXPECT_NE(folder.Dialogs().Messages()[0].m_Prompt.find(u"356"), std::u16string::npos);
+}
+
+TEST(MasterItemDialog, ClipboardModeOnlyTicksAndCopiesTheTickedItems) {
+    mdlMasterIO::ResetClip();
+    MasterFolder folder({u"M", ItemLine(false, u"010", u"001"), ItemLine(false, u"020", u"001"),
+                         ItemLine(false, u"030", u"001"), ItemLine(true, u"099", u"099")});
+    RunDetail(
+        folder, true,
+        [](forms::FormDriver& f, GridDriver& grid) {
+            EXPECT_TRUE(grid.Grid()->IsLocked(10, 1));
+            EXPECT_TRUE(grid.Grid()->IsLocked(11, 1));
+            f.Click("cmdClipBoardCopy"); // nothing ticked
+            EXPECT_TRUE(f.IsShown());
+            f.Click("cmdSelect(1)");
+            grid.Tick(2, false);
+            f.Click("cmdClipBoardCopy");
+        },
+        [&folder] { folder.Dialogs().AnswerMsgBox(forms::vbOK, u"項目を選択して下さい。"); });
+    // 010 and 030, and the item without a row keeps its tick.
+    ASSERT_EQ(mdlMasterIO::ClipCount(), 3);
+    EXPECT_EQ(mdlMasterIO::ClipItems()[0].sPartsCode, u"010");
+    EXPECT_EQ(mdlMasterIO::ClipItems()[1].sPartsCode, u"030");
+    EXPECT_EQ(mdlMasterIO::ClipItems()[2].sPartsCode, u"099");
+    mdlMasterIO::ResetClip();
+}
+
+TEST(MasterItemCopy, TwoItemsThroughTheClipboardComeBackEqual) {
+    mdlMasterIO::ResetClip();
+    MasterFolder folder(takeofftest::TakeoffFixture::DefaultMasterLines());
+    frmCmdMaster dialog;
+    dialog.Load();
+    dialog.ShowClipBoardFrame();
+    folder.Dialogs().AnswerForm("frmCmdMaster", [](forms::FormDriver& f) {
+        GridDriver(f.GetForm(), "vaNameList").Click(1, 1);
+        f.Click("cmdClipBoardOK");
+    });
+    folder.Dialogs().AnswerForm("frmCmdMasterDetail", [](forms::FormDriver& f) {
+        GridDriver grid(f.GetForm(), "vaMasterList");
+        f.Click("cmdSelect(0)");
+        grid.Tick(2);
+        grid.Tick(4);
+        f.Click("cmdClipBoardCopy");
+    });
+    const std::string before = folder.FileBytes();
+    dialog.ShowModal();
+    EXPECT_TRUE(dialog.IsOK());
+    dialog.Unload();
+    EXPECT_EQ(folder.FileBytes(), before) << "the clipboard mode never writes the file";
+    ASSERT_TRUE(mdlMasterIO::CopyClipToClipboard());
+
+    // Pasted into another master, saved and read back: the same two items.
+    mdlMasterIO::ResetClip();
+    mdlMasterIO::PasteClipFromClipboard();
+    std::vector<MasterRecord> masters = folder.ReadMasters();
+    MasterRecord copy;
+    copy.sName = u"写し";
+    mdlMasterIO::GetClipItems(copy, u"");
+    ASSERT_EQ(copy.nCount, 2);
+    for (std::int16_t k = 0; k < copy.nCount; ++k) {
+        copy.Item[static_cast<std::size_t>(k)].bSelect = true;
+    }
+    masters.push_back(copy);
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(2, masters));
+    masters = folder.ReadMasters();
+    ASSERT_EQ(masters.size(), 2u);
+    EXPECT_EQ(masters[0].sName, u"事務室");
+    ASSERT_EQ(masters[1].nCount, 2);
+    EXPECT_EQ(masters[1].Item[0], masters[0].Item[1]);
+    EXPECT_EQ(masters[1].Item[1], masters[0].Item[3]);
+    mdlMasterIO::ResetClip();
+}
+
+} // namespace
