@@ -1,22 +1,18 @@
 // The master choice at the start of a room-definition command.
 #include "rooms/RoomMasterChoice.h"
 
-namespace {
-
-std::function<RoomMasterChoice()>& Chooser() {
-    static std::function<RoomMasterChoice()> chooser;
-    return chooser;
-}
-
-} // namespace
+#include "master/frmCmdMaster.h"
 
 RoomMasterChoice ChooseRoomMaster() {
-    if (Chooser()) {
-        return Chooser()();
+    frmCmdMaster dialog;
+    dialog.Load();
+    dialog.SetMode(false);
+    dialog.ShowModal();
+    RoomMasterChoice choice;
+    choice.Cancelled = dialog.IsCancel();
+    if (dialog.IsOK()) {
+        choice.MasterName = dialog.GetSelMasterName();
     }
-    return {};
-}
-
-void SetRoomMasterChooser(std::function<RoomMasterChoice()> chooser) {
-    Chooser() = std::move(chooser);
+    dialog.Unload();
+    return choice;
 }

@@ -2,12 +2,12 @@
 #include "harness/PlanBuilder.h"
 
 #include "harness/CommandHarness.h"
+#include "harness/GridDriver.h"
 #include "harness/ModelessDriver.h"
 
 #include "document/DocumentControl.h"
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
-#include "rooms/RoomMasterChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,30 @@ std::vector<std::int32_t> LayerElements(const std::u16string& layerName) {
 
 PlanBuilder::PlanBuilder(CommandHarness& harness) : m_harness(harness) {}
 
-PlanBuilder::~PlanBuilder() {
-    SetRoomMasterChooser({});
+PlanBuilder::~PlanBuilder() = default;
+
+void PlanBuilder::AnswerMaster(CommandHarness& harness, const std::u16string& master) {
+    harness.Dialogs().AnswerForm("frmCmdMaster", [master](forms::FormDriver& d) {
+        if (master.empty()) {
+            d.Click("cmdClose");
+            return;
+        }
+        GridDriver grid(d.GetForm(), "vaNameList");
+        for (int row = 1; row <= grid.RowCount(); ++row) {
+            if (grid.Cell(1, row) == master) {
+                grid.Click(1, row);
+                d.Click("CmdOK");
+                return;
+            }
+        }
+        ADD_FAILURE() << "no master of that name in the list";
+        d.Click("cmdCancel");
+    });
+}
+
+void PlanBuilder::CancelMaster(CommandHarness& harness) {
+    harness.Dialogs().AnswerForm("frmCmdMaster",
+                                 [](forms::FormDriver& d) { d.Click("cmdCancel"); });
 }
 
 std::string PlanBuilder::DialogName(std::int16_t kind) {
@@ -57,8 +79,7 @@ template <class Enter>
 PlanBuilder::Room PlanBuilder::Make(const Options& options, bool rectangle, Enter&& enter) {
     const std::vector<std::int32_t> namesBefore = LayerElements(u"RoomName");
     const std::vector<std::int32_t> outlineBefore = LayerElements(u"Room");
-    const std::u16string master = options.Master;
-    SetRoomMasterChooser([master]() { return RoomMasterChoice{false, master}; });
+    AnswerMaster(m_harness, options.Master);
     m_harness.Start(CommandOf(options.Kind));
     ModelessDriver window(m_harness, "frmCmdRoomDataSet");
     window.SetChecked(rectangle ? "optKukei" : "optTenRetsu", true);

@@ -58,6 +58,12 @@ public:
     Room PointRow(const std::vector<Point>& points, const Options& options);
     Room PointRow(const std::vector<Point>& points) { return PointRow(points, Options{}); }
 
+    // Queues the answer to the master list a room-definition command opens first: the master
+    // of that name chosen with "選択", or "非選択" for the empty name.
+    static void AnswerMaster(CommandHarness& harness, const std::u16string& master);
+    // Queues "キャンセル" in the master list.
+    static void CancelMaster(CommandHarness& harness);
+
     // The name of the room data dialog of a kind.
     static std::string DialogName(std::int16_t kind);
     // The command of a kind.

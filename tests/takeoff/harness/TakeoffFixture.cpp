@@ -23,7 +23,6 @@
 #include "framework/frmCADView.h"
 #include "framework/mdlGlobal.h"
 
-#include "rooms/RoomMasterChoice.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
 #include "platform/text/Cp932.h"
@@ -191,7 +190,6 @@ void TakeoffFixture::ResetProgramState() {
     mdlGlobal::ResetCreatedElementList();
     mdlRoomPlusMinus::ResetModuleState();
     frmCmdRoomDataSet::ResetModuleState();
-    SetRoomMasterChooser({});
     g_clsFormulaStr().ClearChashData();
 }
 

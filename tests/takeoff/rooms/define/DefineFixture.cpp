@@ -6,7 +6,6 @@
 #include "document/DocumentControl.h"
 #include "document/VelmoraDocumentControl.h"
 #include "framework/mdlCmdManager.h"
-#include "rooms/RoomMasterChoice.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -57,7 +56,7 @@ std::u16string DefineFixture::StrAt(std::int32_t element, std::int32_t position)
 }
 
 void DefineFixture::StartKind(std::int16_t kind, const std::u16string& master) {
-    SetRoomMasterChooser([master]() { return RoomMasterChoice{false, master}; });
+    takeofftest::PlanBuilder::AnswerMaster(H(), master);
     H().Start(takeofftest::PlanBuilder::CommandOf(kind));
     m_window = std::make_unique<takeofftest::ModelessDriver>(H(), "frmCmdRoomDataSet");
 }

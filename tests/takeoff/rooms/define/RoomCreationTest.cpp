@@ -8,7 +8,6 @@
 
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
-#include "rooms/RoomMasterChoice.h"
 
 #include <cmath>
 #include <numbers>
@@ -188,7 +187,7 @@ TEST_F(DefineFixture, AChosenMasterGivesTheNameTextItsItems) {
 }
 
 TEST_F(DefineFixture, CancellingTheMasterChoiceEndsTheCommandBeforeAnyInput) {
-    SetRoomMasterChooser([]() { return RoomMasterChoice{true, {}}; });
+    PlanBuilder::CancelMaster(H());
     const std::u16string before = H().Prompt();
     H().Start(kInside);
     EXPECT_EQ(H().Depth(), 0);
