@@ -64,7 +64,7 @@ bool IsEnter(const std::u16string& s) {
 }
 
 bool IsF8(const std::u16string& s) {
-    return s == u"w" || s == u"W" || s == u"\x77";
+    return s == u"w" || s == u"W";
 }
 
 DocumentControl& Doc() {
@@ -544,8 +544,8 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
     case RoomDataDialog::ResultTakeoff:
         WriteRoom();
         m_nRecordNo = mdlCommon::GetRoomRecordNoSafe(m_nNameElm);
-        m_nMode = 2;
-        return OnUnavailableState();
+        EnterUnavailableState(2);
+        return false;
     case RoomDataDialog::ResultPlusMinus:
         mdlGlobal::ResetPlusMinusInput();
         m_nPlusMinusState = 0;
@@ -554,8 +554,8 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
         if (m_dialog->pb_nAreaPlusMinus == 0) {
             return true;
         }
-        m_nMode = 3;
-        return OnUnavailableState();
+        EnterUnavailableState(3);
+        return false;
     case RoomDataDialog::ResultValueEdit:
         WriteRoom();
         doc.ReDraw();
@@ -646,8 +646,8 @@ bool RoomDefinitionCommand::RectangleDialogStep(frmCADView& form) {
         WriteRoom();
         m_nRecordNo = mdlCommon::GetRoomRecordNoSafe(m_nNameElm);
         mdlRoomPlusMinus::NumberRectRoomSides(sides);
-        m_nMode = 2;
-        return OnUnavailableState();
+        EnterUnavailableState(2);
+        return false;
     case RoomDataDialog::ResultPlusMinus:
         mdlGlobal::ResetPlusMinusInput();
         m_nPlusMinusState = 0;
@@ -657,8 +657,8 @@ bool RoomDefinitionCommand::RectangleDialogStep(frmCADView& form) {
         if (m_dialog->pb_nAreaPlusMinus == 0) {
             return true;
         }
-        m_nMode = 3;
-        return OnUnavailableState();
+        EnterUnavailableState(3);
+        return false;
     case RoomDataDialog::ResultValueEdit:
         WriteRoom();
         mdlRoomPlusMinus::NumberRectRoomSides(sides);
@@ -681,12 +681,17 @@ void RoomDefinitionCommand::StartNamePlacement(frmCADView& form) {
     }
 }
 
-bool RoomDefinitionCommand::OnUnavailableState() {
-    // The takeoff and the area change of a new room belong to commands of their own; the room
-    // stays recorded and the command ends here.
+void RoomDefinitionCommand::EnterUnavailableState(std::int16_t mode) {
+    // The takeoff and the area change of a new room belong to commands of their own: the
+    // room stays recorded, the prompt says so, and the next event ends the command.
+    m_nMode = mode;
     const int id = m_kind == 0 ? 82 : m_kind == 1 ? 86 : 85;
-    mdlGeneral::ShowTypedInput(u"この機能はまだ使用できません。（コマンド " + runtime::CStr(id) +
-                               u"）");
+    mdlGeneral::SetPromptText(u"この機能はまだ使用できません。（コマンド " + runtime::CStr(id) +
+                              u"）");
+    InputModeTo(mdlCmdManager::InputModes::None);
+}
+
+bool RoomDefinitionCommand::OnUnavailableState() {
     return true;
 }
 

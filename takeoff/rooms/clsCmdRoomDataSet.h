@@ -6,8 +6,8 @@
 // The user picks a member master, enters the outline in the input-method window's way (two
 // corners of a rectangle, or a point row with three-point arcs closed by Enter), fills in the
 // room data dialog and places the name text. From the dialog the user may also correct side
-// lengths ("値の修正"); the takeoff and the area change of a new room are other commands' work
-// and end the command with the room recorded.
+// lengths ("値の修正"); the takeoff and the area change of a new room are other commands' work:
+// their states keep the room recorded and end the command at the next event.
 //
 // States (m_nMode): 0 outline input, 1 second rectangle corner, 2 takeoff, 3 area change,
 // 5 side correction, 6 name placement. Every way the command ends leaves the key parser's input
@@ -80,6 +80,7 @@ private:
                           double y);
     bool OnNamePlacement(frmCADView& form, std::int16_t evtId, const std::u16string& str, double x,
                          double y);
+    void EnterUnavailableState(std::int16_t mode);
     bool OnUnavailableState();
 
     void AddPoint(frmCADView& form, double x, double y);

@@ -291,3 +291,45 @@ TEST_F(DefineFixture, TheNameTextIsPlacedInDrawingUnits) {
 
 } // namespace
 } // namespace definetest
+
+namespace definetest {
+namespace {
+
+TEST_F(DefineFixture, TakeoffAndAreaChangeKeepTheRoomAndEndAtTheNextEvent) {
+    // Both continue in commands of their own; the room is recorded before they would start.
+    const struct {
+        const char* name;
+        bool plusMinus;
+    } cases[] = {{"仕上拾い", false}, {"加算・減算", true}};
+    double x = 0.0;
+    for (const auto& c : cases) {
+        StartKind(0);
+        Window().SetChecked("optKukei", true);
+        const bool plusMinus = c.plusMinus;
+        H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [plusMinus](forms::FormDriver& d) {
+            d.SetText("txtRoomName", u"倉庫");
+            if (plusMinus) {
+                d.SetChecked("chkPlusMinus", true);
+                d.SetChecked("optPlus", true);
+                d.Click("cmdPlusMinus");
+            } else {
+                d.Click("cmdFinishDef");
+            }
+        });
+        H().Click(x, 0);
+        H().Click(x + 3000, 3000);
+        EXPECT_EQ(H().Depth(), 1) << c.name;
+        EXPECT_NE(H().Prompt().find(u"使用できません"), std::u16string::npos) << c.name;
+        H().Esc();
+        EXPECT_EQ(H().Depth(), 0) << c.name;
+        ExpectNoFeedback(c.name);
+        const std::int32_t name = Layer(u"RoomName").back();
+        EXPECT_EQ(Record(name).sRoomName, u"倉庫") << c.name;
+        EXPECT_DOUBLE_EQ(Record(name).dFloorArea, 9.0) << c.name;
+        x += 5000;
+    }
+    EXPECT_EQ(Layer(u"Room").size(), 8u);
+}
+
+} // namespace
+} // namespace definetest

@@ -200,3 +200,44 @@ TEST_F(DefineFixture, TheInsideDialogStoresStoreyAndHeightsOnOkOnly) {
 
 } // namespace
 } // namespace definetest
+
+namespace definetest {
+namespace {
+
+TEST(CurrentRoomFromRecord, CopiesTheHeaderAndFormulasButNoAreaMark) {
+    for (const std::u16string storey : {u"2F", u"ZZ", u"gg"}) {
+        ResetCurrentRoomValues();
+        mdlCommon::FigureRecord record;
+        record.nRecNum = 7;
+        record.nFinishClassCode = 2;
+        record.sStair = storey;
+        record.nRoomNo = 12;
+        record.sRoomName = u"会議室";
+        record.sPlaceName = u"北";
+        record.nPart = 3;
+        record.dFloorArea = 9.72;
+        record.dFloorLength = 12.6;
+        record.dWoodHeight = 60.0;
+        record.dCeilingHeight = 2400.0;
+        record.Slots[0].sFormulaArea = u"3.60*2.70";
+        record.Slots[0].sFormulaLength = u"(3.60+2.70)*2";
+        mdlCommon::SetCurrentRoomFromRecord(record);
+        const CurrentRoomValuesType& v = CurrentRoomValues;
+        EXPECT_EQ(v.sStair, storey == u"2F" ? storey : std::u16string()) << storey.size();
+        EXPECT_EQ(v.nRecNum, 7);
+        EXPECT_EQ(v.nFinishClassCode, 2);
+        EXPECT_EQ(v.nRoomNo, 12);
+        EXPECT_EQ(v.sRoomName, u"会議室");
+        EXPECT_EQ(v.sPlaceName, u"北");
+        EXPECT_EQ(v.nPart, 3);
+        EXPECT_EQ(v.dFloorArea, 9.72);
+        EXPECT_EQ(v.dFloorLength, 12.6);
+        EXPECT_EQ(v.dWoodHeight, 60.0);
+        EXPECT_EQ(v.sFormulaArea, u"3.60*2.70");
+        EXPECT_EQ(v.sFormulaLength, u"(3.60+2.70)*2");
+    }
+    ResetCurrentRoomValues();
+}
+
+} // namespace
+} // namespace definetest

@@ -103,3 +103,44 @@ TEST_F(DefineFixture, EscEndsACorrectionLikeEnterAndKeepsWhatWasCorrected) {
 
 } // namespace
 } // namespace definetest
+
+namespace definetest {
+namespace {
+
+TEST_F(DefineFixture, TheCorrectionPromptOfEachKind) {
+    // After a rectangle the miscellaneous area's prompt has a full-width space before "Enter".
+    const struct {
+        std::int16_t kind;
+        bool rectangle;
+        const char16_t* prompt;
+    } cases[] = {
+        {0, true, u"値の修正を行う部屋の線分を選択して下さい。 Enter・・・終了"},
+        {2, true, u"値の修正を行う部屋の線分を選択して下さい。 Enter・・・終了"},
+        {1, true, u"値の修正を行う部屋の線分を選択して下さい。　Enter・・・終了"},
+        {1, false, u"値の修正を行う部屋の線分を選択して下さい。 Enter・・・終了"},
+    };
+    double x = 0.0;
+    for (const auto& c : cases) {
+        StartKind(c.kind);
+        Window().SetChecked(c.rectangle ? "optKukei" : "optTenRetsu", true);
+        AnswerRoomDialog(c.kind, u"倉庫", "cmdEdit");
+        if (c.rectangle) {
+            H().Click(x, 0);
+            H().Click(x + 3000, 3000);
+        } else {
+            Point(x, 0);
+            Point(x + 3000, 0);
+            Point(x + 3000, 3000);
+            H().Press(13);
+        }
+        EXPECT_EQ(H().Prompt(), c.prompt) << c.kind;
+        AnswerRoomDialog(c.kind, u"倉庫", "cmdOK");
+        H().Press(13);
+        H().Press(13);
+        EXPECT_EQ(H().Depth(), 0);
+        x += 5000;
+    }
+}
+
+} // namespace
+} // namespace definetest
