@@ -9,6 +9,8 @@
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 
+#include "platform/forms/qt/ModalSeam.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -329,6 +331,35 @@ TEST_F(DefineFixture, TakeoffAndAreaChangeKeepTheRoomAndEndAtTheNextEvent) {
         x += 5000;
     }
     EXPECT_EQ(Layer(u"Room").size(), 8u);
+}
+
+} // namespace
+} // namespace definetest
+
+namespace definetest {
+namespace {
+
+TEST_F(DefineFixture, ClosingTheDialogAfterARefusedValueEditWritesNoDuplicateRoom) {
+    PlanBuilder::Options first;
+    first.RoomNo = u"1";
+    F().Plan().Rectangle(0, 0, 3000, 3000, first);
+    const std::int32_t before = H().LiveElementCount();
+
+    StartKind(0);
+    Window().SetChecked("optKukei", true);
+    H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [](forms::FormDriver& d) {
+        d.SetText("txtRoomNo", u"1");
+        d.SetText("txtRoomName", u"倉庫");
+        d.Click("cmdEdit"); // refused: room 1 exists
+        d.GetForm().close();
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋番号が重複しています");
+    H().Click(5000, 0);
+    H().Click(8000, 3000);
+    EXPECT_EQ(H().Depth(), 0) << "the close box cancels the room";
+    EXPECT_EQ(H().LiveElementCount(), before);
+    EXPECT_EQ(Layer(u"RoomName").size(), 1u);
+    ExpectNoFeedback("closed after the refusal");
 }
 
 } // namespace
