@@ -127,6 +127,8 @@ bool RoomDefinitionCommand::Execute(frmCADView*& Form) {
         return true;
     }
     m_sMasterName = choice.MasterName;
+    // A new outline may be a rectangle again, whatever an area change left the window with.
+    frmCmdRoomDataSet::Instance().EnableRectangle(true);
     frmCmdRoomDataSet::Instance().ShowModeless();
     if (Form != nullptr) {
         Form->FocusControl();

@@ -5,6 +5,7 @@
 #include "harness/PlanBuilder.h"
 
 #include "framework/mdlCmdManager.h"
+#include "rooms/frmCmdRoomDataSet.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -176,8 +177,11 @@ TEST_F(OutlineInput, TheWindowKeepsItsChoicesAndPassesKeysToTheCommand) {
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
 
+    // An area change that left the rectangle method disabled does not keep it from a new room.
+    frmCmdRoomDataSet::Instance().EnableRectangle(false);
     StartKind(2);
     EXPECT_TRUE(Window().IsShown());
+    EXPECT_TRUE(Window().IsEnabled("optKukei"));
     EXPECT_TRUE(Window().IsChecked("optKukei")) << "the next command finds the same method";
     Window().SetChecked("optTenRetsu", true);
     Point(0, 0);
