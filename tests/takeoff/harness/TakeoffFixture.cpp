@@ -23,6 +23,8 @@
 #include "framework/frmCADView.h"
 #include "framework/mdlGlobal.h"
 
+#include "rooms/frmCmdRoomDataSet.h"
+
 #include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -187,6 +189,7 @@ void TakeoffFixture::ResetProgramState() {
     mdlGlobal::ResetMarkList();
     mdlGlobal::ResetCreatedElementList();
     mdlRoomPlusMinus::ResetModuleState();
+    frmCmdRoomDataSet::ResetModuleState();
     g_clsFormulaStr().ClearChashData();
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "harness/CommandHarness.h"
+#include "harness/PlanBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,8 @@ public:
     TakeoffFixture& operator=(const TakeoffFixture&) = delete;
 
     CommandHarness& Harness() { return m_harness; }
+    // Rooms entered through the room-definition commands (see PlanBuilder).
+    PlanBuilder& Plan() { return m_plan; }
     // The document the commands work on (the view form's, the current document).
     VelmoraDocumentControl& Document();
 
@@ -69,6 +72,7 @@ private:
     void ResetProgramState();
 
     CommandHarness m_harness;
+    PlanBuilder m_plan{m_harness};
     Options m_options;
     std::filesystem::path m_root;
     std::filesystem::path m_program;

@@ -1,0 +1,470 @@
+// The room data dialogs of the room-definition commands.
+#include "rooms/frmCmdRoomDataSetDlg.h"
+
+#include "core/CatalogFields.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
+#include "figures/mdlCommonLookups.h"
+#include "framework/FieldNumber.h"
+#include "framework/MainWindow.h"
+#include "rooms/mdlCommonRoomValues.h"
+
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <vector>
+
+namespace {
+
+constexpr char16_t kTitle[] = u"check";
+
+QString Q(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+std::u16string Text(const QLineEdit* box) {
+    return box->text().toStdU16String();
+}
+
+std::u16string Text(const QComboBox* box) {
+    return box->currentText().toStdU16String();
+}
+
+// A decimal as the dialog shows it: with the pattern of the decimals, or in the general
+// number form when the setting has none (so the box is never left empty).
+std::u16string Shown(double value, std::int16_t decimals) {
+    const std::u16string text = mdlCommon::FormatDecimal(value, decimals);
+    return text.empty() ? runtime::CStr(value) : text;
+}
+
+double NumberOr(const std::u16string& text, double fallback) {
+    return runtime::CDbl(text).ValueOr(fallback);
+}
+
+struct Layout {
+    int labelX = 240;
+    int boxX = 1200;
+    int boxWidth = 2880;
+    int width = 4965;
+};
+
+} // namespace
+
+RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
+    : forms::Form(parent != nullptr        ? parent
+                  : MainWindow::Instance() ? MainWindow::Instance()->Window()
+                                           : nullptr),
+      m_kind(areaKind) {
+    static const char* const kNames[] = {"frmCmdRoomDataSetDlg", "frmCmdRoomDataCoarse",
+                                         "frmCmdRoomDataOut"};
+    static const char16_t* const kCaptions[] = {u"内部部屋定義", u"雑領域定義", u"外部領域定義"};
+    static const char16_t* const kNameLabels[] = {u"部屋名称", u"雑領域名称", u"外部名称"};
+    const std::size_t k = m_kind >= 0 && m_kind <= 2 ? static_cast<std::size_t>(m_kind) : 0;
+    setObjectName(QString::fromLatin1(kNames[k]));
+    setWindowTitle(Q(kCaptions[k]));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Layout l;
+    if (m_kind == 1) {
+        l.labelX = 120;
+        l.width = 4920;
+    }
+    const bool inside = m_kind == 0;
+    int y = 240;
+    auto label = [this, &l](const std::u16string& text, int top, int x = -1, int w = 0) {
+        auto* lbl = new QLabel(Q(text), this);
+        forms::SetTwipsGeometry(*lbl, x < 0 ? l.labelX : x, top + 30, w > 0 ? w : 975, 255);
+        return lbl;
+    };
+    auto line = [this, &l](const char* name, int top, bool right = false, int w = 0) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        if (right) {
+            box->setAlignment(Qt::AlignRight);
+        }
+        forms::SetTwipsGeometry(*box, l.boxX, top, w > 0 ? w : l.boxWidth, 300);
+        return box;
+    };
+    auto combo = [this, &l](const char* name, int top) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(true);
+        forms::SetTwipsGeometry(*box, l.boxX, top, l.boxWidth, 300);
+        return box;
+    };
+
+    label(u"仕上区分", y);
+    cmbKubun = combo("cmbKubun", y);
+    y += 360;
+    if (inside) {
+        label(u"階", y);
+        cmbStair = combo("cmbStair", y);
+        y += 360;
+    }
+    label(inside ? u"部屋NO" : u"NO", y);
+    txtRoomNo = line("txtRoomNo", y, false, 1200);
+    y += 360;
+    label(kNameLabels[k], y);
+    txtRoomName = combo("txtRoomName", y);
+    y += 360;
+    label(u"個所", y);
+    txtPart = line("txtPart", y, false, 1200);
+    y += 360;
+    label(u"場所名称", y);
+    txtPlaceName = line("txtPlaceName", y);
+    y += 360;
+    const int unitX = l.boxX + 1800 + 60;
+    if (inside) {
+        label(u"天井高", y);
+        txtCeilingHeight = line("txtCeilingHeight", y, true, 1800);
+        label(u"mm", y, unitX, 400);
+        y += 360;
+        label(u"巾木高さ", y);
+        txtWoodHeight = line("txtWoodHeight", y, true, 1800);
+        label(u"mm", y, unitX, 400);
+        y += 360;
+    }
+    label(inside ? u"床面積" : u"面積", y);
+    txtFloorArea = line("txtFloorArea", y, true, 1800);
+    label(u"㎡", y, unitX, 400);
+    y += 360;
+    txtCulFloor = line("txtCulFloor", y);
+    y += 360;
+    label(u"周長", y);
+    txtAllLength = line("txtAllLength", y, true, 1800);
+    label(u"m", y, unitX, 400);
+    y += 360;
+    txtCulLength = line("txtCulLength", y);
+    y += 360;
+
+    cmdEdit = new QPushButton(Q(u"値の修正"), this);
+    cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
+    forms::SetTwipsGeometry(*cmdEdit, 120, y, 1080, 375);
+    y += 480;
+    chkPlusMinus = new QCheckBox(this);
+    chkPlusMinus->setObjectName(QStringLiteral("chkPlusMinus"));
+    forms::SetTwipsGeometry(*chkPlusMinus, 120, y + 240, 240, 255);
+    label(inside ? u"部屋増減" : u"面積増減", y + 240, 420, 975);
+    frPlusMinus = new QGroupBox(Q(u"方法"), this);
+    frPlusMinus->setObjectName(QStringLiteral("frPlusMinus"));
+    forms::SetTwipsGeometry(*frPlusMinus, 1440, y, 2520, 735);
+    optPlus = new QRadioButton(Q(u"加算"), frPlusMinus);
+    optPlus->setObjectName(QStringLiteral("optPlus"));
+    forms::SetTwipsGeometry(*optPlus, 240, 300, 855, 300);
+    optMinus = new QRadioButton(Q(u"減算"), frPlusMinus);
+    optMinus->setObjectName(QStringLiteral("optMinus"));
+    forms::SetTwipsGeometry(*optMinus, 1320, 300, 855, 300);
+    frPlusMinus->setEnabled(false);
+    y += 960;
+
+    const std::vector<std::pair<QPushButton**, std::pair<const char*, const char16_t*>>> buttons{
+        {&cmdPlusMinus, {"cmdPlusMinus", u"加算・減算"}},
+        {&cmdFinishDef, {"cmdFinishDef", u"仕上拾い"}},
+        {&cmdOK, {"cmdOK", u"OK"}},
+        {&cmdCancel, {"cmdCancel", u"ｷｬﾝｾﾙ"}}};
+    int x = 120;
+    for (const auto& [slot, names] : buttons) {
+        auto* button = new QPushButton(Q(names.second), this);
+        button->setObjectName(QString::fromLatin1(names.first));
+        button->setAutoDefault(false);
+        forms::SetTwipsGeometry(*button, x, y, 1080, 375);
+        *slot = button;
+        x += 1160;
+    }
+    cmdPlusMinus->setEnabled(false);
+    SetCancelButton(cmdCancel);
+    forms::SetTwipsSize(*this, std::max(l.width, x + 60), y + 375 + 240);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
+    connect(cmdFinishDef, &QPushButton::clicked, this, [this]() { cmdFinishDef_Click(); });
+    connect(cmdPlusMinus, &QPushButton::clicked, this, [this]() { cmdPlusMinus_Click(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this]() { cmdEdit_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this]() { cmdCancel_Click(); });
+    connect(chkPlusMinus, &QCheckBox::clicked, this, [this]() { chkPlusMinus_Click(); });
+    connect(optPlus, &QRadioButton::clicked, this, [this]() { cmdPlusMinus->setText(Q(u"加算")); });
+    connect(optMinus, &QRadioButton::clicked, this,
+            [this]() { cmdPlusMinus->setText(Q(u"減算")); });
+}
+
+void RoomDataDialog::OnLoad() {
+    const CurrentRoomValuesType& v = CurrentRoomValues;
+    txtRoomNo->setText(Q(runtime::CStr(static_cast<int>(v.nRoomNo) + 1)));
+    txtPart->setText(QStringLiteral("1"));
+    cmbKubun->clear();
+    txtRoomName->clear();
+    if (cmbStair != nullptr) {
+        cmbStair->clear();
+    }
+    catalogfields::ForEachRow([this](std::u16string_view row) {
+        const auto field = [row](std::size_t n) {
+            return std::u16string(catalogfields::Field(row, n).value_or(std::u16string_view()));
+        };
+        switch (row.front()) {
+        case u'D':
+            // The inside-room dialog lists the names trimmed, the area dialogs as they stand.
+            cmbKubun->addItem(Q(m_kind == 0 ? runtime::Trim(field(2)) : field(2)));
+            break;
+        case u'C':
+            if (cmbStair != nullptr) {
+                cmbStair->addItem(Q(field(1)));
+            }
+            break;
+        case u'H':
+            txtRoomName->addItem(Q(runtime::Trim(field(1))));
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+    cmbKubun->setEditText(Q(mdlCommon::GetCategoryName(v.nFinishClassCode)));
+    txtRoomName->setEditText(QString());
+    if (cmbStair != nullptr) {
+        cmbStair->setEditText(Q(v.sStair));
+    }
+    if (txtCeilingHeight != nullptr) {
+        double ceiling = 0.0;
+        if (DocumentControl* doc = CurrentDocument()) {
+            ceiling = doc->ReadDrawingArea().GetDouble(DrawingSettingsArea::StoreyHeight.Position);
+        }
+        txtCeilingHeight->setText(Q(runtime::CStr(ceiling)));
+        txtWoodHeight->clear();
+    }
+    pb_nAreaPlusMinus = 0;
+    pb_bSkipRoomNumCheck = false;
+}
+
+void RoomDataDialog::setData(double dFloorArea, const std::u16string& sFloorAreaText,
+                             double dFloorLength, const std::u16string& sFloorlentext) {
+    std::int16_t areaDecimals = 2;
+    std::int16_t lengthDecimals = 2;
+    if (DocumentControl* doc = CurrentDocument()) {
+        const UserAreaBytes area = doc->ReadDrawingArea();
+        areaDecimals = area.GetInt(DrawingSettingsArea::AreaDecimals.Position);
+        lengthDecimals = area.GetInt(DrawingSettingsArea::LengthDecimals.Position);
+    }
+    txtFloorArea->setText(Q(Shown(dFloorArea, areaDecimals)));
+    if (sFloorAreaText.empty() && m_kind != 0) {
+        txtCulFloor->setText(txtFloorArea->text());
+    } else {
+        txtCulFloor->setText(Q(sFloorAreaText));
+    }
+    txtAllLength->setText(Q(Shown(dFloorLength, lengthDecimals)));
+    txtCulLength->setText(Q(sFloorlentext));
+}
+
+bool RoomDataDialog::RoomNumberTaken(std::int16_t roomNo) const {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return false;
+    }
+    std::int16_t layer = 0;
+    bool active = false;
+    bool visible = false;
+    bool selectable = false;
+    if (!doc->GetLayerNameInfo(u"RoomName", layer, active, visible, selectable)) {
+        return false;
+    }
+    const std::int32_t positions[] = {RoomRecordLayout::nRoomNo.Position,
+                                      RoomRecordLayout::nRecNum.Position};
+    for (const std::int32_t e : doc->LayerElements(layer)) {
+        std::int16_t values[2] = {0, 0};
+        std::int16_t type = 0;
+        if (!doc->ReadElementInts(e, positions, values, type) || values[0] != roomNo) {
+            continue;
+        }
+        // Once the room has been recorded under this dialog, its own name text carries the
+        // number: that is no duplicate.
+        if (pb_bSkipRoomNumCheck && values[1] == CurrentRoomValues.nRecNum) {
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool RoomDataDialog::CheckInput() {
+    // The inside-room dialog stops at the first refusal; the area dialogs report every one.
+    const bool stopAtFirst = m_kind == 0;
+    bool accepted = true;
+    auto refuse = [&accepted](const std::u16string& message, QWidget* focus) {
+        forms::MsgBox(message, forms::vbOKOnly, kTitle);
+        focus->setFocus();
+        accepted = false;
+    };
+    using FieldNumber::Rule;
+    const std::u16string range = FieldNumber::RangeMessage(-32768, 32767);
+
+    const std::u16string roomNoText = Text(txtRoomNo);
+    bool roomNoNumeric = true;
+    if (roomNoText.empty()) {
+        refuse(u"部屋番号が入力されていません", txtRoomNo);
+        if (stopAtFirst) {
+            return false;
+        }
+    }
+    if (!runtime::IsNumeric(roomNoText)) {
+        roomNoNumeric = false;
+        if (!stopAtFirst || !roomNoText.empty()) {
+            refuse(u"部屋番号には数値を入力してください", txtRoomNo);
+            if (stopAtFirst) {
+                return false;
+            }
+        }
+    }
+    std::int16_t roomNo = 0;
+    if (roomNoNumeric) {
+        const FieldNumber::Reading reading = FieldNumber::Read(roomNoText, Rule::Integer());
+        if (!reading.Ok()) {
+            // A number the record cannot hold is never cut down to another room's number.
+            roomNoNumeric = false;
+            refuse(u"部屋番号の" + range, txtRoomNo);
+            if (stopAtFirst) {
+                return false;
+            }
+        } else {
+            roomNo = reading.Integer();
+        }
+    }
+    const std::u16string name = Text(txtRoomName);
+    if (name.empty()) {
+        refuse(u"部屋名称が入力されていません", txtRoomNo);
+        if (stopAtFirst) {
+            return false;
+        }
+    } else if (!mdlCommon::IsRoomNameLengthOk(0, name)) {
+        refuse(u"部屋名称が既定の文字数を超えています", txtRoomNo);
+        if (stopAtFirst) {
+            return false;
+        }
+    }
+    if (txtCeilingHeight != nullptr) {
+        const std::u16string ceiling = Text(txtCeilingHeight);
+        if (ceiling.empty()) {
+            refuse(u"天井高が入力されていません", txtCeilingHeight);
+            return false;
+        }
+        if (!runtime::IsNumeric(ceiling)) {
+            refuse(u"天井高には数値を入力してください", txtCeilingHeight);
+            return false;
+        }
+        if (!runtime::IsNumeric(Text(txtWoodHeight))) {
+            txtWoodHeight->setText(QStringLiteral("0"));
+        }
+    }
+    const std::u16string part = Text(txtPart);
+    if (!runtime::IsNumeric(part)) {
+        txtPart->setText(QStringLiteral("0"));
+    } else if (!FieldNumber::Read(part, Rule::Integer()).Ok()) {
+        refuse(u"個所の" + range, txtPart);
+        if (stopAtFirst) {
+            return false;
+        }
+    }
+    if (roomNoNumeric && RoomNumberTaken(roomNo)) {
+        refuse(u"部屋番号が重複しています", txtRoomNo);
+        if (stopAtFirst) {
+            return false;
+        }
+    }
+    const std::pair<QLineEdit*, std::pair<const char16_t*, const char16_t*>> values[] = {
+        {txtFloorArea, {u"床面積が入力されていません", u"床面積には数値を入力してください"}},
+        {txtAllLength, {u"周長が入力されていません", u"周長には数値を入力してください"}}};
+    for (const auto& [box, messages] : values) {
+        const std::u16string text = Text(box);
+        if (text.empty()) {
+            refuse(messages.first, box);
+            if (stopAtFirst) {
+                return false;
+            }
+        }
+        if (!runtime::IsNumeric(text) && (!stopAtFirst || !text.empty())) {
+            refuse(messages.second, box);
+            if (stopAtFirst) {
+                return false;
+            }
+        }
+    }
+    return accepted;
+}
+
+void RoomDataDialog::StoreValues(bool withStoreyAndHeights) {
+    CurrentRoomValuesType& v = CurrentRoomValues;
+    if (!pb_bSkipRoomNumCheck) {
+        ++v.nRecNum;
+    }
+    v.nFinishClassCode = mdlCommon::GetCategoryCode(Text(cmbKubun));
+    v.nRoomNo = FieldNumber::Read(Text(txtRoomNo), FieldNumber::Rule::Integer()).Integer();
+    v.sRoomName = Text(txtRoomName);
+    const FieldNumber::Reading part =
+        FieldNumber::Read(Text(txtPart), FieldNumber::Rule::Integer());
+    v.nPart = part.Ok() ? part.Integer() : 0;
+    v.sPlaceName = Text(txtPlaceName);
+    if (withStoreyAndHeights && m_kind == 0) {
+        v.sStair = Text(cmbStair);
+        if (DocumentControl* doc = CurrentDocument()) {
+            UserAreaBytes area = doc->ReadDrawingArea();
+            area.SetDouble(DrawingSettingsArea::StoreyHeight.Position,
+                           NumberOr(Text(txtCeilingHeight), 0.0));
+            doc->WriteDrawingArea(area);
+        }
+        v.dWoodHeight = NumberOr(Text(txtWoodHeight), 0.0);
+    }
+    v.dFloorArea = NumberOr(Text(txtFloorArea), 0.0);
+    v.dFloorLength = NumberOr(Text(txtAllLength), 0.0);
+    v.sFormulaArea = Text(txtCulFloor);
+    v.sFormulaLength = Text(txtCulLength);
+    if (!frPlusMinus->isEnabled()) {
+        pb_nAreaPlusMinus = 0;
+    } else {
+        pb_nAreaPlusMinus = optPlus->isChecked() ? 1 : 2;
+    }
+}
+
+void RoomDataDialog::Accept(int result) {
+    if (!CheckInput()) {
+        return;
+    }
+    StoreValues(true);
+    EndShow(result);
+}
+
+void RoomDataDialog::cmdEdit_Click() {
+    if (!CheckInput()) {
+        return;
+    }
+    StoreValues(false);
+    pb_bSkipRoomNumCheck = true;
+    EndShow(ResultValueEdit);
+}
+
+void RoomDataDialog::cmdCancel_Click() {
+    pb_nAreaPlusMinus = 0;
+    EndShow(ResultCancel);
+}
+
+void RoomDataDialog::chkPlusMinus_Click() {
+    const bool on = chkPlusMinus->isChecked();
+    frPlusMinus->setEnabled(on);
+    cmdPlusMinus->setEnabled(on);
+    cmdOK->setEnabled(!on);
+    cmdFinishDef->setEnabled(!on);
+    if (!on) {
+        for (QRadioButton* option : {optPlus, optMinus}) {
+            option->setAutoExclusive(false);
+            option->setChecked(false);
+            option->setAutoExclusive(true);
+        }
+    }
+}

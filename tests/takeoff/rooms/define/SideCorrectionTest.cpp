@@ -1,0 +1,146 @@
+// Correcting the side lengths of a new room from its room data dialog ("値の修正").
+#include "DefineFixture.h"
+
+#include "document/RecordLayout.h"
+
+#include "platform/forms/qt/ModalSeam.h"
+
+#include <QLineEdit>
+
+namespace definetest {
+namespace {
+
+// Answers the value dialog: the measured length it shows, then the corrected one typed.
+void AnswerValue(takeofftest::CommandHarness& h, std::u16string* shown,
+                 const std::u16string& corrected) {
+    h.Dialogs().AnswerForm("frmLineEdit", [shown, corrected](forms::FormDriver& d) {
+        if (shown != nullptr) {
+            *shown = d.Text("txtValue(0)");
+        }
+        d.SetText("txtValue(1)", corrected);
+        d.Click("cmdRet(0)");
+    });
+}
+
+TEST_F(DefineFixture, CorrectingARectangleSideRewritesFormulasAndTheOppositeSide) {
+    StartKind(0);
+    Window().SetChecked("optKukei", true);
+    AnswerRoomDialog(0, u"事務室", "cmdEdit");
+    H().Click(0, 0);
+    H().Click(10000, 8000);
+    EXPECT_EQ(H().Prompt(), u"値の修正を行う部屋の線分を選択して下さい。 Enter・・・終了");
+
+    std::u16string shown;
+    AnswerValue(H(), &shown, u"10.05");
+    H().Click(5000, 0); // the bottom side
+    EXPECT_EQ(shown, u"10");
+
+    // Picking the top side shows the corrected length it carries.
+    H().Dialogs().AnswerForm("frmLineEdit", [&shown](forms::FormDriver& d) {
+        shown = d.Text("txtValue(0)");
+        d.Click("cmdRet(1)");
+    });
+    H().Click(5000, 8000);
+    EXPECT_EQ(shown, u"10.05");
+
+    std::u16string area;
+    std::u16string formula;
+    H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [&](forms::FormDriver& d) {
+        area = d.Text("txtFloorArea");
+        formula = d.Text("txtCulFloor");
+        d.Click("cmdOK");
+    });
+    H().Press(13); // the correction ends: the dialog again
+    H().Press(13); // the name stays
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(area, u"80.40");
+    EXPECT_EQ(formula, u"10.05*8.00");
+
+    const std::vector<std::int32_t> outline = Layer(u"Room");
+    ASSERT_EQ(outline.size(), 4u);
+    std::vector<std::int32_t> elements = outline;
+    elements.push_back(Layer(u"RoomName").back());
+    for (const std::int32_t e : elements) {
+        const mdlCommon::FigureRecord r = Record(e);
+        EXPECT_EQ(r.Slots[0].sFormulaArea, u"10.05*8.00") << e;
+        EXPECT_EQ(r.Slots[0].sFormulaLength, u"(10.05+8.00)*2") << e;
+        EXPECT_NEAR(r.dFloorArea, 80.40, 1e-9) << e;
+        EXPECT_NEAR(r.dFloorLength, 36.10, 1e-9) << e;
+    }
+    // The bottom (first) and top (last) sides carry the corrected length; the others none.
+    EXPECT_DOUBLE_EQ(DoubleAt(outline[0], TakeoffSlotLayout::dLength.Position), 10050.0);
+    EXPECT_DOUBLE_EQ(DoubleAt(outline[3], TakeoffSlotLayout::dLength.Position), 10050.0);
+    EXPECT_DOUBLE_EQ(DoubleAt(outline[1], TakeoffSlotLayout::dLength.Position), 0.0);
+    EXPECT_EQ(Layer(u"RoomName").size(), 1u) << "an unchanged name keeps its text";
+    ExpectNoFeedback("after the correction");
+}
+
+TEST_F(DefineFixture, EscEndsACorrectionLikeEnterAndKeepsWhatWasCorrected) {
+    StartKind(1);
+    AnswerRoomDialog(1, u"倉庫", "cmdEdit");
+    Point(0, 0);
+    Point(3000, 0);
+    Point(3000, 4000);
+    H().Press(13);
+    AnswerValue(H(), nullptr, u"3.5");
+    H().Click(1500, 0);
+    std::u16string lengths;
+    H().Dialogs().AnswerForm("frmCmdRoomDataCoarse", [&](forms::FormDriver& d) {
+        lengths = d.Text("txtCulLength");
+        d.Click("cmdOK");
+    });
+    H().Esc();
+    EXPECT_EQ(lengths, u"3.50+4.00+5.00");
+    H().Press(13);
+    EXPECT_EQ(H().Depth(), 0);
+    const std::vector<std::int32_t> names = Layer(u"RoomName");
+    ASSERT_EQ(names.size(), 1u) << "the point-row room's old name text went";
+    const mdlCommon::FigureRecord r = Record(names[0]);
+    EXPECT_EQ(r.Slots[0].sFormulaLength, u"3.50+4.00+5.00");
+    EXPECT_NEAR(r.dFloorLength, 12.5, 1e-9);
+    EXPECT_EQ(r.sStair, u"ZZ") << "the rewritten record keeps the area's mark";
+}
+
+} // namespace
+} // namespace definetest
+
+namespace definetest {
+namespace {
+
+TEST_F(DefineFixture, TheCorrectionPromptOfEachKind) {
+    // After a rectangle the miscellaneous area's prompt has a full-width space before "Enter".
+    const struct {
+        std::int16_t kind;
+        bool rectangle;
+        const char16_t* prompt;
+    } cases[] = {
+        {0, true, u"値の修正を行う部屋の線分を選択して下さい。 Enter・・・終了"},
+        {2, true, u"値の修正を行う部屋の線分を選択して下さい。 Enter・・・終了"},
+        {1, true, u"値の修正を行う部屋の線分を選択して下さい。　Enter・・・終了"},
+        {1, false, u"値の修正を行う部屋の線分を選択して下さい。 Enter・・・終了"},
+    };
+    double x = 0.0;
+    for (const auto& c : cases) {
+        StartKind(c.kind);
+        Window().SetChecked(c.rectangle ? "optKukei" : "optTenRetsu", true);
+        AnswerRoomDialog(c.kind, u"倉庫", "cmdEdit");
+        if (c.rectangle) {
+            H().Click(x, 0);
+            H().Click(x + 3000, 3000);
+        } else {
+            Point(x, 0);
+            Point(x + 3000, 0);
+            Point(x + 3000, 3000);
+            H().Press(13);
+        }
+        EXPECT_EQ(H().Prompt(), c.prompt) << c.kind;
+        AnswerRoomDialog(c.kind, u"倉庫", "cmdOK");
+        H().Press(13);
+        H().Press(13);
+        EXPECT_EQ(H().Depth(), 0);
+        x += 5000;
+    }
+}
+
+} // namespace
+} // namespace definetest
