@@ -1,9 +1,11 @@
 // The area steps in the 10 x 8 m room: a rectangle measured and stamped with the room's next
 // detail number; the F8, skip and continuation paths of the step's state; point rows closed by
 // Enter, and rows that enclose nothing refused; a figure whose hatch cannot be made leaves
-// nothing behind. The whole room: its holes off the value and off the formula, arcs in its
-// outline, and an outline that does not close.
+// nothing behind. The whole room: its holes off the value, the formula and the takeoff output
+// file, arcs in its outline, and an outline that does not close.
 #include "StepsFixture.h"
+
+#include "harness/TakeoffFile.h"
 
 #include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
@@ -12,6 +14,7 @@
 #include "document/mdlCommonRecords.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGlobal.h"
+#include "measure/clsCmdAutoGather.h"
 #include "measure/mdlCommonInputSteps.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +257,8 @@ TEST_F(WholeRoom, AHoleComesOffTheValueAndOffTheFormula) {
     const std::vector<Point> hole{{1000, 1000}, {2000, 1000}, {2000, 2000}, {1000, 2000}};
     AddRoom({Sides(Room10x8), Sides(hole)}, 80.0, u"10.00*8.00");
     CurrentRoomValues.nDetailNum = 1;
+    CurrentRoomValues.sPartsCode = FloorPart;
+    CurrentRoomValues.sFinishCode = u"001";
     const std::vector<std::int32_t> before = Live();
     ASSERT_TRUE(mdlCommon::TakeoffWholeRoomArea(1, 5000, 5000, m_room, FloorPart));
 
@@ -277,6 +282,19 @@ TEST_F(WholeRoom, AHoleComesOffTheValueAndOffTheFormula) {
     EXPECT_DOUBLE_EQ(value, 79.0);
     // The step's figure is confirmed before it exists: it is no measurement of the list.
     EXPECT_TRUE(Created().empty());
+
+    // The takeoff output file carries the row with its holes taken off.
+    std::string error;
+    ASSERT_TRUE(autogather::WriteTakeoffFile(Doc(), m_fixture.TakeoffFilePath(), &error)) << error;
+    takeofftest::TakeoffFile out;
+    ASSERT_TRUE(out.Read(m_fixture.TakeoffFilePath(), &error)) << error;
+    std::vector<std::u16string> formulas;
+    for (const takeofftest::TakeoffRoom& room : out.Rooms()) {
+        for (const takeofftest::TakeoffLine& item : room.Details) {
+            formulas.push_back(item.Field(6));
+        }
+    }
+    EXPECT_EQ(formulas, std::vector<std::u16string>{u"10.00*8.00-1.00"});
 }
 
 TEST_F(WholeRoom, ABayOfHalfACircleBoundsTheHatch) {
