@@ -84,5 +84,8 @@ std::int16_t InputLengthByPoints(std::int16_t& EvtId, double X, double Y, const 
 // left without its count.
 std::int16_t InputCountMarks(std::int16_t& EvtId, double X, double Y, std::int32_t nRoomElm,
                              const std::u16string& Str, std::int32_t& nLastElm);
+// What the count step does on Esc, for a caller that answers the cancel itself: the mark drag
+// ended and the marks of the count being placed deleted and taken out of the work lists.
+void AbandonCountMarks();
 
 } // namespace mdlCommon

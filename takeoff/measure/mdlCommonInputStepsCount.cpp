@@ -96,6 +96,17 @@ void RemoveMarks(DocumentControl& doc) {
 
 } // namespace
 
+void AbandonCountMarks() {
+    DocumentControl* doc = CurrentDocument();
+    VelmoraAccess* vm = Velmora();
+    if (vm != nullptr) {
+        vm->ResetDrag();
+    }
+    if (doc != nullptr) {
+        RemoveMarks(*doc);
+    }
+}
+
 std::int16_t InputCountMarks(std::int16_t& EvtId, double X, double Y, std::int32_t nRoomElm,
                              const std::u16string& Str, std::int32_t& nLastElm) {
     DocumentControl* doc = CurrentDocument();
@@ -127,8 +138,7 @@ std::int16_t InputCountMarks(std::int16_t& EvtId, double X, double Y, std::int32
         WriteCount(*doc);
         return -1;
     case CommandEventId::Cancel:
-        vm->ResetDrag();
-        RemoveMarks(*doc);
+        AbandonCountMarks();
         return -1;
     default:
         // A number or any other event between clicks: the count goes on with its marks.
