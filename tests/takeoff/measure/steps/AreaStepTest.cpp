@@ -320,6 +320,13 @@ TEST_F(WholeRoom, ABayOfHalfACircleBoundsTheHatch) {
     EXPECT_EQ(lines.size(), 3u); // the arc bounds the hatch but has no copy
     ASSERT_NE(hatch, 0);
     EXPECT_DOUBLE_EQ(ReadDouble(Area(hatch), T::dArea), 18.28);
+    // The hatch reaches the top of the bay, not only its chord.
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    ASSERT_TRUE(Doc().GetArea(hatch, x1, y1, x2, y2));
+    EXPECT_NEAR(y2, 5000.0, 1.0);
     // The hatch covers the bay: its outline (the room's lines and its arc) encloses 12 + 2 pi.
     std::vector<std::int32_t> outlineElements;
     for (std::int32_t e : Doc().LayerElements(LayerNo(u"Room"))) {
