@@ -1,7 +1,8 @@
 // The length steps: a range polyline measured plainly and as a wall times its height, F8 on the
 // row; reference lines picked on the room's four sides as a wall, a polyline segment picked
-// and its temporary line gone, F8 on the picks, a click that hits nothing, the formula-length
-// guard refusing a pick; and arcs measured with pi.
+// and its temporary line gone, F8 on the picks, a click that hits nothing or a side already
+// picked, the capital W that only the range step takes for F8, the formula-length guard
+// refusing a pick; and arcs measured with pi.
 #include "StepsFixture.h"
 
 #include "document/DocumentControl.h"
@@ -175,6 +176,22 @@ TEST_F(LengthStep, AClickOnNothingNamesTheRoom) {
     EXPECT_EQ(Results(), (std::vector<std::int16_t>{0}));
     EXPECT_EQ(mdlGlobal::g_nInputElmNext, 1);
     EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+}
+
+TEST_F(LengthStep, ASidePickedTwiceIsRefusedWithTheRoomsName) {
+    H().Dialogs().AnswerMsgBox(1, u"「会議室」の線を選択してください");
+    DriveReference(FloorPart);
+    H().Click(5000, 0);
+    H().Click(5000, 0);
+    EXPECT_EQ(mdlGlobal::g_nInputElmNext, 2);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+}
+
+TEST_F(LengthStep, OnlyTheRangeStepTakesACapitalWAsF8) {
+    std::int16_t evtId = 3;
+    EXPECT_EQ(mdlCommon::InputLengthByRefLines(evtId, 0, 0, u"W", m_room, FloorPart, u"", u""), 0);
+    EXPECT_EQ(mdlCommon::InputLengthByPoints(evtId, 0, 0, u"W", m_room, FloorPart, u"", u""), -1);
+    EXPECT_EQ(mdlCommon::InputLengthByRefLines(evtId, 0, 0, u"w", m_room, FloorPart, u"", u""), -1);
 }
 
 TEST_F(LengthStep, APickThatWouldOverfillTheRowsFormulaIsRefused) {
