@@ -206,6 +206,16 @@ TEST_F(LengthStep, APickThatWouldOverfillTheRowsFormulaIsRefused) {
     EXPECT_TRUE(Created().empty());
 }
 
+TEST_F(LengthStep, ARangePointThatOverfillsTheFormulaIsOnlyWarnedAbout) {
+    const std::u16string running(32000, u'1');
+    H().Dialogs().AnswerMsgBox(1);
+    DriveRange(FloorPart, running);
+    H().Click(0, 0);
+    H().Click(10000, 0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(mdlGlobal::g_nInputPointCount, 2);
+}
+
 TEST_F(LengthStep, AnArcIsMeasuredWithPi) {
     // Half a circle of 5 km: an approximation of pi at the eighth digit is off by half a
     // millimetre.
