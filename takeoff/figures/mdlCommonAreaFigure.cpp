@@ -117,6 +117,7 @@ using figurebuild::ColorRoutine;
 
 constexpr std::int32_t HatchFrameWidthPos = 596;
 constexpr std::int16_t LineType = 2;
+constexpr std::int16_t ArcType = 4;
 
 std::int16_t Decimals(const RecordField& field) {
     DocumentControl* doc = CurrentDocument();
@@ -158,7 +159,8 @@ void RecordHatch(DocumentControl& doc, std::int32_t hatch, std::int32_t roomElem
     SaveHatchRecord(hatch);
 }
 
-std::vector<std::int32_t> RoomOutlineLines(DocumentControl& doc, std::int16_t recNum) {
+// The room's outline elements on "Room": its lines and its arcs.
+std::vector<std::int32_t> RoomOutlineElements(DocumentControl& doc, std::int16_t recNum) {
     std::vector<std::int32_t> lines;
     std::int16_t layer = -1;
     bool active = false;
@@ -168,7 +170,8 @@ std::vector<std::int32_t> RoomOutlineLines(DocumentControl& doc, std::int16_t re
         return lines;
     }
     for (std::int32_t n : doc.LayerElements(layer)) {
-        if (doc.ElementType(n) == LineType &&
+        const std::int16_t type = doc.ElementType(n);
+        if ((type == LineType || type == ArcType) &&
             doc.GetUserAreaInt(n, R::nRecNum.Position) == recNum) {
             lines.push_back(n);
         }
@@ -338,7 +341,7 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
         return false;
     }
     const std::int16_t recNum = figurebuild::RoomRecordNo(*doc, roomElementNo);
-    std::vector<std::int32_t> outer = RoomOutlineLines(*doc, recNum);
+    std::vector<std::int32_t> outer = RoomOutlineElements(*doc, recNum);
     const std::u16string layer = GetFigureLayerName(0, recNum, masterIndex);
 
     CurrentRoomValuesType& v = CurrentRoomValues;
@@ -349,6 +352,10 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
     v.sFormulaLength = FetchFormulaString(*doc, roomElementNo, R::sFormulaLength.Position, 0);
     const double gross = v.dFloorArea;
     double net = gross;
+    // The hatch's formula takes each hole off the room's, so that it evaluates to the net area
+    // the hatch holds.
+    std::u16string netFormula =
+        v.sFormulaArea.empty() ? Written(gross, DrawingSettingsArea::AreaDecimals) : v.sFormulaArea;
 
     std::vector<std::vector<std::int32_t>> holes;
     if (!mdlRoomPlusMinus::SplitOutlineLoops(*doc, outer, holes)) {
@@ -384,7 +391,9 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
                 break;
             }
             hatch = cut;
-            net -= Rounded(a / 1000000.0, DrawingSettingsArea::AreaDecimals);
+            const double holeArea = Rounded(a / 1000000.0, DrawingSettingsArea::AreaDecimals);
+            net -= holeArea;
+            netFormula += u"-" + Written(holeArea, DrawingSettingsArea::AreaDecimals);
         }
         if (hatch != 0) {
             for (std::int32_t line : outer) {
@@ -409,6 +418,7 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
         return false;
     }
     v.dFloorArea = net;
+    v.sFormulaArea = netFormula;
     RecordHatch(*doc, hatch, roomElementNo, masterIndex, nullptr, v.dFloorLength, v.sFormulaLength);
     mdlGlobal::AppendCreatedElement(hatch);
     return true;

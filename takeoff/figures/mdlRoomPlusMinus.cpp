@@ -1,10 +1,12 @@
-// Splitting a room's outline into loops: chaining by touching ends, then containment.
+// Splitting a room's outline of lines and arcs into loops: chaining by touching ends, then
+// containment.
 #include "figures/mdlRoomPlusMinus.h"
 
 #include "document/DocumentControl.h"
 
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 namespace mdlRoomPlusMinus {
 
@@ -13,13 +15,56 @@ namespace {
 // End points closer than this in x and in y touch (the program's chain tolerance).
 constexpr double TouchTolerance = 0.1;
 
+// Arcs are followed through this many points between their ends, so that a loop bounded by
+// arcs has a polygon close enough for the containment test.
+constexpr int ArcSteps = 32;
+
+struct Point {
+    double x;
+    double y;
+};
+
+// A line or an arc of the outline: its ends, and for an arc the points between them, in the
+// direction from (x1, y1) to (x2, y2).
 struct Segment {
     std::int32_t number;
     double x1;
     double y1;
     double x2;
     double y2;
+    std::vector<Point> between;
 };
+
+// An outline element's ends and inner points; false for an element that is neither a line
+// nor an arc.
+bool ReadSegment(DocumentControl& doc, std::int32_t number, Segment& s) {
+    if (doc.GetLineData(number, s.x1, s.y1, s.x2, s.y2)) {
+        return true;
+    }
+    double cx = 0.0;
+    double cy = 0.0;
+    double r = 0.0;
+    double start = 0.0;
+    double end = 0.0;
+    if (!doc.GetArcData(number, cx, cy, r, start, end)) {
+        return false;
+    }
+    // Arcs run counter-clockwise from their start angle to their end angle.
+    const double a1 = start * std::numbers::pi / 180.0;
+    double a2 = end * std::numbers::pi / 180.0;
+    while (a2 <= a1) {
+        a2 += 2.0 * std::numbers::pi;
+    }
+    s.x1 = cx + r * std::cos(a1);
+    s.y1 = cy + r * std::sin(a1);
+    s.x2 = cx + r * std::cos(a2);
+    s.y2 = cy + r * std::sin(a2);
+    for (int k = 1; k < ArcSteps; ++k) {
+        const double a = a1 + (a2 - a1) * k / ArcSteps;
+        s.between.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return true;
+}
 
 struct Loop {
     std::vector<std::int32_t> numbers;
@@ -69,9 +114,8 @@ bool SplitOutlineLoops(DocumentControl& doc, std::vector<std::int32_t>& elementN
     std::vector<Segment> segments;
     const std::int16_t recNum = doc.GetUserAreaInt(elementNos.front(), 0);
     for (std::int32_t number : elementNos) {
-        Segment s{number, 0.0, 0.0, 0.0, 0.0};
-        if (doc.GetUserAreaInt(number, 0) != recNum ||
-            !doc.GetLineData(number, s.x1, s.y1, s.x2, s.y2)) {
+        Segment s{number, 0.0, 0.0, 0.0, 0.0, {}};
+        if (doc.GetUserAreaInt(number, 0) != recNum || !ReadSegment(doc, number, s)) {
             return false;
         }
         segments.push_back(s);
@@ -89,6 +133,10 @@ bool SplitOutlineLoops(DocumentControl& doc, std::vector<std::int32_t>& elementN
         loop.numbers.push_back(first.number);
         loop.xs.push_back(first.x1);
         loop.ys.push_back(first.y1);
+        for (const Point& p : first.between) {
+            loop.xs.push_back(p.x);
+            loop.ys.push_back(p.y);
+        }
         double endX = first.x2;
         double endY = first.y2;
         while (!Touch(endX, endY, first.x1, first.y1)) {
@@ -101,12 +149,20 @@ bool SplitOutlineLoops(DocumentControl& doc, std::vector<std::int32_t>& elementN
                 if (Touch(endX, endY, s.x1, s.y1)) {
                     loop.xs.push_back(s.x1);
                     loop.ys.push_back(s.y1);
+                    for (auto p = s.between.begin(); p != s.between.end(); ++p) {
+                        loop.xs.push_back(p->x);
+                        loop.ys.push_back(p->y);
+                    }
                     endX = s.x2;
                     endY = s.y2;
                     found = true;
                 } else if (Touch(endX, endY, s.x2, s.y2)) {
                     loop.xs.push_back(s.x2);
                     loop.ys.push_back(s.y2);
+                    for (auto p = s.between.rbegin(); p != s.between.rend(); ++p) {
+                        loop.xs.push_back(p->x);
+                        loop.ys.push_back(p->y);
+                    }
                     endX = s.x1;
                     endY = s.y1;
                     found = true;

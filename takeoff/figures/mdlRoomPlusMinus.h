@@ -3,7 +3,7 @@
 // work on the drawing, the outline of the room being changed and the points the user draws
 // against it, the side numbers and lengths of rectangular rooms, the perimeter formula of a
 // new outline with the corrected lengths carried over to it, and splitting a room's outline
-// lines into its outer loop and its holes.
+// lines and arcs into its outer loop and its holes.
 //
 // Except SplitOutlineLoops and the two routines that are given the view form, they work on the
 // program's view form (mdlCmdManager's) and do nothing, or answer false, while there is none.
@@ -115,11 +115,12 @@ void CopyCorrectedLength(frmCADView& frm, std::int32_t lngElmNo,
 
 // ---- Outline loops ----
 
-// Chains the outline lines of one room into closed loops (end points within 0.1 in x and in
-// y). On success `elementNos` holds the loop that contains all the others, in chain order,
-// and `holes` the other loops, each in chain order, in the order they were found. False,
-// with both left as they were, when the lines carry different room record numbers (Int 0),
-// an element is no line, a chain does not close, or no loop contains all the others.
+// Chains the outline lines and arcs of one room into closed loops (end points within 0.1 in x
+// and in y). On success `elementNos` holds the loop that contains all the others, in chain
+// order, and `holes` the other loops, each in chain order, in the order they were found. A
+// loop may consist of arcs alone (a round hole of two half arcs). False, with both left as
+// they were, when the elements carry different room record numbers (Int 0), an element is
+// neither a line nor an arc, a chain does not close, or no loop contains all the others.
 bool SplitOutlineLoops(DocumentControl& doc, std::vector<std::int32_t>& elementNos,
                        std::vector<std::vector<std::int32_t>>& holes);
 

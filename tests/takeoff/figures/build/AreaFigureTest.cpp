@@ -65,7 +65,8 @@ TEST_F(AreaFigure, ARoomWithTwoHolesHatchesItsNetAreaAndCopiesItsOutline) {
     EXPECT_EQ(m_harness.Control().GetZOrder(hatch), 1);
     const UserAreaBytes h = Area(hatch);
     EXPECT_NEAR(ReadDouble(h, T::dArea), 77.0, 1e-9);
-    EXPECT_EQ(ReadStr(h, T::sFormulaArea), u"10.000*8.000");
+    // The hatch's formula takes the holes off, so that it evaluates to its net area.
+    EXPECT_EQ(ReadStr(h, T::sFormulaArea), u"10.000*8.000-1.00-2.00");
     EXPECT_EQ(ReadDouble(h, T::dLength), 36.0);
     EXPECT_EQ(ReadDouble(h, R::dFloorLength), 36.0);
     EXPECT_EQ(ReadStr(h, R::sFormulaLength), u"(10.000+8.000)*2");
