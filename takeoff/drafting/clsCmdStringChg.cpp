@@ -5,6 +5,7 @@
 #include "drafting/RoomNameText.h"
 #include "drafting/frmCmdStringChg.h"
 
+#include "figures/mdlCommonAttributes.h"
 #include "figures/mdlRoomPlusMinus.h"
 
 #include "document/VelmoraDocumentControl.h"
@@ -81,12 +82,15 @@ bool clsCmdStringChg::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u
 bool clsCmdStringChg::PickNote(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
     CVelmoraCtrl& control = form.VelmoraControl();
-    doc.PushAttr();
-    mdlDevelopTools::ResetLayerStates();
-    doc.SetLayerNameInfo(kRoomNameLayer, false, true, true);
-    doc.SetLayerNameInfo(kFitsLayer, false, true, true);
-    const std::int32_t picked = mdlDevelopTools::PickElementOfType(kPickMessage, 11, x, y, false);
-    doc.PopAttr();
+    std::int32_t picked = -1;
+    {
+        // Only notes of the two layers can be picked; the layer states come back afterwards.
+        mdlCommon::AttrScope attributes(doc);
+        mdlDevelopTools::ResetLayerStates();
+        doc.SetLayerNameInfo(kRoomNameLayer, false, true, true);
+        doc.SetLayerNameInfo(kFitsLayer, false, true, true);
+        picked = mdlDevelopTools::PickElementOfType(kPickMessage, 11, x, y, false);
+    }
     if (picked <= 0) {
         return false;
     }

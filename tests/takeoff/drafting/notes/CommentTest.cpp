@@ -191,6 +191,63 @@ TEST_F(CommentTest, WithoutLeaderTheAnchorLandsOnTheClickAndEscLeavesNothing) {
     EXPECT_EQ(OnString(11).size(), 1u);
 }
 
+TEST_F(CommentTest, EditScalesAndMovesTheLastPointAndRenamesOnlyTheLabelsRoom) {
+    // Three points, the first above the second: the text goes to the top-left anchor.
+    const std::int32_t three = StringOn(u"String", {1000, 1000, 3000}, {2000, 1000, 1000}, u"三点");
+    CVelmoraCtrl& c = H().Control();
+    c.PushAttr();
+    c.SetElmAttr(three);
+    const std::int32_t height = c.GetTextHeight();
+    const std::int32_t width = c.GetTextWidth();
+    c.PopAttr();
+    H().Dialogs().AnswerForm("frmString", [](FormDriver& d) {
+        d.SetText("txtScale", u"2");
+        d.Click("cmdRet(0)");
+    });
+    H().Start(112);
+    H().Click(1050, 2050);
+    EXPECT_EQ(H().Prompt(), u"コメントの移動先を指定して下さい");
+    H().Click(4000, 500);
+    EXPECT_EQ(H().Depth(), 0);
+    const auto moved = OnString(11);
+    ASSERT_EQ(moved.size(), 1u);
+    std::int16_t count = 0;
+    double xs[3] = {}, ys[3] = {};
+    QString text;
+    c.GetDrawElement(moved[0].Number)->GetTextStringData(count, 3, xs, ys, text);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(std::vector<double>(xs, xs + 3), (std::vector<double>{1000, 1000, 4000}));
+    EXPECT_EQ(std::vector<double>(ys, ys + 3), (std::vector<double>{2000, 1000, 500}));
+    c.PushAttr();
+    c.SetElmAttr(moved[0].Number);
+    EXPECT_EQ(c.GetTextPosition(), 6);
+    EXPECT_EQ(c.GetTextHeight(), 2 * height);
+    EXPECT_EQ(c.GetTextWidth(), 2 * width);
+    c.PopAttr();
+
+    // A room label of record 5: the room's records take the name, a comment of record 5 on
+    // "String" does not.
+    const std::int32_t label = StringOn(u"RoomName", {2000}, {5000}, u"会議室");
+    const std::int32_t outline = LineOn(u"Room", 0, 0, 4000, 0);
+    for (std::int32_t e : {label, outline, moved[0].Number}) {
+        SetRecord(e, 5);
+    }
+    const std::vector<std::uint8_t> comment = UserData(moved[0].Number);
+    H().Dialogs().AnswerForm("frmString", [](FormDriver& d) {
+        d.SetText("txtStr", u"応接室");
+        d.SetChecked("optMove(1)", true);
+        d.Click("cmdRet(0)");
+    });
+    H().Start(112);
+    H().Click(2050, 5050);
+    const auto labels = Live(11, u"RoomName");
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].Text, u"応接室");
+    EXPECT_EQ(Doc().ReadElementArea(labels[0].Number).GetStr(11), u"応接室");
+    EXPECT_EQ(Doc().ReadElementArea(outline).GetStr(11), u"応接室");
+    EXPECT_EQ(UserData(moved[0].Number), comment);
+}
+
 TEST_F(CommentTest, TheDialogChecksItsInputAndOnlyAnAcceptedOkStoresIt) {
     struct Case {
         bool placement;
