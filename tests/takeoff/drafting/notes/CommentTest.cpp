@@ -174,6 +174,11 @@ TEST_F(CommentTest, WithoutLeaderTheAnchorLandsOnTheClickAndEscLeavesNothing) {
     clsCmdStringPut::StartPoint(H().View(), x, y);
     EXPECT_EQ(x, 0.0);
     EXPECT_EQ(y, 0.0);
+    // Otherwise three extent heights above the drawing.
+    LineOn(u"Room", 100, 200, 1000, 700);
+    clsCmdStringPut::StartPoint(H().View(), x, y);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(y, 700.0 + 3 * 500.0);
 
     AnswerPlacement(u"配置", 0, false);
     H().Start(111);

@@ -117,6 +117,21 @@ TEST_F(HatchEditTest, ATakeoffHatchGetsTheChosenPatternAndKeepsItsRecords) {
     EXPECT_EQ(H().Depth(), 0);
 }
 
+TEST_F(HatchEditTest, EachChangeIsOneUndoStep) {
+    MakeFigure();
+    const std::vector<std::int32_t> before = Numbers();
+    const std::int16_t outlineColor = ColorOf(m_outline);
+    AnswerDialog(2, 5, u"粗い");
+    H().Start(119);
+    H().Click(500, 250);
+    H().Esc();
+    ASSERT_TRUE(H().IsDeleted(m_hatch));
+    H().Start(18);
+    EXPECT_EQ(Numbers(), before);
+    EXPECT_FALSE(H().IsDeleted(m_hatch));
+    EXPECT_EQ(ColorOf(m_outline), outlineColor);
+}
+
 TEST_F(HatchEditTest, HatchesWithoutRecordsOrOnTheBaseDrawingAreRefused) {
     const std::int32_t base = HatchOn(u"Read", {0, 1000, 1000, 0}, {0, 0, 1000, 1000});
     const std::int32_t bare = HatchOn(u"Area", {2000, 3000, 3000, 2000}, {0, 0, 1000, 1000});
