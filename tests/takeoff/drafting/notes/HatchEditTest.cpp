@@ -117,6 +117,27 @@ TEST_F(HatchEditTest, ATakeoffHatchGetsTheChosenPatternAndKeepsItsRecords) {
     EXPECT_EQ(H().Depth(), 0);
 }
 
+TEST_F(HatchEditTest, OfOverlappingHatchesTheSmallerIsChanged) {
+    MakeFigure();
+    const std::int32_t small = HatchOn(u"Area", {200, 600, 600, 200}, {100, 100, 400, 400});
+    SetRecord(small, 3, 2);
+    AnswerDialog(2, 5, u"普通");
+    H().Start(119);
+    H().Click(400, 250);
+    EXPECT_TRUE(H().IsDeleted(small));
+    EXPECT_FALSE(H().IsDeleted(m_hatch));
+    // The small hatch's row takes the colour (as a new element), the big one's does not.
+    for (const auto& line : Live(2, u"Area")) {
+        const std::int16_t detail = ReadInt(Doc().ReadElementArea(line.Number), T::nDetailNum);
+        if (detail == 2) {
+            EXPECT_EQ(line.Color, 5);
+        } else if (detail == 1) {
+            EXPECT_EQ(line.Number, m_outline);
+        }
+    }
+    H().Esc();
+}
+
 TEST_F(HatchEditTest, EachChangeIsOneUndoStep) {
     MakeFigure();
     const std::vector<std::int32_t> before = Numbers();
