@@ -11,6 +11,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 namespace {
@@ -50,6 +51,7 @@ protected:
     }
     void AnswerDialog(int pattern, int color, const std::u16string& coarseness) {
         H().Dialogs().AnswerForm("frmHatchEdit", [=](FormDriver& d) {
+            Screenshot(d.GetForm(), "frmHatchEdit");
             d.SelectIndex("cmbType", pattern);
             d.SelectIndex("imcColor", color);
             d.SetText("cmbScale", coarseness);
