@@ -7,6 +7,14 @@
 #include "drafting/clsCmdBlMakeParaLine.h"
 #include "drafting/clsCmdBlMakePiller.h"
 #include "drafting/clsCmdBlMakeRadiArc.h"
+#include "drafting/clsCmdExpNotes.h"
+#include "drafting/clsCmdFormulaHide.h"
+#include "drafting/clsCmdFormulaShow.h"
+#include "drafting/clsCmdHatchEdit.h"
+#include "drafting/clsCmdStringChg.h"
+#include "drafting/clsCmdStringDel.h"
+#include "drafting/clsCmdStringEdit.h"
+#include "drafting/clsCmdStringPut.h"
 
 #include "framework/mdlCmdManager.h"
 
@@ -18,4 +26,14 @@ void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdBlMakeDistArc>(CommandId::BlMakeDistArc);
     mdlCmdManager::AddCommandClass<clsCmdBlMakePiller>(CommandId::BlMakePiller);
     mdlCmdManager::AddCommandClass<clsCmdBlDelete>(CommandId::BlDelete);
+
+    // Comments, notes, legends, hatching and formula texts.
+    mdlCmdManager::AddCommandClass<clsCmdStringChg>(CommandId::StringChg);
+    mdlCmdManager::AddCommandClass<clsCmdExpNotes>(CommandId::ExpNotes);
+    mdlCmdManager::AddCommandClass<clsCmdStringPut>(CommandId::StringPut);
+    mdlCmdManager::AddCommandClass<clsCmdStringEdit>(CommandId::StringEdit);
+    mdlCmdManager::AddCommandClass<clsCmdStringDel>(CommandId::StringDel);
+    mdlCmdManager::AddCommandClass<clsCmdFormulaHide>(CommandId::FormulaHide);
+    mdlCmdManager::AddCommandClass<clsCmdFormulaShow>(CommandId::FormulaShow);
+    mdlCmdManager::AddCommandClass<clsCmdHatchEdit>(CommandId::HatchEdit);
 }

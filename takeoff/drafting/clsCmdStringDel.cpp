@@ -1,0 +1,112 @@
+// Comment delete: picks, windows and Esc.
+#include "drafting/clsCmdStringDel.h"
+
+#include "drafting/CommentLayers.h"
+
+#include "figures/mdlCommonAttributes.h"
+
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsPick.h"
+
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+namespace {
+
+constexpr char16_t kPickPrompt[] = u"削除を行なうコメントを選択します";
+
+void MakeStringPickable(CVelmoraCtrl& control) {
+    control.SetLayerNameInfo(QStringLiteral("String"), automation::True, automation::True,
+                             automation::True);
+}
+
+} // namespace
+
+bool clsCmdStringDel::Execute(frmCADView*& /*Form*/) {
+    StartDeletePick();
+    return false;
+}
+
+bool clsCmdStringDel::StartDeletePick() {
+    m_step = 0;
+    mdlGeneral::SetPromptText(kPickPrompt);
+    return true;
+}
+
+void clsCmdStringDel::SetDeleteMask(frmCADView& form) {
+    CVelmoraCtrl& control = form.VelmoraControl();
+    control.ClearSelect();
+    control.ClearElementMask();
+    std::int16_t types[] = {11, 2, 17};
+    control.SetElementMask(1, 3, types);
+    std::vector<std::int16_t> layers = CommentLayers::Numbers(form.Document(), {u"String"});
+    control.SetElementMask(2, static_cast<std::int16_t>(layers.size()), layers.data());
+}
+
+bool clsCmdStringDel::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                  double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                  double& Y) {
+    if (EvtId == CommandEventId::Cancel) {
+        if (m_rubber && Form != nullptr) {
+            Form->VelmoraControl().ResetRubber();
+        }
+        m_rubber = false;
+        mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::None;
+        return true;
+    }
+    if (EvtId != CommandEventId::Point || Form == nullptr) {
+        return false;
+    }
+    frmCADView& form = *Form;
+    CVelmoraCtrl& control = form.VelmoraControl();
+    if (m_step == 0) {
+        mdlCommon::AttrScope attributes(form.Document());
+        control.SetDrawLock(automation::True);
+        mdlDevelopTools::SaveRestoreTakeoffLayerStates(false);
+        MakeStringPickable(control);
+        mdlDevelopTools::SaveRestoreTakeoffLayerStates(true);
+        SetDeleteMask(form);
+        control.SetSelectMode(0);
+        const std::int32_t found = mdlCommon::SelectWithHidden(form.Document(), false, X, Y, X, Y, 1);
+        control.ClearElementMask();
+        if (found < 1) {
+            control.SetFixedPoint(1, X, Y);
+            control.SetRubber(7);
+            m_rubber = true;
+            m_x = X;
+            m_y = Y;
+            mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
+            m_step = 1;
+        } else {
+            control.Delete(0, nullptr);
+        }
+        control.SetDrawLock(automation::False);
+        control.ReDraw();
+        return false;
+    }
+    if (m_rubber) {
+        control.ResetRubber();
+        m_rubber = false;
+    }
+    {
+        mdlCommon::AttrScope attributes(form.Document());
+        MakeStringPickable(control);
+        SetDeleteMask(form);
+        control.SetSelectMode(0);
+        const std::int32_t found =
+            mdlCommon::SelectWithHidden(form.Document(), false, m_x, m_y, X, Y, 1);
+        control.ClearElementMask();
+        if (found < 1) {
+            mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
+        } else {
+            control.Delete(0, nullptr);
+            mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::None;
+        }
+    }
+    m_step = 0;
+    return false;
+}
