@@ -1,5 +1,6 @@
 #include "drafting/DraftingCommands.h"
 
+#include "drafting/BlEditCommand.h"
 #include "drafting/clsCmdBlDelete.h"
 #include "drafting/clsCmdBlMake2pLine.h"
 #include "drafting/clsCmdBlMakeDistArc.h"
@@ -7,6 +8,7 @@
 #include "drafting/clsCmdBlMakeParaLine.h"
 #include "drafting/clsCmdBlMakePiller.h"
 #include "drafting/clsCmdBlMakeRadiArc.h"
+#include "drafting/clsCmdBlPast.h"
 
 #include "framework/mdlCmdManager.h"
 
@@ -18,4 +20,10 @@ void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdBlMakeDistArc>(CommandId::BlMakeDistArc);
     mdlCmdManager::AddCommandClass<clsCmdBlMakePiller>(CommandId::BlMakePiller);
     mdlCmdManager::AddCommandClass<clsCmdBlDelete>(CommandId::BlDelete);
+    // The auxiliary-line edits of the tool box and the move of column shapes.
+    mdlCmdManager::AddCommandClass<clsCmdBlMove>(CommandId::BlMove);
+    mdlCmdManager::AddCommandClass<clsCmdBlRotate>(CommandId::BlRotate);
+    mdlCmdManager::AddCommandClass<clsCmdBlCopy>(CommandId::BlCopy);
+    mdlCmdManager::AddCommandClass<clsCmdBlArrayCopy>(CommandId::BlArrayCopy);
+    mdlCmdManager::AddCommandClass<clsCmdBlPast>(CommandId::BlPast);
 }

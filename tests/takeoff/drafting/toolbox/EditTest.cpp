@@ -1,0 +1,226 @@
+// Move, rotate, continuous copy, array copy and paste of auxiliary lines through the harness:
+// the selection steps, the base point, the mirror and turn keys, the clipboard marker, the
+// count dialog and the ways the commands end.
+#include "../AuxGeometry.h"
+
+#include "drafting/BlEditCommand.h"
+#include "drafting/mdlCommonClipboardType.h"
+
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+
+#include "platform/forms/qt/Form.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+
+#include <QWidget>
+
+namespace {
+
+using draftingtest::DraftingTest;
+using draftingtest::LineSet;
+using Lines = std::set<std::vector<double>>;
+
+constexpr std::int16_t kCopy = 144;
+constexpr std::int16_t kMove = 145;
+constexpr std::int16_t kRotate = 146;
+constexpr std::int16_t kArrayCopy = 149;
+constexpr std::int16_t kPaste = 151;
+
+class EditTest : public DraftingTest {
+protected:
+    void SetUp() override {
+        DraftingTest::SetUp();
+        m_line = LineOn(u"SupportLine", 0, 0, 0, 100);
+        m_other = LineOn(u"Room", 10, 0, 10, 100);
+    }
+    Lines SupportLines() { return LineSet(Live(2, u"SupportLine")); }
+    // Picks the auxiliary line and gives the base point (0, 0).
+    void PickAndBase(std::int16_t command) {
+        H().Start(command);
+        H().Click(0, 50);
+        H().Enter();
+        H().Click(0, 0);
+    }
+    BlEditCommand* Command() { return dynamic_cast<BlEditCommand*>(mdlCmdManager::TopCommand()); }
+    // The answer of the count dialog: the text typed, then OK.
+    void AnswerCount(const std::u16string& count) {
+        H().Dialogs().AnswerForm("frmBlArrayCopy", [count](forms::FormDriver& d) {
+            EXPECT_EQ(d.Text("txtCopyCnt"), u"0");
+            DraftingTest::Screenshot(d.GetForm(), "frmBlArrayCopy");
+            d.SetText("txtCopyCnt", count);
+            d.Click("cmdOK");
+        });
+    }
+    std::int32_t m_line = 0;
+    std::int32_t m_other = 0;
+};
+
+TEST_F(EditTest, ArrayCopyPlacesTheRowAndEndsWithTheDialog) {
+    PickAndBase(kArrayCopy);
+    EXPECT_EQ(H().Prompt(), u"複写先の点を指定して下さい");
+    H().Click(0, 0); // a step of length 0 has no direction: not taken, no dialog
+    EXPECT_EQ(H().Depth(), 1);
+    EXPECT_TRUE(H().Dialogs().Forms().empty());
+    AnswerCount(u"3");
+    H().Click(1000, 0);
+    EXPECT_EQ(
+        SupportLines(),
+        (Lines{{0, 0, 0, 100}, {1000, 0, 1000, 100}, {2000, 0, 2000, 100}, {3000, 0, 3000, 100}}));
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Prompt(), mdlCmdManager::IdlePrompt);
+    EXPECT_TRUE(H().Velmora().SelectElements().empty());
+    // All copies are one undo step, the one the command was started with.
+    H().Start(18);
+    EXPECT_EQ(SupportLines(), (Lines{{0, 0, 0, 100}}));
+}
+
+TEST_F(EditTest, TheCountIsAWholeNumberOf16BitsAndTheDialogsWayOutEndsTheCommand) {
+    struct Case {
+        std::u16string Text;
+        std::size_t Copies;
+    };
+    const Case cases[] = {{u"2.5", 2}, {u"3.5", 4}, {u"-2", 0}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        PickAndBase(kArrayCopy);
+        AnswerCount(c.Text);
+        H().Click(-100, 100); // up and to the left
+        const auto lines = Live(2, u"SupportLine");
+        EXPECT_EQ(lines.size(), c.Copies + 1) << std::string(c.Text.begin(), c.Text.end());
+        if (c.Copies > 0) {
+            EXPECT_TRUE(SupportLines().count({-100, 100, -100, 200}));
+        }
+    }
+
+    // Letters do nothing; a count beyond 16 bits is refused with the range; Cancel ends the
+    // command without copies.
+    PickAndBase(kArrayCopy);
+    H().Dialogs().AnswerForm("frmBlArrayCopy", [](forms::FormDriver& d) {
+        d.SetText("txtCopyCnt", u"abc");
+        d.Click("cmdOK");
+        EXPECT_TRUE(d.IsShown());
+        d.SetText("txtCopyCnt", u"70000");
+        d.Click("cmdOK");
+        EXPECT_TRUE(d.IsShown());
+        d.Click("cmdCancel");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK);
+    H().Click(100, 0);
+    ASSERT_EQ(H().Dialogs().Messages().size(), 1U);
+    EXPECT_NE(H().Dialogs().MessageTexts()[0].find(u"32767"), std::u16string::npos);
+    EXPECT_EQ(Live(2, u"SupportLine").size(), 1U);
+    EXPECT_EQ(H().Depth(), 0);
+
+    // The close box: no copies, and the idle prompt.
+    PickAndBase(kArrayCopy);
+    H().Dialogs().AnswerForm("frmBlArrayCopy", [](forms::FormDriver& d) {
+        d.SetText("txtCopyCnt", u"5");
+        d.GetForm().close();
+    });
+    H().Click(100, 0);
+    EXPECT_EQ(Live(2, u"SupportLine").size(), 1U);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Prompt(), mdlCmdManager::IdlePrompt);
+}
+
+TEST_F(EditTest, MoveTakesOnlyAuxiliaryLinesAndTurnsAndMirrorsWithTheKeys) {
+    H().Start(kMove);
+    EXPECT_EQ(H().Prompt(), u"移動する補助線を指定して下さい(Enterキー確定)");
+    H().Enter(); // nothing selected: nothing happens
+    EXPECT_EQ(H().Prompt(), u"移動する補助線を指定して下さい(Enterキー確定)");
+    H().Click(10, 50); // the room line is never picked: a window starts
+    EXPECT_EQ(H().Prompt(), u"補助線を移動する領域の第2点を指定して下さい");
+    H().Click(-50, -50); // nothing lies wholly inside
+    EXPECT_TRUE(H().Velmora().SelectElements().empty());
+    H().Click(-50, -50);
+    H().Click(50, 150); // wholly inside: the auxiliary line only
+    EXPECT_EQ(H().Velmora().SelectElements(), std::vector<std::int32_t>{m_line});
+    H().Enter();
+    EXPECT_EQ(H().Prompt(), u"移動の基準点を指定して下さい");
+    H().Click(50, 0);
+    EXPECT_EQ(H().Prompt(), u"移動先の点を指定して下さい");
+    for (int i = 0; i < 4; ++i) {
+        H().FunctionKey(9);
+    }
+    for (int i = 0; i < 24; ++i) {
+        H().FunctionKey(10);
+    }
+    ASSERT_NE(Command(), nullptr);
+    EXPECT_NEAR(std::fmod(Command()->Angle(), 360.0), 0.0, 1e-9);
+    EXPECT_FALSE(Command()->Mirrored());
+    H().FunctionKey(9); // mirrored left to right about the base point's vertical
+    H().Click(500, 500);
+    EXPECT_EQ(SupportLines(), (Lines{{550, 500, 550, 600}}));
+    // A new cycle with nothing selected.
+    EXPECT_EQ(H().Prompt(), u"移動する補助線を指定して下さい(Enterキー確定)");
+    EXPECT_TRUE(H().Velmora().SelectElements().empty());
+    EXPECT_EQ(H().Depth(), 1);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+TEST_F(EditTest, RotateTakesAnAngleTypedWithA) {
+    PickAndBase(kRotate);
+    EXPECT_EQ(H().Prompt(), u"回転する角度を入力して下さい");
+    H().Enter(u"90"); // without "A" no angle
+    H().Click(300, 300);
+    EXPECT_EQ(SupportLines(), (Lines{{0, 0, 0, 100}}));
+    H().Enter(u"A90");
+    EXPECT_EQ(SupportLines(), (Lines{{-100, 0, 0, 0}}));
+    EXPECT_EQ(H().Prompt(), u"回転する補助線を指定して下さい(Enterキー確定)");
+    H().Esc();
+}
+
+TEST_F(EditTest, CopyPlacesCopiesAndPasteReadsTheClipboard) {
+    H().Control().ClipboardEmpty();
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"クリップボードにデータがありません。");
+    H().Start(kPaste);
+    EXPECT_EQ(H().Depth(), 0);
+
+    PickAndBase(kCopy);
+    H().Click(100, 0);
+    H().Click(200, 0);
+    EXPECT_EQ(SupportLines(), (Lines{{0, 0, 0, 100}, {100, 0, 100, 100}, {200, 0, 200, 100}}));
+    EXPECT_EQ(H().Velmora().SelectElements(), std::vector<std::int32_t>{m_line});
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    double x = 7;
+    double y = 7;
+    EXPECT_EQ(mdlCommon::GetClipboardDataType(H().View(), x, y), 2);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(H().LiveElementCount(), 4) << "the marker point left the drawing";
+
+    H().Start(kPaste);
+    EXPECT_EQ(H().Prompt(), u"複写先の点を指定して下さい");
+    H().Click(0, 300);
+    H().FunctionKey(10);
+    H().FunctionKey(10);
+    H().FunctionKey(10);
+    H().FunctionKey(10);
+    H().FunctionKey(10);
+    H().FunctionKey(10); // a quarter turn
+    H().Click(0, 600);
+    H().Enter(); // where they were copied from
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    const auto lines = Live(2, u"SupportLine");
+    EXPECT_EQ(LineSet(lines), (Lines{{0, 0, 0, 100},
+                                     {100, 0, 100, 100},
+                                     {200, 0, 200, 100},
+                                     {0, 300, 0, 400},
+                                     {-100, 600, 0, 600},
+                                     {-100, 0, 0, 0}}));
+    EXPECT_EQ(lines.size(), 6U) << "the hidden pasted lines are gone";
+    for (const auto& e : lines) {
+        EXPECT_TRUE(H().Control().GetDrawElement(e.Number)->GetVisible());
+    }
+}
+
+} // namespace
