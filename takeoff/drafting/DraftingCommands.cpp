@@ -1,7 +1,9 @@
 #include "drafting/DraftingCommands.h"
 
 #include "drafting/BlEditCommand.h"
+#include "drafting/clsCmdBlCircle.h"
 #include "drafting/clsCmdBlDelete.h"
+#include "drafting/clsCmdBlExtend.h"
 #include "drafting/clsCmdBlMake2pLine.h"
 #include "drafting/clsCmdBlMakeDistArc.h"
 #include "drafting/clsCmdBlMakeNew.h"
@@ -9,6 +11,8 @@
 #include "drafting/clsCmdBlMakePiller.h"
 #include "drafting/clsCmdBlMakeRadiArc.h"
 #include "drafting/clsCmdBlPast.h"
+#include "drafting/clsCmdBlRect.h"
+#include "drafting/clsCmdBlTrim.h"
 
 #include "framework/mdlCmdManager.h"
 
@@ -25,5 +29,9 @@ void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdBlRotate>(CommandId::BlRotate);
     mdlCmdManager::AddCommandClass<clsCmdBlCopy>(CommandId::BlCopy);
     mdlCmdManager::AddCommandClass<clsCmdBlArrayCopy>(CommandId::BlArrayCopy);
+    mdlCmdManager::AddCommandClass<clsCmdBlRect>(CommandId::BlRect);
+    mdlCmdManager::AddCommandClass<clsCmdBlCircle>(CommandId::BlCircle);
+    mdlCmdManager::AddCommandClass<clsCmdBlExtend>(CommandId::BlExtend);
+    mdlCmdManager::AddCommandClass<clsCmdBlTrim>(CommandId::BlTrim);
     mdlCmdManager::AddCommandClass<clsCmdBlPast>(CommandId::BlPast);
 }
