@@ -10,6 +10,7 @@
 #include "drafting/clsCmdBlMakeParaLine.h"
 #include "drafting/clsCmdBlMakePiller.h"
 #include "drafting/clsCmdBlMakeRadiArc.h"
+#include "drafting/clsCmdBlOffset.h"
 #include "drafting/clsCmdBlPast.h"
 #include "drafting/clsCmdBlRect.h"
 #include "drafting/clsCmdBlTrim.h"
@@ -33,5 +34,6 @@ void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdBlCircle>(CommandId::BlCircle);
     mdlCmdManager::AddCommandClass<clsCmdBlExtend>(CommandId::BlExtend);
     mdlCmdManager::AddCommandClass<clsCmdBlTrim>(CommandId::BlTrim);
+    mdlCmdManager::AddCommandClass<clsCmdBlOffset>(CommandId::BlOffset);
     mdlCmdManager::AddCommandClass<clsCmdBlPast>(CommandId::BlPast);
 }
