@@ -10,6 +10,7 @@
 #include "drafting/clsCmdBlMakeParaLine.h"
 #include "drafting/clsCmdBlMakePiller.h"
 #include "drafting/clsCmdBlMakeRadiArc.h"
+#include "drafting/clsCmdBlMovePiller.h"
 #include "drafting/clsCmdBlOffset.h"
 #include "drafting/clsCmdBlPast.h"
 #include "drafting/clsCmdBlRect.h"
@@ -36,4 +37,5 @@ void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdBlTrim>(CommandId::BlTrim);
     mdlCmdManager::AddCommandClass<clsCmdBlOffset>(CommandId::BlOffset);
     mdlCmdManager::AddCommandClass<clsCmdBlPast>(CommandId::BlPast);
+    mdlCmdManager::AddCommandClass<clsCmdBlMovePiller>(CommandId::BlMovePiller);
 }
