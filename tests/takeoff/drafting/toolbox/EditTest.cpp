@@ -19,6 +19,8 @@
 
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 
 using draftingtest::DraftingTest;
@@ -127,6 +129,51 @@ TEST_F(EditTest, TheCountIsAWholeNumberOf16BitsAndTheDialogsWayOutEndsTheCommand
     EXPECT_EQ(Live(2, u"SupportLine").size(), 1U);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().Prompt(), mdlCmdManager::IdlePrompt);
+}
+
+TEST_F(EditTest, TurnsApplyToEveryCopyOfTheRowAndRelativeEntriesGoOnFromTheLastCopy) {
+    PickAndBase(kArrayCopy);
+    H().FunctionKey(10);
+    H().FunctionKey(10);
+    AnswerCount(u"2");
+    H().Click(1000, 0);
+    // Rounded as LineSet rounds.
+    const double c = std::round(1e6 * 100 * std::cos(M_PI / 6)) / 1e6;
+    const double s = std::round(1e6 * 100 * std::sin(M_PI / 6)) / 1e6;
+    EXPECT_EQ(SupportLines(),
+              (Lines{{0, 0, 0, 100}, {1000 - s, c, 1000, 0}, {2000 - s, c, 2000, 0}}));
+
+    // The continuous copy: a typed offset counts from the last destination.
+    H().Start(kCopy);
+    H().Click(0, 50);
+    H().Enter();
+    H().Click(0, 0);
+    H().Enter(u"0,500");
+    H().Enter(u"0,500");
+    H().Esc();
+    EXPECT_TRUE(SupportLines().count({0, 500, 0, 600}));
+    EXPECT_TRUE(SupportLines().count({0, 1000, 0, 1100}));
+}
+
+TEST_F(EditTest, EscDuringTheChoiceUnderAClickEndsItWithoutAChange) {
+    LineOn(u"SupportLine", -50, 50, 50, 50);
+    H().Start(kMove);
+    H().Click(0, 50);
+    EXPECT_EQ(H().Prompt(), u"複数の図形を選択しました。　　クリック：選択　　Enter：選択確定");
+    H().Click(0, 50); // the next candidate
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_TRUE(H().Velmora().SelectElements().empty());
+    EXPECT_EQ(mdlCmdManager::State().PickMarkNo, 0);
+    EXPECT_EQ(SupportLines(), (Lines{{0, 0, 0, 100}, {-50, 50, 50, 50}}));
+
+    // The same choice confirmed with Enter takes one line, and the move goes on with it.
+    H().Start(kMove);
+    H().Click(0, 50);
+    H().Enter();
+    EXPECT_EQ(H().Velmora().SelectElements().size(), 1U);
+    EXPECT_EQ(H().Prompt(), u"選択追加または除外する部位を指定して下さい。Enterで終了します。");
+    H().Esc();
 }
 
 TEST_F(EditTest, MoveTakesOnlyAuxiliaryLinesAndTurnsAndMirrorsWithTheKeys) {
