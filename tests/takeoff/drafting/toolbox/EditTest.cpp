@@ -12,6 +12,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
 
 #include "platform/forms/qt/Form.h"
 
@@ -268,6 +269,48 @@ TEST_F(EditTest, CopyPlacesCopiesAndPasteReadsTheClipboard) {
     for (const auto& e : lines) {
         EXPECT_TRUE(H().Control().GetDrawElement(e.Number)->GetVisible());
     }
+}
+
+TEST_F(EditTest, TheClipboardKindAndBasePointComeFromTheMarker) {
+    struct Case {
+        std::u16string First;
+        std::u16string Type;
+        bool WithLine;
+        std::int16_t Kind;
+        double X, Y;
+    };
+    const Case cases[] = {
+        {u"CLIPBORD_COPY_POINT=10,20", u"CLIPBORD_DATA_TYPE=Room", true, 1, 10, 20},
+        {u"clipbord_copy_point=1.5,-2", u"CLIPBORD_DATA_TYPE=BaseLine", true, 2, 1.5, -2},
+        {u"CLIPBORD_COPY_POINT=a,b", u"CLIPBORD_DATA_TYPE=BaseLine", true, 2, 7, 7},
+        {u"CLIPBORD_COPY_POINT=1,2", u"CLIPBORD_DATA_TYPE=Other", true, 0, 1, 2},
+        {u"CLIPBORD_COPY_POINT=1,2", u"CLIPBORD_DATA_TYPE=BaseLine", false, 0, 7, 7},
+    };
+    CVelmoraCtrl& control = H().Control();
+    for (const Case& c : cases) {
+        const std::int32_t marker = control.AddPoint(0, 0);
+        const auto element = control.GetDrawElement(marker);
+        element->SetUserAreaStr(0, QString::fromStdU16String(c.First));
+        element->SetUserAreaStr(static_cast<std::int32_t>(4 * c.First.size() + 1),
+                                QString::fromStdU16String(c.Type));
+        std::vector<std::int32_t> copied{marker};
+        if (c.WithLine) {
+            copied.insert(copied.begin(), m_line);
+        }
+        control.ClipboardEmpty();
+        control.ClipboardCopy(static_cast<std::int32_t>(copied.size()), copied.data(), 0, 0);
+        double x = 7;
+        double y = 7;
+        const std::string name(c.First.begin(), c.First.end());
+        EXPECT_EQ(mdlCommon::GetClipboardDataType(H().View(), x, y), c.Kind) << name;
+        EXPECT_EQ(x, c.X) << name;
+        EXPECT_EQ(y, c.Y) << name;
+        EXPECT_EQ(H().View().VMTmp().GetDrawElements()->GetCount(), 0) << "left empty";
+    }
+    control.ClipboardEmpty();
+    double x = 7;
+    double y = 7;
+    EXPECT_EQ(mdlCommon::GetClipboardDataType(H().View(), x, y), 0);
 }
 
 } // namespace
