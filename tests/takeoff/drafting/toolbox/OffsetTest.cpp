@@ -91,6 +91,25 @@ TEST_F(OffsetTest, SidesOffsetInTurnMeetAtTheirCorners) {
     EXPECT_FALSE(window.IsShown());
 }
 
+TEST_F(OffsetTest, SidesOffsetOutwardAreExtendedToTheirCorners) {
+    LineOn(u"SupportLine", 0, 0, 1000, 0);
+    LineOn(u"SupportLine", 1000, 0, 1000, 1000);
+    LineOn(u"SupportLine", 1000, 1000, 0, 1000);
+    H().Start(kOffset);
+    ModelessDriver window(H(), "frmBlOffset");
+    window.Type("txtOffset", u"100");
+    H().Click(500, 0);
+    H().Click(500, -500);
+    H().Click(1000, 500);
+    H().Click(1500, 500);
+    H().Click(500, 1000);
+    H().Click(500, 1500);
+    const Lines expected{{0, 0, 1000, 0},       {1000, 0, 1000, 1000},    {0, 1000, 1000, 1000},
+                         {0, -100, 1100, -100}, {1100, -100, 1100, 1100}, {0, 1100, 1100, 1100}};
+    EXPECT_EQ(LineSet(Live(2, u"SupportLine")), expected);
+    H().Esc();
+}
+
 TEST_F(OffsetTest, CirclesGrowWithTheContinueButtonFromTheSourceRadius) {
     CircleOn(0, 0, 100);
     CircleOn(5000, 0, 100);
