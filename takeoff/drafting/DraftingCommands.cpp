@@ -1,12 +1,20 @@
 #include "drafting/DraftingCommands.h"
 
+#include "drafting/BlEditCommand.h"
+#include "drafting/clsCmdBlCircle.h"
 #include "drafting/clsCmdBlDelete.h"
+#include "drafting/clsCmdBlExtend.h"
 #include "drafting/clsCmdBlMake2pLine.h"
 #include "drafting/clsCmdBlMakeDistArc.h"
 #include "drafting/clsCmdBlMakeNew.h"
 #include "drafting/clsCmdBlMakeParaLine.h"
 #include "drafting/clsCmdBlMakePiller.h"
 #include "drafting/clsCmdBlMakeRadiArc.h"
+#include "drafting/clsCmdBlMovePiller.h"
+#include "drafting/clsCmdBlOffset.h"
+#include "drafting/clsCmdBlPast.h"
+#include "drafting/clsCmdBlRect.h"
+#include "drafting/clsCmdBlTrim.h"
 #include "drafting/clsCmdExpNotes.h"
 #include "drafting/clsCmdFormulaHide.h"
 #include "drafting/clsCmdFormulaShow.h"
@@ -36,4 +44,17 @@ void RegisterDraftingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdFormulaHide>(CommandId::FormulaHide);
     mdlCmdManager::AddCommandClass<clsCmdFormulaShow>(CommandId::FormulaShow);
     mdlCmdManager::AddCommandClass<clsCmdHatchEdit>(CommandId::HatchEdit);
+
+    // The auxiliary-line edits of the tool box and the move of column shapes.
+    mdlCmdManager::AddCommandClass<clsCmdBlMove>(CommandId::BlMove);
+    mdlCmdManager::AddCommandClass<clsCmdBlRotate>(CommandId::BlRotate);
+    mdlCmdManager::AddCommandClass<clsCmdBlCopy>(CommandId::BlCopy);
+    mdlCmdManager::AddCommandClass<clsCmdBlArrayCopy>(CommandId::BlArrayCopy);
+    mdlCmdManager::AddCommandClass<clsCmdBlRect>(CommandId::BlRect);
+    mdlCmdManager::AddCommandClass<clsCmdBlCircle>(CommandId::BlCircle);
+    mdlCmdManager::AddCommandClass<clsCmdBlExtend>(CommandId::BlExtend);
+    mdlCmdManager::AddCommandClass<clsCmdBlTrim>(CommandId::BlTrim);
+    mdlCmdManager::AddCommandClass<clsCmdBlOffset>(CommandId::BlOffset);
+    mdlCmdManager::AddCommandClass<clsCmdBlPast>(CommandId::BlPast);
+    mdlCmdManager::AddCommandClass<clsCmdBlMovePiller>(CommandId::BlMovePiller);
 }

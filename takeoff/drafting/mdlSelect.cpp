@@ -32,6 +32,48 @@ std::vector<std::int32_t> SelectedElements(CVelmoraCtrl& control) {
     return numbers;
 }
 
+std::int16_t SupportLineLayerNo(CVelmoraCtrl& control) {
+    std::int16_t number = -1;
+    automation::Bool active = automation::False;
+    automation::Bool visible = automation::False;
+    automation::Bool selectable = automation::False;
+    if (control.GetLayerNameInfo(QStringLiteral("SupportLine"), number, active, visible,
+                                 selectable) == automation::False) {
+        return -1;
+    }
+    return number;
+}
+
+SupportLineMask::SupportLineMask(CVelmoraCtrl& control, std::initializer_list<std::int16_t> types)
+    : m_control(control) {
+    m_pushed = control.PushAttr() != automation::False;
+    control.ClearElementMask();
+    const QString name = QStringLiteral("SupportLine");
+    std::int16_t number = -1;
+    automation::Bool active = automation::False;
+    automation::Bool visible = automation::False;
+    automation::Bool selectable = automation::False;
+    if (control.GetLayerNameInfo(name, number, active, visible, selectable) == automation::False) {
+        return;
+    }
+    if (types.size() > 0) {
+        const std::vector<std::int16_t> list(types);
+        if (control.SetElementMask(1, static_cast<std::int16_t>(list.size()), list.data()) ==
+            automation::False) {
+            return;
+        }
+    }
+    control.SetLayerNameInfo(name, active, visible, automation::True);
+    m_set = control.SetElementMask(2, 1, &number) != automation::False;
+}
+
+SupportLineMask::~SupportLineMask() {
+    m_control.ClearElementMask();
+    if (m_pushed) {
+        m_control.PopAttr();
+    }
+}
+
 bool WindowSelect::Start(CVelmoraCtrl& control, bool addMode, double x1, double y1, double x2,
                          double y2) {
     m_pending = false;

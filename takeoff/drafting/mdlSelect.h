@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,29 @@ private:
 
 // The numbers of the selected elements, in selection order.
 std::vector<std::int32_t> SelectedElements(CVelmoraCtrl& control);
+
+// The number of layer "SupportLine"; -1 when the drawing lacks it.
+std::int16_t SupportLineLayerNo(CVelmoraCtrl& control);
+
+// The element mask of the auxiliary-line commands for the time of one pick: only elements of
+// layer "SupportLine" pass (and of the given element types, when any are given), the layer made
+// selectable with its visibility and the current layer untouched. Its end clears the mask and
+// puts the attributes and every layer's flags back, so that no command leaves a mask or a
+// changed layer behind, whichever way it ends.
+class SupportLineMask {
+public:
+    explicit SupportLineMask(CVelmoraCtrl& control, std::initializer_list<std::int16_t> types = {});
+    ~SupportLineMask();
+    SupportLineMask(const SupportLineMask&) = delete;
+    SupportLineMask& operator=(const SupportLineMask&) = delete;
+
+    // False when the drawing has no "SupportLine" layer: nothing can pass then.
+    bool Set() const { return m_set; }
+
+private:
+    CVelmoraCtrl& m_control;
+    bool m_pushed = false;
+    bool m_set = false;
+};
 
 } // namespace mdlSelect

@@ -24,6 +24,8 @@
 #include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
+#include "drafting/frmBlToolBox.h"
+
 #include "settings/clsCmdBaseDataSet.h"
 #include "settings/frmAutoSave.h"
 #include "settings/frmCmdEnvSet.h"
@@ -78,6 +80,12 @@ std::unique_ptr<frmControler>& CrossKey() {
     return window;
 }
 
+// The auxiliary-line tool box, made on first use and kept while the main window lives.
+std::unique_ptr<frmBlToolBox>& ToolBox() {
+    static std::unique_ptr<frmBlToolBox> window;
+    return window;
+}
+
 // The layer pop-up made and loaded hidden, low on the screen.
 void CreateLayerPopup() {
     if (LayerPopup()) {
@@ -128,6 +136,22 @@ void WireWindows() {
             CrossKey()->ShowModeless();
         } else if (CrossKey()) {
             CrossKey()->Unload();
+        }
+    };
+    peers.ShowToolBox = [](bool show) {
+        if (show) {
+            if (!ToolBox()) {
+                ToolBox() = std::make_unique<frmBlToolBox>();
+            }
+            ToolBox()->ShowModeless();
+        } else if (ToolBox()) {
+            ToolBox()->Hide();
+        }
+    };
+    peers.ReleaseToolBox = [] {
+        if (ToolBox()) {
+            ToolBox()->Unload();
+            ToolBox().reset();
         }
     };
     peers.ShowSnapSettingDialog = [] {
