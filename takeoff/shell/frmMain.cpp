@@ -15,6 +15,7 @@
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
+#include "files/clsCmdFileSave.h"
 #include "files/frmSaveCheck.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGlobal.h"
@@ -679,6 +680,13 @@ void frmMain::Run(const Entry& entry) {
         return;
     }
     if ((entry.Steps & G) != 0 && !mdlCommon::IsNotPrinting()) {
+        return;
+    }
+    // Saving a drawing without a name would write its takeoff output beside the program and
+    // no drawing at all: say so before anything runs.
+    if (entry.Ids.size() == 2 && entry.Ids.back() == CommandId::FileSave &&
+        mdlGlobal::g_sDrawingName.empty()) {
+        drawingfile::ShowUnnamedNotSaved();
         return;
     }
     if ((entry.Steps & N) != 0 && !mdlCommon::ConfirmCloseUnnamedDrawing()) {
