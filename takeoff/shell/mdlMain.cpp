@@ -33,6 +33,7 @@
 
 #include "platform/forms/Twips.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -268,6 +269,7 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
 int Main(int argc, char** argv, const fs::path& shipped) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    forms::InstallJapaneseQtTranslation(app);
     forms::SetDefaultTitle(u"Tolvane");
     // The arguments joined by blanks, as the program's command line reads.
     QStringList words = QApplication::arguments();
