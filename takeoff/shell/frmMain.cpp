@@ -674,6 +674,7 @@ void frmMain::SetToolBoxChecked(bool checked) {
 // ---- Handlers ----
 
 void frmMain::Run(const Entry& entry) {
+    m_fitWhileSettling = false; // the user acts: the view is the user's from now on
     // The tool box item works also while a print job runs.
     if (entry.Action == Special::ToolBox) {
         ToggleToolBox();
