@@ -16,6 +16,8 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/VelmoraWidget.h"
 
+#include "platform/forms/MsgBoxStyle.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -248,6 +250,49 @@ TEST_F(MainWindowLifecycle, TheSampleDrawingIsShownWholeAtStartAndAfterAResize) 
     QApplication::processEvents();
     mdlCmdManager::StartCommand(CommandId::ZoomFit, false);
     ExpectWholeDrawingFitted(view, "after a resize to a wide window");
+}
+
+TEST_F(MainWindowLifecycle, RealPlansAreShownWholeInTheWindow) {
+    const fs::path data = fs::path(VT_TESTDATA_DIR) / "dxf";
+    const char* names[] = {"r13_cp932_header.dxf", "big_10k_lines.dxf", "arch_floorplan_r2004.dxf"};
+    for (const char* name : names) {
+        if (!fs::exists(data / name)) {
+            GTEST_SKIP() << "test data not found: " << (data / name);
+        }
+    }
+    RecordAllCommands();
+    mdlMain::SeedProgramFolder(Shipped());
+    const fs::path sample = mdlMain::SampleDrawingPath();
+    ASSERT_NE(Start(WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename())), nullptr);
+    mdlCmdManager::RegisterCommand(CommandId::ZoomFit, nullptr);
+    mdlCmdManager::RegisterCommand(CommandId::FileOpenNEW, nullptr);
+    QApplication::processEvents();
+    for (const char* name : names) {
+        // Imported as base drawing through the new-drawing menu, as a user does.
+        if (mdlGlobal::g_sDrawingName.empty()) {
+            m_seam.AnswerMsgBox(forms::vbOK); // the unnamed import before it is not kept
+        } else {
+            m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+        }
+        m_seam.AnswerFileDialog({WidePath(data / name)});
+        m_seam.AnswerForm("frmFileOpen", [](forms::FormDriver& d) {
+            d.SetChecked("optSelect(0)", true);
+            d.Click("cmdOk");
+        });
+        m_window->MenuItem(QStringLiteral("mnuFileOpenNew"))->trigger();
+        QApplication::processEvents();
+        ASSERT_GT(m_window->View()->Velmora().GetElementCount(), 0) << name;
+        ExpectWholeDrawingFitted(m_window->View()->VelmoraWindow(), name);
+        // Any window shape: 全表示 shows it whole again.
+        for (const QSize size : {QSize(1000, 700), QSize(600, 900)}) {
+            m_window->showNormal();
+            m_window->resize(size);
+            QApplication::processEvents();
+            mdlCmdManager::StartCommand(CommandId::ZoomFit, false);
+            const std::string when = std::string(name) + " " + std::to_string(size.width());
+            ExpectWholeDrawingFitted(m_window->View()->VelmoraWindow(), when.c_str());
+        }
+    }
 }
 
 TEST_F(MainWindowLifecycle, WindowLooksRightOffscreen) {
