@@ -250,6 +250,18 @@ TEST_F(MainWindowLifecycle, TheSampleDrawingIsShownWholeAtStartAndAfterAResize) 
     QApplication::processEvents();
     mdlCmdManager::StartCommand(CommandId::ZoomFit, false);
     ExpectWholeDrawingFitted(view, "after a resize to a wide window");
+
+    // Zoomed in, then the saved drawing opened again: its first view is the whole drawing.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    m_window->View()->Velmora().GetViewArea(x1, y1, x2, y2);
+    m_window->View()->VelmoraControl().SetViewArea(x1, y1, (x1 + x2) / 2, (y1 + y2) / 2);
+    mdlCmdManager::RegisterCommand(CommandId::FileOpenQDX, nullptr);
+    m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    m_seam.AnswerFileDialog({WidePath(sample)});
+    m_window->MenuItem(QStringLiteral("mnuFileOpenQDX"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"SAMPLE");
+    ExpectWholeDrawingFitted(view, "after reopening");
 }
 
 TEST_F(MainWindowLifecycle, RealPlansAreShownWholeInTheWindow) {
