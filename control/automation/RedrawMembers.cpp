@@ -144,7 +144,22 @@ std::int32_t CVelmoraCtrl::ZoomFit() {
             (std::fabs(x1 - x2) < 0.001 && std::fabs(y1 - y2) < 0.001)) {
             return -1;
         }
-        FitViewArea(x1, y1, x2, y2);
+        // The extent's right and bottom edges map to the first pixel past the view: without
+        // a margin the elements on them are not seen. 1 % of each side, as a metafile frames
+        // its elements, and at least two pixels.
+        const double mx = std::fabs(x2 - x1) * 0.01;
+        const double my = std::fabs(y2 - y1) * 0.01;
+        FitViewArea(x1 - mx, y1 - my, x2 + mx, y2 + my);
+        const std::array<double, 4>& view = m_Settings.m_ViewArea;
+        const gdi::Rect& client = m_Settings.m_ClientRect;
+        if (client.right - client.left > 0) {
+            const double pixel = (view[2] - view[0]) / (client.right - client.left);
+            if (std::min(mx, my) < 2.0 * pixel) {
+                const double ex = std::max(mx, 2.0 * pixel);
+                const double ey = std::max(my, 2.0 * pixel);
+                FitViewArea(x1 - ex, y1 - ey, x2 + ex, y2 + ey);
+            }
+        }
     }
     ReDraw();
     return 0;

@@ -2,7 +2,8 @@
 # Sourced by scripts/run and scripts/test; expects ROOT to be the repository's top folder.
 
 VT_PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev zlib1g-dev
-    qt6-base-dev qt6-svg-dev qt6-image-formats-plugins ghostscript fonts-ipafont
+    qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n ghostscript
+    fonts-ipafont
     libpolyclipping-dev python3-ezdxf poppler-utils)
 
 vt_missing_packages() {

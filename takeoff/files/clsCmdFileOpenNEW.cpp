@@ -55,7 +55,8 @@ Kind KindOf(const std::u16string& ending) {
     if (ending == u"JWC" || ending == u"JWW") {
         return Kind::Jwc;
     }
-    if (ending == u"SXF") {
+    // SXF files are named by their form: ".SFC" feature comments, ".P21" STEP Part 21.
+    if (ending == u"SXF" || ending == u"SFC" || ending == u"P21") {
         return Kind::Sxf;
     }
     if (ending == u"BMP" || ending == u"TIF" || ending == u"JPG" || ending == u"PDF") {
@@ -163,7 +164,7 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
             dialog.m_FileName.clear();
         }
         dialog.m_Filter = u"図面ファイル(BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)|*.DXF;*.JWC;*.JWW;"
-                          u"*.SXF;*.BMP;*.TIF;*.JPG;*.PDF;|";
+                          u"*.SXF;*.SFC;*.P21;*.BMP;*.TIF;*.JPG;*.PDF;|";
         if (!dialog.ShowOpen()) {
             forms::SetMousePointer(forms::vbDefault);
             if (!m_startup) {
@@ -178,6 +179,19 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         forms::MsgBox(u"指定したﾌｧｲﾙは存在しません", forms::vbOKOnly);
     }
 
+    const Kind kind = KindOf(runtime::UCase(runtime::Right(path, 3)));
+    // A name typed into the dialog can be of any kind: one that no reader takes leaves the
+    // drawing as it is, and the base information is not asked for a drawing that did not come.
+    if (kind == Kind::Other) {
+        forms::SetMousePointer(forms::vbDefault);
+        forms::MsgBox(u"この種類のファイルは読み込めません。\r\n" + path,
+                      forms::vbOKOnly | forms::vbExclamation);
+        if (!m_startup) {
+            SendMessageToMain(0);
+        }
+        return true;
+    }
+
     if (MainWindow* window = MainWindow::Instance()) {
         window->PanelReset();
     }
@@ -185,7 +199,6 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     mdlDevelopTools::CreateLayerTable();
     velmora.SetLayerNameInfo(kReadLayer, true, true, true);
 
-    const Kind kind = KindOf(runtime::UCase(runtime::Right(path, 3)));
     // Every way out from here pops the attributes pushed above once.
     auto finish = [&]() {
         velmora.PopAttr();
@@ -222,10 +235,6 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     }
 
     g_clsFormulaStr().ClearChashData();
-
-    if (kind == Kind::Other) {
-        return finish();
-    }
 
     const QString file = QString::fromStdU16String(path);
     // The file is read once on the hidden control first: one that does not load leaves the

@@ -35,6 +35,13 @@ bool WriteDrawingFile(frmCADView& view, const std::u16string& path, std::u16stri
     return saved;
 }
 
+void ShowUnnamedNotSaved() {
+    forms::SetMousePointer(forms::vbDefault);
+    forms::MsgBox(u"図面名が登録されていないため、図面を保存できません。\r\n"
+                  u"図面名の登録は基本情報ボタンから行う事が出来ます。",
+                  forms::vbOKOnly | forms::vbExclamation);
+}
+
 void ShowSaveFailure(const std::u16string& why) {
     forms::MsgBox(u"図面ファイルの保存に失敗しました。\r" + why, forms::vbOKOnly);
 }
@@ -42,9 +49,13 @@ void ShowSaveFailure(const std::u16string& why) {
 } // namespace drawingfile
 
 bool clsCmdFileSave::Execute(frmCADView*& Form) {
-    // A drawing without a name has no file: its starters warned that it is not saved, and a
-    // file named ".QDX" would be no drawing anyone could find again.
-    if (Form == nullptr || mdlGlobal::g_sDrawingName.empty()) {
+    if (Form == nullptr) {
+        return true;
+    }
+    // A drawing without a name has no file: a file named ".QDX" would be no drawing anyone
+    // could find again.
+    if (mdlGlobal::g_sDrawingName.empty()) {
+        drawingfile::ShowUnnamedNotSaved();
         return true;
     }
     const std::u16string path = drawingfile::CurrentDrawingFilePath();

@@ -15,6 +15,9 @@ public:
 
 namespace drawingfile {
 
+// Tells the user that a drawing without a name is not saved, and how to give it one.
+void ShowUnnamedNotSaved();
+
 // The save steps both save commands share, on the view's control and its spare: the catalogue
 // copy, the progress window, the backup copy, the save (unrotated when rotated) and the lock
 // on `path` taken again. False, with `why` saying why, when anything failed (a failure never

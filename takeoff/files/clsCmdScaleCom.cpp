@@ -188,7 +188,14 @@ void clsCmdScaleCom::TakeSecondPoint(frmCADView& form, double x, double y) {
     m_referenceLine = velmora.AddLine(m_x1, m_y1, m_x2, m_y2);
     velmora.PopAttr();
 
-    m_dialog->txtSelect->setText(QString::fromStdU16String(runtime::CStr(length)));
+    // Shown as every length of the drawing is shown; the correction itself uses the exact
+    // length, so the rounding of the display never reaches the drawing's scale.
+    std::u16string shown = mdlCommon::FormatDecimal(
+        length, control.GetUserAreaInt(DrawingSettingsArea::LengthDecimals.Position));
+    if (shown.empty()) {
+        shown = runtime::CStr(length);
+    }
+    m_dialog->txtSelect->setText(QString::fromStdU16String(shown));
     m_pickedLength = length;
 
     mdlGeneral::SetPromptText(kTypeLength);
@@ -205,7 +212,7 @@ void clsCmdScaleCom::Correct(frmCADView& form) {
     VelmoraAccess& velmora = form.Velmora();
     CVelmoraCtrl& control = form.VelmoraControl();
 
-    const double f = NumberOf(*m_dialog->txtInput) / NumberOf(*m_dialog->txtSelect);
+    const double f = NumberOf(*m_dialog->txtInput) / m_pickedLength;
     if (!std::isfinite(f) || !(f > 0.0)) {
         // No usable factor (the dialog lets none through; kept as a last guard): as "やり直し".
         velmora.ResetRubber();

@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -149,6 +150,12 @@ frmImageSelect::frmImageSelect(QWidget* parent) : forms::Form(parent) {
         vscroll->resize(scrollExtent, vscroll->height());
         connect(vscroll, &QScrollBar::valueChanged, this, [this, i]() { VScroll_Change(i); });
         VScroll[pane] = vscroll;
+        auto* number = new QLabel(base);
+        number->setObjectName(forms::IndexedName(QStringLiteral("lblPage"), i));
+        number->setAutoFillBackground(true);
+        number->setMargin(2);
+        number->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_pageNumber[pane] = number;
         for (QScrollBar* bar : {hscroll, vscroll}) {
             bar->setRange(0, 0);
             bar->setSingleStep(1);
@@ -225,6 +232,8 @@ void frmImageSelect::SetImageFileAry(std::int16_t nFrame,
         PlaceTwips(*VScroll[pane], baseWidth - barWidth, 0, barWidth, baseHeight - barHeight);
         HScroll[pane]->raise();
         VScroll[pane]->raise();
+        m_pageNumber[pane]->move(0, 0);
+        m_pageNumber[pane]->raise();
     }
 
     ShowPage();
@@ -233,6 +242,7 @@ void frmImageSelect::SetImageFileAry(std::int16_t nFrame,
 void frmImageSelect::ShowPage() {
     for (int i = 0; i < PaneCount; ++i) {
         EmptyPicture(i);
+        m_pageNumber[static_cast<std::size_t>(i)]->hide();
     }
     for (int i = 0; i < PaneCount; ++i) {
         const int k = i + PaneCount * m_nPage;
@@ -240,6 +250,11 @@ void frmImageSelect::ShowPage() {
             break;
         }
         LoadPicture(i, m_sFiles[static_cast<std::size_t>(k)]);
+        // Which page a pane holds is not always plain from a part of it.
+        QLabel& number = *m_pageNumber[static_cast<std::size_t>(i)];
+        number.setText(QStringLiteral("%1 / %2 ページ").arg(k + 1).arg(m_nFrameCount));
+        number.adjustSize();
+        number.show();
     }
     UpdateScrollRanges();
 
@@ -465,6 +480,12 @@ void frmImageSelect::keyPressEvent(QKeyEvent* event) {
     // characters, Page Up 33 and Page Down 34.
     int keyCode = 0;
     const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        // Esc answers the dialog as its Cancel button does.
+        event->accept();
+        CmdCancel_Click();
+        return;
+    }
     if (key == Qt::Key_PageUp) {
         keyCode = kKeyPageUp;
     } else if (key == Qt::Key_PageDown) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QScrollBar;
 class QWidget;
@@ -98,4 +99,6 @@ private:
     // The file each pane shows (empty when none) and its own pixel size.
     std::array<std::u16string, PaneCount> m_paneFile;
     std::array<QSize, PaneCount> m_paneOwnSize;
+    // The number of the page each pane shows, over the picture's top-left corner.
+    std::array<QLabel*, PaneCount> m_pageNumber{};
 };

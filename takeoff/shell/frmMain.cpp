@@ -15,6 +15,7 @@
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
+#include "files/clsCmdFileSave.h"
 #include "files/frmSaveCheck.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGlobal.h"
@@ -673,12 +674,20 @@ void frmMain::SetToolBoxChecked(bool checked) {
 // ---- Handlers ----
 
 void frmMain::Run(const Entry& entry) {
+    m_fitWhileSettling = false; // the user acts: the view is the user's from now on
     // The tool box item works also while a print job runs.
     if (entry.Action == Special::ToolBox) {
         ToggleToolBox();
         return;
     }
     if ((entry.Steps & G) != 0 && !mdlCommon::IsNotPrinting()) {
+        return;
+    }
+    // Saving a drawing without a name would write its takeoff output beside the program and
+    // no drawing at all: say so before anything runs.
+    if (entry.Ids.size() == 2 && entry.Ids.back() == CommandId::FileSave &&
+        mdlGlobal::g_sDrawingName.empty()) {
+        drawingfile::ShowUnnamedNotSaved();
         return;
     }
     if ((entry.Steps & N) != 0 && !mdlCommon::ConfirmCloseUnnamedDrawing()) {

@@ -68,6 +68,9 @@ public:
 
     // ---- Lifecycle ----
     void MDIForm_Load();
+    // Fits the drawing in the view now and again at every size the window takes while it
+    // settles on the screen, until the user first acts (a command, a click, the wheel, a key).
+    void FitWhileSettling();
     // The close request; true keeps the window (Cancel).
     bool QueryUnload(int unloadMode);
     void MDIForm_Resize();
@@ -127,6 +130,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Entry;
@@ -161,6 +165,7 @@ private:
     bool m_autoSaving = false;
     bool m_closeAfterSave = false;
     bool m_closing = false;
+    bool m_fitWhileSettling = false;
 };
 
 namespace mdlCommon {

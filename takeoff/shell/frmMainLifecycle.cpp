@@ -29,6 +29,7 @@
 #include "platform/text/Cp932.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QStatusBar>
@@ -210,4 +211,35 @@ void frmMain::MDIForm_Resize() {
         std::int16_t mode = mdlCommon::GetDrawingMode();
         mdlCommon::LayoutToolButtons(mode);
     });
+    // A resize keeps the scale of the view; while the window is still taking its place on the
+    // screen the drawing opened at start-up is fitted to each new size instead.
+    if (m_fitWhileSettling && m_view->VelmoraWindow().isVisible()) {
+        Step([this] { m_view->Velmora().ZoomFit(); });
+    }
+}
+
+void frmMain::FitWhileSettling() {
+    if (m_view == nullptr) {
+        return;
+    }
+    if (!m_fitWhileSettling) {
+        m_view->VelmoraWindow().installEventFilter(this);
+    }
+    m_fitWhileSettling = true;
+    Step([this] { m_view->Velmora().ZoomFit(); });
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (m_view != nullptr && watched == &m_view->VelmoraWindow()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            m_fitWhileSettling = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

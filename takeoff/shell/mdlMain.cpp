@@ -17,6 +17,7 @@
 
 #include "shell/mdlDevelopToolsPointInput.h"
 #include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 #include "shell/frmCmdLayerPopup.h"
 #include "shell/frmControler.h"
 #include "shell/frmMain.h"
@@ -35,6 +36,7 @@
 
 #include "platform/forms/Twips.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Translation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -272,6 +274,11 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
     window->CommandLine = commandLine;
     window->MDIForm_Load();
     window->showMaximized();
+    // The drawing opened by the load was fitted to a view that had no size yet.
+    frmCADView* view = window->View();
+    if (view != nullptr && view->Velmora().GetElementCount() > 0) {
+        window->FitWhileSettling();
+    }
     if (mdlGlobal::g_bNeedScaleCorrection) {
         mdlGeneral::SetPromptText(u"はじめに読込んだ図面の縮尺を補正します。基準線となる長さの"
                                   u"第一点を指定してください。  初回は縦横両方向を補正します。");
@@ -292,6 +299,7 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
 int Main(int argc, char** argv, const fs::path& shipped) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    forms::InstallJapaneseQtTranslation(app);
     forms::SetDefaultTitle(u"Tolvane");
     // The arguments joined by blanks, as the program's command line reads.
     QStringList words = QApplication::arguments();

@@ -303,13 +303,19 @@ TEST_F(ControlMessagesTest, FittingAZeroSizeViewNeverDividesByZero) {
     for (double v : Internals(fresh).Settings().m_ViewArea) {
         EXPECT_TRUE(std::isfinite(v));
     }
+    // Without a size only the margin of 1 % of the extent is added.
     EXPECT_EQ(Internals(fresh).Settings().m_ViewArea,
-              (std::array<double, 4>{0.0, 0.0, 100.0, 0.0}));
-    // With a size the flat extent is widened to the window's shape about its centre.
+              (std::array<double, 4>{-1.0, 0.0, 101.0, 0.0}));
+    // With a size the flat extent is widened to the window's shape about its centre, with a
+    // margin of at least two pixels.
     fresh.OnSize(200, 100);
     EXPECT_EQ(fresh.ZoomFit(), 0);
-    EXPECT_EQ(Internals(fresh).Settings().m_ViewArea,
-              (std::array<double, 4>{0.0, -25.0, 100.0, 25.0}));
+    const std::array<double, 4> view = Internals(fresh).Settings().m_ViewArea;
+    const double pixel = (view[2] - view[0]) / 200;
+    EXPECT_LT(view[0], -1.5 * pixel);
+    EXPECT_GT(view[2], 100 + 1.5 * pixel);
+    EXPECT_NEAR(view[1] + view[3], 0.0, 1e-9);
+    EXPECT_NEAR((view[3] - view[1]) / (view[2] - view[0]), 0.5, 1e-12);
 }
 
 } // namespace

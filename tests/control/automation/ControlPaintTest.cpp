@@ -82,6 +82,56 @@ TEST_F(ControlPaintTest, ANewSizeRebuildsTheBackBufferAtThatSize) {
     EXPECT_EQ(Pixel(420, 270), Palette(12)); // the part that was outside the old window
 }
 
+// A fitted drawing is seen whole: a rectangle's four sides are all on the screen, for a
+// drawing wider or taller than the window and for windows of several shapes.
+TEST_F(ControlPaintTest, ZoomFitShowsEverySideOfTheExtent) {
+    struct Case {
+        int Width, Height;
+        double W, H;
+    };
+    for (const Case c : {Case{400, 280, 12000, 9000}, Case{400, 280, 100, 1000},
+                         Case{900, 300, 12000, 9000}, Case{120, 500, 3, 2}, Case{40, 30, 10, 10}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        CVelmoraCtrl control;
+        FakeSite site;
+        control.AttachWindow(&site);
+        control.OnSize(c.Width, c.Height);
+        Internals(control).Settings().m_DrawArea = {-1e9, -1e9, -1e9 + 1, -1e9 + 1};
+        Internals(control).Settings().m_LineColor = 12;
+        CurrentDrawSettings = &Internals(control).Settings();
+        auto& db = Internals(control).Database();
+        db.AddElement(std::make_unique<CLineElement>(0, 0, c.W, 0));
+        db.AddElement(std::make_unique<CLineElement>(c.W, 0, c.W, c.H));
+        db.AddElement(std::make_unique<CLineElement>(c.W, c.H, 0, c.H));
+        db.AddElement(std::make_unique<CLineElement>(0, c.H, 0, 0));
+        ASSERT_EQ(control.ZoomFit(), 0);
+        const gdi::Rect all{0, 0, c.Width, c.Height};
+        control.OnDraw(all, all);
+        const QImage& image = *control.ScreenImage();
+        const QRgb line = Palette(12);
+        int left = c.Width, right = -1, top = c.Height, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if ((image.pixel(x, y) & 0xFFFFFFu) == line) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        // Each side has its own line of pixels inside the image, none on its border.
+        EXPECT_GT(left, 0);
+        EXPECT_GT(top, 0);
+        EXPECT_LT(right, c.Width - 1);
+        EXPECT_LT(bottom, c.Height - 1);
+        // Fitted: the drawing fills the window in one direction, less its margins.
+        EXPECT_TRUE(right - left >= c.Width * 8 / 10 || bottom - top >= c.Height * 8 / 10)
+            << left << "," << top << " - " << right << "," << bottom;
+        control.DestroyWindow();
+    }
+}
+
 TEST_F(ControlPaintTest, MarksLieBehindTheElementsUnlessSetInFront) {
     for (std::int16_t order : {0, 1}) {
         SCOPED_TRACE(order);

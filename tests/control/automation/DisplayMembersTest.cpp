@@ -87,7 +87,11 @@ TEST_F(DisplayMembers, ZoomFitAndSetDrawAreaExamples) {
     EXPECT_EQ(View(), (std::array<double, 4>{0, 0, 100, 100}));
     Internals(c).Database().AddElement(std::make_unique<CLineElement>(5, 5, 45, 25));
     EXPECT_EQ(c.ZoomFit(), 0);
-    EXPECT_EQ(View(), (std::array<double, 4>{5, -5, 45, 35}));
+    // The extent with 1 % of its size on each side, widened to the window's shape.
+    const std::array<double, 4> fitted{4.6, -5.4, 45.4, 35.4};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(View()[i], fitted[i], 1e-9) << i;
+    }
 
     EXPECT_EQ(c.SetDrawArea(0, 0, 400, 280, 1), automation::True);
     EXPECT_EQ(c.SetDrawArea(0, 0, 0.00001, 280, 1), automation::False);

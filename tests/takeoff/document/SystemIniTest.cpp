@@ -106,8 +106,15 @@ TEST_F(SystemIniTest, TheShippedFileLoadsToTheDefaults) {
     mdlCommon::DefaultsLoad found;
     ASSERT_TRUE(mdlCommon::LoadDrawingDefaultsInto(fromShipped, shipped, kFont, &found));
     EXPECT_TRUE(found.BadKeys.empty());
+    // Every key with a default of its own holds that default; the others hold values chosen
+    // for a first start (colours, decimals), which the settings tests check.
     WriteProgramFile("system.ini", Ini({"[system]"}));
-    EXPECT_EQ(fromShipped.Bytes(), Load().Bytes());
+    const UserAreaBytes defaults = Load();
+    for (std::int32_t p : {610, 676, 678, 680, 682, 684, 686, 688, 700, 702}) {
+        EXPECT_EQ(fromShipped.GetInt(p), defaults.GetInt(p)) << "position " << p;
+    }
+    EXPECT_EQ(fromShipped.GetStr(612), defaults.GetStr(612));
+    EXPECT_EQ(fromShipped.GetDouble(34), 1.0);
 
     // Its option sections read as the documented defaults too.
     std::filesystem::copy_file(shipped, SystemIni(),

@@ -334,11 +334,14 @@ TEST_F(FileCommandsTest, OkInTheSaveQuestionSavesBeforeTheFileIsChosen) {
 
 // ---- Failed saves ----
 
-TEST_F(FileCommandsTest, SaveOfADrawingWithoutANameWritesNothing) {
+TEST_F(FileCommandsTest, SaveOfADrawingWithoutANameWritesNothingAndSaysWhy) {
     m_h.AddLine(0, 0, 10, 0);
+    m_h.Dialogs().AnswerMsgBox(forms::vbOK,
+                               u"図面名が登録されていないため、図面を保存できません。\r\n"
+                               u"図面名の登録は基本情報ボタンから行う事が出来ます。");
     m_h.Start(88);
     EXPECT_EQ(m_h.Depth(), 0);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages().size(), 1U);
     EXPECT_TRUE(fs::is_empty(m_data));
 }
 

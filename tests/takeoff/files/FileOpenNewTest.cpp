@@ -152,6 +152,8 @@ TEST_F(FileOpenNewTest, FilesThatCannotBeImportedKeepTheDrawing) {
         {"scan.bmp", "BM", false, u"このファイルは読み込めません。"},
         {"scan.tif", "II*\x01 not a picture", false, u"このファイルは読み込めません。"},
         {"page.pdf", "%PDF-1.4", false, u"このファイルは読み込めません。"},
+        // A kind no reader takes, typed into the dialog, is refused before anything changes.
+        {"plan.dwg", "AC1018", false, u"この種類のファイルは読み込めません。"},
     };
     for (const Case& c : cases) {
         const std::u16string path = Write(c.Name, c.Bytes);
@@ -165,6 +167,33 @@ TEST_F(FileOpenNewTest, FilesThatCannotBeImportedKeepTheDrawing) {
         const std::u16string shown = m_h.Dialogs().Messages().back().m_Prompt;
         EXPECT_EQ(shown.substr(0, c.Message.size()), c.Message) << c.Name;
         ExpectOldDrawingKept();
+    }
+}
+
+TEST_F(FileOpenNewTest, SxfFilesImportUnderTheNamesTheyCarry) {
+    const fs::path sfc = TestData() / "sxf" / "D0LS004Z.SFC";
+    const fs::path p21 = TestData() / "sxf" / "D0LS004Z.P21";
+    if (!fs::exists(sfc) || !fs::exists(p21)) {
+        GTEST_SKIP() << "test data not found: " << sfc << ", " << p21;
+    }
+    // Both forms, in either case of their ending, as new drawings without the kind question.
+    for (const auto& [from, name] : {std::pair{sfc, "plan.sfc"}, std::pair{p21, "plan.P21"}}) {
+        SCOPED_TRACE(name);
+        mdlGlobal::g_sDrawingName = u"OLD";
+        mdlGlobal::g_bNeedScaleCorrection = false;
+        fs::copy_file(from, m_folder / name);
+        AnswerSaveOffer(false);
+        m_h.Dialogs().AnswerFileDialog({(m_folder / name).u16string()});
+        m_h.Start(94);
+        EXPECT_TRUE(m_h.Dialogs().Messages().empty());
+        EXPECT_GT(m_h.LiveElementCount(), 100);
+        EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+        EXPECT_TRUE(mdlGlobal::g_bNeedScaleCorrection);
+        EXPECT_TRUE(mdlGlobal::g_sDrawingName.empty());
+        const std::u16string filter = m_h.Dialogs().FileDialogs().back().m_Filter;
+        EXPECT_EQ(filter.substr(0, filter.find(u'|')),
+                  u"図面ファイル(BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)");
+        EXPECT_NE(filter.find(u"*.SFC;*.P21;"), std::u16string::npos);
     }
 }
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -287,6 +288,33 @@ TEST_F(ScaleCorrectionTest, EndingPopsNoAttributeStateOfOthers) {
         EXPECT_EQ(C().GetLineColor(), 3) << ending;
         H().Velmora().PopAttr();
         EXPECT_EQ(C().GetLineColor(), 5) << ending;
+    }
+}
+
+TEST_F(ScaleCorrectionTest, PickedLengthShowsTheDrawingsDecimalsAndCorrectsByTheExactLength) {
+    struct Case {
+        std::int16_t Decimals;
+        double X2, Y2;
+        std::u16string Shown;
+    };
+    const Case cases[] = {
+        {2, 30, 40, u"50.00"},
+        {3, 10, 10, u"14.142"},
+        {2, 10, 10, u"14.14"},
+        {0, 30, 40, u"50"}, // a drawing without a count keeps the plain number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Decimals);
+        Restart();
+        C().SetUserAreaInt(DrawingSettingsArea::LengthDecimals.Position, c.Decimals);
+        H().AddLine(0, 0, 100, 0);
+        H().Start(80);
+        const double exact = std::hypot(c.X2, c.Y2);
+        // The typed length is 100 times the real picked length: the scale becomes exactly
+        // 100, however the length was rounded for the display.
+        const std::u16string typed = runtime::CStr(exact * 100);
+        EXPECT_EQ(Correct(0, 0, c.X2, c.Y2, typed), c.Shown);
+        EXPECT_NEAR(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0, 1e-9);
     }
 }
 

@@ -3,12 +3,15 @@
 // chains of the two drawing modes have their left edges.
 #include "MainWindowFixture.h"
 
+#include "platform/forms/MsgBoxStyle.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/UserAreaBytes.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 
+#include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "shell/frmMain.h"
 #include "framework/mdlCmdManager.h"
@@ -177,6 +180,7 @@ protected:
 };
 
 TEST_F(MainWindowCommands, EveryEntryStartsItsCommandsAndCancelsAsItsTableSays) {
+    mdlGlobal::g_sDrawingName = u"PLAN"; // a drawing with a name, which the save entries save
     std::set<std::string> covered;
     for (const EntryCase& entry : kEntries) {
         SCOPED_TRACE(entry.Name);
@@ -197,6 +201,21 @@ TEST_F(MainWindowCommands, EveryEntryStartsItsCommandsAndCancelsAsItsTableSays) 
             << name.toStdString();
     }
     EXPECT_EQ(m_window->ToolButtonNames().size(), 29U);
+}
+
+TEST_F(MainWindowCommands, SavingADrawingWithoutANameWritesNothingAndSaysWhy) {
+    m_window->View()->Velmora().AddLine(0, 0, 100, 0);
+    const std::u16string why = u"図面名が登録されていないため、図面を保存できません。\r\n"
+                               u"図面名の登録は基本情報ボタンから行う事が出来ます。";
+    for (const char* entry : {"cmdFileSaveAs", "mnuFileSaveAs"}) {
+        SCOPED_TRACE(entry);
+        m_seam.AnswerMsgBox(forms::vbOK, why);
+        Activate(QString::fromLatin1(entry));
+        // Neither the takeoff output file nor the drawing file is written.
+        EXPECT_TRUE(m_rec->Started.empty());
+        EXPECT_TRUE(m_rec->Cancelled.empty());
+    }
+    EXPECT_EQ(m_seam.Messages().size(), 2U);
 }
 
 TEST_F(MainWindowCommands, WhilePrintingOnlyUngatedEntriesAct) {

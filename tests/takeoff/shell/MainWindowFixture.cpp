@@ -94,7 +94,9 @@ void MainWindowFixture::TearDown() {
     SetProgramFolder({});
     std::error_code ec;
     std::filesystem::remove_all(m_folder, ec);
-    EXPECT_TRUE(m_seam.Failures().empty());
+    for (const std::string& failure : m_seam.Failures()) {
+        ADD_FAILURE() << failure;
+    }
 }
 
 void MainWindowFixture::RecordAllCommands(const std::vector<std::int16_t>& except) {

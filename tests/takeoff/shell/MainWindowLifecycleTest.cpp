@@ -14,10 +14,15 @@
 #include "shell/mdlMain.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/VelmoraWidget.h"
+
+#include "platform/forms/MsgBoxStyle.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QStatusBar>
 
 #include <fcntl.h>
@@ -33,6 +38,39 @@ namespace {
 
 const std::u16string kStartPrompt = u"コマンドを選択してください。　 [+] を押すと 十字KEY "
                                     u"を表示します,「Ctrl + ｸﾘｯｸ」で描いた線の端点を入力できます";
+
+// The rectangle of the pixels that differ from the view's corner pixel (its background).
+QRect DrawnArea(const QImage& image) {
+    const QRgb back = image.pixel(0, 0);
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != back) {
+                drawn |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return drawn;
+}
+
+// The whole drawing is in the view, and fitted: it fills the view in one direction.
+void ExpectWholeDrawingFitted(QWidget& view, const char* when) {
+    SCOPED_TRACE(when);
+    const QImage image = view.grab().toImage();
+    if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {
+        image.save(QString::fromLocal8Bit(out) + QStringLiteral("/fit-%1.png").arg(when));
+    }
+    const QRect drawn = DrawnArea(image);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_GT(drawn.left(), 0);
+    EXPECT_GT(drawn.top(), 0);
+    EXPECT_LT(drawn.right(), image.width() - 1);
+    EXPECT_LT(drawn.bottom(), image.height() - 1);
+    EXPECT_TRUE(drawn.width() >= image.width() * 9 / 10 ||
+                drawn.height() >= image.height() * 9 / 10)
+        << drawn.width() << "x" << drawn.height() << " of " << image.width() << "x"
+        << image.height();
+}
 
 class MainWindowLifecycle : public MainWindowFixture {
 protected:
@@ -191,6 +229,82 @@ TEST_F(MainWindowLifecycle, SeedingNeverOverwritesTheUsersFiles) {
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "[AutoSave]");
+}
+
+TEST_F(MainWindowLifecycle, TheSampleDrawingIsShownWholeAtStartAndAfterAResize) {
+    RecordAllCommands();
+    mdlMain::SeedProgramFolder(Shipped());
+    const fs::path sample = mdlMain::SampleDrawingPath();
+    ASSERT_NE(Start(WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename())), nullptr);
+    mdlCmdManager::RegisterCommand(CommandId::ZoomFit, nullptr);
+    QApplication::processEvents();
+    QWidget& view = m_window->View()->VelmoraWindow();
+    ExpectWholeDrawingFitted(view, "at start");
+    // Made smaller and taller than it was: 全表示 fits the drawing to the new shape.
+    m_window->showNormal();
+    m_window->resize(500, 700);
+    QApplication::processEvents();
+    mdlCmdManager::StartCommand(CommandId::ZoomFit, false);
+    ExpectWholeDrawingFitted(view, "after a resize");
+    m_window->resize(1200, 400);
+    QApplication::processEvents();
+    mdlCmdManager::StartCommand(CommandId::ZoomFit, false);
+    ExpectWholeDrawingFitted(view, "after a resize to a wide window");
+
+    // Zoomed in, then the saved drawing opened again: its first view is the whole drawing.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    m_window->View()->Velmora().GetViewArea(x1, y1, x2, y2);
+    m_window->View()->VelmoraControl().SetViewArea(x1, y1, (x1 + x2) / 2, (y1 + y2) / 2);
+    mdlCmdManager::RegisterCommand(CommandId::FileOpenQDX, nullptr);
+    m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    m_seam.AnswerFileDialog({WidePath(sample)});
+    m_window->MenuItem(QStringLiteral("mnuFileOpenQDX"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"SAMPLE");
+    ExpectWholeDrawingFitted(view, "after reopening");
+}
+
+TEST_F(MainWindowLifecycle, RealPlansAreShownWholeInTheWindow) {
+    const fs::path data = fs::path(VT_TESTDATA_DIR) / "dxf";
+    const char* names[] = {"r13_cp932_header.dxf", "big_10k_lines.dxf", "arch_floorplan_r2004.dxf"};
+    for (const char* name : names) {
+        if (!fs::exists(data / name)) {
+            GTEST_SKIP() << "test data not found: " << (data / name);
+        }
+    }
+    RecordAllCommands();
+    mdlMain::SeedProgramFolder(Shipped());
+    const fs::path sample = mdlMain::SampleDrawingPath();
+    ASSERT_NE(Start(WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename())), nullptr);
+    mdlCmdManager::RegisterCommand(CommandId::ZoomFit, nullptr);
+    mdlCmdManager::RegisterCommand(CommandId::FileOpenNEW, nullptr);
+    QApplication::processEvents();
+    for (const char* name : names) {
+        // Imported as base drawing through the new-drawing menu, as a user does.
+        if (mdlGlobal::g_sDrawingName.empty()) {
+            m_seam.AnswerMsgBox(forms::vbOK); // the unnamed import before it is not kept
+        } else {
+            m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+        }
+        m_seam.AnswerFileDialog({WidePath(data / name)});
+        m_seam.AnswerForm("frmFileOpen", [](forms::FormDriver& d) {
+            d.SetChecked("optSelect(0)", true);
+            d.Click("cmdOk");
+        });
+        m_window->MenuItem(QStringLiteral("mnuFileOpenNew"))->trigger();
+        QApplication::processEvents();
+        ASSERT_GT(m_window->View()->Velmora().GetElementCount(), 0) << name;
+        ExpectWholeDrawingFitted(m_window->View()->VelmoraWindow(), name);
+        // Any window shape: 全表示 shows it whole again.
+        for (const QSize size : {QSize(1000, 700), QSize(600, 900)}) {
+            m_window->showNormal();
+            m_window->resize(size);
+            QApplication::processEvents();
+            mdlCmdManager::StartCommand(CommandId::ZoomFit, false);
+            const std::string when = std::string(name) + " " + std::to_string(size.width());
+            ExpectWholeDrawingFitted(m_window->View()->VelmoraWindow(), when.c_str());
+        }
+    }
 }
 
 TEST_F(MainWindowLifecycle, WindowLooksRightOffscreen) {

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -184,8 +185,22 @@ TEST_F(ImageSelectTest, PagesThroughFourAtATime) {
     chooser->CmdForePage_Click();         // nothing before the first page
     EXPECT_EQ(chooser->Page(), 0);
 
+    // Each pane says which page it shows.
+    const auto number = [&](int pane) -> QLabel* {
+        return chooser->findChild<QLabel*>(QStringLiteral("lblPage(%1)").arg(pane));
+    };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(number(i), nullptr);
+        EXPECT_TRUE(number(i)->isVisibleTo(chooser.get())) << i;
+        EXPECT_EQ(number(i)->text(), QStringLiteral("%1 / 5 ページ").arg(i + 1));
+    }
+
     chooser->CmdNextPage->click();
     EXPECT_EQ(chooser->Page(), 1);
+    EXPECT_EQ(number(0)->text(), QStringLiteral("5 / 5 ページ"));
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_FALSE(number(i)->isVisibleTo(chooser.get())) << i;
+    }
     EXPECT_EQ(chooser->ImageWidth(0), 240 * 15);
     EXPECT_FALSE(chooser->LoadedPictureSize(0).isEmpty());
     for (int i = 1; i < 4; ++i) {
@@ -364,13 +379,17 @@ TEST_F(ImageSelectTest, OkOnAPageThatCannotBeConvertedReportsItAndLeavesNothing)
 
 // Cancel, after a page was chosen, and the close box both leave no page image and no result.
 TEST_F(ImageSelectTest, CancelAndTheCloseBoxLeaveNoPageImage) {
-    for (const bool closeBox : {false, true}) {
-        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    for (const char* way : {"Cancel", "close box", "Esc"}) {
+        SCOPED_TRACE(way);
         auto chooser = Chooser(MakePages(5));
-        m_seam->AnswerForm("frmImageSelect", [closeBox](FormDriver& d) {
-            ClickPicture(static_cast<frmImageSelect&>(d.GetForm()), 2);
-            if (closeBox) {
-                d.GetForm().close();
+        m_seam->AnswerForm("frmImageSelect", [way](FormDriver& d) {
+            auto& form = static_cast<frmImageSelect&>(d.GetForm());
+            ClickPicture(form, 2);
+            if (std::string(way) == "close box") {
+                form.close();
+            } else if (std::string(way) == "Esc") {
+                // Pressed while a pane holds the focus, as after scrolling it.
+                PressKey(*form.PicBase[0], Qt::Key_Escape);
             } else {
                 d.Click("CmdCancel");
             }
