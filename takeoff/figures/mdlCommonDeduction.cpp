@@ -478,8 +478,13 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
             doc.WriteElementBytes(figure, slotField.Position + o, value.Bytes());
 
             SetDeductionList(doc, figure, newList, s);
-            StoreFormulaString(doc, figure, T::sFormulaLength.Position, s, formula);
-            StoreFormulaString(doc, figure, T::sFormulaArea.Position, s, formula);
+            // The other formula of the row lost the same term when the fitting was deducted:
+            // it gets its own text back rather than a copy of this one.
+            const RecordField& otherField = mode == 1 ? T::sFormulaArea : T::sFormulaLength;
+            std::u16string other = FetchFormulaString(doc, figure, otherField.Position, s);
+            RemoveFittingTerm(other, mark, count, passes);
+            StoreFormulaString(doc, figure, formulaField.Position, s, formula);
+            StoreFormulaString(doc, figure, otherField.Position, s, other);
             if (kind != 0) {
                 break;
             }

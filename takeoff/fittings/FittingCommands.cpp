@@ -1,7 +1,13 @@
 #include "fittings/FittingCommands.h"
 
+#include "fittings/clsCmdAddFits.h"
+#include "fittings/clsCmdDelFits.h"
+
+#include "framework/CommandId.h"
 #include "framework/mdlCmdManager.h"
 
 void RegisterFittingCommands() {
-    // None yet.
+    mdlCmdManager::AddCommandClass<clsCmdAddFits>(CommandId::AddFits);
+    mdlCmdManager::AddCommandClass<clsCmdDelFits>(CommandId::DelFits);
+    mdlCmdManager::AddCommandClass<clsCmdAddFitsMove>(CommandId::AddFitsMove);
 }
