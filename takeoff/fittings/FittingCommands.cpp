@@ -1,6 +1,7 @@
 #include "fittings/FittingCommands.h"
 
 #include "fittings/clsCmdAddFits.h"
+#include "fittings/clsCmdAddFits2.h"
 #include "fittings/clsCmdDelFits.h"
 
 #include "framework/CommandId.h"
@@ -9,5 +10,6 @@
 void RegisterFittingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdAddFits>(CommandId::AddFits);
     mdlCmdManager::AddCommandClass<clsCmdDelFits>(CommandId::DelFits);
+    mdlCmdManager::AddCommandClass<clsCmdAddFits2>(CommandId::AddFits2);
     mdlCmdManager::AddCommandClass<clsCmdAddFitsMove>(CommandId::AddFitsMove);
 }

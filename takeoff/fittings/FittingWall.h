@@ -53,6 +53,12 @@ public:
     // row could not be read or written; the rows changed so far stay changed until Rollback.
     bool Deduct(std::int32_t wallNo, const std::u16string& term, std::int16_t fittingNo,
                 double amount);
+    // Deducts from slot `slot` of figure `figure` alone, whatever its area (a composite
+    // figure's row of the wall's room).
+    bool DeductSlot(std::int32_t figure, std::int16_t slot, const std::u16string& term,
+                    std::int16_t fittingNo, double amount) {
+        return DeductRow(figure, slot, false, term, fittingNo, amount, false);
+    }
     // Gives every row changed through this object its bytes and formula texts back.
     void Rollback();
 
