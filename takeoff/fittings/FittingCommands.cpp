@@ -2,6 +2,7 @@
 
 #include "fittings/clsCmdAddFits.h"
 #include "fittings/clsCmdAddFits2.h"
+#include "fittings/clsCmdAddFitsElev.h"
 #include "fittings/clsCmdDelFits.h"
 
 #include "framework/CommandId.h"
@@ -11,5 +12,6 @@ void RegisterFittingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdAddFits>(CommandId::AddFits);
     mdlCmdManager::AddCommandClass<clsCmdDelFits>(CommandId::DelFits);
     mdlCmdManager::AddCommandClass<clsCmdAddFits2>(CommandId::AddFits2);
+    mdlCmdManager::AddCommandClass<clsCmdAddFitsElev>(CommandId::AddFitsElev);
     mdlCmdManager::AddCommandClass<clsCmdAddFitsMove>(CommandId::AddFitsMove);
 }
