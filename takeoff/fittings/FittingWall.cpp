@@ -102,9 +102,13 @@ std::vector<std::int32_t> FittingElements(DocumentControl& doc, std::int16_t num
     if (fits < 0) {
         return found;
     }
-    for (const std::int32_t e : doc.LayerElements(fits)) {
-        if (doc.GetUserAreaInt(e, F::nFitsNo.Position) == number) {
-            found.push_back(e);
+    // One pass over the drawing: the control's layer collection costs more on large drawings.
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (layers[i] == fits && doc.GetUserAreaInt(numbers[i], F::nFitsNo.Position) == number) {
+            found.push_back(numbers[i]);
         }
     }
     return found;
