@@ -2,6 +2,7 @@
 
 #include "fittings/clsCmdAddFits.h"
 #include "fittings/clsCmdAddFits2.h"
+#include "fittings/clsCmdAddFitsCopy.h"
 #include "fittings/clsCmdAddFitsElev.h"
 #include "fittings/clsCmdDelFits.h"
 
@@ -14,4 +15,6 @@ void RegisterFittingCommands() {
     mdlCmdManager::AddCommandClass<clsCmdAddFits2>(CommandId::AddFits2);
     mdlCmdManager::AddCommandClass<clsCmdAddFitsElev>(CommandId::AddFitsElev);
     mdlCmdManager::AddCommandClass<clsCmdAddFitsMove>(CommandId::AddFitsMove);
+    mdlCmdManager::AddCommandClass<clsCmdAddFitsCopy>(CommandId::AddFitsCopy);
+    mdlCmdManager::AddCommandClass<clsCmdAddFitsData>(CommandId::AddFitsData);
 }

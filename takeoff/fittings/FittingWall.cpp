@@ -135,6 +135,12 @@ void WallDeduction::Keep(std::int32_t figure, std::int16_t slot) {
     }
 }
 
+void WallDeduction::KeepFigure(std::int32_t figure) {
+    for (std::int16_t slot = 0; slot < T::SlotCount; ++slot) {
+        Keep(figure, slot);
+    }
+}
+
 void WallDeduction::Rollback() {
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
         m_doc.WriteElementBytes(it->element, 0, it->bytes);

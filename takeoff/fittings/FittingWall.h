@@ -59,6 +59,9 @@ public:
                     std::int16_t fittingNo, double amount) {
         return DeductRow(figure, slot, false, term, fittingNo, amount, false);
     }
+    // Keeps the bytes and every row's formulas of the figure, so that Rollback gives them back
+    // whatever changes them afterwards.
+    void KeepFigure(std::int32_t figure);
     // Gives every row changed through this object its bytes and formula texts back.
     void Rollback();
 

@@ -156,3 +156,117 @@ TEST_F(ElevationPlacement, TheRoomOutlineWalkEndsOnDuplicateAndBrokenLines) {
 
 } // namespace
 } // namespace fittingstest
+
+namespace fittingstest {
+namespace {
+
+TEST_F(ElevationPlacement, ACopyOnTheWallIsANewFittingDeductedWithItsCount) {
+    ChooseFitting(u"AW1", 3);
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsElev));
+    H().Click(5000, 0);
+    H().Click(5000, 1200);
+    H().Click(5000, 2000);
+    H().Enter();
+    ASSERT_EQ(FitsElements().size(), 3u);
+
+    // Nothing under the copy: refused, and the copy waits for another place.
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"コピー先に壁がありません。壁の上に配置して下さい。");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsCopy));
+    H().Click(5000 - 450, 1200);
+    H().Click(8000 - 450, 3700);
+    EXPECT_EQ(H().Depth(), 1);
+    EXPECT_EQ(FitsElements().size(), 3u);
+    // Its outline reaches the wall line: deducted with the term and three times the area.
+    H().Click(8000 - 450, 900);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1*3-AW1*3");
+    EXPECT_EQ(Formula(twin, 0), u"10.00*2.40-AW1*3-AW1*3");
+    EXPECT_NEAR(SlotArea(wall), 24.0 - 2 * 5.4, 1e-9);
+    EXPECT_EQ(List(wall, 0), u"1 2");
+    std::map<std::int16_t, int> perNumber;
+    for (const std::int32_t e : FitsElements()) {
+        const FittingRecord r = FittingRecord::Read(Doc().ReadElementArea(e));
+        ++perNumber[r.nFitsNo];
+        EXPECT_EQ(r.nCount, 3);
+        EXPECT_EQ(r.nWallRecNum, RoomNo);
+        EXPECT_EQ(r.nWallDetailNum, 3);
+    }
+    EXPECT_EQ(perNumber, (std::map<std::int16_t, int>{{1, 3}, {2, 3}}));
+}
+
+TEST_F(ElevationPlacement, DataChangeMovesTheDeductionAndEscGivesEverythingBack) {
+    ChooseFitting(u"AW1", 1);
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsElev));
+    H().Click(5000, 0);
+    H().Click(5000, 1200);
+    H().Click(5000, 2000);
+    H().Enter();
+    const std::vector<std::int32_t> before = FitsElements();
+
+    // Esc after the dialog: the old symbol, the formulas, lists and quantities come back.
+    ChooseFitting(u"SD5", 2, "frmCmdAddFitsData");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsData));
+    H().Click(5000 - 450, 1200);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-SD5*2");
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(FitsElements(), before);
+    for (const std::int32_t e : before) {
+        EXPECT_TRUE(Doc().GetElementVisible(e));
+    }
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    EXPECT_EQ(Formula(wall, 0, false), u"10.00-AW1");
+    EXPECT_EQ(List(wall, 0), u"1");
+    EXPECT_NEAR(SlotArea(wall), 24.0 - 1.8, 1e-9);
+
+    // Confirmed: the old fitting's term leaves every figure of the row, the new one's term
+    // and number go in, and its quantity follows the formula.
+    ChooseFitting(u"SD5", 2, "frmCmdAddFitsData");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsData));
+    H().Click(5000 - 450, 1200);
+    H().Click(5000, 3000);
+    EXPECT_EQ(H().Depth(), 0);
+    for (const std::int32_t figure : {wall, twin}) {
+        EXPECT_EQ(Formula(figure, 0), u"10.00*2.40-SD5*2");
+        EXPECT_EQ(List(figure, 0), u"2");
+        // SD5: 1.8 x 2.0 - 0.6 x 0.3 = 3.42, twice.
+        EXPECT_NEAR(SlotArea(figure), 24.0 - 6.84, 1e-9);
+    }
+    const std::vector<std::int32_t> after = FitsElements();
+    ASSERT_EQ(after.size(), 3u);
+    for (const std::int32_t e : after) {
+        const FittingRecord r = FittingRecord::Read(Doc().ReadElementArea(e));
+        EXPECT_EQ(r.nFitsNo, 2);
+        EXPECT_EQ(r.sMark, u"SD5");
+        EXPECT_EQ(r.nCount, 2);
+        EXPECT_NEAR(r.dOpeningArea, 3.42, 1e-9);
+        EXPECT_EQ(r.nWallRecNum, RoomNo);
+        EXPECT_EQ(r.nWallDetailNum, 3);
+    }
+}
+
+TEST_F(ElevationPlacement, DataChangeOfAFittingWithoutAWallTouchesNoRow) {
+    // A fitting without room and row, and elements without any record.
+    UseLayer(u"Fits");
+    const std::int32_t loose = Ctrl().AddLine(3000, 1000, 3900, 1000);
+    FittingRecord r;
+    r.nFitsNo = 1;
+    r.sMark = u"AW1";
+    r.nCount = 1;
+    UserAreaBytes bytes;
+    r.Write(bytes);
+    ASSERT_TRUE(Doc().WriteElementArea(loose, bytes));
+    UseLayer(u"Area3");
+    const std::int32_t plain = Ctrl().AddLine(0, 8000, 1000, 8000);
+
+    ChooseFitting(u"SD1", 1, "frmCmdAddFitsData");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsData));
+    H().Click(3450, 1000);
+    H().Click(3450, 3000);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Doc().ReadElementArea(plain).Size(), 0);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+}
+
+} // namespace
+} // namespace fittingstest
