@@ -221,11 +221,19 @@ bool WallDeduction::Deduct(std::int32_t wallNo, const std::u16string& term,
         return true;
     }
 
+    // The figures of the family's visible layers in element order, from one pass over the
+    // drawing: the element mask the user may have set stays as it is.
     const std::vector<std::int16_t> layers = VisibleFamilyLayers(m_doc, areaFamily);
     std::vector<std::int32_t> masked;
-    if (!layers.empty()) {
-        masked = m_doc.MaskedElements({}, layers);
-        m_doc.MaskedElements({}, {});
+    {
+        std::vector<std::int32_t> numbers;
+        std::vector<std::int16_t> numberLayers;
+        m_doc.LiveElementLayers(numbers, numberLayers);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (std::find(layers.begin(), layers.end(), numberLayers[i]) != layers.end()) {
+                masked.push_back(numbers[i]);
+            }
+        }
     }
     // Targets in the order found; a figure (or a figure's slot) reached through several rows
     // of the wall is deducted once.
