@@ -110,8 +110,8 @@ bool WallList::AddOnce(DocumentControl& doc, std::int32_t element) {
 
 void WallList::KeepRooms(DocumentControl& doc, const std::vector<std::int16_t>& rooms) {
     std::erase_if(elements, [&](std::int32_t e) {
-        return std::find(rooms.begin(), rooms.end(),
-                         doc.GetUserAreaInt(e, R::nRecNum.Position)) == rooms.end();
+        return std::find(rooms.begin(), rooms.end(), doc.GetUserAreaInt(e, R::nRecNum.Position)) ==
+               rooms.end();
     });
 }
 

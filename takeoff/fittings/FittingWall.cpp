@@ -41,8 +41,8 @@ bool WriteDoubleAt(DocumentControl& doc, std::int32_t element, std::int32_t posi
 std::vector<std::int16_t> VisibleFamilyLayers(DocumentControl& doc, bool area) {
     std::vector<std::int16_t> layers;
     for (std::int16_t i = 0; i < FamilySize; ++i) {
-        const std::u16string name = area ? mdlDevelopTools::GetAreaLayerName(i)
-                                         : mdlDevelopTools::GetLengthLayerName(i);
+        const std::u16string name =
+            area ? mdlDevelopTools::GetAreaLayerName(i) : mdlDevelopTools::GetLengthLayerName(i);
         std::int16_t layer = -1;
         bool active = false, visible = false, selectable = false;
         if (doc.GetLayerNameInfo(name, layer, active, visible, selectable) && visible) {
@@ -155,6 +155,7 @@ void WallDeduction::Rollback() {
     }
     m_saved.clear();
     m_changed.clear();
+    m_done.clear();
 }
 
 bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool headerArea,
@@ -163,6 +164,11 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
     if (!m_doc.ElementExists(figure)) {
         return false;
     }
+    const std::tuple<std::int32_t, std::int16_t, std::int16_t> row{figure, slot, fittingNo};
+    if (std::find(m_done.begin(), m_done.end(), row) != m_done.end()) {
+        return true;
+    }
+    m_done.push_back(row);
     Keep(figure, slot);
     const std::int32_t o = T::SlotOffset(slot);
     const std::int32_t areaAt = headerArea ? R::dFloorArea.Position : T::dArea.Position + o;
@@ -189,8 +195,8 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
     return true;
 }
 
-bool WallDeduction::Deduct(std::int32_t wallNo, const std::u16string& term,
-                           std::int16_t fittingNo, double amount) {
+bool WallDeduction::Deduct(std::int32_t wallNo, const std::u16string& term, std::int16_t fittingNo,
+                           double amount) {
     if (!m_doc.ElementExists(wallNo)) {
         return false;
     }
@@ -285,11 +291,9 @@ bool WallDeduction::Deduct(std::int32_t wallNo, const std::u16string& term,
                 !TakesDeductions(m_doc.GetUserAreaInt(m, T::nSynchroMemberCode.Position + o))) {
                 continue;
             }
-            if (measureTest &&
-                mdlCommon::GetSlotMeasureMode(m_doc, m,
-                                              m_doc.ReadElementStr(m, T::sPartsCode.Position + o),
-                                              m_doc.ReadElementStr(m, T::sFinishCode.Position + o)) !=
-                    0) {
+            if (measureTest && mdlCommon::GetSlotMeasureMode(
+                                   m_doc, m, m_doc.ReadElementStr(m, T::sPartsCode.Position + o),
+                                   m_doc.ReadElementStr(m, T::sFinishCode.Position + o)) != 0) {
                 continue;
             }
             if (!DeductRow(m, t, headerArea, term, fittingNo, amount, true)) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,9 @@ private:
     DeductionVariant m_variant;
     std::vector<Saved> m_saved;
     std::vector<std::pair<std::int32_t, std::int16_t>> m_changed;
+    // (figure, slot, fitting number) of every row deducted: a row reached twice for the same
+    // fitting (a composite figure's row that is also a target of the wall) takes it once.
+    std::vector<std::tuple<std::int32_t, std::int16_t, std::int16_t>> m_done;
 };
 
 // The message shown when a deduction is refused and nothing was changed.

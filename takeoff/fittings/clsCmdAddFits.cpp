@@ -7,8 +7,8 @@
 #include "fittings/frmWallSelect.h"
 
 #include "document/DocumentControl.h"
-#include "document/VelmoraDocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/frmCADView.h"
@@ -54,8 +54,7 @@ void clsCmdAddFits::DeleteMade(frmCADView& form) {
 }
 
 bool clsCmdAddFits::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
-                                double& /*Value*/, std::int16_t& /*Button*/, double& X,
-                                double& Y) {
+                                double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
     frmCADView& form = *Form;
     if (EvtId == CommandEventId::Cancel) {
         DeleteMade(form);
@@ -203,8 +202,8 @@ bool clsCmdAddFits::PlaceSymbol(frmCADView& form, double x, double y) {
         DeleteMade(form);
         return Reset(form);
     }
-    m_area = RoundOpeningArea(GetFittingOpeningArea(doc, m_w, m_h, m_c, m_d, m_shape, m_haba,
-                                                    m_walls.elements.front()));
+    m_area = RoundOpeningArea(
+        GetFittingOpeningArea(doc, m_w, m_h, m_c, m_d, m_shape, m_haba, m_walls.elements.front()));
     m_fitNo = mdlCommon::GetNextFittingNo();
     control.SetAngleMode(automation::False);
     mdlCmdManager::ReleaseAngleMode();

@@ -257,8 +257,8 @@ bool clsCmdAddFits2::PlaceMark(frmCADView& form, double x, double y) {
     control.ResetDrag();
     // Each wall takes its own room's opening: the skirting height differs between rooms.
     const auto areaOf = [&](std::int32_t wall) {
-        return RoundOpeningArea(GetFittingOpeningArea(doc, m_w, m_h, m_c, m_d, m_shape, m_haba,
-                                                      wall));
+        return RoundOpeningArea(
+            GetFittingOpeningArea(doc, m_w, m_h, m_c, m_d, m_shape, m_haba, wall));
     };
     const auto recordOf = [&](std::int32_t wall) {
         FittingRecord r;

@@ -54,9 +54,9 @@ bool clsCmdAddFitsCopy::Execute(frmCADView*& /*Form*/) {
     return false;
 }
 
-bool clsCmdAddFitsCopy::Eventaction(frmCADView*& Form, std::int16_t& EvtId,
-                                    std::u16string& /*Str*/, double& /*Value*/,
-                                    std::int16_t& /*Button*/, double& X, double& Y) {
+bool clsCmdAddFitsCopy::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                    double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                    double& Y) {
     frmCADView& form = *Form;
     DocumentControl& doc = form.Document();
     CVelmoraCtrl& control = form.VelmoraControl();
@@ -80,8 +80,8 @@ bool clsCmdAddFitsCopy::Eventaction(frmCADView*& Form, std::int16_t& EvtId,
         return false;
     }
     m_elements = FittingElements(doc, doc.GetUserAreaInt(picked, F::nFitsNo.Position));
-    control.SetDrag(static_cast<std::int32_t>(m_elements.size()), m_elements.data(), X, Y, 0.0,
-                    1.0, automation::False);
+    control.SetDrag(static_cast<std::int32_t>(m_elements.size()), m_elements.data(), X, Y, 0.0, 1.0,
+                    automation::False);
     mdlGeneral::SetPromptText(CopyPrompt);
     m_nState = 1;
     return false;
@@ -106,8 +106,8 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
     }
     const FittingRecord source = FittingRecord::Read(doc.ReadElementArea(m_elements.front()));
     const std::u16string term = FittingTerm(source.sMark, source.nCount);
-    const double amount = source.nCount == 1 ? source.dOpeningArea
-                                             : source.nCount * source.dOpeningArea;
+    const double amount =
+        source.nCount == 1 ? source.dOpeningArea : source.nCount * source.dOpeningArea;
     double ex1 = 0.0, ey1 = 0.0, ex2 = 0.0, ey2 = 0.0;
     bool seeded = false;
     for (const std::int32_t e : copies) {
@@ -187,14 +187,15 @@ bool clsCmdAddFitsData::Execute(frmCADView*& /*Form*/) {
     return false;
 }
 
-double clsCmdAddFitsData::CalcOpeningArea(const std::u16string& type, double w, double h,
-                                          double c, double d) {
+double clsCmdAddFitsData::CalcOpeningArea(const std::u16string& type, double w, double h, double c,
+                                          double d) {
     w /= 1000.0;
     h /= 1000.0;
     c /= 1000.0;
     d /= 1000.0;
     const auto is = [&](std::initializer_list<const char16_t*> codes) {
-        return std::any_of(codes.begin(), codes.end(), [&](const char16_t* k) { return type == k; });
+        return std::any_of(codes.begin(), codes.end(),
+                           [&](const char16_t* k) { return type == k; });
     };
     if (is({u"", u"0"})) {
         return w * h;
@@ -237,9 +238,9 @@ void clsCmdAddFitsData::Cancel(frmCADView& form) {
     doc.ReDraw();
 }
 
-bool clsCmdAddFitsData::Eventaction(frmCADView*& Form, std::int16_t& EvtId,
-                                    std::u16string& /*Str*/, double& /*Value*/,
-                                    std::int16_t& /*Button*/, double& X, double& Y) {
+bool clsCmdAddFitsData::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                    double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                    double& Y) {
     frmCADView& form = *Form;
     CVelmoraCtrl& control = form.VelmoraControl();
     if (EvtId == CommandEventId::Cancel) {
@@ -286,8 +287,9 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
     const std::u16string type = dialog.gcType;
     const std::int16_t count = dialog.gnFitCount;
     dialog.Unload();
-    const std::int16_t shape =
-        type.empty() ? std::int16_t{0} : runtime::CInt(runtime::Val(type).ValueOr(-1.0)).ValueOr(-1);
+    const std::int16_t shape = type.empty()
+                                   ? std::int16_t{0}
+                                   : runtime::CInt(runtime::Val(type).ValueOr(-1.0)).ValueOr(-1);
 
     std::int16_t n = 0;
     std::vector<double> xs, ys;
@@ -298,8 +300,8 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
         if (!mdlCommon::MakeFittingOutline(shape, x, y, w, h, a, b, n, xs, ys)) {
             return false;
         }
-        m_fill = control.AddPaintPoly(n, xs.data(), ys.data(),
-                                      static_cast<std::int32_t>(mdlDevelopTools::GetBackColorRgb()));
+        m_fill = control.AddPaintPoly(
+            n, xs.data(), ys.data(), static_cast<std::int32_t>(mdlDevelopTools::GetBackColorRgb()));
         m_outline = m_fill > 0 ? control.AddPoly(n, xs.data(), ys.data()) : 0;
         if (m_outline > 0) {
             fittings::SetFittingTextAttributes(control, doc, 0.0, 1);
@@ -363,8 +365,7 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
                     continue;
                 }
                 m_rows->KeepFigure(e);
-                const std::u16string f =
-                    mdlCommon::FetchFormulaString(doc, e, position, k) + term;
+                const std::u16string f = mdlCommon::FetchFormulaString(doc, e, position, k) + term;
                 mdlCommon::StoreFormulaString(doc, e, position, k, f);
                 std::u16string list;
                 mdlCommon::GetDeductionList(doc, e, list, k);
@@ -375,8 +376,9 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
                     v = runtime::Val(runtime::Format(v, mdlCommon::GetDecimalFormat(decimals)))
                             .ValueOr(v);
                     const std::int32_t at =
-                        areaFamily ? (elevation ? T::dArea.Position : T::dLength.Position) + o
-                                   : (elevation ? R::dFloorArea.Position : R::dFloorLength.Position);
+                        areaFamily
+                            ? (elevation ? T::dArea.Position : T::dLength.Position) + o
+                            : (elevation ? R::dFloorArea.Position : R::dFloorLength.Position);
                     UserAreaBytes bytes;
                     bytes.SetDouble(0, v);
                     doc.WriteElementBytes(e, at, bytes.Bytes());

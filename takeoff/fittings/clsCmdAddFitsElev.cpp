@@ -51,6 +51,18 @@ std::int16_t FirstRow(DocumentControl& doc, std::int32_t e) {
     return -1;
 }
 
+// Whether one of the figure's rows is row `detail`: another wall of the room is another row,
+// and the fittings placed on this wall are no deduction of it.
+bool CarriesRow(DocumentControl& doc, std::int32_t e, std::int16_t detail) {
+    for (std::int16_t k = 0; k < T::SlotCount; ++k) {
+        if (detail != 0 &&
+            doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) == detail) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 clsCmdAddFitsElev::clsCmdAddFitsElev() {
@@ -137,9 +149,9 @@ void clsCmdAddFitsElev::DeleteDragOutline(frmCADView& form) {
     m_dragOutline = 0;
 }
 
-bool clsCmdAddFitsElev::Eventaction(frmCADView*& Form, std::int16_t& EvtId,
-                                    std::u16string& /*Str*/, double& /*Value*/,
-                                    std::int16_t& /*Button*/, double& X, double& Y) {
+bool clsCmdAddFitsElev::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                    double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                    double& Y) {
     frmCADView& form = *Form;
     if (EvtId == CommandEventId::Cancel) {
         form.VelmoraControl().ResetDrag();
@@ -288,9 +300,8 @@ bool clsCmdAddFitsElev::StartDrag(frmCADView& form) {
     if (m_mark.empty()) {
         return Reset(form, true);
     }
-    m_shapeCode = m_shape.empty()
-                      ? std::int16_t{0}
-                      : runtime::CInt(runtime::Val(m_shape).ValueOr(-1.0)).ValueOr(-1);
+    m_shapeCode = m_shape.empty() ? std::int16_t{0}
+                                  : runtime::CInt(runtime::Val(m_shape).ValueOr(-1.0)).ValueOr(-1);
     control.SetRubberColor(5);
     std::int16_t n = 0;
     std::vector<double> xs, ys;
@@ -301,9 +312,8 @@ bool clsCmdAddFitsElev::StartDrag(frmCADView& form) {
         fittings::LayerScope fits(doc, u"Fits");
         m_dragOutline = control.AddPoly(n, xs.data(), ys.data());
     }
-    if (m_dragOutline == 0 ||
-        control.SetDrag(1, &m_dragOutline, 0.0, 0.0, 0.0, 1.0, automation::False) ==
-            automation::False) {
+    if (m_dragOutline == 0 || control.SetDrag(1, &m_dragOutline, 0.0, 0.0, 0.0, 1.0,
+                                              automation::False) == automation::False) {
         DeleteDragOutline(form);
         return Reset(form);
     }
@@ -326,8 +336,8 @@ bool clsCmdAddFitsElev::PlaceFitting(frmCADView& form, double x, double y) {
         return false;
     }
     Placed placed;
-    placed.paint = control.AddPaintPoly(n, xs.data(), ys.data(),
-                                        static_cast<std::int32_t>(mdlDevelopTools::GetBackColorRgb()));
+    placed.paint = control.AddPaintPoly(
+        n, xs.data(), ys.data(), static_cast<std::int32_t>(mdlDevelopTools::GetBackColorRgb()));
     placed.outline = control.AddPoly(n, xs.data(), ys.data());
     const auto drop = [&] {
         std::vector<std::int32_t> made;
@@ -426,8 +436,8 @@ bool clsCmdAddFitsElev::Finish(frmCADView& form) {
     const std::int16_t detail =
         row < 0 ? 0 : doc.GetUserAreaInt(wall, T::nDetailNum.Position + T::SlotOffset(row));
     // One walk over the room's figures: composite figures take the term in their rows of the
-    // wall's detail; the first plain wall figure deducts the row from all of its figures, and
-    // the walk ends there, so that each fitting is deducted once.
+    // wall's detail; the first plain wall figure of the wall's row deducts the row from all of
+    // its figures, and the walk ends there, so that each fitting is deducted once.
     for (const std::int32_t e : doc.DrawElements()) {
         if (!ok || RoomOf(doc, e) != room || doc.ElementLayer(e) < 0) {
             continue;
@@ -446,7 +456,7 @@ bool clsCmdAddFitsElev::Finish(frmCADView& form) {
                     ok = ok && deduction.DeductSlot(e, k, term, number, amount);
                 }
             }
-        } else if (mdlCommon::IsWallPart(e, u"")) {
+        } else if (mdlCommon::IsWallPart(e, u"") && CarriesRow(doc, e, detail)) {
             for (const std::int16_t number : numbers) {
                 ok = ok && deduction.Deduct(e, term, number, amount);
             }

@@ -5,8 +5,8 @@
 #include "fittings/FittingWall.h"
 
 #include "document/DocumentControl.h"
-#include "document/VelmoraDocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonDeduction.h"
 #include "framework/frmCADView.h"
@@ -46,8 +46,7 @@ void clsCmdDelFits::DeleteFitting(DocumentControl& doc, std::int32_t picked) {
 }
 
 bool clsCmdDelFits::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
-                                double& /*Value*/, std::int16_t& /*Button*/, double& X,
-                                double& Y) {
+                                double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
     DocumentControl& doc = Form->Document();
     if (EvtId == CommandEventId::Cancel) {
         doc.ClearSelect();
@@ -66,8 +65,8 @@ bool clsCmdDelFits::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16
         mdlDevelopTools::SelectModeGuard mode(doc);
         doc.AddSelect(picked);
     }
-    if (forms::MsgBox(u"選択された建具を削除します。よろしいですか？", forms::vbYesNo,
-                      u"check") == forms::vbYes) {
+    if (forms::MsgBox(u"選択された建具を削除します。よろしいですか？", forms::vbYesNo, u"check") ==
+        forms::vbYes) {
         DeleteFitting(doc, picked);
     }
     doc.ClearSelect();
@@ -82,9 +81,9 @@ bool clsCmdAddFitsMove::Execute(frmCADView*& /*Form*/) {
     return false;
 }
 
-bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId,
-                                    std::u16string& /*Str*/, double& /*Value*/,
-                                    std::int16_t& /*Button*/, double& X, double& Y) {
+bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                    double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                    double& Y) {
     DocumentControl& doc = Form->Document();
     CVelmoraCtrl& control = Form->VelmoraControl();
     if (EvtId == CommandEventId::Cancel) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 #include <string>
+#include <vector>
 
 class DocumentControl;
 

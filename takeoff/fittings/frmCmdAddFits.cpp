@@ -51,8 +51,8 @@ frmCmdAddFits::frmCmdAddFits(QWidget* parent) : forms::Form(parent) {
     vaSpread->SetMaxCols(Columns);
     vaSpread->SetMaxRows(0);
     vaSpread->SetOperationMode(forms::SpreadOperationMode::SingleSelect);
-    const char16_t* headings[Columns] = {u"内外", u"建具記号", u"W", u"H",
-                                         u"増減C", u"増減D", u"巾木影響"};
+    const char16_t* headings[Columns] = {u"内外",  u"建具記号", u"W",       u"H",
+                                         u"増減C", u"増減D",    u"巾木影響"};
     const double widths[Columns] = {5, 10, 7, 7, 7, 7, 8};
     for (int c = 1; c <= Columns; ++c) {
         vaSpread->SetText(c, 0, headings[c - 1]);
@@ -152,10 +152,10 @@ std::u16string frmCmdAddFits::GetShapeCode() const {
 void frmCmdAddFits::cmdOK_Click() {
     std::int16_t count = 1;
     if (txtFitsNum->isVisible()) {
-        const FieldNumber::Reading n = FieldNumber::Read(
-            txtFitsNum->text().toStdU16String(),
-            FieldNumber::Rule::Integer().Range(0, 32767).WhenNoNumber(
-                u"建具の個数に数値を入力して下さい"));
+        const FieldNumber::Reading n =
+            FieldNumber::Read(txtFitsNum->text().toStdU16String(),
+                              FieldNumber::Rule::Integer().Range(0, 32767).WhenNoNumber(
+                                  u"建具の個数に数値を入力して下さい"));
         if (!n.Ok()) {
             forms::MsgBox(n.Message, forms::vbOKOnly, u"check");
             return;
@@ -177,10 +177,9 @@ void frmCmdAddFits::cmdOK_Click() {
     }
     double sizes[4] = {};
     for (int c = 3; c <= 6; ++c) {
-        std::u16string text = runtime::Trim(vaSpread->GetText(c, row));
-        if (c >= 5 && text.empty()) {
-            text = u"0";
-        }
+        const std::u16string cell = runtime::Trim(vaSpread->GetText(c, row));
+        // An empty adjustment size is 0.
+        const std::u16string_view text = c >= 5 && cell.empty() ? std::u16string_view(u"0") : cell;
         const FieldNumber::Reading v = FieldNumber::Read(
             text, FieldNumber::Rule::Decimal().WhenNoNumber(
                       u"建具の寸法が数値ではありません。マスタを確認して下さい。"));

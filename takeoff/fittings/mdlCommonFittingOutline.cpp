@@ -88,9 +88,8 @@ bool MakeFittingOutline(std::int16_t code, double cx, double cy, double w, doubl
     }
     if (code == 13) {
         // The circle's last point lands on its first: the whole turn from angle 0.
-        count = MakeEllipseArcPoints(cx, cy, w, w, 0.0, 0.0, 1130.97335544 / 180.0, 39, xs, ys)
-                    ? 40
-                    : 0;
+        count = MakeEllipseArcPoints(cx, cy, w, w, 0.0, 0.0, 1130.97335544 / 180.0, 39, xs, ys) ? 40
+                                                                                                : 0;
         return count >= 1;
     }
     const double L = cx - w / 2.0, R = cx + w / 2.0, D = cy - h / 2.0, T = cy + h / 2.0;
@@ -113,36 +112,36 @@ bool MakeFittingOutline(std::int16_t code, double cx, double cy, double w, doubl
         p = {{L, D + b}, {L, T}, {R, T}, {R, D}, {L + a, D}, {L + a, D + b}, {L, D + b}};
         break;
     case 5:
-        p = {{L, D},      {L, T},          {R, T},          {R, D},
-             {cx + ha, D}, {cx + ha, D + b}, {cx - ha, D + b}, {cx - ha, D}, {L, D}};
+        p = {{L, D},           {L, T},           {R, T},       {R, D}, {cx + ha, D},
+             {cx + ha, D + b}, {cx - ha, D + b}, {cx - ha, D}, {L, D}};
         break;
     case 6:
-        p = {{L, D},          {L, T},          {R, T},          {R, cy + hb},
-             {R - a, cy + hb}, {R - a, cy - hb}, {R, cy - hb},    {R, D}, {L, D}};
+        p = {{L, D},           {L, T},       {R, T}, {R, cy + hb}, {R - a, cy + hb},
+             {R - a, cy - hb}, {R, cy - hb}, {R, D}, {L, D}};
         break;
     case 7:
-        p = {{L, D},          {L, T},      {cx - ha, T}, {cx - ha, T - b},
-             {cx + ha, T - b}, {cx + ha, T}, {R, T},       {R, D}, {L, D}};
+        p = {{L, D}, {L, T}, {cx - ha, T}, {cx - ha, T - b}, {cx + ha, T - b}, {cx + ha, T},
+             {R, T}, {R, D}, {L, D}};
         break;
     case 8:
-        p = {{L, D},     {L, cy - hb}, {L + a, cy - hb}, {L + a, cy + hb},
-             {L, cy + hb}, {L, T},      {R, T},          {R, D}, {L, D}};
+        p = {{L, D}, {L, cy - hb}, {L + a, cy - hb}, {L + a, cy + hb}, {L, cy + hb}, {L, T}, {R, T},
+             {R, D}, {L, D}};
         break;
     case 9:
-        p = {{L, D + b},   {L, T},      {R, T},          {R, D + b},
-             {cx + ha, D + b}, {cx + ha, D}, {cx - ha, D}, {cx - ha, D + b}, {L, D + b}};
+        p = {{L, D + b},   {L, T},       {R, T},           {R, D + b}, {cx + ha, D + b},
+             {cx + ha, D}, {cx - ha, D}, {cx - ha, D + b}, {L, D + b}};
         break;
     case 10:
-        p = {{L, D},          {L, T},          {R - a, T},      {R - a, cy + hb},
-             {R, cy + hb},    {R, cy - hb},    {R - a, cy - hb}, {R - a, D}, {L, D}};
+        p = {{L, D},           {L, T},     {R - a, T}, {R - a, cy + hb}, {R, cy + hb}, {R, cy - hb},
+             {R - a, cy - hb}, {R - a, D}, {L, D}};
         break;
     case 11:
-        p = {{L, D},      {L, T - b},      {cx - ha, T - b}, {cx - ha, T},
-             {cx + ha, T}, {cx + ha, T - b}, {R, T - b},      {R, D}, {L, D}};
+        p = {{L, D},           {L, T - b}, {cx - ha, T - b}, {cx - ha, T}, {cx + ha, T},
+             {cx + ha, T - b}, {R, T - b}, {R, D},           {L, D}};
         break;
     default: // 12
-        p = {{L, cy - hb}, {L, cy + hb}, {L + a, cy + hb}, {L + a, T},
-             {R, T},       {R, D},       {L + a, D},       {L + a, cy - hb}, {L, cy - hb}};
+        p = {{L, cy - hb}, {L, cy + hb}, {L + a, cy + hb}, {L + a, T},  {R, T},
+             {R, D},       {L + a, D},   {L + a, cy - hb}, {L, cy - hb}};
         break;
     }
     count = static_cast<std::int16_t>(p.size());

@@ -26,7 +26,8 @@ public:
         : ForwardingDocument(inner), m_refused(refused) {}
     bool WriteElementBytes(std::int32_t number, std::int32_t position,
                            std::span<const std::uint8_t> bytes) override {
-        return number != m_refused && ForwardingDocument::WriteElementBytes(number, position, bytes);
+        return number != m_refused &&
+               ForwardingDocument::WriteElementBytes(number, position, bytes);
     }
 
 private:
@@ -90,9 +91,9 @@ TEST_F(Deduction, ElevationTakesEachMatchingSlotAndAlwaysTheArea) {
     // Slot 1 of the other figure holds the wall's row; its area goes below 0.
     const std::int32_t wall =
         WallLine(u"Area", 0, 0, 1000, 0, 5, {{0, 3, WallPart, u"1.00", u"1.00", 1.0}});
-    const std::int32_t other = WallLine(u"Area2", 0, 500, 1000, 500, 5,
-                                        {{0, 9, WallPart, u"5", u"5", 5.0},
-                                         {1, 3, WallPart, u"0.5", u"0.5", 0.5}});
+    const std::int32_t other =
+        WallLine(u"Area2", 0, 500, 1000, 500, 5,
+                 {{0, 9, WallPart, u"5", u"5", 5.0}, {1, 3, WallPart, u"0.5", u"0.5", 0.5}});
     WallDeduction d(Doc(), DeductionVariant::Elevation);
     ASSERT_TRUE(d.Deduct(wall, u"AW1*2", 4, 3.6));
     EXPECT_EQ(Formula(other, 1), u"0.5-AW1*2");
@@ -122,11 +123,11 @@ TEST_F(Deduction, ANumberDeepInALongListIsFoundAndItsDigitsElsewhereAreNot) {
     for (int n = 100; n < 160; ++n) {
         longList += runtime::CStr(n) + u" ";
     }
-    const std::int32_t deep = WallLine(u"Area", 0, 0, 1000, 0, 5,
-                                       {{0, 3, WallPart, u"20-W7", u"20-W7", 18.0}});
+    const std::int32_t deep =
+        WallLine(u"Area", 0, 0, 1000, 0, 5, {{0, 3, WallPart, u"20-W7", u"20-W7", 18.0}});
     mdlCommon::SetDeductionList(Doc(), deep, longList + u"7 ", 0);
-    const std::int32_t lookalike = WallLine(u"Area", 0, 500, 1000, 500, 5,
-                                            {{0, 4, WallPart, u"20-W7", u"20-W7", 18.0}});
+    const std::int32_t lookalike =
+        WallLine(u"Area", 0, 500, 1000, 500, 5, {{0, 4, WallPart, u"20-W7", u"20-W7", 18.0}});
     mdlCommon::SetDeductionList(Doc(), lookalike, u"17 77 70 ", 0);
     ASSERT_EQ(List(deep, 0), runtime::Trim(longList + u"7 "));
 

@@ -51,14 +51,15 @@ protected:
 TEST_F(Dialogs, TheChoosersResultsComeFromTheChosenRow) {
     frmCmdAddFits chooser;
     ShowChooser(chooser,
-                {u"F\tAW1\t窓\t900\t2000\t0\t01\t4\t\t\t", u"F\tSD1\t扉\t800\t2100\t1\t1\t2\t300\t500\t",
+                {u"F\tAW1\t窓\t900\t2000\t0\t01\t4\t\t\t",
+                 u"F\tSD1\t扉\t800\t2100\t1\t1\t2\t300\t500\t",
                  u"F\tSD1\t扉\t850\t2100\t1\t1\t7\t300\t500\t"},
                 [](forms::FormDriver& d) {
                     takeofftest::GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
                     EXPECT_EQ(grid.RowCount(), 3);
                     EXPECT_EQ(grid.Cell(1, 1), u"内部");
                     EXPECT_EQ(grid.Cell(1, 2), u"外部");
-                    EXPECT_EQ(grid.Cell(7, 1), u"");   // "01" is no skirting effect
+                    EXPECT_EQ(grid.Cell(7, 1), u""); // "01" is no skirting effect
                     EXPECT_EQ(grid.Cell(7, 2), u"あり");
                     grid.Click(2, 3);
                     d.Click("cmdOK");
@@ -99,17 +100,19 @@ TEST_F(Dialogs, TheChooserRefusesWhatItCannotUse) {
     EXPECT_TRUE(empty.gcMark.empty());
 
     frmCmdAddFits sizes;
-    ShowChooser(sizes, {u"F\tXX\t窓\tabc\t2000\t0\t0\t0\t0\t0\t", u"F\tSHORT\t窓\t900",
-                        u"F\tLATE\t窓\t900\t2000\t0\t0\t0\t0\t0\t"},
-                [](forms::FormDriver& d) {
-                    takeofftest::GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
-                    EXPECT_EQ(grid.RowCount(), 1);
-                    grid.Click(2, 1);
-                    d.Click("cmdOK");
-                    EXPECT_TRUE(d.IsShown());
-                    d.Click("cmdCancel");
-                },
-                u"建具の寸法が数値ではありません。マスタを確認して下さい。");
+    ShowChooser(
+        sizes,
+        {u"F\tXX\t窓\tabc\t2000\t0\t0\t0\t0\t0\t", u"F\tSHORT\t窓\t900",
+         u"F\tLATE\t窓\t900\t2000\t0\t0\t0\t0\t0\t"},
+        [](forms::FormDriver& d) {
+            takeofftest::GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
+            EXPECT_EQ(grid.RowCount(), 1);
+            grid.Click(2, 1);
+            d.Click("cmdOK");
+            EXPECT_TRUE(d.IsShown());
+            d.Click("cmdCancel");
+        },
+        u"建具の寸法が数値ではありません。マスタを確認して下さい。");
     EXPECT_TRUE(sizes.gcMark.empty());
     EXPECT_TRUE(sizes.IsCancel());
 

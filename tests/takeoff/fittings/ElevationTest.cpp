@@ -270,3 +270,40 @@ TEST_F(ElevationPlacement, DataChangeOfAFittingWithoutAWallTouchesNoRow) {
 
 } // namespace
 } // namespace fittingstest
+
+namespace fittingstest {
+namespace {
+
+TEST_F(ElevationPlacement, ACompositeRowOfTheWallTakesEachFittingOnce) {
+    // A composite figure (a column's area member) carrying the row of a wall made after it.
+    const std::int32_t composite =
+        WallLine(u"Area3", 0, 9000, 1000, 9000, RoomNo, {{0, 7, WallPart, u"5", u"5", 5.0, 100}});
+    const std::int32_t top = WallLine(u"Area", 0, 2400, 10000, 2400, RoomNo,
+                                      {{0, 7, WallPart, u"10.00*2.40", u"10.00", 24.0}});
+    ChooseFitting(u"AW1", 1);
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsElev));
+    H().Click(5000, 2400);
+    H().Click(5000, 1200);
+    H().Click(5000, 2000);
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Formula(top, 0), u"10.00*2.40-AW1");
+    EXPECT_EQ(Formula(composite, 0), u"5-AW1");
+    EXPECT_NEAR(SlotArea(composite), 5.0 - 1.8, 1e-9);
+    EXPECT_EQ(List(composite, 0), u"1");
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+}
+
+TEST_F(ElevationPlacement, AnOpeningFigureTakesNoFitting) {
+    WallLine(u"Area", 0, 2400, 10000, 2400, RoomNo,
+             {{0, 8, WallPart, u"10.00*2.40", u"10.00", 24.0, 300}});
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"開口部に建具を配置する事は出来ません");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsElev));
+    H().Click(5000, 2400);
+    EXPECT_EQ(H().Depth(), 1);
+    EXPECT_TRUE(FitsElements().empty());
+    H().Esc();
+}
+
+} // namespace
+} // namespace fittingstest

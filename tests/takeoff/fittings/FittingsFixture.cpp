@@ -72,9 +72,9 @@ void FittingsFixture::WriteRows(std::int32_t element, std::int16_t room,
     ASSERT_TRUE(mdlCommon::WriteFigureRecord(Doc(), element, record));
 }
 
-std::int32_t FittingsFixture::WallLine(const std::u16string& layer, double x1, double y1,
-                                       double x2, double y2, std::int16_t room,
-                                       const std::vector<Row>& rows, double skirting) {
+std::int32_t FittingsFixture::WallLine(const std::u16string& layer, double x1, double y1, double x2,
+                                       double y2, std::int16_t room, const std::vector<Row>& rows,
+                                       double skirting) {
     UseLayer(layer);
     const std::int32_t line = Ctrl().AddLine(x1, y1, x2, y2);
     EXPECT_GT(line, 0);

@@ -52,7 +52,7 @@ TEST(FittingOutline, GivenCornersOfTheRectangleAndTheCornerNotch) {
 
 TEST(FittingOutline, EveryShapeIsClosedAroundItsCentreAndEnclosesItsOpeningArea) {
     // W 1800, H 2000, A 600, B 300 (mm) around (5000, 1000).
-    const char16_t* types[] = {u"0", u"1", u"2", u"3", u"4", u"5", u"6",
+    const char16_t* types[] = {u"0", u"1", u"2", u"3",  u"4",  u"5",  u"6",
                                u"7", u"8", u"9", u"10", u"11", u"12", u"13"};
     for (std::int16_t code = 0; code <= 13; ++code) {
         std::int16_t n = 0;
@@ -62,12 +62,10 @@ TEST(FittingOutline, EveryShapeIsClosedAroundItsCentreAndEnclosesItsOpeningArea)
         ASSERT_EQ(xs.size(), count);
         EXPECT_NEAR(xs.front(), xs[count - 1], 1e-6) << code;
         EXPECT_NEAR(ys.front(), ys[count - 1], 1e-6) << code;
-        const double expected = clsCmdAddFitsData::CalcOpeningArea(
-                                    types[code], 1800, 2000, 600, 300) *
-                                1e6;
+        const double expected =
+            clsCmdAddFitsData::CalcOpeningArea(types[code], 1800, 2000, 600, 300) * 1e6;
         // The circle's 39 sides fall short of the disc (and 3.14 is not pi).
-        EXPECT_NEAR(Shoelace(xs, ys, count), expected, code == 13 ? 0.02 * expected : 1e-6)
-            << code;
+        EXPECT_NEAR(Shoelace(xs, ys, count), expected, code == 13 ? 0.02 * expected : 1e-6) << code;
     }
 }
 
@@ -117,9 +115,8 @@ TEST(FittingOutline, QuadrantAngleOverAFullTurn) {
     struct Case {
         double y, x, angle;
     };
-    const Case cases[] = {{0, 0, 3 * pi / 2}, {1, 0, pi / 2},      {-1, 0, 3 * pi / 2},
-                          {0, -1, pi},        {-1, 1, 7 * pi / 4}, {1, 1, pi / 4},
-                          {1e-300, 1e-320, pi / 2}};
+    const Case cases[] = {{0, 0, 3 * pi / 2},  {1, 0, pi / 2}, {-1, 0, 3 * pi / 2},     {0, -1, pi},
+                          {-1, 1, 7 * pi / 4}, {1, 1, pi / 4}, {1e-300, 1e-320, pi / 2}};
     for (const Case& c : cases) {
         EXPECT_NEAR(QuadrantAngle(c.y, c.x), c.angle, 1e-12) << c.y << " " << c.x;
     }
@@ -137,9 +134,8 @@ TEST(FittingTerm, TheCountOnlyWhereItIsNotOne) {
     EXPECT_EQ(FittingTerm(u"SD1", 3), u"SD1*3");
     EXPECT_EQ(FittingTerm(u"SD1", 0), u"SD1*0");
     EXPECT_DOUBLE_EQ(RoundOpeningArea(0.2826), 0.28);
-    EXPECT_DOUBLE_EQ(RoundOpeningArea(clsCmdAddFitsData::CalcOpeningArea(u"5", 1800, 2000, 600,
-                                                                          300)),
-                     3.42);
+    EXPECT_DOUBLE_EQ(
+        RoundOpeningArea(clsCmdAddFitsData::CalcOpeningArea(u"5", 1800, 2000, 600, 300)), 3.42);
     EXPECT_DOUBLE_EQ(clsCmdAddFitsData::CalcOpeningArea(u"09", 1800, 2000, 600, 300), 0.0);
 }
 

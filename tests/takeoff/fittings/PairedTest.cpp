@@ -50,7 +50,8 @@ TEST_F(PairedPlacement, EachRoomIsDeductedByItsOwnOpening) {
     ASSERT_EQ(records.size(), 3u);
     const auto countOf = [&](std::int16_t room, double area) {
         return std::count_if(records.begin(), records.end(), [&](const FittingRecord& r) {
-            return r.nFitsNo == 1 && r.nWallRecNum == room && std::abs(r.dOpeningArea - area) < 1e-9;
+            return r.nFitsNo == 1 && r.nWallRecNum == room &&
+                   std::abs(r.dOpeningArea - area) < 1e-9;
         });
     };
     EXPECT_EQ(countOf(5, 1.52), 2); // the first symbol and the mark

@@ -6,8 +6,8 @@
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
-#include "framework/VelmoraAccess.h"
 #include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
