@@ -122,6 +122,7 @@ TEST_F(ElevationPlacement, OutsideTheRoomIsRefusedAndEscRemovesTheRun) {
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_TRUE(FitsElements().empty());
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+    EXPECT_TRUE(AttributesBalanced());
 }
 
 TEST_F(ElevationPlacement, TheRoomOutlineWalkEndsOnDuplicateAndBrokenLines) {
@@ -243,6 +244,7 @@ TEST_F(ElevationPlacement, DataChangeMovesTheDeductionAndEscGivesEverythingBack)
         EXPECT_EQ(r.nWallRecNum, RoomNo);
         EXPECT_EQ(r.nWallDetailNum, 3);
     }
+    EXPECT_TRUE(AttributesBalanced());
 }
 
 TEST_F(ElevationPlacement, DataChangeOfAFittingWithoutAWallTouchesNoRow) {

@@ -47,6 +47,10 @@ CVelmoraCtrl& FittingsFixture::Ctrl() {
     return H().Control();
 }
 
+bool FittingsFixture::AttributesBalanced() {
+    return !Doc().PopAttr();
+}
+
 void FittingsFixture::UseLayer(const std::u16string& name) {
     ASSERT_TRUE(Doc().SetLayerNameInfo(name, true, true, false));
 }

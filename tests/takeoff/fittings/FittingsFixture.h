@@ -67,6 +67,10 @@ protected:
     void ChooseFitting(const std::u16string& mark, int count = -1,
                        const std::string& form = "frmCmdAddFits");
 
+    // True when the attribute stack is as the fixture began it (empty): every command pops
+    // what it pushed, on every path.
+    bool AttributesBalanced();
+
     static std::vector<std::u16string> CatalogRows();
 
     std::unique_ptr<takeofftest::TakeoffFixture> m_fixture;

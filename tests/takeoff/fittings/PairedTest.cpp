@@ -90,6 +90,7 @@ TEST_F(PairedPlacement, TheSameWallTwiceIsRefusedAndEscLeavesNothing) {
     EXPECT_TRUE(FitsElements().empty());
     EXPECT_EQ(Formula(wallA, 0), u"10.00*2.40");
     EXPECT_NEAR(HeaderArea(wallB), 25.0, 1e-9);
+    EXPECT_TRUE(AttributesBalanced());
 }
 
 } // namespace

@@ -77,6 +77,7 @@ TEST_F(PlanPlacement, DeductsTheOpeningAndRecordsTheFittingThenDeleteGivesItBack
     EXPECT_NEAR(HeaderArea(wall), 24.00, 1e-9);
     EXPECT_EQ(List(wall, 0), u"");
     EXPECT_TRUE(FitsElements().empty());
+    EXPECT_TRUE(AttributesBalanced());
 }
 
 TEST_F(PlanPlacement, DeletingAW1LeavesAW10) {
@@ -153,6 +154,7 @@ TEST_F(PlanPlacement, EscAndRefusalsLeaveNoFittingBehind) {
     H().Click(5000, 0);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_FALSE(H().Velmora().GetAngleMode());
+    EXPECT_TRUE(AttributesBalanced());
 }
 
 TEST_F(PlanPlacement, MoveKeepsTheRecordAndTheDeduction) {
