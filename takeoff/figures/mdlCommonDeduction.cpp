@@ -22,6 +22,9 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <string>
+#include <string_view>
 
 namespace mdlCommon {
 
@@ -37,6 +40,23 @@ constexpr std::int16_t TakeoffLayerSets = 30;
 constexpr std::int16_t ProgramTrue = -1;
 constexpr std::int32_t ListPieces[] = {T::sFitsNo1.Position, T::sFitsNo2.Position,
                                        T::sFitsNo3.Position};
+constexpr std::int32_t PieceLength[] = {T::sFitsNo1.Width, T::sFitsNo2.Width,
+                                        T::sFitsNo3.Width};
+// How much of each piece a scan reads at first: the lists are short.
+constexpr std::int32_t ListHeadLength = 100;
+
+// Whether the blank-separated text holds `word` as one of its words.
+template <typename Text, typename Word>
+bool HoldsWord(const Text& text, const Word& word) {
+    for (std::size_t at = text.find(word); at != std::u16string::npos;
+         at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' ')) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool IsDigitOrStop(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'.';
@@ -393,27 +413,74 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
         layers.push_back(mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetAreaLayerName(i)));
     }
     std::erase_if(layers, [](std::int16_t l) { return l < 0; });
-    const std::vector<std::int32_t> figures = doc.MaskedElements({}, layers);
-    doc.MaskedElements({}, {});
+    // The takeoff layers' figures in element order from one pass over the drawing, with each
+    // layer's takeoff kind worked out once; the element mask is not needed for it.
+    std::vector<std::int32_t> figures;
+    std::vector<std::int16_t> kinds;
+    {
+        std::unordered_map<std::int16_t, std::int16_t> kindOfLayer;
+        for (const std::int16_t l : layers) {
+            kindOfLayer.emplace(l, mdlDevelopTools::GetTakeoffKindByLayerNo(l));
+        }
+        std::vector<std::int32_t> numbers;
+        std::vector<std::int16_t> numberLayers;
+        doc.LiveElementLayers(numbers, numberLayers);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const auto kind = kindOfLayer.find(numberLayers[i]);
+            if (kind != kindOfLayer.end()) {
+                figures.push_back(numbers[i]);
+                kinds.push_back(kind->second);
+            }
+        }
+    }
+
+    std::vector<DocumentControl::AreaPiece> listHeads;
+    std::size_t headBytes = 0;
+    for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+        for (std::size_t piece = 0; piece < std::size(ListPieces); ++piece) {
+            const std::int32_t length = std::min(ListHeadLength, PieceLength[piece]);
+            listHeads.push_back({ListPieces[piece] + T::SlotOffset(k), length});
+            if (k == 0) {
+                headBytes += static_cast<std::size_t>(length);
+            }
+        }
+    }
+    const std::string numberAscii = std::to_string(number);
 
     // The rows ask the catalogue for a few finishes many times.
     const FinishRowCache finishRows;
     const std::u16string numberText = runtime::CStr(static_cast<int>(number));
     const std::u16string decimalsPattern =
         GetDecimalFormat(ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::AreaDecimals));
-    for (const std::int32_t figure : figures) {
-        const std::int16_t kind =
-            mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(figure));
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+        const std::int32_t figure = figures[f];
+        const std::int16_t kind = kinds[f];
         const RowKeys keys = ReadRowKeys(doc, figure);
+        // The beginnings of the nine lists' pieces in one visit of the figure.
+        std::vector<std::uint8_t> heads;
+        doc.ReadElementPieces(figure, listHeads, heads);
         for (std::int16_t s = 0; s < T::SlotCount; ++s) {
-            // A list whose three pieces do not hold the number's digits cannot name it (the
-            // lists hold plain decimals); such slots are passed over without reading the
-            // whole record.
+            // A list none of whose three pieces holds the number as a word of its own cannot
+            // name it (the pieces are read as they lie; joining them only adds blanks, so no
+            // word spans two pieces); such slots are passed over without reading the whole
+            // record. Most lists hold the number's digits inside other numbers.
             const std::int32_t o = T::SlotOffset(s);
-            if (std::none_of(std::begin(ListPieces), std::end(ListPieces), [&](std::int32_t p) {
-                    return doc.ReadElementStr(figure, p + o).find(numberText) !=
-                           std::u16string::npos;
-                })) {
+            bool named = false;
+            std::size_t at = static_cast<std::size_t>(s) * headBytes;
+            for (std::size_t piece = 0; piece < std::size(ListPieces) && !named; ++piece) {
+                const std::size_t length = std::min<std::size_t>(ListHeadLength, PieceLength[piece]);
+                const std::string_view head(reinterpret_cast<const char*>(heads.data() + at),
+                                            length);
+                at += length;
+                const std::size_t end = head.find('\0');
+                if (end == std::string_view::npos) {
+                    // A piece longer than its head is read whole.
+                    named = HoldsWord(doc.ReadElementStr(figure, ListPieces[piece] + o), numberText);
+                } else {
+                    named = HoldsWord(head.substr(0, end), numberAscii);
+                }
+            }
+            if (!named) {
                 continue;
             }
             std::u16string list;
@@ -478,8 +545,13 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
             doc.WriteElementBytes(figure, slotField.Position + o, value.Bytes());
 
             SetDeductionList(doc, figure, newList, s);
-            StoreFormulaString(doc, figure, T::sFormulaLength.Position, s, formula);
-            StoreFormulaString(doc, figure, T::sFormulaArea.Position, s, formula);
+            // The other formula of the row lost the same term when the fitting was deducted:
+            // it gets its own text back rather than a copy of this one.
+            const RecordField& otherField = mode == 1 ? T::sFormulaArea : T::sFormulaLength;
+            std::u16string other = FetchFormulaString(doc, figure, otherField.Position, s);
+            RemoveFittingTerm(other, mark, count, passes);
+            StoreFormulaString(doc, figure, formulaField.Position, s, formula);
+            StoreFormulaString(doc, figure, otherField.Position, s, other);
             if (kind != 0) {
                 break;
             }

@@ -18,7 +18,7 @@ namespace mdlCommon {
 void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo);
 
 // Takes the deduction of the fitting whose symbol or mark text is fittingElementNo out of
-// every takeoff row that lists it, on CurrentDocument(). Leaves the element mask empty.
+// every takeoff row that lists it, on CurrentDocument(). Leaves the element mask as it was.
 void RemoveFitsDeduction(std::int32_t fittingElementNo);
 
 // Replaces area hatch areaHatchNo by one without the loop of opening hatch openingNo and

@@ -1,0 +1,68 @@
+// The steps the fitting commands share around the drawing control: the mark text created
+// above the drawing and dragged into place, the picks on the layer "Fits" and on the wall
+// layers, and the choice of one wall per room among what a click hit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVelmoraCtrl;
+class DocumentControl;
+
+namespace mdlCommon {
+
+// Adds the mark as a string at angle `angle`, anchored at its centre, in the fitting text
+// colour and size, well above the drawing (x 0, y 3 x the drawing's height): the caller drags
+// and moves it from `basePoint`, which receives that point. The new text's number; 0 when the
+// control added none.
+std::int32_t AddFittingMarkText(CVelmoraCtrl& control, DocumentControl& doc,
+                                const std::u16string& mark, double angle, double basePoint[2]);
+
+} // namespace mdlCommon
+
+namespace fittings {
+
+// The element of layer "Fits" at (x, y), hidden ones included; 0 when none. Leaves the
+// selection empty and the attributes as they were.
+std::int32_t PickFitting(DocumentControl& doc, double x, double y);
+// The elements of the visible layers of a takeoff family ("Length" or "Area") at (x, y), or
+// in the window (x, y)-(x2, y2), in selection order. Leaves the selection empty.
+std::vector<std::int32_t> PickFamily(DocumentControl& doc, const std::u16string& family, double x,
+                                     double y, double x2, double y2);
+
+// A wall (or skirting) list in which each room record and detail number appears once.
+struct WallList {
+    std::vector<std::int32_t> elements;
+    // True when the element was added (its room and row were not listed yet).
+    bool AddOnce(DocumentControl& doc, std::int32_t element);
+    // Keeps the entries of the given rooms only.
+    void KeepRooms(DocumentControl& doc, const std::vector<std::int16_t>& rooms);
+};
+// The distinct rooms of the elements, in order, each with its first element.
+void RoomsOf(DocumentControl& doc, const std::vector<std::int32_t>& elements,
+             std::vector<std::int16_t>& rooms, std::vector<std::int32_t>& firsts);
+
+// The fitting text attributes: room-name text attributes, then the fitting text colour, no
+// frame, the angle and anchor, and the room-name font.
+void SetFittingTextAttributes(CVelmoraCtrl& control, DocumentControl& doc, double angle,
+                              std::int16_t position);
+
+// Pushes the attributes with the named layer made current, visible and the only selectable
+// one, and pops them when it goes, on every path.
+class LayerScope {
+public:
+    LayerScope(DocumentControl& doc, const std::u16string& layer);
+    ~LayerScope();
+    LayerScope(const LayerScope&) = delete;
+    LayerScope& operator=(const LayerScope&) = delete;
+
+private:
+    DocumentControl& m_doc;
+};
+
+// Ends every state a placement may have left on the control: the angle snap, the drag, the
+// selection.
+void ResetPlacement(CVelmoraCtrl& control);
+
+} // namespace fittings

@@ -1,0 +1,122 @@
+// The fitting delete and move commands.
+#include "fittings/clsCmdDelFits.h"
+
+#include "fittings/FittingPlacement.h"
+#include "fittings/FittingWall.h"
+
+#include "document/DocumentControl.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonDeduction.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGeneral.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/qt/ModalSeam.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace F = FittingRecordLayout;
+
+} // namespace
+
+clsCmdDelFits::clsCmdDelFits() {
+    mdlGeneral::SetPromptText(u"削除する建具を選択して下さい");
+}
+
+bool clsCmdDelFits::Execute(frmCADView*& /*Form*/) {
+    return false;
+}
+
+void clsCmdDelFits::DeleteFitting(DocumentControl& doc, std::int32_t picked) {
+    const std::int16_t number = doc.GetUserAreaInt(picked, F::nFitsNo.Position);
+    std::vector<std::int32_t> elements = {picked};
+    for (const std::int32_t e : FittingElements(doc, number)) {
+        if (e != picked) {
+            elements.push_back(e);
+        }
+    }
+    // The removal reads the fitting's record: it runs while the elements still exist.
+    mdlCommon::RemoveFitsDeduction(picked);
+    doc.Delete(elements);
+    doc.ReDraw();
+}
+
+bool clsCmdDelFits::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
+    DocumentControl& doc = Form->Document();
+    if (EvtId == CommandEventId::Cancel) {
+        doc.ClearSelect();
+        return true;
+    }
+    if (EvtId != CommandEventId::Point) {
+        return false;
+    }
+    const std::int32_t picked = fittings::PickFitting(doc, X, Y);
+    if (picked == 0) {
+        forms::MsgBox(u"建具を選択して下さい", forms::vbOKOnly, u"check");
+        doc.ClearSelect();
+        return false;
+    }
+    {
+        mdlDevelopTools::SelectModeGuard mode(doc);
+        doc.AddSelect(picked);
+    }
+    if (forms::MsgBox(u"選択された建具を削除します。よろしいですか？", forms::vbYesNo, u"check") ==
+        forms::vbYes) {
+        DeleteFitting(doc, picked);
+    }
+    doc.ClearSelect();
+    return true;
+}
+
+clsCmdAddFitsMove::clsCmdAddFitsMove() {
+    mdlGeneral::SetPromptText(u"移動する建具を選択して下さい");
+}
+
+bool clsCmdAddFitsMove::Execute(frmCADView*& /*Form*/) {
+    return false;
+}
+
+bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                    double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                    double& Y) {
+    DocumentControl& doc = Form->Document();
+    CVelmoraCtrl& control = Form->VelmoraControl();
+    if (EvtId == CommandEventId::Cancel) {
+        control.ResetDrag();
+        doc.ClearSelect();
+        return true;
+    }
+    if (EvtId != CommandEventId::Point) {
+        return false;
+    }
+    if (m_nState == 0) {
+        m_base[0] = X;
+        m_base[1] = Y;
+        const std::int32_t picked = fittings::PickFitting(doc, X, Y);
+        if (picked == 0) {
+            forms::MsgBox(u"移動する建具を選択して下さい", forms::vbOKOnly, u"check");
+            doc.ClearSelect();
+            return false;
+        }
+        m_elements = FittingElements(doc, doc.GetUserAreaInt(picked, F::nFitsNo.Position));
+        for (const std::int32_t e : m_elements) {
+            doc.SetElementVisible(e, true);
+        }
+        control.SetDrag(static_cast<std::int32_t>(m_elements.size()), m_elements.data(), X, Y, 0.0,
+                        1.0, automation::False);
+        mdlGeneral::SetPromptText(u"移動後の配置点を入力して下さい");
+        m_nState = 1;
+        return false;
+    }
+    control.ResetDrag();
+    control.EditMove(static_cast<std::int32_t>(m_elements.size()), m_elements.data(), m_base[0],
+                     m_base[1], 0.0, 1.0, automation::False, X, Y);
+    doc.ClearSelect();
+    doc.ReDraw();
+    return true;
+}

@@ -1,0 +1,40 @@
+// Fitting delete (command 101): pick any element of a fitting, confirm, and the fitting's
+// deduction leaves the wall rows before all of its elements go.
+#pragma once
+
+#include "framework/Command.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class DocumentControl;
+
+class clsCmdDelFits final : public ICommand {
+public:
+    clsCmdDelFits();
+    bool Execute(frmCADView*& Form) override;
+    bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
+                     std::int16_t& Button, double& X, double& Y) override;
+
+    // Takes the deduction of the fitting that element `picked` belongs to out of the wall rows
+    // and deletes every element of the fitting.
+    static void DeleteFitting(DocumentControl& doc, std::int32_t picked);
+};
+
+// Fitting move (command 104): pick a fitting, give the destination; its records travel with
+// its elements and its deduction stays where it was made.
+class clsCmdAddFitsMove final : public ICommand {
+public:
+    clsCmdAddFitsMove();
+    bool Execute(frmCADView*& Form) override;
+    bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
+                     std::int16_t& Button, double& X, double& Y) override;
+
+    std::int16_t m_nState = 0;
+
+private:
+    double m_base[2] = {};
+    std::vector<std::int32_t> m_elements;
+};

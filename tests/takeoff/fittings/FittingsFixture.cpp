@@ -1,0 +1,139 @@
+// The fitting tests' shared drawing and helpers.
+#include "FittingsFixture.h"
+
+#include "harness/GridDriver.h"
+
+#include "platform/forms/qt/Form.h"
+
+#include "document/DocumentControl.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonRecords.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/runtime/Runtime.h"
+
+namespace fittingstest {
+
+std::vector<std::u16string> FittingsFixture::CatalogRows() {
+    std::vector<std::u16string> rows = takeofftest::TakeoffFixture::DefaultCatalogRows();
+    // Mark, name, W, H, inside, skirting effect, shape, C, D.
+    rows.push_back(u"F\tAW1\tアルミ窓\t900\t2000\t1\t0\t0\t0\t0\t");
+    rows.push_back(u"F\tAW10\tアルミ窓\t1800\t1000\t1\t0\t0\t\t\t");
+    rows.push_back(u"F\tSD1\t鋼製扉\t800\t2000\t0\t1\t0\t0\t0\t");
+    rows.push_back(u"F\tSD5\t鋼製扉\t1800\t2000\t0\t0\t5\t600\t300\t");
+    return rows;
+}
+
+FittingsFixture::FittingsFixture() {
+    takeofftest::TakeoffFixture::Options options;
+    options.CatalogRows = CatalogRows();
+    m_fixture = std::make_unique<takeofftest::TakeoffFixture>(options);
+    H().Velmora().SetViewArea(-2000.0, -2000.0, 30000.0, 22000.0);
+    for (const char16_t* layer : {u"Length", u"Length2", u"Area", u"Area2", u"Fits", u"Room"}) {
+        Doc().SetLayerNameInfo(layer, false, true, false);
+    }
+}
+
+FittingsFixture::~FittingsFixture() = default;
+
+DocumentControl& FittingsFixture::Doc() {
+    return m_fixture->Document();
+}
+
+CVelmoraCtrl& FittingsFixture::Ctrl() {
+    return H().Control();
+}
+
+bool FittingsFixture::AttributesBalanced() {
+    return !Doc().PopAttr();
+}
+
+void FittingsFixture::UseLayer(const std::u16string& name) {
+    ASSERT_TRUE(Doc().SetLayerNameInfo(name, true, true, false));
+}
+
+void FittingsFixture::WriteRows(std::int32_t element, std::int16_t room,
+                                const std::vector<Row>& rows, double skirting) {
+    mdlCommon::FigureRecord record;
+    record.nRecNum = room;
+    record.dWoodHeight = skirting;
+    for (const Row& r : rows) {
+        TakeoffSlot& s = record.Slots[static_cast<std::size_t>(r.slot)];
+        s.nDetailNum = r.detail;
+        s.sPartsCode = r.part;
+        s.sFinishCode = Finish;
+        s.sFormulaArea = r.areaFormula;
+        s.sFormulaLength = r.lengthFormula;
+        s.dArea = r.quantity;
+        s.nSynchroMemberCode = r.memberKind;
+    }
+    if (!rows.empty()) {
+        record.dFloorArea = rows.front().quantity;
+    }
+    ASSERT_TRUE(mdlCommon::WriteFigureRecord(Doc(), element, record));
+}
+
+std::int32_t FittingsFixture::WallLine(const std::u16string& layer, double x1, double y1, double x2,
+                                       double y2, std::int16_t room, const std::vector<Row>& rows,
+                                       double skirting) {
+    UseLayer(layer);
+    const std::int32_t line = Ctrl().AddLine(x1, y1, x2, y2);
+    EXPECT_GT(line, 0);
+    WriteRows(line, room, rows, skirting);
+    return line;
+}
+
+mdlCommon::FigureRecord FittingsFixture::Record(std::int32_t element) {
+    mdlCommon::FigureRecord record;
+    EXPECT_TRUE(mdlCommon::ReadFigureRecord(Doc(), element, record));
+    return record;
+}
+
+double FittingsFixture::HeaderArea(std::int32_t element) {
+    return Doc().ReadElementRange(element, RoomRecordLayout::dFloorArea.Position, 8).GetDouble(0);
+}
+
+std::u16string FittingsFixture::Formula(std::int32_t element, std::int16_t slot, bool area) {
+    return mdlCommon::FetchFormulaString(Doc(), element,
+                                         area ? TakeoffSlotLayout::sFormulaArea.Position
+                                              : TakeoffSlotLayout::sFormulaLength.Position,
+                                         slot);
+}
+
+std::u16string FittingsFixture::List(std::int32_t element, std::int16_t slot) {
+    std::u16string list;
+    mdlCommon::GetDeductionList(Doc(), element, list, slot);
+    return runtime::Trim(list);
+}
+
+std::vector<std::int32_t> FittingsFixture::FitsElements() {
+    std::int16_t layer = -1;
+    bool a = false, v = false, s = false;
+    Doc().GetLayerNameInfo(u"Fits", layer, a, v, s);
+    return Doc().LayerElements(layer);
+}
+
+void FittingsFixture::ChooseFitting(const std::u16string& mark, int count,
+                                    const std::string& form) {
+    H().Dialogs().AnswerForm(form, [mark, count](forms::FormDriver& d) {
+        takeofftest::GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
+        int row = 0;
+        for (int r = 1; r <= grid.RowCount(); ++r) {
+            if (grid.Cell(2, r) == mark) {
+                row = r;
+                break;
+            }
+        }
+        ASSERT_GT(row, 0) << "no row for the mark";
+        grid.Click(2, row);
+        if (count >= 0) {
+            d.SetText("txtFitsNum", runtime::CStr(count));
+        }
+        d.Click("cmdOK");
+    });
+}
+
+} // namespace fittingstest

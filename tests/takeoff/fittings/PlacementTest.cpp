@@ -1,0 +1,184 @@
+// Fittings placed on plan walls through the commands, deleted and moved: the wall rows' terms,
+// lists and quantities, the fitting's record on its elements, and what Esc and refusals leave.
+#include "FittingsFixture.h"
+
+#include "document/DocumentControl.h"
+#include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
+#include "document/mdlCommonRecords.h"
+#include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/MsgBoxStyle.h"
+
+namespace fittingstest {
+namespace {
+
+constexpr std::int16_t Room = 5;
+
+class PlanPlacement : public FittingsFixture {
+protected:
+    // Wall 10.00 x 2.40 along y = 0 from x 0 to 10000.
+    std::int32_t Wall(const std::u16string& extraTerm = u"", const std::u16string& list = u"") {
+        const std::int32_t wall =
+            WallLine(u"Length", 0, 0, 10000, 0, Room,
+                     {{0, 3, WallPart, u"10.00*2.40" + extraTerm, u"10.00" + extraTerm, 24.0}});
+        if (!list.empty()) {
+            mdlCommon::SetDeductionList(Doc(), wall, list, 0);
+        }
+        return wall;
+    }
+    void Place(const std::u16string& mark, double x, double markX, double markY) {
+        ChooseFitting(mark);
+        H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+        H().Click(x, 0);
+        H().Click(x, 0);
+        H().Click(markX, markY);
+    }
+    void Delete(double x, double y) {
+        H().Dialogs().AnswerMsgBox(forms::vbYes, u"選択された建具を削除します。よろしいですか？");
+        H().Start(static_cast<std::int16_t>(CommandId::DelFits));
+        H().Click(x, y);
+    }
+};
+
+TEST_F(PlanPlacement, DeductsTheOpeningAndRecordsTheFittingThenDeleteGivesItBack) {
+    const std::int32_t wall = Wall();
+    Place(u"AW1", 5000, 5000, 1500);
+    EXPECT_EQ(H().Depth(), 0);
+
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    EXPECT_EQ(Formula(wall, 0, false), u"10.00-AW1");
+    EXPECT_NEAR(HeaderArea(wall), 22.20, 1e-9);
+    EXPECT_EQ(List(wall, 0), u"1");
+    const std::vector<std::int32_t> fits = FitsElements();
+    ASSERT_EQ(fits.size(), 2u);
+    for (const std::int32_t e : fits) {
+        const FittingRecord r = FittingRecord::Read(Doc().ReadElementArea(e));
+        EXPECT_EQ(r.nFitsNo, 1);
+        EXPECT_EQ(r.sMark, u"AW1");
+        EXPECT_EQ(r.nCount, 1);
+        EXPECT_NEAR(r.dOpeningArea, 1.80, 1e-9);
+        EXPECT_EQ(r.nWallRecNum, Room);
+        EXPECT_EQ(r.nWallDetailNum, 3);
+    }
+    // The mark text landed where it was placed.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const std::int32_t text = Doc().ElementType(fits[0]) == 5 ? fits[1] : fits[0];
+    ASSERT_TRUE(Doc().GetArea(text, x1, y1, x2, y2));
+    EXPECT_NEAR((x1 + x2) / 2, 5000, 1.0);
+    EXPECT_NEAR((y1 + y2) / 2, 1500, 1.0);
+
+    Delete(5000, 0);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+    EXPECT_EQ(Formula(wall, 0, false), u"10.00");
+    EXPECT_NEAR(HeaderArea(wall), 24.00, 1e-9);
+    EXPECT_EQ(List(wall, 0), u"");
+    EXPECT_TRUE(FitsElements().empty());
+    EXPECT_TRUE(AttributesBalanced());
+}
+
+TEST_F(PlanPlacement, DeletingAW1LeavesAW10) {
+    // The fitting AW10 stands as number 1 on the same wall, far from the new one.
+    UseLayer(u"Fits");
+    const std::int32_t other = Ctrl().AddLine(1000, -50, 2800, -50);
+    FittingRecord aw10;
+    aw10.nFitsNo = 1;
+    aw10.sMark = u"AW10";
+    aw10.nCount = 1;
+    UserAreaBytes bytes;
+    aw10.Write(bytes);
+    ASSERT_TRUE(Doc().WriteElementArea(other, bytes));
+    const std::int32_t wall = Wall(u"-AW10", u"1 ");
+
+    Place(u"AW1", 7000, 7000, 1500);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW10-AW1");
+    EXPECT_EQ(List(wall, 0), u"1 2");
+    Delete(7000, 0);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW10");
+    EXPECT_EQ(Formula(wall, 0, false), u"10.00-AW10");
+    EXPECT_EQ(List(wall, 0), u"1");
+}
+
+TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
+    const std::int32_t wall = Wall();
+    // Same room and row on Length2 (visible): deducted. On a hidden layer: not. Another row of
+    // the room: not. A figure reached through two rows of the wall: once.
+    const std::int32_t twin =
+        WallLine(u"Length2", 0, 5000, 4000, 5000, Room, {{0, 3, WallPart, u"9", u"3", 9.0}});
+    Doc().SetLayerNameInfo(u"Length7", false, false, false);
+    const std::int32_t hidden =
+        WallLine(u"Length7", 0, 6000, 4000, 6000, Room, {{0, 3, WallPart, u"9", u"3", 9.0}});
+    Doc().SetLayerNameInfo(u"Length7", false, false, false);
+    const std::int32_t otherRow =
+        WallLine(u"Length2", 0, 7000, 4000, 7000, Room, {{0, 4, WallPart, u"8", u"3", 8.0}});
+    Place(u"AW1", 5000, 5000, 1500);
+
+    EXPECT_EQ(Formula(twin, 0), u"9-AW1");
+    EXPECT_NEAR(HeaderArea(twin), 7.2, 1e-9);
+    EXPECT_EQ(List(twin, 0), u"1");
+    EXPECT_EQ(Formula(hidden, 0), u"9");
+    EXPECT_EQ(Formula(otherRow, 0), u"8");
+    EXPECT_NEAR(HeaderArea(wall), 22.2, 1e-9);
+}
+
+TEST_F(PlanPlacement, EscAndRefusalsLeaveNoFittingBehind) {
+    const std::int32_t wall = Wall();
+    // Esc while the mark is being placed.
+    ChooseFitting(u"AW1");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+    H().Click(5000, 0);
+    H().Click(5000, 0);
+    ASSERT_EQ(FitsElements().size(), 2u);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_TRUE(FitsElements().empty());
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+
+    // A symbol reaching past the wall's end is refused with the message, the command waits
+    // for a wall again.
+    ChooseFitting(u"AW1");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+    H().Click(9900, 0);
+    H().Click(9900, 0);
+    EXPECT_EQ(H().Depth(), 1);
+    EXPECT_TRUE(FitsElements().empty());
+    H().Esc();
+
+    // The chooser cancelled ends the command.
+    H().Dialogs().AnswerForm("frmCmdAddFits", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+    H().Click(5000, 0);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_FALSE(H().Velmora().GetAngleMode());
+    EXPECT_TRUE(AttributesBalanced());
+}
+
+TEST_F(PlanPlacement, MoveKeepsTheRecordAndTheDeduction) {
+    const std::int32_t wall = Wall();
+    Place(u"AW1", 5000, 5000, 1500);
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsMove));
+    H().Click(5000, 0);
+    H().Click(5000, 3000);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    const std::vector<std::int32_t> fits = FitsElements();
+    ASSERT_EQ(fits.size(), 2u);
+    for (const std::int32_t e : fits) {
+        EXPECT_EQ(FittingRecord::Read(Doc().ReadElementArea(e)).nFitsNo, 1);
+    }
+    // Nothing of the fitting is left at the old place; the delete finds it at the new one.
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具を選択して下さい");
+    H().Start(static_cast<std::int16_t>(CommandId::DelFits));
+    H().Click(5000, 0);
+    EXPECT_EQ(H().Depth(), 1);
+    H().Dialogs().AnswerMsgBox(forms::vbYes);
+    H().Click(5000, 3000);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+}
+
+} // namespace
+} // namespace fittingstest
