@@ -9,9 +9,9 @@
 #include "core/mdlGatherCommonCatalog.h"
 #include "core/mdlMasterIO.h"
 #include "document/DocumentControl.h"
-#include "document/VelmoraDocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
 #include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonRecords.h"
@@ -47,11 +47,12 @@ struct SlotRef {
 std::vector<SlotRef> RowSlots(std::int16_t recNum, std::int16_t detailNum) {
     std::vector<std::int16_t> slotList;
     std::vector<std::int32_t> elements;
-    const std::int32_t n = mdlGatherCommon::CollectDetailFigureSlots(recNum, detailNum, slotList,
-                                                                     elements);
+    const std::int32_t n =
+        mdlGatherCommon::CollectDetailFigureSlots(recNum, detailNum, slotList, elements);
     std::vector<SlotRef> refs;
     for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(elements.size()); ++i) {
-        refs.push_back({elements[static_cast<std::size_t>(i)], slotList[static_cast<std::size_t>(i)]});
+        refs.push_back(
+            {elements[static_cast<std::size_t>(i)], slotList[static_cast<std::size_t>(i)]});
     }
     std::stable_sort(refs.begin(), refs.end(),
                      [](const SlotRef& a, const SlotRef& b) { return a.element < b.element; });
@@ -135,10 +136,9 @@ bool clsCmdGatherViewEx::ClearRows() {
             std::u16string unit;
             const std::int16_t kind =
                 mdlGatherCommon::GetFinishMeasureMode(parts[k], finishes[k], volume, unit);
-            mdlGatherCommon::GetNewItemDefaults(kind, parts[k], fresh.nColor, fresh.nLineType,
-                                                fresh.nLineWidth, fresh.sHatchName,
-                                                fresh.sHatchCoar, fresh.dHatchAngle,
-                                                fresh.nMarkType);
+            mdlGatherCommon::GetNewItemDefaults(
+                kind, parts[k], fresh.nColor, fresh.nLineType, fresh.nLineWidth, fresh.sHatchName,
+                fresh.sHatchCoar, fresh.dHatchAngle, fresh.nMarkType);
             fresh.nLayerSet = 1;
             set.Item[static_cast<std::size_t>(set.nCount)] = fresh;
             item = &set.Item[static_cast<std::size_t>(set.nCount)];
@@ -247,9 +247,8 @@ bool clsCmdGatherViewEx::CopyRows() {
 
 // ---- Posting ----
 
-void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo,
-                                    std::int16_t slot, const std::u16string& formula,
-                                    double value) {
+void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo, std::int16_t slot,
+                                    const std::u16string& formula, double value) {
     const std::int32_t o = T::SlotOffset(slot);
     UserAreaBytes area = doc.ReadElementArea(elementNo);
     const std::u16string part = ReadStr(area, T::sPartsCode, o);
@@ -259,8 +258,7 @@ void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo
     std::int16_t count = 0;
     const std::int16_t mode =
         mdlCommon::GetSlotQuantity(doc, elementNo, slot, part, finish, quantity, current, count);
-    const bool onArea =
-        mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(elementNo)) == 0;
+    const bool onArea = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(elementNo)) == 0;
     // Off the area layers a figure carries one row, whose quantity is kept in the header.
     const bool inSlot = onArea || slot != 0;
     WriteDouble(area, T::dHeight, 0.0, o);
@@ -283,8 +281,7 @@ void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo
 
 void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNum,
                                     std::int32_t nElmNo, const std::u16string& sFormula,
-                                    std::u16string& sLayerName, double dValue,
-                                    bool bCalcHeight) {
+                                    std::u16string& sLayerName, double dValue, bool bCalcHeight) {
     DocumentControl* doc = CurrentDocument();
     if (doc == nullptr || runtime::Trim(sFormula).empty()) {
         // An empty term would leave a row formula ending in "+".
@@ -305,12 +302,17 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
     };
     std::vector<Post> posts;
     if (nElmNo <= 0 || refs.empty()) {
-        // The row's first term: each figure multiplies it by its own height when asked.
+        // The row's first term: each figure multiplies it by its own height when asked. A term
+        // that does not evaluate would stand in the row with a value it does not have.
+        double check = 0.0;
+        if (!mdlCalc::EvalFormula(*doc, sFormula, m_nRoomElm, check)) {
+            return;
+        }
         for (const SlotRef& ref : refs) {
             std::u16string f = sFormula;
             double v = dValue;
-            const double h = ReadDouble(doc->ReadElementArea(ref.element), T::dHeight,
-                                        T::SlotOffset(ref.slot));
+            const double h =
+                ReadDouble(doc->ReadElementArea(ref.element), T::dHeight, T::SlotOffset(ref.slot));
             if (bCalcHeight && std::abs(h) > 0.000001) {
                 if (!runtime::IsNumeric(f)) {
                     f = u"(" + f + u")";
@@ -328,9 +330,9 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         double quantity = 0.0;
         std::u16string current;
         std::int16_t count = 0;
-        const std::int16_t mode =
-            mdlCommon::GetSlotQuantity(*doc, first.element, first.slot, ReadStr(area, T::sPartsCode, o),
-                                       ReadStr(area, T::sFinishCode, o), quantity, current, count);
+        const std::int16_t mode = mdlCommon::GetSlotQuantity(
+            *doc, first.element, first.slot, ReadStr(area, T::sPartsCode, o),
+            ReadStr(area, T::sFinishCode, o), quantity, current, count);
         std::int16_t layer = doc->ElementLayer(first.element);
         std::u16string name;
         bool active = false, visible = false, selectable = false;
@@ -393,10 +395,9 @@ double clsCmdGatherViewEx::GetStoredHeight(std::int16_t nRecNum, std::int16_t nD
 }
 
 bool clsCmdGatherViewEx::CheckRowFormulaLength(frmCADView& view, std::int16_t nRecNum,
-                                               std::int16_t nDetailNum,
-                                               std::span<const double> xs,
-                                               std::span<const double> ys,
-                                               std::int16_t pointCount, double /*height*/,
+                                               std::int16_t nDetailNum, std::span<const double> xs,
+                                               std::span<const double> ys, std::int16_t pointCount,
+                                               double /*height*/,
                                                const std::u16string& rowFormula) {
     if (pointCount < 2) {
         return true;
@@ -410,8 +411,7 @@ bool clsCmdGatherViewEx::CheckRowFormulaLength(frmCADView& view, std::int16_t nR
         return true;
     }
     forms::MsgBox(u"増減式の文字数が上限に近づいています。\r\n\r\n   現在の文字数 " +
-                      runtime::CStr(static_cast<long long>(length)) +
-                      u"\r\n   上限の文字数 32767",
+                      runtime::CStr(static_cast<long long>(length)) + u"\r\n   上限の文字数 32767",
                   forms::vbOKOnly, u"文字数上限に近づいています");
     view.Document().SetFocus();
     return false;

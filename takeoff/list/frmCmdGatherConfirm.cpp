@@ -52,10 +52,10 @@ frmCmdGatherConfirm::frmCmdGatherConfirm(QWidget* parent) : forms::Form(parent) 
     const Frame frames[3] = {
         {&frmCalc1, "frmCalc1", u"長さ計測結果", &txtLengthFormula, "txtLengthFormula",
          &txtLengthValue, "txtLengthValue"},
-        {&frmCalc2, "frmCalc2", u"面積計測結果", &txtAreaFormula, "txtAreaFormula",
-         &txtAreaValue, "txtAreaValue"},
-        {&frmCalc3, "frmCalc3", u"個所結果", &txtCountFormula, "txtCountFormula",
-         &txtCountValue, "txtCountValue"},
+        {&frmCalc2, "frmCalc2", u"面積計測結果", &txtAreaFormula, "txtAreaFormula", &txtAreaValue,
+         "txtAreaValue"},
+        {&frmCalc3, "frmCalc3", u"個所結果", &txtCountFormula, "txtCountFormula", &txtCountValue,
+         "txtCountValue"},
     };
     int top = 120;
     for (const Frame& f : frames) {
@@ -132,8 +132,8 @@ void frmCmdGatherConfirm::FormulaChanged(QLineEdit* formula, QLineEdit* value, b
     double v = 0.0;
     const std::u16string text = formula->text().toStdU16String();
     DocumentControl* doc = CurrentDocument();
-    const bool ok = doc != nullptr ? mdlCalc::EvalFormula(*doc, text, 0, v)
-                                   : mdlCalc::EvalFormula(text, 0, v);
+    const bool ok =
+        doc != nullptr ? mdlCalc::EvalFormula(*doc, text, 0, v) : mdlCalc::EvalFormula(text, 0, v);
     if (!ok) {
         value->setText(QStringLiteral("err"));
         return;

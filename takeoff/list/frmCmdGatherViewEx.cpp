@@ -91,15 +91,15 @@ void frmCmdGatherViewEx::BuildControls() {
         Place(*c, l, t, w, h);
         return c;
     };
-    auto option = [](QWidget* parentWidget, const char* name, const char16_t* caption, int l,
-                     int t, int w, int h) {
+    auto option = [](QWidget* parentWidget, const char* name, const char16_t* caption, int l, int t,
+                     int w, int h) {
         auto* c = new QRadioButton(Q(caption), parentWidget);
         c->setObjectName(QString::fromLatin1(name));
         Place(*c, l, t, w, h);
         return c;
     };
-    auto frame = [](QWidget* parentWidget, const char* name, const char16_t* caption, int l,
-                    int t, int w, int h) {
+    auto frame = [](QWidget* parentWidget, const char* name, const char16_t* caption, int l, int t,
+                    int w, int h) {
         auto* c = new QGroupBox(Q(caption), parentWidget);
         c->setObjectName(QString::fromLatin1(name));
         Place(*c, l, t, w, h);
@@ -153,10 +153,10 @@ void frmCmdGatherViewEx::BuildControls() {
 
     cmdFormularCopy = button(this, NAME(cmdFormularCopy), u"増減式ｺﾋﾟｰ", 4920, 6570, 1200, 375);
     cmdFormularPaste = button(this, NAME(cmdFormularPaste), u"増減式貼付", 4920, 6975, 1200, 375);
-    cmdSelect[1] = button(this, forms::IndexedName(QStringLiteral("cmdSelect"), 1), u"全選択",
-                          4920, 7380, 1200, 375);
-    cmdSelect[0] = button(this, forms::IndexedName(QStringLiteral("cmdSelect"), 0), u"全解除",
-                          4920, 7800, 1200, 375);
+    cmdSelect[1] = button(this, forms::IndexedName(QStringLiteral("cmdSelect"), 1), u"全選択", 4920,
+                          7380, 1200, 375);
+    cmdSelect[0] = button(this, forms::IndexedName(QStringLiteral("cmdSelect"), 0), u"全解除", 4920,
+                          7800, 1200, 375);
     cmdGatherCopy = button(this, NAME(cmdGatherCopy), u"拾い項目ｺﾋﾟｰ", 6240, 6570, 1200, 375);
     cmdGatherPaste = button(this, NAME(cmdGatherPaste), u"項目貼付", 6255, 6975, 1200, 375);
     cmdGatherUndo = button(this, NAME(cmdGatherUndo), u"元に戻す", 6240, 7380, 1200, 375);
@@ -270,10 +270,11 @@ void frmCmdGatherViewEx::OnLoad() {
             list.push_back({w, Tw(w->x()), Tw(w->y())});
         }
     };
-    record(m_RightBottom, {cmdDrawChk, cmdClose, cmdDel, cmdReCalc, cmdFits, cmdOffset, cmdClick,
-                           cmdFormula, cmdEnvSetting, cmdGather, CmdAperture, CmdChange, CmdCopy,
-                           cmdClear, cmdGatherCopy, cmdGatherPaste, cmdGatherUndo, cmdRLMReload,
-                           cmdFormularCopy, cmdFormularPaste});
+    record(m_RightBottom,
+           {cmdDrawChk,     cmdClose,      cmdDel,       cmdReCalc,       cmdFits,
+            cmdOffset,      cmdClick,      cmdFormula,   cmdEnvSetting,   cmdGather,
+            CmdAperture,    CmdChange,     CmdCopy,      cmdClear,        cmdGatherCopy,
+            cmdGatherPaste, cmdGatherUndo, cmdRLMReload, cmdFormularCopy, cmdFormularPaste});
     record(m_Bottom, {FrmCalcType, fraWallHeight, lblDepth, txtDepth, frmLayer});
     record(m_FrameButtons, {cmdClipBoardAll, cmdClipBoardNothing, cmdClipBoardCopy,
                             cmdClipBoardCancel, cmdOffsetOK, cmdOffsetCancel});
@@ -392,8 +393,8 @@ void frmCmdGatherViewEx::SetWallHeightFromRoom() {
         g_dWallHeight = runtime::CDbl(text).Value();
     } else {
         // The formula text never reads as a number; the room's own heights are what it says.
-        g_dWallHeight = optOrigin->isChecked() ? m_dStoreyHeight
-                                               : m_dStoreyHeight - m_dSkirtingHeight;
+        g_dWallHeight =
+            optOrigin->isChecked() ? m_dStoreyHeight : m_dStoreyHeight - m_dSkirtingHeight;
     }
 }
 

@@ -87,9 +87,9 @@ inline constexpr std::int16_t ItemCopy = 13;
 } // namespace GatherExit
 
 // The program-wide values the window sets for the list command and its modes.
-extern double g_dWallHeight;       // mm, for the measuring modes
-extern std::int16_t g_nClearMode;  // 1: the clear operation also clears memo, height, factor
-extern bool g_bControlerShown;     // the screen-operation pad is open
+extern double g_dWallHeight;      // mm, for the measuring modes
+extern std::int16_t g_nClearMode; // 1: the clear operation also clears memo, height, factor
+extern bool g_bControlerShown;    // the screen-operation pad is open
 
 class frmCmdGatherViewEx : public forms::Form {
     Q_OBJECT
@@ -114,25 +114,18 @@ public:
 
     // ---- Selection (the rows ticked when the last acting button was pressed) ----
     void CollectCheckedRows();
-    std::int16_t GetSelGatherInfo(std::int16_t& nRecordNo, std::int16_t& nOpMode,
-                                  std::vector<std::u16string>& cPCodeAry,
-                                  std::vector<std::u16string>& cSCodeAry,
-                                  std::vector<std::int16_t>& nOpModeAry,
-                                  std::vector<std::int16_t>& nMasterIndexAry,
-                                  std::vector<double>& dHeightAry, std::vector<double>& dFactorAry,
-                                  std::vector<std::int32_t>& nElmNoAry,
-                                  std::vector<std::int16_t>& nDetailNoAry,
-                                  std::vector<std::u16string>& cFormula);
-    std::int16_t GetSelGatherInfo2(std::int16_t& nRecordNo, std::int16_t& nOpMode,
-                                   std::vector<std::u16string>& cPCodeAry,
-                                   std::vector<std::u16string>& cSCodeAry,
-                                   std::vector<std::int16_t>& nOpModeAry,
-                                   std::vector<std::int16_t>& nMasterIndexAry,
-                                   std::vector<double>& dHeightAry,
-                                   std::vector<double>& dFactorAry,
-                                   std::vector<std::int32_t>& nElmNoAry,
-                                   std::vector<std::int16_t>& nDetailNoAry,
-                                   std::vector<std::u16string>& cMemoAry);
+    std::int16_t GetSelGatherInfo(
+        std::int16_t& nRecordNo, std::int16_t& nOpMode, std::vector<std::u16string>& cPCodeAry,
+        std::vector<std::u16string>& cSCodeAry, std::vector<std::int16_t>& nOpModeAry,
+        std::vector<std::int16_t>& nMasterIndexAry, std::vector<double>& dHeightAry,
+        std::vector<double>& dFactorAry, std::vector<std::int32_t>& nElmNoAry,
+        std::vector<std::int16_t>& nDetailNoAry, std::vector<std::u16string>& cFormula);
+    std::int16_t GetSelGatherInfo2(
+        std::int16_t& nRecordNo, std::int16_t& nOpMode, std::vector<std::u16string>& cPCodeAry,
+        std::vector<std::u16string>& cSCodeAry, std::vector<std::int16_t>& nOpModeAry,
+        std::vector<std::int16_t>& nMasterIndexAry, std::vector<double>& dHeightAry,
+        std::vector<double>& dFactorAry, std::vector<std::int32_t>& nElmNoAry,
+        std::vector<std::int16_t>& nDetailNoAry, std::vector<std::u16string>& cMemoAry);
     // Unticks every row.
     void ClearCheck();
     // Warns about formulas near the length limit.

@@ -209,9 +209,8 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     double quantity = 0.0;
     std::u16string formula;
     std::int16_t count = 0;
-    const std::int16_t kind =
-        mdlCommon::GetSlotQuantity(*doc, elm, s, slot.sPartsCode, slot.sFinishCode, quantity,
-                                   formula, count);
+    const std::int16_t kind = mdlCommon::GetSlotQuantity(
+        *doc, elm, s, slot.sPartsCode, slot.sFinishCode, quantity, formula, count);
     const bool onArea = mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 1 &&
                         mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 2;
     std::u16string shown;
@@ -338,8 +337,7 @@ void frmCmdGatherViewEx::vaSpread_LayerSetChange(int col, int row) {
             return;
         }
         auto move = [doc, target](const std::vector<std::int32_t>& list, std::int16_t count) {
-            for (std::int16_t i = 0; i < count && i < static_cast<std::int16_t>(list.size());
-                 ++i) {
+            for (std::int16_t i = 0; i < count && i < static_cast<std::int16_t>(list.size()); ++i) {
                 std::int16_t color = 0, lineType = 0, lineWidth = 0, layer = 0;
                 double factor = 0;
                 const std::int32_t n = list[static_cast<std::size_t>(i)];

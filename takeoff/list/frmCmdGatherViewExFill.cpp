@@ -47,8 +47,8 @@ std::u16string Field(const std::vector<std::u16string>& fields, std::size_t n) {
 }
 
 bool AllDigits(std::u16string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                         [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
 // The two codes read as one whole number; 0 when they do not make one in the 32-bit range.
@@ -95,10 +95,10 @@ void frmCmdGatherViewEx::SetupListGrid() {
         const char16_t* header;
     };
     static constexpr Column Columns[GatherCol::Count] = {
-        {500, u"選択"},  {500, u"表\r示"},   {800, u"ﾊｯﾁﾝｸﾞ"},  {700, u"部位"},
-        {400, u"仕\r上"}, {850, u"場所"},     {1500, u"材料"},    {1300, u"規格"},
-        {350, u"単\r位"}, {1500, u"メモ"},    {2500, u"増減式"}, {800, u"高さ(m)"},
-        {800, u"係数"},  {1000, u"行計"},    {10, u"Potion"},   {0, u"DataIndex"},
+        {500, u"選択"},   {500, u"表\r示"}, {800, u"ﾊｯﾁﾝｸﾞ"},  {700, u"部位"},
+        {400, u"仕\r上"}, {850, u"場所"},   {1500, u"材料"},   {1300, u"規格"},
+        {350, u"単\r位"}, {1500, u"メモ"},  {2500, u"増減式"}, {800, u"高さ(m)"},
+        {800, u"係数"},   {1000, u"行計"},  {10, u"Potion"},   {0, u"DataIndex"},
     };
     vaSpread->SetMaxCols(GatherCol::Count);
     vaSpread->SetMaxRows(0);
@@ -306,12 +306,10 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
                 continue;
             }
             const std::int16_t itemNo = static_cast<std::int16_t>(i + 1);
-            if (std::find(m_nItemNoAry.begin(), m_nItemNoAry.end(), itemNo) !=
-                m_nItemNoAry.end()) {
+            if (std::find(m_nItemNoAry.begin(), m_nItemNoAry.end(), itemNo) != m_nItemNoAry.end()) {
                 continue;
             }
-            AppendEntry(0, item.nLayerSet, 0, JoinedKey(item.sPartsCode, item.sFinishCode),
-                        itemNo);
+            AppendEntry(0, item.nLayerSet, 0, JoinedKey(item.sPartsCode, item.sFinishCode), itemNo);
         }
     }
     const std::size_t n = m_nDetailNoAry.size();
@@ -384,10 +382,9 @@ void frmCmdGatherViewEx::GetMarkShapeCode(std::int32_t nElmNo, std::int16_t& nCo
     if (!doc->GetPartData(nElmNo, name, basePos, baseCount, xs, ys, scale, angle, mirrored)) {
         return;
     }
-    static constexpr const char16_t* Names[] = {u"CIRCLE",   u"DBLCIRCLE", u"SOLIDCIRCLE",
-                                                u"TRIANGLE", u"SOLIDTRIANGLE", u"CROSS",
-                                                u"RECT",     u"SOLIDRECT",     u"CHECK",
-                                                u"DIAMOND"};
+    static constexpr const char16_t* Names[] = {
+        u"CIRCLE", u"DBLCIRCLE", u"SOLIDCIRCLE", u"TRIANGLE", u"SOLIDTRIANGLE",
+        u"CROSS",  u"RECT",      u"SOLIDRECT",   u"CHECK",    u"DIAMOND"};
     const std::u16string upper = runtime::UCase(name);
     nCode = 9;
     for (std::int16_t i = 0; i < 10; ++i) {
@@ -461,9 +458,8 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
 
     const std::vector<std::u16string> layerTexts = LayerSetTexts();
     const auto& catalog = mdlCommon::g_sCatalogRows;
-    const std::int32_t catalogCount =
-        std::min<std::int32_t>(mdlCommon::g_nCatalogRowCount,
-                               static_cast<std::int32_t>(catalog.size()));
+    const std::int32_t catalogCount = std::min<std::int32_t>(
+        mdlCommon::g_nCatalogRowCount, static_cast<std::int32_t>(catalog.size()));
     std::vector<std::vector<std::u16string>> catalogFields;
     catalogFields.reserve(static_cast<std::size_t>(std::max(0, catalogCount)));
     for (std::int32_t c = 0; c < catalogCount; ++c) {
@@ -556,7 +552,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
             std::int32_t hatch = n;
             FindRowHatch(1, n, m_nDetailNoAry[ei], static_cast<std::int16_t>(s), hatch);
             mdlCommon::GetHatchRecord(hatch, rowItem.sHatchName, rowItem.sHatchCoar,
-                                            rowItem.dHatchAngle);
+                                      rowItem.dHatchAngle);
             GetMarkShapeCode(n, rowItem.nMarkType);
         }
         rowItem.sPartsCode = part;
@@ -743,9 +739,8 @@ int frmCmdGatherViewEx::EntryRowOf(int row, std::int16_t& entry) const {
     return row;
 }
 
-void frmCmdGatherViewEx::RowKind(int /*i*/, std::u16string part, std::u16string finish,
-                                 bool volume, std::u16string unit, double height,
-                                 std::int16_t& kind) const {
+void frmCmdGatherViewEx::RowKind(int /*i*/, std::u16string part, std::u16string finish, bool volume,
+                                 std::u16string unit, double height, std::int16_t& kind) const {
     const double h = std::abs(height);
     if (volume) {
         if (h > 0.00001) {
@@ -796,8 +791,8 @@ std::int16_t frmCmdGatherViewEx::GetSelGatherInfo(
             nDetailNoAry[i] = m_nDetailNoAry[ek];
         }
         if (nMasterIndexAry[i] >= 1 && nMasterIndexAry[i] <= ItemSlots) {
-            dHeightAry[i] = m_RoomItems.Item[static_cast<std::size_t>(nMasterIndexAry[i] - 1)]
-                                .dHeight;
+            dHeightAry[i] =
+                m_RoomItems.Item[static_cast<std::size_t>(nMasterIndexAry[i] - 1)].dHeight;
         }
         bool volume = false;
         std::u16string unit;
@@ -880,8 +875,7 @@ bool frmCmdGatherViewEx::CheckSelectionForMeasure(bool bSkipKindCheck) {
         const std::u16string finish = vaSpread->GetText(GatherCol::Finish, r);
         bool volume = false;
         std::u16string unit;
-        const std::int16_t kind =
-            mdlGatherCommon::GetFinishMeasureMode(part, finish, volume, unit);
+        const std::int16_t kind = mdlGatherCommon::GetFinishMeasureMode(part, finish, volume, unit);
         if (runtime::Replace(vaSpread->GetText(GatherCol::Formula, r), u" ", u"").empty()) {
             const bool numericHeight = runtime::IsNumeric(vaSpread->GetText(GatherCol::Height, r));
             if (numericHeight && (mdlGatherCommon::IsFloorPartCode(part) ||
