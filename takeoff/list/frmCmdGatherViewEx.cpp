@@ -15,11 +15,14 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QTableView>
 
 double g_dWallHeight = 0.0;
 std::int16_t g_nClearMode = 0;
@@ -30,6 +33,7 @@ namespace {
 constexpr int Twip = 15;
 constexpr int DesignWidth = 12780;
 constexpr int DesignHeight = 8760;
+constexpr int FormulaMinTwips = 1500;
 constexpr char16_t ErrorTitle[] = u"エラー";
 constexpr char16_t FrameTip[] = u"選択したマスタの内容で領域定義を行います。";
 
@@ -63,6 +67,10 @@ frmCmdGatherViewEx::frmCmdGatherViewEx(QWidget* parent) : forms::Form(parent) {
     setWindowTitle(QStringLiteral("仕上拾い一覧"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // The design's 9-point face: the narrow columns and the thirty layer boxes are sized for it.
+    QFont small = font();
+    small.setPixelSize(12);
+    setFont(small);
     BuildControls();
 }
 
@@ -122,6 +130,9 @@ void frmCmdGatherViewEx::BuildControls() {
     Place(*vaSpread, 90, 450, 12585, 6015);
 
     frmLayer = frame(this, "frmLayer", u"画層表示設定", 90, 6570, 2535, 2010);
+    // A small mark leaves the boxes' 31 pixels room for "30".
+    frmLayer->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"
+                                           "QCheckBox::indicator { width: 10px; height: 10px; }"));
     static constexpr int Lefts[5] = {60, 540, 1020, 1500, 1980};
     static constexpr int Tops[6] = {240, 480, 690, 930, 1140, 1380};
     for (int i = 0; i < 30; ++i) {
@@ -330,10 +341,24 @@ void frmCmdGatherViewEx::Resize() {
     }
     cmdSelect[0]->move(cmdFormularPaste->x(), cmdRLMReload->y());
     cmdSelect[1]->move(cmdSelect[0]->x(), cmdGatherUndo->y());
-    // The formula column takes the extra width.
-    const int extra = Tw(vaSpread->width()) - m_nGw0;
-    vaSpread->SetColWidthTwips(GatherCol::Formula, 2500 + std::max(0, extra));
+    FitFormulaColumn();
     m_bInResize = false;
+}
+
+void frmCmdGatherViewEx::FitFormulaColumn() {
+    // The formula column takes the width the other columns leave, so that the row totals stay
+    // in sight; never narrower than a short formula.
+    int others = 0;
+    for (int c = 1; c <= GatherCol::Count; ++c) {
+        if (c != GatherCol::Formula && !vaSpread->ColHidden(c)) {
+            others += vaSpread->ColWidthTwips(c);
+        }
+    }
+    const QTableView* view = vaSpread->View();
+    const int rowHeader = view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0;
+    const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int room = Tw(vaSpread->width() - rowHeader - scrollBar - 8) - others;
+    vaSpread->SetColWidthTwips(GatherCol::Formula, std::max(FormulaMinTwips, room));
 }
 
 void frmCmdGatherViewEx::OnQueryUnload(bool& cancel, int unloadMode) {

@@ -272,6 +272,7 @@ private:
 
     void BuildControls();
     void Resize();
+    void FitFormulaColumn();
     // The hand-over: exit code, hide, leave.
     void HandOver(std::int16_t exitCode);
     bool IsChoiceLayout() const;

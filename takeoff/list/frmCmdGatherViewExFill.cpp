@@ -90,14 +90,16 @@ double NumberOr0(const std::u16string& text) {
 // ---- Grid set-up ----
 
 void frmCmdGatherViewEx::SetupListGrid() {
+    // Widths in twips as designed, but for the part name and the unit: the faces that stand in
+    // for the design's are wider, and "(開口部)" and "箇所" must not be cut.
     struct Column {
         int width;
         const char16_t* header;
     };
     static constexpr Column Columns[GatherCol::Count] = {
-        {500, u"選択"},   {500, u"表\r示"}, {800, u"ﾊｯﾁﾝｸﾞ"},  {700, u"部位"},
+        {500, u"選択"},   {500, u"表\r示"}, {800, u"ﾊｯﾁﾝｸﾞ"},  {900, u"部位"},
         {400, u"仕\r上"}, {850, u"場所"},   {1500, u"材料"},   {1300, u"規格"},
-        {350, u"単\r位"}, {1500, u"メモ"},  {2500, u"増減式"}, {800, u"高さ(m)"},
+        {450, u"単\r位"}, {1500, u"メモ"},  {2500, u"増減式"}, {800, u"高さ(m)"},
         {800, u"係数"},   {1000, u"行計"},  {10, u"Potion"},   {0, u"DataIndex"},
     };
     vaSpread->SetMaxCols(GatherCol::Count);
@@ -688,6 +690,9 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
     }
     g.SetMaxRows(r - 1);
     g.SetColHidden(GatherCol::PartCode, true);
+    if (m_bLoadedSizes) {
+        FitFormulaColumn(); // the row numbers' column may have grown
+    }
     g.SetReDraw(true);
 
     // 8. Finishes listed more than once.

@@ -554,6 +554,7 @@ TEST(ListWindow, ResizeKeepsTheMinimumAndMovesTheButtonBand) {
     EXPECT_EQ(w.width(), Px(14500));
     EXPECT_EQ(w.height(), Px(8760));
     const QPoint closeAtMinimum = w.cmdClose->pos();
+    const int formulaAtMinimum = w.vaSpread->ColWidthTwips(GatherCol::Formula);
     w.resize(16000 / 15, 12000 / 15);
     EXPECT_EQ(w.width(), 16000 / 15);
     // Pixels are whole twips / 15, so places may round one pixel either way.
@@ -562,7 +563,8 @@ TEST(ListWindow, ResizeKeepsTheMinimumAndMovesTheButtonBand) {
     EXPECT_EQ(w.frmLayer->x(), 90 / 15); // bottom only
     // The grid and its formula column take the extra width.
     EXPECT_NEAR(w.vaSpread->width(), (16000 - (12780 - (12585 - 100))) / 15, 1);
-    EXPECT_GT(w.vaSpread->ColWidthTwips(GatherCol::Formula), 2500 + 3000);
+    EXPECT_NEAR(w.vaSpread->ColWidthTwips(GatherCol::Formula) - formulaAtMinimum, 16000 - 14500,
+                2 * 15);
     w.resize(20000 / 15, 5000 / 15); // only too low: both sizes go back
     EXPECT_EQ(w.width(), Px(14500));
     EXPECT_EQ(w.height(), Px(8760));
