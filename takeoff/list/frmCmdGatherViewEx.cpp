@@ -251,6 +251,9 @@ void frmCmdGatherViewEx::BuildControls() {
         vaSpread_ButtonCellClick(col, row, down);
     };
     vaSpread->ComboSelChange = [this](int col, int row) { vaSpread_LayerSetChange(col, row); };
+    vaSpread->LeaveCell = [this](int col, int row, int newCol, int newRow, bool& cancel) {
+        vaSpread_ActiveCellMove(col, row, newCol, newRow, cancel);
+    };
 }
 
 DocumentControl* frmCmdGatherViewEx::Doc() const {

@@ -154,6 +154,7 @@ public:
     // ---- Grid handlers ----
     void vaSpread_CellClick(int col, int row);
     void vaSpread_CellEdited(int col, int row);
+    void vaSpread_ActiveCellMove(int col, int row, int newCol, int newRow, bool& cancel);
     void vaSpread_ButtonCellClick(int col, int row, int buttonDown);
     void vaSpread_LayerSetChange(int col, int row);
     void SaveRowFormula(int nRow, int nEntry);
@@ -273,6 +274,7 @@ private:
     void BuildControls();
     void Resize();
     void FitFormulaColumn();
+    void SelectRowRecord(int row);
     // The hand-over: exit code, hide, leave.
     void HandOver(std::int16_t exitCode);
     bool IsChoiceLayout() const;

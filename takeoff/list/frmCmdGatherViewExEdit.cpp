@@ -33,8 +33,9 @@ namespace T = TakeoffSlotLayout;
 namespace {
 
 constexpr double Tiny = 0.000001;
-// A memo holds 20 bytes of its wide text.
-constexpr std::size_t MemoBytes = 20;
+// What the slot's memo field holds: its width less the closing NUL. Shortening to exactly that
+// shows the user the memo as it is saved, not one the field would cut again.
+constexpr std::size_t MemoBytes = static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1);
 
 double NumberOr0(const std::u16string& text) {
     return runtime::IsNumeric(text) ? runtime::CDbl(text).Value() : 0.0;
@@ -92,7 +93,46 @@ void frmCmdGatherViewEx::vaSpread_CellClick(int col, int row) {
         g.SetEditMode(true);
         break;
     default:
+        // The click has moved the active cell and with it the grid's own selection.
+        SelectRowRecord(row);
         break;
+    }
+}
+
+void frmCmdGatherViewEx::vaSpread_ActiveCellMove(int /*col*/, int /*row*/, int /*newCol*/,
+                                                 int newRow, bool& /*cancel*/) {
+    if (newRow < 1) {
+        return;
+    }
+    vaSpread->SetOperationMode(forms::SpreadOperationMode::Normal);
+    mdlGeneral::SetPromptText(
+        u"「図面確認」で行選択された部位をハイライト表示します。　「閉じる」・・・終了");
+    SelectRowRecord(newRow);
+}
+
+void frmCmdGatherViewEx::SelectRowRecord(int newRow) {
+    forms::SpreadGrid& g = *vaSpread;
+    // The rows of the row record the new row belongs to.
+    int first = 0;
+    int last = 0;
+    for (std::int16_t i = 0; i < m_nRowRecCount; ++i) {
+        const int start = m_nStartRowAry[static_cast<std::size_t>(i)];
+        const int end = i + 1 < m_nRowRecCount ? m_nStartRowAry[static_cast<std::size_t>(i + 1)] - 1
+                                               : g.MaxRows();
+        if (newRow >= start && newRow <= end) {
+            first = start;
+            last = end;
+            break;
+        }
+    }
+    if (first == 0) {
+        return;
+    }
+    if (g.SelectedRowCount() > 0) {
+        g.ClearSelection();
+    }
+    for (int r = first; r <= last; ++r) {
+        g.SetRowSelected(r, true);
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "list/frmCmdGatherViewEx.h"
 
+#include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
 #include "harness/GridDriver.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -569,6 +571,75 @@ TEST(ListWindow, ResizeKeepsTheMinimumAndMovesTheButtonBand) {
     EXPECT_EQ(w.width(), Px(14500));
     EXPECT_EQ(w.height(), Px(8760));
     w.hide();
+}
+
+// ---- Edits in place ----
+
+TEST(ListEdits, ALongMemoIsShortenedWithAMessageAndSaved) {
+    ListDrawing d;
+    const OfficeRoom room = AddOfficeRoom(d);
+    frmCmdGatherViewEx w;
+    w.Load();
+    ASSERT_TRUE(w.SetGatherData(room.outline, false));
+    ShowWith(d, w,
+             [](forms::FormDriver& f, GridDriver& g) {
+                 g.SetCell(GatherCol::Memo, 1, u"あいうえおかきくけこさ");
+                 // The memo field holds 19 bytes: nine double-byte characters.
+                 EXPECT_EQ(g.Cell(GatherCol::Memo, 1), u"あいうえおかきくけ");
+                 // Moving to a row selects that row's lines.
+                 g.Click(GatherCol::Place, 3);
+                 EXPECT_TRUE(g.Grid()->IsRowSelected(3));
+                 EXPECT_FALSE(g.Grid()->IsRowSelected(1));
+                 f.Click(QStringLiteral("cmdClose"));
+             },
+             {forms::vbOK});
+    EXPECT_EQ(d.Harness().Dialogs().MessageTexts(),
+              (std::vector<std::u16string>{
+                  u"メモが既定の文字数を超えたので次のように調整されます\r\nあいうえおかきくけ"}));
+    EXPECT_EQ(ReadStr(d.Doc().ReadElementArea(room.floor), TakeoffSlotLayout::sMemo),
+              u"あいうえおかきくけ");
+}
+
+TEST(ListEdits, ALayerSetChoiceMovesTheRowsFiguresAndIsRemembered) {
+    ListDrawing d;
+    const OfficeRoom room = AddOfficeRoom(d);
+    frmCmdGatherViewEx w;
+    w.Load();
+    ASSERT_TRUE(w.SetGatherData(room.outline, false));
+    ShowWith(d, w, [](forms::FormDriver& f, GridDriver& g) {
+        g.Choose(GatherCol::LayerSet, 1, u"5"); // the measured floor
+        g.Choose(GatherCol::LayerSet, 2, u"7"); // the skirting without takeoff
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    std::u16string name;
+    bool active = false, visible = false, selectable = false;
+    ASSERT_TRUE(d.Doc().GetLayerNoInfo(d.Doc().ElementLayer(room.floor), name, active, visible,
+                                       selectable));
+    EXPECT_EQ(name, u"Area5");
+    ASSERT_TRUE(
+        d.Doc().GetLayerNoInfo(d.Doc().ElementLayer(room.wall), name, active, visible, selectable));
+    EXPECT_EQ(name, u"Area");
+    const MasterRecord items = d.Items(1);
+    EXPECT_EQ(items.Item[0].nLayerSet, 5);
+    EXPECT_EQ(items.Item[1].nLayerSet, 7);
+}
+
+TEST(ListWindow, FormulasNearTheLengthLimitAreReported) {
+    ListDrawing d;
+    const std::int32_t outline = d.AddRoom(1, u"事務室");
+    d.SetItems(1, {});
+    d.Figure(u"Area", 1, {{0, 1, u"010", u"001", std::u16string(32000, u'1'), 1, 0}});
+    d.Figure(u"Area", 1, {{0, 2, u"030", u"001", std::u16string(32001, u'1'), 1, 0}});
+    frmCmdGatherViewEx w;
+    w.Load();
+    ASSERT_TRUE(w.SetGatherData(outline, false));
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbOK);
+    w.CheckFormulaStringCount();
+    ASSERT_EQ(d.Harness().Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(d.Harness().Dialogs().Messages()[0].m_Title, u"文字数上限に近づいています");
+    EXPECT_EQ(d.Harness().Dialogs().Messages()[0].m_Prompt,
+              u"以下の仕上の増減式の文字数が上限に近づいています。\r\n\r\n   上限の文字数 32767"
+              u"\r\n\r\n ・2行目 部位:壁 仕上:001 材料:ビニルクロス\r\n\r\n   現在の文字数 32001");
 }
 
 } // namespace
