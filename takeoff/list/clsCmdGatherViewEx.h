@@ -81,6 +81,9 @@ private:
     void PostToSlot(DocumentControl& doc, std::int32_t elementNo, std::int16_t slot,
                     const std::u16string& formula, double value);
     void DeleteRowFigures(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum);
+    // Copies of the row's line and arc figures carrying it as a new row with the item given.
+    void CopyRowFigures(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                        std::int16_t itemNo);
 
     std::unique_ptr<frmCmdGatherViewEx> m_frmGatherView;
     std::unique_ptr<IListMeasureMode> m_Mode;

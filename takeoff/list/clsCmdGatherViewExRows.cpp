@@ -223,26 +223,74 @@ bool clsCmdGatherViewEx::CopyRows() {
     bool full = false;
     for (std::int16_t i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        MasterItem copy;
+        std::int16_t newItemNo = 0;
         if (items[k] >= 1 && items[k] <= set.nCount && items[k] <= ItemSlots) {
-            copy = set.Item[static_cast<std::size_t>(items[k] - 1)];
-        } else {
-            copy.sPartsCode = parts[k];
-            copy.sFinishCode = finishes[k];
-            copy.nLayerSet = 1;
+            if (set.nCount >= ItemSlots) {
+                full = true;
+                continue;
+            }
+            set.Item[static_cast<std::size_t>(set.nCount)] =
+                set.Item[static_cast<std::size_t>(items[k] - 1)];
+            ++set.nCount;
+            newItemNo = set.nCount;
         }
-        if (set.nCount >= ItemSlots) {
-            full = true;
-            continue;
+        if (details[k] != 0) {
+            CopyRowFigures(*doc, recNo, details[k], newItemNo);
         }
-        set.Item[static_cast<std::size_t>(set.nCount)] = copy;
-        ++set.nCount;
     }
     mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    doc->ReDraw();
     if (full) {
         forms::MsgBox(u"項目数の上限を超えたため一部の項目はコピーできませんでした。");
     }
     return true;
+}
+
+void clsCmdGatherViewEx::CopyRowFigures(DocumentControl& doc, std::int16_t recNum,
+                                        std::int16_t detailNum, std::int16_t itemNo) {
+    std::vector<std::int32_t> figures, strings;
+    std::int16_t figureCount = 0, stringCount = 0;
+    mdlGatherCommon::CollectDetailElements(recNum, detailNum, figures, figureCount, strings,
+                                           stringCount);
+    std::int16_t newDetail = 0;
+    mdlCommon::GetNextDetailNo(recNum, newDetail);
+    for (std::int16_t i = 0; i < figureCount; ++i) {
+        const std::int32_t source = figures[static_cast<std::size_t>(i)];
+        std::int32_t copy = 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
+        if (doc.ElementType(source) == 2 && doc.GetLineData(source, x1, y1, x2, y2)) {
+            copy = doc.AddLine(x1, y1, x2, y2);
+        } else if (doc.ElementType(source) == 4 && doc.GetArcData(source, x1, y1, r, x2, y2)) {
+            copy = doc.AddArc2(x1, y1, r, x2, y2);
+        }
+        // Hatches and marks of the row are drawn again by the measuring that continues it.
+        if (copy <= 0) {
+            continue;
+        }
+        std::int16_t color = 0, lineType = 0, lineWidth = 0, layer = 0;
+        double factor = 0.0;
+        if (doc.GetElementAttr2(source, color, lineType, lineWidth, factor, layer)) {
+            doc.SetElementAttr2(copy, color, lineType, lineWidth, factor, layer);
+        }
+        UserAreaBytes area = doc.ReadElementArea(source);
+        std::vector<std::int16_t> others;
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int32_t o = T::SlotOffset(k);
+            const std::int16_t d = ReadInt(area, T::nDetailNum, o);
+            if (d == detailNum) {
+                WriteInt(area, T::nDetailNum, newDetail, o);
+                WriteInt(area, T::nMasterIndex, itemNo, o);
+            } else if (d != 0) {
+                others.push_back(d);
+            }
+        }
+        doc.WriteElementArea(copy, area);
+        // The copy carries the copied row only, with formula texts of its own.
+        for (std::int16_t d : others) {
+            mdlCommon::ClearTakeoffSlot(doc, copy, recNum, d);
+        }
+        RenewFormulaKeys(copy);
+    }
 }
 
 // ---- Posting ----

@@ -279,5 +279,39 @@ TEST_F(ListCommandTest, ClearAndDeleteChangeTheRoomAndShowTheListAgainUnticked) 
     EXPECT_TRUE(items.Item[1].sPartsCode.empty()); // the skirting's slot is free
 }
 
+TEST_F(ListCommandTest, CopyDuplicatesTheRowsItemAndFiguresAsANewRow) {
+    const OfficeRoom room = AddOfficeRoom(d);
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(1);
+        f.Click(QStringLiteral("CmdCopy"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbYes);
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        ASSERT_EQ(g.RowCount(), 4);
+        EXPECT_EQ(g.Cell(GatherCol::PartName, 2), u"床");
+        EXPECT_EQ(g.Cell(GatherCol::Formula, 2), u"10.00*8.00");
+        EXPECT_EQ(g.Cell(GatherCol::Total, 2), u"80.00");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    const std::int32_t before = d.Harness().LiveElementCount();
+    OpenList(d);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(d.Items(1).nCount, 4);
+    // The copy is a figure of its own: a new row number, the new item, a formula key of its own.
+    std::int32_t copy = 0;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        if (n != room.floor && d.Doc().GetUserAreaInt(n, T::nDetailNum.Position) == 3) {
+            copy = n;
+        }
+    }
+    ASSERT_GT(copy, 0);
+    const UserAreaBytes area = d.Doc().ReadElementArea(copy);
+    EXPECT_EQ(ReadInt(area, T::nMasterIndex), 4);
+    EXPECT_NE(ReadStr(area, T::sFormulaArea),
+              ReadStr(d.Doc().ReadElementArea(room.floor), T::sFormulaArea));
+    EXPECT_EQ(d.StoredFormula(copy, 0), u"10.00*8.00");
+    EXPECT_GT(d.Harness().LiveElementCount(), before);
+}
+
 } // namespace
 } // namespace listtest
