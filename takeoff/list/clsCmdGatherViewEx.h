@@ -41,6 +41,9 @@ public:
     bool DeleteRows();
     bool ChangeRowFinish();
     bool CopyRows();
+    // Gives the one selected row (its item and every figure slot carrying it) the finish chosen
+    // for it; false when not exactly one row is selected.
+    bool ReplaceRowFinish(const std::u16string& partCode, const std::u16string& finishCode);
 
     // ---- Posting measured terms to a row ----
     // Appends the term (formula and value) to the row's formula in every figure that carries

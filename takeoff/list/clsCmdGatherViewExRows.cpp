@@ -198,8 +198,44 @@ bool clsCmdGatherViewEx::DeleteRows() {
 }
 
 bool clsCmdGatherViewEx::ChangeRowFinish() {
-    // The finish choice dialog belongs to the member master; until it is reachable from here
-    // the row keeps its finish.
+    // The finish is chosen in the member master's finish change dialog, which hands its list
+    // code to ReplaceRowFinish; until that dialog is reachable from here the row keeps its
+    // finish.
+    return true;
+}
+
+bool clsCmdGatherViewEx::ReplaceRowFinish(const std::u16string& partCode,
+                                          const std::u16string& finishCode) {
+    frmCmdGatherViewEx* list = ListWindow();
+    DocumentControl* doc = CurrentDocument();
+    if (list == nullptr || doc == nullptr) {
+        return false;
+    }
+    std::int16_t recNo = 0, opMode = 0;
+    std::vector<std::u16string> parts, finishes, formulas;
+    std::vector<std::int16_t> kinds, items, details;
+    std::vector<double> heights, factors;
+    std::vector<std::int32_t> elements;
+    if (list->GetSelGatherInfo(recNo, opMode, parts, finishes, kinds, items, heights, factors,
+                               elements, details, formulas) != 1) {
+        return false;
+    }
+    MasterRecord set;
+    if (items[0] >= 1 && items[0] <= ItemSlots && mdlMasterIO::GetRoomItemSet(*doc, recNo, set) &&
+        items[0] <= set.nCount) {
+        MasterItem& item = set.Item[static_cast<std::size_t>(items[0] - 1)];
+        item.sPartsCode = partCode;
+        item.sFinishCode = finishCode;
+        mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    }
+    if (details[0] != 0) {
+        for (const SlotRef& ref : RowSlots(recNo, details[0])) {
+            UserAreaBytes area = doc->ReadElementArea(ref.element);
+            WriteStr(area, T::sPartsCode, partCode, T::SlotOffset(ref.slot));
+            WriteStr(area, T::sFinishCode, finishCode, T::SlotOffset(ref.slot));
+            doc->WriteElementArea(ref.element, area);
+        }
+    }
     return true;
 }
 

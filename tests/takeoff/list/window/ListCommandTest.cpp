@@ -313,5 +313,38 @@ TEST_F(ListCommandTest, CopyDuplicatesTheRowsItemAndFiguresAsANewRow) {
     EXPECT_GT(d.Harness().LiveElementCount(), before);
 }
 
+// The finish change operation on its own: the chosen finish replaces the row's codes in its
+// item and in every figure that carries it.
+class ChangeFinishMode : public IListMeasureMode {
+public:
+    bool Eventaction(clsCmdGatherViewEx& list, frmCADView*&, std::int16_t&, std::u16string&,
+                     double&, std::int16_t&, double&, double&) override {
+        EXPECT_TRUE(list.ReplaceRowFinish(u"040", u"001"));
+        return true;
+    }
+};
+
+TEST_F(ListCommandTest, AReplacedFinishChangesTheRowsItemAndFigures) {
+    const OfficeRoom room = AddOfficeRoom(d);
+    const std::int32_t second = d.Figure(
+        u"Area", 1, {{0, 9, u"030", u"001", u"1", 1, 0}, {2, 1, u"010", u"001", u"1", 1, 1}});
+    ListMeasureModes::Register(GatherExit::DrawCheck,
+                               [] { return std::make_unique<ChangeFinishMode>(); });
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(1); // the floor
+        f.Click(QStringLiteral("cmdDrawChk"));
+    });
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        EXPECT_EQ(g.Cell(GatherCol::PartName, g.RowCount()), u"天井");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    ListMeasureModes::Register(GatherExit::DrawCheck, nullptr);
+    EXPECT_EQ(d.Items(1).Item[0].sPartsCode, u"040");
+    EXPECT_EQ(ReadStr(d.Doc().ReadElementArea(room.floor), T::sPartsCode), u"040");
+    EXPECT_EQ(ReadStr(d.Doc().ReadElementArea(second), T::sPartsCode, T::SlotOffset(2)), u"040");
+    EXPECT_EQ(ReadStr(d.Doc().ReadElementArea(second), T::sPartsCode), u"030");
+}
+
 } // namespace
 } // namespace listtest
