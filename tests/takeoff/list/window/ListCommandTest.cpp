@@ -346,5 +346,20 @@ TEST_F(ListCommandTest, AReplacedFinishChangesTheRowsItemAndFigures) {
     EXPECT_EQ(ReadStr(d.Doc().ReadElementArea(second), T::sPartsCode), u"030");
 }
 
+TEST_F(ListCommandTest, ACountBeyondWhatAFigureHoldsIsRefusedAndNotStored) {
+    AddOfficeRoom(d);
+    const std::int32_t fixtures = d.Figure(u"Part", 1, {{0, 3, u"060", u"001", u"5", 5, 0}});
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.SetCell(GatherCol::Formula, 4, u"40000");
+        EXPECT_EQ(g.Cell(GatherCol::Total, 4), u"err");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbOK,
+                                       u"個所数が上限(32767)を超えるため保存できません。");
+    OpenList(d);
+    EXPECT_EQ(ReadInt(d.Doc().ReadElementArea(fixtures), RoomRecordLayout::nPart), 5);
+    EXPECT_EQ(d.StoredFormula(fixtures, 0, false), u"5");
+}
+
 } // namespace
 } // namespace listtest
