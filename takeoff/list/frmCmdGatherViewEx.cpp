@@ -26,7 +26,6 @@
 
 double g_dWallHeight = 0.0;
 std::int16_t g_nClearMode = 0;
-bool g_bControlerShown = false;
 
 namespace {
 
@@ -240,6 +239,7 @@ void frmCmdGatherViewEx::BuildControls() {
     on(cmdOffsetOK, [this] { cmdOffsetOK_Click(); });
     on(cmdOffsetCancel, [this] { HandOver(GatherExit::Close); });
     on(cmdClipBoardCancel, [this] { HandOver(GatherExit::Close); });
+    on(cmdClipBoardCopy, [this] { cmdClipBoardCopy_Click(); });
     on(cmdClipBoardAll, [this] { cmdSelect_Click(1); });
     on(cmdClipBoardNothing, [this] { cmdSelect_Click(0); });
     connect(optMinus, &QRadioButton::clicked, this, [this] { optMinus_Click(); });
@@ -375,16 +375,12 @@ void frmCmdGatherViewEx::OnQueryUnload(bool& cancel, int unloadMode) {
 }
 
 void frmCmdGatherViewEx::HideControlerWindow() {
-    m_bControlerWasShown = g_bControlerShown;
-    if (g_bControlerShown) {
-        g_bControlerShown = false;
-    }
+    // The screen-operation pad belongs to the main window, which offers no way to close it
+    // from here; the list only notes whether it was open.
+    m_bControlerWasShown = mdlGlobal::g_bCrossKeyShown;
 }
 
 void frmCmdGatherViewEx::LeaveList() {
-    if (m_bControlerWasShown) {
-        g_bControlerShown = true;
-    }
     m_nCopyCount = 0;
     cmdFormularPaste->setEnabled(false);
     bool done = false;
@@ -594,6 +590,16 @@ void frmCmdGatherViewEx::cmdOffsetOK_Click() {
         return;
     }
     HandOver(GatherExit::GatherSet);
+}
+
+void frmCmdGatherViewEx::cmdClipBoardCopy_Click() {
+    // The ticked rows' items are read by the item copy through the selection.
+    CollectCheckedRows();
+    if (m_nSelCount == 0) {
+        Refuse(u"コピーする拾い項目を選択して下さい。");
+        return;
+    }
+    HandOver(GatherExit::ItemCopy);
 }
 
 // ---- Buttons that act inside the window ----

@@ -89,7 +89,6 @@ inline constexpr std::int16_t ItemCopy = 13;
 // The program-wide values the window sets for the list command and its modes.
 extern double g_dWallHeight;      // mm, for the measuring modes
 extern std::int16_t g_nClearMode; // 1: the clear operation also clears memo, height, factor
-extern bool g_bControlerShown;    // the screen-operation pad is open
 
 class frmCmdGatherViewEx : public forms::Form {
     Q_OBJECT
@@ -308,6 +307,7 @@ private:
     void cmdEnvSetting_Click();
     void cmdGatherUndo_Click();
     void cmdOffsetOK_Click();
+    void cmdClipBoardCopy_Click();
 
     Snapshot m_Snapshot;
     bool m_bLoadedSizes = false;

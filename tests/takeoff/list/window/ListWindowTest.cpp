@@ -642,5 +642,64 @@ TEST(ListWindow, FormulasNearTheLengthLimitAreReported) {
               u"\r\n\r\n ・2行目 部位:壁 仕上:001 材料:ビニルクロス\r\n\r\n   現在の文字数 32001");
 }
 
+TEST(ListWindow, TheChoiceLayoutsHandBackTheirOwnCodes) {
+    struct Case {
+        const char* name;
+        const char* frame;
+        std::vector<int> ticks;
+        const char* button;
+        std::vector<std::u16string> messages;
+        std::int16_t exitCode; // -1: refused, the window stays
+    };
+    const std::vector<Case> cases = {
+        {"copy, nothing ticked",
+         "frmClipBoardCopy",
+         {},
+         "cmdClipBoardCopy",
+         {u"コピーする拾い項目を選択して下さい。"},
+         -1},
+        {"copy", "frmClipBoardCopy", {2}, "cmdClipBoardCopy", {}, GatherExit::ItemCopy},
+        {"copy cancelled", "frmClipBoardCopy", {2}, "cmdClipBoardCancel", {}, GatherExit::Close},
+        {"offset, nothing ticked",
+         "frmOffset",
+         {},
+         "cmdOffsetOK",
+         {u"オフセット対象の仕上げを選択して下さい。"},
+         -1},
+        {"offset", "frmOffset", {1}, "cmdOffsetOK", {}, GatherExit::GatherSet},
+        {"offset cancelled", "frmOffset", {}, "cmdOffsetCancel", {}, GatherExit::Close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListDrawing d;
+        const OfficeRoom room = AddOfficeRoom(d);
+        frmCmdGatherViewEx w;
+        w.Load();
+        ASSERT_TRUE(w.SetGatherData(room.outline, false));
+        w.findChild<QWidget*>(QString::fromLatin1(c.frame))->show();
+        w.m_nExitCode = -7;
+        ShowWith(
+            d, w,
+            [&c](forms::FormDriver& f, GridDriver& g) {
+                for (int row : c.ticks) {
+                    g.Tick(row);
+                }
+                // In these layouts no cell opens for editing.
+                g.Grid()->Click(GatherCol::Memo, 1);
+                EXPECT_TRUE(g.Grid()->IsLocked(GatherCol::Memo, 1));
+                f.Click(QString::fromLatin1(c.button));
+                EXPECT_EQ(f.IsShown(), c.exitCode < 0);
+                if (f.IsShown()) {
+                    f.Click(c.frame == std::string("frmOffset")
+                                ? QStringLiteral("cmdOffsetCancel")
+                                : QStringLiteral("cmdClipBoardCancel"));
+                }
+            },
+            std::vector<int>(c.messages.size(), forms::vbOK));
+        EXPECT_EQ(w.m_nExitCode, c.exitCode < 0 ? GatherExit::Close : c.exitCode);
+        EXPECT_EQ(d.Harness().Dialogs().MessageTexts(), c.messages);
+    }
+}
+
 } // namespace
 } // namespace listtest
