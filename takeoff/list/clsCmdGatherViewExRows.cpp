@@ -127,6 +127,9 @@ bool clsCmdGatherViewEx::ClearRows() {
         MasterItem* item = nullptr;
         if (items[k] >= 1 && items[k] <= set.nCount && items[k] <= ItemSlots) {
             item = &set.Item[static_cast<std::size_t>(items[k] - 1)];
+        } else if (parts[k].empty() && finishes[k].empty()) {
+            // An opening has no finish to keep.
+            continue;
         } else if (set.nCount < ItemSlots) {
             // A measured row without an item keeps its finish as a new item.
             MasterItem fresh;

@@ -361,5 +361,24 @@ TEST_F(ListCommandTest, ACountBeyondWhatAFigureHoldsIsRefusedAndNotStored) {
     EXPECT_EQ(d.StoredFormula(fixtures, 0, false), u"5");
 }
 
+TEST_F(ListCommandTest, ClearingAnOpeningRemovesItWithoutAddingAnItem) {
+    AddOfficeRoom(d);
+    const std::int32_t opening = d.Figure(u"Area", 1, {{0, 5, u"", u"", u"0.90*2.00", 1.8, 0}});
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        ASSERT_EQ(g.Cell(GatherCol::PartName, 1), u"(開口部)");
+        g.Tick(1);
+        f.Click(QStringLiteral("cmdClear"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbYes);
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbNo);
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        EXPECT_EQ(g.RowCount(), 3);
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    EXPECT_TRUE(d.Harness().IsDeleted(opening));
+    EXPECT_EQ(d.Items(1).nCount, 3);
+}
+
 } // namespace
 } // namespace listtest
