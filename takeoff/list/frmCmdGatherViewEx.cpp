@@ -5,6 +5,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlCommonSettings.h"
 #include "framework/mdlGlobal.h"
+#include "list/mdlFormStateProc.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -297,6 +298,7 @@ void frmCmdGatherViewEx::OnLoad() {
 
     SetupListGrid();
     LoadLayerSetChecks();
+    mdlFormStateProc::ParkMainWindow(*this, 0);
     Resize();
 }
 
@@ -309,13 +311,20 @@ void frmCmdGatherViewEx::changeEvent(QEvent* event) {
     forms::Form::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         HideControlerWindow();
+    } else if (event->type() == QEvent::WindowStateChange) {
+        Resize();
     }
 }
 
 void frmCmdGatherViewEx::Resize() {
-    if (!m_bLoadedSizes || m_bInResize || isMinimized()) {
+    if (!m_bLoadedSizes || m_bInResize) {
         return;
     }
+    if (isMinimized()) {
+        mdlFormStateProc::ParkMainWindow(*this, 1);
+        return;
+    }
+    mdlFormStateProc::ParkMainWindow(*this, 2);
     m_bInResize = true;
     int w = Tw(width());
     int h = Tw(height());

@@ -4,6 +4,9 @@
 #include "ListFixture.h"
 
 #include "list/frmCmdGatherViewEx.h"
+#include "list/mdlFormStateProc.h"
+
+#include "framework/MainWindow.h"
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
@@ -699,6 +702,36 @@ TEST(ListWindow, TheChoiceLayoutsHandBackTheirOwnCodes) {
         EXPECT_EQ(w.m_nExitCode, c.exitCode < 0 ? GatherExit::Close : c.exitCode);
         EXPECT_EQ(d.Harness().Dialogs().MessageTexts(), c.messages);
     }
+}
+
+// A main window for the parking test: a plain widget.
+class FakeMainWindow : public MainWindow {
+public:
+    QWidget m_widget;
+    QWidget* Window() override { return &m_widget; }
+    bool SendMessage(std::int16_t) override { return false; }
+    QAction* MenuItem(const QString&) const override { return nullptr; }
+    void ShowToolButtonsForMode(std::int16_t) override {}
+    void PanelReset() override {}
+    bool IsHatchVisible() const override { return true; }
+};
+
+TEST(ListWindow, MinimisingParksTheMainWindowOverTheListAndRestoringGivesItBack) {
+    ListDrawing d;
+    FakeMainWindow main;
+    main.m_widget.setGeometry(40, 30, 500, 400);
+    frmCmdGatherViewEx w;
+    w.Load();
+    w.setGeometry(0, 0, 1000, 700);
+    w.show();
+    w.showMinimized();
+    ASSERT_TRUE(w.isMinimized());
+    EXPECT_EQ(main.m_widget.geometry().size(), QSize(1000, 700));
+    w.showNormal();
+    EXPECT_EQ(main.m_widget.geometry(), QRect(40, 30, 500, 400));
+    mdlFormStateProc::ParkMainWindow(w, 2); // nothing saved any more: nothing moves
+    EXPECT_EQ(main.m_widget.geometry(), QRect(40, 30, 500, 400));
+    w.hide();
 }
 
 } // namespace
