@@ -6,6 +6,7 @@
 #include "document/mdlCommonSettings.h"
 #include "framework/mdlGlobal.h"
 #include "list/mdlFormStateProc.h"
+#include "settings/frmCmdEnvSet.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -632,8 +633,8 @@ void frmCmdGatherViewEx::cmdRLMReload_Click() {
 }
 
 void frmCmdGatherViewEx::cmdEnvSetting_Click() {
-    // The environment settings belong to a feature above the list; the main window's menu
-    // reaches them.
+    // The drawing's own settings; the list is not refilled.
+    frmCmdEnvSet::Open(false);
 }
 
 void frmCmdGatherViewEx::cmdGatherUndo_Click() {

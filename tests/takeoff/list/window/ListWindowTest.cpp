@@ -734,5 +734,24 @@ TEST(ListWindow, MinimisingParksTheMainWindowOverTheListAndRestoringGivesItBack)
     w.hide();
 }
 
+TEST(ListButtons, EnvironmentSettingsOpenForTheDrawingAndTheListStays) {
+    ListDrawing d;
+    const OfficeRoom room = AddOfficeRoom(d);
+    frmCmdGatherViewEx w;
+    w.Load();
+    ASSERT_TRUE(w.SetGatherData(room.outline, false));
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& f) {
+        f.Click(QStringLiteral("cmdEnvSetting"));
+        EXPECT_TRUE(f.IsShown());
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Dialogs().AnswerForm("frmCmdEnvSet",
+                                     [](forms::FormDriver& f) { f.GetForm().close(); });
+    w.ShowModal();
+    EXPECT_EQ(d.Harness().Dialogs().Forms(),
+              (std::vector<std::string>{"frmCmdGatherViewEx", "frmCmdEnvSet"}));
+    EXPECT_EQ(w.m_nExitCode, GatherExit::Close);
+}
+
 } // namespace
 } // namespace listtest
