@@ -753,5 +753,20 @@ TEST(ListButtons, EnvironmentSettingsOpenForTheDrawingAndTheListStays) {
     EXPECT_EQ(w.m_nExitCode, GatherExit::Close);
 }
 
+TEST(ListButtons, TheHatchingButtonHandsOverItsRowForTheAttributeEdit) {
+    ListDrawing d;
+    const OfficeRoom room = AddOfficeRoom(d);
+    frmCmdGatherViewEx w;
+    w.Load();
+    ASSERT_TRUE(w.SetGatherData(room.outline, false));
+    ShowWith(d, w, [](forms::FormDriver& f, GridDriver& g) {
+        g.ClickButton(GatherCol::Hatch, 3); // the wall: detail 2, item 3
+        EXPECT_FALSE(f.IsShown());
+    });
+    EXPECT_EQ(w.m_nExitCode, GatherExit::EditAttributes);
+    EXPECT_EQ(w.g_nSelDetailNo, 2);
+    EXPECT_EQ(w.g_nMasterIndex, 3);
+}
+
 } // namespace
 } // namespace listtest
