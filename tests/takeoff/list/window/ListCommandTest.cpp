@@ -380,5 +380,19 @@ TEST_F(ListCommandTest, ClearingAnOpeningRemovesItWithoutAddingAnItem) {
     EXPECT_EQ(d.Items(1).nCount, 3);
 }
 
+TEST_F(ListCommandTest, TheRoomIsPickedByItsNameTextToo) {
+    AddOfficeRoom(d);
+    bool shown = false;
+    OnList(d, [&shown](forms::FormDriver& f, GridDriver& g) {
+        shown = true;
+        EXPECT_EQ(g.RowCount(), 3);
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(ListCommand);
+    d.Harness().Click(5000, 4000); // the name text in the room's middle
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+}
+
 } // namespace
 } // namespace listtest
