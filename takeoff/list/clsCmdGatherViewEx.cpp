@@ -17,6 +17,7 @@
 #include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/Screen.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,19 @@ bool ChecksLengthAfter(std::int16_t code) {
 }
 bool IsF8(std::int16_t evtId, const std::u16string& str) {
     return evtId == CommandEventId::Text && str == std::u16string(1, char16_t(119));
+}
+
+// The layer pop-up of the main window while it is open; it stands aside while the list shows.
+forms::Form* OpenLayerPopup() {
+    if (!mdlGlobal::g_bLayerPopupShown) {
+        return nullptr;
+    }
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form->objectName() == QStringLiteral("frmCmdLayerPopup") && form->isVisible()) {
+            return form;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -148,10 +162,18 @@ bool clsCmdGatherViewEx::ShowList(frmCADView*& Form, bool bCheckLength) {
     for (;;) {
         list.SetGatherData(m_nRoomElm, false);
         mdlGlobal::g_bListWindowWaiting = true;
+        forms::Form* popup = OpenLayerPopup();
+        if (popup != nullptr) {
+            popup->Hide();
+        }
         if (bCheckLength) {
             list.CheckFormulaStringCount();
         }
         list.ShowModal();
+        if (popup != nullptr) {
+            popup->ShowModeless();
+            popup->raise();
+        }
         mdlGlobal::g_bListWindowWaiting = false;
         const std::int16_t code = list.m_nExitCode;
         switch (code) {

@@ -12,6 +12,7 @@
 #include "document/RecordLayout.h"
 #include "framework/CommandId.h"
 #include "framework/mdlCmdManager.h"
+#include "framework/mdlGlobal.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
 #include "measure/clsCmdAutoGather.h"
@@ -392,6 +393,24 @@ TEST_F(ListCommandTest, TheRoomIsPickedByItsNameTextToo) {
     d.Harness().Click(5000, 4000); // the name text in the room's middle
     EXPECT_TRUE(shown);
     EXPECT_EQ(d.Harness().Depth(), 0);
+}
+
+TEST_F(ListCommandTest, TheLayerPopupStandsAsideWhileTheListShows) {
+    AddOfficeRoom(d);
+    forms::Form popup;
+    popup.setObjectName(QStringLiteral("frmCmdLayerPopup"));
+    popup.ShowModeless();
+    mdlGlobal::g_bLayerPopupShown = true;
+    OnList(d, [&popup](forms::FormDriver& f, GridDriver&) {
+        EXPECT_FALSE(popup.isVisible());
+        EXPECT_TRUE(mdlGlobal::g_bListWindowWaiting); // saving may go on meanwhile
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_FALSE(mdlGlobal::g_bListWindowWaiting);
+    mdlGlobal::g_bLayerPopupShown = false;
+    popup.Hide();
 }
 
 } // namespace
