@@ -135,5 +135,24 @@ TEST(RowPosting, RenewedKeysKeepTheTextsUnderKeysOfTheirOwn) {
               ReadStr(original, T::sFormulaArea, T::SlotOffset(4)));
 }
 
+TEST(RowPosting, TheFigureFormulaLimitWarnsPastItsMark) {
+    ListDrawing d;
+    d.AddRoom(1, u"事務室");
+    d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"3.0", 3.0, 0}});
+    const std::vector<std::int32_t> lines = {d.Harness().AddLine(0, 0, 2000, 0)};
+    double total = 0.0;
+    const std::size_t term = mdlCommon::MakeLineListFormula(1, lines, 1, 0.0, total).size();
+    ASSERT_GT(term, 0u);
+    clsCmdGatherViewEx list;
+    frmCADView& view = d.Harness().View();
+    const std::u16string fits(950 - 1 - term, u'1');
+    EXPECT_TRUE(list.CheckFigureFormulaLength(view, 1, 1, 1, lines, 0.0, fits));
+    EXPECT_TRUE(list.CheckFigureFormulaLength(view, 1, 1, 0, lines, 0.0, fits + u"11"));
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbOK,
+                                       u"増減式の文字数が上限に近づいています。\r\n\r\n"
+                                       u"   現在の文字数 951\r\n   上限の文字数 1024");
+    EXPECT_FALSE(list.CheckFigureFormulaLength(view, 1, 1, 1, lines, 0.0, fits + u"1"));
+}
+
 } // namespace
 } // namespace listtest
