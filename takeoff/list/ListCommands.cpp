@@ -1,7 +1,9 @@
 #include "list/ListCommands.h"
 
+#include "list/clsCmdGatherViewEx.h"
+
 #include "framework/mdlCmdManager.h"
 
 void RegisterListCommands() {
-    // None yet.
+    mdlCmdManager::AddCommandClass<clsCmdGatherViewEx>(CommandId::GatherViewEx);
 }

@@ -1,0 +1,550 @@
+// The takeoff list command's work on rows: the list operations (clear, delete, finish change,
+// copy) and the posting of measured terms to a row, with the formula length checks.
+#include "list/clsCmdGatherViewEx.h"
+
+#include "list/frmCmdGatherViewEx.h"
+
+#include "core/mdlCalc.h"
+#include "core/mdlGatherCommon.h"
+#include "core/mdlGatherCommonCatalog.h"
+#include "core/mdlMasterIO.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/clsUserAreaFormulaStr.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "document/mdlCommonRecords.h"
+#include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonFormulaText.h"
+#include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonSlots.h"
+#include "framework/frmCADView.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace R = RoomRecordLayout;
+namespace T = TakeoffSlotLayout;
+
+namespace {
+
+constexpr double MinHeight = 0.00001;
+constexpr std::int16_t ItemSlots = MasterRecord::MasterItemSlots;
+
+struct SlotRef {
+    std::int32_t element;
+    std::int16_t slot;
+};
+
+// Every (figure, slot) that carries the row, by ascending element number.
+std::vector<SlotRef> RowSlots(std::int16_t recNum, std::int16_t detailNum) {
+    std::vector<std::int16_t> slotList;
+    std::vector<std::int32_t> elements;
+    const std::int32_t n =
+        mdlGatherCommon::CollectDetailFigureSlots(recNum, detailNum, slotList, elements);
+    std::vector<SlotRef> refs;
+    for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(elements.size()); ++i) {
+        refs.push_back(
+            {elements[static_cast<std::size_t>(i)], slotList[static_cast<std::size_t>(i)]});
+    }
+    std::stable_sort(refs.begin(), refs.end(),
+                     [](const SlotRef& a, const SlotRef& b) { return a.element < b.element; });
+    return refs;
+}
+
+void CountTooLarge() {
+    forms::MsgBox(u"個所数が上限(32767)を超えるため保存できません。",
+                  forms::vbOKOnly | forms::vbExclamation, u"エラー");
+}
+
+} // namespace
+
+// ---- List operations ----
+
+void clsCmdGatherViewEx::DeleteRowFigures(DocumentControl& doc, std::int16_t recNum,
+                                          std::int16_t detailNum) {
+    if (detailNum == 0) {
+        return;
+    }
+    std::vector<std::int32_t> figures, strings;
+    std::int16_t figureCount = 0, stringCount = 0;
+    mdlGatherCommon::CollectDetailElements(recNum, detailNum, figures, figureCount, strings,
+                                           stringCount);
+    std::vector<std::int32_t> doomed;
+    for (std::int16_t i = 0; i < figureCount; ++i) {
+        const std::int32_t n = figures[static_cast<std::size_t>(i)];
+        // A figure that also carries other rows keeps them: only this row's slot is emptied.
+        bool others = false;
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int16_t d = doc.GetUserAreaInt(n, T::nDetailNum.Position + T::SlotOffset(k));
+            if (d != 0 && d != detailNum) {
+                others = true;
+            }
+        }
+        if (others) {
+            mdlCommon::ClearTakeoffSlot(doc, n, recNum, detailNum);
+        } else {
+            doomed.push_back(n);
+        }
+    }
+    for (std::int16_t i = 0; i < stringCount; ++i) {
+        doomed.push_back(strings[static_cast<std::size_t>(i)]);
+    }
+    if (!doomed.empty()) {
+        doc.Delete(doomed);
+    }
+}
+
+bool clsCmdGatherViewEx::ClearRows() {
+    frmCmdGatherViewEx* list = ListWindow();
+    DocumentControl* doc = CurrentDocument();
+    if (list == nullptr || doc == nullptr) {
+        return true;
+    }
+    std::int16_t recNo = 0, opMode = 0;
+    std::vector<std::u16string> parts, finishes, memos;
+    std::vector<std::int16_t> kinds, items, details;
+    std::vector<double> heights, factors;
+    std::vector<std::int32_t> elements;
+    const std::int16_t n = list->GetSelGatherInfo2(recNo, opMode, parts, finishes, kinds, items,
+                                                   heights, factors, elements, details, memos);
+    MasterRecord set;
+    const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
+    bool full = false;
+    for (std::int16_t i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        DeleteRowFigures(*doc, recNo, details[k]);
+        if (!haveSet) {
+            continue;
+        }
+        MasterItem* item = nullptr;
+        if (items[k] >= 1 && items[k] <= set.nCount && items[k] <= ItemSlots) {
+            item = &set.Item[static_cast<std::size_t>(items[k] - 1)];
+        } else if (parts[k].empty() && finishes[k].empty()) {
+            // An opening has no finish to keep.
+            continue;
+        } else if (set.nCount < ItemSlots) {
+            // A measured row without an item keeps its finish as a new item.
+            MasterItem fresh;
+            fresh.sPartsCode = parts[k];
+            fresh.sFinishCode = finishes[k];
+            bool volume = false;
+            std::u16string unit;
+            const std::int16_t kind =
+                mdlGatherCommon::GetFinishMeasureMode(parts[k], finishes[k], volume, unit);
+            mdlGatherCommon::GetNewItemDefaults(
+                kind, parts[k], fresh.nColor, fresh.nLineType, fresh.nLineWidth, fresh.sHatchName,
+                fresh.sHatchCoar, fresh.dHatchAngle, fresh.nMarkType);
+            fresh.nLayerSet = 1;
+            set.Item[static_cast<std::size_t>(set.nCount)] = fresh;
+            item = &set.Item[static_cast<std::size_t>(set.nCount)];
+            ++set.nCount;
+        } else {
+            full = true;
+        }
+        if (item == nullptr) {
+            continue;
+        }
+        if (g_nClearMode == 1) {
+            item->sMemo.clear();
+            item->dHeight = 0.0;
+            item->dFactor = 0.0;
+        } else {
+            item->sMemo = memos[k];
+        }
+    }
+    if (haveSet) {
+        mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    }
+    if (full) {
+        forms::MsgBox(u"項目数の上限を超えたため一部の項目はクリアできませんでした。");
+    }
+    doc->ReDraw();
+    return true;
+}
+
+bool clsCmdGatherViewEx::DeleteRows() {
+    frmCmdGatherViewEx* list = ListWindow();
+    DocumentControl* doc = CurrentDocument();
+    if (list == nullptr || doc == nullptr) {
+        return true;
+    }
+    std::int16_t recNo = 0, opMode = 0;
+    std::vector<std::u16string> parts, finishes, formulas;
+    std::vector<std::int16_t> kinds, items, details;
+    std::vector<double> heights, factors;
+    std::vector<std::int32_t> elements;
+    const std::int16_t n = list->GetSelGatherInfo(recNo, opMode, parts, finishes, kinds, items,
+                                                  heights, factors, elements, details, formulas);
+    MasterRecord set;
+    const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
+    for (std::int16_t i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        DeleteRowFigures(*doc, recNo, details[k]);
+        if (haveSet && items[k] >= 1 && items[k] <= set.nCount && items[k] <= ItemSlots) {
+            // The slot is freed, not removed: other rows' figures keep their item numbers.
+            set.Item[static_cast<std::size_t>(items[k] - 1)] = MasterItem{};
+        }
+    }
+    if (haveSet) {
+        mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    }
+    doc->ReDraw();
+    return true;
+}
+
+bool clsCmdGatherViewEx::ChangeRowFinish() {
+    // The finish is chosen in the member master's finish change dialog, which hands its list
+    // code to ReplaceRowFinish; until that dialog is reachable from here the row keeps its
+    // finish.
+    return true;
+}
+
+bool clsCmdGatherViewEx::ReplaceRowFinish(const std::u16string& partCode,
+                                          const std::u16string& finishCode) {
+    frmCmdGatherViewEx* list = ListWindow();
+    DocumentControl* doc = CurrentDocument();
+    if (list == nullptr || doc == nullptr) {
+        return false;
+    }
+    std::int16_t recNo = 0, opMode = 0;
+    std::vector<std::u16string> parts, finishes, formulas;
+    std::vector<std::int16_t> kinds, items, details;
+    std::vector<double> heights, factors;
+    std::vector<std::int32_t> elements;
+    if (list->GetSelGatherInfo(recNo, opMode, parts, finishes, kinds, items, heights, factors,
+                               elements, details, formulas) != 1) {
+        return false;
+    }
+    MasterRecord set;
+    if (items[0] >= 1 && items[0] <= ItemSlots && mdlMasterIO::GetRoomItemSet(*doc, recNo, set) &&
+        items[0] <= set.nCount) {
+        MasterItem& item = set.Item[static_cast<std::size_t>(items[0] - 1)];
+        item.sPartsCode = partCode;
+        item.sFinishCode = finishCode;
+        mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    }
+    if (details[0] != 0) {
+        for (const SlotRef& ref : RowSlots(recNo, details[0])) {
+            UserAreaBytes area = doc->ReadElementArea(ref.element);
+            WriteStr(area, T::sPartsCode, partCode, T::SlotOffset(ref.slot));
+            WriteStr(area, T::sFinishCode, finishCode, T::SlotOffset(ref.slot));
+            doc->WriteElementArea(ref.element, area);
+        }
+    }
+    return true;
+}
+
+bool clsCmdGatherViewEx::CopyRows() {
+    frmCmdGatherViewEx* list = ListWindow();
+    DocumentControl* doc = CurrentDocument();
+    if (list == nullptr || doc == nullptr) {
+        return true;
+    }
+    std::int16_t recNo = 0, opMode = 0;
+    std::vector<std::u16string> parts, finishes, formulas;
+    std::vector<std::int16_t> kinds, items, details;
+    std::vector<double> heights, factors;
+    std::vector<std::int32_t> elements;
+    const std::int16_t n = list->GetSelGatherInfo(recNo, opMode, parts, finishes, kinds, items,
+                                                  heights, factors, elements, details, formulas);
+    MasterRecord set;
+    if (!mdlMasterIO::GetRoomItemSet(*doc, recNo, set)) {
+        return true;
+    }
+    bool full = false;
+    for (std::int16_t i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        std::int16_t newItemNo = 0;
+        if (items[k] >= 1 && items[k] <= set.nCount && items[k] <= ItemSlots) {
+            if (set.nCount >= ItemSlots) {
+                full = true;
+                continue;
+            }
+            set.Item[static_cast<std::size_t>(set.nCount)] =
+                set.Item[static_cast<std::size_t>(items[k] - 1)];
+            ++set.nCount;
+            newItemNo = set.nCount;
+        }
+        if (details[k] != 0) {
+            CopyRowFigures(*doc, recNo, details[k], newItemNo);
+        }
+    }
+    mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    doc->ReDraw();
+    if (full) {
+        forms::MsgBox(u"項目数の上限を超えたため一部の項目はコピーできませんでした。");
+    }
+    return true;
+}
+
+void clsCmdGatherViewEx::CopyRowFigures(DocumentControl& doc, std::int16_t recNum,
+                                        std::int16_t detailNum, std::int16_t itemNo) {
+    std::vector<std::int32_t> figures, strings;
+    std::int16_t figureCount = 0, stringCount = 0;
+    mdlGatherCommon::CollectDetailElements(recNum, detailNum, figures, figureCount, strings,
+                                           stringCount);
+    std::int16_t newDetail = 0;
+    mdlCommon::GetNextDetailNo(recNum, newDetail);
+    for (std::int16_t i = 0; i < figureCount; ++i) {
+        const std::int32_t source = figures[static_cast<std::size_t>(i)];
+        std::int32_t copy = 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
+        if (doc.ElementType(source) == 2 && doc.GetLineData(source, x1, y1, x2, y2)) {
+            copy = doc.AddLine(x1, y1, x2, y2);
+        } else if (doc.ElementType(source) == 4 && doc.GetArcData(source, x1, y1, r, x2, y2)) {
+            copy = doc.AddArc2(x1, y1, r, x2, y2);
+        }
+        // Hatches and marks of the row are drawn again by the measuring that continues it.
+        if (copy <= 0) {
+            continue;
+        }
+        std::int16_t color = 0, lineType = 0, lineWidth = 0, layer = 0;
+        double factor = 0.0;
+        if (doc.GetElementAttr2(source, color, lineType, lineWidth, factor, layer)) {
+            doc.SetElementAttr2(copy, color, lineType, lineWidth, factor, layer);
+        }
+        UserAreaBytes area = doc.ReadElementArea(source);
+        std::vector<std::int16_t> others;
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int32_t o = T::SlotOffset(k);
+            const std::int16_t d = ReadInt(area, T::nDetailNum, o);
+            if (d == detailNum) {
+                WriteInt(area, T::nDetailNum, newDetail, o);
+                WriteInt(area, T::nMasterIndex, itemNo, o);
+            } else if (d != 0) {
+                others.push_back(d);
+            }
+        }
+        doc.WriteElementArea(copy, area);
+        // The copy carries the copied row only, with formula texts of its own.
+        for (std::int16_t d : others) {
+            mdlCommon::ClearTakeoffSlot(doc, copy, recNum, d);
+        }
+        RenewFormulaKeys(copy);
+    }
+}
+
+// ---- Posting ----
+
+void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo, std::int16_t slot,
+                                    const std::u16string& formula, double value) {
+    const std::int32_t o = T::SlotOffset(slot);
+    UserAreaBytes area = doc.ReadElementArea(elementNo);
+    const std::u16string part = ReadStr(area, T::sPartsCode, o);
+    const std::u16string finish = ReadStr(area, T::sFinishCode, o);
+    double quantity = 0.0;
+    std::u16string current;
+    std::int16_t count = 0;
+    const std::int16_t mode =
+        mdlCommon::GetSlotQuantity(doc, elementNo, slot, part, finish, quantity, current, count);
+    const bool onArea = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(elementNo)) == 0;
+    // Off the area layers a figure carries one row, whose quantity is kept in the header.
+    const bool inSlot = onArea || slot != 0;
+    WriteDouble(area, T::dHeight, 0.0, o);
+    if (mode == 0) {
+        WriteDouble(area, inSlot ? T::dArea : R::dFloorArea, value, inSlot ? o : 0);
+        doc.WriteElementArea(elementNo, area);
+        mdlCommon::StoreFormulaString(doc, elementNo, T::sFormulaArea.Position, slot, formula);
+        return;
+    }
+    if (mode == 1) {
+        WriteDouble(area, inSlot ? T::dLength : R::dFloorLength, value, inSlot ? o : 0);
+    } else {
+        const double rounded = mdlCommon::RoundHalfAway(value);
+        WriteInt(area, inSlot ? T::nCount : R::nPart, static_cast<std::int16_t>(rounded),
+                 inSlot ? o : 0);
+    }
+    doc.WriteElementArea(elementNo, area);
+    mdlCommon::StoreFormulaString(doc, elementNo, T::sFormulaLength.Position, slot, formula);
+}
+
+void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNum,
+                                    std::int32_t nElmNo, const std::u16string& sFormula,
+                                    std::u16string& sLayerName, double dValue, bool bCalcHeight) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || runtime::Trim(sFormula).empty()) {
+        // An empty term would leave a row formula ending in "+".
+        return;
+    }
+    const std::vector<SlotRef> refs = RowSlots(nRecNum, nDetailNum);
+    const std::int16_t lengthDecimals =
+        ReadInt(doc->ReadDrawingArea(), DrawingSettingsArea::LengthDecimals);
+    const std::u16string heightPattern = mdlCommon::GetDecimalFormat(lengthDecimals);
+    auto formatHeight = [&heightPattern](double h) {
+        return heightPattern.empty() ? runtime::CStr(h) : runtime::Format(h, heightPattern);
+    };
+
+    struct Post {
+        SlotRef ref;
+        std::u16string formula;
+        double value;
+    };
+    std::vector<Post> posts;
+    if (nElmNo <= 0 || refs.empty()) {
+        // The row's first term: each figure multiplies it by its own height when asked. A term
+        // that does not evaluate would stand in the row with a value it does not have.
+        double check = 0.0;
+        if (!mdlCalc::EvalFormula(*doc, sFormula, m_nRoomElm, check)) {
+            return;
+        }
+        for (const SlotRef& ref : refs) {
+            std::u16string f = sFormula;
+            double v = dValue;
+            const double h =
+                ReadDouble(doc->ReadElementArea(ref.element), T::dHeight, T::SlotOffset(ref.slot));
+            if (bCalcHeight && std::abs(h) > 0.000001) {
+                if (!runtime::IsNumeric(f)) {
+                    f = u"(" + f + u")";
+                }
+                f += u"*" + formatHeight(h);
+                v *= h;
+            }
+            posts.push_back({ref, f, v});
+        }
+    } else {
+        // The row's current formula, from its first figure in whichever slot carries it.
+        const SlotRef first = refs.front();
+        const UserAreaBytes area = doc->ReadElementArea(first.element);
+        const std::int32_t o = T::SlotOffset(first.slot);
+        double quantity = 0.0;
+        std::u16string current;
+        std::int16_t count = 0;
+        const std::int16_t mode = mdlCommon::GetSlotQuantity(
+            *doc, first.element, first.slot, ReadStr(area, T::sPartsCode, o),
+            ReadStr(area, T::sFinishCode, o), quantity, current, count);
+        std::int16_t layer = doc->ElementLayer(first.element);
+        std::u16string name;
+        bool active = false, visible = false, selectable = false;
+        if (doc->GetLayerNoInfo(layer, name, active, visible, selectable)) {
+            sLayerName = name;
+        }
+        double v = mode == 2 ? count : quantity;
+        std::u16string f = current;
+        if (!f.empty()) {
+            f += u"+";
+        }
+        const double h = GetStoredHeight(nRecNum, nDetailNum);
+        if (std::abs(h) > MinHeight) {
+            f += runtime::IsNumeric(sFormula) ? sFormula : u"(" + sFormula + u")";
+            f += u"*" + formatHeight(h);
+        } else {
+            f += sFormula;
+        }
+        // A formula that does not evaluate is not posted: the row would keep a formula whose
+        // value is the old one.
+        if (!mdlCalc::EvalFormula(*doc, f, m_nRoomElm, v)) {
+            return;
+        }
+        for (const SlotRef& ref : refs) {
+            posts.push_back({ref, f, v});
+        }
+    }
+    for (const Post& p : posts) {
+        const UserAreaBytes area = doc->ReadElementArea(p.ref.element);
+        const std::int32_t o = T::SlotOffset(p.ref.slot);
+        double quantity = 0.0;
+        std::u16string current;
+        std::int16_t count = 0;
+        const std::int16_t mode = mdlCommon::GetSlotQuantity(
+            *doc, p.ref.element, p.ref.slot, ReadStr(area, T::sPartsCode, o),
+            ReadStr(area, T::sFinishCode, o), quantity, current, count);
+        const double rounded = mdlCommon::RoundHalfAway(p.value);
+        if (mode == 2 && (rounded > std::numeric_limits<std::int16_t>::max() ||
+                          rounded < std::numeric_limits<std::int16_t>::min())) {
+            CountTooLarge();
+            return;
+        }
+    }
+    for (const Post& p : posts) {
+        PostToSlot(*doc, p.ref.element, p.ref.slot, p.formula, p.value);
+    }
+}
+
+double clsCmdGatherViewEx::GetStoredHeight(std::int16_t nRecNum, std::int16_t nDetailNum) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return 0.0;
+    }
+    const std::vector<SlotRef> refs = RowSlots(nRecNum, nDetailNum);
+    if (refs.empty()) {
+        return 0.0;
+    }
+    return ReadDouble(doc->ReadElementArea(refs.front().element), T::dHeight,
+                      T::SlotOffset(refs.front().slot));
+}
+
+bool clsCmdGatherViewEx::CheckRowFormulaLength(frmCADView& view, std::int16_t nRecNum,
+                                               std::int16_t nDetailNum, std::span<const double> xs,
+                                               std::span<const double> ys, std::int16_t pointCount,
+                                               double /*height*/,
+                                               const std::u16string& rowFormula) {
+    if (pointCount < 2) {
+        return true;
+    }
+    const double h = GetStoredHeight(nRecNum, nDetailNum);
+    const std::int16_t mode = std::abs(h) > MinHeight ? 2 : 1;
+    const std::u16string term =
+        mdlCommon::MakePointListFormula(view.Document(), xs, ys, pointCount, mode, h);
+    const std::size_t length = rowFormula.size() + 1 + term.size();
+    if (length <= RowFormulaWarning) {
+        return true;
+    }
+    forms::MsgBox(u"増減式の文字数が上限に近づいています。\r\n\r\n   現在の文字数 " +
+                      runtime::CStr(static_cast<long long>(length)) + u"\r\n   上限の文字数 32767",
+                  forms::vbOKOnly, u"文字数上限に近づいています");
+    view.Document().SetFocus();
+    return false;
+}
+
+bool clsCmdGatherViewEx::CheckFigureFormulaLength(frmCADView& view, std::int16_t nRecNum,
+                                                  std::int16_t nDetailNum, std::int16_t lineCount,
+                                                  std::span<const std::int32_t> lines,
+                                                  double /*height*/,
+                                                  const std::u16string& figureFormula) {
+    if (lineCount <= 0) {
+        return true;
+    }
+    const double h = GetStoredHeight(nRecNum, nDetailNum);
+    const std::int16_t mode = std::abs(h) > MinHeight ? 2 : 1;
+    double total = 0.0;
+    const std::u16string term =
+        mdlCommon::MakeLineListFormula(lineCount, lines, mode, h * 1000.0, total);
+    const std::size_t length = figureFormula.size() + 1 + term.size();
+    if (length <= FigureFormulaWarning) {
+        return true;
+    }
+    forms::MsgBox(u"増減式の文字数が上限に近づいています。\r\n\r\n   現在の文字数 " +
+                      runtime::CStr(static_cast<long long>(length)) + u"\r\n   上限の文字数 1024",
+                  forms::vbOKOnly, u"文字数上限に近づいています");
+    view.Document().SetFocus();
+    return false;
+}
+
+bool clsCmdGatherViewEx::RenewFormulaKeys(std::int32_t elementNo) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return true;
+    }
+    for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+        for (const RecordField* field : {&T::sFormulaArea, &T::sFormulaLength}) {
+            const std::u16string text =
+                mdlCommon::FetchFormulaString(*doc, elementNo, field->Position, k);
+            if (text.empty()) {
+                continue;
+            }
+            UserAreaBytes area = doc->ReadElementArea(elementNo);
+            WriteStr(area, *field, u"guid_" + clsUserAreaFormulaStr::GetGUID(), T::SlotOffset(k));
+            doc->WriteElementArea(elementNo, area);
+            mdlCommon::StoreFormulaString(*doc, elementNo, field->Position, k, text);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,226 @@
+// The measurement confirmation dialog.
+#include "list/frmCmdGatherConfirm.h"
+
+#include "list/ListMeasureHistory.h"
+
+#include "core/mdlCalc.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
+#include "framework/mdlGlobal.h"
+
+#include "platform/forms/qt/Screen.h"
+#include "platform/runtime/Runtime.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+QString Q(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::int16_t Decimals(const RecordField& field) {
+    DocumentControl* doc = CurrentDocument();
+    return doc != nullptr ? ReadInt(doc->ReadDrawingArea(), field) : 2;
+}
+
+} // namespace
+
+frmCmdGatherConfirm::frmCmdGatherConfirm(QWidget* parent) : forms::Form(parent) {
+    setObjectName(QStringLiteral("frmCmdGatherConfirm"));
+    setWindowTitle(QStringLiteral("計測結果確認"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    forms::SetTwipsSize(*this, 6600, 4680);
+    setFixedSize(size());
+
+    struct Frame {
+        QGroupBox** frame;
+        const char* frameName;
+        const char16_t* caption;
+        QLineEdit** formula;
+        const char* formulaName;
+        QLineEdit** value;
+        const char* valueName;
+    };
+    const Frame frames[3] = {
+        {&frmCalc1, "frmCalc1", u"長さ計測結果", &txtLengthFormula, "txtLengthFormula",
+         &txtLengthValue, "txtLengthValue"},
+        {&frmCalc2, "frmCalc2", u"面積計測結果", &txtAreaFormula, "txtAreaFormula", &txtAreaValue,
+         "txtAreaValue"},
+        {&frmCalc3, "frmCalc3", u"個所結果", &txtCountFormula, "txtCountFormula", &txtCountValue,
+         "txtCountValue"},
+    };
+    int top = 120;
+    for (const Frame& f : frames) {
+        auto* box = new QGroupBox(Q(f.caption), this);
+        box->setObjectName(QString::fromLatin1(f.frameName));
+        forms::SetTwipsGeometry(*box, 120, top, 6360, 1080);
+        auto* formulaLabel = new QLabel(QStringLiteral("計算式"), box);
+        forms::SetTwipsGeometry(*formulaLabel, 120, 300, 900, 270);
+        auto* formula = new QLineEdit(box);
+        formula->setObjectName(QString::fromLatin1(f.formulaName));
+        forms::SetTwipsGeometry(*formula, 1080, 270, 5160, 315);
+        auto* valueLabel = new QLabel(QStringLiteral("計測結果"), box);
+        forms::SetTwipsGeometry(*valueLabel, 120, 690, 900, 270);
+        auto* value = new QLineEdit(box);
+        value->setObjectName(QString::fromLatin1(f.valueName));
+        value->setEnabled(false);
+        value->setAlignment(Qt::AlignRight);
+        forms::SetTwipsGeometry(*value, 1080, 660, 1800, 315);
+        *f.frame = box;
+        *f.formula = formula;
+        *f.value = value;
+        top += 1170;
+    }
+    lblHint = new QLabel(
+        QStringLiteral("個数、階数、係数を追加する場合はカッコを使って入力してください。"), this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    forms::SetTwipsGeometry(*lblHint, 120, top, 6360, 270);
+
+    auto button = [this](QPushButton*& b, const char* name, const char16_t* caption, int left,
+                         int width) {
+        b = new QPushButton(Q(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        forms::SetTwipsGeometry(*b, left, 4140, width, 375);
+    };
+    button(cmdUndo, "cmdUndo", u"直前の計測を取消", 120, 1920);
+    button(cmdContinues, "cmdContinues", u"連続拾い", 2160, 1380);
+    button(cmdEnd, "cmdEnd", u"終了", 3660, 1380);
+    button(cmdCancel, "cmdCancel", u"ｷｬﾝｾﾙ", 5160, 1320);
+    cmdContinues->setToolTip(QStringLiteral("同じ仕上を続けて計測"));
+    SetCancelButton(cmdCancel);
+
+    connect(txtLengthFormula, &QLineEdit::textChanged, this,
+            [this] { FormulaChanged(txtLengthFormula, txtLengthValue, true); });
+    connect(txtAreaFormula, &QLineEdit::textChanged, this,
+            [this] { FormulaChanged(txtAreaFormula, txtAreaValue, false); });
+    connect(txtCountFormula, &QLineEdit::textChanged, this,
+            [this] { FormulaChanged(txtCountFormula, txtCountValue, false); });
+    connect(cmdContinues, &QPushButton::clicked, this, [this] { cmdContinues_Click(); });
+    connect(cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdUndo, &QPushButton::clicked, this, [this] { cmdUndo_Click(); });
+}
+
+void frmCmdGatherConfirm::OnLoad() {
+    forms::SetMousePointer(0);
+}
+
+void frmCmdGatherConfirm::OnQueryUnload(bool& cancel, int unloadMode) {
+    if (unloadMode == forms::vbFormControlMenu) {
+        // Closing the window is cancelling: no earlier showing's answer is read by mistake.
+        cancel = true;
+        cmdCancel_Click();
+    }
+}
+
+void frmCmdGatherConfirm::SetApertureMode() {
+    frmCalc1->setTitle(QStringLiteral("開口計測結果"));
+    frmCalc2->setTitle(QStringLiteral("別計上計測結果"));
+    frmCalc3->setTitle(QStringLiteral("笠木計測結果"));
+}
+
+void frmCmdGatherConfirm::FormulaChanged(QLineEdit* formula, QLineEdit* value, bool length) {
+    double v = 0.0;
+    const std::u16string text = formula->text().toStdU16String();
+    DocumentControl* doc = CurrentDocument();
+    const bool ok =
+        doc != nullptr ? mdlCalc::EvalFormula(*doc, text, 0, v) : mdlCalc::EvalFormula(text, 0, v);
+    if (!ok) {
+        value->setText(QStringLiteral("err"));
+        return;
+    }
+    // Lengths show with the length decimals, areas and counts with the area decimals.
+    const std::u16string pattern = mdlCommon::GetDecimalFormat(
+        Decimals(length ? DrawingSettingsArea::LengthDecimals : DrawingSettingsArea::AreaDecimals));
+    value->setText(Q(pattern.empty() ? runtime::CStr(v) : runtime::Format(v, pattern)));
+}
+
+void frmCmdGatherConfirm::cmdContinues_Click() {
+    m_nExitCode = ExitContinue;
+    EndShow(ResultOK);
+}
+
+void frmCmdGatherConfirm::cmdEnd_Click() {
+    (m_history != nullptr ? *m_history : g_ListMeasureHistory()).Clear();
+    m_nExitCode = ExitEnd;
+    EndShow(ResultOK);
+}
+
+void frmCmdGatherConfirm::cmdCancel_Click() {
+    (m_history != nullptr ? *m_history : g_ListMeasureHistory()).Clear();
+    m_nExitCode = ExitCancel;
+    EndShow(ResultCancel);
+}
+
+void frmCmdGatherConfirm::cmdUndo_Click() {
+    ListMeasureHistory& h = m_history != nullptr ? *m_history : g_ListMeasureHistory();
+    std::int32_t n = h.nCount;
+    if (n < 1) {
+        return;
+    }
+    DocumentControl* doc = CurrentDocument();
+    const ListMeasureHistoryEntry taken = h.Entries[static_cast<std::size_t>(n - 1)];
+    if (taken.nCount > 0 && doc != nullptr) {
+        doc->Delete(taken.Elements);
+    }
+    n -= 1;
+    h.nCount = n;
+    const auto size = static_cast<std::size_t>(n) + 1;
+    h.Entries.resize(size);
+    h.LengthFormula.resize(size);
+    h.LengthValue.resize(size);
+    h.AreaFormula.resize(size);
+    h.AreaValue.resize(size);
+    h.CountFormula.resize(size);
+    h.CountValue.resize(size);
+
+    std::vector<std::int32_t> kept;
+    for (std::int16_t i = 0; i < mdlGlobal::g_nCreatedCount &&
+                             i < static_cast<std::int16_t>(mdlGlobal::g_lCreatedElms.size());
+         ++i) {
+        const std::int32_t e = mdlGlobal::g_lCreatedElms[static_cast<std::size_t>(i)];
+        if (std::find(taken.Elements.begin(), taken.Elements.end(), e) == taken.Elements.end()) {
+            kept.push_back(e);
+        }
+    }
+    mdlGlobal::ResetCreatedElementList();
+    for (std::int32_t e : kept) {
+        mdlGlobal::AppendCreatedElement(e);
+    }
+
+    const auto k = static_cast<std::size_t>(n);
+    h.Entries[k] = ListMeasureHistoryEntry{};
+    h.LengthFormula[k].clear();
+    h.LengthValue[k] = 0.0;
+    h.AreaFormula[k].clear();
+    h.AreaValue[k] = 0.0;
+    h.CountFormula[k].clear();
+    h.CountValue[k] = 0.0;
+
+    if (n >= 1) {
+        const auto p = static_cast<std::size_t>(n - 1);
+        txtLengthFormula->setText(Q(h.LengthFormula[p]));
+        txtLengthValue->setText(Q(runtime::CStr(h.LengthValue[p])));
+        txtAreaFormula->setText(Q(h.AreaFormula[p]));
+        txtAreaValue->setText(Q(runtime::CStr(h.AreaValue[p])));
+        txtCountFormula->setText(Q(h.CountFormula[p]));
+        txtCountValue->setText(Q(runtime::CStr(h.CountValue[p])));
+    } else {
+        for (QLineEdit* box : {txtLengthFormula, txtLengthValue, txtAreaFormula, txtAreaValue,
+                               txtCountFormula, txtCountValue}) {
+            box->clear();
+        }
+    }
+    if (doc != nullptr) {
+        doc->ReDraw();
+    }
+}

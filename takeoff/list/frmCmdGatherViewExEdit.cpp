@@ -1,0 +1,412 @@
+// The takeoff list window's edits in place: which cells open for editing, the memo, formula,
+// height and factor saved at once into the row's figures (measured rows) or into the room's
+// item set (items without takeoff), the hatching button and the layer-set choice of a row.
+#include "list/frmCmdGatherViewEx.h"
+
+#include "core/mdlCalc.h"
+#include "core/mdlGatherCommon.h"
+#include "core/mdlMasterIO.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonSlots.h"
+#include "framework/mdlGeneral.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/forms/qt/SpreadGrid.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/text/Cp932.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+#include <limits>
+
+namespace T = TakeoffSlotLayout;
+
+namespace {
+
+constexpr double Tiny = 0.000001;
+// What the slot's memo field holds: its width less the closing NUL. Shortening to exactly that
+// shows the user the memo as it is saved, not one the field would cut again.
+constexpr std::size_t MemoBytes = static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1);
+
+double NumberOr0(const std::u16string& text) {
+    return runtime::IsNumeric(text) ? runtime::CDbl(text).Value() : 0.0;
+}
+
+std::u16string FormatWith(double value, std::int16_t decimals) {
+    const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);
+    return pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern);
+}
+
+std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
+    return ReadInt(doc.ReadDrawingArea(), field);
+}
+
+} // namespace
+
+void frmCmdGatherViewEx::ShortenMemo(std::u16string& memo) {
+    if (runtime::AnsiByteLength(memo) <= MemoBytes) {
+        return;
+    }
+    while (!memo.empty() && runtime::AnsiByteLength(memo) > MemoBytes) {
+        memo.pop_back();
+    }
+    forms::MsgBox(u"メモが既定の文字数を超えたので次のように調整されます\r\n" + memo);
+}
+
+void frmCmdGatherViewEx::vaSpread_CellClick(int col, int row) {
+    if (IsChoiceLayout() || row < 1) {
+        return;
+    }
+    forms::SpreadGrid& g = *vaSpread;
+    if (runtime::Trim(g.GetText(GatherCol::PartName, row)).empty()) {
+        g.SetLock(col, row, true);
+        g.SetEditMode(false);
+        return;
+    }
+    switch (col) {
+    case GatherCol::Memo:
+    case GatherCol::Formula:
+    case GatherCol::Factor:
+        g.SetLock(col, row, false);
+        g.SetActiveCell(col, row);
+        g.SetEditModeReplace(col == GatherCol::Factor);
+        g.SetEditMode(true);
+        break;
+    case GatherCol::Height:
+        if (!runtime::Trim(g.GetText(GatherCol::Formula, row)).empty()) {
+            // A row with a formula has no height of its own.
+            g.SetLock(col, row, true);
+            break;
+        }
+        g.SetLock(col, row, false);
+        g.SetActiveCell(col, row);
+        g.SetEditModeReplace(true);
+        g.SetEditMode(true);
+        break;
+    default:
+        // The click has moved the active cell and with it the grid's own selection.
+        SelectRowRecord(row);
+        break;
+    }
+}
+
+void frmCmdGatherViewEx::vaSpread_ActiveCellMove(int /*col*/, int /*row*/, int /*newCol*/,
+                                                 int newRow, bool& /*cancel*/) {
+    if (newRow < 1) {
+        return;
+    }
+    vaSpread->SetOperationMode(forms::SpreadOperationMode::Normal);
+    mdlGeneral::SetPromptText(
+        u"「図面確認」で行選択された部位をハイライト表示します。　「閉じる」・・・終了");
+    SelectRowRecord(newRow);
+}
+
+void frmCmdGatherViewEx::SelectRowRecord(int newRow) {
+    forms::SpreadGrid& g = *vaSpread;
+    // The rows of the row record the new row belongs to.
+    int first = 0;
+    int last = 0;
+    for (std::int16_t i = 0; i < m_nRowRecCount; ++i) {
+        const int start = m_nStartRowAry[static_cast<std::size_t>(i)];
+        const int end = i + 1 < m_nRowRecCount ? m_nStartRowAry[static_cast<std::size_t>(i + 1)] - 1
+                                               : g.MaxRows();
+        if (newRow >= start && newRow <= end) {
+            first = start;
+            last = end;
+            break;
+        }
+    }
+    if (first == 0) {
+        return;
+    }
+    if (g.SelectedRowCount() > 0) {
+        g.ClearSelection();
+    }
+    for (int r = first; r <= last; ++r) {
+        g.SetRowSelected(r, true);
+    }
+}
+
+void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
+    std::int16_t entry = 0;
+    if (EntryRowOf(row, entry) < 0) {
+        return;
+    }
+    const auto e = static_cast<std::size_t>(entry);
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return;
+    }
+    forms::SpreadGrid& g = *vaSpread;
+    if (m_nElmNoAry[e] != 0) {
+        if (col == GatherCol::Memo) {
+            std::u16string memo = g.GetText(col, row);
+            const std::u16string typed = memo;
+            ShortenMemo(memo);
+            if (memo != typed) {
+                g.SetText(col, row, memo);
+            }
+            mdlCommon::FigureRecord record;
+            if (!mdlCommon::ReadFigureRecord(*doc, m_nElmNoAry[e], record)) {
+                return;
+            }
+            for (std::int16_t s = 0; s < T::SlotCount; ++s) {
+                TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
+                if (slot.nDetailNum == m_nDetailNoAry[e]) {
+                    slot.sMemo = memo;
+                    mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, s, 0, m_nElmNoAry[e]);
+                    mdlGeneral::SetPromptText(u"メモ自動保存完了");
+                    return;
+                }
+            }
+        } else if (col == GatherCol::Formula || col == GatherCol::Height ||
+                   col == GatherCol::Factor) {
+            SaveRowFormula(row, entry);
+        }
+        return;
+    }
+    const std::int16_t itemNo = m_nItemNoAry[e];
+    if (itemNo < 1 || itemNo > MasterRecord::MasterItemSlots) {
+        return;
+    }
+    MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(itemNo - 1)];
+    const std::u16string text = g.GetText(col, row);
+    if (col == GatherCol::Memo) {
+        std::u16string memo = text;
+        ShortenMemo(memo);
+        if (memo != text) {
+            g.SetText(col, row, memo);
+        }
+        item.sMemo = memo;
+    } else if (col == GatherCol::Height && runtime::IsNumeric(text)) {
+        item.dHeight = runtime::CDbl(text).Value();
+    } else if (col == GatherCol::Factor && runtime::IsNumeric(text)) {
+        item.dFactor = runtime::CDbl(text).Value();
+    } else {
+        return;
+    }
+    WriteRoomItems();
+}
+
+void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
+    DocumentControl* doc = Doc();
+    if (doc == nullptr || nEntry < 0 || nEntry >= m_nEntryCount) {
+        return;
+    }
+    forms::SpreadGrid& g = *vaSpread;
+    const auto e = static_cast<std::size_t>(nEntry);
+    const std::int32_t elm = m_nElmNoAry[e];
+    const std::u16string f = g.GetText(GatherCol::Formula, nRow);
+    double value = 0.0;
+    if (!mdlCalc::EvalFormula(*doc, f, elm, value)) {
+        g.SetCellType(GatherCol::Total, nRow,
+                      forms::SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
+        g.SetText(GatherCol::Total, nRow, u"err");
+        return;
+    }
+    mdlCommon::FigureRecord record;
+    if (!mdlCommon::ReadFigureRecord(*doc, elm, record)) {
+        return;
+    }
+    int s = -1;
+    for (int k = 0; k < T::SlotCount; ++k) {
+        if (record.Slots[static_cast<std::size_t>(k)].nDetailNum == m_nDetailNoAry[e]) {
+            s = k;
+            break;
+        }
+    }
+    if (s < 0) {
+        return;
+    }
+    TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
+    double h = 0.0;
+    if (f.empty()) {
+        h = NumberOr0(g.GetText(GatherCol::Height, nRow));
+        if (h < Tiny) {
+            h = 0.0;
+        }
+    }
+    double c = NumberOr0(g.GetText(GatherCol::Factor, nRow));
+    if (c < Tiny) {
+        c = 0.0;
+    }
+    double total = value;
+    if (std::abs(h) > Tiny) {
+        total *= h;
+    }
+    if (std::abs(c) > Tiny) {
+        total *= c;
+    }
+    double quantity = 0.0;
+    std::u16string formula;
+    std::int16_t count = 0;
+    const std::int16_t kind = mdlCommon::GetSlotQuantity(
+        *doc, elm, s, slot.sPartsCode, slot.sFinishCode, quantity, formula, count);
+    const bool onArea = mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 1 &&
+                        mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 2;
+    std::u16string shown;
+    if (kind == 2) {
+        const double whole = std::floor(value);
+        if (whole > std::numeric_limits<std::int16_t>::max() ||
+            whole < std::numeric_limits<std::int16_t>::min()) {
+            // A count is kept in 16 bits: a larger one would come back as another number.
+            forms::MsgBox(u"個所数が上限(32767)を超えるため保存できません。",
+                          forms::vbOKOnly | forms::vbExclamation, u"エラー");
+            g.SetCellType(GatherCol::Total, nRow,
+                          forms::SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
+            g.SetText(GatherCol::Total, nRow, u"err");
+            return;
+        }
+        slot.nCount = static_cast<std::int16_t>(whole);
+        slot.sFormulaLength = f;
+        if (!onArea) {
+            record.nPart = slot.nCount;
+        }
+        shown = runtime::CStr(static_cast<long long>(std::floor(total)));
+    } else {
+        const bool isArea = kind == 0;
+        const std::int16_t decimals = SettingInt(
+            *doc, isArea ? DrawingSettingsArea::AreaDecimals : DrawingSettingsArea::LengthDecimals);
+        const std::u16string rounded = FormatWith(value, decimals);
+        const double stored = runtime::IsNumeric(rounded) ? runtime::CDbl(rounded).Value() : value;
+        if (isArea) {
+            slot.sFormulaArea = f;
+            if (onArea) {
+                slot.dArea = stored;
+            } else {
+                record.dFloorArea = stored;
+            }
+        } else {
+            slot.sFormulaLength = f;
+            if (onArea) {
+                slot.dLength = stored;
+            } else {
+                record.dFloorLength = stored;
+            }
+        }
+        shown = FormatWith(total, decimals);
+    }
+    slot.dHeight = h;
+    slot.dFactor = c;
+    g.SetCellType(GatherCol::Total, nRow,
+                  forms::SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
+    g.SetText(GatherCol::Total, nRow, shown);
+    if (mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, static_cast<std::int16_t>(s), 0, elm)) {
+        mdlGeneral::SetPromptText(u"計算式自動保存完了");
+    }
+}
+
+void frmCmdGatherViewEx::vaSpread_ButtonCellClick(int col, int row, int /*buttonDown*/) {
+    if (IsChoiceLayout()) {
+        return;
+    }
+    fraWallHeight->hide();
+    lblDepth->hide();
+    txtDepth->hide();
+    forms::SpreadGrid& g = *vaSpread;
+    if (col == GatherCol::Select) {
+        // Ticked rows show inverted across the whole row, down to the next tick box.
+        const int rows = g.MaxRows();
+        g.SetCellColors(1, 1, GatherCol::Count, rows, 0xFFFFFFu, 0x000000u);
+        for (int r = 1; r <= rows; ++r) {
+            if (g.CellKind(GatherCol::Select, r) != forms::SpreadCellKind::CheckBox ||
+                !g.IsChecked(GatherCol::Select, r)) {
+                continue;
+            }
+            int last = r;
+            while (last + 1 <= rows &&
+                   g.CellKind(GatherCol::Select, last + 1) != forms::SpreadCellKind::CheckBox) {
+                ++last;
+            }
+            g.SetCellColors(1, r, GatherCol::Count, last, 0x000000u, 0xFFFFFFu);
+        }
+    } else if (col == GatherCol::Hatch) {
+        std::int16_t entry = 0;
+        if (EntryRowOf(row, entry) < 0) {
+            return;
+        }
+        g_nSelDetailNo = m_nDetailNoAry[static_cast<std::size_t>(entry)];
+        g_nMasterIndex = m_nItemNoAry[static_cast<std::size_t>(entry)];
+        HandOver(GatherExit::EditAttributes);
+    }
+}
+
+void frmCmdGatherViewEx::vaSpread_LayerSetChange(int col, int row) {
+    forms::SpreadGrid& g = *vaSpread;
+    if (col != GatherCol::LayerSet || runtime::Trim(g.GetText(GatherCol::PartName, row)).empty()) {
+        return;
+    }
+    std::int16_t entry = 0;
+    if (EntryRowOf(row, entry) < 0) {
+        return;
+    }
+    const auto e = static_cast<std::size_t>(entry);
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return;
+    }
+    const std::u16string chosen = g.GetText(GatherCol::LayerSet, row);
+    const std::int32_t elm = m_nElmNoAry[e];
+    if (elm > 0 && doc->ElementExists(elm)) {
+        ApplyLayerSetVisibility(true);
+        const std::int16_t roomNo = doc->GetUserAreaInt(elm, 0);
+        const std::int16_t detail =
+            doc->ElementType(elm) == 11 ? doc->GetUserAreaInt(elm, 2) : m_nDetailNoAry[e];
+        std::vector<std::int32_t> figures, strings;
+        std::int16_t figureCount = 0, stringCount = 0;
+        mdlGatherCommon::CollectDetailElements(roomNo, detail, figures, figureCount, strings,
+                                               stringCount);
+        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindOfElement(elm);
+        if (kind == -1 || !runtime::IsNumeric(chosen)) {
+            ApplyLayerSetVisibility(false);
+            return;
+        }
+        const std::int16_t set = static_cast<std::int16_t>(runtime::CDbl(chosen).Value());
+        const std::int16_t target = GetSetLayerNo(kind, static_cast<std::int16_t>(set - 1));
+        if (target < 0) {
+            ApplyLayerSetVisibility(false);
+            return;
+        }
+        auto move = [doc, target](const std::vector<std::int32_t>& list, std::int16_t count) {
+            for (std::int16_t i = 0; i < count && i < static_cast<std::int16_t>(list.size()); ++i) {
+                std::int16_t color = 0, lineType = 0, lineWidth = 0, layer = 0;
+                double factor = 0;
+                const std::int32_t n = list[static_cast<std::size_t>(i)];
+                if (doc->GetElementAttr2(n, color, lineType, lineWidth, factor, layer)) {
+                    doc->SetElementAttr2(n, color, lineType, lineWidth, factor, target);
+                }
+            }
+        };
+        move(figures, figureCount);
+        move(strings, stringCount);
+        // Other rows of the same figure follow the choice.
+        for (std::size_t j = 0; j < m_nElmNoAry.size(); ++j) {
+            if (j == e || m_nElmNoAry[j] != elm || m_nDetailNoAry[j] == detail) {
+                continue;
+            }
+            for (std::int16_t b = 0; b < m_nRowRecCount; ++b) {
+                const int start = m_nStartRowAry[static_cast<std::size_t>(b)];
+                std::int16_t other = 0;
+                if (EntryRowOf(start, other) >= 0 && static_cast<std::size_t>(other) == j) {
+                    g.SetComboIndex(GatherCol::LayerSet, start, set - 1);
+                }
+            }
+        }
+    }
+    ApplyLayerSetVisibility(false);
+    const std::int16_t itemNo = m_nItemNoAry[e];
+    if (runtime::IsNumeric(chosen) && itemNo >= 1 && itemNo <= MasterRecord::MasterItemSlots) {
+        m_RoomItems.Item[static_cast<std::size_t>(itemNo - 1)].nLayerSet =
+            static_cast<std::int16_t>(runtime::CDbl(chosen).Value());
+        WriteRoomItems();
+    }
+}
