@@ -31,7 +31,7 @@ bool clsCmdBlCircle::Execute(frmCADView*& /*Form*/) {
 }
 
 void clsCmdBlCircle::AddCircle(frmCADView& form, double radius) {
-    ResetRubber(form);
+    m_rubber.reset();
     CVelmoraCtrl& control = form.VelmoraControl();
     control.BeginCmd();
     {
@@ -55,8 +55,7 @@ bool clsCmdBlCircle::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
         if (m_state == 0) {
             forms::SetMousePointer(forms::vbDefault);
             control.SetFixedPoint(1, X, Y);
-            control.SetRubber(2);
-            m_rubber = true;
+            m_rubber.emplace(control, 2);
             m_cx = X;
             m_cy = Y;
             SetInputMode(mdlCmdManager::InputModes::Number);
@@ -73,26 +72,19 @@ bool clsCmdBlCircle::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
         return false;
     case CommandEventId::Text:
         if (Str == EnterText) {
-            ResetRubber(form);
+            m_rubber.reset();
             return true;
         }
         if (Str == kF8 && m_state == 1) {
-            ResetRubber(form);
+            m_rubber.reset();
             mdlGeneral::SetPromptText(kCircleCentre);
             m_state = 0;
         }
         return false;
     case CommandEventId::Cancel:
-        ResetRubber(form);
+        m_rubber.reset();
         return true;
     default:
         return false;
-    }
-}
-
-void clsCmdBlCircle::ResetRubber(frmCADView& form) {
-    if (m_rubber) {
-        form.VelmoraControl().ResetRubber();
-        m_rubber = false;
     }
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
+#include <optional>
 
 class clsCmdBlCircle : public ICommand {
 public:
@@ -18,10 +20,10 @@ public:
 
 private:
     void AddCircle(frmCADView& form, double radius);
-    void ResetRubber(frmCADView& form);
 
     std::int16_t m_state = 0;
     double m_cx = 0.0;
     double m_cy = 0.0;
-    bool m_rubber = false;
+    // Popped on every way out, also when the command is taken off the stack.
+    std::optional<RubberBandScope> m_rubber;
 };

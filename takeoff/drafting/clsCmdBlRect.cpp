@@ -66,12 +66,11 @@ bool clsCmdBlRect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16s
             m_y = Y;
             m_state = 1;
             form.VelmoraControl().SetFixedPoint(1, X, Y);
-            form.VelmoraControl().SetRubber(7);
-            m_rubber = true;
+            m_rubber.emplace(form.VelmoraControl(), 7);
             SetInputMode(mdlCmdManager::InputModes::RelativePoint);
             mdlGeneral::SetPromptText(kRectSecond);
         } else {
-            ResetRubber(form);
+            m_rubber.reset();
             AddAuxLines(form, m_x, m_y, X, Y);
             form.VelmoraControl().ReDraw();
             Execute(Form);
@@ -79,26 +78,19 @@ bool clsCmdBlRect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16s
         return false;
     case CommandEventId::Text:
         if (Str == EnterText) {
-            ResetRubber(form);
+            m_rubber.reset();
             return true;
         }
         if (Str == kF8 && m_state == 1) {
-            ResetRubber(form);
+            m_rubber.reset();
             mdlGeneral::SetPromptText(kRectFirst);
             m_state = 0;
         }
         return false;
     case CommandEventId::Cancel:
-        ResetRubber(form);
+        m_rubber.reset();
         return true;
     default:
         return false;
-    }
-}
-
-void clsCmdBlRect::ResetRubber(frmCADView& form) {
-    if (m_rubber) {
-        form.VelmoraControl().ResetRubber();
-        m_rubber = false;
     }
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
+#include <optional>
 
 class clsCmdBlRect : public ICommand {
 public:
@@ -21,10 +23,9 @@ public:
     std::int16_t State() const { return m_state; }
 
 private:
-    void ResetRubber(frmCADView& form);
-
     std::int16_t m_state = 0;
     double m_x = 0.0;
     double m_y = 0.0;
-    bool m_rubber = false;
+    // Popped on every way out, also when the command is taken off the stack.
+    std::optional<RubberBandScope> m_rubber;
 };

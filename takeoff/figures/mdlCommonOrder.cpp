@@ -193,9 +193,11 @@ void LoadRoomStateFromRecord(const FigureRecord& record) {
     v.dFloorArea = record.dFloorArea;
     v.dFloorLength = record.dFloorLength;
     v.dWoodHeight = record.dWoodHeight;
-    const TakeoffSlot& first = record.Slots.at(0);
-    v.sFormulaArea = first.sFormulaArea;
-    v.sFormulaLength = first.sFormulaLength;
+    // A record without slots (a header only) keeps the formulas there are.
+    if (!record.Slots.empty()) {
+        v.sFormulaArea = record.Slots.front().sFormulaArea;
+        v.sFormulaLength = record.Slots.front().sFormulaLength;
+    }
 }
 
 bool LinkFormulaText(DocumentControl& doc, std::int32_t elementNo, std::int16_t recNum,

@@ -3,6 +3,7 @@
 
 #include "document/RoomRecord.h"
 #include "document/mdlCommonFigureRecord.h"
+#include "figures/mdlCommonOrder.h"
 
 #include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
@@ -14,23 +15,12 @@ bool IsRoomNameLengthOk(std::int16_t nMode, const std::u16string& sName) {
 }
 
 void SetCurrentRoomFromRecord(const FigureRecord& record) {
-    CurrentRoomValuesType& v = CurrentRoomValues;
-    v.nRecNum = record.nRecNum;
-    v.nFinishClassCode = record.nFinishClassCode;
+    LoadRoomStateFromRecord(record);
+    // The storey field of an outside or miscellaneous area holds its kind's mark, which is no
+    // storey for the next room.
     const bool areaMark =
         runtime::TextEquals(record.sStair, u"ZZ") || runtime::TextEquals(record.sStair, u"GG");
-    v.sStair = areaMark ? std::u16string() : record.sStair;
-    v.nRoomNo = record.nRoomNo;
-    v.sRoomName = record.sRoomName;
-    v.sPlaceName = record.sPlaceName;
-    v.nPart = record.nPart;
-    v.dFloorArea = record.dFloorArea;
-    v.dFloorLength = record.dFloorLength;
-    v.dWoodHeight = record.dWoodHeight;
-    if (!record.Slots.empty()) {
-        v.sFormulaArea = record.Slots[0].sFormulaArea;
-        v.sFormulaLength = record.Slots[0].sFormulaLength;
-    }
+    CurrentRoomValues.sStair = areaMark ? std::u16string() : record.sStair;
 }
 
 } // namespace mdlCommon
