@@ -33,4 +33,9 @@ std::u16string_view RowAt(std::size_t index) {
     return mdlCommon::g_sCatalogRows[index];
 }
 
+std::u16string FieldText(std::u16string_view row, std::size_t n) {
+    const auto field = Field(row, n);
+    return field ? std::u16string(*field) : std::u16string();
+}
+
 } // namespace catalogfields

@@ -5,12 +5,15 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace catalogfields {
 
 // Field n of the row; none when the row has fewer than n + 1 fields.
 std::optional<std::u16string_view> Field(std::u16string_view row, std::size_t n);
+// The same as a text of its own; empty when the row has no such field.
+std::u16string FieldText(std::u16string_view row, std::size_t n);
 // The number of fields of the row.
 std::size_t FieldCount(std::u16string_view row);
 

@@ -1,5 +1,6 @@
 // The finish change and finish add dialog: its controls, the two grids and the buttons.
 #include "master/frmCmdGather_2.h"
+#include "master/CatalogPartCombo.h"
 
 #include "core/CatalogFields.h"
 #include "core/mdlGatherCommonCatalog.h"
@@ -18,18 +19,9 @@
 
 namespace {
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string FieldOf(std::u16string_view row, std::size_t n) {
-    const auto field = catalogfields::Field(row, n);
-    return field ? std::u16string(*field) : std::u16string();
-}
-
 QLabel* AddLabel(QWidget& parent, const char* name, const char16_t* text, int left, int top,
                  int width) {
-    auto* label = new QLabel(Q(text), &parent);
+    auto* label = new QLabel(forms::QText(text), &parent);
     label->setObjectName(QString::fromLatin1(name));
     forms::SetTwipsGeometry(*label, left, top, width, 255);
     return label;
@@ -45,7 +37,7 @@ QLineEdit* AddBox(QWidget& parent, const char* name, int left, int top, int widt
 
 QPushButton* AddButton(QWidget& parent, const char* name, const char16_t* text, int left, int top,
                        int width) {
-    auto* button = new QPushButton(Q(text), &parent);
+    auto* button = new QPushButton(forms::QText(text), &parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     forms::SetTwipsGeometry(*button, left, top, width, 375);
@@ -56,13 +48,13 @@ QPushButton* AddButton(QWidget& parent, const char* name, const char16_t* text, 
 
 frmCmdGather_2::frmCmdGather_2(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdGather_2"));
-    setWindowTitle(Q(u"仕上変更"));
+    setWindowTitle(forms::QText(u"仕上変更"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(*this, 9495, 4815);
     setFixedSize(size());
 
-    fraRoom = new QGroupBox(Q(u"部屋情報"), this);
+    fraRoom = new QGroupBox(forms::QText(u"部屋情報"), this);
     fraRoom->setObjectName(QStringLiteral("Frame1"));
     forms::SetTwipsGeometry(*fraRoom, 120, 120, 6615, 615);
     lblStair = AddLabel(*fraRoom, "lblStair", u"階", 240, 255, 300);
@@ -73,7 +65,7 @@ frmCmdGather_2::frmCmdGather_2(QWidget* parent) : forms::Form(parent) {
     lblName = AddLabel(*fraRoom, "lblName", u"部屋名称", 3000, 255, 840);
     txtRoomName = AddBox(*fraRoom, "txtRoomName", 3840, 240, 2055);
 
-    fraFinish = new QGroupBox(Q(u"変更後の仕上"), this);
+    fraFinish = new QGroupBox(forms::QText(u"変更後の仕上"), this);
     fraFinish->setObjectName(QStringLiteral("Frame2"));
     forms::SetTwipsGeometry(*fraFinish, 120, 960, 9255, 3255);
     lblPortion = AddLabel(*fraFinish, "lblPortion", u"部位", 240, 375, 700);
@@ -95,7 +87,7 @@ frmCmdGather_2::frmCmdGather_2(QWidget* parent) : forms::Form(parent) {
     cmdClipBoardCancel =
         AddButton(*frmClipBoardCopy, "cmdClipBoardCancel", u"ｷｬﾝｾﾙ", 5280, 120, 1095);
     for (QPushButton* button : {cmdClipBoardCopy, cmdClipBoardCancel}) {
-        button->setToolTip(Q(u"選択したマスタの内容で領域定義を行います。"));
+        button->setToolTip(forms::QText(u"選択したマスタの内容で領域定義を行います。"));
     }
     frmClipBoardCopy->hide();
     SetCancelButton(cmdCancel);
@@ -120,16 +112,7 @@ void frmCmdGather_2::OnLoad() {
     InitChangeGrid();
     vaSpread->ClearSelection();
     m_filling = true;
-    cmbPortion->clear();
-    m_parts.clear();
-    catalogfields::ForEachRow([this](std::u16string_view row) {
-        if (row.front() == u'A') {
-            cmbPortion->addItem(Q(FieldOf(row, 2)));
-            m_parts.push_back(FieldOf(row, 1));
-        }
-        return true;
-    });
-    cmbPortion->setCurrentIndex(-1);
+    FillCatalogPartCombo(*cmbPortion, m_parts);
     m_filling = false;
     pb_sRstCode.clear();
     // Until a button says otherwise the dialog was cancelled; the close box says nothing else.
@@ -187,19 +170,19 @@ void frmCmdGather_2::SetGatherData(std::int32_t lngElmNo, bool bClipBoardCopy) {
     DocumentControl* doc = CurrentDocument();
     if (doc != nullptr && doc->ElementExists(lngElmNo)) {
         const UserAreaBytes area = doc->ReadElementArea(lngElmNo);
-        txtStair->setText(Q(area.GetStr(4)));
+        txtStair->setText(forms::QText(area.GetStr(4)));
         txtRoomNo->setText(QString::number(area.GetInt(9)));
-        txtRoomName->setText(Q(area.GetStr(11)));
+        txtRoomName->setText(forms::QText(area.GetStr(11)));
     }
     m_copy = bClipBoardCopy;
     m_misc = false;
     if (bClipBoardCopy) {
-        setWindowTitle(Q(u"仕上追加"));
-        fraFinish->setTitle(Q(u"仕上追加"));
+        setWindowTitle(forms::QText(u"仕上追加"));
+        fraFinish->setTitle(forms::QText(u"仕上追加"));
         lblPortion->show();
         cmbPortion->show();
-        lblName->setText(Q(u"部屋名称"));
-        lblNo->setText(Q(u"部屋NO"));
+        lblName->setText(forms::QText(u"部屋名称"));
+        lblNo->setText(forms::QText(u"部屋NO"));
         lblStair->hide();
         txtStair->hide();
         // The frame's buttons take the place of the others.
@@ -218,15 +201,15 @@ void frmCmdGather_2::SetGatherData(std::int32_t lngElmNo, bool bClipBoardCopy) {
     if (kind == 0 || kind == 2) {
         lblPortion->show();
         cmbPortion->show();
-        lblName->setText(Q(kind == 0 ? u"部屋名称" : u"外部名称"));
-        lblNo->setText(Q(kind == 0 ? u"部屋NO" : u"NO"));
+        lblName->setText(forms::QText(kind == 0 ? u"部屋名称" : u"外部名称"));
+        lblNo->setText(forms::QText(kind == 0 ? u"部屋NO" : u"NO"));
         lblStair->setVisible(kind == 0);
         txtStair->setVisible(kind == 0);
     } else if (kind == 1) {
         lblPortion->hide();
         cmbPortion->hide();
-        lblName->setText(Q(u"雑領域名称"));
-        lblNo->setText(Q(u"NO"));
+        lblName->setText(forms::QText(u"雑領域名称"));
+        lblNo->setText(forms::QText(u"NO"));
         lblStair->hide();
         txtStair->hide();
         m_misc = true;
@@ -270,7 +253,7 @@ void frmCmdGather_2::SetChangeList(bool miscellaneous) {
         if (line.front() != u'B') {
             return false;
         }
-        return miscellaneous ? runtime::Trim(FieldOf(line, 1)).empty() : FieldOf(line, 1) == part;
+        return miscellaneous ? runtime::Trim(catalogfields::FieldText(line, 1)).empty() : catalogfields::FieldText(line, 1) == part;
     };
     int rows = 0;
     catalogfields::ForEachRow([&](std::u16string_view line) {
@@ -288,17 +271,17 @@ void frmCmdGather_2::SetChangeList(bool miscellaneous) {
         ++row;
         // A miscellaneous finish has no part code: its list code is the finish code alone.
         const std::u16string key = miscellaneous
-                                       ? runtime::Trim(FieldOf(line, 1)) + FieldOf(line, 2)
-                                       : FieldOf(line, 1) + FieldOf(line, 2);
+                                       ? runtime::Trim(catalogfields::FieldText(line, 1)) + catalogfields::FieldText(line, 2)
+                                       : catalogfields::FieldText(line, 1) + catalogfields::FieldText(line, 2);
         if (key != previous) {
             m_groupStarts.push_back(row);
             vaSpread->SetBorder(1, row, 6, row, forms::SpreadBorderTop, true);
             vaSpread->SetText(1, row, key);
         }
         for (int col = 2; col <= 5; ++col) {
-            vaSpread->SetText(col, row, FieldOf(line, static_cast<std::size_t>(col + 1)));
+            vaSpread->SetText(col, row, catalogfields::FieldText(line, static_cast<std::size_t>(col + 1)));
         }
-        vaSpread->SetText(6, row, FieldOf(line, 2));
+        vaSpread->SetText(6, row, catalogfields::FieldText(line, 2));
         previous = key;
         return true;
     });
@@ -315,7 +298,7 @@ void frmCmdGather_2::SetCopyList() {
     const bool firstShowing = record.sName.empty();
     int rows = 0;
     catalogfields::ForEachRow([&](std::u16string_view line) {
-        rows += line.front() == u'B' && FieldOf(line, 1) == part ? 1 : 0;
+        rows += line.front() == u'B' && catalogfields::FieldText(line, 1) == part ? 1 : 0;
         return true;
     });
     m_groupStarts.clear();
@@ -327,11 +310,11 @@ void frmCmdGather_2::SetCopyList() {
     int group = -1;
     bool overflow = false;
     catalogfields::ForEachRow([&](std::u16string_view line) {
-        if (line.front() != u'B' || FieldOf(line, 1) != part) {
+        if (line.front() != u'B' || catalogfields::FieldText(line, 1) != part) {
             return true;
         }
         ++row;
-        const std::u16string key = FieldOf(line, 1) + FieldOf(line, 2);
+        const std::u16string key = catalogfields::FieldText(line, 1) + catalogfields::FieldText(line, 2);
         if (key != previous) {
             ++group;
             m_groupStarts.push_back(row);
@@ -343,8 +326,8 @@ void frmCmdGather_2::SetCopyList() {
                     1, row, forms::SpreadCellType::CheckBox().Aligned(forms::SpreadAlign::Center));
                 if (firstShowing) {
                     MasterItem item;
-                    item.sPartsCode = FieldOf(line, 1);
-                    item.sFinishCode = FieldOf(line, 2);
+                    item.sPartsCode = catalogfields::FieldText(line, 1);
+                    item.sFinishCode = catalogfields::FieldText(line, 2);
                     bool volume = false;
                     std::u16string unit;
                     const std::int16_t kind = mdlGatherCommon::GetFinishMeasureMode(
@@ -371,9 +354,9 @@ void frmCmdGather_2::SetCopyList() {
             vaSpread->SetLock(1, row, true);
         }
         for (int col = 3; col <= 6; ++col) {
-            vaSpread->SetText(col, row, FieldOf(line, static_cast<std::size_t>(col)));
+            vaSpread->SetText(col, row, catalogfields::FieldText(line, static_cast<std::size_t>(col)));
         }
-        vaSpread->SetText(7, row, FieldOf(line, 2));
+        vaSpread->SetText(7, row, catalogfields::FieldText(line, 2));
         previous = key;
         return true;
     });

@@ -260,8 +260,9 @@ void frmCmdMaster::BackToSavedList() {
     g_MasterList() = m_saved;
 }
 
-void frmCmdMaster::cmdNew_Click() {
-    const std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, u"新規"));
+void frmCmdMaster::AddUnderNewName(MasterRecord master, const char16_t* title) {
+    const std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, title));
+    // An empty answer is also what the input box's Cancel gives: nothing is added.
     if (name.empty()) {
         return;
     }
@@ -273,10 +274,13 @@ void frmCmdMaster::cmdNew_Click() {
         ShowError(u"これ以上マスターを追加できません。");
         return;
     }
-    MasterRecord master;
     master.sName = name;
     g_MasterList().push_back(std::move(master));
     FillNameList();
+}
+
+void frmCmdMaster::cmdNew_Click() {
+    AddUnderNewName(MasterRecord{}, u"新規");
 }
 
 void frmCmdMaster::CmdCopy_Click() {
@@ -285,23 +289,7 @@ void frmCmdMaster::CmdCopy_Click() {
         ShowError(u"複写元のマスターを選択して下さい。");
         return;
     }
-    const std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, u"複写"));
-    // An empty answer is also what the input box's Cancel gives: nothing is copied.
-    if (name.empty()) {
-        return;
-    }
-    if (FindName(name) >= 0) {
-        ShowError(DuplicateName);
-        return;
-    }
-    if (g_MasterList().size() >= 32767u) {
-        ShowError(u"これ以上マスターを追加できません。");
-        return;
-    }
-    MasterRecord copy = g_MasterList()[static_cast<std::size_t>(index)];
-    copy.sName = name;
-    g_MasterList().push_back(std::move(copy));
-    FillNameList();
+    AddUnderNewName(g_MasterList()[static_cast<std::size_t>(index)], u"複写");
 }
 
 void frmCmdMaster::cmdDelete_Click() {

@@ -91,6 +91,9 @@ private:
     int CurrentIndex() const;
     // The master whose name equals `name` ignoring letter case, other than `except`; -1.
     int FindName(const std::u16string& name, int except = -1) const;
+    // Asks the new master's name under `title` and adds `master` under it; an empty answer, a
+    // name in use (letter case ignored) or a full list adds nothing.
+    void AddUnderNewName(MasterRecord master, const char16_t* title);
     // Writes the master list; false when it was not written (the user kept the file with its
     // unreadable lines, or the write failed, which is reported). `ask` lets a file with
     // unreadable lines be confirmed once more.

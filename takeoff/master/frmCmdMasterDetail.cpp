@@ -28,22 +28,13 @@ namespace {
 constexpr int Columns = 12;
 constexpr int LayerSets = 30;
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string FieldOf(std::u16string_view row, std::size_t n) {
-    const auto field = catalogfields::Field(row, n);
-    return field ? std::u16string(*field) : std::u16string();
-}
-
 std::u16string TrimmedField(std::u16string_view row, std::size_t n) {
-    return runtime::Trim(FieldOf(row, n));
+    return runtime::Trim(catalogfields::FieldText(row, n));
 }
 
 QPushButton* AddButton(QWidget& parent, const QString& name, const char16_t* text, int left,
                        int top, int width) {
-    auto* button = new QPushButton(Q(text), &parent);
+    auto* button = new QPushButton(forms::QText(text), &parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
     forms::SetTwipsGeometry(*button, left, top, width, 375);
@@ -66,7 +57,7 @@ double NumberOfCell(const forms::SpreadGrid& grid, int col, int row) {
 
 frmCmdMasterDetail::frmCmdMasterDetail(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdMasterDetail"));
-    setWindowTitle(Q(u"拾い一覧マスタ選択"));
+    setWindowTitle(forms::QText(u"拾い一覧マスタ選択"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(*this, 13680, 6900);
@@ -100,7 +91,7 @@ frmCmdMasterDetail::frmCmdMasterDetail(QWidget* parent) : forms::Form(parent) {
     cmdClipBoardCancel = AddButton(*frmClipBoardCopy, QStringLiteral("cmdClipBoardCancel"),
                                    u"ｷｬﾝｾﾙ", 4680, 80, 1095);
     for (QPushButton* button : {cmdClipBoardCopy, cmdClipBoardCancel}) {
-        button->setToolTip(Q(u"選択したマスタの内容で領域定義を行います。"));
+        button->setToolTip(forms::QText(u"選択したマスタの内容で領域定義を行います。"));
     }
     frmClipBoardCopy->hide();
 
@@ -209,7 +200,7 @@ bool frmCmdMasterDetail::SortLngArray(std::int16_t bSortFlg,
 }
 
 void frmCmdMasterDetail::FillGrid() {
-    lblMasterName->setText(Q(m_record.sName));
+    lblMasterName->setText(forms::QText(m_record.sName));
     vaMasterList->SetReDraw(false);
     vaMasterList->SetMaxRows(0);
     m_rowMap.clear();
@@ -242,7 +233,7 @@ void frmCmdMasterDetail::FillGrid() {
         std::u16string partName;
         catalogfields::ForEachRow([&](std::u16string_view line) {
             if (line.front() == u'A' && TrimmedField(line, 1) == item.sPartsCode) {
-                partName = FieldOf(line, 2);
+                partName = catalogfields::FieldText(line, 2);
                 return false;
             }
             return true;

@@ -1,5 +1,6 @@
 // The finish table picker: its controls, the part lists and the ticks.
 #include "master/frmCmdMasterGatherList.h"
+#include "master/CatalogPartCombo.h"
 
 #include "core/CatalogFields.h"
 
@@ -14,32 +15,23 @@ namespace {
 
 constexpr int Columns = 8;
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string FieldOf(std::u16string_view row, std::size_t n) {
-    const auto field = catalogfields::Field(row, n);
-    return field ? std::u16string(*field) : std::u16string();
-}
-
 } // namespace
 
 frmCmdMasterGatherList::frmCmdMasterGatherList(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdMasterGatherList"));
-    setWindowTitle(Q(u"仕上表"));
+    setWindowTitle(forms::QText(u"仕上表"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(*this, 9015, 4305);
     setFixedSize(size());
 
-    auto* lblPotion = new QLabel(Q(u"部位"), this);
+    auto* lblPotion = new QLabel(forms::QText(u"部位"), this);
     lblPotion->setObjectName(QStringLiteral("lblPotion"));
     forms::SetTwipsGeometry(*lblPotion, 135, 90, 660, 300);
     cmbPortion = new QComboBox(this);
     cmbPortion->setObjectName(QStringLiteral("cmbPortion"));
     forms::SetTwipsGeometry(*cmbPortion, 855, 90, 2295, 300);
-    auto* lblList = new QLabel(Q(u"仕上表"), this);
+    auto* lblList = new QLabel(forms::QText(u"仕上表"), this);
     lblList->setObjectName(QStringLiteral("Label1"));
     forms::SetTwipsGeometry(*lblList, 135, 510, 700, 255);
 
@@ -47,10 +39,10 @@ frmCmdMasterGatherList::frmCmdMasterGatherList(QWidget* parent) : forms::Form(pa
     vaSpread->setObjectName(QStringLiteral("vaSpread"));
     forms::SetTwipsGeometry(*vaSpread, 855, 495, 8055, 3300);
 
-    cmdOK = new QPushButton(Q(u"貼り付け"), this);
+    cmdOK = new QPushButton(forms::QText(u"貼り付け"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     forms::SetTwipsGeometry(*cmdOK, 6210, 3915, 1335, 375);
-    cmdCancel = new QPushButton(Q(u"閉じる"), this);
+    cmdCancel = new QPushButton(forms::QText(u"閉じる"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     forms::SetTwipsGeometry(*cmdCancel, 7605, 3915, 1335, 375);
     for (QPushButton* button : {cmdOK, cmdCancel}) {
@@ -89,16 +81,7 @@ void frmCmdMasterGatherList::OnLoad() {
     vaSpread->SetOperationMode(forms::SpreadOperationMode::Normal);
 
     m_filling = true;
-    cmbPortion->clear();
-    m_parts.clear();
-    catalogfields::ForEachRow([this](std::u16string_view row) {
-        if (row.front() == u'A') {
-            cmbPortion->addItem(Q(FieldOf(row, 2)));
-            m_parts.push_back(FieldOf(row, 1));
-        }
-        return true;
-    });
-    cmbPortion->setCurrentIndex(-1);
+    FillCatalogPartCombo(*cmbPortion, m_parts);
     m_filling = false;
     m_part.clear();
     m_ticked.clear();
@@ -140,12 +123,12 @@ void frmCmdMasterGatherList::cmbPortion_Click(int index) {
     std::u16string previous;
     int row = 0;
     catalogfields::ForEachRow([&](std::u16string_view line) {
-        if (line.front() != u'B' || FieldOf(line, 1) != m_part) {
+        if (line.front() != u'B' || catalogfields::FieldText(line, 1) != m_part) {
             return true;
         }
         ++row;
         vaSpread->SetMaxRows(row);
-        const std::u16string key = FieldOf(line, 1) + FieldOf(line, 2);
+        const std::u16string key = catalogfields::FieldText(line, 1) + catalogfields::FieldText(line, 2);
         if (key != previous) {
             m_groupStarts.push_back(row);
             vaSpread->SetBorder(1, row, 6, row, forms::SpreadBorderTop, true);
@@ -158,10 +141,10 @@ void frmCmdMasterGatherList::cmbPortion_Click(int index) {
             vaSpread->SetText(2, row, u"");
         }
         for (int col = 3; col <= 6; ++col) {
-            vaSpread->SetText(col, row, FieldOf(line, static_cast<std::size_t>(col)));
+            vaSpread->SetText(col, row, catalogfields::FieldText(line, static_cast<std::size_t>(col)));
         }
-        vaSpread->SetText(7, row, FieldOf(line, 2));
-        vaSpread->SetText(8, row, FieldOf(line, 7));
+        vaSpread->SetText(7, row, catalogfields::FieldText(line, 2));
+        vaSpread->SetText(8, row, catalogfields::FieldText(line, 7));
         previous = key;
         return true;
     });

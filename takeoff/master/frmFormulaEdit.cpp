@@ -15,13 +15,9 @@ namespace {
 
 constexpr int RowStep = 1080;
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QLabel* AddLabel(QWidget& parent, const QString& name, const char16_t* text, int left, int top,
                  int width) {
-    auto* label = new QLabel(Q(text), &parent);
+    auto* label = new QLabel(forms::QText(text), &parent);
     label->setObjectName(name);
     forms::SetTwipsGeometry(*label, left, top, width, 270);
     return label;
@@ -31,14 +27,14 @@ QLabel* AddLabel(QWidget& parent, const QString& name, const char16_t* text, int
 
 frmFormulaEdit::frmFormulaEdit(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmFormulaEdit"));
-    setWindowTitle(Q(u"計算式確認"));
+    setWindowTitle(forms::QText(u"計算式確認"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(*this, 8445, 10230);
 
     for (int i = 0; i < MaxRows; ++i) {
         const bool wall = i == 0 || i >= 6;
-        auto* frame = new QGroupBox(wall ? Q(u"減算元の壁") : QStringLiteral("Frame1"), this);
+        auto* frame = new QGroupBox(wall ? forms::QText(u"減算元の壁") : QStringLiteral("Frame1"), this);
         frame->setObjectName(forms::IndexedName(QStringLiteral("fraFormula"), i));
         forms::SetTwipsGeometry(*frame, 120, i * RowStep, 6735, 975);
         fraFormula[static_cast<std::size_t>(i)] = frame;
@@ -69,7 +65,7 @@ frmFormulaEdit::frmFormulaEdit(QWidget* parent) : forms::Form(parent) {
     }
     const std::array<const char16_t*, 2> captions = {u"OK", u"キャンセル"};
     for (int i = 0; i < 2; ++i) {
-        auto* button = new QPushButton(Q(captions[static_cast<std::size_t>(i)]), this);
+        auto* button = new QPushButton(forms::QText(captions[static_cast<std::size_t>(i)]), this);
         button->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
         button->setAutoDefault(false);
         forms::SetTwipsGeometry(*button, 6960, i == 0 ? 8760 : 9240, 1335, 375);
@@ -100,12 +96,12 @@ bool frmFormulaEdit::setData(const std::vector<std::u16string>& sFormula,
         std::clamp<int>(std::min<int>(nDataCnt, static_cast<int>(given)), 1, MaxRows));
     for (int i = 0; i < m_rows && static_cast<std::size_t>(i) < given; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        txtFormula[2 * at]->setText(Q(sFormula[at]));
-        txtFormula[2 * at + 1]->setText(Q(sFormula[at]));
+        txtFormula[2 * at]->setText(forms::QText(sFormula[at]));
+        txtFormula[2 * at + 1]->setText(forms::QText(sFormula[at]));
         // The caller's total stands until the corrected formula is edited.
-        txtResult[2 * at]->setText(Q(runtime::CStr(dValue[at])));
-        txtResult[2 * at + 1]->setText(Q(runtime::CStr(dValue[at])));
-        fraFormula[at]->setTitle(Q(cGather[at]));
+        txtResult[2 * at]->setText(forms::QText(runtime::CStr(dValue[at])));
+        txtResult[2 * at + 1]->setText(forms::QText(runtime::CStr(dValue[at])));
+        fraFormula[at]->setTitle(forms::QText(cGather[at]));
     }
     const int shift = (MaxRows - m_rows) * RowStep;
     forms::SetTwipsSize(*this, 8445, 10230 - shift);
@@ -137,7 +133,7 @@ void frmFormulaEdit::txtFormula_Change(int index) {
     double value = 0.0;
     const bool ok = mdlCalc::EvalFormula(
         txtFormula[static_cast<std::size_t>(index)]->text().toStdU16String(), m_element, value);
-    txtResult[static_cast<std::size_t>(index)]->setText(ok ? Q(runtime::CStr(value))
+    txtResult[static_cast<std::size_t>(index)]->setText(ok ? forms::QText(runtime::CStr(value))
                                                            : QStringLiteral("Err"));
 }
 

@@ -20,12 +20,19 @@
 #include <QDialog>
 #include <QString>
 
+#include <string_view>
+
 #include <vector>
 
 class QAbstractButton;
 class QEventLoop;
 
 namespace forms {
+
+// A text of the program (UTF-16) as Qt's string.
+inline QString QText(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Why a form is being unloaded, as its QueryUnload handler is told.
 constexpr int vbFormControlMenu = 0; // the user closed it (close box, window menu)
