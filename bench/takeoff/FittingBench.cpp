@@ -98,7 +98,7 @@ void BM_DeleteFitting(benchmark::State& state) {
     static FittingDrawing d;
     std::size_t next = 0;
     for (auto _ : state) {
-        clsCmdDelFits::DeleteFitting(d.drawing.Doc(), d.symbols[next++ % d.symbols.size()]);
+        clsCmdDelFits::DeleteFitting(d.drawing.Control(), d.drawing.Doc(), d.symbols[next++ % d.symbols.size()]);
     }
 }
 BENCHMARK(BM_DeleteFitting)->Unit(benchmark::kMillisecond)->Iterations(200);

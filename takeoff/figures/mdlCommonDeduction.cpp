@@ -353,10 +353,10 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
     }
 }
 
-void RemoveFitsDeduction(std::int32_t fittingElementNo) {
+bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
     DocumentControl* current = CurrentDocument();
     if (current == nullptr) {
-        return;
+        return true;
     }
     DocumentControl& doc = *current;
     if (!doc.ElementExists(fittingElementNo)) {
@@ -541,22 +541,26 @@ void RemoveFitsDeduction(std::int32_t fittingElementNo) {
             }
             UserAreaBytes value;
             value.SetDouble(0, q);
-            doc.WriteElementBytes(figure, header.Position, value.Bytes());
-            doc.WriteElementBytes(figure, slotField.Position + o, value.Bytes());
-
-            SetDeductionList(doc, figure, newList, s);
             // The other formula of the row lost the same term when the fitting was deducted:
             // it gets its own text back rather than a copy of this one.
             const RecordField& otherField = mode == 1 ? T::sFormulaArea : T::sFormulaLength;
             std::u16string other = FetchFormulaString(doc, figure, otherField.Position, s);
             RemoveFittingTerm(other, mark, count, passes);
-            StoreFormulaString(doc, figure, formulaField.Position, s, formula);
-            StoreFormulaString(doc, figure, otherField.Position, s, other);
+            // A refused write leaves this row half given back: the caller's undo step takes
+            // back every row, so the rest need not be tried.
+            if (!doc.WriteElementBytes(figure, header.Position, value.Bytes()) ||
+                !doc.WriteElementBytes(figure, slotField.Position + o, value.Bytes()) ||
+                !SetDeductionList(doc, figure, newList, s) ||
+                !StoreFormulaString(doc, figure, formulaField.Position, s, formula) ||
+                !StoreFormulaString(doc, figure, otherField.Position, s, other)) {
+                return false;
+            }
             if (kind != 0) {
                 break;
             }
         }
     }
+    return true;
 }
 
 std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatchNo,

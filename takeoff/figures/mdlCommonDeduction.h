@@ -19,7 +19,9 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo);
 
 // Takes the deduction of the fitting whose symbol or mark text is fittingElementNo out of
 // every takeoff row that lists it, on CurrentDocument(). Leaves the element mask as it was.
-void RemoveFitsDeduction(std::int32_t fittingElementNo);
+// False when the control refused a write: the rows changed before it stay changed, so the
+// caller runs this inside an undo step and takes the step back on false.
+bool RemoveFitsDeduction(std::int32_t fittingElementNo);
 
 // Replaces area hatch areaHatchNo by one without the loop of opening hatch openingNo and
 // takes the opening's term out of its area formulas, whose quantities follow. The new hatch's

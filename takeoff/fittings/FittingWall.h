@@ -93,3 +93,11 @@ private:
 // The message shown when a deduction is refused and nothing was changed.
 inline constexpr char16_t DeductionFailedMessage[] =
     u"壁の積算データから建具を差し引けませんでした。変更は元に戻しました。";
+// The message shown when a fitting's deduction could not be given back to the wall rows (a
+// delete or a data change) and nothing was changed.
+inline constexpr char16_t RemovalFailedMessage[] =
+    u"壁の積算データから建具の差し引きを戻せませんでした。変更は元に戻しました。";
+// The messages shown when the control refused to move or copy a fitting's elements.
+inline constexpr char16_t MoveFailedMessage[] = u"建具を移動できませんでした。変更は元に戻しました。";
+inline constexpr char16_t CopyFailedMessage[] =
+    u"建具をコピーできませんでした。変更は元に戻しました。";

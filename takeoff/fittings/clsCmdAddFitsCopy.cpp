@@ -36,10 +36,10 @@ namespace F = FittingRecordLayout;
 constexpr std::int16_t StringType = 11;
 constexpr char16_t CopyPrompt[] = u"コピー配置する場所を入力して下さい";
 
-void WriteIntAt(DocumentControl& doc, std::int32_t e, std::int32_t position, std::int16_t v) {
+bool WriteIntAt(DocumentControl& doc, std::int32_t e, std::int32_t position, std::int16_t v) {
     UserAreaBytes b;
     b.SetInt(0, v);
-    doc.WriteElementBytes(e, position, b.Bytes());
+    return doc.WriteElementBytes(e, position, b.Bytes());
 }
 
 } // namespace
@@ -61,7 +61,7 @@ bool clsCmdAddFitsCopy::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     DocumentControl& doc = form.Document();
     CVelmoraCtrl& control = form.VelmoraControl();
     if (EvtId == CommandEventId::Cancel) {
-        control.ResetDrag();
+        m_drag.reset();
         control.ClearSelect();
         return true;
     }
@@ -80,8 +80,7 @@ bool clsCmdAddFitsCopy::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
         return false;
     }
     m_elements = FittingElements(doc, doc.GetUserAreaInt(picked, F::nFitsNo.Position));
-    control.SetDrag(static_cast<std::int32_t>(m_elements.size()), m_elements.data(), X, Y, 0.0, 1.0,
-                    automation::False);
+    m_drag.emplace(control, m_elements, X, Y);
     mdlGeneral::SetPromptText(CopyPrompt);
     m_nState = 1;
     return false;
@@ -90,14 +89,27 @@ bool clsCmdAddFitsCopy::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
 bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
     CVelmoraCtrl& control = form.VelmoraControl();
-    control.ResetDrag();
+    m_drag.reset();
     const std::int16_t newNo = mdlCommon::GetNextFittingNo();
     std::int32_t highest = 0;
     for (const std::int32_t e : doc.DrawElements()) {
         highest = std::max(highest, e);
     }
-    control.EditCopy(static_cast<std::int32_t>(m_elements.size()), m_elements.data(), m_source[0],
-                     m_source[1], 0.0, 1.0, automation::False, x, y);
+    // The copy, its records and the wall rows' deduction are one undo step: a copy refused
+    // anywhere leaves neither elements nor deducted rows behind.
+    UndoStep step(control);
+    const auto refuse = [&](const char16_t* message) {
+        step.RollBack();
+        forms::MsgBox(message, forms::vbOKOnly, u"check");
+        control.ClearSelect();
+        doc.ReDraw();
+        return true;
+    };
+    if (control.EditCopy(static_cast<std::int32_t>(m_elements.size()), m_elements.data(),
+                         m_source[0], m_source[1], 0.0, 1.0, automation::False, x,
+                         y) == automation::False) {
+        return refuse(CopyFailedMessage);
+    }
     std::vector<std::int32_t> copies;
     for (const std::int32_t e : doc.DrawElements()) {
         if (e > highest) {
@@ -110,8 +122,9 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
         source.nCount == 1 ? source.dOpeningArea : source.nCount * source.dOpeningArea;
     double ex1 = 0.0, ey1 = 0.0, ex2 = 0.0, ey2 = 0.0;
     bool seeded = false;
+    bool written = true;
     for (const std::int32_t e : copies) {
-        WriteIntAt(doc, e, F::nFitsNo.Position, newNo);
+        written = WriteIntAt(doc, e, F::nFitsNo.Position, newNo) && written;
         double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
         if (doc.ElementType(e) == StringType || !doc.GetArea(e, x1, y1, x2, y2)) {
             continue;
@@ -143,33 +156,31 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
     const std::int32_t chosen = ChooseWallRoom(rooms);
     if (chosen < 0) {
         // Without a wall of its own the copy would carry the source's wall and no deduction.
-        doc.Delete(copies);
+        step.RollBack();
         doc.ReDraw();
         forms::MsgBox(u"コピー先に壁がありません。壁の上に配置して下さい。", forms::vbOKOnly,
                       u"check");
-        control.SetDrag(static_cast<std::int32_t>(m_elements.size()), m_elements.data(),
-                        m_source[0], m_source[1], 0.0, 1.0, automation::False);
+        m_drag.emplace(control, m_elements, m_source[0], m_source[1]);
         return false;
     }
     const std::int32_t target = firsts[static_cast<std::size_t>(chosen)];
     const std::int16_t room = doc.GetUserAreaInt(target, R::nRecNum.Position);
     const std::int16_t detail = doc.GetUserAreaInt(target, T::nDetailNum.Position);
     for (const std::int32_t e : copies) {
-        WriteIntAt(doc, e, F::nWallRecNum.Position, room);
-        WriteIntAt(doc, e, F::nWallDetailNum.Position, detail);
+        written = WriteIntAt(doc, e, F::nWallRecNum.Position, room) &&
+                  WriteIntAt(doc, e, F::nWallDetailNum.Position, detail) && written;
+    }
+    if (!written) {
+        return refuse(CopyFailedMessage);
     }
     WallDeduction deduction(doc, DeductionVariant::Copy);
-    bool ok = true;
     for (const std::int32_t wall : walls.elements) {
-        if (doc.GetUserAreaInt(wall, R::nRecNum.Position) == room) {
-            ok = ok && deduction.Deduct(wall, term, newNo, amount);
+        if (doc.GetUserAreaInt(wall, R::nRecNum.Position) == room &&
+            !deduction.Deduct(wall, term, newNo, amount)) {
+            return refuse(DeductionFailedMessage);
         }
     }
-    if (!ok) {
-        deduction.Rollback();
-        doc.Delete(copies);
-        forms::MsgBox(DeductionFailedMessage, forms::vbOKOnly, u"check");
-    }
+    step.Commit();
     control.ClearSelect();
     doc.ReDraw();
     return true;
@@ -216,26 +227,16 @@ double clsCmdAddFitsData::CalcOpeningArea(const std::u16string& type, double w, 
 }
 
 void clsCmdAddFitsData::Cancel(frmCADView& form) {
-    DocumentControl& doc = form.Document();
-    std::vector<std::int32_t> made;
-    for (const std::int32_t e : {m_fill, m_outline, m_text}) {
-        if (e > 0) {
-            made.push_back(e);
-        }
-    }
-    if (!made.empty()) {
-        doc.Delete(made);
+    m_drag.reset();
+    // The step holds everything the change did: the new symbol and mark, the old symbol's
+    // hiding and the rows' terms, lists and quantities.
+    if (m_step) {
+        m_step->RollBack();
+        m_step.reset();
     }
     m_fill = m_outline = m_text = 0;
-    for (const std::int32_t e : m_old) {
-        if (doc.ElementExists(e)) {
-            doc.SetElementVisible(e, true);
-        }
-    }
-    if (m_rows) {
-        m_rows->Rollback();
-    }
-    doc.ReDraw();
+    m_old.clear();
+    form.Document().ReDraw();
 }
 
 bool clsCmdAddFitsData::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
@@ -245,7 +246,6 @@ bool clsCmdAddFitsData::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     CVelmoraCtrl& control = form.VelmoraControl();
     if (EvtId == CommandEventId::Cancel) {
         Cancel(form);
-        control.ResetDrag();
         control.ClearSelect();
         return true;
     }
@@ -255,9 +255,16 @@ bool clsCmdAddFitsData::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     if (m_nState == 0) {
         return Pick(form, X, Y);
     }
-    control.ResetDrag();
-    control.EditMove(1, &m_text, m_base[0], m_base[1], 0.0, 1.0, automation::False, X, Y);
-    form.Document().Delete(m_old);
+    m_drag.reset();
+    if (control.EditMove(1, &m_text, m_base[0], m_base[1], 0.0, 1.0, automation::False, X, Y) ==
+            automation::False ||
+        !form.Document().Delete(m_old)) {
+        Cancel(form);
+        forms::MsgBox(MoveFailedMessage, forms::vbOKOnly, u"check");
+        return true;
+    }
+    m_step->Commit();
+    m_step.reset();
     form.Document().ReDraw();
     return true;
 }
@@ -293,11 +300,13 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
 
     std::int16_t n = 0;
     std::vector<double> xs, ys;
+    m_step.emplace(control);
     {
         fittings::LayerScope fits(doc, u"Fits");
         control.SetLineWidth(2);
         control.SetLineColor(2);
         if (!mdlCommon::MakeFittingOutline(shape, x, y, w, h, a, b, n, xs, ys)) {
+            m_step.reset();
             return false;
         }
         m_fill = control.AddPaintPoly(
@@ -309,7 +318,7 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
             m_text = mdlCommon::AddFittingMarkText(
                 control, doc, mark + u"×" + runtime::CStr(static_cast<int>(count)), 0.0, m_base);
             if (m_text > 0) {
-                control.SetDrag(1, &m_text, m_base[0], m_base[1], 0.0, 1.0, automation::False);
+                m_drag.emplace(control, std::span(&m_text, 1), m_base[0], m_base[1]);
             }
         }
     }
@@ -326,22 +335,19 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
     record.nWallRecNum = old.nWallRecNum;
     record.nWallDetailNum = old.nWallDetailNum;
     const std::int32_t made[] = {m_outline, m_text, m_fill};
-    WriteFittingRecord(doc, made, record);
-
-    // The rows of every room the old fitting stands in are kept for Esc.
     m_old = FittingElements(doc, old.nFitsNo);
-    std::set<std::int16_t> rooms;
-    for (const std::int32_t e : m_old) {
-        rooms.insert(doc.GetUserAreaInt(e, F::nWallRecNum.Position));
+    // Any refusal from here on takes the whole change back: no row keeps half of it.
+    const auto refuse = [&](const char16_t* message) {
+        Cancel(form);
+        forms::MsgBox(message, forms::vbOKOnly, u"check");
+        return true;
+    };
+    if (!WriteFittingRecord(doc, made, record)) {
+        return refuse(DeductionFailedMessage);
     }
-    m_rows = std::make_unique<WallDeduction>(doc, DeductionVariant::Plan);
-    for (const std::int32_t e : doc.DrawElements()) {
-        if (doc.ElementLayer(e) != doc.ElementLayer(picked) &&
-            rooms.contains(doc.GetUserAreaInt(e, R::nRecNum.Position))) {
-            m_rows->KeepFigure(e);
-        }
+    if (!mdlCommon::RemoveFitsDeduction(picked)) {
+        return refuse(RemovalFailedMessage);
     }
-    mdlCommon::RemoveFitsDeduction(picked);
 
     // The new term goes where the old fitting's wall row is: the elevation's area formula or
     // the plan's length formula. A room or row number 0 names no wall.
@@ -364,12 +370,13 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
                 if (doc.GetUserAreaInt(e, T::nDetailNum.Position + o) != old.nWallDetailNum) {
                     continue;
                 }
-                m_rows->KeepFigure(e);
                 const std::u16string f = mdlCommon::FetchFormulaString(doc, e, position, k) + term;
-                mdlCommon::StoreFormulaString(doc, e, position, k, f);
                 std::u16string list;
                 mdlCommon::GetDeductionList(doc, e, list, k);
-                mdlCommon::SetDeductionList(doc, e, list + word, k);
+                if (!mdlCommon::StoreFormulaString(doc, e, position, k, f) ||
+                    !mdlCommon::SetDeductionList(doc, e, list + word, k)) {
+                    return refuse(DeductionFailedMessage);
+                }
                 // The quantity follows the formula it belongs to.
                 double v = 0.0;
                 if (mdlCalc::EvalFormula(doc, f, e, v)) {
@@ -381,7 +388,9 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
                             : (elevation ? R::dFloorArea.Position : R::dFloorLength.Position);
                     UserAreaBytes bytes;
                     bytes.SetDouble(0, v);
-                    doc.WriteElementBytes(e, at, bytes.Bytes());
+                    if (!doc.WriteElementBytes(e, at, bytes.Bytes())) {
+                        return refuse(DeductionFailedMessage);
+                    }
                 }
             }
         }

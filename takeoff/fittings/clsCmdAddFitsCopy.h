@@ -4,13 +4,13 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-class WallDeduction;
 
 class clsCmdAddFitsCopy final : public ICommand {
 public:
@@ -26,6 +26,8 @@ private:
 
     double m_source[2] = {};
     std::vector<std::int32_t> m_elements;
+    // The fitting dragged toward the place of its copy; ended with the command on every path.
+    std::optional<DragScope> m_drag;
 };
 
 // Fitting data change (command 106): pick a fitting, choose another kind or count; a new symbol
@@ -55,6 +57,9 @@ private:
     std::int32_t m_outline = 0;
     double m_base[2] = {};
     std::vector<std::int32_t> m_old;
-    // What the rows held before the change, for Esc.
-    std::unique_ptr<WallDeduction> m_rows;
+    // The whole change, from the new symbol to the old one's removal, as one undo step: Esc
+    // or a refused write takes it back, the mark's placement commits it.
+    std::optional<UndoStep> m_step;
+    // The new mark dragged toward its place.
+    std::optional<DragScope> m_drag;
 };

@@ -31,7 +31,8 @@ bool clsCmdDelFits::Execute(frmCADView*& /*Form*/) {
     return false;
 }
 
-void clsCmdDelFits::DeleteFitting(DocumentControl& doc, std::int32_t picked) {
+bool clsCmdDelFits::DeleteFitting(CVelmoraCtrl& control, DocumentControl& doc,
+                                  std::int32_t picked) {
     const std::int16_t number = doc.GetUserAreaInt(picked, F::nFitsNo.Position);
     std::vector<std::int32_t> elements = {picked};
     for (const std::int32_t e : FittingElements(doc, number)) {
@@ -39,10 +40,18 @@ void clsCmdDelFits::DeleteFitting(DocumentControl& doc, std::int32_t picked) {
             elements.push_back(e);
         }
     }
+    // The rows and the elements go together or not at all: a row refused halfway would leave
+    // the walls given back only in part with the fitting still standing, or gone while some
+    // walls still lack its opening.
+    UndoStep step(control);
     // The removal reads the fitting's record: it runs while the elements still exist.
-    mdlCommon::RemoveFitsDeduction(picked);
-    doc.Delete(elements);
+    if (!mdlCommon::RemoveFitsDeduction(picked) || !doc.Delete(elements)) {
+        step.RollBack();
+        return false;
+    }
+    step.Commit();
     doc.ReDraw();
+    return true;
 }
 
 bool clsCmdDelFits::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
@@ -66,8 +75,9 @@ bool clsCmdDelFits::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16
         doc.AddSelect(picked);
     }
     if (forms::MsgBox(u"選択された建具を削除します。よろしいですか？", forms::vbYesNo, u"check") ==
-        forms::vbYes) {
-        DeleteFitting(doc, picked);
+            forms::vbYes &&
+        !DeleteFitting(Form->VelmoraControl(), doc, picked)) {
+        forms::MsgBox(RemovalFailedMessage, forms::vbOKOnly, u"check");
     }
     doc.ClearSelect();
     return true;
@@ -87,7 +97,7 @@ bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     DocumentControl& doc = Form->Document();
     CVelmoraCtrl& control = Form->VelmoraControl();
     if (EvtId == CommandEventId::Cancel) {
-        control.ResetDrag();
+        m_drag.reset();
         doc.ClearSelect();
         return true;
     }
@@ -107,15 +117,22 @@ bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
         for (const std::int32_t e : m_elements) {
             doc.SetElementVisible(e, true);
         }
-        control.SetDrag(static_cast<std::int32_t>(m_elements.size()), m_elements.data(), X, Y, 0.0,
-                        1.0, automation::False);
+        m_drag.emplace(control, m_elements, X, Y);
         mdlGeneral::SetPromptText(u"移動後の配置点を入力して下さい");
         m_nState = 1;
         return false;
     }
-    control.ResetDrag();
-    control.EditMove(static_cast<std::int32_t>(m_elements.size()), m_elements.data(), m_base[0],
-                     m_base[1], 0.0, 1.0, automation::False, X, Y);
+    m_drag.reset();
+    // Every element of the fitting moves, or none does: one undo step takes it back.
+    UndoStep step(control);
+    if (control.EditMove(static_cast<std::int32_t>(m_elements.size()), m_elements.data(),
+                         m_base[0], m_base[1], 0.0, 1.0, automation::False, X,
+                         Y) == automation::False) {
+        step.RollBack();
+        forms::MsgBox(MoveFailedMessage, forms::vbOKOnly, u"check");
+    } else {
+        step.Commit();
+    }
     doc.ClearSelect();
     doc.ReDraw();
     return true;

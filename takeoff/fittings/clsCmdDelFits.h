@@ -3,12 +3,15 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+class CVelmoraCtrl;
 class DocumentControl;
 
 class clsCmdDelFits final : public ICommand {
@@ -19,8 +22,10 @@ public:
                      std::int16_t& Button, double& X, double& Y) override;
 
     // Takes the deduction of the fitting that element `picked` belongs to out of the wall rows
-    // and deletes every element of the fitting.
-    static void DeleteFitting(DocumentControl& doc, std::int32_t picked);
+    // and deletes every element of the fitting, as one undo step. False when a row or an
+    // element could not be changed: then the step is taken back whole and the drawing is as
+    // it was.
+    static bool DeleteFitting(CVelmoraCtrl& control, DocumentControl& doc, std::int32_t picked);
 };
 
 // Fitting move (command 104): pick a fitting, give the destination; its records travel with
@@ -37,4 +42,6 @@ public:
 private:
     double m_base[2] = {};
     std::vector<std::int32_t> m_elements;
+    // The fitting dragged toward its destination; ended with the command on every path.
+    std::optional<DragScope> m_drag;
 };

@@ -3,7 +3,7 @@
 // number listed deep in a long list, and the mark text's starting point.
 #include "FittingsFixture.h"
 
-#include "../figures/edit/ForwardingDocument.h"
+#include "RefusingDocument.h"
 
 #include "fittings/FittingPlacement.h"
 #include "fittings/FittingWall.h"
@@ -18,21 +18,6 @@
 
 namespace fittingstest {
 namespace {
-
-// A document whose writes to one element are refused, as a failing control would.
-class RefusingDocument : public figureedittest::ForwardingDocument {
-public:
-    RefusingDocument(DocumentControl& inner, std::int32_t refused)
-        : ForwardingDocument(inner), m_refused(refused) {}
-    bool WriteElementBytes(std::int32_t number, std::int32_t position,
-                           std::span<const std::uint8_t> bytes) override {
-        return number != m_refused &&
-               ForwardingDocument::WriteElementBytes(number, position, bytes);
-    }
-
-private:
-    std::int32_t m_refused;
-};
 
 using Deduction = FittingsFixture;
 

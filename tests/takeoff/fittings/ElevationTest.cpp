@@ -1,6 +1,9 @@
 // Fittings on an elevation wall: several per run, recorded and deducted only at Enter, each
 // once; Esc removes the run; the room outline walk ends on any set of lines.
 #include "FittingsFixture.h"
+#include "RefusingDocument.h"
+
+#include "fittings/FittingWall.h"
 
 #include "fittings/clsCmdAddFitsElev.h"
 
@@ -11,6 +14,8 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
+
+#include <algorithm>
 
 namespace fittingstest {
 namespace {
@@ -202,7 +207,7 @@ TEST_F(ElevationPlacement, DataChangeMovesTheDeductionAndEscGivesEverythingBack)
     H().Click(5000, 1200);
     H().Click(5000, 2000);
     H().Enter();
-    const std::vector<std::int32_t> before = FitsElements();
+    const DrawingState placed = Snapshot();
 
     // Esc after the dialog: the old symbol, the formulas, lists and quantities come back.
     ChooseFitting(u"SD5", 2, "frmCmdAddFitsData");
@@ -211,9 +216,15 @@ TEST_F(ElevationPlacement, DataChangeMovesTheDeductionAndEscGivesEverythingBack)
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-SD5*2");
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
-    EXPECT_EQ(FitsElements(), before);
+    // The change is taken back as one undo step: the figures may stand under new numbers.
+    EXPECT_EQ(Differences(placed, Snapshot()), 0u);
+    wall = FirstOn(u"Area");
+    twin = FirstOn(u"Area2");
+    const std::vector<std::int32_t> before = FitsElements();
+    ASSERT_EQ(before.size(), 3u);
     for (const std::int32_t e : before) {
         EXPECT_TRUE(Doc().GetElementVisible(e));
+        EXPECT_EQ(FittingRecord::Read(Doc().ReadElementArea(e)).sMark, u"AW1");
     }
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
     EXPECT_EQ(Formula(wall, 0, false), u"10.00-AW1");
@@ -244,6 +255,50 @@ TEST_F(ElevationPlacement, DataChangeMovesTheDeductionAndEscGivesEverythingBack)
         EXPECT_EQ(r.nWallRecNum, RoomNo);
         EXPECT_EQ(r.nWallDetailNum, 3);
     }
+    EXPECT_TRUE(AttributesBalanced());
+}
+
+TEST_F(ElevationPlacement, ADataChangeRefusedMidwayAndARefusedCopyLeaveTheDrawingAsItWas) {
+    ChooseFitting(u"AW1", 1);
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsElev));
+    H().Click(5000, 0);
+    H().Click(5000, 1200);
+    H().Click(5000, 2000);
+    H().Enter();
+    ASSERT_EQ(Formula(twin, 0), u"10.00*2.40-AW1");
+    const DrawingState before = Snapshot();
+
+    // The new symbol and mark are made and recorded, the wall is given back, then the second
+    // figure of the row refuses: everything goes back, the old symbol shows again.
+    RefusingDocument refusing(Doc(), twin);
+    {
+        InstalledAsCurrent current(refusing);
+        ChooseFitting(u"SD5", 2, "frmCmdAddFitsData");
+        H().Dialogs().AnswerMsgBox(forms::vbOK, RemovalFailedMessage);
+        H().Start(static_cast<std::int16_t>(CommandId::AddFitsData));
+        H().Click(5000 - 450, 1200);
+    }
+    EXPECT_EQ(H().Depth(), 0);
+    ASSERT_GT(refusing.Refusals(), 0);
+    const std::vector<std::int32_t>& written = refusing.WrittenBefore();
+    EXPECT_NE(std::find(written.begin(), written.end(), wall), written.end());
+    EXPECT_EQ(Differences(before, Snapshot()), 0u);
+    // Taken back, the rows may stand under new numbers.
+    wall = FirstOn(u"Area");
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    EXPECT_EQ(List(wall, 0), u"1");
+    EXPECT_NEAR(SlotArea(wall), 24.0 - 1.8, 1e-9);
+    EXPECT_FALSE(Ctrl().IsCanRedo());
+
+    // A copy with no wall under it is refused and Esc ends the command: no copy, no number.
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"コピー先に壁がありません。壁の上に配置して下さい。");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsCopy));
+    H().Click(5000 - 450, 1200);
+    H().Click(8000 - 450, 3700);
+    ASSERT_EQ(H().Depth(), 1);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Differences(before, Snapshot()), 0u);
     EXPECT_TRUE(AttributesBalanced());
 }
 

@@ -15,6 +15,9 @@
 #include "automation/CVelmoraCtrl.h"
 #include "platform/runtime/Runtime.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace fittingstest {
 
 std::vector<std::u16string> FittingsFixture::CatalogRows() {
@@ -49,6 +52,37 @@ CVelmoraCtrl& FittingsFixture::Ctrl() {
 
 bool FittingsFixture::AttributesBalanced() {
     return !Doc().PopAttr();
+}
+
+FittingsFixture::DrawingState FittingsFixture::Snapshot() {
+    DrawingState state;
+    for (const std::int32_t e : Doc().DrawElements()) {
+        ElementState& s = state.emplace_back();
+        s.type = Doc().ElementType(e);
+        s.layer = Doc().ElementLayer(e);
+        s.visible = Doc().GetElementVisible(e);
+        Doc().GetArea(e, s.extent[0], s.extent[1], s.extent[2], s.extent[3]);
+        s.bytes = Doc().ReadElementArea(e).Bytes();
+    }
+    std::sort(state.begin(), state.end());
+    return state;
+}
+
+std::size_t FittingsFixture::Differences(const DrawingState& a, const DrawingState& b) {
+    DrawingState onlyOne;
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(),
+                                  std::back_inserter(onlyOne));
+    return onlyOne.size();
+}
+
+std::int32_t FittingsFixture::FirstOn(const std::u16string& layer) {
+    std::int16_t number = 0;
+    bool active = false, visible = false, selectable = false;
+    if (!Doc().GetLayerNameInfo(layer, number, active, visible, selectable)) {
+        return 0;
+    }
+    const std::vector<std::int32_t> elements = Doc().LayerElements(number);
+    return elements.empty() ? 0 : elements.front();
 }
 
 void FittingsFixture::UseLayer(const std::u16string& name) {

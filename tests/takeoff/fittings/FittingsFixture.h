@@ -71,6 +71,24 @@ protected:
     // what it pushed, on every path.
     bool AttributesBalanced();
 
+    // What each live element is: type, layer, visibility, extent and the whole user data
+    // (formula carriers included). An undo step taken back may give an element back under
+    // another number, so a drawing is the sorted list of its elements' states.
+    struct ElementState {
+        std::int16_t type = 0;
+        std::int16_t layer = 0;
+        bool visible = false;
+        std::array<double, 4> extent{};
+        std::vector<std::uint8_t> bytes;
+        auto operator<=>(const ElementState&) const = default;
+    };
+    using DrawingState = std::vector<ElementState>;
+    DrawingState Snapshot();
+    // How many element states are in one drawing and not in the other.
+    static std::size_t Differences(const DrawingState& a, const DrawingState& b);
+    // The first live element on the layer; 0 when none.
+    std::int32_t FirstOn(const std::u16string& layer);
+
     static std::vector<std::u16string> CatalogRows();
 
     std::unique_ptr<takeofftest::TakeoffFixture> m_fixture;

@@ -161,7 +161,8 @@ protected:
         if (QPushButton* button = m_window->ToolButton(name)) {
             // Hidden and disabled buttons keep their handlers; a click reaches them as the
             // form's code would call it.
-            const bool shown = button->isVisible();
+            // The window is never shown: whether the button is hidden is its own flag.
+            const bool shown = !button->isHidden();
             const bool enabled = button->isEnabled();
             button->setVisible(true);
             button->setEnabled(true);
@@ -239,6 +240,46 @@ TEST_F(MainWindowCommands, FittingsButtonFollowsTheDrawingMode) {
                                                    mode.Bytes());
     Activate(QStringLiteral("cmdFittings"));
     EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{103});
+}
+
+TEST_F(MainWindowCommands, FittingButtonsFollowTheDrawingModeBothWays) {
+    struct FittingButton {
+        const char* Name;
+        const char16_t* Caption;
+        const char16_t* ToolTip;
+        bool ElevationOnly;
+    };
+    const FittingButton buttons[] = {
+        {"cmdFittings", u"建具", u"壁の部材を配置した部分に建具を配置します", false},
+        {"cmdFittings2", u"建具複壁", nullptr, false},
+        {"cmdDelFits", u"建具削除", u"配置されている建具を削除します", false},
+        {"cmdFitMove", u"建具移動", u"配置されている建具を移動します", true},
+        {"cmdFitCopy", u"建具コピー", u"配置されている建具をコピーします", true},
+        {"cmdFitInfo", u"建具情報", u"建具の情報を変更します", true},
+    };
+    DocumentControl& doc = m_window->View()->Document();
+    // Elevation, back to plan, elevation again: each switch shows and hides the buttons, and
+    // the fittings button asks the drawing's mode at each click.
+    for (const std::int16_t mode : {1, 0, 1}) {
+        SCOPED_TRACE(mode);
+        UserAreaBytes bytes;
+        bytes.SetInt(0, mode);
+        doc.WriteDrawingBytes(DrawingSettingsArea::DrawingMode.Position, bytes.Bytes());
+        mdlCommon::ApplyDrawingSettings(doc);
+        for (const FittingButton& b : buttons) {
+            SCOPED_TRACE(b.Name);
+            const QPushButton* button = m_window->ToolButton(QString::fromLatin1(b.Name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->isHidden(), b.ElevationOnly && mode == 0);
+            EXPECT_EQ(button->text(), QString::fromStdU16String(b.Caption));
+            if (b.ToolTip != nullptr) {
+                EXPECT_EQ(button->toolTip(), QString::fromStdU16String(b.ToolTip));
+            }
+        }
+        Activate(QStringLiteral("cmdFittings"));
+        EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{mode == 1 ? std::int16_t{103}
+                                                                       : std::int16_t{100}});
+    }
 }
 
 TEST_F(MainWindowCommands, OpenFromFileStopsWhenTheFileDialogWasCancelled) {

@@ -1,0 +1,110 @@
+// The plan fitting commands change the drawing whole or not at all: a delete refused midway
+// gives every row, list, formula and symbol back and leaves nothing to redo, and a finished
+// delete or move is one undo step.
+#include "FittingsFixture.h"
+#include "RefusingDocument.h"
+
+#include "fittings/FittingWall.h"
+
+#include "document/DocumentControl.h"
+#include "document/mdlCommonRecords.h"
+#include "framework/CommandId.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/MsgBoxStyle.h"
+
+#include <algorithm>
+
+namespace fittingstest {
+namespace {
+
+constexpr std::int16_t Room = 5;
+constexpr char16_t Confirm[] = u"選択された建具を削除します。よろしいですか？";
+
+class AllOrNothing : public FittingsFixture {
+protected:
+    // Wall 10.00 x 2.40 along y = 0, with AW1 placed at its middle and its mark above.
+    void SetUp() override {
+        wall = WallLine(u"Length", 0, 0, 10000, 0, Room,
+                        {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
+        ChooseFitting(u"AW1");
+        H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+        H().Click(5000, 0);
+        H().Click(5000, 0);
+        H().Click(5000, 1500);
+        ASSERT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+        ASSERT_EQ(FitsElements().size(), 2u);
+    }
+    void Undo() { H().Start(static_cast<std::int16_t>(CommandId::Undo)); }
+    std::int32_t wall = 0;
+};
+
+TEST_F(AllOrNothing, ADeleteRefusedMidwayLeavesTheDrawingAsItWas) {
+    // A second figure of the row, made after the wall, lists the fitting too; its writes are
+    // refused, so the removal has given the wall back when it fails.
+    const std::int32_t twin = WallLine(u"Length2", 0, 5000, 4000, 5000, Room,
+                                       {{0, 3, WallPart, u"9-AW1", u"3-AW1", 7.2}});
+    mdlCommon::SetDeductionList(Doc(), twin, u"1 ", 0);
+    const DrawingState before = Snapshot();
+
+    RefusingDocument refusing(Doc(), twin);
+    {
+        InstalledAsCurrent current(refusing);
+        H().Dialogs().AnswerMsgBox(forms::vbYes, Confirm);
+        H().Dialogs().AnswerMsgBox(forms::vbOK, RemovalFailedMessage);
+        H().Start(static_cast<std::int16_t>(CommandId::DelFits));
+        H().Click(5000, 0);
+    }
+    EXPECT_EQ(H().Depth(), 0);
+    ASSERT_GT(refusing.Refusals(), 0);
+    const std::vector<std::int32_t>& written = refusing.WrittenBefore();
+    EXPECT_NE(std::find(written.begin(), written.end(), wall), written.end());
+
+    EXPECT_EQ(Differences(before, Snapshot()), 0u);
+    // Taken back, the rows may stand under new numbers.
+    wall = FirstOn(u"Length");
+    const std::int32_t twinNow = FirstOn(u"Length2");
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    EXPECT_EQ(Formula(wall, 0, false), u"10.00-AW1");
+    EXPECT_NEAR(HeaderArea(wall), 22.20, 1e-9);
+    EXPECT_EQ(List(wall, 0), u"1");
+    EXPECT_EQ(Formula(twinNow, 0), u"9-AW1");
+    EXPECT_EQ(FitsElements().size(), 2u);
+    EXPECT_FALSE(Ctrl().IsCanRedo());
+
+    // Nothing of the failed delete is left in the way: the fitting can still be deleted.
+    H().Dialogs().AnswerMsgBox(forms::vbYes, Confirm);
+    H().Start(static_cast<std::int16_t>(CommandId::DelFits));
+    H().Click(5000, 0);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+    EXPECT_EQ(Formula(twinNow, 0), u"9");
+    EXPECT_TRUE(FitsElements().empty());
+}
+
+TEST_F(AllOrNothing, ADeleteAndAMoveAreOneUndoStepEach) {
+    const DrawingState placed = Snapshot();
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsMove));
+    H().Click(5000, 0);
+    H().Click(5000, 3000);
+    ASSERT_EQ(H().Depth(), 0);
+    const DrawingState moved = Snapshot();
+    ASSERT_NE(Differences(placed, moved), 0u);
+    Undo();
+    EXPECT_EQ(Differences(placed, Snapshot()), 0u);
+
+    H().Dialogs().AnswerMsgBox(forms::vbYes, Confirm);
+    H().Start(static_cast<std::int16_t>(CommandId::DelFits));
+    H().Click(5000, 0);
+    ASSERT_TRUE(FitsElements().empty());
+    ASSERT_EQ(Formula(wall, 0), u"10.00*2.40");
+    // One undo brings the fitting and the wall's deduction back together.
+    Undo();
+    EXPECT_EQ(Differences(placed, Snapshot()), 0u);
+    wall = FirstOn(u"Length");
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    EXPECT_EQ(List(wall, 0), u"1");
+    EXPECT_EQ(FitsElements().size(), 2u);
+}
+
+} // namespace
+} // namespace fittingstest
