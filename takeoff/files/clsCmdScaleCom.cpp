@@ -2,6 +2,7 @@
 // the bitmap, the drawing's scale, its draw area and the view.
 #include "files/clsCmdScaleCom.h"
 
+#include "files/clsCmdScaleComUndo.h"
 #include "files/frmScaleCom.h"
 
 #include "document/DrawingSettingsArea.h"
@@ -222,6 +223,10 @@ void clsCmdScaleCom::Correct(frmCADView& form) {
         return;
     }
 
+    // What undo brings back with the bitmap this correction replaces.
+    const clsCmdScaleComUndo::Before before =
+        clsCmdScaleComUndo::CaptureBefore(form, m_imageElement);
+
     double vx1 = 0.0;
     double vy1 = 0.0;
     double vx2 = 0.0;
@@ -251,11 +256,13 @@ void clsCmdScaleCom::Correct(frmCADView& form) {
         control.EditMoveEx(1, &image, cx, cy, 0.0, f, 1.0, automation::False, cx, cy);
     }
     // The move gave the bitmap a new number at the end of the drawing: back under the rest.
+    std::int32_t newest = 0;
     if (const auto all = control.GetDrawElements()) {
         const std::int32_t count = all->GetCount();
         if (count > 0) {
-            if (const auto newest = all->GetItem(count - 1)) {
-                control.ZOrder(newest->GetElmNo(), 2);
+            if (const auto element = all->GetItem(count - 1)) {
+                newest = element->GetElmNo();
+                control.ZOrder(newest, 2);
             }
         }
     }
@@ -265,6 +272,7 @@ void clsCmdScaleCom::Correct(frmCADView& form) {
     velmora.SetViewArea(cx - hw * f, cy - hh * f, cx + hw * f, cy + hh * f);
     velmora.ZoomFit();
     velmora.ReDraw();
+    clsCmdScaleComUndo::Record(form, before, newest);
 
     frmCADView* formPtr = &form;
     Execute(formPtr);

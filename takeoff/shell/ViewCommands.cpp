@@ -1,6 +1,7 @@
 // The view and edit commands.
 #include "shell/ViewCommands.h"
 
+#include "framework/UndoFollowers.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlGeneral.h"
@@ -101,7 +102,7 @@ bool clsCmdZoomFit::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, do
 }
 
 bool clsCmdUndo::Execute(frmCADView*& Form) {
-    Form->Velmora().Undo();
+    mdlUndoFollowers::Undo(*Form);
     Form->Velmora().ReDraw();
     return true;
 }
@@ -112,7 +113,7 @@ bool clsCmdUndo::Eventaction(frmCADView*&, std::int16_t&, std::u16string&, doubl
 }
 
 bool clsCmdRedo::Execute(frmCADView*& Form) {
-    Form->Velmora().Redo();
+    mdlUndoFollowers::Redo(*Form);
     Form->Velmora().ReDraw();
     return true;
 }

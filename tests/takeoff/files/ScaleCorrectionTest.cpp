@@ -8,8 +8,11 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlDevelopTools.h"
 
+#include "framework/UndoFollowers.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
+
+#include "files/clsCmdScaleComUndo.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -61,6 +65,8 @@ protected:
     }
     void TearDown() override {
         m_h.reset();
+        clsCmdScaleComUndo::Reset();
+        mdlUndoFollowers::Reset();
         SetProgramFolder({});
         std::error_code ec;
         fs::remove_all(m_folder, ec);
@@ -77,10 +83,10 @@ protected:
     CVelmoraCtrl& C() { return m_h->Control(); }
 
     // A bitmap on the base-drawing layer over (x1, y1)-(x2, y2).
-    void AddImage(double x1, double y1, double x2, double y2) {
+    void AddImage(double x1, double y1, double x2, double y2, Qt::GlobalColor fill = Qt::white) {
         const fs::path file = m_folder / "plan.bmp";
         QImage image(40, 20, QImage::Format_RGB32);
-        image.fill(Qt::white);
+        image.fill(fill);
         ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
         H().Velmora().PushAttr();
         H().Velmora().SetLayerNameInfo(u"Read", true, true, true);
@@ -339,6 +345,136 @@ TEST_F(ScaleCorrectionTest, AClickOffTheBitmapIsRefused) {
     EXPECT_EQ(H().Prompt(), kTwoAxes);
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
+}
+
+// What the drawing shows and measures: its scale, draw area, view, and the bitmap's frame.
+struct DrawingLook {
+    double Scale = 0;
+    double Area[5] = {};
+    double View[4] = {};
+    Box Image;
+};
+
+class ScaleCorrectionUndoTest : public ScaleCorrectionTest {
+protected:
+    DrawingLook Look() {
+        DrawingLook look;
+        look.Scale = C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position);
+        C().GetDrawArea(look.Area[0], look.Area[1], look.Area[2], look.Area[3], look.Area[4]);
+        H().ViewArea(look.View[0], look.View[1], look.View[2], look.View[3]);
+        look.Image = Image();
+        return look;
+    }
+
+    static void ExpectSame(const DrawingLook& a, const DrawingLook& b, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_DOUBLE_EQ(a.Scale, b.Scale);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NEAR(a.Area[i], b.Area[i], 1e-9 * std::max(1.0, std::fabs(b.Area[i]))) << i;
+        }
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(a.View[i], b.View[i], 1e-6 * std::max(1.0, std::fabs(b.View[i]))) << i;
+        }
+        EXPECT_NEAR(a.Image.x1, b.Image.x1, 1e-6);
+        EXPECT_NEAR(a.Image.y1, b.Image.y1, 1e-6);
+        EXPECT_NEAR(a.Image.x2, b.Image.x2, 1e-6);
+        EXPECT_NEAR(a.Image.y2, b.Image.y2, 1e-6);
+    }
+
+    // The plan's length along its width, measured between its two edges.
+    double MeasuredWidth() {
+        const Box b = Image();
+        return H().Velmora().Get2PDist(b.x1, b.y1, b.x2, b.y1);
+    }
+
+    // How much of the view shows the (black) plan, in pixels.
+    int PlanPixels() {
+        const QImage shot = H().View().grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                dark += qGray(shot.pixel(x, y)) < 64 ? 1 : 0;
+            }
+        }
+        return dark;
+    }
+};
+
+// Undo takes a correction back whole: with the bitmap, the scale, the draw area and the view
+// come back, so a length measured afterwards is the one measured before and the plan shows as
+// it did. Redo gives the correction again.
+TEST_F(ScaleCorrectionUndoTest, UndoRestoresScaleDrawAreaAndViewAndRedoReappliesThem) {
+    H().View().resize(640, 480);
+    AddImage(100, 100, 150, 120, Qt::black);
+    PlanPixels(); // lays the view out at its size, so the view below fits its shape
+    H().Velmora().SetViewArea(80, 80, 170, 140);
+    const int shownBefore = PlanPixels();
+    ASSERT_GT(shownBefore, 1000) << "the plan shows before the correction";
+    const DrawingLook start = Look();
+    const double widthBefore = MeasuredWidth();
+
+    H().Start(80);
+    Correct(100, 110, 150, 110, u"5000");
+    H().Esc();
+    const DrawingLook corrected = Look();
+    ASSERT_DOUBLE_EQ(corrected.Scale, 100.0);
+    ASSERT_NEAR(MeasuredWidth(), widthBefore * 100, 1e-6);
+
+    H().Start(18);
+    EXPECT_EQ(H().Depth(), 0);
+    ExpectSame(Look(), start, "after undo");
+    EXPECT_NEAR(MeasuredWidth(), widthBefore, 1e-9);
+    const int shownAfterUndo = PlanPixels();
+    EXPECT_NEAR(shownAfterUndo, shownBefore, shownBefore / 50) << "the plan shows as before";
+
+    H().Start(19);
+    ExpectSame(Look(), corrected, "after redo");
+    EXPECT_NEAR(MeasuredWidth(), widthBefore * 100, 1e-6);
+
+    // The scale follows the bitmap however often the step goes back and forth.
+    H().Start(18);
+    ExpectSame(Look(), start, "after the second undo");
+}
+
+// Several corrections in one run are one step: one undo goes back to before the first, also
+// when a drawing at scale 1 stored no scale (0) and a later correction scaled one axis only.
+TEST_F(ScaleCorrectionUndoTest, OneUndoTakesBackEveryCorrectionOfARun) {
+    AddImage(100, 100, 200, 200, Qt::black);
+    const DrawingLook start = Look();
+    ASSERT_EQ(start.Scale, 0.0);
+    H().Start(80);
+    Correct(120, 120, 170, 120, u"100"); // both axes by 2
+    const Box once = Image();
+    const double mx = (once.x1 + once.x2) / 2;
+    const double my = (once.y1 + once.y2) / 2;
+    Correct(mx, my, mx, my + 30, u"90"); // y by 3
+    H().Esc();
+    ASSERT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 6.0);
+
+    H().Start(18);
+    ExpectSame(Look(), start, "after undo");
+    H().Start(19);
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 6.0);
+}
+
+// An undo that takes back some other command leaves the corrected scale alone, and the undo of
+// the correction after it still restores the scale from before.
+TEST_F(ScaleCorrectionUndoTest, UndoOfALaterCommandKeepsTheCorrectedScale) {
+    AddImage(100, 100, 150, 120, Qt::black);
+    const DrawingLook start = Look();
+    H().Start(80);
+    Correct(100, 110, 150, 110, u"5000");
+    H().Esc();
+    // A later command of its own: a line drawn in a new step.
+    C().BeginCmd();
+    const std::int32_t line = H().AddLine(0, 0, 10, 0);
+
+    H().Start(18);
+    EXPECT_TRUE(H().IsDeleted(line));
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+
+    H().Start(18);
+    ExpectSame(Look(), start, "after undoing the correction");
 }
 
 } // namespace
