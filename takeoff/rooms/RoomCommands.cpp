@@ -1,6 +1,7 @@
 #include "rooms/RoomCommands.h"
 
 #include "rooms/clsCmdDeleteRoom.h"
+#include "rooms/clsCmdMoveRoom.h"
 #include "rooms/clsCmdRoomDataEdit.h"
 #include "rooms/clsCmdRoomDataSet.h"
 
@@ -12,4 +13,5 @@ void RegisterRoomCommands() {
     mdlCmdManager::AddCommandClass<clsCmdRoomDataCoarse>(CommandId::RoomDataCoarse);
     mdlCmdManager::AddCommandClass<clsCmdDeleteRoom>(CommandId::DeleteRoom);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataEdit>(CommandId::RoomDataEdit);
+    mdlCmdManager::AddCommandClass<clsCmdMoveRoom>(CommandId::MoveRoom);
 }
