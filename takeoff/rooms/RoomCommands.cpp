@@ -2,6 +2,7 @@
 
 #include "rooms/clsCmdDeleteRoom.h"
 #include "rooms/clsCmdMoveRoom.h"
+#include "rooms/clsCmdMoveRoomGrab.h"
 #include "rooms/clsCmdRoomDataEdit.h"
 #include "rooms/clsCmdRoomDataSet.h"
 
@@ -14,4 +15,5 @@ void RegisterRoomCommands() {
     mdlCmdManager::AddCommandClass<clsCmdDeleteRoom>(CommandId::DeleteRoom);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataEdit>(CommandId::RoomDataEdit);
     mdlCmdManager::AddCommandClass<clsCmdMoveRoom>(CommandId::MoveRoom);
+    mdlCmdManager::AddCommandClass<clsCmdMoveRoomGrab>(CommandId::MoveRoomGrab);
 }
