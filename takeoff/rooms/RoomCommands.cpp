@@ -1,5 +1,6 @@
 #include "rooms/RoomCommands.h"
 
+#include "rooms/clsCmdCopyRoom.h"
 #include "rooms/clsCmdDeleteRoom.h"
 #include "rooms/clsCmdMoveRoom.h"
 #include "rooms/clsCmdMoveRoomGrab.h"
@@ -16,4 +17,5 @@ void RegisterRoomCommands() {
     mdlCmdManager::AddCommandClass<clsCmdRoomDataEdit>(CommandId::RoomDataEdit);
     mdlCmdManager::AddCommandClass<clsCmdMoveRoom>(CommandId::MoveRoom);
     mdlCmdManager::AddCommandClass<clsCmdMoveRoomGrab>(CommandId::MoveRoomGrab);
+    mdlCmdManager::AddCommandClass<clsCmdCopyRoom>(CommandId::CopyRoom);
 }
