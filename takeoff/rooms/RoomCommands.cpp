@@ -1,6 +1,7 @@
 #include "rooms/RoomCommands.h"
 
 #include "rooms/clsCmdCopyRoom.h"
+#include "rooms/clsCmdCopyRoomPaste.h"
 #include "rooms/clsCmdDeleteRoom.h"
 #include "rooms/clsCmdMoveRoom.h"
 #include "rooms/clsCmdMoveRoomGrab.h"
@@ -18,4 +19,5 @@ void RegisterRoomCommands() {
     mdlCmdManager::AddCommandClass<clsCmdMoveRoom>(CommandId::MoveRoom);
     mdlCmdManager::AddCommandClass<clsCmdMoveRoomGrab>(CommandId::MoveRoomGrab);
     mdlCmdManager::AddCommandClass<clsCmdCopyRoom>(CommandId::CopyRoom);
+    mdlCmdManager::AddCommandClass<clsCmdCopyRoomPaste>(CommandId::CopyRoomPaste);
 }

@@ -28,14 +28,6 @@ constexpr char16_t kF9 = 120;
 constexpr char16_t kF10 = 121;
 constexpr std::int16_t kText = 11;
 
-double FoldDown(double angle) {
-    return angle > 359.999 ? angle - 360.0 : angle;
-}
-
-double FoldUp(double angle) {
-    return angle < -0.001 ? angle + 360.0 : angle;
-}
-
 } // namespace
 
 clsCmdMoveRoom::clsCmdMoveRoom() {
@@ -67,8 +59,8 @@ void clsCmdMoveRoom::Redrag() {
         return;
     }
     m_dragging = m_control->SetDrag(static_cast<std::int32_t>(m_dragElements.size()),
-                                    m_dragElements.data(), m_dBaseX, m_dBaseY, m_dAngle, 1.0,
-                                    m_bMirror ? automation::True : automation::False) !=
+                                    m_dragElements.data(), m_dBaseX, m_dBaseY, m_turn.Total, 1.0,
+                                    m_turn.Mirror ? automation::True : automation::False) !=
                  automation::False;
 }
 
@@ -80,9 +72,7 @@ void clsCmdMoveRoom::UpdateDrag(frmCADView& form, std::int16_t mode, double valu
         EndDrag();
         return;
     case 0: {
-        m_dTurnAngle = m_dFlipAngle = m_dAngle = 0.0;
-        m_bMirror = false;
-        m_nMirrorStep = 0;
+        m_turn.Reset();
         m_dragElements.clear();
         DocumentControl& doc = form.Document();
         const std::int16_t room = mdlDevelopTools::LayerNoOfName(doc, u"Room");
@@ -96,31 +86,13 @@ void clsCmdMoveRoom::UpdateDrag(frmCADView& form, std::int16_t mode, double valu
         break;
     }
     case 1:
-        m_dTurnAngle += 15.0;
-        m_dAngle = FoldDown(m_dTurnAngle + m_dFlipAngle);
+        m_turn.F10();
         break;
     case 2:
-        m_nMirrorStep = static_cast<std::int16_t>((m_nMirrorStep + 1) % 4);
-        switch (m_nMirrorStep) {
-        case 1:
-            m_bMirror = true;
-            m_dFlipAngle += 180.0;
-            m_dAngle = FoldDown(m_dFlipAngle + m_dTurnAngle);
-            break;
-        case 3:
-            m_bMirror = true;
-            m_dFlipAngle -= 180.0;
-            m_dAngle = FoldUp(m_dFlipAngle + m_dTurnAngle);
-            break;
-        default:
-            m_bMirror = false;
-            break;
-        }
+        m_turn.F9();
         break;
     case 3:
-        m_dTurnAngle = value;
-        m_dAngle = value + m_dFlipAngle;
-        m_dAngle = m_dAngle > 359.999 ? m_dAngle - 360.0 : FoldUp(m_dAngle);
+        m_turn.Typed(value);
         break;
     default:
         return;
@@ -162,8 +134,8 @@ void clsCmdMoveRoom::MoveRoomElements(frmCADView& form, double x, double y) {
     EndDrag();
     if (!m_roomElements.empty() &&
         control.EditMove(static_cast<std::int32_t>(m_roomElements.size()), m_roomElements.data(),
-                         m_dBaseX, m_dBaseY, m_dAngle, 1.0,
-                         m_bMirror ? automation::True : automation::False, x,
+                         m_dBaseX, m_dBaseY, m_turn.Total, 1.0,
+                         m_turn.Mirror ? automation::True : automation::False, x,
                          y) != automation::False) {
         const std::int32_t count = control.GetUpdatedElmNo(0, nullptr, nullptr);
         std::vector<std::int32_t> moved(static_cast<std::size_t>(std::max(count, 0)));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "rooms/RoomTurn.h"
 
 #include <cstdint>
 #include <string>
@@ -27,11 +28,7 @@ public:
     void UpdateDrag(frmCADView& form, std::int16_t mode, double value = 0.0);
 
     std::int16_t m_nState = 0;
-    double m_dTurnAngle = 0.0;
-    double m_dFlipAngle = 0.0;
-    double m_dAngle = 0.0;
-    bool m_bMirror = false;
-    std::int16_t m_nMirrorStep = 0;
+    RoomTurn m_turn;
 
 private:
     bool PickRoom(frmCADView& form, double x, double y);

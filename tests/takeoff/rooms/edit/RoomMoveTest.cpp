@@ -31,6 +31,9 @@ TEST_F(RoomMove, AngleKeysFoldTheTotalAngle) {
     } cases[] = {
         {"24 F10", std::vector<std::pair<std::int16_t, double>>(24, {1, 0.0}), 0.0, false},
         {"A-90", {{3, -90.0}}, 270.0, false},
+        {"A-30", {{3, -30.0}}, 330.0, false},
+        {"A400", {{3, 400.0}}, 40.0, false},
+        {"A800, one correction only", {{3, 800.0}}, 440.0, false},
         {"F9 then F10", {{2, 0.0}, {1, 0.0}}, 195.0, true},
         {"F10 then four F9", {{1, 0.0}, {2, 0.0}, {2, 0.0}, {2, 0.0}, {2, 0.0}}, 15.0, false},
         {"F9 twice", {{2, 0.0}, {2, 0.0}}, 180.0, false},
@@ -43,8 +46,8 @@ TEST_F(RoomMove, AngleKeysFoldTheTotalAngle) {
         for (const auto& [mode, value] : c.steps) {
             command.UpdateDrag(H().View(), mode, value);
         }
-        EXPECT_NEAR(command.m_dAngle, c.angle, 1e-9);
-        EXPECT_EQ(command.m_bMirror, c.mirror);
+        EXPECT_NEAR(command.m_turn.Total, c.angle, 1e-9);
+        EXPECT_EQ(command.m_turn.Mirror, c.mirror);
     }
 }
 
