@@ -1,7 +1,7 @@
 // Paste of auxiliary lines: the hidden paste, the dragged image and the copies.
 #include "drafting/clsCmdBlPast.h"
 
-#include "drafting/mdlCommonClipboardType.h"
+#include "figures/mdlCommonClipboardType.h"
 
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"

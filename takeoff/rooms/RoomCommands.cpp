@@ -1,6 +1,11 @@
 #include "rooms/RoomCommands.h"
 
+#include "rooms/clsCmdCopyRoom.h"
+#include "rooms/clsCmdCopyRoomPaste.h"
 #include "rooms/clsCmdDeleteRoom.h"
+#include "rooms/clsCmdMoveRoom.h"
+#include "rooms/clsCmdMoveRoomGrab.h"
+#include "rooms/clsCmdRoomDataEdit.h"
 #include "rooms/clsCmdRoomDataSet.h"
 
 #include "framework/mdlCmdManager.h"
@@ -10,4 +15,9 @@ void RegisterRoomCommands() {
     mdlCmdManager::AddCommandClass<clsCmdRoomDataSetOut>(CommandId::RoomDataSetOut);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataCoarse>(CommandId::RoomDataCoarse);
     mdlCmdManager::AddCommandClass<clsCmdDeleteRoom>(CommandId::DeleteRoom);
+    mdlCmdManager::AddCommandClass<clsCmdRoomDataEdit>(CommandId::RoomDataEdit);
+    mdlCmdManager::AddCommandClass<clsCmdMoveRoom>(CommandId::MoveRoom);
+    mdlCmdManager::AddCommandClass<clsCmdMoveRoomGrab>(CommandId::MoveRoomGrab);
+    mdlCmdManager::AddCommandClass<clsCmdCopyRoom>(CommandId::CopyRoom);
+    mdlCmdManager::AddCommandClass<clsCmdCopyRoomPaste>(CommandId::CopyRoomPaste);
 }

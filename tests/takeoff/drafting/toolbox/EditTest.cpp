@@ -4,7 +4,7 @@
 #include "../AuxGeometry.h"
 
 #include "drafting/BlEditCommand.h"
-#include "drafting/mdlCommonClipboardType.h"
+#include "figures/mdlCommonClipboardType.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"

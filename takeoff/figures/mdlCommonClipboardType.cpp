@@ -1,5 +1,5 @@
 // The kind and base point of the copy on the control's clipboard, read from its marker point.
-#include "drafting/mdlCommonClipboardType.h"
+#include "figures/mdlCommonClipboardType.h"
 
 #include "framework/frmCADView.h"
 
@@ -52,7 +52,7 @@ std::int16_t GetClipboardDataType(frmCADView& view, double& baseX, double& baseY
         }
         const QString type =
             element->GetUserAreaStr(4 * static_cast<std::int32_t>(first.size()) + 1);
-        if (type.startsWith(kDataType)) {
+        if (type.startsWith(kDataType, Qt::CaseInsensitive)) {
             const QStringList words = type.split(QLatin1Char('='));
             const QString name = words.size() > 1 ? words[1] : QString();
             if (name == QLatin1String("Room")) {

@@ -1,0 +1,281 @@
+// The room data edit: what the dialog refuses, and what its OK writes into the room's elements
+// (within the record's fields, on every takeoff set, the count only on the outline and name),
+// the name text made anew with its whole user data, and the takeoff output that follows.
+#include "EditFixture.h"
+
+#include "harness/PlanBuilder.h"
+#include "harness/TakeoffFile.h"
+
+#include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
+#include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "rooms/frmCmdRoomDataEdit.h"
+#include "rooms/mdlCommonRoomValues.h"
+
+#include "platform/runtime/Runtime.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace edittest {
+namespace {
+
+namespace R = RoomRecordLayout;
+constexpr std::int16_t kRoomDataEdit = static_cast<std::int16_t>(CommandId::RoomDataEdit);
+constexpr std::int16_t kAutoTakeoff = 91;
+
+class RoomDataEdit : public EditFixture {
+protected:
+    // A 6 m x 4 m office and a second room beside it.
+    void SetUp() override {
+        EditFixture::SetUp();
+        m_room = F().Plan().Rectangle(0, 0, 6000, 4000);
+        takeofftest::PlanBuilder::Options other;
+        other.Name = u"倉庫";
+        m_other = F().Plan().Rectangle(8000, 0, 12000, 4000, other);
+        ASSERT_GT(m_room.RecordNo, 0);
+        ASSERT_GT(m_other.RecordNo, 0);
+        ASSERT_NE(m_room.RecordNo, m_other.RecordNo);
+    }
+
+    // Every live element on "Room", "RoomName" and the figures' layers carrying the record.
+    std::vector<std::int32_t> RoomElements(std::int16_t recNo,
+                                           const std::vector<std::u16string>& layers) {
+        std::vector<std::int32_t> found;
+        for (const std::u16string& layer : layers) {
+            for (const std::int32_t e : Layer(layer)) {
+                if (IntAt(e, R::nRecNum.Position) == recNo) {
+                    found.push_back(e);
+                }
+            }
+        }
+        return found;
+    }
+
+    takeofftest::PlanBuilder::Room m_room;
+    takeofftest::PlanBuilder::Room m_other;
+};
+
+TEST_F(RoomDataEdit, OkWritesEveryElementOfTheRoomWithinTheRecordFields) {
+    // Figures of takeoff sets 1, 2 and 30, and a byte of the name text's finish item set.
+    const std::int32_t set1 = AddFigure(u"Area", m_room.NameElement);
+    const std::int32_t set2 = AddFigure(u"Area2", m_room.NameElement);
+    const std::int32_t set30 = AddFigure(u"Part30", m_room.NameElement);
+    Doc().WriteElementBytes(m_room.NameElement, R::RoomItemSetPosition, std::vector<std::uint8_t>{0x5A});
+    const std::int16_t figureCount = IntAt(set2, R::nPart.Position);
+    const auto otherBefore = Doc().ReadElementArea(m_other.NameElement).Bytes();
+
+    H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [](forms::FormDriver& d) {
+        d.SetText("cmbStair", u"A地下二階B"); // 10 bytes; the field holds 4
+        d.SetText("txtRoomNo", u"102");
+        d.SetText("txtRoomName", u"会議室");
+        d.SetText("txtPart", u"3");
+        d.SetText("txtPlaceName", std::u16string(13, u'東')); // 26 bytes; the field holds 24
+        d.SetText("txtCeilingHeight", u"2700");
+        d.SetText("txtWoodHeight", u"60");
+        d.Click("cmdOK");
+    });
+    H().Start(kRoomDataEdit);
+    H().Click(3000, 0);
+    EXPECT_EQ(H().Depth(), 1) << "the command waits for the next room";
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+
+    ASSERT_TRUE(H().IsDeleted(m_room.NameElement)) << "the name text is made anew";
+    const std::vector<std::int32_t> names = RoomElements(m_room.RecordNo, {u"RoomName"});
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(TextOf(names[0]), u"会議室");
+    EXPECT_EQ(Doc().ReadElementArea(names[0]).Bytes().at(R::RoomItemSetPosition), 0x5A)
+        << "the new text keeps the old one's item set";
+
+    std::vector<std::int32_t> written = RoomElements(m_room.RecordNo, {u"Room", u"RoomName"});
+    EXPECT_EQ(written.size(), m_room.Outline.size() + 1);
+    for (const std::int32_t e : written) {
+        EXPECT_EQ(IntAt(e, R::nPart.Position), 3) << e;
+    }
+    for (const std::int32_t figure : {set1, set2, set30}) {
+        written.push_back(figure);
+        EXPECT_EQ(IntAt(figure, R::nPart.Position), figureCount) << "figures keep their count";
+    }
+    for (const std::int32_t e : written) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(StrAt(e, R::sStair.Position), u"A地"); // cut before the split character
+        EXPECT_EQ(IntAt(e, R::nRoomNo.Position), 102);
+        EXPECT_EQ(StrAt(e, R::sRoomName.Position), u"会議室");
+        EXPECT_EQ(StrAt(e, R::sPlaceName.Position), std::u16string(12, u'東'));
+        EXPECT_EQ(IntAt(e, R::nRoomType.Position), 0);
+        EXPECT_DOUBLE_EQ(DoubleAt(e, R::dCeilingHeight.Position), 2700.0);
+        EXPECT_DOUBLE_EQ(DoubleAt(e, R::dWoodHeight.Position), 60.0);
+    }
+    EXPECT_EQ(Doc().ReadElementArea(m_other.NameElement).Bytes(), otherBefore);
+
+    H().Start(kAutoTakeoff);
+    takeofftest::TakeoffFile out;
+    std::string error;
+    ASSERT_TRUE(out.Read(F().TakeoffFilePath(), &error)) << error;
+    const auto rooms = out.Rooms();
+    const bool found = std::any_of(rooms.begin(), rooms.end(), [](const auto& room) {
+        const auto& f = room.Header.Fields;
+        return std::find(f.begin(), f.end(), u"102") != f.end() &&
+               std::find(f.begin(), f.end(), u"会議室") != f.end();
+    });
+    EXPECT_TRUE(found) << "the output file's room line carries the new number and name";
+}
+
+TEST_F(RoomDataEdit, StoreyChoosesTheAreaKindAndTakeoffKeepsTheHeights) {
+    const struct {
+        const char* name;
+        std::u16string storey;
+        bool takeoff;
+        std::int16_t kind;
+        std::u16string stored;
+        double ceiling;
+    } cases[] = {
+        {"outside", u"外部", false, 2, u"GG", 0.0},
+        {"miscellaneous", u"雑領域", false, 1, u"ZZ", 0.0},
+        {"inside with takeoff", u"2F", true, 0, u"2F", -1.0},
+    };
+    // One inside room per case, so each starts from an inside room without takeoff.
+    double x = 14000.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto room = F().Plan().Rectangle(x, 0, x + 4000, 4000);
+        ASSERT_GT(room.NameElement, 0);
+        const std::int32_t figure = AddFigure(u"Area", room.NameElement, c.takeoff ? 1 : 0);
+        const double ceilingBefore = DoubleAt(figure, R::dCeilingHeight.Position);
+        H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [&c](forms::FormDriver& d) {
+            EXPECT_EQ(d.Find("txtCeilingHeight")->isEnabled(), !c.takeoff);
+            d.SetText("cmbStair", c.storey);
+            if (!c.takeoff) {
+                d.SetText("txtCeilingHeight", u"2500");
+            }
+            d.Click("cmdOK");
+        });
+        H().Start(kRoomDataEdit);
+        H().Click(x, 2000);
+        H().Esc();
+        for (const std::int32_t e : {room.Outline.front(), figure}) {
+            EXPECT_EQ(IntAt(e, R::nRoomType.Position), c.kind);
+            EXPECT_EQ(StrAt(e, R::sStair.Position), c.stored);
+            EXPECT_DOUBLE_EQ(DoubleAt(e, R::dCeilingHeight.Position),
+                             c.ceiling < 0 ? ceilingBefore : c.ceiling);
+        }
+        x += 6000.0;
+    }
+}
+
+TEST_F(RoomDataEdit, CancelEndsTheCommandAndMissesChangeNothing) {
+    const auto before = Snapshot();
+    H().Start(kRoomDataEdit);
+    H().Click(7000, 2000); // between the rooms, on nothing
+    EXPECT_EQ(H().Depth(), 1);
+    H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [](forms::FormDriver& d) {
+        d.SetText("txtRoomNo", u"555");
+        d.Click("cmdCancel");
+    });
+    H().Click(6000, 2000);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(H().Velmora().SelectElements().empty());
+}
+
+TEST_F(RoomDataEdit, DialogChecks) {
+    mdlCommon::FigureRecord record;
+    mdlCommon::ReadFigureRecord(Doc(), m_room.NameElement, record);
+    const struct {
+        const char* name;
+        std::int16_t kind;
+        bool gather;
+        bool afterCopy;
+        std::u16string roomNo;
+        std::u16string ceiling;
+        std::vector<std::u16string> messages;
+    } cases[] = {
+        {"empty number", 0, true, false, u"", u"",
+         {u"部屋番号が入力されていません", u"部屋番号には数値を入力して下さい",
+          u"部屋番号が重複しています"}},
+        {"another room's number", 0, true, false, u"OTHER", u"", {u"部屋番号が重複しています"}},
+        {"own number", 0, true, false, u"OWN", u"", {}},
+        {"no ceiling", 0, false, false, u"OWN", u"",
+         {u"天井高が入力されていません", u"天井高には数値を入力して下さい"}},
+        {"no ceiling after a copy", 0, false, true, u"OWN", u"", {}},
+        {"no ceiling of an outside area", 2, false, false, u"OWN", u"", {}},
+    };
+    const std::u16string own = runtime::CStr(IntAt(m_room.NameElement, R::nRoomNo.Position));
+    const std::u16string other = runtime::CStr(IntAt(m_other.NameElement, R::nRoomNo.Position));
+    ASSERT_NE(own, other);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlCommon::SetCurrentRoomFromRecord(record);
+        frmCmdRoomDataEdit d;
+        d.Load();
+        d.setData(&H().View(), record.dFloorArea, u"", 20.0, u"", c.gather, c.kind, 2400.0,
+                  c.afterCopy);
+        d.txtRoomNo->setText(QString::fromStdU16String(c.roomNo == u"OWN"     ? own
+                                                       : c.roomNo == u"OTHER" ? other
+                                                                              : c.roomNo));
+        if (!c.gather && c.kind == 0) {
+            d.txtCeilingHeight->setText(QString::fromStdU16String(c.ceiling));
+        }
+        for (const std::u16string& m : c.messages) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, m);
+        }
+        EXPECT_EQ(d.CheckInput(), c.messages.empty());
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    }
+}
+
+TEST_F(RoomDataEdit, NewDisplayAttributesRestyleOutlineAndName) {
+    H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [this](forms::FormDriver& d) {
+        H().Dialogs().AnswerForm("frmCmdRoomDataEditAttr", [](forms::FormDriver& a) {
+            a.SelectIndex("imcmbColor", 4);
+            a.SetText("txtLinewidth", u"2");
+            a.SetText("txtTextSize", u"600");
+            a.Click("cmdOK");
+        });
+        d.Click("cmdAttr");
+        d.Click("cmdOK");
+    });
+    double h0 = 0.0;
+    double w0 = 0.0;
+    {
+        CVelmoraCtrl& c = H().Control();
+        c.PushAttr();
+        c.SetElmAttr(m_room.NameElement);
+        h0 = c.GetTextHeight();
+        w0 = c.GetTextWidth();
+        c.PopAttr();
+    }
+    ASSERT_GT(h0, 0.0);
+    H().Start(kRoomDataEdit);
+    H().Click(3000, 0);
+    H().Esc();
+    for (const std::int32_t line : RoomElements(m_room.RecordNo, {u"Room"})) {
+        std::int16_t color = 0;
+        std::int16_t type = 0;
+        std::int16_t width = 0;
+        std::int16_t layer = 0;
+        Doc().GetElementAttr(line, color, type, width, layer);
+        EXPECT_EQ(color, 4);
+        EXPECT_EQ(width, 2);
+    }
+    const std::vector<std::int32_t> names = RoomElements(m_room.RecordNo, {u"RoomName"});
+    ASSERT_EQ(names.size(), 1u);
+    CVelmoraCtrl& c = H().Control();
+    c.PushAttr();
+    c.SetElmAttr(names[0]);
+    EXPECT_EQ(c.GetTextHeight(), 600);
+    EXPECT_NEAR(c.GetTextWidth(), 600.0 * w0 / h0, 1.0) << "the width keeps its ratio";
+    EXPECT_EQ(c.GetTextColor(), 4);
+    c.PopAttr();
+}
+
+} // namespace
+} // namespace edittest
