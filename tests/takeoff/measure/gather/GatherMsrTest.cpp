@@ -24,6 +24,7 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -280,6 +281,35 @@ TEST_F(GatherMsrDialog, TheRowsDetailNumberFollowsTheHighestOfAnySlot) {
     f.Document().WriteElementArea(figure, area);
     dialog.SetGatherData(m_room.Outline.front(), -1, -1, true, 0.0);
     EXPECT_EQ(CurrentRoomValues.nDetailNum, std::max<std::int16_t>(base, 7));
+}
+
+} // namespace
+
+namespace {
+
+// Both dialogs as a user sees them, filled for a room, written to /tmp for a look.
+TEST_F(GatherMsrDialog, ScreenshotsOfBothDialogs) {
+    frmCmdGatherMsr takeoff;
+    takeoff.Load();
+    takeoff.SetGatherData(m_room.Outline.front(), 2, 1, true, 2400.0);
+    takeoff.show();
+    takeoff.grab().save(QStringLiteral("/tmp/msr_frmCmdGatherMsr.png"));
+    takeoff.hide();
+
+    frmCmdGather_3 confirm;
+    confirm.Load();
+    confirm.pb_sPotionCode = u"030";
+    confirm.pb_sFnishCode = u"001";
+    confirm.lblPotion->setText(QStringLiteral("壁"));
+    confirm.txtStair->setText(takeoff.txtStair->text());
+    confirm.txtRoomNo->setText(takeoff.txtRoomNo->text());
+    confirm.txtRoomName->setText(takeoff.txtRoomName->text());
+    confirm.setData(m_room.Outline.front());
+    confirm.txtCulFormula->setText(QStringLiteral("(10.00+8.00+10.00+8.00)*2.40"));
+    EXPECT_EQ(confirm.txtCulValue->text(), QStringLiteral("86.40"));
+    confirm.show();
+    confirm.grab().save(QStringLiteral("/tmp/msr_frmCmdGather_3.png"));
+    confirm.hide();
 }
 
 } // namespace
