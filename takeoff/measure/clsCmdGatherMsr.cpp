@@ -93,6 +93,15 @@ bool clsCmdGatherMsr::Execute(frmCADView*& Form) {
     return false;
 }
 
+bool clsCmdGatherMsr::StartOnRoom(std::int32_t roomElm) {
+    ResetBackData();
+    MeasureHistory::Clear();
+    lngRoomElm = roomElm;
+    nRecordNo = mdlCommon::GetRoomRecordNoSafe(roomElm);
+    mdlCommon::GetNextDetailNo(nRecordNo, CurrentRoomValues.nDetailNum);
+    return FinishChoice();
+}
+
 bool clsCmdGatherMsr::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
                                   double& Value, std::int16_t& Button, double& X, double& Y) {
     (void)Form;
@@ -444,6 +453,7 @@ bool clsCmdGatherMsr::AfterConfirm() {
     const std::u16string part = m_msr->pb_sPotionCode;
     switch (dialog.pb_nCommandKind) {
     case frmCmdGather_3::KindEnd:
+        m_endedWithArea = nMeasureMode == 0;
         if (m_wholeRoom) {
             const bool made = mdlCommon::TakeoffWholeRoomArea(m_confirmEvt, m_confirmX, m_confirmY,
                                                               lngRoomElm, part);

@@ -30,6 +30,12 @@ public:
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
                      std::int16_t& Button, double& X, double& Y) override;
 
+    // Starts at the finish choice on a room the caller has just made (the room-definition
+    // commands' takeoff), with no room to pick; true when the command is finished already.
+    bool StartOnRoom(std::int32_t roomElm);
+    // Whether the last "終了" ended an area takeoff (the room commands place the name next).
+    bool EndedWithArea() const { return m_endedWithArea; }
+
     void ClearMeasureResult();
     void ResetBackData();
     static std::u16string MergeLengthFormula(const std::u16string& sPrev,
@@ -79,4 +85,5 @@ private:
     double m_confirmX = 0.0;
     double m_confirmY = 0.0;
     bool m_toolWindowShown = false;
+    bool m_endedWithArea = false;
 };
