@@ -218,6 +218,32 @@ TEST_F(GatherMsr, AFormulaThatDoesNotEvaluateIsNeverStored) {
     EXPECT_DOUBLE_EQ(ItemValue(items[0]), 79.0);
 }
 
+TEST_F(GatherMsr, AFormulaLabelTakesTwoPointsThenTheCommandFinishes) {
+    UserAreaBytes settings = f.Document().ReadDrawingArea();
+    settings.SetInt(316, 1);
+    settings.SetInt(318, 300);
+    f.Document().WriteDrawingArea(settings);
+    H().Start(Measure);
+    ChooseItem(Floor, false);
+    Confirm("cmdEnd");
+    H().Click(5000, 0);
+    EXPECT_EQ(H().Depth(), 1) << "the label's leader is still wanted";
+    const std::vector<std::int32_t> before = H().Velmora().LiveElementNumbers();
+    H().Click(1000, 1000);
+    H().Click(3000, 2000);
+    EXPECT_EQ(H().Depth(), 0);
+    std::int32_t label = 0;
+    for (const std::int32_t n : H().Velmora().LiveElementNumbers()) {
+        if (std::find(before.begin(), before.end(), n) == before.end() &&
+            H().Velmora().GetElementType(n) == 11) {
+            label = n;
+        }
+    }
+    ASSERT_NE(label, 0) << "the formula label was placed";
+    EXPECT_EQ(H().Velmora().GetElementLayerName(label), u"Area");
+    EXPECT_EQ(H().Velmora().GetUserAreaInt(label, 0), m_room.RecordNo) << "linked to its row";
+}
+
 // ---- The takeoff dialog ----
 
 class GatherMsrDialog : public GatherMsr {
