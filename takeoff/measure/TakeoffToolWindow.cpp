@@ -13,7 +13,9 @@ Window& Installed() {
 
 } // namespace
 
-void Install(Window window) { Installed() = std::move(window); }
+void Install(Window window) {
+    Installed() = std::move(window);
+}
 
 void Show() {
     if (Installed().Show) {

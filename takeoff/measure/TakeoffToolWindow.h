@@ -10,8 +10,8 @@
 namespace TakeoffToolWindow {
 
 struct Window {
-    std::function<void()> Show;   // shown without waiting, the rectangle method allowed
-    std::function<void()> Unload; // put away
+    std::function<void()> Show;            // shown without waiting, the rectangle method allowed
+    std::function<void()> Unload;          // put away
     std::function<std::int16_t()> OptCode; // 0 rectangle, 1 point row
 };
 

@@ -40,10 +40,16 @@ VelmoraAccess* ViewControl() {
     return view != nullptr ? &view->Velmora() : nullptr;
 }
 
-void Prompt(const std::u16string& text) { mdlGeneral::SetPromptText(text); }
+void Prompt(const std::u16string& text) {
+    mdlGeneral::SetPromptText(text);
+}
 
-std::u16string U(const QString& text) { return text.toStdU16String(); }
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+std::u16string U(const QString& text) {
+    return text.toStdU16String();
+}
+QString Q(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
 
 constexpr char16_t PromptRoom[] = u"拾い計測をする部屋を選択して下さい。";
 constexpr char16_t PromptArea[] = u"矩形・点列を選択して、部屋の領域を選択して下さい。";
@@ -202,7 +208,8 @@ bool clsCmdGatherMsr::FinishChoice() {
         return Confirm(true, 1, 0.0, 0.0);
     case 2:
         if (vm != nullptr && doc != nullptr) {
-            const double scale = doc->ReadDrawingArea().GetDouble(DrawingSettingsArea::Scale.Position);
+            const double scale =
+                doc->ReadDrawingArea().GetDouble(DrawingSettingsArea::Scale.Position);
             vm->Control().SetPartDrag(Q(mdlCommon::GetLocationMarkPartName()), 0, 0.0, scale,
                                       automation::False);
         }
@@ -328,9 +335,10 @@ bool clsCmdGatherMsr::Confirm(bool wholeRoom, std::int16_t evtId, double x, doub
     m_confirmX = x;
     m_confirmY = y;
     MeasureHistory::Open();
-    Prompt(wholeRoom ? u"拾い設定を継続する場合は「次の仕上」、入力を取り消す場合「ｷｬﾝｾﾙ」、"
-                       u"終了する場合は「終了」ﾎﾞﾀﾝを押してください。"
-                     : u"同じ拾いを実行「連続拾い」、拾い設定継続「次の仕上」、取り消す場合「ｷｬﾝｾﾙ」");
+    Prompt(wholeRoom
+               ? u"拾い設定を継続する場合は「次の仕上」、入力を取り消す場合「ｷｬﾝｾﾙ」、"
+                 u"終了する場合は「終了」ﾎﾞﾀﾝを押してください。"
+               : u"同じ拾いを実行「連続拾い」、拾い設定継続「次の仕上」、取り消す場合「ｷｬﾝｾﾙ」");
     if (!m_confirm) {
         m_confirm = std::make_unique<frmCmdGather_3>();
     }
@@ -353,16 +361,18 @@ bool clsCmdGatherMsr::Confirm(bool wholeRoom, std::int16_t evtId, double x, doub
         value = runtime::CStr(m_msr->pb_dFloorArea);
         formula = m_msr->pb_sFloorCul;
     } else if (nMeasureMode == 0) {
-        const double run = doc != nullptr ? mdlCommon::inputsteps::Rounded(
-                                                *doc, dRunValue, DrawingSettingsArea::AreaDecimals)
-                                          : dRunValue;
+        const double run =
+            doc != nullptr
+                ? mdlCommon::inputsteps::Rounded(*doc, dRunValue, DrawingSettingsArea::AreaDecimals)
+                : dRunValue;
         value = runtime::CStr(run + CurrentRoomValues.dFloorArea);
         formula = sRunFormula.empty() ? CurrentRoomValues.sFormulaArea
                                       : sRunFormula + u"+" + CurrentRoomValues.sFormulaArea;
     } else if (nMeasureMode == 1) {
-        const double run = doc != nullptr ? mdlCommon::inputsteps::Rounded(
-                                                *doc, dRunValue, DrawingSettingsArea::LengthDecimals)
-                                          : dRunValue;
+        const double run = doc != nullptr
+                               ? mdlCommon::inputsteps::Rounded(*doc, dRunValue,
+                                                                DrawingSettingsArea::LengthDecimals)
+                               : dRunValue;
         value = runtime::CStr(run + CurrentRoomValues.dFloorLength);
         const bool merge =
             ((!sRunFormula.empty() && mdlGlobal::g_nInputElmNext != 1) || bRangeMode) &&

@@ -32,7 +32,9 @@ QString Q(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::u16string U(const QString& text) { return text.toStdU16String(); }
+std::u16string U(const QString& text) {
+    return text.toStdU16String();
+}
 
 std::u16string FieldOf(std::u16string_view row, std::size_t n) {
     const auto field = catalogfields::Field(row, n);
@@ -72,7 +74,9 @@ QPushButton* AddButton(QWidget& parent, const char* name, const char16_t* text, 
 }
 
 // A number as the dialog writes it: general form, no trailing zeros.
-std::u16string General(double value) { return runtime::CStr(value); }
+std::u16string General(double value) {
+    return runtime::CStr(value);
+}
 
 // The kind code of a grid or catalogue text: empty or not a number counts as 1 (length).
 std::int16_t KindCode(const std::u16string& text) {
@@ -427,8 +431,8 @@ void frmCmdGatherMsr::FillFinishGrid(const std::u16string& partCode) {
             const std::u16string kind = FieldOf(rows[i], 7);
             bool asLength = false;
             pb_optMode = kind.empty() ? 1
-                                      : OptModeByKind(partCode, FieldOf(rows[i], 6),
-                                                      KindCode(kind), mode, pb_optMode, asLength);
+                                      : OptModeByKind(partCode, FieldOf(rows[i], 6), KindCode(kind),
+                                                      mode, pb_optMode, asLength);
         }
         AddGridRow(static_cast<int>(i) + 1, FieldOf(rows[i], 1) + FieldOf(rows[i], 2), rows[i]);
     }
@@ -535,11 +539,10 @@ void frmCmdGatherMsr::cmdOK_Click() {
         bool volume = false;
         std::u16string unit;
         mdlGatherCommon::GetFinishMeasureMode(pb_sPotionCode, pb_sFnishCode, volume, unit);
-        if (unit == u"㎡" &&
-            forms::MsgBox(u"仕上は壁ですが「壁高」に入力がありません。\r\n"
-                          u"このまま平面積を計測する場合は、「はい」、\r\n"
-                          u"計測を中止する場合は「いいえ」を選択してください。",
-                          forms::vbYesNo, u"確認") == forms::vbNo) {
+        if (unit == u"㎡" && forms::MsgBox(u"仕上は壁ですが「壁高」に入力がありません。\r\n"
+                                           u"このまま平面積を計測する場合は、「はい」、\r\n"
+                                           u"計測を中止する場合は「いいえ」を選択してください。",
+                                           forms::vbYesNo, u"確認") == forms::vbNo) {
             return;
         }
     }

@@ -38,8 +38,8 @@ class frmCmdGatherMsr : public forms::Form {
 public:
     explicit frmCmdGatherMsr(QWidget* parent = nullptr);
 
-    void SetGatherData(std::int32_t lngElmNo, std::int16_t nCmbIdx, std::int16_t nSpRow,
-                       bool bWood, double dHeight);
+    void SetGatherData(std::int32_t lngElmNo, std::int16_t nCmbIdx, std::int16_t nSpRow, bool bWood,
+                       double dHeight);
     void GetPBackData(std::int16_t& nCmbIdx, std::int16_t& nSpRow, bool& bWood,
                       double& dHeight) const;
     GatherMsrBackData BackData() const { return m_back; }

@@ -33,7 +33,9 @@ QString Q(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::u16string U(const QString& text) { return text.toStdU16String(); }
+std::u16string U(const QString& text) {
+    return text.toStdU16String();
+}
 
 std::u16string FieldOf(std::u16string_view row, std::size_t n) {
     const auto field = catalogfields::Field(row, n);
@@ -132,7 +134,9 @@ frmCmdGather_3::frmCmdGather_3(QWidget* parent) : forms::Form(parent) {
     connect(cmdUndo, &QPushButton::clicked, this, [this] { cmdUndo_Click(); });
 }
 
-frmCmdGather_3::~frmCmdGather_3() { EndLeaderMode(); }
+frmCmdGather_3::~frmCmdGather_3() {
+    EndLeaderMode();
+}
 
 void frmCmdGather_3::OnLoad() {
     pb_nTmpNo = 0;
@@ -176,8 +180,8 @@ void frmCmdGather_3::setData(std::int32_t nRoomElm) {
 
     std::vector<std::u16string_view> rows;
     catalogfields::ForEachRow([&](std::u16string_view row) {
-        if (row.front() == u'B' &&
-            runtime::Trim(FieldOf(row, 1)) == pb_sPotionCode && FieldOf(row, 2) == pb_sFnishCode) {
+        if (row.front() == u'B' && runtime::Trim(FieldOf(row, 1)) == pb_sPotionCode &&
+            FieldOf(row, 2) == pb_sFnishCode) {
             rows.push_back(row);
         }
         return true;
@@ -232,12 +236,14 @@ void frmCmdGather_3::txtCulFormula_Change() {
     // Each kind shows its own decimals, and the row stores what is shown; a count has none.
     std::u16string pattern;
     if (pv_nMeasureMode == 0) {
-        pattern = mdlCommon::GetDecimalFormat(SettingInt(DrawingSettingsArea::AreaDecimals.Position));
+        pattern =
+            mdlCommon::GetDecimalFormat(SettingInt(DrawingSettingsArea::AreaDecimals.Position));
     } else if (pv_nMeasureMode == 1) {
         pattern =
             mdlCommon::GetDecimalFormat(SettingInt(DrawingSettingsArea::LengthDecimals.Position));
     }
-    txtCulValue->setText(Q(pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern)));
+    txtCulValue->setText(
+        Q(pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern)));
 }
 
 void frmCmdGather_3::SetRowValues() {
@@ -252,8 +258,7 @@ bool frmCmdGather_3::ValueIsSound() {
     if (runtime::IsNumeric(U(txtCulValue->text()))) {
         return true;
     }
-    forms::MsgBox(u"計算式が正しくありません。計算式を修正して下さい。", forms::vbOKOnly,
-                  u"Check");
+    forms::MsgBox(u"計算式が正しくありません。計算式を修正して下さい。", forms::vbOKOnly, u"Check");
     return false;
 }
 
@@ -307,7 +312,8 @@ void frmCmdGather_3::cmdUndo_Click() {
     const std::int32_t n = MeasureHistory::nCount;
     if (n > 0) {
         txtCulFormula->setText(Q(MeasureHistory::sFormulas[static_cast<std::size_t>(n - 1)]));
-        txtCulValue->setText(Q(runtime::CStr(MeasureHistory::dValues[static_cast<std::size_t>(n - 1)])));
+        txtCulValue->setText(
+            Q(runtime::CStr(MeasureHistory::dValues[static_cast<std::size_t>(n - 1)])));
     } else {
         txtCulFormula->blockSignals(true);
         txtCulFormula->clear();
@@ -328,8 +334,8 @@ void frmCmdGather_3::StartFormulaLabel() {
         mdlCmdManager::ModuleState& state = mdlCmdManager::State();
         state.GatherLeaderMode = true;
         state.GatherLeaderTarget = [this](frmCADView*& form, std::int16_t& evtId,
-                                          std::u16string& str, double& value,
-                                          std::int16_t& button, double& x, double& y) {
+                                          std::u16string& str, double& value, std::int16_t& button,
+                                          double& x, double& y) {
             Eventaction(form, evtId, str, value, button, x, y);
         };
         m_leaderActive = true;
@@ -383,8 +389,9 @@ void frmCmdGather_3::PlaceLabel() {
     CVelmoraCtrl& control = access->Control();
     mdlCommon::AttrScope attributes(*doc);
     mdlDevelopTools::ResetLayerStates();
-    const char16_t* layer = pv_nMeasureMode == 0 ? u"Area" : pv_nMeasureMode == 1 ? u"Length"
-                                                                                 : u"Part";
+    const char16_t* layer = pv_nMeasureMode == 0   ? u"Area"
+                            : pv_nMeasureMode == 1 ? u"Length"
+                                                   : u"Part";
     access->SetLayerNameInfo(layer, true, true, true);
     mdlCommon::SetAttrByPartCode(pb_sPotionCode);
     const std::int16_t color = control.GetLineColor();

@@ -3,18 +3,18 @@
 // and the takeoff dialog's item clicks.
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
-#include "measure/frmCmdGather_3.h"
 #include "measure/frmCmdGatherMsr.h"
+#include "measure/frmCmdGather_3.h"
 #include "measure/mdlCommonInputSteps.h"
 
 #include "core/mdlCalc.h"
 #include "document/DrawingSettingsArea.h"
-#include "framework/VelmoraAccess.h"
 #include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
 #include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
 #include "framework/mdlGlobal.h"
 
 #include "harness/GridDriver.h"
