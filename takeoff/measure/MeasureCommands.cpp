@@ -1,9 +1,11 @@
 #include "measure/MeasureCommands.h"
 
 #include "measure/clsCmdAutoGather.h"
+#include "measure/clsCmdGatherMsr.h"
 
 #include "framework/mdlCmdManager.h"
 
 void RegisterMeasureCommands() {
     mdlCmdManager::AddCommandClass<clsCmdAutoGather>(CommandId::AutoGather);
+    mdlCmdManager::AddCommandClass<clsCmdGatherMsr>(CommandId::GatherMsr);
 }

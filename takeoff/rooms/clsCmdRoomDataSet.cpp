@@ -23,6 +23,7 @@
 #include "framework/mdlGlobal.h"
 #include "rooms/RoomMasterChoice.h"
 #include "rooms/RoomPointRow.h"
+#include "rooms/RoomTakeoffState.h"
 #include "rooms/frmCmdRoomDataSet.h"
 #include "rooms/frmCmdRoomDataSetDlg.h"
 #include "rooms/mdlCommonInputMarks.h"
@@ -101,6 +102,7 @@ RoomDefinitionCommand::RoomDefinitionCommand(std::int16_t areaKind) : m_kind(are
 }
 
 RoomDefinitionCommand::~RoomDefinitionCommand() {
+    RoomTakeoffState::End(this);
     ClearMeasureResult();
     // The input-method window only hides: it keeps its choices for the next command.
     frmCmdRoomDataSet::Instance().Unload();
@@ -139,7 +141,7 @@ bool RoomDefinitionCommand::Execute(frmCADView*& Form) {
 }
 
 bool RoomDefinitionCommand::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
-                                        double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                        double& Value, std::int16_t& Button, double& X,
                                         double& Y) {
     if (Form == nullptr || CurrentDocument() == nullptr) {
         return false;
@@ -155,6 +157,17 @@ bool RoomDefinitionCommand::Eventaction(frmCADView*& Form, std::int16_t& EvtId, 
         finished = OnSecondCorner(form, EvtId, Str, X, Y);
         break;
     case 2:
+        switch (RoomTakeoffState::Event(this, Form, EvtId, Str, Value, Button, X, Y)) {
+        case RoomTakeoffState::Outcome::PlaceName:
+            StartNamePlacement(form);
+            break;
+        case RoomTakeoffState::Outcome::Finished:
+            finished = true;
+            break;
+        default:
+            break;
+        }
+        break;
     case 3:
         finished = OnUnavailableState();
         break;
@@ -546,8 +559,16 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
     case RoomDataDialog::ResultTakeoff:
         WriteRoom();
         m_nRecordNo = mdlCommon::GetRoomRecordNoSafe(m_nNameElm);
-        EnterUnavailableState(2);
-        return false;
+        m_nMode = 2;
+        switch (RoomTakeoffState::Start(this, m_nNameElm)) {
+        case RoomTakeoffState::Outcome::PlaceName:
+            StartNamePlacement(form);
+            return false;
+        case RoomTakeoffState::Outcome::Finished:
+            return true;
+        default:
+            return false;
+        }
     case RoomDataDialog::ResultPlusMinus:
         mdlGlobal::ResetPlusMinusInput();
         m_nPlusMinusState = 0;
@@ -648,8 +669,16 @@ bool RoomDefinitionCommand::RectangleDialogStep(frmCADView& form) {
         WriteRoom();
         m_nRecordNo = mdlCommon::GetRoomRecordNoSafe(m_nNameElm);
         mdlRoomPlusMinus::NumberRectRoomSides(sides);
-        EnterUnavailableState(2);
-        return false;
+        m_nMode = 2;
+        switch (RoomTakeoffState::Start(this, m_nNameElm)) {
+        case RoomTakeoffState::Outcome::PlaceName:
+            StartNamePlacement(form);
+            return false;
+        case RoomTakeoffState::Outcome::Finished:
+            return true;
+        default:
+            return false;
+        }
     case RoomDataDialog::ResultPlusMinus:
         mdlGlobal::ResetPlusMinusInput();
         m_nPlusMinusState = 0;

@@ -318,10 +318,19 @@ TEST_F(DefineFixture, TakeoffAndAreaChangeKeepTheRoomAndEndAtTheNextEvent) {
                 d.Click("cmdFinishDef");
             }
         });
+        if (!plusMinus) {
+            // The takeoff goes on at once: a length item, measured on the drawing.
+            H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+                d.SelectIndex("cmbPortion", 1);
+                d.Click("cmdOK");
+            });
+        }
         H().Click(x, 0);
         H().Click(x + 3000, 3000);
         EXPECT_EQ(H().Depth(), 1) << c.name;
-        EXPECT_NE(H().Prompt().find(u"使用できません"), std::u16string::npos) << c.name;
+        EXPECT_NE(H().Prompt().find(plusMinus ? u"使用できません" : u"長さ拾い"),
+                  std::u16string::npos)
+            << c.name;
         H().Esc();
         EXPECT_EQ(H().Depth(), 0) << c.name;
         ExpectNoFeedback(c.name);
