@@ -1,6 +1,8 @@
 // The takeoff setting mode of the takeoff list: entry, the four inputs and the posting.
 #include "list/ListGatherSetMode.h"
 
+#include "list/ListClickMeasureMode.h"
+#include "list/ListFormulaPutMode.h"
 #include "list/ListMeasureHistory.h"
 #include "list/clsCmdGatherViewEx.h"
 #include "list/frmCmdGatherConfirm.h"
@@ -351,15 +353,35 @@ void ListGatherSetMode::CommonEnd() {
     m_nGatherState = None;
 }
 
-void ListGatherSetMode::ClearMarks() {
-    if (VelmoraAccess* vm = Velmora(m_view)) {
-        for (std::int32_t mark : m_marks) {
+void ListGatherSetMode::RemoveMarks(frmCADView* view, std::vector<std::int32_t>& marks) {
+    if (VelmoraAccess* vm = Velmora(view)) {
+        for (std::int32_t mark : marks) {
             if (mark > 0) {
                 vm->MarkRemove(mark);
             }
         }
     }
-    m_marks.clear();
+    marks.clear();
+}
+
+void ListGatherSetMode::AddCross(frmCADView* view, double x, double y,
+                                 std::vector<std::int32_t>& marks) {
+    VelmoraAccess* vm = Velmora(view);
+    if (vm == nullptr) {
+        return;
+    }
+    // Ten pixels each way at the current zoom.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    vm->GetViewArea(x1, y1, x2, y2);
+    const double d = 10.0 * std::abs(x2 - x1) / std::max(1, view->width());
+    for (const auto& [dx, dy] : {std::pair{d, 0.0}, std::pair{-d, 0.0}, std::pair{0.0, d},
+                                 std::pair{0.0, -d}}) {
+        marks.push_back(vm->AddMarkLine(CrossColor, 0, HighlightWidth, x, y, x + dx, y + dy));
+    }
+}
+
+void ListGatherSetMode::ClearMarks() {
+    RemoveMarks(m_view, m_marks);
 }
 
 // ---- Area and range inputs ----
@@ -970,18 +992,7 @@ bool ListGatherSetMode::CountEvent(std::int16_t EvtId, const std::u16string& Str
 }
 
 void ListGatherSetMode::DrawCross(double x, double y) {
-    VelmoraAccess* vm = Velmora(m_view);
-    if (vm == nullptr) {
-        return;
-    }
-    // Ten pixels each way at the current zoom.
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    vm->GetViewArea(x1, y1, x2, y2);
-    const double d = 10.0 * std::abs(x2 - x1) / std::max(1, m_view->width());
-    for (const auto& [dx, dy] : {std::pair{d, 0.0}, std::pair{-d, 0.0}, std::pair{0.0, d},
-                                 std::pair{0.0, -d}}) {
-        m_marks.push_back(vm->AddMarkLine(CrossColor, 0, HighlightWidth, x, y, x + dx, y + dy));
-    }
+    AddCross(m_view, x, y, m_marks);
 }
 
 bool ListGatherSetMode::PostCount() {
@@ -1201,7 +1212,9 @@ void ListGatherSetMode::DeleteRunFigures() {
 namespace ListMeasureModes {
 
 void RegisterListModes() {
-    Register(1, [] { return std::make_unique<ListGatherSetMode>(); });
+    Register(GatherExit::GatherSet, [] { return std::make_unique<ListGatherSetMode>(); });
+    Register(GatherExit::FormulaPut, [] { return std::make_unique<ListFormulaPutMode>(); });
+    Register(GatherExit::ClickMeasure, [] { return std::make_unique<ListClickMeasureMode>(); });
 }
 
 } // namespace ListMeasureModes

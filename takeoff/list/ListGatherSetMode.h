@@ -68,6 +68,11 @@ public:
     static bool IsRoomOutline(DocumentControl& doc, std::int16_t recNum,
                               std::span<const std::int32_t> picked);
 
+    // The overlay cross of a clicked place, its marks appended to the list; the list's marks
+    // removed.
+    static void AddCross(frmCADView* view, double x, double y, std::vector<std::int32_t>& marks);
+    static void RemoveMarks(frmCADView* view, std::vector<std::int32_t>& marks);
+
 private:
     // What the confirmation left the run with.
     enum class Outcome { End, Continue };
