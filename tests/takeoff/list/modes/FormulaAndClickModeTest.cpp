@@ -180,3 +180,47 @@ TEST_F(ListModesTest, ClickMeasuringAddsTheCountToEachTickedRowWithoutAConfirmat
 
 } // namespace
 } // namespace listtest
+
+namespace listtest {
+namespace {
+
+// A double-click in a row's hatch column edits the look of the row's figures and item: OK
+// changes both, Cancel neither (not even the element numbers).
+TEST(ListFigureEdit, TheLineDialogChangesTheRowsFiguresAndItemOnlyOnOK) {
+    struct Case {
+        const char* name;
+        bool ok;
+        std::int16_t width;
+    };
+    for (const Case& c : {Case{"OK with width 4", true, 4}, Case{"Cancel", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        ListDrawing d;
+        RegisterListCommands();
+        const OfficeRoom room = AddOfficeRoom(d);
+        std::int16_t color0 = 0, type0 = 0, width0 = 0, layer0 = 0;
+        ASSERT_TRUE(d.Doc().GetElementAttr(room.floor, color0, type0, width0, layer0));
+        const std::int32_t newest = Newest(d);
+        OnList(d, [](forms::FormDriver&, GridDriver& g) { g.DoubleClick(GatherCol::Hatch, 1); });
+        d.Harness().Dialogs().AnswerForm("frmElmEdit", [c](forms::FormDriver& f) {
+            if (c.ok) {
+                f.SetText(QStringLiteral("txtLineWidth"), u"4");
+            }
+            f.Click(c.ok ? QStringLiteral("cmdRet(0)") : QStringLiteral("cmdRet(1)"));
+        });
+        OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+        d.Harness().Start(ListCommand);
+        d.Harness().Click(5000, 0);
+        EXPECT_EQ(d.Harness().Depth(), 0);
+        EXPECT_EQ(Newest(d), newest);
+        std::int16_t color = 0, type = 0, width = 0, layer = 0;
+        ASSERT_TRUE(d.Doc().GetElementAttr(room.floor, color, type, width, layer));
+        EXPECT_EQ(width, c.ok ? c.width : width0);
+        EXPECT_EQ(color, color0);
+        EXPECT_EQ(layer, layer0);
+        EXPECT_EQ(d.Items(1).Item[0].nLineWidth, c.ok ? c.width : 0);
+        EXPECT_EQ(d.Harness().StateLeaks(), "");
+    }
+}
+
+} // namespace
+} // namespace listtest
