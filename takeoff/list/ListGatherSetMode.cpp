@@ -153,20 +153,29 @@ void ListGatherSetMode::ExpandArcs(std::int16_t& count, std::vector<double>& xs,
 bool ListGatherSetMode::MatchesRoomOutline(DocumentControl& doc, std::int16_t recNum,
                                            std::int16_t count, std::span<const double> xs,
                                            std::span<const double> ys) {
-    std::vector<std::int32_t> lines;
-    mdlGatherCommon::GetRoomOutlineLines(doc, recNum, lines);
-    std::vector<std::pair<double, double>> ends;
+    std::int16_t roomLayer = -1;
+    bool active = false, visible = false, selectable = false;
+    doc.GetLayerNameInfo(u"Room", roomLayer, active, visible, selectable);
     auto near = [](double ax, double ay, double bx, double by) {
         return std::abs(ax - bx) + std::abs(ay - by) < OutlineTolerance;
     };
-    for (std::int32_t line : lines) {
+    std::vector<std::pair<double, double>> ends;
+    for (std::int32_t e : doc.DrawElements()) {
+        if (doc.ElementLayer(e) != roomLayer || doc.GetUserAreaInt(e, 0) != recNum) {
+            continue;
+        }
+        const std::int16_t type = doc.ElementType(e);
+        if (type == ArcType) {
+            // An outline with an arc is never matched by a point list's corners.
+            return false;
+        }
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (!doc.GetLineData(line, x1, y1, x2, y2)) {
+        if (type != LineType || !doc.GetLineData(e, x1, y1, x2, y2)) {
             continue;
         }
         for (const auto& p : {std::pair{x1, y1}, std::pair{x2, y2}}) {
-            const bool known = std::any_of(ends.begin(), ends.end(), [&](const auto& e) {
-                return near(e.first, e.second, p.first, p.second);
+            const bool known = std::any_of(ends.begin(), ends.end(), [&](const auto& v) {
+                return near(v.first, v.second, p.first, p.second);
             });
             if (!known) {
                 ends.push_back(p);
@@ -176,21 +185,20 @@ bool ListGatherSetMode::MatchesRoomOutline(DocumentControl& doc, std::int16_t re
     if (ends.empty() || count < 1) {
         return false;
     }
-    const auto n = static_cast<std::size_t>(count);
-    for (const auto& e : ends) {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(count),
+                                         std::min(xs.size(), ys.size()));
+    for (const auto& v : ends) {
         bool found = false;
         for (std::size_t i = 0; i < n && !found; ++i) {
-            found = std::abs(e.first - xs[i]) <= OutlineTolerance &&
-                    std::abs(e.second - ys[i]) <= OutlineTolerance;
+            found = near(v.first, v.second, xs[i], ys[i]);
         }
         if (!found) {
             return false;
         }
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const bool found = std::any_of(ends.begin(), ends.end(), [&](const auto& e) {
-            return std::abs(e.first - xs[i]) <= OutlineTolerance &&
-                   std::abs(e.second - ys[i]) <= OutlineTolerance;
+        const bool found = std::any_of(ends.begin(), ends.end(), [&](const auto& v) {
+            return near(v.first, v.second, xs[i], ys[i]);
         });
         if (!found) {
             return false;
@@ -202,7 +210,7 @@ bool ListGatherSetMode::MatchesRoomOutline(DocumentControl& doc, std::int16_t re
 bool ListGatherSetMode::IsRoomOutline(DocumentControl& doc, std::int16_t recNum,
                                       std::span<const std::int32_t> picked) {
     std::vector<std::int32_t> lines;
-    mdlGatherCommon::GetRoomOutlineLines(doc, recNum, lines);
+    lines.resize(static_cast<std::size_t>(mdlGatherCommon::GetRoomOutlineLines(doc, recNum, lines)));
     if (picked.empty() || (lines.size() != picked.size() && lines.size() != picked.size() + 1)) {
         return false;
     }

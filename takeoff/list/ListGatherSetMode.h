@@ -60,7 +60,7 @@ public:
                            const std::vector<double>& midY, std::vector<std::int16_t>& arcFlags);
     // True when every distinct end point of the room's outline lines lies within 0.1 (sum of
     // the axis distances) of a point of the list and every point of the list lies within 0.1
-    // of one of them.
+    // of one of them; false for an outline with an arc.
     static bool MatchesRoomOutline(DocumentControl& doc, std::int16_t recNum, std::int16_t count,
                                    std::span<const double> xs, std::span<const double> ys);
     // True when the picked lines are the room's outline lines on "Room": all of them, or all
