@@ -690,11 +690,11 @@ bool ListGatherSetMode::PostPoints(std::int16_t count, const std::vector<double>
                                         closing ? 1 : 0);
             return 1;
         }
-        if (outline) {
-            if (!mdlCommon::MakeRoomAreaFigure(m_lngRoomElm, part, finish, item)) {
-                return -1;
-            }
-        } else if (rectangle && m_nGatherState == Range) {
+        if (outline && mdlCommon::MakeRoomAreaFigure(m_lngRoomElm, part, finish, item)) {
+            return 0;
+        }
+        // A room whose own figure cannot be made is measured by the points given.
+        if (rectangle && m_nGatherState == Range) {
             const std::vector<double> cx{xs[0], xs[2]};
             const std::vector<double> cy{ys[0], ys[2]};
             mdlCommon::MakePolylineAreaFigure(0, 2, cx, cy, {}, m_lngRoomElm, part, finish, item);
@@ -932,11 +932,12 @@ bool ListGatherSetMode::CloseReferences() {
             if (m_nRefCount < 2) {
                 return -1;
             }
-            if (outline) {
-                return mdlCommon::MakeRoomAreaFigure(m_lngRoomElm, part, finish, item) ? 0 : -1;
+            if (outline && mdlCommon::MakeRoomAreaFigure(m_lngRoomElm, part, finish, item)) {
+                return 0;
             }
             // Picks that do not form one chain enclose nothing: no area figure without
-            // vertices is made.
+            // vertices is made. A room whose own figure cannot be made is measured by the
+            // chain of its picked lines instead.
             if (m_nPointCount < 3) {
                 return -1;
             }

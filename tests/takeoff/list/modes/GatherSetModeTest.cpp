@@ -282,6 +282,30 @@ TEST_F(GatherSetModeTest, OneReferenceLineForAnAreaRowIsRefusedWithoutANewRow) {
     EXPECT_EQ(d.Harness().Depth(), 0);
 }
 
+TEST_F(GatherSetModeTest, TheRoomsOutlinePickedAsReferencesGivesTheRoomsArea) {
+    StartGather(d, {Floor, Skirting}, false);
+    OpenList();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    EXPECT_EQ(d.Harness().Prompt(), u"参照する線を入力して下さい。Enterで終了します。");
+    for (auto [x, y] : {std::pair{5000.0, 0.0}, {10000, 4000}, {5000, 8000}, {0, 4000}}) {
+        d.Harness().Click(x, y);
+    }
+    // The same side again is no second pick.
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"「事務室」の線を選択してください");
+    d.Harness().Click(5000, 0);
+    OnConfirm(d, "cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtAreaValue")), u"80.00");
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthValue")), u"36.00");
+    });
+    std::map<int, std::u16string> totals;
+    CloseListReading(d, &totals);
+    d.Harness().Enter();
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(totals[Floor], u"80.00");
+    EXPECT_EQ(totals[Skirting], u"36.00");
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
 TEST_F(GatherSetModeTest, CountingPlacesOneMarkPerClickAndRowAndPostsTheCount) {
     StartGather(d, {Fixtures, Fixtures2}, false);
     OpenList();
