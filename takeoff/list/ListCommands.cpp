@@ -1,9 +1,12 @@
 #include "list/ListCommands.h"
 
+#include "list/ListGatherSetMode.h"
 #include "list/clsCmdGatherViewEx.h"
 
 #include "framework/mdlCmdManager.h"
 
 void RegisterListCommands() {
     mdlCmdManager::AddCommandClass<clsCmdGatherViewEx>(CommandId::GatherViewEx);
+    // The list's measuring modes, by the exit code of the list button that starts each.
+    ListMeasureModes::RegisterListModes();
 }

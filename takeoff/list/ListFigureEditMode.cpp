@@ -1,0 +1,355 @@
+// Figure attribute editing from the takeoff list.
+#include "list/ListFigureEditMode.h"
+
+#include "list/clsCmdGatherViewEx.h"
+#include "list/frmCmdGatherViewEx.h"
+
+#include "core/mdlGatherCommon.h"
+#include "core/mdlGatherCommonCatalog.h"
+#include "core/mdlMasterIO.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/ProgramFolder.h"
+#include "document/RecordLayout.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlDevelopToolsPick.h"
+#include "figures/frmElmEdit.h"
+#include "figures/frmHatchEdit.h"
+#include "figures/frmPartEdit.h"
+#include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonHatchEdit.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "master/mdlGatherCommonDisplayAttr.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace T = TakeoffSlotLayout;
+
+constexpr std::int16_t LineType = 2;
+constexpr std::int16_t ArcType = 4;
+constexpr std::int16_t PartType = 12;
+constexpr std::int16_t HatchType = 15;
+constexpr std::int32_t CheckColor = 676;
+constexpr char16_t EditPrompt[] = u"選択した拾い図形の属性を変更します。";
+
+std::u16string Upper(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+    }
+    return text;
+}
+
+bool ValidItem(std::int16_t M) {
+    return M >= 1 && M <= MasterRecord::MasterItemSlots;
+}
+
+} // namespace
+
+std::int16_t ListFigureEditMode::MarkCode(const std::u16string& partName) {
+    const std::u16string name = Upper(partName);
+    for (std::int16_t code = 1; code <= 10; ++code) {
+        if (mdlCommon::LocationMarkPartName(code) == name) {
+            return code;
+        }
+    }
+    return 9;
+}
+
+void ListFigureEditMode::Restore(DocumentControl& doc, const Figures& figures) {
+    for (std::size_t i = 0; i < figures.elements.size(); ++i) {
+        doc.DispElement(figures.elements[i], -1, -1, -1);
+        doc.SetElementVisible(figures.elements[i], figures.visible[i]);
+    }
+}
+
+bool ListFigureEditMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form,
+                                     std::int16_t& EvtId, std::u16string& /*Str*/,
+                                     double& /*Value*/, std::int16_t& /*Button*/, double& /*X*/,
+                                     double& /*Y*/) {
+    m_view = Form != nullptr ? Form : mdlCmdManager::State().ViewForm;
+    DocumentControl* doc = CurrentDocument();
+    frmCmdGatherViewEx* form = list.ListWindow();
+    if (EvtId != ListModeFirstEvent || doc == nullptr || form == nullptr) {
+        if (doc != nullptr) {
+            doc->ReDraw();
+        }
+        return true;
+    }
+    std::int16_t opMode = 0;
+    std::vector<std::u16string> parts, finishes, formulas;
+    std::vector<std::int16_t> kinds, items, details;
+    std::vector<double> heights, factors;
+    std::vector<std::int32_t> elements;
+    form->GetSelGatherInfo(m_nRecNum, opMode, parts, finishes, kinds, items, heights, factors,
+                           elements, details, formulas);
+    const std::int16_t D = form->g_nSelDetailNo;
+    const std::int16_t M = form->g_nMasterIndex;
+    if (D < 1) {
+        if (M > 0) {
+            const std::int16_t room = doc->GetUserAreaInt(list.m_nRoomElm, 0);
+            MasterRecord record;
+            if (mdlMasterIO::GetRoomItemSet(*doc, room, record)) {
+                mdlGatherCommon::EditItemDisplayAttr(record, static_cast<std::int16_t>(M - 1));
+                mdlMasterIO::SetRoomItemSet(*doc, room, record);
+            }
+        }
+        doc->ReDraw();
+        return true;
+    }
+    Figures hatches, marks, lines;
+    for (std::int32_t e : doc->DrawElements()) {
+        if (doc->GetUserAreaInt(e, 0) != m_nRecNum) {
+            continue;
+        }
+        for (int k = 0; k < T::SlotCount; ++k) {
+            if (doc->GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) != D) {
+                continue;
+            }
+            const std::int16_t type = doc->ElementType(e);
+            Figures* target = type == HatchType                      ? &hatches
+                              : type == PartType                     ? &marks
+                              : (type == LineType || type == ArcType) ? &lines
+                                                                      : nullptr;
+            if (target != nullptr) {
+                target->elements.push_back(e);
+                target->visible.push_back(doc->GetElementVisible(e));
+                break;
+            }
+        }
+    }
+    const std::int16_t check = doc->GetUserAreaInt(0, CheckColor);
+    auto highlight = [&](const Figures& figures) {
+        for (std::int32_t e : figures.elements) {
+            doc->SetElementVisible(e, true);
+            doc->DispElement(e, check, 1, 3);
+            mdlCommon::SetZOrderUnlessRoom(e, 1);
+        }
+    };
+    highlight(hatches);
+    highlight(marks);
+    if (hatches.elements.empty()) {
+        highlight(lines);
+    }
+    doc->ReDraw();
+    if (!hatches.elements.empty()) {
+        EditHatch(*doc, hatches, lines, M);
+    }
+    if (!marks.elements.empty()) {
+        EditPart(*doc, marks, M);
+    }
+    if (!lines.elements.empty() && hatches.elements.empty()) {
+        EditLine(*doc, lines, M);
+    }
+    doc->ReDraw();
+    return true;
+}
+
+bool ListFigureEditMode::EditHatch(DocumentControl& doc, Figures& hatches, Figures& lines,
+                                   std::int16_t M) {
+    mdlCommon::FigureRecord record;
+    mdlCommon::ReadFigureRecord(doc, hatches.elements.front(), record);
+    std::size_t slot = 0;
+    for (std::size_t k = 0; k + 1 < record.Slots.size(); ++k) {
+        if (record.Slots[k].nDetailNum > 0) {
+            slot = k;
+            break;
+        }
+    }
+    const TakeoffSlot& s = record.Slots[slot];
+    const std::u16string key =
+        !s.sPartsCode.empty() || !s.sFinishCode.empty() ? s.sPartsCode : u"SYNC_OPEN";
+    mdlCommon::SetAreaLineColor();
+    mdlCommon::SetAttrByPartCode(key);
+
+    std::u16string file, pattern;
+    double angle = 0.0;
+    double scale = 1.0;
+    doc.GetHatchInfo(file, pattern, angle, scale);
+    std::u16string density = mdlGatherCommon::GetHatchDensityWord(scale).value_or(u"普通");
+    std::int16_t color = 0, lineType = 0, width = 0, layer = 0;
+    if (m_view != nullptr) {
+        color = m_view->Velmora().Control().GetLineColor();
+    }
+    for (std::int32_t e : hatches.elements) {
+        std::u16string p, dw;
+        double a = 0.0;
+        if (mdlCommon::GetHatchRecord(e, p, dw, a)) {
+            pattern = p;
+            density = dw;
+            angle = a;
+            doc.GetElementAttr(e, color, lineType, width, layer);
+            break;
+        }
+    }
+    frmHatchEdit dialog;
+    dialog.Load();
+    dialog.setData(pattern, density, angle, color);
+    mdlGeneral::SetPromptText(u"選択した拾い図形のハッチング属性を変更します。");
+    dialog.ShowModal();
+    bool ok = false;
+    dialog.GetData(pattern, density, angle, color, ok);
+    dialog.Unload();
+    mdlCommon::CurrentHatchDensity() = density;
+    Restore(doc, hatches);
+    if (!ok) {
+        // Cancel changes nothing: no hatch, no item and no line of the row.
+        Restore(doc, lines);
+        return false;
+    }
+    bool replaced = false;
+    MasterRecord items;
+    const bool haveItems = ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items);
+    if (haveItems) {
+        MasterItem& item = items.Item[static_cast<std::size_t>(M - 1)];
+        item.sHatchName = pattern;
+        item.sHatchCoar = density;
+        item.dHatchAngle = angle;
+        item.nColor = color;
+        mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
+        // Each hatch is made again with the item's new look, its holes cut again.
+        for (std::int32_t& e : hatches.elements) {
+            if (doc.ElementType(e) != HatchType) {
+                continue;
+            }
+            const std::int32_t made = mdlCommon::RemakeHatchFigure(doc, e, m_nRecNum, M);
+            if (made > 0) {
+                e = made;
+                replaced = true;
+            }
+        }
+    } else {
+        // Without an item the hatches only take the colour.
+        for (std::int32_t e : hatches.elements) {
+            std::int16_t c = 0, t = 0, w = 0, l = 0;
+            if (doc.GetElementAttr(e, c, t, w, l)) {
+                doc.SetElementAttr(e, color, t, w, l);
+            }
+        }
+    }
+    for (std::int32_t e : lines.elements) {
+        std::int16_t c = 0, t = 0, w = 0, l = 0;
+        if (doc.GetElementAttr(e, c, t, w, l)) {
+            doc.SetElementAttr(e, color, t, w, l);
+        }
+    }
+    return replaced;
+}
+
+bool ListFigureEditMode::EditLine(DocumentControl& doc, Figures& lines, std::int16_t M) {
+    std::int16_t color = 0, lineType = 0, width = 0, layer = 0;
+    doc.GetElementAttr(lines.elements.front(), color, lineType, width, layer);
+    const bool partLayer = mdlGatherCommon::IsOnPartLayer(doc, lines.elements.front());
+    frmElmEdit dialog;
+    dialog.Load();
+    dialog.setData(color, lineType, width, partLayer ? 1 : 0);
+    mdlGeneral::SetPromptText(EditPrompt);
+    dialog.ShowModal();
+    Restore(doc, lines);
+    const bool ok = dialog.GetData(color, lineType, width);
+    dialog.Unload();
+    if (!ok) {
+        return true;
+    }
+    MasterRecord items;
+    if (ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items)) {
+        MasterItem& item = items.Item[static_cast<std::size_t>(M - 1)];
+        item.nColor = color;
+        item.nLineType = lineType;
+        item.nLineWidth = width;
+        mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
+    }
+    for (std::int32_t e : lines.elements) {
+        std::int16_t c = 0, t = 0, w = 0, l = 0;
+        if (!doc.GetElementAttr(e, c, t, w, l)) {
+            continue;
+        }
+        doc.SetElementAttr(e, color, partLayer ? t : lineType, partLayer ? w : width, l);
+    }
+    return true;
+}
+
+bool ListFigureEditMode::EditPart(DocumentControl& doc, Figures& marks, std::int16_t M) {
+    const std::int32_t first = marks.elements.front();
+    if (doc.ElementType(first) != PartType) {
+        return false;
+    }
+    std::u16string name;
+    std::int16_t basePos = 0, baseCount = 0;
+    std::vector<double> xs, ys;
+    double scale = 1.0, angle = 0.0;
+    bool mirrored = false;
+    doc.GetPartData(first, name, basePos, baseCount, xs, ys, scale, angle, mirrored);
+    std::int16_t color0 = 0, t0 = 0, w0 = 0, layer = 0;
+    doc.GetElementAttr(first, color0, t0, w0, layer);
+    const std::int16_t code0 = MarkCode(name);
+
+    frmPartEdit dialog;
+    dialog.Load();
+    dialog.setData(color0, code0);
+    mdlGeneral::SetPromptText(EditPrompt);
+    Restore(doc, marks);
+    dialog.ShowModal();
+    std::int16_t color = color0;
+    std::int16_t code = code0;
+    const bool ok = dialog.GetData(color, code);
+    dialog.Unload();
+    if (!ok) {
+        return false;
+    }
+    const std::u16string newName = mdlCommon::LocationMarkPartName(code);
+    if (color != color0 || code != code0) {
+        MasterRecord items;
+        if (ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items)) {
+            MasterItem& item = items.Item[static_cast<std::size_t>(M - 1)];
+            item.nColor = color;
+            item.nMarkType = code;
+            mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
+        }
+        if (code != code0) {
+            doc.LoadPartFile((ProgramFolder() / (newName + u".PRT")).u16string());
+        }
+    }
+    bool replaced = false;
+    doc.PushAttr();
+    for (std::int32_t& e : marks.elements) {
+        if (code == code0) {
+            doc.SetElementAttr(e, color, 0, 0, layer);
+            continue;
+        }
+        mdlCommon::FigureRecord record;
+        mdlCommon::ReadFigureRecord(doc, e, record);
+        std::u16string oldName;
+        std::int16_t pos = 0, count = 0;
+        std::vector<double> px, py;
+        double sc = 1.0, an = 0.0;
+        bool mi = false;
+        if (!doc.GetPartData(e, oldName, pos, count, px, py, sc, an, mi) || px.empty()) {
+            continue;
+        }
+        doc.SetElmAttr(e);
+        doc.SetLineColor(color);
+        const std::size_t at = pos >= 1 && static_cast<std::size_t>(pos) <= px.size()
+                                   ? static_cast<std::size_t>(pos - 1)
+                                   : 0;
+        const std::int32_t made = doc.AddPart(newName, px[at], py[at], pos, an, sc, mi);
+        if (made > 0) {
+            mdlCommon::WriteFigureRecord(doc, made, record);
+            const std::int32_t old[] = {e};
+            doc.Delete(old);
+            e = made;
+            replaced = true;
+        }
+    }
+    doc.PopAttr();
+    return replaced;
+}

@@ -1,0 +1,322 @@
+// Formula placement from the takeoff list.
+#include "list/ListFormulaPutMode.h"
+
+#include "list/clsCmdGatherViewEx.h"
+#include "list/frmCmdGatherViewEx.h"
+
+#include "core/mdlCalc.h"
+#include "core/mdlGatherCommon.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "document/mdlCommonSettings.h"
+#include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonOrder.h"
+#include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/runtime/Runtime.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr char16_t Point1Prompt[] = u"計算式を配置する点1を指定して下さい。";
+constexpr char16_t Point2Prompt[] = u"計算式を配置する点2を指定して下さい。";
+
+// Drawing settings of the placed text (positions in the drawing's settings area).
+constexpr std::int32_t FormulaTextHeight = 318;
+constexpr std::int32_t FormulaTextFrame = 384;
+constexpr std::int32_t SumLengthFormulas = 700;
+constexpr std::int32_t CheckColor = 676;
+
+constexpr double HeightEpsilon = 1e-7;
+
+bool IsKey(const std::u16string& str, char16_t key) {
+    return str.size() == 1 && str[0] == key;
+}
+
+std::u16string Fixed(double value, std::int16_t decimals) {
+    const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);
+    return pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern);
+}
+
+std::u16string Upper(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+ListFormulaPutMode::~ListFormulaPutMode() {
+    ResetRubber();
+    HideRows();
+}
+
+std::u16string ListFormulaPutMode::SumGroups(const std::u16string& formula) {
+    std::u16string out;
+    std::u16string group;
+    bool open = false;
+    for (char16_t c : formula) {
+        if (c == u'(') {
+            if (open) {
+                out += group;
+            }
+            group = u"(";
+            open = true;
+        } else if (c == u')') {
+            group += c;
+            double v = 0.0;
+            if (mdlCalc::EvalFormula(group, 0, v)) {
+                out += runtime::CStr(v);
+            } else {
+                out += group;
+            }
+            group.clear();
+            open = false;
+        } else if (open && ((c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u' ')) {
+            group += c;
+        } else if (open) {
+            out += group;
+            out += c;
+            group.clear();
+            open = false;
+        } else {
+            out += c;
+        }
+    }
+    if (open) {
+        out += group;
+    }
+    return out;
+}
+
+std::u16string ListFormulaPutMode::PartName(const std::u16string& partCode) {
+    const std::u16string code = Upper(partCode);
+    for (const std::u16string& line : mdlCommon::g_sCatalogRows) {
+        if (line.empty() || line[0] != u'A') {
+            continue;
+        }
+        const auto t1 = line.find(u'\t');
+        if (t1 == std::u16string::npos) {
+            continue;
+        }
+        const auto t2 = line.find(u'\t', t1 + 1);
+        const std::u16string field1 = line.substr(t1 + 1, t2 == std::u16string::npos
+                                                              ? std::u16string::npos
+                                                              : t2 - t1 - 1);
+        if (Upper(field1) != code) {
+            continue;
+        }
+        if (t2 == std::u16string::npos) {
+            return {};
+        }
+        const auto t3 = line.find(u'\t', t2 + 1);
+        return line.substr(t2 + 1, t3 == std::u16string::npos ? std::u16string::npos
+                                                              : t3 - t2 - 1);
+    }
+    return {};
+}
+
+void ListFormulaPutMode::ResetRubber() {
+    if (m_bRubber && m_view != nullptr) {
+        m_view->Velmora().ResetRubber();
+    }
+    m_bRubber = false;
+}
+
+void ListFormulaPutMode::ShowRows(DocumentControl& doc) {
+    const std::int16_t color = doc.GetUserAreaInt(0, CheckColor);
+    for (std::size_t i = 0; i < m_nDetailNoAry.size(); ++i) {
+        std::vector<std::int16_t> slotIndices;
+        std::vector<std::int32_t> elements;
+        const std::int32_t n = mdlGatherCommon::CollectDetailFigureSlots(
+            m_nRecNum, m_nDetailNoAry[i], slotIndices, elements);
+        for (std::int32_t k = 0; k < n; ++k) {
+            const std::int32_t e = elements[static_cast<std::size_t>(k)];
+            if (std::find(m_lngRefElmAry.begin(), m_lngRefElmAry.end(), e) !=
+                m_lngRefElmAry.end()) {
+                continue;
+            }
+            m_lngRefElmAry.push_back(e);
+            m_bWasVisible.push_back(doc.GetElementVisible(e));
+            doc.SetElementVisible(e, true);
+            doc.DispElement(e, color, 1, 3);
+            doc.ZOrder(e, 1);
+        }
+    }
+    doc.ReDraw();
+}
+
+void ListFormulaPutMode::HideRows() {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || m_lngRefElmAry.empty()) {
+        m_lngRefElmAry.clear();
+        m_bWasVisible.clear();
+        return;
+    }
+    for (std::size_t i = 0; i < m_lngRefElmAry.size(); ++i) {
+        doc->DispElement(m_lngRefElmAry[i], -1, -1, -1);
+        if (!m_bWasVisible[i]) {
+            doc->SetElementVisible(m_lngRefElmAry[i], false);
+        }
+    }
+    m_lngRefElmAry.clear();
+    m_bWasVisible.clear();
+    doc->ReDraw();
+}
+
+bool ListFormulaPutMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form,
+                                     std::int16_t& EvtId, std::u16string& Str, double& /*Value*/,
+                                     std::int16_t& /*Button*/, double& X, double& Y) {
+    m_view = Form != nullptr ? Form : mdlCmdManager::State().ViewForm;
+    DocumentControl* doc = CurrentDocument();
+    if (EvtId == ListModeFirstEvent) {
+        if (list.ListWindow() != nullptr) {
+            list.ListWindow()->GetSelGatherInfo(m_nRecNum, m_nOpMode, m_cPCodeAry, m_cSCodeAry,
+                                                m_nOpModeAry, m_nMasterIndexAry, m_dHeightAry,
+                                                m_dFactorAry, m_nElmNoAry, m_nDetailNoAry,
+                                                m_cFormula);
+        }
+        if (doc != nullptr) {
+            ShowRows(*doc);
+        }
+        m_nPointCount = 0;
+        mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
+        mdlGeneral::SetPromptText(Point1Prompt);
+        // Nothing to place without a row: the list refuses that, this only stays safe.
+        return m_nElmNoAry.empty();
+    }
+    const bool enter = EvtId == CommandEventId::Text && IsKey(Str, char16_t(13));
+    if (EvtId == CommandEventId::Point || enter || EvtId == CommandEventId::Cancel) {
+        HideRows();
+    }
+    if (EvtId == CommandEventId::Point) {
+        m_dPointX[m_nPointCount] = X;
+        m_dPointY[m_nPointCount] = Y;
+        ++m_nPointCount;
+        if (m_nPointCount == 1) {
+            if (m_view != nullptr) {
+                m_view->Velmora().SetFixedPoint(1, X, Y);
+                m_view->Velmora().SetRubber(1);
+                m_bRubber = true;
+            }
+            mdlGeneral::SetPromptText(Point2Prompt);
+            return false;
+        }
+        ResetRubber();
+        PutFormulaText();
+        return true;
+    }
+    if (enter) {
+        if (m_nPointCount != 1) {
+            return false;
+        }
+        ResetRubber();
+        PutFormulaText();
+        return true;
+    }
+    if (EvtId == CommandEventId::Text && IsKey(Str, char16_t(119))) {
+        if (m_nPointCount == 0) {
+            return true;
+        }
+        m_nPointCount = 0;
+        ResetRubber();
+        mdlGeneral::SetPromptText(Point1Prompt);
+        return false;
+    }
+    if (EvtId == CommandEventId::Cancel) {
+        ResetRubber();
+        return true;
+    }
+    return false;
+}
+
+void ListFormulaPutMode::PutFormulaText() {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || m_view == nullptr || m_nElmNoAry.empty()) {
+        return;
+    }
+    const std::int32_t element = m_nElmNoAry[0];
+    mdlCommon::FigureRecord record;
+    mdlCommon::ReadFigureRecord(*doc, element, record);
+    const std::u16string partName = PartName(m_cPCodeAry[0]);
+
+    std::u16string formula;
+    std::u16string layer;
+    double value = 0.0;
+    mdlCommon::GetDetailValue(m_nRecNum, m_nDetailNoAry[0], formula, layer, value);
+    if (doc->GetUserAreaInt(0, SumLengthFormulas) == 1) {
+        formula = SumGroups(formula);
+    }
+    double height = 0.0;
+    double factor = 0.0;
+    for (std::size_t s = 0; s + 1 < record.Slots.size(); ++s) {
+        const TakeoffSlot& slot = record.Slots[s];
+        if (slot.sFinishCode == m_cSCodeAry[0] && slot.sPartsCode == m_cPCodeAry[0]) {
+            height = slot.dHeight;
+            factor = slot.dFactor;
+            break;
+        }
+    }
+    const auto settings = doc->ReadDrawingArea();
+    const std::int16_t lengthDecimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
+    const std::int16_t areaDecimals = ReadInt(settings, DrawingSettingsArea::AreaDecimals);
+    if (std::abs(height) > HeightEpsilon || std::abs(factor) > HeightEpsilon) {
+        if (!runtime::IsNumeric(formula)) {
+            formula = u"(" + formula + u")";
+        }
+        if (std::abs(height) > HeightEpsilon) {
+            formula += u"*" + Fixed(height, lengthDecimals);
+        }
+        if (std::abs(factor) > HeightEpsilon) {
+            formula += u"*" + runtime::CStr(factor);
+        }
+        mdlCalc::EvalFormula(*doc, formula, element, value);
+    }
+    std::u16string valueText;
+    if (m_nOpModeAry[0] == 1) {
+        valueText = Fixed(value, lengthDecimals);
+    } else if (m_nOpModeAry[0] == 0) {
+        valueText = Fixed(value, areaDecimals);
+    } else {
+        valueText = runtime::CStr(static_cast<long long>(std::nearbyint(value)));
+    }
+    const std::u16string line = formula + u"=" + valueText;
+    const std::u16string text = partName.empty() ? line : partName + u"\r\n" + line;
+
+    CVelmoraCtrl& control = m_view->Velmora().Control();
+    control.PushAttr();
+    control.SetElmAttr(element);
+    const std::int16_t color = control.GetLineColor();
+    control.SetTextColor(color);
+    control.SetTextFrameColor(color);
+    control.SetTextArrowColor(color);
+    const std::int16_t size = doc->GetUserAreaInt(0, FormulaTextHeight);
+    control.SetTextHeight(size);
+    control.SetTextWidth(size);
+    control.SetTextFont(QString::fromStdU16String(
+        ReadStr(settings, DrawingSettingsArea::FormulaTextFont)));
+    if (m_nPointCount == 1) {
+        control.SetTextPosition(4);
+    } else {
+        control.SetTextPosition(m_dPointY[0] > m_dPointY[1] ? 6 : 0);
+    }
+    const std::int16_t frame = doc->GetUserAreaInt(0, FormulaTextFrame);
+    control.SetTextFrameType(frame == 2 ? 4 : frame);
+    const std::int32_t added = control.AddString(m_nPointCount, m_dPointX, m_dPointY,
+                                                 QString::fromStdU16String(text));
+    if (added > 0) {
+        mdlCommon::LinkFormulaText(*doc, added, record.nRecNum, m_nDetailNoAry[0]);
+    }
+    control.PopAttr();
+    doc->ReDraw();
+}
