@@ -1,5 +1,6 @@
 #include "rooms/RoomCommands.h"
 
+#include "rooms/RoomTakeoffState.h"
 #include "rooms/clsCmdCopyRoom.h"
 #include "rooms/clsCmdCopyRoomPaste.h"
 #include "rooms/clsCmdDeleteRoom.h"
@@ -11,6 +12,9 @@
 #include "framework/mdlCmdManager.h"
 
 void RegisterRoomCommands() {
+    // The takeoff measurement command, below this folder, asks for the input-method window
+    // through a hook; the window is this folder's.
+    RoomTakeoffState::InstallToolWindow();
     mdlCmdManager::AddCommandClass<clsCmdRoomDataSet>(CommandId::RoomDataSet);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataSetOut>(CommandId::RoomDataSetOut);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataCoarse>(CommandId::RoomDataCoarse);
