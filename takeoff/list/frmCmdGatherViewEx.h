@@ -143,6 +143,19 @@ public:
     void PasteItems(const MasterRecord& record);
     void ItemPasteSnapshot(std::int16_t nMode, bool& bDone);
 
+    // ---- Height multipliers of pasted formulas ----
+    // A wall's area formula carries the wall height as "*" and a decimal number behind a length
+    // or a bracketed sum of lengths. These rewrite only the characters, never the drawing, and
+    // give back the formula unchanged rather than a text whose value would not follow (a
+    // bracket pair is kept where a factor stands beside it; unbalanced brackets are refused).
+    static std::u16string RemoveHeightMultiplier(std::u16string& cFormula);
+    static std::u16string ReplaceHeightMultiplier(std::u16string& cFormula,
+                                                  const std::u16string& cHeight);
+    static std::u16string InsertHeightMultiplier(const std::u16string& cFormula,
+                                                 const std::u16string& cHeight);
+    static void AppendHeightTerm(std::u16string& cTerm, const std::u16string& cHeight,
+                                 std::u16string& cOut, bool bNegative);
+
     // ---- Layers and wall height ----
     void LoadLayerSetChecks();
     bool ApplyLayerSetVisibility(bool bAll);
@@ -262,6 +275,10 @@ private:
         std::vector<std::int16_t> m_nLayerSetAry;
         std::vector<std::int32_t> m_nSortKeyAry;
         std::vector<std::int16_t> m_nItemNoAry;
+        // The room's item set as stored: an undo gives it back byte for byte, however the
+        // paste had grown it.
+        std::int32_t m_nSetElement = 0;
+        std::vector<std::uint8_t> m_SetBytes;
     };
     // A control whose place the resize rules set, with its place at load.
     struct Anchored {
@@ -306,6 +323,7 @@ private:
     void cmdRLMReload_Click();
     void cmdEnvSetting_Click();
     void cmdGatherUndo_Click();
+    void cmdGatherPaste_Click();
     void cmdOffsetOK_Click();
     void cmdClipBoardCopy_Click();
 

@@ -1,0 +1,189 @@
+// The list's row operations through the command harness: clear on a row that a shared figure
+// carries in another slot, the finish change through the finish dialog with its conversion of
+// formula and quantity, and the item paste with its undo.
+#include "../window/ListFixture.h"
+
+#include "list/ListCommands.h"
+#include "list/ListMeasureMode.h"
+#include "list/clsCmdGatherViewEx.h"
+#include "list/frmCmdGatherViewEx.h"
+
+#include "document/DocumentControl.h"
+#include "document/RecordLayout.h"
+#include "framework/CommandId.h"
+#include "harness/GridDriver.h"
+#include "master/mdlMasterIOClip.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace listtest {
+namespace {
+
+using takeofftest::GridDriver;
+namespace T = TakeoffSlotLayout;
+
+constexpr std::int16_t ListCommand = static_cast<std::int16_t>(CommandId::GatherViewEx);
+
+void OnList(ListDrawing& d, std::function<void(forms::FormDriver&, GridDriver&)> script) {
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherViewEx", [script](forms::FormDriver& f) {
+        GridDriver grid(f.GetForm(), QStringLiteral("vaSpread"));
+        script(f, grid);
+    });
+}
+
+void OpenList(ListDrawing& d) {
+    d.Harness().Start(ListCommand);
+    d.Harness().Click(5000, 0);
+}
+
+void CloseList(ListDrawing& d) {
+    OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+}
+
+std::int16_t DetailIn(ListDrawing& d, std::int32_t element, std::int16_t slot) {
+    return d.Doc().GetUserAreaInt(element, T::nDetailNum.Position + T::SlotOffset(slot));
+}
+
+class ListOperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterListCommands(); }
+    ListDrawing d;
+};
+
+TEST_F(ListOperationsTest, ClearEmptiesTheSlotHoldingTheRowAndKeepsTheOthers) {
+    const OfficeRoom room = AddOfficeRoom(d);
+    // A ceiling figure that also carries the floor row, in its slot 1.
+    const std::int32_t shared = d.Figure(u"Area", 1,
+                                         {{0, 5, u"040", u"001", u"2.00*3.00", 6.0, 0},
+                                          {1, 1, u"010", u"001", u"10.00*8.00", 80.0, 1}});
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        ASSERT_EQ(g.Cell(GatherCol::PartName, 1), u"床");
+        g.Tick(1);
+        f.Click(QStringLiteral("cmdClear"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbYes);
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbNo);
+    CloseList(d);
+    OpenList(d);
+    ASSERT_EQ(d.Harness().Depth(), 0);
+    EXPECT_TRUE(d.Harness().IsDeleted(room.floor));
+    ASSERT_FALSE(d.Harness().IsDeleted(shared));
+    EXPECT_EQ(DetailIn(d, shared, 0), 5);
+    EXPECT_EQ(DetailIn(d, shared, 1), 0);
+    EXPECT_EQ(d.StoredFormula(shared, 0), u"2.00*3.00");
+}
+
+TEST_F(ListOperationsTest, FinishChangeOpensTheFinishDialogWithoutItsBackButton) {
+    const OfficeRoom room = AddOfficeRoom(d);
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(3); // the wall
+        f.Click(QStringLiteral("CmdChange"));
+    });
+    bool asked = false;
+    d.Harness().Dialogs().AnswerForm("frmCmdGather_2", [&asked](forms::FormDriver& f) {
+        asked = true;
+        EXPECT_FALSE(f.Find(QStringLiteral("cmdBack"))->isEnabled());
+        f.Click(QStringLiteral("cmdCancel"));
+    });
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        EXPECT_EQ(g.Value(GatherCol::Select, 3), u"0");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(d.Items(1).Item[2].sPartsCode, u"030");
+    EXPECT_EQ(ReadStr(d.Doc().ReadElementArea(room.wall), T::sPartsCode), u"030");
+}
+
+// Runs the finish change with a chosen code, as the dialog's OK hands it over.
+class ReplaceFinishMode : public IListMeasureMode {
+public:
+    ReplaceFinishMode(std::u16string part, std::u16string finish)
+        : m_part(std::move(part)), m_finish(std::move(finish)) {}
+    bool Eventaction(clsCmdGatherViewEx& list, frmCADView*&, std::int16_t&, std::u16string&,
+                     double&, std::int16_t&, double&, double&) override {
+        EXPECT_TRUE(list.ReplaceRowFinish(m_part, m_finish));
+        return true;
+    }
+
+private:
+    std::u16string m_part, m_finish;
+};
+
+TEST_F(ListOperationsTest, AWallChangedToSkirtingLosesItsHeightInTheRowsOwnSlot) {
+    const OfficeRoom room = AddOfficeRoom(d);
+    // A ceiling figure carrying the wall row in slot 2: its own ceiling in slot 0 stays.
+    const std::int32_t shared = d.Figure(u"Area", 1,
+                                         {{0, 5, u"040", u"001", u"2.00*3.00", 6.0, 0},
+                                          {2, 2, u"030", u"001", u"36.00*2.40", 86.4, 3}});
+    ListMeasureModes::Register(GatherExit::DrawCheck,
+                               [] { return std::make_unique<ReplaceFinishMode>(u"020", u"001"); });
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        ASSERT_EQ(g.Cell(GatherCol::PartName, 3), u"壁");
+        g.Tick(3);
+        f.Click(QStringLiteral("cmdDrawChk"));
+    });
+    CloseList(d);
+    OpenList(d);
+    ListMeasureModes::Register(GatherExit::DrawCheck, nullptr);
+    EXPECT_EQ(d.Items(1).Item[2].sPartsCode, u"020");
+    for (const auto& [element, slot] : {std::pair{room.wall, 0}, std::pair{shared, 2}}) {
+        const UserAreaBytes area = d.Doc().ReadElementArea(element);
+        EXPECT_EQ(ReadStr(area, T::sPartsCode, T::SlotOffset(slot)), u"020");
+        EXPECT_EQ(d.StoredFormula(element, static_cast<std::int16_t>(slot), false), u"36.00");
+        EXPECT_DOUBLE_EQ(ReadDouble(area, T::dLength, T::SlotOffset(slot)), 36.0);
+    }
+    EXPECT_EQ(ReadStr(d.Doc().ReadElementArea(shared), T::sPartsCode), u"040");
+    EXPECT_EQ(d.StoredFormula(shared, 0), u"2.00*3.00");
+}
+
+TEST_F(ListOperationsTest, AreaFormulaLosesOnlyAWholeHeightFactor) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"(12.5+3.2)*2.400", u"12.5+3.2"},
+        {u"(3.0+4.5)*2.40", u"3.0+4.5"},
+        {u"12.5", u"12.5"},
+        // Two groups multiplied: brackets stay, only the height goes.
+        {u"(2)*(3+1)*2.4", u"(2)*(3+1)"},
+        {u"(1+2)*(3)", u"(1+2)*(3)"},
+    };
+    for (const auto& [formula, expected] : cases) {
+        EXPECT_EQ(clsCmdGatherViewEx::AreaToLengthFormula(formula), expected);
+    }
+}
+
+TEST_F(ListOperationsTest, PastedItemsJoinTheRoomAndUndoLeavesTheItemSetAsItWas) {
+    AddOfficeRoom(d);
+    const std::vector<std::uint8_t> before = d.Doc().ReadElementArea(d.NameText(1)).Bytes();
+    MasterRecord copied;
+    copied.sName = u"A";
+    copied.Item[0] = ListDrawing::Item(u"040", u"001");
+    copied.Item[0].bSelect = true;
+    copied.nCount = 1;
+    mdlMasterIO::ResetClip();
+    mdlMasterIO::AddClipItems(copied);
+    mdlMasterIO::CopyClipToClipboard();
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        f.Click(QStringLiteral("cmdGatherPaste"));
+        ASSERT_EQ(g.RowCount(), 4);
+        EXPECT_EQ(g.Cell(GatherCol::PartName, 4), u"天井");
+        f.Click(QStringLiteral("cmdGatherUndo"));
+        EXPECT_EQ(g.RowCount(), 3);
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    const std::vector<std::uint8_t> after = d.Doc().ReadElementArea(d.NameText(1)).Bytes();
+    // The area cannot shrink again; what the paste added past its end reads as nothing.
+    ASSERT_GE(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i], i < before.size() ? before[i] : 0) << "byte " << i;
+    }
+    EXPECT_EQ(d.Items(1).nCount, 3);
+    EXPECT_TRUE(d.Harness().Dialogs().Messages().empty());
+}
+
+} // namespace
+} // namespace listtest
