@@ -74,7 +74,7 @@ public:
                                   double height, const std::u16string& figureFormula);
     // Gives every formula field of the figure a fresh key of its own (a copied figure must not
     // share its texts with the original).
-    bool RenewFormulaKeys(std::int32_t elementNo);
+    static bool RenewFormulaKeys(std::int32_t elementNo);
 
     std::int16_t m_nMode = 0;
     std::int32_t m_nRoomElm = 0;

@@ -242,6 +242,8 @@ void frmCmdGatherViewEx::BuildControls() {
     on(cmdEnvSetting, [this] { cmdEnvSetting_Click(); });
     on(cmdGatherUndo, [this] { cmdGatherUndo_Click(); });
     on(cmdGatherPaste, [this] { cmdGatherPaste_Click(); });
+    on(cmdFormularCopy, [this] { cmdFormularCopy_Click(); });
+    on(cmdFormularPaste, [this] { cmdFormularPaste_Click(); });
     on(cmdOffsetOK, [this] { cmdOffsetOK_Click(); });
     on(cmdOffsetCancel, [this] { HandOver(GatherExit::Close); });
     on(cmdClipBoardCancel, [this] { HandOver(GatherExit::Close); });

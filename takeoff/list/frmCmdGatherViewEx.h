@@ -156,6 +156,18 @@ public:
     static void AppendHeightTerm(std::u16string& cTerm, const std::u16string& cHeight,
                                  std::u16string& cOut, bool bNegative);
 
+    // ---- Area figure from pasted length lines ----
+    // Closes the chained lines and arcs (adding a closing line when their ends do not meet),
+    // gives them the hatch frame width, hatches the outline with the target item's look and
+    // gives its area; 0 with nothing added when no hatch could be made.
+    static void MakeAreaFromPastedLines(DocumentControl& doc, std::int16_t& nCount,
+                                        std::vector<std::int32_t>& nElmList, std::int16_t nRecNo,
+                                        std::int16_t nItemNo, double& dArea);
+    static void GetOutlinePoints(DocumentControl& doc, std::int16_t nCount,
+                                 const std::vector<std::int32_t>& nElmList,
+                                 std::int16_t& nPointCount, std::vector<double>& xs,
+                                 std::vector<double>& ys);
+
     // ---- Layers and wall height ----
     void LoadLayerSetChecks();
     bool ApplyLayerSetVisibility(bool bAll);
@@ -205,6 +217,12 @@ public:
     std::int16_t g_nMasterIndex = 0;
     bool m_bControlerWasShown = false;
     std::int32_t m_nCopyCount = 0;
+    // The formula copy: the copied row's figures then its placed formula texts, its formula,
+    // unit and entry.
+    std::vector<std::int32_t> m_lngCopyElm;
+    std::u16string m_cCopyFormula;
+    std::u16string m_cCopyUnit;
+    std::int32_t m_lngCopyIndex = -1;
 
     // ---- Controls ----
     QLabel* lblStair = nullptr;
@@ -324,6 +342,8 @@ private:
     void cmdEnvSetting_Click();
     void cmdGatherUndo_Click();
     void cmdGatherPaste_Click();
+    void cmdFormularCopy_Click();
+    void cmdFormularPaste_Click();
     void cmdOffsetOK_Click();
     void cmdClipBoardCopy_Click();
 

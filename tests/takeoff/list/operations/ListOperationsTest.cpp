@@ -8,6 +8,7 @@
 #include "list/clsCmdGatherViewEx.h"
 #include "list/frmCmdGatherViewEx.h"
 
+#include "automation/CVelmoraCtrl.h"
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
 #include "framework/CommandId.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace listtest {
 namespace {
@@ -183,6 +186,115 @@ TEST_F(ListOperationsTest, PastedItemsJoinTheRoomAndUndoLeavesTheItemSetAsItWas)
     }
     EXPECT_EQ(d.Items(1).nCount, 3);
     EXPECT_TRUE(d.Harness().Dialogs().Messages().empty());
+}
+
+} // namespace
+} // namespace listtest
+
+namespace listtest {
+namespace {
+
+// The formula copy and paste between rows of one room.
+class FormulaPasteTest : public ListOperationsTest {
+protected:
+    // Item 1 floor (unmeasured), item 2 skirting measured by the first line of a length figure
+    // and the further lines given, each carrying the skirting row.
+    std::int32_t SkirtingLines(const std::vector<std::array<double, 4>>& more) {
+        d.AddRoom(1, u"事務室");
+        // A floor hatched with a one-family pattern, coarse enough to stay small.
+        d.Program().WriteProgramFile(u"HATCH.INI",
+                                     "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                     "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n");
+        MasterItem floor = ListDrawing::Item(u"010", u"001");
+        floor.sHatchName = u"DIAG";
+        d.SetItems(1, {floor, ListDrawing::Item(u"020", u"001")});
+        const std::int32_t first =
+            d.Figure(u"Length", 1, {{0, 1, u"020", u"001", u"0.80+0.60+0.80", 2.2, 2}});
+        std::int16_t c = 0, lt = 0, lw = 0, layer = 0;
+        double factor = 0.0;
+        d.Doc().GetElementAttr2(first, c, lt, lw, factor, layer);
+        for (const auto& l : more) {
+            const std::int32_t n = d.Harness().Control().AddLine(l[0], l[1], l[2], l[3]);
+            d.Harness().Control().AttrDirectChange(n, 3, -1, -1, layer);
+            d.Doc().WriteElementArea(n, d.Doc().ReadElementArea(first));
+        }
+        return first;
+    }
+};
+
+TEST_F(FormulaPasteTest, AWallFormulaPastedOntoSkirtingLosesItsHeight) {
+    const OfficeRoom room = AddOfficeRoom(d);
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.SetCell(GatherCol::Formula, 3, u"(3.5+2.1)*2.400");
+        g.Tick(3);
+        f.Click(QStringLiteral("cmdFormularCopy"));
+        g.Tick(2);
+        f.Click(QStringLiteral("cmdFormularPaste"));
+        EXPECT_EQ(g.Cell(GatherCol::Formula, 2), u"3.5+2.1");
+        EXPECT_EQ(g.Cell(GatherCol::Total, 2), u"5.60");
+        EXPECT_EQ(g.Cell(GatherCol::Formula, 3), u"(3.5+2.1)*2.400");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    EXPECT_TRUE(d.Harness().Dialogs().Messages().empty());
+    // The skirting has a figure of its own now, carrying no other row.
+    int skirting = 0;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        const UserAreaBytes a = d.Doc().ReadElementArea(n);
+        if (n != room.wall && ReadStr(a, T::sPartsCode) == u"020") {
+            ++skirting;
+            EXPECT_EQ(ReadInt(a, T::nMasterIndex), 2);
+            for (std::int16_t k = 1; k < T::SlotCount; ++k) {
+                EXPECT_EQ(DetailIn(d, n, k), 0);
+            }
+        }
+    }
+    EXPECT_EQ(skirting, 1);
+}
+
+TEST_F(FormulaPasteTest, UnconnectedLinesPastedOntoAFloorAreRefusedAndChangeNothing) {
+    SkirtingLines({{3000, 3000, 3500, 3000}, {6000, 100, 6000, 900}});
+    const std::int32_t before = d.Harness().LiveElementCount();
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        ASSERT_EQ(g.Cell(GatherCol::PartName, 2), u"巾木");
+        g.Tick(2);
+        f.Click(QStringLiteral("cmdFormularCopy"));
+        g.Tick(1);
+        f.Click(QStringLiteral("cmdFormularPaste"));
+        EXPECT_EQ(g.Cell(GatherCol::Formula, 1), u"");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbOK,
+                                       u"仕上の線が連続していないので閉領域になりません。");
+    OpenList(d);
+    EXPECT_EQ(d.Harness().LiveElementCount(), before);
+}
+
+TEST_F(FormulaPasteTest, ConnectedLinesPastedOntoAFloorBecomeAClosedHatchedArea) {
+    SkirtingLines({{900, 100, 900, 700}, {900, 700, 100, 700}});
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(2);
+        f.Click(QStringLiteral("cmdFormularCopy"));
+        g.Tick(1);
+        f.Click(QStringLiteral("cmdFormularPaste"));
+        EXPECT_EQ(g.Cell(GatherCol::Formula, 1), u"0.48");
+        EXPECT_EQ(g.Cell(GatherCol::Total, 1), u"0.48");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    EXPECT_TRUE(d.Harness().Dialogs().Messages().empty());
+    // The three copied lines and the closing line carry the floor row; one hatch of it.
+    int lines = 0, hatches = 0;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        if (ReadStr(d.Doc().ReadElementArea(n), T::sPartsCode) != u"010") {
+            continue;
+        }
+        EXPECT_EQ(DetailIn(d, n, 0), 2);
+        lines += d.Doc().ElementType(n) == 2 ? 1 : 0;
+        hatches += d.Doc().ElementType(n) == 15 ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 4);
+    EXPECT_EQ(hatches, 1);
 }
 
 } // namespace
