@@ -4,6 +4,7 @@
 
 #include "list/frmCmdGatherViewEx.h"
 
+#include "automation/CVelmoraCtrl.h"
 #include "core/mdlCalc.h"
 #include "core/mdlGatherCommon.h"
 #include "core/mdlGatherCommonCatalog.h"
@@ -18,6 +19,7 @@
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonFormulaText.h"
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonOrder.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
@@ -458,16 +460,39 @@ void clsCmdGatherViewEx::CopyRowFigures(DocumentControl& doc, std::int16_t recNu
                                            stringCount);
     std::int16_t newDetail = 0;
     mdlCommon::GetNextDetailNo(recNum, newDetail);
-    for (std::int16_t i = 0; i < figureCount; ++i) {
-        const std::int32_t source = figures[static_cast<std::size_t>(i)];
-        std::int32_t copy = 0;
+    // A duplicate in place of any figure (hatches and marks too) through the view's control;
+    // without a view only lines and arcs can be drawn again.
+    CVelmoraCtrl* control = m_pView != nullptr ? &m_pView->VelmoraControl() : nullptr;
+    const auto duplicate = [&](std::int32_t source) -> std::int32_t {
+        if (control != nullptr) {
+            std::int32_t group = 0, copy = 0;
+            if (control->EditCopy(1, &source, 0.0, 0.0, 0.0, 1.0, automation::False, 0.0, 0.0) !=
+                    automation::False &&
+                control->GetUpdatedElmNo(1, &group, &copy) >= 1) {
+                return copy;
+            }
+            return 0;
+        }
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
         if (doc.ElementType(source) == 2 && doc.GetLineData(source, x1, y1, x2, y2)) {
-            copy = doc.AddLine(x1, y1, x2, y2);
-        } else if (doc.ElementType(source) == 4 && doc.GetArcData(source, x1, y1, r, x2, y2)) {
-            copy = doc.AddArc2(x1, y1, r, x2, y2);
+            return doc.AddLine(x1, y1, x2, y2);
         }
-        // Hatches and marks of the row are drawn again by the measuring that continues it.
+        if (doc.ElementType(source) == 4 && doc.GetArcData(source, x1, y1, r, x2, y2)) {
+            return doc.AddArc2(x1, y1, r, x2, y2);
+        }
+        return 0;
+    };
+    for (std::int16_t i = 0; i < stringCount; ++i) {
+        // The row's placed formula texts follow it.
+        const std::int32_t copy =
+            control != nullptr ? duplicate(strings[static_cast<std::size_t>(i)]) : 0;
+        if (copy > 0) {
+            mdlCommon::LinkFormulaText(doc, copy, recNum, newDetail);
+        }
+    }
+    for (std::int16_t i = 0; i < figureCount; ++i) {
+        const std::int32_t source = figures[static_cast<std::size_t>(i)];
+        const std::int32_t copy = duplicate(source);
         if (copy <= 0) {
             continue;
         }

@@ -299,3 +299,40 @@ TEST_F(FormulaPasteTest, ConnectedLinesPastedOntoAFloorBecomeAClosedHatchedArea)
 
 } // namespace
 } // namespace listtest
+
+namespace listtest {
+namespace {
+
+TEST_F(ListOperationsTest, CopiedRowsTakeTheirHatchesAlong) {
+    const OfficeRoom room = AddOfficeRoom(d);
+    d.Program().WriteProgramFile(u"HATCH.INI",
+                                 "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                 "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n");
+    d.Doc().SetHatchInfo((d.Program().ProgramFolderPath() / "HATCH.INI").u16string(), u"DIAG", 0.0,
+                         500.0);
+    CVelmoraCtrl& control = d.Harness().Control();
+    const std::int32_t box[] = {control.AddLine(0, 0, 1000, 0), control.AddLine(1000, 0, 1000, 800),
+                                control.AddLine(1000, 800, 0, 800), control.AddLine(0, 800, 0, 0)};
+    const std::int32_t hatch = control.AddHatchElm(500, 400, 4, box);
+    ASSERT_GT(hatch, 0);
+    d.Doc().WriteElementArea(hatch, d.Doc().ReadElementArea(room.floor));
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(1);
+        f.Click(QStringLiteral("CmdCopy"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbYes);
+    CloseList(d);
+    OpenList(d);
+    int lines = 0, hatches = 0;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        if (n != room.floor && n != hatch && DetailIn(d, n, 0) == 3) {
+            lines += d.Doc().ElementType(n) == 2 ? 1 : 0;
+            hatches += d.Doc().ElementType(n) == 15 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(hatches, 1);
+}
+
+} // namespace
+} // namespace listtest
