@@ -6,4 +6,5 @@
 
 void RegisterListCommands() {
     mdlCmdManager::AddCommandClass<clsCmdGatherViewEx>(CommandId::GatherViewEx);
+    RegisterListItemCopyMode();
 }

@@ -336,3 +336,47 @@ TEST_F(ListOperationsTest, CopiedRowsTakeTheirHatchesAlong) {
 
 } // namespace
 } // namespace listtest
+
+namespace listtest {
+namespace {
+
+TEST_F(ListOperationsTest, ItemsCopiedFromAnotherRoomPasteAndUndoToTheSameItemSet) {
+    AddOfficeRoom(d);
+    d.AddRoom(2, u"会議室", 20000, 0);
+    d.SetItems(2, {ListDrawing::Item(u"040", u"001"), ListDrawing::Item(u"060", u"001")});
+    const std::vector<std::uint8_t> before = d.Doc().ReadElementArea(d.NameText(1)).Bytes();
+    OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdGatherCopy")); });
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& f) {
+        f.SetChecked(QStringLiteral("optRoom"), true);
+        f.Click(QStringLiteral("cmdOK"));
+    });
+    // The second room's list, for copying: only its ceiling is ticked.
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtRoomName")), u"会議室");
+        ASSERT_EQ(g.RowCount(), 2);
+        g.Tick(1);
+        f.Click(QStringLiteral("cmdClipBoardCopy"));
+    });
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtRoomName")), u"事務室");
+        f.Click(QStringLiteral("cmdGatherPaste"));
+        ASSERT_EQ(g.RowCount(), 4);
+        EXPECT_EQ(g.Cell(GatherCol::PartName, 4), u"天井");
+        f.Click(QStringLiteral("cmdGatherUndo"));
+        EXPECT_EQ(g.RowCount(), 3);
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    EXPECT_EQ(d.Harness().Prompt(), u"項目をコピーする部屋を選択して下さい。");
+    d.Harness().Click(25000, 0);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(mdlMasterIO::ClipCount(), 1);
+    const std::vector<std::uint8_t> after = d.Doc().ReadElementArea(d.NameText(1)).Bytes();
+    ASSERT_GE(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i], i < before.size() ? before[i] : 0) << "byte " << i;
+    }
+}
+
+} // namespace
+} // namespace listtest
