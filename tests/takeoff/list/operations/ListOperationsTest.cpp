@@ -9,19 +9,26 @@
 #include "list/frmCmdGatherViewEx.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/mdlDevelopTools.h"
 #include "framework/CommandId.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffFile.h"
 #include "master/mdlMasterIOClip.h"
+#include "measure/clsCmdAutoGather.h"
 
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/runtime/Runtime.h"
 
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
+#include <set>
 
 namespace listtest {
 namespace {
@@ -375,6 +382,96 @@ TEST_F(ListOperationsTest, ItemsCopiedFromAnotherRoomPasteAndUndoToTheSameItemSe
     ASSERT_GE(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         ASSERT_EQ(after[i], i < before.size() ? before[i] : 0) << "byte " << i;
+    }
+}
+
+} // namespace
+} // namespace listtest
+
+namespace listtest {
+namespace {
+
+// Sequences of the row operations on one room keep the output file and the list in step: the
+// file's quantities add up to the list's totals, and every takeoff detail on the drawing is a
+// row of the list (no figure left counting for a row that is gone).
+TEST_F(ListOperationsTest, OperationSequencesKeepTheOutputFileAndTheListInStep) {
+    for (unsigned seed : {1u, 7u, 42u}) {
+        ListDrawing drawing;
+        AddOfficeRoom(drawing);
+        std::mt19937 random(seed);
+        enum Op { Copy, Clear, Paste };
+        double listTotal = 0.0;
+        int measuredRows = 0;
+        for (int step = 0; step < 6; ++step) {
+            const Op op = static_cast<Op>(random() % 3);
+            const unsigned pick = random();
+            OnList(drawing, [op, pick](forms::FormDriver& f, GridDriver& g) {
+                const int rows = g.RowCount();
+                if (op == Paste) {
+                    // A measured row onto an empty row of the same unit, when there is one.
+                    for (int s = 1; s <= rows; ++s) {
+                        for (int t = 1; t <= rows; ++t) {
+                            if (!g.Cell(GatherCol::Formula, s).empty() &&
+                                g.Cell(GatherCol::Formula, t).empty() &&
+                                g.Cell(GatherCol::Unit, s) == g.Cell(GatherCol::Unit, t)) {
+                                g.Tick(s);
+                                f.Click(QStringLiteral("cmdFormularCopy"));
+                                g.Tick(t);
+                                f.Click(QStringLiteral("cmdFormularPaste"));
+                                s = t = rows + 1;
+                            }
+                        }
+                    }
+                }
+                g.Tick(1 + static_cast<int>(pick % static_cast<unsigned>(rows)));
+                f.Click(op == Clear ? QStringLiteral("cmdClear") : QStringLiteral("CmdCopy"));
+            });
+            drawing.Harness().Dialogs().AnswerMsgBox(forms::vbYes);
+            if (op == Clear) {
+                drawing.Harness().Dialogs().AnswerMsgBox(forms::vbNo);
+            }
+        }
+        OnList(drawing, [&](forms::FormDriver& f, GridDriver& g) {
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (!g.Cell(GatherCol::Formula, r).empty()) {
+                    ++measuredRows;
+                    listTotal += runtime::CDbl(g.Cell(GatherCol::Total, r)).ValueOr(0.0);
+                }
+            }
+            f.Click(QStringLiteral("cmdClose"));
+        });
+        OpenList(drawing);
+        ASSERT_EQ(drawing.Harness().Depth(), 0) << "seed " << seed;
+
+        std::string error;
+        ASSERT_TRUE(autogather::WriteTakeoffFile(drawing.Doc(), drawing.Program().TakeoffFilePath(),
+                                                 &error))
+            << error;
+        takeofftest::TakeoffFile file;
+        ASSERT_TRUE(file.Read(drawing.Program().TakeoffFilePath(), &error)) << error;
+        double fileTotal = 0.0;
+        for (const auto& room : file.Rooms()) {
+            for (const auto& line : room.Details) {
+                // The file carries each row's formula; no height or factor is set here.
+                double value = 0.0;
+                EXPECT_TRUE(mdlCalc::EvalFormula(drawing.Doc(), line.Field(6), 0, value));
+                fileTotal += value;
+            }
+        }
+        EXPECT_NEAR(fileTotal, listTotal, 0.005) << "seed " << seed;
+
+        std::set<std::int16_t> details;
+        for (std::int32_t n : drawing.Doc().DrawElements()) {
+            if (mdlDevelopTools::GetTakeoffKindOfElement(n) < 0) {
+                continue;
+            }
+            for (std::int16_t k = 0; k < T::SlotCount; ++k) {
+                if (const std::int16_t detail = DetailIn(drawing, n, k); detail != 0) {
+                    details.insert(detail);
+                }
+            }
+        }
+        EXPECT_EQ(static_cast<int>(details.size()), measuredRows) << "seed " << seed;
     }
 }
 
