@@ -257,6 +257,11 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
         if (skip) {
             continue;
         }
+        if (target == nullptr) {
+            // Duplicates nobody owns would go on counting for the copied row.
+            failure = u"仕上が見つからないため増減式を貼り付けられません。";
+            break;
+        }
         formulasBefore.emplace_back(row, vaSpread->GetText(GatherCol::Formula, row));
         vaSpread->SetText(GatherCol::Formula, row, f);
 
@@ -313,9 +318,6 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             if (type == 11) {
                 toLayer(n);
                 mdlCommon::LinkFormulaText(*doc, n, m_nRoomRecordNo, d);
-                continue;
-            }
-            if (target == nullptr) {
                 continue;
             }
             if (type == 15 || type == 12) {
