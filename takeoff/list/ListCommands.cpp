@@ -9,4 +9,5 @@ void RegisterListCommands() {
     mdlCmdManager::AddCommandClass<clsCmdGatherViewEx>(CommandId::GatherViewEx);
     // The list's measuring modes, by the exit code of the list button that starts each.
     ListMeasureModes::RegisterListModes();
+    RegisterListItemCopyMode();
 }

@@ -2,3 +2,5 @@
 #pragma once
 
 void RegisterListCommands();
+// The list's item copy, run from its exit code (part of RegisterListCommands).
+void RegisterListItemCopyMode();

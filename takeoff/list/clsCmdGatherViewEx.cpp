@@ -155,6 +155,7 @@ bool clsCmdGatherViewEx::PickRoom(frmCADView*& Form, double X, double Y) {
 }
 
 bool clsCmdGatherViewEx::ShowList(frmCADView*& Form, bool bCheckLength) {
+    m_pView = Form;
     forms::SetMousePointer(0);
     mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
     m_nMode = -1;

@@ -44,6 +44,15 @@ public:
     // Gives the one selected row (its item and every figure slot carrying it) the finish chosen
     // for it; false when not exactly one row is selected.
     bool ReplaceRowFinish(const std::u16string& partCode, const std::u16string& finishCode);
+    // Moves the row's takeoff to the new finish in every figure carrying the row: codes, and
+    // formula and quantity converted to the new finish's measure (area, length or count).
+    void ChangeFigureFinish(std::int32_t elementNo, const std::u16string& oldPart,
+                            const std::u16string& oldFinish, std::int16_t recNum,
+                            std::int16_t detailNum, const std::u16string& newPart,
+                            const std::u16string& newFinish, double height);
+    // An area formula with its height factor taken off: "(12.5+3.2)*2.400" gives "12.5+3.2";
+    // a formula whose value that would change keeps its brackets.
+    static std::u16string AreaToLengthFormula(const std::u16string& formula);
 
     // ---- Posting measured terms to a row ----
     // Appends the term (formula and value) to the row's formula in every figure that carries
@@ -65,7 +74,7 @@ public:
                                   double height, const std::u16string& figureFormula);
     // Gives every formula field of the figure a fresh key of its own (a copied figure must not
     // share its texts with the original).
-    bool RenewFormulaKeys(std::int32_t elementNo);
+    static bool RenewFormulaKeys(std::int32_t elementNo);
 
     std::int16_t m_nMode = 0;
     std::int32_t m_nRoomElm = 0;
@@ -89,5 +98,7 @@ private:
                         std::int16_t itemNo);
 
     std::unique_ptr<frmCmdGatherViewEx> m_frmGatherView;
+    // The view the list was opened from: the list operations are undone through its control.
+    frmCADView* m_pView = nullptr;
     std::unique_ptr<IListMeasureMode> m_Mode;
 };

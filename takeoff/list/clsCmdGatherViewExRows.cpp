@@ -4,6 +4,7 @@
 
 #include "list/frmCmdGatherViewEx.h"
 
+#include "automation/CVelmoraCtrl.h"
 #include "core/mdlCalc.h"
 #include "core/mdlGatherCommon.h"
 #include "core/mdlGatherCommonCatalog.h"
@@ -18,8 +19,11 @@
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonFormulaText.h"
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonOrder.h"
 #include "figures/mdlCommonSlots.h"
+#include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
+#include "master/frmCmdGather_2.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -29,6 +33,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
+
+#include <QPushButton>
 
 namespace R = RoomRecordLayout;
 namespace T = TakeoffSlotLayout;
@@ -57,6 +64,29 @@ std::vector<SlotRef> RowSlots(std::int16_t recNum, std::int16_t detailNum) {
     std::stable_sort(refs.begin(), refs.end(),
                      [](const SlotRef& a, const SlotRef& b) { return a.element < b.element; });
     return refs;
+}
+
+// One undo step for a list operation that changes several figures and the item set; without a
+// view (a list driven on its own) there is nothing to bracket.
+class OperationStep {
+public:
+    explicit OperationStep(frmCADView* view) {
+        if (view != nullptr) {
+            m_step.emplace(view->VelmoraControl());
+        }
+    }
+    void Commit() {
+        if (m_step) {
+            m_step->Commit();
+        }
+    }
+
+private:
+    std::optional<UndoStep> m_step;
+};
+
+std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
+    return ReadInt(doc.ReadDrawingArea(), field);
 }
 
 void CountTooLarge() {
@@ -115,6 +145,10 @@ bool clsCmdGatherViewEx::ClearRows() {
     std::vector<std::int32_t> elements;
     const std::int16_t n = list->GetSelGatherInfo2(recNo, opMode, parts, finishes, kinds, items,
                                                    heights, factors, elements, details, memos);
+    if (n <= 0) {
+        return true;
+    }
+    OperationStep step(m_pView);
     MasterRecord set;
     const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
     bool full = false;
@@ -163,6 +197,7 @@ bool clsCmdGatherViewEx::ClearRows() {
     if (haveSet) {
         mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
     }
+    step.Commit();
     if (full) {
         forms::MsgBox(u"項目数の上限を超えたため一部の項目はクリアできませんでした。");
     }
@@ -183,6 +218,10 @@ bool clsCmdGatherViewEx::DeleteRows() {
     std::vector<std::int32_t> elements;
     const std::int16_t n = list->GetSelGatherInfo(recNo, opMode, parts, finishes, kinds, items,
                                                   heights, factors, elements, details, formulas);
+    if (n <= 0) {
+        return true;
+    }
+    OperationStep step(m_pView);
     MasterRecord set;
     const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
     for (std::int16_t i = 0; i < n; ++i) {
@@ -196,14 +235,40 @@ bool clsCmdGatherViewEx::DeleteRows() {
     if (haveSet) {
         mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
     }
+    step.Commit();
     doc->ReDraw();
     return true;
 }
 
 bool clsCmdGatherViewEx::ChangeRowFinish() {
-    // The finish is chosen in the member master's finish change dialog, which hands its list
-    // code to ReplaceRowFinish; until that dialog is reachable from here the row keeps its
-    // finish.
+    frmCmdGatherViewEx* list = ListWindow();
+    if (list == nullptr || CurrentDocument() == nullptr) {
+        return true;
+    }
+    std::int16_t recNo = 0, opMode = 0;
+    std::vector<std::u16string> parts, finishes, formulas;
+    std::vector<std::int16_t> kinds, items, details;
+    std::vector<double> heights, factors;
+    std::vector<std::int32_t> elements;
+    if (list->GetSelGatherInfo(recNo, opMode, parts, finishes, kinds, items, heights, factors,
+                               elements, details, formulas) != 1) {
+        return true;
+    }
+    frmCmdGather_2 dialog;
+    dialog.Load();
+    dialog.SetGatherData(m_nRoomElm, false);
+    // The list is the way back; the dialog's own "back" would lead nowhere.
+    dialog.cmdBack->setEnabled(false);
+    dialog.ShowModal();
+    const bool chosen = dialog.pb_nMode == 1;
+    std::u16string partCode, finishCode;
+    if (chosen) {
+        dialog.GetRstCodes(partCode, finishCode);
+    }
+    dialog.Unload();
+    if (chosen) {
+        ReplaceRowFinish(partCode, finishCode);
+    }
     return true;
 }
 
@@ -223,6 +288,7 @@ bool clsCmdGatherViewEx::ReplaceRowFinish(const std::u16string& partCode,
                                elements, details, formulas) != 1) {
         return false;
     }
+    OperationStep step(m_pView);
     MasterRecord set;
     if (items[0] >= 1 && items[0] <= ItemSlots && mdlMasterIO::GetRoomItemSet(*doc, recNo, set) &&
         items[0] <= set.nCount) {
@@ -231,15 +297,114 @@ bool clsCmdGatherViewEx::ReplaceRowFinish(const std::u16string& partCode,
         item.sFinishCode = finishCode;
         mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
     }
-    if (details[0] != 0) {
-        for (const SlotRef& ref : RowSlots(recNo, details[0])) {
-            UserAreaBytes area = doc->ReadElementArea(ref.element);
-            WriteStr(area, T::sPartsCode, partCode, T::SlotOffset(ref.slot));
-            WriteStr(area, T::sFinishCode, finishCode, T::SlotOffset(ref.slot));
-            doc->WriteElementArea(ref.element, area);
+    if (elements[0] != 0 && details[0] != 0) {
+        ChangeFigureFinish(elements[0], parts[0], finishes[0], recNo, details[0], partCode,
+                           finishCode, heights[0]);
+    }
+    step.Commit();
+    doc->ReDraw();
+    return true;
+}
+
+std::u16string clsCmdGatherViewEx::AreaToLengthFormula(const std::u16string& formula) {
+    const std::u16string f = runtime::Trim(formula);
+    const std::size_t star = f.find_last_of(u"*＊");
+    if (star == std::u16string::npos) {
+        return f;
+    }
+    const std::u16string last = f.substr(star + 1);
+    std::u16string head = runtime::Trim(f.substr(0, star));
+    if (!runtime::IsNumeric(last) || head.empty()) {
+        return f;
+    }
+    // The head is unwrapped only when its first bracket closes at its very end: "(a)*(b)" is
+    // a product of two groups, not one group, and keeps its brackets.
+    if (head.front() == u'(' && head.back() == u')') {
+        int depth = 0;
+        std::size_t close = std::u16string::npos;
+        for (std::size_t i = 0; i < head.size(); ++i) {
+            if (head[i] == u'(') {
+                ++depth;
+            } else if (head[i] == u')' && --depth == 0) {
+                close = i;
+                break;
+            }
+        }
+        if (close == head.size() - 1) {
+            head = head.substr(1, head.size() - 2);
         }
     }
-    return true;
+    return head;
+}
+
+void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u16string& oldPart,
+                                            const std::u16string& oldFinish, std::int16_t recNum,
+                                            std::int16_t detailNum, const std::u16string& newPart,
+                                            const std::u16string& newFinish, double height) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || !doc->ElementExists(elementNo)) {
+        return;
+    }
+    // The row's own slot of its figure: a figure shared with other rows holds it anywhere.
+    std::int16_t rowSlot = 0;
+    for (std::int16_t k = 0; k < T::SlotCount; ++k) {
+        if (doc->GetUserAreaInt(elementNo, T::nDetailNum.Position + T::SlotOffset(k)) ==
+            detailNum) {
+            rowSlot = k;
+            break;
+        }
+    }
+    double value = 0.0;
+    std::u16string formula;
+    std::int16_t count = 0;
+    const std::int16_t oldKind = mdlCommon::GetSlotQuantity(*doc, elementNo, rowSlot, oldPart,
+                                                            oldFinish, value, formula, count);
+    const std::int16_t newKind = mdlCommon::GetSlotMeasureMode(*doc, elementNo, newPart, newFinish);
+    const auto rounded = [](double v) {
+        const auto n = runtime::CInt(v);
+        return n ? n.Value() : static_cast<std::int16_t>(0);
+    };
+    if (oldKind == 2 && newKind != 2) {
+        formula = runtime::CStr(static_cast<int>(count));
+        value = count;
+    } else if (oldKind != 2 && newKind == 2) {
+        count = rounded(value);
+    } else if (oldKind == 1 && newKind == 0 && std::fabs(height) > 0.001) {
+        const std::int16_t decimals = SettingInt(*doc, DrawingSettingsArea::LengthDecimals);
+        formula =
+            u"(" + formula + u")*" + runtime::Format(height, mdlCommon::GetDecimalFormat(decimals));
+        mdlCalc::EvalFormula(*doc, formula, elementNo, value);
+    } else if (oldKind == 0 && newKind == 1) {
+        const std::u16string trimmed = runtime::Trim(formula);
+        if (trimmed.find_first_of(u"*＊") != std::u16string::npos) {
+            formula = AreaToLengthFormula(trimmed);
+            mdlCalc::EvalFormula(*doc, formula, elementNo, value);
+        }
+    }
+    const bool slotFields = mdlDevelopTools::GetTakeoffKindOfElement(elementNo) < 1;
+    for (const SlotRef& ref : RowSlots(recNum, detailNum)) {
+        const std::int32_t o = T::SlotOffset(ref.slot);
+        UserAreaBytes area = doc->ReadElementArea(ref.element);
+        WriteStr(area, T::sPartsCode, newPart, o);
+        WriteStr(area, T::sFinishCode, newFinish, o);
+        if (newKind == 0) {
+            slotFields ? WriteDouble(area, T::dArea, value, o)
+                       : WriteDouble(area, R::dFloorArea, value);
+        } else if (newKind == 1) {
+            slotFields ? WriteDouble(area, T::dLength, value, o)
+                       : WriteDouble(area, R::dFloorLength, value);
+        } else {
+            slotFields ? WriteInt(area, T::nCount, count, o) : WriteInt(area, R::nPart, count);
+        }
+        doc->WriteElementArea(ref.element, area);
+        if (newKind == 0) {
+            mdlCommon::StoreFormulaString(*doc, ref.element, T::sFormulaArea.Position, ref.slot,
+                                          formula);
+        } else if (newKind == 1) {
+            mdlCommon::StoreFormulaString(*doc, ref.element, T::sFormulaLength.Position, ref.slot,
+                                          formula);
+        }
+    }
 }
 
 bool clsCmdGatherViewEx::CopyRows() {
@@ -256,9 +421,10 @@ bool clsCmdGatherViewEx::CopyRows() {
     const std::int16_t n = list->GetSelGatherInfo(recNo, opMode, parts, finishes, kinds, items,
                                                   heights, factors, elements, details, formulas);
     MasterRecord set;
-    if (!mdlMasterIO::GetRoomItemSet(*doc, recNo, set)) {
+    if (n <= 0 || !mdlMasterIO::GetRoomItemSet(*doc, recNo, set)) {
         return true;
     }
+    OperationStep step(m_pView);
     bool full = false;
     for (std::int16_t i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -278,6 +444,7 @@ bool clsCmdGatherViewEx::CopyRows() {
         }
     }
     mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    step.Commit();
     doc->ReDraw();
     if (full) {
         forms::MsgBox(u"項目数の上限を超えたため一部の項目はコピーできませんでした。");
@@ -293,16 +460,39 @@ void clsCmdGatherViewEx::CopyRowFigures(DocumentControl& doc, std::int16_t recNu
                                            stringCount);
     std::int16_t newDetail = 0;
     mdlCommon::GetNextDetailNo(recNum, newDetail);
-    for (std::int16_t i = 0; i < figureCount; ++i) {
-        const std::int32_t source = figures[static_cast<std::size_t>(i)];
-        std::int32_t copy = 0;
+    // A duplicate in place of any figure (hatches and marks too) through the view's control;
+    // without a view only lines and arcs can be drawn again.
+    CVelmoraCtrl* control = m_pView != nullptr ? &m_pView->VelmoraControl() : nullptr;
+    const auto duplicate = [&](std::int32_t source) -> std::int32_t {
+        if (control != nullptr) {
+            std::int32_t group = 0, copy = 0;
+            if (control->EditCopy(1, &source, 0.0, 0.0, 0.0, 1.0, automation::False, 0.0, 0.0) !=
+                    automation::False &&
+                control->GetUpdatedElmNo(1, &group, &copy) >= 1) {
+                return copy;
+            }
+            return 0;
+        }
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
         if (doc.ElementType(source) == 2 && doc.GetLineData(source, x1, y1, x2, y2)) {
-            copy = doc.AddLine(x1, y1, x2, y2);
-        } else if (doc.ElementType(source) == 4 && doc.GetArcData(source, x1, y1, r, x2, y2)) {
-            copy = doc.AddArc2(x1, y1, r, x2, y2);
+            return doc.AddLine(x1, y1, x2, y2);
         }
-        // Hatches and marks of the row are drawn again by the measuring that continues it.
+        if (doc.ElementType(source) == 4 && doc.GetArcData(source, x1, y1, r, x2, y2)) {
+            return doc.AddArc2(x1, y1, r, x2, y2);
+        }
+        return 0;
+    };
+    for (std::int16_t i = 0; i < stringCount; ++i) {
+        // The row's placed formula texts follow it.
+        const std::int32_t copy =
+            control != nullptr ? duplicate(strings[static_cast<std::size_t>(i)]) : 0;
+        if (copy > 0) {
+            mdlCommon::LinkFormulaText(doc, copy, recNum, newDetail);
+        }
+    }
+    for (std::int16_t i = 0; i < figureCount; ++i) {
+        const std::int32_t source = figures[static_cast<std::size_t>(i)];
+        const std::int32_t copy = duplicate(source);
         if (copy <= 0) {
             continue;
         }

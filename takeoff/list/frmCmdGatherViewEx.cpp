@@ -6,6 +6,7 @@
 #include "document/mdlCommonSettings.h"
 #include "framework/mdlGlobal.h"
 #include "list/mdlFormStateProc.h"
+#include "master/mdlMasterIOClip.h"
 #include "settings/frmCmdEnvSet.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -13,6 +14,8 @@
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/runtime/Runtime.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -238,6 +241,9 @@ void frmCmdGatherViewEx::BuildControls() {
     on(cmdRLMReload, [this] { cmdRLMReload_Click(); });
     on(cmdEnvSetting, [this] { cmdEnvSetting_Click(); });
     on(cmdGatherUndo, [this] { cmdGatherUndo_Click(); });
+    on(cmdGatherPaste, [this] { cmdGatherPaste_Click(); });
+    on(cmdFormularCopy, [this] { cmdFormularCopy_Click(); });
+    on(cmdFormularPaste, [this] { cmdFormularPaste_Click(); });
     on(cmdOffsetOK, [this] { cmdOffsetOK_Click(); });
     on(cmdOffsetCancel, [this] { HandOver(GatherExit::Close); });
     on(cmdClipBoardCancel, [this] { HandOver(GatherExit::Close); });
@@ -603,13 +609,50 @@ void frmCmdGatherViewEx::cmdOffsetOK_Click() {
 }
 
 void frmCmdGatherViewEx::cmdClipBoardCopy_Click() {
-    // The ticked rows' items are read by the item copy through the selection.
-    CollectCheckedRows();
-    if (m_nSelCount == 0) {
+    // The rows' items are counted over the rows with a tick box only: a header or detail row
+    // above a ticked row must not shift which item is copied.
+    MasterRecord work = m_RowItems;
+    for (MasterItem& item : work.Item) {
+        item.bSelect = false;
+    }
+    bool any = false;
+    int rowItem = 0;
+    for (int row = 1; row <= vaSpread->MaxRows(); ++row) {
+        if (vaSpread->CellKind(GatherCol::Select, row) != forms::SpreadCellKind::CheckBox) {
+            continue;
+        }
+        const std::u16string value = vaSpread->GetValue(GatherCol::Select, row);
+        const auto number = runtime::Val(value);
+        if (!value.empty() && number && number.Value() != 0.0 &&
+            rowItem < static_cast<int>(work.Item.size())) {
+            work.Item[static_cast<std::size_t>(rowItem)].bSelect = true;
+            any = true;
+        }
+        ++rowItem;
+    }
+    if (!any) {
         Refuse(u"コピーする拾い項目を選択して下さい。");
         return;
     }
+    work.nCount = static_cast<std::int16_t>(
+        std::min<std::size_t>(work.Item.size(), static_cast<std::size_t>(rowItem)));
+    mdlMasterIO::AddClipItems(work);
     HandOver(GatherExit::ItemCopy);
+}
+
+void frmCmdGatherViewEx::cmdGatherPaste_Click() {
+    mdlMasterIO::PasteClipFromClipboard();
+    MasterRecord work;
+    mdlMasterIO::GetClipItems(work, u"");
+    if (work.nCount <= 0) {
+        return;
+    }
+    bool done = false;
+    ItemPasteSnapshot(1, done);
+    PasteItems(work);
+    vaSpread->setVisible(false);
+    SetGatherList(0, true, false);
+    vaSpread->setVisible(true);
 }
 
 // ---- Buttons that act inside the window ----

@@ -143,6 +143,31 @@ public:
     void PasteItems(const MasterRecord& record);
     void ItemPasteSnapshot(std::int16_t nMode, bool& bDone);
 
+    // ---- Height multipliers of pasted formulas ----
+    // A wall's area formula carries the wall height as "*" and a decimal number behind a length
+    // or a bracketed sum of lengths. These rewrite only the characters, never the drawing, and
+    // give back the formula unchanged rather than a text whose value would not follow (a
+    // bracket pair is kept where a factor stands beside it; unbalanced brackets are refused).
+    static std::u16string RemoveHeightMultiplier(std::u16string& cFormula);
+    static std::u16string ReplaceHeightMultiplier(std::u16string& cFormula,
+                                                  const std::u16string& cHeight);
+    static std::u16string InsertHeightMultiplier(const std::u16string& cFormula,
+                                                 const std::u16string& cHeight);
+    static void AppendHeightTerm(std::u16string& cTerm, const std::u16string& cHeight,
+                                 std::u16string& cOut, bool bNegative);
+
+    // ---- Area figure from pasted length lines ----
+    // Closes the chained lines and arcs (adding a closing line when their ends do not meet),
+    // gives them the hatch frame width, hatches the outline with the target item's look and
+    // gives its area; 0 with nothing added when no hatch could be made.
+    static void MakeAreaFromPastedLines(DocumentControl& doc, std::int16_t& nCount,
+                                        std::vector<std::int32_t>& nElmList, std::int16_t nRecNo,
+                                        std::int16_t nItemNo, double& dArea);
+    static void GetOutlinePoints(DocumentControl& doc, std::int16_t nCount,
+                                 const std::vector<std::int32_t>& nElmList,
+                                 std::int16_t& nPointCount, std::vector<double>& xs,
+                                 std::vector<double>& ys);
+
     // ---- Layers and wall height ----
     void LoadLayerSetChecks();
     bool ApplyLayerSetVisibility(bool bAll);
@@ -192,6 +217,12 @@ public:
     std::int16_t g_nMasterIndex = 0;
     bool m_bControlerWasShown = false;
     std::int32_t m_nCopyCount = 0;
+    // The formula copy: the copied row's figures then its placed formula texts, its formula,
+    // unit and entry.
+    std::vector<std::int32_t> m_lngCopyElm;
+    std::u16string m_cCopyFormula;
+    std::u16string m_cCopyUnit;
+    std::int32_t m_lngCopyIndex = -1;
 
     // ---- Controls ----
     QLabel* lblStair = nullptr;
@@ -262,6 +293,10 @@ private:
         std::vector<std::int16_t> m_nLayerSetAry;
         std::vector<std::int32_t> m_nSortKeyAry;
         std::vector<std::int16_t> m_nItemNoAry;
+        // The room's item set as stored: an undo gives it back byte for byte, however the
+        // paste had grown it.
+        std::int32_t m_nSetElement = 0;
+        std::vector<std::uint8_t> m_SetBytes;
     };
     // A control whose place the resize rules set, with its place at load.
     struct Anchored {
@@ -306,6 +341,9 @@ private:
     void cmdRLMReload_Click();
     void cmdEnvSetting_Click();
     void cmdGatherUndo_Click();
+    void cmdGatherPaste_Click();
+    void cmdFormularCopy_Click();
+    void cmdFormularPaste_Click();
     void cmdOffsetOK_Click();
     void cmdClipBoardCopy_Click();
 

@@ -992,6 +992,12 @@ void frmCmdGatherViewEx::ItemPasteSnapshot(std::int16_t nMode, bool& bDone) {
         m_Snapshot.m_nLayerSetAry = m_nLayerSetAry;
         m_Snapshot.m_nSortKeyAry = m_nSortKeyAry;
         m_Snapshot.m_nItemNoAry = m_nItemNoAry;
+        if (DocumentControl* doc = Doc()) {
+            m_Snapshot.m_nSetElement = mdlMasterIO::FindRoomNameElement(*doc, m_nRoomRecordNo);
+            if (m_Snapshot.m_nSetElement != 0) {
+                m_Snapshot.m_SetBytes = doc->ReadElementArea(m_Snapshot.m_nSetElement).Bytes();
+            }
+        }
         bDone = true;
     } else if (nMode == 0) {
         if (!m_Snapshot.m_bHeld) {
@@ -1005,7 +1011,18 @@ void frmCmdGatherViewEx::ItemPasteSnapshot(std::int16_t nMode, bool& bDone) {
         m_nLayerSetAry = m_Snapshot.m_nLayerSetAry;
         m_nSortKeyAry = m_Snapshot.m_nSortKeyAry;
         m_nItemNoAry = m_Snapshot.m_nItemNoAry;
-        WriteRoomItems();
+        DocumentControl* doc = Doc();
+        if (doc != nullptr && m_Snapshot.m_nSetElement != 0 &&
+            doc->ElementExists(m_Snapshot.m_nSetElement)) {
+            // An area cannot shrink: what the paste added past the old end goes back to zeros,
+            // which read as no items.
+            std::vector<std::uint8_t> bytes = m_Snapshot.m_SetBytes;
+            const auto now = doc->ReadElementArea(m_Snapshot.m_nSetElement).Bytes().size();
+            bytes.resize(std::max(bytes.size(), now), 0);
+            doc->WriteElementArea(m_Snapshot.m_nSetElement, UserAreaBytes(std::move(bytes)));
+        } else {
+            WriteRoomItems();
+        }
         m_Snapshot = Snapshot{};
         bDone = true;
     }

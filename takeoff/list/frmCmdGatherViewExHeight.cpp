@@ -1,0 +1,420 @@
+// The list window's rewriting of the wall height in formula texts, for a formula pasted from a
+// wall area row onto a length row or another wall (and back). Only characters are rewritten;
+// a result is checked against the value the rewrite promises wherever the text can be worked
+// out as plain arithmetic, and a text whose value would not follow is never handed back.
+#include "list/frmCmdGatherViewEx.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// A formula has more "*" than any real row; past this many passes the rewrite gives up.
+constexpr int MaxPasses = 1000;
+
+// Characters are compared as the user reads them: a full-width "＊" or "（" is the same sign.
+char16_t Fold(char16_t c) {
+    if (c >= u'！' && c <= u'～') {
+        return static_cast<char16_t>(c - u'！' + u'!');
+    }
+    if (c == u'　') {
+        return u' ';
+    }
+    return c;
+}
+
+bool IsDigit(char16_t c) {
+    const char16_t f = Fold(c);
+    return f >= u'0' && f <= u'9';
+}
+
+// The multiplier starting at the "*" at p: the "*" and every following digit, space or point.
+std::size_t MultiplierLength(const std::u16string& text, std::size_t p, bool& isHeight) {
+    std::size_t e = p + 1;
+    isHeight = false;
+    while (e < text.size()) {
+        const char16_t c = Fold(text[e]);
+        if (c == u'.') {
+            isHeight = true;
+        } else if (c != u' ' && !IsDigit(c)) {
+            break;
+        }
+        ++e;
+    }
+    return e - p;
+}
+
+std::size_t FindStar(const std::u16string& text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (Fold(text[i]) == u'*') {
+            return i;
+        }
+    }
+    return std::u16string::npos;
+}
+
+bool Balanced(const std::u16string& text) {
+    int depth = 0;
+    for (char16_t c : text) {
+        const char16_t f = Fold(c);
+        if (f == u'(') {
+            ++depth;
+        } else if (f == u')' && --depth < 0) {
+            return false;
+        }
+    }
+    return depth == 0;
+}
+
+// Plain arithmetic (numbers, + - * /, brackets) worked out; nothing for any other text, such
+// as a fitting mark, so that such formulas are not held to a value check they cannot take.
+class Arithmetic {
+public:
+    static std::optional<double> Of(const std::u16string& text) {
+        Arithmetic a(text);
+        std::optional<double> v = a.Sum();
+        a.Blanks();
+        if (!v || a.m_Pos != a.m_Text.size()) {
+            return std::nullopt;
+        }
+        return v;
+    }
+
+private:
+    explicit Arithmetic(const std::u16string& text) {
+        for (char16_t c : text) {
+            m_Text.push_back(Fold(c));
+        }
+    }
+    void Blanks() {
+        while (m_Pos < m_Text.size() && m_Text[m_Pos] == u' ') {
+            ++m_Pos;
+        }
+    }
+    bool Take(char16_t c) {
+        Blanks();
+        if (m_Pos < m_Text.size() && m_Text[m_Pos] == c) {
+            ++m_Pos;
+            return true;
+        }
+        return false;
+    }
+    std::optional<double> Sum() {
+        std::optional<double> v = Product();
+        while (v) {
+            if (Take(u'+')) {
+                const auto r = Product();
+                v = r ? std::optional<double>(*v + *r) : std::nullopt;
+            } else if (Take(u'-')) {
+                const auto r = Product();
+                v = r ? std::optional<double>(*v - *r) : std::nullopt;
+            } else {
+                break;
+            }
+        }
+        return v;
+    }
+    std::optional<double> Product() {
+        std::optional<double> v = Factor();
+        while (v) {
+            if (Take(u'*')) {
+                const auto r = Factor();
+                v = r ? std::optional<double>(*v * *r) : std::nullopt;
+            } else if (Take(u'/')) {
+                const auto r = Factor();
+                v = (r && *r != 0.0) ? std::optional<double>(*v / *r) : std::nullopt;
+            } else {
+                break;
+            }
+        }
+        return v;
+    }
+    std::optional<double> Factor() {
+        if (Take(u'-')) {
+            const auto v = Factor();
+            return v ? std::optional<double>(-*v) : std::nullopt;
+        }
+        if (Take(u'+')) {
+            return Factor();
+        }
+        if (Take(u'(')) {
+            const auto v = Sum();
+            return (v && Take(u')')) ? v : std::nullopt;
+        }
+        Blanks();
+        const std::size_t start = m_Pos;
+        while (m_Pos < m_Text.size() && (IsDigit(m_Text[m_Pos]) || m_Text[m_Pos] == u'.')) {
+            ++m_Pos;
+        }
+        if (m_Pos == start) {
+            return std::nullopt;
+        }
+        const auto n = runtime::CDbl(std::u16string_view(m_Text).substr(start, m_Pos - start));
+        return n ? std::optional<double>(n.Value()) : std::nullopt;
+    }
+
+    std::u16string m_Text;
+    std::size_t m_Pos = 0;
+};
+
+bool SameValue(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// The formula with every height multiplier made "*1": the value a removal has to keep.
+std::u16string HeightsAsOne(std::u16string text) {
+    std::size_t s = 0;
+    for (std::size_t p = FindStar(text, s); p != std::u16string::npos; p = FindStar(text, s)) {
+        bool isHeight = false;
+        const std::size_t len = MultiplierLength(text, p, isHeight);
+        if (isHeight) {
+            text.replace(p, len, u"*1");
+            len > 2 ? s = p + 2 : s = p + len;
+        } else {
+            s = p + 1;
+        }
+    }
+    return text;
+}
+
+// The first character other than a space before position `end` (exclusive), or 0.
+char16_t PrevSign(const std::u16string& text, std::size_t end, std::size_t* at = nullptr) {
+    while (end > 0) {
+        --end;
+        if (Fold(text[end]) != u' ') {
+            if (at != nullptr) {
+                *at = end;
+            }
+            return Fold(text[end]);
+        }
+    }
+    return 0;
+}
+
+char16_t NextSign(const std::u16string& text, std::size_t from) {
+    for (; from < text.size(); ++from) {
+        if (Fold(text[from]) != u' ') {
+            return Fold(text[from]);
+        }
+    }
+    return 0;
+}
+
+void RemovalFailed() {
+    forms::MsgBox(u"高さの掛け算の除去に失敗しました。", forms::vbOKOnly, u"エラー");
+}
+
+} // namespace
+
+std::u16string frmCmdGatherViewEx::RemoveHeightMultiplier(std::u16string& cFormula) {
+    const std::u16string original = cFormula;
+    std::size_t s = 0;
+    int passes = 0;
+    for (;;) {
+        const std::size_t p = FindStar(cFormula, s);
+        if (p == std::u16string::npos) {
+            break;
+        }
+        s = p + 1;
+        bool isHeight = false;
+        const std::size_t len = MultiplierLength(cFormula, p, isHeight);
+        if (isHeight) {
+            cFormula.erase(p, len);
+            std::size_t q = 0;
+            if (PrevSign(cFormula, p, &q) == u')') {
+                // The bracket closed the group the height multiplied. Find its opening one.
+                int depth = 0;
+                std::size_t o = q;
+                bool found = false;
+                while (o > 0) {
+                    --o;
+                    const char16_t c = Fold(cFormula[o]);
+                    if (c == u')') {
+                        ++depth;
+                    } else if (c == u'(') {
+                        if (depth == 0) {
+                            found = true;
+                            break;
+                        }
+                        --depth;
+                    }
+                }
+                if (!found) {
+                    RemovalFailed();
+                    cFormula = original;
+                    return original;
+                }
+                // Unwrap only a group that stands alone as terms of a sum: with a factor or a
+                // minus beside it, "2*(a+b)" must stay bracketed.
+                const char16_t before = PrevSign(cFormula, o);
+                const char16_t after = NextSign(cFormula, p);
+                const bool alone = (before == 0 || before == u'+' || before == u'(') &&
+                                   (after == 0 || after == u'+' || after == u'-' || after == u')');
+                if (alone) {
+                    cFormula.erase(q, 1);
+                    cFormula.erase(o, 1);
+                    s -= 2;
+                }
+            }
+        }
+        if (++passes > MaxPasses) {
+            RemovalFailed();
+            cFormula = original;
+            return original;
+        }
+    }
+    const auto kept = Arithmetic::Of(HeightsAsOne(original));
+    const auto now = Arithmetic::Of(cFormula);
+    if (!Balanced(cFormula) || (kept && (!now || !SameValue(*kept, *now)))) {
+        RemovalFailed();
+        cFormula = original;
+        return original;
+    }
+    return cFormula;
+}
+
+std::u16string frmCmdGatherViewEx::ReplaceHeightMultiplier(std::u16string& cFormula,
+                                                           const std::u16string& cHeight) {
+    if (!runtime::IsNumeric(cHeight)) {
+        return cFormula;
+    }
+    const std::u16string original = cFormula;
+    const std::u16string by = u"*" + cHeight;
+    std::size_t s = 0;
+    int passes = 0;
+    for (;;) {
+        const std::size_t p = FindStar(cFormula, s);
+        if (p == std::u16string::npos) {
+            return cFormula;
+        }
+        bool isHeight = false;
+        const std::size_t len = MultiplierLength(cFormula, p, isHeight);
+        // Each multiplier is replaced where it stands, whole: "*2.4" inside "*2.45" is another
+        // height and is replaced as that.
+        if (isHeight) {
+            cFormula.replace(p, len, by);
+            s = p + by.size();
+        } else {
+            s = p + 1;
+        }
+        if (++passes > MaxPasses) {
+            forms::MsgBox(u"高さの掛け算の置換に失敗しました。", forms::vbOKOnly, u"エラー");
+            cFormula = original;
+            return original;
+        }
+    }
+}
+
+void frmCmdGatherViewEx::AppendHeightTerm(std::u16string& cTerm, const std::u16string& cHeight,
+                                          std::u16string& cOut, bool bNegative) {
+    if (cTerm.empty()) {
+        return;
+    }
+    // A "+" that ends the run belongs between this term and the next one, not inside it.
+    std::size_t end = cTerm.size();
+    while (end > 0 && (Fold(cTerm[end - 1]) == u'+' || Fold(cTerm[end - 1]) == u' ')) {
+        --end;
+    }
+    const std::u16string tail = cTerm.substr(end);
+    const std::u16string term = cTerm.substr(0, end);
+    const bool hasPlus = term.find_first_of(u"+＋") != std::u16string::npos;
+    if (term.empty()) {
+        // Only signs: nothing to multiply.
+    } else if (bNegative) {
+        if (runtime::IsNumeric(term)) {
+            const bool hasMinus = term.find_first_of(u"-－") != std::u16string::npos;
+            cOut += hasMinus ? u"(" + term + u")*" + cHeight : term + u"*" + cHeight;
+        } else {
+            cOut += term;
+        }
+    } else if (hasPlus) {
+        cOut += u"(" + term + u")*" + cHeight;
+    } else if (runtime::IsNumeric(term)) {
+        cOut += term + u"*" + cHeight;
+    } else {
+        cOut += term;
+    }
+    cOut += tail;
+    cTerm.clear();
+}
+
+std::u16string frmCmdGatherViewEx::InsertHeightMultiplier(const std::u16string& cFormula,
+                                                          const std::u16string& cHeight) {
+    if (!runtime::IsNumeric(cHeight) || !Balanced(cFormula)) {
+        return cFormula;
+    }
+    std::u16string out, pos, neg, mul;
+    int state = 0;
+    for (const char16_t c : cFormula) {
+        const char16_t f = Fold(c);
+        switch (state) {
+        case 0:
+            if (IsDigit(c)) {
+                pos += c;
+                state = 1;
+            } else {
+                out += c;
+                state = f == u'+' ? 1 : f == u'-' ? -1 : f == u'*' ? 2 : 0;
+            }
+            break;
+        case 1:
+            if (f == u'-' || f == u'*' || f == u'(' || f == u')') {
+                if (f == u'*') {
+                    // Only the last term of a sum is the product's first factor.
+                    const std::size_t plus = pos.find_last_of(u"+＋");
+                    if (plus != std::u16string::npos) {
+                        std::u16string head = pos.substr(0, plus + 1);
+                        AppendHeightTerm(head, cHeight, out, false);
+                        pos.erase(0, plus + 1);
+                    }
+                }
+                AppendHeightTerm(pos, cHeight, out, false);
+                out += c;
+                state = f == u'-' ? -1 : f == u'*' ? 2 : 0;
+            } else {
+                pos += c;
+            }
+            break;
+        case 2:
+            if (f == u'+' || f == u'-' || f == u'(' || f == u')') {
+                out += mul;
+                mul.clear();
+                out += c;
+                state = f == u'+' ? 1 : f == u'-' ? -1 : 0;
+            } else {
+                mul += c;
+            }
+            break;
+        default:
+            if (f == u'+' || f == u'*' || f == u'-' || f == u'(' || f == u')') {
+                AppendHeightTerm(neg, cHeight, out, true);
+                out += c;
+                state = f == u'+' ? 1 : f == u'*' ? 2 : f == u'-' ? -1 : 0;
+            } else {
+                neg += c;
+            }
+            break;
+        }
+    }
+    if (state == -1) {
+        AppendHeightTerm(neg, cHeight, out, true);
+    } else if (state == 1) {
+        AppendHeightTerm(pos, cHeight, out, false);
+    } else if (state == 2) {
+        out += mul;
+    }
+    // Where the term-by-term reading cannot be trusted (a bracket behind a factor, say), the
+    // whole formula is multiplied instead: same value, plainer text.
+    const auto before = Arithmetic::Of(cFormula);
+    const auto after = Arithmetic::Of(out);
+    const auto height = runtime::CDbl(cHeight);
+    if (!Balanced(out) ||
+        (before && height && (!after || !SameValue(*before * height.Value(), *after)))) {
+        return u"(" + cFormula + u")*" + cHeight;
+    }
+    return out;
+}
