@@ -1,7 +1,10 @@
 #include "composite/CompositeCommands.h"
 
+#include "composite/clsCmdSynchroInspect.h"
+
+#include "framework/CommandId.h"
 #include "framework/mdlCmdManager.h"
 
 void RegisterCompositeCommands() {
-    // None yet.
+    mdlCmdManager::AddCommandClass<clsCmdSynchroInspect>(CommandId::SynchroInspect);
 }
