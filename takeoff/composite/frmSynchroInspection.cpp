@@ -117,9 +117,10 @@ void frmSynchroInspection::BuildPages() {
     tabSetting->setObjectName(QStringLiteral("tabSetting"));
     tabSetting->setExpanding(false);
     forms::SetTwipsGeometry(*tabSetting, 2535, 120, 8925, 360);
-    connect(tabSetting, &QTabBar::tabBarClicked, this, [this](int index) {
-        tabSetting->setCurrentIndex(index);
-        tabSetting_Click();
+    connect(tabSetting, &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_building && index >= 0) {
+            tabSetting_Click();
+        }
     });
 
     auto box = [](QWidget* parent, const QString& name, const char16_t* text, int x, int y,
