@@ -278,7 +278,7 @@ bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, s
         result = EventAction1(form, EvtId, Str, X, Y);
         break;
     case synchro::Opening:
-        result = OtherKindAction(form, EvtId, Str, X, Y);
+        result = EventAction2(form, EvtId, Str, X, Y);
         break;
     case synchro::HandrailWall:
     case synchro::Balcony:

@@ -66,6 +66,9 @@ protected:
     // Column and beam.
     bool EventAction1(frmCADView& form, std::int16_t& EvtId, std::u16string& Str, double X,
                       double Y);
+    // Openings: a rectangle or a point row.
+    bool EventAction2(frmCADView& form, std::int16_t& EvtId, std::u16string& Str, double X,
+                      double Y);
     // The kinds measured by ranges that this frame does not draw itself: Enter or Esc end the
     // pass, nothing else is taken.
     virtual bool OtherKindAction(frmCADView& form, std::int16_t& EvtId, std::u16string& Str,
@@ -79,6 +82,13 @@ private:
     bool EndCommand(frmCADView& form);
     void PlaceColumn(frmCADView& form, double X, double Y);
     void AnchorRubber(frmCADView& form);
+    void AnchorPointRow(frmCADView& form);
+    bool EndOpeningPass();
+    void MeasureOpeningRect(frmCADView& form, double X, double Y);
+    void MeasureOpeningRow(frmCADView& form);
+    void RecordOpening(frmCADView& form, const std::vector<double>& xs,
+                       const std::vector<double>& ys, double area, double perimeter,
+                       const std::u16string& areaText, const std::u16string& perimeterText);
 
     std::unique_ptr<frmSynchroInspection> m_dialog;
     std::optional<RubberBandScope> m_rubber;

@@ -73,7 +73,8 @@ void CompositeFixture::RoomOutline(double x0, double y0, double x1, double y1, s
 
 std::int32_t CompositeFixture::WallHatch(double x0, double y0, double x1, double y1,
                                          const std::u16string& formula, double area,
-                                         std::int16_t room, std::int16_t memberCode) {
+                                         std::int16_t room, std::int16_t memberCode,
+                                         std::int16_t detail) {
     EXPECT_TRUE(Doc().SetLayerNameInfo(u"Area", true, true, false));
     const std::vector<double> xs = {x0, x1, x1, x0, x0};
     const std::vector<double> ys = {y0, y0, y1, y1, y0};
@@ -83,7 +84,7 @@ std::int32_t CompositeFixture::WallHatch(double x0, double y0, double x1, double
     record.nRecNum = room;
     record.sRoomName = u"事務室";
     TakeoffSlot& s = record.Slots[0];
-    s.nDetailNum = 3;
+    s.nDetailNum = detail;
     s.sPartsCode = u"030";
     s.sFinishCode = u"001";
     s.sFormulaArea = formula;
@@ -127,7 +128,11 @@ void CompositeFixture::AnswerDialog(int kind, const std::u16string& partName,
             finishes.Click(1, 1);
         }
         for (const auto& [name, text] : boxes) {
-            d.SetText(QString::fromStdString(name), text);
+            if (name.starts_with("opt")) {
+                d.SetChecked(QString::fromStdString(name), true);
+            } else {
+                d.SetText(QString::fromStdString(name), text);
+            }
         }
         d.Click(forms::IndexedName("cmdRet", 0));
     });

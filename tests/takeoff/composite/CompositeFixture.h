@@ -36,7 +36,7 @@ protected:
     // of the formula and area; `memberCode` marks a composite member's row.
     std::int32_t WallHatch(double x0, double y0, double x1, double y1,
                            const std::u16string& formula, double area, std::int16_t room = RoomNo,
-                           std::int16_t memberCode = 0);
+                           std::int16_t memberCode = 0, std::int16_t detail = 3);
     mdlCommon::FigureRecord Record(std::int32_t element);
     // The live elements of layer "Area".
     std::vector<std::int32_t> AreaElements();
