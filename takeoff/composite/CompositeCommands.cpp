@@ -1,5 +1,6 @@
 #include "composite/CompositeCommands.h"
 
+#include "composite/clsCmdCopySync.h"
 #include "composite/clsCmdSynchroInspect.h"
 
 #include "framework/CommandId.h"
@@ -7,4 +8,5 @@
 
 void RegisterCompositeCommands() {
     mdlCmdManager::AddCommandClass<clsCmdSynchroInspect>(CommandId::SynchroInspect);
+    mdlCmdManager::AddCommandClass<clsCmdCopySync>(CommandId::CopySync);
 }

@@ -1,8 +1,6 @@
-// The point-row value form: the values in one grid (or value 0 above the others), their
-// corrections, the handrail tick boxes, OK and Cancel.
+// The point-row value form: one list of values, or value 0 above the side lengths with their
+// handrail tick boxes; the corrections, OK and Cancel.
 #include "composite/frmFormulaPoint.h"
-
-#include "framework/FieldNumber.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
@@ -10,6 +8,7 @@
 
 #include <QFont>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -18,18 +17,18 @@ QString Q(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void SetUpGrid(forms::SpreadGrid& grid, bool check) {
+void SetUpGrid(forms::SpreadGrid& grid, bool check, double width) {
     grid.SetMaxCols(check ? 3 : 2);
     grid.SetMaxRows(0);
     grid.SetText(1, 0, u"修正前の値");
     grid.SetText(2, 0, u"修正値");
-    grid.SetColWidth(1, 12);
-    grid.SetColWidth(2, 12);
+    grid.SetColWidth(1, width);
+    grid.SetColWidth(2, width);
+    // Only the corrected values (and the tick boxes) can be entered.
     grid.SetColLock(1, true);
     if (check) {
         grid.SetText(3, 0, u"手摺壁");
         grid.SetColWidth(3, 7);
-        grid.SetColType(3, forms::SpreadCellType::CheckBox());
     }
 }
 
@@ -41,93 +40,109 @@ frmFormulaPoint::frmFormulaPoint(QWidget* parent) : forms::Form(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFont(QFont(Q(u"ＭＳ Ｐゴシック"), 9));
-    forms::SetTwipsSize(*this, 5400, 5400);
+    forms::SetTwipsSize(*this, 6960, 3270);
     setFixedSize(size());
-    fraUnit = new QGroupBox(this);
-    fraUnit->setObjectName(QStringLiteral("fraUnit"));
-    forms::SetTwipsGeometry(*fraUnit, 120, 60, 5160, 4560);
-    vaUpper = new forms::SpreadGrid(fraUnit);
-    vaUpper->setObjectName(QStringLiteral("vaUpper"));
-    forms::SetTwipsGeometry(*vaUpper, 120, 300, 4920, 660);
-    vaValues = new forms::SpreadGrid(fraUnit);
-    vaValues->setObjectName(QStringLiteral("vaValues"));
-    forms::SetTwipsGeometry(*vaValues, 120, 300, 4920, 4140);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    forms::SetTwipsGeometry(*cmdOK, 2640, 4800, 1215, 435);
-    cmdCancel = new QPushButton(Q(u"キャンセル"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    forms::SetTwipsGeometry(*cmdCancel, 3960, 4800, 1215, 435);
-    SetCancelButton(cmdCancel);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    for (int f = 0; f < 2; ++f) {
+        fraList[f] = new QGroupBox(Q(u"点列"), this);
+        fraList[f]->setObjectName(forms::IndexedName(QStringLiteral("fraList"), f));
+        forms::SetTwipsGeometry(*fraList[f], 120, 120, 6735, f == 0 ? 2295 : 2415);
+    }
+    spPt[0] = new forms::SpreadGrid(fraList[0]);
+    forms::SetTwipsGeometry(*spPt[0], 120, 240, 6495, 1935);
+    spPt[1] = new forms::SpreadGrid(fraList[1]);
+    forms::SetTwipsGeometry(*spPt[1], 120, 240, 6495, 495);
+    auto* hint = new QLabel(Q(u"手摺部分にチェック"), fraList[1]);
+    forms::SetTwipsGeometry(*hint, 120, 800, 3000, 255);
+    spPt[2] = new forms::SpreadGrid(fraList[1]);
+    forms::SetTwipsGeometry(*spPt[2], 120, 1080, 6495, 1140);
+    for (int g = 0; g < 3; ++g) {
+        spPt[g]->setObjectName(forms::IndexedName(QStringLiteral("spPt"), g));
+        SetUpGrid(*spPt[g], g == 2, g == 0 ? 23 : 22);
+    }
+    const char16_t* captions[2] = {u"OK", u"キャンセル"};
+    const int lefts[2] = {4200, 5520};
+    for (int i = 0; i < 2; ++i) {
+        cmdRet[i] = new QPushButton(Q(captions[i]), this);
+        cmdRet[i]->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
+        forms::SetTwipsGeometry(*cmdRet[i], lefts[i], 2640, 1215, 495);
+        connect(cmdRet[i], &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
+    }
+    SetCancelButton(cmdRet[1]);
+    fraList[1]->setVisible(false);
 }
 
 std::pair<forms::SpreadGrid*, int> frmFormulaPoint::Cell(int i) const {
     if (m_check) {
-        return i == 0 ? std::pair{vaUpper, 1} : std::pair{vaValues, i};
+        return i == 0 ? std::pair{spPt[1], 1} : std::pair{spPt[2], i};
     }
-    return {vaValues, i + 1};
+    return {spPt[0], i + 1};
 }
 
 void frmFormulaPoint::setData(const std::vector<double>& dValue, std::int16_t nVCnt,
                               const std::u16string& strUnit, bool bCheck) {
     m_check = bCheck;
     m_ok = false;
-    const int count = std::max<int>(0, std::min<int>(nVCnt, static_cast<int>(dValue.size())));
-    m_values.assign(dValue.begin(), dValue.begin() + count);
-    fraUnit->setTitle(Q(strUnit));
-    SetUpGrid(*vaUpper, false);
-    SetUpGrid(*vaValues, bCheck);
-    vaUpper->setVisible(bCheck);
+    m_count = std::max<int>(0, std::min<int>(nVCnt, static_cast<int>(dValue.size())));
+    m_values.assign(dValue.begin(), dValue.begin() + m_count);
+    fraList[0]->setVisible(!bCheck);
+    fraList[1]->setVisible(bCheck);
+    fraList[bCheck ? 1 : 0]->setTitle(Q(strUnit));
     if (bCheck) {
-        forms::SetTwipsGeometry(*vaValues, 120, 1080, 4920, 3360);
-        vaUpper->SetMaxRows(count > 0 ? 1 : 0);
-        vaValues->SetMaxRows(std::max(0, count - 1));
+        spPt[1]->SetMaxRows(m_count > 0 ? 1 : 0);
+        spPt[2]->SetMaxRows(std::max(0, m_count - 1));
     } else {
-        forms::SetTwipsGeometry(*vaValues, 120, 300, 4920, 4140);
-        vaValues->SetMaxRows(count);
+        spPt[0]->SetMaxRows(m_count);
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < m_count; ++i) {
         const auto [grid, row] = Cell(i);
-        const std::u16string text = runtime::Format(m_values[static_cast<std::size_t>(i)], u"0.00");
+        const std::u16string text =
+            runtime::Format(m_values[static_cast<std::size_t>(i)], u"0.00");
         grid->SetText(1, row, text);
         grid->SetText(2, row, text);
         if (bCheck && i > 0) {
+            grid->SetCellType(3, row, forms::SpreadCellType::CheckBox());
             grid->SetText(3, row, u"1");
         }
     }
+    const auto [first, row] = Cell(0);
+    if (m_count > 0) {
+        first->SetActiveCell(2, row);
+    }
 }
 
-void frmFormulaPoint::GetData(std::vector<double>& dValue, std::int16_t nVCnt, bool& bDlgRet,
-                              std::vector<std::int16_t>* bCheck) const {
+void frmFormulaPoint::GetData(std::vector<double>& dValue, std::int16_t /*nVCnt*/,
+                              bool& bDlgRet, std::vector<std::int16_t>* bCheck) const {
     bDlgRet = m_ok;
     if (!m_ok) {
         return;
     }
-    for (std::size_t i = 0; i < m_values.size() && i < static_cast<std::size_t>(nVCnt); ++i) {
-        if (i < dValue.size()) {
-            dValue[i] = m_values[i];
-        }
+    if (dValue.size() < m_values.size()) {
+        dValue.resize(m_values.size());
     }
+    std::copy(m_values.begin(), m_values.end(), dValue.begin());
     if (m_check && bCheck != nullptr) {
         *bCheck = m_checks;
     }
 }
 
-void frmFormulaPoint::cmdOK_Click() {
-    std::vector<double> values(m_values.size());
-    std::vector<std::int16_t> checks(m_values.size(), 0);
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
-        const auto [grid, row] = Cell(static_cast<int>(i));
-        const FieldNumber::Reading v = FieldNumber::Read(grid->GetText(2, row));
-        if (!v.Ok()) {
+void frmFormulaPoint::cmdRet_Click(int index) {
+    if (index == 1) {
+        m_ok = false;
+        EndShow(ResultCancel);
+        return;
+    }
+    std::vector<double> values(static_cast<std::size_t>(m_count));
+    std::vector<std::int16_t> checks(static_cast<std::size_t>(m_count) + 1, 0);
+    for (int i = 0; i < m_count; ++i) {
+        const auto [grid, row] = Cell(i);
+        const std::u16string text = grid->GetText(2, row);
+        if (!runtime::IsNumeric(text)) {
             forms::MsgBox(u"数値を入力して下さい", forms::vbOKOnly);
             return;
         }
-        values[i] = v.Value;
+        values[static_cast<std::size_t>(i)] = runtime::Val(text).ValueOr(0.0);
         if (m_check && i > 0) {
-            checks[i] = grid->IsChecked(3, row) ? -1 : 0;
+            checks[static_cast<std::size_t>(i)] = grid->IsChecked(3, row) ? -1 : 0;
         }
     }
     m_values = values;
@@ -136,14 +151,9 @@ void frmFormulaPoint::cmdOK_Click() {
     EndShow(ResultOK);
 }
 
-void frmFormulaPoint::cmdCancel_Click() {
-    m_ok = false;
-    EndShow(ResultCancel);
-}
-
 void frmFormulaPoint::OnQueryUnload(bool& cancel, int unloadMode) {
     if (unloadMode == forms::vbFormControlMenu) {
         cancel = true;
-        cmdCancel_Click();
+        cmdRet_Click(1);
     }
 }

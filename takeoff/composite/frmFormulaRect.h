@@ -5,6 +5,8 @@
 
 #include "platform/forms/qt/Form.h"
 
+#include <array>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,17 +19,14 @@ public:
     // After OK the typed values; after Cancel both are left as they were.
     void GetData(double& dWidth, double& dHeight, bool& bDlgRet) const;
 
-    QLabel* lblWidth = nullptr;
-    QLabel* lblHeight = nullptr;
-    QLineEdit* txtWidth = nullptr;
-    QLineEdit* txtHeight = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    std::array<QLabel*, 2> lblRect{};
+    std::array<QLineEdit*, 2> txtRect{};
+    std::array<QPushButton*, 2> cmdRet{};
 
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void cmdRet_Click(int index);
 
 protected:
+    void OnLoad() override;
     void OnQueryUnload(bool& cancel, int unloadMode) override;
 
 private:

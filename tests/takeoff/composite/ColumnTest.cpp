@@ -4,9 +4,12 @@
 
 #include "composite/frmSynchroInspection.h"
 
+#include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonRecords.h"
 #include "framework/CommandId.h"
 #include "framework/mdlCmdManager.h"
+#include "platform/forms/MsgBoxStyle.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -128,6 +131,73 @@ TEST_F(ColumnOnWall, RoomPickAndCancel) {
     H().Click(0, 1200);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_TRUE(NewFigures().empty());
+}
+
+} // namespace
+} // namespace compositetest
+
+namespace compositetest {
+namespace {
+
+TEST_F(ColumnOnWall, ACopyDeductsFromTheWallUnderIt) {
+    RoomOutline(20000, 0, 26000, 2400, 6);
+    const std::int32_t otherWall = WallHatch(20000, 0, 26000, 2400, u"6.00*2.40", 14.4, 6);
+    const std::int32_t opening =
+        WallHatch(12000, 0, 13000, 2000, u"1.00*2.00", 2.0, RoomNo, 300, 7);
+    AnswerDialog(0, u"柱型", {{"txtSet(0)", u"150"}, {"txtSet(1)", u"150"}, {"txtSet(2)", u"0"}});
+    PickRoom();
+    AnswerRect();
+    H().Click(2000, 0);
+    H().Click(2600, 2400);
+    H().Esc();
+    std::vector<std::int32_t> shape;
+    for (const std::int32_t e : NewFigures()) {
+        if (e != otherWall && e != opening) {
+            shape.push_back(e);
+        }
+    }
+    ASSERT_EQ(shape.size(), 2u);
+
+    H().Start(static_cast<std::int16_t>(CommandId::CopySync));
+    EXPECT_EQ(H().Prompt(), u"複写する梁型・柱型を選択して下さい");
+    H().Click(2300, 1200);
+    EXPECT_EQ(H().Prompt(), u"基準点を指定して下さい");
+    H().Click(2000, 0);
+    // Over the opening, then over nothing: refused.
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"コピー先に開口が存在します");
+    H().Click(12100, 0);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に図形を配置して下さい。");
+    H().Click(15000, 5000);
+    H().Click(21000, 0);
+
+    // The other room's wall loses the shape; the original's wall is left as it was.
+    EXPECT_EQ(Record(otherWall).Slots[0].sFormulaArea, u"6.00*2.40-0.6*2.4");
+    EXPECT_NEAR(Record(otherWall).Slots[0].dArea, 12.96, 1e-9);
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-0.6*2.4");
+    EXPECT_NEAR(Record(wall).Slots[0].dArea, 22.56, 1e-9);
+    std::vector<std::int32_t> copies;
+    for (const std::int32_t e : AreaElements()) {
+        if (e != wall && e != otherWall && e != opening &&
+            std::find(shape.begin(), shape.end(), e) == shape.end()) {
+            copies.push_back(e);
+        }
+    }
+    ASSERT_EQ(copies.size(), 2u);
+    for (const std::int32_t e : copies) {
+        const mdlCommon::FigureRecord r = Record(e);
+        EXPECT_EQ(r.nRecNum, 6);
+        EXPECT_EQ(r.Slots[0].nDetailNum, 4);
+        EXPECT_EQ(r.Slots[0].nSynchroMemberCode, 100);
+        EXPECT_NEAR(r.Slots[0].dArea, 2.16, 1e-9);
+    }
+    // The copy's formula is its own.
+    ASSERT_TRUE(mdlCommon::StoreFormulaString(Doc(), copies[0],
+                                              TakeoffSlotLayout::sFormulaArea.Position, 0, u"1*1"));
+    EXPECT_EQ(Record(shape[0]).Slots[0].sFormulaArea, u"(0.6+0.15+0.15)*2.4");
+    H().Enter();
+    EXPECT_EQ(H().Prompt(), u"複写する梁型・柱型を選択して下さい");
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
 }
 
 } // namespace

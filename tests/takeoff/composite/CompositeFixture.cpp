@@ -147,12 +147,12 @@ void CompositeFixture::CancelDialog() {
 void CompositeFixture::AnswerRect(const std::u16string& w, const std::u16string& h) {
     H().Dialogs().AnswerForm("frmFormulaRect", [w, h](forms::FormDriver& d) {
         if (!w.empty()) {
-            d.SetText("txtWidth", w);
+            d.SetText("txtRect(0)", w);
         }
         if (!h.empty()) {
-            d.SetText("txtHeight", h);
+            d.SetText("txtRect(1)", h);
         }
-        d.Click("cmdOK");
+        d.Click("cmdRet(0)");
     });
 }
 

@@ -94,7 +94,7 @@ TEST_F(OpeningOnWall, PointRowAndRefusals) {
     Begin(u"", {{"optInspect2(1)", u""}});
     EXPECT_EQ(H().Prompt(), u"開口の範囲を点列で指定して下さい。   Enter：再設定　Esc：終了");
     // A triangle on the wall: its area comes from the polygon, confirmed in the value form.
-    H().Dialogs().AnswerForm("frmFormulaPoint", [](forms::FormDriver& d) { d.Click("cmdOK"); });
+    H().Dialogs().AnswerForm("frmFormulaPoint", [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
     H().Click(3000, 0);
     H().Click(3900, 0);
     H().Click(3900, 2000);
@@ -105,7 +105,7 @@ TEST_F(OpeningOnWall, PointRowAndRefusals) {
     EXPECT_EQ(Record(NewFigures()[0]).Slots[0].nRect, 0);
 
     // On the other room's wall only: refused, nothing drawn.
-    H().Dialogs().AnswerForm("frmFormulaPoint", [](forms::FormDriver& d) { d.Click("cmdOK"); });
+    H().Dialogs().AnswerForm("frmFormulaPoint", [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に開口を配置して下さい。");
     H().Click(21000, 0);
     H().Click(21900, 0);
