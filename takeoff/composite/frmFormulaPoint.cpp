@@ -28,7 +28,7 @@ void SetUpGrid(forms::SpreadGrid& grid, bool check, double width) {
     grid.SetColLock(1, true);
     if (check) {
         grid.SetText(3, 0, u"手摺壁");
-        grid.SetColWidth(3, 7);
+        grid.SetColWidth(3, 6);
     }
 }
 
@@ -57,7 +57,7 @@ frmFormulaPoint::frmFormulaPoint(QWidget* parent) : forms::Form(parent) {
     forms::SetTwipsGeometry(*spPt[2], 120, 1080, 6495, 1140);
     for (int g = 0; g < 3; ++g) {
         spPt[g]->setObjectName(forms::IndexedName(QStringLiteral("spPt"), g));
-        SetUpGrid(*spPt[g], g == 2, g == 0 ? 23 : 22);
+        SetUpGrid(*spPt[g], g == 2, g == 2 ? 18 : 20);
     }
     const char16_t* captions[2] = {u"OK", u"キャンセル"};
     const int lefts[2] = {4200, 5520};
@@ -95,8 +95,7 @@ void frmFormulaPoint::setData(const std::vector<double>& dValue, std::int16_t nV
     }
     for (int i = 0; i < m_count; ++i) {
         const auto [grid, row] = Cell(i);
-        const std::u16string text =
-            runtime::Format(m_values[static_cast<std::size_t>(i)], u"0.00");
+        const std::u16string text = runtime::Format(m_values[static_cast<std::size_t>(i)], u"0.00");
         grid->SetText(1, row, text);
         grid->SetText(2, row, text);
         if (bCheck && i > 0) {
@@ -110,8 +109,8 @@ void frmFormulaPoint::setData(const std::vector<double>& dValue, std::int16_t nV
     }
 }
 
-void frmFormulaPoint::GetData(std::vector<double>& dValue, std::int16_t /*nVCnt*/,
-                              bool& bDlgRet, std::vector<std::int16_t>* bCheck) const {
+void frmFormulaPoint::GetData(std::vector<double>& dValue, std::int16_t /*nVCnt*/, bool& bDlgRet,
+                              std::vector<std::int16_t>* bCheck) const {
     bDlgRet = m_ok;
     if (!m_ok) {
         return;
