@@ -1,4 +1,5 @@
-// The composite measurement, depth and shape copy commands: added to the program's command table once at start-up.
+// The composite measurement, depth and shape copy commands: added to the program's command table
+// once at start-up.
 #pragma once
 
 void RegisterCompositeCommands();

@@ -1,0 +1,248 @@
+// The input checks of the composite measurement dialog, one per member kind.
+#include "composite/SynchroSettings.h"
+
+#include "platform/runtime/Runtime.h"
+
+#include <cmath>
+
+namespace synchro {
+namespace {
+
+constexpr char16_t NoMember[] = u"部材データが未選択です。";
+
+bool Number(const std::u16string& text, double& value) {
+    if (!runtime::IsNumeric(text)) {
+        return false;
+    }
+    value = runtime::CDbl(text).ValueOr(0.0);
+    return std::isfinite(value);
+}
+
+// A whole 16-bit number typed as such; fractions and values beyond the type are refused.
+bool Whole16(const std::u16string& text, double& value) {
+    return Number(text, value) && value == std::floor(value) && value >= -32768.0 &&
+           value <= 32767.0;
+}
+
+bool CheckColumnOrBeam(const SynchroInputs& in, SynchroSettings& s,
+                       std::vector<std::u16string>& messages) {
+    const bool column = in.Kind == Column;
+    const int boxes[4] = {column ? 0 : 5, column ? 1 : 6, column ? 2 : 7, column ? 3 : 4};
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        double v = 0.0;
+        if (Number(in.txtSet[boxes[i]], v) && v >= 0.0) {
+            s.dData[i] = v;
+            any = any || v > 0.0;
+        }
+    }
+    if (!any) {
+        messages.push_back(u"寸法値の入力が全て無効です");
+        return false;
+    }
+    const std::u16string& c = in.txtSet[boxes[3]];
+    double count = 0.0;
+    if (!Number(c, count)) {
+        messages.push_back(u"個所に数値を入力して下さい。");
+        return false;
+    }
+    std::int16_t n = 0;
+    if (!ReadCount(c, n)) {
+        messages.push_back(u"個所の値が無効です。");
+        return false;
+    }
+    s.dData[3] = n;
+    if (!in.Grids[0].Chosen()) {
+        messages.push_back(NoMember);
+        return false;
+    }
+    s.nCode = in.Kind;
+    s.bRect = true;
+    s.Members = {in.Grids[0]};
+    return true;
+}
+
+bool CheckOpening(const SynchroInputs& in, SynchroSettings& s,
+                  std::vector<std::u16string>& messages) {
+    double width = 0.0;
+    const bool widthNumber = Number(in.txtWidth, width);
+    if (widthNumber && width > 0.0) {
+        s.dData[0] = width;
+    } else if (in.Grids[7].Chosen()) {
+        messages.push_back(widthNumber ? u"抱き巾の値が無効です。" : u"抱き巾の値が未入力です。");
+        return false;
+    }
+    double count = 0.0;
+    if (!Number(in.txtNum, count)) {
+        messages.push_back(u"個所に数値を入力して下さい。");
+        return false;
+    }
+    std::int16_t n = 0;
+    if (!ReadCount(in.txtNum, n)) {
+        messages.push_back(u"個所の値が無効です。");
+        return false;
+    }
+    s.dData[1] = n;
+    const char16_t* invalid[2] = {u"Wの数値が無効です。数値は0に修正されます。",
+                                  u"Hの数値が無効です。数値は0に修正されます。"};
+    double whole[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        double v = 0.0;
+        // Beyond 16 bits the size cannot be carried on: it is corrected like any bad text.
+        if (Number(in.txtRect[i], v) && runtime::Round(v) >= 0.0 && runtime::Round(v) <= 32767.0) {
+            s.dData[2 + i] = v;
+            whole[i] = runtime::Round(v);
+        } else {
+            messages.push_back(invalid[i]);
+            s.dData[2 + i] = 0.0;
+        }
+    }
+    if (whole[0] == 0.0 && whole[1] == 0.0) {
+        messages.push_back(u"WとHの値を両方0にする事は出来ません。");
+        return false;
+    }
+    s.nCode = Opening;
+    s.bRect = in.OpeningRect;
+    s.Members = {in.Grids[7]};
+    return true;
+}
+
+bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
+                       std::vector<std::u16string>& messages) {
+    double v = 0.0;
+    if (Number(in.txtSet[8], v)) {
+        s.dData[0] = v;
+    } else if (in.Grids[0].Chosen() || in.Grids[1].Chosen()) {
+        messages.push_back(u"手摺壁高の値が未入力です");
+        return false;
+    }
+    if (Number(in.txtSet[9], v)) {
+        s.dData[1] = v;
+    } else if (in.Grids[1].Chosen()) {
+        messages.push_back(u"ｽﾗﾌﾞ厚の値が未入力です");
+        return false;
+    }
+    if (Number(in.txtSet[11], v)) {
+        s.dData[2] = v;
+    } else if (in.Grids[2].Chosen()) {
+        messages.push_back(u"見付長の値が未入力です");
+        return false;
+    }
+    if (!Number(in.txtSet[10], v)) {
+        messages.push_back(u"個所の値が未入力です");
+        return false;
+    }
+    std::int16_t n = 0;
+    if (!ReadCount(in.txtSet[10], n)) {
+        messages.push_back(u"個所の値が無効です");
+        return false;
+    }
+    s.dData[3] = n;
+    bool any = false;
+    for (int g = 0; g < 4; ++g) {
+        any = any || in.Grids[g].Chosen();
+    }
+    for (const SynchroMember& row : in.OpeningRows) {
+        any = any || row.Chosen();
+    }
+    if (!any) {
+        messages.push_back(NoMember);
+        return false;
+    }
+    s.nCode = HandrailWall;
+    s.bRect = in.HandrailRect;
+    s.bRef = in.HandrailRef;
+    for (int r = 0; r < 5; ++r) {
+        const auto& cells = in.OpeningCells[r];
+        double w = 0.0, h = 0.0, c = 0.0;
+        s.dWidth[r] = Number(cells[0], w) ? w : 0.0;
+        s.dHeight[r] = Number(cells[1], h) ? h : 0.0;
+        s.nPart[r] = Whole16(cells[2], c) ? static_cast<std::int16_t>(c) : 0;
+    }
+    s.Members.assign(in.Grids.begin(), in.Grids.begin() + 4);
+    s.Members.insert(s.Members.end(), in.OpeningRows.begin(), in.OpeningRows.end());
+    return true;
+}
+
+bool CheckBalcony(const SynchroInputs& in, SynchroSettings& s,
+                  std::vector<std::u16string>& messages) {
+    double v = 0.0;
+    if (Number(in.txtSet[12], v)) {
+        s.dData[0] = v;
+    } else if (in.Grids[4].Chosen() || in.Grids[5].Chosen()) {
+        // The balcony's own finishes need the wall thickness.
+        messages.push_back(u"壁厚の値が未入力です");
+        return false;
+    }
+    if (!Number(in.txtSet[13], v)) {
+        messages.push_back(u"個所の値が未入力です");
+        return false;
+    }
+    std::int16_t n = 0;
+    if (!ReadCount(in.txtSet[13], n)) {
+        messages.push_back(u"個所の値が無効です");
+        return false;
+    }
+    s.dData[1] = n;
+    if (!in.Grids[4].Chosen() && !in.Grids[5].Chosen()) {
+        messages.push_back(NoMember);
+        return false;
+    }
+    s.nCode = Balcony;
+    s.bRect = in.BalconyRect;
+    s.bRef = in.BalconyRef;
+    s.Members = {in.Grids[4], in.Grids[5]};
+    return true;
+}
+
+bool CheckRoofParapet(const SynchroInputs& in, SynchroSettings& s,
+                      std::vector<std::u16string>& messages) {
+    double v = 0.0;
+    if (Number(in.txtHeight, v)) {
+        s.dData[0] = v;
+    } else if (in.Grids[8].Chosen()) {
+        messages.push_back(u"パラペット高さの値が未入力です。");
+        return false;
+    }
+    if (!in.Grids[6].Chosen() && !in.Grids[8].Chosen() && !in.Grids[1].Chosen()) {
+        messages.push_back(NoMember);
+        return false;
+    }
+    s.nCode = Roof;
+    s.bRect = in.RoofRect;
+    s.bRef = in.RoofRef;
+    s.Members = {in.Grids[6], in.Grids[8], in.Grids[1]};
+    return true;
+}
+
+} // namespace
+
+bool ReadCount(const std::u16string& text, std::int16_t& count) {
+    double v = 0.0;
+    if (!Whole16(text, v) || v < 1.0) {
+        return false;
+    }
+    count = static_cast<std::int16_t>(v);
+    return true;
+}
+
+bool CheckInput(const SynchroInputs& inputs, SynchroSettings& settings,
+                std::vector<std::u16string>& messages) {
+    switch (inputs.Kind) {
+    case Column:
+    case Beam:
+        return CheckColumnOrBeam(inputs, settings, messages);
+    case Opening:
+        return CheckOpening(inputs, settings, messages);
+    case HandrailWall:
+        return CheckHandrailWall(inputs, settings, messages);
+    case Balcony:
+        return CheckBalcony(inputs, settings, messages);
+    case Roof:
+        return CheckRoofParapet(inputs, settings, messages);
+    default:
+        return false;
+    }
+}
+
+} // namespace synchro

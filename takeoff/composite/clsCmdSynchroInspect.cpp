@@ -1,0 +1,323 @@
+// The composite measurement command's frame: room pick, dialog, dispatch to the kind routines
+// and what their results mean, the member slots and the host slot update.
+#include "composite/clsCmdSynchroInspect.h"
+
+#include "composite/frmSynchroInspection.h"
+
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonRecords.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsPick.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/runtime/Runtime.h"
+
+namespace {
+
+constexpr char16_t RoomPrompt[] = u"拾い計測をする部屋を選択して下さい";
+constexpr char16_t DialogPrompt[] =
+    u"拾い設定後、計測方法を選択し、OKボタンを押して下さい。キャンセル・・・終了";
+constexpr char16_t PassEnd[] = u"   Enter：再設定　Esc：終了";
+constexpr char16_t F8Key = 119;
+constexpr std::int32_t DrawingModeField = 250;
+
+std::int16_t InputMode(std::int16_t mode) {
+    return mdlCmdManager::State().InputMode = mode;
+}
+
+std::int16_t DrawingInt(DocumentControl& doc, std::int32_t field) {
+    return doc.ReadDrawingArea().GetInt(field);
+}
+
+} // namespace
+
+clsCmdSynchroInspect::clsCmdSynchroInspect() = default;
+
+clsCmdSynchroInspect::~clsCmdSynchroInspect() {
+    UnloadDialog();
+}
+
+bool clsCmdSynchroInspect::Execute(frmCADView*& /*Form*/) {
+    mdlGeneral::SetPromptText(RoomPrompt);
+    pv_bRoomSel = false;
+    pv_nRoomRecNo = 0;
+    pv_nRoomElm = 0;
+    return false;
+}
+
+void clsCmdSynchroInspect::LoadDialog(frmCADView& form) {
+    UnloadDialog();
+    m_dialog = std::make_unique<frmSynchroInspection>();
+    m_dialog->Load();
+    m_dialog->setData(DrawingInt(form.Document(), DrawingModeField));
+}
+
+void clsCmdSynchroInspect::UnloadDialog() {
+    if (m_dialog) {
+        m_dialog->Unload();
+        m_dialog.reset();
+    }
+}
+
+bool clsCmdSynchroInspect::EndCommand(frmCADView& form) {
+    m_rubber.reset();
+    form.VelmoraControl().SetAutoSnap(automation::False);
+    InputMode(mdlCmdManager::InputModes::None);
+    UnloadDialog();
+    return true;
+}
+
+bool clsCmdSynchroInspect::PickRoom(frmCADView& form, std::int16_t EvtId, const std::u16string& Str,
+                                    double X, double Y) {
+    if (EvtId == CommandEventId::Cancel) {
+        return true;
+    }
+    if (EvtId == CommandEventId::Text && Str.size() == 1 && Str[0] == F8Key) {
+        forms::Beep();
+        return false;
+    }
+    if (EvtId != CommandEventId::Point) {
+        return false;
+    }
+    DocumentControl& doc = form.Document();
+    m_rubber.reset();
+    mdlDevelopTools::ResetLayerStates();
+    doc.SetLayerNameInfo(u"Room", true, true, true);
+    doc.SetLayerNameInfo(u"RoomName", false, true, true);
+    if (mdlCommon::SelectWithHidden(doc, false, X, Y, X, Y, 0) < 1) {
+        return false;
+    }
+    for (const std::int32_t e : doc.SelectElements()) {
+        const std::int16_t type = doc.ElementType(e);
+        if (type != 2 && type != 11) {
+            continue;
+        }
+        const std::int16_t room = doc.GetUserAreaInt(e, RoomRecordLayout::nRecNum.Position);
+        if (room != 0) {
+            pv_nRoomRecNo = room;
+            pv_nRoomElm = e;
+            pv_bRoomSel = true;
+        }
+    }
+    doc.ClearSelect();
+    if (pv_bRoomSel) {
+        doc.AddSelect(pv_nRoomElm);
+    }
+    doc.ReDraw();
+    if (!pv_bRoomSel) {
+        return false;
+    }
+    mdlGeneral::SetPromptText(DialogPrompt);
+    LoadDialog(form);
+    if (RunSettingsDialog(form)) {
+        UnloadDialog();
+        doc.ClearSelect();
+        return true;
+    }
+    return false;
+}
+
+bool clsCmdSynchroInspect::RunSettingsDialog(frmCADView& form) {
+    forms::SetMousePointer(forms::vbDefault);
+    m_dialog->ShowModal();
+    if (!m_dialog->pb_Ok) {
+        form.VelmoraControl().SetAutoSnap(automation::False);
+        InputMode(mdlCmdManager::InputModes::None);
+        return true;
+    }
+    m_dialog->GetData(m_settings);
+    FillMemberSlots();
+    pv_nState = 0;
+    InputMode(mdlCmdManager::InputModes::AbsolutePoint);
+    const std::u16string method = m_settings.bRef    ? u"部屋線分選択"
+                                  : m_settings.bRect ? u"矩形"
+                                                     : u"点列";
+    switch (m_settings.nCode) {
+    case synchro::Column:
+        mdlGeneral::SetPromptText(std::u16string(u"柱型の範囲を矩形で指定して下さい。") + PassEnd);
+        break;
+    case synchro::Beam:
+        mdlGeneral::SetPromptText(std::u16string(u"梁型の範囲を矩形で指定して下さい。") + PassEnd);
+        break;
+    case synchro::Opening:
+        mdlGeneral::SetPromptText(u"開口の範囲を" + method + u"で指定して下さい。" + PassEnd);
+        break;
+    case synchro::HandrailWall:
+        mdlGeneral::SetPromptText(u"手摺壁の範囲を" + method + u"で指定して下さい。" + PassEnd);
+        break;
+    case synchro::Balcony:
+        mdlGeneral::SetPromptText(u"バルコニーの範囲を" + method + u"で指定して下さい。" + PassEnd);
+        break;
+    case synchro::Roof:
+        if (!m_settings.Members.empty() && !m_settings.Members[0].sFinishCode.empty()) {
+            mdlGeneral::SetPromptText(u"屋上床の範囲を" + method + u"で指定して下さい。" +
+                                      (m_settings.bRect
+                                           ? std::u16string(PassEnd)
+                                           : std::u16string(u"   "
+                                                            u"2点以下指定時Enter：再設定　3点以上指"
+                                                            u"定時Enter：点列確定　Esc：終了")));
+            if (m_settings.bRef) {
+                ResetElementPick();
+            } else {
+                ResetPointInput();
+            }
+        } else {
+            mdlGeneral::SetPromptText(u"パラペット・笠木の範囲を点列で指定して下さい");
+            if (m_settings.bRef) {
+                ResetElementPick();
+                pv_nState = 1;
+            } else {
+                ResetPointInput();
+                pv_nState = 2;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void clsCmdSynchroInspect::FillMemberSlots() {
+    pv_udtFigure.Slots.assign(10, TakeoffSlot{});
+    const std::size_t count = std::min<std::size_t>(m_settings.Members.size(), 10);
+    for (std::size_t i = 0; i < count; ++i) {
+        const synchro::SynchroMember& m = m_settings.Members[i];
+        TakeoffSlot& s = pv_udtFigure.Slots[i];
+        s.nDetailNum = m.nDetailNumber;
+        s.sPartsCode = m.sPartsCode;
+        s.sFinishCode = m.sFinishCode;
+        s.sMemo = m.sMemo;
+        s.sAutoOperation = m.sAutoOperation;
+        s.nRect = m_settings.bRect ? 1 : 0;
+        s.sFormulaArea = m.sFormulaArea;
+    }
+}
+
+bool clsCmdSynchroInspect::ResetPointInput() {
+    pv_dPntX.assign(1, 0.0);
+    pv_dPntY.assign(1, 0.0);
+    pv_nPntCount = 0;
+    pv_nState = 0;
+    InputMode(mdlCmdManager::InputModes::AbsolutePoint);
+    return true;
+}
+
+bool clsCmdSynchroInspect::ResetElementPick() {
+    mdlGlobal::g_nInputElmNext = 0;
+    mdlGlobal::g_lInputElms.assign(1, 0);
+    InputMode(mdlCmdManager::InputModes::AbsolutePoint);
+    return false;
+}
+
+std::int16_t clsCmdSynchroInspect::MemberCode() const {
+    return static_cast<std::int16_t>(pv_nMemberCode[2] * 100 + pv_nMemberCode[1] * 10 +
+                                     pv_nMemberCode[0]);
+}
+
+double clsCmdSynchroInspect::RoundBySetting(DocumentControl& doc, double value,
+                                            std::int32_t field) {
+    const std::u16string text = mdlCommon::FormatDecimal(value, DrawingInt(doc, field));
+    return runtime::CDbl(text).ValueOr(value);
+}
+
+bool clsCmdSynchroInspect::UpdateHostSlots(DocumentControl& doc, const mdlCommon::FigureRecord& rec,
+                                           const TakeoffSlot& slot, const std::u16string& sFormula,
+                                           const std::u16string& sLayerName, double dValue) {
+    std::int16_t layer = -1;
+    bool a = false, v = false, s = false;
+    if (!doc.GetLayerNameInfo(sLayerName, layer, a, v, s)) {
+        return false;
+    }
+    bool ok = true;
+    for (const std::int32_t e : doc.LayerElements(layer)) {
+        if (doc.GetUserAreaInt(e, RoomRecordLayout::nRecNum.Position) != rec.nRecNum) {
+            continue;
+        }
+        for (std::int32_t k = 0; k <= 8; ++k) {
+            const std::int32_t base = k * TakeoffSlotLayout::SlotStride;
+            if (doc.GetUserAreaInt(e, base + TakeoffSlotLayout::nDetailNum.Position) !=
+                slot.nDetailNum) {
+                continue;
+            }
+            ok = mdlCommon::StoreFormulaString(doc, e, TakeoffSlotLayout::sFormulaArea.Position, k,
+                                               sFormula) &&
+                 ok;
+            UserAreaBytes area = doc.ReadElementArea(e);
+            ok = WriteDouble(area, TakeoffSlotLayout::dArea, dValue, base) &&
+                 doc.WriteElementArea(e, area) && ok;
+        }
+    }
+    return ok;
+}
+
+bool clsCmdSynchroInspect::OtherKindAction(frmCADView& /*form*/, std::int16_t& EvtId,
+                                           std::u16string& Str, double /*X*/, double /*Y*/) {
+    return EvtId == CommandEventId::Cancel || (EvtId == CommandEventId::Text && Str == EnterText);
+}
+
+bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
+                                       double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                       double& Y) {
+    frmCADView& form = *Form;
+    if (!pv_bRoomSel) {
+        return PickRoom(form, EvtId, Str, X, Y);
+    }
+    bool result = false;
+    switch (m_settings.nCode) {
+    case synchro::Column:
+    case synchro::Beam:
+        result = EventAction1(form, EvtId, Str, X, Y);
+        break;
+    case synchro::Opening:
+        result = EventAction2(form, EvtId, Str, X, Y);
+        break;
+    case synchro::HandrailWall:
+    case synchro::Balcony:
+    case synchro::Roof:
+        if (m_settings.bRef) {
+            InputMode(mdlCmdManager::InputModes::AbsolutePoint);
+        }
+        result = OtherKindAction(form, EvtId, Str, X, Y);
+        break;
+    default:
+        return false;
+    }
+    pv_nMemberCode[2] = static_cast<std::int16_t>(m_settings.nCode + 1);
+
+    DocumentControl& doc = form.Document();
+    if (result && EvtId == CommandEventId::Cancel) {
+        return EndCommand(form);
+    }
+    if (result) {
+        // A finished pass: the dialog starts again from its saved values.
+        LoadDialog(form);
+        if (RunSettingsDialog(form)) {
+            return EndCommand(form);
+        }
+        return false;
+    }
+    if (EvtId < 0) {
+        // The routine asked for the dialog as the user left it.
+        mdlGeneral::SetPromptText(DialogPrompt);
+        if (RunSettingsDialog(form)) {
+            EndCommand(form);
+            doc.ClearSelect();
+            return true;
+        }
+        return false;
+    }
+    const bool flicker = doc.GetFlickerFree();
+    doc.SetFlickerFree(true);
+    doc.ReDraw();
+    doc.SetFlickerFree(flicker);
+    return false;
+}

@@ -1,0 +1,95 @@
+// Composite measurement (command 110): pick a room, choose the member kind, its finishes and
+// dimensions in frmSynchroInspection, then draw ranges; each kind routine turns a range into
+// takeoff figures whose rows each carry one member, and deducts what the members cover from
+// the wall under them. Between two measuring passes the dialog comes back: with its saved
+// values after a finished pass, as the user left it when a routine asks for it.
+//
+// The kind routines share this frame: the room pick, the dialog, the dispatch and its
+// results, the member slots and the host update.
+#pragma once
+
+#include "composite/SynchroSettings.h"
+
+#include "document/mdlCommonFigureRecord.h"
+#include "framework/Command.h"
+#include "framework/StateScopes.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DocumentControl;
+class frmSynchroInspection;
+
+class clsCmdSynchroInspect : public ICommand {
+public:
+    clsCmdSynchroInspect();
+    ~clsCmdSynchroInspect() override;
+
+    bool Execute(frmCADView*& Form) override;
+    bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
+                     std::int16_t& Button, double& X, double& Y) override;
+
+    // True when the user cancelled the dialog (the command is to end).
+    bool RunSettingsDialog(frmCADView& form);
+    void FillMemberSlots();
+    bool ResetPointInput();
+    bool ResetElementPick();
+    // Gives every element of layer sLayerName that carries rec's room the formula and area in
+    // the slots holding slot's detail number. False when a write failed.
+    static bool UpdateHostSlots(DocumentControl& doc, const mdlCommon::FigureRecord& rec,
+                                const TakeoffSlot& slot, const std::u16string& sFormula,
+                                const std::u16string& sLayerName, double dValue);
+    // The value with the decimals of drawing setting `field` (26, 28, 30, 32).
+    static double RoundBySetting(DocumentControl& doc, double value, std::int32_t field);
+    // (kind + 1) * 100 + member index * 10 + measure mode.
+    std::int16_t MemberCode() const;
+
+    // ---- State ----
+    bool pv_bRoomSel = false;
+    std::int16_t pv_nRoomRecNo = 0;
+    std::int32_t pv_nRoomElm = 0;
+    synchro::SynchroSettings m_settings;
+    double pv_dStartX = 0.0;
+    double pv_dStartY = 0.0;
+    std::vector<double> pv_dPntX = std::vector<double>(1);
+    std::vector<double> pv_dPntY = std::vector<double>(1);
+    std::int16_t pv_nPntCount = 0;
+    std::int16_t pv_nState = 0;
+    std::array<std::int16_t, 3> pv_nMemberCode{};
+    mdlCommon::FigureRecord pv_udtFigure;
+
+protected:
+    // Column and beam.
+    bool EventAction1(frmCADView& form, std::int16_t& EvtId, std::u16string& Str, double X,
+                      double Y);
+    // Openings: a rectangle or a point row.
+    bool EventAction2(frmCADView& form, std::int16_t& EvtId, std::u16string& Str, double X,
+                      double Y);
+    // The kinds measured by ranges that this frame does not draw itself: Enter or Esc end the
+    // pass, nothing else is taken.
+    virtual bool OtherKindAction(frmCADView& form, std::int16_t& EvtId, std::u16string& Str,
+                                 double X, double Y);
+
+private:
+    bool PickRoom(frmCADView& form, std::int16_t EvtId, const std::u16string& Str, double X,
+                  double Y);
+    void LoadDialog(frmCADView& form);
+    void UnloadDialog();
+    bool EndCommand(frmCADView& form);
+    void PlaceColumn(frmCADView& form, double X, double Y);
+    void AnchorRubber(frmCADView& form);
+    void AnchorPointRow(frmCADView& form);
+    bool EndOpeningPass();
+    void MeasureOpeningRect(frmCADView& form, double X, double Y);
+    void MeasureOpeningRow(frmCADView& form);
+    void RecordOpening(frmCADView& form, const std::vector<double>& xs,
+                       const std::vector<double>& ys, double area, double perimeter,
+                       const std::u16string& areaText, const std::u16string& perimeterText);
+
+    std::unique_ptr<frmSynchroInspection> m_dialog;
+    std::optional<RubberBandScope> m_rubber;
+};

@@ -1,0 +1,111 @@
+// The rectangle value form: measured values, their corrections, OK and Cancel.
+#include "composite/frmFormulaRect.h"
+
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString Q(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+frmFormulaRect::frmFormulaRect(QWidget* parent) : forms::Form(parent) {
+    setObjectName(QStringLiteral("frmFormulaRect"));
+    setWindowTitle(Q(u"計算式編集"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(QFont(Q(u"ＭＳ Ｐゴシック"), 9));
+    forms::SetTwipsSize(*this, 6405, 2175);
+    setFixedSize(size());
+
+    auto* frame = new QGroupBox(Q(u"矩形"), this);
+    forms::SetTwipsGeometry(*frame, 120, 120, 6135, 1335);
+    auto* label2 = new QLabel(Q(u"横寸法"), frame);
+    label2->setObjectName(QStringLiteral("Label2"));
+    forms::SetTwipsGeometry(*label2, 600, 240 - 120, 1500, 240);
+    auto* label3 = new QLabel(Q(u"縦寸法"), frame);
+    label3->setObjectName(QStringLiteral("Label3"));
+    forms::SetTwipsGeometry(*label3, 3240, 240 - 120, 1500, 240);
+    const int lefts[2] = {600, 3240};
+    for (int i = 0; i < 2; ++i) {
+        lblRect[i] = new QLabel(frame);
+        lblRect[i]->setObjectName(forms::IndexedName(QStringLiteral("lblRect"), i));
+        lblRect[i]->setFrameShape(QFrame::Box);
+        lblRect[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        forms::SetTwipsGeometry(*lblRect[i], lefts[i], 480 - 120, 2295, 255);
+        txtRect[i] = new QLineEdit(frame);
+        txtRect[i]->setObjectName(forms::IndexedName(QStringLiteral("txtRect"), i));
+        txtRect[i]->setAlignment(Qt::AlignRight);
+        forms::SetTwipsGeometry(*txtRect[i], lefts[i], 840 - 120, 2295, 300);
+        auto* times = new QLabel(QStringLiteral("*"), frame);
+        times->setObjectName(forms::IndexedName(QStringLiteral("Label1"), 1 - i));
+        times->setFont(QFont(Q(u"ＭＳ Ｐゴシック"), 12));
+        forms::SetTwipsGeometry(*times, 3000, (i == 0 ? 480 : 840) - 120, 180, 300);
+    }
+    const char16_t* captions[2] = {u"OK", u"キャンセル"};
+    const int buttonLefts[2] = {3720, 5040};
+    for (int i = 0; i < 2; ++i) {
+        cmdRet[i] = new QPushButton(Q(captions[i]), this);
+        cmdRet[i]->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
+        forms::SetTwipsGeometry(*cmdRet[i], buttonLefts[i], 1560, 1215, 495);
+        connect(cmdRet[i], &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
+    }
+    SetCancelButton(cmdRet[1]);
+}
+
+void frmFormulaRect::OnLoad() {
+    m_ok = false;
+    txtRect[0]->setText(QStringLiteral("0"));
+    txtRect[1]->setText(QStringLiteral("0"));
+}
+
+void frmFormulaRect::setData(double dWidth, double dHeight) {
+    const QString w = Q(runtime::Format(dWidth, u"0.00"));
+    const QString h = Q(runtime::Format(dHeight, u"0.00"));
+    lblRect[0]->setText(w);
+    lblRect[1]->setText(h);
+    txtRect[0]->setText(w);
+    txtRect[1]->setText(h);
+}
+
+void frmFormulaRect::GetData(double& dWidth, double& dHeight, bool& bDlgRet) const {
+    bDlgRet = m_ok;
+    if (m_ok) {
+        dWidth = m_width;
+        dHeight = m_height;
+    }
+}
+
+void frmFormulaRect::cmdRet_Click(int index) {
+    if (index == 1) {
+        m_ok = false;
+        EndShow(ResultCancel);
+        return;
+    }
+    const std::u16string w = txtRect[0]->text().toStdU16String();
+    const std::u16string h = txtRect[1]->text().toStdU16String();
+    if (w.empty() || !runtime::IsNumeric(w) || h.empty() || !runtime::IsNumeric(h)) {
+        forms::MsgBox(u"数値を入力して下さい", forms::vbOKOnly);
+        return;
+    }
+    m_width = runtime::Val(w).ValueOr(0.0);
+    m_height = runtime::Val(h).ValueOr(0.0);
+    m_ok = true;
+    EndShow(ResultOK);
+}
+
+void frmFormulaRect::OnQueryUnload(bool& cancel, int unloadMode) {
+    if (unloadMode == forms::vbFormControlMenu) {
+        cancel = true;
+        cmdRet_Click(1);
+    }
+}

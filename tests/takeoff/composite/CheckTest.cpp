@@ -1,0 +1,262 @@
+// The checks OK runs per member kind: what passes, the messages in order, what is stored.
+#include "composite/SynchroSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using synchro::SynchroInputs;
+using synchro::SynchroMember;
+using synchro::SynchroSettings;
+
+SynchroMember Finish(const char16_t* unit = u"㎡") {
+    SynchroMember m;
+    m.sPartsCode = u"070";
+    m.sFinishCode = u"001";
+    m.sMaterial = u"塗装";
+    m.sUnit = unit;
+    return m;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(SynchroInputs&)> set;
+    bool passes;
+    std::vector<std::u16string> messages;
+};
+
+SynchroInputs Column() {
+    SynchroInputs in;
+    in.Kind = synchro::Column;
+    in.txtSet[0] = u"600";
+    in.txtSet[1] = u"500";
+    in.txtSet[2] = u"500";
+    in.txtSet[3] = u"1";
+    in.Grids[0] = Finish();
+    return in;
+}
+
+SynchroInputs Opening() {
+    SynchroInputs in;
+    in.Kind = synchro::Opening;
+    in.txtWidth = u"";
+    in.txtNum = u"1";
+    in.txtRect = {u"2", u"2"};
+    return in;
+}
+
+TEST(CompositeCheck, ColumnAndBeamTable) {
+    const std::vector<Case> cases = {
+        {"fine", [](SynchroInputs&) {}, true, {}},
+        {"one dimension is enough",
+         [](SynchroInputs& in) {
+             in.txtSet = {u"0", u"abc", u"300", u"1"};
+         },
+         true,
+         {}},
+        {"all dimensions zero or empty",
+         [](SynchroInputs& in) {
+             in.txtSet = {u"0", u"", u"-5", u"1"};
+         },
+         false,
+         {u"寸法値の入力が全て無効です"}},
+        {"count not a number",
+         [](SynchroInputs& in) { in.txtSet[3] = u"x"; },
+         false,
+         {u"個所に数値を入力して下さい。"}},
+        // A fraction would be rounded one way for the deduction and used as is in the
+        // member's formula: refused.
+        {"count a fraction",
+         [](SynchroInputs& in) { in.txtSet[3] = u"0.6"; },
+         false,
+         {u"個所の値が無効です。"}},
+        {"count zero",
+         [](SynchroInputs& in) { in.txtSet[3] = u"0"; },
+         false,
+         {u"個所の値が無効です。"}},
+        {"count beyond 16 bits",
+         [](SynchroInputs& in) { in.txtSet[3] = u"40000"; },
+         false,
+         {u"個所の値が無効です。"}},
+        {"no finish",
+         [](SynchroInputs& in) { in.Grids[0] = {}; },
+         false,
+         {u"部材データが未選択です。"}},
+        {"beam reads its own boxes",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::Beam;
+             in.txtSet = {};
+             in.txtSet[4] = u"2";
+             in.txtSet[5] = u"600";
+         },
+         true,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SynchroInputs in = Column();
+        c.set(in);
+        SynchroSettings s;
+        std::vector<std::u16string> messages;
+        EXPECT_EQ(synchro::CheckInput(in, s, messages), c.passes) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
+}
+
+TEST(CompositeCheck, ColumnStoresWhatItRead) {
+    SynchroInputs in = Column();
+    in.txtSet = {u"0", u"abc", u"300", u"3"};
+    SynchroSettings s;
+    s.dData[1] = 7.0; // kept from an earlier check of the same dialog
+    std::vector<std::u16string> messages;
+    ASSERT_TRUE(synchro::CheckInput(in, s, messages));
+    EXPECT_EQ(s.dData[0], 0.0);
+    EXPECT_EQ(s.dData[1], 7.0);
+    EXPECT_EQ(s.dData[2], 300.0);
+    EXPECT_EQ(s.dData[3], 3.0);
+    EXPECT_EQ(s.nCode, synchro::Column);
+    EXPECT_TRUE(s.bRect);
+    ASSERT_EQ(s.nSize(), 1);
+    EXPECT_EQ(s.Members[0].sMaterial, u"塗装");
+}
+
+TEST(CompositeCheck, OpeningTable) {
+    const std::u16string badW = u"Wの数値が無効です。数値は0に修正されます。";
+    const std::u16string badH = u"Hの数値が無効です。数値は0に修正されます。";
+    const std::u16string bothZero = u"WとHの値を両方0にする事は出来ません。";
+    const std::vector<Case> cases = {
+        {"alone without reveal width", [](SynchroInputs&) {}, true, {}},
+        {"finish needs the width",
+         [](SynchroInputs& in) { in.Grids[7] = Finish(); },
+         false,
+         {u"抱き巾の値が未入力です。"}},
+        {"finish with a zero width",
+         [](SynchroInputs& in) {
+             in.Grids[7] = Finish();
+             in.txtWidth = u"0";
+         },
+         false,
+         {u"抱き巾の値が無効です。"}},
+        {"W negative, H zero",
+         [](SynchroInputs& in) {
+             in.txtRect = {u"-1", u"0"};
+         },
+         false,
+         {badW, bothZero}},
+        {"both round to zero",
+         [](SynchroInputs& in) {
+             in.txtRect = {u"0.4", u"0.3"};
+         },
+         false,
+         {bothZero}},
+        {"W beyond 16 bits is corrected",
+         [](SynchroInputs& in) {
+             in.txtRect = {u"70000", u"2"};
+         },
+         true,
+         {badW}},
+        {"H not a number",
+         [](SynchroInputs& in) {
+             in.txtRect = {u"2", u"x"};
+         },
+         true,
+         {badH}},
+        {"count a fraction",
+         [](SynchroInputs& in) { in.txtNum = u"1.5"; },
+         false,
+         {u"個所の値が無効です。"}},
+    };
+    for (const Case& c : cases) {
+        SynchroInputs in = Opening();
+        c.set(in);
+        SynchroSettings s;
+        std::vector<std::u16string> messages;
+        EXPECT_EQ(synchro::CheckInput(in, s, messages), c.passes) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
+    SynchroInputs in = Opening();
+    in.txtRect = {u"70000", u"2"};
+    SynchroSettings s;
+    std::vector<std::u16string> messages;
+    ASSERT_TRUE(synchro::CheckInput(in, s, messages));
+    EXPECT_EQ(s.dData[2], 0.0);
+    EXPECT_EQ(s.dData[3], 2.0);
+    ASSERT_EQ(s.nSize(), 1);
+    EXPECT_FALSE(s.Members[0].Chosen());
+}
+
+TEST(CompositeCheck, OtherKindsTable) {
+    const std::vector<Case> cases = {
+        {"handrail: only an opening row, no height",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::HandrailWall;
+             in.txtSet[10] = u"1";
+             in.OpeningRows[1] = Finish();
+         },
+         true,
+         {}},
+        {"handrail: outer finish needs the height",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::HandrailWall;
+             in.txtSet[10] = u"1";
+             in.Grids[0] = Finish();
+         },
+         false,
+         {u"手摺壁高の値が未入力です"}},
+        // The balcony's wall thickness is asked for by the balcony's own finishes, not by a
+        // finish some other kind left chosen.
+        {"balcony: its floor finish needs the thickness",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::Balcony;
+             in.txtSet[13] = u"1";
+             in.Grids[4] = Finish();
+         },
+         false,
+         {u"壁厚の値が未入力です"}},
+        {"balcony: another kind's finish does not",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::Balcony;
+             in.txtSet[13] = u"1";
+             in.Grids[0] = Finish();
+             in.Grids[5] = Finish();
+             in.txtSet[12] = u"150";
+         },
+         true,
+         {}},
+        {"roof: only the floor, no parapet height",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::Roof;
+             in.Grids[6] = Finish();
+         },
+         true,
+         {}},
+        {"roof: nothing chosen",
+         [](SynchroInputs& in) { in.Kind = synchro::Roof; },
+         false,
+         {u"部材データが未選択です。"}},
+    };
+    for (const Case& c : cases) {
+        SynchroInputs in;
+        c.set(in);
+        SynchroSettings s;
+        std::vector<std::u16string> messages;
+        EXPECT_EQ(synchro::CheckInput(in, s, messages), c.passes) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
+    SynchroInputs in;
+    in.Kind = synchro::HandrailWall;
+    in.txtSet[10] = u"2";
+    in.OpeningRows[0] = Finish();
+    in.OpeningCells[0] = {u"900", u"abc", u"2.5"};
+    SynchroSettings s;
+    std::vector<std::u16string> messages;
+    ASSERT_TRUE(synchro::CheckInput(in, s, messages));
+    EXPECT_EQ(s.nSize(), 9);
+    EXPECT_TRUE(s.Members[4].Chosen());
+    EXPECT_EQ(s.dWidth[0], 900.0);
+    EXPECT_EQ(s.dHeight[0], 0.0);
+    EXPECT_EQ(s.nPart[0], 0);
+}
+
+} // namespace

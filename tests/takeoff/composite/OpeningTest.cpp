@@ -1,0 +1,126 @@
+// Openings on an elevation wall: the wall's area rows lose the opening, the opening figure
+// carries its reveal member or the bare opening row; refusals change nothing.
+#include "CompositeFixture.h"
+
+#include "document/VelmoraDocumentControl.h"
+#include "framework/CommandId.h"
+#include "framework/mdlCmdManager.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/MsgBoxStyle.h"
+
+namespace compositetest {
+namespace {
+
+constexpr auto Synchro = static_cast<std::int16_t>(CommandId::SynchroInspect);
+
+class OpeningOnWall : public CompositeFixture {
+protected:
+    void SetUp() override {
+        SetDrawingMode(1);
+        RoomOutline(0, 0, 10000, 2400);
+        wall = WallHatch(0, 0, 10000, 2400, u"10.00*2.40", 24.0);
+    }
+    void Begin(const std::u16string& finish,
+               std::vector<std::pair<std::string, std::u16string>> boxes) {
+        AnswerDialog(2, finish, std::move(boxes));
+        H().Start(Synchro);
+        H().Click(5000, 0);
+        ASSERT_EQ(H().Depth(), 1);
+    }
+    std::vector<std::int32_t> NewFigures() {
+        std::vector<std::int32_t> made;
+        for (const std::int32_t e : AreaElements()) {
+            if (e != wall && e != other) {
+                made.push_back(e);
+            }
+        }
+        return made;
+    }
+    std::int32_t wall = 0;
+    std::int32_t other = 0;
+};
+
+TEST_F(OpeningOnWall, ABareOpeningDeductsTheWall) {
+    Begin(u"", {});
+    EXPECT_EQ(H().Prompt(), u"開口の範囲を矩形で指定して下さい。   Enter：再設定　Esc：終了");
+    AnswerRect();
+    H().Click(3000, 0);
+    H().Click(3900, 2000);
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-0.9*2");
+    EXPECT_NEAR(Record(wall).Slots[0].dArea, 22.2, 1e-9);
+    const std::vector<std::int32_t> made = NewFigures();
+    ASSERT_EQ(made.size(), 2u);
+    for (const std::int32_t e : made) {
+        const TakeoffSlot s = Record(e).Slots[0];
+        EXPECT_EQ(s.nSynchroMemberCode, 300);
+        EXPECT_EQ(s.sFinishCode, u"");
+        EXPECT_EQ(s.sFormulaArea, u"0.9*2");
+        EXPECT_EQ(s.sFormulaLength, u"(0.9*2+2*2)");
+        EXPECT_NEAR(s.dArea, 1.8, 1e-9);
+        EXPECT_NEAR(s.dLength, 5.8, 1e-9);
+        EXPECT_EQ(s.nCount, 1);
+        EXPECT_EQ(s.sOpeningLink, u"0.9*2");
+    }
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+TEST_F(OpeningOnWall, ARevealOfTwoOpeningsOverAColumn) {
+    // A column member of the room under the opening is passed over for the wall.
+    other = WallHatch(1000, 0, 1600, 2400, u"(0.6+1)*2.4", 3.84, RoomNo, 100, 9);
+    Begin(u"柱型", {{"txtWidth", u"200"}, {"txtNum", u"2"}, {"txtRect(1)", u"0"}});
+    AnswerRect();
+    H().Click(1000, 500);
+    H().Click(2800, 2600);
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-1.8*2.1*2");
+    EXPECT_NEAR(Record(wall).Slots[0].dArea, 24.0 - 7.56, 1e-9);
+    EXPECT_EQ(Record(other).Slots[0].sFormulaArea, u"(0.6+1)*2.4");
+    const std::vector<std::int32_t> made = NewFigures();
+    ASSERT_EQ(made.size(), 2u);
+    const TakeoffSlot s = Record(made[0]).Slots[0];
+    EXPECT_EQ(s.sFormulaArea, u"0.2*(1.8*2)*2");
+    EXPECT_NEAR(s.dArea, 1.44, 1e-9);
+    EXPECT_EQ(s.nSynchroMemberCode, 300);
+    EXPECT_EQ(s.sFinishCode, u"001");
+    EXPECT_EQ(s.sOpeningLink, u"1.8*2.1*2");
+    H().Esc();
+}
+
+TEST_F(OpeningOnWall, PointRowAndRefusals) {
+    // Another room's wall, and an opening figure already on this one.
+    RoomOutline(20000, 0, 26000, 2400, 6);
+    other = WallHatch(20000, 0, 26000, 2400, u"6.00*2.40", 14.4, 6);
+    Begin(u"", {{"optInspect2(1)", u""}});
+    EXPECT_EQ(H().Prompt(), u"開口の範囲を点列で指定して下さい。   Enter：再設定　Esc：終了");
+    // A triangle on the wall: its area comes from the polygon, confirmed in the value form.
+    H().Dialogs().AnswerForm("frmFormulaPoint", [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+    H().Click(3000, 0);
+    H().Click(3900, 0);
+    H().Click(3900, 2000);
+    H().Enter();
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-0.9");
+    EXPECT_NEAR(Record(wall).Slots[0].dArea, 23.1, 1e-9);
+    ASSERT_EQ(NewFigures().size(), 2u);
+    EXPECT_EQ(Record(NewFigures()[0]).Slots[0].nRect, 0);
+
+    // On the other room's wall only: refused, nothing drawn.
+    H().Dialogs().AnswerForm("frmFormulaPoint", [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に開口を配置して下さい。");
+    H().Click(21000, 0);
+    H().Click(21900, 0);
+    H().Click(21900, 2000);
+    H().Enter();
+    EXPECT_EQ(NewFigures().size(), 2u);
+    EXPECT_EQ(Record(other).Slots[0].sFormulaArea, u"6.00*2.40");
+    EXPECT_EQ(H().Depth(), 1);
+
+    // F8 with no point: the dialog as it was left; Cancel there ends the command.
+    CancelDialog();
+    H().FunctionKey(8);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(mdlCmdManager::State().InputMode, 0);
+}
+
+} // namespace
+} // namespace compositetest

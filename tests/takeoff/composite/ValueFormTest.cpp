@@ -1,0 +1,89 @@
+// The two value forms: the values as shown are what OK gives back, a bad text keeps the form
+// open, Cancel leaves the caller's values alone, the handrail ticks come back per side.
+#include "CompositeFixture.h"
+
+#include "composite/frmFormulaPoint.h"
+#include "composite/frmFormulaRect.h"
+
+#include "platform/forms/qt/SpreadGrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+
+namespace compositetest {
+namespace {
+
+using ValueForms = CompositeFixture;
+
+TEST_F(ValueForms, RectangleGivesBackWhatItShows) {
+    frmFormulaRect f;
+    f.Load();
+    f.setData(3.14159, 2.0);
+    EXPECT_EQ(f.lblRect[0]->text(), QStringLiteral("3.14"));
+    EXPECT_EQ(f.txtRect[1]->text(), QStringLiteral("2.00"));
+    f.show();
+    f.grab().save(QStringLiteral("/tmp/composite_formula_rect.png"));
+    f.hide();
+    double w = 9.0, h = 9.0;
+    bool ok = true;
+    f.cmdRet_Click(1);
+    f.GetData(w, h, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(w, 9.0);
+    for (const char16_t* bad : {u"", u"abc"}) {
+        H().Dialogs().AnswerMsgBox(forms::vbOK, u"数値を入力して下さい");
+        f.txtRect[1]->setText(QString::fromStdU16String(bad));
+        f.cmdRet_Click(0);
+        f.GetData(w, h, ok);
+        EXPECT_FALSE(ok);
+    }
+    f.txtRect[1]->setText(QStringLiteral("-2"));
+    f.cmdRet_Click(0);
+    f.GetData(w, h, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(w, 3.14);
+    EXPECT_EQ(h, -2.0);
+    f.Unload();
+}
+
+TEST_F(ValueForms, PointRowsAndHandrailTicks) {
+    frmFormulaPoint f;
+    f.Load();
+    std::vector<double> values = {1.5, 2.25, 10.0};
+    f.setData(values, 3, u"点列", false);
+    EXPECT_EQ(f.spPt[0]->GetText(1, 3), u"10.00");
+    f.cmdRet_Click(0);
+    bool ok = false;
+    f.GetData(values, 3, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(values, (std::vector<double>{1.5, 2.25, 10.0}));
+
+    values = {20.0, 4.0, 5.0, 6.0};
+    f.setData(values, 4, u"バルコニー", true);
+    f.show();
+    f.grab().save(QStringLiteral("/tmp/composite_formula_point.png"));
+    f.hide();
+    EXPECT_EQ(f.spPt[1]->GetText(2, 1), u"20.00");
+    EXPECT_TRUE(f.spPt[2]->IsChecked(3, 2));
+    f.spPt[2]->SetText(3, 2, u"0");
+    f.spPt[2]->SetText(2, 3, u"6.5");
+    std::vector<std::int16_t> ticks = {7};
+    f.cmdRet_Click(0);
+    f.GetData(values, 4, ok, &ticks);
+    EXPECT_EQ(ticks, (std::vector<std::int16_t>{0, -1, 0, -1, 0}));
+    EXPECT_EQ(values[3], 6.5);
+    // A cleared side keeps the form open and gives nothing back.
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"数値を入力して下さい");
+    f.setData(values, 4, u"バルコニー", true);
+    f.spPt[2]->SetText(2, 1, u"");
+    f.cmdRet_Click(0);
+    std::vector<double> untouched = {1.0};
+    f.GetData(untouched, 4, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(untouched, (std::vector<double>{1.0}));
+    f.Unload();
+}
+
+} // namespace
+} // namespace compositetest
