@@ -1,6 +1,7 @@
 #include "rooms/RoomCommands.h"
 
 #include "rooms/clsCmdDeleteRoom.h"
+#include "rooms/clsCmdPlusMinus.h"
 #include "rooms/clsCmdRoomDataSet.h"
 
 #include "framework/mdlCmdManager.h"
@@ -10,4 +11,5 @@ void RegisterRoomCommands() {
     mdlCmdManager::AddCommandClass<clsCmdRoomDataSetOut>(CommandId::RoomDataSetOut);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataCoarse>(CommandId::RoomDataCoarse);
     mdlCmdManager::AddCommandClass<clsCmdDeleteRoom>(CommandId::DeleteRoom);
+    mdlCmdManager::AddCommandClass<clsCmdPlusMinus>(CommandId::PlusMinus);
 }
