@@ -21,6 +21,7 @@
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
+#include "rooms/RoomAreaChangeState.h"
 #include "rooms/RoomMasterChoice.h"
 #include "rooms/RoomPointRow.h"
 #include "rooms/frmCmdRoomDataSet.h"
@@ -155,8 +156,10 @@ bool RoomDefinitionCommand::Eventaction(frmCADView*& Form, std::int16_t& EvtId, 
         finished = OnSecondCorner(form, EvtId, Str, X, Y);
         break;
     case 2:
-    case 3:
         finished = OnUnavailableState();
+        break;
+    case 3:
+        finished = RoomAreaChangeState::Event(*this, form, EvtId, Str, X, Y);
         break;
     case 5:
         finished = OnSideCorrection(form, EvtId, Str, X, Y);
@@ -556,7 +559,7 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
         if (m_dialog->pb_nAreaPlusMinus == 0) {
             return true;
         }
-        EnterUnavailableState(3);
+        RoomAreaChangeState::Enter(*this, false);
         return false;
     case RoomDataDialog::ResultValueEdit:
         WriteRoom();
@@ -659,7 +662,7 @@ bool RoomDefinitionCommand::RectangleDialogStep(frmCADView& form) {
         if (m_dialog->pb_nAreaPlusMinus == 0) {
             return true;
         }
-        EnterUnavailableState(3);
+        RoomAreaChangeState::Enter(*this, true);
         return false;
     case RoomDataDialog::ResultValueEdit:
         WriteRoom();

@@ -71,6 +71,7 @@ public:
     BackData m_BackData;
 
 private:
+    friend class RoomAreaChangeState;
     void ResetBackData();
     bool OnOutlineInput(frmCADView& form, std::int16_t evtId, const std::u16string& str, double x,
                         double y);
