@@ -20,6 +20,7 @@
 #include "harness/ModelessDriver.h"
 #include "harness/TakeoffFile.h"
 
+#include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
@@ -158,6 +159,33 @@ TEST_F(AreaChange, ARectangleAddedAlongASideMergesIntoOneLoop) {
     EXPECT_DOUBLE_EQ(NameArea(name), 96.0);
     EXPECT_EQ(Loops(name), 1u);
     EXPECT_EQ(RoomLine().Field(8), u"96000");
+}
+
+TEST_F(AreaChange, DecimalsOutsideTwoToFourStillGiveTheNewValues) {
+    for (const std::int16_t decimals : {0, 1, 5, -1}) {
+        SCOPED_TRACE(decimals);
+        UserAreaBytes value;
+        value.SetInt(0, decimals);
+        ASSERT_TRUE(Doc().WriteDrawingBytes(DrawingSettingsArea::AreaDecimals.Position,
+                                            value.Bytes()));
+        ASSERT_TRUE(Doc().WriteDrawingBytes(DrawingSettingsArea::LengthDecimals.Position,
+                                            value.Bytes()));
+        const std::int32_t name = TenByEight();
+        Begin(5000, 0, "cmdMinus", false);
+        AnswerDialog("cmdCansel");
+        // A notch 1.5 m deep cut from the bottom side.
+        Harness().Click(4000, 0);
+        Harness().Click(4000, 1500);
+        Harness().Click(5000, 1500);
+        Harness().Click(5000, 0);
+        Harness().Enter();
+        EXPECT_EQ(Harness().Depth(), 0);
+        EXPECT_DOUBLE_EQ(NameArea(name), 78.5);
+        EXPECT_DOUBLE_EQ(ReadDouble(Doc().ReadElementArea(name), R::dFloorLength), 39.0);
+        std::vector<std::int32_t> all = OutlineElements(Rec);
+        all.push_back(name);
+        Harness().Control().Delete(static_cast<std::int32_t>(all.size()), all.data());
+    }
 }
 
 TEST_F(AreaChange, AnOverlappingRectangleIsCountedOnce) {
