@@ -2,6 +2,7 @@
 #include "framework/mdlGlobal.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace mdlGlobal {
 
@@ -44,7 +45,15 @@ std::function<void()>& ClearRaised() {
     static std::function<void()> clear;
     return clear;
 }
+std::function<void()>& ResetPlusMinusWork() {
+    static std::function<void()> reset;
+    return reset;
+}
 } // namespace
+
+void SetResetPlusMinusWork(std::function<void()> reset) {
+    ResetPlusMinusWork() = std::move(reset);
+}
 
 void SetClearRaisedElements(std::function<void()> clear) {
     ClearRaised() = std::move(clear);
@@ -70,6 +79,9 @@ void ResetPlusMinusInput() {
     g_nPlusMinusElmCount = 0;
     g_bPlusMinusFirst = false;
     g_bPlusMinusSecond = false;
+    if (ResetPlusMinusWork()) {
+        ResetPlusMinusWork()();
+    }
 }
 
 void ResetMarkList() {

@@ -53,6 +53,10 @@ extern std::int16_t g_nCreatedCount;
 // The raised-element list is kept by the document module; it installs how to empty it.
 void SetClearRaisedElements(std::function<void()> clear);
 
+// The room area change keeps its outline work in a higher module; it installs how to empty
+// it, and ResetPlusMinusInput empties it too.
+void SetResetPlusMinusWork(std::function<void()> reset);
+
 void ResetAreaInput();
 void ResetPlusMinusInput();
 void ResetMarkList();

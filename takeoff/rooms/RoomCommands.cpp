@@ -6,6 +6,7 @@
 #include "rooms/clsCmdDeleteRoom.h"
 #include "rooms/clsCmdMoveRoom.h"
 #include "rooms/clsCmdMoveRoomGrab.h"
+#include "rooms/clsCmdPlusMinus.h"
 #include "rooms/clsCmdRoomDataEdit.h"
 #include "rooms/clsCmdRoomDataSet.h"
 
@@ -24,4 +25,5 @@ void RegisterRoomCommands() {
     mdlCmdManager::AddCommandClass<clsCmdMoveRoomGrab>(CommandId::MoveRoomGrab);
     mdlCmdManager::AddCommandClass<clsCmdCopyRoom>(CommandId::CopyRoom);
     mdlCmdManager::AddCommandClass<clsCmdCopyRoomPaste>(CommandId::CopyRoomPaste);
+    mdlCmdManager::AddCommandClass<clsCmdPlusMinus>(CommandId::PlusMinus);
 }

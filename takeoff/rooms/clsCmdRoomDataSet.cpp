@@ -21,6 +21,7 @@
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
+#include "rooms/RoomAreaChangeState.h"
 #include "rooms/RoomMasterChoice.h"
 #include "rooms/RoomPointRow.h"
 #include "rooms/RoomTakeoffState.h"
@@ -169,7 +170,7 @@ bool RoomDefinitionCommand::Eventaction(frmCADView*& Form, std::int16_t& EvtId, 
         }
         break;
     case 3:
-        finished = OnUnavailableState();
+        finished = RoomAreaChangeState::Event(*this, form, EvtId, Str, X, Y);
         break;
     case 5:
         finished = OnSideCorrection(form, EvtId, Str, X, Y);
@@ -559,16 +560,7 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
     case RoomDataDialog::ResultTakeoff:
         WriteRoom();
         m_nRecordNo = mdlCommon::GetRoomRecordNoSafe(m_nNameElm);
-        m_nMode = 2;
-        switch (RoomTakeoffState::Start(this, m_nNameElm)) {
-        case RoomTakeoffState::Outcome::PlaceName:
-            StartNamePlacement(form);
-            return false;
-        case RoomTakeoffState::Outcome::Finished:
-            return true;
-        default:
-            return false;
-        }
+        return StartTakeoff(form);
     case RoomDataDialog::ResultPlusMinus:
         mdlGlobal::ResetPlusMinusInput();
         m_nPlusMinusState = 0;
@@ -577,7 +569,7 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
         if (m_dialog->pb_nAreaPlusMinus == 0) {
             return true;
         }
-        EnterUnavailableState(3);
+        RoomAreaChangeState::Enter(*this, false);
         return false;
     case RoomDataDialog::ResultValueEdit:
         WriteRoom();
@@ -669,16 +661,7 @@ bool RoomDefinitionCommand::RectangleDialogStep(frmCADView& form) {
         WriteRoom();
         m_nRecordNo = mdlCommon::GetRoomRecordNoSafe(m_nNameElm);
         mdlRoomPlusMinus::NumberRectRoomSides(sides);
-        m_nMode = 2;
-        switch (RoomTakeoffState::Start(this, m_nNameElm)) {
-        case RoomTakeoffState::Outcome::PlaceName:
-            StartNamePlacement(form);
-            return false;
-        case RoomTakeoffState::Outcome::Finished:
-            return true;
-        default:
-            return false;
-        }
+        return StartTakeoff(form);
     case RoomDataDialog::ResultPlusMinus:
         mdlGlobal::ResetPlusMinusInput();
         m_nPlusMinusState = 0;
@@ -688,7 +671,7 @@ bool RoomDefinitionCommand::RectangleDialogStep(frmCADView& form) {
         if (m_dialog->pb_nAreaPlusMinus == 0) {
             return true;
         }
-        EnterUnavailableState(3);
+        RoomAreaChangeState::Enter(*this, true);
         return false;
     case RoomDataDialog::ResultValueEdit:
         WriteRoom();
@@ -712,18 +695,17 @@ void RoomDefinitionCommand::StartNamePlacement(frmCADView& form) {
     }
 }
 
-void RoomDefinitionCommand::EnterUnavailableState(std::int16_t mode) {
-    // The takeoff and the area change of a new room belong to commands of their own: the
-    // room stays recorded, the prompt says so, and the next event ends the command.
-    m_nMode = mode;
-    const int id = m_kind == 0 ? 82 : m_kind == 1 ? 86 : 85;
-    mdlGeneral::SetPromptText(u"この機能はまだ使用できません。（コマンド " + runtime::CStr(id) +
-                              u"）");
-    InputModeTo(mdlCmdManager::InputModes::None);
-}
-
-bool RoomDefinitionCommand::OnUnavailableState() {
-    return true;
+bool RoomDefinitionCommand::StartTakeoff(frmCADView& form) {
+    m_nMode = 2;
+    switch (RoomTakeoffState::Start(this, m_nNameElm)) {
+    case RoomTakeoffState::Outcome::PlaceName:
+        StartNamePlacement(form);
+        return false;
+    case RoomTakeoffState::Outcome::Finished:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- State 5: side correction ----

@@ -71,6 +71,7 @@ public:
     BackData m_BackData;
 
 private:
+    friend class RoomAreaChangeState;
     void ResetBackData();
     bool OnOutlineInput(frmCADView& form, std::int16_t evtId, const std::u16string& str, double x,
                         double y);
@@ -80,8 +81,8 @@ private:
                           double y);
     bool OnNamePlacement(frmCADView& form, std::int16_t evtId, const std::u16string& str, double x,
                          double y);
-    void EnterUnavailableState(std::int16_t mode);
-    bool OnUnavailableState();
+    // The takeoff of the room just recorded (state 2); true when the command is finished.
+    bool StartTakeoff(frmCADView& form);
 
     void AddPoint(frmCADView& form, double x, double y);
     void DropLastPoint(frmCADView& form);

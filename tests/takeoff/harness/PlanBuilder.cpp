@@ -85,16 +85,38 @@ PlanBuilder::Room PlanBuilder::Make(const Options& options, bool rectangle, Ente
     window.SetChecked(rectangle ? "optKukei" : "optTenRetsu", true);
     window.SetChecked("chkArc", false);
     const Options o = options;
-    m_harness.Dialogs().AnswerForm(DialogName(options.Kind), [o](forms::FormDriver& d) {
+    // The dialog's way on: OK, or 加算・減算 with 減算 while holes are still to be cut.
+    auto answer = [](forms::FormDriver& d, bool subtract) {
+        if (!subtract) {
+            d.Click("cmdOK");
+            return;
+        }
+        d.SetChecked("chkPlusMinus", true);
+        d.SetChecked("optMinus", true);
+        d.Click("cmdPlusMinus");
+    };
+    m_harness.Dialogs().AnswerForm(DialogName(options.Kind), [o, answer](forms::FormDriver& d) {
         if (!o.RoomNo.empty()) {
             d.SetText("txtRoomNo", o.RoomNo);
         }
         d.SetText("txtRoomName", o.Name);
-        d.Click("cmdOK");
+        answer(d, !o.Holes.empty());
     });
     enter(window);
-    // The name text stays where the command made it.
-    m_harness.Press(13);
+    for (std::size_t h = 0; h < options.Holes.size(); ++h) {
+        const bool more = h + 1 < options.Holes.size();
+        window.SetChecked("optTenRetsu", true);
+        m_harness.Dialogs().AnswerForm(DialogName(options.Kind),
+                                       [answer, more](forms::FormDriver& d) { answer(d, more); });
+        for (const Point& p : options.Holes[h]) {
+            m_harness.Click(p.X, p.Y);
+        }
+        m_harness.Press(13);
+    }
+    if (options.Holes.empty()) {
+        // The name text stays where the command made it.
+        m_harness.Press(13);
+    }
     EXPECT_EQ(m_harness.Depth(), 0) << "the room-definition command did not finish";
 
     Room room;

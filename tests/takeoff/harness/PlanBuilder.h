@@ -11,7 +11,12 @@
 //
 // A point marked Arc is clicked with the arc switch on, so two marked points in a row after a
 // start point make a three-point arc (middle, end). The kind chooses the command: 0 inside
-// room (82), 1 miscellaneous area (86), 2 outside area (85).
+// room (82), 1 miscellaneous area (86), 2 outside area (85). Options::Holes cuts holes out of
+// the new room through the command's area change (減算) before the room is accepted:
+//
+//     PlanBuilder::Options column;
+//     column.Holes = {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}};
+//     plan.Rectangle(0, 0, 10000, 8000, column);   // 79 m², an outline of two loops
 #pragma once
 
 #include <cstdint>
@@ -36,6 +41,9 @@ public:
         std::u16string RoomNo;
         // The member master chosen at the start; empty: "非選択".
         std::u16string Master;
+        // Holes cut from the new room before it is accepted: each a point row lying inside the
+        // room, subtracted through the dialog's 加算・減算 (arc marks are not used here).
+        std::vector<std::vector<Point>> Holes;
     };
     // What the command made: the room record number and the name text (0 when the room was not
     // made), and its outline elements in element-number order.

@@ -44,4 +44,25 @@ TEST(PlanBuilder, EntersRoomsOfEveryKindThroughTheCommands) {
     EXPECT_EQ(f.Harness().Dialogs().PendingAnswers(), 0u);
 }
 
+TEST(PlanBuilder, CutsHolesThroughTheAreaChange) {
+    TakeoffFixture f;
+    VelmoraDocumentControl& doc = f.Document();
+    PlanBuilder::Options columns;
+    columns.Holes = {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}},
+                     {{7000, 5000}, {8000, 5000}, {8000, 6000}}};
+    const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000, columns);
+
+    ASSERT_GT(room.NameElement, 0);
+    EXPECT_DOUBLE_EQ(
+        doc.ReadElementArea(room.NameElement).GetDouble(RoomRecordLayout::dFloorArea.Position),
+        78.5);
+    EXPECT_EQ(room.Outline.size(), 11u) << "four sides, a square and a triangle";
+    for (const std::int32_t e : room.Outline) {
+        EXPECT_EQ(doc.ReadElementArea(e).GetInt(RoomRecordLayout::nRecNum.Position),
+                  room.RecordNo);
+    }
+    EXPECT_EQ(f.Harness().Depth(), 0);
+    EXPECT_EQ(f.Harness().Dialogs().PendingAnswers(), 0u);
+}
+
 } // namespace

@@ -298,7 +298,8 @@ namespace definetest {
 namespace {
 
 TEST_F(DefineFixture, TakeoffAndAreaChangeKeepTheRoomAndEndAtTheNextEvent) {
-    // Both continue in commands of their own; the room is recorded before they would start.
+    // The takeoff continues in a command of its own; the area change ends by the dialog. The
+    // room is recorded either way.
     const struct {
         const char* name;
         bool plusMinus;
@@ -328,9 +329,13 @@ TEST_F(DefineFixture, TakeoffAndAreaChangeKeepTheRoomAndEndAtTheNextEvent) {
         H().Click(x, 0);
         H().Click(x + 3000, 3000);
         EXPECT_EQ(H().Depth(), 1) << c.name;
-        EXPECT_NE(H().Prompt().find(plusMinus ? u"使用できません" : u"長さ拾い"),
-                  std::u16string::npos)
-            << c.name;
+        if (plusMinus) {
+            // Esc before any region ends the change unchanged and shows the dialog again.
+            H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg",
+                                     [](forms::FormDriver& d) { d.Click("cmdOK"); });
+        } else {
+            EXPECT_NE(H().Prompt().find(u"長さ拾い"), std::u16string::npos) << c.name;
+        }
         H().Esc();
         EXPECT_EQ(H().Depth(), 0) << c.name;
         ExpectNoFeedback(c.name);

@@ -1,0 +1,83 @@
+// The area change of a room being defined: after 加算・減算 in the room data dialog the new
+// room is changed by a region, the dialog shows the new values, and its answer decides what
+// stays: OK keeps the changed room with its records, Cancel removes all of it, holes included.
+#include "../define/DefineFixture.h"
+
+#include "document/RecordLayout.h"
+#include "harness/PlanBuilder.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/qt/ScriptedModalSeam.h"
+
+#include <gtest/gtest.h>
+
+namespace definetest {
+namespace {
+
+using takeofftest::PlanBuilder;
+
+class DefineAreaChange : public DefineFixture {
+protected:
+    // Draws a 10 x 8 m room of the kind by rectangle and asks to subtract from it.
+    void RoomThenSubtract(std::int16_t kind) {
+        StartKind(kind);
+        Window().SetChecked("optKukei", true);
+        H().Dialogs().AnswerForm(PlanBuilder::DialogName(kind), [](forms::FormDriver& d) {
+            d.SetText("txtRoomName", u"倉庫");
+            d.SetChecked("chkPlusMinus", true);
+            d.SetChecked("optMinus", true);
+            d.Click("cmdPlusMinus");
+        });
+        H().Click(0, 0);
+        H().Click(10000, 8000);
+        ASSERT_EQ(H().Depth(), 1);
+        ASSERT_EQ(Layer(u"Room").size(), 4u);
+    }
+};
+
+TEST_F(DefineAreaChange, AHoleCutFromANewRoomIsKeptByOKAndRemovedWithTheRoomByCancel) {
+    const struct {
+        std::int16_t kind;
+        const char* button;
+    } cases[] = {{0, "cmdOK"}, {2, "cmdOK"}, {0, "cmdCancel"}, {2, "cmdCancel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + " " + c.button);
+        RoomThenSubtract(c.kind);
+        std::u16string shownArea;
+        const char* button = c.button;
+        H().Dialogs().AnswerForm(PlanBuilder::DialogName(c.kind),
+                                 [button, &shownArea](forms::FormDriver& d) {
+                                     shownArea = d.Text("txtFloorArea");
+                                     d.Click(button);
+                                 });
+        H().Click(4000, 3000);
+        H().Click(5000, 4000);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(shownArea, u"79");
+        ExpectNoFeedback(button);
+        if (std::string(button) == "cmdOK") {
+            ASSERT_EQ(Layer(u"RoomName").size(), 1u);
+            const std::int32_t name = Layer(u"RoomName").front();
+            EXPECT_EQ(Record(name).sRoomName, u"倉庫");
+            EXPECT_DOUBLE_EQ(Record(name).dFloorArea, 79.0);
+            EXPECT_EQ(Layer(u"Room").size(), 8u);
+            for (std::int32_t e : Layer(u"Room")) {
+                EXPECT_DOUBLE_EQ(Record(e).dFloorArea, 79.0);
+                EXPECT_EQ(Record(e).sRoomName, u"倉庫");
+            }
+        } else {
+            EXPECT_TRUE(Layer(u"Room").empty());
+            EXPECT_TRUE(Layer(u"RoomName").empty());
+        }
+        // The next case starts from an empty drawing.
+        std::vector<std::int32_t> all = Layer(u"Room");
+        const std::vector<std::int32_t> names = Layer(u"RoomName");
+        all.insert(all.end(), names.begin(), names.end());
+        if (!all.empty()) {
+            H().Control().Delete(static_cast<std::int32_t>(all.size()), all.data());
+        }
+    }
+}
+
+} // namespace
+} // namespace definetest
