@@ -82,8 +82,6 @@ bool VelmoraDocumentControl::SetElementAttr(std::int32_t number, std::int16_t co
 std::vector<std::int32_t>
 VelmoraDocumentControl::MaskedElements(std::span<const std::int16_t> types,
                                        std::span<const std::int16_t> layers) {
-    constexpr std::int16_t TypeMask = 1;
-    constexpr std::int16_t LayerMask = 2;
     CVelmoraCtrl& c = m_access.Control();
     ElementMaskScope mask(c);
     mask.Set(ElementMaskScope::Types, types);

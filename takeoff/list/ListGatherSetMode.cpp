@@ -961,7 +961,6 @@ bool ListGatherSetMode::CloseReferences() {
 
 bool ListGatherSetMode::CountEvent(std::int16_t EvtId, const std::u16string& Str, double X,
                                    double Y) {
-    VelmoraAccess* vm = Velmora(m_view);
     if (EvtId == CommandEventId::Point) {
         for (std::int16_t i = 0; i < m_nPointCount; ++i) {
             const auto k = static_cast<std::size_t>(i);

@@ -70,6 +70,11 @@ VelmoraAccess* frmCmdLayerPopup::ViewControl() {
     return view != nullptr ? &view->Velmora() : nullptr;
 }
 
+void frmCmdLayerPopup::showEvent(QShowEvent* event) {
+    SetLayerVisibleState();
+    forms::Form::showEvent(event);
+}
+
 void frmCmdLayerPopup::SetLayerVisibleState() {
     VelmoraAccess* control = ViewControl();
     for (int i = 0; i < kSetCount; ++i) {

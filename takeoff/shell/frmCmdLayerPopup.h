@@ -11,6 +11,7 @@
 #include <string>
 
 class QCheckBox;
+class QShowEvent;
 class QPushButton;
 class VelmoraAccess;
 
@@ -38,6 +39,9 @@ public:
 
 protected:
     void OnLoad() override;
+    // A window shown again after a command changed the layers (the takeoff list hides it
+    // while it runs) shows the layers as they are now.
+    void showEvent(QShowEvent* event) override;
     void OnQueryUnload(bool& cancel, int unloadMode) override;
 
 private:

@@ -102,6 +102,16 @@ TEST_F(LayerPopupTest, BoxesFollowTheAreaLayerAndAClickSwitchesTheWholeSet) {
     EXPECT_TRUE(SetShown(2, true));
 }
 
+TEST_F(LayerPopupTest, ShownAgainItShowsTheLayersAsTheyAreNow) {
+    popup.ShowModeless();
+    EXPECT_TRUE(popup.chkView(6)->isChecked());
+    // Hidden while another window changes the layers, as the takeoff list does.
+    popup.Hide();
+    SetVisible(u"Area7", false);
+    popup.ShowModeless();
+    EXPECT_FALSE(popup.chkView(6)->isChecked());
+}
+
 TEST_F(LayerPopupTest, ButtonsSwitchOnlyTheSetsWhoseBoxChanges) {
     popup.SetLayerVisibleState();
     // Every box is ticked: "全選択" runs no box handler, so the hidden count layer stays hidden.
