@@ -416,22 +416,6 @@ bool RoomDefinitionCommand::ClosePointRow(frmCADView& form) {
     return PointRowDialogStep(form);
 }
 
-void RoomDefinitionCommand::TextSize(frmCADView& form, double& width, double& height) {
-    // The control gives the text size on paper in tenths of a millimetre; the drawing's scale
-    // turns it into drawing units.
-    CVelmoraCtrl& c = form.VelmoraControl();
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    double scale = 1.0;
-    if (c.GetDrawArea(x1, y1, x2, y2, scale) == automation::False || !(scale > 0.0)) {
-        scale = 1.0;
-    }
-    width = c.GetTextWidth() / 10.0 / scale;
-    height = c.GetTextHeight() / 10.0 / scale;
-}
-
 void RoomDefinitionCommand::AddNameText(frmCADView& form, double x, double y) {
     double px = x;
     double py = y;
@@ -506,10 +490,6 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
         mdlDevelopTools::ResetLayerStates();
         doc.SetLayerNameInfo(u"RoomName", true, true, true);
         mdlCommon::SetRoomNameTextAttributes();
-        double textWidth = 0.0;
-        double textHeight = 0.0;
-        TextSize(form, textWidth, textHeight);
-        const double characters = static_cast<double>(CurrentRoomValues.sRoomName.size());
         double cx = 0.0;
         double cy = 0.0;
         if (oldName < 1) {
@@ -539,7 +519,8 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
             cx = (minX + maxX) / 2.0;
             cy = (minY + maxY) / 2.0;
         }
-        AddNameText(form, cx - textWidth * characters / 2.0, cy - textHeight / 2.0);
+        // The name is anchored at its centre (text position 4): its place is the room's centre.
+        AddNameText(form, cx, cy);
         if (oldName > 0) {
             const std::int32_t old[] = {oldName};
             doc.Delete(old);
@@ -622,10 +603,8 @@ void RoomDefinitionCommand::CreateRectangleName(frmCADView& form) {
     doc.SetLayerNameInfo(u"RoomName", true, true, true);
     mdlCommon::SetRoomLineAttributes();
     mdlCommon::SetRoomNameTextAttributes();
-    double textWidth = 0.0;
-    double textHeight = 0.0;
-    TextSize(form, textWidth, textHeight);
-    AddNameText(form, (m_dStartX + m_dEndX) / 2.0, (m_dStartY + m_dEndY) / 2.0 - textHeight / 2.0);
+    // Anchored at its centre, like the name of a point-row room.
+    AddNameText(form, (m_dStartX + m_dEndX) / 2.0, (m_dStartY + m_dEndY) / 2.0);
 }
 
 bool RoomDefinitionCommand::RectangleDialogStep(frmCADView& form) {

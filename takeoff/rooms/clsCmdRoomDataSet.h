@@ -100,8 +100,6 @@ private:
     bool DeleteRoom(frmCADView& form);
     // Leaves the feedback of the command as it found it: no rubber band, no marks, no drag.
     void ClearFeedback(frmCADView& form);
-    // The text size of the control in drawing units.
-    void TextSize(frmCADView& form, double& width, double& height);
 
     std::int16_t m_kind = 0;
     std::unique_ptr<RoomDataDialog> m_dialog;

@@ -269,26 +269,21 @@ TEST_F(DefineFixture, PlacementMovesTheNameTextToTheClickOrLeavesIt) {
     ExpectNoFeedback("after the click");
 }
 
-TEST_F(DefineFixture, TheNameTextIsPlacedInDrawingUnits) {
-    // The text is anchored at its centre. A point-row room's anchor lies half the name's width
-    // left of the points' centre and half a text height below it; a rectangle's anchor lies
-    // at its centre, half a text height below. The shifts are the text's size on the drawing
-    // (800 drawing units a character at 1:100), not its size on paper.
+TEST_F(DefineFixture, TheNameTextStandsAtTheCentreOfItsRoom) {
+    // The text is anchored at its centre, so the name of a point-row room and of a rectangle
+    // stands centred in the room, whatever its length.
     const PlanBuilder::Room row =
         F().Plan().PointRow({{0, 0}, {20000, 0}, {20000, 10000}, {0, 10000}});
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ASSERT_TRUE(F().Document().GetArea(row.NameElement, x1, y1, x2, y2));
-    const double width = x2 - x1;
-    EXPECT_GT(width, 1000.0);
-    // Each character's advance is a little wider than its nominal width.
-    EXPECT_LE((x1 + x2) / 2.0, 10000.0 - width / 4.0);
-    EXPECT_GE((x1 + x2) / 2.0, 10000.0 - width / 2.0 - width / 10.0);
-    EXPECT_LT((y1 + y2) / 2.0, 5000.0 - 200.0);
+    EXPECT_GT(x2 - x1, 1000.0);
+    EXPECT_NEAR((x1 + x2) / 2.0, 10000.0, 1.0);
+    EXPECT_NEAR((y1 + y2) / 2.0, 5000.0, 1.0);
 
     const PlanBuilder::Room rect = F().Plan().Rectangle(30000, 0, 50000, 10000);
     ASSERT_TRUE(F().Document().GetArea(rect.NameElement, x1, y1, x2, y2));
     EXPECT_NEAR((x1 + x2) / 2.0, 40000.0, 1.0);
-    EXPECT_LT((y1 + y2) / 2.0, 5000.0 - 200.0);
+    EXPECT_NEAR((y1 + y2) / 2.0, 5000.0, 1.0);
 }
 
 } // namespace
