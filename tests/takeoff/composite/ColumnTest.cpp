@@ -78,6 +78,26 @@ TEST_F(ColumnOnWall, AColumnDeductsTheWallAndPostsItsFaces) {
     EXPECT_EQ(H().Control().GetAutoSnap(), automation::False);
 }
 
+TEST_F(ColumnOnWall, OneUndoTakesThePlacementBackWhole) {
+    AnswerDialog(0, u"柱型", {{"txtSet(0)", u"150"}, {"txtSet(1)", u"150"}, {"txtSet(2)", u"0"}});
+    PickRoom();
+    AnswerRect();
+    H().Click(2000, 0);
+    H().Click(2600, 2400);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_EQ(AreaElements().size(), 3u);
+
+    H().Start(static_cast<std::int16_t>(CommandId::Undo));
+    // The wall comes back with its own formula and value (under a new element number: the
+    // control keeps the written wall's old state as another element), and the shape is gone.
+    const std::vector<std::int32_t> left = AreaElements();
+    ASSERT_EQ(left.size(), 1u);
+    const mdlCommon::FigureRecord host = Record(left[0]);
+    EXPECT_EQ(host.Slots[0].sFormulaArea, u"10.00*2.40");
+    EXPECT_NEAR(host.Slots[0].dArea, 24.0, 1e-9);
+}
+
 TEST_F(ColumnOnWall, BeamCountAndCorrectedSizes) {
     // A beam 3.6 wide and 0.6 high, three places, its width corrected to 3.5 in the form.
     AnswerDialog(
