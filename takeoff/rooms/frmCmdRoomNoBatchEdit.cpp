@@ -130,7 +130,7 @@ frmCmdRoomNoBatchEdit::frmCmdRoomNoBatchEdit(frmCADView* view, QWidget* parent)
     vaSpread->setObjectName(QStringLiteral("vaSpread"));
     forms::SetTwipsGeometry(*vaSpread, 120, 600, 11220, 5700);
 
-    cmdOK = button("cmdOK", u"更新", 8430, 6420);
+    cmdOK = button("cmdOK", u"更新", 8310, 6420);
     cmdCancel = button("cmdCancel", u"ｷｬﾝｾﾙ", 9885, 6420);
     cmdOK->setDefault(false);
     SetCancelButton(cmdCancel);
