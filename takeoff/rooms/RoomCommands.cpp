@@ -9,6 +9,7 @@
 #include "rooms/clsCmdPlusMinus.h"
 #include "rooms/clsCmdRoomDataEdit.h"
 #include "rooms/clsCmdRoomDataSet.h"
+#include "rooms/clsCmdRoomNoBatchEdit.h"
 
 #include "framework/mdlCmdManager.h"
 
@@ -26,4 +27,5 @@ void RegisterRoomCommands() {
     mdlCmdManager::AddCommandClass<clsCmdCopyRoom>(CommandId::CopyRoom);
     mdlCmdManager::AddCommandClass<clsCmdCopyRoomPaste>(CommandId::CopyRoomPaste);
     mdlCmdManager::AddCommandClass<clsCmdPlusMinus>(CommandId::PlusMinus);
+    mdlCmdManager::AddCommandClass<clsCmdRoomNoBatchEdit>(CommandId::RoomNoBatchEdit);
 }
