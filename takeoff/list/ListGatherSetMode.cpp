@@ -2,6 +2,7 @@
 #include "list/ListGatherSetMode.h"
 
 #include "list/ListClickMeasureMode.h"
+#include "list/ListDrawCheckMode.h"
 #include "list/ListFigureEditMode.h"
 #include "list/ListFormulaPutMode.h"
 #include "list/ListMeasureHistory.h"
@@ -1223,6 +1224,7 @@ namespace ListMeasureModes {
 void RegisterListModes() {
     Register(GatherExit::GatherSet, [] { return std::make_unique<ListGatherSetMode>(); });
     Register(GatherExit::EditAttributes, [] { return std::make_unique<ListFigureEditMode>(); });
+    Register(GatherExit::DrawCheck, [] { return std::make_unique<ListDrawCheckMode>(); });
     Register(GatherExit::FormulaPut, [] { return std::make_unique<ListFormulaPutMode>(); });
     Register(GatherExit::ClickMeasure, [] { return std::make_unique<ListClickMeasureMode>(); });
 }

@@ -236,6 +236,7 @@ TEST_F(ListCommandTest, AModeEndedByF8KeepsTheTicks) {
 
 TEST_F(ListCommandTest, ACodeWithoutAModeShowsTheListAgain) {
     AddOfficeRoom(d);
+    ListMeasureModes::Register(GatherExit::DrawCheck, nullptr); // a code left without a mode
     OnList(d, [](forms::FormDriver& f, GridDriver& g) {
         g.Tick(1);
         f.Click(QStringLiteral("cmdDrawChk"));
