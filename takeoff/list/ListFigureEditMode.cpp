@@ -127,7 +127,7 @@ bool ListFigureEditMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form
             }
         }
     }
-    const std::int16_t check = doc->GetUserAreaInt(0, CheckColor);
+    const std::int16_t check = doc->ReadDrawingArea().GetInt(CheckColor);
     auto highlight = [&](const Figures& figures) {
         for (std::int32_t e : figures.elements) {
             doc->SetElementVisible(e, true);

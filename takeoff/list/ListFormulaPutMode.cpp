@@ -134,7 +134,7 @@ void ListFormulaPutMode::ResetRubber() {
 }
 
 void ListFormulaPutMode::ShowRows(DocumentControl& doc) {
-    const std::int16_t color = doc.GetUserAreaInt(0, CheckColor);
+    const std::int16_t color = doc.ReadDrawingArea().GetInt(CheckColor);
     for (std::size_t i = 0; i < m_nDetailNoAry.size(); ++i) {
         std::vector<std::int16_t> slotIndices;
         std::vector<std::int32_t> elements;
@@ -254,7 +254,7 @@ void ListFormulaPutMode::PutFormulaText() {
     std::u16string layer;
     double value = 0.0;
     mdlCommon::GetDetailValue(m_nRecNum, m_nDetailNoAry[0], formula, layer, value);
-    if (doc->GetUserAreaInt(0, SumLengthFormulas) == 1) {
+    if (doc->ReadDrawingArea().GetInt(SumLengthFormulas) == 1) {
         formula = SumGroups(formula);
     }
     double height = 0.0;
@@ -300,7 +300,7 @@ void ListFormulaPutMode::PutFormulaText() {
     control.SetTextColor(color);
     control.SetTextFrameColor(color);
     control.SetTextArrowColor(color);
-    const std::int16_t size = doc->GetUserAreaInt(0, FormulaTextHeight);
+    const std::int16_t size = doc->ReadDrawingArea().GetInt(FormulaTextHeight);
     control.SetTextHeight(size);
     control.SetTextWidth(size);
     control.SetTextFont(QString::fromStdU16String(
@@ -310,7 +310,7 @@ void ListFormulaPutMode::PutFormulaText() {
     } else {
         control.SetTextPosition(m_dPointY[0] > m_dPointY[1] ? 6 : 0);
     }
-    const std::int16_t frame = doc->GetUserAreaInt(0, FormulaTextFrame);
+    const std::int16_t frame = doc->ReadDrawingArea().GetInt(FormulaTextFrame);
     control.SetTextFrameType(frame == 2 ? 4 : frame);
     const std::int32_t added = control.AddString(m_nPointCount, m_dPointX, m_dPointY,
                                                  QString::fromStdU16String(text));
