@@ -2,6 +2,7 @@
 // handrail tick boxes; the corrections, OK and Cancel.
 #include "composite/frmFormulaPoint.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/runtime/Runtime.h"
@@ -12,10 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void SetUpGrid(forms::SpreadGrid& grid, bool check, double width) {
     grid.SetMaxCols(check ? 3 : 2);
@@ -36,14 +33,14 @@ void SetUpGrid(forms::SpreadGrid& grid, bool check, double width) {
 
 frmFormulaPoint::frmFormulaPoint(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmFormulaPoint"));
-    setWindowTitle(Q(u"計算式編集"));
+    setWindowTitle(forms::QText(u"計算式編集"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFont(QFont(Q(u"ＭＳ Ｐゴシック"), 9));
+    setFont(QFont(forms::QText(u"ＭＳ Ｐゴシック"), 9));
     forms::SetTwipsSize(*this, 6960, 3270);
     setFixedSize(size());
     for (int f = 0; f < 2; ++f) {
-        fraList[f] = new QGroupBox(Q(u"点列"), this);
+        fraList[f] = new QGroupBox(forms::QText(u"点列"), this);
         fraList[f]->setObjectName(forms::IndexedName(QStringLiteral("fraList"), f));
         forms::SetTwipsGeometry(*fraList[f], 120, 120, 6735, f == 0 ? 2295 : 2415);
     }
@@ -51,7 +48,7 @@ frmFormulaPoint::frmFormulaPoint(QWidget* parent) : forms::Form(parent) {
     forms::SetTwipsGeometry(*spPt[0], 120, 240, 6495, 1935);
     spPt[1] = new forms::SpreadGrid(fraList[1]);
     forms::SetTwipsGeometry(*spPt[1], 120, 240, 6495, 495);
-    auto* hint = new QLabel(Q(u"手摺部分にチェック"), fraList[1]);
+    auto* hint = new QLabel(forms::QText(u"手摺部分にチェック"), fraList[1]);
     forms::SetTwipsGeometry(*hint, 120, 800, 3000, 255);
     spPt[2] = new forms::SpreadGrid(fraList[1]);
     forms::SetTwipsGeometry(*spPt[2], 120, 1080, 6495, 1140);
@@ -62,7 +59,7 @@ frmFormulaPoint::frmFormulaPoint(QWidget* parent) : forms::Form(parent) {
     const char16_t* captions[2] = {u"OK", u"キャンセル"};
     const int lefts[2] = {4200, 5520};
     for (int i = 0; i < 2; ++i) {
-        cmdRet[i] = new QPushButton(Q(captions[i]), this);
+        cmdRet[i] = new QPushButton(forms::QText(captions[i]), this);
         cmdRet[i]->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
         forms::SetTwipsGeometry(*cmdRet[i], lefts[i], 2640, 1215, 495);
         connect(cmdRet[i], &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
@@ -86,7 +83,7 @@ void frmFormulaPoint::setData(const std::vector<double>& dValue, std::int16_t nV
     m_values.assign(dValue.begin(), dValue.begin() + m_count);
     fraList[0]->setVisible(!bCheck);
     fraList[1]->setVisible(bCheck);
-    fraList[bCheck ? 1 : 0]->setTitle(Q(strUnit));
+    fraList[bCheck ? 1 : 0]->setTitle(forms::QText(strUnit));
     if (bCheck) {
         spPt[1]->SetMaxRows(m_count > 0 ? 1 : 0);
         spPt[2]->SetMaxRows(std::max(0, m_count - 1));

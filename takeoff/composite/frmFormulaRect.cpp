@@ -1,6 +1,7 @@
 // The rectangle value form: measured values, their corrections, OK and Cancel.
 #include "composite/frmFormulaRect.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
@@ -10,29 +11,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 frmFormulaRect::frmFormulaRect(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmFormulaRect"));
-    setWindowTitle(Q(u"計算式編集"));
+    setWindowTitle(forms::QText(u"計算式編集"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFont(QFont(Q(u"ＭＳ Ｐゴシック"), 9));
+    setFont(QFont(forms::QText(u"ＭＳ Ｐゴシック"), 9));
     forms::SetTwipsSize(*this, 6405, 2175);
     setFixedSize(size());
 
-    auto* frame = new QGroupBox(Q(u"矩形"), this);
+    auto* frame = new QGroupBox(forms::QText(u"矩形"), this);
     forms::SetTwipsGeometry(*frame, 120, 120, 6135, 1335);
-    auto* label2 = new QLabel(Q(u"横寸法"), frame);
+    auto* label2 = new QLabel(forms::QText(u"横寸法"), frame);
     label2->setObjectName(QStringLiteral("Label2"));
     forms::SetTwipsGeometry(*label2, 600, 240 - 120, 1500, 240);
-    auto* label3 = new QLabel(Q(u"縦寸法"), frame);
+    auto* label3 = new QLabel(forms::QText(u"縦寸法"), frame);
     label3->setObjectName(QStringLiteral("Label3"));
     forms::SetTwipsGeometry(*label3, 3240, 240 - 120, 1500, 240);
     const int lefts[2] = {600, 3240};
@@ -48,13 +41,13 @@ frmFormulaRect::frmFormulaRect(QWidget* parent) : forms::Form(parent) {
         forms::SetTwipsGeometry(*txtRect[i], lefts[i], 840 - 120, 2295, 300);
         auto* times = new QLabel(QStringLiteral("*"), frame);
         times->setObjectName(forms::IndexedName(QStringLiteral("Label1"), 1 - i));
-        times->setFont(QFont(Q(u"ＭＳ Ｐゴシック"), 12));
+        times->setFont(QFont(forms::QText(u"ＭＳ Ｐゴシック"), 12));
         forms::SetTwipsGeometry(*times, 3000, (i == 0 ? 480 : 840) - 120, 180, 300);
     }
     const char16_t* captions[2] = {u"OK", u"キャンセル"};
     const int buttonLefts[2] = {3720, 5040};
     for (int i = 0; i < 2; ++i) {
-        cmdRet[i] = new QPushButton(Q(captions[i]), this);
+        cmdRet[i] = new QPushButton(forms::QText(captions[i]), this);
         cmdRet[i]->setObjectName(forms::IndexedName(QStringLiteral("cmdRet"), i));
         forms::SetTwipsGeometry(*cmdRet[i], buttonLefts[i], 1560, 1215, 495);
         connect(cmdRet[i], &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
@@ -69,8 +62,8 @@ void frmFormulaRect::OnLoad() {
 }
 
 void frmFormulaRect::setData(double dWidth, double dHeight) {
-    const QString w = Q(runtime::Format(dWidth, u"0.00"));
-    const QString h = Q(runtime::Format(dHeight, u"0.00"));
+    const QString w = forms::QText(runtime::Format(dWidth, u"0.00"));
+    const QString h = forms::QText(runtime::Format(dHeight, u"0.00"));
     lblRect[0]->setText(w);
     lblRect[1]->setText(h);
     txtRect[0]->setText(w);

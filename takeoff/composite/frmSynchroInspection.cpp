@@ -7,6 +7,7 @@
 #include "framework/mdlGeneral.h"
 #include "settings/frmCmdEnvSet.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/SpreadGrid.h"
@@ -33,10 +34,6 @@ namespace {
 constexpr int Twips = 15;
 constexpr int FinishColumns = 7;
 constexpr char16_t Section[] = u"frmSynchroInspection";
-
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::u16string Text(const QLineEdit* box) {
     return box->text().toStdU16String();
@@ -77,10 +74,10 @@ bool IsOptionKey(int key) {
 
 frmSynchroInspection::frmSynchroInspection(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmSynchroInspection"));
-    setWindowTitle(Q(u"同時計測"));
+    setWindowTitle(forms::QText(u"同時計測"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFont(QFont(Q(u"ＭＳ Ｐゴシック"), 9));
+    setFont(QFont(forms::QText(u"ＭＳ Ｐゴシック"), 9));
     m_building = true;
     BuildPages();
     m_building = false;
@@ -91,7 +88,7 @@ void frmSynchroInspection::BuildPages() {
     const char16_t* kinds[6] = {u"柱型の計測",   u"梁型の計測",       u"開口の配置",
                                 u"手摺壁の計測", u"バルコニーの計測", u"屋上パラペットの計測"};
     for (int k = 0; k < 6; ++k) {
-        optMenu[k] = new QRadioButton(Q(kinds[k]), this);
+        optMenu[k] = new QRadioButton(forms::QText(kinds[k]), this);
         optMenu[k]->setObjectName(forms::IndexedName(QStringLiteral("optMenu"), k));
         forms::SetTwipsGeometry(*optMenu[k], 120, 240 + k * 420, 2300, 330);
         connect(optMenu[k], &QRadioButton::toggled, this, [this, k](bool on) {
@@ -105,8 +102,8 @@ void frmSynchroInspection::BuildPages() {
         fraMsg[m]->setObjectName(forms::IndexedName(QStringLiteral("fraMsg"), m));
         forms::SetTwipsGeometry(*fraMsg[m], 120, 2880, 2300, 1500);
         auto* text = new QLabel(
-            m == 0 ? Q(u"・ﾊﾞﾙｺﾆｰ床は外側を計測してください。\n\n・軒天を計上してください。")
-                   : Q(u"開口のみの場合は部位選択しないでください。"),
+            m == 0 ? forms::QText(u"・ﾊﾞﾙｺﾆｰ床は外側を計測してください。\n\n・軒天を計上してください。")
+                   : forms::QText(u"開口のみの場合は部位選択しないでください。"),
             fraMsg[m]);
         text->setWordWrap(true);
         forms::SetTwipsGeometry(*text, 90, 180, 2120, 1260);
@@ -125,20 +122,20 @@ void frmSynchroInspection::BuildPages() {
 
     auto box = [](QWidget* parent, const QString& name, const char16_t* text, int x, int y,
                   int w = 855) {
-        auto* e = new QLineEdit(Q(text), parent);
+        auto* e = new QLineEdit(forms::QText(text), parent);
         e->setObjectName(name);
         e->setAlignment(Qt::AlignRight);
         forms::SetTwipsGeometry(*e, x, y, w, 330);
         return e;
     };
     auto label = [](QWidget* parent, const char16_t* text, int x, int y, int w = 1500) {
-        auto* l = new QLabel(Q(text), parent);
+        auto* l = new QLabel(forms::QText(text), parent);
         forms::SetTwipsGeometry(*l, x, y, w, 300);
         return l;
     };
     auto option = [](QWidget* parent, const QString& name, const char16_t* text, int x, int y,
                      int w = 1300) {
-        auto* o = new QRadioButton(Q(text), parent);
+        auto* o = new QRadioButton(forms::QText(text), parent);
         o->setObjectName(name);
         forms::SetTwipsGeometry(*o, x, y, w, 300);
         return o;
@@ -156,7 +153,7 @@ void frmSynchroInspection::BuildPages() {
         if (captions[p] == nullptr) {
             continue;
         }
-        fraSet[p] = new QGroupBox(Q(captions[p]), this);
+        fraSet[p] = new QGroupBox(forms::QText(captions[p]), this);
         fraSet[p]->setObjectName(indexed("fraSet", p));
         forms::SetTwipsGeometry(*fraSet[p], 2655, 540, 8685, 6150);
     }
@@ -188,12 +185,12 @@ void frmSynchroInspection::BuildPages() {
     txtSet[11] = box(fraSet[2], indexed("txtSet", 11), u"", 1980, 1520);
     label(fraSet[2], u"箇所", 6640, 5580, 400);
     txtSet[10] = box(fraSet[2], indexed("txtSet", 10), u"1", 7110, 5535);
-    fraRef[0] = new QGroupBox(Q(u"計測方法"), fraSet[2]);
+    fraRef[0] = new QGroupBox(forms::QText(u"計測方法"), fraSet[2]);
     fraRef[0]->setObjectName(indexed("fraRef", 0));
     forms::SetTwipsGeometry(*fraRef[0], 360, 2400, 3000, 1000);
     optRef[0] = option(fraRef[0], indexed("optRef", 0), u"参照計測", 180, 280);
     optRenge[0] = option(fraRef[0], indexed("optRenge", 0), u"範囲計測", 180, 620);
-    auto* area = new QGroupBox(Q(u"範囲指定"), fraSet[2]);
+    auto* area = new QGroupBox(forms::QText(u"範囲指定"), fraSet[2]);
     forms::SetTwipsGeometry(*area, 9360, 600, 2000, 1000);
     optArea[0] = option(area, indexed("optArea", 0), u"矩形指定", 180, 280);
     optArea[1] = option(area, indexed("optArea", 1), u"点列指定", 180, 620);
@@ -202,12 +199,12 @@ void frmSynchroInspection::BuildPages() {
     txtSet[12] = box(fraSet[6], indexed("txtSet", 12), u"", 1980, 560);
     label(fraSet[6], u"箇所", 6640, 5580, 400);
     txtSet[13] = box(fraSet[6], indexed("txtSet", 13), u"1", 7110, 5535);
-    fraRef[2] = new QGroupBox(Q(u"計測方法"), fraSet[6]);
+    fraRef[2] = new QGroupBox(forms::QText(u"計測方法"), fraSet[6]);
     fraRef[2]->setObjectName(indexed("fraRef", 2));
     forms::SetTwipsGeometry(*fraRef[2], 360, 1200, 3000, 1000);
     optRenge[2] = option(fraRef[2], indexed("optRenge", 2), u"範囲計測", 180, 280);
     optRef[2] = option(fraRef[2], indexed("optRef", 2), u"参照計測", 180, 620);
-    auto* area2 = new QGroupBox(Q(u"範囲指定"), fraSet[6]);
+    auto* area2 = new QGroupBox(forms::QText(u"範囲指定"), fraSet[6]);
     forms::SetTwipsGeometry(*area2, 3600, 1200, 3000, 1000);
     optArea2[0] = option(area2, indexed("optArea2", 0), u"矩形指定", 180, 280);
     optArea2[1] = option(area2, indexed("optArea2", 1), u"点列指定", 180, 620);
@@ -267,7 +264,7 @@ void frmSynchroInspection::BuildPages() {
     forms::SetTwipsGeometry(*inspect, 120, 5620, 2600, 480);
     optInspect[0] = option(inspect, indexed("optInspect", 0), u"矩形計測", 120, 120, 1200);
     optInspect[1] = option(inspect, indexed("optInspect", 1), u"点列計測", 1320, 120, 1200);
-    fraRef[1] = new QGroupBox(Q(u"計測方法"), fraSet[4]);
+    fraRef[1] = new QGroupBox(forms::QText(u"計測方法"), fraSet[4]);
     fraRef[1]->setObjectName(indexed("fraRef", 1));
     forms::SetTwipsGeometry(*fraRef[1], 2880, 5520, 2800, 580);
     optRef[1] = option(fraRef[1], indexed("optRef", 1), u"参照計測", 120, 230, 1250);
@@ -279,12 +276,12 @@ void frmSynchroInspection::BuildPages() {
     connect(optRef[2], &QRadioButton::toggled, this, [this](bool) { EnableBalconyArea(); });
     connect(optRef[1], &QRadioButton::toggled, this, [this](bool) { EnableRoofInspect(); });
 
-    cmdEnv = new QPushButton(Q(u"環境設定"), this);
+    cmdEnv = new QPushButton(forms::QText(u"環境設定"), this);
     cmdEnv->setObjectName(QStringLiteral("cmdEnv"));
     connect(cmdEnv, &QPushButton::clicked, this, [this] { cmdEnv_Click(); });
     const char16_t* rets[2] = {u"OK", u"キャンセル"};
     for (int i = 0; i < 2; ++i) {
-        cmdRet[i] = new QPushButton(Q(rets[i]), this);
+        cmdRet[i] = new QPushButton(forms::QText(rets[i]), this);
         cmdRet[i]->setObjectName(indexed("cmdRet", i));
         connect(cmdRet[i], &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
     }
@@ -404,7 +401,7 @@ void frmSynchroInspection::LoadPartLists() {
         }
         m_partCodes.push_back(f[1]);
         for (QComboBox* list : cmbPos) {
-            list->addItem(Q(f[2]));
+            list->addItem(forms::QText(f[2]));
         }
     }
     for (QComboBox* list : cmbPos) {
@@ -436,7 +433,7 @@ void frmSynchroInspection::optMenu_Click(int index) {
         tabSetting->removeTab(0);
     }
     for (const Tab& tab : KindTabs()[static_cast<std::size_t>(index)]) {
-        tabSetting->addTab(Q(tab.caption));
+        tabSetting->addTab(forms::QText(tab.caption));
     }
     tabSetting->setCurrentIndex(0);
     m_building = false;
@@ -754,7 +751,7 @@ void frmSynchroInspection::LoadFormData() {
         const std::u16string value = mdlGeneral::GetIniString(path, Section, runtime::CStr(key));
         if (!IsOptionKey(key)) {
             m_formData[key] = runtime::IsNumeric(value) ? value : std::u16string(Defaults[key]);
-            boxes[key]->setText(Q(m_formData[key]));
+            boxes[key]->setText(forms::QText(m_formData[key]));
             continue;
         }
         m_formData[key] = value;

@@ -7,6 +7,7 @@
 #include "framework/ColorImageCombo.h"
 #include "framework/FieldNumber.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
@@ -23,10 +24,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 QLabel* Caption(const char16_t* text, QWidget* parent, int left, int top, int width) {
     auto* label = new QLabel(QString::fromStdU16String(text), parent);
@@ -150,7 +147,7 @@ std::u16string frmString::Text() const {
 void frmString::SetText(const std::u16string& text) {
     std::u16string lines = runtime::Replace(text, u"\r\n", u"\n");
     lines = runtime::Replace(lines, u"\r", u"\n");
-    txtStr->setPlainText(Q(lines));
+    txtStr->setPlainText(forms::QText(lines));
 }
 
 void frmString::setData(bool bSet, const std::u16string& sStr) {
@@ -173,22 +170,22 @@ std::int16_t frmString::SetStrPutData(std::int16_t ncolor, std::int16_t nPos,
                                       bool bMove, double dScale) {
     Load();
     imcColor->SetColor(ncolor);
-    txtSize[0]->setText(Q(runtime::CStr(static_cast<int>(nSize[0]))));
-    txtSize[1]->setText(Q(runtime::CStr(static_cast<int>(nSize[1]))));
+    txtSize[0]->setText(forms::QText(runtime::CStr(static_cast<int>(nSize[0]))));
+    txtSize[1]->setText(forms::QText(runtime::CStr(static_cast<int>(nSize[1]))));
     chkSet[0]->setChecked(nSet[0] != 0);
     chkSet[1]->setChecked(nSet[1] != 0);
     SetText(sStr);
     if (!sFont.empty()) {
-        int index = cmbFont->findText(Q(sFont));
+        int index = cmbFont->findText(forms::QText(sFont));
         if (index < 0) {
             // A face this machine lacks stays the comment's font; the drawing keeps the name.
-            cmbFont->addItem(Q(sFont));
+            cmbFont->addItem(forms::QText(sFont));
             index = cmbFont->count() - 1;
         }
         cmbFont->setCurrentIndex(index);
     }
     optMove[bMove ? 0 : 1]->setChecked(true);
-    txtScale->setText(Q(runtime::CStr(dScale)));
+    txtScale->setText(forms::QText(runtime::CStr(dScale)));
     if (nPos >= 0 && nPos <= 8) {
         optPos[static_cast<std::size_t>(nPos)]->setChecked(true);
     }

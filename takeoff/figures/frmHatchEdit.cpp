@@ -10,6 +10,7 @@
 #include "framework/FieldNumber.h"
 #include "framework/mdlGeneral.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int kMaxPatternKey = 100;
 const std::array<const char16_t*, 3> kCoarseness{u"普通", u"粗い", u"細かい"};
-
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 void Caption(const char16_t* text, int left, int top, int width, int height, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdU16String(text), parent);
@@ -129,7 +126,7 @@ void frmHatchEdit::SetHatchList() {
     const std::vector<std::u16string> names = HatchPatternNames();
     for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         const std::u16string& name = names[static_cast<std::size_t>(i)];
-        cmbType->addItem(Q(name));
+        cmbType->addItem(forms::QText(name));
         if (runtime::TextEquals(name, m_name)) {
             matched = i; // the last of equal names wins
         }
@@ -138,7 +135,7 @@ void frmHatchEdit::SetHatchList() {
     const int shown = matched >= 0 ? matched : 1;
     cmbType->setCurrentIndex(shown < cmbType->count() ? shown : -1);
 
-    txtAngle->setText(Q(runtime::CStr(m_angle)));
+    txtAngle->setText(forms::QText(runtime::CStr(m_angle)));
 }
 
 void frmHatchEdit::cmdRet_Click(int index) {

@@ -5,6 +5,7 @@
 #include "document/mdlCommonSettings.h"
 #include "framework/FieldNumber.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/SpreadGrid.h"
@@ -22,21 +23,17 @@ constexpr int Columns = 7;
 constexpr int FieldsNeeded = 10;
 constexpr char16_t NoFitting[] = u"設置する建具が正しく選択されていません。";
 
-QString Q(const char16_t* text) {
-    return QString::fromStdU16String(text);
-}
-
 } // namespace
 
 frmCmdAddFits::frmCmdAddFits(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdAddFits"));
-    setWindowTitle(Q(u"建具選択"));
+    setWindowTitle(forms::QText(u"建具選択"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(*this, 7485, 6240);
     setFixedSize(size());
 
-    Label1 = new QLabel(Q(u"現在選択されている建具記号"), this);
+    Label1 = new QLabel(forms::QText(u"現在選択されている建具記号"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     forms::SetTwipsGeometry(*Label1, 120, 180, 2700, 255);
     txtFit = new QLineEdit(this);
@@ -46,7 +43,7 @@ frmCmdAddFits::frmCmdAddFits(QWidget* parent) : forms::Form(parent) {
 
     vaSpread = new forms::SpreadGrid(this);
     vaSpread->setObjectName(QStringLiteral("vaSpread"));
-    vaSpread->setFont(QFont(Q(u"ＭＳ Ｐゴシック"), 9));
+    vaSpread->setFont(QFont(forms::QText(u"ＭＳ Ｐゴシック"), 9));
     forms::SetTwipsGeometry(*vaSpread, 120, 600, 7245, 4455);
     vaSpread->SetMaxCols(Columns);
     vaSpread->SetMaxRows(0);
@@ -60,7 +57,7 @@ frmCmdAddFits::frmCmdAddFits(QWidget* parent) : forms::Form(parent) {
         vaSpread->SetColLock(c, true);
     }
 
-    lblFitsNum = new QLabel(Q(u"建具の個数"), this);
+    lblFitsNum = new QLabel(forms::QText(u"建具の個数"), this);
     lblFitsNum->setObjectName(QStringLiteral("lblFitsNum"));
     forms::SetTwipsGeometry(*lblFitsNum, 1800, 5280, 1035, 255);
     txtFitsNum = new QLineEdit(QStringLiteral("1"), this);
@@ -76,7 +73,7 @@ frmCmdAddFits::frmCmdAddFits(QWidget* parent) : forms::Form(parent) {
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     forms::SetTwipsGeometry(*cmdOK, 4560, 5160, 1275, 435);
-    cmdCancel = new QPushButton(Q(u"ｷｬﾝｾﾙ"), this);
+    cmdCancel = new QPushButton(forms::QText(u"ｷｬﾝｾﾙ"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     forms::SetTwipsGeometry(*cmdCancel, 5940, 5160, 1275, 435);
     SetCancelButton(cmdCancel);
@@ -207,7 +204,7 @@ void frmCmdAddFits::cmdCancel_Click() {
 
 frmCmdAddFitsData::frmCmdAddFitsData(QWidget* parent) : frmCmdAddFits(parent) {
     setObjectName(QStringLiteral("frmCmdAddFitsData"));
-    setWindowTitle(Q(u"建具情報変更"));
+    setWindowTitle(forms::QText(u"建具情報変更"));
     ShowCurrentMark(true);
     ShowCountControls(true);
 }

@@ -5,6 +5,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlDevelopTools.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 
@@ -16,27 +17,23 @@ namespace {
 
 constexpr char16_t NoMore[] = u"これ以上候補はありません。";
 
-QString Q(const char16_t* text) {
-    return QString::fromStdU16String(text);
-}
-
 } // namespace
 
 frmWallSelect::frmWallSelect(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmWallSelect"));
-    setWindowTitle(Q(u"候補選択"));
+    setWindowTitle(forms::QText(u"候補選択"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(*this, 5400, 2520);
     setFixedSize(size());
 
-    auto* lblMany = new QLabel(Q(u"選択した範囲に複数の候補が含まれています"), this);
+    auto* lblMany = new QLabel(forms::QText(u"選択した範囲に複数の候補が含まれています"), this);
     lblMany->setObjectName(QStringLiteral("Label1"));
     forms::SetTwipsGeometry(*lblMany, 240, 180, 4900, 255);
-    auto* lblChoose = new QLabel(Q(u"選択したい候補を選びOKをｸﾘｯｸしてください。"), this);
+    auto* lblChoose = new QLabel(forms::QText(u"選択したい候補を選びOKをｸﾘｯｸしてください。"), this);
     lblChoose->setObjectName(QStringLiteral("Label2"));
     forms::SetTwipsGeometry(*lblChoose, 240, 480, 4900, 255);
-    auto* lblName = new QLabel(Q(u"部屋名"), this);
+    auto* lblName = new QLabel(forms::QText(u"部屋名"), this);
     lblName->setObjectName(QStringLiteral("Label3"));
     forms::SetTwipsGeometry(*lblName, 240, 960, 735, 255);
     txtRoomName = new QLineEdit(this);
@@ -44,10 +41,10 @@ frmWallSelect::frmWallSelect(QWidget* parent) : forms::Form(parent) {
     txtRoomName->setReadOnly(true);
     forms::SetTwipsGeometry(*txtRoomName, 1020, 900, 4020, 330);
 
-    cmdBack = new QPushButton(Q(u"前の候補"), this);
+    cmdBack = new QPushButton(forms::QText(u"前の候補"), this);
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
     forms::SetTwipsGeometry(*cmdBack, 240, 1620, 1455, 435);
-    cmdNext = new QPushButton(Q(u"次の候補"), this);
+    cmdNext = new QPushButton(forms::QText(u"次の候補"), this);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
     forms::SetTwipsGeometry(*cmdNext, 1800, 1620, 1455, 435);
     cmdOk = new QPushButton(QStringLiteral("OK"), this);

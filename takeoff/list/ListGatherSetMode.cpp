@@ -30,6 +30,7 @@
 #include "rooms/frmCmdRoomDataSet.h"
 
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
@@ -89,9 +90,6 @@ bool IsF11(const std::u16string& str) {
     return IsKey(str, char16_t(122));
 }
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 std::u16string S(const QLineEdit* box) {
     return box->text().toStdU16String();
 }
@@ -1036,8 +1034,8 @@ bool ListGatherSetMode::PostCount() {
 
     frmCmdGatherConfirm dialog;
     dialog.Load();
-    dialog.txtCountValue->setText(Q(count));
-    dialog.txtCountFormula->setText(Q(count));
+    dialog.txtCountValue->setText(forms::QText(count));
+    dialog.txtCountFormula->setText(forms::QText(count));
     dialog.cmdContinues->setEnabled(false);
     dialog.cmdUndo->setEnabled(false);
     forms::SetMousePointer(0);
@@ -1132,11 +1130,11 @@ ListGatherSetMode::Outcome ListGatherSetMode::Confirm() {
         }
         const std::u16string value = runtime::CStr(row.dValue);
         if (row.nKind == 0) {
-            dialog.txtAreaValue->setText(Q(value));
-            dialog.txtAreaFormula->setText(Q(row.sFormula));
+            dialog.txtAreaValue->setText(forms::QText(value));
+            dialog.txtAreaFormula->setText(forms::QText(row.sFormula));
         } else {
-            dialog.txtLengthValue->setText(Q(value));
-            dialog.txtLengthFormula->setText(Q(row.sFormula));
+            dialog.txtLengthValue->setText(forms::QText(value));
+            dialog.txtLengthFormula->setText(forms::QText(row.sFormula));
         }
         if (history.nCount > 0) {
             (row.nKind == 0 ? history.AreaFormula : history.LengthFormula)[last] = row.sFormula;

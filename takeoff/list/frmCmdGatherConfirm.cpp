@@ -9,6 +9,7 @@
 #include "document/RecordLayout.h"
 #include "framework/mdlGlobal.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
 
@@ -20,10 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::int16_t Decimals(const RecordField& field) {
     DocumentControl* doc = CurrentDocument();
@@ -59,7 +56,7 @@ frmCmdGatherConfirm::frmCmdGatherConfirm(QWidget* parent) : forms::Form(parent) 
     };
     int top = 120;
     for (const Frame& f : frames) {
-        auto* box = new QGroupBox(Q(f.caption), this);
+        auto* box = new QGroupBox(forms::QText(f.caption), this);
         box->setObjectName(QString::fromLatin1(f.frameName));
         forms::SetTwipsGeometry(*box, 120, top, 6360, 1080);
         auto* formulaLabel = new QLabel(QStringLiteral("計算式"), box);
@@ -86,7 +83,7 @@ frmCmdGatherConfirm::frmCmdGatherConfirm(QWidget* parent) : forms::Form(parent) 
 
     auto button = [this](QPushButton*& b, const char* name, const char16_t* caption, int left,
                          int width) {
-        b = new QPushButton(Q(caption), this);
+        b = new QPushButton(forms::QText(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         forms::SetTwipsGeometry(*b, left, 4140, width, 375);
@@ -141,7 +138,7 @@ void frmCmdGatherConfirm::FormulaChanged(QLineEdit* formula, QLineEdit* value, b
     // Lengths show with the length decimals, areas and counts with the area decimals.
     const std::u16string pattern = mdlCommon::GetDecimalFormat(
         Decimals(length ? DrawingSettingsArea::LengthDecimals : DrawingSettingsArea::AreaDecimals));
-    value->setText(Q(pattern.empty() ? runtime::CStr(v) : runtime::Format(v, pattern)));
+    value->setText(forms::QText(pattern.empty() ? runtime::CStr(v) : runtime::Format(v, pattern)));
 }
 
 void frmCmdGatherConfirm::cmdContinues_Click() {
@@ -208,12 +205,12 @@ void frmCmdGatherConfirm::cmdUndo_Click() {
 
     if (n >= 1) {
         const auto p = static_cast<std::size_t>(n - 1);
-        txtLengthFormula->setText(Q(h.LengthFormula[p]));
-        txtLengthValue->setText(Q(runtime::CStr(h.LengthValue[p])));
-        txtAreaFormula->setText(Q(h.AreaFormula[p]));
-        txtAreaValue->setText(Q(runtime::CStr(h.AreaValue[p])));
-        txtCountFormula->setText(Q(h.CountFormula[p]));
-        txtCountValue->setText(Q(runtime::CStr(h.CountValue[p])));
+        txtLengthFormula->setText(forms::QText(h.LengthFormula[p]));
+        txtLengthValue->setText(forms::QText(runtime::CStr(h.LengthValue[p])));
+        txtAreaFormula->setText(forms::QText(h.AreaFormula[p]));
+        txtAreaValue->setText(forms::QText(runtime::CStr(h.AreaValue[p])));
+        txtCountFormula->setText(forms::QText(h.CountFormula[p]));
+        txtCountValue->setText(forms::QText(runtime::CStr(h.CountValue[p])));
     } else {
         for (QLineEdit* box : {txtLengthFormula, txtLengthValue, txtAreaFormula, txtAreaValue,
                                txtCountFormula, txtCountValue}) {

@@ -10,6 +10,7 @@
 #include "settings/frmCmdEnvSet.h"
 
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/SpreadGrid.h"
@@ -40,10 +41,6 @@ constexpr int DesignHeight = 8760;
 constexpr int FormulaMinTwips = 1500;
 constexpr char16_t ErrorTitle[] = u"エラー";
 constexpr char16_t FrameTip[] = u"選択したマスタの内容で領域定義を行います。";
-
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int Px(int twips) {
     return (twips + Twip / 2) / Twip;
@@ -84,7 +81,7 @@ void frmCmdGatherViewEx::BuildControls() {
     resize(Px(DesignWidth), Px(DesignHeight));
     auto label = [this](QWidget* parentWidget, const char* name, const char16_t* caption, int l,
                         int t, int w, int h) {
-        auto* c = new QLabel(Q(caption), parentWidget);
+        auto* c = new QLabel(forms::QText(caption), parentWidget);
         c->setObjectName(QString::fromLatin1(name));
         Place(*c, l, t, w, h);
         return c;
@@ -97,7 +94,7 @@ void frmCmdGatherViewEx::BuildControls() {
     };
     auto button = [](QWidget* parentWidget, const QString& name, const char16_t* caption, int l,
                      int t, int w, int h) {
-        auto* c = new QPushButton(Q(caption), parentWidget);
+        auto* c = new QPushButton(forms::QText(caption), parentWidget);
         c->setObjectName(name);
         c->setAutoDefault(false);
         Place(*c, l, t, w, h);
@@ -105,14 +102,14 @@ void frmCmdGatherViewEx::BuildControls() {
     };
     auto option = [](QWidget* parentWidget, const char* name, const char16_t* caption, int l, int t,
                      int w, int h) {
-        auto* c = new QRadioButton(Q(caption), parentWidget);
+        auto* c = new QRadioButton(forms::QText(caption), parentWidget);
         c->setObjectName(QString::fromLatin1(name));
         Place(*c, l, t, w, h);
         return c;
     };
     auto frame = [](QWidget* parentWidget, const char* name, const char16_t* caption, int l, int t,
                     int w, int h) {
-        auto* c = new QGroupBox(Q(caption), parentWidget);
+        auto* c = new QGroupBox(forms::QText(caption), parentWidget);
         c->setObjectName(QString::fromLatin1(name));
         Place(*c, l, t, w, h);
         return c;
@@ -215,7 +212,7 @@ void frmCmdGatherViewEx::BuildControls() {
     frmOffset->hide();
     for (QPushButton* b : {cmdClipBoardAll, cmdClipBoardNothing, cmdClipBoardCopy,
                            cmdClipBoardCancel, cmdOffsetOK, cmdOffsetCancel}) {
-        b->setToolTip(Q(FrameTip));
+        b->setToolTip(forms::QText(FrameTip));
     }
 #undef NAME
 

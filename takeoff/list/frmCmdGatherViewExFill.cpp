@@ -15,6 +15,7 @@
 #include "figures/mdlCommonSlots.h"
 
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/runtime/Runtime.h"
@@ -37,10 +38,6 @@ namespace {
 constexpr std::int16_t ItemSlots = MasterRecord::MasterItemSlots;
 constexpr double ShownZero = 0.0000001;
 constexpr double FactorZero = 0.000001;
-
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::u16string Field(const std::vector<std::u16string>& fields, std::size_t n) {
     return n < fields.size() ? fields[n] : std::u16string();
@@ -120,14 +117,14 @@ void frmCmdGatherViewEx::SetWallHeightTexts(bool minusSkirting) {
     const std::u16string skirting = runtime::CStr(m_dSkirtingHeight);
     if (minusSkirting) {
         const std::u16string wall = runtime::CStr(m_dStoreyHeight - m_dSkirtingHeight);
-        txtWallHeight->setText(Q(wall));
+        txtWallHeight->setText(forms::QText(wall));
         g_dWallHeight = m_dStoreyHeight - m_dSkirtingHeight;
-        lblFormula->setText(Q(u"(" + storey + u"-" + skirting + u")"));
+        lblFormula->setText(forms::QText(u"(" + storey + u"-" + skirting + u")"));
         m_cWallHeightFormula = u"( " + storey + u" - " + skirting + u" )";
     } else {
-        txtWallHeight->setText(Q(storey));
+        txtWallHeight->setText(forms::QText(storey));
         g_dWallHeight = m_dStoreyHeight;
-        lblFormula->setText(Q(u"(" + storey + u")"));
+        lblFormula->setText(forms::QText(u"(" + storey + u")"));
         m_cWallHeightFormula = u"( " + storey + u" )";
     }
 }
@@ -144,14 +141,14 @@ bool frmCmdGatherViewEx::SetGatherData(std::int32_t nRoomElm, bool bOffset) {
     DocumentControl* doc = Doc();
     if (doc != nullptr && doc->ElementExists(nRoomElm)) {
         const UserAreaBytes area = doc->ReadElementArea(nRoomElm);
-        txtStair->setText(Q(ReadStr(area, R::sStair)));
-        txtRoomNo->setText(Q(runtime::CStr(static_cast<int>(ReadInt(area, R::nRoomNo)))));
-        txtRoomName->setText(Q(ReadStr(area, R::sRoomName)));
+        txtStair->setText(forms::QText(ReadStr(area, R::sStair)));
+        txtRoomNo->setText(forms::QText(runtime::CStr(static_cast<int>(ReadInt(area, R::nRoomNo)))));
+        txtRoomName->setText(forms::QText(ReadStr(area, R::sRoomName)));
         m_nRoomRecordNo = ReadInt(area, R::nRecNum);
         m_dStoreyHeight = ReadDouble(area, R::dCeilingHeight);
         m_dSkirtingHeight = ReadDouble(area, R::dWoodHeight);
-        txtWallHeight->setText(Q(runtime::CStr(m_dStoreyHeight - m_dSkirtingHeight)));
-        lblFormula->setText(Q(u"(" + runtime::CStr(m_dStoreyHeight) + u"-" +
+        txtWallHeight->setText(forms::QText(runtime::CStr(m_dStoreyHeight - m_dSkirtingHeight)));
+        lblFormula->setText(forms::QText(u"(" + runtime::CStr(m_dStoreyHeight) + u"-" +
                               runtime::CStr(m_dSkirtingHeight) + u")"));
         m_cWallHeightFormula = u"( " + runtime::CStr(m_dStoreyHeight) + u" - " +
                                runtime::CStr(m_dSkirtingHeight) + u" )";

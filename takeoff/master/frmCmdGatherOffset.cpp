@@ -3,6 +3,7 @@
 
 #include "framework/FieldNumber.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 
 #include <QLabel>
@@ -12,13 +13,9 @@
 
 namespace {
 
-QString Q(const char16_t* text) {
-    return QString::fromStdU16String(text);
-}
-
 QRadioButton* AddOption(QWidget& parent, const char* name, const char16_t* text, int left, int top,
                         int width) {
-    auto* option = new QRadioButton(Q(text), &parent);
+    auto* option = new QRadioButton(forms::QText(text), &parent);
     option->setObjectName(QString::fromLatin1(name));
     forms::SetTwipsGeometry(*option, left, top - 45, width, 270);
     return option;
@@ -30,7 +27,7 @@ void AddButtons(forms::Form& form, int okLeft, int cancelLeft, int top, QPushBut
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
     forms::SetTwipsGeometry(*ok, okLeft, top, 1335, 375);
-    cancel = new QPushButton(Q(u"ｷｬﾝｾﾙ"), &form);
+    cancel = new QPushButton(forms::QText(u"ｷｬﾝｾﾙ"), &form);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     cancel->setAutoDefault(false);
     forms::SetTwipsGeometry(*cancel, cancelLeft, top, 1335, 375);
@@ -40,7 +37,7 @@ void AddButtons(forms::Form& form, int okLeft, int cancelLeft, int top, QPushBut
 void DialogLook(forms::Form& form, const char* name, const char16_t* caption, int width,
                 int height) {
     form.setObjectName(QString::fromLatin1(name));
-    form.setWindowTitle(Q(caption));
+    form.setWindowTitle(forms::QText(caption));
     form.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(form, width, height);
@@ -87,7 +84,7 @@ void frmCmdGatherOffset::cmdCancel_Click() {
 frmCmdGatherOffsetMode::frmCmdGatherOffsetMode(QWidget* parent) : forms::Form(parent) {
     DialogLook(*this, "frmCmdGatherOffsetMode", u"オフセット方法", 6120, 1800);
     optOffsetAll = AddOption(*this, "optOffsetAll", u"全体を一定量でオフセット", 360, 360, 2800);
-    lblOffsetAllDist = new QLabel(Q(u"オフセット量"), this);
+    lblOffsetAllDist = new QLabel(forms::QText(u"オフセット量"), this);
     lblOffsetAllDist->setObjectName(QStringLiteral("lblOffsetAllDist"));
     forms::SetTwipsGeometry(*lblOffsetAllDist, 3240, 360, 1050, 255);
     txtOffsetAllDist = new QLineEdit(this);

@@ -25,6 +25,7 @@
 #include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "platform/forms/qt/Form.h"
 #include "platform/runtime/Runtime.h"
 
 #include <QComboBox>
@@ -47,10 +48,6 @@ void Prompt(const std::u16string& text) {
 std::u16string U(const QString& text) {
     return text.toStdU16String();
 }
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
-
 constexpr char16_t PromptRoom[] = u"拾い計測をする部屋を選択して下さい。";
 constexpr char16_t PromptArea[] = u"矩形・点列を選択して、部屋の領域を選択して下さい。";
 constexpr char16_t PromptLengthStart[] =
@@ -210,7 +207,7 @@ bool clsCmdGatherMsr::FinishChoice() {
         if (vm != nullptr && doc != nullptr) {
             const double scale =
                 doc->ReadDrawingArea().GetDouble(DrawingSettingsArea::Scale.Position);
-            vm->Control().SetPartDrag(Q(mdlCommon::GetLocationMarkPartName()), 0, 0.0, scale,
+            vm->Control().SetPartDrag(forms::QText(mdlCommon::GetLocationMarkPartName()), 0, 0.0, scale,
                                       automation::False);
         }
         mdlGlobal::g_nMarkCount = 0;
@@ -383,8 +380,8 @@ bool clsCmdGatherMsr::Confirm(bool wholeRoom, std::int16_t evtId, double x, doub
         value = runtime::CStr(static_cast<int>(mdlGlobal::g_nMarkCount));
         formula = value;
     }
-    dialog.txtCulValue->setText(Q(value));
-    dialog.txtCulFormula->setText(Q(formula));
+    dialog.txtCulValue->setText(forms::QText(value));
+    dialog.txtCulFormula->setText(forms::QText(formula));
     MeasureHistory::Fill(U(dialog.txtCulFormula->text()), U(dialog.txtCulValue->text()));
     if (nMeasureMode == 2 && !wholeRoom) {
         mdlGlobal::ResetMarkList();

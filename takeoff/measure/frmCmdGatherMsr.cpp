@@ -14,6 +14,7 @@
 #include "figures/mdlCommonLookups.h"
 #include "framework/mdlGlobal.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/runtime/Runtime.h"
@@ -28,10 +29,6 @@
 
 namespace {
 
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::u16string U(const QString& text) {
     return text.toStdU16String();
 }
@@ -43,7 +40,7 @@ std::u16string FieldOf(std::u16string_view row, std::size_t n) {
 
 QLabel* AddLabel(QWidget& parent, const char* name, const char16_t* text, int left, int top,
                  int width) {
-    auto* label = new QLabel(Q(text), &parent);
+    auto* label = new QLabel(forms::QText(text), &parent);
     label->setObjectName(QString::fromLatin1(name));
     forms::SetTwipsGeometry(*label, left, top, width, 255);
     return label;
@@ -58,7 +55,7 @@ QLineEdit* AddBox(QWidget& parent, const char* name, int left, int top, int widt
 
 QRadioButton* AddOption(QWidget& parent, const char* name, const char16_t* text, int left, int top,
                         int width) {
-    auto* option = new QRadioButton(Q(text), &parent);
+    auto* option = new QRadioButton(forms::QText(text), &parent);
     option->setObjectName(QString::fromLatin1(name));
     forms::SetTwipsGeometry(*option, left, top, width, 270);
     return option;
@@ -66,7 +63,7 @@ QRadioButton* AddOption(QWidget& parent, const char* name, const char16_t* text,
 
 QPushButton* AddButton(QWidget& parent, const char* name, const char16_t* text, int left, int top,
                        int width) {
-    auto* button = new QPushButton(Q(text), &parent);
+    auto* button = new QPushButton(forms::QText(text), &parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     forms::SetTwipsGeometry(*button, left, top, width, 375);
@@ -95,13 +92,13 @@ double NumberOr(const std::u16string& text, double fallback) {
 
 frmCmdGatherMsr::frmCmdGatherMsr(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdGatherMsr"));
-    setWindowTitle(Q(u"仕上拾い"));
+    setWindowTitle(forms::QText(u"仕上拾い"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(*this, 9720, 6360);
     setFixedSize(size());
 
-    auto* room = new QGroupBox(Q(u"部屋情報"), this);
+    auto* room = new QGroupBox(forms::QText(u"部屋情報"), this);
     room->setObjectName(QStringLiteral("fraRoom"));
     forms::SetTwipsGeometry(*room, 120, 60, 9480, 660);
     lblStair = AddLabel(*room, "lblStair", u"階", 120, 315, 300);
@@ -118,7 +115,7 @@ frmCmdGatherMsr::frmCmdGatherMsr(QWidget* parent) : forms::Form(parent) {
         box->setEnabled(false);
     }
 
-    auto* method = new QGroupBox(Q(u"計測方法"), this);
+    auto* method = new QGroupBox(forms::QText(u"計測方法"), this);
     method->setObjectName(QStringLiteral("fraMethod"));
     forms::SetTwipsGeometry(*method, 120, 780, 3000, 600);
     optReference = AddOption(*method, "optReference", u"参照計測", 120, 270, 1300);
@@ -132,7 +129,7 @@ frmCmdGatherMsr::frmCmdGatherMsr(QWidget* parent) : forms::Form(parent) {
     cmbPortion->setObjectName(QStringLiteral("cmbPortion"));
     forms::SetTwipsGeometry(*cmbPortion, 3840, 840, 2400, 300);
 
-    fraWallHeight = new QGroupBox(Q(u"壁高"), this);
+    fraWallHeight = new QGroupBox(forms::QText(u"壁高"), this);
     fraWallHeight->setObjectName(QStringLiteral("fraWallHeight"));
     forms::SetTwipsGeometry(*fraWallHeight, 120, 1440, 4200, 600);
     optMinus = AddOption(*fraWallHeight, "optMinus", u"階高 - 巾木高さ", 120, 270, 2100);
@@ -184,7 +181,7 @@ void frmCmdGatherMsr::OnLoad() {
     m_groups.clear();
     catalogfields::ForEachRow([this](std::u16string_view row) {
         if (row.front() == u'A') {
-            cmbPortion->addItem(Q(FieldOf(row, 2)));
+            cmbPortion->addItem(forms::QText(FieldOf(row, 2)));
             m_parts.push_back(FieldOf(row, 1));
         }
         return true;
@@ -297,15 +294,15 @@ void frmCmdGatherMsr::SetGatherData(std::int32_t lngElmNo, std::int16_t nCmbIdx,
     const std::int32_t outline = mdlCommon::FindRoomOutlineLine(recNo);
     const std::int32_t source = outline != 0 ? outline : lngElmNo;
     const UserAreaBytes area = doc->ReadElementArea(source);
-    txtStair->setText(Q(area.GetStr(4)));
+    txtStair->setText(forms::QText(area.GetStr(4)));
     txtRoomNo->setText(QString::number(area.GetInt(9)));
-    txtRoomName->setText(Q(area.GetStr(11)));
+    txtRoomName->setText(forms::QText(area.GetStr(11)));
     txtPart->setText(QString::number(area.GetInt(61)));
     pb_dFloorArea = area.GetDouble(63);
     pb_sFloorCul = mdlCommon::FetchFormulaString(*doc, source, 181, 0);
     m_ceiling = area.GetDouble(79);
     m_skirting = area.GetDouble(87);
-    txtWallHeight->setText(Q(General(m_ceiling - m_skirting)));
+    txtWallHeight->setText(forms::QText(General(m_ceiling - m_skirting)));
     pb_sStairHeight = u"( " + General(m_ceiling) + u" - " + General(m_skirting) + u" )";
     optMinus->setChecked(true);
     optMinus_Click();
@@ -321,22 +318,22 @@ void frmCmdGatherMsr::SetGatherData(std::int32_t lngElmNo, std::int16_t nCmbIdx,
     case 1:
         lblPotion->hide();
         cmbPortion->hide();
-        lblName->setText(Q(u"雑領域名称"));
-        lblNo->setText(Q(u"NO"));
+        lblName->setText(forms::QText(u"雑領域名称"));
+        lblNo->setText(forms::QText(u"NO"));
         lblStair->hide();
         txtStair->hide();
         pb_sPotionCode.clear();
         FillMiscFinishGrid();
         break;
     case 2:
-        lblName->setText(Q(u"外部名称"));
-        lblNo->setText(Q(u"NO"));
+        lblName->setText(forms::QText(u"外部名称"));
+        lblNo->setText(forms::QText(u"NO"));
         lblStair->hide();
         txtStair->hide();
         break;
     default:
-        lblName->setText(Q(u"部屋名称"));
-        lblNo->setText(Q(u"部屋NO"));
+        lblName->setText(forms::QText(u"部屋名称"));
+        lblNo->setText(forms::QText(u"部屋NO"));
         break;
     }
     ShowHeightControls(false, false);
@@ -360,7 +357,7 @@ void frmCmdGatherMsr::SetGatherData(std::int32_t lngElmNo, std::int16_t nCmbIdx,
         optOrigin->setChecked(true);
         optOrigin_Click();
     }
-    txtWallHeight->setText(Q(General(dHeight)));
+    txtWallHeight->setText(forms::QText(General(dHeight)));
 }
 
 void frmCmdGatherMsr::GetPBackData(std::int16_t& nCmbIdx, std::int16_t& nSpRow, bool& bWood,
@@ -379,11 +376,11 @@ void frmCmdGatherMsr::cmbPortion_Click(int index) {
     m_back.nCmbIdx = static_cast<std::int16_t>(index);
     ShowHeightControls(false, false);
     const bool plan = mdlCommon::GetDrawingMode() != 1;
-    const QString code = Q(partCode);
+    const QString code = forms::QText(partCode);
     catalogfields::ForEachRow([&](std::u16string_view row) {
-        const QString letter = Q(FieldOf(row, 0)).toUpper();
+        const QString letter = forms::QText(FieldOf(row, 0)).toUpper();
         if (letter == QStringLiteral("A") || letter == QStringLiteral("B") ||
-            Q(FieldOf(row, 1)).compare(code, Qt::CaseInsensitive) != 0) {
+            forms::QText(FieldOf(row, 1)).compare(code, Qt::CaseInsensitive) != 0) {
             return true;
         }
         if (letter == QStringLiteral("E") && plan) {
@@ -509,17 +506,17 @@ void frmCmdGatherMsr::vaSpread_Click(int col, int row) {
 }
 
 void frmCmdGatherMsr::optMinus_Click() {
-    txtWallHeight->setText(Q(General(m_ceiling - m_skirting)));
+    txtWallHeight->setText(forms::QText(General(m_ceiling - m_skirting)));
     mdlCommon::g_dMeasureHeight = m_ceiling - m_skirting;
     pb_sStairHeight = u"( " + General(m_ceiling) + u" - " + General(m_skirting) + u" )";
-    lblFormula->setText(Q(pb_sStairHeight));
+    lblFormula->setText(forms::QText(pb_sStairHeight));
 }
 
 void frmCmdGatherMsr::optOrigin_Click() {
-    txtWallHeight->setText(Q(General(m_ceiling)));
+    txtWallHeight->setText(forms::QText(General(m_ceiling)));
     mdlCommon::g_dMeasureHeight = m_ceiling;
     pb_sStairHeight = u"( " + General(m_ceiling) + u" )";
-    lblFormula->setText(Q(pb_sStairHeight));
+    lblFormula->setText(forms::QText(pb_sStairHeight));
 }
 
 void frmCmdGatherMsr::cmdOK_Click() {

@@ -19,6 +19,7 @@
 #include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/runtime/Runtime.h"
@@ -28,10 +29,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString Q(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::u16string U(const QString& text) {
     return text.toStdU16String();
@@ -44,7 +41,7 @@ std::u16string FieldOf(std::u16string_view row, std::size_t n) {
 
 QLabel* AddLabel(QWidget& parent, const char* name, const char16_t* text, int left, int top,
                  int width) {
-    auto* label = new QLabel(Q(text), &parent);
+    auto* label = new QLabel(forms::QText(text), &parent);
     label->setObjectName(QString::fromLatin1(name));
     forms::SetTwipsGeometry(*label, left, top, width, 255);
     return label;
@@ -59,7 +56,7 @@ QLineEdit* AddBox(QWidget& parent, const char* name, int left, int top, int widt
 
 QPushButton* AddButton(QWidget& parent, const char* name, const char16_t* text, int left, int top,
                        int width) {
-    auto* button = new QPushButton(Q(text), &parent);
+    auto* button = new QPushButton(forms::QText(text), &parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     forms::SetTwipsGeometry(*button, left, top, width, 375);
@@ -80,7 +77,7 @@ VelmoraAccess* ViewControl() {
 
 frmCmdGather_3::frmCmdGather_3(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdGather_3"));
-    setWindowTitle(Q(u"計測結果確認"));
+    setWindowTitle(forms::QText(u"計測結果確認"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     forms::SetTwipsSize(*this, 9600, 5100);
@@ -119,9 +116,9 @@ frmCmdGather_3::frmCmdGather_3(QWidget* parent) : forms::Form(parent) {
     cmdEnvSetting->hide();
     cmdUndo = AddButton(*this, "cmdUndo", u"直前の計測を取消", 120, 4080, 2000);
     cmdContinues = AddButton(*this, "cmdContinues", u"連続拾い", 3600, 4560, 1350);
-    cmdContinues->setToolTip(Q(u"同じ仕上を続けて計測"));
+    cmdContinues->setToolTip(forms::QText(u"同じ仕上を続けて計測"));
     cmdNext = AddButton(*this, "cmdNext", u"次の仕上", 5040, 4560, 1350);
-    cmdNext->setToolTip(Q(u"別の部位や異なる仕上を計測"));
+    cmdNext->setToolTip(forms::QText(u"別の部位や異なる仕上を計測"));
     cmdEnd = AddButton(*this, "cmdEnd", u"終了", 6480, 4560, 1350);
     cmdCancel = AddButton(*this, "cmdCancel", u"ｷｬﾝｾﾙ", 7920, 4560, 1350);
     SetCancelButton(cmdCancel);
@@ -201,20 +198,20 @@ void frmCmdGather_3::setData(std::int32_t nRoomElm) {
 
     switch (mdlCommon::GetAreaKind(nRoomElm)) {
     case 0:
-        lblName->setText(Q(u"部屋名称"));
-        lblNo->setText(Q(u"部屋NO"));
+        lblName->setText(forms::QText(u"部屋名称"));
+        lblNo->setText(forms::QText(u"部屋NO"));
         lblStair->show();
         txtStair->show();
         break;
     case 1:
-        lblName->setText(Q(u"雑領域名称"));
-        lblNo->setText(Q(u"NO"));
+        lblName->setText(forms::QText(u"雑領域名称"));
+        lblNo->setText(forms::QText(u"NO"));
         lblStair->hide();
         txtStair->hide();
         break;
     case 2:
-        lblName->setText(Q(u"外部名称"));
-        lblNo->setText(Q(u"NO"));
+        lblName->setText(forms::QText(u"外部名称"));
+        lblNo->setText(forms::QText(u"NO"));
         lblStair->hide();
         txtStair->hide();
         break;
@@ -243,7 +240,7 @@ void frmCmdGather_3::txtCulFormula_Change() {
             mdlCommon::GetDecimalFormat(SettingInt(DrawingSettingsArea::LengthDecimals.Position));
     }
     txtCulValue->setText(
-        Q(pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern)));
+        forms::QText(pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern)));
 }
 
 void frmCmdGather_3::SetRowValues() {
@@ -311,9 +308,9 @@ void frmCmdGather_3::cmdUndo_Click() {
     MeasureHistory::RemoveLast(*doc);
     const std::int32_t n = MeasureHistory::nCount;
     if (n > 0) {
-        txtCulFormula->setText(Q(MeasureHistory::sFormulas[static_cast<std::size_t>(n - 1)]));
+        txtCulFormula->setText(forms::QText(MeasureHistory::sFormulas[static_cast<std::size_t>(n - 1)]));
         txtCulValue->setText(
-            Q(runtime::CStr(MeasureHistory::dValues[static_cast<std::size_t>(n - 1)])));
+            forms::QText(runtime::CStr(MeasureHistory::dValues[static_cast<std::size_t>(n - 1)])));
     } else {
         txtCulFormula->blockSignals(true);
         txtCulFormula->clear();
@@ -401,13 +398,13 @@ void frmCmdGather_3::PlaceLabel() {
     const UserAreaBytes settings = doc->ReadDrawingArea();
     control.SetTextHeight(settings.GetInt(318));
     control.SetTextWidth(settings.GetInt(318));
-    control.SetTextFont(Q(settings.GetStr(DrawingSettingsArea::FormulaTextFont.Position)));
+    control.SetTextFont(forms::QText(settings.GetStr(DrawingSettingsArea::FormulaTextFont.Position)));
     const std::size_t n = m_leaderX.size();
     control.SetTextPosition(m_leaderX[n - 1] > m_leaderX[n - 2] ? 3 : 5);
     const std::int16_t frame = settings.GetInt(384);
     control.SetTextFrameType(frame == 2 ? 4 : frame);
     pb_nTmpNo = control.AddString(static_cast<std::int32_t>(n), m_leaderX.data(), m_leaderY.data(),
-                                  Q(m_labelText));
+                                  forms::QText(m_labelText));
 }
 
 void frmCmdGather_3::EndLeaderMode() {

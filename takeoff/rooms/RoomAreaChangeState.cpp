@@ -18,6 +18,7 @@
 #include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/runtime/Runtime.h"
 
 #include <QCheckBox>
@@ -43,10 +44,6 @@ constexpr char16_t kAgainPlusPrompt[] =
 constexpr char16_t kAgainMinusPrompt[] =
     u"部屋から削除する面積を入力して下さい。(線上を Ctrl + Click で端点入力可能)    "
     u"ｷｬﾝｾﾙﾎﾞﾀﾝ･･･終了";
-
-QString Q(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
 
 // Every outline element of the room (all loops, arcs included); the lines of layer "Room"
 // with its record number when the outline is not a closed region.
@@ -148,10 +145,10 @@ bool RoomAreaChangeState::DialogAgain(RoomDefinitionCommand& cmd, frmCADView& fo
     DocumentControl& doc = form.Document();
     mdlGeneral::SetPromptText(kind == 1 ? kAgainPlusPrompt : kAgainMinusPrompt);
     dialog.Load();
-    dialog.txtFloorArea->setText(Q(runtime::CStr(CurrentRoomValues.dFloorArea)));
-    dialog.txtAllLength->setText(Q(runtime::CStr(CurrentRoomValues.dFloorLength)));
-    dialog.txtCulFloor->setText(Q(CurrentRoomValues.sFormulaArea));
-    dialog.txtCulLength->setText(Q(CurrentRoomValues.sFormulaLength));
+    dialog.txtFloorArea->setText(forms::QText(runtime::CStr(CurrentRoomValues.dFloorArea)));
+    dialog.txtAllLength->setText(forms::QText(runtime::CStr(CurrentRoomValues.dFloorLength)));
+    dialog.txtCulFloor->setText(forms::QText(CurrentRoomValues.sFormulaArea));
+    dialog.txtCulLength->setText(forms::QText(CurrentRoomValues.sFormulaLength));
     dialog.chkPlusMinus->setChecked(false);
     dialog.chkPlusMinus_Click();
     const bool skip = dialog.pb_bSkipRoomNumCheck;

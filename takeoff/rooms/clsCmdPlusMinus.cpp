@@ -26,6 +26,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
@@ -47,10 +48,6 @@ constexpr char16_t kAfterMinusPrompt[] =
     u"ｷｬﾝｾﾙﾎﾞﾀﾝ･･･終了";
 constexpr char16_t kPlusPrompt[] = u"矩形・点列を選択し、加算する領域を入力して下さい。";
 constexpr char16_t kMinusPrompt[] = u"矩形・点列を選択し、減算する領域を入力して下さい。";
-
-QString Q(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
 
 // Pushes the attributes with "Room" current and "RoomName" pickable; pops them on every way
 // out of the event.
@@ -173,12 +170,12 @@ bool clsCmdPlusMinus::OnPick(frmCADView& form, double x, double y) {
     }
     m_dialog->setData(m_lngNameElm);
     m_dialog->Load();
-    m_dialog->txtRoomNo->setText(Q(runtime::CStr(static_cast<int>(m_nRoomNo))));
-    m_dialog->txtRoomName->setText(Q(m_sRoomName));
-    m_dialog->txtFloorArea->setText(Q(runtime::CStr(m_dRoomArea)));
-    m_dialog->txtAllLength->setText(Q(runtime::CStr(m_dRoomLength)));
-    m_dialog->txtCulFloor->setText(Q(m_sAreaFormula));
-    m_dialog->txtCulLength->setText(Q(m_sLengthFormula));
+    m_dialog->txtRoomNo->setText(forms::QText(runtime::CStr(static_cast<int>(m_nRoomNo))));
+    m_dialog->txtRoomName->setText(forms::QText(m_sRoomName));
+    m_dialog->txtFloorArea->setText(forms::QText(runtime::CStr(m_dRoomArea)));
+    m_dialog->txtAllLength->setText(forms::QText(runtime::CStr(m_dRoomLength)));
+    m_dialog->txtCulFloor->setText(forms::QText(m_sAreaFormula));
+    m_dialog->txtCulLength->setText(forms::QText(m_sLengthFormula));
     m_dialog->ShowModal();
     return AfterDialog(form);
 }
@@ -215,10 +212,10 @@ bool clsCmdPlusMinus::OnChange(frmCADView& form, std::int16_t evtId, std::u16str
     }
     mdlGeneral::SetPromptText(choice == 1 ? kAfterPlusPrompt : kAfterMinusPrompt);
     m_dialog->Load();
-    m_dialog->txtFloorArea->setText(Q(runtime::CStr(CurrentRoomValues.dFloorArea)));
-    m_dialog->txtAllLength->setText(Q(runtime::CStr(CurrentRoomValues.dFloorLength)));
-    m_dialog->txtCulFloor->setText(Q(CurrentRoomValues.sFormulaArea));
-    m_dialog->txtCulLength->setText(Q(CurrentRoomValues.sFormulaLength));
+    m_dialog->txtFloorArea->setText(forms::QText(runtime::CStr(CurrentRoomValues.dFloorArea)));
+    m_dialog->txtAllLength->setText(forms::QText(runtime::CStr(CurrentRoomValues.dFloorLength)));
+    m_dialog->txtCulFloor->setText(forms::QText(CurrentRoomValues.sFormulaArea));
+    m_dialog->txtCulLength->setText(forms::QText(CurrentRoomValues.sFormulaLength));
     // The outline has lost its side numbers: only point rows can change it from now on.
     frmCmdRoomDataSet::Instance().EnableRectangle(false);
     m_dialog->ShowModal();

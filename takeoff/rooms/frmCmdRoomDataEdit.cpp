@@ -17,6 +17,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
@@ -37,10 +38,6 @@ constexpr int kBoxX = 1320;
 constexpr int kBoxWidth = 2880;
 constexpr int kRow = 360;
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
-
 std::u16string Text(const QLineEdit* box) {
     return box->text().toStdU16String();
 }
@@ -57,7 +54,7 @@ QWidget* DefaultParent(QWidget* parent) {
 }
 
 QLabel* AddLabel(QWidget* owner, const std::u16string& text, int x, int top, int width = 1020) {
-    auto* label = new QLabel(Q(text), owner);
+    auto* label = new QLabel(forms::QText(text), owner);
     forms::SetTwipsGeometry(*label, x, top + 30, width, 255);
     return label;
 }
@@ -84,7 +81,7 @@ QComboBox* AddCombo(QWidget* owner, const char* name, int x, int top, int width)
 
 QPushButton* AddButton(QWidget* owner, const char* name, const std::u16string& caption, int x,
                        int top, int width = 1080) {
-    auto* button = new QPushButton(Q(caption), owner);
+    auto* button = new QPushButton(forms::QText(caption), owner);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     forms::SetTwipsGeometry(*button, x, top, width, 375);
@@ -93,7 +90,7 @@ QPushButton* AddButton(QWidget* owner, const char* name, const std::u16string& c
 
 // A number as the boxes show it by default: the shortest form, nothing fixed.
 QString Shown(double value) {
-    return Q(runtime::CStr(value));
+    return forms::QText(runtime::CStr(value));
 }
 
 // The integer of a typed text that the record's 16-bit field can hold.
@@ -112,7 +109,7 @@ bool ReadInteger(const std::u16string& text, std::int16_t& value) {
 
 frmCmdRoomDataEditAttr::frmCmdRoomDataEditAttr(QWidget* parent) : forms::Form(DefaultParent(parent)) {
     setObjectName(QStringLiteral("frmCmdRoomDataEditAttr"));
-    setWindowTitle(Q(u"部屋表示設定"));
+    setWindowTitle(forms::QText(u"部屋表示設定"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     constexpr int boxX = 1200;
@@ -167,7 +164,7 @@ void frmCmdRoomDataEditAttr::OnLoad() {
     if (DocumentControl* doc = CurrentDocument()) {
         font = ReadStr(doc->ReadDrawingArea(), DrawingSettingsArea::RoomNameFont);
     }
-    cmbRoomNameTextFont->setEditText(Q(font.empty() ? u"ＭＳ ゴシック" : font));
+    cmbRoomNameTextFont->setEditText(forms::QText(font.empty() ? u"ＭＳ ゴシック" : font));
 }
 
 bool frmCmdRoomDataEditAttr::SetValue(const RoomDisplayAttributes& values) {
@@ -176,9 +173,9 @@ bool frmCmdRoomDataEditAttr::SetValue(const RoomDisplayAttributes& values) {
     cmbLineType->setCurrentIndex(values.LineType >= 0 && values.LineType < cmbLineType->count()
                                      ? values.LineType
                                      : -1);
-    txtLinewidth->setText(Q(runtime::CStr(static_cast<double>(values.LineWidth))));
-    txtTextSize->setText(Q(runtime::CStr(static_cast<double>(values.TextHeight))));
-    cmbRoomNameTextFont->setEditText(Q(values.Font));
+    txtLinewidth->setText(forms::QText(runtime::CStr(static_cast<double>(values.LineWidth))));
+    txtTextSize->setText(forms::QText(runtime::CStr(static_cast<double>(values.TextHeight))));
+    cmbRoomNameTextFont->setEditText(forms::QText(values.Font));
     return true;
 }
 
@@ -200,7 +197,7 @@ bool frmCmdRoomDataEditAttr::GetValue(RoomDisplayAttributes& values) {
 
 frmCmdRoomDataEdit::frmCmdRoomDataEdit(QWidget* parent) : forms::Form(DefaultParent(parent)) {
     setObjectName(QStringLiteral("frmCmdRoomDataEdit"));
-    setWindowTitle(Q(u"部屋情報編集"));
+    setWindowTitle(forms::QText(u"部屋情報編集"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     int y = 240;
@@ -283,22 +280,22 @@ void frmCmdRoomDataEdit::OnLoad() {
         };
         switch (row.front()) {
         case u'D':
-            cmbKubun->addItem(Q(runtime::Trim(field(2))));
+            cmbKubun->addItem(forms::QText(runtime::Trim(field(2))));
             break;
         case u'C':
-            cmbStair->addItem(Q(field(1)));
+            cmbStair->addItem(forms::QText(field(1)));
             break;
         case u'H':
-            txtRoomName->addItem(Q(runtime::Trim(field(1))));
+            txtRoomName->addItem(forms::QText(runtime::Trim(field(1))));
             break;
         default:
             break;
         }
         return true;
     });
-    cmbStair->addItem(Q(u"外部"));
-    cmbStair->addItem(Q(u"雑領域"));
-    cmbKubun->setEditText(Q(mdlCommon::GetCategoryName(CurrentRoomValues.nFinishClassCode)));
+    cmbStair->addItem(forms::QText(u"外部"));
+    cmbStair->addItem(forms::QText(u"雑領域"));
+    cmbKubun->setEditText(forms::QText(mdlCommon::GetCategoryName(CurrentRoomValues.nFinishClassCode)));
     m_dCeil = 0.0;
 }
 
@@ -313,24 +310,24 @@ void frmCmdRoomDataEdit::setData(frmCADView* frm, double /*dFloorArea*/,
         lengthDecimals = ReadInt(doc->ReadDrawingArea(), DrawingSettingsArea::LengthDecimals);
     }
     txtFloorArea->setText(Shown(v.dFloorArea));
-    txtCulFloor->setText(Q(sFloorAreaText));
-    txtAllLength->setText(Q(mdlCommon::FormatDecimal(dFloorLength, lengthDecimals)));
-    txtCulLength->setText(Q(v.sFormulaLength));
+    txtCulFloor->setText(forms::QText(sFloorAreaText));
+    txtAllLength->setText(forms::QText(mdlCommon::FormatDecimal(dFloorLength, lengthDecimals)));
+    txtCulLength->setText(forms::QText(v.sFormulaLength));
     txtRoomNo->setText(Shown(v.nRoomNo));
-    txtRoomName->setEditText(Q(v.sRoomName));
+    txtRoomName->setEditText(forms::QText(v.sRoomName));
     txtPart->setText(Shown(v.nPart));
-    txtPlaceName->setText(Q(v.sPlaceName));
-    cmbKubun->setEditText(Q(mdlCommon::GetCategoryName(v.nFinishClassCode)));
+    txtPlaceName->setText(forms::QText(v.sPlaceName));
+    cmbKubun->setEditText(forms::QText(mdlCommon::GetCategoryName(v.nFinishClassCode)));
     pv_bGather = bGather;
     pv_nRoomType = nRoomType;
     if (nRoomType == 1 || nRoomType == 2) {
-        cmbStair->setEditText(Q(nRoomType == 1 ? u"雑領域" : u"外部"));
+        cmbStair->setEditText(forms::QText(nRoomType == 1 ? u"雑領域" : u"外部"));
         for (QLineEdit* height : {txtCeilingHeight, txtWoodHeight}) {
             height->clear();
             height->setEnabled(false);
         }
     } else if (nRoomType == 0) {
-        cmbStair->setEditText(Q(v.sStair));
+        cmbStair->setEditText(forms::QText(v.sStair));
         txtCeilingHeight->setText(Shown(dCeil));
         txtWoodHeight->setText(Shown(v.dWoodHeight));
         txtCeilingHeight->setEnabled(!bGather);

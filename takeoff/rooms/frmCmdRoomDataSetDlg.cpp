@@ -11,6 +11,7 @@
 #include "framework/MainWindow.h"
 #include "rooms/mdlCommonRoomValues.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
@@ -27,10 +28,6 @@
 namespace {
 
 constexpr char16_t kTitle[] = u"check";
-
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
-}
 
 std::u16string Text(const QLineEdit* box) {
     return box->text().toStdU16String();
@@ -71,7 +68,7 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     static const char16_t* const kNameLabels[] = {u"部屋名称", u"雑領域名称", u"外部名称"};
     const std::size_t k = m_kind >= 0 && m_kind <= 2 ? static_cast<std::size_t>(m_kind) : 0;
     setObjectName(QString::fromLatin1(kNames[k]));
-    setWindowTitle(Q(kCaptions[k]));
+    setWindowTitle(forms::QText(kCaptions[k]));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
@@ -83,7 +80,7 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     const bool inside = m_kind == 0;
     int y = 240;
     auto label = [this, &l](const std::u16string& text, int top, int x = -1, int w = 0) {
-        auto* lbl = new QLabel(Q(text), this);
+        auto* lbl = new QLabel(forms::QText(text), this);
         forms::SetTwipsGeometry(*lbl, x < 0 ? l.labelX : x, top + 30, w > 0 ? w : 975, 255);
         return lbl;
     };
@@ -148,7 +145,7 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     txtCulLength = line("txtCulLength", y);
     y += 360;
 
-    cmdEdit = new QPushButton(Q(u"値の修正"), this);
+    cmdEdit = new QPushButton(forms::QText(u"値の修正"), this);
     cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
     forms::SetTwipsGeometry(*cmdEdit, 120, y, 1080, 375);
     y += 480;
@@ -156,13 +153,13 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     chkPlusMinus->setObjectName(QStringLiteral("chkPlusMinus"));
     forms::SetTwipsGeometry(*chkPlusMinus, 120, y + 240, 240, 255);
     label(inside ? u"部屋増減" : u"面積増減", y + 240, 420, 975);
-    frPlusMinus = new QGroupBox(Q(u"方法"), this);
+    frPlusMinus = new QGroupBox(forms::QText(u"方法"), this);
     frPlusMinus->setObjectName(QStringLiteral("frPlusMinus"));
     forms::SetTwipsGeometry(*frPlusMinus, 1440, y, 2520, 735);
-    optPlus = new QRadioButton(Q(u"加算"), frPlusMinus);
+    optPlus = new QRadioButton(forms::QText(u"加算"), frPlusMinus);
     optPlus->setObjectName(QStringLiteral("optPlus"));
     forms::SetTwipsGeometry(*optPlus, 240, 300, 855, 300);
-    optMinus = new QRadioButton(Q(u"減算"), frPlusMinus);
+    optMinus = new QRadioButton(forms::QText(u"減算"), frPlusMinus);
     optMinus->setObjectName(QStringLiteral("optMinus"));
     forms::SetTwipsGeometry(*optMinus, 1320, 300, 855, 300);
     frPlusMinus->setEnabled(false);
@@ -175,7 +172,7 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
         {&cmdCancel, {"cmdCancel", u"ｷｬﾝｾﾙ"}}};
     int x = 120;
     for (const auto& [slot, names] : buttons) {
-        auto* button = new QPushButton(Q(names.second), this);
+        auto* button = new QPushButton(forms::QText(names.second), this);
         button->setObjectName(QString::fromLatin1(names.first));
         button->setAutoDefault(false);
         forms::SetTwipsGeometry(*button, x, y, 1080, 375);
@@ -192,14 +189,14 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     connect(cmdEdit, &QPushButton::clicked, this, [this]() { cmdEdit_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { cmdCancel_Click(); });
     connect(chkPlusMinus, &QCheckBox::clicked, this, [this]() { chkPlusMinus_Click(); });
-    connect(optPlus, &QRadioButton::clicked, this, [this]() { cmdPlusMinus->setText(Q(u"加算")); });
+    connect(optPlus, &QRadioButton::clicked, this, [this]() { cmdPlusMinus->setText(forms::QText(u"加算")); });
     connect(optMinus, &QRadioButton::clicked, this,
-            [this]() { cmdPlusMinus->setText(Q(u"減算")); });
+            [this]() { cmdPlusMinus->setText(forms::QText(u"減算")); });
 }
 
 void RoomDataDialog::OnLoad() {
     const CurrentRoomValuesType& v = CurrentRoomValues;
-    txtRoomNo->setText(Q(runtime::CStr(static_cast<int>(v.nRoomNo) + 1)));
+    txtRoomNo->setText(forms::QText(runtime::CStr(static_cast<int>(v.nRoomNo) + 1)));
     txtPart->setText(QStringLiteral("1"));
     cmbKubun->clear();
     txtRoomName->clear();
@@ -213,32 +210,32 @@ void RoomDataDialog::OnLoad() {
         switch (row.front()) {
         case u'D':
             // The inside-room dialog lists the names trimmed, the area dialogs as they stand.
-            cmbKubun->addItem(Q(m_kind == 0 ? runtime::Trim(field(2)) : field(2)));
+            cmbKubun->addItem(forms::QText(m_kind == 0 ? runtime::Trim(field(2)) : field(2)));
             break;
         case u'C':
             if (cmbStair != nullptr) {
-                cmbStair->addItem(Q(field(1)));
+                cmbStair->addItem(forms::QText(field(1)));
             }
             break;
         case u'H':
-            txtRoomName->addItem(Q(runtime::Trim(field(1))));
+            txtRoomName->addItem(forms::QText(runtime::Trim(field(1))));
             break;
         default:
             break;
         }
         return true;
     });
-    cmbKubun->setEditText(Q(mdlCommon::GetCategoryName(v.nFinishClassCode)));
+    cmbKubun->setEditText(forms::QText(mdlCommon::GetCategoryName(v.nFinishClassCode)));
     txtRoomName->setEditText(QString());
     if (cmbStair != nullptr) {
-        cmbStair->setEditText(Q(v.sStair));
+        cmbStair->setEditText(forms::QText(v.sStair));
     }
     if (txtCeilingHeight != nullptr) {
         double ceiling = 0.0;
         if (DocumentControl* doc = CurrentDocument()) {
             ceiling = doc->ReadDrawingArea().GetDouble(DrawingSettingsArea::StoreyHeight.Position);
         }
-        txtCeilingHeight->setText(Q(runtime::CStr(ceiling)));
+        txtCeilingHeight->setText(forms::QText(runtime::CStr(ceiling)));
         txtWoodHeight->clear();
     }
     pb_nAreaPlusMinus = 0;
@@ -254,14 +251,14 @@ void RoomDataDialog::setData(double dFloorArea, const std::u16string& sFloorArea
         areaDecimals = area.GetInt(DrawingSettingsArea::AreaDecimals.Position);
         lengthDecimals = area.GetInt(DrawingSettingsArea::LengthDecimals.Position);
     }
-    txtFloorArea->setText(Q(Shown(dFloorArea, areaDecimals)));
+    txtFloorArea->setText(forms::QText(Shown(dFloorArea, areaDecimals)));
     if (sFloorAreaText.empty() && m_kind != 0) {
         txtCulFloor->setText(txtFloorArea->text());
     } else {
-        txtCulFloor->setText(Q(sFloorAreaText));
+        txtCulFloor->setText(forms::QText(sFloorAreaText));
     }
-    txtAllLength->setText(Q(Shown(dFloorLength, lengthDecimals)));
-    txtCulLength->setText(Q(sFloorlentext));
+    txtAllLength->setText(forms::QText(Shown(dFloorLength, lengthDecimals)));
+    txtCulLength->setText(forms::QText(sFloorlentext));
 }
 
 bool RoomDataDialog::RoomNumberTaken(std::int16_t roomNo) const {

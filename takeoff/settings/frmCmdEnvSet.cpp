@@ -16,6 +16,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/UpDown.h"
 #include "platform/runtime/Runtime.h"
@@ -41,11 +42,6 @@ namespace {
 using EnvSetBindings::Binding;
 using EnvSetBindings::PickerKind;
 using EnvSetBindings::PickerState;
-
-QString Q(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
 
 std::function<void(bool)>& LegendMenuSink() {
     static std::function<void(bool)> sink;
@@ -102,7 +98,7 @@ void frmCmdEnvSet::BuildControls() {
     auto wordList = [&](const char* name, QWidget* parent, const auto& words, int width) {
         QComboBox* combo = editableList(name, parent, width);
         for (const char16_t* word : words) {
-            combo->addItem(Q(word));
+            combo->addItem(forms::QText(word));
         }
         return combo;
     };
@@ -383,7 +379,7 @@ void frmCmdEnvSet::BuildControls() {
     auto* marks = new QComboBox(frame);
     marks->setObjectName(QStringLiteral("cmbLocationMark"));
     for (const char16_t* symbol : EnvSetBindings::MarkSymbols) {
-        marks->addItem(Q(symbol));
+        marks->addItem(forms::QText(symbol));
     }
     grid->addWidget(label(QStringLiteral("個所マーク"), frame), row, 0);
     cell(grid, row, 1,
@@ -532,12 +528,12 @@ void frmCmdEnvSet::WritePicker(const Binding& b, const PickerState& state) {
         default:
             // The entry of that text is the chosen one, so that picking another entry
             // from the list always changes the text.
-            combo->setCurrentIndex(FindExactly(*combo, Q(state.Text)));
-            combo->setEditText(Q(state.Text));
+            combo->setCurrentIndex(FindExactly(*combo, forms::QText(state.Text)));
+            combo->setEditText(forms::QText(state.Text));
             break;
         }
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(Q(state.Text));
+        edit->setText(forms::QText(state.Text));
     } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
         // The scheme's option 1; option 0 takes the other state.
         auto* other =
@@ -572,7 +568,7 @@ void frmCmdEnvSet::setData(bool bSystemMode) {
     for (QComboBox* list : m_patternLists) {
         const QString shown = list->currentText();
         for (const std::u16string& name : patterns) {
-            list->addItem(Q(name));
+            list->addItem(forms::QText(name));
         }
         list->setEditText(shown);
     }
