@@ -183,6 +183,12 @@ bool clsCmdSynchroInspect::RunSettingsDialog(frmCADView& form) {
     default:
         break;
     }
+    // The range kinds start their own input (and replace the prompt).
+    if (!m_settings.bRef && m_settings.nCode == synchro::HandrailWall) {
+        StartRailInput(form);
+    } else if (!m_settings.bRef && m_settings.nCode == synchro::Balcony) {
+        StartBalconyInput(form);
+    }
     return false;
 }
 
@@ -285,8 +291,14 @@ bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, s
     case synchro::Roof:
         if (m_settings.bRef) {
             InputMode(mdlCmdManager::InputModes::AbsolutePoint);
+            result = OtherKindAction(form, EvtId, Str, X, Y);
+        } else if (m_settings.nCode == synchro::HandrailWall) {
+            result = EventAction3(form, EvtId, Str, X, Y);
+        } else if (m_settings.nCode == synchro::Balcony) {
+            result = EventAction4(form, EvtId, Str, X, Y);
+        } else {
+            result = EventAction5(form, EvtId, Str, X, Y);
         }
-        result = OtherKindAction(form, EvtId, Str, X, Y);
         break;
     default:
         return false;

@@ -69,6 +69,41 @@ protected:
     // Openings: a rectangle or a point row.
     bool EventAction2(frmCADView& form, std::int16_t& EvtId, std::u16string& Str, double X,
                       double Y);
+    // ---- Handrail walls, balconies and roof parapets drawn as ranges ----
+    // Each routine answers like EventAction1: True gives up the input, a negated EvtId asks
+    // for the dialog as the user left it. Every recording is one undo step.
+    bool EventAction3(frmCADView& form, std::int16_t& EvtId, std::u16string& Str, double X,
+                      double Y);
+    std::int16_t StartRailInput(frmCADView& form);
+    bool EventAction4(frmCADView& form, std::int16_t& EvtId, std::u16string& Str, double X,
+                      double Y);
+    void StartBalconyInput(frmCADView& form);
+    bool EventAction5(frmCADView& form, std::int16_t& EvtId, std::u16string& Str, double X,
+                      double Y);
+    // The point row of the range kinds: a picked point joins it; F8 drops the last one (False
+    // when the row was empty) and beeps when `beepWhenEmpty` and none is left.
+    void AppendRowPoint(frmCADView& form, double X, double Y);
+    bool DropRowPoint(frmCADView& form, bool beepWhenEmpty);
+    // The first `count` points of the row closed into an outline; False (with the message
+    // shown) when it has fewer than three distinct corners.
+    bool CloseOutline(std::vector<double>& xs, std::vector<double>& ys) const;
+    // The formula's value; 0 when it cannot be evaluated, so no earlier value stays behind.
+    static double FormulaValue(DocumentControl& doc, const std::u16string& formula);
+    void RecordRail(frmCADView& form);
+    void MeasureBalconyRect(frmCADView& form, double X, double Y);
+    void MeasureBalconyRow(frmCADView& form);
+    void RecordBalcony(frmCADView& form, const std::vector<double>& xs,
+                       const std::vector<double>& ys, const std::u16string& areaText,
+                       const std::u16string& perimeterText, double L, double S, double A,
+                       double Lh, bool rectangle);
+    bool MeasureRoofRow(frmCADView& form);
+    bool MeasureRoofRect(frmCADView& form, double X, double Y);
+    bool RecordRoof(frmCADView& form, const std::vector<double>& xs, const std::vector<double>& ys,
+                    const std::u16string& areaFormula, const std::u16string& lengthFormula,
+                    std::int16_t count);
+    bool AfterRoofFloor();
+    bool RecordParapet(frmCADView& form);
+
     // The kinds measured by ranges that this frame does not draw itself: Enter or Esc end the
     // pass, nothing else is taken.
     virtual bool OtherKindAction(frmCADView& form, std::int16_t& EvtId, std::u16string& Str,
