@@ -84,8 +84,8 @@ protected:
     // when the row was empty) and beeps when `beepWhenEmpty` and none is left.
     void AppendRowPoint(frmCADView& form, double X, double Y);
     bool DropRowPoint(frmCADView& form, bool beepWhenEmpty);
-    // The first `count` points of the row closed into an outline; False (with the message
-    // shown) when it has fewer than three distinct corners.
+    // The row closed into an outline (the first point appended unless the last lies within
+    // 0.1 of it); False, with the message shown, when it has fewer than three distinct corners.
     bool CloseOutline(std::vector<double>& xs, std::vector<double>& ys) const;
     // The formula's value; 0 when it cannot be evaluated, so no earlier value stays behind.
     static double FormulaValue(DocumentControl& doc, const std::u16string& formula);
@@ -94,8 +94,8 @@ protected:
     void MeasureBalconyRow(frmCADView& form);
     void RecordBalcony(frmCADView& form, const std::vector<double>& xs,
                        const std::vector<double>& ys, const std::u16string& areaText,
-                       const std::u16string& perimeterText, double L, double S, double A,
-                       double Lh, bool rectangle);
+                       const std::u16string& perimeterText, double L, double S, double A, double Lh,
+                       bool rectangle);
     bool MeasureRoofRow(frmCADView& form);
     bool MeasureRoofRect(frmCADView& form, double X, double Y);
     bool RecordRoof(frmCADView& form, const std::vector<double>& xs, const std::vector<double>& ys,

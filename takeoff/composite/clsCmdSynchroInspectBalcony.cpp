@@ -32,7 +32,8 @@ constexpr char16_t F8Key = 119;
 constexpr std::int32_t AreaValueField = 26;
 constexpr std::int32_t AreaTermField = 28;
 constexpr std::int32_t LengthValueField = 30;
-constexpr char16_t RowPrompt[] = u"点列を指定して下さい。　Enter:確定　Esc:終了　F8:パラメータバック";
+constexpr char16_t RowPrompt[] =
+    u"点列を指定して下さい。　Enter:確定　Esc:終了　F8:パラメータバック";
 constexpr char16_t NoOutline[] = u"範囲は3点以上の異なる点で指定して下さい。";
 
 void SetInputMode(std::int16_t mode) {
@@ -260,11 +261,10 @@ void clsCmdSynchroInspect::RecordBalcony(frmCADView& form, const std::vector<dou
                                     : Text(A) + u"-(" + Text(Lh) + u"*" + Text(t) + u")";
             }
             // Areas keep the area decimals, whichever way the outline was drawn.
-            const double value =
-                RoundBySetting(doc, FormulaValue(doc, formula), AreaValueField);
+            const double value = RoundBySetting(doc, FormulaValue(doc, formula), AreaValueField);
             if (N != 1) {
-                formula = m == 0 && !rectangle ? u"(" + formula + u")*" + count
-                                               : formula + u"*" + count;
+                formula =
+                    m == 0 && !rectangle ? u"(" + formula + u")*" + count : formula + u"*" + count;
             }
             slot.sFormulaArea = formula;
             slot.dArea = value * N;

@@ -200,7 +200,8 @@ void clsCmdSynchroInspect::RecordRail(frmCADView& form) {
     {
         frmFormulaPoint point;
         point.Load();
-        point.setData(L, static_cast<std::int16_t>(L.size()), u"手摺壁計測 1個所毎の長さ(ｍ)", false);
+        point.setData(L, static_cast<std::int16_t>(L.size()), u"手摺壁計測 1個所毎の長さ(ｍ)",
+                      false);
         forms::SetMousePointer(forms::vbDefault);
         point.ShowModal();
         forms::SetMousePointer(forms::vbHourglass);
@@ -310,7 +311,8 @@ void clsCmdSynchroInspect::RecordRail(frmCADView& form) {
                     continue;
                 }
                 f.sFormulaArea += u"-" + term;
-                setArea(face, RoundBySetting(doc, FormulaValue(doc, f.sFormulaArea), AreaValueField));
+                setArea(face,
+                        RoundBySetting(doc, FormulaValue(doc, f.sFormulaArea), AreaValueField));
             }
         }
         TakeoffSlot& s = M[m].Slots[0];

@@ -129,8 +129,9 @@ bool clsCmdSynchroInspect::EventAction5(frmCADView& form, std::int16_t& EvtId, s
     const bool parapet = pv_nState == 2;
     if (EvtId == CommandEventId::Point) {
         AppendRowPoint(form, X, Y);
-        mdlGeneral::SetPromptText(parapet ? u"点列を指定して下さい　Enter:確定　Esc:キャンセル　F8:パラメータバック"
-                                          : u"点列選択終了時にはEnterを押してください。");
+        mdlGeneral::SetPromptText(
+            parapet ? u"点列を指定して下さい　Enter:確定　Esc:キャンセル　F8:パラメータバック"
+                    : u"点列選択終了時にはEnterを押してください。");
         SetInputMode(mdlCmdManager::InputModes::RelativePoint);
         return false;
     }
@@ -167,14 +168,15 @@ bool clsCmdSynchroInspect::AfterRoofFloor() {
     ResetPointInput();
     const std::u16string next =
         m_settings.bRect ? u"矩形の一点目を指定して下さい" : u"屋上床の範囲を点列で指定して下さい";
-    const bool parapet = pv_udtFigure.Slots.size() > Coping &&
-                         (!pv_udtFigure.Slots[Parapet].sFinishCode.empty() ||
-                          !pv_udtFigure.Slots[Coping].sFinishCode.empty());
+    const bool parapet =
+        pv_udtFigure.Slots.size() > Coping && (!pv_udtFigure.Slots[Parapet].sFinishCode.empty() ||
+                                               !pv_udtFigure.Slots[Coping].sFinishCode.empty());
     if (!parapet) {
         mdlGeneral::SetPromptText(next);
         return false;
     }
-    const int answer = forms::MsgBox(u"続けてパラペット/笠木の計測に入りますか？", forms::vbYesNoCancel);
+    const int answer =
+        forms::MsgBox(u"続けてパラペット/笠木の計測に入りますか？", forms::vbYesNoCancel);
     if (answer == forms::vbYes) {
         mdlGeneral::SetPromptText(ParapetPrompt);
         pv_nState = 2;
@@ -198,7 +200,8 @@ bool clsCmdSynchroInspect::MeasureRoofRow(frmCADView& form) {
     if (CloseOutline(xs, ys)) {
         double area = 0.0, perimeter = 0.0;
         if (form.VelmoraControl().GetAreaSizePoly(static_cast<std::int16_t>(xs.size()), xs.data(),
-                                                  ys.data(), area, perimeter) == automation::False) {
+                                                  ys.data(), area,
+                                                  perimeter) == automation::False) {
             area = 0.0;
             perimeter = 0.0;
         }
@@ -372,8 +375,8 @@ bool clsCmdSynchroInspect::RecordParapet(frmCADView& form) {
     {
         frmFormulaPoint point;
         point.Load();
-        point.setData(L, static_cast<std::int16_t>(L.size()), u"屋上パラペット/笠木　1個所毎の長さ(ｍ)",
-                      false);
+        point.setData(L, static_cast<std::int16_t>(L.size()),
+                      u"屋上パラペット/笠木　1個所毎の長さ(ｍ)", false);
         forms::SetMousePointer(forms::vbDefault);
         point.ShowModal();
         forms::SetMousePointer(forms::vbHourglass);
@@ -426,7 +429,8 @@ bool clsCmdSynchroInspect::RecordParapet(frmCADView& form) {
                                          m == Parapet ? LengthTermField : AreaValueField);
             } else {
                 s.sFormulaLength = m == Parapet ? Text(t) : joined;
-                s.dLength = RoundBySetting(doc, FormulaValue(doc, s.sFormulaLength), LengthTermField);
+                s.dLength =
+                    RoundBySetting(doc, FormulaValue(doc, s.sFormulaLength), LengthTermField);
             }
             pv_nMemberCode = {mode[m], static_cast<std::int16_t>(m), synchro::Roof + 1};
             s.nSynchroMemberCode = MemberCode();

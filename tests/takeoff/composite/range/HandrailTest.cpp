@@ -59,20 +59,19 @@ void ExpectMembers(const std::vector<TakeoffSlot>& rows, const std::vector<Membe
 }
 
 TEST_F(Handrail, AreaMembersLoseTheOpeningAndTakeTheCount) {
-    Begin(3, Sizes(),
-          {{1, 0, u"壁"}, {2, 1, u"壁"}, {3, 2, u"壁"}, {4, 3, u"壁"}},
+    Begin(3, Sizes(), {{1, 0, u"壁"}, {2, 1, u"壁"}, {3, 2, u"壁"}, {4, 3, u"壁"}},
           {{u"器具", u"800", u"500"}});
     EXPECT_EQ(H().Prompt(), u"点列を指定して下さい。　Enter:確定　Esc:終了　F8:パラメータバック");
     // The opening's unit is a count: its figure carries its count and the term it deducts.
     DrawRow();
     const std::vector<TakeoffSlot> rows = Slots(u"Length");
     ExpectMembers(rows, {
-                             {400, u"((3+2)*1.1-(0.8*0.5))*2", u"", 10.2, 0, 0, u""},
-                             {410, u"((3+2)*(1.1-0.15)-(0.8*0.5))*2", u"", 8.7, 0, 0, u""},
-                             {420, u"5*1.1*2", u"", 11, 0, 0, u""},
-                             {430, u"(3+2)*0.2*2", u"", 2, 0, 0, u""},
-                             {442, u"", u"", 0, 0, 1, u"(0.8*0.5)"},
-                         });
+                            {400, u"((3+2)*1.1-(0.8*0.5))*2", u"", 10.2, 0, 0, u""},
+                            {410, u"((3+2)*(1.1-0.15)-(0.8*0.5))*2", u"", 8.7, 0, 0, u""},
+                            {420, u"5*1.1*2", u"", 11, 0, 0, u""},
+                            {430, u"(3+2)*0.2*2", u"", 2, 0, 0, u""},
+                            {442, u"", u"", 0, 0, 1, u"(0.8*0.5)"},
+                        });
     // The figure's header carries the face's area too.
     EXPECT_NEAR(Record(Layer(u"Length")[0]).dFloorArea, 10.2, 1e-9);
     EXPECT_EQ(Record(Layer(u"Length")[0]).nRecNum, RoomNo);
@@ -85,17 +84,16 @@ TEST_F(Handrail, AreaMembersLoseTheOpeningAndTakeTheCount) {
 
 TEST_F(Handrail, LengthAndCountMembersKeepTheirOwnFormulas) {
     // An opening without a height is recorded but deducts nothing.
-    Begin(3, Sizes(),
-          {{1, 0, u"巾木"}, {2, 1, u"器具"}, {3, 2, u"巾木"}, {4, 3, u"巾木"}},
+    Begin(3, Sizes(), {{1, 0, u"巾木"}, {2, 1, u"器具"}, {3, 2, u"巾木"}, {4, 3, u"巾木"}},
           {{u"器具", u"800", u"0"}});
     DrawRow();
     ExpectMembers(Slots(u"Length"), {
-                                         {401, u"", u"5*2", 0, 10, 0, u""},
-                                         {412, u"", u"", 0, 0, 2, u""},
-                                         {421, u"", u"(3+2)*2", 0, 10, 0, u""},
-                                         {431, u"", u"5.00*2", 0, 10, 0, u""},
-                                         {442, u"", u"", 0, 0, 1, u""},
-                                     });
+                                        {401, u"", u"5*2", 0, 10, 0, u""},
+                                        {412, u"", u"", 0, 0, 2, u""},
+                                        {421, u"", u"(3+2)*2", 0, 10, 0, u""},
+                                        {431, u"", u"5.00*2", 0, 10, 0, u""},
+                                        {442, u"", u"", 0, 0, 1, u""},
+                                    });
     // A face measured by length carries no area, and its length in the header.
     EXPECT_EQ(Record(Layer(u"Length")[0]).dFloorArea, 0.0);
     EXPECT_NEAR(Record(Layer(u"Length")[0]).dFloorLength, 10.0, 1e-9);
@@ -103,7 +101,10 @@ TEST_F(Handrail, LengthAndCountMembersKeepTheirOwnFormulas) {
 }
 
 TEST_F(Handrail, CorrectedLengthsAndOneSegment) {
-    Begin(3, {{"txtSet(8)", u"987.5"}, {"txtSet(9)", u"150"}, {"txtSet(11)", u"200"},
+    Begin(3,
+          {{"txtSet(8)", u"987.5"},
+           {"txtSet(9)", u"150"},
+           {"txtSet(11)", u"200"},
            {"txtSet(10)", u"1"}},
           {{1, 0, u"壁"}, {3, 2, u"壁"}});
     // 314.16 shows as 0.31 and is taken so; no count factor with one place.

@@ -42,7 +42,8 @@ void RangeFixture::AnswerKind(int kind, std::vector<std::pair<std::string, std::
         };
         for (const Finish& f : finishes) {
             choose(f.tab, f.grid, f.part);
-            takeofftest::GridDriver(d.GetForm(), forms::IndexedName("vaSpread1", f.grid)).Click(1, 1);
+            takeofftest::GridDriver(d.GetForm(), forms::IndexedName("vaSpread1", f.grid))
+                .Click(1, 1);
         }
         for (std::size_t r = 0; r < openings.size(); ++r) {
             choose(5, 9, openings[r].part);
