@@ -183,6 +183,9 @@ bool clsCmdSynchroInspect::RunSettingsDialog(frmCADView& form) {
     default:
         break;
     }
+    if (m_settings.bRef) {
+        StartReferenceInput(form);
+    }
     return false;
 }
 
@@ -265,7 +268,7 @@ bool clsCmdSynchroInspect::OtherKindAction(frmCADView& /*form*/, std::int16_t& E
 }
 
 bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
-                                       double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                       double& /*Value*/, std::int16_t& Button, double& X,
                                        double& Y) {
     frmCADView& form = *Form;
     if (!pv_bRoomSel) {
@@ -285,6 +288,8 @@ bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, s
     case synchro::Roof:
         if (m_settings.bRef) {
             InputMode(mdlCmdManager::InputModes::AbsolutePoint);
+            result = ReferenceAction(form, EvtId, Str, Button, X, Y);
+            break;
         }
         result = OtherKindAction(form, EvtId, Str, X, Y);
         break;
