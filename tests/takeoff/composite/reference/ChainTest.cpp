@@ -1,6 +1,8 @@
-// Ordering picked lines into a chain and the chain-end test of a new pick, on real lines.
+// Ordering picked lines into a chain and the chain-end test of a new pick, on real lines; the
+// drawing extent, the range prompts and the quantity of a refused formula.
 #include "RefFixture.h"
 
+#include "composite/SynchroRefSupport.h"
 #include "composite/clsCmdSynchroInspect.h"
 
 namespace compositetest {
@@ -140,6 +142,59 @@ TEST_F(Chain, IsCrossChainEndLooksAtTheFirstAndTheLastPick) {
     }
     // Parallel to the first pick, apart from it, but touching the last one.
     EXPECT_TRUE(clsCmdSynchroInspect::IsCrossChainEnd(Doc(), E('p'), List("br"), 2));
+}
+
+} // namespace
+} // namespace compositetest
+
+namespace compositetest {
+namespace {
+
+TEST(RangePrompt, FollowsKindMethodAndRoofFloor) {
+    struct Case {
+        std::int16_t kind;
+        bool ref, rect, roofFloor;
+        std::u16string prompt;
+    };
+    const std::u16string end = u"   Enter：再設定　Esc：終了";
+    const Case cases[] = {
+        {4, false, true, false, u"バルコニーの範囲を矩形で指定して下さい。" + end},
+        {3, true, true, false, u"手摺壁の範囲を部屋線分選択で指定して下さい。" + end},
+        {2, false, false, false, u"開口の範囲を点列で指定して下さい。" + end},
+        {0, true, false, false, u"柱型の範囲を矩形で指定して下さい。" + end},
+        {5, true, true, false, u"パラペット・笠木の範囲を点列で指定して下さい"},
+        {5, false, false, true,
+         u"屋上床の範囲を点列で指定して下さい。   "
+         u"2点以下指定時Enter：再設定　3点以上指定時Enter：点列確定　Esc：終了"},
+        {5, true, true, true, u"屋上床の範囲を部屋線分選択で指定して下さい。" + end},
+        {7, false, false, false, u""},
+    };
+    for (const Case& c : cases) {
+        clsCmdSynchroInspect command;
+        command.m_settings.nCode = c.kind;
+        command.m_settings.bRef = c.ref;
+        command.m_settings.bRect = c.rect;
+        command.m_settings.Members.resize(3);
+        if (c.roofFloor) {
+            command.m_settings.Members[0].sFinishCode = u"001";
+        }
+        EXPECT_EQ(command.GetRangePrompt(), c.prompt) << c.kind;
+    }
+}
+
+TEST_F(Chain, DrawingExtentHoldsEveryElement) {
+    E('x');
+    E('t');
+    H().AddCircle(-1000, 0, 500);
+    std::array<double, 4> extent{};
+    EXPECT_TRUE(clsCmdSynchroInspect::GetDrawingExtent(Doc(), extent));
+    EXPECT_EQ(extent, (std::array<double, 4>{-1500, -500, 4000, 2500}));
+}
+
+TEST_F(Chain, AFormulaTheEvaluatorRefusesGivesNoQuantity) {
+    EXPECT_EQ(synchroref::Evaluate(Doc(), u"(1+2", synchroref::AreaDecimals), 0.0);
+    EXPECT_EQ(synchroref::Evaluate(Doc(), u"", synchroref::AreaDecimals), 0.0);
+    EXPECT_NEAR(synchroref::Evaluate(Doc(), u"1.234*2", synchroref::AreaDecimals), 2.47, 1e-9);
 }
 
 } // namespace
