@@ -116,3 +116,33 @@ TEST_F(BalconyByLines, RefusalsSayWhy) {
 
 } // namespace
 } // namespace compositetest
+
+namespace compositetest {
+namespace {
+
+TEST_F(BalconyByLines, AnOutlineWithoutAreaLeavesNothingBehind) {
+    // Two room lines in one straight run: their closing line runs along them and bounds no
+    // area, so no hatch can be made.
+    ASSERT_TRUE(Doc().SetLayerNameInfo(u"Room", true, true, false));
+    for (const double x : {0.0, 1500.0}) {
+        const std::int32_t run = H().Control().AddLine(x, -1000, x + 1500, -1000);
+        UserAreaBytes a;
+        WriteInt(a, RoomRecordLayout::nRecNum, RoomNo);
+        ASSERT_TRUE(Doc().WriteElementArea(run, a));
+    }
+    BeginBalcony(u"1", false);
+    const std::size_t before = OffArea();
+    H().Click(700, -1000);
+    H().Click(2200, -1000);
+    ConfirmValues();
+    H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(synchroref::NoHatch));
+    H().Enter();
+    // The temporary closing line is gone again, and no figure without records stays.
+    EXPECT_EQ(OffArea(), before);
+    EXPECT_TRUE(Layer(u"Area").empty());
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+} // namespace
+} // namespace compositetest
