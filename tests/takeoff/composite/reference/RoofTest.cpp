@@ -101,5 +101,23 @@ TEST_F(RoofByLines, AnOpenFloorOutlineIsClosedThenTheParapetFollows) {
     EXPECT_EQ(H().LiveElementCount(), now);
 }
 
+TEST_F(RoofByLines, AFloorByLengthThenCancelReturnsToTheDialog) {
+    RoomOutline(0, 0, 4000, 2500);
+    BeginRoof({{6, LengthFinish}, {8, LengthFinish}}, u"600");
+    H().Click(2000, 0);
+    H().Click(4000, 1250);
+    H().Click(2000, 2500);
+    H().Click(0, 1250);
+    ConfirmValues();
+    H().Dialogs().AnswerMsgBox(forms::vbCancel);
+    CancelDialog();
+    H().Enter();
+    const std::vector<std::int32_t> floor = WithCode(u"Area", 601);
+    ASSERT_EQ(floor.size(), 5u);
+    EXPECT_EQ(Record(floor[0]).Slots[0].sFormulaLength, u"13");
+    EXPECT_NEAR(Record(floor[0]).Slots[0].dLength, 13.0, 1e-9);
+    EXPECT_EQ(H().Depth(), 0);
+}
+
 } // namespace
 } // namespace compositetest
