@@ -183,10 +183,12 @@ bool clsCmdSynchroInspect::RunSettingsDialog(frmCADView& form) {
     default:
         break;
     }
-    // The range kinds start their own input (and replace the prompt).
-    if (!m_settings.bRef && m_settings.nCode == synchro::HandrailWall) {
+    // Each kind starts its own input (and replaces the prompt).
+    if (m_settings.bRef) {
+        StartReferenceInput(form);
+    } else if (m_settings.nCode == synchro::HandrailWall) {
         StartRailInput(form);
-    } else if (!m_settings.bRef && m_settings.nCode == synchro::Balcony) {
+    } else if (m_settings.nCode == synchro::Balcony) {
         StartBalconyInput(form);
     }
     return false;
@@ -265,13 +267,8 @@ bool clsCmdSynchroInspect::UpdateHostSlots(DocumentControl& doc, const mdlCommon
     return ok;
 }
 
-bool clsCmdSynchroInspect::OtherKindAction(frmCADView& /*form*/, std::int16_t& EvtId,
-                                           std::u16string& Str, double /*X*/, double /*Y*/) {
-    return EvtId == CommandEventId::Cancel || (EvtId == CommandEventId::Text && Str == EnterText);
-}
-
 bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
-                                       double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                       double& /*Value*/, std::int16_t& Button, double& X,
                                        double& Y) {
     frmCADView& form = *Form;
     if (!pv_bRoomSel) {
@@ -291,7 +288,7 @@ bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, s
     case synchro::Roof:
         if (m_settings.bRef) {
             InputMode(mdlCmdManager::InputModes::AbsolutePoint);
-            result = OtherKindAction(form, EvtId, Str, X, Y);
+            result = ReferenceAction(form, EvtId, Str, Button, X, Y);
         } else if (m_settings.nCode == synchro::HandrailWall) {
             result = EventAction3(form, EvtId, Str, X, Y);
         } else if (m_settings.nCode == synchro::Balcony) {

@@ -104,10 +104,48 @@ protected:
     bool AfterRoofFloor();
     bool RecordParapet(frmCADView& form);
 
-    // The kinds measured by ranges that this frame does not draw itself: Enter or Esc end the
-    // pass, nothing else is taken.
-    virtual bool OtherKindAction(frmCADView& form, std::int16_t& EvtId, std::u16string& Str,
-                                 double X, double Y);
+    // ---- Reference-line input of handrail walls, balconies and roofs (bRef) ----
+public:
+    // Whether line nElmNo really crosses or touches the first, or else the last, of the
+    // aElmNo(0 .. nCount - 1); false when an element is missing.
+    static bool IsCrossChainEnd(DocumentControl& doc, std::int32_t nElmNo,
+                                const std::vector<std::int32_t>& aElmNo, std::int16_t nCount);
+    // Orders the lines into one chain joined end to end (lines that do not join, and
+    // entries that are not lines, are dropped) and rewrites list and count. True when the
+    // chain closes (at least three lines); else dEnds gets the free ends of its first and last
+    // line. Every line is taken at most once and the chain is reversed at most once.
+    static bool SortChainLines(DocumentControl& doc, std::vector<std::int32_t>& aElmNo,
+                               std::int16_t& nCount, std::array<double, 4>& dEnds);
+    // Smallest x and y, largest x and y over every element with an extent. True.
+    static bool GetDrawingExtent(DocumentControl& doc, std::array<double, 4>& dExt);
+    void ReloadSynchroDialog(frmCADView& form);
+    std::u16string GetRangePrompt() const;
+    std::int16_t StartRailRefInput(frmCADView& form);
+    void ClearBalconyRefInput();
+    bool ClearRoofRefInput();
+
+protected:
+    // Each returns true when the measuring pass is over (after Esc the command ends).
+    bool EventAction3Ref(frmCADView& form, std::int16_t& EvtId, const std::u16string& Str,
+                         std::int16_t Button, double X, double Y);
+    bool EventAction4Ref(frmCADView& form, std::int16_t& EvtId, const std::u16string& Str,
+                         std::int16_t Button, double X, double Y);
+    bool EventAction5Ref(frmCADView& form, std::int16_t& EvtId, const std::u16string& Str,
+                         std::int16_t Button, double X, double Y);
+
+private:
+    bool ReferenceAction(frmCADView& form, std::int16_t& EvtId, const std::u16string& Str,
+                         std::int16_t Button, double X, double Y);
+    void StartReferenceInput(frmCADView& form);
+    // Adds the first line of the room under the point that is not picked yet (and, with
+    // chainTest, meets an end of the chain). True when a line was added.
+    bool PickReferenceLine(frmCADView& form, double X, double Y, bool chainTest);
+    void DropReferenceLine(frmCADView& form);
+    void EndReferenceInput(frmCADView& form);
+    void MeasureRail(frmCADView& form);
+    void MeasureBalcony(frmCADView& form);
+    bool MeasureRoofFloor(frmCADView& form);
+    bool MeasureParapet(frmCADView& form);
 
 private:
     bool PickRoom(frmCADView& form, std::int16_t EvtId, const std::u16string& Str, double X,

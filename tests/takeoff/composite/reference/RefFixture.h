@@ -1,0 +1,162 @@
+// The reference-line tests' drawing and answers: a plan room (kinds 3 to 5 are offered on
+// plans only), the dialog filled for one kind with reference measuring, and the figures the
+// measurement left on a layer, read back with their records.
+#pragma once
+
+#include "CompositeFixture.h"
+
+#include "harness/GridDriver.h"
+
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "framework/CommandId.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/qt/Form.h"
+
+#include <QComboBox>
+#include <QTabBar>
+
+#include <map>
+
+namespace compositetest {
+
+inline constexpr auto Synchro = static_cast<std::int16_t>(CommandId::SynchroInspect);
+
+// A member row's finish: the part in the list and the row of its grid. In the fixture's
+// catalogue "柱型" row 1 is measured in ㎡, row 3 in ｍ, and "梁型" row 1 by count.
+struct Finish {
+    std::u16string part;
+    int row = 1;
+};
+inline const Finish AreaFinish{u"柱型", 1};
+inline const Finish LengthFinish{u"柱型", 3};
+inline const Finish CountFinish{u"梁型", 1};
+
+// A handrail opening row of the dialog: W, H (mm) and count.
+struct OpeningRow {
+    std::u16string w, h, count;
+};
+
+class RefFixture : public CompositeFixture {
+protected:
+    void SetUp() override { SetDrawingMode(0); }
+
+    // Answers the composite dialog: the kind, the finish of each grid (dialog grid index),
+    // the boxes and options (name, text; "opt..." names are checked), the handrail opening
+    // rows, and OK.
+    void AnswerKind(int kind, std::map<int, Finish> grids,
+                    std::vector<std::pair<std::string, std::u16string>> boxes,
+                    std::vector<OpeningRow> openings = {}) {
+        H().Dialogs().AnswerForm("frmSynchroInspection", [=](forms::FormDriver& d) {
+            d.SetChecked(forms::IndexedName("optMenu", kind), true);
+            const auto choosePart = [&d](int grid, const std::u16string& part) {
+                auto* combo = d.GetForm().findChild<QComboBox*>(forms::IndexedName("cmbPos", grid));
+                ASSERT_NE(combo, nullptr);
+                const int index = combo->findText(QString::fromStdU16String(part));
+                ASSERT_GE(index, 0);
+                combo->setCurrentIndex(index);
+            };
+            // The tab that shows each finish grid, by kind.
+            static const std::map<int, std::map<int, int>> tabOf = {
+                {3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {9, 5}}},
+                {4, {{4, 1}, {5, 2}}},
+                {5, {{6, 0}, {8, 1}, {1, 2}}}};
+            auto* tabs = d.GetForm().findChild<QTabBar*>("tabSetting");
+            ASSERT_NE(tabs, nullptr);
+            const auto showTab = [&](int grid) { tabs->setCurrentIndex(tabOf.at(kind).at(grid)); };
+            for (const auto& [grid, finish] : grids) {
+                showTab(grid);
+                choosePart(grid, finish.part);
+                takeofftest::GridDriver(d.GetForm(), forms::IndexedName("vaSpread1", grid))
+                    .Click(1, finish.row);
+            }
+            if (!openings.empty()) {
+                showTab(9);
+                choosePart(9, AreaFinish.part);
+                takeofftest::GridDriver list(d.GetForm(), QStringLiteral("vaSpread1(10)"));
+                for (std::size_t r = 0; r < openings.size(); ++r) {
+                    const int row = static_cast<int>(r) + 1;
+                    takeofftest::GridDriver(d.GetForm(), QStringLiteral("vaSpread1(9)"))
+                        .DoubleClick(1, 1);
+                    list.SetCell(1, row, openings[r].w);
+                    list.SetCell(2, row, openings[r].h);
+                    list.SetCell(3, row, openings[r].count);
+                }
+            }
+            tabs->setCurrentIndex(0);
+            for (const auto& [name, text] : boxes) {
+                if (name.starts_with("opt")) {
+                    d.SetChecked(QString::fromStdString(name), true);
+                } else {
+                    d.SetText(QString::fromStdString(name), text);
+                }
+            }
+            d.Click(forms::IndexedName("cmdRet", 0));
+        });
+    }
+
+    // Starts the command on the room line at (x, y); the queued dialog answer follows.
+    void Begin(double x, double y) {
+        H().Start(Synchro);
+        H().Click(x, y);
+        ASSERT_EQ(H().Depth(), 1);
+    }
+
+    void ConfirmValues(std::function<void(forms::FormDriver&)> edit = {}) {
+        H().Dialogs().AnswerForm("frmFormulaPoint", [edit](forms::FormDriver& d) {
+            if (edit) {
+                edit(d);
+            }
+            d.Click("cmdRet(0)");
+        });
+    }
+    void CancelValues(const std::string& form = "frmFormulaPoint") {
+        H().Dialogs().AnswerForm(form, [](forms::FormDriver& d) { d.Click("cmdRet(1)"); });
+    }
+
+    std::vector<std::int32_t> Layer(const std::u16string& name) {
+        std::int16_t layer = -1;
+        bool a = false, v = false, s = false;
+        Doc().GetLayerNameInfo(name, layer, a, v, s);
+        return Doc().LayerElements(layer);
+    }
+
+    // The figures of one member code on the layer.
+    std::vector<std::int32_t> WithCode(const std::u16string& layer, std::int16_t code) {
+        std::vector<std::int32_t> found;
+        for (const std::int32_t e : Layer(layer)) {
+            mdlCommon::FigureRecord r;
+            if (mdlCommon::ReadFigureRecord(Doc(), e, r) && r.Slots[0].nSynchroMemberCode == code) {
+                found.push_back(e);
+            }
+        }
+        return found;
+    }
+
+    // Live drawing elements off layer "Area" (group names aside): a temporary line left
+    // behind shows here.
+    std::size_t OffArea() {
+        constexpr std::int16_t GroupName = 16;
+        std::int16_t area = -1;
+        bool a = false, v = false, s = false;
+        Doc().GetLayerNameInfo(u"Area", area, a, v, s);
+        std::size_t n = 0;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            n += Doc().ElementLayer(e) != area && Doc().ElementType(e) != GroupName ? 1 : 0;
+        }
+        return n;
+    }
+
+    // Gives the room's four lines (as RoomOutline draws them) their rectangle side numbers.
+    void NumberSides() {
+        std::int16_t side = 1;
+        for (const std::int32_t e : Layer(u"Room")) {
+            UserAreaBytes bytes;
+            bytes.SetInt(0, side++);
+            ASSERT_TRUE(Doc().WriteElementBytes(e, 128, bytes.Bytes()));
+        }
+    }
+};
+
+} // namespace compositetest
