@@ -203,6 +203,10 @@ bool CheckRoofParapet(const SynchroInputs& in, SynchroSettings& s,
     } else if (in.Grids[8].Chosen()) {
         messages.push_back(u"パラペット高さの値が未入力です。");
         return false;
+    } else {
+        // No height of an earlier kind stands in for the empty box: a coping by area then
+        // meets the height of 0 that the measuring refuses.
+        s.dData[0] = 0.0;
     }
     if (!in.Grids[6].Chosen() && !in.Grids[8].Chosen() && !in.Grids[1].Chosen()) {
         messages.push_back(NoMember);
