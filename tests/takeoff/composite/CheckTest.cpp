@@ -257,6 +257,14 @@ TEST(CompositeCheck, OtherKindsTable) {
     EXPECT_EQ(s.dWidth[0], 900.0);
     EXPECT_EQ(s.dHeight[0], 0.0);
     EXPECT_EQ(s.nPart[0], 0);
+
+    // An empty parapet height keeps no height of the kind checked before.
+    SynchroInputs roof;
+    roof.Kind = synchro::Roof;
+    roof.Grids[1] = Finish();
+    s.dData[0] = 1.1;
+    ASSERT_TRUE(synchro::CheckInput(roof, s, messages));
+    EXPECT_EQ(s.dData[0], 0.0);
 }
 
 } // namespace
