@@ -1,6 +1,8 @@
 // Figure attribute editing from the takeoff list (a double-click in a row's hatch column):
 // hatch rows measured by the setting mode, location marks of count rows, through the command
 // harness.
+#include "HatchPatterns.h"
+
 #include "../window/ListFixture.h"
 
 #include "list/ListCommands.h"
@@ -16,7 +18,6 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/qt/Form.h"
-#include "platform/text/Cp932.h"
 #include "platform/forms/qt/Screen.h"
 
 #include <QRadioButton>
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace listtest {
@@ -50,21 +50,6 @@ frmCmdRoomDataSet* InputWindow() {
         }
     }
     return nullptr;
-}
-
-// The program's hatch patterns: "なし" (its hatches are made and hidden) and two line
-// patterns. A pattern the file does not define, or one that draws no line in the area, makes
-// no hatch at all: the row is then drawn by its outline lines only.
-void WritePatterns(ListDrawing& d) {
-    const std::string text = cp932::FromWide(
-        u"[ハッチングパターン名]\r\n0=なし\r\n1=横線\r\n2=斜線\r\n"
-        u"[なし]\r\nPatternCount=1\r\nBlank1=-1\r\nSolid1=0\r\nAngle1=0\r\nOffsetX1=0\r\n"
-        u"OffsetY1=0\r\nPitchX1=0\r\nPitchY1=200\r\n"
-        u"[横線]\r\nPatternCount=1\r\nBlank1=-1\r\nSolid1=0\r\nAngle1=0\r\nOffsetX1=0\r\n"
-        u"OffsetY1=0\r\nPitchX1=0\r\nPitchY1=20\r\n"
-        u"[斜線]\r\nPatternCount=1\r\nBlank1=-1\r\nSolid1=0\r\nAngle1=45\r\nOffsetX1=0\r\n"
-        u"OffsetY1=0\r\nPitchX1=0\r\nPitchY1=20\r\n");
-    std::ofstream(d.Program().ProgramFolderPath() / "HATCH.INI", std::ios::binary) << text;
 }
 
 struct Look {
