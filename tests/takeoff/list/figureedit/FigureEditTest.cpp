@@ -13,6 +13,9 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "framework/CommandId.h"
+#include "document/ProgramFolder.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "figures/mdlCommonHatchPlace.h"
 #include "harness/GridDriver.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
@@ -291,6 +294,66 @@ TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
                 EXPECT_EQ(a->second.look, b->second.look);
             }
         }
+    }
+}
+
+} // namespace
+} // namespace listtest
+
+namespace listtest {
+namespace {
+
+// A round floor (a hatch bounded by a circle) is rebuilt as a round floor: the circle is
+// copied as a circle, so the new pattern takes and the row keeps its record.
+TEST(FigureEdit, ARoundHatchIsRebuiltOverItsCircle) {
+    Drawing t;
+    ListDrawing& d = t.d;
+    CVelmoraCtrl& control = d.Harness().Control();
+    d.Doc().SetHatchInfo(WidePath(d.Program().ProgramFolderPath() / "HATCH.INI"), u"横線", 0.0,
+                         100.0);
+    const std::int32_t circle = control.AddCircle(2000, 2000, 1000);
+    const std::int32_t boundary[] = {circle};
+    const std::int32_t hatch = mdlCommon::AddHatchInOutline(d.Doc(), 0.0, 0.0, 1, boundary);
+    ASSERT_GT(hatch, 0);
+    d.Doc().Delete(boundary);
+    control.AttrDirectChange(hatch, 3, -1, -1, mdlDevelopTools::LayerNoOfName(d.Doc(), u"Area"));
+    mdlCommon::FigureRecord record;
+    record.nRecNum = 1;
+    record.sRoomName = u"事務室";
+    TakeoffSlot& s = record.Slots[0];
+    s.nDetailNum = 1;
+    s.sPartsCode = u"010";
+    s.sFinishCode = u"001";
+    s.sFormulaArea = u"3.14";
+    s.dArea = 3.14;
+    s.nMasterIndex = 1;
+    ASSERT_TRUE(mdlCommon::WriteFigureRecord(d.Doc(), hatch, record));
+
+    t.EditRow(Floor, [&] {
+        d.Harness().Dialogs().AnswerForm("frmHatchEdit", [](forms::FormDriver& f) {
+            f.SetText(QStringLiteral("cmbType"), u"斜線");
+            f.Click(QStringLiteral("cmdRet(0)"));
+        });
+    });
+    const std::int32_t made = t.Hatch(t.RowFigures(1));
+    ASSERT_NE(made, 0);
+    EXPECT_NE(made, hatch);
+    EXPECT_TRUE(d.Harness().IsDeleted(hatch));
+    std::u16string pattern, density;
+    double angle = 0.0;
+    ASSERT_TRUE(mdlCommon::GetHatchRecord(made, pattern, density, angle));
+    EXPECT_EQ(pattern, u"斜線");
+    EXPECT_EQ(d.StoredFormula(made, 0), u"3.14");
+    std::vector<std::int16_t> pieces;
+    for (const auto& c : d.Doc().CompElements(made)) {
+        if (c.color == 255) {
+            pieces.push_back(c.type);
+        }
+    }
+    EXPECT_EQ(pieces, std::vector<std::int16_t>{3});
+    // Nothing of the rebuild is left behind.
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        EXPECT_NE(d.Doc().ElementType(n), 3) << "a stray circle " << n;
     }
 }
 
