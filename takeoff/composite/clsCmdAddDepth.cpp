@@ -55,6 +55,17 @@ double PathLength(CVelmoraCtrl& control, const std::vector<double>& xs,
     return length;
 }
 
+// The attributes a layer bracket pushed and the saved select mode, given back on every way out
+// of a pick or a drawing step.
+struct PushedAttributes {
+    DocumentControl& doc;
+    ~PushedAttributes() { doc.PopAttr(); }
+};
+struct SavedSelectMode {
+    SavedSelectMode() { mdlDevelopTools::SaveSelectMode(); }
+    ~SavedSelectMode() { mdlDevelopTools::RestoreSelectMode(); }
+};
+
 } // namespace
 
 clsCmdAddDepth::clsCmdAddDepth() {
@@ -134,12 +145,11 @@ void clsCmdAddDepth::PickWall(frmCADView& form, double x, double y) {
     std::vector<std::int32_t> selected;
     {
         mdlRoomPlusMinus::SetFamilyLayersSelectable(u"Area");
-        mdlDevelopTools::SaveSelectMode();
+        const PushedAttributes pushed{doc};
+        const SavedSelectMode mode;
         if (mdlCommon::SelectWithHidden(doc, false, x, y, x, y, 0) > 0) {
             selected = doc.SelectElements();
         }
-        mdlDevelopTools::RestoreSelectMode();
-        doc.PopAttr();
     }
     // One candidate per room: the first wall figure of each room in selection order.
     std::vector<std::int32_t> firsts;
@@ -289,10 +299,10 @@ void clsCmdAddDepth::AddDepthLine(frmCADView& form, const std::vector<double>& x
     // that no depth line is left without its record.
     UndoStep step(control);
     mdlRoomPlusMinus::PushAttrAndSetLayer(u"Depth");
+    const PushedAttributes pushed{doc};
     mdlCommon::SetDepthLineAttributes();
     const std::int32_t line = doc.AddPoly(xs, ys);
     if (line <= 0) {
-        doc.PopAttr();
         return;
     }
     mdlGeneral::SetPromptText(u"奥行きの値を設定してください");
@@ -316,5 +326,4 @@ void clsCmdAddDepth::AddDepthLine(frmCADView& form, const std::vector<double>& x
         step.Commit();
     }
     dialog.Unload();
-    doc.PopAttr();
 }

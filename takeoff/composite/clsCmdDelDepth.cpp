@@ -13,6 +13,21 @@
 
 #include <stdexcept>
 
+namespace {
+
+// The attributes a layer bracket pushed and the saved select mode, given back on every way out
+// of a pick or a drawing step.
+struct PushedAttributes {
+    DocumentControl& doc;
+    ~PushedAttributes() { doc.PopAttr(); }
+};
+struct SavedSelectMode {
+    SavedSelectMode() { mdlDevelopTools::SaveSelectMode(); }
+    ~SavedSelectMode() { mdlDevelopTools::RestoreSelectMode(); }
+};
+
+} // namespace
+
 clsCmdDelDepth::clsCmdDelDepth() {
     mdlGeneral::SetPromptText(u"削除する奥行きの線分を選択してください");
 }
@@ -35,13 +50,14 @@ bool clsCmdDelDepth::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
     }
     try {
         std::vector<std::int32_t> selected;
-        mdlRoomPlusMinus::PushAttrAndSetLayer(u"Depth");
-        mdlDevelopTools::SaveSelectMode();
-        if (mdlCommon::SelectWithHidden(doc, false, X, Y, X, Y, 0) > 0) {
-            selected = doc.SelectElements();
+        {
+            mdlRoomPlusMinus::PushAttrAndSetLayer(u"Depth");
+            const PushedAttributes pushed{doc};
+            const SavedSelectMode mode;
+            if (mdlCommon::SelectWithHidden(doc, false, X, Y, X, Y, 0) > 0) {
+                selected = doc.SelectElements();
+            }
         }
-        mdlDevelopTools::RestoreSelectMode();
-        doc.PopAttr();
         if (selected.empty()) {
             form.VelmoraControl().ResetDrag();
             doc.ClearSelect();

@@ -211,6 +211,39 @@ TEST_F(DepthLineTest, ExitsThatRecordNothingLeaveNoLine) {
     }
 }
 
+// A pick on the walls of two rooms asks which room is meant; the line then belongs to that
+// room's wall and is drawn against that room's outline. Walls of one room take the first.
+TEST_F(DepthLineTest, WallsOfTwoRoomsAreChosenBetween) {
+    RoomOutline(0, 0, 6000, 4000, 6);
+    for (std::int32_t n : Doc().LayerElements(mdlDevelopTools::LayerNoOfName(Doc(), u"Room"))) {
+        UserAreaBytes a = Doc().ReadElementArea(n);
+        WriteStr(a, RoomRecordLayout::sRoomName,
+                 ReadInt(a, RoomRecordLayout::nRecNum) == 6 ? u"会議室" : u"事務室");
+        ASSERT_TRUE(Doc().WriteElementArea(n, a));
+    }
+    WallHatch(0, 0, 6000, 4000, u"6.00*4.00", 24.0, 6, 0, 4);
+    WallHatch(0, 0, 6000, 2400, u"6.00*2.40", 14.4, RoomNo, 0, 8);
+    H().Dialogs().AnswerForm("frmWallSelect", [](forms::FormDriver& f) {
+        if (f.Text(QStringLiteral("txtRoomName")) != u"会議室") {
+            f.Click(QStringLiteral("cmdNext"));
+        }
+        EXPECT_EQ(f.Text(QStringLiteral("txtRoomName")), u"会議室");
+        f.Click(QStringLiteral("cmdOk"));
+    });
+    StartOnWall(false);
+    // Inside room 6 only: room 5 ends at 2400.
+    H().Click(1000, 3000);
+    H().Click(3000, 3000);
+    AnswerDepth(u"100");
+    H().Enter();
+    ASSERT_EQ(DepthLines().size(), 1u);
+    const UserAreaBytes a = Doc().ReadElementArea(DepthLines()[0]);
+    EXPECT_EQ(ReadInt(a, D::nWallRecNum), 6);
+    EXPECT_EQ(ReadInt(a, D::nWallDetailNum), 4);
+    EXPECT_EQ(mdlCommon::GetDepthFormula(Doc(), wall), u"");
+    EXPECT_EQ(H().StateLeaks(), "");
+}
+
 // The outline walk ends on any set of lines, and a closed chain gives one point per line.
 TEST(DepthRoomOutline, TheWalkEndsAndFollowsTheChain) {
     struct Line {
