@@ -90,6 +90,7 @@ TEST_F(DepthLineTest, APointRowAddsItsTermToTheWallAndDeletingItTakesItBack) {
     H().Enter();
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().StateLeaks(), "");
+    EXPECT_TRUE(Doc().SelectElements().empty());
     const std::vector<std::int32_t> lines = DepthLines();
     ASSERT_EQ(lines.size(), 1u);
     const UserAreaBytes a = Doc().ReadElementArea(lines[0]);
@@ -139,6 +140,8 @@ TEST_F(DepthLineTest, ARectangleGivesItsPerimeterTerm) {
     // The second corner may lie outside the room.
     H().Click(2200, 3000);
     EXPECT_EQ(H().Depth(), 0);
+    // The picked wall stays selected after a rectangle.
+    EXPECT_EQ(Doc().SelectElements(), std::vector<std::int32_t>{wall});
     const std::vector<std::int32_t> lines = DepthLines();
     ASSERT_EQ(lines.size(), 1u);
     const UserAreaBytes a = Doc().ReadElementArea(lines[0]);
