@@ -16,6 +16,7 @@
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "figures/mdlCommonHatchPlace.h"
+#include "framework/VelmoraAccess.h"
 #include "harness/GridDriver.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
@@ -205,6 +206,16 @@ TEST(FigureEdit, TheHatchDialogChangesTheRowOnlyOnOK) {
         EXPECT_EQ(item.sHatchName, u"斜線");
         // The rebuilt hatch still carries the row: its area and formula.
         EXPECT_EQ(d.StoredFormula(made, 0), u"3.00*2.00");
+        // One Undo takes the edit back whole (the control may number the figures anew).
+        d.Harness().Velmora().Undo();
+        const std::map<std::int32_t, Look> undone = t.RowFigures(1);
+        ASSERT_EQ(undone.size(), before.size());
+        for (auto u = undone.begin(), b = before.begin(); u != undone.end(); ++u, ++b) {
+            EXPECT_EQ(u->second, b->second);
+        }
+        ASSERT_TRUE(mdlCommon::GetHatchRecord(t.Hatch(undone), pattern, density, angle));
+        EXPECT_EQ(pattern, u"なし");
+        EXPECT_EQ(d.Items(1).Item[0].sHatchName, u"なし");
     }
 }
 
