@@ -3,8 +3,8 @@
 
 #include "composite/frmCmdAddDepth.h"
 
-#include "document/VelmoraDocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"

@@ -27,8 +27,8 @@ public:
     // number of the layer's order): each further line joins where its end meets the last point
     // exactly, until the walk comes back to that first line's other end. Every line is taken
     // at most once, so a gap, a branch or a duplicated line ends the walk with what was found.
-    static void BuildRoomOutline(DocumentControl& doc, std::int16_t recNum,
-                                 std::vector<double>& xs, std::vector<double>& ys);
+    static void BuildRoomOutline(DocumentControl& doc, std::int16_t recNum, std::vector<double>& xs,
+                                 std::vector<double>& ys);
 
     // 0 wall pick, 1 drawing, 2 second rectangle corner.
     std::int16_t m_nState = 0;

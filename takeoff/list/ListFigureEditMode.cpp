@@ -123,8 +123,8 @@ bool ListFigureEditMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form
                 continue;
             }
             const std::int16_t type = doc->ElementType(e);
-            Figures* target = type == HatchType                      ? &hatches
-                              : type == PartType                     ? &marks
+            Figures* target = type == HatchType                       ? &hatches
+                              : type == PartType                      ? &marks
                               : (type == LineType || type == ArcType) ? &lines
                                                                       : nullptr;
             if (target != nullptr) {
@@ -213,8 +213,8 @@ bool ListFigureEditMode::EditHatch(DocumentControl& doc, Figures& hatches, Figur
         Restore(doc, lines);
         return false;
     }
-    double hatchScale = mdlCommon::GetHatchDensityFactor(density) *
-                        doc.ReadDrawingArea().GetDouble(DrawingScale);
+    double hatchScale =
+        mdlCommon::GetHatchDensityFactor(density) * doc.ReadDrawingArea().GetDouble(DrawingScale);
     if (Upper(pattern) == u"なし") {
         hatchScale /= 10.0;
     }
@@ -301,9 +301,8 @@ std::int32_t ListFigureEditMode::RebuildHatch(DocumentControl& doc, std::int32_t
             }
         }
         if (!temporary.empty()) {
-            made = mdlCommon::AddHatchInOutline(doc, 0.0, 0.0,
-                                                static_cast<std::int16_t>(temporary.size()),
-                                                temporary);
+            made = mdlCommon::AddHatchInOutline(
+                doc, 0.0, 0.0, static_cast<std::int16_t>(temporary.size()), temporary);
         }
         doc.Delete(temporary);
         mdlCommon::HideHatchIfNone(made);

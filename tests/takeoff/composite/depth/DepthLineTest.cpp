@@ -172,7 +172,7 @@ TEST_F(DepthLineTest, ExitsThatRecordNothingLeaveNoLine) {
              StartOnWall(true);
              H().Click(1000, 1000);
              H().Dialogs().AnswerForm("frmCmdAddDepth",
-                                        [](forms::FormDriver& f) { f.GetForm().close(); });
+                                      [](forms::FormDriver& f) { f.GetForm().close(); });
              H().Click(2000, 2000);
          }},
         {"Esc while drawing a point row",

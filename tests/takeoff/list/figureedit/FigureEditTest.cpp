@@ -9,13 +9,13 @@
 #include "list/frmCmdGatherViewEx.h"
 
 #include "document/DocumentControl.h"
+#include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
+#include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
-#include "framework/CommandId.h"
-#include "document/ProgramFolder.h"
-#include "document/mdlCommonFigureRecord.h"
 #include "figures/mdlCommonHatchPlace.h"
+#include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "harness/GridDriver.h"
 #include "rooms/frmCmdRoomDataSet.h"
@@ -77,9 +77,8 @@ struct Drawing {
             f.SetChecked(QStringLiteral("optRange"), true);
             f.Click(QStringLiteral("cmdGather"));
         });
-        d.Harness().Dialogs().AnswerForm("frmCmdGatherConfirm", [](forms::FormDriver& f) {
-            f.Click(QStringLiteral("cmdEnd"));
-        });
+        d.Harness().Dialogs().AnswerForm(
+            "frmCmdGatherConfirm", [](forms::FormDriver& f) { f.Click(QStringLiteral("cmdEnd")); });
         OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
         d.Harness().Start(ListCommand);
         d.Harness().Click(5000, 0);
@@ -109,9 +108,8 @@ struct Drawing {
             d.Harness().Click(x, 1000);
         }
         d.Harness().FunctionKey(8);
-        d.Harness().Dialogs().AnswerForm("frmCmdGatherConfirm", [](forms::FormDriver& f) {
-            f.Click(QStringLiteral("cmdEnd"));
-        });
+        d.Harness().Dialogs().AnswerForm(
+            "frmCmdGatherConfirm", [](forms::FormDriver& f) { f.Click(QStringLiteral("cmdEnd")); });
         OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
         d.Harness().Enter();
         ASSERT_EQ(d.Harness().Depth(), 0);
@@ -119,7 +117,8 @@ struct Drawing {
     // Runs the list with a double-click in the hatch column of the row; `answer` queues the
     // dialogs the edit opens.
     void EditRow(int row, const std::function<void()>& answer) {
-        OnList(d, [row](forms::FormDriver&, GridDriver& g) { g.DoubleClick(GatherCol::Hatch, row); });
+        OnList(d,
+               [row](forms::FormDriver&, GridDriver& g) { g.DoubleClick(GatherCol::Hatch, row); });
         answer();
         OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
         d.Harness().Start(ListCommand);

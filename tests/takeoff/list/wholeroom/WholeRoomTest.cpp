@@ -104,8 +104,8 @@ TEST(ListWholeRoom, TheRoomsOutlineGivesTheFloorRowTheRoomsOwnArea) {
         } else {
             ASSERT_NE(InputWindow(), nullptr);
             InputWindow()->optTenRetsu->click();
-            for (auto [x, y] : {std::pair{0.0, 0.0}, {10000, 0}, {10000, 8000}, {0, 8000},
-                                {0, 0}}) {
+            for (auto [x, y] :
+                 {std::pair{0.0, 0.0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}}) {
                 d.Harness().Click(x, y);
             }
             d.Harness().Enter();
