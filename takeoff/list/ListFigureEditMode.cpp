@@ -19,12 +19,15 @@
 #include "figures/frmPartEdit.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonHatchPlace.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
 #include "master/mdlGatherCommonDisplayAttr.h"
 
 #include <algorithm>
@@ -34,10 +37,14 @@ namespace {
 namespace T = TakeoffSlotLayout;
 
 constexpr std::int16_t LineType = 2;
+constexpr std::int16_t CircleType = 3;
 constexpr std::int16_t ArcType = 4;
 constexpr std::int16_t PartType = 12;
 constexpr std::int16_t HatchType = 15;
 constexpr std::int32_t CheckColor = 676;
+constexpr std::int32_t DrawingScale = 34;
+// The colour the control gives a hatch's boundary pieces among its components.
+constexpr std::int16_t BoundaryColor = 255;
 constexpr char16_t EditPrompt[] = u"選択した拾い図形の属性を変更します。";
 
 std::u16string Upper(std::u16string text) {
@@ -116,8 +123,8 @@ bool ListFigureEditMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form
                 continue;
             }
             const std::int16_t type = doc->ElementType(e);
-            Figures* target = type == HatchType                      ? &hatches
-                              : type == PartType                     ? &marks
+            Figures* target = type == HatchType                       ? &hatches
+                              : type == PartType                      ? &marks
                               : (type == LineType || type == ArcType) ? &lines
                                                                       : nullptr;
             if (target != nullptr) {
@@ -206,34 +213,31 @@ bool ListFigureEditMode::EditHatch(DocumentControl& doc, Figures& hatches, Figur
         Restore(doc, lines);
         return false;
     }
-    bool replaced = false;
+    double hatchScale =
+        mdlCommon::GetHatchDensityFactor(density) * doc.ReadDrawingArea().GetDouble(DrawingScale);
+    if (Upper(pattern) == u"なし") {
+        hatchScale /= 10.0;
+    }
     MasterRecord items;
-    const bool haveItems = ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items);
-    if (haveItems) {
+    if (ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items)) {
         MasterItem& item = items.Item[static_cast<std::size_t>(M - 1)];
         item.sHatchName = pattern;
         item.sHatchCoar = density;
         item.dHatchAngle = angle;
         item.nColor = color;
         mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
-        // Each hatch is made again with the item's new look, its holes cut again.
-        for (std::int32_t& e : hatches.elements) {
-            if (doc.ElementType(e) != HatchType) {
-                continue;
-            }
-            const std::int32_t made = mdlCommon::RemakeHatchFigure(doc, e, m_nRecNum, M);
-            if (made > 0) {
-                e = made;
-                replaced = true;
-            }
+    }
+    // Each hatch is made again with the chosen look, whether or not the row has an item; one
+    // that cannot be made stays as it was.
+    bool replaced = false;
+    for (std::int32_t& e : hatches.elements) {
+        if (doc.ElementType(e) != HatchType) {
+            continue;
         }
-    } else {
-        // Without an item the hatches only take the colour.
-        for (std::int32_t e : hatches.elements) {
-            std::int16_t c = 0, t = 0, w = 0, l = 0;
-            if (doc.GetElementAttr(e, c, t, w, l)) {
-                doc.SetElementAttr(e, color, t, w, l);
-            }
+        const std::int32_t made = RebuildHatch(doc, e, pattern, angle, hatchScale, color);
+        if (made > 0) {
+            e = made;
+            replaced = true;
         }
     }
     for (std::int32_t e : lines.elements) {
@@ -243,6 +247,87 @@ bool ListFigureEditMode::EditHatch(DocumentControl& doc, Figures& hatches, Figur
         }
     }
     return replaced;
+}
+
+std::int32_t ListFigureEditMode::AddCircleOf(std::int32_t hatch, std::int32_t index) {
+    if (m_view == nullptr) {
+        return 0;
+    }
+    CVelmoraCtrl& control = m_view->Velmora().Control();
+    const std::shared_ptr<DrawElement> element = control.GetDrawElement(hatch);
+    const std::shared_ptr<DrawElements> pieces = element ? element->GetCompElements() : nullptr;
+    const std::shared_ptr<DrawElement> piece = pieces ? pieces->GetItem(index) : nullptr;
+    double cx = 0.0, cy = 0.0, r = 0.0;
+    if (!piece || piece->GetCircleData(cx, cy, r) == automation::False || !(r > 0.0)) {
+        return 0;
+    }
+    return control.AddCircle(cx, cy, r);
+}
+
+std::int32_t ListFigureEditMode::RebuildHatch(DocumentControl& doc, std::int32_t hatch,
+                                              const std::u16string& pattern, double angle,
+                                              double scale, std::int16_t color) {
+    mdlCommon::FigureRecord record;
+    if (!mdlCommon::ReadFigureRecord(doc, hatch, record)) {
+        return 0;
+    }
+    std::int32_t made = 0;
+    std::vector<std::int32_t> temporary;
+    {
+        mdlCommon::AttrScope attributes(doc);
+        doc.SetElmAttr(hatch);
+        doc.SetLineColor(color);
+        doc.SetHatchInfo(WidePath(ProgramFile(u"HATCH.INI")), pattern, angle, scale);
+        // The outer loop of the boundary, each piece re-created as what it is (a circle as a
+        // circle, never as an arc of no length).
+        const std::vector<DocumentControl::CompElement> comps = doc.CompElements(hatch);
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            const DocumentControl::CompElement& c = comps[i];
+            if (c.color != BoundaryColor || c.layer != 0) {
+                continue;
+            }
+            std::int32_t piece = 0;
+            if (c.type == LineType) {
+                piece = doc.AddLine(c.x1, c.y1, c.x2, c.y2);
+            } else if (c.type == ArcType) {
+                piece = doc.AddArc2(c.cx, c.cy, c.r, c.start, c.end);
+            } else if (c.type == CircleType) {
+                piece = AddCircleOf(hatch, static_cast<std::int32_t>(i));
+            } else if (c.xs.size() >= 2 && c.xs.size() == c.ys.size()) {
+                piece = doc.AddPoly(c.xs, c.ys);
+            }
+            if (piece > 0) {
+                temporary.push_back(piece);
+            }
+        }
+        if (!temporary.empty()) {
+            made = mdlCommon::AddHatchInOutline(
+                doc, 0.0, 0.0, static_cast<std::int16_t>(temporary.size()), temporary);
+        }
+        doc.Delete(temporary);
+        mdlCommon::HideHatchIfNone(made);
+    }
+    if (made < 1) {
+        return 0;
+    }
+    mdlCommon::WriteFigureRecord(doc, made, record);
+    mdlCommon::SaveHatchRecord(made);
+    // The old figure's holes are cut out of the new one.
+    std::int16_t loopCount = 0;
+    std::vector<mdlCommon::HatchLoopRecord> loops;
+    if (mdlCommon::CopyHatchBoundary(doc, hatch, loopCount, loops, -1)) {
+        for (const mdlCommon::HatchLoopRecord& loop : loops) {
+            const std::int32_t cut = mdlCommon::ReshapeHatchFigure(doc, made, loop.elements);
+            if (cut > 0) {
+                made = cut;
+            }
+            doc.Delete(loop.elements);
+        }
+    }
+    const std::int32_t old[] = {hatch};
+    doc.Delete(old);
+    mdlCommon::SaveHatchRecord(made);
+    return made;
 }
 
 bool ListFigureEditMode::EditLine(DocumentControl& doc, Figures& lines, std::int16_t M) {

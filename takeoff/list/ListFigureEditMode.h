@@ -34,6 +34,14 @@ public:
     bool EditPart(DocumentControl& doc, Figures& marks, std::int16_t M);
 
 private:
+    // Hatch figure `hatch` made again over its boundary with the pattern, angle, scale and
+    // colour given, its holes cut again, its records carried over; the old one deleted. The new
+    // element's number, or 0 with the old figure left as it was.
+    std::int32_t RebuildHatch(DocumentControl& doc, std::int32_t hatch,
+                              const std::u16string& pattern, double angle, double scale,
+                              std::int16_t color);
+    // A copy of circle piece `index` of the hatch's components; 0 when it cannot be read.
+    std::int32_t AddCircleOf(std::int32_t hatch, std::int32_t index);
     void Restore(DocumentControl& doc, const Figures& figures);
 
     frmCADView* m_view = nullptr;
