@@ -392,8 +392,8 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
     }
     mdlGlobal::ResetCreatedElementList();
     OffsetLine::MakeOffsetLine(*doc, row, chain, u"");
-    // The new offset lines are what the drawing took into the created list (the numbers above
-    // the last one drawn would miss nothing but catch what was brought to the front).
+    // The new offset lines are taken from the created list: the last element of the drawing
+    // order is no guide, since marked source lines were brought to the front.
     const std::vector<std::int32_t> lines = CreatedElements();
     const auto lineCount = static_cast<std::int16_t>(lines.size());
 

@@ -20,14 +20,20 @@
 #include "harness/TakeoffFile.h"
 #include "measure/clsCmdAutoGather.h"
 
+#include "rooms/frmCmdRoomDataSet.h"
+
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/Screen.h"
 
 #include "automation/CVelmoraCtrl.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -396,6 +402,159 @@ TEST_F(OffsetModeTest, AnArcOffsetPastItsCentreIsRefusedAndNothingIsPosted) {
     EXPECT_EQ(totals[1], u"0.00");
     EXPECT_EQ(d.Harness().LiveElementCount(), before);
     EXPECT_EQ(LayerCount(u"OffsetLine"), 0);
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
+TEST_F(OffsetModeTest, WithoutATickedRowPickedLinesAreOnlyDrawnOffset) {
+    d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
+    StartOffset(d, {});
+    OpenList();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    QLineEdit* amount = frmCmdOffset::Instance().txtOffset;
+    d.Harness().Click(5000, 0); // the bottom side
+    amount->setText(QStringLiteral("abc"));
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbOK,
+                                       std::u16string(u"オフセット量に不正な値が設定されています。"));
+    d.Harness().Click(5000, 500); // refused: the line still waits for its side
+    amount->setText(QStringLiteral("100"));
+    d.Harness().Click(5000, 500);
+    d.Harness().Click(10000, 4000); // the right side; the amount stays in the box
+    d.Harness().Click(9000, 4000);
+    std::map<int, std::u16string> totals;
+    CloseListReading(d, &totals);
+    d.Harness().Enter();
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    std::vector<std::array<double, 4>> lines;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (d.Harness().Velmora().GetElementLayerName(n) == u"OffsetLine" &&
+            d.Doc().GetLineData(n, x1, y1, x2, y2)) {
+            lines.push_back({x1, y1, x2, y2});
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::array<double, 4>>{{0, 100, 9900, 100},
+                                                         {9900, 100, 9900, 8000}}));
+    EXPECT_EQ(totals[1], u"0.00");
+    EXPECT_FALSE(frmCmdOffset::Instance().isVisible());
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
+TEST_F(OffsetModeTest, ADrawnRectangleOffsetInwardMeasuresTheAreaRow) {
+    d.SetItems(1, {ListDrawing::Item(u"010", u"001")});
+    StartOffset(d, {1});
+    OnSource(d, "optRange");
+    OpenList();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    frmCmdRoomDataSet* input = nullptr;
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form->objectName() == QStringLiteral("frmCmdRoomDataSet")) {
+            input = static_cast<frmCmdRoomDataSet*>(form);
+        }
+    }
+    ASSERT_NE(input, nullptr);
+    input->optKukei->click();
+    d.Harness().Click(1000, 1000);
+    d.Harness().Click(1000, 3000); // straight above: no rectangle, ignored
+    OnMethodAll(d, u"100");
+    d.Harness().Click(4000, 3000);
+    EXPECT_EQ(LayerCount(u"OffsetTmpBaseLine"), 4);
+    OnConfirm(d, "cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtAreaFormula")), u"2.80*1.80");
+    });
+    std::map<int, std::u16string> totals;
+    CloseListReading(d, &totals);
+    ZoomTo(2500, 1100);
+    d.Harness().Click(2500, 1100);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(totals[1], u"5.04");
+    EXPECT_EQ(LayerCount(u"OffsetTmpBaseLine"), 0);
+    std::u16string name;
+    bool active = true, visible = true, selectable = true;
+    ASSERT_TRUE(d.Doc().GetLayerNoInfo(OffsetLine::BaseLayerNo, name, active, visible, selectable));
+    EXPECT_EQ(name, u"");
+    EXPECT_FALSE(visible);
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
+TEST(OffsetMeasuredFigures, TheLinesOfAChosenMeasuredRowAreOffset) {
+    ListDrawing d;
+    RegisterListCommands();
+    AddOfficeRoom(d); // its floor figure is the line (100, 100)-(900, 100)
+    // The skirting row (2) has no takeoff yet; the floor row (1) is chosen as the source.
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(2);
+        f.Click(QStringLiteral("cmdOffset"));
+    });
+    OnSource(d, "optGatherLine");
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(1);
+        f.Click(QStringLiteral("cmdOffsetOK"));
+    });
+    OnMethodAll(d, u"50");
+    d.Harness().Start(ListCommand);
+    d.Harness().Click(5000, 0);
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    OnConfirm(d, "cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthFormula")), u"0.80");
+    });
+    std::map<int, std::u16string> totals;
+    CloseListReading(d, &totals);
+    d.Harness().Velmora().SetViewArea(450, 120, 550, 180);
+    d.Harness().Click(500, 150);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(totals[2], u"0.80");
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
+TEST_F(OffsetModeTest, CancellingTheSourceDialogReturnsToTheListWithItsTicks) {
+    d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
+    StartOffset(d, {1});
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherOffset", [](forms::FormDriver& f) {
+        f.Click(QStringLiteral("cmdCancel"));
+    });
+    std::u16string tick;
+    OnList(d, [&tick](forms::FormDriver& f, GridDriver& g) {
+        tick = g.Value(GatherCol::Select, 1);
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList();
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(tick, u"1");
+}
+
+TEST_F(OffsetModeTest, F8WithNoLinePickedGoesBackToTheMethodAndItsCancelEndsTheRun) {
+    d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
+    std::int16_t color = 0, type = 0, width = 0, layer = 0;
+    ASSERT_TRUE(d.Doc().GetElementAttr(outline, color, type, width, layer));
+    StartOffset(d, {1});
+    OnSource(d, "optRoomAreaLine");
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [](forms::FormDriver& f) {
+        f.SetChecked(QStringLiteral("optOffsetSelect"), true);
+        f.Click(QStringLiteral("cmdOK"));
+    });
+    OpenList();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    // The outline is offered marked while lines are picked.
+    std::int16_t marked = 0;
+    ASSERT_TRUE(d.Doc().GetElementAttr(outline, marked, type, width, layer));
+    EXPECT_EQ(marked, OffsetLine::MarkColor);
+    bool methodAgain = false;
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [&methodAgain](forms::FormDriver& f) {
+        methodAgain = true;
+        f.Click(QStringLiteral("cmdCancel"));
+    });
+    std::u16string tick;
+    OnList(d, [&tick](forms::FormDriver& f, GridDriver& g) {
+        tick = g.Value(GatherCol::Select, 1);
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().FunctionKey(8);
+    EXPECT_TRUE(methodAgain);
+    EXPECT_EQ(tick, u"1"); // ended by F8: the rows stay ticked
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    std::int16_t after = 0;
+    ASSERT_TRUE(d.Doc().GetElementAttr(outline, after, type, width, layer));
+    EXPECT_EQ(after, color);
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
