@@ -29,6 +29,7 @@
 #include "automation/CVelmoraCtrl.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -556,6 +557,76 @@ TEST_F(OffsetModeTest, F8WithNoLinePickedGoesBackToTheMethodAndItsCancelEndsTheR
     ASSERT_TRUE(d.Doc().GetElementAttr(outline, after, type, width, layer));
     EXPECT_EQ(after, color);
     EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
+frmCmdRoomDataSet* InputWindow() {
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form->objectName() == QStringLiteral("frmCmdRoomDataSet")) {
+            return static_cast<frmCmdRoomDataSet*>(form);
+        }
+    }
+    return nullptr;
+}
+
+TEST(OffsetRangeInput, PointRowsCloseForAreaRowsAndKeepTheirArcs) {
+    struct Case {
+        const char* name;
+        std::u16string part; // 010 an area row, 020 a length row
+        std::vector<std::pair<double, double>> points;
+        int arcAfter;          // the arc box is pressed after this many points; -1 never
+        bool asked;            // the closing question comes
+        std::vector<std::int16_t> baseTypes;
+    };
+    const std::vector<Case> cases = {
+        {"ends 150 apart: asked, then closed", u"010",
+         {{1000, 1000}, {4000, 1000}, {4000, 3000}, {1000, 3000}, {1000, 1150}}, -1, true,
+         {2, 2, 2, 2, 2}},
+        {"ends 500 apart: closed without asking", u"010",
+         {{1000, 1000}, {4000, 1000}, {4000, 3000}, {1000, 1500}}, -1, false, {2, 2, 2, 2}},
+        {"ending on the first point: already closed", u"010",
+         {{1000, 1000}, {4000, 1000}, {4000, 3000}, {1000, 1000}}, -1, false, {2, 2, 2}},
+        {"a length row stays open", u"020", {{1000, 1000}, {4000, 1000}, {4000, 3000}}, -1, false,
+         {2, 2}},
+        {"start, middle and end of an arc", u"020", {{0, 0}, {500, 500}, {1000, 0}}, 1, false, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListDrawing d;
+        RegisterListCommands();
+        d.AddRoom(1, u"事務室", 0, 0, 10000, 8000);
+        d.SetItems(1, {ListDrawing::Item(c.part, u"001")});
+        StartOffset(d, {1});
+        OnSource(d, "optRange");
+        d.Harness().Start(ListCommand);
+        d.Harness().Click(5000, 0);
+        ASSERT_EQ(d.Harness().Depth(), 1);
+        ASSERT_NE(InputWindow(), nullptr);
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            if (static_cast<int>(i) == c.arcAfter) {
+                InputWindow()->chkArc->click();
+            }
+            d.Harness().Click(c.points[i].first, c.points[i].second);
+        }
+        if (c.asked) {
+            d.Harness().Dialogs().AnswerMsgBox(forms::vbOK);
+        }
+        std::vector<std::int16_t> types;
+        d.Harness().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [&](forms::FormDriver& f) {
+            for (std::int32_t n : d.Doc().DrawElements()) {
+                if (d.Harness().Velmora().GetElementLayerName(n) == OffsetLine::BaseLayer) {
+                    types.push_back(d.Doc().ElementType(n));
+                }
+            }
+            f.Click(QStringLiteral("cmdCancel"));
+        });
+        OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+        d.Harness().Enter();
+        EXPECT_EQ(d.Harness().Depth(), 0);
+        EXPECT_EQ(types, c.baseTypes);
+        EXPECT_EQ(d.Harness().Dialogs().Messages().size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(InputWindow(), nullptr);
+        EXPECT_EQ(d.Harness().StateLeaks(), "");
+    }
 }
 
 } // namespace
