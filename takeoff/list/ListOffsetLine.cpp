@@ -179,7 +179,8 @@ Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const d
                        std::span<const double> sideY, std::span<const double> distances,
                        std::vector<std::int32_t>* keptSegments) {
     const std::vector<Segment> segments = Segments(row);
-    if (segments.empty()) {
+    const auto points = static_cast<std::size_t>(std::max<std::int16_t>(row.nPNum, 0));
+    if (segments.empty() || row.dX.size() < points || row.dY.size() < points) {
         return Failure::NoJoin;
     }
     std::vector<WorkSegment> work;
