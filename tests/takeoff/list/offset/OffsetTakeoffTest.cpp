@@ -629,5 +629,39 @@ TEST(OffsetRangeInput, PointRowsCloseForAreaRowsAndKeepTheirArcs) {
     }
 }
 
+TEST(OffsetWholeAmount, AnArcTooSmallForOneSideIsOfferedOnlyOnTheOther) {
+    ListDrawing d;
+    RegisterListCommands();
+    d.AddRoom(1, u"事務室", 0, 0, 10000, 8000);
+    d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
+    StartOffset(d, {1});
+    OnSource(d, "optRange");
+    d.Harness().Start(ListCommand);
+    d.Harness().Click(5000, 0);
+    ASSERT_NE(InputWindow(), nullptr);
+    // The arc of radius 500 about (500, 0): 600 inward would turn it inside out.
+    d.Harness().Click(0, 0);
+    InputWindow()->chkArc->click();
+    d.Harness().Click(500, 500);
+    d.Harness().Click(1000, 0);
+    OnMethodAll(d, u"600");
+    d.Harness().Enter();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    std::vector<double> radii;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        double cx = 0, cy = 0, r = 0, sa = 0, ea = 0;
+        if (d.Harness().Velmora().GetElementLayerName(n) == OffsetLine::SelectLayer &&
+            d.Doc().GetArcData(n, cx, cy, r, sa, ea)) {
+            radii.push_back(std::round(r * 1000) / 1000);
+        }
+    }
+    EXPECT_EQ(radii, (std::vector<double>{1100}));
+    OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+    d.Harness().Esc();
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_TRUE(d.Harness().Dialogs().Messages().empty());
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
 } // namespace
 } // namespace listtest
