@@ -82,7 +82,14 @@ std::vector<std::int32_t> ListOffsetMode::PickAt(double X, double Y, bool polyli
         mdlCommon::SetTakeoffLayersPickable(0);
         mdlDevelopTools::ResetLayerStates();
         for (const std::u16string& layer : layers) {
-            doc->SetLayerNameInfo(layer, false, true, true);
+            // A view layer switched off in the main window is neither shown nor picked; the
+            // drawn base line is always both.
+            std::int16_t number = 0;
+            bool active = false, visible = true, selectable = false;
+            if (layer != OffsetLine::BaseLayer) {
+                doc->GetLayerNameInfo(layer, number, active, visible, selectable);
+            }
+            doc->SetLayerNameInfo(layer, false, visible, visible);
         }
         if (takeoffLayers) {
             mdlCommon::SetTakeoffLayersPickable(1);

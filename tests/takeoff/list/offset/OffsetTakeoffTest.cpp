@@ -13,6 +13,7 @@
 #include "figures/mdlCommonLookups.h"
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/mdlDevelopTools.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/mdlGlobal.h"
@@ -660,6 +661,23 @@ TEST(OffsetWholeAmount, AnArcTooSmallForOneSideIsOfferedOnlyOnTheOther) {
     d.Harness().Esc();
     EXPECT_EQ(d.Harness().Depth(), 0);
     EXPECT_TRUE(d.Harness().Dialogs().Messages().empty());
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
+TEST_F(OffsetModeTest, LinesOfAViewLayerSwitchedOffCannotBePicked) {
+    d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
+    mdlDevelopTools::ViewToggles toggles;
+    toggles.RoomLine = false;
+    mdlDevelopTools::SetViewToggleSource([toggles] { return toggles; });
+    StartOffset(d, {});
+    OpenList();
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(u"「事務室」の線を選択してください"));
+    d.Harness().Click(5000, 0); // the room's bottom side, on the hidden "Room" layer
+    mdlDevelopTools::SetViewToggleSource(nullptr);
+    EXPECT_FALSE(frmCmdOffset::Instance().isVisible());
+    OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+    d.Harness().Esc();
+    EXPECT_EQ(d.Harness().Depth(), 0);
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
