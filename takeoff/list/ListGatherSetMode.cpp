@@ -6,6 +6,7 @@
 #include "list/ListFigureEditMode.h"
 #include "list/ListFormulaPutMode.h"
 #include "list/ListMeasureHistory.h"
+#include "list/ListOffsetMode.h"
 #include "list/clsCmdGatherViewEx.h"
 #include "list/frmCmdGatherConfirm.h"
 #include "list/frmCmdGatherViewEx.h"
@@ -1225,6 +1226,7 @@ void RegisterListModes() {
     Register(GatherExit::DrawCheck, [] { return std::make_unique<ListDrawCheckMode>(); });
     Register(GatherExit::FormulaPut, [] { return std::make_unique<ListFormulaPutMode>(); });
     Register(GatherExit::ClickMeasure, [] { return std::make_unique<ListClickMeasureMode>(); });
+    Register(GatherExit::Offset, [] { return std::make_unique<ListOffsetMode>(); });
 }
 
 } // namespace ListMeasureModes

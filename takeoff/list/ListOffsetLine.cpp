@@ -1,0 +1,357 @@
+// Offset line construction: marks, the offset of a point row and its drawing.
+#include "list/ListOffsetLine.h"
+
+#include "core/mdlGatherCommon.h"
+#include "document/DocumentControl.h"
+#include "figures/mdlCommonAttributes.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace OffsetLine {
+namespace {
+
+constexpr std::int16_t LineType = 2;
+constexpr std::int16_t ArcType = 4;
+// Points this close in x and in y are one point of the row.
+constexpr double SamePoint = 0.1;
+// A row whose ends are this close (sum of the axis distances) is closed.
+constexpr double ClosedRow = 0.1;
+// Below this length a line's normal is used as it is.
+constexpr double TinyLength = 0.00001;
+
+struct Pt {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct WorkSegment {
+    std::int16_t kind = LineType;
+    Pt start;
+    Pt middle; // arcs only
+    Pt end;
+};
+
+double Dist(Pt a, Pt b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The data the intersection member takes for a segment; false for an arc on one line.
+bool IntersectData(const WorkSegment& s, std::vector<double>& data) {
+    if (s.kind == LineType) {
+        data = {s.start.x, s.start.y, s.end.x, s.end.y};
+        return true;
+    }
+    double cx = 0, cy = 0, r = 0, sa = 0, ea = 0;
+    if (!mdlGatherCommon::ArcFrom3Points(s.start.x, s.start.y, s.middle.x, s.middle.y, s.end.x,
+                                         s.end.y, cx, cy, r, sa, ea)) {
+        return false;
+    }
+    data = {cx, cy, r, sa, ea};
+    return true;
+}
+
+// The meeting point of two segments nearest to `near`: real crossings first, else the points
+// where their extensions meet.
+bool Meet(VelmoraAccess& velmora, const WorkSegment& a, const WorkSegment& b, Pt near, Pt& result) {
+    std::vector<double> da;
+    std::vector<double> db;
+    if (!IntersectData(a, da) || !IntersectData(b, db)) {
+        return false;
+    }
+    std::vector<double> xs, ys, vxs, vys;
+    if (!velmora.GetIntersectPoint2(a.kind, da, b.kind, db, 2, xs, ys, vxs, vys)) {
+        return false;
+    }
+    if (xs.empty()) {
+        xs = vxs;
+        ys = vys;
+    }
+    if (xs.empty()) {
+        return false;
+    }
+    double best = -1.0;
+    for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+        const double d = Dist({xs[i], ys[i]}, near);
+        // Of equal distances the first point stays.
+        if (best < 0.0 || d < best) {
+            best = d;
+            result = {xs[i], ys[i]};
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Segment> Segments(const OffsetRow& row) {
+    std::vector<Segment> segments;
+    const int n = std::min<int>(row.nPNum, static_cast<int>(std::min(row.dX.size(), row.dY.size())));
+    auto flagged = [&](int k) { return k < static_cast<int>(row.bArc.size()) && row.bArc[k]; };
+    int i = 0;
+    while (i <= n - 2) {
+        // A flag on the row's last point has no end point to reach: that pair is a line.
+        if (flagged(i + 1) && i + 2 <= n - 1) {
+            segments.push_back({static_cast<std::int16_t>(i), true});
+            i += 2;
+        } else {
+            segments.push_back({static_cast<std::int16_t>(i), false});
+            i += 1;
+        }
+    }
+    return segments;
+}
+
+void MakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> elements) {
+    for (std::int32_t e : elements) {
+        std::int16_t color = 0, type = 0, width = 0, layer = 0;
+        double factor = 1.0;
+        if (doc.GetElementAttr2(e, color, type, width, factor, layer)) {
+            doc.SetElementAttr2(e, MarkColor, 1, 3, 1.0, layer);
+            doc.ZOrder(e, 1);
+        }
+    }
+    doc.ReDraw();
+}
+
+void ReMakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> elements,
+                            std::int32_t element, bool chosen) {
+    for (std::int32_t e : elements) {
+        if (e != element) {
+            continue;
+        }
+        std::int16_t color = 0, type = 0, width = 0, layer = 0;
+        double factor = 1.0;
+        if (doc.GetElementAttr2(e, color, type, width, factor, layer)) {
+            doc.SetElementAttr2(e, chosen ? ChosenColor : MarkColor, 1, 3, 1.0, layer);
+            doc.ZOrder(e, 1);
+        }
+        break;
+    }
+    doc.ReDraw();
+}
+
+void MakeOffsetBaseLine(DocumentControl& doc, VelmoraAccess& velmora, const OffsetRow& row,
+                        std::vector<std::int32_t>& baseElements) {
+    {
+        mdlCommon::AttrScope attributes(doc);
+        doc.SetLayerNameInfo(BaseLayer, true, true, true);
+        doc.SetLineAttributes(1, 3, MarkColor);
+        velmora.Control().SetLineScale(1.0);
+        std::vector<std::int32_t> added;
+        bool ok = true;
+        for (const Segment& s : Segments(row)) {
+            const auto i = static_cast<std::size_t>(s.first);
+            std::int32_t n = 0;
+            if (s.arc) {
+                n = doc.AddArc(row.dX[i], row.dY[i], row.dX[i + 1], row.dY[i + 1], row.dX[i + 2],
+                               row.dY[i + 2]);
+            } else {
+                n = doc.AddLine(row.dX[i], row.dY[i], row.dX[i + 1], row.dY[i + 1]);
+            }
+            if (n <= 0) {
+                ok = false;
+                break;
+            }
+            added.push_back(n);
+        }
+        if (ok) {
+            baseElements = std::move(added);
+        }
+    }
+    doc.ReDraw();
+}
+
+void ReMakeOffsetBaseLine(DocumentControl& doc, std::int32_t element, bool chosen) {
+    std::int16_t color = 0, type = 0, width = 0, layer = 0;
+    if (doc.GetElementAttr(element, color, type, width, layer)) {
+        doc.SetElementAttr(element, chosen ? ChosenColor : MarkColor, type, width, layer);
+    }
+    doc.ReDraw();
+}
+
+Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const double> sideX,
+                       std::span<const double> sideY, std::span<const double> distances,
+                       std::vector<std::int32_t>* keptSegments) {
+    const std::vector<Segment> segments = Segments(row);
+    const auto points = static_cast<std::size_t>(std::max<std::int16_t>(row.nPNum, 0));
+    if (segments.empty() || row.dX.size() < points || row.dY.size() < points) {
+        return Failure::NoJoin;
+    }
+    std::vector<WorkSegment> work;
+    work.reserve(segments.size());
+    for (std::size_t j = 0; j < segments.size(); ++j) {
+        const auto i = static_cast<std::size_t>(segments[j].first);
+        const Pt side{j < sideX.size() ? sideX[j] : 0.0, j < sideY.size() ? sideY[j] : 0.0};
+        const double distance = j < distances.size() ? distances[j] : 0.0;
+        WorkSegment s;
+        s.start = {row.dX[i], row.dY[i]};
+        if (!segments[j].arc) {
+            s.kind = LineType;
+            s.end = {row.dX[i + 1], row.dY[i + 1]};
+            const double dx = s.end.x - s.start.x;
+            const double dy = s.end.y - s.start.y;
+            const double cross = dx * (side.y - s.start.y) - dy * (side.x - s.start.x);
+            // A side point on the line itself goes to the right of the direction of travel.
+            double nx = cross > 0.0 ? -dy : dy;
+            double ny = cross > 0.0 ? dx : -dx;
+            const double length = Dist(s.start, s.end);
+            if (length > TinyLength) {
+                nx /= length;
+                ny /= length;
+            }
+            s.start = {s.start.x + distance * nx, s.start.y + distance * ny};
+            s.end = {s.end.x + distance * nx, s.end.y + distance * ny};
+        } else {
+            s.kind = ArcType;
+            s.middle = {row.dX[i + 1], row.dY[i + 1]};
+            s.end = {row.dX[i + 2], row.dY[i + 2]};
+            double cx = 0, cy = 0, r = 0;
+            // Three points on one line make no circle to offset.
+            if (!mdlGatherCommon::CircleFrom3Points(s.start.x, s.start.y, s.middle.x, s.middle.y,
+                                                    s.end.x, s.end.y, cx, cy, r) ||
+                !(r > 0.0)) {
+                return Failure::BadArc;
+            }
+            const Pt c{cx, cy};
+            const double radius = r > Dist(c, side) ? r - distance : r + distance;
+            // An arc offset through its centre would turn inside out.
+            if (!(radius > 0.0)) {
+                return Failure::BadArc;
+            }
+            for (Pt* p : {&s.start, &s.middle, &s.end}) {
+                *p = {c.x + (p->x - c.x) / r * radius, c.y + (p->y - c.y) / r * radius};
+            }
+        }
+        work.push_back(s);
+    }
+    const std::vector<WorkSegment> moved = work;
+    for (std::size_t j = 0; j + 1 < work.size(); ++j) {
+        Pt p;
+        if (!Meet(velmora, moved[j], moved[j + 1], moved[j + 1].start, p)) {
+            return Failure::NoJoin;
+        }
+        work[j].end = p;
+        work[j + 1].start = p;
+    }
+    const std::size_t last = static_cast<std::size_t>(row.nPNum - 1);
+    if (work.size() >= 2 &&
+        std::abs(row.dX[0] - row.dX[last]) + std::abs(row.dY[0] - row.dY[last]) < ClosedRow) {
+        Pt p;
+        if (!Meet(velmora, work.front(), work.back(), work.front().start, p)) {
+            return Failure::NoJoin;
+        }
+        work.front().start = p;
+        work.back().end = p;
+    }
+
+    std::vector<double> xs(static_cast<std::size_t>(row.nPNum));
+    std::vector<double> ys(xs.size());
+    std::vector<bool> arcs(row.bArc.begin(), row.bArc.end());
+    arcs.resize(std::max(arcs.size(), xs.size()), false);
+    // The segment that starts at each point, -1 for arc middles and the last point.
+    std::vector<std::int32_t> startsSegment(xs.size(), -1);
+    std::size_t p = 0;
+    for (std::size_t j = 0; j < work.size(); ++j) {
+        const WorkSegment& s = work[j];
+        startsSegment[p] = static_cast<std::int32_t>(j);
+        xs[p] = s.start.x;
+        ys[p] = s.start.y;
+        ++p;
+        if (s.kind == ArcType) {
+            xs[p] = s.middle.x;
+            ys[p] = s.middle.y;
+            ++p;
+        }
+        xs[p] = s.end.x;
+        ys[p] = s.end.y;
+    }
+    std::int16_t count = row.nPNum;
+    std::vector<std::int32_t> kept;
+    for (std::size_t j = 0; j < work.size(); ++j) {
+        kept.push_back(static_cast<std::int32_t>(j));
+    }
+    std::size_t i = 0;
+    while (count >= 1 && i + 1 < static_cast<std::size_t>(count)) {
+        if (std::abs(xs[i] - xs[i + 1]) < SamePoint && std::abs(ys[i] - ys[i + 1]) < SamePoint) {
+            // A vanished line goes with its source; an arc that lost a point cannot be drawn
+            // with the source it came from.
+            if (arcs[i] || arcs[i + 1] || startsSegment[i] < 0) {
+                return Failure::LostSegment;
+            }
+            const std::int32_t gone = startsSegment[i];
+            kept.erase(std::remove(kept.begin(), kept.end(), gone), kept.end());
+            xs.erase(xs.begin() + static_cast<std::ptrdiff_t>(i));
+            ys.erase(ys.begin() + static_cast<std::ptrdiff_t>(i));
+            arcs.erase(arcs.begin() + static_cast<std::ptrdiff_t>(i));
+            // Point i + 1 (now i) keeps starting the segment that starts there.
+            startsSegment.erase(startsSegment.begin() + static_cast<std::ptrdiff_t>(i));
+            --count;
+        } else {
+            ++i;
+        }
+    }
+    if (kept.empty()) {
+        return Failure::LostSegment;
+    }
+    row.nPNum = count;
+    row.dX = std::move(xs);
+    row.dY = std::move(ys);
+    arcs.resize(static_cast<std::size_t>(count));
+    row.bArc = std::move(arcs);
+    if (keptSegments != nullptr) {
+        *keptSegments = std::move(kept);
+    }
+    return Failure::None;
+}
+
+bool MakeOffsetLine(DocumentControl& doc, const OffsetRow& row,
+                    std::span<const std::int32_t> sources, const std::u16string& layerName) {
+    mdlCommon::AttrScope attributes(doc);
+    const std::vector<Segment> segments = Segments(row);
+    for (std::size_t j = 0; j < segments.size(); ++j) {
+        if (j >= sources.size() || !doc.ElementExists(sources[j])) {
+            return false;
+        }
+        const std::int32_t source = sources[j];
+        const std::int16_t type = doc.ElementType(source);
+        const auto i = static_cast<std::size_t>(segments[j].first);
+        if (segments[j].arc && type != ArcType) {
+            return false;
+        }
+        if (!segments[j].arc && type != LineType) {
+            // Only lines and arcs are offset; anything else leaves a gap.
+            continue;
+        }
+        if (!segments[j].arc) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (!doc.GetLineData(source, x1, y1, x2, y2)) {
+                return false;
+            }
+        }
+        doc.SetElmAttr(source);
+        if (!layerName.empty()) {
+            doc.SetLayerNameInfo(layerName, true, true, true);
+            doc.SetLineAttributes(0, 3, CandidateColor);
+        } else {
+            doc.SetLayerNameInfo(OffsetLayer, true, true, true);
+            doc.SetLineColor(FinalColor);
+            doc.SetLineWidth(0);
+        }
+        const std::int32_t n =
+            segments[j].arc ? doc.AddArc(row.dX[i], row.dY[i], row.dX[i + 1], row.dY[i + 1],
+                                         row.dX[i + 2], row.dY[i + 2])
+                            : doc.AddLine(row.dX[i], row.dY[i], row.dX[i + 1], row.dY[i + 1]);
+        if (n > 0) {
+            mdlGlobal::AppendCreatedElement(n);
+        }
+    }
+    return true;
+}
+
+} // namespace OffsetLine

@@ -1,0 +1,637 @@
+// The offset takeoff's line steps: the per-line method (a distance and a side for each picked
+// line), the whole-amount method (one distance, the user picks one of the two sides drawn)
+// and the measured-figure source (the lines of chosen measured rows, thinned out by the user
+// until they connect).
+#include "list/ListOffsetMode.h"
+
+#include "list/clsCmdGatherViewEx.h"
+#include "list/frmCmdGatherViewEx.h"
+#include "list/frmCmdOffset.h"
+
+#include "core/mdlGatherCommon.h"
+#include "document/DocumentControl.h"
+#include "document/RecordLayout.h"
+#include "document/mdlCommonRecords.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonFigurePick.h"
+#include "figures/mdlCommonOrder.h"
+#include "framework/FieldNumber.h"
+#include "framework/StateScopes.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+#include "framework/mdlGlobal.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/SpreadGrid.h"
+#include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/ModalSeam.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int16_t LineType = 2;
+constexpr std::int16_t ArcType = 4;
+constexpr std::int16_t PolylineType = 5;
+
+constexpr char16_t PickPrompt[] = u"オフセットする線を選択して下さい。Enterで終了します。";
+constexpr char16_t AmountPrompt[] = u"オフセット量を設定しオフセット方向を指定して下さい。";
+constexpr char16_t SidePrompt[] = u"内側か外側のオフセット線を選択して下さい。";
+constexpr char16_t ExcludePrompt[] =
+    u"オフセットから除外する線を指定して下さい。Enterで終了します。";
+constexpr char16_t ChoicePrompt[] =
+    u"複数の図形を選択しました。　　クリック：選択　　Enter：選択確定";
+constexpr char16_t NoLineMessage[] = u"オフセット対象の線を選択してください";
+constexpr char16_t BadAmount[] = u"オフセット量に不正な値が設定されています。";
+constexpr char16_t NotConnected[] = u"オフセット対象の線が全てつながっていません。";
+
+// Where a detail number sits in each of the nine takeoff slots.
+constexpr std::int32_t SlotSize = 5224;
+constexpr std::int32_t SlotDetail = 97;
+
+bool IsKey(const std::u16string& str, char16_t key) {
+    return str.size() == 1 && str[0] == key;
+}
+
+bool Contains(const std::vector<std::int32_t>& list, std::int32_t e) {
+    return std::find(list.begin(), list.end(), e) != list.end();
+}
+
+} // namespace
+
+std::vector<std::int32_t> ListOffsetMode::PickAt(double X, double Y, bool polylines,
+                                                 const std::vector<std::u16string>& layers,
+                                                 bool takeoffLayers) {
+    DocumentControl* doc = Doc();
+    VelmoraAccess* vm = Velmora();
+    if (doc == nullptr || vm == nullptr) {
+        return {};
+    }
+    FocusDrawing();
+    doc->ReDraw();
+    {
+        mdlCommon::AttrScope attributes(*doc);
+        mdlCommon::SetTakeoffLayersPickable(0);
+        mdlDevelopTools::ResetLayerStates();
+        for (const std::u16string& layer : layers) {
+            // A view layer switched off in the main window is neither shown nor picked; the
+            // drawn base line is always both.
+            std::int16_t number = 0;
+            bool active = false, visible = true, selectable = false;
+            if (layer != OffsetLine::BaseLayer) {
+                doc->GetLayerNameInfo(layer, number, active, visible, selectable);
+            }
+            doc->SetLayerNameInfo(layer, false, visible, visible);
+        }
+        if (takeoffLayers) {
+            mdlCommon::SetTakeoffLayersPickable(1);
+        }
+        ElementMaskScope mask(vm->Control());
+        std::vector<std::int16_t> types{LineType, ArcType};
+        if (polylines) {
+            types.push_back(PolylineType);
+        }
+        mask.Set(ElementMaskScope::Types, types);
+        mdlCommon::SelectWithHidden(*doc, false, X, Y, X, Y, 1);
+    }
+    if (polylines) {
+        double px = X;
+        double py = Y;
+        mdlCmdManager::AddTempLinesOnPolylines(px, py);
+    }
+    return doc->SelectElements();
+}
+
+// ---- Per-line method ----
+
+bool ListOffsetMode::SelectEvent(std::int16_t EvtId, const std::u16string& Str, double X,
+                                 double Y) {
+    DocumentControl* doc = Doc();
+    frmCmdOffset& amount = frmCmdOffset::Instance();
+    if (EvtId == ListModeFirstEvent) {
+        mdlGlobal::ResetCreatedElementList();
+        m_bWaitDist = false;
+        m_nLineElms.clear();
+        m_dSideX.clear();
+        m_dSideY.clear();
+        m_dLineDist.clear();
+        mdlGeneral::SetPromptText(PickPrompt);
+        amount.txtOffset->clear();
+        m_bOffsetWindow = true;
+        FocusDrawing();
+        return false;
+    }
+    const bool enter = EvtId == CommandEventId::Text && IsKey(Str, char16_t(13));
+    bool f8 = EvtId == CommandEventId::Text && IsKey(Str, char16_t(119));
+    if (m_bChoosing) {
+        if (EvtId == CommandEventId::Point) {
+            mdlCmdManager::PickOneOfMany(1);
+            return false;
+        }
+        if (enter) {
+            mdlGeneral::SetPromptText(PickPrompt);
+            mdlCmdManager::PickOneOfMany(2);
+            m_bChoosing = false;
+            AcceptPick();
+            return false;
+        }
+        if (f8) {
+            mdlCmdManager::PickOneOfMany(-1);
+            m_bChoosing = false;
+        } else {
+            return false;
+        }
+    }
+    if (EvtId == CommandEventId::Point) {
+        if (!m_bWaitDist) {
+            PickLine(X, Y);
+            return false;
+        }
+        const FieldNumber::Reading reading = FieldNumber::Read(
+            amount.txtOffset->text().toStdU16String(),
+            FieldNumber::Rule::Decimal().WhenNoNumber(BadAmount));
+        if (!reading.Ok()) {
+            forms::MsgBox(reading.Message, forms::vbOKOnly, u"エラー");
+            return false;
+        }
+        m_dSideX.back() = X;
+        m_dSideY.back() = Y;
+        m_dLineDist.back() = reading.Value;
+        amount.Hide();
+        m_bWaitDist = false;
+        mdlGeneral::SetPromptText(PickPrompt);
+        return false;
+    }
+    if (EvtId == CommandEventId::Cancel) {
+        UnmarkPicked();
+        if (doc != nullptr) {
+            doc->ReDraw();
+        }
+        return EndSelectStep();
+    }
+    if (EvtId != CommandEventId::Text) {
+        return false;
+    }
+    if (f8 && m_bWaitDist) {
+        amount.Hide();
+        mdlGeneral::SetPromptText(PickPrompt);
+        if (!m_nLineElms.empty() && doc != nullptr) {
+            const std::int32_t e = m_nLineElms.back();
+            doc->RemoveSelect(e);
+            doc->DispElement(e, -1, -1, -1);
+            if (m_nSource == GatherLine || m_nSource == RoomAreaLine) {
+                OffsetLine::ReMakeHighLightMarkElm(*doc, m_nSrcElms, e, false);
+            } else if (m_nSource == Range) {
+                OffsetLine::ReMakeOffsetBaseLine(*doc, e, false);
+            }
+            m_nLineElms.pop_back();
+            m_dSideX.pop_back();
+            m_dSideY.pop_back();
+            m_dLineDist.pop_back();
+        }
+        m_bWaitDist = false;
+        if (doc != nullptr) {
+            doc->ReDraw();
+        }
+        return false;
+    }
+    if (f8) {
+        if (m_nLineElms.empty()) {
+            return EndSelectStep();
+        }
+        mdlGeneral::SetPromptText(AmountPrompt);
+        amount.ShowModeless();
+        m_bWaitDist = true;
+        if (doc != nullptr) {
+            doc->ReDraw();
+        }
+        return false;
+    }
+    if (enter && !m_nLineElms.empty()) {
+        return OffsetPicked();
+    }
+    return false;
+}
+
+void ListOffsetMode::PickLine(double X, double Y) {
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return;
+    }
+    std::vector<std::u16string> layers;
+    bool takeoff = false;
+    switch (m_nSource) {
+    case Reference:
+        layers = {u"Room", u"RoomName", u"Read", u"SupportLine", u"OffsetLine"};
+        takeoff = true;
+        break;
+    case GatherLine:
+        takeoff = true;
+        break;
+    case RoomAreaLine:
+        layers = {u"Room"};
+        break;
+    default:
+        layers = {OffsetLine::BaseLayer};
+        break;
+    }
+    for (std::int32_t e : PickAt(X, Y, true, layers, takeoff)) {
+        const std::int16_t rec = doc->GetUserAreaInt(e, 0);
+        if ((rec == m_nRecordNo || rec == 0) && Contains(m_nLineElms, e)) {
+            doc->RemoveSelect(e);
+        }
+    }
+    mdlCommon::DeselectOtherRoomElements(m_nRecordNo);
+    AcceptPick();
+}
+
+void ListOffsetMode::AcceptPick() {
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return;
+    }
+    if (m_nSource == GatherLine) {
+        // Only the lines of the chosen measured rows can be offset.
+        for (std::int32_t e : doc->SelectElements()) {
+            if (!Contains(m_nSrcElms, e)) {
+                doc->RemoveSelect(e);
+            }
+        }
+        doc->ReDraw();
+    }
+    std::vector<std::int32_t> selected = doc->SelectElements();
+    if (selected.empty()) {
+        forms::MsgBox(m_nSource == Reference
+                          ? u"「" + mdlCommon::GetRoomName(m_nRoomElm) + u"」の線を選択してください"
+                          : std::u16string(NoLineMessage),
+                      forms::vbOKOnly);
+        FocusDrawing();
+        return;
+    }
+    if (selected.size() > 1) {
+        if (mdlCmdManager::PickOneOfMany(0)) {
+            m_bChoosing = true;
+            mdlGeneral::SetPromptText(ChoicePrompt);
+            return;
+        }
+        selected = doc->SelectElements();
+        if (selected.empty()) {
+            return;
+        }
+    }
+    const std::int32_t e = selected.front();
+    m_nLineElms.push_back(e);
+    m_dSideX.push_back(0.0);
+    m_dSideY.push_back(0.0);
+    m_dLineDist.push_back(0.0);
+    doc->ClearSelect();
+    doc->AddSelect(e);
+    VelmoraAccess* vm = Velmora();
+    doc->DispElement(e, vm != nullptr ? vm->GetSelectColor() : 1, 1, 3);
+    mdlCommon::SetZOrderUnlessRoom(e, 1);
+    mdlGeneral::SetPromptText(AmountPrompt);
+    frmCmdOffset::Instance().ShowModeless();
+    m_bWaitDist = true;
+    mdlCommon::RaiseSelectedElements(*doc);
+    doc->ClearSelect();
+    if (m_nSource == GatherLine || m_nSource == RoomAreaLine) {
+        OffsetLine::ReMakeHighLightMarkElm(*doc, m_nSrcElms, e, true);
+    } else if (m_nSource == Range) {
+        OffsetLine::ReMakeOffsetBaseLine(*doc, e, true);
+    }
+}
+
+void ListOffsetMode::UnmarkPicked() {
+    if (DocumentControl* doc = Doc()) {
+        for (std::int32_t e : m_nLineElms) {
+            doc->DispElement(e, -1, -1, -1);
+        }
+    }
+}
+
+bool ListOffsetMode::EndSelectStep() {
+    if (m_bOffsetWindow) {
+        frmCmdOffset::Instance().Hide();
+        m_bOffsetWindow = false;
+    }
+    if (m_bChoosing) {
+        mdlCmdManager::PickOneOfMany(-1);
+        m_bChoosing = false;
+    }
+    mdlCmdManager::DeleteTempLines();
+    return true;
+}
+
+bool ListOffsetMode::OffsetPicked() {
+    DocumentControl* doc = Doc();
+    VelmoraAccess* vm = Velmora();
+    frmCmdOffset::Instance().Hide();
+    UnmarkPicked();
+    if (doc == nullptr || vm == nullptr) {
+        return EndSelectStep();
+    }
+    const auto n = static_cast<std::int16_t>(m_nLineElms.size());
+    std::int16_t chained = 0;
+    std::vector<std::int32_t> chain;
+    OffsetRow row;
+    std::vector<bool> middles;
+    if (!mdlGatherCommon::ChainLines(*doc, n, m_nLineElms, chained, chain, false) ||
+        !mdlGatherCommon::GetChainVertices(*doc, chained, chain, row.nPNum, row.dX, row.dY,
+                                           middles)) {
+        RefuseOffset();
+        return EndSelectStep();
+    }
+    chain.resize(static_cast<std::size_t>(chained));
+    row.bArc.assign(static_cast<std::size_t>(row.nPNum), false);
+    for (std::size_t i = 0; i < row.bArc.size() && i < middles.size(); ++i) {
+        row.bArc[i] = middles[i];
+    }
+    std::vector<double> sideX, sideY, dist;
+    for (std::int32_t e : chain) {
+        const auto k = static_cast<std::size_t>(
+            std::find(m_nLineElms.begin(), m_nLineElms.end(), e) - m_nLineElms.begin());
+        sideX.push_back(k < m_dSideX.size() ? m_dSideX[k] : 0.0);
+        sideY.push_back(k < m_dSideY.size() ? m_dSideY[k] : 0.0);
+        dist.push_back(k < m_dLineDist.size() ? m_dLineDist[k] : 0.0);
+    }
+    std::vector<std::int32_t> kept;
+    if (OffsetLine::CalcOffsetLine(*vm, row, sideX, sideY, dist, &kept) !=
+        OffsetLine::Failure::None) {
+        RefuseOffset();
+        return EndSelectStep();
+    }
+    std::vector<std::int32_t> sources;
+    for (std::int32_t j : kept) {
+        sources.push_back(chain[static_cast<std::size_t>(j)]);
+    }
+    EndSelectStep();
+    Finish(row, sources, false);
+    return true;
+}
+
+// ---- Whole-amount method ----
+
+bool ListOffsetMode::AllEntry() {
+    DocumentControl* doc = Doc();
+    const std::vector<std::int32_t>& lines = !m_nSrcElms.empty() ? m_nSrcElms : m_nBaseElms;
+    if (doc == nullptr || lines.empty()) {
+        return true;
+    }
+    std::int16_t chained = 0;
+    std::vector<std::int32_t> chain;
+    const auto n = static_cast<std::int16_t>(lines.size());
+    if (!mdlGatherCommon::ChainLines(*doc, n, lines, chained, chain, false) || chained != n) {
+        return true;
+    }
+    chain.resize(static_cast<std::size_t>(chained));
+    const bool first = MakeCandidate(0, chain);
+    const bool second = MakeCandidate(1, chain);
+    if (!first && !second) {
+        RefuseOffset();
+        return true;
+    }
+    if (std::abs(m_dAllDist) >= 0.000001) {
+        mdlGeneral::SetPromptText(SidePrompt);
+        FocusDrawing();
+        return false;
+    }
+    // No distance: both sides lie on the lines themselves.
+    if (frmCmdGatherViewEx* form = m_list->ListWindow()) {
+        form->ClearCheck();
+    }
+    return TakeCandidate(first ? 0 : 1);
+}
+
+bool ListOffsetMode::MakeCandidate(int which, std::span<const std::int32_t> chain) {
+    DocumentControl* doc = Doc();
+    VelmoraAccess* vm = Velmora();
+    if (doc == nullptr || vm == nullptr) {
+        return false;
+    }
+    OffsetRow row;
+    std::vector<bool> middles;
+    if (!mdlGatherCommon::GetChainVertices(*doc, static_cast<std::int16_t>(chain.size()), chain,
+                                           row.nPNum, row.dX, row.dY, middles)) {
+        return false;
+    }
+    row.bArc.assign(static_cast<std::size_t>(row.nPNum), false);
+    for (std::size_t i = 0; i < row.bArc.size() && i < middles.size(); ++i) {
+        row.bArc[i] = middles[i];
+    }
+    const std::size_t count = chain.size();
+    std::vector<double> sideX(count), sideY(count), dist(count, m_dAllDist);
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::int32_t e = chain[j];
+        const bool arc = doc->ElementType(e) == ArcType;
+        double sx = 0, sy = 0, mx = 0, my = 0, ex = 0, ey = 0;
+        if (arc) {
+            mdlGatherCommon::GetArcThreePoints(*doc, e, sx, sy, mx, my, ex, ey);
+        } else {
+            doc->GetLineData(e, sx, sy, ex, ey);
+        }
+        // The element's direction along the chain: which of its ends the row reaches first.
+        bool forward = true;
+        const std::size_t from = (j + 1 == count && count > 2) ? 1 : 0;
+        for (std::size_t v = from; v < static_cast<std::size_t>(row.nPNum); ++v) {
+            const bool atStart =
+                std::abs(row.dX[v] - sx) < 0.01 && std::abs(row.dY[v] - sy) < 0.01;
+            const bool atEnd = std::abs(row.dX[v] - ex) < 0.01 && std::abs(row.dY[v] - ey) < 0.01;
+            if (atStart || atEnd) {
+                forward = atStart;
+                break;
+            }
+        }
+        if (!arc) {
+            // A point far off the line, a quarter turn to the candidate's side of the chain.
+            const double angle = doc->GetVectAngle(ex - sx, ey - sy);
+            const bool plus = (which == 0) == forward;
+            doc->GetAngPos(sx, sy, angle + (plus ? 90.0 : -90.0), 100000.0, sideX[j], sideY[j]);
+        } else {
+            double fx = 0, fy = 0;
+            vm->GetOnPoint(sx, sy, ex, ey, mx, my, fx, fy);
+            const double h = std::hypot(mx - fx, my - fy);
+            const double ax = forward ? sx : ex;
+            const double ay = forward ? sy : ey;
+            const double chord[] = {(forward ? ex : sx) - ax, (forward ? ey : sy) - ay};
+            const double toMiddle[] = {mx - ax, my - ay};
+            const bool bulgesPlus = mdlGatherCommon::Cross2D(chord, toMiddle) > 0.0001;
+            const bool outside = (which == 0) == bulgesPlus;
+            const double reach = outside ? h + 1.0 : h - 1.0;
+            const double ux = h > 0.0 ? (mx - fx) / h : 0.0;
+            const double uy = h > 0.0 ? (my - fy) / h : 0.0;
+            sideX[j] = fx + ux * reach;
+            sideY[j] = fy + uy * reach;
+        }
+    }
+    std::vector<std::int32_t> kept;
+    if (OffsetLine::CalcOffsetLine(*vm, row, sideX, sideY, dist, &kept) !=
+        OffsetLine::Failure::None) {
+        return false;
+    }
+    OffsetCandidate& candidate = m_Candidates[which];
+    candidate.nChain.clear();
+    for (std::int32_t k : kept) {
+        candidate.nChain.push_back(chain[static_cast<std::size_t>(k)]);
+    }
+    mdlGlobal::ResetCreatedElementList();
+    OffsetLine::MakeOffsetLine(*doc, row, candidate.nChain, OffsetLine::SelectLayer);
+    candidate.nElms = CreatedElements();
+    candidate.row = std::move(row);
+    return true;
+}
+
+bool ListOffsetMode::TakeCandidate(int which) {
+    const OffsetCandidate chosen = m_Candidates[which];
+    Finish(chosen.row, chosen.nChain, true);
+    return true;
+}
+
+bool ListOffsetMode::AllEvent(std::int16_t EvtId, const std::u16string& Str, double X, double Y) {
+    if (EvtId == CommandEventId::Cancel) {
+        return true;
+    }
+    if (EvtId == CommandEventId::Text) {
+        return IsKey(Str, char16_t(119));
+    }
+    if (EvtId != CommandEventId::Point) {
+        return false;
+    }
+    DocumentControl* doc = Doc();
+    const std::vector<std::int32_t> picked = PickAt(X, Y, false, {OffsetLine::SelectLayer}, false);
+    if (picked.empty() || doc == nullptr) {
+        return false;
+    }
+    int which = -1;
+    for (std::int32_t e : picked) {
+        for (int c = 0; c < 2; ++c) {
+            if (Contains(m_Candidates[c].nElms, e)) {
+                which = c;
+            }
+        }
+    }
+    doc->ClearSelect();
+    if (which < 0) {
+        return false;
+    }
+    return TakeCandidate(which);
+}
+
+// ---- Measured-figure source ----
+
+bool ListOffsetMode::GatherLineEntry() {
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return true;
+    }
+    std::int16_t recordNo = 0;
+    std::int16_t count = 0;
+    std::vector<std::int16_t> details;
+    {
+        frmCmdGatherViewEx rows;
+        rows.Load();
+        rows.SetGatherData(m_nRoomElm, true);
+        rows.frmOffset->show();
+        rows.frmOffset->raise();
+        rows.cmdOffsetOK->setDefault(true);
+        for (int col = 2; col <= rows.vaSpread->MaxCols(); ++col) {
+            rows.vaSpread->SetColLock(col, true);
+        }
+        rows.ShowModal();
+        if (rows.m_nExitCode == GatherExit::GatherSet) {
+            std::int16_t opMode = 0;
+            std::vector<std::u16string> parts, finishes, formulas;
+            std::vector<std::int16_t> modes, items;
+            std::vector<double> heights, factors;
+            std::vector<std::int32_t> elements;
+            count = rows.GetSelGatherInfo(recordNo, opMode, parts, finishes, modes, items,
+                                          heights, factors, elements, details, formulas);
+        }
+        rows.Unload();
+    }
+    if (count <= 0) {
+        return true;
+    }
+    details.resize(static_cast<std::size_t>(count));
+    for (std::int32_t e : doc->DrawElements()) {
+        const std::int16_t type = doc->ElementType(e);
+        if ((type != LineType && type != ArcType) || doc->GetUserAreaInt(e, 0) != recordNo) {
+            continue;
+        }
+        // Once for every chosen row the figure carries, as the rows are counted.
+        for (std::int16_t detail : details) {
+            for (std::int32_t slot = 0; slot < 9; ++slot) {
+                if (detail != 0 && doc->GetUserAreaInt(e, slot * SlotSize + SlotDetail) == detail) {
+                    AddSource(e);
+                    break;
+                }
+            }
+        }
+    }
+    if (SourcesConnect()) {
+        return true;
+    }
+    mdlGeneral::SetPromptText(ExcludePrompt);
+    m_nPNum = 0;
+    FocusDrawing();
+    return false;
+}
+
+bool ListOffsetMode::SourcesConnect() {
+    DocumentControl* doc = Doc();
+    if (doc == nullptr || m_nSrcElms.empty()) {
+        return true;
+    }
+    std::int16_t chained = 0;
+    std::vector<std::int32_t> chain;
+    const auto n = static_cast<std::int16_t>(m_nSrcElms.size());
+    return mdlGatherCommon::ChainLines(*doc, n, m_nSrcElms, chained, chain, true) && chained == n;
+}
+
+bool ListOffsetMode::GatherLineEvent(std::int16_t EvtId, const std::u16string& Str, double X,
+                                     double Y) {
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return true;
+    }
+    if (EvtId == CommandEventId::Point) {
+        const std::vector<std::int32_t> picked = PickAt(X, Y, false, {}, true);
+        if (picked.empty()) {
+            return false;
+        }
+        for (std::int32_t e : picked) {
+            const auto it = std::find(m_nSrcElms.begin(), m_nSrcElms.end(), e);
+            if (it == m_nSrcElms.end()) {
+                continue;
+            }
+            const auto k = static_cast<std::size_t>(it - m_nSrcElms.begin());
+            const SavedElementAttr& a = m_SrcAttrs[k];
+            doc->SetElementAttr2(e, a.nColor, a.nLType, a.nLWidth, a.dLFactor, a.nLayerNo);
+            m_nSrcElms.erase(it);
+            m_SrcAttrs.erase(m_SrcAttrs.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        doc->ClearSelect();
+        doc->ReDraw();
+        return false;
+    }
+    if (EvtId == CommandEventId::Cancel) {
+        RestoreSources();
+        doc->ReDraw();
+        return true;
+    }
+    if (EvtId == CommandEventId::Text && IsKey(Str, char16_t(13))) {
+        if (SourcesConnect()) {
+            return true;
+        }
+        forms::MsgBox(NotConnected, forms::vbOKOnly, u"エラー");
+        FocusDrawing();
+    }
+    return false;
+}
