@@ -105,7 +105,9 @@ frmCmdGather_1::frmCmdGather_1(QWidget* parent) : forms::Form(parent) {
     lblNo = AddLabel(*fraRoom, "lblNo", u"部屋NO", 1440, 280, 700);
     txtRoomNo = AddBox(*fraRoom, "txtRoomNo", 2160, 240, 615);
     txtRoomNo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblName = AddLabel(*fraRoom, "lblName", u"部屋名称", 3000, 280, 855);
+    // Wide enough for "雑領域名称", right-aligned against the name box.
+    lblName = AddLabel(*fraRoom, "lblName", u"部屋名称", 2820, 280, 990);
+    lblName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtRoomName = AddBox(*fraRoom, "txtRoomName", 3840, 240, 2055);
 
     auto* fraFinish = new QGroupBox(forms::QText(u"変更前の仕上"), this);
@@ -155,7 +157,8 @@ void frmCmdGather_1::InitGrid() {
     vaSpread->SetMaxCols(GridCols);
     vaSpread->SetColWidth(0, 0);
     const char16_t* headers[] = {u"ﾘｽﾄｺｰﾄﾞ", u"場所", u"材料", u"規格", u"単位", u"増減式", u"計"};
-    const double widths[] = {8.0, 5.125, 24.5, 24.0, 4.0, 35.0, 6.0};
+    // The formula column gives way so that the total stays in sight without scrolling.
+    const double widths[] = {8.0, 5.125, 24.5, 24.0, 4.0, 30.0, 6.0};
     for (int col = 1; col <= 7; ++col) {
         vaSpread->SetText(col, 0, headers[col - 1]);
         vaSpread->SetColWidth(col, widths[col - 1]);

@@ -18,6 +18,7 @@
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
+#include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -154,6 +156,10 @@ TEST_F(ChangeGather, DeletingOneRowRemovesOnlyThatRowsFigures) {
         EXPECT_FALSE(H().IsDeleted(e)) << "outline line " << e;
     }
     EXPECT_FALSE(H().IsDeleted(m_room.NameElement));
+
+    // One undo takes the whole deletion back.
+    ASSERT_NE(H().Control().Undo(), 0);
+    EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"010", u"040"}));
 }
 
 // Every way out without a confirmed deletion leaves the drawing as it was.
@@ -193,6 +199,20 @@ TEST_F(ChangeGather, ClosingOrCancellingDeletesNothing) {
 TEST_F(ChangeGather, ACompositeFigureKeptByNoLosesOnlyTheRowsSlot) {
     const std::int32_t shared = SharedFigure(u"Length", {5, 6}, {u"020", u"030"});
     const std::int32_t alone = SharedFigure(u"Length", {6}, {u"030"});
+    // Fittings placed on the wall row and on the skirting row; the fitting's own number at
+    // byte 0 happens to equal the room's record number.
+    auto fitting = [&](std::int16_t detail) {
+        const std::int32_t e = H().AddLine(200, 200, 300, 300);
+        takeofftest::MoveToLayer(f.Document(), e, u"Fits");
+        UserAreaBytes area(std::vector<std::uint8_t>(64, 0));
+        WriteInt(area, FittingRecordLayout::nFitsNo, 7);
+        WriteInt(area, FittingRecordLayout::nWallRecNum, m_room.RecordNo);
+        WriteInt(area, FittingRecordLayout::nWallDetailNum, detail);
+        f.Document().WriteElementArea(e, area);
+        return e;
+    };
+    const std::int32_t onWall = fitting(6);
+    const std::int32_t onSkirting = fitting(5);
     H().Start(Change);
     AnswerChange(u"壁", "cmdDel");
     H().Dialogs().AnswerMsgBox(forms::vbNo);
@@ -200,6 +220,8 @@ TEST_F(ChangeGather, ACompositeFigureKeptByNoLosesOnlyTheRowsSlot) {
     H().Click(5000, 0);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_TRUE(H().IsDeleted(alone));
+    EXPECT_TRUE(H().IsDeleted(onWall));
+    EXPECT_FALSE(H().IsDeleted(onSkirting));
     ASSERT_FALSE(H().IsDeleted(shared));
     const UserAreaBytes area = f.Document().ReadElementArea(shared);
     EXPECT_EQ(ReadInt(area, T::nDetailNum), 5);
@@ -302,6 +324,53 @@ TEST_F(ChangeGather, ARowInSlotOneOfASharedFigureShowsItsOwnTotal) {
 
     dialog.show();
     dialog.grab().save(QStringLiteral("/tmp/msr2_frmCmdGather_1.png"));
+    dialog.hide();
+}
+
+// A miscellaneous area lists its rows in the grid (no part combo); until a row is clicked the
+// last one is in effect.
+TEST(ChangeGatherMisc, RowsOfAMiscellaneousAreaAreChosenInTheGrid) {
+    TakeoffFixture::Options options;
+    options.CatalogRows = TakeoffFixture::DefaultCatalogRows();
+    options.CatalogRows.push_back(u"B\t\t101\t雑\t塗装\t\t㎡\t2");
+    options.CatalogRows.push_back(u"B\t\t102\t雑\t防水\t\t㎡\t2");
+    TakeoffFixture f(options);
+    PlanBuilder::Options misc;
+    misc.Kind = 1;
+    misc.Name = u"駐輪場";
+    const PlanBuilder::Room area = f.Plan().Rectangle(0, 0, 4000, 3000, misc);
+    ASSERT_NE(area.RecordNo, 0);
+    for (const auto& [detail, code, value] :
+         {std::tuple{std::int16_t{3}, u"101", 12.0}, std::tuple{std::int16_t{4}, u"102", 5.5}}) {
+        const std::int32_t e = f.Harness().AddLine(100, 100, 900, 100);
+        takeofftest::MoveToLayer(f.Document(), e, u"Area");
+        UserAreaBytes bytes(std::vector<std::uint8_t>(T::SlotStride, 0));
+        bytes.SetInt(0, area.RecordNo);
+        WriteInt(bytes, T::nDetailNum, detail);
+        WriteStr(bytes, T::sFinishCode, code);
+        WriteDouble(bytes, T::dArea, value);
+        f.Document().WriteElementArea(e, bytes);
+    }
+
+    frmCmdGather_1 dialog;
+    dialog.Load();
+    dialog.SetGatherData(area.NameElement);
+    EXPECT_EQ(dialog.lblName->text(), QStringLiteral("雑領域名称"));
+    EXPECT_EQ(dialog.lblNo->text(), QStringLiteral("NO"));
+    EXPECT_TRUE(dialog.cmbPortion->isHidden());
+    ASSERT_EQ(dialog.vaSpread->MaxRows(), 2);
+    EXPECT_EQ(dialog.vaSpread->GetText(1, 1), u"101");
+    EXPECT_EQ(dialog.vaSpread->GetText(7, 1), u"12");
+    EXPECT_EQ(dialog.vaSpread->GetText(1, 2), u"102");
+    EXPECT_EQ(dialog.vaSpread->GetText(7, 2), u"5.5");
+    EXPECT_EQ(dialog.pb_nDetailNum, 4) << "the last listed row";
+    dialog.vaSpread_Click(1, 1);
+    EXPECT_EQ(dialog.pb_nDetailNum, 3);
+    dialog.vaSpread_Click(1, 9);
+    EXPECT_EQ(dialog.pb_nDetailNum, 3) << "a row past the list changes nothing";
+
+    dialog.show();
+    dialog.grab().save(QStringLiteral("/tmp/msr2_frmCmdGather_1_misc.png"));
     dialog.hide();
 }
 
