@@ -471,7 +471,8 @@ bool clsCmdGatherMsr::AfterConfirm() {
     const std::u16string part = m_msr->pb_sPotionCode;
     switch (dialog.pb_nCommandKind) {
     case frmCmdGather_3::KindEnd:
-        m_endedWithArea = nMeasureMode == 0;
+        // The whole room is the room's own outline: nothing is left to place after it.
+        m_endedWithArea = nMeasureMode == 0 && !m_wholeRoom;
         if (m_wholeRoom) {
             const bool made = mdlCommon::TakeoffWholeRoomArea(m_confirmEvt, m_confirmX, m_confirmY,
                                                               lngRoomElm, part);

@@ -208,4 +208,18 @@ TEST_F(RoomTakeoff, ContinuedAreasKeepNoHistoryAndTheLabelStaysUnlinked) {
     EXPECT_EQ(rooms[0].Details[0].Field(6), u"2.00*3.00+2.00*1.00");
 }
 
+// The whole room's "終了" ends the command; only an area by range goes on to the room name.
+TEST_F(RoomTakeoff, WholeRoomEndFinishesWithoutPlacingTheName) {
+    StartRoomWithTakeoff();
+    ChooseItem(Floor, false);
+    Confirm("cmdEnd");
+    H().Click(0, 0);
+    H().Click(10000, 8000);
+    EXPECT_EQ(H().Depth(), 0);
+    const auto rooms = Rooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    ASSERT_EQ(rooms[0].Details.size(), 1u);
+    EXPECT_EQ(rooms[0].Details[0].Field(6), u"10.00*8.00");
+}
+
 } // namespace
