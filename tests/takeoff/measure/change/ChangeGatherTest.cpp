@@ -198,6 +198,8 @@ TEST_F(ChangeGather, ClosingOrCancellingDeletesNothing) {
 
 TEST_F(ChangeGather, ACompositeFigureKeptByNoLosesOnlyTheRowsSlot) {
     const std::int32_t shared = SharedFigure(u"Length", {5, 6}, {u"020", u"030"});
+    // A second composite figure: the question is asked once for both.
+    const std::int32_t shared2 = SharedFigure(u"Length", {6, 5}, {u"030", u"020"});
     const std::int32_t alone = SharedFigure(u"Length", {6}, {u"030"});
     // Fittings placed on the wall row and on the skirting row; the fitting's own number at
     // byte 0 happens to equal the room's record number.
@@ -213,6 +215,7 @@ TEST_F(ChangeGather, ACompositeFigureKeptByNoLosesOnlyTheRowsSlot) {
     };
     const std::int32_t onWall = fitting(6);
     const std::int32_t onSkirting = fitting(5);
+    const std::size_t shown = H().Dialogs().Messages().size();
     H().Start(Change);
     AnswerChange(u"壁", "cmdDel");
     H().Dialogs().AnswerMsgBox(forms::vbNo);
@@ -227,6 +230,11 @@ TEST_F(ChangeGather, ACompositeFigureKeptByNoLosesOnlyTheRowsSlot) {
     EXPECT_EQ(ReadInt(area, T::nDetailNum), 5);
     EXPECT_EQ(ReadStr(area, T::sPartsCode), u"020");
     EXPECT_EQ(ReadInt(area, T::nDetailNum, T::SlotOffset(1)), 0);
+    ASSERT_FALSE(H().IsDeleted(shared2));
+    const UserAreaBytes area2 = f.Document().ReadElementArea(shared2);
+    EXPECT_EQ(ReadInt(area2, T::nDetailNum), 0);
+    EXPECT_EQ(ReadInt(area2, T::nDetailNum, T::SlotOffset(1)), 5);
+    EXPECT_EQ(H().Dialogs().Messages().size() - shown, 2u) << "one question, one confirmation";
 }
 
 TEST_F(ChangeGather, TheDrawingCheckGivesHiddenFiguresTheirStateBack) {
