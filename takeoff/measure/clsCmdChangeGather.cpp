@@ -311,14 +311,11 @@ bool clsCmdChangeGather::DialogCycle() {
         case kModeCheck:
             DrawingCheck();
             return false;
-        case kModeChange: {
-            bool finished = false;
-            Change(finished);
-            if (finished) {
+        case kModeChange:
+            if (Change()) {
                 return true;
             }
             break;
-        }
         default:
             RestoreListed();
             doc.ReDraw();
@@ -452,7 +449,7 @@ void clsCmdChangeGather::DrawingCheck() {
     m_nMode = 1;
 }
 
-bool clsCmdChangeGather::Change(bool& finished) {
+bool clsCmdChangeGather::Change() {
     DocumentControl& doc = *CurrentDocument();
     RestoreListed();
     doc.ReDraw();
@@ -465,7 +462,6 @@ bool clsCmdChangeGather::Change(bool& finished) {
     m_select->ShowModal();
     switch (m_select->pb_nMode) {
     case 0:
-        finished = false;
         return false;
     case 1: {
         CVelmoraCtrl* control = Control();
@@ -482,6 +478,5 @@ bool clsCmdChangeGather::Change(bool& finished) {
         break;
     }
     Finish();
-    finished = true;
     return true;
 }

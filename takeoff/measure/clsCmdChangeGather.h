@@ -52,8 +52,8 @@ private:
     bool DialogCycle();
     bool Delete();
     void DrawingCheck();
-    // 0 back to the dialog cycle, else the command is finished.
-    bool Change(bool& finished);
+    // True when the command is finished; false: back to the dialog cycle (戻る).
+    bool Change();
     // Lists the figure with its visible flag and makes it visible.
     void ListFigure(std::int32_t e);
     void RestoreListed();
