@@ -1,6 +1,7 @@
 #include "measure/MeasureCommands.h"
 
 #include "measure/clsCmdAutoGather.h"
+#include "measure/clsCmdChangeGather.h"
 #include "measure/clsCmdGatherMsr.h"
 
 #include "framework/mdlCmdManager.h"
@@ -8,4 +9,5 @@
 void RegisterMeasureCommands() {
     mdlCmdManager::AddCommandClass<clsCmdAutoGather>(CommandId::AutoGather);
     mdlCmdManager::AddCommandClass<clsCmdGatherMsr>(CommandId::GatherMsr);
+    mdlCmdManager::AddCommandClass<clsCmdChangeGather>(CommandId::ChangeGather);
 }

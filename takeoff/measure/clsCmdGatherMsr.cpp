@@ -99,6 +99,7 @@ bool clsCmdGatherMsr::Execute(frmCADView*& Form) {
 bool clsCmdGatherMsr::StartOnRoom(std::int32_t roomElm) {
     ResetBackData();
     MeasureHistory::Clear();
+    m_roomTakeoff = true;
     lngRoomElm = roomElm;
     nRecordNo = mdlCommon::GetRoomRecordNoSafe(roomElm);
     mdlCommon::GetNextDetailNo(nRecordNo, CurrentRoomValues.nDetailNum);
@@ -331,7 +332,9 @@ bool clsCmdGatherMsr::Confirm(bool wholeRoom, std::int16_t evtId, double x, doub
     m_confirmEvt = evtId;
     m_confirmX = x;
     m_confirmY = y;
-    MeasureHistory::Open();
+    if (!m_roomTakeoff) {
+        MeasureHistory::Open();
+    }
     Prompt(wholeRoom
                ? u"拾い設定を継続する場合は「次の仕上」、入力を取り消す場合「ｷｬﾝｾﾙ」、"
                  u"終了する場合は「終了」ﾎﾞﾀﾝを押してください。"
@@ -382,11 +385,14 @@ bool clsCmdGatherMsr::Confirm(bool wholeRoom, std::int16_t evtId, double x, doub
     }
     dialog.txtCulValue->setText(forms::QText(value));
     dialog.txtCulFormula->setText(forms::QText(formula));
-    MeasureHistory::Fill(U(dialog.txtCulFormula->text()), U(dialog.txtCulValue->text()));
+    if (!m_roomTakeoff) {
+        MeasureHistory::Fill(U(dialog.txtCulFormula->text()), U(dialog.txtCulValue->text()));
+    }
     if (nMeasureMode == 2 && !wholeRoom) {
         mdlGlobal::ResetMarkList();
     }
-    const bool single = wholeRoom || nMeasureMode == 2;
+    // A room's count goes on with "連続拾い" as a new row of the same finish.
+    const bool single = wholeRoom || (nMeasureMode == 2 && !m_roomTakeoff);
     dialog.cmdContinues->setEnabled(!single);
     if (single) {
         dialog.cmdUndo->setEnabled(false);
@@ -409,6 +415,10 @@ bool clsCmdGatherMsr::Confirm(bool wholeRoom, std::int16_t evtId, double x, doub
 }
 
 void clsCmdGatherMsr::WriteRow(std::int32_t textElm) {
+    if (m_roomTakeoff && nMeasureMode == 2 && !m_wholeRoom) {
+        // The count step has written the count into every mark already.
+        return;
+    }
     const std::u16string formula = U(m_confirm->txtCulFormula->text());
     const auto value = runtime::Val(U(m_confirm->txtCulValue->text()));
     if (!runtime::IsNumeric(U(m_confirm->txtCulValue->text())) || !value) {
@@ -416,7 +426,8 @@ void clsCmdGatherMsr::WriteRow(std::int32_t textElm) {
     }
     mdlCommon::SetDetailValue(nRecordNo, CurrentRoomValues.nDetailNum, formula, u"", value.Value(),
                               false);
-    if (DocumentControl* doc = CurrentDocument(); doc != nullptr && textElm != 0) {
+    if (DocumentControl* doc = CurrentDocument();
+        doc != nullptr && textElm != 0 && !m_roomTakeoff) {
         mdlCommon::LinkFormulaText(*doc, textElm, nRecordNo, CurrentRoomValues.nDetailNum);
     }
 }
@@ -460,7 +471,8 @@ bool clsCmdGatherMsr::AfterConfirm() {
     const std::u16string part = m_msr->pb_sPotionCode;
     switch (dialog.pb_nCommandKind) {
     case frmCmdGather_3::KindEnd:
-        m_endedWithArea = nMeasureMode == 0;
+        // The whole room is the room's own outline: nothing is left to place after it.
+        m_endedWithArea = nMeasureMode == 0 && !m_wholeRoom;
         if (m_wholeRoom) {
             const bool made = mdlCommon::TakeoffWholeRoomArea(m_confirmEvt, m_confirmX, m_confirmY,
                                                               lngRoomElm, part);
@@ -486,6 +498,16 @@ bool clsCmdGatherMsr::AfterConfirm() {
         }
         return true;
     case frmCmdGather_3::KindContinue: {
+        if (m_roomTakeoff && nMeasureMode == 2 && !m_wholeRoom) {
+            dialog.Unload();
+            mdlGlobal::ResetAreaInput();
+            if (VelmoraAccess* vm = ViewControl()) {
+                vm->ResetRubber();
+            }
+            Prompt(u"個所を入力して下さい。   ENTERで終了");
+            mdlCommon::GetNextDetailNo(nRecordNo, CurrentRoomValues.nDetailNum);
+            return false;
+        }
         dRunValue = runtime::Val(U(dialog.txtCulValue->text())).ValueOr(dRunValue);
         sRunFormula = U(dialog.txtCulFormula->text());
         dialog.Unload();

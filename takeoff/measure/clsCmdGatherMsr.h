@@ -32,7 +32,11 @@ public:
 
     // Starts at the finish choice on a room the caller has just made (the room-definition
     // commands' takeoff), with no room to pick; true when the command is finished already.
+    // Such a takeoff keeps no measure history (the confirmation's undo has nothing to take
+    // back), links no formula label to its row, and a count's "連続拾い" starts a new row
+    // (the count itself lives in the marks, so the confirmation stores nothing for it).
     bool StartOnRoom(std::int32_t roomElm);
+    bool IsRoomTakeoff() const { return m_roomTakeoff; }
     // Whether the last "終了" ended an area takeoff (the room commands place the name next).
     bool EndedWithArea() const { return m_endedWithArea; }
 
@@ -86,4 +90,5 @@ private:
     double m_confirmY = 0.0;
     bool m_toolWindowShown = false;
     bool m_endedWithArea = false;
+    bool m_roomTakeoff = false;
 };

@@ -244,6 +244,61 @@ TEST_F(GatherMsr, AFormulaLabelTakesTwoPointsThenTheCommandFinishes) {
     EXPECT_EQ(H().Velmora().GetUserAreaInt(label, 0), m_room.RecordNo) << "linked to its row";
 }
 
+// A hole cut out of the room is left out of its whole-room floor.
+TEST_F(GatherMsr, WholeRoomFloorOfARoomWithAHole) {
+    PlanBuilder::Options column;
+    column.Holes = {{{24000, 3000}, {25000, 3000}, {25000, 4000}, {24000, 4000}}};
+    const PlanBuilder::Room holed = f.Plan().Rectangle(20000, 0, 30000, 8000, column);
+    ASSERT_NE(holed.RecordNo, 0);
+    H().Start(Measure);
+    ChooseItem(Floor, false);
+    std::u16string value;
+    Confirm("cmdEnd", &value);
+    H().Click(25000, 0);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(value, u"79.00");
+    const std::vector<std::u16string> items = ItemValues();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_DOUBLE_EQ(ItemValue(items[0]), 79.0);
+}
+
+// A wall item by reference lines, its height the storey height less the skirting.
+TEST_F(GatherMsr, WallByReferenceLinesWithCeilingLessSkirting) {
+    std::vector<std::int32_t> roomElements = m_room.Outline;
+    roomElements.push_back(m_room.NameElement);
+    for (const std::int32_t e : roomElements) {
+        UserAreaBytes area = f.Document().ReadElementArea(e);
+        WriteDouble(area, RoomRecordLayout::dCeilingHeight, 2500.0);
+        WriteDouble(area, RoomRecordLayout::dWoodHeight, 100.0);
+        f.Document().WriteElementArea(e, area);
+    }
+    constexpr int Wall = 2;
+    H().Start(Measure);
+    H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", Wall);
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optReference", true);
+        d.SetChecked("optMinus", true);
+        d.Click("cmdOK");
+    });
+    std::u16string value;
+    std::u16string formula;
+    Confirm("cmdEnd", &value, &formula);
+    H().Click(5000, 0);
+    ASSERT_EQ(H().Depth(), 1) << "picking the wall's lines";
+    H().Click(5000, 0);
+    H().Click(10000, 4000);
+    H().Click(5000, 8000);
+    H().Click(0, 4000);
+    H().Press(13);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(value, u"86.40");
+    EXPECT_EQ(QString::fromStdU16String(formula), QStringLiteral("(10.00+8.00+10.00+8.00)*2.40"));
+    const std::vector<std::u16string> items = ItemValues();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_DOUBLE_EQ(ItemValue(items[0]), 86.4);
+}
+
 // ---- The takeoff dialog ----
 
 class GatherMsrDialog : public GatherMsr {

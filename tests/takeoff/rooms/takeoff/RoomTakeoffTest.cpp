@@ -7,6 +7,7 @@
 #include "document/ProgramFolder.h"
 #include "document/VelmoraDocumentControl.h"
 #include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
 
 #include "harness/GridDriver.h"
 #include "harness/ModelessDriver.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -62,6 +64,26 @@ protected:
                                  [button](forms::FormDriver& d) { d.Click(button); });
     }
 
+    // Starts the inside-room command on a 10 x 8 m rectangle whose dialog answers "仕上拾い".
+    void StartRoomWithTakeoff() {
+        PlanBuilder::AnswerMaster(H(), u"");
+        H().Start(static_cast<std::int16_t>(CommandId::RoomDataSet));
+        ModelessDriver window(H(), "frmCmdRoomDataSet");
+        window.SetChecked("optKukei", true);
+        H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [](forms::FormDriver& d) {
+            d.SetText("txtRoomName", u"事務室");
+            d.Click("cmdFinishDef");
+        });
+    }
+
+    std::vector<takeofftest::TakeoffRoom> Rooms() {
+        H().Start(static_cast<std::int16_t>(CommandId::AutoGather));
+        TakeoffFile out;
+        std::string error;
+        EXPECT_TRUE(out.Read(f.TakeoffFilePath(), &error)) << error;
+        return out.Rooms();
+    }
+
     TakeoffFixture f;
 };
 
@@ -97,6 +119,107 @@ TEST_F(RoomTakeoff, FloorAndSkirtingInOneRunGiveOneRoomAndTwoItems) {
     EXPECT_EQ(rooms[0].Details[0].Field(6), u"10.00*8.00");
     EXPECT_EQ(rooms[0].Details[1].Field(2), u"020");
     EXPECT_EQ(rooms[0].Details[1].Field(6), u"10.00");
+}
+
+// "連続拾い" of a count starts a new row of the same finish; what is typed into the count's
+// confirmation is not stored (the marks hold the count).
+TEST_F(RoomTakeoff, ACountContinuedStartsANewRow) {
+    constexpr int Fixture = 4;
+    // The shipped mark parts the count places.
+    const std::filesystem::path shipped = std::filesystem::path(VT_SOURCE_DIR) / "data";
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        std::filesystem::copy_file(entry.path(), ProgramFolder() / entry.path().filename(),
+                                   std::filesystem::copy_options::skip_existing);
+    }
+    StartRoomWithTakeoff();
+    ChooseItem(Fixture, false);
+    H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) {
+        d.SetText("txtCulFormula", u"7");
+        d.Click("cmdContinues");
+    });
+    H().Click(0, 0);
+    H().Click(10000, 8000);
+    ASSERT_EQ(H().Depth(), 1);
+    H().Click(2000, 2000);
+    H().Click(3000, 3000);
+    H().Press(13);
+    Confirm("cmdEnd");
+    H().Click(6000, 6000);
+    H().Press(13);
+    EXPECT_EQ(H().Depth(), 0) << "a count's 終了 ends the command";
+
+    const auto rooms = Rooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    ASSERT_EQ(rooms[0].Details.size(), 2u);
+    EXPECT_EQ(rooms[0].Details[0].Field(2), u"060");
+    EXPECT_EQ(rooms[0].Details[0].Field(6), u"2");
+    EXPECT_EQ(rooms[0].Details[1].Field(2), u"060");
+    EXPECT_EQ(rooms[0].Details[1].Field(6), u"1");
+}
+
+// Continued areas keep no measure history: the confirmation's undo takes nothing back, and the
+// formula label placed at the end is not linked to the row.
+TEST_F(RoomTakeoff, ContinuedAreasKeepNoHistoryAndTheLabelStaysUnlinked) {
+    UserAreaBytes settings = f.Document().ReadDrawingArea();
+    settings.SetInt(316, 1);
+    settings.SetInt(318, 300);
+    f.Document().WriteDrawingArea(settings);
+    StartRoomWithTakeoff();
+    ChooseItem(Floor, true);
+    Confirm("cmdContinues");
+    std::int32_t historyAtSecond = -1;
+    std::u16string afterUndo;
+    H().Dialogs().AnswerForm("frmCmdGather_3", [&](forms::FormDriver& d) {
+        historyAtSecond = MeasureHistory::nCount;
+        d.Click("cmdUndo");
+        afterUndo = d.Text("txtCulValue");
+        d.Click("cmdEnd");
+    });
+    H().Click(0, 0);
+    H().Click(10000, 8000);
+    ASSERT_EQ(H().Depth(), 1);
+    const std::size_t before = H().Velmora().LiveElementNumbers().size();
+    H().Click(0, 0);
+    H().Click(2000, 3000);
+    H().Click(4000, 0);
+    H().Click(6000, 1000);
+    const std::vector<std::int32_t> withFigures = H().Velmora().LiveElementNumbers();
+    EXPECT_GT(withFigures.size(), before) << "both rectangles' figures stay";
+    // The label's leader, then the room name stays where it is.
+    H().Click(1000, 1000);
+    H().Click(3000, 2000);
+    H().Press(13);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(historyAtSecond, 0);
+    EXPECT_EQ(afterUndo, u"8.00");
+
+    std::int32_t label = 0;
+    for (const std::int32_t n : H().Velmora().LiveElementNumbers()) {
+        if (std::find(withFigures.begin(), withFigures.end(), n) == withFigures.end() &&
+            H().Velmora().GetElementType(n) == 11) {
+            label = n;
+        }
+    }
+    ASSERT_NE(label, 0) << "the formula label was placed";
+    EXPECT_EQ(H().Velmora().GetUserAreaInt(label, 0), 0) << "not linked to the row";
+    const auto rooms = Rooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    ASSERT_EQ(rooms[0].Details.size(), 1u);
+    EXPECT_EQ(rooms[0].Details[0].Field(6), u"2.00*3.00+2.00*1.00");
+}
+
+// The whole room's "終了" ends the command; only an area by range goes on to the room name.
+TEST_F(RoomTakeoff, WholeRoomEndFinishesWithoutPlacingTheName) {
+    StartRoomWithTakeoff();
+    ChooseItem(Floor, false);
+    Confirm("cmdEnd");
+    H().Click(0, 0);
+    H().Click(10000, 8000);
+    EXPECT_EQ(H().Depth(), 0);
+    const auto rooms = Rooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    ASSERT_EQ(rooms[0].Details.size(), 1u);
+    EXPECT_EQ(rooms[0].Details[0].Field(6), u"10.00*8.00");
 }
 
 } // namespace

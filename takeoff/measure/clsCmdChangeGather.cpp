@@ -1,0 +1,482 @@
+// The takeoff change command: room pick, the finish change dialog's cycle and its three
+// actions (delete, drawing check, change of codes).
+#include "measure/clsCmdChangeGather.h"
+
+#include "measure/frmCmdGather_1.h"
+
+#include "core/CatalogFields.h"
+#include "core/mdlGatherCommonCatalog.h"
+#include "document/DocumentControl.h"
+#include "document/LayerTable.h"
+#include "document/RecordLayout.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonDeduction.h"
+#include "framework/StateScopes.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+#include "master/frmCmdGather_2.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+namespace R = RoomRecordLayout;
+namespace T = TakeoffSlotLayout;
+namespace F = FittingRecordLayout;
+
+constexpr char16_t kPrompt[] = u"拾いを変更する部屋を選択して下さい。";
+constexpr char16_t kPickMessage[] = u"拾いを変更する部屋を選択してください";
+constexpr char16_t kDialogPrompt[] =
+    u"[削除]・・選択中の部位を削除。[図面確認]・・選択部位の表示。[次へ]"
+    u"・・選択部位の変更選択画面へ移行。[ｷｬﾝｾﾙ]・・終了。";
+constexpr char16_t kCheckPrompt[] = u"図面をｸﾘｯｸでハイライト表示終了  選択画面に戻ります";
+constexpr char16_t kNoItem[] = u"部位が選択されていません";
+constexpr std::int16_t kHatch = 15;
+constexpr std::int16_t kModeDelete = 0;
+constexpr std::int16_t kModeCheck = 1;
+constexpr std::int16_t kModeChange = 2;
+
+CVelmoraCtrl* Control() {
+    frmCADView* view = mdlCmdManager::State().ViewForm;
+    return view != nullptr ? &view->Velmora().Control() : nullptr;
+}
+
+void Highlight(DocumentControl& doc, const std::vector<std::int32_t>& figures) {
+    for (const std::int32_t e : figures) {
+        doc.DispElement(e, 13, 1, 3);
+    }
+}
+
+void Restore(DocumentControl& doc, const std::vector<std::int32_t>& figures,
+             const std::vector<bool>& visible) {
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        doc.DispElement(figures[i], -1, -1, -1);
+        doc.SetElementVisible(figures[i], visible[i]);
+    }
+}
+
+// The takeoff kind of each layer met, read once.
+class LayerKinds {
+public:
+    explicit LayerKinds(DocumentControl& doc) : m_doc(doc) {}
+    bool IsTakeoff(std::int16_t layer) {
+        auto found = m_kinds.find(layer);
+        if (found == m_kinds.end()) {
+            std::u16string name;
+            bool active = false;
+            bool visible = false;
+            bool selectable = false;
+            std::int16_t kind = TakeoffKindOther;
+            if (m_doc.GetLayerNoInfo(layer, name, active, visible, selectable)) {
+                kind = mdlDevelopTools::GetTakeoffKindByLayerName(name);
+            }
+            found = m_kinds.emplace(layer, kind).first;
+        }
+        return found->second != TakeoffKindOther;
+    }
+
+private:
+    DocumentControl& m_doc;
+    std::unordered_map<std::int16_t, std::int16_t> m_kinds;
+};
+
+// The takeoff figures of the room, each with the slots holding the item.
+struct ItemFigure {
+    std::int32_t Element = 0;
+    int ItemSlots = 0;
+    int UsedSlots = 0;
+};
+
+std::vector<ItemFigure> ItemFigures(DocumentControl& doc, std::int16_t recNum,
+                                    std::int16_t detailNum) {
+    std::vector<ItemFigure> found;
+    if (recNum == 0 || detailNum < 1) {
+        return found;
+    }
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    LayerKinds kinds(doc);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::int32_t e = numbers[i];
+        if (doc.GetUserAreaInt(e, R::nRecNum.Position) != recNum || !kinds.IsTakeoff(layers[i])) {
+            continue;
+        }
+        const UserAreaBytes area = doc.ReadElementArea(e);
+        ItemFigure figure{e, 0, 0};
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int16_t detail = ReadInt(area, T::nDetailNum, T::SlotOffset(k));
+            figure.ItemSlots += detail == detailNum ? 1 : 0;
+            figure.UsedSlots += detail != 0 ? 1 : 0;
+        }
+        if (figure.ItemSlots > 0) {
+            found.push_back(figure);
+        }
+    }
+    return found;
+}
+
+// The fittings placed on the item: on the Fits layer, whose fitting record names the room
+// and the item.
+std::vector<std::int32_t> ItemFittings(DocumentControl& doc, std::int16_t recNum,
+                                       std::int16_t detailNum) {
+    std::vector<std::int32_t> found;
+    const std::int16_t fits = mdlDevelopTools::LayerNoOfName(doc, u"Fits");
+    if (fits < 0 || recNum == 0 || detailNum < 1) {
+        return found;
+    }
+    for (const std::int32_t e : doc.LayerElements(fits)) {
+        const UserAreaBytes area = doc.ReadElementArea(e);
+        if (ReadInt(area, R::nRecNum) != recNum && ReadInt(area, F::nWallRecNum) == recNum &&
+            ReadInt(area, F::nWallDetailNum) == detailNum) {
+            found.push_back(e);
+        }
+    }
+    return found;
+}
+
+bool WriteField(DocumentControl& doc, std::int32_t e, const RecordField& field, std::int32_t offset,
+                const std::u16string& text) {
+    UserAreaBytes area = doc.ReadElementArea(e);
+    if (!WriteStr(area, field, text, offset)) {
+        return false;
+    }
+    const std::int32_t at = field.Position + offset;
+    const std::vector<std::uint8_t>& bytes = area.Bytes();
+    if (at + field.Width > static_cast<std::int32_t>(bytes.size())) {
+        return false;
+    }
+    return doc.WriteElementBytes(
+        e, at,
+        std::span<const std::uint8_t>(bytes.data() + at, static_cast<std::size_t>(field.Width)));
+}
+
+} // namespace
+
+clsCmdChangeGather::clsCmdChangeGather() {
+    mdlGeneral::SetPromptText(kPrompt);
+}
+
+clsCmdChangeGather::~clsCmdChangeGather() {
+    if (m_select) {
+        m_select->Unload();
+    }
+    if (m_dialog) {
+        m_dialog->Unload();
+    }
+}
+
+bool clsCmdChangeGather::Execute(frmCADView*& /*Form*/) {
+    return false;
+}
+
+void clsCmdChangeGather::SplitListCode(const std::u16string& listCode, std::u16string& partCode,
+                                       std::u16string& finishCode) {
+    const std::u16string code = runtime::Trim(listCode);
+    // The usual split first: three characters of part code, three of finish code.
+    if (code.size() == 6 && mdlGatherCommon::ExistsFinishRow(code.substr(0, 3), code.substr(3))) {
+        partCode = code.substr(0, 3);
+        finishCode = code.substr(3);
+        return;
+    }
+    // Otherwise the catalogue row whose codes joined give the list code keeps its part code,
+    // whatever the codes' lengths.
+    bool found = false;
+    catalogfields::ForEachRow([&](std::u16string_view row) {
+        if (catalogfields::FieldText(row, 0) != u"B") {
+            return true;
+        }
+        const std::u16string part = runtime::Trim(catalogfields::FieldText(row, 1));
+        const std::u16string finish = catalogfields::FieldText(row, 2);
+        if (part + finish == code) {
+            partCode = part;
+            finishCode = finish;
+            found = true;
+            return false;
+        }
+        return true;
+    });
+    if (!found) {
+        partCode = code.size() == 6 ? code.substr(0, 3) : std::u16string();
+        finishCode = runtime::Right(code, 3);
+    }
+}
+
+bool clsCmdChangeGather::ReplaceFinishCode(DocumentControl& doc, std::int16_t recNum,
+                                           std::int16_t detailNum, const std::u16string& listCode) {
+    if (recNum == 0 || detailNum < 1) {
+        return false;
+    }
+    std::u16string partCode;
+    std::u16string finishCode;
+    SplitListCode(listCode, partCode, finishCode);
+    bool ok = true;
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (doc.GetUserAreaInt(e, R::nRecNum.Position) != recNum) {
+            continue;
+        }
+        const UserAreaBytes area = doc.ReadElementArea(e);
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int32_t o = T::SlotOffset(k);
+            if (ReadInt(area, T::nDetailNum, o) == detailNum) {
+                ok = WriteField(doc, e, T::sPartsCode, o, partCode) && ok;
+                ok = WriteField(doc, e, T::sFinishCode, o, finishCode) && ok;
+                break;
+            }
+        }
+    }
+    return ok;
+}
+
+bool clsCmdChangeGather::PickRoom(double x, double y) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return false;
+    }
+    mdlCommon::AttrScope attributes(*doc);
+    mdlDevelopTools::ResetLayerStates();
+    doc->SetLayerNameInfo(u"Room", true, true, true);
+    doc->SetLayerNameInfo(u"RoomName", false, true, true);
+    m_lngRoomElm = mdlDevelopTools::PickElementOfType(kPickMessage, 2, x, y, true);
+    if (m_lngRoomElm == -1) {
+        m_lngRoomElm = mdlDevelopTools::PickElementOfType(kPickMessage, 11, x, y, false);
+    }
+    return m_lngRoomElm != -1;
+}
+
+bool clsCmdChangeGather::Eventaction(frmCADView*& /*Form*/, std::int16_t& EvtId,
+                                     std::u16string& /*Str*/, double& /*Value*/,
+                                     std::int16_t& /*Button*/, double& X, double& Y) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return EvtId == CommandEventId::Cancel;
+    }
+    if (EvtId == CommandEventId::Cancel) {
+        RestoreListed();
+        if (CVelmoraCtrl* control = Control()) {
+            control->ResetRubber();
+        }
+        Finish();
+        return true;
+    }
+    if (EvtId != CommandEventId::Point) {
+        return false;
+    }
+    if (m_nMode == 1) {
+        RestoreListed();
+        doc->ReDraw();
+        m_nMode = 0;
+        mdlGeneral::SetPromptText(kDialogPrompt);
+        return DialogCycle();
+    }
+    if (!PickRoom(X, Y)) {
+        return false;
+    }
+    mdlGeneral::SetPromptText(kDialogPrompt);
+    m_dialog = std::make_unique<frmCmdGather_1>();
+    m_dialog->Load();
+    m_dialog->SetGatherData(m_lngRoomElm);
+    return DialogCycle();
+}
+
+bool clsCmdChangeGather::DialogCycle() {
+    DocumentControl& doc = *CurrentDocument();
+    for (;;) {
+        forms::SetMousePointer(forms::vbDefault);
+        m_dialog->ShowModal();
+        // A showing that no button ended (the close box) is ｷｬﾝｾﾙ.
+        const std::int16_t mode = m_dialog->IsCancel() ? std::int16_t{3} : m_dialog->pb_nMode;
+        if (mode >= kModeDelete && mode <= kModeChange && m_dialog->pb_nDetailNum < 1) {
+            // No item chosen: detail 0 would take every element without takeoff data.
+            forms::MsgBox(kNoItem, forms::vbOKOnly, u"Check");
+            continue;
+        }
+        switch (mode) {
+        case kModeDelete:
+            if (Delete()) {
+                return true;
+            }
+            break;
+        case kModeCheck:
+            DrawingCheck();
+            return false;
+        case kModeChange:
+            if (Change()) {
+                return true;
+            }
+            break;
+        default:
+            RestoreListed();
+            doc.ReDraw();
+            Finish();
+            return true;
+        }
+    }
+}
+
+void clsCmdChangeGather::ListFigure(std::int32_t e) {
+    DocumentControl& doc = *CurrentDocument();
+    m_lngElmAry.push_back(e);
+    m_bVisibleAry.push_back(doc.GetElementVisible(e));
+    m_nElmCnt = static_cast<std::int16_t>(m_lngElmAry.size());
+    doc.SetElementVisible(e, true);
+}
+
+void clsCmdChangeGather::RestoreListed() {
+    if (DocumentControl* doc = CurrentDocument()) {
+        Restore(*doc, m_lngElmAry, m_bVisibleAry);
+    }
+    m_lngElmAry.clear();
+    m_bVisibleAry.clear();
+    m_nElmCnt = 0;
+}
+
+void clsCmdChangeGather::Finish() {
+    if (m_select) {
+        m_select->Unload();
+        m_select.reset();
+    }
+    if (m_dialog) {
+        m_dialog->Unload();
+        m_dialog.reset();
+    }
+    if (DocumentControl* doc = CurrentDocument()) {
+        doc->ClearSelect();
+        doc->ReDraw();
+    }
+}
+
+bool clsCmdChangeGather::Delete() {
+    DocumentControl& doc = *CurrentDocument();
+    const std::int16_t recNum = m_dialog->pb_nRecordNum;
+    const std::int16_t detailNum = m_dialog->pb_nDetailNum;
+    RestoreListed();
+    std::vector<std::int32_t> kept;
+    std::vector<bool> keptVisible;
+    // The composite question is asked once per deletion: 0 unasked, 1 delete all, 2 keep.
+    int whole = 0;
+    for (const std::int32_t e : ItemFittings(doc, recNum, detailNum)) {
+        ListFigure(e);
+    }
+    for (const ItemFigure& figure : ItemFigures(doc, recNum, detailNum)) {
+        bool remove = figure.UsedSlots < 2;
+        if (!remove) {
+            if (whole == 0) {
+                const int answer =
+                    forms::MsgBox(u"この図形には同時計測した部材が他に存在します｡\n全削除しますか?",
+                                  forms::vbYesNo);
+                whole = answer == forms::vbYes ? 1 : 2;
+            }
+            remove = whole == 1;
+        }
+        if (remove) {
+            ListFigure(figure.Element);
+        } else {
+            kept.push_back(figure.Element);
+            keptVisible.push_back(doc.GetElementVisible(figure.Element));
+            doc.SetElementVisible(figure.Element, true);
+        }
+    }
+    Highlight(doc, m_lngElmAry);
+    Highlight(doc, kept);
+    doc.ReDraw();
+    const int answer = forms::MsgBox(u"削除しますか？", forms::vbOKCancel, u"確認");
+    const std::vector<std::int32_t> listed = m_lngElmAry;
+    RestoreListed();
+    Restore(doc, kept, keptVisible);
+    doc.ReDraw();
+    if (answer != forms::vbOK) {
+        doc.ClearSelect();
+        doc.ReDraw();
+        return false;
+    }
+    CVelmoraCtrl* control = Control();
+    if (control == nullptr) {
+        return false;
+    }
+    {
+        // The figures, fittings and slots go in one step: Undo takes the deletion back whole.
+        UndoStep step(*control);
+        const automation::Bool locked = control->GetDrawLock();
+        control->SetDrawLock(automation::True);
+        bool ok = true;
+        for (const std::int32_t e : listed) {
+            if (!doc.ElementExists(e)) {
+                continue;
+            }
+            if (doc.ElementType(e) == kHatch) {
+                mdlCommon::UndoOpeningDeduction(doc, e);
+            }
+            const std::int32_t one[] = {e};
+            ok = doc.Delete(one) && ok;
+        }
+        for (const std::int32_t e : kept) {
+            mdlCommon::ClearTakeoffSlot(doc, e, recNum, detailNum);
+        }
+        control->SetDrawLock(locked);
+        if (ok) {
+            step.Commit();
+        } else {
+            step.RollBack();
+            forms::MsgBox(u"拾いを削除できませんでした。", forms::vbOKOnly, u"Check");
+        }
+    }
+    Finish();
+    return true;
+}
+
+void clsCmdChangeGather::DrawingCheck() {
+    DocumentControl& doc = *CurrentDocument();
+    RestoreListed();
+    for (const ItemFigure& figure :
+         ItemFigures(doc, m_dialog->pb_nRecordNum, m_dialog->pb_nDetailNum)) {
+        ListFigure(figure.Element);
+    }
+    Highlight(doc, m_lngElmAry);
+    doc.ReDraw();
+    mdlGeneral::SetPromptText(kCheckPrompt);
+    m_nMode = 1;
+}
+
+bool clsCmdChangeGather::Change() {
+    DocumentControl& doc = *CurrentDocument();
+    RestoreListed();
+    doc.ReDraw();
+    if (!m_select) {
+        m_select = std::make_unique<frmCmdGather_2>();
+        m_select->Load();
+        m_select->SetGatherData(m_lngRoomElm, false);
+    }
+    forms::SetMousePointer(forms::vbDefault);
+    m_select->ShowModal();
+    switch (m_select->pb_nMode) {
+    case 0:
+        return false;
+    case 1: {
+        CVelmoraCtrl* control = Control();
+        if (control != nullptr) {
+            UndoStep step(*control);
+            if (ReplaceFinishCode(doc, m_dialog->pb_nRecordNum, m_dialog->pb_nDetailNum,
+                                  m_select->pb_sRstCode)) {
+                step.Commit();
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    Finish();
+    return true;
+}

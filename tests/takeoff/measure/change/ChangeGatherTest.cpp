@@ -1,0 +1,385 @@
+// The takeoff change command end to end: rows measured by the takeoff measurement command on a
+// room made by the room command, then deleted, shown or given other codes through the finish
+// change dialog; and the dialog's list of a room's rows.
+#include "measure/MeasureHistory.h"
+#include "measure/TakeoffToolWindow.h"
+#include "measure/clsCmdChangeGather.h"
+#include "measure/frmCmdGather_1.h"
+#include "measure/mdlCommonInputSteps.h"
+
+#include "document/ProgramFolder.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
+
+#include "harness/DocumentLayers.h"
+#include "harness/GridDriver.h"
+#include "harness/TakeoffFile.h"
+#include "harness/TakeoffFixture.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ScriptedModalSeam.h"
+#include "platform/forms/qt/SpreadGrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+using takeofftest::PlanBuilder;
+using takeofftest::TakeoffFile;
+using takeofftest::TakeoffFixture;
+namespace T = TakeoffSlotLayout;
+
+constexpr std::int16_t Measure = static_cast<std::int16_t>(CommandId::GatherMsr);
+constexpr std::int16_t Change = static_cast<std::int16_t>(CommandId::ChangeGather);
+constexpr std::int16_t AutoGather = static_cast<std::int16_t>(CommandId::AutoGather);
+
+// Portions of the fixture's catalogue in the takeoff dialog's combo.
+constexpr int Floor = 0;
+constexpr int Ceiling = 3;
+
+class ChangeGather : public ::testing::Test {
+protected:
+    ChangeGather() {
+        TakeoffToolWindow::Install({{}, {}, [] { return mdlCommon::AreaInputMethod::Rectangle; }});
+        mdlCommon::ResetInputStepState();
+        MeasureHistory::Clear();
+        const std::filesystem::path pattern = ProgramFolder() / "HATCH.INI";
+        std::ofstream(pattern) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                  "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
+        f.Document().SetHatchInfo(pattern.u16string(), u"DIAG", 0.0, 1.0);
+        m_room = f.Plan().Rectangle(0, 0, 10000, 8000);
+    }
+    ~ChangeGather() override {
+        TakeoffToolWindow::Install({});
+        mdlCommon::ResetInputStepState();
+        MeasureHistory::Clear();
+    }
+
+    takeofftest::CommandHarness& H() { return f.Harness(); }
+
+    // One whole-room row of the portion, measured and ended by the measurement command.
+    void MeasureWholeRoom(int portion) {
+        H().Start(Measure);
+        H().Dialogs().AnswerForm("frmCmdGatherMsr", [portion](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", portion);
+            takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+            d.SetChecked("optReference", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Click(5000, 0);
+        ASSERT_EQ(H().Depth(), 0);
+    }
+
+    // The finish change dialog answered: the row of that part name chosen (none for an empty
+    // name), then the button pressed; an empty button closes the window.
+    void AnswerChange(const std::u16string& part, const char* button) {
+        H().Dialogs().AnswerForm("frmCmdGather_1", [part, button](forms::FormDriver& d) {
+            auto& dialog = static_cast<frmCmdGather_1&>(d.GetForm());
+            if (!part.empty()) {
+                const int index = dialog.cmbPortion->findText(QString::fromStdU16String(part));
+                ASSERT_GE(index, 0);
+                d.SelectIndex("cmbPortion", index);
+            }
+            if (button[0] == '\0') {
+                d.GetForm().close();
+            } else {
+                d.Click(button);
+            }
+        });
+    }
+
+    // The part codes of the output file's item lines.
+    std::vector<std::u16string> ItemParts() {
+        H().Start(AutoGather);
+        TakeoffFile out;
+        std::string error;
+        EXPECT_TRUE(out.Read(f.TakeoffFilePath(), &error)) << error;
+        std::vector<std::u16string> parts;
+        for (const takeofftest::TakeoffLine& line : out.Lines()) {
+            if (line.IsItem()) {
+                parts.push_back(line.Fields.size() > 1 ? line.Fields[1] : u"?");
+            }
+        }
+        return parts;
+    }
+
+    std::vector<std::int32_t> Live() { return H().Velmora().LiveElementNumbers(); }
+
+    // A figure of the room on the layer with the given detail numbers in slots 0, 1, ...
+    std::int32_t SharedFigure(const std::u16string& layer, std::vector<std::int16_t> details,
+                              std::vector<const char16_t*> parts) {
+        const std::int32_t e = H().AddLine(100, 100, 900, 100);
+        takeofftest::MoveToLayer(f.Document(), e, layer);
+        UserAreaBytes area(std::vector<std::uint8_t>(T::SlotStride * 3, 0));
+        area.SetInt(0, m_room.RecordNo);
+        for (std::size_t k = 0; k < details.size(); ++k) {
+            const std::int32_t o = T::SlotOffset(static_cast<std::int32_t>(k));
+            WriteInt(area, T::nDetailNum, details[k], o);
+            WriteStr(area, T::sPartsCode, parts[k], o);
+            WriteStr(area, T::sFinishCode, u"001", o);
+        }
+        f.Document().WriteElementArea(e, area);
+        return e;
+    }
+
+    TakeoffFixture f;
+    PlanBuilder::Room m_room;
+};
+
+TEST_F(ChangeGather, DeletingOneRowRemovesOnlyThatRowsFigures) {
+    MeasureWholeRoom(Floor);
+    MeasureWholeRoom(Ceiling);
+    ASSERT_EQ(ItemParts(), (std::vector<std::u16string>{u"010", u"040"}));
+    const std::size_t before = Live().size();
+
+    H().Start(Change);
+    AnswerChange(u"床", "cmdDel");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"削除しますか？");
+    H().Click(5000, 0);
+
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"040"})) << "the ceiling row stays";
+    EXPECT_LT(Live().size(), before);
+    for (const std::int32_t e : m_room.Outline) {
+        EXPECT_FALSE(H().IsDeleted(e)) << "outline line " << e;
+    }
+    EXPECT_FALSE(H().IsDeleted(m_room.NameElement));
+
+    // One undo takes the whole deletion back.
+    ASSERT_NE(H().Control().Undo(), 0);
+    EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"010", u"040"}));
+}
+
+// Every way out without a confirmed deletion leaves the drawing as it was.
+TEST_F(ChangeGather, ClosingOrCancellingDeletesNothing) {
+    MeasureWholeRoom(Floor);
+    const std::vector<std::int32_t> before = Live();
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+    };
+    const Case cases[] = {
+        {"close box", [&] { AnswerChange(u"床", ""); }},
+        {"ｷｬﾝｾﾙ", [&] { AnswerChange(u"床", "cmdCancel"); }},
+        {"削除 with no row chosen",
+         [&] {
+             AnswerChange(u"", "cmdDel");
+             H().Dialogs().AnswerMsgBox(forms::vbOK, u"部位が選択されていません");
+             AnswerChange(u"", "");
+         }},
+        {"削除 cancelled at the question",
+         [&] {
+             AnswerChange(u"床", "cmdDel");
+             H().Dialogs().AnswerMsgBox(forms::vbCancel, u"削除しますか？");
+             AnswerChange(u"", "cmdCancel");
+         }},
+    };
+    for (const Case& c : cases) {
+        H().Start(Change);
+        c.script();
+        H().Click(5000, 0);
+        EXPECT_EQ(H().Depth(), 0) << c.name;
+        EXPECT_EQ(Live(), before) << c.name;
+    }
+    EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"010"}));
+}
+
+TEST_F(ChangeGather, ACompositeFigureKeptByNoLosesOnlyTheRowsSlot) {
+    const std::int32_t shared = SharedFigure(u"Length", {5, 6}, {u"020", u"030"});
+    // A second composite figure: the question is asked once for both.
+    const std::int32_t shared2 = SharedFigure(u"Length", {6, 5}, {u"030", u"020"});
+    const std::int32_t alone = SharedFigure(u"Length", {6}, {u"030"});
+    // Fittings placed on the wall row and on the skirting row; the fitting's own number at
+    // byte 0 happens to equal the room's record number.
+    auto fitting = [&](std::int16_t detail) {
+        const std::int32_t e = H().AddLine(200, 200, 300, 300);
+        takeofftest::MoveToLayer(f.Document(), e, u"Fits");
+        UserAreaBytes area(std::vector<std::uint8_t>(64, 0));
+        WriteInt(area, FittingRecordLayout::nFitsNo, 7);
+        WriteInt(area, FittingRecordLayout::nWallRecNum, m_room.RecordNo);
+        WriteInt(area, FittingRecordLayout::nWallDetailNum, detail);
+        f.Document().WriteElementArea(e, area);
+        return e;
+    };
+    const std::int32_t onWall = fitting(6);
+    const std::int32_t onSkirting = fitting(5);
+    const std::size_t shown = H().Dialogs().Messages().size();
+    H().Start(Change);
+    AnswerChange(u"壁", "cmdDel");
+    H().Dialogs().AnswerMsgBox(forms::vbNo);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"削除しますか？");
+    H().Click(5000, 0);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_TRUE(H().IsDeleted(alone));
+    EXPECT_TRUE(H().IsDeleted(onWall));
+    EXPECT_FALSE(H().IsDeleted(onSkirting));
+    ASSERT_FALSE(H().IsDeleted(shared));
+    const UserAreaBytes area = f.Document().ReadElementArea(shared);
+    EXPECT_EQ(ReadInt(area, T::nDetailNum), 5);
+    EXPECT_EQ(ReadStr(area, T::sPartsCode), u"020");
+    EXPECT_EQ(ReadInt(area, T::nDetailNum, T::SlotOffset(1)), 0);
+    ASSERT_FALSE(H().IsDeleted(shared2));
+    const UserAreaBytes area2 = f.Document().ReadElementArea(shared2);
+    EXPECT_EQ(ReadInt(area2, T::nDetailNum), 0);
+    EXPECT_EQ(ReadInt(area2, T::nDetailNum, T::SlotOffset(1)), 5);
+    EXPECT_EQ(H().Dialogs().Messages().size() - shown, 2u) << "one question, one confirmation";
+}
+
+TEST_F(ChangeGather, TheDrawingCheckGivesHiddenFiguresTheirStateBack) {
+    const std::int32_t hidden = SharedFigure(u"Length", {5}, {u"020"});
+    f.Document().SetElementVisible(hidden, false);
+    H().Start(Change);
+    AnswerChange(u"巾木", "cmdDrawChk");
+    H().Click(5000, 0);
+    ASSERT_EQ(H().Depth(), 1) << "waiting for the click that ends the check";
+    EXPECT_TRUE(f.Document().GetElementVisible(hidden));
+    AnswerChange(u"", "cmdCancel");
+    H().Click(0, 0);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_FALSE(f.Document().GetElementVisible(hidden));
+    EXPECT_FALSE(H().IsDeleted(hidden));
+}
+
+TEST_F(ChangeGather, ChangeGivesTheRowTheChosenCodesAndKeepsItsQuantity) {
+    MeasureWholeRoom(Floor);
+    H().Start(Change);
+    AnswerChange(u"床", "cmdNext");
+    H().Dialogs().AnswerForm("frmCmdGather_2", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", Ceiling);
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.Click("cmdOK");
+    });
+    H().Click(5000, 0);
+    EXPECT_EQ(H().Depth(), 0);
+    H().Start(AutoGather);
+    TakeoffFile out;
+    ASSERT_TRUE(out.Read(f.TakeoffFilePath()));
+    int items = 0;
+    for (const takeofftest::TakeoffLine& line : out.Lines()) {
+        if (line.IsItem()) {
+            ++items;
+            ASSERT_GE(line.Fields.size(), 6u);
+            EXPECT_EQ(line.Fields[1], u"040");
+            EXPECT_EQ(line.Fields[2], u"001");
+            EXPECT_NE(line.Fields[5].find(u"10.00"), std::u16string::npos) << "formula kept";
+        }
+    }
+    EXPECT_EQ(items, 1);
+}
+
+TEST(ChangeGatherCodes, ListCodesSplitByTheCatalogue) {
+    TakeoffFixture::Options options;
+    options.CatalogRows = TakeoffFixture::DefaultCatalogRows();
+    options.CatalogRows.push_back(u"B\t07\t0001\t雑\t材\t規\t㎡\t2");
+    options.CatalogRows.push_back(u"B\t\t123\t雑\t材\t規\t㎡\t2");
+    TakeoffFixture fixture(options);
+    struct Case {
+        const char16_t* code;
+        const char16_t* part;
+        const char16_t* finish;
+    };
+    const Case cases[] = {
+        {u"010001", u"010", u"001"}, // the usual three and three
+        {u"070001", u"07", u"0001"}, // a catalogue row of other widths keeps its part code
+        {u"123", u"", u"123"},       // a finish without part code
+        {u"99999", u"", u"999"},     // unknown: the last three characters
+    };
+    for (const Case& c : cases) {
+        std::u16string part;
+        std::u16string finish;
+        clsCmdChangeGather::SplitListCode(c.code, part, finish);
+        EXPECT_EQ(part, c.part) << "case " << (&c - cases);
+        EXPECT_EQ(finish, c.finish) << "case " << (&c - cases);
+    }
+}
+
+// ---- The finish change dialog ----
+
+TEST_F(ChangeGather, ARowInSlotOneOfASharedFigureShowsItsOwnTotal) {
+    const std::int32_t shared = SharedFigure(u"Length", {5, 6}, {u"020", u"020"});
+    UserAreaBytes area = f.Document().ReadElementArea(shared);
+    WriteDouble(area, RoomRecordLayout::dFloorLength, 3.5);
+    WriteDouble(area, T::dLength, 7.25, T::SlotOffset(1));
+    WriteStr(area, T::sFormulaLength, u"7.25", T::SlotOffset(1));
+    f.Document().WriteElementArea(shared, area);
+
+    frmCmdGather_1 dialog;
+    dialog.Load();
+    dialog.SetGatherData(m_room.Outline.front());
+    ASSERT_EQ(dialog.DetailNumbers(), (std::vector<std::int16_t>{5, 6}));
+    EXPECT_DOUBLE_EQ(dialog.Totals()[0], 3.5) << "slot 0 off the Area layer: the header";
+    EXPECT_DOUBLE_EQ(dialog.Totals()[1], 7.25) << "slot 1: its own length";
+    EXPECT_EQ(dialog.pb_nDetailNum, 0);
+    EXPECT_EQ(dialog.vaSpread->MaxRows(), 0) << "nothing shown before a choice";
+    dialog.cmbPortion->setCurrentIndex(1);
+    EXPECT_EQ(dialog.pb_nDetailNum, 6);
+    EXPECT_EQ(dialog.vaSpread->GetText(1, 1), u"020001");
+    EXPECT_EQ(dialog.vaSpread->GetText(6, 1), u"7.25");
+    EXPECT_EQ(dialog.vaSpread->GetText(7, 1), u"7.25");
+    EXPECT_EQ(dialog.lblName->text(), QStringLiteral("部屋名称"));
+
+    dialog.show();
+    dialog.grab().save(QStringLiteral("/tmp/msr2_frmCmdGather_1.png"));
+    dialog.hide();
+}
+
+// A miscellaneous area lists its rows in the grid (no part combo); until a row is clicked the
+// last one is in effect.
+TEST(ChangeGatherMisc, RowsOfAMiscellaneousAreaAreChosenInTheGrid) {
+    TakeoffFixture::Options options;
+    options.CatalogRows = TakeoffFixture::DefaultCatalogRows();
+    options.CatalogRows.push_back(u"B\t\t101\t雑\t塗装\t\t㎡\t2");
+    options.CatalogRows.push_back(u"B\t\t102\t雑\t防水\t\t㎡\t2");
+    TakeoffFixture f(options);
+    PlanBuilder::Options misc;
+    misc.Kind = 1;
+    misc.Name = u"駐輪場";
+    const PlanBuilder::Room area = f.Plan().Rectangle(0, 0, 4000, 3000, misc);
+    ASSERT_NE(area.RecordNo, 0);
+    for (const auto& [detail, code, value] :
+         {std::tuple{std::int16_t{3}, u"101", 12.0}, std::tuple{std::int16_t{4}, u"102", 5.5}}) {
+        const std::int32_t e = f.Harness().AddLine(100, 100, 900, 100);
+        takeofftest::MoveToLayer(f.Document(), e, u"Area");
+        UserAreaBytes bytes(std::vector<std::uint8_t>(T::SlotStride, 0));
+        bytes.SetInt(0, area.RecordNo);
+        WriteInt(bytes, T::nDetailNum, detail);
+        WriteStr(bytes, T::sFinishCode, code);
+        WriteDouble(bytes, T::dArea, value);
+        f.Document().WriteElementArea(e, bytes);
+    }
+
+    frmCmdGather_1 dialog;
+    dialog.Load();
+    dialog.SetGatherData(area.NameElement);
+    EXPECT_EQ(dialog.lblName->text(), QStringLiteral("雑領域名称"));
+    EXPECT_EQ(dialog.lblNo->text(), QStringLiteral("NO"));
+    EXPECT_TRUE(dialog.cmbPortion->isHidden());
+    ASSERT_EQ(dialog.vaSpread->MaxRows(), 2);
+    EXPECT_EQ(dialog.vaSpread->GetText(1, 1), u"101");
+    EXPECT_EQ(dialog.vaSpread->GetText(7, 1), u"12");
+    EXPECT_EQ(dialog.vaSpread->GetText(1, 2), u"102");
+    EXPECT_EQ(dialog.vaSpread->GetText(7, 2), u"5.5");
+    EXPECT_EQ(dialog.pb_nDetailNum, 4) << "the last listed row";
+    dialog.vaSpread_Click(1, 1);
+    EXPECT_EQ(dialog.pb_nDetailNum, 3);
+    dialog.vaSpread_Click(1, 9);
+    EXPECT_EQ(dialog.pb_nDetailNum, 3) << "a row past the list changes nothing";
+
+    dialog.show();
+    dialog.grab().save(QStringLiteral("/tmp/msr2_frmCmdGather_1_misc.png"));
+    dialog.hide();
+}
+
+} // namespace
