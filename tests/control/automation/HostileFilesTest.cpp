@@ -1,12 +1,14 @@
-// Files that would never finish drawing: blocks that place themselves, directly, through each
-// other or through an entity that strays past ENDBLK, and blocks nested so that each level
-// places the next many times. Each loads or is refused, then is zoomed to fit and drawn as a
+// Files that would never finish drawing: blocks and symbols that place themselves, directly,
+// through each other or through an entity that strays past ENDBLK, and blocks nested so that
+// each level places the next many times. Each loads or is refused, then is zoomed to fit and drawn as a
 // host would; a file that is refused leaves the drawing as it was.
 #include "ControlTestSupport.h"
 
 #include "automation/ControlInternals.h"
 
 #include "formats/DxfFile.h"
+#include "formats/SxfDocument.h"
+#include "formats/SxfLibrary.h"
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
 
@@ -165,6 +167,65 @@ TEST_F(HostileFiles, NestingThatMultipliesIsRefusedWhole) {
             EXPECT_EQ(Db().GetLiveCount(), before);
             EXPECT_EQ(Count(DxfLoadRefusedParts, "INSERT"), 1);
         }
+        FitAndDraw();
+    }
+}
+
+SxfDocument::Assembly SxfSymbol(const std::string& name,
+                                std::vector<std::pair<std::string, SxfFeature>> features) {
+    return {SxfSymbolRecord{name, 4}, std::move(features)};
+}
+
+SxfSymbolLocateRecord SxfPlace(const std::string& name, double x) {
+    SxfSymbolLocateRecord r;
+    r.m_Layer = 1;
+    r.m_Name = name;
+    r.m_X = x;
+    r.m_ScaleX = 1;
+    r.m_ScaleY = 1;
+    return r;
+}
+
+// Both SXF kinds: a symbol placing itself twice loads without those placements; symbols
+// nested 50 deep, each placing the one below twice, are refused whole.
+TEST_F(HostileFiles, SxfSymbolsPlacingThemselvesOrMultiplying) {
+    const SxfLineRecord line{{1}, 0, 0, 10, 0};
+    SxfDocument self;
+    self.m_Tables[1] = {SxfLayerRecord{"layer", 1}};
+    self.m_Assemblies[1].push_back(SxfSymbol(
+        "SELF", {{"LINE", line}, {"SFIG_LOCATE", SxfPlace("SELF", 5)},
+                 {"SFIG_LOCATE", SxfPlace("SELF", 9)}}));
+    self.m_Assemblies[0].push_back({SxfSheetRecord{"sheet"}, {{"SFIG_LOCATE", SxfPlace("SELF", 0)}}});
+
+    SxfDocument nested;
+    nested.m_Tables[1] = {SxfLayerRecord{"layer", 1}};
+    nested.m_Assemblies[1].push_back(SxfSymbol("L0", {{"LINE", line}}));
+    for (int level = 1; level < 50; ++level) {
+        const std::string below = "L" + std::to_string(level - 1);
+        nested.m_Assemblies[1].push_back(SxfSymbol(
+            "L" + std::to_string(level),
+            {{"SFIG_LOCATE", SxfPlace(below, 0)}, {"SFIG_LOCATE", SxfPlace(below, 20)}}));
+    }
+    nested.m_Assemblies[0].push_back({SxfSheetRecord{"sheet"}, {{"SFIG_LOCATE", SxfPlace("L49", 0)}}});
+
+    for (const char* name : {"plan.sfc", "plan.p21"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (m_Dir / name).string();
+        auto library = MakeSxfLibrary(path);
+        auto& maker = static_cast<SxfDocumentLibrary&>(*library);
+
+        m_Control.Clear();
+        std::ofstream(path, std::ios::binary) << maker.Make(self);
+        ASSERT_EQ(m_Control.LoadSXFFile(QString::fromStdString(path)), automation::True);
+        const CPartDefElement* symbol = Db().FindPartDef("SELF");
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->GetChildCount(), 1);
+        FitAndDraw();
+
+        m_Control.Clear();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << maker.Make(nested);
+        EXPECT_EQ(m_Control.LoadSXFFile(QString::fromStdString(path)), automation::False);
+        EXPECT_EQ(Db().GetLiveCount(), 0);
         FitAndDraw();
     }
 }
