@@ -30,12 +30,17 @@ using DxfPairList = std::vector<std::string>;
 
 // What a DXF job asks of the control it runs for. The defaults do nothing, so a job without
 // a host (tests, the fuzzer) simply never cancels.
+inline constexpr std::int32_t DxfLoadRefusedParts = -2;
+
 class DxfReadHost {
 public:
     virtual ~DxfReadHost() = default;
     // The progress event: `cancel` arrives 0; a non-zero value stops the job.
     virtual void FireOnStatusUpdate(std::int16_t percent, std::int16_t& cancel);
-    // An entity kind the reader does not take: code -1 and the entity's name.
+    // An entity the reader does not take: code -1 and the entity's name (an unknown kind, a
+    // polyface mesh, a paper-space entity, a block placement that would place its own block);
+    // DxfLoadRefusedParts and "INSERT" when the file is refused because its blocks would place
+    // more than a redraw can take.
     virtual void FireOnDXFLoadStatus(std::int32_t code, std::string_view entityName);
 };
 

@@ -41,6 +41,8 @@ struct DxfEntityCommon {
     std::string m_LineTypeName;
     float m_LineTypeScale = 1.0f;
     std::int32_t m_Mirror = 0;
+    // Group 67 = 1: the entity belongs to a paper-space layout, not to the model.
+    bool m_PaperSpace = false;
 };
 
 struct PendingInsert {
@@ -83,6 +85,9 @@ private:
     void ReadBlockHeader();
     void ReadEntity(int kind);
     void BindInstances();
+    // Cuts block placements that would place a block inside itself and refuses (drops) the
+    // whole load when its blocks would place more than a redraw can take. False: refused.
+    bool CheckParts();
     void HideFrozenLayers();
 
     void ReadCommonGroup();
@@ -152,6 +157,7 @@ private:
     std::vector<std::string> m_styleFonts;
     std::vector<std::uint16_t> m_styleFlags;
 
+    std::int32_t m_firstIndex = 0; // the database's first index this load appends
     bool m_inBlock = false;
     CPartDefElement* m_currentDef = nullptr;
     std::vector<std::string> m_blockNames;

@@ -21,6 +21,7 @@
 #include "model/CPartElement.h"
 #include "model/CPointElement.h"
 #include "model/CPolylineElement.h"
+#include "model/PartExpansion.h"
 #include "model/CSplineElement.h"
 #include "model/CStringElement.h"
 #include "model/CTextElement.h"
@@ -61,6 +62,9 @@ enum DxfEntityKind {
     KindUnknown = -1,
 };
 
+// POLYLINE flag 64: a polyface mesh.
+constexpr int PolyfaceMeshFlag = 64;
+
 int GetEntityKind(std::string_view name) {
     struct Entry {
         const char* name;
@@ -74,6 +78,8 @@ int GetEntityKind(std::string_view name) {
         {"INSERT", KindInsert},       {"MTEXT", KindMText},   {"LEADER", KindLeader},
         {"SOLID", KindSolid},         {"HATCH", KindHatch},   {"ENDBLK", KindNone},
         {"ENDTAB", KindNone},         {"ENDSEC", KindNone},
+        // Closes the attributes of an INSERT, which are read as entities of their own.
+        {"SEQEND", KindNone},
     };
     for (const auto& e : Kinds) {
         if (CDxfFile::CompareNoCase(name, e.name) == 0) {
@@ -131,6 +137,7 @@ bool DxfReader::Next() {
 }
 
 int DxfReader::Load() {
+    m_firstIndex = m_db.GetCount();
     m_saved = {m_s.m_LineColor, m_s.m_LineWidth, m_s.m_LineType, m_s.m_LineFactor,
                m_s.m_CurrentLayer};
     std::int32_t header = -1;
@@ -175,9 +182,33 @@ int DxfReader::Load() {
         }
     }
     BindInstances();
+    if (!CheckParts()) {
+        RestoreAttributes();
+        return 0;
+    }
     HideFrozenLayers();
     RestoreAttributes();
     return 1;
+}
+
+bool DxfReader::CheckParts() {
+    const PartExpansionResult parts = CheckPartExpansion(m_db, m_firstIndex);
+    DxfReadHost* host = m_file.Host();
+    if (host != nullptr) {
+        for (int i = 0; i < parts.m_CyclesCut; ++i) {
+            host->FireOnDXFLoadStatus(-1, "INSERT");
+        }
+    }
+    if (!parts.OverLimit()) {
+        return true;
+    }
+    // Blocks that place each other so often that no redraw would end: nothing of the file is
+    // kept, and the host hears why.
+    DropLoadedElements(m_db, m_firstIndex);
+    if (host != nullptr) {
+        host->FireOnDXFLoadStatus(DxfLoadRefusedParts, "INSERT");
+    }
+    return false;
 }
 
 bool DxfReader::ReadTables() {
@@ -251,6 +282,9 @@ bool DxfReader::ReadSection(std::int32_t position, bool inBlock) {
         }
         if (m_code == 0 && IsName("BLOCK")) {
             ReadBlockHeader();
+        } else if (m_code == 0 && IsName("ENDBLK")) {
+            // Entities between ENDBLK and the next BLOCK belong to no definition.
+            m_currentDef = nullptr;
         }
         if (!m_ended && m_code == 0) {
             ReadEntity(GetEntityKind(m_value));
@@ -291,6 +325,7 @@ void DxfReader::ReadBlockHeader() {
 
 void DxfReader::ReadEntity(int kind) {
     m_common = DxfEntityCommon{};
+    const std::string name = m_value;
     switch (kind) {
     case KindPoint:
         ReadPoint();
@@ -344,9 +379,13 @@ void DxfReader::ReadEntity(int kind) {
         if (m_file.Host() != nullptr) {
             m_file.Host()->FireOnDXFLoadStatus(-1, m_value);
         }
-        break;
+        return;
     default:
         break;
+    }
+    // Store() dropped it: the drawing takes the model only.
+    if (m_common.m_PaperSpace && !m_inBlock && m_file.Host() != nullptr) {
+        m_file.Host()->FireOnDXFLoadStatus(-1, name);
     }
 }
 
@@ -369,6 +408,9 @@ void DxfReader::ReadCommonGroup() {
         break;
     case 48:
         m_common.m_LineTypeScale = static_cast<float>(CDxfFile::ParseDouble(m_value));
+        break;
+    case 67:
+        m_common.m_PaperSpace = CDxfFile::ParseInt(m_value) == 1;
         break;
     case 230:
         m_common.m_Mirror = std::fabs(CDxfFile::ParseDouble(m_value) + 1.0) < 0.00002 ? 1 : 0;
@@ -526,6 +568,9 @@ std::string DxfReader::MapFont(const std::string& candidate) const {
 CDrawElement* DxfReader::Store(std::unique_ptr<CDrawElement> element, bool tagRule) {
     if (!element) {
         return nullptr;
+    }
+    if (m_common.m_PaperSpace && !m_inBlock) {
+        return nullptr; // a layout's, not the model's
     }
     CDrawElement* raw = element.get();
     if (m_inBlock) {
@@ -967,6 +1012,14 @@ void DxfReader::ReadPolyline() {
         if (inHeader && m_code == 70) {
             flags = CDxfFile::ParseInt(m_value);
         }
+    }
+    if ((flags & PolyfaceMeshFlag) != 0) {
+        // Its vertices are mesh points and face records, not a path: drawn as a chain they
+        // would run through the origin. Not read, like the other entities the drawing lacks.
+        if (m_file.Host() != nullptr) {
+            m_file.Host()->FireOnDXFLoadStatus(-1, "POLYLINE");
+        }
+        return;
     }
     ApplyEntityAttributes(0);
     if (xs.size() >= 2) {

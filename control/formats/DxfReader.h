@@ -23,8 +23,9 @@ class DxfReadHost;
 // Reads a DXF file into `database` without clearing it. 1: the file was read through and the
 // instances were bound; 0: the data is not a text DXF (a binary DXF is refused before
 // anything is added), or the data ended or the host cancelled where the next group of a
-// section was expected (elements added before stay). The current attributes are the same
-// after a load of 1 as before it.
+// section was expected (elements added before stay), or its blocks would place more
+// primitives than a redraw can take (then nothing of the file stays). The current attributes
+// are the same after a load of 1 as before it.
 int DxfLoad(std::span<const std::uint8_t> bytes, CDrawDatabase& database,
             DxfReadHost* host = nullptr);
 

@@ -214,6 +214,11 @@ PartLoadStatus ReadNativePartFile(std::span<const std::uint8_t> data, CDrawDatab
         }
         read.push_back(std::move(definition));
     }
+    // Bytes left over are the start of a definition the file was cut in: a part short of
+    // what it was saved with is not loaded as if it were whole.
+    if (in.Remaining() != 0) {
+        return PartLoadStatus::Broken;
+    }
 
     std::vector<std::string> names;
     std::vector<std::vector<std::string>> instanceNames(read.size());

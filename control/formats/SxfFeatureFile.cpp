@@ -292,10 +292,8 @@ public:
                 return;
             }
             SxfHatchFamily f;
-            f.m_Colour = static_cast<int>(values[0]);
-            f.m_LineType = static_cast<int>(values[1]);
-            f.m_Width = static_cast<int>(values[2]);
-            if (f.m_Colour != values[0] || f.m_LineType != values[1] || f.m_Width != values[2]) {
+            if (!WholeInt(values[0], f.m_Colour) || !WholeInt(values[1], f.m_LineType) ||
+                !WholeInt(values[2], f.m_Width)) {
                 m_Ok = false;
                 return;
             }
@@ -308,6 +306,15 @@ public:
     }
 
 private:
+    // The value when it is a whole number an int holds; the range is checked before the
+    // conversion, which is undefined for a value like 1e66.
+    static bool WholeInt(double value, int& out) {
+        if (!(value >= -2147483648.0 && value <= 2147483647.0) || value != std::trunc(value)) {
+            return false;
+        }
+        out = static_cast<int>(value);
+        return true;
+    }
     const RawArg* Take() {
         if (m_Next >= m_Args.size()) {
             m_Ok = false;

@@ -22,6 +22,7 @@
 #include "model/CStringElement.h"
 #include "model/CTextElement.h"
 #include "model/HatchPattern.h"
+#include "model/PartExpansion.h"
 
 #include "draw/CDrawSettings.h"
 #include "draw/TextFonts.h"
@@ -239,6 +240,7 @@ public:
     Target(CDrawDatabase& database, CPartDefElement* symbol)
         : m_Database(database), m_Symbol(symbol) {}
     bool InSymbol() const { return m_Symbol != nullptr; }
+    const CPartDefElement* Symbol() const { return m_Symbol; }
     // Adds the element (null: nothing) and gives it back, still owned by its new holder.
     CDrawElement* Add(std::unique_ptr<CDrawElement> element) {
         CDrawElement* raw = element.get();
@@ -310,21 +312,14 @@ bool CSxfLoadJob::LoadSxfFile(const std::string& fileName) {
     ReadTables(true);
     ReadCompositeCurves();
     ReadSymbols();
-    if (!ReadSheets()) {
-        // Cancelled: the file is closed and the drawing goes back to what it was.
+    // A cancel, or symbols that place each other so often that no redraw would end: the file
+    // is closed and the drawing goes back to what it was.
+    if (!ReadSheets() || CheckPartExpansion(m_Database, countBefore).OverLimit()) {
         m_Library->Close();
         m_Boundary.clear();
         m_ScaleNames.clear();
         m_Scales.clear();
-        std::vector<std::int32_t> added;
-        for (std::int32_t number = countBefore + 1; number <= m_Database.GetCount(); ++number) {
-            if (!m_Database.IsDeleted(ElementNumber{number})) {
-                added.push_back(number);
-            }
-        }
-        if (!added.empty()) {
-            m_Database.Delete(added);
-        }
+        DropLoadedElements(m_Database, countBefore);
         before.Restore(m_Settings);
         return false;
     }
@@ -650,7 +645,7 @@ void CSxfLoadJob::BuildFeature(const std::string& name, const SxfFeature& featur
         }
     } else if (const auto* r = std::get_if<SxfSymbolLocateRecord>(&feature);
                r && name == "SFIG_LOCATE") {
-        CDrawElement* instance = target.Add(MakeSymbolInstance(*r));
+        CDrawElement* instance = target.Add(MakeSymbolInstance(*r, target.Symbol()));
         if (!instance || target.InSymbol()) {
             return;
         }
@@ -858,11 +853,12 @@ CSxfLoadJob::MakeTileFill(const SxfTilesRecord& r, std::span<const CDrawElement*
 
 // ---- Symbol instance ----
 
-std::unique_ptr<CDrawElement> CSxfLoadJob::MakeSymbolInstance(const SxfSymbolLocateRecord& r) {
+std::unique_ptr<CDrawElement> CSxfLoadJob::MakeSymbolInstance(const SxfSymbolLocateRecord& r,
+                                                              const CPartDefElement* within) {
     SetLayer(r.m_Layer);
     m_Settings.m_LineColor = 0;
     CPartDefElement* definition = m_Database.FindPartDef(r.m_Name);
-    if (!definition) {
+    if (!definition || definition == within) {
         return nullptr;
     }
     // The ratios are taken as they come: a mirrored placement arrives with a negative ratio and

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CDrawDatabase;
+class CPartDefElement;
 class CDrawSettings;
 class CSxfLibrary;
 class ISxfLibrary;
@@ -82,7 +83,10 @@ public:
                                                  std::span<const CDrawElement* const> boundary);
     std::unique_ptr<CDrawElement> MakeTileFill(const SxfTilesRecord& record,
                                                std::span<const CDrawElement* const> boundary);
-    std::unique_ptr<CDrawElement> MakeSymbolInstance(const SxfSymbolLocateRecord& record);
+    // Null when the symbol is unknown or is `within`, the symbol being read: a symbol placed in
+    // itself would be drawn without end.
+    std::unique_ptr<CDrawElement> MakeSymbolInstance(const SxfSymbolLocateRecord& record,
+                                                     const CPartDefElement* within);
 
     // The symbol-scale table (placed symbol names, their scales and, during the first pass,
     // the names of the symbols holding the placements) and the symbols read, with their kinds.

@@ -182,8 +182,9 @@ void Reader::Tables() {
             m_ColourOf[e.m_Id] = SxfPreColourCode(name);
         } else if (type == "COLOUR_RGB") {
             auto channel = [&](std::size_t i) {
-                return std::clamp(static_cast<int>(std::lround(Number(Param(&e, type, i)) * 255.0)),
-                                  0, 255);
+                // Clamped before the rounding: a channel of 1e66 has no long to round to.
+                return static_cast<int>(
+                    std::lround(std::clamp(Number(Param(&e, type, i)) * 255.0, 0.0, 255.0)));
             };
             m_D.m_Tables[3].emplace_back(SxfUserColourRecord{channel(1), channel(2), channel(3)});
             m_ColourOf[e.m_Id] = SxfFirstUserColour + userColours++;

@@ -5,6 +5,7 @@
 #include "document/FigureIndex.h"
 #include "document/mdlCommonLineSnapping.h"
 #include "document/mdlCommonSettings.h"
+#include "document/mdlDevelopTools.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 
@@ -300,5 +301,6 @@ ViewDocument MakeViewDocument(frmCADView& form) {
         delete released;
     };
     made.SnapToPickedLines = &mdlCommon::SnapToPickedLines;
+    made.ResetLayerStates = &mdlDevelopTools::ResetLayerStates;
     return made;
 }

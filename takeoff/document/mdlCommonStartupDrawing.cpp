@@ -99,7 +99,7 @@ bool OpenCommandLineDrawing() {
     if (view == nullptr) {
         return false;
     }
-    const std::vector<std::u16string> words = runtime::Split(Host().CommandLine, u" ");
+    const std::vector<std::u16string>& words = Host().Arguments;
     if (words.empty()) {
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class DocumentControl;
 class frmCADView;
@@ -17,8 +18,9 @@ namespace mdlCommon {
 // What the start-up open and the basic information command ask of the main window, which
 // installs it at load (tests install their own). Missing pieces are passed over.
 struct StartupHost {
-    // The program's command line: the data folder, one blank, the drawing file name.
-    std::u16string CommandLine;
+    // The program's arguments as given (a path may hold blanks): the data folder, then the
+    // drawing file name.
+    std::vector<std::u16string> Arguments;
     std::function<void(const std::u16string& caption)> SetCaption;
     // rotated: `mnuDrawRotate` disabled and `mnuDrawRotateReset` enabled; else the reverse.
     std::function<void(bool rotated)> SetRotationMenus;

@@ -212,6 +212,9 @@ void frmCADView::Velmora_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) {
         m_velmora->ResetDrag();
         m_velmora->ReDraw();
         s.InputMode = 0;
+        if (m_document.ResetLayerStates != nullptr) {
+            m_document.ResetLayerStates();
+        }
         mdlCmdManager::ReleaseAngleMode();
     }
     if (s.GatherLeaderMode) {

@@ -27,6 +27,9 @@ struct ViewDocument {
     // True when a point on a line under (x, y) was found, in (rx, ry).
     bool (*SnapToPickedLines)(frmCADView& form, double x, double y, double& rx,
                               double& ry) = nullptr;
+    // Gives every layer the state the program keeps it in (Esc with no command running puts
+    // back what a command may have left shown, hidden or locked).
+    void (*ResetLayerStates)() = nullptr;
 };
 // Called once the form's controls exist; the document it makes is the current document while
 // the form lives.

@@ -75,9 +75,9 @@ public:
     bool QueryUnload(int unloadMode);
     void MDIForm_Resize();
 
-    // The program's command line (data folder, one blank, drawing file name); the load opens
-    // that drawing.
-    std::u16string CommandLine;
+    // The program's arguments as given (data folder, drawing file name); the load opens that
+    // drawing.
+    std::vector<std::u16string> Arguments;
 
     // ---- Members that commands call ----
     bool SendMessage(std::int16_t nMsg) override;

@@ -76,7 +76,7 @@ void frmMain::MDIForm_Load() {
     Step([] { mdlDevelopTools::CreateLayerTable(); });
     Step([&] {
         mdlCommon::StartupHost host;
-        host.CommandLine = CommandLine;
+        host.Arguments = Arguments;
         host.SetCaption = [this](const std::u16string& caption) {
             setWindowTitle(QString::fromStdU16String(caption));
         };

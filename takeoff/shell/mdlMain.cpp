@@ -254,7 +254,7 @@ bool MakeSampleDrawing(const fs::path& path) {
     return control.SaveFile(QString::fromStdString(path.string())) != automation::False;
 }
 
-frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
+frmMain* StartUp(const fs::path& shipped, const std::vector<std::u16string>& arguments) {
     RegisterCommandTable();
     mdlCmdManager::State().ForcedCancel = false;
     mdlGlobal::g_bPrinting = false;
@@ -271,7 +271,7 @@ frmMain* StartUp(const fs::path& shipped, const std::u16string& commandLine) {
     WireWindows();
     CreateLayerPopup();
     auto* window = new frmMain();
-    window->CommandLine = commandLine;
+    window->Arguments = arguments;
     window->MDIForm_Load();
     window->showMaximized();
     // The drawing opened by the load was fitted to a view that had no size yet.
@@ -301,11 +301,14 @@ int Main(int argc, char** argv, const fs::path& shipped) {
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     forms::InstallJapaneseQtTranslation(app);
     forms::SetDefaultTitle(u"Tolvane");
-    // The arguments joined by blanks, as the program's command line reads.
-    QStringList words = QApplication::arguments();
-    words.removeFirst();
-    std::unique_ptr<frmMain> window(
-        StartUp(shipped, words.join(QLatin1Char(' ')).toStdU16String()));
+    // The arguments as given: joined and split again at blanks, a folder with a blank in its
+    // path could not be opened.
+    std::vector<std::u16string> arguments;
+    const QStringList words = QApplication::arguments();
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        arguments.push_back(words[i].toStdU16String());
+    }
+    std::unique_ptr<frmMain> window(StartUp(shipped, arguments));
     if (!window) {
         return 0;
     }

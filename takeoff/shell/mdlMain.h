@@ -24,7 +24,8 @@ bool MakeSampleDrawing(const std::filesystem::path& path);
 
 // Start-up up to the shown main window; null when another instance runs (the warning has
 // been shown). The window is owned by the caller.
-frmMain* StartUp(const std::filesystem::path& shipped, const std::u16string& commandLine);
+frmMain* StartUp(const std::filesystem::path& shipped,
+                 const std::vector<std::u16string>& arguments);
 
 // The whole program: start-up, then the message loop until the main window has closed.
 int Main(int argc, char** argv, const std::filesystem::path& shipped);

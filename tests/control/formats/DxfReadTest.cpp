@@ -480,6 +480,32 @@ TEST_F(DxfReadTest, BlocksBindCaseInsensitivelyAndUnboundInstancesVanish) {
     EXPECT_EQ(child->GetTag(), 0);
 }
 
+// Entities the drawing does not take are reported and skipped, the model kept: a polyface
+// mesh (its face records would run lines through the origin) and paper-space entities; the
+// SEQEND that closes an INSERT's attributes is no entity of its own and is not reported.
+TEST_F(DxfReadTest, PolyfaceMeshAndPaperSpaceAreSkippedAndSeqendIsSilent) {
+    const std::string text = EntitiesOnly(Pairs({
+        {0, "POLYLINE"}, {66, "1"}, {70, "64"},
+        {0, "VERTEX"}, {10, "100"}, {20, "100"}, {70, "192"},
+        {0, "VERTEX"}, {10, "200"}, {20, "100"}, {70, "192"},
+        {0, "VERTEX"}, {10, "0"}, {20, "0"}, {70, "128"}, {71, "1"}, {72, "2"},
+        {0, "SEQEND"},
+        {0, "LINE"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "5"},
+        {0, "CIRCLE"}, {67, "0"}, {10, "3"}, {20, "3"}, {40, "1"},
+        {0, "INSERT"}, {2, "NONE"}, {66, "1"},
+        {0, "ATTRIB"}, {1, "tag"}, {10, "1"}, {20, "1"}, {40, "2"},
+        {0, "SEQEND"},
+    }));
+    RecordingHost host;
+    ASSERT_EQ(Load(text, &host), 1);
+    const auto counts = TypeCounts();
+    EXPECT_EQ(counts.count(ElementType::Line), 0u);
+    EXPECT_EQ(counts.count(ElementType::Polyline), 0u);
+    EXPECT_EQ(counts.at(ElementType::Circle), 1);
+    EXPECT_EQ(host.m_unknown, (std::vector<std::pair<std::int32_t, std::string>>{
+                                  {-1, "POLYLINE"}, {-1, "LINE"}}));
+}
+
 TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {
     struct Case {
         const char* sx;
@@ -544,8 +570,7 @@ TEST_F(DxfReadTest, TextJustificationStyleAndCodes) {
     t->GetData(&x, &y, &style, &s);
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, 6);
-    ASSERT_EQ(host.m_unknown.size(), 1u);
-    EXPECT_EQ(host.m_unknown[0], std::make_pair(-1, std::string("SEQEND")));
+    EXPECT_TRUE(host.m_unknown.empty()); // the SEQEND closing the attributes is no entity
 }
 
 TEST_F(DxfReadTest, LeaderWithUnevenCountsUsesThePairsItHas) {

@@ -14,6 +14,7 @@
 
 #include "platform/bytes/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace formatstest;
@@ -186,23 +187,42 @@ TEST_F(PartFileTest, BrokenCutAndForeignFilesChangeNothing) {
     ASSERT_EQ(CDrawFile(nullptr, source.m_Db, source.m_Settings).SavePartFile("A", path),
               NativeSaveStatus::Saved);
     const Bytes whole = ReadFileBytes(path);
-    // A part file has no count: a cut within 20 bytes after a definition leaves a whole file
-    // of the definitions before it, and a cut between the children of a definition leaves it
-    // short of them (composites read as far as their children go). Every cut that is refused
-    // leaves the drawing unchanged, and most cuts are refused.
+    // Where each definition of the file ends.
+    std::vector<std::size_t> ends;
+    {
+        FileVersionScope layout(NativeNewestVersion);
+        ByteReader in(whole);
+        in.Seek(NativeTagSize);
+        while (!in.AtEnd()) {
+            CPartDefElement def;
+            ASSERT_TRUE(def.Read(in));
+            ends.push_back(in.Position());
+        }
+    }
+    // A part file has no count: a cut just after a definition leaves a whole file of the
+    // definitions before it, and a cut between the children of a definition leaves it short
+    // of them (composites read as far as their children go). A cut within the last bytes of a
+    // definition, too few for another record, is refused like every other cut; a refused cut
+    // leaves the drawing unchanged.
     int loaded = 0;
-    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    for (std::size_t cut = NativeTagSize + 1; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         Drawing d;
         const PartLoadStatus status =
             ReadNativePartFile(std::span(whole).first(cut), d.m_Db, "cut", false);
+        const bool inLastBytes = std::any_of(ends.begin(), ends.end(), [&](std::size_t end) {
+            return cut < end && cut + 20 >= end;
+        });
+        if (inLastBytes) {
+            EXPECT_EQ(status, PartLoadStatus::Broken);
+        }
         if (status == PartLoadStatus::Loaded) {
             ++loaded;
         } else {
             EXPECT_EQ(d.m_Db.GetCount(), 0);
         }
     }
-    EXPECT_LT(loaded, static_cast<int>(whole.size() / 4));
+    EXPECT_LT(loaded, static_cast<int>(whole.size() / 20));
     Drawing d;
     CDrawFile job(nullptr, d.m_Db, d.m_Settings);
     Bytes foreign = whole;

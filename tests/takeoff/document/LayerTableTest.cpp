@@ -6,6 +6,7 @@
 #include "document/mdlDevelopTools.h"
 
 #include "framework/VelmoraAccess.h"
+#include "framework/mdlCmdManager.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,17 @@ TEST_F(LayerStatesTest, ResetKeepsTakeoffVisibilityAndTheCurrentLayer) {
     EXPECT_FALSE(Layer(20).visible);
     EXPECT_FALSE(Layer(20).selectable);
     EXPECT_TRUE(Layer(0).visible);
+}
+
+// Esc in the view with no command running puts the layers back as the program keeps them;
+// while a command runs, Esc is that command's cancel only.
+TEST_F(LayerStatesTest, EscWithNoCommandRunningResetsTheLayerStates) {
+    T::CreateLayerTable();
+    m_doc.SetLayerNoInfo(5, u"Fits", false, false, true);
+    ASSERT_EQ(mdlCmdManager::State().CommandDepth, 0);
+    m_harness.KeyDown(27);
+    EXPECT_TRUE(Layer(5).visible);
+    EXPECT_FALSE(Layer(5).selectable);
 }
 
 TEST_F(LayerStatesTest, SavedTakeoffLayerStatesComeBackWithSelectableWhereVisible) {

@@ -75,15 +75,15 @@ void ExpectWholeDrawingFitted(QWidget& view, const char* when) {
 class MainWindowLifecycle : public MainWindowFixture {
 protected:
     // The start-up as the program runs it, with a command line.
-    frmMain* Start(const std::u16string& commandLine) {
-        m_window.reset(mdlMain::StartUp(Shipped(), commandLine));
+    frmMain* Start(const std::vector<std::u16string>& arguments) {
+        m_window.reset(mdlMain::StartUp(Shipped(), arguments));
         return m_window.get();
     }
 };
 
 TEST_F(MainWindowLifecycle, StartsWithoutDrawingByAskingForAFileAndClosesCleanly) {
     RecordAllCommands();
-    ASSERT_NE(Start(u""), nullptr);
+    ASSERT_NE(Start({}), nullptr);
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Tolvane"));
     EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{25});
@@ -103,11 +103,11 @@ TEST_F(MainWindowLifecycle, StartsOnTheDrawingOfTheCommandLine) {
     RecordAllCommands();
     mdlMain::SeedProgramFolder(Shipped());
     const fs::path sample = mdlMain::SampleDrawingPath();
-    const std::u16string commandLine =
-        WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename());
+    const std::vector<std::u16string> arguments = {WidePath(sample.parent_path()) + u"/",
+                                                   WidePath(sample.filename())};
     // The shipped master catalogue was copied beside the sample: no message at start-up.
     ASSERT_TRUE(fs::exists(sample.parent_path() / "RLMMst.DAT"));
-    ASSERT_NE(Start(commandLine), nullptr);
+    ASSERT_NE(Start(arguments), nullptr);
     EXPECT_TRUE(m_seam.Messages().empty());
     EXPECT_TRUE(m_rec->Started.empty());
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"SAMPLE");
@@ -129,7 +129,7 @@ TEST_F(MainWindowLifecycle, SecondInstanceIsRefusedBeforeAnyWindow) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     m_seam.AnswerMsgBox(forms::vbOK, u"このアプリケーションを複数起動することはできません");
-    EXPECT_EQ(Start(u""), nullptr);
+    EXPECT_EQ(Start({}), nullptr);
     EXPECT_EQ(m_seam.Messages().size(), 1U);
     EXPECT_EQ(frmMain::Instance(), nullptr);
     ::close(fd);
@@ -180,7 +180,7 @@ QWidget* TopLevel(const QString& name) {
 
 TEST_F(MainWindowLifecycle, LayerPopupAndCrossKeyWindowOpenFromTheMainWindow) {
     RecordAllCommands();
-    ASSERT_NE(Start(u""), nullptr);
+    ASSERT_NE(Start({}), nullptr);
     QWidget* popup = TopLevel(QStringLiteral("frmCmdLayerPopup"));
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->isVisible());
@@ -235,7 +235,7 @@ TEST_F(MainWindowLifecycle, TheSampleDrawingIsShownWholeAtStartAndAfterAResize) 
     RecordAllCommands();
     mdlMain::SeedProgramFolder(Shipped());
     const fs::path sample = mdlMain::SampleDrawingPath();
-    ASSERT_NE(Start(WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename())), nullptr);
+    ASSERT_NE(Start({WidePath(sample.parent_path()) + u"/", WidePath(sample.filename())}), nullptr);
     mdlCmdManager::RegisterCommand(CommandId::ZoomFit, nullptr);
     QApplication::processEvents();
     QWidget& view = m_window->View()->VelmoraWindow();
@@ -275,7 +275,7 @@ TEST_F(MainWindowLifecycle, RealPlansAreShownWholeInTheWindow) {
     RecordAllCommands();
     mdlMain::SeedProgramFolder(Shipped());
     const fs::path sample = mdlMain::SampleDrawingPath();
-    ASSERT_NE(Start(WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename())), nullptr);
+    ASSERT_NE(Start({WidePath(sample.parent_path()) + u"/", WidePath(sample.filename())}), nullptr);
     mdlCmdManager::RegisterCommand(CommandId::ZoomFit, nullptr);
     mdlCmdManager::RegisterCommand(CommandId::FileOpenNEW, nullptr);
     QApplication::processEvents();
@@ -312,7 +312,7 @@ TEST_F(MainWindowLifecycle, WindowLooksRightOffscreen) {
     mdlMain::SeedProgramFolder(Shipped());
     const fs::path sample = mdlMain::SampleDrawingPath();
     m_seam.AnswerMsgBox(forms::vbOK); // no master catalogue beside the sample yet
-    ASSERT_NE(Start(WidePath(sample.parent_path()) + u"/ " + WidePath(sample.filename())), nullptr);
+    ASSERT_NE(Start({WidePath(sample.parent_path()) + u"/", WidePath(sample.filename())}), nullptr);
     m_window->showNormal();
     m_window->resize(1280, 800);
     QApplication::processEvents();

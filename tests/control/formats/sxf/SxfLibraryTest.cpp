@@ -677,6 +677,11 @@ TEST(SxfRefusals, CorruptFilesAreRefused) {
     ASSERT_EQ(WriteThrough(*MakeSxfLibrary(goodStep), goodStep, SampleDocument(false)), 0);
     const std::string sfcText = ReadAll(good);
     const std::string stepText = ReadAll(goodStep);
+    // A hatch family whose colour no int holds (checked before it is converted).
+    std::string hugeColour = sfcText;
+    const std::size_t family = hugeColour.find("(17,1,1,");
+    ASSERT_NE(family, std::string::npos);
+    hugeColour.replace(family, 3, "(1e66");
     struct Case {
         const char* m_Name;
         std::string m_Text;
@@ -684,6 +689,7 @@ TEST(SxfRefusals, CorruptFilesAreRefused) {
     };
     const Case cases[] = {
         {"empty", "", "x.sfc"},
+        {"hatch colour 1e66", hugeColour, "x.sfc"},
         {"not a part 21 file", "hello", "x.p21"},
         {"cut in a comment", sfcText.substr(0, sfcText.size() / 2), "x.sfc"},
         {"cut in an instance", stepText.substr(0, stepText.size() / 2), "x.p21"},

@@ -64,9 +64,12 @@ protected:
 
     std::string Site() const { return (m_root / "DATA" / "SITE1").string(); }
 
-    void Install(const std::string& commandLine) {
+    // The program's arguments, as the system hands them over.
+    void Install(const std::vector<std::string>& arguments) {
         mdlCommon::StartupHost host;
-        host.CommandLine = cp932::WideFromUtf8(commandLine);
+        for (const std::string& argument : arguments) {
+            host.Arguments.push_back(cp932::WideFromUtf8(argument));
+        }
         host.SetCaption = [this](const std::u16string& caption) { m_caption = caption; };
         host.SetRotationMenus = [this](bool rotated) { m_rotatedCalls.push_back(rotated); };
         mdlCommon::SetStartupHost(std::move(host));
@@ -120,7 +123,7 @@ TEST_F(StartupDrawingTest, OpensNamesAndRecordsTheDrawingForEachCommandLineForm)
         SCOPED_TRACE(c.fileName);
         SaveDrawing(c.saved);
         const std::string folder = m_root.string() + "/" + c.folder;
-        Install(folder + " " + c.fileName + " ignored");
+        Install({folder, c.fileName, "ignored"});
 
         EXPECT_TRUE(mdlCommon::OpenCommandLineDrawing());
         EXPECT_EQ(m_caption, u"Tolvane : " + cp932::WideFromUtf8(c.caption));
@@ -162,16 +165,26 @@ TEST_F(StartupDrawingTest, OpenedDrawingIsLockedAgainstOtherProcesses) {
     SaveDrawing("PLAN1.QDX");
     const std::string path = Site() + "/PLAN1.QDX";
     ASSERT_TRUE(LockableFromAnotherProcess(path));
-    Install(Site() + "/ PLAN1.QDX");
+    Install({Site() + "/", "PLAN1.QDX"});
     ASSERT_TRUE(mdlCommon::OpenCommandLineDrawing());
     EXPECT_FALSE(LockableFromAnotherProcess(path));
     mdlDevelopTools::UnlockDrawingFile();
     EXPECT_TRUE(LockableFromAnotherProcess(path));
 }
 
+// The arguments are taken as given: a blank inside a name is part of it.
+TEST_F(StartupDrawingTest, NamesWithBlanksOpen) {
+    SaveDrawing("PLAN 2.QDX");
+    Install({Site() + "/", "PLAN 2.QDX"});
+    ASSERT_TRUE(mdlCommon::OpenCommandLineDrawing());
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN 2");
+    EXPECT_EQ(m_caption, u"Tolvane : PLAN 2.QDX");
+    mdlDevelopTools::UnlockDrawingFile();
+}
+
 TEST_F(StartupDrawingTest, BackslashFolderJoinsWithBackslash) {
     // The data folder of a stored command line may use backslashes: the path keeps them.
-    Install("C:\\DATA\\SITE1\\ PLAN1.QDX");
+    Install({"C:\\DATA\\SITE1\\", "PLAN1.QDX"});
     EXPECT_FALSE(mdlCommon::OpenCommandLineDrawing()); // no such file here
     EXPECT_EQ(mdlGlobal::g_sConstructionName, u"SITE1");
     EXPECT_EQ(mdlGlobal::g_sDataFolder, u"C:\\DATA\\SITE1\\");
@@ -179,16 +192,16 @@ TEST_F(StartupDrawingTest, BackslashFolderJoinsWithBackslash) {
 }
 
 TEST_F(StartupDrawingTest, IncompleteCommandLineStopsAtTheMissingPiece) {
-    Install("");
+    Install({});
     EXPECT_FALSE(mdlCommon::OpenCommandLineDrawing());
     EXPECT_EQ(mdlGlobal::g_sConstructionName, u"BEFORE");
 
-    Install("nofolder PLAN1.QDX");
+    Install({"nofolder", "PLAN1.QDX"});
     EXPECT_FALSE(mdlCommon::OpenCommandLineDrawing());
     EXPECT_EQ(mdlGlobal::g_sDataFolder, u"nofolder");
     EXPECT_EQ(mdlGlobal::g_sConstructionName, u"BEFORE");
 
-    Install(Site() + "/");
+    Install({Site() + "/"});
     EXPECT_FALSE(mdlCommon::OpenCommandLineDrawing());
     EXPECT_EQ(mdlGlobal::g_sConstructionName, u"SITE1");
     // Nothing else happened: no caption, no current-drawing file, the name kept.
@@ -200,7 +213,7 @@ TEST_F(StartupDrawingTest, IncompleteCommandLineStopsAtTheMissingPiece) {
 
 TEST_F(StartupDrawingTest, MissingDrawingStillFinishesTheStartUp) {
     m_harness.AddLine(0, 0, 10, 10);
-    Install(Site() + "/ NOFILE.QDX");
+    Install({Site() + "/", "NOFILE.QDX"});
     EXPECT_FALSE(mdlCommon::OpenCommandLineDrawing());
     EXPECT_EQ(m_caption, u"Tolvane");
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"");
@@ -228,7 +241,7 @@ TEST_F(StartupDrawingTest, DrawAreaFollowsTheScaleAndRotationSetsTheMenus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         SaveDrawing("PLAN1.QDX", c.scale, c.rotation);
-        Install(Site() + "/ PLAN1.QDX");
+        Install({Site() + "/", "PLAN1.QDX"});
         m_rotatedCalls.clear();
         ASSERT_TRUE(mdlCommon::OpenCommandLineDrawing());
         double x1, y1, x2, y2, scale;
@@ -245,7 +258,7 @@ TEST_F(StartupDrawingTest, DrawAreaFollowsTheScaleAndRotationSetsTheMenus) {
 TEST_F(StartupDrawingTest, LongFileNameNeverRunsIntoTheStoreyHeight) {
     const std::string name(60, 'N');
     SaveDrawing(name + ".QDX");
-    Install(Site() + "/ " + name + ".QDX");
+    Install({Site() + "/", name + ".QDX"});
     ASSERT_TRUE(mdlCommon::OpenCommandLineDrawing());
     EXPECT_EQ(ReadStr(Area(), DrawingSettingsArea::DrawingName),
               cp932::WideFromUtf8(name.substr(0, 39)));

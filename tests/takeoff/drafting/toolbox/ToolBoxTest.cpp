@@ -93,9 +93,8 @@ TEST_F(ToolBoxMenu, TheMenuItemShowsTheToolBoxAndItsCloseBoxClearsTheTick) {
     RecordAllCommands();
     mdlMain::SeedProgramFolder(Shipped());
     const std::filesystem::path sample = mdlMain::SampleDrawingPath();
-    const std::u16string commandLine =
-        sample.parent_path().u16string() + u"/ " + sample.filename().u16string();
-    m_window.reset(mdlMain::StartUp(Shipped(), commandLine));
+    m_window.reset(mdlMain::StartUp(
+        Shipped(), {sample.parent_path().u16string() + u"/", sample.filename().u16string()}));
     ASSERT_NE(m_window, nullptr);
     QAction* item = m_window->MenuItem(QStringLiteral("mnuBlToolBox"));
     ASSERT_NE(item, nullptr);
