@@ -3,6 +3,7 @@
 
 #include "list/ListClickMeasureMode.h"
 #include "list/ListDrawCheckMode.h"
+#include "list/ListFitsApertureMode.h"
 #include "list/ListFigureEditMode.h"
 #include "list/ListFormulaPutMode.h"
 #include "list/ListMeasureHistory.h"
@@ -1225,6 +1226,7 @@ void RegisterListModes() {
     Register(GatherExit::DrawCheck, [] { return std::make_unique<ListDrawCheckMode>(); });
     Register(GatherExit::FormulaPut, [] { return std::make_unique<ListFormulaPutMode>(); });
     Register(GatherExit::ClickMeasure, [] { return std::make_unique<ListClickMeasureMode>(); });
+    Register(GatherExit::FitsAperture, [] { return std::make_unique<ListFitsApertureMode>(); });
 }
 
 } // namespace ListMeasureModes
