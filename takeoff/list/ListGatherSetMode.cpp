@@ -1,6 +1,7 @@
 // The takeoff setting mode of the takeoff list: entry, the four inputs and the posting.
 #include "list/ListGatherSetMode.h"
 
+#include "list/ListApertureMode.h"
 #include "list/ListClickMeasureMode.h"
 #include "list/ListDrawCheckMode.h"
 #include "list/ListFitsApertureMode.h"
@@ -1226,6 +1227,7 @@ void RegisterListModes() {
     Register(GatherExit::DrawCheck, [] { return std::make_unique<ListDrawCheckMode>(); });
     Register(GatherExit::FormulaPut, [] { return std::make_unique<ListFormulaPutMode>(); });
     Register(GatherExit::ClickMeasure, [] { return std::make_unique<ListClickMeasureMode>(); });
+    Register(GatherExit::Aperture, [] { return std::make_unique<ListApertureMode>(); });
     Register(GatherExit::FitsAperture, [] { return std::make_unique<ListFitsApertureMode>(); });
 }
 

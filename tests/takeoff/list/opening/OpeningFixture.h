@@ -34,7 +34,7 @@ inline takeofftest::TakeoffFixture::Options WithAW1() {
 }
 
 class OpeningTest : public ::testing::Test {
-protected:
+public:
     OpeningTest() : d(WithAW1()) {}
     void SetUp() override {
         RegisterListCommands();
