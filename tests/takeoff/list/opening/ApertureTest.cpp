@@ -226,6 +226,29 @@ TEST_F(ApertureTest, AnUnbalancedRowFormulaKeepsItsRow) {
     EXPECT_DOUBLE_EQ(WallArea(), 24.0);
 }
 
+TEST_F(ApertureTest, ReferenceLinesNeedTwoForAnAreaRowAndDeductTheirArea) {
+    OpenListAndPress({1}, "CmdAperture", [this] {
+        H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
+            f.SetChecked(QStringLiteral("optReference"), true);
+            f.Click(QStringLiteral("cmdOK"));
+        });
+    });
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_EQ(InputWindow(), nullptr);
+    H().Click(0, 4000); // the room's left side
+    H().Enter();        // one line encloses nothing: ignored
+    EXPECT_EQ(H().Depth(), 1);
+    H().Click(5000, 0); // its bottom side: the triangle of 10 x 8 m
+    OnConfirm("cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthFormula")), u"40.00");
+    });
+    CloseListReadingWall(nullptr);
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-40.00");
+    EXPECT_EQ(H().StateLeaks(), "");
+}
+
 TEST(ApertureTerms, VariantPlacesAndCoping) {
     using M = ListApertureMode;
     // Drawing mode, wall part, floor part, kind code.
