@@ -249,6 +249,46 @@ TEST_F(ApertureTest, ReferenceLinesNeedTwoForAnAreaRowAndDeductTheirArea) {
     EXPECT_EQ(H().StateLeaks(), "");
 }
 
+// On a plan the wall's opening is its width times the height asked after the opening dialog;
+// the coping counts its width once and its height twice.
+TEST_F(ApertureTest, PlanWallTakesTheHeightAndTheCoping) {
+    d.SetDrawingInt(DrawingSettingsArea::DrawingMode.Position, 0);
+    OpenListAndPress({1}, "CmdAperture", [this] {
+        H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
+            f.SelectIndex(QStringLiteral("cmbPortion(1)"), CeilingPart);
+            GridDriver grid(f.GetForm(), QStringLiteral("vaSpread(1)"));
+            grid.Click(2, 1);
+            f.Click(QStringLiteral("cmdOK"));
+        });
+        H().Dialogs().AnswerForm("frmCmdApertureHeight", [](forms::FormDriver& f) {
+            f.SetText(QStringLiteral("txtHeight"), u"2000");
+            f.Click(QStringLiteral("cmdOK"));
+        });
+    });
+    ASSERT_EQ(H().Depth(), 1);
+    ASSERT_NE(InputWindow(), nullptr);
+    EXPECT_FALSE(InputWindow()->isVisible());
+    H().Click(1000, 500);
+    H().Click(1900, 500);
+    H().Click(1900, 800);
+    H().Dialogs().AnswerForm("frmCmdKasagi", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtWSize")), u"W1.20");
+        EXPECT_EQ(f.Text(QStringLiteral("txtHSize")), u"H2.00");
+        f.Click(QStringLiteral("cmdOK"));
+    });
+    OnConfirm("cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthFormula")), u"1.20*2.00");
+        EXPECT_EQ(f.Text(QStringLiteral("txtCountFormula")), u"1.20+2.00*2");
+    });
+    std::u16string total;
+    CloseListReadingWall(&total);
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(total, u"21.60");
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-(1.20*2.00)");
+    EXPECT_EQ(H().StateLeaks(), "");
+}
+
 TEST(ApertureTerms, VariantPlacesAndCoping) {
     using M = ListApertureMode;
     // Drawing mode, wall part, floor part, kind code.
