@@ -14,11 +14,11 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonAreaFigure.h"
+#include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonFigurePick.h"
 #include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonOrder.h"
 #include "figures/mdlCommonSlots.h"
-#include "figures/mdlCommonAttributes.h"
 #include "framework/CommandId.h"
 #include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
@@ -100,9 +100,9 @@ ListApertureMode::Variant ListApertureMode::ChooseVariant(std::int16_t drawingMo
     return static_cast<Variant>(variant);
 }
 
-bool ListApertureMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form,
-                                   std::int16_t& EvtId, std::u16string& Str, double& /*Value*/,
-                                   std::int16_t& /*Button*/, double& X, double& Y) {
+bool ListApertureMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form, std::int16_t& EvtId,
+                                   std::u16string& Str, double& /*Value*/, std::int16_t& /*Button*/,
+                                   double& X, double& Y) {
     m_list = &list;
     if (Form != nullptr) {
         m_view = Form;
@@ -148,8 +148,8 @@ bool ListApertureMode::Start() {
             std::vector<double> heights, factors;
             std::vector<std::u16string> formulas;
             m_nSelCount = form->GetSelGatherInfo(m_nRecordNo, opMode, m_cPCodeAry, m_cSCodeAry,
-                                                 m_nOpModeAry, items, heights, factors,
-                                                 m_nElmNoAry, m_nDetailNoAry, formulas);
+                                                 m_nOpModeAry, items, heights, factors, m_nElmNoAry,
+                                                 m_nDetailNoAry, formulas);
         }
         if (m_nSelCount < 1) {
             return true;
@@ -463,8 +463,7 @@ bool ListApertureMode::TextEvent(const std::u16string& Str) {
 bool ListApertureMode::EnterEvent() {
     const bool areaRow = std::any_of(m_nOpModeAry.begin(), m_nOpModeAry.end(),
                                      [](std::int16_t k) { return k == 0; });
-    const bool enough = m_bRange ? m_nPNum >= (areaRow ? 3 : 2)
-                                 : m_nLineCount >= (areaRow ? 2 : 1);
+    const bool enough = m_bRange ? m_nPNum >= (areaRow ? 3 : 2) : m_nLineCount >= (areaRow ? 2 : 1);
     if (!enough) {
         return false;
     }
@@ -538,14 +537,13 @@ bool ListApertureMode::PostOpening() {
         // The outline cuts only when this posting built it: an outline left from an earlier
         // figure (or none at all) would cut another figure's hole.
         std::vector<std::int32_t> outline;
-        const std::size_t n = mdlCommon::g_lLastAreaOutline.empty()
-                                  ? 0
-                                  : mdlCommon::g_lLastAreaOutline.size() - 1;
+        const std::size_t n =
+            mdlCommon::g_lLastAreaOutline.empty() ? 0 : mdlCommon::g_lLastAreaOutline.size() - 1;
         const auto madeFrom = mdlGlobal::g_lCreatedElms.begin() + before;
-        const auto madeTo = mdlGlobal::g_lCreatedElms.begin() +
-                            std::min<std::size_t>(static_cast<std::size_t>(
-                                                      mdlGlobal::g_nCreatedCount),
-                                                  mdlGlobal::g_lCreatedElms.size());
+        const auto madeTo =
+            mdlGlobal::g_lCreatedElms.begin() +
+            std::min<std::size_t>(static_cast<std::size_t>(mdlGlobal::g_nCreatedCount),
+                                  mdlGlobal::g_lCreatedElms.size());
         for (std::size_t i = 0; i < n; ++i) {
             const std::int32_t e = mdlCommon::g_lLastAreaOutline[i];
             if (e > 0 && std::find(madeFrom, madeTo, e) != madeTo) {

@@ -107,9 +107,8 @@ private:
     void PostRecords();
 
     // ---- Opening figure and deduction ----
-    void MakeApertureFigure(std::int16_t n, std::span<const double> xs,
-                            std::span<const double> ys, const std::u16string& formula,
-                            double value);
+    void MakeApertureFigure(std::int16_t n, std::span<const double> xs, std::span<const double> ys,
+                            const std::u16string& formula, double value);
     void AppendApertureDeduction(const std::u16string& formula);
 
     clsCmdGatherViewEx* m_list = nullptr;

@@ -150,8 +150,8 @@ bool ListApertureMode::BuildTargetFigure(AperturePostRecord& rec, const std::u16
     }
     CurrentRoomValues.nDetailNum = rec.nDetailNo;
     const std::int16_t before = mdlGlobal::g_nCreatedCount;
-    const std::vector<std::int16_t> flags(static_cast<std::size_t>(std::max<std::int16_t>(m_nPNum, 0)),
-                                          0);
+    const std::vector<std::int16_t> flags(
+        static_cast<std::size_t>(std::max<std::int16_t>(m_nPNum, 0)), 0);
     if (area) {
         mdlCommon::MakePolylineAreaFigure(1, m_nPNum, m_dX, m_dY, flags, m_lngRoomElm, part, finish,
                                           0);
@@ -372,8 +372,8 @@ void ListApertureMode::PostRecords() {
 }
 
 void ListApertureMode::MakeApertureFigure(std::int16_t n, std::span<const double> xs,
-                                          std::span<const double> ys,
-                                          const std::u16string& formula, double value) {
+                                          std::span<const double> ys, const std::u16string& formula,
+                                          double value) {
     if (!m_cFinishCode1.empty() || !m_cPotionCode1.empty() || !m_cPotionCode2.empty() ||
         !m_cFinishCode2.empty()) {
         return;
@@ -387,8 +387,8 @@ void ListApertureMode::MakeApertureFigure(std::int16_t n, std::span<const double
     mdlCommon::SetAttrByPartCode(u"SYNC_OPEN");
     mdlRoomPlusMinus::PushAttrAndSetLayer(u"Area");
     const auto count = static_cast<std::size_t>(n);
-    const std::int32_t hatch = mdlCommon::AddHatchInPolygon(*doc, 0.0, 0.0, n, xs.first(count),
-                                                            ys.first(count));
+    const std::int32_t hatch =
+        mdlCommon::AddHatchInPolygon(*doc, 0.0, 0.0, n, xs.first(count), ys.first(count));
     mdlCommon::HideHatchIfNone(hatch);
     doc->PushAttr();
     control.SetLineWidth(doc->ReadDrawingArea().GetInt(HatchFrameWidthPosition));

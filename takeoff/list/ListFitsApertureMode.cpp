@@ -121,9 +121,8 @@ double ListFitsApertureMode::GetFitsOpeningArea(std::int32_t roomElementNo, doub
 }
 
 bool ListFitsApertureMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form,
-                                       std::int16_t& EvtId, std::u16string& Str,
-                                       double& /*Value*/, std::int16_t& /*Button*/, double& X,
-                                       double& Y) {
+                                       std::int16_t& EvtId, std::u16string& Str, double& /*Value*/,
+                                       std::int16_t& /*Button*/, double& X, double& Y) {
     m_list = &list;
     if (Form != nullptr) {
         m_view = Form;
@@ -240,8 +239,8 @@ bool ListFitsApertureMode::StartCycle() {
         for (std::int32_t slot = 0; slot < T::SlotCount && !hit; ++slot) {
             const std::int16_t detail =
                 doc->GetUserAreaInt(e, T::nDetailNum.Position + slot * T::SlotStride);
-            hit = detail != 0 && std::find(m_nDetailNoAry.begin(), m_nDetailNoAry.end(),
-                                           detail) != m_nDetailNoAry.end();
+            hit = detail != 0 && std::find(m_nDetailNoAry.begin(), m_nDetailNoAry.end(), detail) !=
+                                     m_nDetailNoAry.end();
         }
         if (hit) {
             m_marked.push_back(e);
@@ -337,8 +336,9 @@ bool ListFitsApertureMode::Commit() {
         }
         const bool length = mdlCommon::GetFinishMeasureCode(m_cPCodeAry[i], m_cSCodeAry[i]) == 1;
         const UserAreaBytes settings = doc->ReadDrawingArea();
-        const std::int16_t decimals = settings.GetInt(length ? DrawingSettingsArea::LengthDecimals.Position
-                                                             : DrawingSettingsArea::AreaDecimals.Position);
+        const std::int16_t decimals =
+            settings.GetInt(length ? DrawingSettingsArea::LengthDecimals.Position
+                                   : DrawingSettingsArea::AreaDecimals.Position);
         c.value = RoundToDecimals(value, decimals);
     }
     std::u16string numbers;
@@ -348,8 +348,8 @@ bool ListFitsApertureMode::Commit() {
     for (std::size_t i = 0; i < changes.size(); ++i) {
         std::vector<std::int16_t> slotList;
         std::vector<std::int32_t> elements;
-        const std::int32_t found =
-            mdlGatherCommon::CollectDetailFigureSlots(m_nRecordNo, m_nDetailNoAry[i], slotList, elements);
+        const std::int32_t found = mdlGatherCommon::CollectDetailFigureSlots(
+            m_nRecordNo, m_nDetailNoAry[i], slotList, elements);
         for (std::int32_t k = 0; k < found; ++k) {
             const auto j = static_cast<std::size_t>(k);
             std::u16string list;

@@ -77,7 +77,8 @@ frmCmdAperture::frmCmdAperture(QWidget* parent) : forms::Form(parent) {
         forms::SetTwipsGeometry(*vaSpread[i], 120, 900, 9060, 3900);
         vaSpread[i]->SetOperationMode(forms::SpreadOperationMode::ReadOnly);
         SSTab1->addTab(page, forms::QText(tabs[i]));
-        connect(cmbPortion[i], &QComboBox::currentIndexChanged, this, [this, i] { cmbPortion_Click(i); });
+        connect(cmbPortion[i], &QComboBox::currentIndexChanged, this,
+                [this, i] { cmbPortion_Click(i); });
         vaSpread[i]->Click = [this, i](int col, int row) { vaSpread_Click(i, col, row); };
     }
 
@@ -187,8 +188,8 @@ void frmCmdAperture::vaSpread_Click(int index, int /*col*/, int row) {
     int to = 0;
     for (std::size_t k = 0; k < choice.groupStarts.size(); ++k) {
         const int start = choice.groupStarts[k];
-        const int end = k + 1 < choice.groupStarts.size() ? choice.groupStarts[k + 1] - 1
-                                                          : g.MaxRows();
+        const int end =
+            k + 1 < choice.groupStarts.size() ? choice.groupStarts[k + 1] - 1 : g.MaxRows();
         if (row >= start && row <= end) {
             from = start;
             to = end;

@@ -27,7 +27,8 @@ public:
         saved = mdlCommon::g_sCatalogRows;
         // The wall's finish 001 spans three rows of the catalogue, 002 one.
         mdlCommon::g_sCatalogRows = {
-            u"A\t010\t床", u"A\t030\t壁",
+            u"A\t010\t床",
+            u"A\t030\t壁",
             u"B\t010\t001\t床\tフローリング\t厚15\t㎡\t2",
             u"B\t030\t001\t壁\tビニルクロス\t準不燃\t㎡\t3",
             u"B\t030\t001\t\t下地\t石膏ボード\t\t3",
@@ -65,8 +66,8 @@ TEST_F(ApertureDialogTest, ClickingAnyRowOfAFinishChoosesItsWholeGroup) {
     for (const Step& s : steps) {
         dialog.vaSpread_Click(0, 2, s.row);
         for (int r = 1; r <= 4; ++r) {
-            const bool expected = std::find(s.selected.begin(), s.selected.end(), r) !=
-                                  s.selected.end();
+            const bool expected =
+                std::find(s.selected.begin(), s.selected.end(), r) != s.selected.end();
             EXPECT_EQ(g.IsRowSelected(r), expected) << "click " << s.row << " row " << r;
         }
         dialog.cmdOK_Click();
@@ -92,10 +93,9 @@ TEST_F(ApertureDialogTest, PlacesCountsAreWholeNumbersThatFitSixteenBits) {
         bool ok;
         std::int16_t count;
     };
-    const Case cases[] = {{u"1.5", true, 2},  {u"2.5", true, 2},   {u"0", true, 0},
-                          {u"-3", true, -3},  {u"32767", true, 32767},
-                          {u"32768", false, 0}, {u"100000", false, 0}, {u"abc", false, 0},
-                          {u"", false, 0}};
+    const Case cases[] = {{u"1.5", true, 2},     {u"2.5", true, 2},       {u"0", true, 0},
+                          {u"-3", true, -3},     {u"32767", true, 32767}, {u"32768", false, 0},
+                          {u"100000", false, 0}, {u"abc", false, 0},      {u"", false, 0}};
     for (const Case& c : cases) {
         std::int16_t count = 0;
         std::u16string message;

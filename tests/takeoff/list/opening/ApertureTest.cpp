@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -152,16 +153,19 @@ TEST_F(ApertureTest, CancelEscAndStartOverAfterContinueLeaveNothingBehind) {
         std::function<void(ApertureTest&)> leave;
     };
     const Case cases[] = {
-        {"cancel", [](ApertureTest& t) {
+        {"cancel",
+         [](ApertureTest& t) {
              t.OnConfirm("cmdCancel");
              t.CloseListReadingWall(nullptr);
              t.Opening(5000);
          }},
-        {"esc", [](ApertureTest& t) {
+        {"esc",
+         [](ApertureTest& t) {
              t.CloseListReadingWall(nullptr);
              t.H().Esc();
          }},
-        {"start over", [](ApertureTest& t) {
+        {"start over",
+         [](ApertureTest& t) {
              // F8 with nothing held shows the same dialog with its choices; its Cancel ends.
              t.H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
                  EXPECT_EQ(f.Text(QStringLiteral("cmbPortion(0)")), u"天井");
@@ -255,6 +259,7 @@ TEST_F(ApertureTest, PlanWallTakesTheHeightAndTheCoping) {
     d.SetDrawingInt(DrawingSettingsArea::DrawingMode.Position, 0);
     OpenListAndPress({1}, "CmdAperture", [this] {
         H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
+            qobject_cast<QTabWidget*>(f.Find(QStringLiteral("SSTab1")))->setCurrentIndex(1);
             f.SelectIndex(QStringLiteral("cmbPortion(1)"), CeilingPart);
             GridDriver grid(f.GetForm(), QStringLiteral("vaSpread(1)"));
             grid.Click(2, 1);

@@ -153,16 +153,16 @@ TEST(FitsOpeningArea, ShapeCodes) {
         double w, h, c, d, area;
     };
     const Case cases[] = {
-        {u"0", 800, 2000, 0, 0, 1.6},        {u"", 800, 2000, 0, 0, 1.6},
-        {u"1", 1000, 2000, 500, 500, 1.75},  {u"9", 1000, 2000, 600, 800, 1.68},
-        {u"10", 1000, 2000, 200, 500, 1.7},  {u"11", 1000, 2000, 600, 800, 1.68},
-        {u"13", 300, 0, 0, 0, 0.2826},       {u"14", 1000, 2000, 0, 0, 0.0},
+        {u"0", 800, 2000, 0, 0, 1.6},       {u"", 800, 2000, 0, 0, 1.6},
+        {u"1", 1000, 2000, 500, 500, 1.75}, {u"9", 1000, 2000, 600, 800, 1.68},
+        {u"10", 1000, 2000, 200, 500, 1.7}, {u"11", 1000, 2000, 600, 800, 1.68},
+        {u"13", 300, 0, 0, 0, 0.2826},      {u"14", 1000, 2000, 0, 0, 0.0},
     };
     for (const Case& c : cases) {
         for (std::int16_t skirting : {0, 1}) {
-            EXPECT_NEAR(ListFitsApertureMode::GetFitsOpeningArea(0, c.w, c.h, c.c, c.d, c.shape,
-                                                                 skirting),
-                        c.area, 1e-12)
+            EXPECT_NEAR(
+                ListFitsApertureMode::GetFitsOpeningArea(0, c.w, c.h, c.c, c.d, c.shape, skirting),
+                c.area, 1e-12)
                 << "shape " << QString::fromStdU16String(c.shape).toStdString();
         }
     }
