@@ -1,8 +1,10 @@
 // The takeoff setting mode of the takeoff list: entry, the four inputs and the posting.
 #include "list/ListGatherSetMode.h"
 
+#include "list/ListApertureMode.h"
 #include "list/ListClickMeasureMode.h"
 #include "list/ListDrawCheckMode.h"
+#include "list/ListFitsApertureMode.h"
 #include "list/ListFigureEditMode.h"
 #include "list/ListFormulaPutMode.h"
 #include "list/ListMeasureHistory.h"
@@ -1227,6 +1229,8 @@ void RegisterListModes() {
     Register(GatherExit::FormulaPut, [] { return std::make_unique<ListFormulaPutMode>(); });
     Register(GatherExit::ClickMeasure, [] { return std::make_unique<ListClickMeasureMode>(); });
     Register(GatherExit::Offset, [] { return std::make_unique<ListOffsetMode>(); });
+    Register(GatherExit::Aperture, [] { return std::make_unique<ListApertureMode>(); });
+    Register(GatherExit::FitsAperture, [] { return std::make_unique<ListFitsApertureMode>(); });
 }
 
 } // namespace ListMeasureModes

@@ -1,0 +1,79 @@
+// The opening height dialog.
+#include "list/frmCmdApertureHeight.h"
+
+#include "framework/FieldNumber.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr char16_t HeightRefused[] = u"高さの値が不正です。";
+}
+
+frmCmdApertureHeight::frmCmdApertureHeight(QWidget* parent) : forms::Form(parent) {
+    setObjectName(QStringLiteral("frmCmdApertureHeight"));
+    setWindowTitle(forms::QText(u"開口高さ入力"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    forms::SetTwipsSize(*this, 4020, 1320);
+    setFixedSize(size());
+    auto* label = new QLabel(forms::QText(u"開口高さ"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    forms::SetTwipsGeometry(*label, 180, 240, 1020, 255);
+    txtHeight = new QLineEdit(this);
+    txtHeight->setObjectName(QStringLiteral("txtHeight"));
+    txtHeight->setAlignment(Qt::AlignRight);
+    forms::SetTwipsGeometry(*txtHeight, 1260, 180, 1620, 330);
+    auto* unit = new QLabel(QStringLiteral("mm"), this);
+    unit->setObjectName(QStringLiteral("Label2"));
+    forms::SetTwipsGeometry(*unit, 2980, 240, 450, 255);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    forms::SetTwipsGeometry(*cmdOK, 1260, 720, 1215, 420);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(forms::QText(u"ｷｬﾝｾﾙ"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    forms::SetTwipsGeometry(*cmdCancel, 2640, 720, 1215, 420);
+    SetCancelButton(cmdCancel);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmCmdApertureHeight::OnLoad() {
+    txtHeight->clear();
+    m_nExitCode = ExitCancel;
+}
+
+double frmCmdApertureHeight::Height() const {
+    const FieldNumber::Reading r = FieldNumber::Read(txtHeight->text().toStdU16String());
+    return r.Ok() ? r.Value : 0.0;
+}
+
+void frmCmdApertureHeight::cmdOK_Click() {
+    const FieldNumber::Reading r =
+        FieldNumber::Read(txtHeight->text().toStdU16String(),
+                          FieldNumber::Rule::Decimal().WhenNoNumber(HeightRefused));
+    if (!r.Ok()) {
+        forms::MsgBox(r.Message, forms::vbOKOnly, u"エラー");
+        txtHeight->setFocus();
+        return;
+    }
+    m_nExitCode = ExitOK;
+    EndShow(ResultOK);
+}
+
+void frmCmdApertureHeight::cmdCancel_Click() {
+    m_nExitCode = ExitCancel;
+    EndShow(ResultCancel);
+}
+
+void frmCmdApertureHeight::OnQueryUnload(bool& cancel, int unloadMode) {
+    if (unloadMode == forms::vbFormControlMenu) {
+        cancel = true;
+        cmdCancel_Click();
+    }
+}

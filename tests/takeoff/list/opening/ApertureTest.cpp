@@ -1,0 +1,324 @@
+// The opening mode of the takeoff list end to end: an opening marked by rectangle on an
+// elevation wall, deducted from the wall row and posted on a chosen finish, and every way of
+// leaving the mode without 終了 leaving the drawing as it was.
+#include "OpeningFixture.h"
+
+#include "list/ListApertureMode.h"
+
+#include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonHatchPlace.h"
+#include "figures/mdlCommonLookups.h"
+#include "framework/mdlGlobal.h"
+#include "rooms/frmCmdRoomDataSet.h"
+
+#include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/Screen.h"
+
+#include "platform/runtime/Runtime.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace openingtest {
+namespace {
+
+constexpr int CeilingPart = 3; // "天井" among the part names
+
+int InputWindows() {
+    int n = 0;
+    for (forms::Form* form : forms::LoadedForms()) {
+        n += form->objectName() == QStringLiteral("frmCmdRoomDataSet") ? 1 : 0;
+    }
+    return n;
+}
+
+frmCmdRoomDataSet* InputWindow() {
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form->objectName() == QStringLiteral("frmCmdRoomDataSet")) {
+            return static_cast<frmCmdRoomDataSet*>(form);
+        }
+    }
+    return nullptr;
+}
+
+class ApertureTest : public OpeningTest {
+public:
+    void SetUp() override {
+        OpeningTest::SetUp();
+        // The wall row's hatch, which an opening posted with 終了 is cut out of.
+        const std::filesystem::path pattern = d.Program().ProgramFolderPath() / "HATCH.INI";
+        std::ofstream(pattern) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                  "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
+        d.Doc().SetHatchInfo(pattern.u16string(), u"DIAG", 0.0, 1.0);
+        const std::vector<double> xs{0, 10000, 10000, 0, 0};
+        const std::vector<double> ys{0, 0, 2400, 2400, 0};
+        hatch = mdlCommon::AddHatchInPolygon(d.Doc(), 0, 0, 5, xs, ys);
+        ASSERT_GT(hatch, 0);
+        mdlCommon::CopyUserArea(hatch, wall);
+        ASSERT_EQ(mdlCommon::FindHatchFigure(d.Doc(), 1, 1), hatch);
+        H().Control().ClearElementMask();
+        elementsBefore = Figures();
+    }
+    // Answers the opening dialog: the ceiling finish on tab 0 when `target`, then OK.
+    void OnApertureDialog(bool target, int count = 1) {
+        H().Dialogs().AnswerForm("frmCmdAperture", [target, count](forms::FormDriver& f) {
+            if (target) {
+                f.SelectIndex(QStringLiteral("cmbPortion(0)"), CeilingPart);
+                GridDriver grid(f.GetForm(), QStringLiteral("vaSpread(0)"));
+                grid.Click(2, 1);
+            }
+            f.SetText(QStringLiteral("txtCount"), runtime::CStr(count));
+            f.Click(QStringLiteral("cmdOK"));
+        });
+    }
+    void StartMode(bool target) {
+        OpenListAndPress({1}, "CmdAperture", [this, target] { OnApertureDialog(target); });
+        ASSERT_EQ(H().Depth(), 1);
+        ASSERT_NE(InputWindow(), nullptr);
+        InputWindow()->optKukei->click();
+    }
+    void OnConfirm(const char* button, std::function<void(forms::FormDriver&)> look = {}) {
+        H().Dialogs().AnswerForm("frmCmdGatherConfirm", [button, look](forms::FormDriver& f) {
+            if (look) {
+                look(f);
+            }
+            f.Click(QString::fromLatin1(button));
+        });
+    }
+    // A 900 x 2000 opening by its two corners.
+    void Opening(double x) {
+        H().Click(x, 200);
+        H().Click(x + 900, 2200);
+    }
+
+    // The drawing's elements, without the carriers of the formula texts.
+    std::size_t Figures() {
+        std::size_t n = 0;
+        for (std::int32_t e : d.Doc().DrawElements()) {
+            n += d.Doc().ElementType(e) != FormulaCarrierType ? 1 : 0;
+        }
+        return n;
+    }
+    static constexpr std::int16_t FormulaCarrierType = 16;
+
+    std::int32_t hatch = 0;
+    std::size_t elementsBefore = 0;
+};
+
+TEST_F(ApertureTest, EndDeductsTheOpeningPostsTheTargetAndCutsTheHatch) {
+    StartMode(true);
+    OnConfirm("cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthFormula")), u"0.90*2.00");
+        EXPECT_EQ(f.Text(QStringLiteral("txtAreaFormula")), u"0.90*2.00");
+        EXPECT_EQ(f.Text(QStringLiteral("txtCountFormula")), u"");
+    });
+    std::u16string total;
+    CloseListReadingWall(&total);
+    Opening(1000);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(total, u"22.20");
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-(0.90*2.00)");
+    EXPECT_DOUBLE_EQ(WallArea(), 22.2);
+
+    // The ceiling finish received its own row, carried by the opening's figure.
+    bool posted = false;
+    for (std::int32_t e : d.Doc().DrawElements()) {
+        if (d.Doc().ReadElementArea(e).GetStr(TakeoffSlotLayout::sPartsCode.Position) == u"040") {
+            posted = true;
+            EXPECT_EQ(d.StoredFormula(e, 0), u"0.90*2.00");
+        }
+    }
+    EXPECT_TRUE(posted);
+    // The wall hatch was cut: its figure is a new element now.
+    const std::int32_t cut = mdlCommon::FindHatchFigure(d.Doc(), 1, 1);
+    EXPECT_GT(cut, 0);
+    EXPECT_NE(cut, hatch);
+    EXPECT_EQ(InputWindows(), 0);
+    EXPECT_EQ(H().StateLeaks(), "");
+}
+
+// Every way out without 終了 posts nothing, leaves no figure of the run and an uncut hatch.
+TEST_F(ApertureTest, CancelEscAndStartOverAfterContinueLeaveNothingBehind) {
+    struct Case {
+        const char* name;
+        std::function<void(ApertureTest&)> leave;
+    };
+    const Case cases[] = {
+        {"cancel",
+         [](ApertureTest& t) {
+             t.OnConfirm("cmdCancel");
+             t.CloseListReadingWall(nullptr);
+             t.Opening(5000);
+         }},
+        {"esc",
+         [](ApertureTest& t) {
+             t.CloseListReadingWall(nullptr);
+             t.H().Esc();
+         }},
+        {"start over",
+         [](ApertureTest& t) {
+             // F8 with nothing held shows the same dialog with its choices; its Cancel ends.
+             t.H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
+                 EXPECT_EQ(f.Text(QStringLiteral("cmbPortion(0)")), u"天井");
+                 EXPECT_EQ(InputWindows(), 1);
+                 f.Click(QStringLiteral("cmdCancel"));
+             });
+             t.CloseListReadingWall(nullptr);
+             t.H().FunctionKey(8);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartMode(true);
+        OnConfirm("cmdContinues");
+        Opening(1000);
+        ASSERT_EQ(H().Depth(), 1);
+        EXPECT_GT(Figures(), elementsBefore);
+        c.leave(*this);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(Figures(), elementsBefore);
+        EXPECT_EQ(WallFormula(), u"10.00*2.40");
+        EXPECT_EQ(mdlCommon::FindHatchFigure(d.Doc(), 1, 1), hatch);
+        H().Control().ClearElementMask();
+        EXPECT_EQ(InputWindows(), 0);
+        EXPECT_EQ(H().StateLeaks(), "");
+    }
+}
+
+TEST_F(ApertureTest, WithoutTargetTheOpeningIsARowOfItsOwnAndAPlacesCountMultiplies) {
+    OpenListAndPress({1}, "CmdAperture", [this] { OnApertureDialog(false, 2); });
+    InputWindow()->optKukei->click();
+    OnConfirm("cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthFormula")), u"(0.90*2.00)*2");
+        EXPECT_EQ(f.Text(QStringLiteral("txtAreaValue")), u"");
+    });
+    CloseListReadingWall(nullptr);
+    Opening(1000);
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-((0.90*2.00)*2)");
+    EXPECT_DOUBLE_EQ(WallArea(), 20.4);
+    // The opening's figure: a hatch and its outline carrying the opening's row.
+    int carriers = 0;
+    for (std::int32_t e : d.Doc().DrawElements()) {
+        if (e != wall && e != hatch && d.Doc().GetUserAreaInt(e, 0) == 1 &&
+            d.Doc().GetUserAreaInt(e, TakeoffSlotLayout::nDetailNum.Position) > 1) {
+            ++carriers;
+            EXPECT_EQ(d.StoredFormula(e, 0), u"(0.90*2.00)*2");
+        }
+    }
+    EXPECT_GE(carriers, 1);
+    EXPECT_EQ(H().StateLeaks(), "");
+}
+
+TEST_F(ApertureTest, AnUnbalancedRowFormulaKeepsItsRow) {
+    mdlCommon::SetDetailValue(1, 1, u"(10.00*2.40", u"Area", 24.0, false);
+    StartMode(true);
+    OnConfirm("cmdEnd");
+    H().Dialogs().AnswerMsgBox(forms::vbOK);
+    CloseListReadingWall(nullptr);
+    Opening(1000);
+    ASSERT_EQ(H().Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(WallFormula(), u"(10.00*2.40");
+    EXPECT_DOUBLE_EQ(WallArea(), 24.0);
+}
+
+TEST_F(ApertureTest, ReferenceLinesNeedTwoForAnAreaRowAndDeductTheirArea) {
+    OpenListAndPress({1}, "CmdAperture", [this] {
+        H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
+            f.SetChecked(QStringLiteral("optReference"), true);
+            f.Click(QStringLiteral("cmdOK"));
+        });
+    });
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_EQ(InputWindow(), nullptr);
+    H().Click(0, 4000); // the room's left side
+    H().Enter();        // one line encloses nothing: ignored
+    EXPECT_EQ(H().Depth(), 1);
+    H().Click(5000, 0); // its bottom side: the triangle of 10 x 8 m
+    OnConfirm("cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthFormula")), u"40.00");
+    });
+    CloseListReadingWall(nullptr);
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-40.00");
+    EXPECT_EQ(H().StateLeaks(), "");
+}
+
+// On a plan the wall's opening is its width times the height asked after the opening dialog;
+// the coping counts its width once and its height twice.
+TEST_F(ApertureTest, PlanWallTakesTheHeightAndTheCoping) {
+    d.SetDrawingInt(DrawingSettingsArea::DrawingMode.Position, 0);
+    OpenListAndPress({1}, "CmdAperture", [this] {
+        H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
+            qobject_cast<QTabWidget*>(f.Find(QStringLiteral("SSTab1")))->setCurrentIndex(1);
+            f.SelectIndex(QStringLiteral("cmbPortion(1)"), CeilingPart);
+            GridDriver grid(f.GetForm(), QStringLiteral("vaSpread(1)"));
+            grid.Click(2, 1);
+            f.Click(QStringLiteral("cmdOK"));
+        });
+        H().Dialogs().AnswerForm("frmCmdApertureHeight", [](forms::FormDriver& f) {
+            f.SetText(QStringLiteral("txtHeight"), u"2000");
+            f.Click(QStringLiteral("cmdOK"));
+        });
+    });
+    ASSERT_EQ(H().Depth(), 1);
+    ASSERT_NE(InputWindow(), nullptr);
+    EXPECT_FALSE(InputWindow()->isVisible());
+    H().Click(1000, 500);
+    H().Click(1900, 500);
+    H().Click(1900, 800);
+    H().Dialogs().AnswerForm("frmCmdKasagi", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtWSize")), u"W1.20");
+        EXPECT_EQ(f.Text(QStringLiteral("txtHSize")), u"H2.00");
+        f.Click(QStringLiteral("cmdOK"));
+    });
+    OnConfirm("cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthFormula")), u"1.20*2.00");
+        EXPECT_EQ(f.Text(QStringLiteral("txtCountFormula")), u"1.20+2.00*2");
+    });
+    std::u16string total;
+    CloseListReadingWall(&total);
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(total, u"21.60");
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-(1.20*2.00)");
+    EXPECT_EQ(H().StateLeaks(), "");
+}
+
+TEST(ApertureTerms, VariantPlacesAndCoping) {
+    using M = ListApertureMode;
+    // Drawing mode, wall part, floor part, kind code.
+    EXPECT_EQ(M::ChooseVariant(0, true, false, 2), M::ByHeight);
+    EXPECT_EQ(M::ChooseVariant(0, false, true, 3), M::ByArea);
+    EXPECT_EQ(M::ChooseVariant(1, true, false, 3), M::ByArea);
+    EXPECT_EQ(M::ChooseVariant(1, false, true, 2), M::ByHeight);
+    EXPECT_EQ(M::ChooseVariant(0, true, true, 2), M::ByArea); // the floor rule wins
+    EXPECT_EQ(M::ChooseVariant(0, false, false, 0), M::ByArea);
+    EXPECT_EQ(M::ChooseVariant(0, false, false, 4), M::ByArea);
+    EXPECT_EQ(M::ChooseVariant(1, true, false, 1), M::ByLength);
+
+    EXPECT_EQ(M::ApplyPlaces(u"0.81", 2, M::Places::BracketedWhenCompound), u"0.81*2");
+    EXPECT_EQ(M::ApplyPlaces(u"1.80+0.90", 2, M::Places::BracketedWhenCompound), u"(1.80+0.90)*2");
+    EXPECT_EQ(M::ApplyPlaces(u"1.80", 3, M::Places::Bracketed), u"(1.80)*3");
+    EXPECT_EQ(M::ApplyPlaces(u"1.80", 3, M::Places::Plain), u"1.80*3");
+    EXPECT_EQ(M::ApplyPlaces(u"1.80*0.90", 1, M::Places::Bracketed), u"1.80*0.90");
+
+    EXPECT_EQ(M::CopingTerm(1800, 900, 2, 2, 1, 2), u"1.80*2+0.90*2");
+    EXPECT_EQ(M::CopingTerm(1800, 900, 0, 2, 2, 2), u"(0.90*2)*2");
+    EXPECT_EQ(M::CopingTerm(1800, 900, 3, 0, 2, 2), u"(1.80*3)*2");
+    EXPECT_EQ(M::CopingTerm(1800, 2000, 1, 2, 1, 2), u"1.80+2.00*2");
+    EXPECT_EQ(M::CopingTerm(1800, 900, 0, 0, 2, 2), u"");
+    EXPECT_EQ(M::Fmt(1.8, 1), u"1.8");
+}
+
+} // namespace
+} // namespace openingtest
