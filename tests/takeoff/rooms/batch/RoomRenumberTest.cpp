@@ -301,7 +301,14 @@ TEST_F(RoomRenumberTest, RenumbersEveryDrawingItsTextsAndItsTakeoffFile) {
 // stays open with its changes.
 TEST_F(RoomRenumberTest, ADrawingThatCannotBeWrittenStopsTheUpdateBeforeAnyDrawingChanges) {
     ThreeDrawings();
-    enum class Fault { ReadOnlyFile, ReadOnlyOpenDrawing, BrokenFile, InUse, UnwritableFolder };
+    enum class Fault {
+        ReadOnlyFile,
+        ReadOnlyOpenDrawing,
+        BrokenFile,
+        InUse,
+        UnwritableFolder,
+        NoRoomForBackup,
+    };
     struct Case {
         const char* what;
         Fault fault;
@@ -314,10 +321,18 @@ TEST_F(RoomRenumberTest, ADrawingThatCannotBeWrittenStopsTheUpdateBeforeAnyDrawi
         {"the second drawing broken after it was listed", Fault::BrokenFile, u"B棟.QDX"},
         {"the second drawing held by another program", Fault::InUse, u"B棟.QDX"},
         {"the folder unwritable", Fault::UnwritableFolder, u"A棟.QDX"},
+        // Every drawing written, the first already in place when the second's old file cannot
+        // be kept: the first gets its old contents back.
+        {"the second drawing's old file cannot be kept", Fault::NoRoomForBackup, u"B棟.QDX"},
     };
     const auto viewBefore = RoomElements(H().Control());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const fs::path blocker = fs::path(m_b.string() + ".~old");
+        if (c.fault == Fault::NoRoomForBackup) {
+            fs::create_directory(blocker);
+            std::ofstream(blocker / "x") << "x";
+        }
         const auto before = FolderBytes(Folder());
         std::unique_ptr<harness::LockingProcess> holder;
         std::unique_ptr<harness::UnwritableFolder> unwritable;
@@ -362,6 +377,7 @@ TEST_F(RoomRenumberTest, ADrawingThatCannotBeWrittenStopsTheUpdateBeforeAnyDrawi
             EXPECT_EQ(view[i].RoomNo, viewBefore[i].RoomNo);
         }
         EXPECT_EQ(mdlDevelopTools::LockedDrawingPath(), m_open.u16string());
+        fs::remove_all(blocker);
     }
 }
 
