@@ -56,11 +56,12 @@ std::string Bytes(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-// Every file of the folder with its bytes.
+// Every entry of the folder, each file with its bytes.
 std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = Bytes(entry.path());
+        files[entry.path().filename().string()] =
+            entry.is_regular_file() ? Bytes(entry.path()) : std::string("(not a file)");
     }
     return files;
 }
