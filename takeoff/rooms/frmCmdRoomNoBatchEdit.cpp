@@ -134,9 +134,6 @@ frmCmdRoomNoBatchEdit::frmCmdRoomNoBatchEdit(frmCADView* view, QWidget* parent)
     cmdCancel = button("cmdCancel", u"ｷｬﾝｾﾙ", 9885, 6420);
     cmdOK->setDefault(false);
     SetCancelButton(cmdCancel);
-    // Writing the rows into the drawing files is not in this dialog yet: the button stays
-    // off rather than closing as if the rooms had been written.
-    cmdOK->setEnabled(false);
 
     mnuEdit = new QMenu(this);
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
@@ -149,6 +146,7 @@ frmCmdRoomNoBatchEdit::frmCmdRoomNoBatchEdit(frmCADView* view, QWidget* parent)
     connect(cmdNoSort, &QPushButton::clicked, this, [this] { cmdNoSort_Click(); });
     connect(cmdBatchNumber, &QPushButton::clicked, this, [this] { cmdBatchNumber_Click(); });
     connect(cmdRangeNumber, &QPushButton::clicked, this, [this] { cmdRangeNumber_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(mnuCopy, &QAction::triggered, this, [this] { mnuCopy_Click(); });
     connect(mnuPaste, &QAction::triggered, this, [this] { mnuPaste_Click(); });

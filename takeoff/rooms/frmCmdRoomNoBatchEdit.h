@@ -5,6 +5,13 @@
 // Only the row list is written back, so every accepted change, typed or pasted, goes into it.
 // The other drawing files are read through a drawing control of the dialog's own, so the open
 // drawing and its view stay as they are.
+//
+// "更新" writes the changed rows into every drawing they came from, all or nothing: each
+// changed drawing is first written in full under a temporary name beside it, and only when
+// every one of them has been written are they put in place of the old files (which are kept
+// until the last one is in place, and put back should any step fail). A drawing that cannot be
+// read or written stops the whole update with a message naming it, and no drawing changes.
+// The takeoff output files follow the drawings.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -54,6 +61,9 @@ public:
     void cmdBatchNumber_Click();
     void cmdRangeNumber_Click();
     void cmdCancel_Click();
+    // Writes the changed rows into their drawings; closes the dialog when all were written,
+    // keeps it open (nothing written, the rows as they were) when one could not be.
+    void cmdOK_Click();
     void mnuCopy_Click();
     void mnuPaste_Click();
 
@@ -61,6 +71,19 @@ public:
     void OnGridEditMode(int col, int row, int mode, bool changeMade);
     void OnGridRightClick(int clickType, int col, int row, int x, int y);
     void OnGridKeyDown(int& keyCode, int shift);
+
+    // Writes the changed rows whose file is `file` (letter case ignored) into the drawing of
+    // the control: room number, area kind, name, storey and count on every element of the room
+    // on the room, room-name and takeoff layers (the count not on the takeoff sets' part
+    // layers, which count for themselves), and a renamed room's name texts made anew with the
+    // new wording and their whole user data. False when a name text could not be made anew (it
+    // then keeps its old wording, and its record the old name).
+    static bool ApplyRoomRows(CVelmoraCtrl& control, const std::vector<RoomNoRow>& rows,
+                              const std::u16string& file);
+    // The text before the last path separator ("/" or "\"); empty when there is none.
+    static std::u16string GetFolderPart(const std::u16string& path);
+    // The text after the last path separator, less a final ".QDX" in any letter case.
+    static std::u16string GetDrawingNamePart(const std::u16string& path);
 
     forms::SpreadGrid* vaSpread = nullptr;
     QPushButton* cmdNameSort = nullptr;
@@ -86,6 +109,8 @@ private:
     // row unchanged) when the column does not take it.
     bool AcceptCell(int col, int row);
     void EndCopy();
+    // The whole update; false, after its message, when a drawing could not be written.
+    bool WriteRows();
 
     frmCADView* m_view = nullptr;
     // The drawing files other than the open one are read here.

@@ -11,6 +11,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/ControlInternals.h"
+#include "draw/ViewTransform.h"
 
 #include <QApplication>
 
@@ -197,6 +198,24 @@ void CommandHarness::Enter(const std::u16string& text) {
 
 void CommandHarness::FunctionKey(int n) {
     KeyDown(static_cast<std::int16_t>(111 + n));
+}
+
+void CommandHarness::DragGrabHandle(double x, double y, double toX, double toY,
+                                    double& landedX, double& landedY) {
+    CVelmoraCtrl& c = Control();
+    const CDrawSettings& settings = Internals(c).Settings();
+    std::int32_t px = 0;
+    std::int32_t py = 0;
+    std::int32_t tx = 0;
+    std::int32_t ty = 0;
+    WorldToDevice(settings, x, y, px, py);
+    WorldToDevice(settings, toX, toY, tx, ty);
+    DeviceToWorld(settings, tx, ty, landedX, landedY);
+    c.OnMouseMoveMessage(0, px, py);
+    c.OnLButtonDown(MouseFlags::LeftButton, px, py);
+    c.OnMouseMoveMessage(MouseFlags::LeftButton, (px + tx) / 2, (py + ty) / 2);
+    c.OnMouseMoveMessage(MouseFlags::LeftButton, tx, ty);
+    c.OnLButtonUp(0, tx, ty);
 }
 
 int CommandHarness::Depth() const {

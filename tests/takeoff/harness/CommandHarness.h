@@ -107,6 +107,14 @@ public:
     void Esc() { Press(27); }
     // F8 to F11 (n = 8 to 11) as key-down events.
     void FunctionKey(int n);
+    // A grab handle dragged as the mouse does it on the control's window: the cursor brought
+    // to the handle at drawing point (x, y), the left button pressed there, the cursor moved
+    // with the button held to (toX, toY) and the button released there. These are the
+    // control's own mouse messages, so its grab handling runs as in use (the handle test, the
+    // move threshold, snapping, the grab events), which Click() passes by. The drawing point
+    // of the release pixel, where the handle lands, goes to landedX and landedY.
+    void DragGrabHandle(double x, double y, double toX, double toY, double& landedX,
+                        double& landedY);
 
     // ---- What to check ----
     int Depth() const;

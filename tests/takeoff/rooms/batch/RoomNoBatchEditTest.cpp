@@ -135,7 +135,7 @@ TEST_F(RoomNoBatchEditTest, ListsEachRoomOncePerDrawingOfTheFolderSortedByNumber
         EXPECT_TRUE(grid.Grid()->IsLocked(3, 1));
         EXPECT_TRUE(grid.Grid()->IsLocked(7, 1));
         EXPECT_FALSE(grid.Grid()->IsLocked(5, 1));
-        EXPECT_FALSE(form.cmdOK->isEnabled());
+        EXPECT_TRUE(form.cmdOK->isEnabled());
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace edittest {
 namespace {
@@ -60,19 +61,32 @@ TEST_F(RoomRotation, CornerDraggedAQuarterTurnsTheRoomAboutTheCentre) {
     H().Start(kRotateRoom);
     H().Click(0, 2000);
     EXPECT_EQ(H().Prompt(), u"回転するグラブまたは回転中心点を指定してください。");
-    // The corner at (6000, 4000) to the point a quarter turn further about (3000, 2000).
-    PressHandle(6000, 4000);
-    EXPECT_EQ(H().Prompt(), u"回転先の点を指定してください。");
-    H().Control().FixGrabPointPos(1000, 5000);
+    // The corner at (6000, 4000) dragged to the point a quarter turn further about
+    // (3000, 2000), as the mouse drags it; it lands on the pixel nearest that point.
+    double lx = 0, ly = 0;
+    H().DragGrabHandle(6000, 4000, 1000, 5000, lx, ly);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().StateLeaks(), "");
 
+    // The room turned by the angle from the handle to where it landed, about the centre.
+    const double turn = std::atan2(ly - 2000.0, lx - 3000.0) - std::atan2(2000.0, 3000.0);
+    EXPECT_NEAR(turn, M_PI / 2, 0.02) << "about a quarter turn";
+    double ex1 = 1e9, ey1 = 1e9, ex2 = -1e9, ey2 = -1e9;
+    for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {6000.0, 0.0}, {6000.0, 4000.0},
+                                 {0.0, 4000.0}}) {
+        const double x = 3000.0 + (cx - 3000.0) * std::cos(turn) - (cy - 2000.0) * std::sin(turn);
+        const double y = 2000.0 + (cx - 3000.0) * std::sin(turn) + (cy - 2000.0) * std::cos(turn);
+        ex1 = std::min(ex1, x);
+        ey1 = std::min(ey1, y);
+        ex2 = std::max(ex2, x);
+        ey2 = std::max(ey2, y);
+    }
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     OutlineExtent(room.RecordNo, x1, y1, x2, y2);
-    EXPECT_NEAR(x1, 1000.0, 1e-3);
-    EXPECT_NEAR(x2, 5000.0, 1e-3);
-    EXPECT_NEAR(y1, -1000.0, 1e-3);
-    EXPECT_NEAR(y2, 5000.0, 1e-3);
+    EXPECT_NEAR(x1, ex1, 1e-3);
+    EXPECT_NEAR(x2, ex2, 1e-3);
+    EXPECT_NEAR(y1, ey1, 1e-3);
+    EXPECT_NEAR(y2, ey2, 1e-3);
     EXPECT_TRUE(H().IsDeleted(figure));
     const auto figures = Layer(u"Area");
     EXPECT_TRUE(std::any_of(figures.begin(), figures.end(), [&](std::int32_t e) {
