@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace listtest {
 namespace {
@@ -303,6 +304,40 @@ TEST(OlderListEdits, ALayerSetChoiceMovesTheDetailsFiguresAndLabelsToThatSet) {
         (void)figure;
         (void)label;
     }
+}
+
+TEST(OlderListWindow, TheLayerChecksShowTheirSetsAndTheWindowKeepsItsLoadedSize) {
+    ListDrawing d;
+    const OfficeRoom office = AddOfficeRoom(d);
+    frmCmdGatherView w;
+    w.Load();
+    std::int32_t room = office.outline;
+    ASSERT_TRUE(w.SetGatherData(room));
+    auto state = [&d](const std::u16string& name) {
+        std::int16_t layer = 0;
+        bool active = false, visible = false, selectable = false;
+        EXPECT_TRUE(d.Doc().GetLayerNameInfo(name, layer, active, visible, selectable));
+        return std::tuple<bool, bool, bool>(active, visible, selectable);
+    };
+    const auto area3 = state(u"Area3");
+    ShowWith(d, w, [](forms::FormDriver& f, GridDriver&) {
+        f.SetChecked(QStringLiteral("chkView(2)"), false);
+        f.Click(QStringLiteral("cmdDisp"));
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    for (const char16_t* name : {u"Area3", u"Length3", u"Part3"}) {
+        EXPECT_FALSE(std::get<1>(state(name)));
+    }
+    EXPECT_EQ(std::get<0>(state(u"Area3")), std::get<0>(area3));
+    EXPECT_EQ(std::get<2>(state(u"Area3")), std::get<2>(area3));
+    EXPECT_TRUE(std::get<1>(state(u"Area2")));
+
+    // Dragged smaller than at load, the window snaps back.
+    w.show();
+    const QSize loaded = w.size();
+    w.resize(loaded.width() - 50, loaded.height() - 50);
+    EXPECT_EQ(w.size(), loaded);
+    w.hide();
 }
 
 } // namespace
