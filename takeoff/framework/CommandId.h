@@ -164,4 +164,5 @@ enum class CommandId : std::int16_t {
     RefOption = 150,
     // clsCmdBlPast: paste auxiliary lines
     BlPast = 151,
+    GatherView = 190, // clsCmdGatherView: the older per-room takeoff list (developer tools)
 };

@@ -32,7 +32,6 @@ constexpr char16_t Point2Prompt[] = u"計算式を配置する点2を指定し�
 constexpr std::int32_t FormulaTextHeight = 318;
 constexpr std::int32_t FormulaTextFrame = 384;
 constexpr std::int32_t SumLengthFormulas = 700;
-constexpr std::int32_t CheckColor = 676;
 
 constexpr double HeightEpsilon = 1e-7;
 
@@ -58,7 +57,6 @@ std::u16string Upper(std::u16string text) {
 
 ListFormulaPutMode::~ListFormulaPutMode() {
     ResetRubber();
-    HideRows();
 }
 
 std::u16string ListFormulaPutMode::SumGroups(const std::u16string& formula) {
@@ -133,52 +131,10 @@ void ListFormulaPutMode::ResetRubber() {
     m_bRubber = false;
 }
 
-void ListFormulaPutMode::ShowRows(DocumentControl& doc) {
-    const std::int16_t color = doc.ReadDrawingArea().GetInt(CheckColor);
-    for (std::size_t i = 0; i < m_nDetailNoAry.size(); ++i) {
-        std::vector<std::int16_t> slotIndices;
-        std::vector<std::int32_t> elements;
-        const std::int32_t n = mdlGatherCommon::CollectDetailFigureSlots(
-            m_nRecNum, m_nDetailNoAry[i], slotIndices, elements);
-        for (std::int32_t k = 0; k < n; ++k) {
-            const std::int32_t e = elements[static_cast<std::size_t>(k)];
-            if (std::find(m_lngRefElmAry.begin(), m_lngRefElmAry.end(), e) !=
-                m_lngRefElmAry.end()) {
-                continue;
-            }
-            m_lngRefElmAry.push_back(e);
-            m_bWasVisible.push_back(doc.GetElementVisible(e));
-            doc.SetElementVisible(e, true);
-            doc.DispElement(e, color, 1, 3);
-            doc.ZOrder(e, 1);
-        }
-    }
-    doc.ReDraw();
-}
-
-void ListFormulaPutMode::HideRows() {
-    DocumentControl* doc = CurrentDocument();
-    if (doc == nullptr || m_lngRefElmAry.empty()) {
-        m_lngRefElmAry.clear();
-        m_bWasVisible.clear();
-        return;
-    }
-    for (std::size_t i = 0; i < m_lngRefElmAry.size(); ++i) {
-        doc->DispElement(m_lngRefElmAry[i], -1, -1, -1);
-        if (!m_bWasVisible[i]) {
-            doc->SetElementVisible(m_lngRefElmAry[i], false);
-        }
-    }
-    m_lngRefElmAry.clear();
-    m_bWasVisible.clear();
-    doc->ReDraw();
-}
-
 bool ListFormulaPutMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form,
                                      std::int16_t& EvtId, std::u16string& Str, double& /*Value*/,
                                      std::int16_t& /*Button*/, double& X, double& Y) {
     m_view = Form != nullptr ? Form : mdlCmdManager::State().ViewForm;
-    DocumentControl* doc = CurrentDocument();
     if (EvtId == ListModeFirstEvent) {
         if (list.ListWindow() != nullptr) {
             list.ListWindow()->GetSelGatherInfo(m_nRecNum, m_nOpMode, m_cPCodeAry, m_cSCodeAry,
@@ -186,19 +142,17 @@ bool ListFormulaPutMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form
                                                 m_dFactorAry, m_nElmNoAry, m_nDetailNoAry,
                                                 m_cFormula);
         }
-        if (doc != nullptr) {
-            ShowRows(*doc);
-        }
+        m_check.ShowRowsOnDrawing(list, ListModeFirstEvent, Str);
         m_nPointCount = 0;
         mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
         mdlGeneral::SetPromptText(Point1Prompt);
         // Nothing to place without a row: the list refuses that, this only stays safe.
         return m_nElmNoAry.empty();
     }
+    // The drawing check sees the event first: a click, Enter or Esc ends the highlight; its
+    // answer does not decide anything here.
+    m_check.ShowRowsOnDrawing(list, EvtId, Str);
     const bool enter = EvtId == CommandEventId::Text && IsKey(Str, char16_t(13));
-    if (EvtId == CommandEventId::Point || enter || EvtId == CommandEventId::Cancel) {
-        HideRows();
-    }
     if (EvtId == CommandEventId::Point) {
         m_dPointX[m_nPointCount] = X;
         m_dPointY[m_nPointCount] = Y;

@@ -2,9 +2,12 @@
 // is written on the drawing as "formula=value", under a line with the part's name, at one
 // picked point (Enter after it) or with a leader between two. The text takes the attributes
 // and layer of the row's figure and the drawing's formula text settings, and carries a link to
-// its row. The figures of the ticked rows stay highlighted until the first point.
+// its row. The figures of the ticked rows are highlighted by the list's drawing check, which
+// sees every event of the placement first, so the highlight ends on the first click, Enter or
+// Esc exactly as a drawing check of its own would.
 #pragma once
 
+#include "list/ListDrawCheckMode.h"
 #include "list/ListMeasureMode.h"
 
 #include <cstdint>
@@ -28,8 +31,6 @@ public:
     static std::u16string PartName(const std::u16string& partCode);
 
 private:
-    void ShowRows(DocumentControl& doc);
-    void HideRows();
     void PutFormulaText();
     void ResetRubber();
 
@@ -51,7 +52,7 @@ private:
     double m_dPointY[2] = {0.0, 0.0};
     bool m_bRubber = false;
 
-    // The highlighted figures and whether each was visible before.
-    std::vector<std::int32_t> m_lngRefElmAry;
-    std::vector<bool> m_bWasVisible;
+    // Highlights the ticked rows' figures and gives them their look back; its destructor does
+    // that too when the placement is cut short.
+    ListDrawCheckMode m_check;
 };

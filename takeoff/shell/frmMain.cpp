@@ -415,6 +415,7 @@ const MenuDef kMenus[] = {
      {
          {"mnuDebug", u"要素解析", G, {CommandId::Debug}},
          {"mnuDebug2", u"点列制限確認", 0, {}, Special::PointInputTest},
+         {"mnuDebug3", u"拾い一覧(旧)", G | C, {CommandId::GatherView}},
      },
      true},
 };
