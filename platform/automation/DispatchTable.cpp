@@ -84,7 +84,8 @@ std::vector<ArrayExtent> ArrayExtentsOf(const SignatureParts& parts,
     std::optional<std::int32_t> countIndex;
     std::int32_t extra = 0;
     for (std::size_t i = 0; i < parts.m_Params.size() && i < isArray.size(); ++i) {
-        const std::string_view name = i < parts.m_Names.size() ? parts.m_Names[i] : "";
+        const std::string_view name =
+            i < parts.m_Names.size() ? std::string_view(parts.m_Names[i]) : std::string_view();
         if (const auto e = CountExtra(parts.m_Params[i], name)) {
             countIndex = static_cast<std::int32_t>(i);
             extra = *e;
