@@ -34,8 +34,9 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DVT_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=De
 cmake --build "$BUILD" --parallel "$JOBS" --target "${TARGETS[@]}"
 
 # The tests keep their application object to the end of the process on purpose: leaks are not
-# what this run looks for.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+# what this run looks for. Some tests ask for a picture too large for memory and expect the
+# control's out-of-memory path, so a failed allocation must return null as it does unchecked.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:allocator_may_return_null=1}
 export QT_QPA_PLATFORM=offscreen
 status=0
 for t in "${TARGETS[@]}"; do
