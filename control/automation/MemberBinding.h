@@ -137,6 +137,7 @@ inline void StoreBack(Variant& arg, const Variant& value) {
 template <class P> struct Param {
     using T = std::remove_cvref_t<P>;
     using Holder = T;
+    static constexpr bool IsArray = false;
     static bool Fits(std::string_view name) { return NameFits<T>(name); }
     static bool Load(const Variant& v, Holder& h) { return LoadValue(v, h); }
     static P Pass(Holder& h) { return h; }
@@ -145,6 +146,7 @@ template <class P> struct Param {
 
 template <class T> struct Param<T&> {
     using Holder = T;
+    static constexpr bool IsArray = false;
     static bool Fits(std::string_view name) {
         return name.size() > 1 && name.back() == '*' &&
                NameFits<T>(name.substr(0, name.size() - 1));
@@ -157,11 +159,14 @@ template <class T> struct Param<T&> {
 // Members read and fill whole tables through their array parameters (up to 256 entries, as the
 // import and export mappings do) without knowing how many the host passed; the holder has at
 // least this room, zero beyond the host's values, so a short array reads zeros and the extra
-// results are dropped instead of running past the host's data.
+// results are dropped instead of running past the host's data. An array measured by a count or
+// size argument is checked against the host's own length before the call (the table refuses a
+// count larger than it): this room only pads the fixed tables, never stands in for a count.
 inline constexpr std::size_t MinArrayRoom = 256;
 
 template <class T> struct Param<T*> {
     using Holder = std::vector<T>;
+    static constexpr bool IsArray = true;
     static bool Fits(std::string_view name) { return Param<T&>::Fits(name); }
     static bool Load(const Variant& v, Holder& h) {
         h.assign(MinArrayRoom, T{});
@@ -252,6 +257,8 @@ template <auto M, class C, class R, class... A> struct Caller<M, MemberFunction<
         std::size_t i = 0;
         return ResultFits<R>(resultName) && (Param<A>::Fits(params[i++]) && ...);
     }
+    // Which parameters the member takes as arrays.
+    static std::vector<bool> ArrayParams() { return {Param<A>::IsArray...}; }
 };
 
 template <class F> struct Normalised;
@@ -316,6 +323,11 @@ private:
                 : automation::TypeOfName(result).value_or(automation::VarType::Empty);
         info.m_ParamCount = static_cast<std::int32_t>(params.size());
         info.m_Invoke = &Caller::Invoke;
+        if (ok) {
+            parts.m_Params = params;
+            parts.m_Names.resize(params.size()); // a put's value has no name
+            info.m_ArrayExtents = automation::ArrayExtentsOf(parts, Caller::ArrayParams());
+        }
         if (!ok || !m_Table.Add(std::move(info))) {
             m_Errors.push_back(name);
         }

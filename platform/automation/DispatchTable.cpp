@@ -2,6 +2,8 @@
 #include "platform/automation/DispatchTable.h"
 
 #include <cctype>
+#include <cstdint>
+#include <optional>
 
 namespace automation {
 
@@ -32,7 +34,67 @@ bool IsKnownType(std::string_view name) {
     return name == "VOID" || TypeOfName(name).has_value();
 }
 
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// How many entries beyond its value a count parameter of this name asks for; nullopt for a
+// parameter that counts nothing.
+std::optional<std::int32_t> CountExtra(std::string_view type, std::string_view name) {
+    if (type != "I2" && type != "I4") {
+        return std::nullopt; // by-reference counts are results, not limits
+    }
+    const std::string lower = Lower(name);
+    if (lower == "ndiv") {
+        return 1;
+    }
+    if (EndsWith(lower, "count") || EndsWith(lower, "cnt") || EndsWith(lower, "size") ||
+        lower.starts_with("npnum")) {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// The number of entries the caller's argument holds: a single value is one entry.
+std::size_t EntriesOf(const Variant& arg) {
+    return arg.IsArray() ? arg.AsArray().Count() : 1;
+}
+
+bool ArgumentsFit(const MemberInfo& member, std::span<const Variant> args) {
+    for (const ArrayExtent& extent : member.m_ArrayExtents) {
+        const auto count = args[static_cast<std::size_t>(extent.m_CountIndex)].ToI4();
+        if (!count) {
+            continue; // the invoker reports the type mismatch
+        }
+        const std::int64_t needed = std::int64_t{*count} + extent.m_Extra;
+        if (*count > 0 &&
+            needed > static_cast<std::int64_t>(
+                         EntriesOf(args[static_cast<std::size_t>(extent.m_ArrayIndex)]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::vector<ArrayExtent> ArrayExtentsOf(const SignatureParts& parts,
+                                        const std::vector<bool>& isArray) {
+    std::vector<ArrayExtent> extents;
+    std::optional<std::int32_t> countIndex;
+    std::int32_t extra = 0;
+    for (std::size_t i = 0; i < parts.m_Params.size() && i < isArray.size(); ++i) {
+        const std::string_view name =
+            i < parts.m_Names.size() ? std::string_view(parts.m_Names[i]) : std::string_view();
+        if (const auto e = CountExtra(parts.m_Params[i], name)) {
+            countIndex = static_cast<std::int32_t>(i);
+            extra = *e;
+        } else if (isArray[i] && countIndex) {
+            extents.push_back({*countIndex, static_cast<std::int32_t>(i), extra});
+        }
+    }
+    return extents;
+}
 
 std::optional<VarType> TypeOfName(std::string_view name) {
     static const std::pair<std::string_view, VarType> kTypes[] = {
@@ -76,6 +138,8 @@ bool ParseSignature(std::string_view signature, SignatureParts& parts) {
             return false;
         }
         parts.m_Params.push_back(type);
+        parts.m_Names.emplace_back(
+            space == std::string_view::npos ? std::string_view() : Trim(param.substr(space)));
         if (comma == std::string_view::npos) {
             break;
         }
@@ -136,6 +200,9 @@ HResult DispatchTable::Invoke(DispatchObject& object, std::int32_t dispId, Membe
     }
     if (static_cast<std::int32_t>(args.size()) != member->m_ParamCount) {
         return E_BadParamCount;
+    }
+    if (!ArgumentsFit(*member, args)) {
+        return E_InvalidArg;
     }
     result = Variant();
     return member->m_Invoke(object, args, result, member->m_ResultType);

@@ -42,6 +42,15 @@ enum class MemberKind : std::uint8_t { Method, PropertyGet, PropertyPut };
 using Invoker = HResult (*)(DispatchObject& object, std::span<Variant> args, Variant& result,
                             VarType resultType);
 
+// A count or size argument and one array argument it measures: a call must pass at least
+// count + m_Extra entries in that array (m_Extra is 1 where the count is of divisions and the
+// member fills one point more).
+struct ArrayExtent {
+    std::int32_t m_CountIndex = 0;
+    std::int32_t m_ArrayIndex = 0;
+    std::int32_t m_Extra = 0;
+};
+
 struct MemberInfo {
     std::string m_Name;
     std::int32_t m_DispId = 0;
@@ -52,6 +61,9 @@ struct MemberInfo {
     VarType m_ResultType = VarType::Empty; // from the signature; Empty for VOID and puts
     std::int32_t m_ParamCount = 0;         // a put counts its value
     Invoker m_Invoke = nullptr;
+    // The arrays the member reads or fills up to a count the caller gives; a call whose count
+    // is larger than the array it passed is refused with E_InvalidArg before the member runs.
+    std::vector<ArrayExtent> m_ArrayExtents;
 };
 
 // The parts of a signature text: the result type (VOID, BOOL, I2, I4, R4, R8, BSTR, VARIANT,
@@ -60,10 +72,18 @@ struct MemberInfo {
 struct SignatureParts {
     std::string m_Result;
     std::vector<std::string> m_Params;
+    std::vector<std::string> m_Names; // one per parameter, empty where the text gives none
 };
 bool ParseSignature(std::string_view signature, SignatureParts& parts);
 // The automation type of a type name of a signature; nullopt for an unknown name.
 std::optional<VarType> TypeOfName(std::string_view name);
+
+// Which arrays each count or size parameter measures, by the parameters' names: a by-value
+// I2/I4 parameter named ...Count, ...Cnt, ...Size or nPnum... (nDiv: divisions, one point more)
+// measures every array parameter after it up to the next such parameter. `isArray` marks the
+// parameters the member takes as arrays (one entry per parameter).
+std::vector<ArrayExtent> ArrayExtentsOf(const SignatureParts& parts,
+                                        const std::vector<bool>& isArray);
 
 class DispatchTable {
 public:
@@ -81,7 +101,9 @@ public:
 
     // Calls the member. A method call finds a property get of the identifier too, and a
     // property get a method, as the forms toolkit asks for either. E_MemberNotFound for an
-    // unknown identifier or kind, E_BadParamCount for a wrong number of arguments.
+    // unknown identifier or kind, E_BadParamCount for a wrong number of arguments,
+    // E_InvalidArg (the member not called, no argument touched) for a count or size larger
+    // than the array passed with it.
     HResult Invoke(DispatchObject& object, std::int32_t dispId, MemberKind kind,
                    std::span<Variant> args, Variant& result) const;
     // The same by name; E_UnknownName for an unknown name.

@@ -33,6 +33,8 @@ inline constexpr HResult E_MemberNotFound = static_cast<HResult>(0x80020003u);
 inline constexpr HResult E_TypeMismatch = static_cast<HResult>(0x80020005u);
 inline constexpr HResult E_UnknownName = static_cast<HResult>(0x80020006u);
 inline constexpr HResult E_BadParamCount = static_cast<HResult>(0x8002000Eu);
+// An argument out of range: a count or size larger than the array passed with it.
+inline constexpr HResult E_InvalidArg = static_cast<HResult>(0x80070057u);
 inline constexpr HResult E_ClassNotRegistered = static_cast<HResult>(0x80040154u);
 
 // BOOL at the automation boundary.
