@@ -7,6 +7,8 @@
 
 #include "platform/clipboard/ClipboardStore.h"
 
+#include "../DrawLoaded.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ClipboardCopy(db, again, numbers, 0.0, 0.0) == 1) {
         ClipboardPaste(db, again, 0.0, 0.0, 0.0, 1.0, 0, 0, 1, 1, 1);
     }
-    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-    db.GetExtent(0, xmin, ymin, xmax, ymax);
+    fuzzing::FitAndDraw(db, settings);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "draw/CDrawSettings.h"
 #include "model/CDrawDatabase.h"
 
+#include "../DrawLoaded.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -54,5 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CDrawDatabase db;
     CancellingHost host(data[0]);
     DxfLoad(bytes, db, &host);
+    fuzzing::FitAndDraw(db, settings);
     return 0;
 }

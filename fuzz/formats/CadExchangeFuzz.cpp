@@ -6,7 +6,8 @@
 #include "model/CDrawDatabase.h"
 
 #include "platform/bytes/ByteWriter.h"
-#include "platform/gdi/RecordingDeviceContext.h"
+
+#include "../DrawLoaded.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!cadfile::ReadCadExchange(std::span(data, size), db, settings)) {
         return 0;
     }
-    gdi::RecordingDeviceContext dc(400, 280);
-    settings.m_TargetDC = &dc;
-    db.DrawAll();
-    settings.m_TargetDC = nullptr;
+    fuzzing::FitAndDraw(db, settings);
     ByteWriter out;
     cadfile::WriteCadExchange(db, settings, "fuzz.cad", "26/12/13", out);
     return 0;

@@ -7,7 +7,8 @@
 #include "model/CDrawDatabase.h"
 
 #include "platform/bytes/ByteWriter.h"
-#include "platform/gdi/RecordingDeviceContext.h"
+
+#include "../DrawLoaded.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.m_DrawingChanged && db.GetCount() != 0) {
         std::abort(); // a refused file must leave the drawing as it was
     }
-    gdi::RecordingDeviceContext dc(400, 280);
-    settings.m_TargetDC = &dc;
-    db.DrawAll();
-    settings.m_TargetDC = nullptr;
+    fuzzing::FitAndDraw(db, settings);
 
     ByteWriter out;
     if (WriteNativeDrawing(db, settings, progress, out) == NativeSaveStatus::Saved) {

@@ -9,7 +9,8 @@
 #include "model/CPartDefElement.h"
 
 #include "platform/bytes/ByteWriter.h"
-#include "platform/gdi/RecordingDeviceContext.h"
+
+#include "../DrawLoaded.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     ReadNativePartFile(bytes, db, "fuzz", true);
-    gdi::RecordingDeviceContext dc(400, 280);
-    settings.m_TargetDC = &dc;
-    db.DrawAll();
-    settings.m_TargetDC = nullptr;
+    fuzzing::FitAndDraw(db, settings);
     for (std::int32_t i = 0; i < db.GetCount(); ++i) {
         const CDrawElement* e = db.GetElementAt(ElementIndex{i});
         if (e->GetType() == ElementType::PartDef && !db.IsDeletedIndex(ElementIndex{i})) {

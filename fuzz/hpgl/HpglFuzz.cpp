@@ -7,6 +7,7 @@
 #include "model/CDrawDatabase.h"
 
 #include "../CancellingControl.h"
+#include "../DrawLoaded.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::CancellingControl control(data[0]);
     CHpglReader reader(&control, db);
     reader.LoadBytes(std::span<const std::uint8_t>(data + 1, size - 1));
+    fuzzing::FitAndDraw(db, settings);
     return 0;
 }

@@ -1,11 +1,15 @@
 // Jw_cad JWC and JWK files come from outside: whatever the bytes, the layer-name query must
-// answer or refuse and the load must stay within the file, also when the host cancels part-way.
+// answer or refuse and the load must stay within the file, also when the host cancels part-way;
+// what loads must draw, write out and read again.
 #include "formats/JwcFile.h"
 
 #include "draw/CDrawSettings.h"
 #include "model/CDrawDatabase.h"
 
+#include "platform/bytes/ByteWriter.h"
+
 #include "../CancellingControl.h"
+#include "../DrawLoaded.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzzing::CancellingControl control(data[0]);
     db.SetControl(&control);
-    CJwcFile(db, settings).LoadBytes(bytes);
+    const bool loaded = CJwcFile(db, settings).LoadBytes(bytes);
     db.SetControl(nullptr);
+    fuzzing::FitAndDraw(db, settings);
+    if (loaded) {
+        // What was read writes out (as a data file or, by bit 1, a symbol file) and reads
+        // again.
+        ByteWriter out;
+        if (CJwcFile(db, settings).SaveBytes((data[0] & 2) != 0, out)) {
+            CDrawDatabase again;
+            CJwcFile(again, settings).LoadBytes(out.Bytes());
+        }
+    }
     return 0;
 }

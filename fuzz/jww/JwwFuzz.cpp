@@ -7,6 +7,7 @@
 #include "model/CDrawDatabase.h"
 
 #include "../CancellingControl.h"
+#include "../DrawLoaded.h"
 
 #include "platform/bytes/ByteWriter.h"
 
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     db.SetControl(&control);
     if (CJwwFile(db, settings).LoadBytes(bytes) == 1) {
         db.SetControl(nullptr);
+        fuzzing::FitAndDraw(db, settings);
         ByteWriter out;
         if (CJwwFile(db, settings).SaveBytes(out)) {
             CDrawDatabase again;

@@ -10,6 +10,7 @@
 #include "model/CDrawDatabase.h"
 
 #include "../CancellingControl.h"
+#include "../DrawLoaded.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::CancellingControl control(size > 0 ? data[size / 2] % 202 : 1000);
     db.SetControl(&control);
     SxfLoad(db, settings, "fuzz.sfc", std::make_unique<DocumentSource>(std::move(toLoad)));
+    db.SetControl(nullptr);
+    {
+        DrawSettingsScope scope(&settings);
+        fuzzing::FitAndDraw(db, settings);
+    }
 
     // What we write from what we read must read back.
     SxfDocument second;

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -73,17 +74,17 @@ private:
     QProgressDialog m_dialog;
 };
 
-// The page chooser over the page images: the file of the chosen page, or empty when no page
-// was chosen or made (every page image is gone then).
-std::u16string ChoosePage(const std::vector<std::u16string>& pages, bool switchPointer) {
+// Shows the several-pages message, then the page chooser that `prepare` sets up: the file of
+// the chosen page, or empty when no page was chosen or made (every page image is gone then).
+std::u16string ChoosePage(const std::function<void(frmImageSelect&)>& prepare,
+                          bool switchPointer) {
     forms::MsgBox(kSeveralPages, forms::vbOKOnly);
     if (switchPointer) {
         forms::SetMousePointer(forms::vbDefault);
     }
     frmImageSelect chooser;
     chooser.Load();
-    chooser.SetImageFileAry(static_cast<std::int16_t>(std::min<std::size_t>(pages.size(), 32767)),
-                            pages);
+    prepare(chooser);
     chooser.ShowModal();
     if (switchPointer) {
         forms::SetMousePointer(forms::vbHourglass);
@@ -96,20 +97,26 @@ std::u16string ChoosePage(const std::vector<std::u16string>& pages, bool switchP
     return chosen;
 }
 
-// Every page of a TIFF of several pages as a BMP page image, in page order; pages that do not
-// convert are left out.
-std::vector<std::u16string> TiffPages(const std::u16string& path, std::int32_t count,
-                                      const std::u16string& base) {
-    std::vector<std::u16string> pages;
-    for (std::int32_t i = 0; i < count; ++i) {
-        char number[16];
-        std::snprintf(number, sizeof number, "_%03d.BMP", static_cast<int>(i + 1));
-        const std::u16string page = base + QString::fromLatin1(number).toStdU16String();
-        if (imaging::ImageConv(path, i, page) != 0) {
-            pages.push_back(page);
-        }
+std::u16string ChoosePage(const std::vector<std::u16string>& pages, bool switchPointer) {
+    return ChoosePage(
+        [&pages](frmImageSelect& chooser) {
+            chooser.SetImageFileAry(
+                static_cast<std::int16_t>(std::min<std::size_t>(pages.size(), 32767)), pages);
+        },
+        switchPointer);
+}
+
+// A page of a TIFF of several pages as a BMP page image (empty when it does not convert). The
+// chooser asks for the pages it shows and the one chosen only: a file of thousands of pages
+// would otherwise take minutes and gigabytes before anything is seen.
+std::u16string TiffPage(const std::u16string& path, int k, const std::u16string& base) {
+    char number[24];
+    std::snprintf(number, sizeof number, "_%03d.BMP", k + 1);
+    const std::u16string page = base + QString::fromLatin1(number).toStdU16String();
+    if (imaging::ImageConv(path, k, page) == 0) {
+        return {};
     }
-    return pages;
+    return page;
 }
 
 } // namespace
@@ -147,14 +154,15 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
     } else if (!pdf) {
         const std::int32_t frames = ending == u"TIF" ? imaging::FrameCount(path) : 1;
         if (frames >= 2) {
-            const std::vector<std::u16string> pages = TiffPages(path, frames, base);
-            if (pages.size() >= 2) {
-                bitmap = ChoosePage(pages, false);
-                if (bitmap.empty()) {
-                    return false;
-                }
-            } else if (!pages.empty()) {
-                bitmap = pages.front();
+            const auto count = static_cast<std::int16_t>(std::min<std::int32_t>(frames, 32767));
+            bitmap = ChoosePage(
+                [&](frmImageSelect& chooser) {
+                    chooser.SetPageConverter(
+                        count, [&](int k) { return TiffPage(path, k, base); });
+                },
+                false);
+            if (bitmap.empty()) {
+                return false;
             }
         } else if (imaging::ImageConv(path, 0, base + u".BMP") != 0) {
             bitmap = base + u".BMP";

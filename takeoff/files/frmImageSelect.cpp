@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -193,7 +194,22 @@ void frmImageSelect::SetImageFileAry(std::int16_t nFrame,
     m_sFiles.assign(static_cast<std::size_t>(n), std::u16string());
     std::copy_n(cFileNameAry.begin(), std::min<std::size_t>(cFileNameAry.size(), m_sFiles.size()),
                 m_sFiles.begin());
+    m_convert = nullptr;
+    m_tried.assign(m_sFiles.size(), true);
+    LayOutPanes();
+}
 
+void frmImageSelect::SetPageConverter(std::int16_t nFrame, PageConverter convert) {
+    const int n = std::max<int>(nFrame, 0);
+    m_nFrameCount = static_cast<std::int16_t>(n);
+    m_sFiles.assign(static_cast<std::size_t>(n), std::u16string());
+    m_tried.assign(static_cast<std::size_t>(n), false);
+    m_convert = std::move(convert);
+    LayOutPanes();
+}
+
+void frmImageSelect::LayOutPanes() {
+    const int n = m_nFrameCount;
     m_nPageCount = static_cast<std::int16_t>(n <= PaneCount ? 1 : (n + PaneCount - 1) / PaneCount);
     m_nPage = 0;
 
@@ -239,11 +255,56 @@ void frmImageSelect::SetImageFileAry(std::int16_t nFrame,
     ShowPage();
 }
 
+const std::u16string& frmImageSelect::PageFile(int k) {
+    const auto page = static_cast<std::size_t>(k);
+    if (m_convert && !m_tried[page]) {
+        m_tried[page] = true;
+        m_sFiles[page] = m_convert(k);
+    }
+    return m_sFiles[page];
+}
+
+void frmImageSelect::ConvertShownPages() {
+    if (!m_convert) {
+        return;
+    }
+    std::vector<int> pending;
+    for (int i = 0; i < PaneCount; ++i) {
+        const int k = i + PaneCount * m_nPage;
+        if (k < m_nFrameCount && !m_tried[static_cast<std::size_t>(k)]) {
+            pending.push_back(k);
+        }
+    }
+    if (pending.empty()) {
+        return;
+    }
+    // A large scan takes seconds a page: the window appears only then, and its Cancel leaves
+    // the panes not made yet empty (a page is still made when it is chosen).
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("PageProgress"));
+    progress.setWindowTitle(QString::fromStdU16String(u"イメージ選択"));
+    progress.setLabelText(QString::fromStdU16String(u"ページを変換しています。"));
+    progress.setCancelButtonText(QString::fromStdU16String(u"キャンセル"));
+    progress.setRange(0, static_cast<int>(pending.size()));
+    progress.setMinimumDuration(500);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    for (std::size_t done = 0; done < pending.size(); ++done) {
+        progress.setValue(static_cast<int>(done));
+        if (progress.wasCanceled()) {
+            break;
+        }
+        PageFile(pending[done]);
+    }
+    progress.setValue(static_cast<int>(pending.size()));
+}
+
 void frmImageSelect::ShowPage() {
     for (int i = 0; i < PaneCount; ++i) {
         EmptyPicture(i);
         m_pageNumber[static_cast<std::size_t>(i)]->hide();
     }
+    ConvertShownPages();
     for (int i = 0; i < PaneCount; ++i) {
         const int k = i + PaneCount * m_nPage;
         if (k >= m_nFrameCount) {
@@ -300,9 +361,12 @@ void frmImageSelect::UpdateScrollRanges() {
 
 void frmImageSelect::LoadPicture(int index, const std::u16string& path) {
     const auto pane = static_cast<std::size_t>(index);
+    if (path.empty()) {
+        return; // a page not made leaves its pane empty
+    }
     QImageReader reader(QString::fromStdU16String(path));
     const QSize own = reader.size();
-    if (path.empty() || !reader.canRead() || !own.isValid() || own.isEmpty()) {
+    if (!reader.canRead() || !own.isValid() || own.isEmpty()) {
         return; // an unreadable page image leaves its pane empty
     }
     m_paneFile[pane] = path;
@@ -422,7 +486,13 @@ void frmImageSelect::CmdOK_Click() {
         return;
     }
     const auto chosen = static_cast<std::size_t>(m_nSelected);
-    const std::u16string source = m_sFiles[chosen];
+    const std::u16string source = PageFile(m_nSelected);
+    if (source.empty()) {
+        forms::MsgBox(u"このファイルは読み込めません。", forms::vbOKOnly | forms::vbExclamation,
+                      u"エラー");
+        CloseWithoutPage();
+        return;
+    }
     if (mdlCommon::IsJpegName(source)) {
         const std::u16string bitmap = source.substr(0, source.size() - 4) + u".BMP";
         const std::int16_t converted = imaging::ImageConv(source, 0, bitmap);

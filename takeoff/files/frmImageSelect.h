@@ -1,8 +1,8 @@
-// The page chooser "イメージ選択" of a PDF import with several pages: shows the page images four
+// The page chooser "イメージ選択" of an import with several pages: shows the page images four
 // at a time as scrollable, zoomable thumbnails and lets the user pick one. OK turns the chosen
 // page into a BMP file and deletes the other page images; Cancel and the close box delete them
-// all. The caller loads it, hands it the page images, shows it modally, asks for the chosen
-// file and unloads it.
+// all. The caller loads it, hands it the page images (or a converter that makes a page's image
+// when it is first shown or chosen), shows it modally, asks for the chosen file and unloads it.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ public:
     // n page images and their full paths (entries 0 to n-1): lays out the panes and shows the
     // first page of panes.
     void SetImageFileAry(std::int16_t nFrame, const std::vector<std::u16string>& cFileNameAry);
+    // Makes the image of page k (from 0) and returns its file, or empty when the page cannot be
+    // made. A file it returns belongs to the chooser, which deletes it like any page image.
+    using PageConverter = std::function<std::u16string(int k)>;
+    // n pages made on demand: only the pages of the panes shown and the page chosen are ever
+    // converted, so a file of thousands of pages opens at once. A conversion of the panes
+    // that takes a while shows a progress window whose Cancel leaves the rest empty.
+    void SetPageConverter(std::int16_t nFrame, PageConverter convert);
     // True with the chosen page's file (the BMP of a JPEG page) after OK; false, with
     // cFileName unchanged, after Cancel, the close box or a page that could not be converted.
     bool GetImageFileName(std::u16string& cFileName) const;
@@ -86,11 +94,21 @@ private:
     // Resizes a pane's image control to whole twips (kept at its place).
     void SizeImage(int index, double widthTwips, double heightTwips);
     void DeletePageImages(int except);
+    // The file of page k, made first when a converter is set and it was not made yet; empty
+    // when it cannot be made.
+    const std::u16string& PageFile(int k);
+    // Makes the pages of the panes shown that are not made yet, with a progress window when
+    // that takes a while.
+    void ConvertShownPages();
+    void LayOutPanes();
     // Closes without a page: every page image deleted, no result.
     void CloseWithoutPage();
 
     std::int16_t m_nFrameCount = 0;
     std::vector<std::u16string> m_sFiles;
+    PageConverter m_convert;
+    // Pages the converter was asked for (made or not), so a page that fails is not retried.
+    std::vector<bool> m_tried;
     std::int16_t m_nPage = 0;
     std::int16_t m_nPageCount = 0;
     std::int16_t m_nSelected = -1;

@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -446,3 +448,110 @@ TEST_F(ImageSelectTest, ModalShowReturnsTheChosenPage) {
 }
 
 } // namespace
+
+// Pages made on demand: a file of thousands of pages converts only the pages of the panes
+// shown and the page chosen; the page handed back is the one chosen, a page that cannot be
+// made is reported, and every way out leaves only the chosen page's file.
+class PageConverterTest : public ImageSelectTest {
+protected:
+    static constexpr int kPages = 3000;
+
+    std::unique_ptr<frmImageSelect> Chooser(int failing = -1) {
+        auto chooser = std::make_unique<frmImageSelect>();
+        chooser->Load();
+        chooser->SetPageConverter(kPages, [this, failing](int k) -> std::u16string {
+            m_asked.push_back(k);
+            if (k == failing) {
+                return {};
+            }
+            // Page k is told by its size.
+            const QString path = m_dir.filePath(QStringLiteral("scan_tif_%1.BMP").arg(k + 1));
+            EXPECT_TRUE(QImage(10 + k % 50, 10 + k / 50, QImage::Format_RGB888).save(path, "BMP"));
+            return U16(path);
+        });
+        return chooser;
+    }
+
+    std::vector<int> m_asked;
+};
+
+TEST_F(PageConverterTest, ConvertsOnlyThePagesShownAndHandsBackTheOneChosen) {
+    auto chooser = Chooser();
+    EXPECT_EQ(chooser->PageCount(), kPages / 4);
+    EXPECT_EQ(m_asked, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_GT(chooser->ImageWidth(3), 0);
+
+    chooser->CmdNextPage_Click();
+    chooser->CmdNextPage_Click();
+    chooser->CmdForePage_Click(); // pages made once are not made again
+    EXPECT_EQ(m_asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(Left().size(), 12);
+
+    ClickPicture(*chooser, 2);
+    chooser->CmdOK_Click();
+    std::u16string file;
+    ASSERT_TRUE(chooser->GetImageFileName(file));
+    EXPECT_EQ(file, U16(m_dir.filePath("scan_tif_7.BMP")));
+    EXPECT_EQ(QImage(QString::fromStdU16String(file)).size(), QSize(16, 10));
+    EXPECT_EQ(Left(), QStringList{"scan_tif_7.BMP"});
+    EXPECT_EQ(m_asked.size(), 12u);
+}
+
+TEST_F(PageConverterTest, APageThatCannotBeMadeIsReportedWhenChosen) {
+    auto chooser = Chooser(1);
+    EXPECT_EQ(chooser->ImageWidth(1), 0);
+    EXPECT_GT(chooser->ImageWidth(2), 0);
+    ClickPicture(*chooser, 1);
+    m_seam->AnswerMsgBox(forms::vbOK, u"このファイルは読み込めません。");
+    chooser->CmdOK_Click();
+    EXPECT_EQ(m_seam->Messages().size(), 1u);
+    EXPECT_FALSE(chooser->IsOK());
+    std::u16string file;
+    EXPECT_FALSE(chooser->GetImageFileName(file));
+    EXPECT_TRUE(Left().isEmpty());
+    // The failed page was asked for once only.
+    EXPECT_EQ(m_asked, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(PageConverterTest, CancelLeavesNoPageImage) {
+    auto chooser = Chooser();
+    chooser->CmdNextPage_Click();
+    ClickPicture(*chooser, 0);
+    chooser->CmdCancel_Click();
+    std::u16string file;
+    EXPECT_FALSE(chooser->GetImageFileName(file));
+    EXPECT_TRUE(Left().isEmpty());
+}
+
+// A conversion that takes a while shows its progress; its Cancel leaves the panes not made yet
+// empty, and such a page is still made when it is chosen.
+TEST_F(PageConverterTest, SlowPagesShowProgressThatCanBeCancelled) {
+    auto chooser = std::make_unique<frmImageSelect>();
+    chooser->Load();
+    bool sawProgress = false;
+    chooser->SetPageConverter(8, [&](int k) -> std::u16string {
+        m_asked.push_back(k);
+        if (auto* progress = chooser->findChild<QProgressDialog*>("PageProgress")) {
+            if (k == 2) {
+                // A second and a half in: the window is up by now.
+                sawProgress = progress->isVisible();
+                Screenshot(*progress, "PageProgress.png");
+                progress->cancel();
+            }
+        }
+        QThread::msleep(300);
+        const QString path = m_dir.filePath(QStringLiteral("slow_%1.BMP").arg(k + 1));
+        EXPECT_TRUE(QImage(20, 20 + k, QImage::Format_RGB888).save(path, "BMP"));
+        return U16(path);
+    });
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(m_asked, (std::vector<int>{0, 1, 2}));
+    EXPECT_GT(chooser->ImageWidth(2), 0);
+    EXPECT_EQ(chooser->ImageWidth(3), 0);
+    ClickPicture(*chooser, 3);
+    chooser->CmdOK_Click();
+    std::u16string file;
+    ASSERT_TRUE(chooser->GetImageFileName(file));
+    EXPECT_EQ(QImage(QString::fromStdU16String(file)).size(), QSize(20, 23));
+    EXPECT_EQ(Left(), QStringList{"slow_4.BMP"});
+}
