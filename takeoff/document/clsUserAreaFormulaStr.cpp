@@ -104,10 +104,8 @@ bool clsUserAreaFormulaStr::WriteCarrierText(DocumentControl& doc, const std::u1
             }
         }
     }
-    if (carrier > 0) {
-        WriteStr(doc, carrier, 0, text);
-    }
-    return true;
+    // No carrier (a name the control takes no group for): the text has nowhere to go.
+    return carrier > 0 && WriteStr(doc, carrier, 0, text);
 }
 
 std::u16string clsUserAreaFormulaStr::GetChashFormulaString(DocumentControl& doc,
@@ -140,16 +138,16 @@ bool clsUserAreaFormulaStr::Store(DocumentControl& doc, std::int32_t elementNo,
     }
     const std::int32_t at = FieldPosition(position, slot);
     const std::u16string field = doc.ReadElementStr(elementNo, at);
-    if (field.find(KeyPrefix) != std::u16string::npos) {
+    if (field.find(KeyPrefix) != std::u16string::npos && !KeyOfField(field).empty()) {
         // The field keeps its key for good; a later store replaces the same carrier's text.
         return SetChashFormulaString(doc, KeyOfField(field), text);
     }
+    // A plain field, or a key cut to nothing (which names no carrier), gets a fresh key.
     const std::u16string key = GetGUID();
-    if (key.empty()) {
-        // Without a key the text has nowhere to go; the field keeps what it held.
+    if (key.empty() || !SetChashFormulaString(doc, key, text)) {
+        // Without a key or a carrier the text has nowhere to go; the field keeps what it held.
         return false;
     }
-    SetChashFormulaString(doc, key, text);
     return WriteStr(doc, elementNo, at, KeyPrefix + key);
 }
 

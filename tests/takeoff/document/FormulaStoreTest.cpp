@@ -145,6 +145,13 @@ TEST_F(FormulaStoreTest, FetchReadsPlainFieldsAsTheyAreAndMissingCarriersAsEmpty
     // Storing again under the kept key makes a new carrier.
     ASSERT_TRUE(Store(keyed, u"8*9"));
     EXPECT_EQ(Fetch(keyed), u"8*9");
+
+    // A key cut to nothing names no carrier: the store gives the field a fresh key and the
+    // text is not lost.
+    const std::int32_t cut = AddLineOnLayer(1);
+    SetField(cut, u"guid_");
+    ASSERT_TRUE(Store(cut, u"3*4"));
+    EXPECT_EQ(Fetch(cut), u"3*4");
 }
 
 TEST_F(FormulaStoreTest, CopiesSharingAKeyShareTheTextAndSlotsAreSeparateFields) {
