@@ -16,6 +16,7 @@
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
+#include "model/PartExpansion.h"
 #include "model/CPointElement.h"
 #include "model/CPolylineElement.h"
 #include "model/CSplineElement.h"
@@ -408,12 +409,19 @@ bool ReadCadExchange(std::span<const std::uint8_t> data, CDrawDatabase& database
     if (BlockNameAt(in, p, "ELEMENT DATA   ", 20)) {
         p += 20;
     }
+    const std::int32_t first = database.GetCount();
     Reader reader(database, settings);
     if (p <= data.size()) {
         in.Seek(p);
         reader.Records(in);
     }
     reader.LinkReferences();
+    // Parts placed in themselves lose those placements; parts nested so that they would place
+    // more than a redraw can take refuse the file whole.
+    if (CheckPartExpansion(database, first).OverLimit()) {
+        DropLoadedElements(database, first);
+        return false;
+    }
     return true;
 }
 

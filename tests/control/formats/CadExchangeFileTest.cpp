@@ -490,6 +490,42 @@ TEST(CadExchangeReader, OddValuesFromOtherProgramsAreCheckedBeforeUse) {
     EXPECT_NEAR(a.m_Settings.m_DrawArea[3], 29700, 1e-6);
 }
 
+// A part placed in itself loses that placement; parts nested 40 deep, each placing the one
+// below twice, would never finish drawing: the file is refused and nothing of it stays.
+TEST(CadExchangeReader, PartsPlacedInThemselvesOrMultiplyingAreCut) {
+    HandMade self(113, 0.01, 1);
+    self.ElementBlock();
+    self.Record(cadfile::KindPartStart, PartBody("SELF", true));
+    self.Record(cadfile::KindLine, Doubles({0, 0, 5, 5}));
+    self.Record(cadfile::KindPartRef, PartBody("SELF", false));
+    self.Record(cadfile::KindPartEnd, ByteWriter{});
+    self.Record(cadfile::KindPartRef, PartBody("SELF", false));
+    Drawing d;
+    IdentityTables(d.m_Settings);
+    ASSERT_TRUE(cadfile::ReadCadExchange(self.Take(), d.m_Db, d.m_Settings));
+    const auto defs = Elements(d.m_Db, ElementType::PartDef);
+    ASSERT_EQ(defs.size(), 1u);
+    EXPECT_EQ(static_cast<CPartDefElement*>(defs[0])->GetChildCount(), 1);
+
+    HandMade nested(113, 0.01, 1);
+    nested.ElementBlock();
+    nested.Record(cadfile::KindPartStart, PartBody("L0", true));
+    nested.Record(cadfile::KindLine, Doubles({0, 0, 5, 5}));
+    nested.Record(cadfile::KindPartEnd, ByteWriter{});
+    for (int level = 1; level < 40; ++level) {
+        const std::string below = "L" + std::to_string(level - 1);
+        nested.Record(cadfile::KindPartStart, PartBody(("L" + std::to_string(level)).c_str(), true));
+        nested.Record(cadfile::KindPartRef, PartBody(below.c_str(), false));
+        nested.Record(cadfile::KindPartRef, PartBody(below.c_str(), false));
+        nested.Record(cadfile::KindPartEnd, ByteWriter{});
+    }
+    nested.Record(cadfile::KindPartRef, PartBody("L39", false));
+    Drawing n;
+    IdentityTables(n.m_Settings);
+    EXPECT_FALSE(cadfile::ReadCadExchange(nested.Take(), n.m_Db, n.m_Settings));
+    EXPECT_EQ(n.m_Db.GetLiveCount(), 0);
+}
+
 TEST(CadExchangeReader, EveryCutOfAFileIsReadWithinItsBounds) {
     Drawing d;
     IdentityTables(d.m_Settings);
