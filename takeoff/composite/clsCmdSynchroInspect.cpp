@@ -25,7 +25,6 @@ namespace {
 constexpr char16_t RoomPrompt[] = u"拾い計測をする部屋を選択して下さい";
 constexpr char16_t DialogPrompt[] =
     u"拾い設定後、計測方法を選択し、OKボタンを押して下さい。キャンセル・・・終了";
-constexpr char16_t PassEnd[] = u"   Enter：再設定　Esc：終了";
 constexpr char16_t F8Key = 119;
 constexpr std::int32_t DrawingModeField = 250;
 
@@ -137,51 +136,18 @@ bool clsCmdSynchroInspect::RunSettingsDialog(frmCADView& form) {
     FillMemberSlots();
     pv_nState = 0;
     InputMode(mdlCmdManager::InputModes::AbsolutePoint);
-    const std::u16string method = m_settings.bRef    ? u"部屋線分選択"
-                                  : m_settings.bRect ? u"矩形"
-                                                     : u"点列";
-    switch (m_settings.nCode) {
-    case synchro::Column:
-        mdlGeneral::SetPromptText(std::u16string(u"柱型の範囲を矩形で指定して下さい。") + PassEnd);
-        break;
-    case synchro::Beam:
-        mdlGeneral::SetPromptText(std::u16string(u"梁型の範囲を矩形で指定して下さい。") + PassEnd);
-        break;
-    case synchro::Opening:
-        mdlGeneral::SetPromptText(u"開口の範囲を" + method + u"で指定して下さい。" + PassEnd);
-        break;
-    case synchro::HandrailWall:
-        mdlGeneral::SetPromptText(u"手摺壁の範囲を" + method + u"で指定して下さい。" + PassEnd);
-        break;
-    case synchro::Balcony:
-        mdlGeneral::SetPromptText(u"バルコニーの範囲を" + method + u"で指定して下さい。" + PassEnd);
-        break;
-    case synchro::Roof:
-        if (!m_settings.Members.empty() && !m_settings.Members[0].sFinishCode.empty()) {
-            mdlGeneral::SetPromptText(u"屋上床の範囲を" + method + u"で指定して下さい。" +
-                                      (m_settings.bRect
-                                           ? std::u16string(PassEnd)
-                                           : std::u16string(u"   "
-                                                            u"2点以下指定時Enter：再設定　3点以上指"
-                                                            u"定時Enter：点列確定　Esc：終了")));
-            if (m_settings.bRef) {
-                ResetElementPick();
-            } else {
-                ResetPointInput();
-            }
+    mdlGeneral::SetPromptText(GetRangePrompt());
+    if (m_settings.nCode == synchro::Roof) {
+        // Without a roof floor row the input starts with the parapet runs.
+        const bool floor = !m_settings.Members.empty() && m_settings.Members[0].Chosen();
+        if (m_settings.bRef) {
+            ResetElementPick();
         } else {
-            mdlGeneral::SetPromptText(u"パラペット・笠木の範囲を点列で指定して下さい");
-            if (m_settings.bRef) {
-                ResetElementPick();
-                pv_nState = 1;
-            } else {
-                ResetPointInput();
-                pv_nState = 2;
-            }
+            ResetPointInput();
         }
-        break;
-    default:
-        break;
+        if (!floor) {
+            pv_nState = m_settings.bRef ? 1 : 2;
+        }
     }
     // Each kind starts its own input (and replaces the prompt).
     if (m_settings.bRef) {

@@ -4,6 +4,7 @@
 // deducted from both faces. Also the point row that the range kinds share.
 #include "composite/clsCmdSynchroInspect.h"
 
+#include "composite/SynchroKeys.h"
 #include "composite/frmFormulaPoint.h"
 
 #include "core/mdlCalc.h"
@@ -28,7 +29,10 @@
 
 namespace {
 
-constexpr char16_t F8Key = 119;
+using synchro::IsEnter;
+using synchro::IsF8;
+using synchro::SetInputMode;
+
 constexpr std::int16_t MaxRowPoints = 32766;
 constexpr std::int32_t AreaValueField = 26;
 constexpr std::int32_t LengthValueField = 30;
@@ -36,18 +40,6 @@ constexpr std::int32_t LengthTermField = 32;
 constexpr std::size_t RailMembers = 9;
 constexpr char16_t RowDonePrompt[] = u"点列選択終了時はEnterを押してください。";
 constexpr char16_t TooFewCorners[] = u"範囲は3点以上の異なる点で指定して下さい。";
-
-void SetInputMode(std::int16_t mode) {
-    mdlCmdManager::State().InputMode = mode;
-}
-
-bool IsEnter(std::int16_t evt, const std::u16string& str) {
-    return evt == CommandEventId::Text && str == EnterText;
-}
-
-bool IsF8(std::int16_t evt, const std::u16string& str) {
-    return evt == CommandEventId::Text && str.size() == 1 && (str[0] == F8Key || str[0] == u'W');
-}
 
 std::u16string Text(double v) {
     return runtime::CStr(v);

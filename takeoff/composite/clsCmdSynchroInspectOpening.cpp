@@ -3,6 +3,7 @@
 // when one was chosen.
 #include "composite/clsCmdSynchroInspect.h"
 
+#include "composite/SynchroKeys.h"
 #include "composite/frmFormulaPoint.h"
 #include "composite/frmFormulaRect.h"
 
@@ -29,23 +30,14 @@
 
 namespace {
 
+using synchro::IsEnter;
+using synchro::IsF8;
+using synchro::SetInputMode;
+
 constexpr std::int16_t HatchType = 15;
 constexpr std::int16_t RectangleRubber = 7;
 constexpr std::int16_t PolylineRubber = 8;
-constexpr char16_t F8Key = 119;
 constexpr char16_t NotOnWall[] = u"壁の上に開口を配置して下さい。";
-
-void SetInputMode(std::int16_t mode) {
-    mdlCmdManager::State().InputMode = mode;
-}
-
-bool IsEnter(std::int16_t evt, const std::u16string& str) {
-    return evt == CommandEventId::Text && str == EnterText;
-}
-
-bool IsF8(std::int16_t evt, const std::u16string& str) {
-    return evt == CommandEventId::Text && str.size() == 1 && (str[0] == F8Key || str[0] == u'W');
-}
 
 } // namespace
 

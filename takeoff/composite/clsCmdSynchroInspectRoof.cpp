@@ -4,6 +4,7 @@
 // carries the room's header and its member's row.
 #include "composite/clsCmdSynchroInspect.h"
 
+#include "composite/SynchroKeys.h"
 #include "composite/frmFormulaPoint.h"
 #include "composite/frmFormulaRect.h"
 
@@ -30,7 +31,10 @@
 
 namespace {
 
-constexpr char16_t F8Key = 119;
+using synchro::IsEnter;
+using synchro::IsF8;
+using synchro::SetInputMode;
+
 constexpr std::int32_t AreaValueField = 26;
 constexpr std::int32_t AreaTermField = 28;
 constexpr std::int32_t LengthValueField = 30;
@@ -42,18 +46,6 @@ constexpr char16_t NoOutline[] = u"範囲は3点以上の異なる点で指定�
 constexpr std::size_t Floor = 0;
 constexpr std::size_t Parapet = 1;
 constexpr std::size_t Coping = 2;
-
-void SetInputMode(std::int16_t mode) {
-    mdlCmdManager::State().InputMode = mode;
-}
-
-bool IsEnter(std::int16_t evt, const std::u16string& str) {
-    return evt == CommandEventId::Text && str == EnterText;
-}
-
-bool IsF8(std::int16_t evt, const std::u16string& str) {
-    return evt == CommandEventId::Text && str.size() == 1 && (str[0] == F8Key || str[0] == u'W');
-}
 
 std::u16string Text(double v) {
     return runtime::CStr(v);
