@@ -498,7 +498,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
         }
         std::u16string part, finish, memo, formula;
         std::int16_t color = 0, lineType = 0, lineWidth = 0, mode = 0, count = 0;
-        double height = 0, factor = 0, quantity = 0;
+        double height = 0, factor = 0, quantity = 0, pendingHeight = 0;
         MasterItem rowItem;
         const std::int16_t itemNo = m_nItemNoAry[ei];
         const bool hasItem = itemNo >= 1 && itemNo <= m_RoomItems.nCount && itemNo <= ItemSlots;
@@ -540,6 +540,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
             finish = ReadStr(area, T::sFinishCode, o);
             memo = ReadStr(area, T::sMemo, o);
             height = ReadDouble(area, T::dHeight, o);
+            pendingHeight = height;
             factor = ReadDouble(area, T::dFactor, o);
             mode = mdlCommon::GetSlotQuantity(*doc, n, s, part, finish, quantity, formula, count);
             if (item != nullptr) {
@@ -608,8 +609,12 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
                     }
                     const double base = mode == 2 ? count : quantity;
                     double total = base;
-                    if (std::abs(height) > FactorZero) {
-                        total *= height;
+                    // A measured row multiplies only by the height its figure still holds
+                    // as pending: every posting with the height multiplies it into the
+                    // formula and clears it, so the item's height would count twice.
+                    const double totalHeight = m_nElmNoAry[ei] >= 1 ? pendingHeight : height;
+                    if (std::abs(totalHeight) > FactorZero) {
+                        total *= totalHeight;
                     }
                     if (std::abs(factor) > FactorZero) {
                         total *= factor;

@@ -327,6 +327,8 @@ TEST_F(OffsetModeTest, TheRoomOutlineOffsetInwardGivesTheWallRowItsLengthTimesHe
     mdlCommon::GetDetailValue(1, 1, formula, layer, stored);
     EXPECT_EQ(formula, u"(9.80+7.80+9.80+7.80)*2.40");
     EXPECT_NEAR(stored, 84.48, 1e-9);
+    // The list shown again counts the height once: it is in the formula already.
+    EXPECT_EQ(totals[1], u"84.48");
     // The candidates and their layer are gone; four offset lines stay, with the figure.
     EXPECT_EQ(LayerCount(u"OffsetTmpSelectLine"), 0);
     EXPECT_EQ(LayerCount(u"OffsetLine"), 4);

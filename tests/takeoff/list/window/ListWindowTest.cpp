@@ -151,6 +151,13 @@ TEST(ListFill, RowTotalsFollowHeightFactorAndCountRounding) {
          u"2.40",
          u"0.00",
          u"0.00"},
+        {"posted with the item's height, which the formula holds already",
+         u"Length",
+         {0, 1, u"020", u"001", u"(12.50)*2.40", 30.0, 1, 0.0, 0.0},
+         ListDrawing::Item(u"020", u"001", 2.4),
+         u"2.40",
+         u"",
+         u"30.00"},
         {"count, 2.5 to the even 2",
          u"Part",
          {0, 1, u"060", u"001", u"5", 5, 0, 0, 0.5},
@@ -180,7 +187,8 @@ TEST(ListFill, RowTotalsFollowHeightFactorAndCountRounding) {
         if (c.layer.empty()) {
             d.SetItems(1, {c.item});
         } else {
-            d.SetItems(1, {});
+            d.SetItems(1, c.item.sPartsCode.empty() ? std::vector<MasterItem>{}
+                                                    : std::vector<MasterItem>{c.item});
             d.Figure(c.layer, 1, {c.slot});
         }
         frmCmdGatherViewEx w;
