@@ -6,6 +6,7 @@
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -290,6 +291,16 @@ bool CDxfFile::FindSections(std::int32_t& header, std::int32_t& tables, std::int
 }
 
 bool CDxfFile::ReadLine(char* buffer, int length) {
+    // Bytes that neither end a line nor start a double-byte character, looked up rather than
+    // tested: nearly every byte of a drawing is one, and they are taken in runs.
+    static const auto plain = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c) {
+            table[static_cast<std::size_t>(c)] =
+                c != '\n' && c != '\r' && !cp932::IsLeadByte(static_cast<unsigned char>(c));
+        }
+        return table;
+    }();
     // Only the end mark is written: clearing the whole buffer for every line cost more than
     // reading the line.
     int count = 0;
@@ -299,6 +310,21 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
     bool full = false;
     const auto more = [this] { return m_cur != m_end || Refill(); };
     while (more()) {
+        const std::uint8_t* run = m_cur;
+        while (run != m_end && plain[*run]) {
+            ++run;
+        }
+        if (run != m_cur) {
+            const auto n = static_cast<int>(run - m_cur);
+            if (!full) {
+                const int take = std::min(n, length - 1 - count);
+                std::memcpy(buffer + count, m_cur, static_cast<std::size_t>(take));
+                count += take;
+                full = take < n;
+            }
+            m_cur = run;
+            continue;
+        }
         const auto c = *m_cur++;
         if (cp932::IsLeadByte(c) && more()) {
             // A double-byte character is kept whole or dropped whole.
@@ -322,6 +348,7 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
             finish();
             return true;
         }
+        // A lead byte that ends the data is read as a byte of its own.
         if (!full && count < length - 1) {
             buffer[count++] = static_cast<char>(c);
         } else {
