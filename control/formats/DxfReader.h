@@ -35,7 +35,7 @@ int DxfLoad(std::span<const std::uint8_t> bytes, CDrawDatabase& database,
 
 // The names of the LAYER table entries in file order; with `all` false frozen layers are
 // left out. 1 also for a file without a TABLES section; 0 (treat as no names) for a binary
-// DXF or data ending where the next group was expected.
+// DXF, data ending where the next group was expected, or a source failing part-way.
 int DxfReadLayerNames(DxfByteSource& source, bool all, std::vector<std::string>& names,
                       DxfReadHost* host = nullptr);
 int DxfReadLayerNames(std::span<const std::uint8_t> bytes, bool all,
