@@ -29,7 +29,7 @@
 #include "formats/SxfLoadJob.h"
 #include "formats/SxfSaveJob.h"
 
-#include "platform/files/WholeFile.h"
+#include "platform/files/BufferedFile.h"
 
 #include <algorithm>
 #include <array>
@@ -75,22 +75,18 @@ private:
     CVelmoraCtrl& m_Control;
 };
 
-bool ReadOutsideFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    return files::ReadWholeFile(std::filesystem::path(path), kMaxOutsideFileSize, bytes) ==
-           files::ReadStatus::Read;
-}
-
 // ---- The jobs, one per format and operation ----
 
+// The file is read as a stream through the source's buffer, never held whole.
 bool DxfLoadJob(CVelmoraCtrl& control, const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadOutsideFile(path, bytes)) {
+    DxfFileSource source;
+    if (source.Open(std::filesystem::path(path), kMaxOutsideFileSize) != files::ReadStatus::Read) {
         return false;
     }
     DxfJobHost host(control);
     CDrawSettings& settings = Internals(control).Settings();
     const DrawStateOverride<std::int32_t> locked(settings.m_DrawLock, 1);
-    return DxfLoad(bytes, Internals(control).Database(), &host) != 0;
+    return DxfLoad(source, Internals(control).Database(), &host) != 0;
 }
 
 // The HPGL import appends with drawing locked; the reader fires the progress events itself.

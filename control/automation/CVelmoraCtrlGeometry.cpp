@@ -19,7 +19,7 @@
 
 #include "geometry/GeomTangent.h"
 
-#include "platform/files/WholeFile.h"
+#include "platform/files/BufferedFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,13 +363,13 @@ std::int32_t CVelmoraCtrl::GetDXFLayer(Bool bAll, QString cFileName,
     if (bracket.Refused()) {
         return 0;
     }
-    std::vector<std::uint8_t> bytes;
-    if (files::ReadWholeFile(std::filesystem::path(cFileName.toStdString()), kMaxDxfFileSize,
-                             bytes) != files::ReadStatus::Read) {
+    DxfFileSource source;
+    if (source.Open(std::filesystem::path(cFileName.toStdString()), kMaxDxfFileSize) !=
+        files::ReadStatus::Read) {
         return 0;
     }
     std::vector<std::string> names;
-    if (DxfReadLayerNames(bytes, bAll != 0, names) == 0) {
+    if (DxfReadLayerNames(source, bAll != 0, names) == 0) {
         return 0;
     }
     namearrays::StoreNames(DXFLayerNames, names);

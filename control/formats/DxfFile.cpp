@@ -1,9 +1,12 @@
-// The DXF job object: loading with the UTF-8 conversion, the section scan, and the line and
-// group readers with their progress reports.
+// The DXF job object: the byte sources, the stream of pieces the lines are read from (with the
+// UTF-8 conversion), the section scan, and the line and group readers with their progress
+// reports.
 #include "formats/DxfFile.h"
 
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,6 +18,13 @@ void DxfReadHost::FireOnDXFLoadStatus(std::int32_t, std::string_view) {}
 namespace {
 
 constexpr std::string_view BinaryMarker = "AutoCAD Binary DXF";
+// The longest stretch of a UTF-8 file converted at once when a line is longer (a long MTEXT):
+// the converted piece stays small whatever the line's length.
+constexpr std::size_t ConvertedPieceLimit = 4096;
+
+bool IsContinuationByte(std::uint8_t c) {
+    return (c & 0xC0) == 0x80;
+}
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -26,6 +36,14 @@ char UpperAscii(char c) {
 
 } // namespace
 
+std::span<const std::uint8_t> DxfMemorySource::ReadAt(std::int64_t offset) {
+    if (offset < 0 || offset >= Size()) {
+        return {};
+    }
+    const auto rest = m_bytes.subspan(static_cast<std::size_t>(offset));
+    return m_piece == 0 ? rest : rest.first(std::min(m_piece, rest.size()));
+}
+
 CDxfFile::CDxfFile(DxfReadHost* host) : m_host(host) {}
 
 bool CDxfFile::IsBinaryDxf(std::span<const std::uint8_t> bytes) {
@@ -34,26 +52,188 @@ bool CDxfFile::IsBinaryDxf(std::span<const std::uint8_t> bytes) {
 }
 
 bool CDxfFile::LoadBuffer(std::span<const std::uint8_t> bytes) {
-    m_data.clear();
-    m_readPosition = 0;
+    m_memorySource = std::make_unique<DxfMemorySource>(bytes);
+    return Open(*m_memorySource);
+}
+
+bool CDxfFile::Open(DxfByteSource& source) {
+    m_source = &source;
+    m_convert = false;
     m_version = 0;
-    if (IsBinaryDxf(bytes)) {
+    m_raw = {};
+    m_rawStart = 0;
+    m_pairStart = 0;
+    ClearPiece(0);
+    // The file's opening, gathered across pieces however small the source's are.
+    std::uint8_t opening[BinaryMarker.size()];
+    std::size_t have = 0;
+    while (have < sizeof opening) {
+        const auto piece = source.ReadAt(static_cast<std::int64_t>(have));
+        if (piece.empty()) {
+            break;
+        }
+        const std::size_t take = std::min(piece.size(), sizeof opening - have);
+        std::memcpy(opening + have, piece.data(), take);
+        have += take;
+    }
+    if (IsBinaryDxf({opening, have})) {
+        m_source = nullptr;
+        m_size = 0;
         return false;
     }
-    m_data.assign(bytes.begin(), bytes.end());
+    m_size = source.Size();
+    // The version is looked for in the file's own bytes; the rest is read converted.
     const bool progress = m_progress;
     m_progress = false;
     m_version = GetAcadVersion();
     m_progress = progress;
     if (m_version >= 1021) {
         // AC1021 and later are UTF-8; the elements hold CP932. A character CP932 lacks
-        // becomes its default character; the converted text ends with one NUL.
-        const std::string_view utf8(reinterpret_cast<const char*>(m_data.data()), m_data.size());
-        const std::string converted = cp932::FromWide(cp932::WideFromUtf8(utf8));
-        m_data.assign(converted.begin(), converted.end());
-        m_data.push_back(0);
+        // becomes its default character; the converted data ends with one NUL.
+        m_convert = true;
+        ++m_size;
     }
-    m_readPosition = 0;
+    ClearPiece(0);
+    return true;
+}
+
+void CDxfFile::ClearPiece(std::int64_t position) {
+    m_begin = m_cur = m_end = nullptr;
+    m_pieceStart = m_pieceEnd = position;
+}
+
+void CDxfFile::Seek(std::int64_t position) {
+    if (m_begin != nullptr) {
+        if (!m_convert && position >= m_pieceStart && position <= m_pieceEnd) {
+            m_cur = m_begin + (position - m_pieceStart);
+            return;
+        }
+        // A converted piece has file offsets at its two ends only.
+        if (position == m_pieceStart) {
+            m_cur = m_begin;
+            return;
+        }
+        if (position == m_pieceEnd) {
+            m_cur = m_end;
+            return;
+        }
+    }
+    ClearPiece(position);
+}
+
+std::span<const std::uint8_t> CDxfFile::RawAt(std::int64_t position) {
+    const auto rawEnd = m_rawStart + static_cast<std::int64_t>(m_raw.size());
+    if (m_raw.empty() || position < m_rawStart || position >= rawEnd) {
+        m_raw = m_source->ReadAt(position);
+        m_rawStart = position;
+        return m_raw;
+    }
+    return m_raw.subspan(static_cast<std::size_t>(position - m_rawStart));
+}
+
+bool CDxfFile::Refill() {
+    const std::int64_t position = m_pieceEnd;
+    if (m_source == nullptr) {
+        ClearPiece(position);
+        return false;
+    }
+    if (m_convert) {
+        return RefillConverted();
+    }
+    const auto piece = m_source->ReadAt(position);
+    m_begin = m_cur = piece.data();
+    m_end = m_begin + piece.size();
+    m_pieceStart = position;
+    m_pieceEnd = position + static_cast<std::int64_t>(piece.size());
+    if (piece.empty()) {
+        ClearPiece(position);
+        return false;
+    }
+    return true;
+}
+
+bool CDxfFile::RefillConverted() {
+    // One piece is the file's bytes up to and including the next CR or LF, converted. A line
+    // end is never inside a UTF-8 sequence nor inside a converted character, so the line ends
+    // of the converted pieces are the file's, and a line starts at a piece's start.
+    const std::int64_t start = m_pieceEnd;
+    const std::int64_t fileSize = m_source->Size();
+    ClearPiece(start);
+    if (start >= fileSize) {
+        if (start != fileSize || m_source->Failed()) {
+            return false;
+        }
+        m_converted.assign(1, '\0');
+        m_begin = m_cur = reinterpret_cast<const std::uint8_t*>(m_converted.data());
+        m_end = m_begin + 1;
+        m_pieceEnd = start + 1;
+        return true;
+    }
+    // The stretch is read where it lies when one window holds it, else gathered in m_pending.
+    std::span<const std::uint8_t> first;
+    int windows = 0;
+    std::size_t total = 0;
+    bool ended = false;
+    while (!ended && total < ConvertedPieceLimit) {
+        if (windows == 1) {
+            // The next read may reuse the buffer `first` lies in.
+            m_pending.assign(reinterpret_cast<const char*>(first.data()), first.size());
+        }
+        const auto raw = RawAt(start + static_cast<std::int64_t>(total));
+        if (raw.empty()) {
+            break;
+        }
+        std::size_t take = std::min(raw.size(), ConvertedPieceLimit - total);
+        const auto* lineEnd = std::find_if(raw.data(), raw.data() + take,
+                                           [](std::uint8_t c) { return c == '\n' || c == '\r'; });
+        if (lineEnd != raw.data() + take) {
+            take = static_cast<std::size_t>(lineEnd - raw.data()) + 1;
+            ended = true;
+        }
+        if (windows == 0) {
+            first = raw.first(take);
+        } else {
+            m_pending.append(reinterpret_cast<const char*>(raw.data()), take);
+        }
+        ++windows;
+        total += take;
+    }
+    if (total == 0) {
+        return false;
+    }
+    const std::string_view stretch =
+        windows == 1 ? std::string_view(reinterpret_cast<const char*>(first.data()), first.size())
+                     : std::string_view(m_pending);
+    std::size_t length = stretch.size();
+    if (!ended && start + static_cast<std::int64_t>(total) < fileSize) {
+        // Cut inside a long line: a character that may go on in the next bytes starts the next
+        // piece. A sequence is at most four bytes, so only one starting in the last three can.
+        for (std::size_t back = 1; back <= 3 && back < stretch.size(); ++back) {
+            const std::size_t at = stretch.size() - back;
+            if (!IsContinuationByte(static_cast<std::uint8_t>(stretch[at]))) {
+                length = at;
+                break;
+            }
+        }
+    }
+    m_pieceEnd = start + static_cast<std::int64_t>(length);
+    const std::string_view utf8 = stretch.substr(0, length);
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
+    if (ascii && windows == 1) {
+        // Most lines of a UTF-8 file are codes and numbers: they are read where they lie.
+        m_begin = first.data();
+    } else {
+        if (ascii) {
+            m_converted.assign(utf8);
+        } else {
+            m_converted = cp932::FromWide(cp932::WideFromUtf8(utf8));
+        }
+        m_begin = reinterpret_cast<const std::uint8_t*>(m_converted.data());
+        length = m_converted.size();
+    }
+    m_cur = m_begin;
+    m_end = m_begin + length;
     return true;
 }
 
@@ -102,7 +282,7 @@ bool CDxfFile::FindSections(std::int32_t& header, std::int32_t& tables, std::int
                 target = &entities;
             }
             if (target != nullptr) {
-                *target = m_pairStart;
+                *target = static_cast<std::int32_t>(m_pairStart);
                 break;
             }
         }
@@ -111,6 +291,16 @@ bool CDxfFile::FindSections(std::int32_t& header, std::int32_t& tables, std::int
 }
 
 bool CDxfFile::ReadLine(char* buffer, int length) {
+    // Bytes that neither end a line nor start a double-byte character, looked up rather than
+    // tested: nearly every byte of a drawing is one, and they are taken in runs.
+    static const auto plain = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c) {
+            table[static_cast<std::size_t>(c)] =
+                c != '\n' && c != '\r' && !cp932::IsLeadByte(static_cast<unsigned char>(c));
+        }
+        return table;
+    }();
     // Only the end mark is written: clearing the whole buffer for every line cost more than
     // reading the line.
     int count = 0;
@@ -118,12 +308,27 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
     // Once a character does not fit, the rest of the line is dropped, so that a cut line never
     // joins text from both sides of the dropped character.
     bool full = false;
-    const std::int32_t size = Size();
-    while (m_readPosition < size) {
-        const auto c = m_data[static_cast<std::size_t>(m_readPosition++)];
-        if (cp932::IsLeadByte(c) && m_readPosition < size) {
+    const auto more = [this] { return m_cur != m_end || Refill(); };
+    while (more()) {
+        const std::uint8_t* run = m_cur;
+        while (run != m_end && plain[*run]) {
+            ++run;
+        }
+        if (run != m_cur) {
+            const auto n = static_cast<int>(run - m_cur);
+            if (!full) {
+                const int take = std::min(n, length - 1 - count);
+                std::memcpy(buffer + count, m_cur, static_cast<std::size_t>(take));
+                count += take;
+                full = take < n;
+            }
+            m_cur = run;
+            continue;
+        }
+        const auto c = *m_cur++;
+        if (cp932::IsLeadByte(c) && more()) {
             // A double-byte character is kept whole or dropped whole.
-            const auto trail = m_data[static_cast<std::size_t>(m_readPosition++)];
+            const auto trail = *m_cur++;
             if (!full && count + 2 <= length - 1) {
                 buffer[count++] = static_cast<char>(c);
                 buffer[count++] = static_cast<char>(trail);
@@ -137,12 +342,13 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
             return true;
         }
         if (c == '\r') {
-            if (m_readPosition < size && m_data[static_cast<std::size_t>(m_readPosition)] == '\n') {
-                ++m_readPosition;
+            if (more() && *m_cur == '\n') {
+                ++m_cur;
             }
             finish();
             return true;
         }
+        // A lead byte that ends the data is read as a byte of its own.
         if (!full && count < length - 1) {
             buffer[count++] = static_cast<char>(c);
         } else {
@@ -156,15 +362,15 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
 bool CDxfFile::ReadGroup(char* code, int codeLength, char* value, int valueLength) {
     code[0] = '\0';
     value[0] = '\0';
-    m_pairStart = m_readPosition;
+    m_pairStart = Position();
     if (!ReadLine(code, codeLength) || !ReadLine(value, valueLength)) {
         return false;
     }
-    if (!m_progress || Size() <= 0) {
+    if (!m_progress || m_size <= 0) {
         return true;
     }
     const auto percent = static_cast<std::int16_t>(
-        static_cast<double>(m_readPosition) * 100.0 / static_cast<double>(Size()) + 0.5);
+        static_cast<double>(Position()) * 100.0 / static_cast<double>(m_size) + 0.5);
     if (percent == m_lastPercent) {
         return true;
     }

@@ -1,8 +1,10 @@
-// The DXF job object: a whole DXF file held in memory (converted to CP932 when the file is a
-// UTF-8 DXF) and read as group pairs, a code line and a value line. The readers of the DXF
-// layer-name scan and of the drawing import share it, together with the value conversions
-// every DXF reader uses. It parses bytes, never a path, so that a fuzzer reaches the same
-// entry point as the control.
+// The DXF job object: a DXF file read as group pairs, a code line and a value line, with the
+// value conversions every DXF reader uses. The readers of the DXF layer-name scan and of the
+// drawing import share it. The file is read as a stream of lines from a byte source, a file
+// through one fixed buffer or bytes already in memory, never held whole: a large plan costs no
+// more memory to read than a small one. A UTF-8 DXF is converted to CP932 piece by piece as its
+// lines are read. Memory input goes through the same reader, so that a fuzzer reaches the code
+// the control runs.
 //
 // The same job object writes a drawing as a release-12 DXF file (DxfWriter.cpp for the frame,
 // DxfTableWriter.cpp for the TABLES section, DxfEntityExport.cpp for the entity records): the
@@ -10,7 +12,12 @@
 // of the target in one step, so that a failed save leaves an earlier file as it was.
 #pragma once
 
+#include "platform/files/BufferedFile.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +51,52 @@ public:
     virtual void FireOnDXFLoadStatus(std::int32_t code, std::string_view entityName);
 };
 
+// Where a DXF's bytes come from. Offsets count from the start of the file.
+class DxfByteSource {
+public:
+    virtual ~DxfByteSource() = default;
+    virtual std::int64_t Size() const = 0;
+    // The bytes from `offset` on, at least one unless `offset` is at the end or the read failed;
+    // valid until the next call.
+    virtual std::span<const std::uint8_t> ReadAt(std::int64_t offset) = 0;
+    // True once a read failed (the file could not be read on); the reader then sees the end.
+    virtual bool Failed() const { return false; }
+};
+
+// Bytes in memory (they must outlive the reading). `piece` 0 hands them out in one piece; a
+// smaller piece makes the reader refill as often as it does from a file.
+class DxfMemorySource final : public DxfByteSource {
+public:
+    explicit DxfMemorySource(std::span<const std::uint8_t> bytes, std::size_t piece = 0)
+        : m_bytes(bytes), m_piece(piece) {}
+    std::int64_t Size() const override { return static_cast<std::int64_t>(m_bytes.size()); }
+    std::span<const std::uint8_t> ReadAt(std::int64_t offset) override;
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_piece;
+};
+
+// A file read through one buffer of `bufferSize` bytes.
+class DxfFileSource final : public DxfByteSource {
+public:
+    explicit DxfFileSource(std::size_t bufferSize = files::BufferedFile::DefaultBufferSize)
+        : m_file(bufferSize) {}
+    // Missing or Failed (not a regular file, above `limit` bytes, unreadable) opens nothing.
+    files::ReadStatus Open(const std::filesystem::path& path, std::size_t limit) {
+        return m_file.Open(path, limit);
+    }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(m_file.Size()); }
+    std::span<const std::uint8_t> ReadAt(std::int64_t offset) override {
+        return offset < 0 ? std::span<const std::uint8_t>{}
+                          : m_file.ReadAt(static_cast<std::uint64_t>(offset));
+    }
+    bool Failed() const override { return m_file.Failed(); }
+
+private:
+    files::BufferedFile m_file;
+};
+
 class CDxfFile {
 public:
     // Length of the caller's line buffers: a line keeps at most LineBufferSize - 1 bytes.
@@ -59,10 +112,14 @@ public:
     // True when the bytes open like a binary DXF ("AutoCAD Binary DXF"), which is not read.
     static bool IsBinaryDxf(std::span<const std::uint8_t> bytes);
 
-    // Takes a copy of the file's bytes. A file of version 1021 or later (UTF-8) is converted
-    // to CP932 and ends with one NUL byte that counts in the size. False for a binary DXF
-    // (nothing is kept). The read position is 0 afterwards.
+    // Starts reading `source` (which must outlive the reading). A file of version 1021 or later
+    // (UTF-8) is read converted to CP932 and ends with one NUL byte that counts in the size.
+    // False for a binary DXF (nothing is read). The read position is 0 afterwards.
+    bool Open(DxfByteSource& source);
+    // Open over bytes in memory, which must outlive the reading.
     bool LoadBuffer(std::span<const std::uint8_t> bytes);
+    // True when the source failed part-way: what was read ended early, not at the file's end.
+    bool ReadFailed() const { return m_source != nullptr && m_source->Failed(); }
 
     // The number after "AC" of the "$ACADVER" value, searched in the first section from the
     // read position; 0 when the file does not state it.
@@ -79,7 +136,7 @@ public:
     // (the group has then been read all the same).
     bool ReadGroup(char* code, int codeLength, char* value, int valueLength);
     // Goes back to the start of the group last read.
-    void UngetGroup() { m_readPosition = m_pairStart; }
+    void UngetGroup() { Seek(m_pairStart); }
 
     static std::int32_t ParseInt(const char* text);
     static double ParseDouble(const char* text);
@@ -90,10 +147,11 @@ public:
     static std::string UpperNoCase(std::string_view text);
     static bool IsTitleMarker(const char* text);
 
-    const std::vector<std::uint8_t>& Data() const { return m_data; }
-    std::int32_t Size() const { return static_cast<std::int32_t>(m_data.size()); }
-    std::int32_t ReadPosition() const { return m_readPosition; }
-    void SetReadPosition(std::int32_t position) { m_readPosition = position; }
+    // The size of the data: the file's, one more for a converted file's closing NUL.
+    std::int64_t Size() const { return m_size; }
+    // Positions are offsets in the file at the start of a line.
+    std::int32_t ReadPosition() const { return static_cast<std::int32_t>(Position()); }
+    void SetReadPosition(std::int32_t position) { Seek(position); }
     std::int32_t Version() const { return m_version; }
 
     void SetProgress(bool on) { m_progress = on; }
@@ -180,10 +238,40 @@ private:
                            const GeomPoint* points, int count);
     void FireProgress(std::int32_t done, std::int32_t total, bool& cancelled);
 
+    // The read position: in the current piece, or (with no piece) where the next one starts.
+    std::int64_t Position() const {
+        if (m_cur == m_begin) {
+            return m_pieceStart;
+        }
+        return m_cur == m_end ? m_pieceEnd : m_pieceStart + (m_cur - m_begin);
+    }
+    void Seek(std::int64_t position);
+    // Drops the current piece; the next one starts at `position`.
+    void ClearPiece(std::int64_t position);
+    // Makes the next piece current; false at the end of the data.
+    bool Refill();
+    bool RefillConverted();
+    // The source's bytes from `position` on, through the raw window kept for the conversion.
+    std::span<const std::uint8_t> RawAt(std::int64_t position);
+
     DxfReadHost* m_host;
-    std::vector<std::uint8_t> m_data;
-    std::int32_t m_readPosition = 0;
-    std::int32_t m_pairStart = 0;
+    DxfByteSource* m_source = nullptr;
+    std::unique_ptr<DxfMemorySource> m_memorySource; // the source LoadBuffer reads
+    std::int64_t m_size = 0;
+    bool m_convert = false; // a UTF-8 file, read converted to CP932
+    // The piece the lines are read from: a stretch of the source's bytes or, when converting,
+    // the converted bytes of a stretch of the file that ends at a line end (or at the piece
+    // limit inside a long line). m_pieceStart and m_pieceEnd are the file offsets of its ends.
+    const std::uint8_t* m_begin = nullptr;
+    const std::uint8_t* m_cur = nullptr;
+    const std::uint8_t* m_end = nullptr;
+    std::int64_t m_pieceStart = 0;
+    std::int64_t m_pieceEnd = 0;
+    std::string m_converted;
+    std::string m_pending;
+    std::span<const std::uint8_t> m_raw; // the source's last window, at m_rawStart
+    std::int64_t m_rawStart = 0;
+    std::int64_t m_pairStart = 0;
     std::int32_t m_version = 0;
     bool m_progress = false;
     std::int16_t m_lastPercent = -1;

@@ -1935,25 +1935,39 @@ void DxfBulgeElements(std::span<const double> xs, std::span<const double> ys,
     }
 }
 
-int DxfLoad(std::span<const std::uint8_t> bytes, CDrawDatabase& database, DxfReadHost* host) {
+int DxfLoad(DxfByteSource& source, CDrawDatabase& database, DxfReadHost* host) {
     if (CurrentDrawSettings == nullptr) {
         return 0;
     }
     CDxfFile file(host);
-    if (!file.LoadBuffer(bytes)) {
+    if (!file.Open(source)) {
         return 0;
     }
+    const std::int32_t first = database.GetCount();
     DxfReader reader(file, database, *CurrentDrawSettings);
-    return reader.Load();
+    const int result = reader.Load();
+    if (file.ReadFailed()) {
+        // The file could not be read to its end: a part of a drawing is not kept.
+        DropLoadedElements(database, first);
+        return 0;
+    }
+    return result;
+}
+
+int DxfLoad(std::span<const std::uint8_t> bytes, CDrawDatabase& database, DxfReadHost* host) {
+    DxfMemorySource source(bytes);
+    return DxfLoad(source, database, host);
 }
 
 int DxfReadLayerNames(std::span<const std::uint8_t> bytes, bool all,
                       std::vector<std::string>& names, DxfReadHost* host) {
-    names.clear();
-    CDxfFile file(host);
-    if (!file.LoadBuffer(bytes)) {
-        return 0;
-    }
+    DxfMemorySource source(bytes);
+    return DxfReadLayerNames(source, all, names, host);
+}
+
+namespace {
+
+int ReadLayerTable(CDxfFile& file, bool all, std::vector<std::string>& names) {
     std::int32_t header = -1;
     std::int32_t tables = -1;
     std::int32_t blocks = -1;
@@ -2000,4 +2014,22 @@ int DxfReadLayerNames(std::span<const std::uint8_t> bytes, bool all,
         }
         file.UngetGroup();
     }
+}
+
+} // namespace
+
+int DxfReadLayerNames(DxfByteSource& source, bool all, std::vector<std::string>& names,
+                      DxfReadHost* host) {
+    names.clear();
+    CDxfFile file(host);
+    if (!file.Open(source)) {
+        return 0;
+    }
+    const int result = ReadLayerTable(file, all, names);
+    if (file.ReadFailed()) {
+        // Names of a file that could not be read to its end are not given.
+        names.clear();
+        return 0;
+    }
+    return result;
 }

@@ -1,7 +1,8 @@
 // Reading DXF files into a drawing: the whole import (header, layer and style tables, blocks
 // as part definitions, entities as elements, instances bound to their definitions at the end)
-// and the layer-name scan, both over the file's bytes, with the value conversions of DXF texts
-// and the conversion of bulge polylines into arcs and lines that the entity readers share.
+// and the layer-name scan, both reading the file as a stream of lines (from the file or from
+// bytes in memory), with the value conversions of DXF texts and the conversion of bulge
+// polylines into arcs and lines that the entity readers share.
 //
 // Both entry points work on the drawing state that is current (`CurrentDrawSettings`): the
 // import maps layers, colours, line types and fonts through its DXF import tables and adds
@@ -18,6 +19,7 @@
 class CDrawDatabase;
 class CDrawElement;
 class CPartDefElement;
+class DxfByteSource;
 class DxfReadHost;
 
 // Reads a DXF file into `database` without clearing it. 1: the file was read through and the
@@ -25,13 +27,17 @@ class DxfReadHost;
 // anything is added), or the data ended or the host cancelled where the next group of a
 // section was expected (elements added before stay), or its blocks would place more
 // primitives than a redraw can take (then nothing of the file stays). The current attributes
-// are the same after a load of 1 as before it.
+// are the same after a load of 1 as before it. A source that fails part-way (the file could
+// no longer be read) gives 0 with nothing of the file kept.
+int DxfLoad(DxfByteSource& source, CDrawDatabase& database, DxfReadHost* host = nullptr);
 int DxfLoad(std::span<const std::uint8_t> bytes, CDrawDatabase& database,
             DxfReadHost* host = nullptr);
 
 // The names of the LAYER table entries in file order; with `all` false frozen layers are
 // left out. 1 also for a file without a TABLES section; 0 (treat as no names) for a binary
-// DXF or data ending where the next group was expected.
+// DXF, data ending where the next group was expected, or a source failing part-way.
+int DxfReadLayerNames(DxfByteSource& source, bool all, std::vector<std::string>& names,
+                      DxfReadHost* host = nullptr);
 int DxfReadLayerNames(std::span<const std::uint8_t> bytes, bool all,
                       std::vector<std::string>& names, DxfReadHost* host = nullptr);
 

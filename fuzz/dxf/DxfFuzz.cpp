@@ -1,6 +1,7 @@
 // DXF files come from any CAD program: whatever the bytes, the group reader must read lines
 // within their buffers, the layer-name scan must end, and the import must add what it can and
-// stop cleanly, also when the host cancels part-way.
+// stop cleanly, also when the host cancels part-way. The group reader reads the input in
+// pieces of a size the first byte chooses, so that every refill of the stream is reached.
 #include "formats/DxfFile.h"
 #include "formats/DxfReader.h"
 
@@ -39,8 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
 
+    // 1 to 16 bytes a piece, or (for a first byte above 127) the whole input at once.
+    const std::size_t piece = data[0] >= 128 ? 0 : (data[0] & 15) + 1;
+    DxfMemorySource pieces(bytes, piece);
     CDxfFile file;
-    if (file.LoadBuffer(bytes)) {
+    if (file.Open(pieces)) {
         char code[CDxfFile::LineBufferSize];
         char value[CDxfFile::LineBufferSize];
         while (file.ReadGroup(code, sizeof code, value, sizeof value)) {
@@ -55,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DrawSettingsScope scope(&settings);
     CDrawDatabase db;
     CancellingHost host(data[0]);
-    DxfLoad(bytes, db, &host);
+    DxfMemorySource source(bytes, piece);
+    DxfLoad(source, db, &host);
     fuzzing::FitAndDraw(db, settings);
     return 0;
 }

@@ -2,9 +2,9 @@
 // even when the file grows while it is read.
 #include "platform/files/WholeFile.h"
 
+#include "platform/files/BufferedFile.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
@@ -14,21 +14,16 @@ namespace {
 template <typename Buffer>
 ReadStatus ReadInto(const std::filesystem::path& path, std::size_t limit, Buffer& out) {
     out.clear();
-    // Non-blocking, so that opening a FIFO returns at once; it is refused just below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > limit) {
-        ::close(fd);
-        return ReadStatus::Failed;
+    int fd = -1;
+    std::uint64_t size = 0;
+    if (const ReadStatus opened = OpenRegularFile(path, limit, fd, size);
+        opened != ReadStatus::Read) {
+        return opened;
     }
     constexpr std::size_t kChunk = 65536;
     // Room for the last read that finds the end as well: a block that had to grow then would
     // copy the whole file once more (a scanned plan is several hundred megabytes).
-    out.reserve(static_cast<std::size_t>(info.st_size) + kChunk + 1);
+    out.reserve(static_cast<std::size_t>(size) + kChunk + 1);
     for (;;) {
         const std::size_t used = out.size();
         // Near the limit one byte more is asked for, so that a file grown beyond it is noticed.

@@ -4,8 +4,6 @@
 // independent reader (compare_ezdxf.py) runs on it.
 #include "formats/DxfFile.h"
 
-#include "platform/files/WholeFile.h"
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -17,13 +15,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: dxf_entity_counts FILE\n");
         return 2;
     }
-    std::vector<std::uint8_t> bytes;
-    if (files::ReadWholeFile(argv[1], 256u << 20, bytes) != files::ReadStatus::Read) {
+    DxfFileSource source;
+    if (source.Open(argv[1], 256u << 20) != files::ReadStatus::Read) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }
     CDxfFile file;
-    if (!file.LoadBuffer(bytes)) {
+    if (!file.Open(source)) {
         std::printf("REFUSED\n");
         return 0;
     }

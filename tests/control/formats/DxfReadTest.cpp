@@ -165,7 +165,8 @@ TEST(DxfFileTest, VersionSectionsAndUtf8Conversion) {
     EXPECT_EQ(e, -1);
     EXPECT_EQ(empty.Version(), 0);
 
-    // "あ" in UTF-8 becomes its CP932 pair in an AC1021 file, and the data ends with a NUL.
+    // "あ" in UTF-8 becomes its CP932 pair in an AC1021 file, and the data ends with a NUL
+    // that counts in the size.
     const std::string utf8 = Pairs({{0, "SECTION"},
                                     {2, "HEADER"},
                                     {9, "$ACADVER"},
@@ -178,9 +179,17 @@ TEST(DxfFileTest, VersionSectionsAndUtf8Conversion) {
     CDxfFile f;
     ASSERT_TRUE(f.LoadBuffer(Bytes(utf8)));
     EXPECT_EQ(f.Version(), 1021);
-    const std::string data(f.Data().begin(), f.Data().end());
-    EXPECT_NE(data.find("\x82\xa0"), std::string::npos);
-    EXPECT_EQ(f.Data().back(), 0);
+    EXPECT_EQ(f.Size(), static_cast<std::int64_t>(utf8.size()) + 1);
+    char code[CDxfFile::LineBufferSize];
+    char value[CDxfFile::LineBufferSize];
+    std::string japanese;
+    while (f.ReadGroup(code, sizeof code, value, sizeof value)) {
+        if (CDxfFile::ParseInt(code) == 999) {
+            japanese = value;
+        }
+    }
+    EXPECT_EQ(japanese, "\x82\xa0");
+    f.SetReadPosition(0);
     f.FindSections(h, t, b, e);
     EXPECT_EQ(h, 10);
     EXPECT_EQ(t, -1);
