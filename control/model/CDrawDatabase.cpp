@@ -18,15 +18,10 @@ CDrawDatabase::~CDrawDatabase() {
 int CDrawDatabase::Clear() {
     ++m_slotGeneration;
     ++m_contentRevision;
-    m_elements.clear();
-    m_editNumbers.clear();
-    m_previousEditNumbers.clear();
-    m_deleted.clear();
-    m_selected.clear();
+    m_slots.clear();
     m_overrides.clear();
     m_drawOrder.clear();
     m_selection.clear();
-    m_objectIds.clear();
     m_redo.clear();
     m_undone.clear();
     // The numbers of the last copy named elements that are gone.
@@ -39,17 +34,41 @@ int CDrawDatabase::Clear() {
 
 void CDrawDatabase::AppendEntry(std::unique_ptr<CDrawElement> element, std::int32_t editNumber,
                                 std::int32_t previousEditNumber) {
-    const auto index = static_cast<std::int32_t>(m_elements.size());
+    const auto index = static_cast<std::int32_t>(m_slots.size());
     ++m_contentRevision;
     element->SetElementNumber(index + 1);
-    m_elements.push_back(std::move(element));
+    ElementSlot& slot = m_slots.emplace_back();
+    slot.m_element = std::move(element);
+    slot.m_edit = editNumber;
+    slot.m_previous = previousEditNumber;
+    slot.SetId(m_nextObjectId++);
     m_drawOrder.push_back(index);
-    m_editNumbers.push_back(editNumber);
-    m_previousEditNumbers.push_back(previousEditNumber);
-    m_deleted.push_back(0);
-    m_selected.push_back(0);
-    m_overrides.push_back(DisplayOverrides{});
-    m_objectIds.push_back(m_nextObjectId++);
+}
+
+void CDrawDatabase::Reserve(std::int32_t count) {
+    if (count > 0) {
+        m_slots.reserve(static_cast<std::size_t>(count));
+        m_drawOrder.reserve(static_cast<std::size_t>(count));
+    }
+}
+
+DisplayOverrides CDrawDatabase::OverridesAt(std::size_t index) const {
+    if (!m_slots[index].Has(ElementSlot::OverriddenBit)) {
+        return DisplayOverrides{};
+    }
+    return m_overrides.at(static_cast<std::int32_t>(index));
+}
+
+void CDrawDatabase::SetOverridesAt(std::size_t index, const DisplayOverrides& overrides) {
+    const bool none = overrides.m_Color == NoOverride && overrides.m_LineType == NoOverride &&
+                      overrides.m_Width == NoOverride;
+    const auto key = static_cast<std::int32_t>(index);
+    if (none) {
+        m_overrides.erase(key);
+    } else {
+        m_overrides[key] = overrides;
+    }
+    m_slots[index].Set(ElementSlot::OverriddenBit, !none);
 }
 
 int CDrawDatabase::AddElement(std::unique_ptr<CDrawElement> element) {
@@ -67,44 +86,47 @@ int CDrawDatabase::ReplaceElement(ElementIndex index, std::unique_ptr<CDrawEleme
         return 0;
     }
     const auto i = static_cast<std::size_t>(index.value);
-    const auto last = static_cast<std::int32_t>(m_elements.size());
-    // The old element moves to a new entry at the end, carrying its state.
-    AppendEntry(std::move(m_elements[i]), m_editNumbers[i], m_previousEditNumbers[i]);
-    m_deleted.back() = m_deleted[i];
-    m_selected.back() = m_selected[i];
-    m_overrides.back() = m_overrides[i];
-    m_objectIds.back() = m_objectIds[i];
-    m_objectIds[i] = m_nextObjectId++;
-    if (m_selected[i]) {
-        std::replace(m_selection.begin(), m_selection.end(), index.value, last);
+    const auto last = static_cast<std::size_t>(m_slots.size());
+    // The old element moves to a new entry at the end, carrying its state (its object id and
+    // flags included); the entry at `index` keeps its display overrides.
+    const DisplayOverrides overrides = OverridesAt(i);
+    AppendEntry(std::move(m_slots[i].m_element), m_slots[i].m_edit, m_slots[i].m_previous);
+    m_slots[last].m_idAndFlags = m_slots[i].m_idAndFlags;
+    SetOverridesAt(last, overrides);
+    if (m_slots[i].IsSelected()) {
+        std::replace(m_selection.begin(), m_selection.end(), index.value,
+                     static_cast<std::int32_t>(last));
     }
 
     element->SetElementNumber(index.value + 1);
-    m_elements[i] = std::move(element);
-    m_editNumbers[i] = m_currentEditNumber;
-    m_previousEditNumbers[i] = 0;
-    m_deleted[i] = 0;
-    m_selected[i] = 0;
-    const DisplayOverrides& o = m_overrides[i];
-    m_elements[i]->Draw(DrawModeNormal, 0, nullptr, o.m_Color, o.m_LineType, o.m_Width);
+    ElementSlot& slot = m_slots[i];
+    slot.m_element = std::move(element);
+    slot.m_edit = m_currentEditNumber;
+    slot.m_previous = 0;
+    slot.SetDeleted(false);
+    slot.SetSelected(false);
+    slot.SetId(m_nextObjectId++);
+    slot.m_element->Draw(DrawModeNormal, 0, nullptr, overrides.m_Color, overrides.m_LineType,
+                         overrides.m_Width);
     return 1;
 }
 
 CDrawElement* CDrawDatabase::GetElement(ElementNumber number) const {
     const ElementIndex index = ToIndex(number);
-    if (!InRange(index) || m_deleted[static_cast<std::size_t>(index.value)]) {
+    if (!InRange(index) || DeletedAt(static_cast<std::size_t>(index.value))) {
         return nullptr;
     }
-    return m_elements[static_cast<std::size_t>(index.value)].get();
+    return ElementAt(static_cast<std::size_t>(index.value));
 }
 
 bool CDrawDatabase::IsDeleted(ElementNumber number) const {
     const ElementIndex index = ToIndex(number);
-    return !InRange(index) || m_deleted[static_cast<std::size_t>(index.value)] != 0;
+    return !InRange(index) || DeletedAt(static_cast<std::size_t>(index.value));
 }
 
 std::int32_t CDrawDatabase::GetLiveCount() const {
-    return static_cast<std::int32_t>(std::count(m_deleted.begin(), m_deleted.end(), 0));
+    return static_cast<std::int32_t>(std::count_if(
+        m_slots.begin(), m_slots.end(), [](const ElementSlot& s) { return !s.IsDeleted(); }));
 }
 
 ElementIndex CDrawDatabase::GetNthLiveElement(std::int32_t n, CDrawElement** element) {
@@ -118,14 +140,14 @@ ElementIndex CDrawDatabase::GetNthLiveElement(std::int32_t n, CDrawElement** ele
         ordinal = n;
     }
     for (; index < GetCount(); ++index) {
-        if (m_deleted[static_cast<std::size_t>(index)]) {
+        if (DeletedAt(static_cast<std::size_t>(index))) {
             continue;
         }
         if (ordinal == n) {
             m_scanIndex = index;
             m_scanOrdinal = n;
             if (element) {
-                *element = m_elements[static_cast<std::size_t>(index)].get();
+                *element = ElementAt(static_cast<std::size_t>(index));
             }
             return ElementIndex{index};
         }
@@ -135,12 +157,12 @@ ElementIndex CDrawDatabase::GetNthLiveElement(std::int32_t n, CDrawElement** ele
 }
 
 int CDrawDatabase::DrawAt(std::size_t index, int mode, std::int32_t colorOverride) const {
-    const DisplayOverrides& o = m_overrides[index];
-    return m_elements[index]->Draw(mode, 0, nullptr, colorOverride, o.m_LineType, o.m_Width);
+    const DisplayOverrides o = OverridesAt(index);
+    return ElementAt(index)->Draw(mode, 0, nullptr, colorOverride, o.m_LineType, o.m_Width);
 }
 
 int CDrawDatabase::DrawWithOverrides(std::size_t index, int mode) const {
-    return DrawAt(index, mode, m_overrides[index].m_Color);
+    return DrawAt(index, mode, OverrideColorAt(index));
 }
 
 int CDrawDatabase::DrawAll() {
@@ -148,14 +170,14 @@ int CDrawDatabase::DrawAll() {
     if (screen) {
         for (std::int32_t index : m_drawOrder) {
             const auto i = static_cast<std::size_t>(index);
-            if (!m_deleted[i] && !m_selected[i]) {
-                DrawAt(i, DrawModeNormal, m_overrides[i].m_Color);
+            if (!DeletedAt(i) && !SelectedAt(i)) {
+                DrawAt(i, DrawModeNormal, OverrideColorAt(i));
             }
         }
         for (std::int32_t index : m_drawOrder) {
             const auto i = static_cast<std::size_t>(index);
-            if (!m_deleted[i] && m_selected[i]) {
-                DrawAt(i, DrawModeSelected, m_overrides[i].m_Color);
+            if (!DeletedAt(i) && SelectedAt(i)) {
+                DrawAt(i, DrawModeSelected, OverrideColorAt(i));
             }
         }
         return 1;
@@ -164,8 +186,8 @@ int CDrawDatabase::DrawAll() {
     int lastPercent = -1;
     for (std::size_t k = 0; k < count; ++k) {
         const auto i = static_cast<std::size_t>(m_drawOrder[k]);
-        if (!m_deleted[i]) {
-            DrawAt(i, DrawModeNormal, m_overrides[i].m_Color);
+        if (!DeletedAt(i)) {
+            DrawAt(i, DrawModeNormal, OverrideColorAt(i));
         }
         const int percent = static_cast<int>(
             std::floor(static_cast<double>(k + 1) * 100.0 / static_cast<double>(count) + 0.5));
@@ -186,9 +208,9 @@ int CDrawDatabase::DrawAll() {
 int CDrawDatabase::GetExtent(int visibleOnly, double& xmin, double& ymin, double& xmax,
                              double& ymax) const {
     bool found = false;
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        const CDrawElement* e = m_elements[i].get();
-        if (m_deleted[i] || e->GetType() == ElementType::PartDef ||
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const CDrawElement* e = ElementAt(i);
+        if (DeletedAt(i) || e->GetType() == ElementType::PartDef ||
             e->GetType() == ElementType::Group) {
             continue;
         }
@@ -285,54 +307,54 @@ int CDrawDatabase::DispElement(ElementNumber number, std::int32_t color, int lin
     const auto i = static_cast<std::size_t>(index.value);
     // A deleted element keeps the overrides for an undo that brings it back, but drawing it
     // would show it on the screen.
-    const bool live = m_deleted[i] == 0;
+    const bool live = !DeletedAt(i);
     if (live) {
-        DrawAt(i, DrawModeErase, m_overrides[i].m_Color);
+        DrawAt(i, DrawModeErase, OverrideColorAt(i));
     }
-    m_overrides[i] = DisplayOverrides{color, static_cast<std::int16_t>(lineType),
-                                      static_cast<std::int16_t>(width)};
+    SetOverridesAt(i, DisplayOverrides{color, static_cast<std::int16_t>(lineType),
+                                       static_cast<std::int16_t>(width)});
     if (!live) {
         return 1;
     }
     std::int32_t drawColor = color;
-    if (color == NoOverride && m_elements[i]->IsHidden() && CurrentDrawSettings) {
+    if (color == NoOverride && ElementAt(i)->IsHidden() && CurrentDrawSettings) {
         drawColor = CurrentDrawSettings->m_BackColor;
     }
-    return DrawAt(i, m_selected[i] ? DrawModeSelected : DrawModeNormal, drawColor);
+    return DrawAt(i, SelectedAt(i) ? DrawModeSelected : DrawModeNormal, drawColor);
 }
 
 void CDrawDatabase::RebuildSelectionList() {
     m_selection.clear();
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (!m_deleted[i] && m_selected[i]) {
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (!DeletedAt(i) && SelectedAt(i)) {
             m_selection.push_back(static_cast<std::int32_t>(i));
         }
     }
 }
 
 CDrawElement* CDrawDatabase::GetElementAt(ElementIndex index) const {
-    return InRange(index) ? m_elements[static_cast<std::size_t>(index.value)].get() : nullptr;
+    return InRange(index) ? ElementAt(static_cast<std::size_t>(index.value)) : nullptr;
 }
 
 bool CDrawDatabase::IsDeletedIndex(ElementIndex index) const {
-    return InRange(index) && m_deleted[static_cast<std::size_t>(index.value)] != 0;
+    return InRange(index) && DeletedAt(static_cast<std::size_t>(index.value));
 }
 
 bool CDrawDatabase::IsSelectedIndex(ElementIndex index) const {
-    return InRange(index) && m_selected[static_cast<std::size_t>(index.value)] != 0;
+    return InRange(index) && SelectedAt(static_cast<std::size_t>(index.value));
 }
 
 EditNumber CDrawDatabase::GetEditNumber(ElementIndex index) const {
-    return EditNumber{InRange(index) ? m_editNumbers[static_cast<std::size_t>(index.value)] : 0};
+    return EditNumber{InRange(index) ? m_slots[static_cast<std::size_t>(index.value)].m_edit : 0};
 }
 
 EditNumber CDrawDatabase::GetPreviousEditNumber(ElementIndex index) const {
-    return EditNumber{InRange(index) ? m_previousEditNumbers[static_cast<std::size_t>(index.value)]
+    return EditNumber{InRange(index) ? m_slots[static_cast<std::size_t>(index.value)].m_previous
                                      : 0};
 }
 
 DisplayOverrides CDrawDatabase::GetDisplayOverrides(ElementIndex index) const {
-    return InRange(index) ? m_overrides[static_cast<std::size_t>(index.value)] : DisplayOverrides{};
+    return InRange(index) ? OverridesAt(static_cast<std::size_t>(index.value)) : DisplayOverrides{};
 }
 
 void CDrawDatabase::SetDeletedFlag(ElementIndex index, bool deleted) {
@@ -349,10 +371,10 @@ void CDrawDatabase::SetDeletedFlag(ElementIndex index, bool deleted) {
 }
 
 void CDrawDatabase::MarkDeleted(std::size_t index) {
-    const bool wasLive = m_deleted[index] == 0;
+    const bool wasLive = !DeletedAt(index);
     ++m_contentRevision;
-    m_deleted[index] = 1;
-    m_selected[index] = 0;
+    m_slots[index].SetDeleted(true);
+    m_slots[index].SetSelected(false);
     if (wasLive && m_control) {
         m_control->RemoveElementGrabPoints(static_cast<std::int32_t>(index) + 1);
     }
@@ -360,13 +382,13 @@ void CDrawDatabase::MarkDeleted(std::size_t index) {
 
 void CDrawDatabase::PruneSelectionList() {
     std::erase_if(m_selection, [this](std::int32_t index) {
-        return !m_selected[static_cast<std::size_t>(index)];
+        return !SelectedAt(static_cast<std::size_t>(index));
     });
 }
 
 void CDrawDatabase::MarkLive(std::size_t index) {
     ++m_contentRevision;
-    m_deleted[index] = 0;
+    m_slots[index].SetDeleted(false);
 }
 
 void CDrawDatabase::SetSelectedFlag(ElementIndex index, bool selected) {
@@ -374,13 +396,13 @@ void CDrawDatabase::SetSelectedFlag(ElementIndex index, bool selected) {
         return;
     }
     const auto i = static_cast<std::size_t>(index.value);
-    if (selected && (m_deleted[i] || m_selected[i])) {
+    if (selected && (DeletedAt(i) || SelectedAt(i))) {
         return;
     }
-    if (!selected && !m_selected[i]) {
+    if (!selected && !SelectedAt(i)) {
         return;
     }
-    m_selected[i] = selected ? 1 : 0;
+    m_slots[i].SetSelected(selected);
     if (selected) {
         m_selection.push_back(index.value);
     } else {

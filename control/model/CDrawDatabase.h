@@ -1,7 +1,8 @@
 // The drawing database of one control: it owns every element of the drawing, numbers them
-// (element number = index + 1, stable until compression), keeps the per-element state in
-// parallel arrays (edit numbers, deleted and selected flags, display overrides), the draw order
-// and the selection list, draws the drawing, and owns the drawing-level user data. On top of
+// (element number = index + 1, stable until compression), keeps the per-element state in one
+// compact record per element (edit numbers, deleted and selected flags, object identity) with
+// the rare display overrides kept apart, the draw order and the selection list, draws the
+// drawing, and owns the drawing-level user data. On top of
 // the store it undoes and redoes whole commands, selects, keeps groups, and copies, moves and
 // changes elements.
 //
@@ -16,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDrawElement;
@@ -107,13 +109,16 @@ public:
     // Puts `element` at `index` (fresh edit state, display overrides kept) and moves the old
     // element to a new entry at the end with its state. 0 when the index is out of range.
     int ReplaceElement(ElementIndex index, std::unique_ptr<CDrawElement> element);
+    // Makes room for `count` elements in all, so that a reader that knows how many follow
+    // grows the lists once instead of by doubling (which holds both copies while it grows).
+    void Reserve(std::int32_t count);
 
     // The live element of that number; null when out of range or deleted.
     CDrawElement* GetElement(ElementNumber number) const;
     // True when the number is out of range or the element is deleted.
     bool IsDeleted(ElementNumber number) const;
     // Every element ever added, deleted ones included.
-    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_elements.size()); }
+    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_slots.size()); }
     std::int32_t GetLiveCount() const;
     // The n-th (0-based) live element in index order and its index; an invalid index and null
     // past the end. Continues from the last answer when n is one more than it, so an
@@ -427,6 +432,8 @@ private:
     // linear.
     void MarkDeleted(std::size_t index);
     void MarkLive(std::size_t index);
+    // The newest command that Undo would take back; 0 when none.
+    std::int32_t FindUndoTarget() const;
     // Drops the entries of unselected elements from the selection list, keeping its order.
     void PruneSelectionList();
     // Keeps the entries whose `keep` is set, in index order (`inDrawOrder`: in draw order),
@@ -443,18 +450,49 @@ private:
     void ClearUpdateLists();
     void RecordUpdated(ElementNumber number);
 
+    // The state of one element, kept in one record so that a plain element costs 24 bytes
+    // here. The object id names the element object (never reused), for the EditStart
+    // snapshot: comparing object addresses would be fooled by a freed address reused. It
+    // shares its word with the flags; 2^61 objects are never made.
+    struct ElementSlot {
+        static constexpr std::uint64_t DeletedBit = std::uint64_t{1} << 63;
+        static constexpr std::uint64_t SelectedBit = std::uint64_t{1} << 62;
+        static constexpr std::uint64_t OverriddenBit = std::uint64_t{1} << 61;
+        static constexpr std::uint64_t IdMask = OverriddenBit - 1;
+
+        std::unique_ptr<CDrawElement> m_element;
+        std::int32_t m_edit = 0;
+        std::int32_t m_previous = 0;
+        std::uint64_t m_idAndFlags = 0;
+
+        std::uint64_t Id() const { return m_idAndFlags & IdMask; }
+        void SetId(std::uint64_t id) { m_idAndFlags = (m_idAndFlags & ~IdMask) | (id & IdMask); }
+        bool Has(std::uint64_t bit) const { return (m_idAndFlags & bit) != 0; }
+        void Set(std::uint64_t bit, bool on) {
+            m_idAndFlags = on ? (m_idAndFlags | bit) : (m_idAndFlags & ~bit);
+        }
+        bool IsDeleted() const { return Has(DeletedBit); }
+        bool IsSelected() const { return Has(SelectedBit); }
+        void SetDeleted(bool on) { Set(DeletedBit, on); }
+        void SetSelected(bool on) { Set(SelectedBit, on); }
+    };
+
+    CDrawElement* ElementAt(std::size_t index) const { return m_slots[index].m_element.get(); }
+    bool DeletedAt(std::size_t index) const { return m_slots[index].IsDeleted(); }
+    bool SelectedAt(std::size_t index) const { return m_slots[index].IsSelected(); }
+    // The display overrides of the entry; none for almost every element.
+    DisplayOverrides OverridesAt(std::size_t index) const;
+    std::int32_t OverrideColorAt(std::size_t index) const { return OverridesAt(index).m_Color; }
+    // Stores the overrides of the entry; all none drops its entry in the override map.
+    void SetOverridesAt(std::size_t index, const DisplayOverrides& overrides);
+
     std::int32_t m_currentEditNumber = 1;
-    std::vector<std::unique_ptr<CDrawElement>> m_elements;
-    std::vector<std::int32_t> m_editNumbers;
-    std::vector<std::int32_t> m_previousEditNumbers;
-    std::vector<std::uint16_t> m_deleted;
-    std::vector<std::uint16_t> m_selected;
-    std::vector<DisplayOverrides> m_overrides;
+    std::vector<ElementSlot> m_slots;
+    // Display overrides by index, for the few elements that have any (their slots carry the
+    // overridden bit, so that drawing asks the map only for them).
+    std::unordered_map<std::int32_t, DisplayOverrides> m_overrides;
     std::vector<std::int32_t> m_drawOrder;
     std::vector<std::int32_t> m_selection;
-    // Identity of the element object at each index (never reused), for the EditStart
-    // snapshot: comparing object addresses would be fooled by a freed address reused.
-    std::vector<std::uint64_t> m_objectIds;
     std::uint64_t m_nextObjectId = 1;
     std::uint64_t m_slotGeneration = 0;
     std::uint64_t m_contentRevision = 0;
@@ -462,8 +500,10 @@ private:
     std::vector<std::int32_t> m_undone;               // parallel to m_redo
     std::vector<std::int32_t> m_updateElements;
     std::vector<std::int32_t> m_updateGroups;
-    std::vector<std::uint16_t> m_editStartDeleted;
-    std::vector<std::uint64_t> m_editStartObjects;
+    // The EditStart snapshot: how many entries there were and the sorted object ids of the
+    // live ones (MarkEdited adds an entry and an id 0 that no element has).
+    std::size_t m_editStartCount = 0;
+    std::vector<std::uint64_t> m_editStartLive;
     CUserAreaRecord m_userArea;
     std::int32_t m_scanIndex = -1;
     std::int32_t m_scanOrdinal = -1;

@@ -1,7 +1,7 @@
 // Undo and redo by edit numbers: a whole editing session step by step (commands, replacing
 // edits, attribute changes, deletes, undo, redo, cleared redo, trimmed history, compression),
 // the redo records across renumbering, commands that change nothing, the structures that follow
-// the deleted flag, and the change test.
+// the deleted flag, the display overrides that follow their elements, and the change test.
 #include "model/CDrawDatabase.h"
 #include "model/CLineElement.h"
 #include "draw/CDrawSettings.h"
@@ -403,6 +403,94 @@ TEST_F(UndoTest, IsEditedSeesAddedDeletedAndReplacedElements) {
     EXPECT_FALSE(m_db.IsEdited());
     EXPECT_EQ(m_db.MarkEdited(), 1);
     EXPECT_TRUE(m_db.IsEdited());
+}
+
+TEST_F(UndoTest, DisplayOverridesStayWithTheirElements) {
+    // Few elements have display overrides; whatever keeps them must follow each element to the
+    // index it moves to and leave nothing behind at an index that another element takes.
+    auto overrides = [this] {
+        std::ostringstream out;
+        for (std::int32_t i = 0; i < m_db.GetCount(); ++i) {
+            const auto* line = static_cast<const CLineElement*>(m_db.GetElementAt(ElementIndex{i}));
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            line->GetData(x1, y1, x2, y2);
+            const DisplayOverrides o = m_db.GetDisplayOverrides(ElementIndex{i});
+            out << (i ? " " : "") << x1;
+            if (o.m_Color != -1 || o.m_LineType != -1 || o.m_Width != -1) {
+                out << "o" << o.m_Color << "," << o.m_LineType << "," << o.m_Width;
+            }
+            if (m_db.IsDeletedIndex(ElementIndex{i})) {
+                out << "*";
+            }
+        }
+        return out.str();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> steps;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"trimming frees an overridden line and moves the next one down",
+         [&] {
+             Add(0);
+             Add(10);
+             Add(20);
+             m_db.DispElement(ElementNumber{2}, 7, -1, -1);
+             m_db.DispElement(ElementNumber{3}, -1, 2, 5);
+             m_db.BeginCmd();
+             Delete({2});
+             m_settings.m_UndoCount = 0;
+             m_db.BeginCmd();
+         },
+         "0 20o-1,2,5"},
+        {"compression in draw order",
+         [&] {
+             Add(0);
+             Add(10);
+             Add(20);
+             m_db.DispElement(ElementNumber{1}, 5, -1, -1);
+             m_db.DispElement(ElementNumber{3}, 6, -1, -1);
+             m_db.ZOrder(ElementNumber{3}, 0);
+             Delete({2});
+             m_db.Compress();
+         },
+         "20o6,-1,-1 0o5,-1,-1"},
+        {"a copy that replaces a line, undone and redone",
+         [&] {
+             Add(0);
+             m_db.DispElement(ElementNumber{1}, 4, 1, -1);
+             m_db.BeginCmd();
+             m_db.MakeWritable(ElementNumber{1})->SetColor(3);
+             m_db.BeginCmd();
+             m_db.Undo();
+             m_db.Redo();
+         },
+         "0o4,1,-1 0o4,1,-1*"},
+        {"overrides set back to none, then the line replaced",
+         [&] {
+             Add(0);
+             m_db.DispElement(ElementNumber{1}, 4, -1, -1);
+             m_db.DispElement(ElementNumber{1}, -1, -1, -1);
+             m_db.BeginCmd();
+             m_db.MakeWritable(ElementNumber{1});
+         },
+         "0 0*"},
+        {"a cleared drawing",
+         [&] {
+             Add(0);
+             m_db.DispElement(ElementNumber{1}, 4, -1, -1);
+             m_db.Clear();
+             Add(10);
+         },
+         "10"},
+    };
+    for (const Case& c : cases) {
+        m_db.Clear();
+        m_settings.m_UndoCount = -1;
+        c.steps();
+        EXPECT_EQ(overrides(), c.expected) << c.what;
+    }
 }
 
 } // namespace
