@@ -10,6 +10,9 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
 
 std::uint16_t CurrentFileVersion = PasteFileVersion;
 
@@ -48,14 +51,149 @@ ElementTransform MakeTranslation(double fromX, double fromY, double toX, double 
     return t;
 }
 
+namespace {
+
+// Fixed-size blocks for the element objects: one list of free blocks per size class, carved
+// from slabs that are kept for the life of the process (a drawing loaded after another reuses
+// them). A plain line of a large drawing then costs its object's bytes and nothing more: no
+// allocator header, no rounding up to 16 bytes. A lock makes it safe for any thread that
+// creates or frees elements.
+class ElementPool {
+public:
+    static constexpr std::size_t Grain = 8;
+    static constexpr std::size_t MaxPooled = 256;
+    static constexpr std::size_t SlabBytes = 64 * 1024;
+
+    static bool Pooled(std::size_t size) { return size != 0 && size <= MaxPooled; }
+
+    void* Allocate(std::size_t size) {
+        const std::size_t c = ClassOf(size);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        SizeClass& sc = m_classes[c];
+        if (FreeBlock* block = sc.m_free) {
+            sc.m_free = block->m_next;
+            return block;
+        }
+        const std::size_t bytes = (c + 1) * Grain;
+        if (static_cast<std::size_t>(sc.m_end - sc.m_cursor) < bytes) {
+            // The rest of the old slab (less than one block) is left unused.
+            sc.m_cursor = static_cast<char*>(::operator new(SlabBytes));
+            sc.m_end = sc.m_cursor + SlabBytes;
+        }
+        void* block = sc.m_cursor;
+        sc.m_cursor += bytes;
+        return block;
+    }
+
+    void Free(void* block, std::size_t size) noexcept {
+        const std::size_t c = ClassOf(size);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->m_next = m_classes[c].m_free;
+        m_classes[c].m_free = freed;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* m_next;
+    };
+    struct SizeClass {
+        FreeBlock* m_free = nullptr;
+        char* m_cursor = nullptr;
+        char* m_end = nullptr;
+    };
+
+    static std::size_t ClassOf(std::size_t size) { return (size + Grain - 1) / Grain - 1; }
+
+    std::mutex m_mutex;
+    std::array<SizeClass, MaxPooled / Grain> m_classes{};
+};
+
+// Never destroyed: elements held by static objects are freed after every destructor of this
+// file's statics may have run.
+ElementPool& Pool() {
+    static ElementPool* pool = new ElementPool;
+    return *pool;
+}
+
+// Under the address sanitizer every element is its own allocation, so that a use after free
+// is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PoolEnabled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PoolEnabled = false;
+#else
+constexpr bool PoolEnabled = true;
+#endif
+#else
+constexpr bool PoolEnabled = true;
+#endif
+
+} // namespace
+
+void* CDrawElement::operator new(std::size_t size) {
+    if (PoolEnabled && ElementPool::Pooled(size)) {
+        return Pool().Allocate(size);
+    }
+    return ::operator new(size);
+}
+
+void CDrawElement::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) {
+        return;
+    }
+    if (PoolEnabled && ElementPool::Pooled(size)) {
+        Pool().Free(block, size);
+        return;
+    }
+    ::operator delete(block);
+}
+
+// The common header takes 32 bytes on 64-bit targets: a virtual table pointer, number, group
+// id, the six attribute bytes and the pointer to the extras.
+static_assert(sizeof(void*) != 8 || sizeof(CDrawElement) == 32);
+
 CDrawElement::CDrawElement(std::uint8_t type) : m_type(type) {
     if (CurrentDrawSettings) {
         m_groupId = CurrentDrawSettings->m_CurrentGroup;
-        m_tag = CurrentDrawSettings->m_CurrentTag;
+        SetTag(CurrentDrawSettings->m_CurrentTag);
     }
 }
 
 CDrawElement::~CDrawElement() = default;
+
+CDrawElement::Extras& CDrawElement::EnsureExtras() {
+    if (!m_extras) {
+        m_extras = std::make_unique<Extras>();
+    }
+    return *m_extras;
+}
+
+void CDrawElement::DropDefaultExtras() {
+    if (m_extras && m_extras->m_tag == 0 && m_extras->m_lineFactor == 1.0f &&
+        !m_extras->m_userArea) {
+        m_extras.reset();
+    }
+}
+
+void CDrawElement::SetTag(std::int32_t tag) {
+    if (tag == GetTag()) {
+        return;
+    }
+    EnsureExtras().m_tag = tag;
+    DropDefaultExtras();
+}
+
+void CDrawElement::SetLineFactor(float factor) {
+    // Compared by bits: a NaN factor, or a -0 one, is kept as it came.
+    const float current = GetLineFactor();
+    if (std::memcmp(&factor, &current, sizeof factor) == 0) {
+        return;
+    }
+    EnsureExtras().m_lineFactor = factor;
+    DropDefaultExtras();
+}
 
 int CDrawElement::Draw(int, int, const ElementTransform*, std::int32_t, int, int) {
     return 1;
@@ -110,14 +248,19 @@ std::int16_t CDrawElement::GetTypeAndColor() const {
 }
 
 CUserAreaRecord& CDrawElement::EnsureUserArea() {
-    if (!m_userArea) {
-        m_userArea = std::make_unique<CUserAreaRecord>();
+    Extras& extras = EnsureExtras();
+    if (!extras.m_userArea) {
+        extras.m_userArea = std::make_unique<CUserAreaRecord>();
     }
-    return *m_userArea;
+    return *extras.m_userArea;
 }
 
 void CDrawElement::SetUserArea(std::unique_ptr<CUserAreaRecord> record) {
-    m_userArea = std::move(record);
+    if (!record && !m_extras) {
+        return;
+    }
+    EnsureExtras().m_userArea = std::move(record);
+    DropDefaultExtras();
 }
 
 bool CDrawElement::HiddenRuleAllows(std::uint8_t color, int mode, std::int32_t colorOverride) {
@@ -143,7 +286,7 @@ void CDrawElement::TakeCurrentAttributes() {
         m_color = static_cast<std::uint8_t>(settings->m_LineColor);
         m_lineType = static_cast<std::uint8_t>(settings->m_LineType);
         m_lineWidth = static_cast<std::uint8_t>(settings->m_LineWidth);
-        m_lineFactor = settings->m_LineFactor;
+        SetLineFactor(settings->m_LineFactor);
         m_layer = static_cast<std::uint8_t>(settings->m_CurrentLayer);
     }
 }
@@ -153,10 +296,10 @@ void CDrawElement::CopyAttributesFrom(const CDrawElement& source) {
     m_lineType = source.m_lineType;
     m_lineWidth = source.m_lineWidth;
     m_layer = source.m_layer;
-    m_lineFactor = source.m_lineFactor;
     m_groupId = source.m_groupId;
-    m_tag = source.m_tag;
-    m_userArea = source.m_userArea ? source.m_userArea->Clone() : nullptr;
+    SetLineFactor(source.GetLineFactor());
+    SetTag(source.GetTag());
+    SetUserArea(source.GetUserArea() ? source.GetUserArea()->Clone() : nullptr);
 }
 
 std::size_t CDrawElement::BeginRecord(ByteWriter& out) const {
@@ -167,10 +310,10 @@ std::size_t CDrawElement::BeginRecord(ByteWriter& out) const {
     out.WriteU8(m_lineType);
     out.WriteU8(m_lineWidth);
     out.WriteU8(m_layer);
-    out.WriteU8(m_userArea ? 1 : 0);
+    out.WriteU8(GetUserArea() ? 1 : 0);
     out.WriteI32(m_groupId);
-    out.WriteI32(m_tag);
-    out.WriteF32(m_lineFactor);
+    out.WriteI32(GetTag());
+    out.WriteF32(GetLineFactor());
     return start;
 }
 
@@ -208,7 +351,8 @@ int CDrawElement::WriteOwnRecord(ByteWriter& out, std::span<const std::uint8_t> 
 }
 
 int CDrawElement::WriteUserArea(ByteWriter& out) const {
-    return m_userArea ? m_userArea->Write(out) : 1;
+    const CUserAreaRecord* record = GetUserArea();
+    return record ? record->Write(out) : 1;
 }
 
 int CDrawElement::WriteDoublesRecord(ByteWriter& out, std::initializer_list<double> values) const {
@@ -247,7 +391,7 @@ int CDrawElement::ReadOwnRecord(ByteReader& in, const FieldReader& readFields,
     const std::uint8_t layer = record.ReadU8();
     const std::uint8_t hasUserArea = record.ReadU8();
     const std::int32_t groupId = record.ReadI32();
-    std::int32_t tag = m_tag;
+    std::int32_t tag = GetTag();
     if (headerSize == ElementRecordHeaderSize) {
         tag = record.ReadI32();
     }
@@ -261,8 +405,8 @@ int CDrawElement::ReadOwnRecord(ByteReader& in, const FieldReader& readFields,
     m_lineWidth = lineWidth;
     m_layer = layer;
     m_groupId = groupId;
-    m_tag = tag;
-    m_lineFactor = lineFactor;
+    SetTag(tag);
+    SetLineFactor(lineFactor);
     in.Skip(length);
     userAreaFollows = VersionHasElementUserArea(version) && hasUserArea != 0;
     return 1;
@@ -273,7 +417,7 @@ int CDrawElement::ReadUserArea(ByteReader& in) {
     if (!record->Read(in)) {
         return 0;
     }
-    m_userArea = std::move(record);
+    SetUserArea(std::move(record));
     return 1;
 }
 
