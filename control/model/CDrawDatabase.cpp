@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 CDrawDatabase::CDrawDatabase(ControlFrameServices* control) : m_control(control) {}
 
@@ -32,16 +33,53 @@ int CDrawDatabase::Clear() {
     return 1;
 }
 
+CDrawDatabase::ElementSlot::ElementSlot(std::unique_ptr<CDrawElement> element, std::int32_t edit,
+                                        std::int32_t previous)
+    : m_edit(edit), m_previous(previous) {
+    ResetElement(std::move(element));
+}
+
+CDrawDatabase::ElementSlot::~ElementSlot() {
+    delete Element();
+}
+
+CDrawDatabase::ElementSlot::ElementSlot(ElementSlot&& other) noexcept
+    : m_edit(other.m_edit), m_previous(other.m_previous), m_bits(other.m_bits) {
+    other.m_bits = 0;
+}
+
+CDrawDatabase::ElementSlot& CDrawDatabase::ElementSlot::operator=(ElementSlot&& other) noexcept {
+    if (this != &other) {
+        delete Element();
+        m_edit = other.m_edit;
+        m_previous = other.m_previous;
+        m_bits = other.m_bits;
+        other.m_bits = 0;
+    }
+    return *this;
+}
+
+std::unique_ptr<CDrawElement> CDrawDatabase::ElementSlot::TakeElement() {
+    std::unique_ptr<CDrawElement> element(Element());
+    m_bits &= FlagMask;
+    return element;
+}
+
+void CDrawDatabase::ElementSlot::ResetElement(std::unique_ptr<CDrawElement> element) {
+    delete Element();
+    const auto address = reinterpret_cast<std::uintptr_t>(element.release());
+    if ((address & FlagMask) != 0) {
+        std::abort(); // an element below 8-byte alignment would lose its low address bits
+    }
+    m_bits = address | (m_bits & FlagMask);
+}
+
 void CDrawDatabase::AppendEntry(std::unique_ptr<CDrawElement> element, std::int32_t editNumber,
                                 std::int32_t previousEditNumber) {
     const auto index = static_cast<std::int32_t>(m_slots.size());
     ++m_contentRevision;
     element->SetElementNumber(index + 1);
-    ElementSlot& slot = m_slots.emplace_back();
-    slot.m_element = std::move(element);
-    slot.m_edit = editNumber;
-    slot.m_previous = previousEditNumber;
-    slot.SetId(m_nextObjectId++);
+    m_slots.emplace_back(std::move(element), editNumber, previousEditNumber);
     m_drawOrder.push_back(index);
 }
 
@@ -53,10 +91,11 @@ void CDrawDatabase::Reserve(std::int32_t count) {
 }
 
 DisplayOverrides CDrawDatabase::OverridesAt(std::size_t index) const {
-    if (!m_slots[index].Has(ElementSlot::OverriddenBit)) {
+    if (m_overrides.empty()) {
         return DisplayOverrides{};
     }
-    return m_overrides.at(static_cast<std::int32_t>(index));
+    const auto it = m_overrides.find(static_cast<std::int32_t>(index));
+    return it == m_overrides.end() ? DisplayOverrides{} : it->second;
 }
 
 void CDrawDatabase::SetOverridesAt(std::size_t index, const DisplayOverrides& overrides) {
@@ -68,7 +107,6 @@ void CDrawDatabase::SetOverridesAt(std::size_t index, const DisplayOverrides& ov
     } else {
         m_overrides[key] = overrides;
     }
-    m_slots[index].Set(ElementSlot::OverriddenBit, !none);
 }
 
 int CDrawDatabase::AddElement(std::unique_ptr<CDrawElement> element) {
@@ -90,8 +128,8 @@ int CDrawDatabase::ReplaceElement(ElementIndex index, std::unique_ptr<CDrawEleme
     // The old element moves to a new entry at the end, carrying its state (its object id and
     // flags included); the entry at `index` keeps its display overrides.
     const DisplayOverrides overrides = OverridesAt(i);
-    AppendEntry(std::move(m_slots[i].m_element), m_slots[i].m_edit, m_slots[i].m_previous);
-    m_slots[last].m_idAndFlags = m_slots[i].m_idAndFlags;
+    AppendEntry(m_slots[i].TakeElement(), m_slots[i].m_edit, m_slots[i].m_previous);
+    m_slots[last].SetFlags(m_slots[i].Flags());
     SetOverridesAt(last, overrides);
     if (m_slots[i].IsSelected()) {
         std::replace(m_selection.begin(), m_selection.end(), index.value,
@@ -100,13 +138,11 @@ int CDrawDatabase::ReplaceElement(ElementIndex index, std::unique_ptr<CDrawEleme
 
     element->SetElementNumber(index.value + 1);
     ElementSlot& slot = m_slots[i];
-    slot.m_element = std::move(element);
+    slot.ResetElement(std::move(element));
     slot.m_edit = m_currentEditNumber;
     slot.m_previous = 0;
-    slot.SetDeleted(false);
-    slot.SetSelected(false);
-    slot.SetId(m_nextObjectId++);
-    slot.m_element->Draw(DrawModeNormal, 0, nullptr, overrides.m_Color, overrides.m_LineType,
+    slot.SetFlags(0); // a new object: live, unselected, not there at EditStart
+    slot.Element()->Draw(DrawModeNormal, 0, nullptr, overrides.m_Color, overrides.m_LineType,
                          overrides.m_Width);
     return 1;
 }

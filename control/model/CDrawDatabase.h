@@ -1,7 +1,7 @@
 // The drawing database of one control: it owns every element of the drawing, numbers them
 // (element number = index + 1, stable until compression), keeps the per-element state in one
-// compact record per element (edit numbers, deleted and selected flags, object identity) with
-// the rare display overrides kept apart, the draw order and the selection list, draws the
+// 16-byte record per element (the element, its edit numbers and flags) with the rare display
+// overrides kept apart, the draw order and the selection list, draws the
 // drawing, and owns the drawing-level user data. On top of
 // the store it undoes and redoes whole commands, selects, keeps groups, and copies, moves and
 // changes elements.
@@ -450,34 +450,52 @@ private:
     void ClearUpdateLists();
     void RecordUpdated(ElementNumber number);
 
-    // The state of one element, kept in one record so that a plain element costs 24 bytes
-    // here. The object id names the element object (never reused), for the EditStart
-    // snapshot: comparing object addresses would be fooled by a freed address reused. It
-    // shares its word with the flags; 2^61 objects are never made.
-    struct ElementSlot {
-        static constexpr std::uint64_t DeletedBit = std::uint64_t{1} << 63;
-        static constexpr std::uint64_t SelectedBit = std::uint64_t{1} << 62;
-        static constexpr std::uint64_t OverriddenBit = std::uint64_t{1} << 61;
-        static constexpr std::uint64_t IdMask = OverriddenBit - 1;
+    // The state of one element in 16 bytes: the element it owns, with its flags in the low
+    // bits of the pointer (elements are at least 8-byte aligned), and its edit numbers. The
+    // flags travel with the element when it moves to another index.
+    class ElementSlot {
+    public:
+        // Deleted; selected; live at the last EditStart. That last one stands for the object's
+        // identity in the change test: an object made since is never marked, and an object
+        // keeps its mark wherever it moves, so no address (which the allocator reuses) or
+        // object id needs keeping.
+        static constexpr std::uintptr_t DeletedBit = 1;
+        static constexpr std::uintptr_t SelectedBit = 2;
+        static constexpr std::uintptr_t EditStartBit = 4;
+        static constexpr std::uintptr_t FlagMask = 7;
 
-        std::unique_ptr<CDrawElement> m_element;
-        std::int32_t m_edit = 0;
-        std::int32_t m_previous = 0;
-        std::uint64_t m_idAndFlags = 0;
+        ElementSlot() = default;
+        ElementSlot(std::unique_ptr<CDrawElement> element, std::int32_t edit,
+                    std::int32_t previous);
+        ~ElementSlot();
+        ElementSlot(ElementSlot&& other) noexcept;
+        ElementSlot& operator=(ElementSlot&& other) noexcept;
 
-        std::uint64_t Id() const { return m_idAndFlags & IdMask; }
-        void SetId(std::uint64_t id) { m_idAndFlags = (m_idAndFlags & ~IdMask) | (id & IdMask); }
-        bool Has(std::uint64_t bit) const { return (m_idAndFlags & bit) != 0; }
-        void Set(std::uint64_t bit, bool on) {
-            m_idAndFlags = on ? (m_idAndFlags | bit) : (m_idAndFlags & ~bit);
+        CDrawElement* Element() const {
+            return reinterpret_cast<CDrawElement*>(m_bits & ~FlagMask);
         }
+        // Hands the element out; the flags stay.
+        std::unique_ptr<CDrawElement> TakeElement();
+        // Frees the element held and holds `element` instead; the flags stay.
+        void ResetElement(std::unique_ptr<CDrawElement> element);
+        std::uintptr_t Flags() const { return m_bits & FlagMask; }
+        void SetFlags(std::uintptr_t flags) { m_bits = (m_bits & ~FlagMask) | (flags & FlagMask); }
+        bool Has(std::uintptr_t bit) const { return (m_bits & bit) != 0; }
+        void Set(std::uintptr_t bit, bool on) { m_bits = on ? (m_bits | bit) : (m_bits & ~bit); }
         bool IsDeleted() const { return Has(DeletedBit); }
         bool IsSelected() const { return Has(SelectedBit); }
         void SetDeleted(bool on) { Set(DeletedBit, on); }
         void SetSelected(bool on) { Set(SelectedBit, on); }
-    };
 
-    CDrawElement* ElementAt(std::size_t index) const { return m_slots[index].m_element.get(); }
+        std::int32_t m_edit = 0;
+        std::int32_t m_previous = 0;
+
+    private:
+        std::uintptr_t m_bits = 0;
+    };
+    static_assert(sizeof(void*) != 8 || sizeof(ElementSlot) == 16);
+
+    CDrawElement* ElementAt(std::size_t index) const { return m_slots[index].Element(); }
     bool DeletedAt(std::size_t index) const { return m_slots[index].IsDeleted(); }
     bool SelectedAt(std::size_t index) const { return m_slots[index].IsSelected(); }
     // The display overrides of the entry; none for almost every element.
@@ -488,22 +506,21 @@ private:
 
     std::int32_t m_currentEditNumber = 1;
     std::vector<ElementSlot> m_slots;
-    // Display overrides by index, for the few elements that have any (their slots carry the
-    // overridden bit, so that drawing asks the map only for them).
+    // Display overrides by index, for the few elements that have any.
     std::unordered_map<std::int32_t, DisplayOverrides> m_overrides;
     std::vector<std::int32_t> m_drawOrder;
     std::vector<std::int32_t> m_selection;
-    std::uint64_t m_nextObjectId = 1;
     std::uint64_t m_slotGeneration = 0;
     std::uint64_t m_contentRevision = 0;
     std::vector<std::unique_ptr<CUndoRecord>> m_redo; // entries may be empty
     std::vector<std::int32_t> m_undone;               // parallel to m_redo
     std::vector<std::int32_t> m_updateElements;
     std::vector<std::int32_t> m_updateGroups;
-    // The EditStart snapshot: how many entries there were and the sorted object ids of the
-    // live ones (MarkEdited adds an entry and an id 0 that no element has).
+    // The EditStart snapshot: how many entries there were and how many were live (each live
+    // one carries the EditStart bit); MarkEdited makes every later answer a change.
     std::size_t m_editStartCount = 0;
-    std::vector<std::uint64_t> m_editStartLive;
+    std::int32_t m_editStartLiveCount = 0;
+    bool m_editMarked = false;
     CUserAreaRecord m_userArea;
     std::int32_t m_scanIndex = -1;
     std::int32_t m_scanOrdinal = -1;

@@ -166,7 +166,7 @@ int CDrawDatabase::LinkPartRefs(CDrawElement& element) {
 int CDrawDatabase::RelinkDanglingPartRefs() {
     DefinitionSet held;
     for (const ElementSlot& slot : m_slots) {
-        const CDrawElement* element = slot.m_element.get();
+        const CDrawElement* element = slot.Element();
         if (element->GetType() == ElementType::PartDef) {
             held.insert(static_cast<const CPartDefElement*>(element));
         }
@@ -175,7 +175,7 @@ int CDrawDatabase::RelinkDanglingPartRefs() {
         return part.GetPartDef() != nullptr && held.count(part.GetPartDef()) == 0;
     };
     for (const ElementSlot& slot : m_slots) {
-        CDrawElement* element = slot.m_element.get();
+        CDrawElement* element = slot.Element();
         bool needed = false;
         if (const CPartElement* part = AsPart(element)) {
             needed = dangling(*part);

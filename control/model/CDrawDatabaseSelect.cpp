@@ -395,7 +395,7 @@ std::int32_t CDrawDatabase::NextGroupId() const {
     // largest id: ids come from files, and one huge id must not cost gigabytes.
     std::vector<std::int32_t> ids;
     for (const ElementSlot& slot : m_slots) {
-        if (const CGroupElement* group = AsGroup(slot.m_element.get()); group && group->GetId() > 0) {
+        if (const CGroupElement* group = AsGroup(slot.Element()); group && group->GetId() > 0) {
             ids.push_back(group->GetId());
         }
     }

@@ -316,7 +316,7 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
         }
         const auto n = static_cast<std::size_t>(newIndex[old]);
         slots[n] = std::move(m_slots[old]);
-        slots[n].m_element->SetElementNumber(newIndex[old] + 1);
+        slots[n].Element()->SetElementNumber(newIndex[old] + 1);
     }
     m_slots.swap(slots);
     slots.clear(); // frees the elements left behind
@@ -392,34 +392,28 @@ int CDrawDatabase::Compress() {
 
 int CDrawDatabase::EditStart() {
     m_editStartCount = m_slots.size();
-    std::vector<std::uint64_t> live;
-    live.reserve(static_cast<std::size_t>(GetLiveCount()));
-    for (const ElementSlot& slot : m_slots) {
-        if (!slot.IsDeleted()) {
-            live.push_back(slot.Id());
-        }
+    m_editStartLiveCount = 0;
+    m_editMarked = false;
+    for (ElementSlot& slot : m_slots) {
+        slot.Set(ElementSlot::EditStartBit, !slot.IsDeleted());
+        m_editStartLiveCount += slot.IsDeleted() ? 0 : 1;
     }
-    std::sort(live.begin(), live.end());
-    m_editStartLive.swap(live);
     return 1;
 }
 
 int CDrawDatabase::MarkEdited() {
-    // An entry and a live id no element can match: the counts differ from now on, or a live
-    // element is missing from the snapshot.
-    ++m_editStartCount;
-    m_editStartLive.insert(m_editStartLive.begin(), 0);
+    m_editMarked = true;
     return 1;
 }
 
 bool CDrawDatabase::IsEdited() const {
-    if (m_editStartCount != m_slots.size() ||
-        static_cast<std::int32_t>(m_editStartLive.size()) != GetLiveCount()) {
+    if (m_editMarked || m_editStartCount != m_slots.size() ||
+        m_editStartLiveCount != GetLiveCount()) {
         return true;
     }
+    // As many live elements as at EditStart: unchanged when each of them was live then too.
     for (const ElementSlot& slot : m_slots) {
-        if (!slot.IsDeleted() &&
-            !std::binary_search(m_editStartLive.begin(), m_editStartLive.end(), slot.Id())) {
+        if (!slot.IsDeleted() && !slot.Has(ElementSlot::EditStartBit)) {
             return true;
         }
     }

@@ -405,6 +405,33 @@ TEST_F(UndoTest, IsEditedSeesAddedDeletedAndReplacedElements) {
     EXPECT_TRUE(m_db.IsEdited());
 }
 
+TEST_F(UndoTest, IsEditedTellsElementsApartWhenTheCountsAgree) {
+    // As many entries and live elements as at EditStart, but not the same ones: a line deleted
+    // before comes back while another goes.
+    Add(0);
+    Add(10);
+    Add(20);
+    m_db.BeginCmd();
+    Delete({1});
+    m_db.BeginCmd();
+    m_db.EditStart();
+    ASSERT_EQ(m_db.Undo(), 1);
+    EXPECT_TRUE(m_db.IsEdited());
+    Delete({2});
+    EXPECT_EQ(State(), "0 10* 20");
+    EXPECT_TRUE(m_db.IsEdited());
+
+    // Compression that only renumbers (by draw order) keeps the same elements: no change.
+    m_db.Clear();
+    Add(0);
+    Add(10);
+    m_db.ZOrder(ElementNumber{1}, 1);
+    m_db.EditStart();
+    m_db.Compress();
+    EXPECT_EQ(State(), "10 0");
+    EXPECT_FALSE(m_db.IsEdited());
+}
+
 TEST_F(UndoTest, DisplayOverridesStayWithTheirElements) {
     // Few elements have display overrides; whatever keeps them must follow each element to the
     // index it moves to and leave nothing behind at an index that another element takes.
