@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 std::uint16_t CurrentFileVersion = PasteFileVersion;
 
@@ -116,6 +117,19 @@ ElementPool& Pool() {
     return *pool;
 }
 
+// The rare fields of the elements that set any, by element. Elements are never moved or copied,
+// so their address names them for their whole life. Locked like the pool; an entry's fields are
+// read and written only by whoever holds its element.
+template <typename Extras> struct ExtrasTable {
+    std::mutex m_mutex;
+    std::unordered_map<const void*, Extras> m_entries;
+
+    static ExtrasTable& Get() {
+        static ExtrasTable* table = new ExtrasTable;
+        return *table;
+    }
+};
+
 // Under the address sanitizer every element is its own allocation, so that a use after free
 // is still caught.
 #if defined(__SANITIZE_ADDRESS__)
@@ -150,9 +164,9 @@ void CDrawElement::operator delete(void* block, std::size_t size) noexcept {
     ::operator delete(block);
 }
 
-// The common header takes 32 bytes on 64-bit targets: a virtual table pointer, number, group
-// id, the six attribute bytes and the pointer to the extras.
-static_assert(sizeof(void*) != 8 || sizeof(CDrawElement) == 32);
+// The common header takes 24 bytes on 64-bit targets: a virtual table pointer, number, group
+// id, the six attribute bytes and the flag of the rare fields.
+static_assert(sizeof(void*) != 8 || sizeof(CDrawElement) == 24);
 
 CDrawElement::CDrawElement(std::uint8_t type) : m_type(type) {
     if (CurrentDrawSettings) {
@@ -161,20 +175,49 @@ CDrawElement::CDrawElement(std::uint8_t type) : m_type(type) {
     }
 }
 
-CDrawElement::~CDrawElement() = default;
+CDrawElement::~CDrawElement() {
+    if (m_hasExtras) {
+        auto& table = ExtrasTable<Extras>::Get();
+        // The user data is freed outside the lock.
+        Extras dropped;
+        {
+            const std::lock_guard<std::mutex> lock(table.m_mutex);
+            const auto it = table.m_entries.find(this);
+            dropped = std::move(it->second);
+            table.m_entries.erase(it);
+        }
+    }
+}
+
+CDrawElement::Extras& CDrawElement::FindExtras() const {
+    auto& table = ExtrasTable<Extras>::Get();
+    const std::lock_guard<std::mutex> lock(table.m_mutex);
+    return table.m_entries.find(this)->second;
+}
 
 CDrawElement::Extras& CDrawElement::EnsureExtras() {
-    if (!m_extras) {
-        m_extras = std::make_unique<Extras>();
+    if (m_hasExtras) {
+        return FindExtras();
     }
-    return *m_extras;
+    auto& table = ExtrasTable<Extras>::Get();
+    const std::lock_guard<std::mutex> lock(table.m_mutex);
+    Extras& extras = table.m_entries[this];
+    m_hasExtras = true;
+    return extras;
 }
 
 void CDrawElement::DropDefaultExtras() {
-    if (m_extras && m_extras->m_tag == 0 && m_extras->m_lineFactor == 1.0f &&
-        !m_extras->m_userArea) {
-        m_extras.reset();
+    if (!m_hasExtras) {
+        return;
     }
+    const Extras& extras = FindExtras();
+    if (extras.m_tag != 0 || extras.m_lineFactor != 1.0f || extras.m_userArea) {
+        return;
+    }
+    auto& table = ExtrasTable<Extras>::Get();
+    const std::lock_guard<std::mutex> lock(table.m_mutex);
+    table.m_entries.erase(this);
+    m_hasExtras = false;
 }
 
 void CDrawElement::SetTag(std::int32_t tag) {
@@ -256,7 +299,7 @@ CUserAreaRecord& CDrawElement::EnsureUserArea() {
 }
 
 void CDrawElement::SetUserArea(std::unique_ptr<CUserAreaRecord> record) {
-    if (!record && !m_extras) {
+    if (!record && !m_hasExtras) {
         return;
     }
     EnsureExtras().m_userArea = std::move(record);

@@ -4,9 +4,9 @@
 // native element records with the helpers that write and read it.
 //
 // The header is laid out for large drawings: the fields almost every element leaves at their
-// defaults (tag 0, line factor 1, no user data) live out of line behind one pointer that stays
-// null until one of them is set, and elements come from a pool of fixed-size blocks instead of
-// one allocation each.
+// defaults (tag 0, line factor 1, no user data) live out of line, in a table by element that
+// holds only the elements that set one of them, and elements come from a pool of fixed-size
+// blocks instead of one allocation each.
 //
 // Element records are outside input: the readers here check the length word of every record
 // against the bytes there and against the fixed part of the record, so a broken file fails
@@ -170,13 +170,15 @@ public:
     void SetLayer(std::uint8_t layer) { m_layer = layer; }
     std::int32_t GetGroupId() const { return m_groupId; }
     void SetGroupId(std::int32_t id) { m_groupId = id; }
-    std::int32_t GetTag() const { return m_extras ? m_extras->m_tag : 0; }
+    std::int32_t GetTag() const { return m_hasExtras ? FindExtras().m_tag : 0; }
     void SetTag(std::int32_t tag);
-    float GetLineFactor() const { return m_extras ? m_extras->m_lineFactor : 1.0f; }
+    float GetLineFactor() const { return m_hasExtras ? FindExtras().m_lineFactor : 1.0f; }
     void SetLineFactor(float factor);
 
     // The user-data record, null when the element has none.
-    CUserAreaRecord* GetUserArea() const { return m_extras ? m_extras->m_userArea.get() : nullptr; }
+    CUserAreaRecord* GetUserArea() const {
+        return m_hasExtras ? FindExtras().m_userArea.get() : nullptr;
+    }
     // The record, created empty when missing (writing requests).
     CUserAreaRecord& EnsureUserArea();
     void SetUserArea(std::unique_ptr<CUserAreaRecord> record);
@@ -246,15 +248,19 @@ protected:
     std::uint8_t m_layer = 0;
 
 private:
-    // The rarely set fields; an element with all of them at their defaults has none.
+    // The rarely set fields; an element with all of them at their defaults has no entry.
     struct Extras {
         std::int32_t m_tag = 0;
         float m_lineFactor = 1.0f;
         std::unique_ptr<CUserAreaRecord> m_userArea;
     };
+    // The element's entry, which must exist. Entries stay where they are until their element
+    // drops them, whatever other elements do.
+    Extras& FindExtras() const;
     Extras& EnsureExtras();
-    // Frees the extras once every field in them is back at its default.
+    // Drops the entry once every field in it is back at its default.
     void DropDefaultExtras();
 
-    std::unique_ptr<Extras> m_extras;
+    // Whether the table of rare fields holds an entry for this element.
+    bool m_hasExtras = false;
 };

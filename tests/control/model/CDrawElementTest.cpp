@@ -375,9 +375,9 @@ const SizeCase kSizes[] = {
     {sizeof(FilledElement<0>), &Make<0>, &IsIntact<0>},
     {sizeof(FilledElement<1>), &Make<1>, &IsIntact<1>},
     {sizeof(FilledElement<4>), &Make<4>, &IsIntact<4>},
-    {sizeof(FilledElement<26>), &Make<26>, &IsIntact<26>},
     {sizeof(FilledElement<27>), &Make<27>, &IsIntact<27>},
     {sizeof(FilledElement<28>), &Make<28>, &IsIntact<28>},
+    {sizeof(FilledElement<29>), &Make<29>, &IsIntact<29>},
 };
 
 struct Held {
@@ -463,6 +463,57 @@ TEST(ElementAllocation, ThreadsMayMakeAndFreeElementsMadeByOthers) {
     }
     ASSERT_EQ(all.size(), static_cast<std::size_t>(kThreads * kCount));
     ExpectHeldIntact(all);
+}
+
+TEST_F(ElementTest, RareFieldsBelongToTheirElementAlone) {
+    // Tag, line factor and user data are kept apart from the element; each element sees its
+    // own, back at the defaults once reset, and an element made where a freed one was (the
+    // allocator reuses the block) starts with none.
+    struct Case {
+        const char* what;
+        void (*set)(CDrawElement&);
+        void (*reset)(CDrawElement&);
+    };
+    const Case cases[] = {
+        {"tag", [](CDrawElement& e) { e.SetTag(42); }, [](CDrawElement& e) { e.SetTag(0); }},
+        {"line factor", [](CDrawElement& e) { e.SetLineFactor(2.5f); },
+         [](CDrawElement& e) { e.SetLineFactor(1.0f); }},
+        {"user data", [](CDrawElement& e) { e.EnsureUserArea().SetInt(0, 7); },
+         [](CDrawElement& e) { e.SetUserArea(nullptr); }},
+    };
+    auto expectDefaults = [](const CDrawElement& e, const char* what) {
+        EXPECT_EQ(e.GetTag(), 0) << what;
+        EXPECT_EQ(e.GetLineFactor(), 1.0f) << what;
+        EXPECT_EQ(e.GetUserArea(), nullptr) << what;
+    };
+    m_settings.m_LineFactor = 1.0f;
+    for (const Case& c : cases) {
+        auto first = std::make_unique<TestSegment>(0, 0, 1, 1);
+        auto neighbour = std::make_unique<TestSegment>(0, 0, 1, 1);
+        c.set(*first);
+        expectDefaults(*neighbour, c.what);
+        c.reset(*first);
+        expectDefaults(*first, c.what);
+
+        c.set(*first);
+        first->SetTag(-3);
+        first.reset();
+        auto next = std::make_unique<TestSegment>(0, 0, 1, 1);
+        expectDefaults(*next, c.what);
+        expectDefaults(*neighbour, c.what);
+    }
+    // All three on one element, through a clone.
+    TestSegment source(0, 0, 1, 1);
+    source.SetTag(9);
+    source.SetLineFactor(0.5f);
+    source.EnsureUserArea().SetInt(0, 11);
+    TestSegment copy(0, 0, 1, 1);
+    copy.CopyFrom(source);
+    source.SetUserArea(nullptr);
+    EXPECT_EQ(copy.GetTag(), 9);
+    EXPECT_EQ(copy.GetLineFactor(), 0.5f);
+    ASSERT_NE(copy.GetUserArea(), nullptr);
+    EXPECT_EQ(copy.GetUserArea()->GetInt(0), 11);
 }
 
 } // namespace
