@@ -21,7 +21,7 @@ int CDrawDatabase::Clear() {
     ++m_contentRevision;
     m_slots.clear();
     m_overrides.clear();
-    m_drawOrder.clear();
+    m_drawOrder.SetIndexOrder(0);
     m_selection.clear();
     m_redo.clear();
     m_undone.clear();
@@ -264,9 +264,49 @@ int CDrawDatabase::GetExtent(int visibleOnly, double& xmin, double& ymin, double
     return found ? 1 : 0;
 }
 
+void CDrawDatabase::DrawOrder::push_back(std::int32_t index) {
+    if (m_inIndexOrder && index == static_cast<std::int32_t>(m_count)) {
+        ++m_count;
+        return;
+    }
+    Edit().push_back(index);
+}
+
+void CDrawDatabase::DrawOrder::reserve(std::size_t count) {
+    if (!m_inIndexOrder) {
+        m_list.reserve(count);
+    }
+}
+
+void CDrawDatabase::DrawOrder::SetIndexOrder(std::size_t count) {
+    m_inIndexOrder = true;
+    m_count = count;
+    std::vector<std::int32_t>().swap(m_list);
+}
+
+std::vector<std::int32_t>& CDrawDatabase::DrawOrder::Edit() {
+    View();
+    return m_list;
+}
+
+const std::vector<std::int32_t>& CDrawDatabase::DrawOrder::View() const {
+    if (m_inIndexOrder) {
+        m_list.resize(m_count);
+        for (std::size_t k = 0; k < m_count; ++k) {
+            m_list[k] = static_cast<std::int32_t>(k);
+        }
+        m_inIndexOrder = false;
+    }
+    return m_list;
+}
+
 std::ptrdiff_t CDrawDatabase::DrawOrderPosition(std::int32_t index) const {
-    auto it = std::find(m_drawOrder.begin(), m_drawOrder.end(), index);
-    return it == m_drawOrder.end() ? -1 : it - m_drawOrder.begin();
+    if (m_drawOrder.InIndexOrder()) {
+        return index >= 0 && static_cast<std::size_t>(index) < m_drawOrder.size() ? index : -1;
+    }
+    const std::vector<std::int32_t>& list = m_drawOrder.View();
+    auto it = std::find(list.begin(), list.end(), index);
+    return it == list.end() ? -1 : it - list.begin();
 }
 
 int CDrawDatabase::ZOrder(ElementNumber number, int order) {
@@ -278,11 +318,12 @@ int CDrawDatabase::ZOrder(ElementNumber number, int order) {
     if (pos < 0) {
         return 0;
     }
-    m_drawOrder.erase(m_drawOrder.begin() + pos);
+    std::vector<std::int32_t>& list = m_drawOrder.Edit();
+    list.erase(list.begin() + pos);
     if (order == 1) {
-        m_drawOrder.push_back(index.value);
+        list.push_back(index.value);
     } else {
-        m_drawOrder.insert(m_drawOrder.begin(), index.value);
+        list.insert(list.begin(), index.value);
     }
     return 1;
 }
@@ -327,7 +368,7 @@ int CDrawDatabase::SetZOrder(ElementNumber first, ElementNumber second, int flag
             order.push_back(entry);
         }
     }
-    m_drawOrder.swap(order);
+    m_drawOrder.Edit().swap(order);
     return 1;
 }
 

@@ -409,7 +409,7 @@ public:
     // be stale. It never goes back to an earlier value.
     std::uint64_t GetContentRevision() const { return m_contentRevision; }
 
-    const std::vector<std::int32_t>& GetDrawOrder() const { return m_drawOrder; }
+    const std::vector<std::int32_t>& GetDrawOrder() const { return m_drawOrder.View(); }
     const std::vector<std::int32_t>& GetSelectionList() const { return m_selection; }
     EditNumber GetCurrentEditNumber() const { return EditNumber{m_currentEditNumber}; }
 
@@ -495,6 +495,48 @@ private:
     };
     static_assert(sizeof(void*) != 8 || sizeof(ElementSlot) == 16);
 
+    // The draw order: element indexes from the back to the front. Until it first differs from
+    // index order (or someone asks for the list) it is kept as a count alone, which is how a
+    // loaded drawing stays; a compression brings it back to that.
+    class DrawOrder {
+    public:
+        class Iterator {
+        public:
+            Iterator(const DrawOrder* order, std::size_t at) : m_order(order), m_at(at) {}
+            std::int32_t operator*() const { return (*m_order)[m_at]; }
+            Iterator& operator++() {
+                ++m_at;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+
+        private:
+            const DrawOrder* m_order;
+            std::size_t m_at;
+        };
+
+        std::size_t size() const { return m_inIndexOrder ? m_count : m_list.size(); }
+        std::int32_t operator[](std::size_t k) const {
+            return m_inIndexOrder ? static_cast<std::int32_t>(k) : m_list[k];
+        }
+        Iterator begin() const { return Iterator(this, 0); }
+        Iterator end() const { return Iterator(this, size()); }
+        bool InIndexOrder() const { return m_inIndexOrder; }
+        void push_back(std::int32_t index);
+        void reserve(std::size_t count);
+        // Index order over `count` entries, the list freed.
+        void SetIndexOrder(std::size_t count);
+        // The list to change; from now on it is kept as a list.
+        std::vector<std::int32_t>& Edit();
+        // The list to read (made from index order the first time).
+        const std::vector<std::int32_t>& View() const;
+
+    private:
+        mutable bool m_inIndexOrder = true;
+        std::size_t m_count = 0;
+        mutable std::vector<std::int32_t> m_list;
+    };
+
     CDrawElement* ElementAt(std::size_t index) const { return m_slots[index].Element(); }
     bool DeletedAt(std::size_t index) const { return m_slots[index].IsDeleted(); }
     bool SelectedAt(std::size_t index) const { return m_slots[index].IsSelected(); }
@@ -508,7 +550,7 @@ private:
     std::vector<ElementSlot> m_slots;
     // Display overrides by index, for the few elements that have any.
     std::unordered_map<std::int32_t, DisplayOverrides> m_overrides;
-    std::vector<std::int32_t> m_drawOrder;
+    DrawOrder m_drawOrder;
     std::vector<std::int32_t> m_selection;
     std::uint64_t m_slotGeneration = 0;
     std::uint64_t m_contentRevision = 0;

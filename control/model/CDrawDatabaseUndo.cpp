@@ -328,14 +328,19 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
     }
     m_overrides.swap(overrides);
 
-    std::vector<std::int32_t> order;
-    order.reserve(kept);
-    for (std::int32_t index : m_drawOrder) {
-        if (newIndex[static_cast<std::size_t>(index)] >= 0) {
-            order.push_back(newIndex[static_cast<std::size_t>(index)]);
+    if (m_drawOrder.InIndexOrder()) {
+        // The kept entries keep their order, so their new indexes count up from 0.
+        m_drawOrder.SetIndexOrder(kept);
+    } else {
+        std::vector<std::int32_t> order;
+        order.reserve(kept);
+        for (std::int32_t index : m_drawOrder) {
+            if (newIndex[static_cast<std::size_t>(index)] >= 0) {
+                order.push_back(newIndex[static_cast<std::size_t>(index)]);
+            }
         }
+        m_drawOrder.Edit().swap(order);
     }
-    m_drawOrder.swap(order);
 
     std::vector<std::int32_t> selection;
     for (std::int32_t index : m_selection) {
@@ -381,8 +386,8 @@ int CDrawDatabase::Compress() {
         slot.SetSelected(false);
         slot.m_edit = 0;
         slot.m_previous = 0;
-        m_drawOrder[i] = static_cast<std::int32_t>(i);
     }
+    m_drawOrder.SetIndexOrder(count);
     m_redo.clear();
     m_undone.clear();
     m_selection.clear();

@@ -1,7 +1,8 @@
 // Undo and redo by edit numbers: a whole editing session step by step (commands, replacing
 // edits, attribute changes, deletes, undo, redo, cleared redo, trimmed history, compression),
 // the redo records across renumbering, commands that change nothing, the structures that follow
-// the deleted flag, the display overrides that follow their elements, and the change test.
+// the deleted flag, the display overrides that follow their elements, the draw order kept
+// without a list until it needs one, and the change test.
 #include "model/CDrawDatabase.h"
 #include "model/CLineElement.h"
 #include "draw/CDrawSettings.h"
@@ -518,6 +519,73 @@ TEST_F(UndoTest, DisplayOverridesStayWithTheirElements) {
         c.steps();
         EXPECT_EQ(overrides(), c.expected) << c.what;
     }
+}
+
+TEST_F(UndoTest, DrawOrderIsTheSameWhetherOrNotItWasListedOnTheWay) {
+    // A drawing in index order keeps its draw order without a list until it needs one. The
+    // same steps on a database whose list is asked for after every step (so it always has one)
+    // must leave every element at the same place in the draw order.
+    auto line = [](double x) { return std::make_unique<CLineElement>(x, 0, x + 5, 0); };
+    using Step = std::function<void(CDrawDatabase&)>;
+    const Step steps[] = {
+        [&](CDrawDatabase& db) {
+            for (int i = 0; i < 4; ++i) {
+                db.AddElement(line(i * 10.0));
+            }
+        },
+        [&](CDrawDatabase& db) { db.AddElement(line(40)); },
+        [&](CDrawDatabase& db) { db.ZOrder(ElementNumber{5}, 1); }, // the front, where it was
+        [&](CDrawDatabase& db) { db.ZOrder(ElementNumber{2}, 1); },
+        [&](CDrawDatabase& db) { db.AddElement(line(50)); },
+        [&](CDrawDatabase& db) { db.SetZOrder(ElementNumber{6}, ElementNumber{1}, 0); },
+        [&](CDrawDatabase& db) {
+            db.BeginCmd();
+            const std::int32_t three[] = {3};
+            db.Delete(three);
+            m_settings.m_UndoCount = 0;
+            db.BeginCmd(); // frees line 3
+            m_settings.m_UndoCount = -1;
+        },
+        [&](CDrawDatabase& db) { db.Compress(); },
+        [&](CDrawDatabase& db) {
+            db.BeginCmd();
+            const std::int32_t one[] = {1};
+            db.Delete(one);
+            m_settings.m_UndoCount = 0;
+            db.BeginCmd(); // frees line 1 of an order with no list
+            m_settings.m_UndoCount = -1;
+        },
+        [&](CDrawDatabase& db) { db.ZOrder(ElementNumber{1}, 0); }, // the back, where it was
+        [&](CDrawDatabase& db) {
+            db.BeginCmd();
+            db.MakeWritable(ElementNumber{2});
+            db.AddElement(line(60));
+        },
+        [&](CDrawDatabase& db) { db.ZOrder(ElementNumber{3}, 0); },
+        [&](CDrawDatabase& db) {
+            db.BeginCmd();
+            db.Undo();
+        },
+        [&](CDrawDatabase& db) { db.Compress(); },
+        [&](CDrawDatabase& db) { db.Clear(); },
+        [&](CDrawDatabase& db) { db.AddElement(line(70)); },
+    };
+    auto places = [](const CDrawDatabase& db) {
+        std::vector<std::int32_t> out;
+        for (std::int32_t n = 0; n <= db.GetCount() + 1; ++n) {
+            out.push_back(db.GetZOrder(ElementNumber{n}));
+        }
+        return out;
+    };
+    CDrawDatabase listed;
+    CDrawDatabase unlisted;
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        steps[k](listed);
+        steps[k](unlisted);
+        (void)listed.GetDrawOrder();
+        EXPECT_EQ(places(unlisted), places(listed)) << "step " << k;
+    }
+    EXPECT_EQ(unlisted.GetDrawOrder(), listed.GetDrawOrder());
 }
 
 } // namespace
