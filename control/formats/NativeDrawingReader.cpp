@@ -444,9 +444,9 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         // records than the bytes left could hold are believed.
         const std::size_t fit = in.Remaining() / OldElementRecordHeaderSize;
         const auto expected = std::min<std::size_t>(static_cast<std::size_t>(recordCount), fit);
-        database.Reserve(static_cast<std::int32_t>(std::min<std::int64_t>(
-            std::int64_t{firstNew} + static_cast<std::int64_t>(expected),
-            std::numeric_limits<std::int32_t>::max())));
+        database.Reserve(static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t{firstNew} + static_cast<std::int64_t>(expected),
+                                   std::numeric_limits<std::int32_t>::max())));
     }
     const std::int64_t divisor = counted ? recordCount : std::numeric_limits<std::int32_t>::max();
     result.m_Status = DrawLoadStatus::Loaded;

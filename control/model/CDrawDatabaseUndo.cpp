@@ -168,8 +168,7 @@ bool CDrawDatabase::IsCanRedo() const {
 int CDrawDatabase::CancelCmd() {
     // Undo takes back the newest command not yet undone; only when that is the current one
     // may it run, or a command that changed nothing would take back the one before it.
-    if (FindUndoTarget() != m_currentEditNumber ||
-        Undo() == 0) {
+    if (FindUndoTarget() != m_currentEditNumber || Undo() == 0) {
         return 0;
     }
     m_redo.back().reset();

@@ -438,7 +438,8 @@ TEST(ElementAllocation, ThreadsMayMakeAndFreeElementsMadeByOthers) {
     // Each thread frees what its neighbour made while making as many again.
     std::vector<std::vector<Held>> taken(kThreads);
     for (int t = 0; t < kThreads; ++t) {
-        taken[static_cast<std::size_t>(t)] = std::move(made[static_cast<std::size_t>((t + 1) % kThreads)]);
+        taken[static_cast<std::size_t>(t)] =
+            std::move(made[static_cast<std::size_t>((t + 1) % kThreads)]);
         made[static_cast<std::size_t>((t + 1) % kThreads)].clear();
     }
     threads.clear();
@@ -449,7 +450,8 @@ TEST(ElementAllocation, ThreadsMayMakeAndFreeElementsMadeByOthers) {
             for (int k = 0; k < kCount; ++k) {
                 mine[static_cast<std::size_t>(k)].element.reset();
                 const SizeCase& size = kSizes[static_cast<std::size_t>(k * 7) % std::size(kSizes)];
-                fresh.push_back(Held{size.make(1000000u + static_cast<std::uint64_t>(t * kCount + k)), &size});
+                fresh.push_back(
+                    Held{size.make(1000000u + static_cast<std::uint64_t>(t * kCount + k)), &size});
             }
             mine = std::move(fresh);
         });
