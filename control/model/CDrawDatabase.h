@@ -1,10 +1,9 @@
 // The drawing database of one control: it owns every element of the drawing, numbers them
 // (element number = index + 1, stable until compression), keeps the per-element state in one
 // 16-byte record per element (the element, its edit numbers and flags) with the rare display
-// overrides kept apart, the draw order and the selection list, draws the
-// drawing, and owns the drawing-level user data. On top of
-// the store it undoes and redoes whole commands, selects, keeps groups, and copies, moves and
-// changes elements.
+// overrides kept apart, the draw order and the selection list, draws the drawing, and owns the
+// drawing-level user data. On top of the store it undoes and redoes whole commands, selects,
+// keeps groups, and copies, moves and changes elements.
 //
 // Deleting never removes an element: it sets a flag, so numbers stay stable and deletions can
 // be undone. Only compression and undo-history trimming remove entries and renumber.
