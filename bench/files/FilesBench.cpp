@@ -1,7 +1,8 @@
 // Native drawing files of 200k elements (lines, polylines, circles, arcs, texts, part instances
 // and group members, one in twenty-five with user data): save and load speed in MB/s (goal: at
 // least 200 MB/s both ways) and the peak memory each needs beyond what was in use before it,
-// against the size of the file.
+// against the size of the file, and what the loaded drawing costs per element against what the
+// file spends on one.
 #include "formats/CDrawFile.h"
 #include "formats/NativeDrawingFile.h"
 
@@ -20,6 +21,8 @@
 #include "platform/bytes/ByteWriter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,6 +149,45 @@ std::string TempPath() {
             ("vt_bench_files_" + std::to_string(::getpid()) + ".qdx"))
         .string();
 }
+
+// The resident memory a load of the drawing adds, per element, against the file's bytes per
+// element (goal: at most 1.5x). Measured once, on the first load in the process, with the
+// allocator's free memory handed back first: a later load would reuse what an earlier one
+// freed and look free.
+struct LoadFootprint {
+    double m_BytesPerElement = 0;
+    double m_FileBytesPerElement = 0;
+};
+
+const LoadFootprint& FirstLoadFootprint() {
+    static const LoadFootprint footprint = [] {
+        const std::vector<std::uint8_t>& bytes = SourceBytes();
+        ::malloc_trim(0);
+        PeakMeter meter;
+        auto d = std::make_unique<BenchDrawing>();
+        DrawSettingsScope scope(&d->m_Settings);
+        FileProgress progress(nullptr);
+        ReadNativeDrawing(bytes, d->m_Db, d->m_Settings, progress);
+        const double elements = d->m_Db.GetCount();
+        LoadFootprint result;
+        result.m_BytesPerElement = meter.ExtraMegabytes() * 1024.0 * 1024.0 / elements;
+        result.m_FileBytesPerElement = static_cast<double>(bytes.size()) / elements;
+        return result;
+    }();
+    return footprint;
+}
+
+void BM_LoadedBytesPerElement(benchmark::State& state) {
+    const LoadFootprint& f = FirstLoadFootprint();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f);
+    }
+    state.counters["bytes_per_element"] = f.m_BytesPerElement;
+    state.counters["file_bytes_per_element"] = f.m_FileBytesPerElement;
+    state.counters["per_file"] = f.m_BytesPerElement / f.m_FileBytesPerElement;
+}
+// First, before any other load has left freed memory behind.
+BENCHMARK(BM_LoadedBytesPerElement)->Iterations(1);
 
 void BM_SaveToMemory(benchmark::State& state) {
     BenchDrawing& d = Source();

@@ -32,7 +32,7 @@ public:
             return 0;
         }
         SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
-        return DrawLine(m_lineType, m_lineFactor, m_p[0], m_p[1], m_p[2], m_p[3]);
+        return DrawLine(m_lineType, GetLineFactor(), m_p[0], m_p[1], m_p[2], m_p[3]);
     }
 
     int Write(ByteWriter& out) const override {

@@ -439,6 +439,15 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
     GroupMerge groups(database);
     const std::int32_t firstNew = database.GetCount();
     const bool counted = recordCount >= 1;
+    if (counted) {
+        // Room for the elements that follow, grown once. The count is the file's word: no more
+        // records than the bytes left could hold are believed.
+        const std::size_t fit = in.Remaining() / OldElementRecordHeaderSize;
+        const auto expected = std::min<std::size_t>(static_cast<std::size_t>(recordCount), fit);
+        database.Reserve(static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t{firstNew} + static_cast<std::int64_t>(expected),
+                                   std::numeric_limits<std::int32_t>::max())));
+    }
     const std::int64_t divisor = counted ? recordCount : std::numeric_limits<std::int32_t>::max();
     result.m_Status = DrawLoadStatus::Loaded;
 

@@ -153,7 +153,7 @@ int CArcElement::Draw(int mode, int useTransform, const ElementTransform* transf
     }
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
-    const double factor = static_cast<double>(m_lineFactor);
+    const double factor = static_cast<double>(GetLineFactor());
     int drawn = 0;
     if (kind == ShapeArc) {
         SelectFigurePen(mode, lineType, colorOverride, m_lineWidth, widthOverride);

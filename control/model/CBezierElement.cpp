@@ -137,7 +137,7 @@ int CBezierElement::Draw(int mode, int useTransform, const ElementTransform* tra
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
     const int drawn =
-        DrawBezier(lineType, static_cast<double>(m_lineFactor), 0, m_count, m_shape.data());
+        DrawBezier(lineType, static_cast<double>(GetLineFactor()), 0, m_count, m_shape.data());
     RestoreCopyRasterOp();
     return drawn;
 }

@@ -196,7 +196,7 @@ int CBitmapElement::Draw(int mode, int useTransform, const ElementTransform* tra
     } else if (mode == DrawModeXor) {
         SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
         const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
-        const double factor = static_cast<double>(m_lineFactor);
+        const double factor = static_cast<double>(GetLineFactor());
         const double xs[5] = {c[0].x, c[1].x, c[2].x, c[3].x, c[0].x};
         const double ys[5] = {c[0].y, c[1].y, c[2].y, c[3].y, c[0].y};
         const int outline = DrawPolyline(lineType, factor, 5, xs, ys);

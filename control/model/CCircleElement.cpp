@@ -92,7 +92,7 @@ int CCircleElement::Draw(int mode, int useTransform, const ElementTransform* tra
     }
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
-    const double factor = static_cast<double>(m_lineFactor);
+    const double factor = static_cast<double>(GetLineFactor());
     const int drawn = kind == ShapeCircle ? DrawCircle(lineType, factor, cx, cy, r1)
                                           : DrawEllipse(lineType, factor, cx, cy, r1, r2, rotation);
     RestoreCopyRasterOp();

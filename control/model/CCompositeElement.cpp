@@ -501,7 +501,7 @@ int CCompositeElement::ClipCopy(int useTransform, const ElementTransform* transf
         child->ClipCopy(useTransform, transform, side, area, out);
     }
     for (std::size_t k = first; k < out.size(); ++k) {
-        out[k]->SetTag(m_tag);
+        out[k]->SetTag(GetTag());
     }
     return 1;
 }

@@ -214,7 +214,7 @@ std::unique_ptr<CDrawElement> CDimensionElement::Clone(const ElementTransform& t
             copy->m_kind = KindHorizontal;
         }
     }
-    copy->SetUserArea(m_userArea ? m_userArea->Clone(&transform) : nullptr);
+    copy->SetUserArea(GetUserArea() ? GetUserArea()->Clone(&transform) : nullptr);
     return copy;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 CDrawDatabase::CDrawDatabase(ControlFrameServices* control) : m_control(control) {}
 
@@ -18,15 +19,10 @@ CDrawDatabase::~CDrawDatabase() {
 int CDrawDatabase::Clear() {
     ++m_slotGeneration;
     ++m_contentRevision;
-    m_elements.clear();
-    m_editNumbers.clear();
-    m_previousEditNumbers.clear();
-    m_deleted.clear();
-    m_selected.clear();
+    m_slots.clear();
     m_overrides.clear();
-    m_drawOrder.clear();
+    m_drawOrder.SetIndexOrder(0);
     m_selection.clear();
-    m_objectIds.clear();
     m_redo.clear();
     m_undone.clear();
     // The numbers of the last copy named elements that are gone.
@@ -37,19 +33,80 @@ int CDrawDatabase::Clear() {
     return 1;
 }
 
+CDrawDatabase::ElementSlot::ElementSlot(std::unique_ptr<CDrawElement> element, std::int32_t edit,
+                                        std::int32_t previous)
+    : m_edit(edit), m_previous(previous) {
+    ResetElement(std::move(element));
+}
+
+CDrawDatabase::ElementSlot::~ElementSlot() {
+    delete Element();
+}
+
+CDrawDatabase::ElementSlot::ElementSlot(ElementSlot&& other) noexcept
+    : m_edit(other.m_edit), m_previous(other.m_previous), m_bits(other.m_bits) {
+    other.m_bits = 0;
+}
+
+CDrawDatabase::ElementSlot& CDrawDatabase::ElementSlot::operator=(ElementSlot&& other) noexcept {
+    if (this != &other) {
+        delete Element();
+        m_edit = other.m_edit;
+        m_previous = other.m_previous;
+        m_bits = other.m_bits;
+        other.m_bits = 0;
+    }
+    return *this;
+}
+
+std::unique_ptr<CDrawElement> CDrawDatabase::ElementSlot::TakeElement() {
+    std::unique_ptr<CDrawElement> element(Element());
+    m_bits &= FlagMask;
+    return element;
+}
+
+void CDrawDatabase::ElementSlot::ResetElement(std::unique_ptr<CDrawElement> element) {
+    delete Element();
+    const auto address = reinterpret_cast<std::uintptr_t>(element.release());
+    if ((address & FlagMask) != 0) {
+        std::abort(); // an element below 8-byte alignment would lose its low address bits
+    }
+    m_bits = address | (m_bits & FlagMask);
+}
+
 void CDrawDatabase::AppendEntry(std::unique_ptr<CDrawElement> element, std::int32_t editNumber,
                                 std::int32_t previousEditNumber) {
-    const auto index = static_cast<std::int32_t>(m_elements.size());
+    const auto index = static_cast<std::int32_t>(m_slots.size());
     ++m_contentRevision;
     element->SetElementNumber(index + 1);
-    m_elements.push_back(std::move(element));
+    m_slots.emplace_back(std::move(element), editNumber, previousEditNumber);
     m_drawOrder.push_back(index);
-    m_editNumbers.push_back(editNumber);
-    m_previousEditNumbers.push_back(previousEditNumber);
-    m_deleted.push_back(0);
-    m_selected.push_back(0);
-    m_overrides.push_back(DisplayOverrides{});
-    m_objectIds.push_back(m_nextObjectId++);
+}
+
+void CDrawDatabase::Reserve(std::int32_t count) {
+    if (count > 0) {
+        m_slots.reserve(static_cast<std::size_t>(count));
+        m_drawOrder.reserve(static_cast<std::size_t>(count));
+    }
+}
+
+DisplayOverrides CDrawDatabase::OverridesAt(std::size_t index) const {
+    if (m_overrides.empty()) {
+        return DisplayOverrides{};
+    }
+    const auto it = m_overrides.find(static_cast<std::int32_t>(index));
+    return it == m_overrides.end() ? DisplayOverrides{} : it->second;
+}
+
+void CDrawDatabase::SetOverridesAt(std::size_t index, const DisplayOverrides& overrides) {
+    const bool none = overrides.m_Color == NoOverride && overrides.m_LineType == NoOverride &&
+                      overrides.m_Width == NoOverride;
+    const auto key = static_cast<std::int32_t>(index);
+    if (none) {
+        m_overrides.erase(key);
+    } else {
+        m_overrides[key] = overrides;
+    }
 }
 
 int CDrawDatabase::AddElement(std::unique_ptr<CDrawElement> element) {
@@ -67,44 +124,45 @@ int CDrawDatabase::ReplaceElement(ElementIndex index, std::unique_ptr<CDrawEleme
         return 0;
     }
     const auto i = static_cast<std::size_t>(index.value);
-    const auto last = static_cast<std::int32_t>(m_elements.size());
-    // The old element moves to a new entry at the end, carrying its state.
-    AppendEntry(std::move(m_elements[i]), m_editNumbers[i], m_previousEditNumbers[i]);
-    m_deleted.back() = m_deleted[i];
-    m_selected.back() = m_selected[i];
-    m_overrides.back() = m_overrides[i];
-    m_objectIds.back() = m_objectIds[i];
-    m_objectIds[i] = m_nextObjectId++;
-    if (m_selected[i]) {
-        std::replace(m_selection.begin(), m_selection.end(), index.value, last);
+    const auto last = static_cast<std::size_t>(m_slots.size());
+    // The old element moves to a new entry at the end, carrying its state (its object id and
+    // flags included); the entry at `index` keeps its display overrides.
+    const DisplayOverrides overrides = OverridesAt(i);
+    AppendEntry(m_slots[i].TakeElement(), m_slots[i].m_edit, m_slots[i].m_previous);
+    m_slots[last].SetFlags(m_slots[i].Flags());
+    SetOverridesAt(last, overrides);
+    if (m_slots[i].IsSelected()) {
+        std::replace(m_selection.begin(), m_selection.end(), index.value,
+                     static_cast<std::int32_t>(last));
     }
 
     element->SetElementNumber(index.value + 1);
-    m_elements[i] = std::move(element);
-    m_editNumbers[i] = m_currentEditNumber;
-    m_previousEditNumbers[i] = 0;
-    m_deleted[i] = 0;
-    m_selected[i] = 0;
-    const DisplayOverrides& o = m_overrides[i];
-    m_elements[i]->Draw(DrawModeNormal, 0, nullptr, o.m_Color, o.m_LineType, o.m_Width);
+    ElementSlot& slot = m_slots[i];
+    slot.ResetElement(std::move(element));
+    slot.m_edit = m_currentEditNumber;
+    slot.m_previous = 0;
+    slot.SetFlags(0); // a new object: live, unselected, not there at EditStart
+    slot.Element()->Draw(DrawModeNormal, 0, nullptr, overrides.m_Color, overrides.m_LineType,
+                         overrides.m_Width);
     return 1;
 }
 
 CDrawElement* CDrawDatabase::GetElement(ElementNumber number) const {
     const ElementIndex index = ToIndex(number);
-    if (!InRange(index) || m_deleted[static_cast<std::size_t>(index.value)]) {
+    if (!InRange(index) || DeletedAt(static_cast<std::size_t>(index.value))) {
         return nullptr;
     }
-    return m_elements[static_cast<std::size_t>(index.value)].get();
+    return ElementAt(static_cast<std::size_t>(index.value));
 }
 
 bool CDrawDatabase::IsDeleted(ElementNumber number) const {
     const ElementIndex index = ToIndex(number);
-    return !InRange(index) || m_deleted[static_cast<std::size_t>(index.value)] != 0;
+    return !InRange(index) || DeletedAt(static_cast<std::size_t>(index.value));
 }
 
 std::int32_t CDrawDatabase::GetLiveCount() const {
-    return static_cast<std::int32_t>(std::count(m_deleted.begin(), m_deleted.end(), 0));
+    return static_cast<std::int32_t>(std::count_if(
+        m_slots.begin(), m_slots.end(), [](const ElementSlot& s) { return !s.IsDeleted(); }));
 }
 
 ElementIndex CDrawDatabase::GetNthLiveElement(std::int32_t n, CDrawElement** element) {
@@ -118,14 +176,14 @@ ElementIndex CDrawDatabase::GetNthLiveElement(std::int32_t n, CDrawElement** ele
         ordinal = n;
     }
     for (; index < GetCount(); ++index) {
-        if (m_deleted[static_cast<std::size_t>(index)]) {
+        if (DeletedAt(static_cast<std::size_t>(index))) {
             continue;
         }
         if (ordinal == n) {
             m_scanIndex = index;
             m_scanOrdinal = n;
             if (element) {
-                *element = m_elements[static_cast<std::size_t>(index)].get();
+                *element = ElementAt(static_cast<std::size_t>(index));
             }
             return ElementIndex{index};
         }
@@ -135,12 +193,12 @@ ElementIndex CDrawDatabase::GetNthLiveElement(std::int32_t n, CDrawElement** ele
 }
 
 int CDrawDatabase::DrawAt(std::size_t index, int mode, std::int32_t colorOverride) const {
-    const DisplayOverrides& o = m_overrides[index];
-    return m_elements[index]->Draw(mode, 0, nullptr, colorOverride, o.m_LineType, o.m_Width);
+    const DisplayOverrides o = OverridesAt(index);
+    return ElementAt(index)->Draw(mode, 0, nullptr, colorOverride, o.m_LineType, o.m_Width);
 }
 
 int CDrawDatabase::DrawWithOverrides(std::size_t index, int mode) const {
-    return DrawAt(index, mode, m_overrides[index].m_Color);
+    return DrawAt(index, mode, OverrideColorAt(index));
 }
 
 int CDrawDatabase::DrawAll() {
@@ -148,14 +206,14 @@ int CDrawDatabase::DrawAll() {
     if (screen) {
         for (std::int32_t index : m_drawOrder) {
             const auto i = static_cast<std::size_t>(index);
-            if (!m_deleted[i] && !m_selected[i]) {
-                DrawAt(i, DrawModeNormal, m_overrides[i].m_Color);
+            if (!DeletedAt(i) && !SelectedAt(i)) {
+                DrawAt(i, DrawModeNormal, OverrideColorAt(i));
             }
         }
         for (std::int32_t index : m_drawOrder) {
             const auto i = static_cast<std::size_t>(index);
-            if (!m_deleted[i] && m_selected[i]) {
-                DrawAt(i, DrawModeSelected, m_overrides[i].m_Color);
+            if (!DeletedAt(i) && SelectedAt(i)) {
+                DrawAt(i, DrawModeSelected, OverrideColorAt(i));
             }
         }
         return 1;
@@ -164,8 +222,8 @@ int CDrawDatabase::DrawAll() {
     int lastPercent = -1;
     for (std::size_t k = 0; k < count; ++k) {
         const auto i = static_cast<std::size_t>(m_drawOrder[k]);
-        if (!m_deleted[i]) {
-            DrawAt(i, DrawModeNormal, m_overrides[i].m_Color);
+        if (!DeletedAt(i)) {
+            DrawAt(i, DrawModeNormal, OverrideColorAt(i));
         }
         const int percent = static_cast<int>(
             std::floor(static_cast<double>(k + 1) * 100.0 / static_cast<double>(count) + 0.5));
@@ -186,9 +244,9 @@ int CDrawDatabase::DrawAll() {
 int CDrawDatabase::GetExtent(int visibleOnly, double& xmin, double& ymin, double& xmax,
                              double& ymax) const {
     bool found = false;
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        const CDrawElement* e = m_elements[i].get();
-        if (m_deleted[i] || e->GetType() == ElementType::PartDef ||
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const CDrawElement* e = ElementAt(i);
+        if (DeletedAt(i) || e->GetType() == ElementType::PartDef ||
             e->GetType() == ElementType::Group) {
             continue;
         }
@@ -206,9 +264,49 @@ int CDrawDatabase::GetExtent(int visibleOnly, double& xmin, double& ymin, double
     return found ? 1 : 0;
 }
 
+void CDrawDatabase::DrawOrder::push_back(std::int32_t index) {
+    if (m_inIndexOrder && index == static_cast<std::int32_t>(m_count)) {
+        ++m_count;
+        return;
+    }
+    Edit().push_back(index);
+}
+
+void CDrawDatabase::DrawOrder::reserve(std::size_t count) {
+    if (!m_inIndexOrder) {
+        m_list.reserve(count);
+    }
+}
+
+void CDrawDatabase::DrawOrder::SetIndexOrder(std::size_t count) {
+    m_inIndexOrder = true;
+    m_count = count;
+    std::vector<std::int32_t>().swap(m_list);
+}
+
+std::vector<std::int32_t>& CDrawDatabase::DrawOrder::Edit() {
+    View();
+    return m_list;
+}
+
+const std::vector<std::int32_t>& CDrawDatabase::DrawOrder::View() const {
+    if (m_inIndexOrder) {
+        m_list.resize(m_count);
+        for (std::size_t k = 0; k < m_count; ++k) {
+            m_list[k] = static_cast<std::int32_t>(k);
+        }
+        m_inIndexOrder = false;
+    }
+    return m_list;
+}
+
 std::ptrdiff_t CDrawDatabase::DrawOrderPosition(std::int32_t index) const {
-    auto it = std::find(m_drawOrder.begin(), m_drawOrder.end(), index);
-    return it == m_drawOrder.end() ? -1 : it - m_drawOrder.begin();
+    if (m_drawOrder.InIndexOrder()) {
+        return index >= 0 && static_cast<std::size_t>(index) < m_drawOrder.size() ? index : -1;
+    }
+    const std::vector<std::int32_t>& list = m_drawOrder.View();
+    auto it = std::find(list.begin(), list.end(), index);
+    return it == list.end() ? -1 : it - list.begin();
 }
 
 int CDrawDatabase::ZOrder(ElementNumber number, int order) {
@@ -220,11 +318,12 @@ int CDrawDatabase::ZOrder(ElementNumber number, int order) {
     if (pos < 0) {
         return 0;
     }
-    m_drawOrder.erase(m_drawOrder.begin() + pos);
+    std::vector<std::int32_t>& list = m_drawOrder.Edit();
+    list.erase(list.begin() + pos);
     if (order == 1) {
-        m_drawOrder.push_back(index.value);
+        list.push_back(index.value);
     } else {
-        m_drawOrder.insert(m_drawOrder.begin(), index.value);
+        list.insert(list.begin(), index.value);
     }
     return 1;
 }
@@ -269,7 +368,7 @@ int CDrawDatabase::SetZOrder(ElementNumber first, ElementNumber second, int flag
             order.push_back(entry);
         }
     }
-    m_drawOrder.swap(order);
+    m_drawOrder.Edit().swap(order);
     return 1;
 }
 
@@ -285,54 +384,54 @@ int CDrawDatabase::DispElement(ElementNumber number, std::int32_t color, int lin
     const auto i = static_cast<std::size_t>(index.value);
     // A deleted element keeps the overrides for an undo that brings it back, but drawing it
     // would show it on the screen.
-    const bool live = m_deleted[i] == 0;
+    const bool live = !DeletedAt(i);
     if (live) {
-        DrawAt(i, DrawModeErase, m_overrides[i].m_Color);
+        DrawAt(i, DrawModeErase, OverrideColorAt(i));
     }
-    m_overrides[i] = DisplayOverrides{color, static_cast<std::int16_t>(lineType),
-                                      static_cast<std::int16_t>(width)};
+    SetOverridesAt(i, DisplayOverrides{color, static_cast<std::int16_t>(lineType),
+                                       static_cast<std::int16_t>(width)});
     if (!live) {
         return 1;
     }
     std::int32_t drawColor = color;
-    if (color == NoOverride && m_elements[i]->IsHidden() && CurrentDrawSettings) {
+    if (color == NoOverride && ElementAt(i)->IsHidden() && CurrentDrawSettings) {
         drawColor = CurrentDrawSettings->m_BackColor;
     }
-    return DrawAt(i, m_selected[i] ? DrawModeSelected : DrawModeNormal, drawColor);
+    return DrawAt(i, SelectedAt(i) ? DrawModeSelected : DrawModeNormal, drawColor);
 }
 
 void CDrawDatabase::RebuildSelectionList() {
     m_selection.clear();
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (!m_deleted[i] && m_selected[i]) {
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (!DeletedAt(i) && SelectedAt(i)) {
             m_selection.push_back(static_cast<std::int32_t>(i));
         }
     }
 }
 
 CDrawElement* CDrawDatabase::GetElementAt(ElementIndex index) const {
-    return InRange(index) ? m_elements[static_cast<std::size_t>(index.value)].get() : nullptr;
+    return InRange(index) ? ElementAt(static_cast<std::size_t>(index.value)) : nullptr;
 }
 
 bool CDrawDatabase::IsDeletedIndex(ElementIndex index) const {
-    return InRange(index) && m_deleted[static_cast<std::size_t>(index.value)] != 0;
+    return InRange(index) && DeletedAt(static_cast<std::size_t>(index.value));
 }
 
 bool CDrawDatabase::IsSelectedIndex(ElementIndex index) const {
-    return InRange(index) && m_selected[static_cast<std::size_t>(index.value)] != 0;
+    return InRange(index) && SelectedAt(static_cast<std::size_t>(index.value));
 }
 
 EditNumber CDrawDatabase::GetEditNumber(ElementIndex index) const {
-    return EditNumber{InRange(index) ? m_editNumbers[static_cast<std::size_t>(index.value)] : 0};
+    return EditNumber{InRange(index) ? m_slots[static_cast<std::size_t>(index.value)].m_edit : 0};
 }
 
 EditNumber CDrawDatabase::GetPreviousEditNumber(ElementIndex index) const {
-    return EditNumber{InRange(index) ? m_previousEditNumbers[static_cast<std::size_t>(index.value)]
+    return EditNumber{InRange(index) ? m_slots[static_cast<std::size_t>(index.value)].m_previous
                                      : 0};
 }
 
 DisplayOverrides CDrawDatabase::GetDisplayOverrides(ElementIndex index) const {
-    return InRange(index) ? m_overrides[static_cast<std::size_t>(index.value)] : DisplayOverrides{};
+    return InRange(index) ? OverridesAt(static_cast<std::size_t>(index.value)) : DisplayOverrides{};
 }
 
 void CDrawDatabase::SetDeletedFlag(ElementIndex index, bool deleted) {
@@ -349,10 +448,10 @@ void CDrawDatabase::SetDeletedFlag(ElementIndex index, bool deleted) {
 }
 
 void CDrawDatabase::MarkDeleted(std::size_t index) {
-    const bool wasLive = m_deleted[index] == 0;
+    const bool wasLive = !DeletedAt(index);
     ++m_contentRevision;
-    m_deleted[index] = 1;
-    m_selected[index] = 0;
+    m_slots[index].SetDeleted(true);
+    m_slots[index].SetSelected(false);
     if (wasLive && m_control) {
         m_control->RemoveElementGrabPoints(static_cast<std::int32_t>(index) + 1);
     }
@@ -360,13 +459,13 @@ void CDrawDatabase::MarkDeleted(std::size_t index) {
 
 void CDrawDatabase::PruneSelectionList() {
     std::erase_if(m_selection, [this](std::int32_t index) {
-        return !m_selected[static_cast<std::size_t>(index)];
+        return !SelectedAt(static_cast<std::size_t>(index));
     });
 }
 
 void CDrawDatabase::MarkLive(std::size_t index) {
     ++m_contentRevision;
-    m_deleted[index] = 0;
+    m_slots[index].SetDeleted(false);
 }
 
 void CDrawDatabase::SetSelectedFlag(ElementIndex index, bool selected) {
@@ -374,13 +473,13 @@ void CDrawDatabase::SetSelectedFlag(ElementIndex index, bool selected) {
         return;
     }
     const auto i = static_cast<std::size_t>(index.value);
-    if (selected && (m_deleted[i] || m_selected[i])) {
+    if (selected && (DeletedAt(i) || SelectedAt(i))) {
         return;
     }
-    if (!selected && !m_selected[i]) {
+    if (!selected && !SelectedAt(i)) {
         return;
     }
-    m_selected[i] = selected ? 1 : 0;
+    m_slots[i].SetSelected(selected);
     if (selected) {
         m_selection.push_back(index.value);
     } else {

@@ -1,9 +1,9 @@
 // The drawing database of one control: it owns every element of the drawing, numbers them
-// (element number = index + 1, stable until compression), keeps the per-element state in
-// parallel arrays (edit numbers, deleted and selected flags, display overrides), the draw order
-// and the selection list, draws the drawing, and owns the drawing-level user data. On top of
-// the store it undoes and redoes whole commands, selects, keeps groups, and copies, moves and
-// changes elements.
+// (element number = index + 1, stable until compression), keeps the per-element state in one
+// 16-byte record per element (the element, its edit numbers and flags) with the rare display
+// overrides kept apart, the draw order and the selection list, draws the drawing, and owns the
+// drawing-level user data. On top of the store it undoes and redoes whole commands, selects,
+// keeps groups, and copies, moves and changes elements.
 //
 // Deleting never removes an element: it sets a flag, so numbers stay stable and deletions can
 // be undone. Only compression and undo-history trimming remove entries and renumber.
@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDrawElement;
@@ -107,13 +108,16 @@ public:
     // Puts `element` at `index` (fresh edit state, display overrides kept) and moves the old
     // element to a new entry at the end with its state. 0 when the index is out of range.
     int ReplaceElement(ElementIndex index, std::unique_ptr<CDrawElement> element);
+    // Makes room for `count` elements in all, so that a reader that knows how many follow
+    // grows the lists once instead of by doubling (which holds both copies while it grows).
+    void Reserve(std::int32_t count);
 
     // The live element of that number; null when out of range or deleted.
     CDrawElement* GetElement(ElementNumber number) const;
     // True when the number is out of range or the element is deleted.
     bool IsDeleted(ElementNumber number) const;
     // Every element ever added, deleted ones included.
-    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_elements.size()); }
+    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_slots.size()); }
     std::int32_t GetLiveCount() const;
     // The n-th (0-based) live element in index order and its index; an invalid index and null
     // past the end. Continues from the last answer when n is one more than it, so an
@@ -404,7 +408,7 @@ public:
     // be stale. It never goes back to an earlier value.
     std::uint64_t GetContentRevision() const { return m_contentRevision; }
 
-    const std::vector<std::int32_t>& GetDrawOrder() const { return m_drawOrder; }
+    const std::vector<std::int32_t>& GetDrawOrder() const { return m_drawOrder.View(); }
     const std::vector<std::int32_t>& GetSelectionList() const { return m_selection; }
     EditNumber GetCurrentEditNumber() const { return EditNumber{m_currentEditNumber}; }
 
@@ -427,6 +431,8 @@ private:
     // linear.
     void MarkDeleted(std::size_t index);
     void MarkLive(std::size_t index);
+    // The newest command that Undo would take back; 0 when none.
+    std::int32_t FindUndoTarget() const;
     // Drops the entries of unselected elements from the selection list, keeping its order.
     void PruneSelectionList();
     // Keeps the entries whose `keep` is set, in index order (`inDrawOrder`: in draw order),
@@ -443,27 +449,119 @@ private:
     void ClearUpdateLists();
     void RecordUpdated(ElementNumber number);
 
+    // The state of one element in 16 bytes: the element it owns, with its flags in the low
+    // bits of the pointer (elements are at least 8-byte aligned), and its edit numbers. The
+    // flags travel with the element when it moves to another index.
+    class ElementSlot {
+    public:
+        // Deleted; selected; live at the last EditStart. That last one stands for the object's
+        // identity in the change test: an object made since is never marked, and an object
+        // keeps its mark wherever it moves, so no address (which the allocator reuses) or
+        // object id needs keeping.
+        static constexpr std::uintptr_t DeletedBit = 1;
+        static constexpr std::uintptr_t SelectedBit = 2;
+        static constexpr std::uintptr_t EditStartBit = 4;
+        static constexpr std::uintptr_t FlagMask = 7;
+
+        ElementSlot() = default;
+        ElementSlot(std::unique_ptr<CDrawElement> element, std::int32_t edit,
+                    std::int32_t previous);
+        ~ElementSlot();
+        ElementSlot(ElementSlot&& other) noexcept;
+        ElementSlot& operator=(ElementSlot&& other) noexcept;
+
+        CDrawElement* Element() const {
+            return reinterpret_cast<CDrawElement*>(m_bits & ~FlagMask);
+        }
+        // Hands the element out; the flags stay.
+        std::unique_ptr<CDrawElement> TakeElement();
+        // Frees the element held and holds `element` instead; the flags stay.
+        void ResetElement(std::unique_ptr<CDrawElement> element);
+        std::uintptr_t Flags() const { return m_bits & FlagMask; }
+        void SetFlags(std::uintptr_t flags) { m_bits = (m_bits & ~FlagMask) | (flags & FlagMask); }
+        bool Has(std::uintptr_t bit) const { return (m_bits & bit) != 0; }
+        void Set(std::uintptr_t bit, bool on) { m_bits = on ? (m_bits | bit) : (m_bits & ~bit); }
+        bool IsDeleted() const { return Has(DeletedBit); }
+        bool IsSelected() const { return Has(SelectedBit); }
+        void SetDeleted(bool on) { Set(DeletedBit, on); }
+        void SetSelected(bool on) { Set(SelectedBit, on); }
+
+        std::int32_t m_edit = 0;
+        std::int32_t m_previous = 0;
+
+    private:
+        std::uintptr_t m_bits = 0;
+    };
+    static_assert(sizeof(void*) != 8 || sizeof(ElementSlot) == 16);
+
+    // The draw order: element indexes from the back to the front. Until it first differs from
+    // index order (or someone asks for the list) it is kept as a count alone, which is how a
+    // loaded drawing stays; a compression brings it back to that.
+    class DrawOrder {
+    public:
+        class Iterator {
+        public:
+            Iterator(const DrawOrder* order, std::size_t at) : m_order(order), m_at(at) {}
+            std::int32_t operator*() const { return (*m_order)[m_at]; }
+            Iterator& operator++() {
+                ++m_at;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+
+        private:
+            const DrawOrder* m_order;
+            std::size_t m_at;
+        };
+
+        std::size_t size() const { return m_inIndexOrder ? m_count : m_list.size(); }
+        std::int32_t operator[](std::size_t k) const {
+            return m_inIndexOrder ? static_cast<std::int32_t>(k) : m_list[k];
+        }
+        Iterator begin() const { return Iterator(this, 0); }
+        Iterator end() const { return Iterator(this, size()); }
+        bool InIndexOrder() const { return m_inIndexOrder; }
+        void push_back(std::int32_t index);
+        void reserve(std::size_t count);
+        // Index order over `count` entries, the list freed.
+        void SetIndexOrder(std::size_t count);
+        // The list to change; from now on it is kept as a list.
+        std::vector<std::int32_t>& Edit();
+        // The list to read (made from index order the first time).
+        const std::vector<std::int32_t>& View() const;
+
+    private:
+        mutable bool m_inIndexOrder = true;
+        std::size_t m_count = 0;
+        mutable std::vector<std::int32_t> m_list;
+    };
+
+    CDrawElement* ElementAt(std::size_t index) const { return m_slots[index].Element(); }
+    bool DeletedAt(std::size_t index) const { return m_slots[index].IsDeleted(); }
+    bool SelectedAt(std::size_t index) const { return m_slots[index].IsSelected(); }
+    // The display overrides of the entry; none for almost every element.
+    DisplayOverrides OverridesAt(std::size_t index) const;
+    std::int32_t OverrideColorAt(std::size_t index) const { return OverridesAt(index).m_Color; }
+    // Stores the overrides of the entry; all none drops its entry in the override map.
+    void SetOverridesAt(std::size_t index, const DisplayOverrides& overrides);
+
     std::int32_t m_currentEditNumber = 1;
-    std::vector<std::unique_ptr<CDrawElement>> m_elements;
-    std::vector<std::int32_t> m_editNumbers;
-    std::vector<std::int32_t> m_previousEditNumbers;
-    std::vector<std::uint16_t> m_deleted;
-    std::vector<std::uint16_t> m_selected;
-    std::vector<DisplayOverrides> m_overrides;
-    std::vector<std::int32_t> m_drawOrder;
+    std::vector<ElementSlot> m_slots;
+    // Display overrides by index, for the few elements that have any.
+    std::unordered_map<std::int32_t, DisplayOverrides> m_overrides;
+    DrawOrder m_drawOrder;
     std::vector<std::int32_t> m_selection;
-    // Identity of the element object at each index (never reused), for the EditStart
-    // snapshot: comparing object addresses would be fooled by a freed address reused.
-    std::vector<std::uint64_t> m_objectIds;
-    std::uint64_t m_nextObjectId = 1;
     std::uint64_t m_slotGeneration = 0;
     std::uint64_t m_contentRevision = 0;
     std::vector<std::unique_ptr<CUndoRecord>> m_redo; // entries may be empty
     std::vector<std::int32_t> m_undone;               // parallel to m_redo
     std::vector<std::int32_t> m_updateElements;
     std::vector<std::int32_t> m_updateGroups;
-    std::vector<std::uint16_t> m_editStartDeleted;
-    std::vector<std::uint64_t> m_editStartObjects;
+    // The EditStart snapshot: how many entries there were and how many were live (each live
+    // one carries the EditStart bit); MarkEdited makes every later answer a change.
+    std::size_t m_editStartCount = 0;
+    std::int32_t m_editStartLiveCount = 0;
+    bool m_editMarked = false;
     CUserAreaRecord m_userArea;
     std::int32_t m_scanIndex = -1;
     std::int32_t m_scanOrdinal = -1;

@@ -67,14 +67,14 @@ std::vector<std::size_t> CDrawDatabase::ChooseEditElements(std::span<const std::
                                                            bool keepRecords) const {
     std::vector<std::size_t> chosen;
     auto take = [&](std::size_t i) {
-        const std::uint8_t type = m_elements[i]->GetType();
+        const std::uint8_t type = ElementAt(i)->GetType();
         if (keepRecords || (type != ElementType::PartDef && type != ElementType::Group)) {
             chosen.push_back(i);
         }
     };
     if (numbers.empty()) {
-        for (std::size_t i = 0; i < m_elements.size(); ++i) {
-            if (m_selected[i] && !m_deleted[i]) {
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            if (SelectedAt(i) && !DeletedAt(i)) {
                 take(i);
             }
         }
@@ -84,7 +84,7 @@ std::vector<std::size_t> CDrawDatabase::ChooseEditElements(std::span<const std::
     // back what the user deleted, outside the undo history.
     for (std::int32_t number : numbers) {
         const ElementIndex index = ToIndex(ElementNumber{number});
-        if (InRange(index) && !m_deleted[static_cast<std::size_t>(index.value)]) {
+        if (InRange(index) && !DeletedAt(static_cast<std::size_t>(index.value))) {
             take(static_cast<std::size_t>(index.value));
         }
     }
@@ -98,7 +98,7 @@ int CDrawDatabase::EditCopy(std::span<const std::int32_t> numbers, const EditPla
     }
     const ElementTransform t = MakePlacement(placement);
     for (std::size_t i : ChooseEditElements(numbers)) {
-        if (std::unique_ptr<CDrawElement> copy = m_elements[i]->Clone(t, 0.0)) {
+        if (std::unique_ptr<CDrawElement> copy = ElementAt(i)->Clone(t, 0.0)) {
             AddElement(std::move(copy));
             RecordUpdated(ElementNumber{GetCount()});
         }
@@ -118,7 +118,7 @@ int CDrawDatabase::EditAreaCopy(std::span<const std::int32_t> numbers, double x1
     const GeomPoint area[4] = {{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}};
     ElementList fragments;
     for (std::size_t i : ChooseEditElements(numbers)) {
-        m_elements[i]->ClipCopy(0, nullptr, 0, area, fragments);
+        ElementAt(i)->ClipCopy(0, nullptr, 0, area, fragments);
     }
     for (std::unique_ptr<CDrawElement>& fragment : fragments) {
         if (!fragment) {
@@ -138,19 +138,19 @@ int CDrawDatabase::EditMove(std::span<const std::int32_t> numbers, const EditPla
     }
     const ElementTransform t = MakePlacement(placement);
     std::vector<std::int32_t> moved;
-    std::vector<bool> taken(m_elements.size(), false);
+    std::vector<bool> taken(m_slots.size(), false);
     for (std::size_t i : ChooseEditElements(numbers)) {
         // An element listed twice moves once.
         if (taken[i]) {
             continue;
         }
         taken[i] = true;
-        std::unique_ptr<CDrawElement> copy = m_elements[i]->Clone(t, 0.0);
+        std::unique_ptr<CDrawElement> copy = ElementAt(i)->Clone(t, 0.0);
         // Without a copy the element stays where it is: deleting it would lose it.
         if (!copy) {
             continue;
         }
-        copy->SetGroupId(m_elements[i]->GetGroupId());
+        copy->SetGroupId(ElementAt(i)->GetGroupId());
         AddElement(std::move(copy));
         RecordUpdated(ElementNumber{GetCount()});
         moved.push_back(static_cast<std::int32_t>(i) + 1);

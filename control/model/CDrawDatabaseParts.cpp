@@ -84,9 +84,9 @@ bool InstanceRefersTo(const CPartElement& part, const std::string& name, Definit
 } // namespace
 
 CPartDefElement* CDrawDatabase::FindPartDef(const std::string& name) const {
-    for (std::size_t i = m_elements.size(); i-- > 0;) {
-        CDrawElement* element = m_elements[i].get();
-        if (!m_deleted[i] && element->GetType() == ElementType::PartDef) {
+    for (std::size_t i = m_slots.size(); i-- > 0;) {
+        CDrawElement* element = ElementAt(i);
+        if (!DeletedAt(i) && element->GetType() == ElementType::PartDef) {
             auto* definition = static_cast<CPartDefElement*>(element);
             if (PartNamesEqualNoCase(definition->GetName(), name)) {
                 return definition;
@@ -102,7 +102,7 @@ int CDrawDatabase::DefPart(std::span<const std::int32_t> numbers, CPartDefElemen
     // element is not brought back into the drawing inside a part), and a part never holds
     // definitions or group-name records.
     for (std::size_t i : ChooseEditElements(numbers)) {
-        const CDrawElement& element = *m_elements[i];
+        const CDrawElement& element = *ElementAt(i);
         // Nor, directly or through nested parts, an instance of itself.
         if (RefersToPart(definition.GetName(), element)) {
             continue;
@@ -114,9 +114,9 @@ int CDrawDatabase::DefPart(std::span<const std::int32_t> numbers, CPartDefElemen
         copy->SetTag(0);
         definition.AddChild(std::move(copy));
     }
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        CDrawElement* element = m_elements[i].get();
-        if (m_deleted[i] || element == &definition || element->GetType() != ElementType::PartDef ||
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        CDrawElement* element = ElementAt(i);
+        if (DeletedAt(i) || element == &definition || element->GetType() != ElementType::PartDef ||
             !PartNamesEqualNoCase(static_cast<CPartDefElement*>(element)->GetName(),
                                   definition.GetName())) {
             continue;
@@ -165,19 +165,21 @@ int CDrawDatabase::LinkPartRefs(CDrawElement& element) {
 
 int CDrawDatabase::RelinkDanglingPartRefs() {
     DefinitionSet held;
-    for (const auto& element : m_elements) {
+    for (const ElementSlot& slot : m_slots) {
+        const CDrawElement* element = slot.Element();
         if (element->GetType() == ElementType::PartDef) {
-            held.insert(static_cast<const CPartDefElement*>(element.get()));
+            held.insert(static_cast<const CPartDefElement*>(element));
         }
     }
     auto dangling = [&](const CPartElement& part) {
         return part.GetPartDef() != nullptr && held.count(part.GetPartDef()) == 0;
     };
-    for (const auto& element : m_elements) {
+    for (const ElementSlot& slot : m_slots) {
+        CDrawElement* element = slot.Element();
         bool needed = false;
-        if (const CPartElement* part = AsPart(element.get())) {
+        if (const CPartElement* part = AsPart(element)) {
             needed = dangling(*part);
-        } else if (const CCompositeElement* composite = AsComposite(element.get())) {
+        } else if (const CCompositeElement* composite = AsComposite(element)) {
             ForEachChildInstance(
                 *composite, [&](const CPartElement& part) { needed = needed || dangling(part); });
         }
@@ -199,9 +201,9 @@ bool CDrawDatabase::RefersToPart(const std::string& name, const CDrawElement& el
 
 int CDrawDatabase::RelinkPartInstances(CPartDefElement& definition) {
     // Copies appended below lie past `count` and are not visited again.
-    const std::size_t count = m_elements.size();
+    const std::size_t count = m_slots.size();
     for (std::size_t i = 0; i < count; ++i) {
-        CPartElement* part = m_deleted[i] ? nullptr : AsPart(m_elements[i].get());
+        CPartElement* part = DeletedAt(i) ? nullptr : AsPart(ElementAt(i));
         if (!part || part->GetPartName() != definition.GetName()) {
             continue;
         }

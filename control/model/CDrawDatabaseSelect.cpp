@@ -78,10 +78,10 @@ const CGroupElement* AsGroup(const CDrawElement* element) {
 } // namespace
 
 bool CDrawDatabase::IsSelectable(std::size_t index) const {
-    if (m_deleted[index]) {
+    if (DeletedAt(index)) {
         return false;
     }
-    const CDrawElement& e = *m_elements[index];
+    const CDrawElement& e = *ElementAt(index);
     if (IsBookkeeping(e.GetType())) {
         return false;
     }
@@ -111,10 +111,10 @@ std::int32_t CDrawDatabase::SelectByArea(int append, bool masked, Test&& test) {
     const bool whollyInside = settings && settings->m_SelectMode == 1;
     for (std::int32_t entry : m_drawOrder) {
         const auto i = static_cast<std::size_t>(entry);
-        if (!IsSelectable(i) || (masked && !MatchesMask(settings->m_Mask, *m_elements[i]))) {
+        if (!IsSelectable(i) || (masked && !MatchesMask(settings->m_Mask, *ElementAt(i)))) {
             continue;
         }
-        const int answer = test(*m_elements[i]);
+        const int answer = test(*ElementAt(i));
         if (whollyInside ? answer == 2 : answer > 0) {
             SelectIndex(i);
         }
@@ -156,14 +156,14 @@ std::int32_t CDrawDatabase::SelectInPolygon(int append, std::span<const double> 
 std::int32_t CDrawDatabase::SelectCrossing(int append, ElementNumber number) {
     const ElementIndex index = ToIndex(number);
     // A deleted element is not on the drawing: nothing can be seen to cross it.
-    if (!InRange(index) || m_deleted[static_cast<std::size_t>(index.value)]) {
+    if (!InRange(index) || DeletedAt(static_cast<std::size_t>(index.value))) {
         return GetSelectCount();
     }
     if (!append) {
         ClearSelect();
     }
     const auto m = static_cast<std::size_t>(index.value);
-    const CDrawElement& crossed = *m_elements[m];
+    const CDrawElement& crossed = *ElementAt(m);
     double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     if (!CanCrossOthers(crossed.GetType()) ||
         !crossed.GetExtent(0, nullptr, xmin, ymin, xmax, ymax)) {
@@ -178,10 +178,10 @@ std::int32_t CDrawDatabase::SelectCrossing(int append, ElementNumber number) {
     const ElementCrossingTest crosses = m_crossingTest ? m_crossingTest : &ElementsCross;
     for (std::int32_t entry : m_drawOrder) {
         const auto i = static_cast<std::size_t>(entry);
-        if (i == m || !IsSelectable(i) || m_elements[i]->GetType() == ElementType::Paint) {
+        if (i == m || !IsSelectable(i) || ElementAt(i)->GetType() == ElementType::Paint) {
             continue;
         }
-        const CDrawElement& other = *m_elements[i];
+        const CDrawElement& other = *ElementAt(i);
         if (other.IsInsideRect(0, nullptr, xmin, ymin, xmax, ymax) > 0 && crosses(crossed, other)) {
             SelectIndex(i);
         }
@@ -193,7 +193,7 @@ int CDrawDatabase::ClearSelect() {
     CDrawSettings* settings = CurrentDrawSettings;
     for (std::int32_t entry : m_selection) {
         const auto i = static_cast<std::size_t>(entry);
-        if (m_deleted[i]) {
+        if (DeletedAt(i)) {
             continue;
         }
         if (settings && settings->m_SelectType > 0) {
@@ -206,7 +206,7 @@ int CDrawDatabase::ClearSelect() {
         DrawWithOverrides(i, DrawModeNormal);
     }
     for (std::int32_t entry : m_selection) {
-        m_selected[static_cast<std::size_t>(entry)] = 0;
+        m_slots[static_cast<std::size_t>(entry)].SetSelected(false);
     }
     m_selection.clear();
     return 1;
@@ -218,7 +218,7 @@ int CDrawDatabase::AddSelect(ElementNumber number) {
         return 0;
     }
     const auto i = static_cast<std::size_t>(index.value);
-    if (m_deleted[i]) {
+    if (DeletedAt(i)) {
         return 1;
     }
     if (CurrentDrawSettings && CurrentDrawSettings->m_SelectType > 0) {
@@ -235,7 +235,7 @@ int CDrawDatabase::RemoveSelect(ElementNumber number) {
         return 0;
     }
     const auto i = static_cast<std::size_t>(index.value);
-    if (!m_deleted[i]) {
+    if (!DeletedAt(i)) {
         DrawWithOverrides(i, DrawModeEraseSelected);
         DrawWithOverrides(i, DrawModeNormal);
     }
@@ -252,7 +252,7 @@ ElementIndex CDrawDatabase::GetSelectedAt(std::int32_t position, CDrawElement** 
     }
     const std::int32_t index = m_selection[static_cast<std::size_t>(position)];
     if (element) {
-        *element = m_elements[static_cast<std::size_t>(index)].get();
+        *element = ElementAt(static_cast<std::size_t>(index));
     }
     return ElementIndex{index};
 }
@@ -318,8 +318,8 @@ std::int32_t CDrawDatabase::FindGroupId(const std::string& name) const {
 }
 
 ElementNumber CDrawDatabase::FindGroupElmNo(const std::string& name) const {
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        const CGroupElement* group = m_deleted[i] ? nullptr : AsGroup(m_elements[i].get());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const CGroupElement* group = DeletedAt(i) ? nullptr : AsGroup(ElementAt(i));
         if (group && group->GetName() == name) {
             return ElementNumber{static_cast<std::int32_t>(i) + 1};
         }
@@ -328,8 +328,8 @@ ElementNumber CDrawDatabase::FindGroupElmNo(const std::string& name) const {
 }
 
 std::string CDrawDatabase::GetGroupName(std::int32_t id) const {
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        const CGroupElement* group = m_deleted[i] ? nullptr : AsGroup(m_elements[i].get());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const CGroupElement* group = DeletedAt(i) ? nullptr : AsGroup(ElementAt(i));
         if (group && group->GetId() == id) {
             return group->GetName();
         }
@@ -338,8 +338,8 @@ std::string CDrawDatabase::GetGroupName(std::int32_t id) const {
 }
 
 bool CDrawDatabase::GroupIdExists(std::int32_t id) const {
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        const CGroupElement* group = m_deleted[i] ? nullptr : AsGroup(m_elements[i].get());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const CGroupElement* group = DeletedAt(i) ? nullptr : AsGroup(ElementAt(i));
         if (group && group->GetId() == id) {
             return true;
         }
@@ -353,8 +353,8 @@ std::int32_t CDrawDatabase::GetGroupElementCount(const std::string& name) const 
         return 0;
     }
     std::int32_t count = 0;
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (!m_deleted[i] && m_elements[i]->GetGroupId() == id) {
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (!DeletedAt(i) && ElementAt(i)->GetGroupId() == id) {
             ++count;
         }
     }
@@ -380,8 +380,8 @@ std::int32_t CDrawDatabase::GetGroupList(std::vector<std::int32_t>& ids,
                                          std::vector<std::string>& names) const {
     ids.clear();
     names.clear();
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        const CGroupElement* group = m_deleted[i] ? nullptr : AsGroup(m_elements[i].get());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const CGroupElement* group = DeletedAt(i) ? nullptr : AsGroup(ElementAt(i));
         if (group) {
             ids.push_back(group->GetId());
             names.push_back(group->GetName());
@@ -394,8 +394,8 @@ std::int32_t CDrawDatabase::NextGroupId() const {
     // The smallest id from 1 not in use. A sorted list rather than a bit set as large as the
     // largest id: ids come from files, and one huge id must not cost gigabytes.
     std::vector<std::int32_t> ids;
-    for (const auto& element : m_elements) {
-        if (const CGroupElement* group = AsGroup(element.get()); group && group->GetId() > 0) {
+    for (const ElementSlot& slot : m_slots) {
+        if (const CGroupElement* group = AsGroup(slot.Element()); group && group->GetId() > 0) {
             ids.push_back(group->GetId());
         }
     }

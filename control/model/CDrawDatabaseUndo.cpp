@@ -12,9 +12,9 @@
 
 bool CDrawDatabase::IsCurrentCmdUsed() const {
     const std::int32_t current = m_currentEditNumber;
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        const std::int32_t e = m_editNumbers[i];
-        const std::int32_t p = m_previousEditNumbers[i];
+    for (const ElementSlot& slot : m_slots) {
+        const std::int32_t e = slot.m_edit;
+        const std::int32_t p = slot.m_previous;
         if ((e == current && e != p) || (p == current && p != e)) {
             return true;
         }
@@ -33,7 +33,7 @@ int CDrawDatabase::BeginCmd() {
 bool CDrawDatabase::IsCurrentCmdElement(ElementNumber number) const {
     const ElementIndex index = ToIndex(number);
     return InRange(index) &&
-           m_editNumbers[static_cast<std::size_t>(index.value)] == m_currentEditNumber;
+           m_slots[static_cast<std::size_t>(index.value)].m_edit == m_currentEditNumber;
 }
 
 int CDrawDatabase::Delete(std::span<const std::int32_t> numbers) {
@@ -43,13 +43,13 @@ int CDrawDatabase::Delete(std::span<const std::int32_t> numbers) {
     const std::vector<std::size_t> chosen = ChooseEditElements(numbers, true);
     for (std::size_t i : chosen) {
         // A number listed twice is deleted once.
-        if (m_deleted[i]) {
+        if (DeletedAt(i)) {
             continue;
         }
         DrawWithOverrides(i, DrawModeEraseSelected);
         DrawWithOverrides(i, DrawModeErase);
-        m_previousEditNumbers[i] = m_editNumbers[i];
-        m_editNumbers[i] = m_currentEditNumber;
+        m_slots[i].m_previous = m_slots[i].m_edit;
+        m_slots[i].m_edit = m_currentEditNumber;
         MarkDeleted(i);
     }
     PruneSelectionList();
@@ -75,50 +75,45 @@ CDrawElement* CDrawDatabase::MakeWritable(ElementNumber number) {
     return GetElementAt(ToIndex(number));
 }
 
-namespace {
-
 // The newest command that Undo would take back; 0 when none.
-std::int32_t FindUndoTarget(const std::vector<std::int32_t>& edits,
-                            const std::vector<std::int32_t>& previous,
-                            const std::vector<std::int32_t>& undone) {
+std::int32_t CDrawDatabase::FindUndoTarget() const {
     std::int32_t best = 0;
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        const std::int32_t e = edits[i];
-        if (e > best && e != previous[i] &&
-            std::find(undone.begin(), undone.end(), e) == undone.end()) {
+    for (const ElementSlot& slot : m_slots) {
+        const std::int32_t e = slot.m_edit;
+        if (e > best && e != slot.m_previous &&
+            std::find(m_undone.begin(), m_undone.end(), e) == m_undone.end()) {
             best = e;
         }
     }
     return best;
 }
 
-} // namespace
-
 int CDrawDatabase::Undo() {
-    const std::int32_t a = FindUndoTarget(m_editNumbers, m_previousEditNumbers, m_undone);
+    const std::int32_t a = FindUndoTarget();
     if (a == 0) {
         return 0;
     }
     std::vector<std::size_t> created;
     std::vector<std::size_t> deleted;
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (m_editNumbers[i] == a && m_previousEditNumbers[i] != a) {
-            (m_deleted[i] ? deleted : created).push_back(i);
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].m_edit == a && m_slots[i].m_previous != a) {
+            (DeletedAt(i) ? deleted : created).push_back(i);
         }
     }
     auto record = std::make_unique<CUndoRecord>();
     for (std::size_t i : created) {
-        record->Add(static_cast<std::int32_t>(i), m_editNumbers[i], m_previousEditNumbers[i]);
+        record->Add(static_cast<std::int32_t>(i), m_slots[i].m_edit, m_slots[i].m_previous);
         MarkDeleted(i);
-        DrawAt(i, DrawModeErase, m_overrides[i].m_Color);
+        DrawAt(i, DrawModeErase, OverrideColorAt(i));
     }
     for (std::size_t i : deleted) {
-        record->Add(static_cast<std::int32_t>(i), m_editNumbers[i], m_previousEditNumbers[i]);
+        ElementSlot& slot = m_slots[i];
+        record->Add(static_cast<std::int32_t>(i), slot.m_edit, slot.m_previous);
         MarkLive(i);
-        if (m_previousEditNumbers[i] != 0) {
-            m_editNumbers[i] = m_previousEditNumbers[i];
+        if (slot.m_previous != 0) {
+            slot.m_edit = slot.m_previous;
         }
-        m_previousEditNumbers[i] = 0;
+        slot.m_previous = 0;
         DrawWithOverrides(i, DrawModeNormal);
     }
     m_undone.push_back(a);
@@ -128,7 +123,7 @@ int CDrawDatabase::Undo() {
 }
 
 bool CDrawDatabase::IsCanUndo() const {
-    return FindUndoTarget(m_editNumbers, m_previousEditNumbers, m_undone) != 0;
+    return FindUndoTarget() != 0;
 }
 
 int CDrawDatabase::Redo() {
@@ -146,15 +141,15 @@ int CDrawDatabase::Redo() {
             continue;
         }
         const auto i = static_cast<std::size_t>(index);
-        if (m_editNumbers[i] != m_previousEditNumbers[i]) {
-            (m_deleted[i] ? toRestore : toDelete).push_back(i);
+        if (m_slots[i].m_edit != m_slots[i].m_previous) {
+            (DeletedAt(i) ? toRestore : toDelete).push_back(i);
         }
-        m_editNumbers[i] = e;
-        m_previousEditNumbers[i] = p;
+        m_slots[i].m_edit = e;
+        m_slots[i].m_previous = p;
     }
     for (std::size_t i : toDelete) {
         MarkDeleted(i);
-        DrawAt(i, DrawModeErase, m_overrides[i].m_Color);
+        DrawAt(i, DrawModeErase, OverrideColorAt(i));
     }
     for (std::size_t i : toRestore) {
         MarkLive(i);
@@ -173,8 +168,7 @@ bool CDrawDatabase::IsCanRedo() const {
 int CDrawDatabase::CancelCmd() {
     // Undo takes back the newest command not yet undone; only when that is the current one
     // may it run, or a command that changed nothing would take back the one before it.
-    if (FindUndoTarget(m_editNumbers, m_previousEditNumbers, m_undone) != m_currentEditNumber ||
-        Undo() == 0) {
+    if (FindUndoTarget() != m_currentEditNumber || Undo() == 0) {
         return 0;
     }
     m_redo.back().reset();
@@ -207,26 +201,27 @@ void CDrawDatabase::TrimUndoHistory() {
         if (m_redo[s] || m_undone[s] < limit) {
             continue;
         }
-        for (std::size_t i = 0; i < m_elements.size(); ++i) {
-            if (m_editNumbers[i] == m_undone[s]) {
-                m_editNumbers[i] = 0;
-                m_previousEditNumbers[i] = 0;
+        for (ElementSlot& slot : m_slots) {
+            if (slot.m_edit == m_undone[s]) {
+                slot.m_edit = 0;
+                slot.m_previous = 0;
             }
-            if (m_previousEditNumbers[i] == m_undone[s]) {
-                m_previousEditNumbers[i] = 0;
+            if (slot.m_previous == m_undone[s]) {
+                slot.m_previous = 0;
             }
         }
     }
-    std::vector<bool> keep(m_elements.size(), true);
+    std::vector<bool> keep(m_slots.size(), true);
     bool freeing = false;
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (m_editNumbers[i] < limit) {
-            m_editNumbers[i] = 0;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        ElementSlot& slot = m_slots[i];
+        if (slot.m_edit < limit) {
+            slot.m_edit = 0;
         }
-        if (m_previousEditNumbers[i] < limit) {
-            m_previousEditNumbers[i] = 0;
+        if (slot.m_previous < limit) {
+            slot.m_previous = 0;
         }
-        if (m_deleted[i] && m_editNumbers[i] == 0) {
+        if (slot.IsDeleted() && slot.m_edit == 0) {
             keep[i] = false;
             freeing = true;
         }
@@ -274,7 +269,7 @@ void CDrawDatabase::TrimUndoHistory() {
 
 std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>& keep,
                                                         bool inDrawOrder) {
-    const std::size_t count = m_elements.size();
+    const std::size_t count = m_slots.size();
     std::vector<std::size_t> sequence;
     sequence.reserve(count);
     if (inDrawOrder) {
@@ -305,7 +300,7 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
     // changes would name another element afterwards, so they are dropped first.
     if (m_control) {
         for (std::size_t old = 0; old < count; ++old) {
-            if (!m_deleted[old] && newIndex[old] >= 0 &&
+            if (!DeletedAt(old) && newIndex[old] >= 0 &&
                 newIndex[old] != static_cast<std::int32_t>(old)) {
                 m_control->RemoveElementGrabPoints(static_cast<std::int32_t>(old) + 1);
             }
@@ -313,42 +308,38 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
     }
 
     const auto kept = static_cast<std::size_t>(next);
-    std::vector<std::unique_ptr<CDrawElement>> elements(kept);
-    std::vector<std::int32_t> edits(kept), previous(kept);
-    std::vector<std::uint16_t> deleted(kept), selected(kept);
-    std::vector<DisplayOverrides> overrides(kept);
-    std::vector<std::uint64_t> ids(kept);
+    std::vector<ElementSlot> slots(kept);
     for (std::size_t old = 0; old < count; ++old) {
         if (newIndex[old] < 0) {
             continue;
         }
         const auto n = static_cast<std::size_t>(newIndex[old]);
-        elements[n] = std::move(m_elements[old]);
-        elements[n]->SetElementNumber(newIndex[old] + 1);
-        edits[n] = m_editNumbers[old];
-        previous[n] = m_previousEditNumbers[old];
-        deleted[n] = m_deleted[old];
-        selected[n] = m_selected[old];
-        overrides[n] = m_overrides[old];
-        ids[n] = m_objectIds[old];
+        slots[n] = std::move(m_slots[old]);
+        slots[n].Element()->SetElementNumber(newIndex[old] + 1);
     }
-    m_elements.swap(elements);
-    elements.clear(); // frees the elements left behind
-    m_editNumbers.swap(edits);
-    m_previousEditNumbers.swap(previous);
-    m_deleted.swap(deleted);
-    m_selected.swap(selected);
-    m_overrides.swap(overrides);
-    m_objectIds.swap(ids);
-
-    std::vector<std::int32_t> order;
-    order.reserve(kept);
-    for (std::int32_t index : m_drawOrder) {
-        if (newIndex[static_cast<std::size_t>(index)] >= 0) {
-            order.push_back(newIndex[static_cast<std::size_t>(index)]);
+    m_slots.swap(slots);
+    slots.clear(); // frees the elements left behind
+    std::unordered_map<std::int32_t, DisplayOverrides> overrides;
+    for (const auto& [old, o] : m_overrides) {
+        if (const std::int32_t n = newIndex[static_cast<std::size_t>(old)]; n >= 0) {
+            overrides.emplace(n, o);
         }
     }
-    m_drawOrder.swap(order);
+    m_overrides.swap(overrides);
+
+    if (m_drawOrder.InIndexOrder()) {
+        // The kept entries keep their order, so their new indexes count up from 0.
+        m_drawOrder.SetIndexOrder(kept);
+    } else {
+        std::vector<std::int32_t> order;
+        order.reserve(kept);
+        for (std::int32_t index : m_drawOrder) {
+            if (newIndex[static_cast<std::size_t>(index)] >= 0) {
+                order.push_back(newIndex[static_cast<std::size_t>(index)]);
+            }
+        }
+        m_drawOrder.Edit().swap(order);
+    }
 
     std::vector<std::int32_t> selection;
     for (std::int32_t index : m_selection) {
@@ -380,21 +371,22 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
 }
 
 int CDrawDatabase::Compress() {
-    std::vector<bool> keep(m_elements.size());
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        keep[i] = m_deleted[i] == 0;
+    std::vector<bool> keep(m_slots.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        keep[i] = !DeletedAt(i);
     }
     CompactEntries(keep, true);
-    const std::size_t count = m_elements.size();
+    const std::size_t count = m_slots.size();
     // The kept elements get edit number 0, history forgotten: with the number of the new
     // first command they would all be taken back by the next Undo.
     for (std::size_t i = 0; i < count; ++i) {
-        m_deleted[i] = 0;
-        m_selected[i] = 0;
-        m_editNumbers[i] = 0;
-        m_previousEditNumbers[i] = 0;
-        m_drawOrder[i] = static_cast<std::int32_t>(i);
+        ElementSlot& slot = m_slots[i];
+        slot.SetDeleted(false);
+        slot.SetSelected(false);
+        slot.m_edit = 0;
+        slot.m_previous = 0;
     }
+    m_drawOrder.SetIndexOrder(count);
     m_redo.clear();
     m_undone.clear();
     m_selection.clear();
@@ -403,35 +395,29 @@ int CDrawDatabase::Compress() {
 }
 
 int CDrawDatabase::EditStart() {
-    m_editStartDeleted = m_deleted;
-    m_editStartObjects = m_objectIds;
+    m_editStartCount = m_slots.size();
+    m_editStartLiveCount = 0;
+    m_editMarked = false;
+    for (ElementSlot& slot : m_slots) {
+        slot.Set(ElementSlot::EditStartBit, !slot.IsDeleted());
+        m_editStartLiveCount += slot.IsDeleted() ? 0 : 1;
+    }
     return 1;
 }
 
 int CDrawDatabase::MarkEdited() {
-    // An entry no element can match: the counts differ from now on.
-    m_editStartDeleted.push_back(0);
-    m_editStartObjects.push_back(0);
+    m_editMarked = true;
     return 1;
 }
 
 bool CDrawDatabase::IsEdited() const {
-    if (m_editStartObjects.size() != m_elements.size()) {
+    if (m_editMarked || m_editStartCount != m_slots.size() ||
+        m_editStartLiveCount != GetLiveCount()) {
         return true;
     }
-    std::vector<std::uint64_t> liveAtStart;
-    for (std::size_t i = 0; i < m_editStartObjects.size(); ++i) {
-        if (!m_editStartDeleted[i]) {
-            liveAtStart.push_back(m_editStartObjects[i]);
-        }
-    }
-    if (static_cast<std::int32_t>(liveAtStart.size()) != GetLiveCount()) {
-        return true;
-    }
-    std::sort(liveAtStart.begin(), liveAtStart.end());
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (!m_deleted[i] &&
-            !std::binary_search(liveAtStart.begin(), liveAtStart.end(), m_objectIds[i])) {
+    // As many live elements as at EditStart: unchanged when each of them was live then too.
+    for (const ElementSlot& slot : m_slots) {
+        if (!slot.IsDeleted() && !slot.Has(ElementSlot::EditStartBit)) {
             return true;
         }
     }

@@ -10,6 +10,10 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 std::uint16_t CurrentFileVersion = PasteFileVersion;
 
@@ -48,14 +52,191 @@ ElementTransform MakeTranslation(double fromX, double fromY, double toX, double 
     return t;
 }
 
+namespace {
+
+// Fixed-size blocks for the element objects: one list of free blocks per size class, carved
+// from slabs that are kept for the life of the process (a drawing loaded after another reuses
+// them). A plain line of a large drawing then costs its object's bytes and nothing more: no
+// allocator header, no rounding up to 16 bytes. A lock makes it safe for any thread that
+// creates or frees elements.
+class ElementPool {
+public:
+    static constexpr std::size_t Grain = 8;
+    static constexpr std::size_t MaxPooled = 256;
+    static constexpr std::size_t SlabBytes = 64 * 1024;
+
+    static bool Pooled(std::size_t size) { return size != 0 && size <= MaxPooled; }
+
+    void* Allocate(std::size_t size) {
+        const std::size_t c = ClassOf(size);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        SizeClass& sc = m_classes[c];
+        if (FreeBlock* block = sc.m_free) {
+            sc.m_free = block->m_next;
+            return block;
+        }
+        const std::size_t bytes = (c + 1) * Grain;
+        if (static_cast<std::size_t>(sc.m_end - sc.m_cursor) < bytes) {
+            // The rest of the old slab (less than one block) is left unused.
+            sc.m_cursor = static_cast<char*>(::operator new(SlabBytes));
+            sc.m_end = sc.m_cursor + SlabBytes;
+        }
+        void* block = sc.m_cursor;
+        sc.m_cursor += bytes;
+        return block;
+    }
+
+    void Free(void* block, std::size_t size) noexcept {
+        const std::size_t c = ClassOf(size);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->m_next = m_classes[c].m_free;
+        m_classes[c].m_free = freed;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* m_next;
+    };
+    struct SizeClass {
+        FreeBlock* m_free = nullptr;
+        char* m_cursor = nullptr;
+        char* m_end = nullptr;
+    };
+
+    static std::size_t ClassOf(std::size_t size) { return (size + Grain - 1) / Grain - 1; }
+
+    std::mutex m_mutex;
+    std::array<SizeClass, MaxPooled / Grain> m_classes{};
+};
+
+// Never destroyed: elements held by static objects are freed after every destructor of this
+// file's statics may have run.
+ElementPool& Pool() {
+    static ElementPool* pool = new ElementPool;
+    return *pool;
+}
+
+// The rare fields of the elements that set any, by element. Elements are never moved or copied,
+// so their address names them for their whole life. Locked like the pool; an entry's fields are
+// read and written only by whoever holds its element.
+template <typename Extras> struct ExtrasTable {
+    std::mutex m_mutex;
+    std::unordered_map<const void*, Extras> m_entries;
+
+    static ExtrasTable& Get() {
+        static ExtrasTable* table = new ExtrasTable;
+        return *table;
+    }
+};
+
+// Under the address sanitizer every element is its own allocation, so that a use after free
+// is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PoolEnabled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PoolEnabled = false;
+#else
+constexpr bool PoolEnabled = true;
+#endif
+#else
+constexpr bool PoolEnabled = true;
+#endif
+
+} // namespace
+
+void* CDrawElement::operator new(std::size_t size) {
+    if (PoolEnabled && ElementPool::Pooled(size)) {
+        return Pool().Allocate(size);
+    }
+    return ::operator new(size);
+}
+
+void CDrawElement::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) {
+        return;
+    }
+    if (PoolEnabled && ElementPool::Pooled(size)) {
+        Pool().Free(block, size);
+        return;
+    }
+    ::operator delete(block);
+}
+
+// The common header takes 24 bytes on 64-bit targets: a virtual table pointer, number, group
+// id, the six attribute bytes and the flag of the rare fields.
+static_assert(sizeof(void*) != 8 || sizeof(CDrawElement) == 24);
+
 CDrawElement::CDrawElement(std::uint8_t type) : m_type(type) {
     if (CurrentDrawSettings) {
         m_groupId = CurrentDrawSettings->m_CurrentGroup;
-        m_tag = CurrentDrawSettings->m_CurrentTag;
+        SetTag(CurrentDrawSettings->m_CurrentTag);
     }
 }
 
-CDrawElement::~CDrawElement() = default;
+CDrawElement::~CDrawElement() {
+    if (m_hasExtras) {
+        auto& table = ExtrasTable<Extras>::Get();
+        // The user data is freed outside the lock.
+        Extras dropped;
+        {
+            const std::lock_guard<std::mutex> lock(table.m_mutex);
+            const auto it = table.m_entries.find(this);
+            dropped = std::move(it->second);
+            table.m_entries.erase(it);
+        }
+    }
+}
+
+CDrawElement::Extras& CDrawElement::FindExtras() const {
+    auto& table = ExtrasTable<Extras>::Get();
+    const std::lock_guard<std::mutex> lock(table.m_mutex);
+    return table.m_entries.find(this)->second;
+}
+
+CDrawElement::Extras& CDrawElement::EnsureExtras() {
+    if (m_hasExtras) {
+        return FindExtras();
+    }
+    auto& table = ExtrasTable<Extras>::Get();
+    const std::lock_guard<std::mutex> lock(table.m_mutex);
+    Extras& extras = table.m_entries[this];
+    m_hasExtras = true;
+    return extras;
+}
+
+void CDrawElement::DropDefaultExtras() {
+    if (!m_hasExtras) {
+        return;
+    }
+    const Extras& extras = FindExtras();
+    if (extras.m_tag != 0 || extras.m_lineFactor != 1.0f || extras.m_userArea) {
+        return;
+    }
+    auto& table = ExtrasTable<Extras>::Get();
+    const std::lock_guard<std::mutex> lock(table.m_mutex);
+    table.m_entries.erase(this);
+    m_hasExtras = false;
+}
+
+void CDrawElement::SetTag(std::int32_t tag) {
+    if (tag == GetTag()) {
+        return;
+    }
+    EnsureExtras().m_tag = tag;
+    DropDefaultExtras();
+}
+
+void CDrawElement::SetLineFactor(float factor) {
+    // Compared by bits: a NaN factor, or a -0 one, is kept as it came.
+    const float current = GetLineFactor();
+    if (std::memcmp(&factor, &current, sizeof factor) == 0) {
+        return;
+    }
+    EnsureExtras().m_lineFactor = factor;
+    DropDefaultExtras();
+}
 
 int CDrawElement::Draw(int, int, const ElementTransform*, std::int32_t, int, int) {
     return 1;
@@ -110,14 +291,19 @@ std::int16_t CDrawElement::GetTypeAndColor() const {
 }
 
 CUserAreaRecord& CDrawElement::EnsureUserArea() {
-    if (!m_userArea) {
-        m_userArea = std::make_unique<CUserAreaRecord>();
+    Extras& extras = EnsureExtras();
+    if (!extras.m_userArea) {
+        extras.m_userArea = std::make_unique<CUserAreaRecord>();
     }
-    return *m_userArea;
+    return *extras.m_userArea;
 }
 
 void CDrawElement::SetUserArea(std::unique_ptr<CUserAreaRecord> record) {
-    m_userArea = std::move(record);
+    if (!record && !m_hasExtras) {
+        return;
+    }
+    EnsureExtras().m_userArea = std::move(record);
+    DropDefaultExtras();
 }
 
 bool CDrawElement::HiddenRuleAllows(std::uint8_t color, int mode, std::int32_t colorOverride) {
@@ -143,7 +329,7 @@ void CDrawElement::TakeCurrentAttributes() {
         m_color = static_cast<std::uint8_t>(settings->m_LineColor);
         m_lineType = static_cast<std::uint8_t>(settings->m_LineType);
         m_lineWidth = static_cast<std::uint8_t>(settings->m_LineWidth);
-        m_lineFactor = settings->m_LineFactor;
+        SetLineFactor(settings->m_LineFactor);
         m_layer = static_cast<std::uint8_t>(settings->m_CurrentLayer);
     }
 }
@@ -153,10 +339,10 @@ void CDrawElement::CopyAttributesFrom(const CDrawElement& source) {
     m_lineType = source.m_lineType;
     m_lineWidth = source.m_lineWidth;
     m_layer = source.m_layer;
-    m_lineFactor = source.m_lineFactor;
     m_groupId = source.m_groupId;
-    m_tag = source.m_tag;
-    m_userArea = source.m_userArea ? source.m_userArea->Clone() : nullptr;
+    SetLineFactor(source.GetLineFactor());
+    SetTag(source.GetTag());
+    SetUserArea(source.GetUserArea() ? source.GetUserArea()->Clone() : nullptr);
 }
 
 std::size_t CDrawElement::BeginRecord(ByteWriter& out) const {
@@ -167,10 +353,10 @@ std::size_t CDrawElement::BeginRecord(ByteWriter& out) const {
     out.WriteU8(m_lineType);
     out.WriteU8(m_lineWidth);
     out.WriteU8(m_layer);
-    out.WriteU8(m_userArea ? 1 : 0);
+    out.WriteU8(GetUserArea() ? 1 : 0);
     out.WriteI32(m_groupId);
-    out.WriteI32(m_tag);
-    out.WriteF32(m_lineFactor);
+    out.WriteI32(GetTag());
+    out.WriteF32(GetLineFactor());
     return start;
 }
 
@@ -208,7 +394,8 @@ int CDrawElement::WriteOwnRecord(ByteWriter& out, std::span<const std::uint8_t> 
 }
 
 int CDrawElement::WriteUserArea(ByteWriter& out) const {
-    return m_userArea ? m_userArea->Write(out) : 1;
+    const CUserAreaRecord* record = GetUserArea();
+    return record ? record->Write(out) : 1;
 }
 
 int CDrawElement::WriteDoublesRecord(ByteWriter& out, std::initializer_list<double> values) const {
@@ -247,7 +434,7 @@ int CDrawElement::ReadOwnRecord(ByteReader& in, const FieldReader& readFields,
     const std::uint8_t layer = record.ReadU8();
     const std::uint8_t hasUserArea = record.ReadU8();
     const std::int32_t groupId = record.ReadI32();
-    std::int32_t tag = m_tag;
+    std::int32_t tag = GetTag();
     if (headerSize == ElementRecordHeaderSize) {
         tag = record.ReadI32();
     }
@@ -261,8 +448,8 @@ int CDrawElement::ReadOwnRecord(ByteReader& in, const FieldReader& readFields,
     m_lineWidth = lineWidth;
     m_layer = layer;
     m_groupId = groupId;
-    m_tag = tag;
-    m_lineFactor = lineFactor;
+    SetTag(tag);
+    SetLineFactor(lineFactor);
     in.Skip(length);
     userAreaFollows = VersionHasElementUserArea(version) && hasUserArea != 0;
     return 1;
@@ -273,7 +460,7 @@ int CDrawElement::ReadUserArea(ByteReader& in) {
     if (!record->Read(in)) {
         return 0;
     }
-    m_userArea = std::move(record);
+    SetUserArea(std::move(record));
     return 1;
 }
 

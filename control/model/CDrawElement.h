@@ -3,6 +3,11 @@
 // operations every class answers, the draw modes, the type codes, and the common header of the
 // native element records with the helpers that write and read it.
 //
+// The header is laid out for large drawings: the fields almost every element leaves at their
+// defaults (tag 0, line factor 1, no user data) live out of line, in a table by element that
+// holds only the elements that set one of them, and elements come from a pool of fixed-size
+// blocks instead of one allocation each.
+//
 // Element records are outside input: the readers here check the length word of every record
 // against the bytes there and against the fixed part of the record, so a broken file fails
 // cleanly instead of reading out of bounds.
@@ -104,6 +109,12 @@ public:
     CDrawElement(const CDrawElement&) = delete;
     CDrawElement& operator=(const CDrawElement&) = delete;
 
+    // Elements of every class come from a pool of blocks sized in steps of 8 bytes (larger
+    // ones from the global heap), freed in any order and from any thread. The sized delete
+    // receives the size of the most derived class through the virtual destructor.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     // The element operations, in slot order. "useTransform" non-zero applies `transform`
     // (which must then be given); overrides of -1 mean none.
 
@@ -159,13 +170,15 @@ public:
     void SetLayer(std::uint8_t layer) { m_layer = layer; }
     std::int32_t GetGroupId() const { return m_groupId; }
     void SetGroupId(std::int32_t id) { m_groupId = id; }
-    std::int32_t GetTag() const { return m_tag; }
-    void SetTag(std::int32_t tag) { m_tag = tag; }
-    float GetLineFactor() const { return m_lineFactor; }
-    void SetLineFactor(float factor) { m_lineFactor = factor; }
+    std::int32_t GetTag() const { return m_hasExtras ? FindExtras().m_tag : 0; }
+    void SetTag(std::int32_t tag);
+    float GetLineFactor() const { return m_hasExtras ? FindExtras().m_lineFactor : 1.0f; }
+    void SetLineFactor(float factor);
 
     // The user-data record, null when the element has none.
-    CUserAreaRecord* GetUserArea() const { return m_userArea.get(); }
+    CUserAreaRecord* GetUserArea() const {
+        return m_hasExtras ? FindExtras().m_userArea.get() : nullptr;
+    }
     // The record, created empty when missing (writing requests).
     CUserAreaRecord& EnsureUserArea();
     void SetUserArea(std::unique_ptr<CUserAreaRecord> record);
@@ -225,15 +238,29 @@ protected:
     // Creates a user-data record, reads it at the cursor and attaches it.
     int ReadUserArea(ByteReader& in);
 
-    std::uint8_t m_valid = 1;
     std::int32_t m_elementNumber = 0;
+    std::int32_t m_groupId = 0;
+    std::uint8_t m_valid = 1;
     std::uint8_t m_type = 0;
     std::uint8_t m_color = 0;
     std::uint8_t m_lineType = 0;
     std::uint8_t m_lineWidth = 0;
     std::uint8_t m_layer = 0;
-    std::int32_t m_groupId = 0;
-    std::int32_t m_tag = 0;
-    float m_lineFactor = 1.0f;
-    std::unique_ptr<CUserAreaRecord> m_userArea;
+
+private:
+    // The rarely set fields; an element with all of them at their defaults has no entry.
+    struct Extras {
+        std::int32_t m_tag = 0;
+        float m_lineFactor = 1.0f;
+        std::unique_ptr<CUserAreaRecord> m_userArea;
+    };
+    // The element's entry, which must exist. Entries stay where they are until their element
+    // drops them, whatever other elements do.
+    Extras& FindExtras() const;
+    Extras& EnsureExtras();
+    // Drops the entry once every field in it is back at its default.
+    void DropDefaultExtras();
+
+    // Whether the table of rare fields holds an entry for this element.
+    bool m_hasExtras = false;
 };

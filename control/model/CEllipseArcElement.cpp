@@ -92,7 +92,7 @@ int CEllipseArcElement::Draw(int mode, int useTransform, const ElementTransform*
     }
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
-    const int drawn = DrawEllipseArc(lineType, static_cast<double>(m_lineFactor), cx, cy, r1, r2,
+    const int drawn = DrawEllipseArc(lineType, static_cast<double>(GetLineFactor()), cx, cy, r1, r2,
                                      rotation, start, end);
     RestoreCopyRasterOp();
     return drawn;

@@ -129,7 +129,7 @@ int CEllipseElement::Draw(int mode, int useTransform, const ElementTransform* tr
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
     const int drawn =
-        DrawEllipse(lineType, static_cast<double>(m_lineFactor), cx, cy, r1, r2, rotation);
+        DrawEllipse(lineType, static_cast<double>(GetLineFactor()), cx, cy, r1, r2, rotation);
     RestoreCopyRasterOp();
     return drawn;
 }

@@ -62,7 +62,7 @@ int CLineElement::Draw(int mode, int useTransform, const ElementTransform* trans
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
     SelectFigurePen(mode, lineType, colorOverride, m_lineWidth, widthOverride);
-    const int drawn = DrawLine(lineType, static_cast<double>(m_lineFactor), x1, y1, x2, y2);
+    const int drawn = DrawLine(lineType, static_cast<double>(GetLineFactor()), x1, y1, x2, y2);
     RestoreCopyRasterOp();
     return drawn;
 }

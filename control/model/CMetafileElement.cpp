@@ -146,7 +146,7 @@ int CMetafileElement::Draw(int mode, int useTransform, const ElementTransform* t
     } else if (mode == DrawModeXor) {
         SelectDrawPen(mode, m_color, NoOverride, m_lineWidth, NoOverride);
         const int lineType = ResolveLineType(mode, m_lineType, NoOverride);
-        const double factor = static_cast<double>(m_lineFactor);
+        const double factor = static_cast<double>(GetLineFactor());
         const double xs[5] = {c1.x, c2.x, c2.x, c1.x, c1.x};
         const double ys[5] = {c1.y, c1.y, c2.y, c2.y, c1.y};
         const int outline = DrawPolyline(lineType, factor, 5, xs, ys);

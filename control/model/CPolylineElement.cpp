@@ -115,7 +115,7 @@ int CPolylineElement::Draw(int mode, int useTransform, const ElementTransform* t
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
     SelectFigurePen(mode, lineType, colorOverride, m_lineWidth, widthOverride);
-    const double factor = static_cast<double>(m_lineFactor);
+    const double factor = static_cast<double>(GetLineFactor());
     int drawn = 0;
     if (UsesTransform(useTransform, transform)) {
         try {

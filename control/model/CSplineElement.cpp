@@ -194,7 +194,7 @@ int CSplineElement::Draw(int mode, int useTransform, const ElementTransform* tra
     MapShape(useTransform, transform);
     SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
     const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
-    const double factor = static_cast<double>(m_lineFactor);
+    const double factor = static_cast<double>(GetLineFactor());
     int drawn = 0;
     if (IsKnotForm()) {
         drawn = DrawSplineEx(lineType, factor, Order(), ControlCount(), m_knots.data(),

@@ -467,7 +467,7 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
     std::unique_ptr<CStringElement> rebuilt;
     {
         const CurrentAttributesOverride attributes(m_color, m_lineType, m_lineWidth, m_layer,
-                                                   m_lineFactor);
+                                                   GetLineFactor());
         rebuilt = std::make_unique<CStringElement>(n, xs.data(), ys.data(), m_text, 1, &style,
                                                    &m_leaderFrame);
     }
@@ -476,8 +476,8 @@ std::unique_ptr<CDrawElement> CStringElement::MoveGrabPoint(const GrabSet& set, 
     }
     // The rebuilt string takes this one's place: the host's tag and data stay with it.
     rebuilt->SetGroupId(m_groupId);
-    rebuilt->SetTag(m_tag);
-    rebuilt->SetUserArea(m_userArea ? m_userArea->Clone() : nullptr);
+    rebuilt->SetTag(GetTag());
+    rebuilt->SetUserArea(GetUserArea() ? GetUserArea()->Clone() : nullptr);
     return rebuilt;
 }
 

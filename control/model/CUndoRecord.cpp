@@ -1,12 +1,10 @@
-// The record of one undo: three parallel lists, one entry per element changed.
+// The record of one undo: one entry per element changed.
 #include "model/CUndoRecord.h"
 
 CUndoRecord::~CUndoRecord() = default;
 
 int CUndoRecord::Add(std::int32_t index, std::int32_t editNumber, std::int32_t previousEditNumber) {
-    m_indexes.push_back(index);
-    m_editNumbers.push_back(editNumber);
-    m_previousEditNumbers.push_back(previousEditNumber);
+    m_entries.push_back(Entry{index, editNumber, previousEditNumber});
     return 1;
 }
 
@@ -15,10 +13,10 @@ int CUndoRecord::GetAt(std::int32_t position, std::int32_t& index, std::int32_t&
     if (!InRange(position)) {
         return 0;
     }
-    const auto p = static_cast<std::size_t>(position);
-    index = m_indexes[p];
-    editNumber = m_editNumbers[p];
-    previousEditNumber = m_previousEditNumbers[p];
+    const Entry& entry = m_entries[static_cast<std::size_t>(position)];
+    index = entry.m_index;
+    editNumber = entry.m_edit;
+    previousEditNumber = entry.m_previous;
     return 1;
 }
 
@@ -27,9 +25,6 @@ int CUndoRecord::SetAt(std::int32_t position, std::int32_t index, std::int32_t e
     if (!InRange(position)) {
         return 0;
     }
-    const auto p = static_cast<std::size_t>(position);
-    m_indexes[p] = index;
-    m_editNumbers[p] = editNumber;
-    m_previousEditNumbers[p] = previousEditNumber;
+    m_entries[static_cast<std::size_t>(position)] = Entry{index, editNumber, previousEditNumber};
     return 1;
 }

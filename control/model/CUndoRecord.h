@@ -18,12 +18,16 @@ public:
     // Overwrites the entry at `position`; 0 past the end.
     int SetAt(std::int32_t position, std::int32_t index, std::int32_t editNumber,
               std::int32_t previousEditNumber);
-    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_indexes.size()); }
+    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_entries.size()); }
 
 private:
+    struct Entry {
+        std::int32_t m_index;
+        std::int32_t m_edit;
+        std::int32_t m_previous;
+    };
+
     bool InRange(std::int32_t position) const { return position >= 0 && position < GetCount(); }
 
-    std::vector<std::int32_t> m_indexes;
-    std::vector<std::int32_t> m_editNumbers;
-    std::vector<std::int32_t> m_previousEditNumbers;
+    std::vector<Entry> m_entries;
 };

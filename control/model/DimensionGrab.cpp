@@ -724,6 +724,6 @@ std::unique_ptr<CDrawElement> CDimensionElement::MoveGrabPoint(const GrabSet& se
     // The new dimension takes the old one's place for the host: its group, tag and user data.
     made->SetGroupId(GetGroupId());
     made->SetTag(GetTag());
-    made->SetUserArea(m_userArea ? m_userArea->Clone() : nullptr);
+    made->SetUserArea(GetUserArea() ? GetUserArea()->Clone() : nullptr);
     return made;
 }

@@ -1,6 +1,7 @@
 // Element base: current attributes, the common record header in every layout against
 // hand-made bytes, clean failure on broken records, refusal of records that could not be read
-// back, and the draw tests (hidden rule, lock, context, layer) seen through a recording context.
+// back, the draw tests (hidden rule, lock, context, layer) seen through a recording context, and
+// the element allocation (blocks freed in any order and on any thread).
 #include "TestElements.h"
 
 #include "model/ElementFactory.h"
@@ -9,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -331,6 +338,184 @@ TEST_F(ElementTest, FactoryRefusesUnknownTypesWithoutMoving) {
     EXPECT_EQ(in.Position(), 0u);
     ByteReader tiny(data.data(), 2);
     EXPECT_EQ(ReadElementRecord(tiny), nullptr);
+}
+
+// An element of 32 + 8 * Words bytes whose words all hold its seed, so that a block handed out
+// twice or written by a neighbour shows.
+template <std::size_t Words> class FilledElement : public CDrawElement {
+public:
+    explicit FilledElement(std::uint64_t seed) : CDrawElement(ElementType::Point) {
+        m_words.fill(seed);
+        m_seed = seed;
+    }
+    bool Intact() const {
+        return std::all_of(m_words.begin(), m_words.end(),
+                           [this](std::uint64_t w) { return w == m_seed; });
+    }
+
+private:
+    std::uint64_t m_seed = 0;
+    std::array<std::uint64_t, Words> m_words{};
+};
+
+// Sizes across the pooled range and past it (the largest pooled size is 256 bytes).
+using Maker = std::unique_ptr<CDrawElement> (*)(std::uint64_t seed);
+template <std::size_t Words> std::unique_ptr<CDrawElement> Make(std::uint64_t seed) {
+    return std::make_unique<FilledElement<Words>>(seed);
+}
+template <std::size_t Words> bool IsIntact(const CDrawElement& e) {
+    return static_cast<const FilledElement<Words>&>(e).Intact();
+}
+struct SizeCase {
+    std::size_t bytes;
+    Maker make;
+    bool (*intact)(const CDrawElement&);
+};
+const SizeCase kSizes[] = {
+    {sizeof(FilledElement<0>), &Make<0>, &IsIntact<0>},
+    {sizeof(FilledElement<1>), &Make<1>, &IsIntact<1>},
+    {sizeof(FilledElement<4>), &Make<4>, &IsIntact<4>},
+    {sizeof(FilledElement<27>), &Make<27>, &IsIntact<27>},
+    {sizeof(FilledElement<28>), &Make<28>, &IsIntact<28>},
+    {sizeof(FilledElement<29>), &Make<29>, &IsIntact<29>},
+};
+
+struct Held {
+    std::unique_ptr<CDrawElement> element;
+    const SizeCase* size;
+};
+
+// Every held element is intact, aligned for its doubles and at an address of its own.
+void ExpectHeldIntact(const std::vector<Held>& held) {
+    std::vector<std::uintptr_t> starts;
+    for (const Held& h : held) {
+        const auto at = reinterpret_cast<std::uintptr_t>(h.element.get());
+        EXPECT_EQ(at % alignof(double), 0u) << h.size->bytes;
+        EXPECT_TRUE(h.size->intact(*h.element)) << h.size->bytes;
+        starts.push_back(at);
+    }
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(std::adjacent_find(starts.begin(), starts.end()), starts.end());
+}
+
+TEST(ElementAllocation, BlocksFreedInAnyOrderAreReusedWithoutTouchingLiveOnes) {
+    std::mt19937 random(7);
+    std::vector<Held> held;
+    std::uint64_t seed = 1;
+    auto add = [&](std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const SizeCase& size = kSizes[random() % std::size(kSizes)];
+            held.push_back(Held{size.make(seed++), &size});
+        }
+    };
+    add(6000);
+    for (int round = 0; round < 3; ++round) {
+        std::shuffle(held.begin(), held.end(), random);
+        held.resize(held.size() / 2); // frees the other half, in a random order
+        add(3000);
+        ExpectHeldIntact(held);
+    }
+}
+
+TEST(ElementAllocation, ThreadsMayMakeAndFreeElementsMadeByOthers) {
+    constexpr int kThreads = 4;
+    constexpr int kCount = 20000;
+    std::vector<std::vector<Held>> made(kThreads);
+    auto fill = [&](int t, std::uint64_t base) {
+        for (int k = 0; k < kCount; ++k) {
+            const SizeCase& size = kSizes[static_cast<std::size_t>(k) % std::size(kSizes)];
+            made[static_cast<std::size_t>(t)].push_back(
+                Held{size.make(base + static_cast<std::uint64_t>(k)), &size});
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(fill, t, static_cast<std::uint64_t>(t) * kCount);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    // Each thread frees what its neighbour made while making as many again.
+    std::vector<std::vector<Held>> taken(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+        taken[static_cast<std::size_t>(t)] =
+            std::move(made[static_cast<std::size_t>((t + 1) % kThreads)]);
+        made[static_cast<std::size_t>((t + 1) % kThreads)].clear();
+    }
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<Held>& mine = taken[static_cast<std::size_t>(t)];
+            std::vector<Held> fresh;
+            for (int k = 0; k < kCount; ++k) {
+                mine[static_cast<std::size_t>(k)].element.reset();
+                const SizeCase& size = kSizes[static_cast<std::size_t>(k * 7) % std::size(kSizes)];
+                fresh.push_back(
+                    Held{size.make(1000000u + static_cast<std::uint64_t>(t * kCount + k)), &size});
+            }
+            mine = std::move(fresh);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::vector<Held> all;
+    for (std::vector<Held>& list : taken) {
+        std::move(list.begin(), list.end(), std::back_inserter(all));
+    }
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kThreads * kCount));
+    ExpectHeldIntact(all);
+}
+
+TEST_F(ElementTest, RareFieldsBelongToTheirElementAlone) {
+    // Tag, line factor and user data are kept apart from the element; each element sees its
+    // own, back at the defaults once reset, and an element made where a freed one was (the
+    // allocator reuses the block) starts with none.
+    struct Case {
+        const char* what;
+        void (*set)(CDrawElement&);
+        void (*reset)(CDrawElement&);
+    };
+    const Case cases[] = {
+        {"tag", [](CDrawElement& e) { e.SetTag(42); }, [](CDrawElement& e) { e.SetTag(0); }},
+        {"line factor", [](CDrawElement& e) { e.SetLineFactor(2.5f); },
+         [](CDrawElement& e) { e.SetLineFactor(1.0f); }},
+        {"user data", [](CDrawElement& e) { e.EnsureUserArea().SetInt(0, 7); },
+         [](CDrawElement& e) { e.SetUserArea(nullptr); }},
+    };
+    auto expectDefaults = [](const CDrawElement& e, const char* what) {
+        EXPECT_EQ(e.GetTag(), 0) << what;
+        EXPECT_EQ(e.GetLineFactor(), 1.0f) << what;
+        EXPECT_EQ(e.GetUserArea(), nullptr) << what;
+    };
+    m_settings.m_LineFactor = 1.0f;
+    for (const Case& c : cases) {
+        auto first = std::make_unique<TestSegment>(0, 0, 1, 1);
+        auto neighbour = std::make_unique<TestSegment>(0, 0, 1, 1);
+        c.set(*first);
+        expectDefaults(*neighbour, c.what);
+        c.reset(*first);
+        expectDefaults(*first, c.what);
+
+        c.set(*first);
+        first->SetTag(-3);
+        first.reset();
+        auto next = std::make_unique<TestSegment>(0, 0, 1, 1);
+        expectDefaults(*next, c.what);
+        expectDefaults(*neighbour, c.what);
+    }
+    // All three on one element, through a clone.
+    TestSegment source(0, 0, 1, 1);
+    source.SetTag(9);
+    source.SetLineFactor(0.5f);
+    source.EnsureUserArea().SetInt(0, 11);
+    TestSegment copy(0, 0, 1, 1);
+    copy.CopyFrom(source);
+    source.SetUserArea(nullptr);
+    EXPECT_EQ(copy.GetTag(), 9);
+    EXPECT_EQ(copy.GetLineFactor(), 0.5f);
+    ASSERT_NE(copy.GetUserArea(), nullptr);
+    EXPECT_EQ(copy.GetUserArea()->GetInt(0), 11);
 }
 
 } // namespace

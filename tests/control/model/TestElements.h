@@ -28,7 +28,7 @@ public:
         }
         SelectDrawPen(mode, m_color, colorOverride, m_lineWidth, widthOverride);
         const int lineType = ResolveLineType(mode, m_lineType, lineTypeOverride);
-        return DrawLine(lineType, m_lineFactor, m_x1, m_y1, m_x2, m_y2);
+        return DrawLine(lineType, GetLineFactor(), m_x1, m_y1, m_x2, m_y2);
     }
 
     int GetExtent(int, const ElementTransform*, double& xmin, double& ymin, double& xmax,

@@ -1,7 +1,8 @@
 // Undo and redo by edit numbers: a whole editing session step by step (commands, replacing
 // edits, attribute changes, deletes, undo, redo, cleared redo, trimmed history, compression),
 // the redo records across renumbering, commands that change nothing, the structures that follow
-// the deleted flag, and the change test.
+// the deleted flag, the display overrides that follow their elements, the draw order kept
+// without a list until it needs one, and the change test.
 #include "model/CDrawDatabase.h"
 #include "model/CLineElement.h"
 #include "draw/CDrawSettings.h"
@@ -403,6 +404,188 @@ TEST_F(UndoTest, IsEditedSeesAddedDeletedAndReplacedElements) {
     EXPECT_FALSE(m_db.IsEdited());
     EXPECT_EQ(m_db.MarkEdited(), 1);
     EXPECT_TRUE(m_db.IsEdited());
+}
+
+TEST_F(UndoTest, IsEditedTellsElementsApartWhenTheCountsAgree) {
+    // As many entries and live elements as at EditStart, but not the same ones: a line deleted
+    // before comes back while another goes.
+    Add(0);
+    Add(10);
+    Add(20);
+    m_db.BeginCmd();
+    Delete({1});
+    m_db.BeginCmd();
+    m_db.EditStart();
+    ASSERT_EQ(m_db.Undo(), 1);
+    EXPECT_TRUE(m_db.IsEdited());
+    Delete({2});
+    EXPECT_EQ(State(), "0 10* 20");
+    EXPECT_TRUE(m_db.IsEdited());
+
+    // Compression that only renumbers (by draw order) keeps the same elements: no change.
+    m_db.Clear();
+    Add(0);
+    Add(10);
+    m_db.ZOrder(ElementNumber{1}, 1);
+    m_db.EditStart();
+    m_db.Compress();
+    EXPECT_EQ(State(), "10 0");
+    EXPECT_FALSE(m_db.IsEdited());
+}
+
+TEST_F(UndoTest, DisplayOverridesStayWithTheirElements) {
+    // Few elements have display overrides; whatever keeps them must follow each element to the
+    // index it moves to and leave nothing behind at an index that another element takes.
+    auto overrides = [this] {
+        std::ostringstream out;
+        for (std::int32_t i = 0; i < m_db.GetCount(); ++i) {
+            const auto* line = static_cast<const CLineElement*>(m_db.GetElementAt(ElementIndex{i}));
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            line->GetData(x1, y1, x2, y2);
+            const DisplayOverrides o = m_db.GetDisplayOverrides(ElementIndex{i});
+            out << (i ? " " : "") << x1;
+            if (o.m_Color != -1 || o.m_LineType != -1 || o.m_Width != -1) {
+                out << "o" << o.m_Color << "," << o.m_LineType << "," << o.m_Width;
+            }
+            if (m_db.IsDeletedIndex(ElementIndex{i})) {
+                out << "*";
+            }
+        }
+        return out.str();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> steps;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"trimming frees an overridden line and moves the next one down",
+         [&] {
+             Add(0);
+             Add(10);
+             Add(20);
+             m_db.DispElement(ElementNumber{2}, 7, -1, -1);
+             m_db.DispElement(ElementNumber{3}, -1, 2, 5);
+             m_db.BeginCmd();
+             Delete({2});
+             m_settings.m_UndoCount = 0;
+             m_db.BeginCmd();
+         },
+         "0 20o-1,2,5"},
+        {"compression in draw order",
+         [&] {
+             Add(0);
+             Add(10);
+             Add(20);
+             m_db.DispElement(ElementNumber{1}, 5, -1, -1);
+             m_db.DispElement(ElementNumber{3}, 6, -1, -1);
+             m_db.ZOrder(ElementNumber{3}, 0);
+             Delete({2});
+             m_db.Compress();
+         },
+         "20o6,-1,-1 0o5,-1,-1"},
+        {"a copy that replaces a line, undone and redone",
+         [&] {
+             Add(0);
+             m_db.DispElement(ElementNumber{1}, 4, 1, -1);
+             m_db.BeginCmd();
+             m_db.MakeWritable(ElementNumber{1})->SetColor(3);
+             m_db.BeginCmd();
+             m_db.Undo();
+             m_db.Redo();
+         },
+         "0o4,1,-1 0o4,1,-1*"},
+        {"overrides set back to none, then the line replaced",
+         [&] {
+             Add(0);
+             m_db.DispElement(ElementNumber{1}, 4, -1, -1);
+             m_db.DispElement(ElementNumber{1}, -1, -1, -1);
+             m_db.BeginCmd();
+             m_db.MakeWritable(ElementNumber{1});
+         },
+         "0 0*"},
+        {"a cleared drawing",
+         [&] {
+             Add(0);
+             m_db.DispElement(ElementNumber{1}, 4, -1, -1);
+             m_db.Clear();
+             Add(10);
+         },
+         "10"},
+    };
+    for (const Case& c : cases) {
+        m_db.Clear();
+        m_settings.m_UndoCount = -1;
+        c.steps();
+        EXPECT_EQ(overrides(), c.expected) << c.what;
+    }
+}
+
+TEST_F(UndoTest, DrawOrderIsTheSameWhetherOrNotItWasListedOnTheWay) {
+    // A drawing in index order keeps its draw order without a list until it needs one. The
+    // same steps on a database whose list is asked for after every step (so it always has one)
+    // must leave every element at the same place in the draw order.
+    auto line = [](double x) { return std::make_unique<CLineElement>(x, 0, x + 5, 0); };
+    using Step = std::function<void(CDrawDatabase&)>;
+    const Step steps[] = {
+        [&](CDrawDatabase& db) {
+            for (int i = 0; i < 4; ++i) {
+                db.AddElement(line(i * 10.0));
+            }
+        },
+        [&](CDrawDatabase& db) { db.AddElement(line(40)); },
+        [&](CDrawDatabase& db) { db.ZOrder(ElementNumber{5}, 1); }, // the front, where it was
+        [&](CDrawDatabase& db) { db.ZOrder(ElementNumber{2}, 1); },
+        [&](CDrawDatabase& db) { db.AddElement(line(50)); },
+        [&](CDrawDatabase& db) { db.SetZOrder(ElementNumber{6}, ElementNumber{1}, 0); },
+        [&](CDrawDatabase& db) {
+            db.BeginCmd();
+            const std::int32_t three[] = {3};
+            db.Delete(three);
+            m_settings.m_UndoCount = 0;
+            db.BeginCmd(); // frees line 3
+            m_settings.m_UndoCount = -1;
+        },
+        [&](CDrawDatabase& db) { db.Compress(); },
+        [&](CDrawDatabase& db) {
+            db.BeginCmd();
+            const std::int32_t one[] = {1};
+            db.Delete(one);
+            m_settings.m_UndoCount = 0;
+            db.BeginCmd(); // frees line 1 of an order with no list
+            m_settings.m_UndoCount = -1;
+        },
+        [&](CDrawDatabase& db) { db.ZOrder(ElementNumber{1}, 0); }, // the back, where it was
+        [&](CDrawDatabase& db) {
+            db.BeginCmd();
+            db.MakeWritable(ElementNumber{2});
+            db.AddElement(line(60));
+        },
+        [&](CDrawDatabase& db) { db.ZOrder(ElementNumber{3}, 0); },
+        [&](CDrawDatabase& db) {
+            db.BeginCmd();
+            db.Undo();
+        },
+        [&](CDrawDatabase& db) { db.Compress(); },
+        [&](CDrawDatabase& db) { db.Clear(); },
+        [&](CDrawDatabase& db) { db.AddElement(line(70)); },
+    };
+    auto places = [](const CDrawDatabase& db) {
+        std::vector<std::int32_t> out;
+        for (std::int32_t n = 0; n <= db.GetCount() + 1; ++n) {
+            out.push_back(db.GetZOrder(ElementNumber{n}));
+        }
+        return out;
+    };
+    CDrawDatabase listed;
+    CDrawDatabase unlisted;
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        steps[k](listed);
+        steps[k](unlisted);
+        (void)listed.GetDrawOrder();
+        EXPECT_EQ(places(unlisted), places(listed)) << "step " << k;
+    }
+    EXPECT_EQ(unlisted.GetDrawOrder(), listed.GetDrawOrder());
 }
 
 } // namespace
