@@ -340,28 +340,28 @@ TEST_F(ElementTest, FactoryRefusesUnknownTypesWithoutMoving) {
     EXPECT_EQ(ReadElementRecord(tiny), nullptr);
 }
 
-// An element of 32 + 8 * Words bytes whose words all hold its seed, so that a block handed out
+// An element of 32 + 8 * Words bytes whose words all hold its mark, so that a block handed out
 // twice or written by a neighbour shows.
 template <std::size_t Words> class FilledElement : public CDrawElement {
 public:
-    explicit FilledElement(std::uint64_t seed) : CDrawElement(ElementType::Point) {
-        m_words.fill(seed);
-        m_seed = seed;
+    explicit FilledElement(std::uint64_t mark) : CDrawElement(ElementType::Point) {
+        m_words.fill(mark);
+        m_mark = mark;
     }
     bool Intact() const {
         return std::all_of(m_words.begin(), m_words.end(),
-                           [this](std::uint64_t w) { return w == m_seed; });
+                           [this](std::uint64_t w) { return w == m_mark; });
     }
 
 private:
-    std::uint64_t m_seed = 0;
+    std::uint64_t m_mark = 0;
     std::array<std::uint64_t, Words> m_words{};
 };
 
 // Sizes across the pooled range and past it (the largest pooled size is 256 bytes).
-using Maker = std::unique_ptr<CDrawElement> (*)(std::uint64_t seed);
-template <std::size_t Words> std::unique_ptr<CDrawElement> Make(std::uint64_t seed) {
-    return std::make_unique<FilledElement<Words>>(seed);
+using Maker = std::unique_ptr<CDrawElement> (*)(std::uint64_t mark);
+template <std::size_t Words> std::unique_ptr<CDrawElement> Make(std::uint64_t mark) {
+    return std::make_unique<FilledElement<Words>>(mark);
 }
 template <std::size_t Words> bool IsIntact(const CDrawElement& e) {
     return static_cast<const FilledElement<Words>&>(e).Intact();
@@ -401,11 +401,11 @@ void ExpectHeldIntact(const std::vector<Held>& held) {
 TEST(ElementAllocation, BlocksFreedInAnyOrderAreReusedWithoutTouchingLiveOnes) {
     std::mt19937 random(7);
     std::vector<Held> held;
-    std::uint64_t seed = 1;
+    std::uint64_t mark = 1;
     auto add = [&](std::size_t n) {
         for (std::size_t k = 0; k < n; ++k) {
             const SizeCase& size = kSizes[random() % std::size(kSizes)];
-            held.push_back(Held{size.make(seed++), &size});
+            held.push_back(Held{size.make(mark++), &size});
         }
     };
     add(6000);
