@@ -386,6 +386,46 @@ TEST(TrueTypeSubset, NestedCompositesAreRenumberedAtEveryLevel) {
                                                       font.pathForGlyph(e).elementCount());
 }
 
+// The installed fonts all use long 'loca' offsets; a small font with short ones is made from a
+// subset of DejaVu. Repeating a glyph can make the outlines outgrow what short offsets reach.
+TEST(TrueTypeSubset, ShortOffsetFontsAreReadAndGrowIntoLongOffsets) {
+    if (!QFile::exists(QString::fromUtf8(DejaVuSans))) {
+        GTEST_SKIP() << DejaVuSans << " is not installed";
+    }
+    const QRawFont font = LoadFont(DejaVuSans);
+    const auto small =
+        pdf::SubsetTrueType(SourceOf(font), GlyphsOf(font, QStringLiteral("W\u00E9")));
+    ASSERT_TRUE(small.has_value());
+    const QRawFont smallFont = LoadSubset(*small, font.pixelSize());
+    EditableFont shortFont(smallFont);
+    ASSERT_TRUE(shortFont.LongLoca());
+    std::string shortLoca;
+    for (std::uint32_t i = 0; i * 4 < shortFont["loca"].size(); ++i) {
+        shortLoca.append(2, '\0');
+        PutU16(shortLoca, i * 2, std::uint32_t(shortFont.Loca(i) / 2));
+    }
+    shortFont["loca"] = shortLoca;
+    PutU16(shortFont["head"], 50, 0);
+
+    const auto locaFormat = [](const QRawFont& f) { return I16At(SourceOf(f)(Tag("head")), 50); };
+    const std::vector<std::uint32_t> few{2, 1};
+    const auto fewSubset = pdf::SubsetTrueType(shortFont.Source(), few);
+    ASSERT_TRUE(fewSubset.has_value());
+    const QRawFont fewFont = LoadSubset(*fewSubset, font.pixelSize());
+    EXPECT_EQ(locaFormat(fewFont), 0);
+    EXPECT_EQ(fewFont.pathForGlyph(1), smallFont.pathForGlyph(2));
+    EXPECT_EQ(fewFont.pathForGlyph(2), smallFont.pathForGlyph(1));
+
+    const std::size_t wLength = shortFont.Loca(2) - shortFont.Loca(1);
+    const std::vector<std::uint32_t> many(0x20000 / wLength + 1, 1);
+    const auto manySubset = pdf::SubsetTrueType(shortFont.Source(), many);
+    ASSERT_TRUE(manySubset.has_value());
+    EXPECT_TRUE(WellFormedSfnt(manySubset->program));
+    const QRawFont manyFont = LoadSubset(*manySubset, font.pixelSize());
+    EXPECT_EQ(locaFormat(manyFont), 1);
+    EXPECT_EQ(manyFont.pathForGlyph(quint32(many.size())), smallFont.pathForGlyph(1));
+}
+
 // Tables cut anywhere and glyph bytes overwritten: whatever comes out, nothing is read outside
 // a table (the check that matters runs under AddressSanitizer) and a subset that comes out loads.
 TEST(TrueTypeSubset, CutAndOverwrittenTablesAreReadWithinBounds) {
