@@ -86,69 +86,108 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
-bool Replace(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
-             std::string* error) {
+} // namespace
+
+ReplacingFile::~ReplacingFile() {
+    Discard();
+}
+
+bool ReplacingFile::Open(const std::filesystem::path& path, std::string* error) {
+    Discard();
     if (path.empty()) {
         return Fail(error, "no file name given", path, ENOENT);
     }
-    std::filesystem::path target;
-    if (!ResolveTarget(path, target, error)) {
+    if (!ResolveTarget(path, m_target, error)) {
         return false;
     }
     mode_t mode = 0;
-    if (!TargetMode(target, mode, error)) {
+    if (!TargetMode(m_target, mode, error)) {
         return false;
     }
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
+    m_folder = m_target.parent_path();
+    if (m_folder.empty()) {
+        m_folder = ".";
     }
-    const std::string stem = target.filename().string().substr(0, kMaxTemporaryStem);
-    std::string temporary = (folder / ("." + stem + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const std::string stem = m_target.filename().string().substr(0, kMaxTemporaryStem);
+    m_temporary = (m_folder / ("." + stem + ".XXXXXX")).string();
+    const int fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        return Fail(error, "cannot create a temporary file in", folder, errno);
+        return Fail(error, "cannot create a temporary file in", m_folder, errno);
     }
-
-    const char* step = nullptr;
-    int code = 0;
     if (::fchmod(fd, mode) != 0) {
-        step = "cannot set the permissions of";
-    } else if (!WriteAll(fd, data, size)) {
-        step = "cannot write";
-    } else if (::fsync(fd) != 0) {
-        step = "cannot flush";
+        const int code = errno;
+        ::close(fd);
+        ::unlink(m_temporary.c_str());
+        return Fail(error, "cannot set the permissions of", m_temporary, code);
     }
-    if (step) {
-        code = errno;
-    }
-    if (::close(fd) != 0 && !step) {
-        step = "cannot close";
-        code = errno;
-    }
-    if (!step && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        code = errno;
-        ::unlink(temporary.c_str());
-        return Fail(error, "cannot rename the temporary file over", target, code);
-    }
-    if (step) {
-        ::unlink(temporary.c_str());
-        return Fail(error, step, temporary, code);
-    }
-    SyncFolder(folder);
+    m_fd = fd;
+    m_writeError = 0;
     return true;
 }
 
-} // namespace
+bool ReplacingFile::Write(const void* data, std::size_t size) {
+    if (m_fd < 0 || m_writeError != 0) {
+        return false;
+    }
+    if (!WriteAll(m_fd, static_cast<const std::uint8_t*>(data), size)) {
+        m_writeError = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::Commit(std::string* error) {
+    if (m_fd < 0) {
+        return Fail(error, "no file open for", m_target, EBADF);
+    }
+    const char* step = nullptr;
+    int code = m_writeError;
+    if (code != 0) {
+        step = "cannot write";
+    } else if (::fsync(m_fd) != 0) {
+        step = "cannot flush";
+        code = errno;
+    }
+    if (::close(m_fd) != 0 && !step) {
+        step = "cannot close";
+        code = errno;
+    }
+    m_fd = -1;
+    if (!step && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        code = errno;
+        ::unlink(m_temporary.c_str());
+        return Fail(error, "cannot rename the temporary file over", m_target, code);
+    }
+    if (step) {
+        ::unlink(m_temporary.c_str());
+        return Fail(error, step, m_temporary, code);
+    }
+    SyncFolder(m_folder);
+    return true;
+}
+
+void ReplacingFile::Discard() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_temporary.c_str());
+        m_fd = -1;
+    }
+}
 
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                            std::string* error) {
-    return Replace(path, bytes.data(), bytes.size(), error);
+    ReplacingFile file;
+    if (!file.Open(path, error)) {
+        return false;
+    }
+    file.Write(bytes.data(), bytes.size());
+    return file.Commit(error);
 }
 
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                            std::string* error) {
-    return Replace(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error);
+    return ReplaceFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
 }
 
 } // namespace files

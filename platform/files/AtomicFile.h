@@ -25,4 +25,29 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, std::span<const st
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                            std::string* error = nullptr);
 
+// The same replacement for a file written in pieces (a print job streamed to disk): Open makes
+// the temporary file, Write appends, Commit flushes and renames it over the target. Until the
+// commit the target is untouched; a writer destroyed or discarded before it removes the
+// temporary file. After a failed write every further write fails and Commit refuses.
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile();
+
+    bool Open(const std::filesystem::path& path, std::string* error = nullptr);
+    bool IsOpen() const { return m_fd >= 0; }
+    bool Write(const void* data, std::size_t size);
+    bool Commit(std::string* error = nullptr);
+    void Discard();
+
+private:
+    std::filesystem::path m_target;
+    std::filesystem::path m_folder;
+    std::string m_temporary;
+    int m_fd = -1;
+    int m_writeError = 0; // errno of the first failed write
+};
+
 } // namespace files

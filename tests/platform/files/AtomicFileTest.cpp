@@ -174,4 +174,46 @@ TEST_F(AtomicFileTest, AWriteCutOffHalfwayLeavesTheTarget) {
     }
 }
 
+// A file written in pieces: in place only at the commit; dropped, or refused after a failed
+// write, it leaves the target as it was.
+TEST_F(AtomicFileTest, PiecesAppearOnlyAtTheCommit) {
+    const fs::path file = m_dir / "print.pdf";
+    WriteFile(file, "previous");
+    {
+        files::ReplacingFile dropped;
+        ASSERT_TRUE(dropped.Open(file));
+        EXPECT_TRUE(dropped.Write("never", 5));
+    }
+    EXPECT_EQ(ReadFile(file), "previous");
+    EXPECT_EQ(EntryCount(m_dir), 1u);
+
+    files::ReplacingFile pieces;
+    ASSERT_TRUE(pieces.Open(file));
+    EXPECT_TRUE(pieces.Write("first ", 6));
+    EXPECT_EQ(ReadFile(file), "previous");
+    EXPECT_TRUE(pieces.Write("second", 6));
+    std::string error;
+    ASSERT_TRUE(pieces.Commit(&error)) << error;
+    EXPECT_EQ(ReadFile(file), "first second");
+
+    const std::string big(200000, 'n');
+    const int status = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{65536, 65536};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 3;
+        }
+        files::ReplacingFile failing;
+        if (!failing.Open(file) || failing.Write(big.data(), big.size())) {
+            return 4;
+        }
+        // The failure sticks: a later small write is refused too, and so is the commit.
+        return failing.Write("x", 1) || failing.Commit() ? 1 : 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(file), "first second");
+    EXPECT_EQ(EntryCount(m_dir), 1u);
+}
+
 } // namespace
