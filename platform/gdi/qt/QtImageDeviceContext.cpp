@@ -510,6 +510,11 @@ void QtImageDeviceContext::BeginDevicePainting(std::unique_ptr<QPainter> painter
     }
 }
 
+void QtImageDeviceContext::DrawGlyphRun(QPainter& painter, QPointF at, const QGlyphRun& run,
+                                        QStringView) {
+    painter.drawGlyphRun(at, run);
+}
+
 bool QtImageDeviceContext::EndDevicePainting() {
     m_devicePainting = false;
     m_figureState.reset();
@@ -999,7 +1004,7 @@ bool QtImageDeviceContext::TextOut(std::int32_t x, std::int32_t y, std::u16strin
     if (!fc.face.vertical) {
         const FontCache::Shaped& shaped = fc.Shape(s, text);
         for (const QGlyphRun& run : shaped.runs) {
-            p.drawGlyphRun(QPointF(x0, baseline - shaped.ascent), run);
+            DrawGlyphRun(p, QPointF(x0, baseline - shaped.ascent), run, s);
         }
     } else {
         // Vertical writing: full-width characters stand upright in a column that runs along

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/DeviceContextBase.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -87,6 +88,10 @@ protected:
     void BeginDevicePainting(std::unique_ptr<QPainter> painter);
     bool EndDevicePainting();
     bool IsDevicePainting() const { return m_devicePainting; }
+    // Draws one glyph run of `text` on a device's painter; a device that writes text as text
+    // learns here which characters the glyphs stand for.
+    virtual void DrawGlyphRun(QPainter& painter, QPointF at, const QGlyphRun& run,
+                              QStringView text);
 
 private:
     struct FontCache;

@@ -1,6 +1,8 @@
 // The printer device context over QPrinter.
 #include "platform/gdi/qt/QtPrintDeviceContext.h"
 
+#include "platform/pdf/qt/PdfPrintDevice.h"
+
 #include <QPainter>
 #include <QPrinter>
 
@@ -17,11 +19,32 @@ QtPrintDeviceContext::QtPrintDeviceContext(const QString& printerName, const QSt
         m_printer->setPrinterName(printerName);
     }
     SetPaintDevice(*m_printer);
+    UsePdfDeviceForFileOutput();
 }
 
 QtPrintDeviceContext::QtPrintDeviceContext(QPrinter& printer)
     : QtImageDeviceContext(OnPaintDevice{}), m_printer(&printer) {
     SetPaintDevice(printer);
+    UsePdfDeviceForFileOutput();
+}
+
+void QtPrintDeviceContext::UsePdfDeviceForFileOutput() {
+    if (m_printer->outputFormat() != QPrinter::PdfFormat || m_printer->outputFileName().isEmpty()) {
+        return;
+    }
+    m_pdf = std::make_unique<pdf::PdfPrintDevice>(*m_printer, m_printer->outputFileName());
+    SetPaintDevice(*m_pdf);
+}
+
+void QtPrintDeviceContext::DrawGlyphRun(QPainter& painter, QPointF at, const QGlyphRun& run,
+                                        QStringView text) {
+    if (!m_pdf) {
+        QtImageDeviceContext::DrawGlyphRun(painter, at, run, text);
+        return;
+    }
+    m_pdf->SetPendingGlyphRun(&run, at, text);
+    painter.drawGlyphRun(at, run);
+    m_pdf->SetPendingGlyphRun(nullptr, {}, {});
 }
 
 QtPrintDeviceContext::~QtPrintDeviceContext() {
@@ -46,11 +69,15 @@ bool QtPrintDeviceContext::StartDoc(std::u16string_view docName) {
     if (m_inDoc) {
         return false;
     }
-    m_printer->setDocName(
-        QString::fromUtf16(docName.data(), static_cast<qsizetype>(docName.size())));
+    const QString title =
+        QString::fromUtf16(docName.data(), static_cast<qsizetype>(docName.size()));
+    m_printer->setDocName(title);
+    if (m_pdf) {
+        m_pdf->SetTitle(title);
+    }
     auto painter = std::make_unique<QPainter>();
     // The printer refuses here: no such printer, a file that cannot be written.
-    if (!painter->begin(m_printer)) {
+    if (!painter->begin(m_pdf ? static_cast<QPaintDevice*>(m_pdf.get()) : m_printer)) {
         return false;
     }
     BeginDevicePainting(std::move(painter));
@@ -65,12 +92,15 @@ bool QtPrintDeviceContext::StartPage() {
     }
     // The document opens on its first page; every further page is asked for.
     if (m_pagesStarted++ > 0) {
-        return m_printer->newPage();
+        return m_pdf ? m_pdf->NewPage() : m_printer->newPage();
     }
     return true;
 }
 
 bool QtPrintDeviceContext::EndPage() {
+    if (m_pdf) {
+        return m_inDoc && !m_pdf->Failed();
+    }
     return m_inDoc && m_printer->printerState() != QPrinter::Error;
 }
 
@@ -80,6 +110,9 @@ bool QtPrintDeviceContext::EndDoc() {
     }
     m_inDoc = false;
     const bool ended = EndDevicePainting();
+    if (m_pdf) {
+        return ended;
+    }
     return ended && m_printer->printerState() != QPrinter::Error &&
            m_printer->printerState() != QPrinter::Aborted;
 }
@@ -89,7 +122,11 @@ bool QtPrintDeviceContext::AbortDoc() {
         return false;
     }
     m_inDoc = false;
-    m_printer->abort();
+    if (m_pdf) {
+        m_pdf->Abort();
+    } else {
+        m_printer->abort();
+    }
     EndDevicePainting();
     return true;
 }

@@ -2,8 +2,10 @@
 // with its print job (one document of pages).
 //
 // It prints on a named printer, or into a PDF file when no printer is named, or on a printer
-// the host set up itself (from a print dialog). Coordinates are the printer's device pixels
-// with the origin at the top-left corner of the printable area; the device capabilities give
+// the host set up itself (from a print dialog). A PDF file, named here or chosen in the dialog,
+// is written by our own streaming PDF device (see PdfPrintDevice.h) on the printer's page
+// layout; the printer object then only answers for the page. Coordinates are the printer's device
+// pixels with the origin at the top-left corner of the printable area; the device capabilities give
 // the printable area in pixels and millimetres and the printer's resolution, as a printer
 // context does. Nothing is drawn outside a job (StartDoc to EndDoc or AbortDoc). A printer has
 // no pixels to read: GetPixel answers nothing useful and XOR drawing does not apply.
@@ -17,6 +19,10 @@
 #include <memory>
 
 class QPrinter;
+
+namespace pdf {
+class PdfPrintDevice;
+}
 
 namespace gdi {
 
@@ -40,9 +46,17 @@ public:
     bool EndDoc() override;
     bool AbortDoc() override;
 
+protected:
+    void DrawGlyphRun(QPainter& painter, QPointF at, const QGlyphRun& run,
+                      QStringView text) override;
+
 private:
+    // The PDF device when the printer's output is a PDF file.
+    void UsePdfDeviceForFileOutput();
+
     std::unique_ptr<QPrinter> m_ownedPrinter;
     QPrinter* m_printer;
+    std::unique_ptr<pdf::PdfPrintDevice> m_pdf;
     bool m_inDoc = false;
     int m_pagesStarted = 0;
 };

@@ -4,7 +4,6 @@
 #include "platform/pdf/TrueTypeSubset.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainterPath>
 #include <QRawFont>
 #include <gtest/gtest.h>
@@ -17,25 +16,6 @@
 #include <vector>
 
 namespace {
-
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_platform_pdf";
-        static char* argv[] = {name, nullptr};
-        if (QGuiApplication::instance() == nullptr) {
-            m_app = std::make_unique<QGuiApplication>(argc, argv);
-        }
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 const char* const DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const IpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
