@@ -44,8 +44,17 @@ std::string Ref(int number) {
     return std::to_string(number) + " 0 R";
 }
 
-void AppendColor(std::string& out, const QColor& color) {
+// A colour as three components; in grey when the printer is set to print in greys.
+void AppendColor(std::string& out, const QColor& color, bool grey) {
     const QColor rgb = color.toRgb();
+    if (grey) {
+        const double level = qGray(rgb.rgb()) / 255.0;
+        for (int i = 0; i < 3; ++i) {
+            AppendNumber(out, level);
+            out += i < 2 ? " " : "";
+        }
+        return;
+    }
     AppendNumber(out, rgb.red() / 255.0);
     out += ' ';
     AppendNumber(out, rgb.green() / 255.0);
@@ -230,6 +239,7 @@ private:
     std::vector<int> m_pages;
     int m_pagesObject = 0;
     int m_graphicsState = 0;
+    bool m_grey = false; // the printer is set to print in greys
     bool m_inPage = false;
     std::vector<int> m_segments;
     std::string m_ops;
@@ -271,6 +281,7 @@ bool PdfPaintEngine::begin(QPaintDevice*) {
     m_scale = 72.0 / resolution;
     const QPageLayout layout = m_printer.pageLayout();
     m_pageBox = layout.fullRectPoints();
+    m_grey = m_printer.colorMode() == QPrinter::GrayScale;
     const QRect paint = layout.paintRectPixels(resolution);
     m_page = QTransform(m_scale, 0, 0, -m_scale, paint.left() * m_scale,
                         m_pageBox.height() - paint.top() * m_scale);
@@ -465,7 +476,7 @@ void PdfPaintEngine::EmitStroke(const QPen& pen, bool dashed) {
     const QRgb color = pen.color().rgb();
     if (m_emitted.stroke != color) {
         std::string op;
-        AppendColor(op, pen.color());
+        AppendColor(op, pen.color(), m_grey);
         op += " RG\n";
         Ops(op);
         m_emitted.stroke = color;
@@ -509,7 +520,7 @@ void PdfPaintEngine::EmitFillColor(const QColor& color) {
         if (!m_emitted.fillPattern.empty()) {
             op += "/DeviceRGB cs ";
         }
-        AppendColor(op, color);
+        AppendColor(op, color, m_grey);
         op += " rg\n";
         Ops(op);
         m_emitted.fill = rgb;
@@ -541,7 +552,7 @@ void PdfPaintEngine::EmitPatternFill(const QBrush& brush) {
     const std::string name = "/P" + std::to_string(number);
     m_pageResources[name] = number;
     std::string op = "/PCSp cs ";
-    AppendColor(op, brush.color());
+    AppendColor(op, brush.color(), m_grey);
     op += ' ' + name + " scn\n";
     Ops(op);
     m_emitted.fillPattern = name;
@@ -777,7 +788,7 @@ int PdfPaintEngine::WriteImage(const QImage& source) {
             maskEntry = " /Mask " + Ref(mask);
         }
     }
-    const bool gray = source.allGray();
+    const bool gray = m_grey || source.allGray();
     const QImage pixels =
         source.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     const int number = m_writer.Reserve();

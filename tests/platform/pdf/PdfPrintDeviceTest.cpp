@@ -304,6 +304,34 @@ TEST_F(PdfPrintDeviceTest, EveryPageIsWrittenWithItsTitle) {
     EXPECT_FALSE(last.isNull());
 }
 
+// A printer set up in the print dialog to print into a file, in greys.
+TEST_F(PdfPrintDeviceTest, PrinterSetUpForAFileInGreysPrintsGreys) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path("grey.pdf"));
+    printer.setColorMode(QPrinter::GrayScale);
+    {
+        QtPrintDeviceContext dc(printer);
+        ASSERT_TRUE(dc.StartDoc(u"図面"));
+        ASSERT_TRUE(dc.StartPage());
+        DrawScene(dc);
+        ASSERT_TRUE(dc.EndPage());
+        ASSERT_TRUE(dc.EndDoc());
+    }
+    const QImage page = Render(Path("grey.pdf"), Path("grey"));
+    ASSERT_FALSE(page.isNull());
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            ASSERT_TRUE(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel))
+                << "a colour at " << x << "," << y;
+            inked += Ink(pixel) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 100000); // the picture and the fills, in greys
+}
+
 TEST_F(PdfPrintDeviceTest, CancelledOrFailedPrintLeavesThePreviousFile) {
     const QString path = Path("kept.pdf");
     {
