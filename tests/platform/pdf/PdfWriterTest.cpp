@@ -42,12 +42,22 @@ TEST(PdfWriterTest, NumbersAreShortAndExact) {
     EXPECT_EQ(pdf::TextString(u"a(b)\\"), std::string("(\xFE\xFF\0a\0\\(\0b\0\\)\0\\\\)", 17));
 }
 
-TEST(PdfWriterTest, OffsetsFindTheirObjectsAndStreamsInflate) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath(QStringLiteral("out.pdf")).toStdString();
-    pdf::PdfWriter writer;
-    ASSERT_TRUE(writer.Open(path, 3));
+// A writer open on a file in a folder of its own.
+class PdfWriterFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("out.pdf")).toStdString();
+        ASSERT_TRUE(m_writer.Open(m_path, 3));
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_path;
+    pdf::PdfWriter m_writer;
+};
+
+TEST_F(PdfWriterFileTest, OffsetsFindTheirObjectsAndStreamsInflate) {
+    pdf::PdfWriter& writer = m_writer;
     const int root = writer.Reserve();
     const int content = writer.Reserve();
     // Written in pieces larger than the writer's buffer, so both buffer paths are taken.
@@ -62,7 +72,7 @@ TEST(PdfWriterTest, OffsetsFindTheirObjectsAndStreamsInflate) {
     writer.WriteObject(root, "<< /Type /Catalog >>");
     ASSERT_TRUE(writer.Finish(root, 0));
 
-    const std::string file = ReadAll(path);
+    const std::string file = ReadAll(m_path);
     ASSERT_TRUE(file.starts_with("%PDF-1.4\n"));
     const std::size_t xref = std::stoul(file.substr(file.rfind("startxref\n") + 10));
     ASSERT_EQ(file.compare(xref, 5, "xref\n"), 0);
@@ -89,18 +99,13 @@ TEST(PdfWriterTest, OffsetsFindTheirObjectsAndStreamsInflate) {
     EXPECT_EQ(inflated, text);
 }
 
-TEST(PdfWriterTest, AnObjectNeverWrittenLeavesNoFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath(QStringLiteral("out.pdf")).toStdString();
-    pdf::PdfWriter writer;
-    ASSERT_TRUE(writer.Open(path, 3));
-    const int root = writer.Reserve();
-    writer.Reserve();
-    writer.WriteObject(root, "<< /Type /Catalog >>");
-    EXPECT_FALSE(writer.Finish(root, 0));
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
+TEST_F(PdfWriterFileTest, AnObjectNeverWrittenLeavesNoFile) {
+    const int root = m_writer.Reserve();
+    m_writer.Reserve();
+    m_writer.WriteObject(root, "<< /Type /Catalog >>");
+    EXPECT_FALSE(m_writer.Finish(root, 0));
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir.path().toStdString()));
 }
 
 } // namespace
