@@ -649,8 +649,8 @@ void PdfPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMo
     if (count <= 0) {
         return;
     }
-    // The common figure of a plan: a stroke-only polyline, mostly in the same pen as the last
-    // one, with neither transform nor background. The pen is compared, not written anew.
+    // The common figure of a plan: a stroke-only polyline without a transform, mostly in the
+    // same pen as the last one. The pen is compared, not written anew.
     const bool plainStroke = mode == PolylineMode && HasStroke() && m_transform.isIdentity();
     if (plainStroke) {
         Prepare();
@@ -661,8 +661,7 @@ void PdfPaintEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMo
             m_strokeDashed = dashed;
             m_strokeCached = true;
         }
-        // Each figure is stroked on its own, as Qt's engine does: readers place the pixels of
-        // a thin line in a path of many figures a pixel apart from the same line alone.
+        // Each figure is stroked on its own, as Qt's engine strokes it.
         AppendPolygon(points, count, false);
         Ops("S\n");
         return;
