@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPrinter>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,8 @@ private:
     bool HasFill() const { return m_brush.style() != Qt::NoBrush; }
     int WriteImage(const QImage& image);
     Font* FontFor(const QRawFont& raw);
+    // Text handed over without its glyph run; false when it cannot be written as text.
+    bool DrawTextOfItem(const QPointF& baseline, const QTextItem& textItem);
     void DrawGlyphs(const QGlyphRun& run, QPointF at, QStringView text, Font& font);
     void WriteFont(Font& font);
 
@@ -869,9 +872,41 @@ PdfPaintEngine::Font* PdfPaintEngine::FontFor(const QRawFont& raw) {
     return m_fonts.back()->object != 0 ? m_fonts.back().get() : nullptr;
 }
 
+bool PdfPaintEngine::DrawTextOfItem(const QPointF& baseline, const QTextItem& textItem) {
+    const QString text = textItem.text();
+    if (text.isEmpty()) {
+        return false;
+    }
+    // Laid out again for its glyphs, in the item's font on this device, as the painter laid it.
+    QTextLayout layout(text, textItem.font(), paintDevice());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) {
+        return false;
+    }
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    std::vector<Font*> fonts;
+    for (const QGlyphRun& run : runs) {
+        fonts.push_back(FontFor(run.rawFont()));
+        if (fonts.back() == nullptr) {
+            return false;
+        }
+    }
+    const QPointF at = baseline - QPointF(0, line.ascent());
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        DrawGlyphs(runs[i], at, text, *fonts[static_cast<std::size_t>(i)]);
+    }
+    return true;
+}
+
 void PdfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem) {
     if (m_pendingRun == nullptr) {
-        QPaintEngine::drawTextItem(p, textItem);
+        // Text the painter laid out itself (a character standing in a vertical column): its
+        // glyphs are not public, so it is laid out once more; failing that, drawn as outlines.
+        if (!DrawTextOfItem(p, textItem)) {
+            QPaintEngine::drawTextItem(p, textItem);
+        }
         return;
     }
     const QGlyphRun run = *m_pendingRun;

@@ -72,7 +72,7 @@ struct Part {
     const char* what;
     Rect box;
 };
-const std::array<Part, 9> kParts = {{
+const std::array<Part, 10> kParts = {{
     {"thin lines", {400, 400, 4400, 1400}},
     {"dashed line over an opaque background", {400, 1600, 4400, 1800}},
     {"wide polyline", {400, 2000, 4400, 3200}},
@@ -82,6 +82,7 @@ const std::array<Part, 9> kParts = {{
     {"turned bold text", {4800, 6000, 9400, 9600}},
     {"picture", {400, 8000, 4400, 12000}},
     {"slanted text", {400, 12200, 4400, 13600}},
+    {"vertical text", {8400, 9600, 9500, 13600}},
 }};
 
 // Draws each part into its box.
@@ -126,6 +127,11 @@ void DrawScene(DeviceContext& dc) {
     dc.TextOut(5000, 8200, u"天井");
     dc.SelectFont(Font(1000, FontValue::WeightNormal, 0, true));
     dc.TextOut(500, 12300, u"Ab天");
+    // A face with a leading "@" writes down the page: full-width characters stand upright.
+    LogFont vertical = Font(800, FontValue::WeightNormal, 2700);
+    vertical.faceName = u"@ＭＳ ゴシック";
+    dc.SelectFont(vertical);
+    dc.TextOut(9400, 9700, u"縦書き");
 
     // A 4 x 4 picture of four colours, stretched to 4000 x 4000 pixels.
     std::vector<std::uint8_t> bits(16 * 4);
@@ -275,6 +281,10 @@ TEST_F(PdfPrintDeviceTest, TextIsRealTextInAnEmbeddedFont) {
         dc.TextOut(400, 400, u"部屋面積 12.5m2");
         dc.SelectFont(Font(300, FontValue::WeightBold));
         dc.TextOut(400, 1000, u"天井 Ceiling");
+        LogFont vertical = Font(300, FontValue::WeightNormal, 2700);
+        vertical.faceName = u"@ＭＳ ゴシック";
+        dc.SelectFont(vertical);
+        dc.TextOut(6000, 400, u"縦書");
     }));
     const QString text = QString::fromUtf8(
         RunTool(Tool("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
@@ -282,6 +292,9 @@ TEST_F(PdfPrintDeviceTest, TextIsRealTextInAnEmbeddedFont) {
     EXPECT_TRUE(text.contains(QStringLiteral("部屋面積 12.5m2"))) << text.toStdString();
     // The emboldening second pass is not text of its own.
     EXPECT_EQ(text.count(QStringLiteral("天井 Ceiling")), 1) << text.toStdString();
+    // Characters written down the page are text too, one to a line.
+    EXPECT_TRUE(text.contains(QStringLiteral("縦")) && text.contains(QStringLiteral("書")))
+        << text.toStdString();
     const QString fonts = QString::fromUtf8(RunTool(Tool("pdffonts"), {Path("text.pdf")}));
     const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty()) << fonts.toStdString();
