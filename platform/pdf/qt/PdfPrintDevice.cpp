@@ -216,6 +216,8 @@ private:
     bool OpenTransform();
     void AppendPath(const QPainterPath& path);
     void AppendPolygon(const QPointF* points, int count, bool close);
+    // Fills with the brush, then strokes with the pen, what `figure` writes.
+    template <class Figure> void PaintFigure(const Figure& figure, bool evenOdd);
     bool HasStroke() const { return m_pen.style() != Qt::NoPen; }
     bool HasFill() const { return m_brush.style() != Qt::NoBrush; }
     int WriteImage(const QImage& image);
@@ -617,14 +619,20 @@ void PdfPaintEngine::AppendPolygon(const QPointF* points, int count, bool close)
 }
 
 void PdfPaintEngine::drawPath(const QPainterPath& path) {
-    if (path.isEmpty() || (!HasStroke() && !HasFill())) {
+    if (!path.isEmpty()) {
+        PaintFigure([&] { AppendPath(path); }, path.fillRule() == Qt::OddEvenFill);
+    }
+}
+
+template <class Figure> void PdfPaintEngine::PaintFigure(const Figure& figure, bool evenOdd) {
+    const bool fill = HasFill();
+    const bool stroke = HasStroke();
+    if (!fill && !stroke) {
         return;
     }
     Prepare();
-    const bool fill = HasFill();
-    const bool stroke = HasStroke();
     const bool transformed = OpenTransform();
-    // The brush and the pen each paint the path, written once for each. (The painter itself
+    // The brush and the pen each paint the figure, written once for each. (The painter itself
     // paints an opaque background under a hatch brush or a dashed pen, as a figure of its own
     // before this one.)
     if (fill) {
@@ -633,13 +641,13 @@ void PdfPaintEngine::drawPath(const QPainterPath& path) {
         } else {
             EmitFillColor(m_brush.color());
         }
-        AppendPath(path);
-        Ops(path.fillRule() == Qt::OddEvenFill ? "f*\n" : "f\n");
+        figure();
+        Ops(evenOdd ? "f*\n" : "f\n");
     }
     if (stroke) {
         m_strokeCached = false;
         EmitStroke(m_pen, m_pen.style() != Qt::SolidLine);
-        AppendPath(path);
+        figure();
         Ops("S\n");
     }
     if (transformed) {
@@ -706,19 +714,32 @@ void PdfPaintEngine::drawLines(const QLine* lines, int count) {
 }
 
 void PdfPaintEngine::drawRects(const QRectF* rects, int count) {
-    QPainterPath path;
-    for (int i = 0; i < count; ++i) {
-        path.addRect(rects[i]);
+    if (count <= 0) {
+        return;
     }
-    drawPath(path);
+    // As rectangles ("re"), not paths: readers snap a thin rectangle to whole pixels as they
+    // snap thin lines, and the ellipses are drawn of one-pixel rectangles.
+    PaintFigure(
+        [&] {
+            std::string op;
+            for (int i = 0; i < count; ++i) {
+                AppendPoint(op, rects[i].x(), rects[i].y());
+                op += ' ';
+                AppendPoint(op, rects[i].width(), rects[i].height());
+                op += " re\n";
+                if (op.size() >= kOpsChunk) {
+                    Ops(op);
+                    op.clear();
+                }
+            }
+            Ops(op);
+        },
+        false);
 }
 
 void PdfPaintEngine::drawRects(const QRect* rects, int count) {
-    QPainterPath path;
-    for (int i = 0; i < count; ++i) {
-        path.addRect(QRectF(rects[i]));
-    }
-    drawPath(path);
+    std::vector<QRectF> converted(rects, rects + std::max(count, 0));
+    drawRects(converted.data(), count);
 }
 
 void PdfPaintEngine::drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) {
