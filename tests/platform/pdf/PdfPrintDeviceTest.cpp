@@ -71,6 +71,7 @@ LogFont Font(int height, std::int32_t weight = FontValue::WeightNormal, int esca
 struct Part {
     const char* what;
     Rect box;
+    bool text = false; // smoothed, glyph edges differ with the font's hinting
 };
 const std::array<Part, 10> kParts = {{
     {"thin lines", {400, 400, 4400, 1400}},
@@ -78,11 +79,11 @@ const std::array<Part, 10> kParts = {{
     {"wide polyline", {400, 2000, 4400, 3200}},
     {"hatched polygon over an opaque background", {4800, 400, 8800, 3200}},
     {"clipped fill, ellipse and arc", {400, 3600, 4400, 7200}},
-    {"text", {4800, 3600, 9400, 5200}},
-    {"turned bold text", {4800, 6000, 9400, 9600}},
+    {"text", {4800, 3600, 9400, 5200}, true},
+    {"turned bold text", {4800, 6000, 9400, 9600}, true},
     {"picture", {400, 8000, 4400, 12000}},
-    {"slanted text", {400, 12200, 4400, 13600}},
-    {"vertical text", {8400, 9600, 9500, 13600}},
+    {"slanted text", {400, 12200, 4400, 13600}, true},
+    {"vertical text", {8400, 9600, 9500, 13600}, true},
 }};
 
 // Draws each part into its box.
@@ -168,11 +169,15 @@ QByteArray RunTool(const QString& tool, const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
-QImage Render(const QString& pdf, const QString& stem) {
+// The page as pixels; `smooth` as a viewer shows it, else with hard edges.
+QImage Render(const QString& pdf, const QString& stem, bool smooth = false) {
+    QStringList arguments = {QStringLiteral("-r"), QString::number(kRenderDpi)};
+    if (!smooth) {
+        arguments << QStringLiteral("-aa") << QStringLiteral("no") << QStringLiteral("-aaVector")
+                  << QStringLiteral("no");
+    }
     RunTool(Tool("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-aa"),
-             QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
-             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+            arguments << QStringLiteral("-png") << QStringLiteral("-singlefile") << pdf << stem);
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -199,6 +204,28 @@ bool Unmatched(const QImage& a, const QImage& b, int x, int y) {
         }
     }
     return true;
+}
+
+// The part of both pages looks alike: a missing or misplaced figure differs in most of its ink.
+void ExpectAlike(const QImage& ours, const QImage& qt, const Part& part) {
+    const double toRender = kRenderDpi / 1200.0;
+    // The paint area starts at the printer's margin.
+    const QRect paint = QPrinter(QPrinter::HighResolution).pageLayout().paintRectPixels(1200);
+    int ink = 0;
+    int differing = 0;
+    const int x0 = static_cast<int>((paint.left() + part.box.left) * toRender);
+    const int y0 = static_cast<int>((paint.top() + part.box.top) * toRender);
+    const int x1 = static_cast<int>((paint.left() + part.box.right) * toRender);
+    const int y1 = static_cast<int>((paint.top() + part.box.bottom) * toRender);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            ink += Ink(qt.pixel(x, y)) ? 1 : 0;
+            differing += Unmatched(ours, qt, x, y) || Unmatched(qt, ours, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 50) << part.what << ": nothing drawn by Qt's engine";
+    EXPECT_LE(differing, ink / 50 + 4)
+        << part.what << ": " << differing << " of " << ink << " pixels differ";
 }
 
 // Prints the scene with our device, through the device context as the drawing code does.
@@ -245,32 +272,18 @@ TEST_F(PdfPrintDeviceTest, PageLooksAsQtsEngineDrawsIt) {
         DrawScene(qt);
         ASSERT_TRUE(qt.End());
     }
-    const QImage ours = Render(Path("ours.pdf"), Path("ours"));
-    const QImage qt = Render(Path("qt.pdf"), Path("qt"));
-    ASSERT_FALSE(ours.isNull());
-    ASSERT_EQ(ours.size(), qt.size());
-
-    const double toRender = kRenderDpi / 1200.0;
-    // The paint area starts at the printer's margin.
-    QPrinter layout(QPrinter::HighResolution);
-    const QRect paint = layout.pageLayout().paintRectPixels(1200);
-    for (const Part& part : kParts) {
-        int ink = 0;
-        int differing = 0;
-        const int x0 = static_cast<int>((paint.left() + part.box.left) * toRender);
-        const int y0 = static_cast<int>((paint.top() + part.box.top) * toRender);
-        const int x1 = static_cast<int>((paint.left() + part.box.right) * toRender);
-        const int y1 = static_cast<int>((paint.top() + part.box.bottom) * toRender);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                ink += Ink(qt.pixel(x, y)) ? 1 : 0;
-                differing += Unmatched(ours, qt, x, y) || Unmatched(qt, ours, x, y) ? 1 : 0;
+    // With hard edges every part; smoothed, as a viewer shows the page, all but the text.
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smoothed" : "hard edges");
+        const QImage ours = Render(Path("ours.pdf"), Path("ours"), smooth);
+        const QImage qt = Render(Path("qt.pdf"), Path("qt"), smooth);
+        ASSERT_FALSE(ours.isNull());
+        ASSERT_EQ(ours.size(), qt.size());
+        for (const Part& part : kParts) {
+            if (!smooth || !part.text) {
+                ExpectAlike(ours, qt, part);
             }
         }
-        EXPECT_GT(ink, 50) << part.what << ": nothing drawn by Qt's engine";
-        // A missing or misplaced figure differs in most of its ink.
-        EXPECT_LE(differing, ink / 50 + 4)
-            << part.what << ": " << differing << " of " << ink << " pixels differ";
     }
 }
 
