@@ -240,11 +240,18 @@ bool CDxfFile::RefillConverted() {
 int CDxfFile::GetAcadVersion() {
     char code[LineBufferSize];
     char value[LineBufferSize];
+    bool sectionStarts = false; // the last group was "0 SECTION": this one names it
     while (ReadGroup(code, sizeof code, value, sizeof value)) {
         const int c = ParseInt(code);
         if (c == 0 && CompareNoCase(value, "ENDSEC") == 0) {
             return 0;
         }
+        // A file without a header (some programs write only their entities) has no version;
+        // its entities are not read through to find that out.
+        if (sectionStarts && c == 2 && CompareNoCase(value, "ENTITIES") == 0) {
+            return 0;
+        }
+        sectionStarts = c == 0 && CompareNoCase(value, "SECTION") == 0;
         if (c == 9 && CompareNoCase(value, "$ACADVER") == 0) {
             if (!ReadGroup(code, sizeof code, value, sizeof value)) {
                 return 0;

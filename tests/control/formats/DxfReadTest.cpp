@@ -180,6 +180,11 @@ TEST(DxfFileTest, VersionSectionsAndUtf8Conversion) {
     ASSERT_TRUE(f.LoadBuffer(Bytes(utf8)));
     EXPECT_EQ(f.Version(), 1021);
     EXPECT_EQ(f.Size(), static_cast<std::int64_t>(utf8.size()) + 1);
+    // Without a header the version is not looked for among the entities.
+    CDxfFile headerless;
+    ASSERT_TRUE(headerless.LoadBuffer(Bytes(
+        Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {9, "$ACADVER"}, {1, "AC1021"}, {0, "ENDSEC"}}))));
+    EXPECT_EQ(headerless.Version(), 0);
     char code[CDxfFile::LineBufferSize];
     char value[CDxfFile::LineBufferSize];
     std::string japanese;
@@ -494,16 +499,13 @@ TEST_F(DxfReadTest, BlocksBindCaseInsensitivelyAndUnboundInstancesVanish) {
 // SEQEND that closes an INSERT's attributes is no entity of its own and is not reported.
 TEST_F(DxfReadTest, PolyfaceMeshAndPaperSpaceAreSkippedAndSeqendIsSilent) {
     const std::string text = EntitiesOnly(Pairs({
-        {0, "POLYLINE"}, {66, "1"}, {70, "64"},
-        {0, "VERTEX"}, {10, "100"}, {20, "100"}, {70, "192"},
-        {0, "VERTEX"}, {10, "200"}, {20, "100"}, {70, "192"},
-        {0, "VERTEX"}, {10, "0"}, {20, "0"}, {70, "128"}, {71, "1"}, {72, "2"},
-        {0, "SEQEND"},
-        {0, "LINE"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "5"},
-        {0, "CIRCLE"}, {67, "0"}, {10, "3"}, {20, "3"}, {40, "1"},
-        {0, "INSERT"}, {2, "NONE"}, {66, "1"},
-        {0, "ATTRIB"}, {1, "tag"}, {10, "1"}, {20, "1"}, {40, "2"},
-        {0, "SEQEND"},
+        {0, "POLYLINE"}, {66, "1"},     {70, "64"},    {0, "VERTEX"}, {10, "100"}, {20, "100"},
+        {70, "192"},     {0, "VERTEX"}, {10, "200"},   {20, "100"},   {70, "192"}, {0, "VERTEX"},
+        {10, "0"},       {20, "0"},     {70, "128"},   {71, "1"},     {72, "2"},   {0, "SEQEND"},
+        {0, "LINE"},     {67, "1"},     {10, "0"},     {20, "0"},     {11, "5"},   {21, "5"},
+        {0, "CIRCLE"},   {67, "0"},     {10, "3"},     {20, "3"},     {40, "1"},   {0, "INSERT"},
+        {2, "NONE"},     {66, "1"},     {0, "ATTRIB"}, {1, "tag"},    {10, "1"},   {20, "1"},
+        {40, "2"},       {0, "SEQEND"},
     }));
     RecordingHost host;
     ASSERT_EQ(Load(text, &host), 1);
@@ -511,8 +513,8 @@ TEST_F(DxfReadTest, PolyfaceMeshAndPaperSpaceAreSkippedAndSeqendIsSilent) {
     EXPECT_EQ(counts.count(ElementType::Line), 0u);
     EXPECT_EQ(counts.count(ElementType::Polyline), 0u);
     EXPECT_EQ(counts.at(ElementType::Circle), 1);
-    EXPECT_EQ(host.m_unknown, (std::vector<std::pair<std::int32_t, std::string>>{
-                                  {-1, "POLYLINE"}, {-1, "LINE"}}));
+    EXPECT_EQ(host.m_unknown,
+              (std::vector<std::pair<std::int32_t, std::string>>{{-1, "POLYLINE"}, {-1, "LINE"}}));
 }
 
 TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {
