@@ -51,7 +51,6 @@ public:
     void BeginStream(int number, std::string_view dictionary);
     void StreamWrite(std::string_view bytes);
     void EndStream();
-    bool InStream() const { return m_inStream; }
 
     // A stream object written at once, deflated, with `dictionary` as above.
     void WriteStream(int number, std::string_view dictionary, std::string_view bytes);

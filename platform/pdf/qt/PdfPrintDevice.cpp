@@ -17,7 +17,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -152,7 +151,6 @@ public:
     void SetTitle(const QString& title) { m_title = title; }
     void Abort() { m_aborted = true; }
     bool Failed() const { return m_writer.Failed(); }
-    std::string Error() const { return m_error; }
     void SetPending(const QGlyphRun* run, QPointF at, QStringView text) {
         m_pendingRun = run;
         m_pendingAt = at;
@@ -232,7 +230,6 @@ private:
     int m_compression;
     QString m_title;
     PdfWriter m_writer;
-    std::string m_error;
     bool m_aborted = false;
     bool m_open = false;
 
@@ -274,11 +271,10 @@ private:
 
 bool PdfPaintEngine::begin(QPaintDevice*) {
     m_aborted = false;
-    m_error.clear();
     m_pages.clear();
     m_patterns.clear();
     m_fonts.clear();
-    if (!m_writer.Open(m_path.toStdString(), m_compression, &m_error)) {
+    if (!m_writer.Open(m_path.toStdString(), m_compression)) {
         return false;
     }
     m_open = true;
@@ -378,7 +374,6 @@ bool PdfPaintEngine::end() {
     m_pendingRun = nullptr;
     if (m_aborted) {
         m_writer.Abandon();
-        m_error = "the print was cancelled";
         return false;
     }
     EndPage();
@@ -401,7 +396,7 @@ bool PdfPaintEngine::end() {
     m_writer.WriteObject(info, "<< /Title " + TextString(m_title.toStdU16String()) +
                                    " /CreationDate (D:" + stamp.toStdString() + "Z) >>");
     m_fonts.clear();
-    return m_writer.Finish(catalog, info, &m_error);
+    return m_writer.Finish(catalog, info);
 }
 
 void PdfPaintEngine::updateState(const QPaintEngineState& state) {
@@ -875,6 +870,13 @@ void PdfPaintEngine::drawImage(const QRectF& r, const QImage& image, const QRect
 }
 
 PdfPaintEngine::Font* PdfPaintEngine::FontFor(const QRawFont& raw) {
+    // The same font engine as a font met before: most runs of a print are.
+    for (const auto& font : m_fonts) {
+        if (font->raw == raw) {
+            return font->object != 0 ? font.get() : nullptr;
+        }
+    }
+    // The same face at another size: its own engine, the same font file.
     const QByteArray head = raw.fontTable("head");
     for (const auto& font : m_fonts) {
         if (font->raw.familyName() == raw.familyName() &&
@@ -1137,10 +1139,6 @@ void PdfPrintDevice::Abort() {
 
 bool PdfPrintDevice::Failed() const {
     return m_engine->Failed();
-}
-
-std::string PdfPrintDevice::Error() const {
-    return m_engine->Error();
 }
 
 void PdfPrintDevice::SetPendingGlyphRun(const QGlyphRun* run, QPointF at, QStringView text) {

@@ -19,7 +19,6 @@
 #include <QString>
 
 #include <memory>
-#include <string>
 
 class QGlyphRun;
 class QPrinter;
@@ -47,8 +46,6 @@ public:
     void Abort();
     // Some write failed (a full disk): the job cannot succeed.
     bool Failed() const;
-    // What went wrong when the painter could not begin or end.
-    std::string Error() const;
 
     // The next text item the painter hands to the engine is `run`, drawn at `at` for the
     // characters `text` (its glyphs' meaning, for copying text out of the file). The public text
