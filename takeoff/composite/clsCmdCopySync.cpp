@@ -349,12 +349,15 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
         }
         std::int16_t fitting = 0, deductions = 0;
         mdlCommon::GetMemberKindFlags(s.nSynchroMemberCode, 0, fitting, deductions);
-        if (deductions == 0) {
+        // An area term belongs in an area row only: a skirting row in m keeps its length.
+        if (deductions == 0 ||
+            mdlCommon::GetSlotMeasureMode(doc, host, s.sPartsCode, s.sFinishCode) != 0) {
             continue;
         }
         const std::u16string formula = s.sFormulaArea + u"-" + m_term;
         double v = 0.0;
-        if (!mdlCalc::EvalFormula(doc, formula, 0, v)) {
+        // Evaluated on the host, so that a fitting's mark in the wall's formula has a value.
+        if (!mdlCalc::EvalFormula(doc, formula, host, v)) {
             ok = false;
             break;
         }

@@ -11,6 +11,7 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -230,6 +231,7 @@ bool clsCmdSynchroInspect::UpdateHostSlots(DocumentControl& doc, const mdlCommon
                  doc.WriteElementArea(e, area) && ok;
         }
     }
+    mdlCommon::RewriteRowLabels(doc, rec.nRecNum, slot.nDetailNum);
     return ok;
 }
 

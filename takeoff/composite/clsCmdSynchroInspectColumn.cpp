@@ -219,7 +219,11 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
                 }
                 std::int16_t fitting = 0, deductions = 0;
                 mdlCommon::GetMemberKindFlags(slot.nSynchroMemberCode, 0, fitting, deductions);
-                if (deductions == 0) {
+                // An area term belongs in an area row only: a skirting row in m on the same
+                // wall keeps its length.
+                if (deductions == 0 || mdlCommon::GetSlotMeasureMode(doc, host->element,
+                                                                     slot.sPartsCode,
+                                                                     slot.sFinishCode) != 0) {
                     continue;
                 }
                 const std::u16string formula = slot.sFormulaArea + u"-" + term;

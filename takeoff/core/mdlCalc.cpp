@@ -159,17 +159,40 @@ std::optional<std::int16_t> WholeNumberField(std::u16string_view field) {
     return value.Value();
 }
 
-bool IsMeasuredByLength(DocumentControl& doc, const std::u16string& partCode,
-                        const std::u16string& finishCode) {
+// Whether the row of these codes is measured by length: the kind code of its catalogue "B"
+// row (trimmed codes, letter case ignored) is 1, or empty or no number; both codes empty count
+// as a length row too. It is the row's own unit that decides, not the drawing mode: a plan
+// wall is picked along its length but measured in m2, and its fittings are areas there.
+bool IsMeasuredByLength(const std::u16string& partCode, const std::u16string& finishCode) {
     if (partCode.empty() && finishCode.empty()) {
         return true;
     }
-    const std::int16_t drawingMode =
-        ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::DrawingMode) == 1 ? 1 : 0;
-    bool volume = false;
-    std::u16string unit;
-    return mdlGatherCommon::GetFinishMeasureMode(partCode, finishCode, volume, unit, drawingMode) ==
-           mdlGatherCommon::MeasureLength;
+    const std::u16string part = runtime::Trim(partCode);
+    const std::u16string finish = runtime::Trim(finishCode);
+    bool found = false;
+    bool length = false;
+    catalogfields::ForEachRow([&](std::u16string_view row) {
+        if (row.front() != u'B') {
+            return true;
+        }
+        const auto p = catalogfields::Field(row, 1);
+        const auto f = catalogfields::Field(row, 2);
+        if (!p || !f || !runtime::TextEquals(runtime::Trim(*p), part) ||
+            !runtime::TextEquals(runtime::Trim(*f), finish)) {
+            return true;
+        }
+        found = true;
+        const auto code = catalogfields::Field(row, 7);
+        const std::u16string text = code ? runtime::Trim(*code) : std::u16string();
+        if (text.empty() || !runtime::IsNumeric(text)) {
+            length = true;
+        } else {
+            const auto value = runtime::CInt(text);
+            length = !value || value.Value() == 1;
+        }
+        return false;
+    });
+    return found && length;
 }
 
 bool Evaluate(DocumentControl* doc, const std::u16string& formula, std::int32_t elementNo,
@@ -256,7 +279,7 @@ bool GetFittingValue(DocumentControl* doc, std::int32_t elementNo, std::u16strin
     const UserAreaBytes area = doc->ReadElementArea(elementNo);
     const double skirtingHeight = area.GetDouble(SkirtingHeightAt) / 1000.0;
     double value = 0.0;
-    if (IsMeasuredByLength(*doc, area.GetStr(PartCodeAt), area.GetStr(FinishCodeAt))) {
+    if (IsMeasuredByLength(area.GetStr(PartCodeAt), area.GetStr(FinishCodeAt))) {
         // The opening's width, chosen by the shape field as it stands.
         if (shapeText == u"1" || shapeText == u"4" || shapeText == u"5" || shapeText == u"10" ||
             shapeText == u"12") {

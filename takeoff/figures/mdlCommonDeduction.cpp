@@ -13,6 +13,7 @@
 #include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonSlots.h"
 #include "document/mdlDevelopTools.h"
@@ -349,6 +350,7 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
         }
         if (changed) {
             WriteFigureRecord(doc, e, record);
+            RewriteRowLabels(doc, record.nRecNum);
         }
     }
 }
@@ -394,6 +396,8 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
     // Depth lines share the numbering of the lists: a depth line of the same number deducted
     // from a row keeps its entry there.
     std::vector<std::pair<std::int16_t, std::int16_t>> depthRows;
+    // The rows given their term back, whose labels follow.
+    std::vector<std::pair<std::int16_t, std::int16_t>> relabel;
     const std::int16_t depthLayer = mdlDevelopTools::LayerNoOfName(doc, u"Depth");
     if (depthLayer >= 0) {
         for (const std::int32_t e : doc.LayerElements(depthLayer)) {
@@ -555,16 +559,23 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
                 !StoreFormulaString(doc, figure, otherField.Position, s, other)) {
                 return false;
             }
+            relabel.emplace_back(doc.GetUserAreaInt(figure, R::nRecNum.Position),
+                                 doc.GetUserAreaInt(figure, T::nDetailNum.Position + o));
             if (kind != 0) {
                 break;
             }
         }
     }
+    std::sort(relabel.begin(), relabel.end());
+    relabel.erase(std::unique(relabel.begin(), relabel.end()), relabel.end());
+    for (const auto& [room, detail] : relabel) {
+        RewriteRowLabels(doc, room, detail);
+    }
     return true;
 }
 
 std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatchNo,
-                                    std::int32_t openingNo) {
+                                    std::int32_t openingNo, bool takeTermOut) {
     const auto dropCopies = [&](const HatchLoopRecord& loop) {
         if (!loop.elements.empty()) {
             doc.Delete(loop.elements);
@@ -651,6 +662,10 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
     const std::int32_t old[] = {areaHatchNo};
     doc.Delete(old);
 
+    if (!takeTermOut) {
+        WriteFigureRecord(doc, made, record);
+        return made;
+    }
     FigureRecord openingRecord;
     ReadFigureRecord(doc, openingNo, openingRecord);
     const std::u16string openingFormula = openingRecord.Slots.front().sFormulaArea;
@@ -672,6 +687,98 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
     SetDetailValue(record.nRecNum, first.nDetailNum, first.sFormulaArea, u"Area", first.dArea,
                    false);
     return made;
+}
+
+int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
+                        const std::u16string& openingFormula, const std::vector<std::int32_t>& skip) {
+    if (openingFormula.empty() || recNum == 0) {
+        return 0;
+    }
+    const std::u16string term = OpeningTerm(openingFormula);
+    const auto leftAlone = [](const std::u16string& a) {
+        return a.empty() || (a.size() >= 4 && a[1] == u'-' && a[0] == a[2] &&
+                             !runtime::IsNumeric(std::u16string(1, a[3])));
+    };
+    // The last whole occurrence: the latest deduction of that size.
+    const auto removeOne = [&](std::u16string& formula) {
+        if (leftAlone(formula)) {
+            return false;
+        }
+        std::size_t last = std::u16string::npos;
+        for (std::size_t at = FindTerm(formula, term, false); at != std::u16string::npos;
+             at = FindTerm(formula, term, false, at + 1)) {
+            last = at;
+        }
+        if (last == std::u16string::npos) {
+            return false;
+        }
+        formula.erase(last, term.size());
+        return true;
+    };
+    const std::int16_t lengthDecimals =
+        ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::LengthDecimals);
+    const auto lengthValue = [&](const std::u16string& formula, std::int32_t e, double& value) {
+        double v = 0.0;
+        if (!mdlCalc::EvalFormula(doc, formula, e, v)) {
+            return false;
+        }
+        value = runtime::Val(runtime::Format(v, GetDecimalFormat(lengthDecimals))).ValueOr(v);
+        return true;
+    };
+
+    // Every record is read before any is written: figures whose fields name one formula text
+    // would otherwise lose the term once for each of them.
+    struct Change {
+        std::int32_t element;
+        FigureRecord record;
+    };
+    std::vector<Change> changes;
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::int32_t e = numbers[i];
+        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(layers[i]);
+        if (kind < 0 || kind > 2 || std::find(skip.begin(), skip.end(), e) != skip.end() ||
+            doc.GetUserAreaInt(e, R::nRecNum.Position) != recNum) {
+            continue;
+        }
+        FigureRecord record;
+        if (!ReadFigureRecord(doc, e, record)) {
+            continue;
+        }
+        bool changed = false;
+        for (std::size_t k = 0; k < UsedSlots(record); ++k) {
+            TakeoffSlot& s = record.Slots[k];
+            if (s.nDetailNum == 0) {
+                continue;
+            }
+            // Off the area layers a figure keeps its row's quantities in the header.
+            const bool header = kind != 0 && k == 0;
+            if (removeOne(s.sFormulaArea)) {
+                changed = true;
+                if (FormulaValue(doc, s.sFormulaArea, e, s.dArea) && header) {
+                    record.dFloorArea = s.dArea;
+                }
+            }
+            if (removeOne(s.sFormulaLength)) {
+                changed = true;
+                if (lengthValue(s.sFormulaLength, e, s.dLength) && header) {
+                    record.dFloorLength = s.dLength;
+                }
+            }
+        }
+        if (changed) {
+            changes.push_back({e, std::move(record)});
+        }
+    }
+    for (const Change& c : changes) {
+        WriteFigureRecord(doc, c.element, c.record);
+    }
+    if (!changes.empty()) {
+        RewriteRowLabels(doc, recNum);
+    }
+    return static_cast<int>(changes.size());
 }
 
 void RemoveOpeningTerms(DocumentControl& doc, std::int32_t openingNo, std::int32_t targetNo,
@@ -717,6 +824,7 @@ void RemoveOpeningTerms(DocumentControl& doc, std::int32_t openingNo, std::int32
     }
     if (changed) {
         WriteFigureRecord(doc, targetNo, target);
+        RewriteRowLabels(doc, target.nRecNum);
     }
 }
 

@@ -26,8 +26,19 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo);
 // Replaces area hatch areaHatchNo by one without the loop of opening hatch openingNo and
 // takes the opening's term out of its area formulas, whose quantities follow. The new hatch's
 // number; 0 when none was made, and then the area hatch stays as it was.
+// With takeTermOut false only the loop goes: the formulas are the caller's (see
+// GiveBackOpeningTerm).
 std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatchNo,
-                                    std::int32_t openingNo);
+                                    std::int32_t openingNo, bool takeTermOut = true);
+
+// Gives back one deduction of an opening whose row is being deleted: one whole occurrence of
+// the term of `openingFormula` leaves the area and length formulas of every row of room recNum
+// on the takeoff layers, the figures in `skip` (the opening row's own) aside, and the changed
+// rows' quantities are evaluated again in their figure's context and rounded. One occurrence,
+// not all: two openings of one size leave two equal terms, and deleting one keeps the other.
+// Figures sharing a formula text change it once. The number of figures changed.
+int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
+                        const std::u16string& openingFormula, const std::vector<std::int32_t>& skip);
 
 // Takes the term of opening figure openingNo out of the area and length formulas of figure
 // targetNo and evaluates the changed rows again; mode 1 takes the opening's area formula as

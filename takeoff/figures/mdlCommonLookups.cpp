@@ -1,5 +1,6 @@
 // Room and takeoff-row lookups over the catalogue and the drawing's index.
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonRowLabels.h"
 
 #include "figures/mdlCommonOrder.h"
 
@@ -266,6 +267,7 @@ void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16s
             StoreFormulaString(*doc, n, T::sFormulaLength.Position, 0, f);
         }
     }
+    RewriteRowLabels(*doc, recNum, detailNum);
 }
 
 void GetDetailValue(std::int16_t recNum, std::int16_t detailNum, std::u16string& formula,

@@ -8,6 +8,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 
 #include "platform/runtime/Runtime.h"
@@ -156,6 +157,22 @@ void WallDeduction::Rollback() {
     m_saved.clear();
     m_changed.clear();
     m_done.clear();
+}
+
+void WallDeduction::RewriteLabels() {
+    std::vector<std::pair<std::int16_t, std::int16_t>> rows;
+    for (const auto& [figure, slot] : m_changed) {
+        if (m_doc.ElementExists(figure)) {
+            rows.emplace_back(m_doc.GetUserAreaInt(figure, R::nRecNum.Position),
+                              m_doc.GetUserAreaInt(figure, T::nDetailNum.Position +
+                                                               T::SlotOffset(slot)));
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const auto& [room, detail] : rows) {
+        mdlCommon::RewriteRowLabels(m_doc, room, detail);
+    }
 }
 
 bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool headerArea,

@@ -65,6 +65,8 @@ public:
     void KeepFigure(std::int32_t figure);
     // Gives every row changed through this object its bytes and formula texts back.
     void Rollback();
+    // Rewrites the labels of the rows changed through this object, once the deduction holds.
+    void RewriteLabels();
 
     // The figures (and their slots) this object changed, in the order changed.
     const std::vector<std::pair<std::int32_t, std::int16_t>>& Changed() const { return m_changed; }

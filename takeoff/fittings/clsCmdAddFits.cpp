@@ -242,6 +242,7 @@ bool clsCmdAddFits::PlaceMark(frmCADView& form, double x, double y) {
         forms::MsgBox(DeductionFailedMessage, forms::vbOKOnly, u"check");
         return Reset(form, true);
     }
+    deduction.RewriteLabels();
     control.EditMove(1, &m_text, m_base[0], m_base[1], 0.0, 1.0, automation::False, x, y);
     doc.ReDraw();
     return Reset(form, true);

@@ -290,6 +290,7 @@ bool clsCmdAddFits2::PlaceMark(frmCADView& form, double x, double y) {
         fittings::ResetPlacement(control);
         return true;
     }
+    deduction.RewriteLabels();
     control.EditMove(1, &m_text, m_base[0], m_base[1], 0.0, 1.0, automation::False, x, y);
     control.ResetDrag();
     doc.ReDraw();

@@ -17,6 +17,8 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonRowLabels.h"
+#include "figures/mdlCommonSlots.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlGeneral.h"
 
@@ -180,6 +182,7 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
             return refuse(DeductionFailedMessage);
         }
     }
+    deduction.RewriteLabels();
     step.Commit();
     control.ClearSelect();
     doc.ReDraw();
@@ -349,15 +352,11 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
         return refuse(RemovalFailedMessage);
     }
 
-    // The new term goes where the old fitting's wall row is: the elevation's area formula or
-    // the plan's length formula. A room or row number 0 names no wall.
+    // The new term goes into the old fitting's wall row as a placement puts it there: into
+    // both of its formulas, the quantity following the formula of the row's own unit (a plan
+    // wall measured in m2 keeps its area). A room or row number 0 names no wall.
     const std::u16string term = u"-" + FittingTerm(mark, count);
     const std::u16string word = runtime::CStr(static_cast<int>(record.nFitsNo)) + u" ";
-    const bool elevation = mdlCommon::GetDrawingMode() != 0;
-    const std::int32_t position = elevation ? T::sFormulaArea.Position : T::sFormulaLength.Position;
-    const std::int16_t decimals =
-        doc.ReadDrawingArea().GetInt(elevation ? DrawingSettingsArea::AreaDecimals.Position
-                                               : DrawingSettingsArea::LengthDecimals.Position);
     if (old.nWallRecNum != 0 && old.nWallDetailNum != 0) {
         for (const std::int32_t e : doc.DrawElements()) {
             if (doc.GetUserAreaInt(e, R::nRecNum.Position) != old.nWallRecNum) {
@@ -370,22 +369,38 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
                 if (doc.GetUserAreaInt(e, T::nDetailNum.Position + o) != old.nWallDetailNum) {
                     continue;
                 }
-                const std::u16string f = mdlCommon::FetchFormulaString(doc, e, position, k) + term;
+                const UserAreaBytes area = doc.ReadElementArea(e);
+                const std::int16_t mode = mdlCommon::GetSlotMeasureMode(
+                    doc, e, ReadStr(area, T::sPartsCode, o), ReadStr(area, T::sFinishCode, o));
+                std::u16string rowFormula;
+                for (const std::int32_t position :
+                     {T::sFormulaArea.Position, T::sFormulaLength.Position}) {
+                    const std::u16string f =
+                        mdlCommon::FetchFormulaString(doc, e, position, k) + term;
+                    if (!mdlCommon::StoreFormulaString(doc, e, position, k, f)) {
+                        return refuse(DeductionFailedMessage);
+                    }
+                    if ((mode == 0) == (position == T::sFormulaArea.Position)) {
+                        rowFormula = f;
+                    }
+                }
                 std::u16string list;
                 mdlCommon::GetDeductionList(doc, e, list, k);
-                if (!mdlCommon::StoreFormulaString(doc, e, position, k, f) ||
-                    !mdlCommon::SetDeductionList(doc, e, list + word, k)) {
+                if (!mdlCommon::SetDeductionList(doc, e, list + word, k)) {
                     return refuse(DeductionFailedMessage);
                 }
-                // The quantity follows the formula it belongs to.
+                // The quantity follows the formula of the row's unit; a count has none.
                 double v = 0.0;
-                if (mdlCalc::EvalFormula(doc, f, e, v)) {
+                if (mode <= 1 && mdlCalc::EvalFormula(doc, rowFormula, e, v)) {
+                    const std::int16_t decimals = doc.ReadDrawingArea().GetInt(
+                        mode == 0 ? DrawingSettingsArea::AreaDecimals.Position
+                                  : DrawingSettingsArea::LengthDecimals.Position);
                     v = runtime::Val(runtime::Format(v, mdlCommon::GetDecimalFormat(decimals)))
                             .ValueOr(v);
                     const std::int32_t at =
-                        areaFamily
-                            ? (elevation ? T::dArea.Position : T::dLength.Position) + o
-                            : (elevation ? R::dFloorArea.Position : R::dFloorLength.Position);
+                        areaFamily ? (mode == 0 ? T::dArea.Position : T::dLength.Position) + o
+                                   : (mode == 0 ? R::dFloorArea.Position
+                                                : R::dFloorLength.Position);
                     UserAreaBytes bytes;
                     bytes.SetDouble(0, v);
                     if (!doc.WriteElementBytes(e, at, bytes.Bytes())) {
@@ -394,6 +409,7 @@ bool clsCmdAddFitsData::Pick(frmCADView& form, double x, double y) {
                 }
             }
         }
+        mdlCommon::RewriteRowLabels(doc, old.nWallRecNum, old.nWallDetailNum);
     }
     for (const std::int32_t e : m_old) {
         doc.SetElementVisible(e, false);

@@ -471,6 +471,8 @@ bool clsCmdAddFitsElev::Finish(frmCADView& form) {
         }
         doc.Delete(made);
         forms::MsgBox(DeductionFailedMessage, forms::vbOKOnly, u"check");
+    } else {
+        deduction.RewriteLabels();
     }
     m_placed.clear();
     doc.ReDraw();

@@ -16,6 +16,7 @@
 #include "figures/mdlCommonLengthFigure.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/FieldNumber.h"
+#include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -390,6 +392,19 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
     if (doc == nullptr) {
         return;
     }
+    // The mode's own marks go first, outside the posting: an undo of the posting must not
+    // bring back candidates and base lines the mode has let go of.
+    if (wholeAmount && m_nSelCount > 0) {
+        RestoreSources();
+        DeleteBaseLines();
+        DeleteCandidates();
+    }
+    // The offset lines, the rows' figures and their posting are one undo step; a posting not
+    // made takes all of it back.
+    std::optional<UndoStep> step;
+    if (VelmoraAccess* vm = Velmora()) {
+        step.emplace(vm->Control());
+    }
     mdlGlobal::ResetCreatedElementList();
     OffsetLine::MakeOffsetLine(*doc, row, chain, u"");
     // The new offset lines are taken from the created list: the last element of the drawing
@@ -436,12 +451,13 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
         }
     }
     if (wholeAmount && m_nSelCount > 0) {
-        RestoreSources();
-        DeleteBaseLines();
-        DeleteCandidates();
         doc->ReDraw();
     }
     if (m_nSelCount <= 0) {
+        // No row to post: the offset lines are all there is, and they stay.
+        if (step) {
+            step->Commit();
+        }
         doc->ReDraw();
         return;
     }
@@ -504,6 +520,9 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
             for (std::size_t i = 0; i < rows; ++i) {
                 mdlCommon::SetDetailValue(m_nRecordNo, m_RowResults[i].nDetailNo, terms[i].first,
                                           u"", terms[i].second, true);
+            }
+            if (step) {
+                step->Commit();
             }
         } else {
             deleteBuild();

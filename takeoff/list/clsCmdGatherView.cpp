@@ -10,6 +10,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonDeduction.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -329,7 +330,7 @@ bool clsCmdGatherView::DeleteRow(DocumentControl& doc) {
             mdlCommon::UndoOpeningDeduction(doc, l.element);
         }
         const std::int32_t one[] = {l.element};
-        doc.Delete(one);
+        mdlCommon::DeleteFiguresAndFormulaTexts(doc, one);
     }
     for (const Listed& l : cleared) {
         mdlCommon::ClearTakeoffSlot(doc, l.element, recNum, detail);

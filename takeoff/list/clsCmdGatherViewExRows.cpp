@@ -17,9 +17,13 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonDeduction.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonFormulaText.h"
+#include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
@@ -43,6 +47,9 @@ namespace T = TakeoffSlotLayout;
 namespace {
 
 constexpr double MinHeight = 0.00001;
+constexpr std::int16_t PolylineType = 5;
+constexpr std::int16_t PartType = 12;
+constexpr std::int16_t HatchType = 15;
 constexpr std::int16_t ItemSlots = MasterRecord::MasterItemSlots;
 
 struct SlotRef {
@@ -66,6 +73,13 @@ std::vector<SlotRef> RowSlots(std::int16_t recNum, std::int16_t detailNum) {
     return refs;
 }
 
+// The element a row's formula is evaluated on: its first figure, whose codes say whether a
+// fitting mark in it is an area or a width. The room's outline carries no codes, so every
+// mark would count as a width there.
+std::int32_t RowContext(const std::vector<SlotRef>& refs, std::int32_t fallback = 0) {
+    return refs.empty() ? fallback : refs.front().element;
+}
+
 // One undo step for a list operation that changes several figures and the item set; without a
 // view (a list driven on its own) there is nothing to bracket.
 class OperationStep {
@@ -87,6 +101,73 @@ private:
 
 std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
+}
+
+// Before a row's figures go: what the row deducted from the other rows of its room comes
+// back. An opening row's term leaves their formulas once and their quantities follow; the
+// loop each of its hatches cut out of the room's area hatches is closed again.
+void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int16_t recNum,
+                           std::int16_t detailNum) {
+    if (detailNum == 0) {
+        return;
+    }
+    const std::vector<SlotRef> refs = RowSlots(recNum, detailNum);
+    std::vector<std::int32_t> own;
+    for (const SlotRef& ref : refs) {
+        if (std::find(own.begin(), own.end(), ref.element) == own.end()) {
+            own.push_back(ref.element);
+        }
+    }
+    // The term is the row's formula as a deducting figure holds it: the area formula of a
+    // hatch or polyline on an area layer, the length formula of a figure on a length or count
+    // layer (a part instance deducts nothing).
+    std::u16string formula;
+    for (const SlotRef& ref : refs) {
+        const std::int16_t type = doc.ElementType(ref.element);
+        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(ref.element));
+        if (kind == 0 && (type == HatchType || type == PolylineType)) {
+            formula = mdlCommon::FetchFormulaString(doc, ref.element, T::sFormulaArea.Position,
+                                                    ref.slot);
+        } else if ((kind == 1 || kind == 2) && type != PartType) {
+            formula = mdlCommon::FetchFormulaString(doc, ref.element, T::sFormulaLength.Position,
+                                                    ref.slot);
+        }
+        if (!formula.empty()) {
+            break;
+        }
+    }
+    mdlCommon::GiveBackOpeningTerm(doc, recNum, formula, own);
+
+    // The hatches of the row that go with it (they carry no other row) give their loops back.
+    std::optional<ElementMaskScope> mask;
+    if (control != nullptr) {
+        mask.emplace(*control);
+    }
+    for (const std::int32_t e : own) {
+        if (doc.ElementType(e) != HatchType ||
+            mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e)) != 0) {
+            continue;
+        }
+        bool others = false;
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int16_t d = doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
+            others = others || (d != 0 && d != detailNum);
+        }
+        if (others) {
+            continue;
+        }
+        std::int16_t count = 0;
+        std::vector<std::int32_t> hatches;
+        if (!mdlCommon::FindHatchesOnOutline(doc, e, count, hatches)) {
+            continue;
+        }
+        for (std::int16_t i = 0; i < count && i < static_cast<std::int16_t>(hatches.size()); ++i) {
+            const std::int32_t h = hatches[static_cast<std::size_t>(i)];
+            if (h != e && doc.ElementExists(h)) {
+                mdlCommon::RemoveOpeningFromHatch(doc, h, e, false);
+            }
+        }
+    }
 }
 
 void CountTooLarge() {
@@ -128,7 +209,7 @@ void clsCmdGatherViewEx::DeleteRowFigures(DocumentControl& doc, std::int16_t rec
         doomed.push_back(strings[static_cast<std::size_t>(i)]);
     }
     if (!doomed.empty()) {
-        doc.Delete(doomed);
+        mdlCommon::DeleteFiguresAndFormulaTexts(doc, doomed);
     }
 }
 
@@ -224,8 +305,10 @@ bool clsCmdGatherViewEx::DeleteRows() {
     OperationStep step(m_pView);
     MasterRecord set;
     const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
+    CVelmoraCtrl* control = m_pView != nullptr ? &m_pView->VelmoraControl() : nullptr;
     for (std::int16_t i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
+        GiveBackRowDeductions(*doc, control, recNo, details[k]);
         DeleteRowFigures(*doc, recNo, details[k]);
         if (haveSet && items[k] >= 1 && items[k] <= set.nCount && items[k] <= ItemSlots) {
             // The slot is freed, not removed: other rows' figures keep their item numbers.
@@ -582,7 +665,7 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         // The row's first term: each figure multiplies it by its own height when asked. A term
         // that does not evaluate would stand in the row with a value it does not have.
         double check = 0.0;
-        if (!mdlCalc::EvalFormula(*doc, sFormula, m_nRoomElm, check)) {
+        if (!mdlCalc::EvalFormula(*doc, sFormula, RowContext(refs, m_nRoomElm), check)) {
             return;
         }
         for (const SlotRef& ref : refs) {
@@ -630,7 +713,7 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         }
         // A formula that does not evaluate is not posted: the row would keep a formula whose
         // value is the old one.
-        if (!mdlCalc::EvalFormula(*doc, f, m_nRoomElm, v)) {
+        if (!mdlCalc::EvalFormula(*doc, f, first.element, v)) {
             return;
         }
         for (const SlotRef& ref : refs) {
@@ -656,6 +739,7 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
     for (const Post& p : posts) {
         PostToSlot(*doc, p.ref.element, p.ref.slot, p.formula, p.value);
     }
+    mdlCommon::RewriteRowLabels(*doc, nRecNum, nDetailNum);
 }
 
 double clsCmdGatherViewEx::GetStoredHeight(std::int16_t nRecNum, std::int16_t nDetailNum) {

@@ -12,6 +12,7 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonSlots.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -303,6 +304,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     if (mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, static_cast<std::int16_t>(s), 0, elm)) {
         mdlGeneral::SetPromptText(u"計算式自動保存完了");
     }
+    mdlCommon::RewriteRowLabels(*doc, record.nRecNum, slot.nDetailNum);
 }
 
 void frmCmdGatherViewEx::vaSpread_ButtonCellClick(int col, int row, int /*buttonDown*/) {

@@ -14,6 +14,7 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonDeduction.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -419,7 +420,7 @@ bool clsCmdChangeGather::Delete() {
                 mdlCommon::UndoOpeningDeduction(doc, e);
             }
             const std::int32_t one[] = {e};
-            ok = doc.Delete(one) && ok;
+            ok = mdlCommon::DeleteFiguresAndFormulaTexts(doc, one) && ok;
         }
         for (const std::int32_t e : kept) {
             mdlCommon::ClearTakeoffSlot(doc, e, recNum, detailNum);

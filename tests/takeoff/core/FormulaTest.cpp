@@ -1,6 +1,6 @@
 // The formula evaluator: precedence and associativity, the terms it refuses, the parenthesis
 // check, divisions by (nearly) zero, and fitting marks read in the context of a takeoff figure
-// as opening areas or widths by the drawing mode's kind of its finish.
+// as opening areas, or widths in a row the catalogue measures by length.
 #include "FakeDocument.h"
 
 #include "core/mdlCalc.h"
@@ -142,14 +142,32 @@ TEST_F(FormulaTest, FittingMarksAreAreasOrWidthsInTheFiguresContext) {
     EXPECT_FALSE(mdlCalc::EvalFormula(u"AW1", m_area, result));
 }
 
-TEST_F(FormulaTest, AFittingTakesTheKindOfTheDrawingModeOfItsRow) {
-    // Kind code 2 is area on a plan and length on an elevation: the mark follows it.
-    double result = 0.0;
-    ASSERT_TRUE(mdlCalc::EvalFormula(u"AW1", m_area, result));
-    EXPECT_DOUBLE_EQ(result, 3.6);
-    m_state.Doc().Drawing().SetInt(250, 1);
-    ASSERT_TRUE(mdlCalc::EvalFormula(u"AW1", m_area, result));
-    EXPECT_DOUBLE_EQ(result, 1.8);
+TEST_F(FormulaTest, AFittingIsAWidthOnlyInARowOfTheLengthCodeWhateverTheDrawing) {
+    // A plan wall is picked by its length but measured in m2: only the catalogue's code 1 (or
+    // no code) makes the mark a width, on a plan and on an elevation alike.
+    m_state.SetCatalog({
+        u"B\t101\t201\t床\tフローリング\t\t㎡\t2",
+        u"B\t102\t202\t巾木\tソフト巾木\t\tｍ\t1",
+        u"B\t103\t203\t壁\tクロス\t\t㎡\t3",
+        u"B\t104\t204\t見切\t木\t\tｍ\t",
+        u"F\tAW1\t窓\t1800\t2000\t0\t0\t0\t0\t0\t",
+    });
+    struct KindCase {
+        std::u16string Part, Finish;
+        double Value;
+    };
+    const KindCase cases[] = {
+        {u"101", u"201", 3.6}, {u"102", u"202", 1.8}, {u"103", u"203", 3.6},
+        {u"104", u"204", 1.8}, {u"109", u"209", 3.6}, // no row: an area
+    };
+    for (const std::int16_t mode : {0, 1}) {
+        m_state.Doc().Drawing().SetInt(250, mode);
+        for (const KindCase& c : cases) {
+            double result = 0.0;
+            ASSERT_TRUE(mdlCalc::EvalFormula(u"AW1", Figure(c.Part, c.Finish), result));
+            EXPECT_DOUBLE_EQ(result, c.Value) << coretest::U8(c.Part) << " drawing mode " << mode;
+        }
+    }
 }
 
 TEST_F(FormulaTest, OpeningAreasOfEveryShape) {

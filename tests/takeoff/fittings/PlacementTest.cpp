@@ -100,6 +100,8 @@ TEST_F(PlanPlacement, DeletingAW1LeavesAW10) {
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW10");
     EXPECT_EQ(Formula(wall, 0, false), u"10.00-AW10");
     EXPECT_EQ(List(wall, 0), u"1");
+    // AW10 (1800 x 1000) stays deducted by its area.
+    EXPECT_NEAR(HeaderArea(wall), 24.0 - 1.8 * 1.0, 1e-9);
 }
 
 TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {

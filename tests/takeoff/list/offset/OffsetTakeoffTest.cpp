@@ -683,5 +683,70 @@ TEST_F(OffsetModeTest, LinesOfAViewLayerSwitchedOffCannotBePicked) {
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
+// An offset posted after another change of the same list session is an undo step of its own:
+// one Undo takes back the posting (its lines and figure) and nothing before it, and brings
+// back none of the candidates the mode let go of.
+TEST_F(OffsetModeTest, OneUndoTakesBackThePostingAloneAndRedoGivesItAgain) {
+    d.SetItems(1, {ListDrawing::Item(u"030", u"001", 2.4), ListDrawing::Item(u"010", u"001")});
+    d.Figure(u"Area", 1, {{0, 5, u"010", u"001", u"3.00*2.00", 6.0, 2}});
+    // The floor row deleted first, in the same list session.
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(2);
+        f.Click(QStringLiteral("cmdDel"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbYes);
+    StartOffset(d, {1});
+    OnSource(d, "optRoomAreaLine");
+    OnMethodAll(d, u"100");
+    OpenList();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    ZoomTo(5000, 100);
+    OnConfirm(d, "cmdEnd");
+    std::map<int, std::u16string> totals;
+    CloseListReading(d, &totals);
+    d.Harness().Click(5000, 100);
+    ASSERT_EQ(d.Harness().Depth(), 0);
+
+    // The wall row's formula, from whichever figure carries it.
+    const auto wall = [this] {
+        for (std::int32_t e : d.Doc().DrawElements()) {
+            const UserAreaBytes area = d.Doc().ReadElementArea(e);
+            if (area.GetInt(0) == 1 && area.GetStr(T::sPartsCode.Position) == u"030") {
+                std::u16string formula, layer;
+                double stored = 0.0;
+                mdlCommon::GetDetailValue(1, area.GetInt(T::nDetailNum.Position), formula, layer,
+                                          stored);
+                return formula;
+            }
+        }
+        return std::u16string();
+    };
+    const auto floorFigures = [this] {
+        int n = 0;
+        for (std::int32_t e : d.Doc().DrawElements()) {
+            n += d.Doc().GetUserAreaInt(e, 0) == 1 &&
+                         d.Doc().GetUserAreaInt(e, T::nDetailNum.Position) == 5
+                     ? 1
+                     : 0;
+        }
+        return n;
+    };
+    ASSERT_EQ(wall(), u"(9.80+7.80+9.80+7.80)*2.40");
+    ASSERT_EQ(LayerCount(u"OffsetLine"), 4);
+    ASSERT_EQ(floorFigures(), 0);
+
+    d.Harness().Velmora().Undo();
+    EXPECT_EQ(wall(), u"");
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 0);
+    EXPECT_EQ(LayerCount(u"OffsetTmpSelectLine"), 0);
+    EXPECT_EQ(LayerCount(u"OffsetTmpBaseLine"), 0);
+    EXPECT_EQ(floorFigures(), 0); // the deletion before it stays
+
+    d.Harness().Velmora().Redo();
+    EXPECT_EQ(wall(), u"(9.80+7.80+9.80+7.80)*2.40");
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 4);
+    EXPECT_EQ(floorFigures(), 0);
+}
+
 } // namespace
 } // namespace listtest

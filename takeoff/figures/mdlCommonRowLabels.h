@@ -1,0 +1,26 @@
+// The labels of takeoff rows: the strings placed on the plan with a measurement (or by the
+// list's formula placement) that show the row's formula and quantity, "formula=quantity",
+// under an optional first line. A label carries its row's room record number and detail
+// number; the row's formula and quantity live in its figures. Whatever changes a row's formula
+// (a deduction placed or taken back, a list edit, a height) rewrites its labels in the same
+// undo step, so the plan, the print and the exported drawing show what the list shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class DocumentControl;
+
+namespace mdlCommon {
+
+// The last line of a row's label: the formula of the row's first figure (times the height and
+// factor that slot still holds) "=" its quantity in the row's decimals. Empty when the row has
+// no figure.
+std::u16string RowLabelLine(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum);
+
+// Rewrites the labels of room recNum (of its row detailNum only, when not 0) whose last line no
+// longer shows the row's formula and quantity; a label keeps its place, look and layer. The
+// number of labels rewritten.
+int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum = 0);
+
+} // namespace mdlCommon

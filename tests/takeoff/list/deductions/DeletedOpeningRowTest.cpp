@@ -1,0 +1,204 @@
+// Deleting a row from the takeoff list gives back what its figures deducted: an opening row
+// made by the opening mode leaves the wall's formula, its quantity and its hatch as they were
+// before the opening, and one Undo brings the opening back whole.
+#include "../opening/OpeningFixture.h"
+
+#include "document/RecordLayout.h"
+#include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonHatchPlace.h"
+#include "rooms/frmCmdRoomDataSet.h"
+
+#include "platform/forms/qt/Screen.h"
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <fstream>
+
+namespace openingtest {
+namespace {
+
+frmCmdRoomDataSet* InputWindow() {
+    for (forms::Form* form : forms::LoadedForms()) {
+        if (form->objectName() == QStringLiteral("frmCmdRoomDataSet")) {
+            return static_cast<frmCmdRoomDataSet*>(form);
+        }
+    }
+    return nullptr;
+}
+
+class DeletedOpeningRowTest : public OpeningTest {
+public:
+    void SetUp() override {
+        OpeningTest::SetUp();
+        const std::filesystem::path pattern = d.Program().ProgramFolderPath() / "HATCH.INI";
+        std::ofstream(pattern) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                  "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
+        d.Doc().SetHatchInfo(pattern.u16string(), u"DIAG", 0.0, 1.0);
+        const std::vector<double> xs{0, 10000, 10000, 0, 0};
+        const std::vector<double> ys{0, 0, 2400, 2400, 0};
+        const std::int32_t hatch = mdlCommon::AddHatchInPolygon(d.Doc(), 0, 0, 5, xs, ys);
+        ASSERT_GT(hatch, 0);
+        mdlCommon::CopyUserArea(hatch, wall);
+        H().Control().ClearElementMask();
+    }
+
+    // A 900 wide opening of its own row (no target finish), marked by rectangle and ended.
+    void MarkOpening(double x, double height = 2000) {
+        OpenListAndPress({1}, "CmdAperture", [this] {
+            H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
+                f.Click(QStringLiteral("cmdOK"));
+            });
+        });
+        ASSERT_EQ(H().Depth(), 1);
+        ASSERT_NE(InputWindow(), nullptr);
+        InputWindow()->optKukei->click();
+        H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                 [](forms::FormDriver& f) { f.Click(QStringLiteral("cmdEnd")); });
+        CloseListReadingWall(nullptr);
+        H().Click(x, 200);
+        H().Click(x + 900, 200 + height);
+        ASSERT_EQ(H().Depth(), 0);
+    }
+
+    // Ticks the list's row whose formula is `formula`, deletes it and closes the list.
+    void DeleteRowOf(const std::u16string& formula) {
+        bool found = false;
+        OnList([formula, &found](forms::FormDriver& f, GridDriver& g) {
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (g.Cell(GatherCol::Formula, r) == formula) {
+                    g.Tick(r);
+                    found = true;
+                }
+            }
+            f.Click(QStringLiteral("cmdDel"));
+        });
+        H().Dialogs().AnswerMsgBox(forms::vbYes);
+        CloseListReadingWall(nullptr);
+        H().Start(ListCommand);
+        H().Click(5000, 0);
+        EXPECT_TRUE(found) << "no row of " << std::string(formula.begin(), formula.end());
+        ASSERT_EQ(H().Depth(), 0);
+    }
+
+    std::int32_t WallHatch() {
+        const std::int32_t h = mdlCommon::FindHatchFigure(d.Doc(), 1, 1);
+        H().Control().ClearElementMask();
+        return h;
+    }
+    // The loops cut out of the wall's hatch, read from its components without a change to
+    // the drawing (a change here would join the undo step under test).
+    int Holes() {
+        std::set<std::int16_t> loops;
+        for (const auto& c : d.Doc().CompElements(WallHatch())) {
+            if (!c.visible && c.layer > 0 && (c.type == 2 || c.type == 4 || c.type == 5)) {
+                loops.insert(c.layer);
+            }
+        }
+        return static_cast<int>(loops.size());
+    }
+    // The formula-text carriers that no live element names any more.
+    int OrphanCarriers() {
+        std::set<std::u16string> named;
+        std::vector<std::int32_t> carriers;
+        for (std::int32_t e : d.Doc().DrawElements()) {
+            if (d.Doc().ElementType(e) == CarrierType) {
+                carriers.push_back(e);
+                continue;
+            }
+            for (std::int32_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
+                for (std::int32_t at : {TakeoffSlotLayout::sFormulaArea.Position,
+                                        TakeoffSlotLayout::sFormulaLength.Position}) {
+                    const std::u16string field =
+                        d.Doc().ReadElementStr(e, at + TakeoffSlotLayout::SlotOffset(k));
+                    if (field.starts_with(u"guid_")) {
+                        named.insert(field.substr(5));
+                    }
+                }
+            }
+        }
+        int orphans = 0;
+        for (std::int32_t c : carriers) {
+            orphans += named.count(d.Doc().GroupNameOf(c)) == 0 ? 1 : 0;
+        }
+        return orphans;
+    }
+    int Carriers() {
+        int n = 0;
+        for (std::int32_t e : d.Doc().DrawElements()) {
+            n += d.Doc().ElementType(e) == CarrierType ? 1 : 0;
+        }
+        return n;
+    }
+    static constexpr std::int16_t CarrierType = 16;
+
+    // Every element carrying the wall row: its stored formula and area.
+    void ExpectWall(const std::u16string& formula, double area) {
+        EXPECT_EQ(WallFormula(), formula);
+        EXPECT_NEAR(WallArea(), area, 1e-9);
+        const std::int32_t h = WallHatch();
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(d.StoredFormula(h, 0), formula);
+        EXPECT_NEAR(d.StoredArea(h, 0), area, 1e-9);
+    }
+};
+
+TEST_F(DeletedOpeningRowTest, DeletingTheOpeningRowGivesTheWallItsAreaAndItsWholeHatchBack) {
+    MarkOpening(1000);
+    ExpectWall(u"10.00*2.40-(0.90*2.00)", 22.2);
+    ASSERT_EQ(Holes(), 1);
+    const int carriers = Carriers();
+    ASSERT_EQ(OrphanCarriers(), 0);
+    const auto openingFigures = [this] {
+        int n = 0;
+        for (std::int32_t e : d.Doc().DrawElements()) {
+            n += d.Doc().ElementType(e) != CarrierType && d.StoredFormula(e, 0) == u"0.90*2.00";
+        }
+        return n;
+    };
+    ASSERT_EQ(openingFigures(), 2); // its hatch and its outline
+
+    DeleteRowOf(u"0.90*2.00");
+    ExpectWall(u"10.00*2.40", 24.0);
+    EXPECT_EQ(Holes(), 0);
+    // Nothing of the opening's figure is left, its formula texts included.
+    EXPECT_EQ(openingFigures(), 0);
+    EXPECT_EQ(OrphanCarriers(), 0);
+    EXPECT_LT(Carriers(), carriers);
+
+    // One Undo brings the opening, its deduction, its cut and its texts back; Redo takes them
+    // again.
+    H().Control().Undo();
+    ExpectWall(u"10.00*2.40-(0.90*2.00)", 22.2);
+    EXPECT_EQ(Holes(), 1);
+    EXPECT_EQ(openingFigures(), 2);
+    EXPECT_EQ(Carriers(), carriers);
+    H().Control().Redo();
+    ExpectWall(u"10.00*2.40", 24.0);
+    EXPECT_EQ(Holes(), 0);
+    EXPECT_EQ(OrphanCarriers(), 0);
+}
+
+TEST_F(DeletedOpeningRowTest, AnotherOpeningKeepsItsDeductionAndItsCut) {
+    // Two openings of one size (two rows of the same formula) and one of another.
+    MarkOpening(1000);
+    MarkOpening(3000, 1000);
+    MarkOpening(6000);
+    ExpectWall(u"10.00*2.40-(0.90*2.00)-(0.90*1.00)-(0.90*2.00)", 19.5);
+    ASSERT_EQ(Holes(), 3);
+
+    DeleteRowOf(u"0.90*1.00");
+    ExpectWall(u"10.00*2.40-(0.90*2.00)-(0.90*2.00)", 20.4);
+    EXPECT_EQ(Holes(), 2);
+}
+
+} // namespace
+} // namespace openingtest
