@@ -6,6 +6,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
@@ -43,21 +44,32 @@ public:
         std::ofstream(pattern) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
                                   "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
         d.Doc().SetHatchInfo(pattern.u16string(), u"DIAG", 0.0, 1.0);
+        // The wall row's hatch on "Area" with its hatch record, as the area figures have it.
+        d.Doc().SetLayerNameInfo(u"Area", true, true, true);
         const std::vector<double> xs{0, 10000, 10000, 0, 0};
         const std::vector<double> ys{0, 0, 2400, 2400, 0};
         const std::int32_t hatch = mdlCommon::AddHatchInPolygon(d.Doc(), 0, 0, 5, xs, ys);
         ASSERT_GT(hatch, 0);
         mdlCommon::CopyUserArea(hatch, wall);
+        ASSERT_TRUE(mdlCommon::SaveHatchRecord(hatch));
         H().Control().ClearElementMask();
     }
 
     // A 900 wide opening of its own row (no target finish), marked by rectangle and ended.
     void MarkOpening(double x, double height = 2000) {
-        OpenListAndPress({1}, "CmdAperture", [this] {
-            H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
-                f.Click(QStringLiteral("cmdOK"));
-            });
+        // The wall's row is ticked, wherever the rows of earlier openings put it.
+        OnList([](forms::FormDriver& f, GridDriver& g) {
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (g.Cell(GatherCol::Formula, r).starts_with(u"10.00*2.40")) {
+                    g.Tick(r);
+                }
+            }
+            f.Click(QStringLiteral("CmdAperture"));
         });
+        H().Dialogs().AnswerForm("frmCmdAperture",
+                                 [](forms::FormDriver& f) { f.Click(QStringLiteral("cmdOK")); });
+        H().Start(ListCommand);
+        H().Click(5000, 0);
         ASSERT_EQ(H().Depth(), 1);
         ASSERT_NE(InputWindow(), nullptr);
         InputWindow()->optKukei->click();
@@ -140,14 +152,21 @@ public:
     }
     static constexpr std::int16_t CarrierType = 16;
 
-    // Every element carrying the wall row: its stored formula and area.
+    // Every figure carrying the wall row (its line and its hatch): its stored formula and
+    // area. They are looked up each time: Undo may give an element back under a new number.
     void ExpectWall(const std::u16string& formula, double area) {
-        EXPECT_EQ(WallFormula(), formula);
-        EXPECT_NEAR(WallArea(), area, 1e-9);
-        const std::int32_t h = WallHatch();
-        ASSERT_GT(h, 0);
-        EXPECT_EQ(d.StoredFormula(h, 0), formula);
-        EXPECT_NEAR(d.StoredArea(h, 0), area, 1e-9);
+        int figures = 0;
+        for (std::int32_t e : d.Doc().DrawElements()) {
+            if (d.Doc().ElementType(e) == CarrierType || d.Doc().GetUserAreaInt(e, 0) != 1 ||
+                d.Doc().GetUserAreaInt(e, TakeoffSlotLayout::nDetailNum.Position) != 1) {
+                continue;
+            }
+            ++figures;
+            EXPECT_EQ(d.StoredFormula(e, 0), formula) << "element type " << d.Doc().ElementType(e);
+            EXPECT_NEAR(d.StoredArea(e, 0), area, 1e-9) << "element type " << d.Doc().ElementType(e);
+        }
+        EXPECT_EQ(figures, 2);
+        EXPECT_GT(WallHatch(), 0);
     }
 };
 
@@ -190,7 +209,10 @@ TEST_F(DeletedOpeningRowTest, DeletingTheOpeningRowGivesTheWallItsAreaAndItsWhol
 TEST_F(DeletedOpeningRowTest, AnotherOpeningKeepsItsDeductionAndItsCut) {
     // Two openings of one size (two rows of the same formula) and one of another.
     MarkOpening(1000);
+    ExpectWall(u"10.00*2.40-(0.90*2.00)", 22.2);
     MarkOpening(3000, 1000);
+    ExpectWall(u"10.00*2.40-(0.90*2.00)-(0.90*1.00)", 21.3);
+
     MarkOpening(6000);
     ExpectWall(u"10.00*2.40-(0.90*2.00)-(0.90*1.00)-(0.90*2.00)", 19.5);
     ASSERT_EQ(Holes(), 3);
