@@ -30,7 +30,7 @@ Parked& Saved() {
 // of the list's name back to normal; their state change gives the main window its place back.
 class ListWindowWatcher : public QObject {
 public:
-    ListWindowWatcher(QWidget& list) : QObject(&list), m_name(list.objectName()) {
+    explicit ListWindowWatcher(QWidget& list) : QObject(&list), m_name(list.objectName()) {
         setObjectName(QStringLiteral("ListWindowWatcher"));
     }
 
