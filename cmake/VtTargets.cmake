@@ -5,6 +5,12 @@
 # a run starts few processes.
 function(vt_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    # Without the Qt layers (VT_BUILD_GUI OFF) a test of them is left out.
+    foreach(lib IN LISTS ARG_LIBS)
+        if(lib MATCHES "^(platform_gui|velmora_automation)$" AND NOT TARGET ${lib})
+            return()
+        endif()
+    endforeach()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE

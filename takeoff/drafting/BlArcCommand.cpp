@@ -56,13 +56,10 @@ bool BlArcCommand::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16s
         if (m_state == 1) {
             m_state = 0;
             mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
-            if (m_rubber) {
-                control.ResetRubber();
-                m_rubber = false;
-            }
+            m_rubber.reset();
             mdlGeneral::SetPromptText(kFirstPoint);
         } else if (m_state == 2) {
-            DeleteCandidates(form);
+            TakeBackCandidates();
             AskSecondPoint(form);
         }
         return false;
@@ -97,8 +94,7 @@ void BlArcCommand::AskSecondPoint(frmCADView& form) {
     s.LastPointY = m_y1;
     CVelmoraCtrl& control = form.VelmoraControl();
     control.SetFixedPoint(1, m_x1, m_y1);
-    control.SetRubber(1);
-    m_rubber = true;
+    m_rubber.emplace(control, 1);
     mdlGeneral::SetPromptText(kSecondPoint);
     m_state = 1;
 }
@@ -108,10 +104,7 @@ void BlArcCommand::TakeSecondPoint(frmCADView& form, double x, double y, bool& f
     m_x2 = x;
     m_y2 = y;
     mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
-    if (m_rubber) {
-        control.ResetRubber();
-        m_rubber = false;
-    }
+    m_rubber.reset();
     mdlGeneral::SetPromptText(m_valuePrompt);
 
     frmBlAddArc dialog(MainWindowOwner());
@@ -129,6 +122,7 @@ void BlArcCommand::TakeSecondPoint(frmCADView& form, double x, double y, bool& f
     m_value = dialog.GetValue();
     dialog.Unload();
     m_candidates = {0, 0};
+    m_step.emplace(control);
     MakeCandidateArcs(form, m_x1, m_y1, m_x2, m_y2, m_value, m_candidates);
     mdlGeneral::SetPromptText(kChoose);
     m_state = 2;
@@ -141,11 +135,10 @@ bool BlArcCommand::Choose(frmCADView& form, double x, double y) {
         mdlCommon::AttrScope attributes(form.Document());
         control.SetLayerNameInfo(QString::fromStdU16String(kSupportLineLayer), automation::True,
                                  automation::True, automation::True);
-        control.ClearElementMask();
-        const std::int16_t arcType = kArcType;
-        control.SetElementMask(1, 1, &arcType);
+        ElementMaskScope mask(control);
+        const std::int16_t arcType[] = {kArcType};
+        mask.Set(ElementMaskScope::Types, arcType);
         hits = control.MaskedSelect(automation::False, x, y, x, y);
-        control.ClearElementMask();
     }
     if (hits <= 0) {
         return false;
@@ -154,32 +147,32 @@ bool BlArcCommand::Choose(frmCADView& form, double x, double y) {
     const auto first = selection ? selection->GetItem(0) : nullptr;
     const std::int32_t picked = first ? first->GetElmNo() : 0;
     control.ClearSelect();
-    for (std::int32_t& candidate : m_candidates) {
-        if (candidate > 0 && candidate == picked) {
-            control.AttrChange(candidate, kSupportLineColor, -1, -1, -1);
-            candidate = 0;
-            return true;
-        }
+    if (picked <= 0 || (picked != m_candidates[0] && picked != m_candidates[1])) {
+        return false;
     }
-    return false;
-}
-
-void BlArcCommand::DeleteCandidates(frmCADView& form) {
+    // The chosen one becomes an auxiliary line and the other goes, in the candidates' step.
     for (std::int32_t& candidate : m_candidates) {
-        if (candidate > 0) {
-            form.VelmoraControl().Delete(1, &candidate);
+        if (candidate == picked) {
+            control.AttrChange(candidate, kSupportLineColor, -1, -1, -1);
+        } else if (candidate > 0) {
+            control.Delete(1, &candidate);
         }
         candidate = 0;
     }
+    if (m_step) {
+        m_step->Commit();
+        m_step.reset();
+    }
+    return true;
 }
 
-bool BlArcCommand::Finish(frmCADView* form) {
-    if (form != nullptr) {
-        if (m_rubber) {
-            form->VelmoraControl().ResetRubber();
-            m_rubber = false;
-        }
-        DeleteCandidates(*form);
-    }
+void BlArcCommand::TakeBackCandidates() {
+    m_step.reset();
+    m_candidates = {0, 0};
+}
+
+bool BlArcCommand::Finish(frmCADView* /*form*/) {
+    m_rubber.reset();
+    TakeBackCandidates();
     return true;
 }

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class BlArcCommand : public ICommand {
 public:
@@ -32,7 +34,8 @@ protected:
 private:
     void TakeSecondPoint(frmCADView& form, double x, double y, bool& finished);
     bool Choose(frmCADView& form, double x, double y);
-    void DeleteCandidates(frmCADView& form);
+    // Both candidates go with the undo step that made them.
+    void TakeBackCandidates();
     void AskSecondPoint(frmCADView& form);
     bool Finish(frmCADView* form);
 
@@ -42,5 +45,8 @@ private:
     double m_x1 = 0.0, m_y1 = 0.0, m_x2 = 0.0, m_y2 = 0.0;
     double m_value = 0.0;
     std::array<std::int32_t, 2> m_candidates{};
-    bool m_rubber = false;
+    // The rubber line to the second end point.
+    std::optional<RubberBandScope> m_rubber;
+    // The candidates and the choice: one undo step, taken back unless an arc is chosen.
+    std::optional<UndoStep> m_step;
 };

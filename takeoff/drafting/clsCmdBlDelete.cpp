@@ -85,7 +85,7 @@ bool clsCmdBlDelete::SelectLines(frmCADView& form, double x1, double y1, double 
         shown[i] = IsLineLayerShown(form, kLayers[i]);
     }
     mdlCommon::AttrScope attributes(form.Document());
-    control.ClearElementMask();
+    ElementMaskScope mask(control);
     std::vector<std::int16_t> numbers;
     for (std::size_t i = 0; i < kLayers.size(); ++i) {
         const QString name = QString::fromStdU16String(kLayers[i]);
@@ -100,11 +100,9 @@ bool clsCmdBlDelete::SelectLines(frmCADView& form, double x1, double y1, double 
         }
     }
     bool found = false;
-    if (!numbers.empty()) {
-        control.SetElementMask(2, static_cast<std::int16_t>(numbers.size()), numbers.data());
+    if (!numbers.empty() && mask.Set(ElementMaskScope::Layers, numbers)) {
         found = m_select.Start(control, m_addMode, x1, y1, x2, y2);
     }
-    control.ClearElementMask();
     return found;
 }
 
@@ -123,7 +121,7 @@ bool clsCmdBlDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
     frmCADView& form = *Form;
     CVelmoraCtrl& control = form.VelmoraControl();
     if (EvtId == CommandEventId::Cancel) {
-        ResetRubber(form);
+        m_rubber.reset();
         std::int16_t f8 = CommandEventId::Text;
         m_select.FilterPickEvent(control, f8, kF8);
         control.ClearSelect();
@@ -149,12 +147,11 @@ bool clsCmdBlDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
                 Selected();
             } else {
                 control.SetFixedPoint(1, m_x1, m_y1);
-                control.SetRubber(7);
-                m_rubber = true;
+                m_rubber.emplace(control, 7);
                 mdlGeneral::SetPromptText(kSecondCorner);
             }
         } else {
-            ResetRubber(form);
+            m_rubber.reset();
             SelectLines(form, m_x1, m_y1, X, Y);
             if (m_select.Pending()) {
                 return false;
@@ -165,7 +162,7 @@ bool clsCmdBlDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
     case CommandEventId::Text:
         if (Str == kF8) {
             if (m_state == 1) {
-                ResetRubber(form);
+                m_rubber.reset();
                 mdlGeneral::SetPromptText(kPick);
                 m_state = 0;
             }
@@ -175,7 +172,7 @@ bool clsCmdBlDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
             // Other keys (F9 to F11) are no answer here.
             return false;
         }
-        ResetRubber(form);
+        m_rubber.reset();
         DeleteSelection(form);
         m_addMode = false;
         return true;
@@ -193,14 +190,12 @@ void clsCmdBlDelete::DeleteSelection(frmCADView& form) {
             doomed.push_back(number);
         }
     }
-    if (!doomed.empty()) {
-        control.Delete(static_cast<std::int32_t>(doomed.size()), doomed.data());
+    if (doomed.empty()) {
+        return;
     }
-}
-
-void clsCmdBlDelete::ResetRubber(frmCADView& form) {
-    if (m_rubber) {
-        form.VelmoraControl().ResetRubber();
-        m_rubber = false;
+    UndoStep step(control);
+    if (control.Delete(static_cast<std::int32_t>(doomed.size()), doomed.data()) !=
+        automation::False) {
+        step.Commit();
     }
 }

@@ -9,8 +9,10 @@
 #include "drafting/mdlSelect.h"
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class clsCmdBlDelete : public ICommand {
@@ -30,12 +32,12 @@ private:
     // A pick or window was made: later ones toggle their elements.
     void Selected();
     void DeleteSelection(frmCADView& form);
-    void ResetRubber(frmCADView& form);
 
     std::int16_t m_state = 0;
     bool m_addMode = false;
     double m_x1 = 0.0;
     double m_y1 = 0.0;
-    bool m_rubber = false;
+    // The window's rubber band from its first corner.
+    std::optional<RubberBandScope> m_rubber;
     mdlSelect::WindowSelect m_select;
 };

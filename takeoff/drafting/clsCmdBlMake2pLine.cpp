@@ -83,7 +83,7 @@ bool clsCmdBlMake2pLine::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std
     case CommandEventId::Cancel:
         if (m_chainOpen) {
             mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
-            form.VelmoraControl().ResetRubber();
+            m_rubber.reset();
         }
         return Finish();
     default:
@@ -110,7 +110,7 @@ void clsCmdBlMake2pLine::TakePoint(frmCADView& form, double x, double y) {
         return;
     }
 
-    control.ResetRubber();
+    m_rubber.reset();
     if (point.Mode == 0) {
         const std::int32_t line = AddSupportLine(form, m_state.LastX, m_state.LastY, x, y);
         if (line > 0) {
@@ -147,13 +147,13 @@ void clsCmdBlMake2pLine::ShowInputState(frmCADView& form, bool setOption) {
     if (m_state.ArcPhase == 1) {
         control.SetFixedPoint(1, m_state.ArcStartX, m_state.ArcStartY);
         control.SetFixedPoint(2, m_state.LastX, m_state.LastY);
-        control.SetRubber(5);
+        m_rubber.emplace(control, 5);
         if (setOption && m_option) {
             m_option->SetOption(1);
         }
     } else {
         control.SetFixedPoint(1, m_state.LastX, m_state.LastY);
-        control.SetRubber(1);
+        m_rubber.emplace(control, 1);
         if (setOption && m_option) {
             m_option->SetOption(0);
         }
@@ -163,7 +163,7 @@ void clsCmdBlMake2pLine::ShowInputState(frmCADView& form, bool setOption) {
 void clsCmdBlMake2pLine::StepBack(frmCADView& form) {
     CVelmoraCtrl& control = form.VelmoraControl();
     mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::RelativePoint;
-    control.ResetRubber();
+    m_rubber.reset();
     Point removed = std::move(m_points.back());
     m_points.pop_back();
     if (!removed.Elements.empty()) {
@@ -181,14 +181,15 @@ void clsCmdBlMake2pLine::StepBack(frmCADView& form) {
     ShowInputState(form, true);
 }
 
-void clsCmdBlMake2pLine::EndChain(frmCADView& form) {
-    form.VelmoraControl().ResetRubber();
+void clsCmdBlMake2pLine::EndChain(frmCADView& /*form*/) {
+    m_rubber.reset();
     m_points.clear();
     m_state.ArcPhase = 0;
     m_chainOpen = false;
 }
 
 bool clsCmdBlMake2pLine::Finish() {
+    m_rubber.reset();
     if (m_option) {
         // An arc's suspended ortho step comes back with the command's end.
         if (m_option->GetOption() != 0) {

@@ -8,9 +8,11 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class frmBlMake2pLineOption;
@@ -63,5 +65,7 @@ private:
     bool m_chainOpen = false;
     InputState m_state;
     std::vector<Point> m_points;
+    // The rubber line or arc from the chain's end.
+    std::optional<RubberBandScope> m_rubber;
     std::unique_ptr<frmBlMake2pLineOption> m_option;
 };

@@ -71,6 +71,10 @@ void frmBlMake2pLineOption::optLineMode_Click(int index) {
     if (index == 1) {
         SuspendOrtho(true);
     }
+    // The next point may be typed: the keys belong to the drawing, not to this window.
+    if (frmCADView* view = mdlCmdManager::State().ViewForm) {
+        view->TakeFocusBack();
+    }
 }
 
 void frmBlMake2pLineOption::SetOption(std::int16_t nOption) {

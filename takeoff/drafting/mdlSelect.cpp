@@ -45,9 +45,7 @@ std::int16_t SupportLineLayerNo(CVelmoraCtrl& control) {
 }
 
 SupportLineMask::SupportLineMask(CVelmoraCtrl& control, std::initializer_list<std::int16_t> types)
-    : m_control(control) {
-    m_pushed = control.PushAttr() != automation::False;
-    control.ClearElementMask();
+    : m_control(control), m_pushed(control.PushAttr() != automation::False), m_mask(control) {
     const QString name = QStringLiteral("SupportLine");
     std::int16_t number = -1;
     automation::Bool active = automation::False;
@@ -58,17 +56,16 @@ SupportLineMask::SupportLineMask(CVelmoraCtrl& control, std::initializer_list<st
     }
     if (types.size() > 0) {
         const std::vector<std::int16_t> list(types);
-        if (control.SetElementMask(1, static_cast<std::int16_t>(list.size()), list.data()) ==
-            automation::False) {
+        if (!m_mask.Set(ElementMaskScope::Types, list)) {
             return;
         }
     }
     control.SetLayerNameInfo(name, active, visible, automation::True);
-    m_set = control.SetElementMask(2, 1, &number) != automation::False;
+    const std::int16_t layer[] = {number};
+    m_set = m_mask.Set(ElementMaskScope::Layers, layer);
 }
 
 SupportLineMask::~SupportLineMask() {
-    m_control.ClearElementMask();
     if (m_pushed) {
         m_control.PopAttr();
     }

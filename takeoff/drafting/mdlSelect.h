@@ -11,6 +11,8 @@
 // back afterwards; the control's SelectMode is left as it was found.
 #pragma once
 
+#include "framework/StateScopes.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -65,6 +67,7 @@ private:
     CVelmoraCtrl& m_control;
     bool m_pushed = false;
     bool m_set = false;
+    ElementMaskScope m_mask;
 };
 
 } // namespace mdlSelect

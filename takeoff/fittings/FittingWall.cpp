@@ -118,47 +118,6 @@ std::vector<std::int32_t> FittingElements(DocumentControl& doc, std::int16_t num
 WallDeduction::WallDeduction(DocumentControl& doc, DeductionVariant variant)
     : m_doc(doc), m_variant(variant) {}
 
-void WallDeduction::Keep(std::int32_t figure, std::int16_t slot) {
-    auto it = std::find_if(m_saved.begin(), m_saved.end(),
-                           [&](const Saved& s) { return s.element == figure; });
-    if (it == m_saved.end()) {
-        m_saved.push_back({figure, m_doc.ReadElementArea(figure).Bytes(), {}});
-        it = std::prev(m_saved.end());
-    }
-    for (const std::int32_t position : {T::sFormulaArea.Position, T::sFormulaLength.Position}) {
-        const bool kept = std::any_of(it->formulas.begin(), it->formulas.end(), [&](auto& f) {
-            return std::get<0>(f) == slot && std::get<1>(f) == position;
-        });
-        if (!kept) {
-            it->formulas.emplace_back(slot, position,
-                                      mdlCommon::FetchFormulaString(m_doc, figure, position, slot));
-        }
-    }
-}
-
-void WallDeduction::KeepFigure(std::int32_t figure) {
-    for (std::int16_t slot = 0; slot < T::SlotCount; ++slot) {
-        Keep(figure, slot);
-    }
-}
-
-void WallDeduction::Rollback() {
-    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-        m_doc.WriteElementBytes(it->element, 0, it->bytes);
-        const UserAreaBytes area(it->bytes);
-        for (const auto& [slot, position, text] : it->formulas) {
-            // A field that held a key shares its text with the key's carrier, which the
-            // deduction rewrote; a plain field came back with the bytes.
-            if (area.GetStr(position + T::SlotOffset(slot)).starts_with(u"guid_")) {
-                mdlCommon::StoreFormulaString(m_doc, it->element, position, slot, text);
-            }
-        }
-    }
-    m_saved.clear();
-    m_changed.clear();
-    m_done.clear();
-}
-
 void WallDeduction::RewriteLabels() {
     std::vector<std::pair<std::int16_t, std::int16_t>> rows;
     for (const auto& [figure, slot] : m_changed) {
@@ -186,7 +145,6 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
         return true;
     }
     m_done.push_back(row);
-    Keep(figure, slot);
     const std::int32_t o = T::SlotOffset(slot);
     const std::int32_t areaAt = headerArea ? R::dFloorArea.Position : T::dArea.Position + o;
     const double area = ReadDoubleAt(m_doc, figure, areaAt);

@@ -2,9 +2,8 @@
 // record on each of its elements, the elements that make one fitting, and the deduction of
 // its opening from the wall rows it stands on.
 //
-// A deduction is all-or-nothing: a WallDeduction keeps the bytes and formula texts of every
-// row it changes, so that when one wall cannot be deducted the caller gives every row back
-// (Rollback) instead of leaving some walls deducted and others not.
+// A deduction is all-or-nothing: the caller runs it inside an undo step and takes the step back
+// when one wall cannot be deducted, instead of leaving some walls deducted and others not.
 #pragma once
 
 #include "document/RoomRecord.h"
@@ -51,7 +50,7 @@ public:
 
     // Deducts `amount` (m²) with the term from every row that wall figure `wallNo` leads to,
     // once per target, and adds the fitting's number to their deduction lists. False when a
-    // row could not be read or written; the rows changed so far stay changed until Rollback.
+    // row could not be read or written; the rows changed so far stay changed.
     bool Deduct(std::int32_t wallNo, const std::u16string& term, std::int16_t fittingNo,
                 double amount);
     // Deducts from slot `slot` of figure `figure` alone, whatever its area (a composite
@@ -60,11 +59,6 @@ public:
                     std::int16_t fittingNo, double amount) {
         return DeductRow(figure, slot, false, term, fittingNo, amount, false);
     }
-    // Keeps the bytes and every row's formulas of the figure, so that Rollback gives them back
-    // whatever changes them afterwards.
-    void KeepFigure(std::int32_t figure);
-    // Gives every row changed through this object its bytes and formula texts back.
-    void Rollback();
     // Rewrites the labels of the rows changed through this object, once the deduction holds.
     void RewriteLabels();
 
@@ -72,20 +66,12 @@ public:
     const std::vector<std::pair<std::int32_t, std::int16_t>>& Changed() const { return m_changed; }
 
 private:
-    struct Saved {
-        std::int32_t element = 0;
-        std::vector<std::uint8_t> bytes;
-        // (slot, field position, formula text) of each formula field about to change.
-        std::vector<std::tuple<std::int16_t, std::int32_t, std::u16string>> formulas;
-    };
     bool DeductRow(std::int32_t figure, std::int16_t slot, bool headerArea,
                    const std::u16string& term, std::int16_t fittingNo, double amount,
                    bool onlyWhenPositive);
-    void Keep(std::int32_t figure, std::int16_t slot);
 
     DocumentControl& m_doc;
     DeductionVariant m_variant;
-    std::vector<Saved> m_saved;
     std::vector<std::pair<std::int32_t, std::int16_t>> m_changed;
     // (figure, slot, fitting number) of every row deducted: a row reached twice for the same
     // fitting (a composite figure's row that is also a target of the wall) takes it once.

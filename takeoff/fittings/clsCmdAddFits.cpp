@@ -42,22 +42,17 @@ bool clsCmdAddFits::Reset(frmCADView& form, bool finished) {
     return finished;
 }
 
-void clsCmdAddFits::DeleteMade(frmCADView& form) {
-    DocumentControl& doc = form.Document();
-    for (std::int32_t* made : {&m_symbol, &m_text}) {
-        if (*made > 0) {
-            const std::int32_t one[] = {*made};
-            doc.Delete(one);
-        }
-        *made = 0;
-    }
+void clsCmdAddFits::TakeBack() {
+    m_step.reset();
+    m_symbol = 0;
+    m_text = 0;
 }
 
 bool clsCmdAddFits::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
                                 double& /*Value*/, std::int16_t& /*Button*/, double& X, double& Y) {
     frmCADView& form = *Form;
     if (EvtId == CommandEventId::Cancel) {
-        DeleteMade(form);
+        TakeBack();
         return Reset(form, true);
     }
     if (EvtId != CommandEventId::Point) {
@@ -183,10 +178,12 @@ bool clsCmdAddFits::PlaceSymbol(frmCADView& form, double x, double y) {
         forms::MsgBox(NotOnWall, forms::vbOKOnly, u"check");
         return Reset(form);
     }
+    m_step.emplace(control);
     control.SetLineWidth(2);
     control.SetLineColor(2);
     m_symbol = control.AddPoly(5, xs, ys);
     if (m_symbol == 0) {
+        TakeBack();
         return Reset(form);
     }
     fittings::SetFittingTextAttributes(control, doc, m_angle, 0);
@@ -199,7 +196,7 @@ bool clsCmdAddFits::PlaceSymbol(frmCADView& form, double x, double y) {
     doc.PopAttr();
     if (m_text == 0) {
         // A symbol without its mark could never carry the fitting's record.
-        DeleteMade(form);
+        TakeBack();
         return Reset(form);
     }
     m_area = RoundOpeningArea(
@@ -237,13 +234,14 @@ bool clsCmdAddFits::PlaceMark(frmCADView& form, double x, double y) {
         }
     }
     if (!ok) {
-        deduction.Rollback();
-        DeleteMade(form);
+        TakeBack();
         forms::MsgBox(DeductionFailedMessage, forms::vbOKOnly, u"check");
         return Reset(form, true);
     }
     deduction.RewriteLabels();
     control.EditMove(1, &m_text, m_base[0], m_base[1], 0.0, 1.0, automation::False, x, y);
+    m_step->Commit();
+    m_step.reset();
     doc.ReDraw();
     return Reset(form, true);
 }

@@ -7,8 +7,10 @@
 #include "fittings/FittingPlacement.h"
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class clsCmdAddFits final : public ICommand {
@@ -24,7 +26,8 @@ private:
     bool PickWall(frmCADView& form, double x, double y);
     bool PlaceSymbol(frmCADView& form, double x, double y);
     bool PlaceMark(frmCADView& form, double x, double y);
-    void DeleteMade(frmCADView& form);
+    // Takes back everything the placement changed so far: symbol, mark, record, deduction.
+    void TakeBack();
     bool Reset(frmCADView& form, bool finished = false);
 
     fittings::WallList m_walls;
@@ -43,4 +46,6 @@ private:
     double m_area = 0.0;
     std::int16_t m_room = 0;
     std::int16_t m_detail = 0;
+    // From the symbol on, the placement is one undo step; given back unless committed.
+    std::optional<UndoStep> m_step;
 };

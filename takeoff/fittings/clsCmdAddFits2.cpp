@@ -63,15 +63,11 @@ bool clsCmdAddFits2::Execute(frmCADView*& /*Form*/) {
     return false;
 }
 
-void clsCmdAddFits2::DeleteMade(frmCADView& form) {
-    DocumentControl& doc = form.Document();
-    for (std::int32_t* made : {&m_symbols[0], &m_symbols[1], &m_text}) {
-        if (*made > 0) {
-            const std::int32_t one[] = {*made};
-            doc.Delete(one);
-        }
-        *made = 0;
-    }
+void clsCmdAddFits2::TakeBack() {
+    m_step.reset();
+    m_symbols[0] = 0;
+    m_symbols[1] = 0;
+    m_text = 0;
 }
 
 bool clsCmdAddFits2::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
@@ -79,7 +75,7 @@ bool clsCmdAddFits2::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
                                  double& Y) {
     frmCADView& form = *Form;
     if (EvtId == CommandEventId::Cancel) {
-        DeleteMade(form);
+        TakeBack();
         fittings::ResetPlacement(form.VelmoraControl());
         return true;
     }
@@ -214,6 +210,7 @@ bool clsCmdAddFits2::ChooseAndDrag(frmCADView& form) {
 bool clsCmdAddFits2::Place(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
     CVelmoraCtrl& control = form.VelmoraControl();
+    m_step.emplace(control);
     {
         fittings::LayerScope fits(doc, u"Fits");
         m_symbols[0] = AddSymbol(control, x, y, m_angle, m_w);
@@ -238,7 +235,7 @@ bool clsCmdAddFits2::Place(frmCADView& form, double x, double y) {
     if (m_text == 0) {
         // What was added cannot carry the fitting's record without the rest: it goes, and the
         // user may click again.
-        DeleteMade(form);
+        TakeBack();
         return false;
     }
     m_fitNo = mdlCommon::GetNextFittingNo();
@@ -284,14 +281,15 @@ bool clsCmdAddFits2::PlaceMark(frmCADView& form, double x, double y) {
         }
     }
     if (!ok) {
-        deduction.Rollback();
-        DeleteMade(form);
+        TakeBack();
         forms::MsgBox(DeductionFailedMessage, forms::vbOKOnly, u"check");
         fittings::ResetPlacement(control);
         return true;
     }
     deduction.RewriteLabels();
     control.EditMove(1, &m_text, m_base[0], m_base[1], 0.0, 1.0, automation::False, x, y);
+    m_step->Commit();
+    m_step.reset();
     control.ResetDrag();
     doc.ReDraw();
     return true;

@@ -6,8 +6,10 @@
 #include "fittings/FittingPlacement.h"
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class clsCmdAddFits2 final : public ICommand {
@@ -25,7 +27,8 @@ private:
     bool ChooseAndDrag(frmCADView& form);
     bool Place(frmCADView& form, double x, double y);
     bool PlaceMark(frmCADView& form, double x, double y);
-    void DeleteMade(frmCADView& form);
+    // Takes back everything the placement changed so far: symbols, mark, records, deduction.
+    void TakeBack();
 
     fittings::WallList m_walls;
     fittings::WallList m_skirtings;
@@ -41,4 +44,6 @@ private:
     std::int32_t m_symbols[2] = {};
     double m_base[2] = {};
     std::int16_t m_fitNo = 0;
+    // From the first symbol on, the placement is one undo step; given back unless committed.
+    std::optional<UndoStep> m_step;
 };

@@ -155,18 +155,8 @@ bool clsCmdAddFitsElev::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     frmCADView& form = *Form;
     if (EvtId == CommandEventId::Cancel) {
         form.VelmoraControl().ResetDrag();
-        DeleteDragOutline(form);
-        std::vector<std::int32_t> made;
-        for (const Placed& p : m_placed) {
-            for (const std::int32_t e : {p.outline, p.text, p.paint}) {
-                if (e > 0) {
-                    made.push_back(e);
-                }
-            }
-        }
-        if (!made.empty()) {
-            form.Document().Delete(made);
-        }
+        m_step.reset();
+        m_dragOutline = 0;
         m_placed.clear();
         return Reset(form, true);
     }
@@ -308,13 +298,15 @@ bool clsCmdAddFitsElev::StartDrag(frmCADView& form) {
     if (!mdlCommon::MakeFittingOutline(m_shapeCode, 0.0, 0.0, m_w, m_h, m_c, m_d, n, xs, ys)) {
         return Reset(form);
     }
+    m_step.emplace(control);
     {
         fittings::LayerScope fits(doc, u"Fits");
         m_dragOutline = control.AddPoly(n, xs.data(), ys.data());
     }
     if (m_dragOutline == 0 || control.SetDrag(1, &m_dragOutline, 0.0, 0.0, 0.0, 1.0,
                                               automation::False) == automation::False) {
-        DeleteDragOutline(form);
+        m_step.reset();
+        m_dragOutline = 0;
         return Reset(form);
     }
     doc.SetElementVisible(m_dragOutline, false);
@@ -464,15 +456,14 @@ bool clsCmdAddFitsElev::Finish(frmCADView& form) {
         }
     }
     if (!ok) {
-        deduction.Rollback();
-        std::vector<std::int32_t> made;
-        for (const Placed& p : m_placed) {
-            made.insert(made.end(), {p.outline, p.text, p.paint});
-        }
-        doc.Delete(made);
+        m_step.reset();
         forms::MsgBox(DeductionFailedMessage, forms::vbOKOnly, u"check");
     } else {
         deduction.RewriteLabels();
+        if (m_step) {
+            m_step->Commit();
+            m_step.reset();
+        }
     }
     m_placed.clear();
     doc.ReDraw();

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,4 +54,6 @@ private:
     std::int32_t m_dragOutline = 0;
     std::vector<Placed> m_placed;
     double m_base[2] = {};
+    // From the drag outline on, the run is one undo step; given back unless committed.
+    std::optional<UndoStep> m_step;
 };

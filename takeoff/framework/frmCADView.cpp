@@ -115,6 +115,13 @@ void frmCADView::FocusControl() {
     m_window->setFocus(Qt::OtherFocusReason);
 }
 
+void frmCADView::TakeFocusBack() {
+    // A focus set in a window that is not the active one only waits there for the window's
+    // next activation: the click on the tool window made that one active.
+    m_window->activateWindow();
+    m_window->setFocus(Qt::OtherFocusReason);
+}
+
 bool frmCADView::IsNotPrinting() {
     return !VelmoraControl().IsPrinting();
 }

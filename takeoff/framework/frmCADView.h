@@ -54,6 +54,10 @@ public:
 
     // Gives the keyboard focus to the control's window.
     void FocusControl();
+    // What a tool window does after a click or a key: the view's window becomes the active one
+    // again and the control takes the keyboard focus, so that the keys typed next (typed
+    // coordinates among them) reach the prompt rather than the tool window.
+    void TakeFocusBack();
 
     // The palette the form sets at load: colour n as (red, green, blue).
     static std::uint32_t PaletteColor(int n);

@@ -303,6 +303,7 @@ void frmCmdGatherViewEx::OnLoad() {
     SetupListGrid();
     LoadLayerSetChecks();
     mdlFormStateProc::ParkMainWindow(*this, 0);
+    mdlFormStateProc::HookListWindow(*this);
     Resize();
 }
 
@@ -385,6 +386,11 @@ void frmCmdGatherViewEx::OnQueryUnload(bool& cancel, int unloadMode) {
         LeaveList();
         cancel = true;
     }
+}
+
+void frmCmdGatherViewEx::OnUnload(bool& /*cancel*/) {
+    // Only the program unloads the list: the close box stops at QueryUnload.
+    mdlFormStateProc::UnhookListWindow(*this);
 }
 
 void frmCmdGatherViewEx::HideControlerWindow() {

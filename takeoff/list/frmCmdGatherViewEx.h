@@ -280,6 +280,7 @@ public:
 protected:
     void OnLoad() override;
     void OnQueryUnload(bool& cancel, int unloadMode) override;
+    void OnUnload(bool& cancel) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -117,7 +117,7 @@ void frmCmdRoomDataSet::chkArc_Toggled() {
 
 void frmCmdRoomDataSet::FocusDrawing() {
     if (frmCADView* view = mdlCmdManager::State().ViewForm) {
-        view->FocusControl();
+        view->TakeFocusBack();
     }
 }
 

@@ -9,10 +9,10 @@
 #include "platform/forms/qt/SpreadGrid.h"
 
 #include <QComboBox>
-#include <QImage>
+#include <QGroupBox>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QRadioButton>
+#include <QTabBar>
 
 #include <filesystem>
 #include <fstream>
@@ -131,23 +131,95 @@ TEST_F(SynchroDialog, ElevationLengthFlagOnlyOnOk) {
     d->Unload();
 }
 
-TEST_F(SynchroDialog, PlanModeOpensOnTheRoofAndScreenshot) {
+// What the dialog shows: the kinds that can be chosen, the tabs of the chosen kind, the one
+// page shown and the note and reference frames beside it.
+struct Shown {
+    std::vector<bool> enabledKinds;
+    std::vector<QString> tabs;
+    int page = -1;
+    std::array<bool, 2> msg{};
+    std::array<bool, 3> ref{};
+};
+
+Shown ShownBy(frmSynchroInspection& d) {
+    Shown s;
+    for (QRadioButton* kind : d.optMenu) {
+        s.enabledKinds.push_back(kind->isEnabled());
+    }
+    for (int t = 0; t < d.tabSetting->count(); ++t) {
+        s.tabs.push_back(d.tabSetting->tabText(t));
+    }
+    for (std::size_t p = 0; p < d.fraSet.size(); ++p) {
+        if (d.fraSet[p] != nullptr && d.fraSet[p]->isVisibleTo(&d)) {
+            EXPECT_EQ(s.page, -1) << "two pages shown";
+            s.page = static_cast<int>(p);
+        }
+    }
+    for (std::size_t m = 0; m < 2; ++m) {
+        s.msg[m] = d.fraMsg[m]->isVisibleTo(&d);
+    }
+    for (std::size_t r = 0; r < 3; ++r) {
+        s.ref[r] = d.fraRef[r]->isVisibleTo(&d);
+    }
+    return s;
+}
+
+void ExpectShown(frmSynchroInspection& d, const Shown& want) {
+    const Shown got = ShownBy(d);
+    EXPECT_EQ(got.enabledKinds, want.enabledKinds);
+    EXPECT_EQ(got.tabs, want.tabs);
+    EXPECT_EQ(got.page, want.page);
+    EXPECT_EQ(got.msg, want.msg);
+    EXPECT_EQ(got.ref, want.ref);
+}
+
+TEST_F(SynchroDialog, EachModeAndKindShowsItsTabsAndOnePage) {
+    const std::vector<bool> planKinds = {false, false, true, true, true, true};
+    const std::vector<bool> elevationKinds = {true, true, true, false, false, false};
+
+    // The plan opens on the roof, with the roof's reference frame.
     auto d = Open(0);
-    EXPECT_FALSE(d->optMenu[0]->isEnabled());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("同時計測"));
     EXPECT_TRUE(d->optMenu[5]->isChecked());
     d->show();
-    d->grab().save(QStringLiteral("/tmp/composite_dialog_roof.png"));
+    ExpectShown(*d, {planKinds,
+                     {QStringLiteral("屋上床"), QStringLiteral("屋上パラペット"),
+                      QStringLiteral("屋上パラペット笠木")},
+                     4,
+                     {false, false},
+                     {false, true, false}});
+    // A later tab of the roof drops the reference frame.
+    d->tabSetting->setCurrentIndex(1);
+    ExpectShown(*d, {planKinds,
+                     {QStringLiteral("屋上床"), QStringLiteral("屋上パラペット"),
+                      QStringLiteral("屋上パラペット笠木")},
+                     5,
+                     {false, false},
+                     {false, false, false}});
+    // The opening: one tab, and its note.
     d->optMenu[2]->setChecked(true);
-    d->grab().save(QStringLiteral("/tmp/composite_dialog_opening.png"));
+    ExpectShown(*d,
+                {planKinds, {QStringLiteral("抱き設定")}, 3, {false, true}, {false, false, false}});
     d->hide();
     d->Unload();
+
+    // The elevation opens on the column; its second tab is the finish choice.
     auto e = Open(1);
     ChooseColumnFinish(*e);
     e->show();
-    e->grab().save(QStringLiteral("/tmp/composite_dialog_column.png"));
+    EXPECT_TRUE(e->optMenu[0]->isChecked());
+    ExpectShown(*e, {elevationKinds,
+                     {QStringLiteral("寸法入力"), QStringLiteral("仕上選択")},
+                     0,
+                     {false, false},
+                     {false, false, false}});
     e->tabSetting->setCurrentIndex(1);
     e->tabSetting_Click();
-    e->grab().save(QStringLiteral("/tmp/composite_dialog_finish.png"));
+    ExpectShown(*e, {elevationKinds,
+                     {QStringLiteral("寸法入力"), QStringLiteral("仕上選択")},
+                     11,
+                     {false, false},
+                     {false, false, false}});
     e->hide();
     e->Unload();
 }

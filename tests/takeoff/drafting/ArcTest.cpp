@@ -4,6 +4,8 @@
 
 #include "drafting/frmBlAddArc.h"
 
+#include "automation/CVelmoraCtrl.h"
+
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <QLabel>
@@ -93,6 +95,46 @@ TEST_F(ArcTest, RiseArcStepBackAndEsc) {
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(Live(4).size(), 0u);
+}
+
+TEST_F(ArcTest, CandidatesTakenBackLeaveNothingToUndo) {
+    // A line drawn by a command first: what one undo must take back after the arc command.
+    H().Start(123);
+    H().Click(0, 200);
+    H().Click(100, 200);
+    H().Enter();
+    H().Enter();
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_EQ(Live(2).size(), 1u);
+
+    H().Start(126);
+    H().Click(0, 0);
+    AnswerValue(u"50", 1);
+    H().Click(100, 0);
+    ASSERT_EQ(Live(4).size(), 2u);
+    H().FunctionKey(8);
+    AnswerValue(u"30", 1);
+    H().Click(100, 0);
+    ASSERT_EQ(Live(4).size(), 2u);
+    H().Esc();
+    EXPECT_TRUE(Live(4).empty());
+    EXPECT_FALSE(H().Control().IsCanRedo());
+    H().Start(18);
+    EXPECT_TRUE(Live(2).empty()) << "the undo took back an empty step of the arc command";
+
+    // A chosen arc is one undo step with its candidates.
+    H().Start(19); // redo: the line is back
+    ASSERT_EQ(Live(2).size(), 1u);
+    H().Start(126);
+    H().Click(0, 0);
+    AnswerValue(u"50", 1);
+    H().Click(100, 0);
+    H().Click(50, 50);
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_EQ(Live(4).size(), 1u);
+    H().Start(18);
+    EXPECT_TRUE(Live(4).empty());
+    EXPECT_EQ(Live(2).size(), 1u);
 }
 
 TEST_F(ArcTest, ValueDialogLimits) {

@@ -7,6 +7,7 @@
 #include "fittings/FittingWall.h"
 
 #include "document/DocumentControl.h"
+#include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonRecords.h"
 #include "framework/CommandId.h"
 
@@ -78,6 +79,61 @@ TEST_F(AllOrNothing, ADeleteRefusedMidwayLeavesTheDrawingAsItWas) {
     H().Click(5000, 0);
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
     EXPECT_EQ(Formula(twinNow, 0), u"9");
+    EXPECT_TRUE(FitsElements().empty());
+}
+
+// The formula store of the drawing, refusing every formula of one element.
+class RefusingFormulaStore : public mdlCommon::FormulaFieldStore {
+public:
+    explicit RefusingFormulaStore(std::int32_t refused) : m_refused(refused) {
+        mdlCommon::SetFormulaFieldStore(this);
+    }
+    ~RefusingFormulaStore() override { mdlCommon::SetFormulaFieldStore(&g_clsFormulaStr()); }
+    bool Store(DocumentControl& doc, std::int32_t elementNo, std::int32_t position,
+               std::int32_t slot, const std::u16string& text) override {
+        if (elementNo == m_refused) {
+            ++refusals;
+            return false;
+        }
+        return g_clsFormulaStr().Store(doc, elementNo, position, slot, text);
+    }
+    std::u16string Fetch(DocumentControl& doc, std::int32_t elementNo, std::int32_t position,
+                         std::int32_t slot) override {
+        return g_clsFormulaStr().Fetch(doc, elementNo, position, slot);
+    }
+    int refusals = 0;
+
+private:
+    std::int32_t m_refused;
+};
+
+TEST_F(AllOrNothing, APlacementRefusedMidwayLeavesNeitherDrawingNorUndoStepBehind) {
+    // A second figure of the row refuses its formula, after the wall has taken the opening.
+    const std::int32_t twin =
+        WallLine(u"Length2", 0, 5000, 4000, 5000, Room, {{0, 3, WallPart, u"9", u"3", 9.0}});
+    const DrawingState before = Snapshot();
+    {
+        RefusingFormulaStore refusing(twin);
+        ChooseFitting(u"AW10");
+        H().Dialogs().AnswerMsgBox(forms::vbOK, DeductionFailedMessage);
+        H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+        H().Click(2000, 0);
+        H().Click(2000, 0);
+        H().Click(2000, 1500);
+        ASSERT_GT(refusing.refusals, 0);
+    }
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Differences(before, Snapshot()), 0u);
+    wall = FirstOn(u"Length");
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    EXPECT_EQ(List(wall, 0), u"1");
+    EXPECT_EQ(FitsElements().size(), 2u);
+    EXPECT_FALSE(Ctrl().IsCanRedo());
+
+    // The refused placement left no step of its own: one undo takes back the placement of AW1.
+    Undo();
+    wall = FirstOn(u"Length");
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
     EXPECT_TRUE(FitsElements().empty());
 }
 

@@ -12,6 +12,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonDeduction.h"
+#include "framework/StateScopes.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/runtime/Runtime.h"
@@ -52,19 +53,24 @@ TEST_F(Deduction, PlanTakesTheFirstAreaRowOnceAndPassesEmptyAndLengthRows) {
     EXPECT_EQ(List(wall, 0), u"7 8");
 }
 
-TEST_F(Deduction, ARefusedRowGivesEveryChangedRowBack) {
-    const std::int32_t wall =
+TEST_F(Deduction, ARefusedRowIsTakenBackWithTheUndoStepAroundIt) {
+    std::int32_t wall =
         WallLine(u"Length", 0, 0, 1000, 0, 5, {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
-    const std::int32_t twin =
+    std::int32_t twin =
         WallLine(u"Length2", 0, 500, 1000, 500, 5, {{0, 3, WallPart, u"9", u"3", 9.0}});
     const std::vector<std::uint8_t> wallBefore = Doc().ReadElementArea(wall).Bytes();
     const std::vector<std::uint8_t> twinBefore = Doc().ReadElementArea(twin).Bytes();
 
-    RefusingDocument refusing(Doc(), twin);
-    WallDeduction d(refusing, DeductionVariant::Plan);
-    EXPECT_FALSE(d.Deduct(wall, u"AW1", 1, 1.8));
-    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1"); // changed until given back
-    d.Rollback();
+    {
+        UndoStep step(Ctrl());
+        RefusingDocument refusing(Doc(), twin);
+        WallDeduction d(refusing, DeductionVariant::Plan);
+        EXPECT_FALSE(d.Deduct(wall, u"AW1", 1, 1.8));
+        EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1"); // changed until taken back
+    }
+    // Taken back, the rows may stand under new numbers.
+    wall = FirstOn(u"Length");
+    twin = FirstOn(u"Length2");
     EXPECT_EQ(Doc().ReadElementArea(wall).Bytes(), wallBefore);
     EXPECT_EQ(Doc().ReadElementArea(twin).Bytes(), twinBefore);
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");

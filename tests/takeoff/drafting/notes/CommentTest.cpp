@@ -18,6 +18,13 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
 
 #include <cmath>
 #include <optional>
@@ -339,15 +346,54 @@ TEST_F(CommentTest, SettingsReadBackAsWrittenAndOddValuesReadAsDefaults) {
     EXPECT_EQ(odd.Pos, 0);
 }
 
-TEST_F(CommentTest, ScreenshotsOfBothModes) {
+TEST_F(CommentTest, EachModeShowsItsOwnFrameOverTheSharedTextBox) {
     frmString dialog;
     dialog.Load();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("文字列配置"));
+    const auto shown = [&dialog](QWidget* w) { return w->isVisibleTo(&dialog); };
+
     dialog.setData(true, u"");
     dialog.SetText(u"コメント");
     dialog.show();
     Screenshot(dialog, "frmString_placement");
-    dialog.setData(false, u"編集するコメント");
+    EXPECT_TRUE(shown(dialog.fraPut));
+    EXPECT_FALSE(shown(dialog.fraEdit));
+    EXPECT_TRUE(shown(dialog.chkDrawLine));
+    EXPECT_EQ(dialog.fraPut->title(), QStringLiteral("設定"));
+    EXPECT_EQ(dialog.chkDrawLine->text(), QStringLiteral("引出線を使用する"));
+    EXPECT_FALSE(dialog.chkDrawLine->isChecked());
+    EXPECT_EQ(dialog.txtSize[0]->text(), QStringLiteral("100"));
+    EXPECT_EQ(dialog.txtSize[1]->text(), QStringLiteral("100"));
+    EXPECT_EQ(dialog.chkSet[0]->text(), QStringLiteral("文字枠"));
+    EXPECT_FALSE(dialog.chkSet[0]->isChecked());
+    EXPECT_TRUE(dialog.optPos[0]->isChecked());
+    EXPECT_EQ(dialog.cmbFont->currentIndex(), -1);
+    // The anchors lie as the text does: 6 to 8 along the top, 0 to 2 along the bottom.
+    EXPECT_LT(dialog.optPos[6]->y(), dialog.optPos[3]->y());
+    EXPECT_LT(dialog.optPos[3]->y(), dialog.optPos[0]->y());
+    EXPECT_LT(dialog.optPos[0]->x(), dialog.optPos[1]->x());
+    EXPECT_LT(dialog.optPos[1]->x(), dialog.optPos[2]->x());
+    EXPECT_EQ(dialog.cmdRet[0]->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog.cmdRet[1]->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(dialog.Text(), u"コメント");
+
+    dialog.setData(false, u"編集する\r\nコメント");
     Screenshot(dialog, "frmString_edit");
+    EXPECT_FALSE(shown(dialog.fraPut));
+    EXPECT_TRUE(shown(dialog.fraEdit));
+    EXPECT_FALSE(shown(dialog.chkDrawLine));
+    EXPECT_EQ(dialog.fraEdit->title(), QStringLiteral("編集"));
+    EXPECT_EQ(dialog.txtScale->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.txtScale->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(dialog.optMove[0]->text(), QStringLiteral("する"));
+    EXPECT_EQ(dialog.optMove[1]->text(), QStringLiteral("しない"));
+    EXPECT_TRUE(dialog.optMove[0]->isChecked());
+    // The text comes in whole, its two lines kept, with the cursor after its end.
+    EXPECT_EQ(dialog.Text(), u"編集する\r\nコメント");
+    EXPECT_TRUE(dialog.txtStr->textCursor().atEnd());
+    // Both frames take the same place under the text box.
+    EXPECT_EQ(dialog.fraEdit->geometry(), dialog.fraPut->geometry());
+    EXPECT_GT(dialog.fraEdit->y(), dialog.txtStr->geometry().bottom());
     dialog.hide();
 }
 

@@ -3,6 +3,8 @@
 // checks, the close box and Esc.
 #include "NotesFixture.h"
 
+#include "drafting/frmCmdStringChg.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
@@ -14,6 +16,11 @@
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -198,16 +205,48 @@ TEST_F(NoteEditTest, AFittingMarkIsScaledAboutItsAnchorAndMovedOrLeftByEsc) {
     EXPECT_EQ(ReadStr(copied, FittingRecordLayout::sMark), u"AW1");
 }
 
-TEST_F(NoteEditTest, Screenshot) {
-    H().Dialogs().AnswerForm("frmCmdStringChg", [](FormDriver& d) {
-        Screenshot(d.GetForm(), "frmCmdStringChg");
+TEST_F(NoteEditTest, TheDialogOpensOnThePickedNoteWithItsDefaultsAndCancelChangesNothing) {
+    const std::int32_t before = H().LiveElementCount();
+    bool answered = false;
+    H().Dialogs().AnswerForm("frmCmdStringChg", [&](FormDriver& d) {
+        answered = true;
+        auto& dialog = static_cast<frmCmdStringChg&>(d.GetForm());
+        Screenshot(dialog, "frmCmdStringChg");
+        EXPECT_EQ(H().Prompt(),
+                  u"注記の編集をします。変更する情報を設定して、OKﾎﾞﾀﾝを押してください"
+                  u"　　ｷｬﾝｾﾙ・・・終了");
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("注記編集"));
+        EXPECT_EQ(dialog.size(), QSize(5415 / 15, 2520 / 15));
+        // The note's text, the scale 1 and "する": each in its frame.
+        const auto frameOf = [](QWidget* w) {
+            auto* frame = qobject_cast<QGroupBox*>(w->parentWidget());
+            return frame != nullptr ? frame->title() : QString();
+        };
+        EXPECT_EQ(d.Text("txtString"), u"事務室");
+        EXPECT_EQ(frameOf(dialog.txtString), QStringLiteral("注記内容変更"));
+        EXPECT_EQ(d.Text("txtScale"), u"1");
+        EXPECT_EQ(frameOf(dialog.txtScale), QStringLiteral("変更後の倍率"));
+        EXPECT_EQ(frameOf(dialog.optYes), QStringLiteral("変更後に場所移動を"));
+        EXPECT_EQ(frameOf(dialog.optNot), QStringLiteral("変更後に場所移動を"));
+        EXPECT_EQ(dialog.optYes->text(), QStringLiteral("する"));
+        EXPECT_EQ(dialog.optNot->text(), QStringLiteral("しない"));
+        EXPECT_TRUE(dialog.optYes->isChecked());
+        EXPECT_FALSE(dialog.optNot->isChecked());
+        EXPECT_TRUE(dialog.pb_bMove);
+        EXPECT_EQ(dialog.cmdOk->text(), QStringLiteral("OK"));
+        EXPECT_EQ(dialog.cmdCancel->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+        EXPECT_TRUE(dialog.cmdOk->isEnabled());
         d.Click("cmdCancel");
     });
     double x = 0, y = 0;
     Middle(m_label, x, y);
     H().Start(96);
     H().Click(x, y);
+    EXPECT_TRUE(answered);
     EXPECT_EQ(H().Depth(), 0);
+    EXPECT_FALSE(H().IsDeleted(m_label));
+    EXPECT_EQ(H().LiveElementCount(), before);
+    EXPECT_EQ(NameOf(m_outline), u"事務室");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/SpreadGrid.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -724,22 +725,120 @@ public:
     bool IsHatchVisible() const override { return true; }
 };
 
-TEST(ListWindow, MinimisingParksTheMainWindowOverTheListAndRestoringGivesItBack) {
+// The list shown over a main window at (40, 30) 500 x 400.
+class MainWindowFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main.m_widget.setGeometry(Home);
+        w.Load();
+        w.setGeometry(0, 0, 1000, 700);
+        w.show();
+    }
+    void TearDown() override {
+        w.hide();
+        mdlFormStateProc::ParkMainWindow(w, 0);
+    }
+    // The window's own move: the platform reports it, as a window manager placing it would.
+    static void MoveTo(QWidget& window, int x, int y) {
+        window.move(x, y);
+        QCoreApplication::processEvents();
+    }
+    static constexpr QRect Home{40, 30, 500, 400};
     ListDrawing d;
     FakeMainWindow main;
-    main.m_widget.setGeometry(40, 30, 500, 400);
     frmCmdGatherViewEx w;
-    w.Load();
-    w.setGeometry(0, 0, 1000, 700);
+};
+
+TEST_F(MainWindowFit, MinimisingParksTheMainWindowOverTheListAndRestoringGivesItBack) {
+    for (const Qt::WindowState state : {Qt::WindowNoState, Qt::WindowMaximized}) {
+        SCOPED_TRACE(state);
+        main.m_widget.setWindowState(state);
+        w.showMinimized();
+        ASSERT_TRUE(w.isMinimized());
+        EXPECT_TRUE(mdlFormStateProc::IsMainParked());
+        EXPECT_EQ(main.m_widget.windowState(), Qt::WindowNoState);
+        EXPECT_EQ(main.m_widget.geometry().size(), QSize(1000, 700));
+        w.showNormal();
+        EXPECT_FALSE(mdlFormStateProc::IsMainParked());
+        EXPECT_EQ(main.m_widget.windowState(), state);
+        main.m_widget.setWindowState(Qt::WindowNoState);
+        EXPECT_EQ(main.m_widget.geometry(), Home);
+    }
+}
+
+TEST_F(MainWindowFit, RestoringOrMaximisingAListThatParkedNothingLeavesTheMainWindowAlone) {
+    w.showMaximized();
+    w.showNormal();
+    mdlFormStateProc::ParkMainWindow(w, 2);
+    EXPECT_EQ(main.m_widget.geometry(), Home);
+    EXPECT_EQ(main.m_widget.windowState(), Qt::WindowNoState);
+    // Nor does a move of the list while nothing is parked restore anything.
+    MoveTo(w, 30, 20);
+    EXPECT_EQ(main.m_widget.geometry(), Home);
+}
+
+TEST_F(MainWindowFit, AMinimisedListThatIsMovedOrActivatedComesBackByItself) {
+    const std::vector<std::pair<const char*, std::function<void(QWidget&)>>> nudges = {
+        {"moved", [](QWidget& list) { MoveTo(list, 25, 15); }},
+        {"activated",
+         [](QWidget& list) {
+             QEvent activate(QEvent::WindowActivate);
+             QCoreApplication::sendEvent(&list, &activate);
+         }},
+    };
+    for (const auto& [what, nudge] : nudges) {
+        SCOPED_TRACE(what);
+        w.showMinimized();
+        ASSERT_TRUE(mdlFormStateProc::IsMainParked());
+        nudge(w);
+        EXPECT_FALSE(w.isMinimized());
+        EXPECT_FALSE(mdlFormStateProc::IsMainParked());
+        EXPECT_EQ(main.m_widget.geometry(), Home);
+    }
+}
+
+TEST_F(MainWindowFit, TheCloseBoxKeepsTheWatcherAndTheProgramsUnloadTakesItOff) {
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(mdlFormStateProc::IsListWindowHooked(w));
     w.show();
     w.showMinimized();
-    ASSERT_TRUE(w.isMinimized());
-    EXPECT_EQ(main.m_widget.geometry().size(), QSize(1000, 700));
-    w.showNormal();
-    EXPECT_EQ(main.m_widget.geometry(), QRect(40, 30, 500, 400));
-    mdlFormStateProc::ParkMainWindow(w, 2); // nothing saved any more: nothing moves
-    EXPECT_EQ(main.m_widget.geometry(), QRect(40, 30, 500, 400));
+    MoveTo(w, 25, 15);
+    EXPECT_FALSE(w.isMinimized());
+
+    w.Unload();
+    EXPECT_FALSE(mdlFormStateProc::IsListWindowHooked(w));
+    w.show();
+    w.showMinimized();
+    ASSERT_TRUE(mdlFormStateProc::IsMainParked());
+    MoveTo(w, 35, 25);
+    EXPECT_TRUE(w.isMinimized());
+}
+
+TEST_F(MainWindowFit, ASecondListWindowHasItsOwnWatcherAndLeavesTheFirstOneItsOwn) {
+    // The offset mode and the item copy load a second list while the first stays hidden.
     w.hide();
+    {
+        frmCmdGatherViewEx second;
+        second.Load();
+        EXPECT_TRUE(mdlFormStateProc::IsListWindowHooked(second));
+        EXPECT_TRUE(mdlFormStateProc::IsListWindowHooked(w));
+        second.setGeometry(0, 0, 1100, 800);
+        second.show();
+        second.showMinimized();
+        EXPECT_EQ(main.m_widget.geometry().size(), QSize(1100, 800));
+        MoveTo(second, 25, 15);
+        EXPECT_FALSE(second.isMinimized());
+        EXPECT_EQ(main.m_widget.geometry(), Home);
+        second.Unload();
+        EXPECT_FALSE(mdlFormStateProc::IsListWindowHooked(second));
+    }
+    EXPECT_TRUE(mdlFormStateProc::IsListWindowHooked(w));
+    w.show();
+    w.showMinimized();
+    MoveTo(w, 25, 15);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_EQ(main.m_widget.geometry(), Home);
 }
 
 TEST(ListButtons, EnvironmentSettingsOpenForTheDrawingAndTheListStays) {
