@@ -160,6 +160,11 @@ bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, do
             if (GetRoomRecordNoSafe(e) != record.nRecNum) {
                 continue;
             }
+            // A hole's lines keep their short record: -1 as area, no room data.
+            if (ReadDouble(doc.ReadElementRange(e, 0, RoomRecordLayout::dFloorArea.Position + 8),
+                           RoomRecordLayout::dFloorArea) == -1.0) {
+                continue;
+            }
             WriteRoomRecord(e);
             switch (roomKind) {
             case 0:
