@@ -1,6 +1,7 @@
 // Drawing order around highlighting, corrected lengths of room outline lines, a room's outline
 // lines and the link of a placed formula text to its row.
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonLookups.h"
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
@@ -161,8 +162,7 @@ bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, do
                 continue;
             }
             // A hole's lines keep their short record: -1 as area, no room data.
-            if (ReadDouble(doc.ReadElementRange(e, 0, RoomRecordLayout::dFloorArea.Position + 8),
-                           RoomRecordLayout::dFloorArea) == -1.0) {
+            if (IsRoomHoleLine(e)) {
                 continue;
             }
             WriteRoomRecord(e);

@@ -12,6 +12,7 @@
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonLookups.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -50,12 +51,6 @@ void LeaveState() {
 }
 
 } // namespace
-
-bool RoomAreaChangeState::IsHoleLine(DocumentControl& doc, std::int32_t element) {
-    return doc.ElementExists(element) &&
-           ReadDouble(doc.ReadElementRange(element, 0, RoomRecordLayout::dFloorArea.Position + 8),
-                      RoomRecordLayout::dFloorArea) == -1.0;
-}
 
 std::vector<std::int32_t> RoomAreaChangeState::OutlineOf(DocumentControl& doc,
                                                          std::int32_t nameElm) {
@@ -97,7 +92,7 @@ void RoomAreaChangeState::WriteRecords(RoomDefinitionCommand& cmd) {
     std::vector<std::int32_t> elements = OutlineOf(doc, cmd.m_nNameElm);
     elements.push_back(cmd.m_nNameElm);
     for (std::int32_t e : elements) {
-        if (IsHoleLine(doc, e)) {
+        if (mdlCommon::IsRoomHoleLine(e)) {
             continue; // a hole's lines keep their short record
         }
         mdlCommon::WriteRoomRecord(e);

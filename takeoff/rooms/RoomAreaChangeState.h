@@ -24,9 +24,6 @@ public:
     // loops, arcs included); the lines of layer "Room" with its record number when the
     // outline is not one closed region; nothing for a name text without a record number.
     static std::vector<std::int32_t> OutlineOf(DocumentControl& doc, std::int32_t nameElm);
-    // Whether the element is a line of a room's hole: such lines carry only the record number,
-    // the room number and -1 as their area, never the whole room record.
-    static bool IsHoleLine(DocumentControl& doc, std::int32_t element);
 
 private:
     static bool DialogAgain(RoomDefinitionCommand& cmd, frmCADView& form, std::int16_t kind);

@@ -17,6 +17,7 @@
 #include "figures/mdlCommonAreaFigure.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonLookups.h"
 #include "figures/mdlRoomPlusMinus.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -443,10 +444,10 @@ void RoomDefinitionCommand::WriteRoom() {
             break;
         }
     };
-    DocumentControl& doc = Doc();
     for (std::int16_t i = 0; i < m_nElmCnt; ++i) {
         const std::int32_t e = m_nElmNo[static_cast<std::size_t>(i)];
-        if (!RoomAreaChangeState::IsHoleLine(doc, e)) {
+        // A hole's lines keep their short record.
+        if (!mdlCommon::IsRoomHoleLine(e)) {
             write(e);
         }
     }

@@ -306,6 +306,31 @@ TEST_F(RoomsStayWhole, AHoleKeepsARectangleRectangular) {
     EXPECT_DOUBLE_EQ(Value(Formula(room.NameElement, R::sFormulaArea)), 87.0);
 }
 
+// A click on a hole's line takes the room it bounds: the takeoff of its whole floor is the
+// room's net area.
+TEST_F(RoomsStayWhole, AHolesLineStandsForItsRoomInATakeoff) {
+    PlanBuilder::Options column;
+    column.Holes = {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}};
+    const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000, column);
+    ChooseItem(Floor, false);
+    Confirm("cmdEnd");
+    H().Start(static_cast<std::int16_t>(CommandId::GatherMsr));
+    H().Click(4500, 3000);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    const std::vector<std::int32_t> figures = OnLayer(u"Area", room.RecordNo);
+    ASSERT_FALSE(figures.empty());
+    for (const std::int32_t e : figures) {
+        const UserAreaBytes a = Doc().ReadElementArea(e);
+        EXPECT_EQ(ReadStr(a, R::sRoomName), u"事務室");
+        EXPECT_DOUBLE_EQ(ReadDouble(a, R::dFloorArea), 79.0);
+    }
+    const std::vector<TakeoffRoom> rooms = Rooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    ASSERT_EQ(rooms[0].Details.size(), 1u);
+    EXPECT_DOUBLE_EQ(Value(rooms[0].Details[0].Field(6)), 79.0);
+}
+
 // A room with takeoff rows is refused at the pick, as the prompt says, and keeps its outline.
 TEST_F(RoomsStayWhole, ATakenOffRoomIsRefusedAtThePick) {
     RoomWithRangeTakeoff(Inside, 0, 0);
