@@ -181,10 +181,18 @@ TEST_F(RoomsStayWhole, EscAfterATakeoffDeletesTheRoomAndKeepsTheFigures) {
         const std::int16_t rec = CurrentRoomValues.nRecNum;
         const std::vector<std::int32_t> figures = OnLayer(u"Area", rec);
         ASSERT_FALSE(figures.empty());
+        // The carrier of the room's own area formula goes with the room.
+        const std::vector<std::int32_t> names = OnLayer(u"RoomName", rec);
+        ASSERT_EQ(names.size(), 1u);
+        const std::u16string field = Doc().ReadElementStr(names[0], R::sFormulaArea.Position);
+        ASSERT_EQ(field.rfind(u"guid_", 0), 0u);
+        const std::u16string key = field.substr(5);
+        ASSERT_GT(Doc().GroupElementNo(key), 0);
         H().Esc();
         EXPECT_EQ(H().Depth(), 0);
         EXPECT_TRUE(OnLayer(u"Room", rec).empty());
         EXPECT_TRUE(OnLayer(u"RoomName", rec).empty());
+        EXPECT_EQ(Doc().GroupElementNo(key), 0);
         for (const std::int32_t e : figures) {
             ASSERT_FALSE(H().IsDeleted(e));
             EXPECT_EQ(Formula(e, TakeoffSlotLayout::sFormulaArea), u"10.00*8.00");
