@@ -251,6 +251,23 @@ void UpdateMaxRoomRecordNo() {
             CurrentRoomValues.nRecNum = recNum;
         }
     }
+    // Takeoff figures outlive a room deleted after its takeoff: a new room never takes a
+    // record number they still carry, or their rows would become its rows.
+    std::vector<std::u16string> names;
+    const std::int16_t count = GetTakeoffLayerNames(names);
+    for (std::int16_t i = 0; i < count; ++i) {
+        const std::int16_t figures = LayerNoOfName(names[static_cast<std::size_t>(i)]);
+        if (figures < 0) {
+            continue;
+        }
+        for (std::int32_t number : doc->LayerElements(figures)) {
+            const std::int16_t recNum =
+                doc->GetUserAreaInt(number, RoomRecordLayout::nRecNum.Position);
+            if (recNum >= CurrentRoomValues.nRecNum) {
+                CurrentRoomValues.nRecNum = recNum;
+            }
+        }
+    }
 }
 
 bool FindRoomNo(std::int16_t roomNo) {

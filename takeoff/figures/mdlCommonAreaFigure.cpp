@@ -323,9 +323,11 @@ std::u16string GetRectAreaFormula(double x1, double y1, double x2, double y2) {
 }
 
 double GetRectPerimeter(double x1, double y1, double x2, double y2) {
-    const double w = std::abs(x2 - x1) / 1000.0;
-    const double h = std::abs(y2 - y1) / 1000.0;
-    return Rounded(w * 2.0 + h * 2.0, DrawingSettingsArea::LengthDecimals);
+    // The sides are rounded before they are added, as in the area, so that the value is what
+    // the perimeter formula's rounded sides give.
+    const double w = Rounded(std::abs(x2 - x1) / 1000.0, DrawingSettingsArea::LengthDecimals);
+    const double h = Rounded(std::abs(y2 - y1) / 1000.0, DrawingSettingsArea::LengthDecimals);
+    return Rounded(h * 2.0 + w * 2.0, DrawingSettingsArea::LengthDecimals);
 }
 
 std::u16string GetRectPerimeterFormula(double x1, double y1, double x2, double y2) {

@@ -188,7 +188,42 @@ std::int32_t FindRoomNameElement(std::int16_t recNum) {
 }
 
 std::int32_t FindRoomOutlineLine(std::int16_t recNum) {
-    return FirstOfRoom(recNum, u"Room", LineType);
+    DocumentControl* doc = CurrentDocument();
+    const std::int16_t layer = mdlDevelopTools::LayerNoOfName(u"Room");
+    if (doc == nullptr || layer < 0) {
+        return 0;
+    }
+    // A copy: the hole test reads the drawing, the list is the index's.
+    const std::vector<std::int32_t> elements = doc->Index().ElementsOfRoom(*doc, recNum);
+    for (std::int32_t n : elements) {
+        if (doc->ElementLayer(n) == layer && doc->ElementType(n) == LineType &&
+            !IsRoomHoleLine(n)) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+bool IsRoomHoleLine(std::int32_t elementNo) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || elementNo <= 0 || !doc->ElementExists(elementNo)) {
+        return false;
+    }
+    return ReadDouble(doc->ReadElementRange(elementNo, 0, R::dFloorArea.Position + 8),
+                      R::dFloorArea) == -1.0;
+}
+
+std::int32_t RoomRecordElement(std::int32_t elementNo) {
+    if (!IsRoomHoleLine(elementNo)) {
+        return elementNo;
+    }
+    DocumentControl* doc = CurrentDocument();
+    const std::int16_t recNum = doc->GetUserAreaInt(elementNo, R::nRecNum.Position);
+    if (const std::int32_t name = FindRoomNameElement(recNum); name > 0) {
+        return name;
+    }
+    const std::int32_t line = FindRoomOutlineLine(recNum);
+    return line > 0 ? line : elementNo;
 }
 
 bool GetRectRoomSides(std::int16_t recNum, double& side1, double& side2) {

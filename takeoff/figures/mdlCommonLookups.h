@@ -24,8 +24,15 @@ bool IsSkirtingPart(std::int32_t elementNo);
 // ---- Rooms ----
 // The room-name text (type 11 on "RoomName") of the room; 0 when there is none.
 std::int32_t FindRoomNameElement(std::int16_t recNum);
-// A line (type 2 on "Room") of the room's outline, the lowest-numbered; 0 when none.
+// A line (type 2 on "Room") of the room's outline, the lowest-numbered that is not a line of
+// a hole; 0 when none.
 std::int32_t FindRoomOutlineLine(std::int16_t recNum);
+// Whether the element is a line of a room's hole: it carries only the room's record number,
+// its room number and -1 as its area.
+bool IsRoomHoleLine(std::int32_t elementNo);
+// The element that holds the record of the room `elementNo` belongs to: the element itself,
+// or the room's name text (else another outline line) for a line of a hole.
+std::int32_t RoomRecordElement(std::int32_t elementNo);
 // True when the room's outline lines carry all four side numbers; then side1 and side2 are
 // the lengths of sides 1 and 2 (a stored corrected length where there is one). Otherwise the
 // outputs stay as they were.

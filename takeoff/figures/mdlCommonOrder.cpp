@@ -1,6 +1,7 @@
 // Drawing order around highlighting, corrected lengths of room outline lines, a room's outline
 // lines and the link of a placed formula text to its row.
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonLookups.h"
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
@@ -158,6 +159,10 @@ bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, do
     for (const char16_t* name : {u"Room", u"RoomName"}) {
         for (const std::int32_t e : LayerElementsByName(doc, name)) {
             if (GetRoomRecordNoSafe(e) != record.nRecNum) {
+                continue;
+            }
+            // A hole's lines keep their short record: -1 as area, no room data.
+            if (IsRoomHoleLine(e)) {
                 continue;
             }
             WriteRoomRecord(e);

@@ -165,6 +165,8 @@ bool clsCmdGatherMsr::OnRoomPick(std::int16_t evtId, double x, double y) {
             return false;
         }
     }
+    // A line of a hole holds no room record of its own: the room is taken by its name text.
+    lngRoomElm = mdlCommon::RoomRecordElement(lngRoomElm);
     nRecordNo = mdlCommon::GetRoomRecordNoSafe(lngRoomElm);
     mdlCommon::GetNextDetailNo(nRecordNo, CurrentRoomValues.nDetailNum);
     return FinishChoice();

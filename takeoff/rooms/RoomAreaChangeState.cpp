@@ -12,6 +12,7 @@
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonLookups.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -45,9 +46,14 @@ constexpr char16_t kAgainMinusPrompt[] =
     u"部屋から削除する面積を入力して下さい。(線上を Ctrl + Click で端点入力可能)    "
     u"ｷｬﾝｾﾙﾎﾞﾀﾝ･･･終了";
 
-// Every outline element of the room (all loops, arcs included); the lines of layer "Room"
-// with its record number when the outline is not a closed region.
-std::vector<std::int32_t> OutlineOf(DocumentControl& doc, std::int32_t nameElm) {
+void LeaveState() {
+    frmCmdRoomDataSet::Instance().EnableRectangle(true);
+}
+
+} // namespace
+
+std::vector<std::int32_t> RoomAreaChangeState::OutlineOf(DocumentControl& doc,
+                                                         std::int32_t nameElm) {
     mdlRoomPlusMinus::RoomOutline outline;
     std::vector<std::int32_t> out;
     if (mdlRoomPlusMinus::ReadRoomOutline(doc, nameElm, outline)) {
@@ -73,12 +79,6 @@ std::vector<std::int32_t> OutlineOf(DocumentControl& doc, std::int32_t nameElm) 
     return out;
 }
 
-void LeaveState() {
-    frmCmdRoomDataSet::Instance().EnableRectangle(true);
-}
-
-} // namespace
-
 void RoomAreaChangeState::Enter(RoomDefinitionCommand& cmd, bool rectangle) {
     const bool plus = cmd.Dialog() != nullptr && cmd.Dialog()->pb_nAreaPlusMinus == 1;
     mdlGeneral::SetPromptText(rectangle ? (plus ? kRectPlusPrompt : kRectMinusPrompt)
@@ -92,6 +92,9 @@ void RoomAreaChangeState::WriteRecords(RoomDefinitionCommand& cmd) {
     std::vector<std::int32_t> elements = OutlineOf(doc, cmd.m_nNameElm);
     elements.push_back(cmd.m_nNameElm);
     for (std::int32_t e : elements) {
+        if (mdlCommon::IsRoomHoleLine(e)) {
+            continue; // a hole's lines keep their short record
+        }
         mdlCommon::WriteRoomRecord(e);
         switch (cmd.AreaKind()) {
         case 0:
@@ -176,10 +179,17 @@ bool RoomAreaChangeState::DialogAgain(RoomDefinitionCommand& cmd, frmCADView& fo
         doc.ReDraw();
         LeaveState();
         return true;
-    case RoomDataDialog::ResultTakeoff:
+    case RoomDataDialog::ResultTakeoff: {
+        // The changes replaced outline elements: the command goes on with the room's outline
+        // as it stands, which Esc after the takeoff deletes.
+        const std::vector<std::int32_t> outline = OutlineOf(doc, cmd.m_nNameElm);
+        cmd.m_nElmNo = outline;
+        cmd.m_nElmNo.push_back(0);
+        cmd.m_nElmCnt = static_cast<std::int16_t>(outline.size());
         WriteRecords(cmd);
         LeaveState();
         return cmd.StartTakeoff(form);
+    }
     case RoomDataDialog::ResultValueEdit: {
         const std::vector<std::int32_t> outline = OutlineOf(doc, cmd.m_nNameElm);
         cmd.m_nElmNo = outline;
@@ -195,12 +205,8 @@ bool RoomAreaChangeState::DialogAgain(RoomDefinitionCommand& cmd, frmCADView& fo
     default: {
         // Cancel removes the whole room, whatever its changes made of the outline.
         form.Velmora().ResetRubber();
-        std::vector<std::int32_t> elements = OutlineOf(doc, cmd.m_nNameElm);
-        elements.push_back(cmd.m_nNameElm);
-        doc.Delete(elements);
-        doc.ReDraw();
         LeaveState();
-        return true;
+        return cmd.DeleteRoom(form);
     }
     }
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class DocumentControl;
 class RoomDefinitionCommand;
 class frmCADView;
 
@@ -18,6 +20,10 @@ public:
     // One event of the state; true when the command is finished.
     static bool Event(RoomDefinitionCommand& cmd, frmCADView& form, std::int16_t evtId,
                       std::u16string& str, double& x, double& y);
+    // Every outline element of the room of that name text as the drawing holds it now (all
+    // loops, arcs included); the lines of layer "Room" with its record number when the
+    // outline is not one closed region; nothing for a name text without a record number.
+    static std::vector<std::int32_t> OutlineOf(DocumentControl& doc, std::int32_t nameElm);
 
 private:
     static bool DialogAgain(RoomDefinitionCommand& cmd, frmCADView& form, std::int16_t kind);

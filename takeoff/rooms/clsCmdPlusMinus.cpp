@@ -11,6 +11,7 @@
 #include "figures/mdlRoomPlusMinus.h"
 
 #include "document/DocumentControl.h"
+#include "document/FigureIndex.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
@@ -46,6 +47,7 @@ constexpr char16_t kAfterPlusPrompt[] =
 constexpr char16_t kAfterMinusPrompt[] =
     u"部屋から削除する面積を入力して下さい。(線上を Ctrl + Click で端点入力可能)    "
     u"ｷｬﾝｾﾙﾎﾞﾀﾝ･･･終了";
+constexpr char16_t kTakenOff[] = u"拾いを行った部屋の面積は増減出来ません。";
 constexpr char16_t kPlusPrompt[] = u"矩形・点列を選択し、加算する領域を入力して下さい。";
 constexpr char16_t kMinusPrompt[] = u"矩形・点列を選択し、減算する領域を入力して下さい。";
 
@@ -108,24 +110,43 @@ bool clsCmdPlusMinus::SelectRoom(double X, double Y) {
             if (r == 0 || !mdlRoomPlusMinus::ReadRoomOutline(doc, p, outline)) {
                 continue; // no room, or one whose outline is not a closed region
             }
+            m_lngNameElm = mdlCommon::FindRoomNameElement(r);
+            // The room's values as its name text holds them; a hole's lines carry only the
+            // record number, the room number and no area of their own.
+            const std::int32_t source = m_lngNameElm > 0 ? m_lngNameElm : p;
             mdlCommon::FigureRecord record;
-            if (!mdlCommon::ReadFigureRecord(doc, p, record)) {
+            if (!mdlCommon::ReadFigureRecord(doc, source, record)) {
                 continue;
             }
-            m_lngNameElm = mdlCommon::FindRoomNameElement(r);
+            m_nPickedRecNo = r;
             m_nRoomNo = record.nRoomNo;
             m_sRoomName = record.sRoomName;
             m_dRoomArea = record.dFloorArea;
-            m_sAreaFormula = mdlCommon::FetchFormulaString(doc, p, R::sFormulaArea.Position, 0);
+            m_sAreaFormula =
+                mdlCommon::FetchFormulaString(doc, source, R::sFormulaArea.Position, 0);
             m_dRoomLength = record.dFloorLength;
             m_sLengthFormula =
-                mdlCommon::FetchFormulaString(doc, p, R::sFormulaLength.Position, 0);
+                mdlCommon::FetchFormulaString(doc, source, R::sFormulaLength.Position, 0);
             result = true;
             break;
         }
     }
     doc.ReDraw();
     return result;
+}
+
+bool clsCmdPlusMinus::HasTakeoff(std::int16_t recNo) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || recNo == 0) {
+        return false;
+    }
+    FigureIndex& index = doc->Index();
+    for (const std::int32_t e : index.ElementsOfRoom(*doc, recNo)) {
+        if (index.DetailNo(e, 0) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool clsCmdPlusMinus::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
@@ -149,6 +170,12 @@ bool clsCmdPlusMinus::OnPick(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
     PickLayers layers(doc);
     if (!SelectRoom(x, y)) {
+        return false;
+    }
+    // A room already taken off keeps its outline: its takeoff rows were measured on it.
+    if (HasTakeoff(m_nPickedRecNo)) {
+        forms::MsgBox(kTakenOff, forms::vbOKOnly, u"Check");
+        doc.ClearSelect();
         return false;
     }
     m_nMode = 1;

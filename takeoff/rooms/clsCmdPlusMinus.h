@@ -28,6 +28,10 @@ public:
     // with a closed outline (outer loop and holes, lines and arcs) lies there.
     bool SelectRoom(double X, double Y);
 
+    // Whether the room of that record number has been taken off: an element carries the
+    // number with a detail number in its first takeoff slot. Such a room cannot be changed.
+    static bool HasTakeoff(std::int16_t recNo);
+
     // The dialog (null until the first room is taken).
     frmCmdPlusMinus* Dialog() const { return m_dialog.get(); }
 
@@ -49,4 +53,6 @@ private:
     bool AfterDialog(frmCADView& form);
 
     std::unique_ptr<frmCmdPlusMinus> m_dialog;
+    // The record number of the room the last SelectRoom took.
+    std::int16_t m_nPickedRecNo = 0;
 };

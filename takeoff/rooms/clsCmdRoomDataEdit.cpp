@@ -11,6 +11,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonLookups.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -239,7 +240,8 @@ bool clsCmdRoomDataEdit::EditRoomAt(frmCADView& form, double x, double y) {
     }
     const bool hasTakeoff = HasTakeoff(doc, m_nRecNum);
     mdlCommon::FigureRecord record;
-    mdlCommon::ReadFigureRecord(doc, picked, record);
+    // A line of a hole holds no room record of its own: the room's is read elsewhere.
+    mdlCommon::ReadFigureRecord(doc, mdlCommon::RoomRecordElement(picked), record);
     mdlCommon::SetCurrentRoomFromRecord(record);
     const RoomDisplayAttributes before = ReadRoomDisplayAttributes(form, m_nRecNum);
 

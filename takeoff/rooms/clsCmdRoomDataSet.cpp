@@ -4,6 +4,7 @@
 #include "core/mdlMasterIO.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/FigureIndex.h"
 #include "document/LayerTable.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
@@ -16,6 +17,7 @@
 #include "figures/mdlCommonAreaFigure.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonLookups.h"
 #include "figures/mdlRoomPlusMinus.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -443,7 +445,11 @@ void RoomDefinitionCommand::WriteRoom() {
         }
     };
     for (std::int16_t i = 0; i < m_nElmCnt; ++i) {
-        write(m_nElmNo[static_cast<std::size_t>(i)]);
+        const std::int32_t e = m_nElmNo[static_cast<std::size_t>(i)];
+        // A hole's lines keep their short record.
+        if (!mdlCommon::IsRoomHoleLine(e)) {
+            write(e);
+        }
     }
     if (m_nNameElm > 0) {
         write(m_nNameElm);
@@ -452,24 +458,73 @@ void RoomDefinitionCommand::WriteRoom() {
 
 bool RoomDefinitionCommand::DeleteRoom(frmCADView& form) {
     DocumentControl& doc = Doc();
+    // The room's own elements: its outline as the command knows it and as the drawing holds
+    // it now (an area change replaces outline elements), and its name text. Takeoff figures
+    // made on the room stay; so do the formulas they hold.
     std::vector<std::int32_t> elements;
-    for (const std::int32_t e : m_nElmNo) {
-        if (e > 0) {
+    auto add = [&](std::int32_t e) {
+        if (e > 0 && doc.ElementExists(e) &&
+            std::find(elements.begin(), elements.end(), e) == elements.end()) {
             elements.push_back(e);
         }
+    };
+    for (const std::int32_t e : m_nElmNo) {
+        add(e);
     }
-    // The formula texts the room's records were given live on carriers of their own; every
-    // carrier numbered after the room's first element was made for this room alone.
-    if (!elements.empty()) {
-        const std::int32_t first = *std::min_element(elements.begin(), elements.end());
-        for (const std::int32_t e : doc.LayerElements(LayerTable::GuidGroupLayer)) {
-            if (e > first) {
-                elements.push_back(e);
+    if (m_nNameElm > 0) {
+        for (const std::int32_t e : RoomAreaChangeState::OutlineOf(doc, m_nNameElm)) {
+            add(e);
+        }
+        add(m_nNameElm);
+    }
+    // The formula texts of those records live on carriers of their own: they go with the
+    // room unless an element that stays names the same carrier.
+    std::vector<std::u16string> keys;
+    auto keyOf = [&](std::int32_t e, std::int32_t position) {
+        const std::u16string field = doc.ReadElementStr(e, position);
+        const std::size_t at = field.find(u"guid_");
+        return at == std::u16string::npos ? std::u16string() : field.substr(at + 5);
+    };
+    const std::int32_t formulaFields[] = {RoomRecordLayout::sFormulaArea.Position,
+                                          RoomRecordLayout::sFormulaLength.Position};
+    for (const std::int32_t e : elements) {
+        for (const std::int32_t position : formulaFields) {
+            const std::u16string key = keyOf(e, position);
+            if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                keys.push_back(key);
             }
         }
     }
-    if (m_nNameElm > 0) {
-        elements.push_back(m_nNameElm);
+    if (!keys.empty()) {
+        std::vector<std::int16_t> records;
+        for (const std::int32_t e : elements) {
+            const std::int16_t r = mdlCommon::GetRoomRecordNoSafe(e);
+            if (r != 0 && std::find(records.begin(), records.end(), r) == records.end()) {
+                records.push_back(r);
+            }
+        }
+        // Copies of a record share its keys: the elements of the same record that stay.
+        for (const std::int16_t r : records) {
+            const std::vector<std::int32_t> sharing = doc.Index().ElementsOfRoom(doc, r);
+            for (const std::int32_t e : sharing) {
+                if (std::find(elements.begin(), elements.end(), e) != elements.end()) {
+                    continue;
+                }
+                for (std::int32_t slot = 0; slot < TakeoffSlotLayout::SlotCount; ++slot) {
+                    for (const std::int32_t position : formulaFields) {
+                        const std::u16string key =
+                            keyOf(e, position + slot * TakeoffSlotLayout::SlotStride);
+                        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+                    }
+                }
+            }
+        }
+        for (const std::u16string& key : keys) {
+            const std::int32_t carrier = doc.GroupElementNo(key);
+            if (carrier > 0) {
+                elements.push_back(carrier);
+            }
+        }
     }
     if (!elements.empty()) {
         doc.Delete(elements);

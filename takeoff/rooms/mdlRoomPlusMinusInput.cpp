@@ -259,9 +259,13 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     Rounded(expected, SettingsInt(doc, DrawingSettingsArea::AreaDecimals), expectedRounded);
     const bool whole = !regionFormula.empty() && std::abs(expectedRounded - area) < 1e-9;
     std::u16string areaFormula = runtime::CStr(area);
-    if (whole && plus) {
+    if (whole && plus && s_room.shape.holes.empty()) {
         areaFormula = u"(" + SideText(doc, sides[0]) + u"*" + SideText(doc, sides[1]) + u")+(" +
                       regionFormula + u")";
+    } else if (whole && plus) {
+        // The sides of a room with holes are not its area: the region adds to the formula
+        // the room has.
+        areaFormula = u"(" + presentFormula + u")+(" + regionFormula + u")";
     } else if (whole) {
         areaFormula = u"(" + presentFormula + u")-(" + regionFormula + u")";
     }
@@ -291,8 +295,11 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     g_lngInputElm = change.elements;
     g_nInputElmCnt = static_cast<std::int16_t>(change.elements.size());
     g_lngInputElm.push_back(0);
-    for (std::int32_t e : change.elements) {
-        write(e);
+    // The room's record goes onto its outer loop and its name text; the lines of its holes
+    // keep the short record they were made with.
+    const std::size_t outer = std::min(change.outerCount, change.elements.size());
+    for (std::size_t i = 0; i < outer; ++i) {
+        write(change.elements[i]);
     }
     write(nRoomElm);
     step.Commit();
@@ -354,11 +361,13 @@ bool OnEnter(frmCADView& form, std::int32_t nRoomElm, bool plus, std::int16_t& n
     DocumentControl& doc = form.Document();
     form.Velmora().ResetRubber();
     if (plus) {
+        // The end point is looked for on the room's lines with "Room" made pickable first: a
+        // room the command made leaves that layer as the standard layer state has it.
+        PushedLayer layer(doc);
         const auto last = static_cast<std::size_t>(g_nPointCnt - 1);
         double fx = 0.0;
         double fy = 0.0;
         if (!IsPointOnRoomLine(g_nEditRoomRecNo, g_dPosX[last], g_dPosY[last], fx, fy)) {
-            PushedLayer layer(doc);
             AddRegionPoint(g_nPointCnt, g_dPosX, g_dPosY, 0.0, 0.0, true);
             return false;
         }

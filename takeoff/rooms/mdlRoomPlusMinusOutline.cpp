@@ -276,7 +276,7 @@ mdlPresident::ChangeOutcome ChangeRoomOutline(frmCADView& form, std::int32_t roo
         return refuse(outcome);
     }
 
-    // The old sides, each to be kept once at most.
+    // The old sides, each to be kept once at most; the first `outerSides` are the outer loop.
     std::vector<Side> old;
     for (const std::vector<std::int32_t>& loop : room.loopElements) {
         for (std::int32_t number : loop) {
@@ -287,6 +287,7 @@ mdlPresident::ChangeOutcome ChangeRoomOutline(frmCADView& form, std::int32_t roo
             old.push_back(side);
         }
     }
+    const std::size_t outerSides = room.loopElements.front().size();
     std::vector<bool> kept(old.size(), false);
     // The record new sides take: the room's record as its outer outline carries it.
     UserAreaBytes record = doc.ReadElementArea(room.loopElements.front().front());
@@ -297,6 +298,15 @@ mdlPresident::ChangeOutcome ChangeRoomOutline(frmCADView& form, std::int32_t roo
             record.SetBytes(position, zeros);
         }
     }
+    // The lines of a hole carry only the room's record number and room number, with -1 as
+    // their area: they bound the room, they are not a room of their own.
+    UserAreaBytes holeRecord;
+    holeRecord.SetInt(RoomRecordLayout::nRecNum.Position,
+                      record.GetInt(RoomRecordLayout::nRecNum.Position));
+    holeRecord.SetInt(RoomRecordLayout::nRoomNo.Position,
+                      record.GetInt(RoomRecordLayout::nRoomNo.Position));
+    holeRecord.SetDouble(RoomRecordLayout::dFloorArea.Position, -1.0);
+    bool outerChanged = false;
 
     OutlineChange made;
     doc.PushAttr();
@@ -317,6 +327,7 @@ mdlPresident::ChangeOutcome ChangeRoomOutline(frmCADView& form, std::int32_t roo
         rings.push_back(&hole);
     }
     for (const Ring* ring : rings) {
+        const bool outerRing = ring == &shape.outer;
         for (const NewSide& s : SidesOf(*ring)) {
             std::int32_t number = 0;
             for (std::size_t k = 0; k < old.size() && number == 0; ++k) {
@@ -332,24 +343,32 @@ mdlPresident::ChangeOutcome ChangeRoomOutline(frmCADView& form, std::int32_t roo
                     return undoAdded();
                 }
                 made.added.push_back(number);
-                if (!doc.WriteElementArea(number, record)) {
+                if (!doc.WriteElementArea(number, outerRing ? record : holeRecord)) {
                     return undoAdded();
                 }
+                outerChanged = outerChanged || outerRing;
             }
             made.elements.push_back(number);
+        }
+        if (outerRing) {
+            made.outerCount = made.elements.size();
         }
     }
     std::vector<std::int32_t> gone;
     for (std::size_t k = 0; k < old.size(); ++k) {
         if (!kept[k]) {
             gone.push_back(old[k].number);
+            outerChanged = outerChanged || k < outerSides;
         }
     }
     if (!gone.empty() && !doc.Delete(gone)) {
         return undoAdded();
     }
+    // A room whose outer loop changed is no longer the rectangle its sides were numbered as;
+    // a hole alone leaves the outer loop, and its side numbers, as they were.
     for (std::int32_t number : made.elements) {
-        if (doc.GetUserAreaInt(number, RoomRecordLayout::nSideNo.Position) != 0) {
+        if (outerChanged &&
+            doc.GetUserAreaInt(number, RoomRecordLayout::nSideNo.Position) != 0) {
             doc.WriteElementBytes(number, RoomRecordLayout::nSideNo.Position, TwoZeroBytes());
         }
     }

@@ -38,6 +38,8 @@ struct OutlineChange {
     std::vector<std::int32_t> elements;
     // The elements added by the change (the others were there before and are kept).
     std::vector<std::int32_t> added;
+    // The first `outerCount` entries of `elements` are the outer loop; the rest are holes.
+    std::size_t outerCount = 0;
     std::size_t loops = 0;    // the outer loop and the holes
     double area = 0.0;        // enclosed area less the holes, square drawing units
     double outerLength = 0.0; // length of the outer loop, drawing units
@@ -48,9 +50,10 @@ struct OutlineChange {
 // it (`cut` true), on the form's drawing. On Done the room's outline on layer "Room" is the
 // true union or difference: the elements of sides that stay as they were are kept with their
 // records; every new side is a line or a three-point arc with the room line attributes of the
-// drawing and a copy of the room's record; the sides that are gone are deleted. No outline
-// element keeps a side number afterwards (the room is no longer the rectangle it was
-// numbered as). Any other outcome shows its message (title "Check") and leaves the drawing as
+// drawing and a copy of the room's record (a side of a hole only the record number, the room
+// number and -1 as its area); the sides that are gone are deleted. When the outer loop
+// changed no outline element keeps a side number afterwards (the room is no longer the
+// rectangle it was numbered as); a change of the holes alone keeps them. Any other outcome shows its message (title "Check") and leaves the drawing as
 // it was, as does a failure of the control while the outline is rewritten. The current
 // layer, attributes and attribute stack are as before in every case.
 mdlPresident::ChangeOutcome ChangeRoomOutline(frmCADView& form, std::int32_t roomElementNo,

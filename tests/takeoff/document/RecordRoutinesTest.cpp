@@ -291,7 +291,9 @@ TEST_F(RecordRoutinesTest, NumberingContinuesFromTheDrawing) {
     EXPECT_EQ(CurrentRoomValues.nRecNum, 12); // never lowered
     CurrentRoomValues.nRecNum = 1;
     mdlDevelopTools::UpdateMaxRoomRecordNo();
-    EXPECT_EQ(CurrentRoomValues.nRecNum, 5);
+    // The highest room name is 5, but the figures on "Area" still carry 7 and 8: a new room
+    // must not take their rows.
+    EXPECT_EQ(CurrentRoomValues.nRecNum, 8);
 }
 
 TEST_F(RecordRoutinesTest, ElementZeroShowsTheMessageAndWritesNothing) {

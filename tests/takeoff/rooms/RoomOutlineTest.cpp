@@ -29,6 +29,7 @@ using mdlPresident::Ring;
 using mdlRoomPlusMinus::ChangeRoomOutline;
 using mdlRoomPlusMinus::OutlineChange;
 using RoomOutline = RoomsFixture;
+namespace R = RoomRecordLayout;
 
 constexpr std::int16_t Rec = 7;
 constexpr double Pi = 3.14159265358979323846;
@@ -79,7 +80,14 @@ TEST_F(RoomOutline, ACutInsideAddsAHoleAndKeepsTheOutline) {
         EXPECT_EQ(color, RoomLineColor);
         EXPECT_EQ(lineType, RoomLineType);
         EXPECT_EQ(width, RoomLineWidth);
-        EXPECT_EQ(Doc().ReadElementArea(n).Bytes(), record.Bytes());
+        // A hole's line carries the room's record number and room number, -1 as its area
+        // and nothing else of the room's record.
+        const UserAreaBytes hole = Doc().ReadElementArea(n);
+        EXPECT_EQ(ReadInt(hole, R::nRecNum), ReadInt(record, R::nRecNum));
+        EXPECT_EQ(ReadInt(hole, R::nRoomNo), ReadInt(record, R::nRoomNo));
+        EXPECT_EQ(ReadDouble(hole, R::dFloorArea), -1.0);
+        EXPECT_EQ(ReadStr(hole, R::sRoomName), u"");
+        EXPECT_EQ(ReadDouble(hole, R::dFloorLength), 0.0);
     }
     std::vector<std::int32_t> listed = change.elements;
     std::sort(listed.begin(), listed.end());

@@ -134,13 +134,23 @@ TEST_F(AreaChange, ARectangleCutInsideMakesAHoleAndTheRecordsFollow) {
     EXPECT_EQ(formula, u"(10.00*8.00)-(1*1)");
     EXPECT_DOUBLE_EQ(NameArea(name), 79.0);
     EXPECT_EQ(Loops(name), 2u);
+    // The outer lines take the new area and keep their sides; the hole's lines carry -1.
+    int holeLines = 0;
     for (std::int32_t e : OutlineElements(Rec)) {
+        const UserAreaBytes a = Doc().ReadElementArea(e);
+        if (ReadInt(a, R::nSideNo) == 0) {
+            ++holeLines;
+            EXPECT_DOUBLE_EQ(NameArea(e), -1.0) << "hole line " << e;
+            continue;
+        }
         EXPECT_DOUBLE_EQ(NameArea(e), 79.0) << "outline element " << e;
-        EXPECT_DOUBLE_EQ(ReadDouble(Doc().ReadElementArea(e), R::dFloorLength), 36.0);
+        EXPECT_DOUBLE_EQ(ReadDouble(a, R::dFloorLength), 36.0);
     }
+    EXPECT_EQ(holeLines, 4);
+    // Still a rectangle: the room line gives its sides.
     const takeofftest::TakeoffLine line = RoomLine();
-    EXPECT_EQ(line.Field(8), u"79000");
-    EXPECT_EQ(line.Field(9), u"1000");
+    EXPECT_EQ(line.Field(8), u"10000");
+    EXPECT_EQ(line.Field(9), u"8000");
     EXPECT_EQ(AttrDepth(), 0);
 }
 

@@ -61,10 +61,18 @@ TEST_F(DefineAreaChange, AHoleCutFromANewRoomIsKeptByOKAndRemovedWithTheRoomByCa
             EXPECT_EQ(Record(name).sRoomName, u"倉庫");
             EXPECT_DOUBLE_EQ(Record(name).dFloorArea, 79.0);
             EXPECT_EQ(Layer(u"Room").size(), 8u);
+            // The outer lines carry the room; the hole's lines only -1 as their area.
+            int holeLines = 0;
             for (std::int32_t e : Layer(u"Room")) {
+                if (Record(e).dFloorArea == -1.0) {
+                    ++holeLines;
+                    EXPECT_EQ(Record(e).sRoomName, u"");
+                    continue;
+                }
                 EXPECT_DOUBLE_EQ(Record(e).dFloorArea, 79.0);
                 EXPECT_EQ(Record(e).sRoomName, u"倉庫");
             }
+            EXPECT_EQ(holeLines, 4);
         } else {
             EXPECT_TRUE(Layer(u"Room").empty());
             EXPECT_TRUE(Layer(u"RoomName").empty());
