@@ -363,8 +363,8 @@ TEST_F(MeasurementRunTest, ReferenceLinesFollowTheViewTogglesAndTheReferenceOpti
     }
 }
 
-// Copy puts the copied item into the first place a deleted row freed, and clear gives a
-// measured row without an item the first free place too: the set grows only when none is free.
+// Copy puts the copied item into the first place a deleted row freed: the set grows only when
+// none is free.
 TEST_F(MeasurementRunTest, CopyAndClearReuseFreedItemPlaces) {
     // The floor measured, then the ceiling row deleted: its place 4 is free.
     StartGather({Floor}, true);
