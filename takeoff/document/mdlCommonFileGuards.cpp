@@ -31,6 +31,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // Positions in the drawing settings area: the base drawing's rotation angle (degrees) and the
@@ -198,6 +200,32 @@ bool SaveUnrotatedDrawing(const std::u16string& path, DocumentControl& view,
     }
     return SaveUnrotatedDrawing(path, viewControl->Access().Control(),
                                 spareControl->Access().Control());
+}
+
+bool DrawingMatchesFile(const std::u16string& path, CVelmoraCtrl& view) {
+    if (path.empty() || !IsFilePresent(path) || IsBaseDrawingRotated(view)) {
+        return false;
+    }
+    std::vector<std::uint8_t> saved;
+    if (files::ReadWholeFile(PathOf(path), kMaxBackupBytes, saved) != files::ReadStatus::Read) {
+        return false;
+    }
+    // What a save would write, written into a private temporary file and read back.
+    static int counter = 0;
+    std::error_code code;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(code);
+    if (code) {
+        return false;
+    }
+    const std::filesystem::path probe =
+        folder / ("tolvane-unsaved-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++counter) + ".QDX");
+    std::vector<std::uint8_t> now;
+    const bool written =
+        view.SaveFile(QString::fromStdString(probe.string())) != automation::False &&
+        files::ReadWholeFile(probe, kMaxBackupBytes, now) == files::ReadStatus::Read;
+    std::filesystem::remove(probe, code);
+    return written && now == saved;
 }
 
 bool SaveDrawingFile(const std::u16string& path, CVelmoraCtrl& view, CVelmoraCtrl& spare,

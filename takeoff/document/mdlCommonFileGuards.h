@@ -46,5 +46,9 @@ bool SaveUnrotatedDrawing(const std::u16string& path, DocumentControl& view,
 // before the drawing file is touched.
 bool SaveDrawingFile(const std::u16string& path, CVelmoraCtrl& view, CVelmoraCtrl& spare,
                      std::u16string* error = nullptr);
+// True when a save now would write the very bytes the drawing file at `path` holds, so that
+// there is nothing to save. False when the file is missing or unreadable, the drawing differs,
+// or its base drawing is rotated (its save goes another way and is not compared).
+bool DrawingMatchesFile(const std::u16string& path, CVelmoraCtrl& view);
 
 } // namespace mdlCommon

@@ -2,6 +2,8 @@
 // question and the progress window of the file commands.
 #include "files/DrawingFileBinding.h"
 
+#include "document/mdlCommonFileGuards.h"
+
 #include "framework/frmCADView.h"
 #include "framework/MainWindow.h"
 #include "files/frmSaveCheck.h"
@@ -106,6 +108,12 @@ void MarkSaved() {
 
 bool OfferSaveOfCurrentDrawing() {
     if (mdlGlobal::g_sDrawingName.empty()) {
+        return false;
+    }
+    // A drawing its file already holds has nothing to save: no question, no write.
+    if (frmCADView* view = mdlCmdManager::State().ViewForm;
+        view != nullptr &&
+        mdlCommon::DrawingMatchesFile(CurrentDrawingFilePath(), view->VelmoraControl())) {
         return false;
     }
     MainWindow* window = MainWindow::Instance();

@@ -21,6 +21,8 @@
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
 
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
 
@@ -41,6 +43,9 @@ constexpr char16_t kFirstPointOneAxis[] =
 constexpr char16_t kFirstPointAgain[] = u"基準線となる長さの第一点を指定してください。";
 constexpr char16_t kSecondPoint[] = u"基準線となる長さの第二点を指定してください。";
 constexpr char16_t kTypeLength[] = u"補正後の線の長さを入力し、EnterまたはOKボタンを押してください";
+constexpr char16_t kNoImage[] =
+    u"下図レイヤーにイメージがないため、縮尺補正できません。\r\n"
+    u"縮尺補正は読み込んだイメージの大きさを補正します。CAD図面は読み込んだ時の寸法のままです。";
 
 double NumberOf(const QLineEdit& box) {
     const runtime::Result<double> value = runtime::CDbl(box.text().toStdU16String());
@@ -57,7 +62,32 @@ clsCmdScaleCom::~clsCmdScaleCom() {
     m_dialog->Unload();
 }
 
-bool clsCmdScaleCom::Execute(frmCADView*& /*Form*/) {
+std::int32_t clsCmdScaleCom::CountBaseImages(frmCADView& form) {
+    CVelmoraCtrl& control = form.VelmoraControl();
+    ElementMaskScope mask(control);
+    const std::int16_t bitmapType = kBitmapType;
+    mask.Set(ElementMaskScope::Types, {&bitmapType, 1});
+    std::int16_t layer = -1;
+    bool active = false;
+    bool visible = false;
+    bool selectable = false;
+    std::int32_t count = 0;
+    if (form.Velmora().GetLayerNameInfo(kReadLayer, layer, active, visible, selectable)) {
+        mask.Set(ElementMaskScope::Layers, {&layer, 1});
+        if (const auto masked = control.GetMaskedElements()) {
+            count = masked->GetCount();
+        }
+    }
+    return count;
+}
+
+bool clsCmdScaleCom::Execute(frmCADView*& Form) {
+    // The correction scales the images of the base drawing. A CAD plan keeps the units it was
+    // imported with: correcting its scale alone would change nothing the estimator measures.
+    if (m_firstCorrection && Form != nullptr && CountBaseImages(*Form) == 0) {
+        forms::MsgBox(kNoImage, forms::vbOKOnly | forms::vbExclamation);
+        return Finish();
+    }
     mdlGeneral::SetPromptText(m_firstCorrection ? kFirstPointTwoAxes : kFirstPointOneAxis);
     m_state = 0;
     return false;
@@ -124,20 +154,7 @@ bool clsCmdScaleCom::PickFirstPoint(frmCADView& form, double x, double y) {
     CVelmoraCtrl& control = form.VelmoraControl();
 
     // The bitmaps of the base-drawing layer.
-    ElementMaskScope mask(control);
-    const std::int16_t bitmapType = kBitmapType;
-    mask.Set(ElementMaskScope::Types, {&bitmapType, 1});
-    std::int16_t layer = -1;
-    bool active = false;
-    bool visible = false;
-    bool selectable = false;
-    std::int32_t count = 0;
-    if (velmora.GetLayerNameInfo(kReadLayer, layer, active, visible, selectable)) {
-        mask.Set(ElementMaskScope::Layers, {&layer, 1});
-        if (const auto masked = control.GetMaskedElements()) {
-            count = masked->GetCount();
-        }
-    }
+    const std::int32_t count = CountBaseImages(form);
 
     if (count > 0) {
         velmora.PushAttr();

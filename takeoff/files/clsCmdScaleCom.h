@@ -26,6 +26,8 @@ public:
     frmScaleCom& Dialog() { return *m_dialog; }
 
 private:
+    // The bitmaps on the base-drawing layer.
+    static std::int32_t CountBaseImages(frmCADView& form);
     bool PickFirstPoint(frmCADView& form, double x, double y);
     void TakeSecondPoint(frmCADView& form, double x, double y);
     void Correct(frmCADView& form);

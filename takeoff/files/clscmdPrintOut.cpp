@@ -175,7 +175,9 @@ bool clscmdPrintOut::TakeScale(frmCADView& form, double n) {
     const double width = std::round(caps.horzSize / m_printScale);
     const double height = std::round(caps.vertSize / m_printScale);
     form.Velmora().Control().SetAreaDrag(0.0, 0.0, width, height, 0.0, 0.0, 0.0);
-    form.setFocus();
+    // The drawing control takes the keys (F8, the scale typed again); the form around it
+    // would swallow them.
+    form.FocusControl();
     return false;
 }
 

@@ -21,6 +21,7 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonAreaFigure.h"
+#include "figures/mdlCommonFigurePick.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLengthFigure.h"
 #include "framework/CommandId.h"
@@ -290,6 +291,9 @@ void ListGatherSetMode::Entry(clsCmdGatherViewEx& list) {
     m_nGatherState = None;
     m_nMeasureCount = 0;
     mdlGlobal::ResetCreatedElementList();
+    // A take-back acts within this run only: an entry left by an earlier run (ended with Esc
+    // or F8) names figures that are already posted.
+    g_ListMeasureHistory().Clear();
     m_RowMeasureAry.assign(static_cast<std::size_t>(std::max<std::int16_t>(m_nSelCount, 0)), {});
     for (std::size_t i = 0; i < m_RowMeasureAry.size(); ++i) {
         m_RowMeasureAry[i].nDetailNo = i < m_nDetailNoAry.size() ? m_nDetailNoAry[i] : 0;
@@ -791,10 +795,20 @@ void ListGatherSetMode::PickReference(double X, double Y) {
     }
     doc->ReDraw();
     doc->PushAttr();
+    mdlCommon::SetTakeoffLayersPickable(0);
     mdlDevelopTools::ResetLayerStates();
     for (const char16_t* layer : {u"Room", u"RoomName", u"Read", u"SupportLine", u"OffsetLine"}) {
-        doc->SetLayerNameInfo(layer, false, true, true);
+        // A reference layer is offered exactly when the main window shows it.
+        std::int16_t number = -1;
+        bool active = false;
+        bool visible = false;
+        bool selectable = false;
+        if (doc->GetLayerNameInfo(layer, number, active, visible, selectable)) {
+            doc->SetLayerNameInfo(layer, false, visible, visible);
+        }
     }
+    // Measured lines serve as references where the reference option allows it.
+    mdlCommon::SetTakeoffLayersPickable(1);
     {
         ElementMaskScope mask(vm->Control());
         const std::int16_t types[] = {LineType, ArcType, PolylineType};
@@ -808,8 +822,6 @@ void ListGatherSetMode::PickReference(double X, double Y) {
     for (std::int32_t e : doc->SelectElements()) {
         const std::int16_t rec = mdlCommon::GetRoomRecordNo(e);
         if (rec != m_nRecNum && rec != 0) {
-            // Elements of other rooms are no reference of this one.
-            doc->RemoveSelect(e);
             continue;
         }
         const auto end = m_lngRefElmAry.begin() + m_nRefCount;
@@ -817,6 +829,8 @@ void ListGatherSetMode::PickReference(double X, double Y) {
             doc->RemoveSelect(e);
         }
     }
+    // Other rooms' lines are references only where the reference option allows it.
+    mdlCommon::DeselectOtherRoomElements(m_nRecNum);
     AcceptPick();
 }
 
@@ -1155,6 +1169,10 @@ ListGatherSetMode::Outcome ListGatherSetMode::Confirm() {
         } else if (row.nKind == 1) {
             NumberIn(dialog.txtLengthValue, row.dValue);
             row.sFormula = S(dialog.txtLengthFormula);
+        }
+        // Every measurement taken back: the next one starts the row's sum afresh.
+        if (row.sFormula.empty()) {
+            row.dValue = 0.0;
         }
     }
     Outcome outcome = Outcome::End;

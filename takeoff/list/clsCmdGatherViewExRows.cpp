@@ -213,6 +213,26 @@ void clsCmdGatherViewEx::DeleteRowFigures(DocumentControl& doc, std::int16_t rec
     }
 }
 
+namespace {
+
+// A place for a new item (1-based): the first emptied place among the set's items, else one
+// more place while the set holds fewer than 355; 0 when it is full.
+std::int16_t TakeFreeItemPlace(MasterRecord& set) {
+    for (std::int16_t i = 0; i < set.nCount && i < ItemSlots; ++i) {
+        const MasterItem& item = set.Item[static_cast<std::size_t>(i)];
+        if (item.sPartsCode.empty() && item.sFinishCode.empty()) {
+            return static_cast<std::int16_t>(i + 1);
+        }
+    }
+    if (set.nCount < ItemSlots - 1) {
+        ++set.nCount;
+        return set.nCount;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool clsCmdGatherViewEx::ClearRows() {
     frmCmdGatherViewEx* list = ListWindow();
     DocumentControl* doc = CurrentDocument();
@@ -245,9 +265,11 @@ bool clsCmdGatherViewEx::ClearRows() {
         } else if (parts[k].empty() && finishes[k].empty()) {
             // An opening has no finish to keep.
             continue;
-        } else if (set.nCount < ItemSlots) {
-            // A measured row without an item keeps its finish as a new item.
-            MasterItem fresh;
+        } else if (const std::int16_t place = TakeFreeItemPlace(set); place > 0) {
+            // A measured row without an item keeps its finish as a new item, in the first
+            // place a deleted row freed; what else that place held stays.
+            MasterItem& fresh = set.Item[static_cast<std::size_t>(place - 1)];
+            fresh.bSelect = false;
             fresh.sPartsCode = parts[k];
             fresh.sFinishCode = finishes[k];
             bool volume = false;
@@ -258,9 +280,7 @@ bool clsCmdGatherViewEx::ClearRows() {
                 kind, parts[k], fresh.nColor, fresh.nLineType, fresh.nLineWidth, fresh.sHatchName,
                 fresh.sHatchCoar, fresh.dHatchAngle, fresh.nMarkType);
             fresh.nLayerSet = 1;
-            set.Item[static_cast<std::size_t>(set.nCount)] = fresh;
-            item = &set.Item[static_cast<std::size_t>(set.nCount)];
-            ++set.nCount;
+            item = &fresh;
         } else {
             full = true;
         }
@@ -503,30 +523,34 @@ bool clsCmdGatherViewEx::CopyRows() {
     std::vector<std::int32_t> elements;
     const std::int16_t n = list->GetSelGatherInfo(recNo, opMode, parts, finishes, kinds, items,
                                                   heights, factors, elements, details, formulas);
-    MasterRecord set;
-    if (n <= 0 || !mdlMasterIO::GetRoomItemSet(*doc, recNo, set)) {
+    if (n <= 0) {
         return true;
     }
+    // A room without an item set still has its rows' figures copied, without items.
+    MasterRecord set;
+    const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
     OperationStep step(m_pView);
     bool full = false;
     for (std::int16_t i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         std::int16_t newItemNo = 0;
-        if (items[k] >= 1 && items[k] <= set.nCount && items[k] <= ItemSlots) {
-            if (set.nCount >= ItemSlots) {
+        if (haveSet && items[k] >= 1 && items[k] <= set.nCount && items[k] <= ItemSlots) {
+            const std::int16_t place = TakeFreeItemPlace(set);
+            if (place == 0) {
                 full = true;
                 continue;
             }
-            set.Item[static_cast<std::size_t>(set.nCount)] =
+            set.Item[static_cast<std::size_t>(place - 1)] =
                 set.Item[static_cast<std::size_t>(items[k] - 1)];
-            ++set.nCount;
-            newItemNo = set.nCount;
+            newItemNo = place;
         }
         if (details[k] != 0) {
             CopyRowFigures(*doc, recNo, details[k], newItemNo);
         }
     }
-    mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    if (haveSet) {
+        mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
+    }
     step.Commit();
     doc->ReDraw();
     if (full) {

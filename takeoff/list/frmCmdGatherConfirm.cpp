@@ -9,7 +9,9 @@
 #include "document/RecordLayout.h"
 #include "framework/mdlGlobal.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
 
@@ -141,12 +143,29 @@ void frmCmdGatherConfirm::FormulaChanged(QLineEdit* formula, QLineEdit* value, b
     value->setText(forms::QText(pattern.empty() ? runtime::CStr(v) : runtime::Format(v, pattern)));
 }
 
+bool frmCmdGatherConfirm::FormulasEvaluate() {
+    for (const QLineEdit* value : {txtLengthValue, txtAreaValue, txtCountValue}) {
+        if (value->text() == QStringLiteral("err")) {
+            forms::MsgBox(u"計算式が正しくありません。計算式を修正して下さい。", forms::vbOKOnly,
+                          u"Check");
+            return false;
+        }
+    }
+    return true;
+}
+
 void frmCmdGatherConfirm::cmdContinues_Click() {
+    if (!FormulasEvaluate()) {
+        return;
+    }
     m_nExitCode = ExitContinue;
     EndShow(ResultOK);
 }
 
 void frmCmdGatherConfirm::cmdEnd_Click() {
+    if (!FormulasEvaluate()) {
+        return;
+    }
     (m_history != nullptr ? *m_history : g_ListMeasureHistory()).Clear();
     m_nExitCode = ExitEnd;
     EndShow(ResultOK);

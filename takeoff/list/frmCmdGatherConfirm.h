@@ -56,6 +56,9 @@ protected:
 
 private:
     void FormulaChanged(QLineEdit* formula, QLineEdit* value, bool length);
+    // False, after saying so, while a formula shows "err": a formula the evaluator cannot
+    // read would leave the run's figures on the drawing with no quantity behind them.
+    bool FormulasEvaluate();
     void cmdContinues_Click();
     void cmdEnd_Click();
     void cmdCancel_Click();

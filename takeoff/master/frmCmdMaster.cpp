@@ -228,12 +228,27 @@ bool frmCmdMaster::SaveMasterList(bool ask) {
         return false;
     }
     const std::vector<MasterRecord>& list = g_MasterList();
+    if (FileHoldsList(list)) {
+        return true;
+    }
     std::u16string message;
     if (!mdlMasterIO::WriteMasterFile(static_cast<std::int16_t>(list.size()), list, &message)) {
         ShowError(message);
         return false;
     }
     return true;
+}
+
+bool frmCmdMaster::FileHoldsList(const std::vector<MasterRecord>& list) {
+    // Compared as the writer would write both: the file's own order of masters and the
+    // spaces around their names are no content, and a file with lines the reader left out
+    // is never taken as holding the list.
+    std::vector<MasterRecord> onDisk;
+    std::vector<mdlMasterIO::MasterFileProblem> problems;
+    mdlMasterIO::ReadMasterFile(onDisk, &problems);
+    return problems.empty() &&
+           mdlMasterIO::MasterFileText(static_cast<std::int16_t>(onDisk.size()), onDisk) ==
+               mdlMasterIO::MasterFileText(static_cast<std::int16_t>(list.size()), list);
 }
 
 void frmCmdMaster::RestoreFileAtLoad() {
@@ -426,7 +441,7 @@ void frmCmdMaster::tmAutoBackup_Timer(const QDateTime& now) {
     // The automatic save never asks: a file with unreadable lines the user kept stays as it is.
     m_busy = true;
     forms::SetMousePointer(forms::vbHourglass);
-    if (SaveMasterList(false)) {
+    if (!FileHoldsList(g_MasterList()) && SaveMasterList(false)) {
         m_autoSaved = true;
     }
     forms::SetMousePointer(forms::vbDefault);

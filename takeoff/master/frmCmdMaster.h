@@ -98,6 +98,9 @@ private:
     // unreadable lines, or the write failed, which is reported). `ask` lets a file with
     // unreadable lines be confirmed once more.
     bool SaveMasterList(bool ask);
+    // True when the member master file already holds these masters (and nothing it could not
+    // read): saving them would change nothing.
+    static bool FileHoldsList(const std::vector<MasterRecord>& list);
     // Puts the file back as it was at load, after an automatic save wrote it.
     void RestoreFileAtLoad();
     void BackToSavedList();

@@ -392,6 +392,8 @@ void frmCmdGatherMsr::cmbPortion_Click(int index) {
         return false;
     });
     pb_sPotionCode = partCode;
+    // A finish row chosen under another portion is no finish of this one.
+    pb_sFnishCode.clear();
     FillFinishGrid(partCode);
 }
 
@@ -520,6 +522,12 @@ void frmCmdGatherMsr::optOrigin_Click() {
 }
 
 void frmCmdGatherMsr::cmdOK_Click() {
+    // Without a finish row the measurement would be drawn and labelled, yet be no row of the
+    // takeoff list and a line of no finish in the output file.
+    if (pb_sFnishCode.empty()) {
+        forms::MsgBox(u"拾う仕上げを選択して下さい。", forms::vbOKOnly);
+        return;
+    }
     if (txtDepth->isVisibleTo(this) && txtDepth->text() == QStringLiteral("0")) {
         forms::MsgBox(u"奥行きの値を入力して下さい", forms::vbOKOnly);
         return;

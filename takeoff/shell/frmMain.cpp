@@ -15,6 +15,7 @@
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
+#include "files/DrawingFileBinding.h"
 #include "files/clsCmdFileSave.h"
 #include "files/frmSaveCheck.h"
 #include "framework/mdlCmdManager.h"
@@ -748,6 +749,11 @@ void frmMain::Run(const Entry& entry) {
 
 void frmMain::OfferSave() {
     if (mdlGlobal::g_sDrawingName.empty()) {
+        return;
+    }
+    // A drawing its file already holds has nothing to save: no question, no write.
+    if (m_view != nullptr && mdlCommon::DrawingMatchesFile(drawingfile::CurrentDrawingFilePath(),
+                                                           m_view->VelmoraControl())) {
         return;
     }
     forms::SetMousePointer(forms::vbDefault);

@@ -296,7 +296,7 @@ TEST_F(FileCommandsTest, EveryWayOutOfTheOpenKeepsTheDrawingItsFileAndItsLock) {
         SCOPED_TRACE(c.Name);
         forms::ScriptedModalSeam& seam = m_h.Dialogs();
         const std::size_t shown = seam.Messages().size();
-        AnswerSaveCheck(false);
+        // The drawing is what its file holds: the open asks no save question.
         c.Answer();
         m_h.Start(93);
         EXPECT_EQ(m_h.Depth(), 0);

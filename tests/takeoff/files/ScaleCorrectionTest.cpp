@@ -46,6 +46,9 @@ constexpr char16_t kOneAxis[] =
     u"基準線となる長さの第一点を指定してください。   指定座標により縦/横片方向を補正します。   "
     u"ESC：補正終了";
 constexpr char16_t kSecondPoint[] = u"基準線となる長さの第二点を指定してください。";
+constexpr char16_t kNoImage[] =
+    u"下図レイヤーにイメージがないため、縮尺補正できません。\r\n"
+    u"縮尺補正は読み込んだイメージの大きさを補正します。CAD図面は読み込んだ時の寸法のままです。";
 
 struct Box {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -313,7 +316,7 @@ TEST_F(ScaleCorrectionTest, PickedLengthShowsTheDrawingsDecimalsAndCorrectsByThe
         SCOPED_TRACE(c.Decimals);
         Restart();
         C().SetUserAreaInt(DrawingSettingsArea::LengthDecimals.Position, c.Decimals);
-        H().AddLine(0, 0, 100, 0);
+        AddImage(-50, -50, 100, 100);
         H().Start(80);
         const double exact = std::hypot(c.X2, c.Y2);
         // The typed length is 100 times the real picked length: the scale becomes exactly
@@ -324,16 +327,33 @@ TEST_F(ScaleCorrectionTest, PickedLengthShowsTheDrawingsDecimalsAndCorrectsByThe
     }
 }
 
-TEST_F(ScaleCorrectionTest, WithoutABaseBitmapOnlyTheScaleChanges) {
-    H().AddLine(0, 0, 10, 0);
+// A CAD plan has no bitmap on the base-drawing layer: the correction would change the scale
+// and nothing the estimator measures. The command says so before any pick and ends with the
+// drawing, and its undo history, as they were.
+TEST_F(ScaleCorrectionTest, WithoutABaseBitmapTheCommandSaysSoAndChangesNothing) {
+    C().BeginCmd();
+    const std::int32_t line = H().AddLine(0, 0, 696.6, 0);
+    const double scaleBefore = C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(kNoImage));
     H().Start(80);
-    Correct(0, 0, 50, 0, u"5000");
-    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    // Clicks and a length typed after the message reach no command.
+    H().Click(0, 0);
+    H().Click(696.6, 0);
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), scaleBefore);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    ASSERT_TRUE(
-        H().Velmora().GetLineData(H().Velmora().LiveElementNumbers().front(), x1, y1, x2, y2));
-    EXPECT_EQ(x2, 10.0);
+    ASSERT_TRUE(H().Velmora().GetLineData(line, x1, y1, x2, y2));
+    EXPECT_DOUBLE_EQ(x2, 696.6);
     EXPECT_EQ(H().LiveElementCount(), 1);
+    // The refused command left no step: undo takes back the line, redo brings it back, and the
+    // scale stays what it was throughout.
+    H().Start(18);
+    EXPECT_TRUE(H().IsDeleted(line));
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), scaleBefore);
+    H().Start(19);
+    EXPECT_FALSE(H().IsDeleted(line));
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), scaleBefore);
 }
 
 // A click beside the bitmap while one exists is refused with the pick's message.

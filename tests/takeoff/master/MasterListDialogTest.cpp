@@ -261,6 +261,7 @@ TEST(MasterListDialog, AFailedSaveIsReportedAndOkStaysOpen) {
     const Outcome got = RunDialog(
         folder, true,
         [&folder](forms::FormDriver& f) {
+            f.Click("cmdNew"); // something to save
             {
                 harness::UnwritableFolder locked(folder.Fixture().ProgramFolderPath());
                 f.Click("CmdOK");
@@ -268,7 +269,10 @@ TEST(MasterListDialog, AFailedSaveIsReportedAndOkStaysOpen) {
             EXPECT_TRUE(f.IsShown());
             f.Click("cmdCancel");
         },
-        [&folder] { folder.Dialogs().AnswerMsgBox(forms::vbOK); });
+        [&folder] {
+            folder.Dialogs().AnswerInputBox(u"和室");
+            folder.Dialogs().AnswerMsgBox(forms::vbOK);
+        });
     EXPECT_TRUE(got.cancel);
     ASSERT_EQ(folder.Dialogs().Messages().size(), 1u);
     EXPECT_EQ(folder.Dialogs().Messages()[0].m_Title, u"エラー");

@@ -16,6 +16,9 @@
 #include "platform/gdi/qt/QtPrintDeviceContext.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -295,6 +298,36 @@ TEST_F(PrintOutTest, ScalesWithoutASheetAreRefused) {
     H().Enter(u"100");
     EXPECT_EQ(H().Prompt(), kBasePointPrompt);
     H().Esc();
+}
+
+// Once the frame is shown, the keys pressed in the view reach the command: F8 goes back to
+// the scale, and the new scale typed there is the one printed.
+TEST_F(PrintOutTest, ScaleTypedAfterF8InTheViewIsPrinted) {
+    H().AddLine(2000.0, 3000.0, 7000.0, 3000.0);
+    StartAtScale(u"100");
+    QWidget* focused = H().View().window()->focusWidget();
+    ASSERT_NE(focused, nullptr) << "the frame leaves no widget to type into";
+    const auto key = [focused](int code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(focused, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(focused, &release);
+    };
+    key(Qt::Key_F8, QString());
+    EXPECT_EQ(H().Prompt(), kScalePrompt);
+    key(Qt::Key_5, QStringLiteral("5"));
+    key(Qt::Key_0, QStringLiteral("0"));
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(H().Prompt(), kBasePointPrompt);
+    AnswerMode("cmdColor");
+    H().Click(1000.0, 1000.0);
+    EXPECT_EQ(H().Depth(), 0);
+    ASSERT_TRUE(fs::exists(m_pdf));
+    const QImage page = RenderPage();
+    if (page.isNull()) {
+        GTEST_SKIP() << "pdftoppm not installed";
+    }
+    EXPECT_NEAR(LongestRun(page).length, Pixels(100.0), 3.0) << "5000 at 1:50 is 100 mm";
 }
 
 // Writes the dialog as a PNG into $VT_SCREENSHOT_DIR (when set), for a person to look at.

@@ -336,13 +336,17 @@ TEST(GatherSetModeExits, ExitsThatPostNothingLeaveNoFigures) {
         const char* name;
         bool count;
         std::function<void(forms::FormDriver&)> answer;
+        bool refusedOnce = false; // 終了 refused with the message first
     };
     const std::vector<Case> cases = {
-        {"count edited to err, then 終了", true,
+        {"count edited to err, 終了 refused, then ｷｬﾝｾﾙ", true,
          [](forms::FormDriver& f) {
              f.SetText(QStringLiteral("txtCountFormula"), u"(3");
              f.Click(QStringLiteral("cmdEnd"));
-         }},
+             EXPECT_TRUE(f.IsShown());
+             f.Click(QStringLiteral("cmdCancel"));
+         },
+         true},
         {"count cancelled", true, [](forms::FormDriver& f) { f.Click(QStringLiteral("cmdCancel")); }},
         {"area undone, then 終了", false,
          [](forms::FormDriver& f) {
@@ -366,6 +370,10 @@ TEST(GatherSetModeExits, ExitsThatPostNothingLeaveNoFigures) {
         local.Harness().Click(5000, 0);
         ASSERT_EQ(local.Harness().Depth(), 1);
         local.Harness().Dialogs().AnswerForm("frmCmdGatherConfirm", c.answer);
+        if (c.refusedOnce) {
+            local.Harness().Dialogs().AnswerMsgBox(
+                forms::vbOK, std::u16string(u"計算式が正しくありません。計算式を修正して下さい。"));
+        }
         std::map<int, std::u16string> totals;
         std::map<int, std::u16string> formulas;
         CloseListReading(local, &totals, &formulas);

@@ -3,6 +3,7 @@
 // automatic takeoff's room line; and what every way out of the dialog leaves on the drawing.
 #include "DefineFixture.h"
 
+#include "harness/GridDriver.h"
 #include "harness/PlanBuilder.h"
 #include "harness/TakeoffFile.h"
 
@@ -318,6 +319,7 @@ TEST_F(DefineFixture, TakeoffAndAreaChangeKeepTheRoomAndEndAtTheNextEvent) {
             // The takeoff goes on at once: a length item, measured on the drawing.
             H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
                 d.SelectIndex("cmbPortion", 1);
+                takeofftest::GridDriver(d.GetForm(), QStringLiteral("vaSpread")).Click(2, 1);
                 d.Click("cmdOK");
             });
         }
