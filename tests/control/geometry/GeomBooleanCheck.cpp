@@ -93,8 +93,16 @@ std::vector<GeomPoint> Chords(const Ring& ring, int chordsPerArc) {
         out.push_back(At(ring, i));
         if (ring.types[static_cast<std::size_t>(i + 1)] == ArcRingThroughPoint && i + 2 < n) {
             const ArcGeometry arc = ArcThrough(At(ring, i), At(ring, i + 1), At(ring, i + 2));
-            for (int s = 1; s < chordsPerArc; ++s) {
-                const double angle = arc.from + arc.sweep * s / chordsPerArc;
+            int chords = chordsPerArc;
+            if (chords <= 0) {
+                // Each chord cuts off r^2 (a - sin a) / 2 for its angle a: in all about
+                // r^2 sweep^3 / (12 n^2); n keeps that below 0.005.
+                const double sweep = std::fabs(arc.sweep);
+                chords = std::max(16, static_cast<int>(std::ceil(std::sqrt(
+                                          arc.r * arc.r * sweep * sweep * sweep / (12 * 0.005)))));
+            }
+            for (int s = 1; s < chords; ++s) {
+                const double angle = arc.from + arc.sweep * s / chords;
                 out.push_back(GeomPoint{arc.cx + arc.r * std::cos(angle),
                                         arc.cy + arc.r * std::sin(angle)});
             }
@@ -237,7 +245,7 @@ double ClipperArea(short flag, const Ring& a, const Ring& b) {
     const double scale = 1e12 / extent;
     auto path = [&](const Ring& ring) {
         ClipperLib::Path out;
-        for (const GeomPoint& p : Chords(ring, 256)) {
+        for (const GeomPoint& p : Chords(ring, 0)) {
             out.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * scale)),
                              static_cast<ClipperLib::cInt>(std::llround(p.y * scale)));
         }

@@ -361,17 +361,14 @@ TEST(GeomBoolPolylines, BadInputFailsCleanly) {
     EXPECT_EQ(outcome.total, 0);
 }
 
-// Squares sharing an edge meet only in that edge: the shared span is chained alone and the
-// ring ends open, two points long, with no area.
-TEST(GeomBoolPolylines, SharedEdgeIntersectionIsTheEdgeAlone) {
+// Squares sharing an edge meet only in that edge, which bounds no area: the intersection is
+// empty, not the edge as an open ring.
+TEST(GeomBoolPolylines, SharedEdgeIntersectionIsEmpty) {
     const BoolOutcome outcome =
         RunBool(GeomBoolIntersection, Square(0, 0, 1, 1), Square(1, 0, 2, 1));
-    EXPECT_EQ(outcome.result, 1);
-    ASSERT_EQ(outcome.rings.size(), 1u);
-    ASSERT_EQ(outcome.rings[0].points.size(), 2u);
-    EXPECT_EQ(outcome.rings[0].points[0].x, 1);
-    EXPECT_EQ(outcome.rings[0].points[1].x, 1);
-    EXPECT_EQ(std::fabs(outcome.rings[0].points[1].y - outcome.rings[0].points[0].y), 1);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.total, 0);
+    EXPECT_TRUE(outcome.rings.empty());
 }
 
 // A flag outside 1 to 3 removes no span: every edge of both rings is chained into the result.
