@@ -282,6 +282,40 @@ double SignedAreaOf(const std::vector<ArcPolygonPiece>& pieces) {
     return twice / 2.0;
 }
 
+// The ring with each corner that lies within VertexTolerance of a corner of `onto` moved onto
+// that corner (the nearest), so that edges the two rings share within the tolerance end at the
+// same points and are found to be the same edge.
+void SnapCorners(ArcRing* ring, const ArcRing& onto) {
+    std::vector<GeomPoint> corners;
+    for (int k = 0; k < onto.Count(); ++k) {
+        corners.push_back(RingPoint(onto.xs.data(), onto.ys.data(), k));
+    }
+    PointGrid grid;
+    grid.Build(corners, VertexTolerance);
+    std::vector<int> near;
+    for (int k = 0; k < ring->Count(); ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (ring->types[i] != ArcRingVertex) {
+            continue;
+        }
+        const GeomPoint p{ring->xs[i], ring->ys[i]};
+        near.clear();
+        grid.Near(p, &near);
+        double best = VertexTolerance;
+        for (const int id : near) {
+            if (onto.types[static_cast<std::size_t>(id)] != ArcRingVertex) {
+                continue;
+            }
+            const double d = GeomDistance2P(p, corners[static_cast<std::size_t>(id)]);
+            if (d < best) {
+                best = d;
+                ring->xs[i] = corners[static_cast<std::size_t>(id)].x;
+                ring->ys[i] = corners[static_cast<std::size_t>(id)].y;
+            }
+        }
+    }
+}
+
 // The ring with every vertex of `other` that lies inside one of its edges (off its ends by
 // more than VertexTolerance, within GeomSegmentTolerance of it) inserted there. Crossings are
 // in the ring already; these are the corners where the rings run along each other, which no
@@ -462,28 +496,32 @@ bool OtherSides(ArcRingLocator& other, const ArcPolygonPiece& piece, bool* left,
             return true;
         }
     }
-    // Farther off than the on-boundary tolerances reach.
-    constexpr double ProbeDistance = 3.0 * VertexTolerance;
-    const GeomPoint p = PointAlong(piece, 0.5);
-    const GeomPoint tangent = TangentOf(piece, false);
-    GeomPoint direction = tangent;
-    if (piece.kind == ArcPieceArc) {
-        const SpanCircle circle = CircleOf(piece);
-        const GeomPoint radial = Unit(GeomPoint{p.x - circle.centre.x, p.y - circle.centre.y});
-        direction = circle.left ? GeomPoint{-radial.y, radial.x} : GeomPoint{radial.y, -radial.x};
+    // Farther off than the on-boundary tolerances reach; farther still where a corner or another
+    // edge of the other ring lies that near.
+    for (const double distance : {3.0, 6.0, 12.0}) {
+        for (const double t : {0.5, 0.25, 0.75}) {
+            const GeomPoint p = PointAlong(piece, t);
+            GeomPoint direction = TangentOf(piece, false);
+            if (piece.kind == ArcPieceArc) {
+                const SpanCircle circle = CircleOf(piece);
+                const GeomPoint radial =
+                    Unit(GeomPoint{p.x - circle.centre.x, p.y - circle.centre.y});
+                direction =
+                    circle.left ? GeomPoint{-radial.y, radial.x} : GeomPoint{radial.y, -radial.x};
+            }
+            const double off = distance * VertexTolerance;
+            const GeomPoint normal{-direction.y * off, direction.x * off};
+            const int onLeft = other.Locate(p.x + normal.x, p.y + normal.y);
+            const int onRight = other.Locate(p.x - normal.x, p.y - normal.y);
+            if (onLeft != ArcRingOnBoundary && onRight != ArcRingOnBoundary) {
+                *left = onLeft == ArcRingInside;
+                *right = onRight == ArcRingInside;
+                *along = *left != *right;
+                return true;
+            }
+        }
     }
-    const GeomPoint normal{-direction.y, direction.x};
-    const int onLeft =
-        other.Locate(p.x + normal.x * ProbeDistance, p.y + normal.y * ProbeDistance);
-    const int onRight =
-        other.Locate(p.x - normal.x * ProbeDistance, p.y - normal.y * ProbeDistance);
-    if (onLeft == ArcRingOnBoundary || onRight == ArcRingOnBoundary) {
-        return false;
-    }
-    *left = onLeft == ArcRingInside;
-    *right = onRight == ArcRingInside;
-    *along = *left != *right;
-    return true;
+    return false;
 }
 
 // Whether a point with the given places in the two rings belongs to the result.
@@ -954,6 +992,7 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
                             split2.Count(), split2.xs.data(), split2.ys.data(), &atVertices1);
     GeomSplitArcsAtVertices(split2.Count(), split2.types.data(), split2.xs.data(), split2.ys.data(),
                             split1.Count(), split1.xs.data(), split1.ys.data(), &atVertices2);
+    SnapCorners(&atVertices2, atVertices1);
     const ArcRing rings[2] = {WithVerticesOnEdges(atVertices1, atVertices2),
                               WithVerticesOnEdges(atVertices2, atVertices1)};
 

@@ -96,10 +96,12 @@ std::vector<GeomPoint> Chords(const Ring& ring, int chordsPerArc) {
             int chords = chordsPerArc;
             if (chords <= 0) {
                 // Each chord cuts off r^2 (a - sin a) / 2 for its angle a: in all about
-                // r^2 sweep^3 / (12 n^2); n keeps that below 0.005.
+                // r^2 sweep^3 / (12 n^2); n keeps that below 0.005, and below 1e-4 of
+                // r^2 for small arcs.
                 const double sweep = std::fabs(arc.sweep);
+                const double allowed = std::min(0.005, 1e-4 * arc.r * arc.r);
                 chords = std::max(16, static_cast<int>(std::ceil(std::sqrt(
-                                          arc.r * arc.r * sweep * sweep * sweep / (12 * 0.005)))));
+                                          arc.r * arc.r * sweep * sweep * sweep / (12 * allowed)))));
             }
             for (int s = 1; s < chords; ++s) {
                 const double angle = arc.from + arc.sweep * s / chords;

@@ -30,7 +30,8 @@ struct Result {
 Result Run(short flag, const Ring& a, const Ring& b, short capacity = 4000);
 
 // The ring as a polygon: each arc cut into `chordsPerArc` chords, or with 0 into as many as keep
-// the area the chords cut off below 0.005. The closing point is not repeated.
+// the area the chords cut off below 0.005 (and 1e-4 of the radius squared). The closing
+// point is not repeated.
 std::vector<GeomPoint> Chords(const Ring& ring, int chordsPerArc);
 
 // Signed area of the ring with its arcs (counter-clockwise positive).
