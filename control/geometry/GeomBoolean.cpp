@@ -1,6 +1,10 @@
 // Boolean operations of two rings of segments and circular arcs: split both rings where they
-// cross, cut them into spans, keep or drop each span by where its middle lies relative to the
-// other ring, and chain the kept spans end to end into result rings. Every search of one ring
+// cross and where a corner of one lies on an edge of the other, cut them into spans, keep a span
+// where the result lies on one side of it and not on the other (an edge both rings have counts
+// once, its sides known from both), turn each kept span so that the result lies on its left,
+// and chain the spans into rings, taking at each point the span that turns the right way and
+// cutting a ring where it comes back to a point it passed. A chain that does not close, or a
+// span whose sides cannot be told, makes the whole result empty rather than wrong. Every search of one ring
 // against the other (crossings, vertices met, point location, shared spans, chaining) looks only
 // at the items a grid finds near the query; each item is filed under a box padded by every
 // tolerance its test uses, so the grid never leaves out an item the test could accept and the
