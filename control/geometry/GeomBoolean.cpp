@@ -4,10 +4,10 @@
 // once, its sides known from both), turn each kept span so that the result lies on its left,
 // and chain the spans into rings, taking at each point the span that turns the right way and
 // cutting a ring where it comes back to a point it passed. A chain that does not close, or a
-// span whose sides cannot be told, makes the whole result empty rather than wrong. Every search of one ring
-// against the other (crossings, vertices met, point location, shared spans, chaining) looks only
-// at the items a grid finds near the query; each item is filed under a box padded by every
-// tolerance its test uses, so the grid never leaves out an item the test could accept and the
+// span whose sides cannot be told, makes the whole result empty rather than wrong. Every search of
+// one ring against the other (crossings, vertices met, point location, shared spans, chaining)
+// looks only at the items a grid finds near the query; each item is filed under a box padded by
+// every tolerance its test uses, so the grid never leaves out an item the test could accept and the
 // results are those of testing every item.
 #include "geometry/GeomBoolean.h"
 
@@ -170,9 +170,9 @@ ArcRing ClosedRing(int n, const short* types, const double* xs, const double* ys
     for (int i = 0; i < n; ++i) {
         ring.Append(xs[i], ys[i], types[i]);
     }
-    if (n >= 2 && (types[n - 1] != ArcRingVertex ||
-                   ManhattanDistance(RingPoint(xs, ys, 0), RingPoint(xs, ys, n - 1)) >
-                       VertexTolerance)) {
+    if (n >= 2 &&
+        (types[n - 1] != ArcRingVertex ||
+         ManhattanDistance(RingPoint(xs, ys, 0), RingPoint(xs, ys, n - 1)) > VertexTolerance)) {
         ring.Append(xs[0], ys[0], ArcRingVertex);
     }
     return ring;
@@ -200,10 +200,9 @@ SpanCircle CircleOf(const ArcPolygonPiece& piece) {
     SpanCircle circle;
     GeomCircle3P(piece.start, piece.middle, piece.end, &circle.centre.x, &circle.centre.y,
                  &circle.radius);
-    circle.left = GeomCross(GeomPoint{piece.middle.x - piece.start.x,
-                                      piece.middle.y - piece.start.y},
-                            GeomPoint{piece.end.x - piece.middle.x, piece.end.y - piece.middle.y}) >
-                  0.0;
+    circle.left =
+        GeomCross(GeomPoint{piece.middle.x - piece.start.x, piece.middle.y - piece.start.y},
+                  GeomPoint{piece.end.x - piece.middle.x, piece.end.y - piece.middle.y}) > 0.0;
     return circle;
 }
 
@@ -240,7 +239,8 @@ GeomPoint PointAlong(const ArcPolygonPiece& piece, double t) {
                          piece.start.y + (piece.end.y - piece.start.y) * t};
     }
     const SpanCircle circle = CircleOf(piece);
-    const double from = std::atan2(piece.start.y - circle.centre.y, piece.start.x - circle.centre.x);
+    const double from =
+        std::atan2(piece.start.y - circle.centre.y, piece.start.x - circle.centre.x);
     double sweep = std::atan2(piece.end.y - circle.centre.y, piece.end.x - circle.centre.x) - from;
     if (circle.left) {
         while (sweep <= 0.0) {
@@ -328,16 +328,15 @@ ArcRing WithVerticesOnEdges(const ArcRing& ring, const ArcRing& other) {
     const int n = ring.Count();
     const std::vector<RingEdge> edges =
         WalkEdges(n, ring.types.data(), ring.xs.data(), ring.ys.data());
-    const double magnitude =
-        std::max(Magnitude(n, ring.xs.data(), ring.ys.data()),
-                 Magnitude(other.Count(), other.xs.data(), other.ys.data()));
+    const double magnitude = std::max(Magnitude(n, ring.xs.data(), ring.ys.data()),
+                                      Magnitude(other.Count(), other.xs.data(), other.ys.data()));
     std::vector<Box> boxes;
     for (const RingEdge& edge : edges) {
         const GeomPoint a = RingPoint(ring.xs.data(), ring.ys.data(), edge.i0);
         const GeomPoint b = RingPoint(ring.xs.data(), ring.ys.data(), edge.i2);
-        boxes.push_back(edge.isArc ? Grown(ArcReach(edge.arc, magnitude), GeomSegmentTolerance)
-                                   : Grown(SpanBox(a, b), GeomSegmentTolerance +
-                                                              Rounding(magnitude)));
+        boxes.push_back(edge.isArc
+                            ? Grown(ArcReach(edge.arc, magnitude), GeomSegmentTolerance)
+                            : Grown(SpanBox(a, b), GeomSegmentTolerance + Rounding(magnitude)));
     }
     BoxGrid grid;
     grid.Build(boxes);
@@ -358,7 +357,8 @@ ArcRing WithVerticesOnEdges(const ArcRing& ring, const ArcRing& other) {
             const RingEdge& edge = edges[static_cast<std::size_t>(e)];
             const GeomPoint a = RingPoint(ring.xs.data(), ring.ys.data(), edge.i0);
             const GeomPoint b = RingPoint(ring.xs.data(), ring.ys.data(), edge.i2);
-            if (GeomDistance2P(p, a) <= VertexTolerance || GeomDistance2P(p, b) <= VertexTolerance) {
+            if (GeomDistance2P(p, a) <= VertexTolerance ||
+                GeomDistance2P(p, b) <= VertexTolerance) {
                 continue;
             }
             if (!edge.isArc) {
@@ -418,7 +418,8 @@ ArcRing WithVerticesOnEdges(const ArcRing& ring, const ArcRing& other) {
         // Two corners of the other ring closer than VertexTolerance are one.
         std::vector<std::pair<double, GeomPoint>> kept;
         for (const auto& point : points) {
-            if (kept.empty() || GeomDistance2P(kept.back().second, point.second) > VertexTolerance) {
+            if (kept.empty() ||
+                GeomDistance2P(kept.back().second, point.second) > VertexTolerance) {
                 kept.push_back(point);
             }
         }
@@ -1039,8 +1040,8 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
                 Span& first = spans[static_cast<std::size_t>(id / 2)];
                 if (first.sharedWith < 0 && SameSpan(first.piece, spans[k].piece)) {
                     first.sharedWith = static_cast<int>(k);
-                    first.sharedSameWay = Near(first.piece.start, spans[k].piece.start,
-                                               SharedTolerance);
+                    first.sharedSameWay =
+                        Near(first.piece.start, spans[k].piece.start, SharedTolerance);
                     spans[k].duplicate = true;
                     break;
                 }
@@ -1050,14 +1051,13 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
 
     // Keep a span where the result lies on one side of it and not on the other, turned so that
     // the result lies on its left. With a flag outside 1 to 3 every span stays as it runs.
-    const bool known = nFlag == GeomBoolDifference || nFlag == GeomBoolUnion ||
-                       nFlag == GeomBoolIntersection;
+    const bool known =
+        nFlag == GeomBoolDifference || nFlag == GeomBoolUnion || nFlag == GeomBoolIntersection;
     {
-        ArcRingLocator locators[2] = {
-            ArcRingLocator(rings[0].Count(), rings[0].types.data(), rings[0].xs.data(),
-                           rings[0].ys.data()),
-            ArcRingLocator(rings[1].Count(), rings[1].types.data(), rings[1].xs.data(),
-                           rings[1].ys.data())};
+        ArcRingLocator locators[2] = {ArcRingLocator(rings[0].Count(), rings[0].types.data(),
+                                                     rings[0].xs.data(), rings[0].ys.data()),
+                                      ArcRingLocator(rings[1].Count(), rings[1].types.data(),
+                                                     rings[1].xs.data(), rings[1].ys.data())};
         for (Span& span : spans) {
             if (span.duplicate) {
                 span.piece.status = ArcPieceUsed;

@@ -100,13 +100,14 @@ std::vector<GeomPoint> Chords(const Ring& ring, int chordsPerArc) {
                 // r^2 for small arcs.
                 const double sweep = std::fabs(arc.sweep);
                 const double allowed = std::min(0.005, 1e-4 * arc.r * arc.r);
-                chords = std::max(16, static_cast<int>(std::ceil(std::sqrt(
-                                          arc.r * arc.r * sweep * sweep * sweep / (12 * allowed)))));
+                chords =
+                    std::max(16, static_cast<int>(std::ceil(std::sqrt(
+                                     arc.r * arc.r * sweep * sweep * sweep / (12 * allowed)))));
             }
             for (int s = 1; s < chords; ++s) {
                 const double angle = arc.from + arc.sweep * s / chords;
-                out.push_back(GeomPoint{arc.cx + arc.r * std::cos(angle),
-                                        arc.cy + arc.r * std::sin(angle)});
+                out.push_back(
+                    GeomPoint{arc.cx + arc.r * std::cos(angle), arc.cy + arc.r * std::sin(angle)});
             }
             i += 2;
         } else {
@@ -190,9 +191,9 @@ std::string RingFault(const Ring& ring) {
             corners.push_back(At(ring, k));
         }
     }
-    if (corners.size() < 2 || (corners.size() < 3 && std::count(ring.types.begin(),
-                                                                   ring.types.end(),
-                                                                   ArcRingThroughPoint) == 0)) {
+    if (corners.size() < 2 ||
+        (corners.size() < 3 &&
+         std::count(ring.types.begin(), ring.types.end(), ArcRingThroughPoint) == 0)) {
         return "fewer than three corners";
     }
     const double same = 1e-9 * (extent + 1);
@@ -225,8 +226,8 @@ std::string RingFault(const Ring& ring) {
             const double cd = GeomDistance2P(c, d) * same;
             const bool crosses = ((d1 > ab && d2 < -ab) || (d1 < -ab && d2 > ab)) &&
                                  ((d3 > cd && d4 < -cd) || (d3 < -cd && d4 > cd));
-            const bool touches = SegmentDistance(c, a, b) <= same ||
-                                 SegmentDistance(a, c, d) <= same;
+            const bool touches =
+                SegmentDistance(c, a, b) <= same || SegmentDistance(a, c, d) <= same;
             if (crosses || touches) {
                 return "edges " + std::to_string(i) + " and " + std::to_string(j) + " meet";
             }

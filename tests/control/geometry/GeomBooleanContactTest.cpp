@@ -89,17 +89,32 @@ struct Case {
 
 std::vector<Case> Cases() {
     const Ring unit = Rect(0, 0, 1000, 1000);
-    const Ring lShape = Corners({{0, 0}, {3000, 0}, {3000, 1000}, {1000, 1000}, {1000, 3000}, {0, 3000}});
+    const Ring lShape =
+        Corners({{0, 0}, {3000, 0}, {3000, 1000}, {1000, 1000}, {1000, 3000}, {0, 3000}});
     const Ring big = Rect(0, 0, 3000, 3000);
     const double seg = BulgeSegment();
     Ring bayRight;
     bayRight.Add(1000, 0).Add(2000, 0).Add(2000, 1000).Add(1000, 1000);
     bayRight.Add(1200, 500, ArcRingThroughPoint).Add(1000, 0);
     const Ring band = Rect(0, 0, 3000, 1000);
-    const Ring hook = Corners({{2500, 300}, {4000, 300}, {4000, 3000}, {500, 3000}, {500, 2000},
-                               {1000, 1000}, {2000, 2000}, {2500, 1500}});
-    const Ring steps = Corners({{4000, 5000}, {5000, 5000}, {5000, 4000}, {6000, 4000}, {6000, 3000},
-                                {4000, 3000}, {4000, 2000}, {3000, 2000}, {3000, 4000}, {4000, 4000}});
+    const Ring hook = Corners({{2500, 300},
+                               {4000, 300},
+                               {4000, 3000},
+                               {500, 3000},
+                               {500, 2000},
+                               {1000, 1000},
+                               {2000, 2000},
+                               {2500, 1500}});
+    const Ring steps = Corners({{4000, 5000},
+                                {5000, 5000},
+                                {5000, 4000},
+                                {6000, 4000},
+                                {6000, 3000},
+                                {4000, 3000},
+                                {4000, 2000},
+                                {3000, 2000},
+                                {3000, 4000},
+                                {4000, 4000}});
     const double pi6 = Pi * 1e6;
     // clang-format off
     return {

@@ -261,8 +261,7 @@ TEST_P(BooleanEquivalence, FitRingsOfTheReferenceArea) {
     };
     const boolcheck::Ring first = asCheckRing(pair.a);
     const boolcheck::Ring second = asCheckRing(pair.b);
-    const bool simple =
-        boolcheck::RingFault(first).empty() && boolcheck::RingFault(second).empty();
+    const bool simple = boolcheck::RingFault(first).empty() && boolcheck::RingFault(second).empty();
     const double tolerance = 0.01 * (perimeter(first) + perimeter(second));
     for (const short flag : {GeomBoolDifference, GeomBoolUnion, GeomBoolIntersection}) {
         for (const bool swapped : {false, true}) {

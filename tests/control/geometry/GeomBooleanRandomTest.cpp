@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <tuple>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -70,7 +70,8 @@ Ring GridRing(std::mt19937& random) {
     }
     std::vector<std::pair<int, int>> cells{{xs.front(), 0}, {xs.back(), 0}};
     for (int c = columns - 1; c >= 0; --c) {
-        cells.push_back({xs[static_cast<std::size_t>(c) + 1], heights[static_cast<std::size_t>(c)]});
+        cells.push_back(
+            {xs[static_cast<std::size_t>(c) + 1], heights[static_cast<std::size_t>(c)]});
         cells.push_back({xs[static_cast<std::size_t>(c)], heights[static_cast<std::size_t>(c)]});
     }
     // Drop repeated corners, and corners in line where heights repeat (put back below).
@@ -148,8 +149,8 @@ std::string Describe(const Ring& ring) {
     out.precision(17);
     for (int k = 0; k < ring.Count(); ++k) {
         out << (k ? " " : "") << "(" << ring.xs[static_cast<std::size_t>(k)] << ","
-            << ring.ys[static_cast<std::size_t>(k)] << (ring.types[static_cast<std::size_t>(k)] ? ",t" : "")
-            << ")";
+            << ring.ys[static_cast<std::size_t>(k)]
+            << (ring.types[static_cast<std::size_t>(k)] ? ",t" : "") << ")";
     }
     return out.str();
 }
@@ -159,8 +160,8 @@ std::string CheckPair(const Ring& a, const Ring& b) {
     const double sign = boolcheck::Area(a) > 0 ? 1.0 : -1.0;
     for (const short flag : {GeomBoolDifference, GeomBoolUnion, GeomBoolIntersection}) {
         const boolcheck::Result result = boolcheck::Run(flag, a, b);
-        const std::string what = "flag " + std::to_string(flag) + "\n  a: " + Describe(a) +
-                                 "\n  b: " + Describe(b);
+        const std::string what =
+            "flag " + std::to_string(flag) + "\n  a: " + Describe(a) + "\n  b: " + Describe(b);
         for (std::size_t r = 0; r < result.rings.size(); ++r) {
             const std::string fault = boolcheck::RingFault(result.rings[r]);
             if (!fault.empty()) {
