@@ -378,22 +378,30 @@ TEST(GeomBoolPolylines, UnknownFlagKeepsEverySpan) {
     EXPECT_NEAR(SignedArea(outcome.rings[0]) + SignedArea(outcome.rings[1]), 2, 1e-12);
 }
 
+// The square given closed or open (its closing edge implied) splits the same: an open ring
+// keeps its last corner and its closing edge.
 TEST(GeomSplitArcPolygon, StraightEdgesGetSortedCrossings) {
-    const TestRing unit = Square(0, 0, 1, 1);
+    TestRing open = Square(0, 0, 1, 1);
+    open.xs.pop_back();
+    open.ys.pop_back();
+    open.types.pop_back();
     // A thin band across the square crosses the bottom and top edges twice each.
     const TestRing band = Square(0.3, -1, 0.6, 2);
-    ArcRing out;
-    ASSERT_EQ(GeomSplitArcPolygon(unit.Count(), unit.types.data(), unit.xs.data(), unit.ys.data(),
-                                  band.Count(), band.types.data(), band.xs.data(), band.ys.data(),
-                                  &out),
-              1);
-    const std::vector<double> xs{0, 0.3, 0.6, 1, 1, 0.6, 0.3, 0, 0};
-    const std::vector<double> ys{0, 0, 0, 0, 1, 1, 1, 1, 0};
-    ASSERT_EQ(out.Count(), 9);
-    for (int k = 0; k < 9; ++k) {
-        EXPECT_NEAR(out.xs[k], xs[k], 1e-12) << k;
-        EXPECT_NEAR(out.ys[k], ys[k], 1e-12) << k;
-        EXPECT_EQ(out.types[k], ArcRingVertex) << k;
+    for (const TestRing& unit : {Square(0, 0, 1, 1), open}) {
+        SCOPED_TRACE(unit.Count());
+        ArcRing out;
+        ASSERT_EQ(GeomSplitArcPolygon(unit.Count(), unit.types.data(), unit.xs.data(),
+                                      unit.ys.data(), band.Count(), band.types.data(),
+                                      band.xs.data(), band.ys.data(), &out),
+                  1);
+        const std::vector<double> xs{0, 0.3, 0.6, 1, 1, 0.6, 0.3, 0, 0};
+        const std::vector<double> ys{0, 0, 0, 0, 1, 1, 1, 1, 0};
+        ASSERT_EQ(out.Count(), 9);
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_NEAR(out.xs[k], xs[k], 1e-12) << k;
+            EXPECT_NEAR(out.ys[k], ys[k], 1e-12) << k;
+            EXPECT_EQ(out.types[k], ArcRingVertex) << k;
+        }
     }
 }
 
