@@ -52,8 +52,8 @@ int EdgeCrossings(const RingEdge& a, const GeomArcData& aArc, const double* xsA,
     int virtualCount = 0;
     const GeomSegmentData segA{xsA[a.i0], ysA[a.i0], xsA[a.i2], ysA[a.i2]};
     const GeomSegmentData segB{xsB[b.i0], ysB[b.i0], xsB[b.i2], ysB[b.i2]};
-    const GeomHits hits{&realCount, CrossingPlaces, real, &virtualCount, CrossingPlaces,
-                        virtualPoints};
+    const GeomHits hits{&realCount,    CrossingPlaces, real,
+                        &virtualCount, CrossingPlaces, virtualPoints};
     if (!a.isArc && !b.isArc) {
         GeomIntersectLineLine(segA, segB, hits);
     } else if (!a.isArc) {
@@ -522,6 +522,14 @@ bool OtherSides(ArcRingLocator& other, const ArcPolygonPiece& piece, bool* left,
                 *left = onLeft == ArcRingInside;
                 *right = onRight == ArcRingInside;
                 *along = *left != *right;
+                if (!*along) {
+                    // Not along the boundary, only nearer to it than the tolerances on every
+                    // point tried: in a part of the other ring thinner than them, which the
+                    // probes may have stepped over. The span's middle itself tells.
+                    const GeomPoint middle = PointAlong(piece, 0.5);
+                    *left = *right =
+                        other.LocateWithoutTolerance(middle.x, middle.y) == ArcRingInside;
+                }
                 return true;
             }
         }

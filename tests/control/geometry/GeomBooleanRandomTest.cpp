@@ -156,10 +156,10 @@ std::string Describe(const Ring& ring) {
 }
 
 // Runs all three operations on the pair and reports the first fault; empty when all agree.
-std::string CheckPair(const Ring& a, const Ring& b) {
+std::string CheckPair(const Ring& a, const Ring& b, short capacity = 4000) {
     const double sign = boolcheck::Area(a) > 0 ? 1.0 : -1.0;
     for (const short flag : {GeomBoolDifference, GeomBoolUnion, GeomBoolIntersection}) {
-        const boolcheck::Result result = boolcheck::Run(flag, a, b);
+        const boolcheck::Result result = boolcheck::Run(flag, a, b, capacity);
         const std::string what =
             "flag " + std::to_string(flag) + "\n  a: " + Describe(a) + "\n  b: " + Describe(b);
         for (std::size_t r = 0; r < result.rings.size(); ++r) {
@@ -209,6 +209,27 @@ TEST(GeomBoolPolylinesRandom, ClosedSimpleRingsWithTheReferenceArea) {
         // Nearly every generated ring is simple; the few that are not are skipped.
         EXPECT_GT(checked, PairsPerFamily * 9 / 10) << family.name;
     }
+}
+
+// Rings of a few thousand corners, crossing each other some thousand times, as traced plans
+// with many short edges: the same checks.
+TEST(GeomBoolPolylinesRandom, LargeRingsWithManyCrossings) {
+    std::mt19937 random(7u);
+    std::uniform_real_distribution<double> radius(0.6, 1.0);
+    auto star = [&](int n, double cx, double cy) {
+        Ring ring;
+        for (int k = 0; k < n; ++k) {
+            const double angle = 2 * Pi * k / n;
+            const double r = 10000 * radius(random);
+            ring.Add(cx + r * std::cos(angle), cy + r * std::sin(angle));
+        }
+        return ring.Add(ring.xs.front(), ring.ys.front());
+    };
+    const Ring a = star(2000, 0, 0);
+    const Ring b = star(2000, 3500, 2000);
+    const std::string fault = CheckPair(a, b, 32000);
+    EXPECT_TRUE(fault.empty()) << fault.substr(
+        fault.rfind("\n  ") == std::string::npos ? 0 : fault.rfind("\n  "));
 }
 
 } // namespace
