@@ -280,6 +280,14 @@ public:
             }
         }
 
+        return Interior(x, y);
+    }
+
+    // Steps past the boundary tests: the vertex polygon's answer with the arcs' corrections.
+    int Interior(double x, double y) {
+        const double* rx = m_ring.xs.data();
+        const double* ry = m_ring.ys.data();
+        const GeomPoint p{x, y};
         int answer = InVertexPolygon(x, y) ? ArcRingInside : ArcRingOutside;
         m_bulges.Query(PointBox(p), &m_ids);
         for (const int b : m_ids) {
@@ -633,6 +641,10 @@ ArcRingLocator::~ArcRingLocator() = default;
 
 int ArcRingLocator::Locate(double x, double y) {
     return m_impl->Locate(x, y);
+}
+
+int ArcRingLocator::LocateWithoutTolerance(double x, double y) {
+    return m_impl->Interior(x, y);
 }
 
 } // namespace geom_boolean_detail

@@ -1,9 +1,13 @@
 // Boolean operations of two rings of segments and circular arcs: split both rings where they
-// cross, cut them into spans, keep or drop each span by where its middle lies relative to the
-// other ring, and chain the kept spans end to end into result rings. Every search of one ring
-// against the other (crossings, vertices met, point location, shared spans, chaining) looks only
-// at the items a grid finds near the query; each item is filed under a box padded by every
-// tolerance its test uses, so the grid never leaves out an item the test could accept and the
+// cross and where a corner of one lies on an edge of the other, cut them into spans, keep a span
+// where the result lies on one side of it and not on the other (an edge both rings have counts
+// once, its sides known from both), turn each kept span so that the result lies on its left,
+// and chain the spans into rings, taking at each point the span that turns the right way and
+// cutting a ring where it comes back to a point it passed. A chain that does not close, or a
+// span whose sides cannot be told, makes the whole result empty rather than wrong. Every search of
+// one ring against the other (crossings, vertices met, point location, shared spans, chaining)
+// looks only at the items a grid finds near the query; each item is filed under a box padded by
+// every tolerance its test uses, so the grid never leaves out an item the test could accept and the
 // results are those of testing every item.
 #include "geometry/GeomBoolean.h"
 
@@ -48,8 +52,8 @@ int EdgeCrossings(const RingEdge& a, const GeomArcData& aArc, const double* xsA,
     int virtualCount = 0;
     const GeomSegmentData segA{xsA[a.i0], ysA[a.i0], xsA[a.i2], ysA[a.i2]};
     const GeomSegmentData segB{xsB[b.i0], ysB[b.i0], xsB[b.i2], ysB[b.i2]};
-    const GeomHits hits{&realCount, CrossingPlaces, real, &virtualCount, CrossingPlaces,
-                        virtualPoints};
+    const GeomHits hits{&realCount,    CrossingPlaces, real,
+                        &virtualCount, CrossingPlaces, virtualPoints};
     if (!a.isArc && !b.isArc) {
         GeomIntersectLineLine(segA, segB, hits);
     } else if (!a.isArc) {
@@ -158,101 +162,478 @@ bool SameSpan(const ArcPolygonPiece& a, const ArcPolygonPiece& b) {
     return forward || backward;
 }
 
-// The spans of both rings in the order they are offered to the lists, with a grid over their
-// ends: a span already listed is the same edge as a new one only when one of its ends lies
-// within SharedTolerance of the new span's start.
-class SpanLister {
-public:
-    SpanLister(std::vector<ArcPolygonPiece> (&lists)[2], const std::vector<ArcPolygonPiece>& first,
-               const std::vector<ArcPolygonPiece>& second)
-        : m_lists(lists), m_first(first), m_second(second) {
-        std::vector<GeomPoint> ends;
-        for (const std::vector<ArcPolygonPiece>* spans : {&first, &second}) {
-            for (const ArcPolygonPiece& span : *spans) {
-                ends.push_back(span.start);
-                ends.push_back(span.end);
-            }
-        }
-        m_grid.Build(ends, SharedTolerance);
-        m_listed.assign(first.size() + second.size(), Where{-1, 0});
+// A ring as the routines use it: closed, its last vertex repeating the first. A caller's open
+// ring means its closing edge: straight back to the first vertex, or the arc that its last
+// vertex, a through-point, is the middle of.
+ArcRing ClosedRing(int n, const short* types, const double* xs, const double* ys) {
+    ArcRing ring;
+    for (int i = 0; i < n; ++i) {
+        ring.Append(xs[i], ys[i], types[i]);
     }
-
-    // Offers every span in order: list 0 from the first ring, then list 1 from the second.
-    void ListAll() {
-        for (std::size_t k = 0; k < m_first.size() + m_second.size(); ++k) {
-            Offer(k);
-        }
+    if (n >= 2 &&
+        (types[n - 1] != ArcRingVertex ||
+         ManhattanDistance(RingPoint(xs, ys, 0), RingPoint(xs, ys, n - 1)) > VertexTolerance)) {
+        ring.Append(xs[0], ys[0], ArcRingVertex);
     }
+    return ring;
+}
 
-private:
-    struct Where {
-        int list;
-        std::size_t index;
-    };
-
-    // Adds span k unless the same edge is already listed; the first found, scanning list 0
-    // and then list 1 in order (which is the order of offering), is marked shared.
-    void Offer(std::size_t k) {
-        const bool inFirst = k < m_first.size();
-        const ArcPolygonPiece& span = inFirst ? m_first[k] : m_second[k - m_first.size()];
-        m_near.clear();
-        m_grid.Near(span.start, &m_near);
-        for (int& id : m_near) {
-            id /= 2;
-        }
-        std::sort(m_near.begin(), m_near.end());
-        m_near.erase(std::unique(m_near.begin(), m_near.end()), m_near.end());
-        for (const int id : m_near) {
-            const Where where = m_listed[static_cast<std::size_t>(id)];
-            if (static_cast<std::size_t>(id) >= k || where.list < 0) {
-                continue;
-            }
-            ArcPolygonPiece& other = m_lists[where.list][where.index];
-            if (SameSpan(other, span)) {
-                other.status = ArcPieceShared;
-                return;
-            }
-        }
-        const int list = inFirst ? 0 : 1;
-        m_listed[k] = Where{list, m_lists[list].size()};
-        m_lists[list].push_back(span);
-    }
-
-    std::vector<ArcPolygonPiece> (&m_lists)[2];
-    const std::vector<ArcPolygonPiece>& m_first;
-    const std::vector<ArcPolygonPiece>& m_second;
-    PointGrid m_grid;
-    std::vector<Where> m_listed;
-    std::vector<int> m_near;
+// A span of a split ring with what the assembly needs to know of it.
+struct Span {
+    ArcPolygonPiece piece;
+    int list;
+    // For a span of list 0: the span of list 1 that is the same edge, and whether it runs the
+    // same way. A span of list 1 that is the same edge as one of list 0 is left to that one.
+    int sharedWith = -1;
+    bool sharedSameWay = false;
+    bool duplicate = false;
 };
 
-// Whether a span whose middle has location `where` against the other ring is dropped.
-bool RemovedBy(short flag, int list, int where) {
-    switch (flag) {
-    case GeomBoolDifference:
-        return list == 0 ? where == ArcRingInside : where == ArcRingOutside;
-    case GeomBoolUnion:
-        return where == ArcRingInside;
-    case GeomBoolIntersection:
-        return where == ArcRingOutside;
-    default:
-        return false;
-    }
+// The circle of an arc span and whether it turns left (counter-clockwise) from start to end.
+struct SpanCircle {
+    GeomPoint centre{};
+    double radius = 0.0;
+    bool left = false;
+};
+
+SpanCircle CircleOf(const ArcPolygonPiece& piece) {
+    SpanCircle circle;
+    GeomCircle3P(piece.start, piece.middle, piece.end, &circle.centre.x, &circle.centre.y,
+                 &circle.radius);
+    circle.left =
+        GeomCross(GeomPoint{piece.middle.x - piece.start.x, piece.middle.y - piece.start.y},
+                  GeomPoint{piece.end.x - piece.middle.x, piece.end.y - piece.middle.y}) > 0.0;
+    return circle;
 }
 
-// The first live span at or after `from`. Once the rings are being built a span never becomes
-// live again, so a caller may resume from the last answer.
-int FirstLive(const std::vector<ArcPolygonPiece>& spans, std::size_t from = 0) {
-    for (std::size_t k = from; k < spans.size(); ++k) {
-        if (spans[k].status == ArcPieceLive) {
-            return static_cast<int>(k);
+GeomPoint Unit(GeomPoint v) {
+    const double length = std::hypot(v.x, v.y);
+    return length > 0.0 ? GeomPoint{v.x / length, v.y / length} : GeomPoint{0.0, 0.0};
+}
+
+// The direction in which the span leaves its start (atEnd false) or arrives at its end.
+GeomPoint TangentOf(const ArcPolygonPiece& piece, bool atEnd) {
+    if (piece.kind != ArcPieceArc) {
+        return Unit(GeomPoint{piece.end.x - piece.start.x, piece.end.y - piece.start.y});
+    }
+    const SpanCircle circle = CircleOf(piece);
+    const GeomPoint at = atEnd ? piece.end : piece.start;
+    const GeomPoint radial{at.x - circle.centre.x, at.y - circle.centre.y};
+    return Unit(circle.left ? GeomPoint{-radial.y, radial.x} : GeomPoint{radial.y, -radial.x});
+}
+
+// How sharply the span bends to the left as it runs: 1 / radius for an arc turning left, minus
+// that for one turning right, 0 for a straight span.
+double BendOf(const ArcPolygonPiece& piece) {
+    if (piece.kind != ArcPieceArc) {
+        return 0.0;
+    }
+    const SpanCircle circle = CircleOf(piece);
+    return circle.radius > 0.0 ? (circle.left ? 1.0 : -1.0) / circle.radius : 0.0;
+}
+
+// The point a fraction t along the span.
+GeomPoint PointAlong(const ArcPolygonPiece& piece, double t) {
+    if (piece.kind != ArcPieceArc) {
+        return GeomPoint{piece.start.x + (piece.end.x - piece.start.x) * t,
+                         piece.start.y + (piece.end.y - piece.start.y) * t};
+    }
+    const SpanCircle circle = CircleOf(piece);
+    const double from =
+        std::atan2(piece.start.y - circle.centre.y, piece.start.x - circle.centre.x);
+    double sweep = std::atan2(piece.end.y - circle.centre.y, piece.end.x - circle.centre.x) - from;
+    if (circle.left) {
+        while (sweep <= 0.0) {
+            sweep += GeomTwoPi;
+        }
+    } else {
+        while (sweep >= 0.0) {
+            sweep -= GeomTwoPi;
         }
     }
-    return -1;
+    return PointOnCircle(circle.centre, circle.radius, from + sweep * t);
 }
 
-void Reverse(ArcPolygonPiece& span) {
-    std::swap(span.start, span.end);
+// Twice the signed area the span adds to its ring: the chord's term, and for an arc the
+// circular segment between chord and arc, counted positive when it bulges to the right.
+double TwiceSpanArea(const ArcPolygonPiece& piece) {
+    double twice = piece.start.x * piece.end.y - piece.end.x * piece.start.y;
+    if (piece.kind == ArcPieceArc) {
+        const SpanCircle circle = CircleOf(piece);
+        const double from =
+            std::atan2(piece.start.y - circle.centre.y, piece.start.x - circle.centre.x);
+        double sweep =
+            std::atan2(piece.end.y - circle.centre.y, piece.end.x - circle.centre.x) - from;
+        if (circle.left) {
+            while (sweep <= 0.0) {
+                sweep += GeomTwoPi;
+            }
+        } else {
+            while (sweep >= 0.0) {
+                sweep -= GeomTwoPi;
+            }
+        }
+        twice += circle.radius * circle.radius * (sweep - std::sin(sweep));
+    }
+    return twice;
+}
+
+double SignedAreaOf(const std::vector<ArcPolygonPiece>& pieces) {
+    double twice = 0.0;
+    for (const ArcPolygonPiece& piece : pieces) {
+        twice += TwiceSpanArea(piece);
+    }
+    return twice / 2.0;
+}
+
+// The ring with each corner that lies within VertexTolerance of a corner of `onto` moved onto
+// that corner (the nearest), so that edges the two rings share within the tolerance end at the
+// same points and are found to be the same edge.
+void SnapCorners(ArcRing* ring, const ArcRing& onto) {
+    std::vector<GeomPoint> corners;
+    for (int k = 0; k < onto.Count(); ++k) {
+        corners.push_back(RingPoint(onto.xs.data(), onto.ys.data(), k));
+    }
+    PointGrid grid;
+    grid.Build(corners, VertexTolerance);
+    std::vector<int> near;
+    for (int k = 0; k < ring->Count(); ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (ring->types[i] != ArcRingVertex) {
+            continue;
+        }
+        const GeomPoint p{ring->xs[i], ring->ys[i]};
+        near.clear();
+        grid.Near(p, &near);
+        double best = VertexTolerance;
+        for (const int id : near) {
+            if (onto.types[static_cast<std::size_t>(id)] != ArcRingVertex) {
+                continue;
+            }
+            const double d = GeomDistance2P(p, corners[static_cast<std::size_t>(id)]);
+            if (d < best) {
+                best = d;
+                ring->xs[i] = corners[static_cast<std::size_t>(id)].x;
+                ring->ys[i] = corners[static_cast<std::size_t>(id)].y;
+            }
+        }
+    }
+}
+
+// The ring with every vertex of `other` that lies inside one of its edges (off its ends by
+// more than VertexTolerance, within GeomSegmentTolerance of it) inserted there. Crossings are
+// in the ring already; these are the corners where the rings run along each other, which no
+// crossing reports: a corner of one ring in line with an edge of the other.
+ArcRing WithVerticesOnEdges(const ArcRing& ring, const ArcRing& other) {
+    const int n = ring.Count();
+    const std::vector<RingEdge> edges =
+        WalkEdges(n, ring.types.data(), ring.xs.data(), ring.ys.data());
+    const double magnitude = std::max(Magnitude(n, ring.xs.data(), ring.ys.data()),
+                                      Magnitude(other.Count(), other.xs.data(), other.ys.data()));
+    std::vector<Box> boxes;
+    for (const RingEdge& edge : edges) {
+        const GeomPoint a = RingPoint(ring.xs.data(), ring.ys.data(), edge.i0);
+        const GeomPoint b = RingPoint(ring.xs.data(), ring.ys.data(), edge.i2);
+        boxes.push_back(edge.isArc
+                            ? Grown(ArcReach(edge.arc, magnitude), GeomSegmentTolerance)
+                            : Grown(SpanBox(a, b), GeomSegmentTolerance + Rounding(magnitude)));
+    }
+    BoxGrid grid;
+    grid.Build(boxes);
+
+    // Per edge: the points to insert with their place along the edge (fraction or angle).
+    std::vector<std::vector<std::pair<double, GeomPoint>>> inserts(edges.size());
+    std::vector<int> candidates;
+    for (int v = 0; v < other.Count(); ++v) {
+        if (other.types[static_cast<std::size_t>(v)] != ArcRingVertex) {
+            continue;
+        }
+        const GeomPoint p = RingPoint(other.xs.data(), other.ys.data(), v);
+        if (!IsFinitePoint(p)) {
+            continue;
+        }
+        grid.Query(PointBox(p), &candidates);
+        for (const int e : candidates) {
+            const RingEdge& edge = edges[static_cast<std::size_t>(e)];
+            const GeomPoint a = RingPoint(ring.xs.data(), ring.ys.data(), edge.i0);
+            const GeomPoint b = RingPoint(ring.xs.data(), ring.ys.data(), edge.i2);
+            if (GeomDistance2P(p, a) <= VertexTolerance ||
+                GeomDistance2P(p, b) <= VertexTolerance) {
+                continue;
+            }
+            if (!edge.isArc) {
+                const GeomPoint d{b.x - a.x, b.y - a.y};
+                const double len2 = GeomDot(d, d);
+                if (!(len2 > 0.0)) {
+                    continue;
+                }
+                const double t = GeomDot(GeomPoint{p.x - a.x, p.y - a.y}, d) / len2;
+                const GeomPoint foot{a.x + d.x * t, a.y + d.y * t};
+                if (t > 0.0 && t < 1.0 && GeomDistance2P(p, foot) < GeomSegmentTolerance) {
+                    inserts[static_cast<std::size_t>(e)].push_back({t, p});
+                }
+                continue;
+            }
+            if (!edge.hasCircle) {
+                continue;
+            }
+            const GeomPoint centre{edge.arc.cx, edge.arc.cy};
+            if (std::fabs(GeomDistance2P(p, centre) - edge.arc.radius) >= GeomSegmentTolerance) {
+                continue;
+            }
+            ArcPolygonPiece piece{};
+            piece.kind = ArcPieceArc;
+            piece.start = a;
+            piece.middle = RingPoint(ring.xs.data(), ring.ys.data(), edge.i1);
+            piece.end = b;
+            const SpanCircle circle = CircleOf(piece);
+            const double from = std::atan2(a.y - circle.centre.y, a.x - circle.centre.x);
+            auto turnTo = [&](GeomPoint q) {
+                double turn = std::atan2(q.y - circle.centre.y, q.x - circle.centre.x) - from;
+                if (circle.left) {
+                    while (turn <= 0.0) {
+                        turn += GeomTwoPi;
+                    }
+                } else {
+                    while (turn >= 0.0) {
+                        turn -= GeomTwoPi;
+                    }
+                }
+                return std::fabs(turn);
+            };
+            const double sweep = turnTo(b);
+            const double at = turnTo(p);
+            if (at < sweep) {
+                inserts[static_cast<std::size_t>(e)].push_back({at / sweep, p});
+            }
+        }
+    }
+
+    ArcRing out;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        const RingEdge& edge = edges[e];
+        std::vector<std::pair<double, GeomPoint>>& points = inserts[e];
+        std::sort(points.begin(), points.end(),
+                  [](const auto& l, const auto& r) { return l.first < r.first; });
+        // Two corners of the other ring closer than VertexTolerance are one.
+        std::vector<std::pair<double, GeomPoint>> kept;
+        for (const auto& point : points) {
+            if (kept.empty() ||
+                GeomDistance2P(kept.back().second, point.second) > VertexTolerance) {
+                kept.push_back(point);
+            }
+        }
+        out.Append(ring.xs[static_cast<std::size_t>(edge.i0)],
+                   ring.ys[static_cast<std::size_t>(edge.i0)],
+                   ring.types[static_cast<std::size_t>(edge.i0)]);
+        if (!edge.isArc) {
+            for (const auto& point : kept) {
+                out.Append(point.second.x, point.second.y, ArcRingVertex);
+            }
+            continue;
+        }
+        if (kept.empty()) {
+            out.Append(ring.xs[static_cast<std::size_t>(edge.i1)],
+                       ring.ys[static_cast<std::size_t>(edge.i1)], ArcRingThroughPoint);
+            continue;
+        }
+        ArcPolygonPiece piece{};
+        piece.kind = ArcPieceArc;
+        piece.start = RingPoint(ring.xs.data(), ring.ys.data(), edge.i0);
+        piece.middle = RingPoint(ring.xs.data(), ring.ys.data(), edge.i1);
+        piece.end = RingPoint(ring.xs.data(), ring.ys.data(), edge.i2);
+        double previous = 0.0;
+        for (const auto& point : kept) {
+            const GeomPoint through = PointAlong(piece, (previous + point.first) / 2.0);
+            out.Append(through.x, through.y, ArcRingThroughPoint);
+            out.Append(point.second.x, point.second.y, ArcRingVertex);
+            previous = point.first;
+        }
+        const GeomPoint through = PointAlong(piece, (previous + 1.0) / 2.0);
+        out.Append(through.x, through.y, ArcRingThroughPoint);
+    }
+    if (n > 0) {
+        out.Append(ring.xs.back(), ring.ys.back(), ring.types.back());
+    }
+    return out;
+}
+
+// The spans of a split ring, made fit for assembly: a span shorter than VertexTolerance joins
+// its neighbours (the chaining bridges such gaps) and is left out; an arc whose through-point
+// lies within VertexTolerance of its chord is a straight span, since a bulge below the
+// tolerance cannot be told from none and has no usable circle.
+std::vector<ArcPolygonPiece> AssemblySpans(const ArcRing& ring) {
+    std::vector<ArcPolygonPiece> out;
+    for (ArcPolygonPiece piece : RingSpans(ring)) {
+        const double chord = GeomDistance2P(piece.start, piece.end);
+        if (piece.kind == ArcPieceArc) {
+            const GeomPoint d{piece.end.x - piece.start.x, piece.end.y - piece.start.y};
+            const double off =
+                chord > 0.0 ? std::fabs(GeomCross(d, GeomPoint{piece.middle.x - piece.start.x,
+                                                               piece.middle.y - piece.start.y})) /
+                                  chord
+                            : GeomDistance2P(piece.start, piece.middle);
+            if (off < VertexTolerance) {
+                piece.kind = ArcPieceStraight;
+                piece.middle = GeomPoint{(piece.start.x + piece.end.x) / 2.0,
+                                         (piece.start.y + piece.end.y) / 2.0};
+            }
+        }
+        if (piece.kind != ArcPieceArc && chord < VertexTolerance) {
+            continue;
+        }
+        out.push_back(piece);
+    }
+    return out;
+}
+
+// Whether the region of the other ring lies on the left and on the right of the span. A span
+// whose points lie on the other ring's boundary runs along it: then points a little off its
+// middle on either side tell. False when even those cannot tell.
+bool OtherSides(ArcRingLocator& other, const ArcPolygonPiece& piece, bool* left, bool* right,
+                bool* along) {
+    *along = false;
+    for (const double t : {0.5, 0.25, 0.75, 0.125, 0.875}) {
+        const GeomPoint p = PointAlong(piece, t);
+        const int where = other.Locate(p.x, p.y);
+        if (where != ArcRingOnBoundary) {
+            *left = *right = where == ArcRingInside;
+            return true;
+        }
+    }
+    // Farther off than the on-boundary tolerances reach; farther still where a corner or another
+    // edge of the other ring lies that near.
+    for (const double distance : {3.0, 6.0, 12.0}) {
+        for (const double t : {0.5, 0.25, 0.75}) {
+            const GeomPoint p = PointAlong(piece, t);
+            GeomPoint direction = TangentOf(piece, false);
+            if (piece.kind == ArcPieceArc) {
+                const SpanCircle circle = CircleOf(piece);
+                const GeomPoint radial =
+                    Unit(GeomPoint{p.x - circle.centre.x, p.y - circle.centre.y});
+                direction =
+                    circle.left ? GeomPoint{-radial.y, radial.x} : GeomPoint{radial.y, -radial.x};
+            }
+            const double off = distance * VertexTolerance;
+            const GeomPoint normal{-direction.y * off, direction.x * off};
+            const int onLeft = other.Locate(p.x + normal.x, p.y + normal.y);
+            const int onRight = other.Locate(p.x - normal.x, p.y - normal.y);
+            if (onLeft != ArcRingOnBoundary && onRight != ArcRingOnBoundary) {
+                *left = onLeft == ArcRingInside;
+                *right = onRight == ArcRingInside;
+                *along = *left != *right;
+                if (!*along) {
+                    // Not along the boundary, only nearer to it than the tolerances on every
+                    // point tried: in a part of the other ring thinner than them, which the
+                    // probes may have stepped over. The span's middle itself tells.
+                    const GeomPoint middle = PointAlong(piece, 0.5);
+                    *left = *right =
+                        other.LocateWithoutTolerance(middle.x, middle.y) == ArcRingInside;
+                }
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a point with the given places in the two rings belongs to the result.
+bool InResult(short flag, bool inFirst, bool inSecond) {
+    switch (flag) {
+    case GeomBoolDifference:
+        return inFirst && !inSecond;
+    case GeomBoolUnion:
+        return inFirst || inSecond;
+    default:
+        return inFirst && inSecond;
+    }
+}
+
+void Reverse(ArcPolygonPiece& piece) {
+    std::swap(piece.start, piece.end);
+}
+
+// A closed chain of spans cut into loops that pass no point twice. Where the chain comes back
+// to a point it passed (a hole touching its outer ring, two parts of the result meeting at a
+// corner), the stretch since then is a loop of its own.
+std::vector<std::vector<ArcPolygonPiece>> SimpleLoops(const std::vector<ArcPolygonPiece>& chain) {
+    std::vector<std::vector<ArcPolygonPiece>> loops;
+    std::vector<GeomPoint> starts;
+    for (const ArcPolygonPiece& piece : chain) {
+        starts.push_back(piece.start);
+    }
+    PointGrid grid;
+    grid.Build(starts, VertexTolerance);
+    // The spans not yet given to a loop, and where each stands among them (-1 once given).
+    std::vector<int> stack;
+    std::vector<int> place(chain.size(), -1);
+    std::vector<int> near;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        near.clear();
+        grid.Near(chain[k].start, &near);
+        int from = -1;
+        for (const int id : near) {
+            if (static_cast<std::size_t>(id) < k && place[static_cast<std::size_t>(id)] > from &&
+                Near(chain[static_cast<std::size_t>(id)].start, chain[k].start, VertexTolerance)) {
+                from = place[static_cast<std::size_t>(id)];
+            }
+        }
+        if (from >= 0) {
+            std::vector<ArcPolygonPiece> loop;
+            for (std::size_t s = static_cast<std::size_t>(from); s < stack.size(); ++s) {
+                loop.push_back(chain[static_cast<std::size_t>(stack[s])]);
+                place[static_cast<std::size_t>(stack[s])] = -1;
+            }
+            stack.resize(static_cast<std::size_t>(from));
+            loops.push_back(std::move(loop));
+        }
+        place[k] = static_cast<int>(stack.size());
+        stack.push_back(static_cast<int>(k));
+    }
+    std::vector<ArcPolygonPiece> rest;
+    for (const int k : stack) {
+        rest.push_back(chain[static_cast<std::size_t>(k)]);
+    }
+    if (!rest.empty()) {
+        loops.insert(loops.begin(), std::move(rest));
+    }
+    return loops;
+}
+
+// Among the spans leaving the point where `current` ends, the one that keeps the region on the
+// left: the first met turning clockwise from the way back along `current`. Where loops of the
+// result meet at one point, this closes each loop on its own instead of running from one into
+// the other. Spans leaving in the same direction are told apart by how they bend.
+int NextByTurning(const ArcPolygonPiece& current, const std::vector<Span>& spans,
+                  const std::vector<int>& candidates) {
+    constexpr double AngleTie = 1e-9;
+    const GeomPoint in = TangentOf(current, true);
+    const double back = std::atan2(-in.y, -in.x);
+    const double backBend = -BendOf(current);
+    int best = -1;
+    double bestTurn = 0.0;
+    double bestBend = 0.0;
+    for (const int c : candidates) {
+        const ArcPolygonPiece& piece = spans[static_cast<std::size_t>(c)].piece;
+        const GeomPoint out = TangentOf(piece, false);
+        const double bend = BendOf(piece);
+        double turn = std::fmod(back - std::atan2(out.y, out.x), GeomTwoPi);
+        if (turn < 0.0) {
+            turn += GeomTwoPi;
+        }
+        if (turn < AngleTie || turn > GeomTwoPi - AngleTie) {
+            // Leaving the way `current` came: just clockwise of it when it bends away to the
+            // right of the way back, else last of all.
+            turn = bend < backBend ? 0.0 : GeomTwoPi;
+        }
+        if (best < 0 || turn < bestTurn - AngleTie ||
+            (turn <= bestTurn + AngleTie && bend > bestBend)) {
+            best = c;
+            bestTurn = turn;
+            bestBend = bend;
+        }
+    }
+    return best;
 }
 
 // Where a crossing the crossing routines call real can lie for one edge of a ring being split.
@@ -488,6 +869,17 @@ int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const do
     if (!RingUsable(nA, typesA, xsA, ysA) || !RingUsable(nB, typesB, xsB, ysB)) {
         return 0;
     }
+    // An open ring would lose its closing edge, and with it its last corner.
+    const ArcRing closedA = ClosedRing(nA, typesA, xsA, ysA);
+    const ArcRing closedB = ClosedRing(nB, typesB, xsB, ysB);
+    nA = closedA.Count();
+    typesA = closedA.types.data();
+    xsA = closedA.xs.data();
+    ysA = closedA.ys.data();
+    nB = closedB.Count();
+    typesB = closedB.types.data();
+    xsB = closedB.xs.data();
+    ysB = closedB.ys.data();
     const std::vector<RingEdge> edgesA = WalkEdges(nA, typesA, xsA, ysA);
     const std::vector<RingEdge> edgesB = WalkEdges(nB, typesB, xsB, ysB);
     if (!HasCircleEverywhere(edgesA) || !HasCircleEverywhere(edgesB)) {
@@ -589,152 +981,203 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
         (nPoly == nullptr || nPType == nullptr || dNPolyX == nullptr || dNPolyY == nullptr)) {
         return 0;
     }
-    ArcRing split1;
-    ArcRing split2;
-    if (!GeomSplitArcPolygon(nPnum1, nPType1, dPolyX1, dPolyY1, nPnum2, nPType2, dPolyX2, dPolyY2,
-                             &split1) ||
-        !GeomSplitArcPolygon(nPnum2, nPType2, dPolyX2, dPolyY2, nPnum1, nPType1, dPolyX1, dPolyY1,
-                             &split2)) {
+    if (!RingUsable(nPnum1, nPType1, dPolyX1, dPolyY1) ||
+        !RingUsable(nPnum2, nPType2, dPolyX2, dPolyY2) ||
+        !std::isfinite(Magnitude(nPnum1, dPolyX1, dPolyY1)) ||
+        !std::isfinite(Magnitude(nPnum2, dPolyX2, dPolyY2))) {
         return 0;
     }
-    ArcRing ring1;
-    ArcRing ring2;
+    const ArcRing input1 = ClosedRing(nPnum1, nPType1, dPolyX1, dPolyY1);
+    const ArcRing input2 = ClosedRing(nPnum2, nPType2, dPolyX2, dPolyY2);
+    ArcRing split1;
+    ArcRing split2;
+    if (!GeomSplitArcPolygon(input1.Count(), input1.types.data(), input1.xs.data(),
+                             input1.ys.data(), input2.Count(), input2.types.data(),
+                             input2.xs.data(), input2.ys.data(), &split1) ||
+        !GeomSplitArcPolygon(input2.Count(), input2.types.data(), input2.xs.data(),
+                             input2.ys.data(), input1.Count(), input1.types.data(),
+                             input1.xs.data(), input1.ys.data(), &split2)) {
+        return 0;
+    }
+    ArcRing atVertices1;
+    ArcRing atVertices2;
     GeomSplitArcsAtVertices(split1.Count(), split1.types.data(), split1.xs.data(), split1.ys.data(),
-                            split2.Count(), split2.xs.data(), split2.ys.data(), &ring1);
+                            split2.Count(), split2.xs.data(), split2.ys.data(), &atVertices1);
     GeomSplitArcsAtVertices(split2.Count(), split2.types.data(), split2.xs.data(), split2.ys.data(),
-                            split1.Count(), split1.xs.data(), split1.ys.data(), &ring2);
+                            split1.Count(), split1.xs.data(), split1.ys.data(), &atVertices2);
+    SnapCorners(&atVertices2, atVertices1);
+    const ArcRing rings[2] = {WithVerticesOnEdges(atVertices1, atVertices2),
+                              WithVerticesOnEdges(atVertices2, atVertices1)};
 
-    std::vector<ArcPolygonPiece> lists[2];
-    SpanLister(lists, RingSpans(ring1), RingSpans(ring2)).ListAll();
-
-    const ArcRing* others[2] = {&ring2, &ring1};
+    // The spans of both rings: list 0 from the first, list 1 from the second.
+    std::vector<Span> spans;
+    std::size_t firstCount = 0;
+    double areas[2] = {0.0, 0.0};
     for (int list = 0; list < 2; ++list) {
-        const ArcRing& other = *others[list];
-        if (lists[list].empty() || other.Count() <= 0) {
-            for (ArcPolygonPiece& span : lists[list]) {
-                if (RemovedBy(nFlag, list, ArcRingOutside)) {
-                    span.status = ArcPieceUsed;
+        std::vector<ArcPolygonPiece> pieces = AssemblySpans(rings[list]);
+        areas[list] = SignedAreaOf(pieces);
+        for (ArcPolygonPiece& piece : pieces) {
+            piece.status = ArcPieceLive;
+            spans.push_back(Span{piece, list});
+        }
+        if (list == 0) {
+            firstCount = spans.size();
+        }
+    }
+    // A ring without area bounds nothing: there is no region to combine.
+    if (!(std::fabs(areas[0]) > 0.0) || !(std::fabs(areas[1]) > 0.0)) {
+        return 0;
+    }
+    const bool leftHanded[2] = {areas[0] > 0.0, areas[1] > 0.0};
+
+    // Edges both rings have: the span of list 1 is left to the one of list 0.
+    {
+        std::vector<GeomPoint> ends;
+        for (std::size_t k = 0; k < firstCount; ++k) {
+            ends.push_back(spans[k].piece.start);
+            ends.push_back(spans[k].piece.end);
+        }
+        PointGrid grid;
+        grid.Build(ends, SharedTolerance);
+        std::vector<int> near;
+        for (std::size_t k = firstCount; k < spans.size(); ++k) {
+            near.clear();
+            grid.Near(spans[k].piece.start, &near);
+            std::sort(near.begin(), near.end());
+            for (const int id : near) {
+                Span& first = spans[static_cast<std::size_t>(id / 2)];
+                if (first.sharedWith < 0 && SameSpan(first.piece, spans[k].piece)) {
+                    first.sharedWith = static_cast<int>(k);
+                    first.sharedSameWay =
+                        Near(first.piece.start, spans[k].piece.start, SharedTolerance);
+                    spans[k].duplicate = true;
+                    break;
                 }
             }
+        }
+    }
+
+    // Keep a span where the result lies on one side of it and not on the other, turned so that
+    // the result lies on its left. With a flag outside 1 to 3 every span stays as it runs.
+    const bool known =
+        nFlag == GeomBoolDifference || nFlag == GeomBoolUnion || nFlag == GeomBoolIntersection;
+    {
+        ArcRingLocator locators[2] = {ArcRingLocator(rings[0].Count(), rings[0].types.data(),
+                                                     rings[0].xs.data(), rings[0].ys.data()),
+                                      ArcRingLocator(rings[1].Count(), rings[1].types.data(),
+                                                     rings[1].xs.data(), rings[1].ys.data())};
+        for (Span& span : spans) {
+            if (span.duplicate) {
+                span.piece.status = ArcPieceUsed;
+                continue;
+            }
+            if (!known) {
+                continue;
+            }
+            const int own = span.list;
+            const int other = 1 - own;
+            bool inOther[2] = {false, false}; // left, right
+            if (span.sharedWith >= 0) {
+                inOther[0] = span.sharedSameWay == leftHanded[other];
+                inOther[1] = !inOther[0];
+            } else {
+                bool along = false;
+                if (!OtherSides(locators[other], span.piece, &inOther[0], &inOther[1], &along)) {
+                    return 0;
+                }
+                if (along && own == 1) {
+                    // Runs along the first ring's boundary: that ring's span there decides.
+                    span.piece.status = ArcPieceUsed;
+                    continue;
+                }
+            }
+            const bool inOwn[2] = {leftHanded[own], !leftHanded[own]};
+            bool result[2];
+            for (int side = 0; side < 2; ++side) {
+                result[side] = own == 0 ? InResult(nFlag, inOwn[side], inOther[side])
+                                        : InResult(nFlag, inOther[side], inOwn[side]);
+            }
+            if (result[0] == result[1]) {
+                span.piece.status = ArcPieceUsed;
+            } else if (result[1]) {
+                Reverse(span.piece);
+            }
+        }
+    }
+
+    // Chain the kept spans into rings, each taking at every point the span that turns the right
+    // way; a chain that does not close means the result could not be made.
+    std::vector<GeomPoint> starts;
+    for (const Span& span : spans) {
+        starts.push_back(span.piece.start);
+    }
+    PointGrid startGrid;
+    startGrid.Build(starts, VertexTolerance);
+    std::vector<int> near;
+    std::vector<int> candidates;
+    std::vector<ArcRing> results;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        if (spans[k].piece.status != ArcPieceLive) {
             continue;
         }
-        ArcRingLocator locator(other.Count(), other.types.data(), other.xs.data(), other.ys.data());
-        for (ArcPolygonPiece& span : lists[list]) {
-            if (RemovedBy(nFlag, list, locator.Locate(span.middle.x, span.middle.y))) {
-                span.status = ArcPieceUsed;
-            }
-        }
-    }
-
-    // The chaining search asks for spans with an end within VertexTolerance of the chain end; a
-    // grid over both ends of every span finds them (reversing a span swaps its ends, which
-    // leaves the pair the grid holds unchanged). Span number g: list 0 first, then list 1.
-    const std::size_t firstCount = lists[0].size();
-    std::vector<GeomPoint> ends;
-    for (const std::vector<ArcPolygonPiece>& list : lists) {
-        for (const ArcPolygonPiece& span : list) {
-            ends.push_back(span.start);
-            ends.push_back(span.end);
-        }
-    }
-    PointGrid endGrid;
-    endGrid.Build(ends, VertexTolerance);
-    std::vector<int> near;
-    std::size_t liveFrom[2] = {0, 0};
-
-    int current = 0;
-    if (FirstLive(lists[0]) < 0) {
-        if (FirstLive(lists[1]) >= 0) {
-            current = 1;
-        } else if (nFlag == GeomBoolUnion || nFlag == GeomBoolIntersection) {
-            // Two identical rings share every span: give that ring once.
-            for (ArcPolygonPiece& span : lists[0]) {
-                if (span.status == ArcPieceShared) {
-                    span.status = ArcPieceLive;
+        const int first = static_cast<int>(k);
+        int current = first;
+        std::vector<ArcPolygonPiece> pieces;
+        for (;;) {
+            ArcPolygonPiece& piece = spans[static_cast<std::size_t>(current)].piece;
+            piece.status = ArcPieceUsed;
+            pieces.push_back(piece);
+            near.clear();
+            startGrid.Near(piece.end, &near);
+            candidates.clear();
+            for (const int id : near) {
+                const ArcPolygonPiece& next = spans[static_cast<std::size_t>(id)].piece;
+                if ((next.status == ArcPieceLive || id == first) &&
+                    Near(next.start, piece.end, VertexTolerance)) {
+                    candidates.push_back(id);
                 }
             }
-            for (ArcPolygonPiece& span : lists[1]) {
-                if (span.status == ArcPieceShared) {
-                    span.status = ArcPieceUsed;
+            std::sort(candidates.begin(), candidates.end());
+            const int next = NextByTurning(piece, spans, candidates);
+            if (next < 0) {
+                return 0;
+            }
+            if (next == first) {
+                break;
+            }
+            current = next;
+        }
+        for (std::vector<ArcPolygonPiece>& loop : SimpleLoops(pieces)) {
+            // A loop that encloses nothing (a span out and the same span back) is no ring.
+            const bool straightOnly =
+                std::all_of(loop.begin(), loop.end(),
+                            [](const ArcPolygonPiece& p) { return p.kind != ArcPieceArc; });
+            if (loop.size() < (straightOnly ? 3u : 2u) ||
+                std::fabs(SignedAreaOf(loop)) < VertexTolerance * VertexTolerance) {
+                continue;
+            }
+            // The result runs the way the first ring runs: outer rings with it, holes against it.
+            if (known && !leftHanded[0]) {
+                std::reverse(loop.begin(), loop.end());
+                for (ArcPolygonPiece& piece : loop) {
+                    Reverse(piece);
                 }
             }
+            ArcRing ring;
+            for (const ArcPolygonPiece& piece : loop) {
+                ring.Append(piece.start.x, piece.start.y, ArcRingVertex);
+                if (piece.kind == ArcPieceArc) {
+                    ring.Append(piece.middle.x, piece.middle.y, ArcRingThroughPoint);
+                }
+            }
+            ring.Append(loop.front().start.x, loop.front().start.y, ArcRingVertex);
+            results.push_back(std::move(ring));
         }
     }
 
     int total = 0;
     short ringNumber = 0;
-    ArcRing ring;
-    auto firstLive = [&](int list) {
-        const int index = FirstLive(lists[list], liveFrom[list]);
-        liveFrom[list] = index < 0 ? lists[list].size() : static_cast<std::size_t>(index);
-        return index;
-    };
-    for (;;) {
-        int index = firstLive(current);
-        bool startedInOtherList = false;
-        if (index < 0) {
-            // The rings left may be made only of the other list's spans: the second of two
-            // disjoint rings, or the hole of a difference.
-            current = 1 - current;
-            index = firstLive(current);
-            if (index < 0) {
-                break;
-            }
-            startedInOtherList = true;
-        }
-        ArcPolygonPiece* span = &lists[current][static_cast<std::size_t>(index)];
-        if (startedInOtherList && current == 1 && nFlag == GeomBoolDifference) {
-            // The second ring bounds a difference from outside: a hole runs against it.
-            Reverse(*span);
-        }
-        ring = ArcRing{};
-        const GeomPoint first = span->start;
-        int nextList = 0;
-        GeomPoint chainEnd{};
-        for (;;) {
-            span->status = ArcPieceUsed;
-            ring.Append(span->start.x, span->start.y, ArcRingVertex);
-            if (span->kind == ArcPieceArc) {
-                ring.Append(span->middle.x, span->middle.y, ArcRingThroughPoint);
-            }
-            chainEnd = span->end;
-            if (Near(chainEnd, first, VertexTolerance)) {
-                break;
-            }
-            ArcPolygonPiece* best = nullptr;
-            int bestList = 0;
-            near.clear();
-            endGrid.Near(chainEnd, &near);
-            for (int& id : near) {
-                id /= 2;
-            }
-            std::sort(near.begin(), near.end());
-            near.erase(std::unique(near.begin(), near.end()), near.end());
-            for (const int g : near) {
-                const int list = static_cast<std::size_t>(g) < firstCount ? 0 : 1;
-                ArcPolygonPiece& candidate =
-                    lists[list][static_cast<std::size_t>(g) - (list == 0 ? 0 : firstCount)];
-                if (candidate.status == ArcPieceUsed ||
-                    (best != nullptr && candidate.status >= best->status)) {
-                    continue;
-                }
-                if (Near(candidate.start, chainEnd, VertexTolerance)) {
-                    best = &candidate;
-                    bestList = list;
-                } else if (Near(candidate.end, chainEnd, VertexTolerance)) {
-                    Reverse(candidate);
-                    best = &candidate;
-                    bestList = list;
-                }
-            }
-            if (best == nullptr) {
-                break;
-            }
-            span = best;
-            nextList = bestList;
-        }
-        ring.Append(chainEnd.x, chainEnd.y, ArcRingVertex);
-
+    for (const ArcRing& ring : results) {
         if (total + ring.Count() < nSize) {
             for (int k = 0; k < ring.Count(); ++k) {
                 nPoly[total + k] = ringNumber;
@@ -745,7 +1188,6 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
             total += ring.Count();
             ++ringNumber;
         }
-        current = nextList;
     }
     *nNPnum = static_cast<short>(total);
     return total > 0 ? 1 : 0;

@@ -61,9 +61,15 @@ inline constexpr short ArcPieceShared = 2;
 // of the four output arrays; a ring that would not leave the total below nSize is dropped, a
 // later smaller one may still fit. *nNPnum receives the total.
 // Every ring of the result is reported, also rings made only of spans of one input (the second
-// of two disjoint rings, the hole of a difference); a hole of a difference runs against the
-// outer ring. Non-zero when at least one point was written; 0 with *nNPnum = 0 for bad input:
-// fewer than two vertices, a missing array, or an arc whose three points are collinear.
+// of two disjoint rings, the hole of a difference). Each ring is closed and simple: parts of the
+// result that meet at a point, and a hole touching its outer ring, come as rings of their own.
+// Outer rings run the way ring 1 runs, holes against it. A ring given open (last vertex not
+// repeating the first) means its closing edge. Rings that meet only along edges or at points
+// have an empty intersection; an arc piece that bulges less than 0.01 comes back straight.
+// Non-zero when at least one point was written; 0 with *nNPnum = 0 for an empty result and for
+// bad input: fewer than two vertices, a missing array, a coordinate that is not finite, an arc
+// whose three points are collinear, a ring without area, or rings so close within the
+// tolerances that no sound result can be told.
 int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const double* dPolyX1,
                       const double* dPolyY1, short nPnum2, const short* nPType2,
                       const double* dPolyX2, const double* dPolyY2, short* nNPnum, short nSize,
@@ -71,7 +77,8 @@ int GeomBoolPolylines(short nFlag, short nPnum1, const short* nPType1, const dou
 
 // Ring A with every crossing with ring B inserted as a vertex; arcs cut by crossings get fresh
 // through-points halfway (by angle) between their new ends. Crossings within 0.01 of a vertex of
-// A or of an earlier crossing of the same edge are not inserted. The out ring is closed.
+// A or of an earlier crossing of the same edge are not inserted. Open rings are closed first
+// (their closing edge counts); the out ring is closed.
 // 1; 0 (out ring empty) when a ring has fewer than two vertices, a missing array, or an arc
 // whose three points are collinear, which has no circle to cut.
 int GeomSplitArcPolygon(int nA, const short* typesA, const double* xsA, const double* ysA, int nB,

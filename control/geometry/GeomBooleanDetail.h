@@ -90,6 +90,10 @@ public:
 
     // 0 inside, 1 on the boundary, 2 outside, as GeomPointInArcPolygon.
     int Locate(double x, double y);
+    // 0 inside or 2 outside, with no distance within which a point counts as on the boundary:
+    // for a point the tolerant answer puts on the boundary of a part of the ring thinner than
+    // the tolerances.
+    int LocateWithoutTolerance(double x, double y);
 
 private:
     class Impl;

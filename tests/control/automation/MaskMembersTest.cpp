@@ -336,4 +336,10 @@ TEST_F(MaskMembers, BooleanOfTwoPolylines) {
                                 codes.data(), x.data(), y.data()),
               False);
     EXPECT_EQ(count, 0);
+    // Squares side by side meet only along an edge: their intersection is empty.
+    const double sx[] = {10, 20, 20, 10, 10};
+    EXPECT_EQ(c.GetBoolPolyLine(3, 5, types, ax, ay, 5, types, sx, ay, count, 32, ring.data(),
+                                codes.data(), x.data(), y.data()),
+              False);
+    EXPECT_EQ(count, 0);
 }

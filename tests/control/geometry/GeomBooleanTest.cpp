@@ -361,17 +361,14 @@ TEST(GeomBoolPolylines, BadInputFailsCleanly) {
     EXPECT_EQ(outcome.total, 0);
 }
 
-// Squares sharing an edge meet only in that edge: the shared span is chained alone and the
-// ring ends open, two points long, with no area.
-TEST(GeomBoolPolylines, SharedEdgeIntersectionIsTheEdgeAlone) {
+// Squares sharing an edge meet only in that edge, which bounds no area: the intersection is
+// empty, not the edge as an open ring.
+TEST(GeomBoolPolylines, SharedEdgeIntersectionIsEmpty) {
     const BoolOutcome outcome =
         RunBool(GeomBoolIntersection, Square(0, 0, 1, 1), Square(1, 0, 2, 1));
-    EXPECT_EQ(outcome.result, 1);
-    ASSERT_EQ(outcome.rings.size(), 1u);
-    ASSERT_EQ(outcome.rings[0].points.size(), 2u);
-    EXPECT_EQ(outcome.rings[0].points[0].x, 1);
-    EXPECT_EQ(outcome.rings[0].points[1].x, 1);
-    EXPECT_EQ(std::fabs(outcome.rings[0].points[1].y - outcome.rings[0].points[0].y), 1);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.total, 0);
+    EXPECT_TRUE(outcome.rings.empty());
 }
 
 // A flag outside 1 to 3 removes no span: every edge of both rings is chained into the result.
@@ -381,22 +378,30 @@ TEST(GeomBoolPolylines, UnknownFlagKeepsEverySpan) {
     EXPECT_NEAR(SignedArea(outcome.rings[0]) + SignedArea(outcome.rings[1]), 2, 1e-12);
 }
 
+// The square given closed or open (its closing edge implied) splits the same: an open ring
+// keeps its last corner and its closing edge.
 TEST(GeomSplitArcPolygon, StraightEdgesGetSortedCrossings) {
-    const TestRing unit = Square(0, 0, 1, 1);
+    TestRing open = Square(0, 0, 1, 1);
+    open.xs.pop_back();
+    open.ys.pop_back();
+    open.types.pop_back();
     // A thin band across the square crosses the bottom and top edges twice each.
     const TestRing band = Square(0.3, -1, 0.6, 2);
-    ArcRing out;
-    ASSERT_EQ(GeomSplitArcPolygon(unit.Count(), unit.types.data(), unit.xs.data(), unit.ys.data(),
-                                  band.Count(), band.types.data(), band.xs.data(), band.ys.data(),
-                                  &out),
-              1);
-    const std::vector<double> xs{0, 0.3, 0.6, 1, 1, 0.6, 0.3, 0, 0};
-    const std::vector<double> ys{0, 0, 0, 0, 1, 1, 1, 1, 0};
-    ASSERT_EQ(out.Count(), 9);
-    for (int k = 0; k < 9; ++k) {
-        EXPECT_NEAR(out.xs[k], xs[k], 1e-12) << k;
-        EXPECT_NEAR(out.ys[k], ys[k], 1e-12) << k;
-        EXPECT_EQ(out.types[k], ArcRingVertex) << k;
+    for (const TestRing& unit : {Square(0, 0, 1, 1), open}) {
+        SCOPED_TRACE(unit.Count());
+        ArcRing out;
+        ASSERT_EQ(GeomSplitArcPolygon(unit.Count(), unit.types.data(), unit.xs.data(),
+                                      unit.ys.data(), band.Count(), band.types.data(),
+                                      band.xs.data(), band.ys.data(), &out),
+                  1);
+        const std::vector<double> xs{0, 0.3, 0.6, 1, 1, 0.6, 0.3, 0, 0};
+        const std::vector<double> ys{0, 0, 0, 0, 1, 1, 1, 1, 0};
+        ASSERT_EQ(out.Count(), 9);
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_NEAR(out.xs[k], xs[k], 1e-12) << k;
+            EXPECT_NEAR(out.ys[k], ys[k], 1e-12) << k;
+            EXPECT_EQ(out.types[k], ArcRingVertex) << k;
+        }
     }
 }
 

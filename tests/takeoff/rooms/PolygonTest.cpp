@@ -136,9 +136,9 @@ TEST_F(Polygon, MergeAndCutAreTrueUnionsAndDifferencesOrRefusals) {
         {"point row over a corner", square, Metres({{10, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 10}}),
          false, ChangeOutcome::Done, 175, 0},
         // Its corners touch the outline at two points: the piece at (10, 10) would hang on
-        // them alone, the outline touching itself there.
+        // them alone, a piece of its own that only touches the rest.
         {"triangle cut touching two sides", square, Metres({{10, 5}, {5, 5}, {5, 10}}), true,
-         ChangeOutcome::Pinched, 0, 0},
+         ChangeOutcome::Divides, 0, 0},
         {"band dividing the room", square, Metres({{3, 0}, {6, 0}, {6, 10}, {3, 10}}), true,
          ChangeOutcome::Divides, 0, 0},
         {"band beyond the room dividing it", square, Metres({{3, -1}, {6, -1}, {6, 11}, {3, 11}}),
