@@ -133,9 +133,10 @@ void frmFormulaPoint::cmdRet_Click(int index) {
     std::vector<std::int16_t> checks(static_cast<std::size_t>(m_count) + 1, 0);
     for (int i = 0; i < m_count; ++i) {
         const auto [grid, row] = Cell(i);
-        // Every value is a length or an area that enters a formula: above 0.
+        // Every value is a place's length or an area that enters a sum: nothing negative. A 0
+        // adds nothing (an outline that bounds no area is the command's to report).
         const FieldNumber::Reading value =
-            FieldNumber::Read(grid->GetText(2, row), FieldNumber::Rule::Factor());
+            FieldNumber::Read(grid->GetText(2, row), FieldNumber::Rule::ZeroOrMore());
         if (!value.Ok()) {
             forms::MsgBox(value.Message, forms::vbOKOnly);
             return;

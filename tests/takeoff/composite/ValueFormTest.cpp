@@ -82,11 +82,11 @@ TEST_F(ValueForms, PointRowsAndHandrailTicks) {
     f.GetData(values, 4, ok, &ticks);
     EXPECT_EQ(ticks, (std::vector<std::int16_t>{0, -1, 0, -1, 0}));
     EXPECT_EQ(values[3], 6.5);
-    // A cleared, negative or zero side keeps the form open and gives nothing back.
+    // A cleared or negative side keeps the form open and gives nothing back.
     const std::pair<const char16_t*, const char16_t*> refused[] = {
         {u"", u"数値を入力して下さい"},
-        {u"-4", u"0より大きい数値を入力して下さい。"},
-        {u"0", u"0より大きい数値を入力して下さい。"},
+        {u"abc", u"数値を入力して下さい"},
+        {u"-4", u"0以上の数値を入力して下さい。"},
     };
     for (const auto& [bad, message] : refused) {
         H().Dialogs().AnswerMsgBox(forms::vbOK, message);
