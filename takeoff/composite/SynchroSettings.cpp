@@ -1,6 +1,8 @@
 // The input checks of the composite measurement dialog, one per member kind.
 #include "composite/SynchroSettings.h"
 
+#include "figures/mdlCommonSlots.h"
+#include "framework/FieldNumber.h"
 #include "platform/runtime/Runtime.h"
 
 #include <cmath>
@@ -18,6 +20,33 @@ bool Number(const std::u16string& text, double& value) {
     return std::isfinite(value);
 }
 
+// A dimension box under the rule for numbers that enter quantities: Missing when it holds no
+// number (the kind decides whether the member needs it), Refused with the rule's message when
+// the number breaks the rule (it is never stored, needed or not), else Accepted.
+enum class Typed { Missing, Accepted, Refused };
+
+Typed Dimension(const std::u16string& text, const FieldNumber::Rule& rule, double& value,
+                std::vector<std::u16string>& messages) {
+    double number = 0.0;
+    if (!Number(text, number)) {
+        return Typed::Missing;
+    }
+    const FieldNumber::Reading reading = FieldNumber::Read(text, rule);
+    if (!reading.Ok()) {
+        messages.push_back(reading.Message);
+        return Typed::Refused;
+    }
+    value = reading.Value;
+    return Typed::Accepted;
+}
+
+// A chosen member measured by area (its unit decides, as for the measuring).
+bool ByArea(const SynchroMember& member) {
+    std::int16_t mode = 2;
+    mdlCommon::GetUnitMeasureMode(member.sUnit, mode);
+    return member.Chosen() && mode == 0;
+}
+
 // A whole 16-bit number typed as such; fractions and values beyond the type are refused.
 bool Whole16(const std::u16string& text, double& value) {
     return Number(text, value) && value == std::floor(value) && value >= -32768.0 &&
@@ -30,10 +59,17 @@ bool CheckColumnOrBeam(const SynchroInputs& in, SynchroSettings& s,
     const int boxes[4] = {column ? 0 : 5, column ? 1 : 6, column ? 2 : 7, column ? 3 : 4};
     bool any = false;
     for (int i = 0; i < 3; ++i) {
+        // 0 leaves a face out; a negative dimension would be subtracted from the wall.
         double v = 0.0;
-        if (Number(in.txtSet[boxes[i]], v) && v >= 0.0) {
+        switch (Dimension(in.txtSet[boxes[i]], FieldNumber::Rule::ZeroOrMore(), v, messages)) {
+        case Typed::Refused:
+            return false;
+        case Typed::Accepted:
             s.dData[i] = v;
             any = any || v > 0.0;
+            break;
+        case Typed::Missing:
+            break;
         }
     }
     if (!any) {
@@ -109,25 +145,39 @@ bool CheckOpening(const SynchroInputs& in, SynchroSettings& s,
 
 bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
                        std::vector<std::u16string>& messages) {
+    using FieldNumber::Rule;
+    // Each dimension is needed by the members whose formula it enters: the height by both
+    // faces and by a coping measured by area, the slab by the inner face, the front length
+    // by a front face measured by area.
+    const struct {
+        const std::u16string& text;
+        Rule rule;
+        bool needed;
+        const char16_t* missing;
+    } dimensions[3] = {
+        {in.txtSet[8], Rule::Factor(),
+         in.Grids[0].Chosen() || in.Grids[1].Chosen() || ByArea(in.Grids[2]),
+         u"手摺壁高の値が未入力です"},
+        {in.txtSet[9], Rule::ZeroOrMore(), in.Grids[1].Chosen(), u"ｽﾗﾌﾞ厚の値が未入力です"},
+        {in.txtSet[11], Rule::Factor(), ByArea(in.Grids[3]), u"見付長の値が未入力です"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        double value = 0.0;
+        switch (Dimension(dimensions[i].text, dimensions[i].rule, value, messages)) {
+        case Typed::Refused:
+            return false;
+        case Typed::Accepted:
+            s.dData[i] = value;
+            break;
+        case Typed::Missing:
+            if (dimensions[i].needed) {
+                messages.push_back(dimensions[i].missing);
+                return false;
+            }
+            break;
+        }
+    }
     double v = 0.0;
-    if (Number(in.txtSet[8], v)) {
-        s.dData[0] = v;
-    } else if (in.Grids[0].Chosen() || in.Grids[1].Chosen()) {
-        messages.push_back(u"手摺壁高の値が未入力です");
-        return false;
-    }
-    if (Number(in.txtSet[9], v)) {
-        s.dData[1] = v;
-    } else if (in.Grids[1].Chosen()) {
-        messages.push_back(u"ｽﾗﾌﾞ厚の値が未入力です");
-        return false;
-    }
-    if (Number(in.txtSet[11], v)) {
-        s.dData[2] = v;
-    } else if (in.Grids[2].Chosen()) {
-        messages.push_back(u"見付長の値が未入力です");
-        return false;
-    }
     if (!Number(in.txtSet[10], v)) {
         messages.push_back(u"個所の値が未入力です");
         return false;
@@ -149,16 +199,33 @@ bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
         messages.push_back(NoMember);
         return false;
     }
+    // The opening cells: an empty W or H means no deduction term and an empty count 0, but
+    // nothing negative enters the walls' formulas; a count is its cell's whole number.
+    std::array<double, 5> widths{}, heights{};
+    std::array<std::int16_t, 5> parts{};
+    for (int r = 0; r < 5; ++r) {
+        const auto& cells = in.OpeningCells[r];
+        if (Dimension(cells[0], FieldNumber::Rule::ZeroOrMore(), widths[r], messages) ==
+                Typed::Refused ||
+            Dimension(cells[1], FieldNumber::Rule::ZeroOrMore(), heights[r], messages) ==
+                Typed::Refused) {
+            return false;
+        }
+        double count = 0.0;
+        if (Dimension(cells[2], FieldNumber::Rule::Integer().NotNegative().Range(0, 32767), count,
+                      messages) == Typed::Refused) {
+            return false;
+        }
+        parts[r] = static_cast<std::int16_t>(count);
+    }
+    for (int r = 0; r < 5; ++r) {
+        s.dWidth[r] = widths[r];
+        s.dHeight[r] = heights[r];
+        s.nPart[r] = parts[r];
+    }
     s.nCode = HandrailWall;
     s.bRect = in.HandrailRect;
     s.bRef = in.HandrailRef;
-    for (int r = 0; r < 5; ++r) {
-        const auto& cells = in.OpeningCells[r];
-        double w = 0.0, h = 0.0, c = 0.0;
-        s.dWidth[r] = Number(cells[0], w) ? w : 0.0;
-        s.dHeight[r] = Number(cells[1], h) ? h : 0.0;
-        s.nPart[r] = Whole16(cells[2], c) ? static_cast<std::int16_t>(c) : 0;
-    }
     s.Members.assign(in.Grids.begin(), in.Grids.begin() + 4);
     s.Members.insert(s.Members.end(), in.OpeningRows.begin(), in.OpeningRows.end());
     return true;
@@ -167,12 +234,20 @@ bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
 bool CheckBalcony(const SynchroInputs& in, SynchroSettings& s,
                   std::vector<std::u16string>& messages) {
     double v = 0.0;
-    if (Number(in.txtSet[12], v)) {
-        s.dData[0] = v;
-    } else if (in.Grids[4].Chosen() || in.Grids[5].Chosen()) {
-        // The balcony's own finishes need the wall thickness.
-        messages.push_back(u"壁厚の値が未入力です");
+    // The wall thickness is taken off the floor's sides: 0 takes nothing off.
+    switch (Dimension(in.txtSet[12], FieldNumber::Rule::ZeroOrMore(), v, messages)) {
+    case Typed::Refused:
         return false;
+    case Typed::Accepted:
+        s.dData[0] = v;
+        break;
+    case Typed::Missing:
+        if (in.Grids[4].Chosen() || in.Grids[5].Chosen()) {
+            // The balcony's own finishes need the wall thickness.
+            messages.push_back(u"壁厚の値が未入力です");
+            return false;
+        }
+        break;
     }
     if (!Number(in.txtSet[13], v)) {
         messages.push_back(u"個所の値が未入力です");
@@ -198,7 +273,11 @@ bool CheckBalcony(const SynchroInputs& in, SynchroSettings& s,
 bool CheckRoofParapet(const SynchroInputs& in, SynchroSettings& s,
                       std::vector<std::u16string>& messages) {
     double v = 0.0;
-    if (Number(in.txtHeight, v)) {
+    const Typed height = Dimension(in.txtHeight, FieldNumber::Rule::Factor(), v, messages);
+    if (height == Typed::Refused) {
+        return false;
+    }
+    if (height == Typed::Accepted) {
         s.dData[0] = v;
     } else if (in.Grids[8].Chosen()) {
         messages.push_back(u"パラペット高さの値が未入力です。");

@@ -48,9 +48,11 @@ void frmCmdAddDepth::OnLoad() {
 }
 
 void frmCmdAddDepth::cmdOK_Click() {
-    const FieldNumber::Reading depth = FieldNumber::Read(txtDepth->text().toStdU16String());
+    // The depth multiplies the line's length in the wall's formula: it is above 0.
+    const FieldNumber::Reading depth =
+        FieldNumber::Read(txtDepth->text().toStdU16String(), FieldNumber::Rule::Factor());
     if (!depth.Ok()) {
-        forms::MsgBox(u"数値を入力して下さい", forms::vbOKOnly, u"Check");
+        forms::MsgBox(depth.Message, forms::vbOKOnly, u"Check");
         return;
     }
     pb_dDepth = depth.Value;

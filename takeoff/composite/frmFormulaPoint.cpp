@@ -2,6 +2,8 @@
 // handrail tick boxes; the corrections, OK and Cancel.
 #include "composite/frmFormulaPoint.h"
 
+#include "framework/FieldNumber.h"
+
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
@@ -131,12 +133,15 @@ void frmFormulaPoint::cmdRet_Click(int index) {
     std::vector<std::int16_t> checks(static_cast<std::size_t>(m_count) + 1, 0);
     for (int i = 0; i < m_count; ++i) {
         const auto [grid, row] = Cell(i);
-        const std::u16string text = grid->GetText(2, row);
-        if (!runtime::IsNumeric(text)) {
-            forms::MsgBox(u"数値を入力して下さい", forms::vbOKOnly);
+        // Every value is a place's length or an area that enters a sum: nothing negative. A 0
+        // adds nothing (an outline that bounds no area is the command's to report).
+        const FieldNumber::Reading value =
+            FieldNumber::Read(grid->GetText(2, row), FieldNumber::Rule::ZeroOrMore());
+        if (!value.Ok()) {
+            forms::MsgBox(value.Message, forms::vbOKOnly);
             return;
         }
-        values[static_cast<std::size_t>(i)] = runtime::Val(text).ValueOr(0.0);
+        values[static_cast<std::size_t>(i)] = value.Value;
         if (m_check && i > 0) {
             checks[static_cast<std::size_t>(i)] = grid->IsChecked(3, row) ? -1 : 0;
         }

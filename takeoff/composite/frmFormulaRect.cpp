@@ -1,6 +1,8 @@
 // The rectangle value form: measured values, their corrections, OK and Cancel.
 #include "composite/frmFormulaRect.h"
 
+#include "framework/FieldNumber.h"
+
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
@@ -84,14 +86,19 @@ void frmFormulaRect::cmdRet_Click(int index) {
         EndShow(ResultCancel);
         return;
     }
-    const std::u16string w = txtRect[0]->text().toStdU16String();
-    const std::u16string h = txtRect[1]->text().toStdU16String();
-    if (w.empty() || !runtime::IsNumeric(w) || h.empty() || !runtime::IsNumeric(h)) {
-        forms::MsgBox(u"数値を入力して下さい", forms::vbOKOnly);
-        return;
+    // Width times height is the member's quantity: each is a number above 0.
+    FieldNumber::Reading sides[2];
+    for (int i = 0; i < 2; ++i) {
+        sides[i] =
+            FieldNumber::Read(txtRect[i]->text().toStdU16String(), FieldNumber::Rule::Factor());
+        if (!sides[i].Ok()) {
+            forms::MsgBox(sides[i].Message, forms::vbOKOnly);
+            txtRect[i]->setFocus();
+            return;
+        }
     }
-    m_width = runtime::Val(w).ValueOr(0.0);
-    m_height = runtime::Val(h).ValueOr(0.0);
+    m_width = sides[0].Value;
+    m_height = sides[1].Value;
     m_ok = true;
     EndShow(ResultOK);
 }

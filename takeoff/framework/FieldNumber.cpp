@@ -79,8 +79,14 @@ Reading Read(std::u16string_view text, const Rule& rule) {
         }
         value = whole.Value();
     }
+    if (value == 0.0) {
+        value = 0.0; // "-0" is 0, never a minus sign written into a formula
+    }
     if (rule.Positive && !(value > 0.0)) {
         return Refuse(Refusal::NotPositive, messages.NotPositive);
+    }
+    if (rule.NonNegative && value < 0.0) {
+        return Refuse(Refusal::Negative, messages.Negative);
     }
     if (value < min || value > max) {
         return Refuse(Refusal::OutOfRange, rangeMessage);

@@ -1,8 +1,14 @@
 // The one reader of the numbers users type into dialog fields: a decimal, or a whole number of
 // 16 or 32 bits (the nearest whole number, halves to the even neighbour, as the run-time
-// conversions give it), optionally within a range or greater than 0. It answers the number or
-// the failure with the message the dialog shows for it, so that every dialog refuses the same
-// texts with the same words and no dialog converts a typed text on its own.
+// conversions give it), optionally within a range, greater than 0 or not negative. It answers
+// the number or the failure with the message the dialog shows for it, so that every dialog
+// refuses the same texts with the same words and no dialog converts a typed text on its own.
+//
+// The rule for numbers that enter quantities: a length, height, width, depth or scale that
+// becomes a factor of a quantity is greater than 0 (`Factor`); where 0 has a meaning of its own
+// (no skirting, no term) it is 0 or more (`ZeroOrMore`); a count is a whole number, a fraction
+// taken as its nearest whole number (`Count`, at least 1). The formula evaluator reads no sign
+// in front of a term, so a number refused here could never have been written into a formula.
 //
 // Built on the run-time conversions (runtime::IsNumeric, CDbl, CInt, CLng): what counts as a
 // number is exactly what they accept (blanks around it, a sign, an exponent, full-width forms).
@@ -37,6 +43,7 @@ enum class Refusal {
     Empty,       // nothing typed
     NotNumeric,  // not a number (also blanks only)
     NotPositive, // 0 or less where the field asks for more than 0
+    Negative,    // below 0 where the field takes 0 or more
     OutOfRange,  // outside Min..Max, or a whole number beyond its type
 };
 
@@ -46,6 +53,7 @@ struct FieldMessages {
     std::u16string Empty = u"数値を入力して下さい";
     std::u16string NotNumeric = u"数値を入力して下さい";
     std::u16string NotPositive = u"0より大きい数値を入力して下さい。";
+    std::u16string Negative = u"0以上の数値を入力して下さい。";
     std::u16string OutOfRange;
 };
 
@@ -55,9 +63,22 @@ struct Rule {
     static Rule Integer() { return Rule(NumberKind::Integer); }
     static Rule Long() { return Rule(NumberKind::Long); }
 
+    // A length, height, width, depth or scale that multiplies a quantity: a decimal above 0.
+    static Rule Factor() { return Decimal().GreaterThanZero(); }
+    // A dimension whose 0 means "none" (no skirting, no opening term): 0 or more.
+    static Rule ZeroOrMore() { return Decimal().NotNegative(); }
+    // A count of like things: a 16-bit whole number of at least 1 (a fraction is taken as its
+    // nearest whole number, halves to the even neighbour, so "2.5" is 2 and "0.4" is refused).
+    static Rule Count() { return Integer().GreaterThanZero(); }
+
     // The number must be above 0 (checked before the range).
     Rule& GreaterThanZero() {
         Positive = true;
+        return *this;
+    }
+    // The number must not be below 0 (checked before the range).
+    Rule& NotNegative() {
+        NonNegative = true;
         return *this;
     }
     // Inclusive bounds. A whole number is checked after rounding, so the value handed back is
@@ -86,6 +107,19 @@ struct Rule {
         Messages.NotPositive = std::move(message);
         return *this;
     }
+    Rule& WhenNegative(std::u16string message) {
+        Messages.Negative = std::move(message);
+        return *this;
+    }
+    // One message for every refusal.
+    Rule& WhenRefused(const std::u16string& message) {
+        Messages.Empty = message;
+        Messages.NotNumeric = message;
+        Messages.NotPositive = message;
+        Messages.Negative = message;
+        Messages.OutOfRange = message;
+        return *this;
+    }
     Rule& WhenOutOfRange(std::u16string message) {
         Messages.OutOfRange = std::move(message);
         return *this;
@@ -93,6 +127,7 @@ struct Rule {
 
     NumberKind Kind = NumberKind::Decimal;
     bool Positive = false;
+    bool NonNegative = false;
     std::optional<double> Min;
     std::optional<double> Max;
     FieldMessages Messages;

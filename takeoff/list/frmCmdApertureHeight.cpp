@@ -56,7 +56,7 @@ double frmCmdApertureHeight::Height() const {
 void frmCmdApertureHeight::cmdOK_Click() {
     const FieldNumber::Reading r =
         FieldNumber::Read(txtHeight->text().toStdU16String(),
-                          FieldNumber::Rule::Decimal().WhenNoNumber(HeightRefused));
+                          FieldNumber::Rule::Factor().WhenNoNumber(HeightRefused));
     if (!r.Ok()) {
         forms::MsgBox(r.Message, forms::vbOKOnly, u"エラー");
         txtHeight->setFocus();

@@ -12,6 +12,7 @@
 #include "document/UserAreaBytes.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonLookups.h"
+#include "framework/FieldNumber.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/Form.h"
@@ -83,6 +84,8 @@ std::int16_t KindCode(const std::u16string& text) {
     const double value = runtime::Val(text).ValueOr(1.0);
     return static_cast<std::int16_t>(value);
 }
+
+constexpr char16_t DepthMissing[] = u"奥行きの値を入力して下さい";
 
 double NumberOr(const std::u16string& text, double fallback) {
     return runtime::IsNumeric(text) ? runtime::Val(text).ValueOr(fallback) : fallback;
@@ -528,29 +531,50 @@ void frmCmdGatherMsr::cmdOK_Click() {
         forms::MsgBox(u"拾う仕上げを選択して下さい。", forms::vbOKOnly);
         return;
     }
-    if (txtDepth->isVisibleTo(this) && txtDepth->text() == QStringLiteral("0")) {
-        forms::MsgBox(u"奥行きの値を入力して下さい", forms::vbOKOnly);
-        return;
-    }
     const bool plan = mdlCommon::GetDrawingMode() != 1;
-    double height = 0.0;
-    if (plan) {
-        height = NumberOr(U(txtWallHeight->text()), 0.0);
-    } else {
-        height = NumberOr(U(txtDepth->text()), 0.0);
-    }
-    mdlCommon::g_dMeasureHeight = height;
-    if (height < 0.0001 && mdlGatherCommon::IsWallPartCode(pb_sPotionCode)) {
-        bool volume = false;
-        std::u16string unit;
-        mdlGatherCommon::GetFinishMeasureMode(pb_sPotionCode, pb_sFnishCode, volume, unit);
-        if (unit == u"㎡" && forms::MsgBox(u"仕上は壁ですが「壁高」に入力がありません。\r\n"
-                                           u"このまま平面積を計測する場合は、「はい」、\r\n"
-                                           u"計測を中止する場合は「いいえ」を選択してください。",
-                                           forms::vbYesNo, u"確認") == forms::vbNo) {
+    if (!plan && txtDepth->isVisibleTo(this)) {
+        // The depth turns every measured length into an area: nothing, 0 or a negative depth
+        // would give a silent zero or a formula the evaluator cannot read.
+        const FieldNumber::Reading depth = FieldNumber::Read(U(txtDepth->text()));
+        if (!depth.Ok() || depth.Value <= 0.0) {
+            forms::MsgBox(depth.Ok() && depth.Value < 0.0 ? FieldNumber::FieldMessages{}.NotPositive
+                                                          : std::u16string(DepthMissing),
+                          forms::vbOKOnly);
             return;
         }
     }
+    const FieldNumber::Reading typed =
+        FieldNumber::Read(U(plan ? txtWallHeight->text() : txtDepth->text()));
+    const double height = typed.Ok() ? typed.Value : 0.0;
+    const bool wall = mdlGatherCommon::IsWallPartCode(pb_sPotionCode);
+    if (wall && height < 0.0) {
+        // A negative wall height is never "no height": it is refused as typed.
+        forms::MsgBox(FieldNumber::FieldMessages{}.NotPositive, forms::vbOKOnly);
+        return;
+    }
+    if (height < 0.0001 && wall) {
+        bool volume = false;
+        std::u16string unit;
+        mdlGatherCommon::GetFinishMeasureMode(pb_sPotionCode, pb_sFnishCode, volume, unit);
+        if (unit == u"㎡") {
+            if (forms::MsgBox(u"仕上は壁ですが「壁高」に入力がありません。\r\n"
+                              u"このまま平面積を計測する場合は、「はい」、\r\n"
+                              u"計測を中止する場合は「いいえ」を選択してください。",
+                              forms::vbYesNo, u"確認") == forms::vbNo) {
+                return;
+            }
+            // The plan area as it is: measured as an area, never as lengths times a height
+            // of 0.
+            if (pb_optMode == 1) {
+                pb_optMode = 0;
+            }
+        } else if (pb_optMode == 1) {
+            // Lengths of a wall item are multiplied by the height: 0 would be a silent zero.
+            forms::MsgBox(FieldNumber::FieldMessages{}.NotPositive, forms::vbOKOnly);
+            return;
+        }
+    }
+    mdlCommon::g_dMeasureHeight = height;
     m_parts.clear();
     CurrentRoomValues.nDetailNum = static_cast<std::int16_t>(CurrentRoomValues.nDetailNum + 1);
     CurrentRoomValues.sPartsCode = pb_sPotionCode;

@@ -356,17 +356,37 @@ bool RoomDataDialog::CheckInput() {
             refuse(u"天井高には数値を入力してください", txtCeilingHeight);
             return false;
         }
+        // The ceiling height becomes the drawing's storey height and the next room's, and the
+        // walls' height. 0 is "not known yet" (a fresh drawing's own value), which the takeoff
+        // dialog asks about; a negative height is refused here.
+        const FieldNumber::Reading height = FieldNumber::Read(ceiling, Rule::ZeroOrMore());
+        if (!height.Ok()) {
+            refuse(height.Message, txtCeilingHeight);
+            return false;
+        }
         if (!runtime::IsNumeric(Text(txtWoodHeight))) {
             txtWoodHeight->setText(QStringLiteral("0"));
+        }
+        // No skirting is 0; a negative one would make the wall higher than the storey.
+        const FieldNumber::Reading skirting =
+            FieldNumber::Read(Text(txtWoodHeight), Rule::ZeroOrMore());
+        if (!skirting.Ok()) {
+            refuse(skirting.Message, txtWoodHeight);
+            return false;
         }
     }
     const std::u16string part = Text(txtPart);
     if (!runtime::IsNumeric(part)) {
         txtPart->setText(QStringLiteral("0"));
-    } else if (!FieldNumber::Read(part, Rule::Integer()).Ok()) {
-        refuse(u"個所の" + range, txtPart);
-        if (stopAtFirst) {
-            return false;
+    } else {
+        const FieldNumber::Reading count = FieldNumber::Read(part, Rule::Integer().NotNegative());
+        if (!count.Ok()) {
+            refuse(count.Failure == FieldNumber::Refusal::OutOfRange ? u"個所の" + range
+                                                                     : count.Message,
+                   txtPart);
+            if (stopAtFirst) {
+                return false;
+            }
         }
     }
     if (roomNoNumeric && RoomNumberTaken(roomNo)) {

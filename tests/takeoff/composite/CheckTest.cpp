@@ -58,10 +58,17 @@ TEST(CompositeCheck, ColumnAndBeamTable) {
          {}},
         {"all dimensions zero or empty",
          [](SynchroInputs& in) {
-             in.txtSet = {u"0", u"", u"-5", u"1"};
+             in.txtSet = {u"0", u"", u"x", u"1"};
          },
          false,
          {u"寸法値の入力が全て無効です"}},
+        // A negative side would be taken off the wall as a negative term.
+        {"a negative dimension beside a good one",
+         [](SynchroInputs& in) {
+             in.txtSet = {u"600", u"-5", u"300", u"1"};
+         },
+         false,
+         {u"0以上の数値を入力して下さい。"}},
         {"count not a number",
          [](SynchroInputs& in) { in.txtSet[3] = u"x"; },
          false,
@@ -256,7 +263,7 @@ TEST(CompositeCheck, OtherKindsTable) {
     EXPECT_TRUE(s.Members[4].Chosen());
     EXPECT_EQ(s.dWidth[0], 900.0);
     EXPECT_EQ(s.dHeight[0], 0.0);
-    EXPECT_EQ(s.nPart[0], 0);
+    EXPECT_EQ(s.nPart[0], 2) << "the cell's whole number, halves to the even neighbour";
 
     // An empty parapet height keeps no height of the kind checked before.
     SynchroInputs roof;
@@ -265,6 +272,145 @@ TEST(CompositeCheck, OtherKindsTable) {
     s.dData[0] = 1.1;
     ASSERT_TRUE(synchro::CheckInput(roof, s, messages));
     EXPECT_EQ(s.dData[0], 0.0);
+}
+
+// Dimensions and counts that enter the members' formulas: nothing negative, no factor of 0,
+// a dimension a chosen member needs is required, and a refused number is never stored.
+TEST(CompositeCheck, NumbersThatEnterQuantities) {
+    const std::u16string aboveZero = u"0より大きい数値を入力して下さい。";
+    const std::u16string zeroOrMore = u"0以上の数値を入力して下さい。";
+    auto handrail = [](SynchroInputs& in) {
+        in.Kind = synchro::HandrailWall;
+        in.txtSet[8] = u"1000";
+        in.txtSet[9] = u"200";
+        in.txtSet[11] = u"500";
+        in.txtSet[10] = u"1";
+        for (int g = 0; g < 4; ++g) {
+            in.Grids[g] = Finish();
+        }
+    };
+    auto copingOnly = [handrail](SynchroInputs& in, const char16_t* unit) {
+        handrail(in);
+        in.Grids = {};
+        in.Grids[2] = Finish(unit);
+    };
+    const std::vector<Case> cases = {
+        {"handrail: all fine", handrail, true, {}},
+        {"handrail: negative height",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.txtSet[8] = u"-1000";
+         },
+         false,
+         {aboveZero}},
+        {"handrail: zero height",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.txtSet[8] = u"0";
+         },
+         false,
+         {aboveZero}},
+        {"handrail: a coping by area needs the height",
+         [copingOnly](SynchroInputs& in) {
+             copingOnly(in, u"㎡");
+             in.txtSet[8] = u"";
+         },
+         false,
+         {u"手摺壁高の値が未入力です"}},
+        {"handrail: a coping by length does not",
+         [copingOnly](SynchroInputs& in) {
+             copingOnly(in, u"ｍ");
+             in.txtSet[8] = u"abc";
+         },
+         true,
+         {}},
+        {"handrail: the front face by area needs its length",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.txtSet[11] = u"";
+         },
+         false,
+         {u"見付長の値が未入力です"}},
+        {"handrail: no slab is 0",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.txtSet[9] = u"0";
+         },
+         true,
+         {}},
+        {"handrail: negative slab",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.txtSet[9] = u"-200";
+         },
+         false,
+         {zeroOrMore}},
+        {"handrail: fractional count",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.txtSet[10] = u"2.5";
+         },
+         false,
+         {u"個所の値が無効です"}},
+        {"handrail: negative opening width",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.OpeningRows[0] = Finish();
+             in.OpeningCells[0] = {u"-800", u"1000", u"1"};
+         },
+         false,
+         {zeroOrMore}},
+        {"handrail: negative opening count",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.OpeningRows[0] = Finish();
+             in.OpeningCells[0] = {u"800", u"1000", u"-1"};
+         },
+         false,
+         {zeroOrMore}},
+        {"balcony: negative wall thickness",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::Balcony;
+             in.txtSet[12] = u"-150";
+             in.txtSet[13] = u"1";
+             in.Grids[4] = Finish();
+         },
+         false,
+         {zeroOrMore}},
+        {"balcony: no wall is 0",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::Balcony;
+             in.txtSet[12] = u"0";
+             in.txtSet[13] = u"1";
+             in.Grids[4] = Finish();
+         },
+         true,
+         {}},
+        {"roof: negative parapet height",
+         [](SynchroInputs& in) {
+             in.Kind = synchro::Roof;
+             in.txtHeight = u"-500";
+             in.Grids[8] = Finish();
+         },
+         false,
+         {aboveZero}},
+    };
+    for (const Case& c : cases) {
+        SynchroInputs in;
+        c.set(in);
+        SynchroSettings s;
+        s.dData = {7, 7, 7, 7, 0, 0};
+        std::vector<std::u16string> messages;
+        EXPECT_EQ(synchro::CheckInput(in, s, messages), c.passes) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+        for (const double d : s.dData) {
+            EXPECT_GE(d, 0.0) << c.name << ": nothing negative is stored";
+        }
+        for (std::size_t r = 0; r < 5; ++r) {
+            EXPECT_GE(s.dWidth[r], 0.0) << c.name;
+            EXPECT_GE(s.nPart[r], 0) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -31,19 +31,28 @@ TEST_F(ValueForms, RectangleGivesBackWhatItShows) {
     f.GetData(w, h, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(w, 9.0);
-    for (const char16_t* bad : {u"", u"abc"}) {
-        H().Dialogs().AnswerMsgBox(forms::vbOK, u"数値を入力して下さい");
+    // Width times height is the member's quantity: each side is a number above 0.
+    const std::pair<const char16_t*, const char16_t*> refused[] = {
+        {u"", u"数値を入力して下さい"},
+        {u"abc", u"数値を入力して下さい"},
+        {u"-2", u"0より大きい数値を入力して下さい。"},
+        {u"0", u"0より大きい数値を入力して下さい。"},
+        {u"-0.6", u"0より大きい数値を入力して下さい。"},
+    };
+    for (const auto& [bad, message] : refused) {
+        H().Dialogs().AnswerMsgBox(forms::vbOK, message);
         f.txtRect[1]->setText(QString::fromStdU16String(bad));
         f.cmdRet_Click(0);
         f.GetData(w, h, ok);
         EXPECT_FALSE(ok);
+        EXPECT_EQ(h, 9.0) << "nothing handed back";
     }
-    f.txtRect[1]->setText(QStringLiteral("-2"));
+    f.txtRect[1]->setText(QStringLiteral("2.5"));
     f.cmdRet_Click(0);
     f.GetData(w, h, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(w, 3.14);
-    EXPECT_EQ(h, -2.0);
+    EXPECT_EQ(h, 2.5);
     f.Unload();
 }
 
@@ -73,15 +82,22 @@ TEST_F(ValueForms, PointRowsAndHandrailTicks) {
     f.GetData(values, 4, ok, &ticks);
     EXPECT_EQ(ticks, (std::vector<std::int16_t>{0, -1, 0, -1, 0}));
     EXPECT_EQ(values[3], 6.5);
-    // A cleared side keeps the form open and gives nothing back.
-    H().Dialogs().AnswerMsgBox(forms::vbOK, u"数値を入力して下さい");
-    f.setData(values, 4, u"バルコニー", true);
-    f.spPt[2]->SetText(2, 1, u"");
-    f.cmdRet_Click(0);
-    std::vector<double> untouched = {1.0};
-    f.GetData(untouched, 4, ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(untouched, (std::vector<double>{1.0}));
+    // A cleared or negative side keeps the form open and gives nothing back.
+    const std::pair<const char16_t*, const char16_t*> refused[] = {
+        {u"", u"数値を入力して下さい"},
+        {u"abc", u"数値を入力して下さい"},
+        {u"-4", u"0以上の数値を入力して下さい。"},
+    };
+    for (const auto& [bad, message] : refused) {
+        H().Dialogs().AnswerMsgBox(forms::vbOK, message);
+        f.setData(values, 4, u"バルコニー", true);
+        f.spPt[2]->SetText(2, 1, bad);
+        f.cmdRet_Click(0);
+        std::vector<double> untouched = {1.0};
+        f.GetData(untouched, 4, ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(untouched, (std::vector<double>{1.0}));
+    }
     f.Unload();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -29,6 +30,9 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
     const Rule minutes = Rule::Long().Range(0, 999);
     const Rule count = Rule::Integer().GreaterThanZero();
     const Rule longKind = Rule::Long();
+    const Rule zeroOrMore = Rule::ZeroOrMore();
+    const Rule factor = Rule::Factor();
+    const Rule places = Rule::Count();
     struct Case {
         std::u16string Text;
         const Rule* Applied;
@@ -66,6 +70,15 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
         // Whole and greater than 0: what rounds to 0 is refused.
         {u"0.6", &count, Refusal::None, 1.0, u""},
         {u"0.4", &count, Refusal::NotPositive, 0.0, kAboveZero},
+        // Numbers that enter quantities: a factor above 0, a "none" that may be 0, a count.
+        {u"2400", &factor, Refusal::None, 2400.0, u""},
+        {u"0", &factor, Refusal::NotPositive, 0.0, kAboveZero},
+        {u"-2400", &factor, Refusal::NotPositive, 0.0, kAboveZero},
+        {u"0", &zeroOrMore, Refusal::None, 0.0, u""},
+        {u"-0", &zeroOrMore, Refusal::None, 0.0, u""},
+        {u"-0.5", &zeroOrMore, Refusal::Negative, 0.0, u"0以上の数値を入力して下さい。"},
+        {u"2.5", &places, Refusal::None, 2.0, u""},
+        {u"-1", &places, Refusal::NotPositive, 0.0, kAboveZero},
         // 32-bit whole numbers and a range of the dialog's own.
         {u"999", &minutes, Refusal::None, 999.0, u""},
         {u"1000", &minutes, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～999です。"},
@@ -82,6 +95,8 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
         EXPECT_EQ(reading.Message, c.Message);
         if (reading.Ok()) {
             EXPECT_EQ(reading.Value, c.Value);
+            // A minus sign never reaches a formula, not even in front of a 0.
+            EXPECT_FALSE(reading.Value == 0.0 && std::signbit(reading.Value));
         }
     }
 }

@@ -123,7 +123,7 @@ TEST_F(DepthLineTest, APointRowAddsItsTermToTheWallAndDeletingItTakesItBack) {
     EXPECT_EQ(H().StateLeaks(), "");
 }
 
-// A rectangle keeps its perimeter term; the depth keeps its sign; a depth that is no number is
+// A rectangle keeps its perimeter term; a depth that is no number, or none above 0, is
 // refused with the dialog left open.
 TEST_F(DepthLineTest, ARectangleGivesItsPerimeterTerm) {
     StartOnWall(true);
@@ -135,8 +135,12 @@ TEST_F(DepthLineTest, ARectangleGivesItsPerimeterTerm) {
         EXPECT_TRUE(f.IsShown());
         f.SetText(QStringLiteral("txtDepth"), u"-100");
         f.Click(QStringLiteral("cmdOK"));
+        EXPECT_TRUE(f.IsShown());
+        f.SetText(QStringLiteral("txtDepth"), u"100");
+        f.Click(QStringLiteral("cmdOK"));
     });
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"数値を入力して下さい");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"0より大きい数値を入力して下さい。");
     // The second corner may lie outside the room.
     H().Click(2200, 3000);
     EXPECT_EQ(H().Depth(), 0);
@@ -147,7 +151,7 @@ TEST_F(DepthLineTest, ARectangleGivesItsPerimeterTerm) {
     const UserAreaBytes a = Doc().ReadElementArea(lines[0]);
     EXPECT_DOUBLE_EQ(ReadDouble(a, D::dLength), 7.4);
     EXPECT_EQ(ReadInt(a, D::nInputMethod), 1);
-    EXPECT_EQ(mdlCommon::GetDepthFormula(Doc(), wall), u"+(2.50+1.20)*2*-0.10");
+    EXPECT_EQ(mdlCommon::GetDepthFormula(Doc(), wall), u"+(2.50+1.20)*2*0.10");
     EXPECT_EQ(H().StateLeaks(), "");
 }
 

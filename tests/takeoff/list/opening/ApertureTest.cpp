@@ -10,6 +10,7 @@
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/mdlGlobal.h"
+#include "harness/FormulaCheck.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
 #include "platform/forms/qt/Form.h"
@@ -291,6 +292,48 @@ TEST_F(ApertureTest, PlanWallTakesTheHeightAndTheCoping) {
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(total, u"21.60");
     EXPECT_EQ(WallFormula(), u"10.00*2.40-(1.20*2.00)");
+    EXPECT_EQ(H().StateLeaks(), "");
+}
+
+// The opening height multiplies the opening's width: a negative, zero, empty or non-numeric
+// height keeps the height dialog open and writes nothing; the wall's formula evaluates.
+TEST_F(ApertureTest, PlanWallRefusesAHeightThatIsNoFactor) {
+    d.SetDrawingInt(DrawingSettingsArea::DrawingMode.Position, 0);
+    const struct {
+        const char16_t* text;
+        const char16_t* message;
+    } refused[] = {
+        {u"-2000", u"0より大きい数値を入力して下さい。"},
+        {u"0", u"0より大きい数値を入力して下さい。"},
+        {u"", u"高さの値が不正です。"},
+        {u"abc", u"高さの値が不正です。"},
+    };
+    OpenListAndPress({1}, "CmdAperture", [this, &refused] {
+        H().Dialogs().AnswerForm("frmCmdAperture",
+                                 [](forms::FormDriver& f) { f.Click(QStringLiteral("cmdOK")); });
+        H().Dialogs().AnswerForm("frmCmdApertureHeight", [&refused](forms::FormDriver& f) {
+            for (const auto& r : refused) {
+                f.SetText(QStringLiteral("txtHeight"), r.text);
+                f.Click(QStringLiteral("cmdOK"));
+                EXPECT_TRUE(f.IsShown()) << QString::fromStdU16String(r.text).toStdString();
+            }
+            f.SetText(QStringLiteral("txtHeight"), u"2000");
+            f.Click(QStringLiteral("cmdOK"));
+        });
+        for (const auto& r : refused) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, r.message);
+        }
+    });
+    ASSERT_EQ(H().Depth(), 1);
+    H().Click(1000, 500);
+    H().Click(1900, 500);
+    H().Click(1900, 800);
+    OnConfirm("cmdEnd");
+    CloseListReadingWall(nullptr);
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-(1.20*2.00)");
+    EXPECT_EQ(takeofftest::UnreadableFormulas(H().Velmora(), d.Doc()), std::vector<std::string>{});
     EXPECT_EQ(H().StateLeaks(), "");
 }
 

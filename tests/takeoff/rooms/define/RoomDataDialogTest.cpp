@@ -73,12 +73,16 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
         H().Dialogs().AnswerMsgBox(forms::vbOK, c.message);
         EXPECT_FALSE(d->CheckInput()) << c.name;
     }
-    // 12 full-width characters and the widest numbers pass.
+    // 12 full-width characters, the widest room number and the widest count pass.
     auto d = Dialog(GetParam());
     Fill(*d, u"32767", std::u16string(12, u'室'));
-    d->txtPart->setText(QStringLiteral("-32768"));
+    d->txtPart->setText(QStringLiteral("32767"));
     EXPECT_TRUE(d->CheckInput());
     EXPECT_TRUE(H().Dialogs().Messages().size() == 3u);
+    // A count multiplies the room's quantities: none below 0.
+    d->txtPart->setText(QStringLiteral("-1"));
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"0以上の数値を入力して下さい。");
+    EXPECT_FALSE(d->CheckInput());
 }
 
 TEST_P(DialogKinds, ShowsTheMeasuredValuesAlsoWithoutAPattern) {
