@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <QString>
 
 #include <cstdlib>
