@@ -110,10 +110,10 @@ void BM_FitNestedDoublingAccepted(benchmark::State& state) {
 }
 BENCHMARK(BM_FitNestedDoublingAccepted)->Unit(benchmark::kMillisecond);
 
-// One block of 1,000 lines placed 2,000 times: about the most placements of a wide block
-// accepted.
+// One block of 1,000 lines placed 2,000 times by the drawing: about the most placements of a
+// wide block accepted.
 void BM_FitWideBlockAccepted(benchmark::State& state) {
-    RunFit(state, Nested(2, 2000, 1000, 1));
+    RunFit(state, Nested(1, 0, 1000, 2000));
 }
 BENCHMARK(BM_FitWideBlockAccepted)->Unit(benchmark::kMillisecond);
 

@@ -248,7 +248,9 @@ TEST_F(HostileFiles, SxfSymbolsPlacingThemselvesOrMultiplying) {
         m_Control.Clear();
         std::ofstream(path, std::ios::binary | std::ios::trunc) << maker.Make(nested);
         KeepAsSeed(std::string("sxf-50x2-") + name, "", maker.Make(nested));
+        m_Status.clear();
         EXPECT_EQ(m_Control.LoadSXFFile(QString::fromStdString(path)), automation::False);
+        EXPECT_EQ(Count(DxfLoadRefusedParts, "INSERT"), 1);
         EXPECT_EQ(Db().GetLiveCount(), 0);
         FitAndDraw();
     }
