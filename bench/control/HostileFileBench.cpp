@@ -104,9 +104,9 @@ void RunFit(benchmark::State& state, const std::string& dxf) {
     }
 }
 
-// 17 levels of two over one line: the deepest doubling a reader accepts.
+// 16 levels of two over one line: the deepest doubling a reader accepts.
 void BM_FitNestedDoublingAccepted(benchmark::State& state) {
-    RunFit(state, Nested(17, 2, 1, 1));
+    RunFit(state, Nested(16, 2, 1, 1));
 }
 BENCHMARK(BM_FitNestedDoublingAccepted)->Unit(benchmark::kMillisecond);
 

@@ -89,7 +89,7 @@ public:
         std::vector<Frame> stack;
         auto enter = [&](CPartDefElement* definition) {
             m_open.insert(definition);
-            Frame frame{definition, CollectUses(*definition)};
+            Frame frame{definition, CollectUses(*definition), 0, {}};
             const std::int64_t own = std::min(frame.m_Uses.m_Primitives, m_cap);
             frame.m_Sum = {own, own};
             stack.push_back(std::move(frame));
@@ -219,9 +219,13 @@ PartExpansionResult CheckPartExpansion(CDrawDatabase& database, std::int32_t fir
     PartExpansionResult result;
     // Every definition is walked, placed or not, so that a cycle among definitions no placement
     // reaches yet cannot close later through an instance made by hand.
+    // Every definition counts with one placement too, placed or not: a host may place each,
+    // and writers walk them all.
+    std::int64_t definitionWork = 0;
     ForEachLoaded(database, firstIndex, [&](CDrawElement& element) {
         if (auto* definition = dynamic_cast<CPartDefElement*>(&element)) {
-            counter.Cost(definition);
+            definitionWork =
+                counter.Add(definitionWork, counter.Add(1, counter.Cost(definition).m_Draw));
         }
     });
     ForEachLoaded(database, firstIndex, [&](CDrawElement& element) {
@@ -229,6 +233,7 @@ PartExpansionResult CheckPartExpansion(CDrawDatabase& database, std::int32_t fir
             result.m_Work = counter.Add(result.m_Work, counter.ElementWork(element));
         }
     });
+    result.m_Work = std::max(result.m_Work, definitionWork);
     result.m_CyclesCut = counter.CutCycles();
     return result;
 }
@@ -238,12 +243,16 @@ std::int64_t UnlinkedPlacementWork(const CDrawDatabase& database, std::int32_t f
     NameResolver byName([&](const std::string& name) { return database.FindPartDef(name); });
     ExpansionCounter counter(limit + 1, std::ref(byName), false);
     std::int64_t work = 0;
+    std::int64_t definitionWork = 0;
     ForEachLoaded(const_cast<CDrawDatabase&>(database), firstIndex, [&](CDrawElement& element) {
-        if (dynamic_cast<CPartDefElement*>(&element) == nullptr) {
+        if (auto* definition = dynamic_cast<CPartDefElement*>(&element)) {
+            definitionWork =
+                counter.Add(definitionWork, counter.Add(1, counter.Cost(definition).m_Draw));
+        } else {
             work = counter.Add(work, counter.ElementWork(element));
         }
     });
-    return work;
+    return std::max(work, definitionWork);
 }
 
 std::int64_t PartFileWork(std::span<CPartDefElement* const> definitions,

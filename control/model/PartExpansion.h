@@ -32,14 +32,17 @@ struct PartExpansionResult {
 
 // Walks the live elements from index `firstIndex` on (what one load appended, its placements
 // linked): removes every placement inside a definition that would close a cycle of definitions,
-// and counts the work of drawing those elements. Definitions are walked once each, so the walk
-// costs as much as the definitions hold, not as much as they place.
+// and counts the work of drawing those elements, or of one placement of each loaded definition
+// when that is more (a definition nothing places yet may be placed by a host, and writers walk
+// every one). Definitions are walked once each, so the walk costs as much as the definitions hold, not
+// as much as they place.
 PartExpansionResult CheckPartExpansion(CDrawDatabase& database, std::int32_t firstIndex,
                                        std::int64_t limit = MaxPlacementWork);
 
-// The same count for elements from `firstIndex` on whose placements are not linked yet: each
-// placement is taken to place the newest live definition of its name, as linking makes it.
-// A placement that would close a cycle counts nothing (linking leaves it unbound).
+// The same count (the definitions' own included) for elements from `firstIndex` on whose
+// placements are not linked yet: each placement is taken to place the newest live definition
+// of its name, as linking makes it. A placement that would close a cycle counts nothing
+// (linking leaves it unbound).
 std::int64_t UnlinkedPlacementWork(const CDrawDatabase& database, std::int32_t firstIndex,
                                    std::int64_t limit = MaxPlacementWork);
 

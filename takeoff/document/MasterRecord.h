@@ -58,11 +58,15 @@ public:
     // Back to the empty slots.
     void clear() { m_items.clear(); }
 
-    // The slots written to.
-    std::vector<MasterItem>::iterator begin() { return m_items.begin(); }
-    std::vector<MasterItem>::iterator end() { return m_items.end(); }
-    std::vector<MasterItem>::const_iterator begin() const { return m_items.begin(); }
-    std::vector<MasterItem>::const_iterator end() const { return m_items.end(); }
+    // Every slot, to write: a walk over them all makes them all.
+    std::vector<MasterItem>::iterator begin() {
+        m_items.resize(size());
+        return m_items.begin();
+    }
+    std::vector<MasterItem>::iterator end() {
+        m_items.resize(size());
+        return m_items.end();
+    }
 
 private:
     std::vector<MasterItem> m_items;

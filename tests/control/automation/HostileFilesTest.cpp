@@ -62,8 +62,8 @@ std::string Dxf(const std::string& blocks, const std::string& entities) {
 }
 
 // Levels L0..L(levels-1): L0 holds `lines` lines, each further level places the one below
-// `fanOut` times; the drawing places the top level once.
-std::string Nested(int levels, int fanOut, int lines) {
+// `fanOut` times; the drawing places the top level once, or not at all.
+std::string Nested(int levels, int fanOut, int lines, bool placed = true) {
     std::string body;
     for (int i = 0; i < lines; ++i) {
         body += Line(0, i, 10, i);
@@ -76,7 +76,7 @@ std::string Nested(int levels, int fanOut, int lines) {
         }
         blocks += Block("L" + std::to_string(level), places);
     }
-    return Dxf(blocks, Insert("L" + std::to_string(levels - 1), 0, 0));
+    return Dxf(blocks, placed ? Insert("L" + std::to_string(levels - 1), 0, 0) : "");
 }
 
 class HostileFiles : public ::testing::Test {
@@ -171,6 +171,8 @@ TEST_F(HostileFiles, NestingThatMultipliesIsRefusedWhole) {
         {"40 levels of two, the last empty", Nested(40, 2, 0), false, "dxf-40x2-empty"},
         // 4,194,304 lines, but the placements and their extent walks pay too.
         {"22 levels of two over one line", Nested(22, 2, 1), false, "dxf-22x2-line"},
+        // A host may place it, and the writers walk it.
+        {"40 levels of two placed by nothing", Nested(40, 2, 1, false), false},
         {"1e9 lines in 9 levels", Nested(9, 10, 10), false},
         {"a thousand lines in 3 levels", Nested(3, 10, 10), true},
     };

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <cstring>
 #include <numbers>
 
@@ -440,11 +441,12 @@ void KeepAsSeed(const std::string& name, const std::string& prefix, std::string_
 }
 
 // Parts nested so that each level places the next twice: even with nothing to draw at the
-// bottom, 40 levels are more placements than a redraw can take and refuse the file whole;
-// three levels load.
+// bottom, 40 levels are more placements than a redraw can take and refuse the file whole, also
+// when nothing places the top level (the writers walk it, a host may place it); three levels
+// load.
 TEST(CadExchangeReader, PartsThatMultiplyRefuseTheFileWhole) {
-    for (const int levels : {40, 3}) {
-        SCOPED_TRACE(levels);
+    for (const auto [levels, placed] : {std::pair{40, true}, {40, false}, {3, true}}) {
+        SCOPED_TRACE(testing::Message() << levels << (placed ? " placed" : " not placed"));
         HandMade file(113, 0.01, 1);
         file.ElementBlock();
         for (int level = 0; level < levels; ++level) {
@@ -458,10 +460,12 @@ TEST(CadExchangeReader, PartsThatMultiplyRefuseTheFileWhole) {
             file.Record(cadfile::KindPartEnd, ByteWriter{});
         }
         const std::string top = "L" + std::to_string(levels - 1);
-        file.Record(cadfile::KindPartRef, PartBody(top.c_str(), false));
+        if (placed) {
+            file.Record(cadfile::KindPartRef, PartBody(top.c_str(), false));
+        }
         Bytes bytes = file.Take();
         const bool loads = levels < 10;
-        if (!loads) {
+        if (!loads && placed) {
             KeepAsSeed("cad-40x2-empty", "",
                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         }
