@@ -445,7 +445,7 @@ void KeepAsSeed(const std::string& name, const std::string& prefix, std::string_
 // when nothing places the top level (the writers walk it, a host may place it); three levels
 // load.
 TEST(CadExchangeReader, PartsThatMultiplyRefuseTheFileWhole) {
-    for (const auto [levels, placed] : {std::pair{40, true}, {40, false}, {3, true}}) {
+    for (const auto& [levels, placed] : {std::pair{40, true}, {40, false}, {3, true}}) {
         SCOPED_TRACE(testing::Message() << levels << (placed ? " placed" : " not placed"));
         HandMade file(113, 0.01, 1);
         file.ElementBlock();
