@@ -23,6 +23,11 @@ struct CVelmoraCtrl::OwnedParts final : ControlFrameServices, GrabEvents {
     void RemoveElementGrabPoints(std::int32_t elementNumber) override {
         m_Control.RemoveElementGrabPoints(elementNumber);
     }
+    void FireOnLoadStatus(std::int32_t code, std::string_view name) override {
+        m_Control.FireOnDXFLoadStatus(static_cast<std::int16_t>(code),
+                                      QString::fromLatin1(name.data(),
+                                                          static_cast<qsizetype>(name.size())));
+    }
     void FireOnGrabSelected(std::int16_t handle, double x, double y) override {
         m_Control.FireOnGrabSelected(handle, x, y);
     }

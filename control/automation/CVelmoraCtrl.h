@@ -355,6 +355,10 @@ public:
 
     automation::Bool LoadFile(QString cFileName);
     automation::Bool SaveFile(QString cFileName);
+    // Why the last SaveFile of this control failed, in the system's words (a full disk, a
+    // folder that cannot be written); empty after a save that succeeded or failed for no
+    // reason of the system. For the host's message; not a member of the dispatch interface.
+    const QString& LastSaveError() const { return m_LastSaveError; }
     automation::Bool GetFileVersion(QString cFileName, std::int16_t& nVer, std::int16_t& nRev,
                                     std::int16_t& nMRev);
     automation::Bool GetPartFileVersion(QString cFileName, std::int16_t& nVer, std::int16_t& nRev,
@@ -1085,6 +1089,7 @@ private:
     std::int32_t m_KeptWidth = 0;
     std::int32_t m_KeptHeight = 0;
     std::unique_ptr<ClipboardStore> m_Clipboard;
+    QString m_LastSaveError;
     CallBracket* m_ActiveBracket = nullptr;
 
     // ---- Persisted properties ----

@@ -184,12 +184,16 @@ Bool CVelmoraCtrl::LoadFile(QString cFileName) {
 }
 
 Bool CVelmoraCtrl::SaveFile(QString cFileName) {
+    m_LastSaveError.clear();
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;
     }
     CDrawFile job(m_Db.GetControl(), m_Db, m_Settings);
-    return automation::ToBool(job.SaveDrawing(PathOf(cFileName)) == NativeSaveStatus::Saved);
+    std::string reason;
+    const bool saved = job.SaveDrawing(PathOf(cFileName), &reason) == NativeSaveStatus::Saved;
+    m_LastSaveError = QString::fromStdString(reason);
+    return automation::ToBool(saved);
 }
 
 Bool CVelmoraCtrl::GetFileVersion(QString cFileName, std::int16_t& nVer, std::int16_t& nRev,

@@ -11,6 +11,7 @@
 
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
+#include "model/PartExpansion.h"
 
 #include "geometry/ElementTransform.h"
 #include "geometry/GeomTolerance.h"
@@ -99,7 +100,8 @@ std::int32_t PlacePart(CVelmoraCtrl& control, const QString& name, double x, dou
             definition = static_cast<CPartDefElement*>(element);
         }
     }
-    if (definition == nullptr) {
+    // A definition one placement of which would take a redraw past any end is not placed.
+    if (definition == nullptr || PlacementWork(*definition) > MaxPlacementWork) {
         return 0;
     }
     std::string definitionName;

@@ -9,6 +9,8 @@
 
 #include "formats/ClipboardBlock.h"
 
+#include "model/ViewFit.h"
+
 #include "platform/clipboard/ClipboardStore.h"
 
 #include <QCoreApplication>
@@ -103,31 +105,7 @@ automation::Bool CVelmoraCtrl::SetDrawArea(double dX1, double dY1, double dX2, d
 }
 
 void CVelmoraCtrl::FitViewArea(double x1, double y1, double x2, double y2) {
-    std::array<double, 4>& view = m_Settings.m_ViewArea;
-    view = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    gdi::Rect& client = m_Settings.m_ClientRect;
-    if (client.right - client.left <= 0 || client.bottom - client.top <= 0) {
-        client = gdi::Rect{0, 0, m_Width, m_Height};
-    }
-    const double cw = client.right - client.left;
-    const double ch = client.bottom - client.top;
-    if (cw <= 0.0 || ch <= 0.0) {
-        return; // a window of no size has no shape to fit to
-    }
-    const double vw = view[2] - view[0];
-    const double vh = view[3] - view[1];
-    // r = ch / cw against s = vh / vw, compared without dividing by the view's size.
-    if (ch * vw > vh * cw) {
-        const double h = vw * ch / cw;
-        const double cy = (view[1] + view[3]) / 2.0;
-        view[1] = cy - h / 2.0;
-        view[3] = cy + h / 2.0;
-    } else {
-        const double w = vh * cw / ch;
-        const double cx = (view[0] + view[2]) / 2.0;
-        view[0] = cx - w / 2.0;
-        view[2] = cx + w / 2.0;
-    }
+    FitViewToBox(m_Settings, m_Width, m_Height, x1, y1, x2, y2);
 }
 
 std::int32_t CVelmoraCtrl::ZoomFit() {
@@ -136,29 +114,8 @@ std::int32_t CVelmoraCtrl::ZoomFit() {
         if (bracket.Refused()) {
             return 0;
         }
-        double x1 = 0.0;
-        double y1 = 0.0;
-        double x2 = 0.0;
-        double y2 = 0.0;
-        if (m_Db.GetExtent(1, x1, y1, x2, y2) == 0 ||
-            (std::fabs(x1 - x2) < 0.001 && std::fabs(y1 - y2) < 0.001)) {
+        if (FitViewToDrawing(m_Db, m_Settings, m_Width, m_Height) != 0) {
             return -1;
-        }
-        // The extent's right and bottom edges map to the first pixel past the view: without
-        // a margin the elements on them are not seen. 1 % of each side, as a metafile frames
-        // its elements, and at least two pixels.
-        const double mx = std::fabs(x2 - x1) * 0.01;
-        const double my = std::fabs(y2 - y1) * 0.01;
-        FitViewArea(x1 - mx, y1 - my, x2 + mx, y2 + my);
-        const std::array<double, 4>& view = m_Settings.m_ViewArea;
-        const gdi::Rect& client = m_Settings.m_ClientRect;
-        if (client.right - client.left > 0) {
-            const double pixel = (view[2] - view[0]) / (client.right - client.left);
-            if (std::min(mx, my) < 2.0 * pixel) {
-                const double ex = std::max(mx, 2.0 * pixel);
-                const double ey = std::max(my, 2.0 * pixel);
-                FitViewArea(x1 - ex, y1 - ey, x2 + ex, y2 + ey);
-            }
         }
     }
     ReDraw();

@@ -57,14 +57,14 @@ CDrawFile::CDrawFile(ControlFrameServices* control, CDrawDatabase& database,
 
 CDrawFile::~CDrawFile() = default;
 
-NativeSaveStatus CDrawFile::SaveDrawing(const std::string& fileName) {
+NativeSaveStatus CDrawFile::SaveDrawing(const std::string& fileName, std::string* error) {
     FileProgress progress(m_control);
     ByteWriter out;
     const NativeSaveStatus status = WriteNativeDrawing(m_database, m_settings, progress, out);
     if (status != NativeSaveStatus::Saved) {
         return status;
     }
-    return files::ReplaceFileAtomically(std::filesystem::path(fileName), out.View())
+    return files::ReplaceFileAtomically(std::filesystem::path(fileName), out.View(), error)
                ? NativeSaveStatus::Saved
                : NativeSaveStatus::CannotWrite;
 }

@@ -37,7 +37,8 @@ public:
     CDrawFile(const CDrawFile&) = delete;
     CDrawFile& operator=(const CDrawFile&) = delete;
 
-    NativeSaveStatus SaveDrawing(const std::string& fileName);
+    // CannotWrite puts the system's reason into `error` when given.
+    NativeSaveStatus SaveDrawing(const std::string& fileName, std::string* error = nullptr);
     // Reads the drawing file into the control's drawing state and appends its elements.
     DrawLoadResult LoadDrawing(const std::string& fileName);
     // True with the version of a native drawing file; false (outputs unchanged) otherwise.

@@ -418,11 +418,7 @@ bool ReadCadExchange(std::span<const std::uint8_t> data, CDrawDatabase& database
     reader.LinkReferences();
     // Parts placed in themselves lose those placements; parts nested so that they would place
     // more than a redraw can take refuse the file whole.
-    if (CheckPartExpansion(database, first).OverLimit()) {
-        DropLoadedElements(database, first);
-        return false;
-    }
-    return true;
+    return KeepLoadedParts(database, first);
 }
 
 } // namespace cadfile

@@ -10,6 +10,7 @@
 #include "model/CDrawDatabase.h"
 #include "model/CGroupElement.h"
 #include "model/CPartDefElement.h"
+#include "model/PartExpansion.h"
 #include "model/CPartElement.h"
 #include "model/CUserAreaRecord.h"
 #include "model/ElementFactory.h"
@@ -243,5 +244,6 @@ int ClipboardPaste(CDrawDatabase& db, ClipboardStore& clipboard, double x, doubl
         }
         db.LinkPartRefs(element);
     }
-    return 1;
+    // A block from outside whose parts would place more than a redraw can take is not pasted.
+    return KeepLoadedParts(db, firstNew) ? 1 : 0;
 }

@@ -12,6 +12,8 @@
 // of the target in one step, so that a failed save leaves an earlier file as it was.
 #pragma once
 
+#include "model/PartExpansion.h"
+
 #include "platform/files/BufferedFile.h"
 
 #include <cstddef>
@@ -37,7 +39,7 @@ using DxfPairList = std::vector<std::string>;
 
 // What a DXF job asks of the control it runs for. The defaults do nothing, so a job without
 // a host (tests, the fuzzer) simply never cancels.
-inline constexpr std::int32_t DxfLoadRefusedParts = -2;
+inline constexpr std::int32_t DxfLoadRefusedParts = LoadRefusedParts;
 
 class DxfReadHost {
 public:

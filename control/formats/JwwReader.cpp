@@ -16,6 +16,7 @@
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
+#include "model/PartExpansion.h"
 #include "model/CPointElement.h"
 #include "model/CPolylineElement.h"
 #include "model/CTextElement.h"
@@ -504,13 +505,15 @@ int CJwwFile::LoadBytes(std::span<const std::uint8_t> bytes) {
     DrawStateOverride<std::int16_t> layer(m_settings.m_CurrentLayer);
     DrawStateOverride<float> factor(m_settings.m_LineFactor);
 
+    const std::int32_t first = m_database.GetCount();
     Importer importer(m_database, m_settings, header, images);
     importer.Blocks(blocks);
     double w = 0.0, h = 0.0;
     PaperSize(header.m_PaperCode, w, h);
     importer.SetOrigin(w / 2.0, h / 2.0);
     importer.Elements(elements, m_database.GetControl());
-    return 1;
+    // Blocks placed so often that no redraw would end refuse the file whole.
+    return KeepLoadedParts(m_database, first) ? 1 : 0;
 }
 
 int CJwwFile::ReadLayerNames(const std::string& fileName, bool all,

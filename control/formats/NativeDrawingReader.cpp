@@ -12,6 +12,7 @@
 #include "model/CGroupElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
+#include "model/PartExpansion.h"
 #include "model/CUserAreaRecord.h"
 #include "model/ElementFactory.h"
 
@@ -189,6 +190,30 @@ void TakeOver(const FileDrawingState& st, std::uint16_t version, CDrawSettings& 
     }
     s.m_GridAngleX = st.m_GridAngleX;
     s.m_GridAngleY = st.m_GridAngleY;
+}
+
+// The drawing state as it is, in the form TakeOver takes (to put it back on a refused load).
+std::unique_ptr<FileDrawingState> CurrentState(const CDrawSettings& s) {
+    auto st = std::make_unique<FileDrawingState>();
+    st->m_Scale = s.m_Scale;
+    st->m_ViewArea = s.m_ViewArea;
+    st->m_DrawArea = s.m_DrawArea;
+    st->m_PenWidthFactor = s.m_PenWidthFactor;
+    st->m_LineTypes = s.m_LineTypes;
+    st->m_CurrentLayer = s.m_CurrentLayer;
+    st->m_Layers = s.m_Layers;
+    st->m_GridDisp = s.m_GridDisp;
+    st->m_GridSnap = s.m_GridSnap;
+    st->m_GridArea = s.m_GridArea;
+    st->m_GridPitchX = s.m_GridPitchX;
+    st->m_GridPitchY = s.m_GridPitchY;
+    st->m_GridStepX = s.m_GridStepX;
+    st->m_GridStepY = s.m_GridStepY;
+    st->m_GridDivX = s.m_GridDivX;
+    st->m_GridDivY = s.m_GridDivY;
+    st->m_GridAngleX = s.m_GridAngleX;
+    st->m_GridAngleY = s.m_GridAngleY;
+    return st;
 }
 
 // Replaces the drawing user data by `bytes`.
@@ -426,7 +451,10 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         return broken(at);
     }
 
-    // The fixed sections are whole: from here on the drawing takes what the file holds.
+    // The fixed sections are whole: from here on the drawing takes what the file holds. What
+    // it had is kept for a load that is refused after all.
+    const std::unique_ptr<FileDrawingState> prior = CurrentState(settings);
+    const CUserAreaRecord priorUserData = database.GetUserArea();
     TakeOver(*st, context.m_Version, settings);
     TakeUserData(st->m_UserData, database.GetUserArea());
     result.m_DrawingChanged = true;
@@ -528,6 +556,17 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         dispatched < recordCount) {
         // The data ended before the records the header counts: the file was cut.
         broken(in.Position());
+    }
+    if (UnlinkedPlacementWork(database, firstNew) > MaxPlacementWork) {
+        // Parts nested so that a redraw would never end: the file is refused whole and the
+        // drawing is as it was before the call.
+        RefuseLoad(database, firstNew);
+        TakeOver(*prior, NativeNewestVersion, settings);
+        database.GetUserArea() = priorUserData;
+        result.m_Status = DrawLoadStatus::TooManyPlacements;
+        result.m_ElementsAdded = 0;
+        result.m_DrawingChanged = false;
+        return result;
     }
     FinishLoad(database, firstNew, groups);
     return result;

@@ -77,6 +77,8 @@ enum class DrawLoadStatus {
     Broken,     // a section or record could not be read; what was read before it stays
     CannotRead, // the file could not be opened or read: nothing changed
     UnknownTag, // not a drawing file of a known version: nothing changed
+    // its parts would place more than a redraw can take: refused whole, nothing changed
+    TooManyPlacements,
 };
 
 struct DrawLoadResult {
@@ -104,4 +106,6 @@ enum class PartLoadStatus {
     CannotRead,   // the file could not be opened or read, or is shorter than its tag
     UnknownTag,   // not a part file of a known version
     Broken,       // a definition could not be read: nothing changed
+    // one placement of a definition would place more than a redraw can take: nothing changed
+    TooManyPlacements,
 };

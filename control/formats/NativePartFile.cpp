@@ -5,6 +5,7 @@
 #include "model/CDrawElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
+#include "model/PartExpansion.h"
 #include "model/CUserAreaRecord.h"
 
 #include "geometry/ElementTransform.h"
@@ -218,6 +219,18 @@ PartLoadStatus ReadNativePartFile(std::span<const std::uint8_t> data, CDrawDatab
     // what it was saved with is not loaded as if it were whole.
     if (in.Remaining() != 0) {
         return PartLoadStatus::Broken;
+    }
+
+    // Definitions that would place more than a redraw can take are not loaded at all.
+    std::vector<CPartDefElement*> definitions;
+    for (const auto& definition : read) {
+        definitions.push_back(definition.get());
+    }
+    if (PartFileWork(definitions, database, reload) > MaxPlacementWork) {
+        if (ControlFrameServices* control = database.GetControl()) {
+            control->FireOnLoadStatus(LoadRefusedParts, "INSERT");
+        }
+        return PartLoadStatus::TooManyPlacements;
     }
 
     std::vector<std::string> names;

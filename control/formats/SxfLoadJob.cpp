@@ -314,7 +314,7 @@ bool CSxfLoadJob::LoadSxfFile(const std::string& fileName) {
     ReadSymbols();
     // A cancel, or symbols that place each other so often that no redraw would end: the file
     // is closed and the drawing goes back to what it was.
-    if (!ReadSheets() || CheckPartExpansion(m_Database, countBefore).OverLimit()) {
+    if (!ReadSheets() || !KeepLoadedParts(m_Database, countBefore)) {
         m_Library->Close();
         m_Boundary.clear();
         m_ScaleNames.clear();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     virtual void FireOnStatusUpdate(std::int16_t percent, std::int16_t& cancel) = 0;
     // Removes the element from every grab set of the view (a set left empty is dropped).
     virtual void RemoveElementGrabPoints(std::int32_t elementNumber) = 0;
+    // The host's load-status event: a reader refused a file (code and the name of what it
+    // refused). Nothing by default.
+    virtual void FireOnLoadStatus(std::int32_t /*code*/, std::string_view /*name*/) {}
 };
 
 // Whether two elements meet: true when the element intersection dispatch of the geometry

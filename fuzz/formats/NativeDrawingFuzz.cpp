@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CDrawDatabase db;
     FileProgress progress(nullptr);
     const DrawLoadResult result = ReadNativeDrawing(std::span(data, size), db, settings, progress);
-    if (!result.m_DrawingChanged && db.GetCount() != 0) {
+    if (!result.m_DrawingChanged && db.GetLiveCount() != 0) {
         std::abort(); // a refused file must leave the drawing as it was
     }
     fuzzing::FitAndDraw(db, settings);

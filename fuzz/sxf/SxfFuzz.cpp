@@ -96,16 +96,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     library.OpenDocument(std::move(document));
     ReadAll(library);
 
-    // Cancelled at a percentage the input picks (never above 100 for half the inputs).
-    CDrawSettings settings;
-    CDrawDatabase db;
-    fuzzing::CancellingControl control(size > 0 ? data[size / 2] % 202 : 1000);
-    db.SetControl(&control);
-    SxfLoad(db, settings, "fuzz.sfc", std::make_unique<DocumentSource>(std::move(toLoad)));
-    db.SetControl(nullptr);
+    // Loaded whole, then placed, fitted and drawn: a drawing that never ends to draw shows as
+    // a time-out whatever the cancel point below.
     {
+        CDrawSettings settings;
+        CDrawDatabase db;
+        SxfLoad(db, settings, "fuzz.sfc", std::make_unique<DocumentSource>(toLoad));
         DrawSettingsScope scope(&settings);
         fuzzing::FitAndDraw(db, settings);
+    }
+    // Cancelled at a percentage the input picks (never above 100 for half the inputs).
+    {
+        CDrawSettings settings;
+        CDrawDatabase db;
+        fuzzing::CancellingControl control(size > 0 ? data[size / 2] % 202 : 1000);
+        db.SetControl(&control);
+        SxfLoad(db, settings, "fuzz.sfc", std::make_unique<DocumentSource>(std::move(toLoad)));
+        db.SetControl(nullptr);
     }
 
     // What we write from what we read must read back.

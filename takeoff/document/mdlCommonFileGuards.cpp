@@ -236,7 +236,14 @@ bool SaveDrawingFile(const std::u16string& path, CVelmoraCtrl& view, CVelmoraCtr
                     ? SaveUnrotatedDrawing(path, view, spare)
                     : view.SaveFile(QString::fromStdU16String(path)) != automation::False;
         if (!saved) {
-            SetError(error, u"図面ファイルを書き込めません。\r\n" + path);
+            // The system's reason (a full disk, a folder that cannot be written) tells the
+            // estimator what to mend before the next try.
+            QString reason = view.LastSaveError();
+            if (reason.isEmpty()) {
+                reason = spare.LastSaveError();
+            }
+            SetError(error, u"図面ファイルを書き込めません。\r\n" + path +
+                                (reason.isEmpty() ? u"" : u"\r\n" + reason.toStdU16String()));
         }
     }
     // The save put a new file in place of the locked one: the lock moves to it.

@@ -24,6 +24,12 @@
 #include "platform/bytes/ByteReader.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <cstring>
 #include <numbers>
 
@@ -423,6 +429,52 @@ ByteWriter TextBody(std::size_t length, std::size_t present) {
     w.WriteU16(static_cast<std::uint16_t>(length));
     w.WriteBytes(std::string(present, 'x').data(), present);
     return w;
+}
+
+// With VT_FUZZ_SEEDS naming a folder, a hostile fixture is also written there, behind the
+// fuzz target's first byte when it takes one, as a seed for the fuzz runs.
+void KeepAsSeed(const std::string& name, const std::string& prefix, std::string_view bytes) {
+    if (const char* folder = std::getenv("VT_FUZZ_SEEDS")) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(std::filesystem::path(folder) / name, std::ios::binary) << prefix << bytes;
+    }
+}
+
+// Parts nested so that each level places the next twice: even with nothing to draw at the
+// bottom, 40 levels are more placements than a redraw can take and refuse the file whole, also
+// when nothing places the top level (the writers walk it, a host may place it); three levels
+// load.
+TEST(CadExchangeReader, PartsThatMultiplyRefuseTheFileWhole) {
+    for (const auto& [levels, placed] : {std::pair{40, true}, {40, false}, {3, true}}) {
+        SCOPED_TRACE(testing::Message() << levels << (placed ? " placed" : " not placed"));
+        HandMade file(113, 0.01, 1);
+        file.ElementBlock();
+        for (int level = 0; level < levels; ++level) {
+            const std::string name = "L" + std::to_string(level);
+            file.Record(cadfile::KindPartStart, PartBody(name.c_str(), true), 1, 0, "PAD");
+            if (level > 0) {
+                const std::string below = "L" + std::to_string(level - 1);
+                file.Record(cadfile::KindPartRef, PartBody(below.c_str(), false));
+                file.Record(cadfile::KindPartRef, PartBody(below.c_str(), false));
+            }
+            file.Record(cadfile::KindPartEnd, ByteWriter{});
+        }
+        const std::string top = "L" + std::to_string(levels - 1);
+        if (placed) {
+            file.Record(cadfile::KindPartRef, PartBody(top.c_str(), false));
+        }
+        Bytes bytes = file.Take();
+        const bool loads = levels < 10;
+        if (!loads && placed) {
+            KeepAsSeed("cad-40x2-empty", "",
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        }
+
+        Drawing d;
+        IdentityTables(d.m_Settings);
+        EXPECT_EQ(cadfile::ReadCadExchange(bytes, d.m_Db, d.m_Settings), loads);
+        EXPECT_EQ(d.m_Db.GetLiveCount(), loads ? levels + 1 : 0);
+    }
 }
 
 TEST(CadExchangeReader, OddValuesFromOtherProgramsAreCheckedBeforeUse) {

@@ -29,6 +29,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <map>
 #include <set>
 #include <sstream>
@@ -514,6 +517,55 @@ TEST(JwwRead, BlocksBecomePartDefinitionsAndReferencesFindThemByNumber) {
     GeomTransformPoint(GeomPoint{1, 1}, t, &p);
     EXPECT_NEAR(p.x, 6, 1e-12);
     EXPECT_NEAR(p.y, -2, 1e-12);
+}
+
+// With VT_FUZZ_SEEDS naming a folder, a hostile fixture is also written there, behind the
+// fuzz target's first byte when it takes one, as a seed for the fuzz runs.
+void KeepAsSeed(const std::string& name, const std::string& prefix, std::string_view bytes) {
+    if (const char* folder = std::getenv("VT_FUZZ_SEEDS")) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(std::filesystem::path(folder) / name, std::ios::binary) << prefix << bytes;
+    }
+}
+
+// A block placed so often that a redraw would not end refuses the file whole, as the other
+// readers refuse it; the same block placed a few times loads.
+TEST(JwwRead, BlocksPlacedPastWhatARedrawTakesRefuseTheFile) {
+    struct Case {
+        const char* name;
+        int lines;
+        int placements;
+        int result;
+    };
+    const Case cases[] = {
+        {"20,000 lines placed 10,000 times", 20000, 10000, 0},
+        {"100 lines placed 100 times", 100, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileFixture f(700);
+        auto block = std::make_unique<CDataList>();
+        block->m_Number = 7;
+        block->m_Name = "many";
+        for (int i = 0; i < c.lines; ++i) {
+            block->m_Members.push_back(Sen(0, i, 10, i));
+        }
+        f.blocks.push_back(std::move(block));
+        for (int i = 0; i < c.placements; ++i) {
+            auto ref = std::make_unique<CDataBlock>();
+            ref->m_Number = 7;
+            ref->m_X = 20.0 * i;
+            f.elements.push_back(std::move(ref));
+        }
+        const Bytes bytes = f.Build();
+        if (c.result == 0) {
+            KeepAsSeed("jww-20000x10000", "\xff",
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        }
+        Drawing d;
+        EXPECT_EQ(LoadInto(d, bytes), c.result);
+        EXPECT_EQ(d.m_Db.GetLiveCount(), c.result == 0 ? 0 : c.placements + 1);
+    }
 }
 
 Bytes TwoByOneBmp() {

@@ -25,6 +25,8 @@
 #include <atomic>
 #include <cmath>
 #include <fcntl.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -444,6 +446,19 @@ TEST_F(FileGuardsTest, FailedBackupStopsTheSaveAndRetakesTheLock) {
     EXPECT_EQ(ReadFile(path), "previous version");
     EXPECT_TRUE(g_bFileLocked);
     EXPECT_FALSE(OtherProcessCanLock(path));
+}
+
+// A save the system refuses names the system's reason after the file.
+TEST_F(FileGuardsTest, FailedSaveNamesTheSystemsReason) {
+    SetBackUp(u"0");
+    m_harness.AddLine(0, 0, 10, 0);
+    const fs::path path = m_folder / "missing" / "PLAN1.QDX";
+    std::u16string error;
+    EXPECT_FALSE(mdlCommon::SaveDrawingFile(Wide(path), View(), Spare(), &error));
+    const std::u16string head = u"図面ファイルを書き込めません。\r\n" + Wide(path) + u"\r\n";
+    ASSERT_EQ(error.substr(0, head.size()), head);
+    EXPECT_NE(error.find(QString::fromLocal8Bit(std::strerror(ENOENT)).toStdU16String()),
+              std::u16string::npos);
 }
 
 } // namespace
