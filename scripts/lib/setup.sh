@@ -41,9 +41,11 @@ vt_jobs() {
 }
 
 # vt_build <build dir> [extra cmake args...]
+# VT_CMAKE_ARGS adds configure arguments of the caller's own (CI turns debug information off).
 vt_build() {
     local dir=$1
     shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    # shellcheck disable=SC2086  # VT_CMAKE_ARGS is split into its arguments on purpose
+    cmake -S "$ROOT" -B "$dir" -G Ninja ${VT_CMAKE_ARGS:-} "$@" >/dev/null
     cmake --build "$dir" --parallel "$(vt_jobs)"
 }
