@@ -51,7 +51,6 @@ bool BlArcCommand::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16s
         return false;
     }
     frmCADView& form = *Form;
-    CVelmoraCtrl& control = form.VelmoraControl();
     if (EvtId == CommandEventId::Text && Str == kF8) {
         if (m_state == 1) {
             m_state = 0;

@@ -92,7 +92,6 @@ bool clsCmdBlMake2pLine::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std
 }
 
 void clsCmdBlMake2pLine::TakePoint(frmCADView& form, double x, double y) {
-    CVelmoraCtrl& control = form.VelmoraControl();
     Point point;
     point.X = x;
     point.Y = y;
