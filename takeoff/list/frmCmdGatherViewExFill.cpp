@@ -674,7 +674,10 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
         }
     }
     m_nRowRecCount = static_cast<std::int16_t>(m_nStartRowAry.size());
-    m_RowItems.nCount = static_cast<std::int16_t>(m_RowItems.Item.Stored());
+    m_RowItems.nCount = static_cast<std::int16_t>(m_RowItems.Item.size());
+    if (m_RowItems.Item.size() < static_cast<std::size_t>(ItemSlots)) {
+        m_RowItems.Item.resize(static_cast<std::size_t>(ItemSlots));
+    }
 
     // 7. The ticks stay when the rows show the same finishes in the same order.
     if (m_nRowRecCount == previousCount && m_cPotionCodeAry == previousParts &&

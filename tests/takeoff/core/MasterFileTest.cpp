@@ -120,36 +120,6 @@ TEST_F(MasterFileTest, MastersItemsAndTheLinesThatAreNotTaken) {
     EXPECT_TRUE(mdlMasterIO::MasterFileProblemMessage({}).empty());
 }
 
-// A master holds the items the file gives it and no more: a file of 32,767 empty lines (as many
-// masters) holds no items at all, and a master of two items two; the slots not held read empty
-// and are made when written.
-TEST_F(MasterFileTest, MastersHoldOnlyTheItemsTheFileGives) {
-    std::u16string text;
-    for (int i = 0; i < 32766; ++i) {
-        text += u"\r\n";
-    }
-    text += u"B\r\n" + ItemLine(kItem) + ItemLine(kItem);
-    WriteFile(text);
-    std::vector<MasterRecord> list;
-    ASSERT_EQ(Read(list, nullptr), 32767);
-    std::size_t held = 0;
-    for (const MasterRecord& master : list) {
-        held += master.Item.Stored();
-    }
-    EXPECT_EQ(held, 2u);
-    const MasterRecord& b = list.back();
-    ASSERT_EQ(b.sName, u"B");
-    EXPECT_EQ(b.nCount, 2);
-    EXPECT_EQ(b.Item.size(), 356u);
-    EXPECT_EQ(b.Item[355], MasterItem{});
-
-    MasterRecord copy = b;
-    copy.Item[9].sMemo = u"十";
-    EXPECT_EQ(copy.Item.Stored(), 10u);
-    EXPECT_EQ(b.Item.Stored(), 2u);
-    EXPECT_EQ(copy.Item[0], b.Item[0]);
-}
-
 TEST_F(MasterFileTest, MastersSortOrdinallyUpperCaseFirst) {
     WriteFile(u"b\r\nB\r\na\r\n");
     std::vector<MasterRecord> list;

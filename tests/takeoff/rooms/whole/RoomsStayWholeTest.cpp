@@ -457,7 +457,7 @@ TEST_F(RoomsStayWhole, APlanKeepsItsValuesThroughACancelledRoomAndAReopen) {
     ASSERT_EQ(H().Depth(), 0);
     ASSERT_TRUE(H().Dialogs().MessageTexts().empty());
     ResetCurrentRoomValues();
-    H().Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    // Just saved: the open asks no save question.
     H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
     H().Start(static_cast<std::int16_t>(CommandId::FileOpenQDX));
     ASSERT_EQ(H().Depth(), 0);
