@@ -142,14 +142,7 @@ struct RowKeys {
 };
 
 RowKeys ReadRowKeys(DocumentControl& doc, std::int32_t elementNo) {
-    static const std::array<std::int32_t, T::SlotCount + 1> positions = [] {
-        std::array<std::int32_t, T::SlotCount + 1> p{};
-        p[0] = R::nRecNum.Position;
-        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
-            p[static_cast<std::size_t>(k) + 1] = T::nDetailNum.Position + T::SlotOffset(k);
-        }
-        return p;
-    }();
+    const std::span<const std::int32_t> positions = RowKeyPositions();
     std::array<std::int16_t, T::SlotCount + 1> values{};
     std::int16_t type = 0;
     RowKeys keys;

@@ -25,6 +25,19 @@
 
 namespace mdlCommon {
 
+std::span<const std::int32_t> RowKeyPositions() {
+    static const std::array<std::int32_t, TakeoffSlotLayout::SlotCount + 1> positions = [] {
+        std::array<std::int32_t, TakeoffSlotLayout::SlotCount + 1> p{};
+        p[0] = RoomRecordLayout::nRecNum.Position;
+        for (std::int32_t k = 0; k < TakeoffSlotLayout::SlotCount; ++k) {
+            p[static_cast<std::size_t>(k) + 1] =
+                TakeoffSlotLayout::nDetailNum.Position + TakeoffSlotLayout::SlotOffset(k);
+        }
+        return p;
+    }();
+    return positions;
+}
+
 namespace {
 
 namespace R = RoomRecordLayout;
@@ -66,14 +79,7 @@ std::map<std::int16_t, RowPlace> FirstFigures(DocumentControl& doc, std::int16_t
                                               const std::vector<std::int32_t>& numbers,
                                               const std::vector<std::int16_t>& layers,
                                               TakeoffLayers& takeoff) {
-    static const std::array<std::int32_t, T::SlotCount + 1> positions = [] {
-        std::array<std::int32_t, T::SlotCount + 1> p{};
-        p[0] = R::nRecNum.Position;
-        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
-            p[static_cast<std::size_t>(k) + 1] = T::nDetailNum.Position + T::SlotOffset(k);
-        }
-        return p;
-    }();
+    const std::span<const std::int32_t> positions = RowKeyPositions();
     std::map<std::int16_t, RowPlace> first;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (!takeoff.Holds(layers[i])) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class DocumentControl;
@@ -22,5 +23,9 @@ std::u16string RowLabelLine(DocumentControl& doc, std::int16_t recNum, std::int1
 // longer shows the row's formula and quantity; a label keeps its place, look and layer. The
 // number of labels rewritten.
 int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum = 0);
+
+// The byte positions that say which rows an element carries, to read in one call: the room
+// record number, then the detail number of each takeoff slot.
+std::span<const std::int32_t> RowKeyPositions();
 
 } // namespace mdlCommon
