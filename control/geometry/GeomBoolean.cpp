@@ -232,13 +232,8 @@ double BendOf(const ArcPolygonPiece& piece) {
     return circle.radius > 0.0 ? (circle.left ? 1.0 : -1.0) / circle.radius : 0.0;
 }
 
-// The point a fraction t along the span.
-GeomPoint PointAlong(const ArcPolygonPiece& piece, double t) {
-    if (piece.kind != ArcPieceArc) {
-        return GeomPoint{piece.start.x + (piece.end.x - piece.start.x) * t,
-                         piece.start.y + (piece.end.y - piece.start.y) * t};
-    }
-    const SpanCircle circle = CircleOf(piece);
+// The signed angle the arc turns through from its start to its end: positive when it turns left.
+double SweepOf(const ArcPolygonPiece& piece, const SpanCircle& circle) {
     const double from =
         std::atan2(piece.start.y - circle.centre.y, piece.start.x - circle.centre.x);
     double sweep = std::atan2(piece.end.y - circle.centre.y, piece.end.x - circle.centre.x) - from;
@@ -251,7 +246,19 @@ GeomPoint PointAlong(const ArcPolygonPiece& piece, double t) {
             sweep -= GeomTwoPi;
         }
     }
-    return PointOnCircle(circle.centre, circle.radius, from + sweep * t);
+    return sweep;
+}
+
+// The point a fraction t along the span.
+GeomPoint PointAlong(const ArcPolygonPiece& piece, double t) {
+    if (piece.kind != ArcPieceArc) {
+        return GeomPoint{piece.start.x + (piece.end.x - piece.start.x) * t,
+                         piece.start.y + (piece.end.y - piece.start.y) * t};
+    }
+    const SpanCircle circle = CircleOf(piece);
+    const double from =
+        std::atan2(piece.start.y - circle.centre.y, piece.start.x - circle.centre.x);
+    return PointOnCircle(circle.centre, circle.radius, from + SweepOf(piece, circle) * t);
 }
 
 // Twice the signed area the span adds to its ring: the chord's term, and for an arc the
@@ -260,19 +267,7 @@ double TwiceSpanArea(const ArcPolygonPiece& piece) {
     double twice = piece.start.x * piece.end.y - piece.end.x * piece.start.y;
     if (piece.kind == ArcPieceArc) {
         const SpanCircle circle = CircleOf(piece);
-        const double from =
-            std::atan2(piece.start.y - circle.centre.y, piece.start.x - circle.centre.x);
-        double sweep =
-            std::atan2(piece.end.y - circle.centre.y, piece.end.x - circle.centre.x) - from;
-        if (circle.left) {
-            while (sweep <= 0.0) {
-                sweep += GeomTwoPi;
-            }
-        } else {
-            while (sweep >= 0.0) {
-                sweep -= GeomTwoPi;
-            }
-        }
+        const double sweep = SweepOf(piece, circle);
         twice += circle.radius * circle.radius * (sweep - std::sin(sweep));
     }
     return twice;
