@@ -5,12 +5,14 @@
 #include "framework/FieldNumber.h"
 #include "platform/runtime/Runtime.h"
 
+#include <array>
 #include <cmath>
 
 namespace synchro {
 namespace {
 
 constexpr char16_t NoMember[] = u"部材データが未選択です。";
+constexpr char16_t SlabNotBelowHeight[] = u"ｽﾗﾌﾞ厚は手摺壁高より小さい値を入力して下さい";
 
 bool Number(const std::u16string& text, double& value) {
     if (!runtime::IsNumeric(text)) {
@@ -143,9 +145,19 @@ bool CheckOpening(const SynchroInputs& in, SynchroSettings& s,
     return true;
 }
 
+// A dimension in mm as the formulas write it: in metres, rounded to the decimals.
+double WrittenMetres(double mm, std::int16_t decimals) {
+    std::u16string pattern = u"0";
+    if (decimals > 0) {
+        pattern += u"." + std::u16string(static_cast<std::size_t>(decimals), u'0');
+    }
+    return runtime::CDbl(runtime::Format(mm / 1000.0, pattern)).ValueOr(0.0);
+}
+
 bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
                        std::vector<std::u16string>& messages) {
     using FieldNumber::Rule;
+    const std::int16_t decimals = in.LengthTermDecimals;
     // Each dimension is needed by the members whose formula it enters: the height by both
     // faces and by a coping measured by area, the slab by the inner face, the front length
     // by a front face measured by area.
@@ -155,12 +167,14 @@ bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
         bool needed;
         const char16_t* missing;
     } dimensions[3] = {
-        {in.txtSet[8], Rule::Factor(),
+        {in.txtSet[8], Rule::Factor().WrittenWith(0.001, decimals),
          in.Grids[0].Chosen() || in.Grids[1].Chosen() || ByArea(in.Grids[2]),
          u"手摺壁高の値が未入力です"},
         {in.txtSet[9], Rule::ZeroOrMore(), in.Grids[1].Chosen(), u"ｽﾗﾌﾞ厚の値が未入力です"},
-        {in.txtSet[11], Rule::Factor(), ByArea(in.Grids[3]), u"見付長の値が未入力です"},
+        {in.txtSet[11], Rule::Factor().WrittenWith(0.001, decimals), ByArea(in.Grids[3]),
+         u"見付長の値が未入力です"},
     };
+    std::array<bool, 3> typed{};
     for (int i = 0; i < 3; ++i) {
         double value = 0.0;
         switch (Dimension(dimensions[i].text, dimensions[i].rule, value, messages)) {
@@ -168,6 +182,7 @@ bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
             return false;
         case Typed::Accepted:
             s.dData[i] = value;
+            typed[static_cast<std::size_t>(i)] = true;
             break;
         case Typed::Missing:
             if (dimensions[i].needed) {
@@ -176,6 +191,13 @@ bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
             }
             break;
         }
+    }
+    // The inner face is the height less the slab, as written: a slab as thick as the wall or
+    // thicker leaves no inner face, and its formula would give 0 or less.
+    if (in.Grids[1].Chosen() && typed[0] && typed[1] &&
+        !(WrittenMetres(s.dData[0], decimals) > WrittenMetres(s.dData[1], decimals))) {
+        messages.push_back(SlabNotBelowHeight);
+        return false;
     }
     double v = 0.0;
     if (!Number(in.txtSet[10], v)) {

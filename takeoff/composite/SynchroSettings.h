@@ -69,6 +69,9 @@ struct SynchroInputs {
     std::array<SynchroMember, 10> Grids;
     std::array<SynchroMember, 5> OpeningRows;
     std::array<std::array<std::u16string, 3>, 5> OpeningCells; // W, H, count
+    // The drawing's decimals of length terms: the handrail wall's dimensions are written in
+    // metres with them.
+    std::int16_t LengthTermDecimals = 2;
 };
 
 // The check of OK for inputs.Kind. Messages are shown in order through `show`; the result

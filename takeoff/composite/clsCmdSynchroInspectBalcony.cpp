@@ -8,6 +8,7 @@
 #include "composite/frmFormulaRect.h"
 
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
@@ -41,7 +42,7 @@ constexpr char16_t RowPrompt[] =
 constexpr char16_t NoOutline[] = u"範囲は3点以上の異なる点で指定して下さい。";
 
 std::u16string Text(double v) {
-    return runtime::CStr(v);
+    return mdlCommon::FormulaNumber(v);
 }
 
 } // namespace

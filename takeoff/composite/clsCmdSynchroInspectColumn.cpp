@@ -189,9 +189,9 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
             // The count is a whole number (the check refuses fractions), so the term and the
             // deducted amount multiply by the same value.
             const double places = m_settings.dData[3];
-            std::u16string term = runtime::CStr(N) + u"*" + runtime::CStr(M);
+            std::u16string term = mdlCommon::FormulaNumber(N) + u"*" + mdlCommon::FormulaNumber(M);
             if (places != 1.0) {
-                term = u"(" + term + u")*" + runtime::CStr(runtime::Round(places));
+                term = u"(" + term + u")*" + mdlCommon::FormulaNumber(runtime::Round(places));
             }
             const double xmin = std::min(pv_dStartX, X), xmax = std::max(pv_dStartX, X);
             const double ymin = std::min(pv_dStartY, Y), ymax = std::max(pv_dStartY, Y);
@@ -246,17 +246,17 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
                     std::swap(W, H);
                     std::swap(N, M);
                 }
-                std::u16string a = u"(" + runtime::CStr(N);
+                std::u16string a = u"(" + mdlCommon::FormulaNumber(N);
                 for (int i = 0; i < 3; ++i) {
                     if (m_settings.dData[i] != 0.0) {
-                        a += u"+" + runtime::CStr(m_settings.dData[i] / 1000.0);
+                        a += u"+" + mdlCommon::FormulaNumber(m_settings.dData[i] / 1000.0);
                     }
                 }
-                a += u")*" + runtime::CStr(M);
-                std::u16string p = u"(" + runtime::CStr(N) + u"+" + runtime::CStr(M) + u")*2";
+                a += u")*" + mdlCommon::FormulaNumber(M);
+                std::u16string p = u"(" + mdlCommon::FormulaNumber(N) + u"+" + mdlCommon::FormulaNumber(M) + u")*2";
                 if (places != 1.0) {
-                    a += u"*" + runtime::CStr(places);
-                    p += u"*" + runtime::CStr(RoundBySetting(doc, places, LengthTermField));
+                    a += u"*" + mdlCommon::FormulaNumber(places);
+                    p += u"*" + mdlCommon::FormulaNumber(RoundBySetting(doc, places, LengthTermField));
                 }
                 s.sFormulaArea.clear();
                 s.sFormulaLength.clear();

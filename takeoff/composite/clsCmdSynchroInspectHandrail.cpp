@@ -42,7 +42,7 @@ constexpr char16_t RowDonePrompt[] = u"点列選択終了時はEnterを押して
 constexpr char16_t TooFewCorners[] = u"範囲は3点以上の異なる点で指定して下さい。";
 
 std::u16string Text(double v) {
-    return runtime::CStr(v);
+    return mdlCommon::FormulaNumber(v);
 }
 
 } // namespace

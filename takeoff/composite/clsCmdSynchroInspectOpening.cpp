@@ -9,6 +9,7 @@
 
 #include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
@@ -179,16 +180,16 @@ void clsCmdSynchroInspect::MeasureOpeningRect(frmCADView& form, double X, double
     const double fw = m_settings.dData[2], fh = m_settings.dData[3];
     const double area = W * H;
     const double perimeter = W * fw + H * fh;
-    const std::u16string areaText = runtime::CStr(wt) + u"*" + runtime::CStr(ht);
+    const std::u16string areaText = mdlCommon::FormulaNumber(wt) + u"*" + mdlCommon::FormulaNumber(ht);
     std::u16string perimeterText = u"(";
     if (fw != 0.0) {
-        perimeterText += runtime::CStr(wt) + u"*" + runtime::CStr(fw);
+        perimeterText += mdlCommon::FormulaNumber(wt) + u"*" + mdlCommon::FormulaNumber(fw);
     }
     if (fw != 0.0 && fh != 0.0) {
         perimeterText += u"+";
     }
     if (fh != 0.0) {
-        perimeterText += runtime::CStr(ht) + u"*" + runtime::CStr(fh);
+        perimeterText += mdlCommon::FormulaNumber(ht) + u"*" + mdlCommon::FormulaNumber(fh);
     }
     perimeterText += u")";
     pv_nPntCount = 5;
@@ -227,8 +228,8 @@ void clsCmdSynchroInspect::MeasureOpeningRow(frmCADView& form) {
         forms::SetMousePointer(forms::vbDefault);
         (reveal ? perimeter : area) = values[0];
     }
-    const std::u16string areaText = runtime::CStr(RoundBySetting(doc, area, 28));
-    const std::u16string perimeterText = runtime::CStr(RoundBySetting(doc, perimeter, 32));
+    const std::u16string areaText = mdlCommon::FormulaNumber(RoundBySetting(doc, area, 28));
+    const std::u16string perimeterText = mdlCommon::FormulaNumber(RoundBySetting(doc, perimeter, 32));
     RecordOpening(form, xs, ys, area, perimeter, areaText, perimeterText);
 }
 
@@ -277,7 +278,7 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                 pv_nPntCount = 0;
             } else {
                 const double places = m_settings.dData[1];
-                const std::u16string countText = runtime::CStr(places);
+                const std::u16string countText = mdlCommon::FormulaNumber(places);
                 const std::u16string term =
                     areaText + (places != 1.0 ? u"*" + countText : std::u16string());
 
@@ -329,7 +330,7 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                             mdlCalc::EvalFormula(doc, s.sFormulaLength, 0, v);
                             s.dLength = RoundBySetting(doc, v, 26);
                         } else if (mode == 0) {
-                            s.sFormulaArea = runtime::CStr(w) + u"*" + perimeterText +
+                            s.sFormulaArea = mdlCommon::FormulaNumber(w) + u"*" + perimeterText +
                                              (places != 1.0 ? u"*" + countText : std::u16string());
                             double v = 0.0;
                             mdlCalc::EvalFormula(doc, s.sFormulaArea, 0, v);

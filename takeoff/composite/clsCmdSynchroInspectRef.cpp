@@ -10,6 +10,7 @@
 
 #include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
@@ -35,7 +36,7 @@ double Round(DocumentControl& doc, double value, std::int32_t field) {
 }
 
 std::u16string Text(double value) {
-    return runtime::CStr(value);
+    return mdlCommon::FormulaNumber(value);
 }
 
 double Evaluate(DocumentControl& doc, const std::u16string& formula, std::int32_t field) {

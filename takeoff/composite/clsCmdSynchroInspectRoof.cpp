@@ -48,7 +48,7 @@ constexpr std::size_t Parapet = 1;
 constexpr std::size_t Coping = 2;
 
 std::u16string Text(double v) {
-    return runtime::CStr(v);
+    return mdlCommon::FormulaNumber(v);
 }
 
 // One value shown for correction; False after Cancel.

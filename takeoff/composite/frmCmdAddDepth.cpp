@@ -48,9 +48,10 @@ void frmCmdAddDepth::OnLoad() {
 }
 
 void frmCmdAddDepth::cmdOK_Click() {
-    // The depth multiplies the line's length in the wall's formula: it is above 0.
-    const FieldNumber::Reading depth =
-        FieldNumber::Read(txtDepth->text().toStdU16String(), FieldNumber::Rule::Factor());
+    // The depth multiplies the line's length in the wall's formula, where it is written in
+    // metres with two decimals: it is above 0 as written there.
+    const FieldNumber::Reading depth = FieldNumber::Read(
+        txtDepth->text().toStdU16String(), FieldNumber::Rule::Factor().WrittenWith(0.001, 2));
     if (!depth.Ok()) {
         forms::MsgBox(depth.Message, forms::vbOKOnly, u"Check");
         return;

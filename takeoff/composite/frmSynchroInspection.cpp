@@ -2,6 +2,8 @@
 // values kept in FormData.ini.
 #include "composite/frmSynchroInspection.h"
 
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
 #include "framework/mdlGeneral.h"
@@ -660,6 +662,10 @@ synchro::SynchroInputs frmSynchroInspection::Inputs() const {
         for (int c = 0; c < 3; ++c) {
             in.OpeningCells[r][c] = vaSpread1[10]->GetText(c + 1, r + 1);
         }
+    }
+    if (DocumentControl* doc = CurrentDocument()) {
+        in.LengthTermDecimals =
+            doc->ReadDrawingArea().GetInt(DrawingSettingsArea::LengthTermDecimals.Position);
     }
     return in;
 }

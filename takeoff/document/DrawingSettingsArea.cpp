@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace DrawingSettingsArea {
 
@@ -108,6 +109,39 @@ std::u16string GetDecimalFormat(std::int16_t decimals) {
 std::u16string FormatDecimal(double value, std::int16_t decimals) {
     const std::u16string pattern = GetDecimalFormat(decimals);
     return pattern.empty() ? std::u16string{} : runtime::Format(value, pattern);
+}
+
+std::u16string FormulaNumber(double value) {
+    const std::u16string general = runtime::CStr(value);
+    const std::size_t e = general.find(u'E');
+    if (e == std::u16string::npos) {
+        return general;
+    }
+    // "d.ddddE±xx": the significant digits moved by the exponent.
+    const bool negative = general.front() == u'-';
+    std::u16string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+        if (general[i] != u'.') {
+            digits += general[i];
+        }
+    }
+    const int exponent = std::stoi(std::string(general.begin() + static_cast<std::ptrdiff_t>(e) + 1,
+                                               general.end()));
+    std::u16string text;
+    if (exponent < 0) {
+        text = u"0." + std::u16string(static_cast<std::size_t>(-exponent - 1), u'0') + digits;
+    } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
+        text = digits + std::u16string(static_cast<std::size_t>(exponent) + 1 - digits.size(), u'0');
+    } else {
+        text = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + u"." +
+               digits.substr(static_cast<std::size_t>(exponent) + 1);
+    }
+    return negative ? u"-" + text : text;
+}
+
+std::u16string FormulaDecimal(double value, std::int16_t decimals) {
+    const std::u16string pattern = GetDecimalFormat(decimals);
+    return pattern.empty() ? FormulaNumber(value) : runtime::Format(value, pattern);
 }
 
 std::u16string LocationMarkPartName(std::int16_t kind) {

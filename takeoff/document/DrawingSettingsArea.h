@@ -66,6 +66,14 @@ double GetHatchDensityFactor(const std::u16string& density);
 std::u16string GetDecimalFormat(std::int16_t decimals);
 // The value with that many decimals; empty for a count other than 2, 3 or 4.
 std::u16string FormatDecimal(double value, std::int16_t decimals);
+// A number as a formula term: the general form (at most 15 significant digits, no trailing
+// zeros, a whole number without a point) but always in plain decimal digits, never in
+// exponent form, which the formula evaluator cannot read ("5E-05" is split at its minus sign,
+// "1E+20" at its plus): 0.00005 and 100000000000000000000. Not finite gives the empty text.
+std::u16string FormulaNumber(double value);
+// The value with the pattern of that many decimals (2, 3 or 4); for any other count the
+// formula's general form of FormulaNumber.
+std::u16string FormulaDecimal(double value, std::int16_t decimals);
 // The mark part of a location mark kind (1 "CIRCLE" ... 10 "DIAMOND", else "CHECK").
 std::u16string LocationMarkPartName(std::int16_t kind);
 // Of the current control's area: 1 elevation, 0 plan (any other value).

@@ -126,7 +126,7 @@ std::int16_t Decimals(const RecordField& field) {
 
 // The value as the drawing writes it with that many decimals.
 std::u16string Written(double value, const RecordField& decimals) {
-    return runtime::Format(value, GetDecimalFormat(Decimals(decimals)));
+    return FormulaDecimal(value, Decimals(decimals));
 }
 
 // The value rounded by writing it with the decimals and reading it back.

@@ -37,49 +37,12 @@ std::int16_t Decimals(DocumentControl& doc, const RecordField& field) {
 
 // The value with the pattern of that decimals setting; the general form for any other count.
 std::u16string Written(double value, std::int16_t decimals) {
-    return runtime::Format(value, GetDecimalFormat(decimals));
+    return FormulaDecimal(value, decimals);
 }
 
 // The value as written with that many decimals, read back as a number.
 double Rounded(double value, std::int16_t decimals) {
     return runtime::Val(Written(value, decimals)).Value();
-}
-
-// A decimal number of at most 15 significant digits without trailing zeros and never in
-// exponent form, so that the evaluator reads it back.
-std::u16string PlainNumber(double value) {
-    const std::u16string general = runtime::CStr(value);
-    if (general.find(u'E') == std::u16string::npos) {
-        return general;
-    }
-    char mantissa[32];
-    std::snprintf(mantissa, sizeof mantissa, "%.14e", std::fabs(value));
-    // "d.dddddddddddddde±xx": the digits and the decimal exponent.
-    std::string digits;
-    digits += mantissa[0];
-    digits.append(mantissa + 2, mantissa + 16);
-    const int exponent = std::atoi(mantissa + 17);
-    std::string text;
-    if (exponent < 0) {
-        text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-        text = digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
-    } else {
-        text = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-               digits.substr(static_cast<std::size_t>(exponent) + 1);
-    }
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') {
-            text.pop_back();
-        }
-        if (text.back() == '.') {
-            text.pop_back();
-        }
-    }
-    if (value < 0) {
-        text.insert(text.begin(), '-');
-    }
-    return std::u16string(text.begin(), text.end());
 }
 
 // A length term times the height: "(a+b)*h", or "a*h" for a single term.
@@ -282,7 +245,7 @@ void MakeAreaFormula(std::int16_t pointCount, std::span<const double> xs,
         formula = Written(width / 1000.0, lengthDecimals) + u"*" +
                   Written(height / 1000.0, lengthDecimals);
     } else {
-        formula = PlainNumber(area);
+        formula = FormulaNumber(area);
     }
 }
 

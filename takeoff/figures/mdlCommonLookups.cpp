@@ -279,7 +279,7 @@ void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16s
             if (!runtime::IsNumeric(f)) {
                 f = u"(" + f + u")";
             }
-            f += u"*" + runtime::Format(h, heightPattern);
+            f += u"*" + (heightPattern.empty() ? FormulaNumber(h) : runtime::Format(h, heightPattern));
             v = h * v;
         }
         WriteDouble(area, T::dHeight, 0.0);

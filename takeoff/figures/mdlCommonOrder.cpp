@@ -138,8 +138,8 @@ struct StairKeeper {
 
 bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, double oldValue,
                                 double newValue, std::int16_t roomKind) {
-    const std::u16string search = PadToTwoDecimals(runtime::CStr(oldValue));
-    const std::u16string replacement = PadToTwoDecimals(runtime::CStr(newValue));
+    const std::u16string search = PadToTwoDecimals(FormulaNumber(oldValue));
+    const std::u16string replacement = PadToTwoDecimals(FormulaNumber(newValue));
     FigureRecord record;
     if (search.empty() || !ReadFigureRecord(doc, elementNo, record)) {
         return false;

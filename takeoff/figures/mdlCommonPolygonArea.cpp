@@ -98,12 +98,12 @@ bool GetPolygonAreaFormula(frmCADView& form, std::span<const double> xs, std::sp
     double vertical = 0.0;
     double horizontal = 0.0;
     if (RectangleSides(xs, ys, vertical, horizontal)) {
-        formula = runtime::CStr(Rounded(vertical / 1000.0, decimals)) + u"*" +
-                  runtime::CStr(Rounded(horizontal / 1000.0, decimals));
+        formula = FormulaNumber(Rounded(vertical / 1000.0, decimals)) + u"*" +
+                  FormulaNumber(Rounded(horizontal / 1000.0, decimals));
         return true;
     }
     const double area = MeasuredArea(form, xs, ys).value_or(0.0);
-    formula = runtime::CStr(Rounded(area / 1000000.0, decimals)) + u"*1.0";
+    formula = FormulaNumber(Rounded(area / 1000000.0, decimals)) + u"*1.0";
     return true;
 }
 

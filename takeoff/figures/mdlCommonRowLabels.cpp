@@ -66,7 +66,7 @@ private:
 
 std::u16string Fixed(double value, std::int16_t decimals) {
     const std::u16string pattern = GetDecimalFormat(decimals);
-    return pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern);
+    return pattern.empty() ? FormulaNumber(value) : runtime::Format(value, pattern);
 }
 
 struct RowPlace {
@@ -128,7 +128,7 @@ std::u16string LineOf(DocumentControl& doc, const RowPlace& place) {
             formula += u"*" + Fixed(height, lengthDecimals);
         }
         if (std::abs(factor) > Negligible) {
-            formula += u"*" + runtime::CStr(factor);
+            formula += u"*" + FormulaNumber(factor);
         }
         mdlCalc::EvalFormula(doc, formula, place.element, quantity);
     }

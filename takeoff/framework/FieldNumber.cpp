@@ -85,6 +85,16 @@ Reading Read(std::u16string_view text, const Rule& rule) {
     if (rule.Positive && !(value > 0.0)) {
         return Refuse(Refusal::NotPositive, messages.NotPositive);
     }
+    if (rule.Positive && rule.WrittenScale) {
+        std::u16string pattern = u"0";
+        if (rule.WrittenDecimals > 0) {
+            pattern += u"." + std::u16string(static_cast<std::size_t>(rule.WrittenDecimals), u'0');
+        }
+        const std::u16string written = runtime::Format(value * *rule.WrittenScale, pattern);
+        if (!(runtime::CDbl(written).ValueOr(0.0) > 0.0)) {
+            return Refuse(Refusal::NotPositive, messages.NotPositive);
+        }
+    }
     if (rule.NonNegative && value < 0.0) {
         return Refuse(Refusal::Negative, messages.Negative);
     }

@@ -76,6 +76,15 @@ struct Rule {
         Positive = true;
         return *this;
     }
+    // The number must still be above 0 as a formula writes it: times `scale` (0.001 for
+    // millimetres written in metres) with `decimals` places. A height typed as 0.004 mm is
+    // above 0 but would be written as 0.00, a silent zero factor; it is refused with the
+    // NotPositive message. Checked with GreaterThanZero.
+    Rule& WrittenWith(double scale, int decimals) {
+        WrittenScale = scale;
+        WrittenDecimals = decimals;
+        return *this;
+    }
     // The number must not be below 0 (checked before the range).
     Rule& NotNegative() {
         NonNegative = true;
@@ -130,6 +139,8 @@ struct Rule {
     bool NonNegative = false;
     std::optional<double> Min;
     std::optional<double> Max;
+    std::optional<double> WrittenScale;
+    int WrittenDecimals = 0;
     FieldMessages Messages;
 
 private:

@@ -82,7 +82,7 @@ double RoundTo(double value, std::int16_t decimals) {
 
 std::u16string ListApertureMode::Fmt(double value, std::int16_t decimals) {
     const std::u16string text = mdlCommon::FormatDecimal(value, decimals);
-    return text.empty() ? runtime::CStr(value) : text;
+    return text.empty() ? mdlCommon::FormulaNumber(value) : text;
 }
 
 std::u16string ListApertureMode::ApplyPlaces(const std::u16string& term, std::int16_t n,

@@ -41,7 +41,7 @@ bool IsKey(const std::u16string& str, char16_t key) {
 
 std::u16string Fixed(double value, std::int16_t decimals) {
     const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);
-    return pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern);
+    return pattern.empty() ? mdlCommon::FormulaNumber(value) : runtime::Format(value, pattern);
 }
 
 std::u16string Upper(std::u16string text) {
@@ -74,7 +74,7 @@ std::u16string ListFormulaPutMode::SumGroups(const std::u16string& formula) {
             group += c;
             double v = 0.0;
             if (mdlCalc::EvalFormula(group, 0, v)) {
-                out += runtime::CStr(v);
+                out += mdlCommon::FormulaNumber(v);
             } else {
                 out += group;
             }
@@ -232,7 +232,7 @@ void ListFormulaPutMode::PutFormulaText() {
             formula += u"*" + Fixed(height, lengthDecimals);
         }
         if (std::abs(factor) > HeightEpsilon) {
-            formula += u"*" + runtime::CStr(factor);
+            formula += u"*" + mdlCommon::FormulaNumber(factor);
         }
         mdlCalc::EvalFormula(*doc, formula, element, value);
     }

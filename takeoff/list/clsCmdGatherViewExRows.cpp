@@ -475,7 +475,7 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
     } else if (oldKind == 1 && newKind == 0 && std::fabs(height) > 0.001) {
         const std::int16_t decimals = SettingInt(*doc, DrawingSettingsArea::LengthDecimals);
         formula =
-            u"(" + formula + u")*" + runtime::Format(height, mdlCommon::GetDecimalFormat(decimals));
+            u"(" + formula + u")*" + mdlCommon::FormulaDecimal(height, decimals);
         mdlCalc::EvalFormula(*doc, formula, elementNo, value);
     } else if (oldKind == 0 && newKind == 1) {
         const std::u16string trimmed = runtime::Trim(formula);
@@ -676,7 +676,7 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         ReadInt(doc->ReadDrawingArea(), DrawingSettingsArea::LengthDecimals);
     const std::u16string heightPattern = mdlCommon::GetDecimalFormat(lengthDecimals);
     auto formatHeight = [&heightPattern](double h) {
-        return heightPattern.empty() ? runtime::CStr(h) : runtime::Format(h, heightPattern);
+        return heightPattern.empty() ? mdlCommon::FormulaNumber(h) : runtime::Format(h, heightPattern);
     };
 
     struct Post {

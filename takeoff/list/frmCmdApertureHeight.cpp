@@ -1,6 +1,8 @@
 // The opening height dialog.
 #include "list/frmCmdApertureHeight.h"
 
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "framework/FieldNumber.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -10,9 +12,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 constexpr char16_t HeightRefused[] = u"高さの値が不正です。";
+
+// The fewer of the drawing's length and area decimals: the opening's terms write its height
+// in metres with one of them, and it must show as more than 0 in either.
+int HeightDecimals() {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return 2;
+    }
+    const UserAreaBytes area = doc->ReadDrawingArea();
+    return std::min(area.GetInt(DrawingSettingsArea::LengthDecimals.Position),
+                    area.GetInt(DrawingSettingsArea::AreaDecimals.Position));
 }
+} // namespace
 
 frmCmdApertureHeight::frmCmdApertureHeight(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdApertureHeight"));
@@ -56,7 +72,9 @@ double frmCmdApertureHeight::Height() const {
 void frmCmdApertureHeight::cmdOK_Click() {
     const FieldNumber::Reading r =
         FieldNumber::Read(txtHeight->text().toStdU16String(),
-                          FieldNumber::Rule::Factor().WhenNoNumber(HeightRefused));
+                          FieldNumber::Rule::Factor()
+                              .WrittenWith(0.001, HeightDecimals())
+                              .WhenNoNumber(HeightRefused));
     if (!r.Ok()) {
         forms::MsgBox(r.Message, forms::vbOKOnly, u"エラー");
         txtHeight->setFocus();

@@ -10,6 +10,7 @@
 #include "core/mdlGatherCommon.h"
 #include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonRecords.h"
@@ -363,7 +364,7 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
                 failure = u"面積拾いの閉領域になりません。";
                 break;
             }
-            f = runtime::CStr(area);
+            f = mdlCommon::FormulaNumber(area);
             vaSpread->SetText(GatherCol::Formula, row, f);
         }
         if (first != 0) {

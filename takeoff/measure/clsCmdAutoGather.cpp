@@ -171,10 +171,12 @@ std::u16string QuantityFormula(DocumentControl& doc, std::int32_t n, std::int32_
             formula = u"(" + formula + u")";
         }
         if (std::abs(h) > MinFactor) {
-            formula += u"*" + runtime::Format(h, settings.heightPattern);
+            formula += u"*" + (settings.heightPattern.empty()
+                                             ? mdlCommon::FormulaNumber(h)
+                                             : runtime::Format(h, settings.heightPattern));
         }
         if (std::abs(f) > MinFactor) {
-            formula += u"*" + runtime::CStr(f);
+            formula += u"*" + mdlCommon::FormulaNumber(f);
         }
     }
     return formula;

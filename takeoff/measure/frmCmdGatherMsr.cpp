@@ -87,6 +87,17 @@ std::int16_t KindCode(const std::u16string& text) {
 
 constexpr char16_t DepthMissing[] = u"奥行きの値を入力して下さい";
 
+// True when a height typed in mm, written in metres with the drawing's length term decimals,
+// is still above 0.
+bool HeightShows(const std::u16string& typed) {
+    DocumentControl* doc = CurrentDocument();
+    const std::int16_t decimals =
+        doc == nullptr
+            ? 2
+            : doc->ReadDrawingArea().GetInt(DrawingSettingsArea::LengthTermDecimals.Position);
+    return FieldNumber::Read(typed, FieldNumber::Rule::Factor().WrittenWith(0.001, decimals)).Ok();
+}
+
 double NumberOr(const std::u16string& text, double fallback) {
     return runtime::IsNumeric(text) ? runtime::Val(text).ValueOr(fallback) : fallback;
 }
@@ -543,12 +554,18 @@ void frmCmdGatherMsr::cmdOK_Click() {
             return;
         }
     }
-    const FieldNumber::Reading typed =
-        FieldNumber::Read(U(plan ? txtWallHeight->text() : txtDepth->text()));
+    const std::u16string heightText = U(plan ? txtWallHeight->text() : txtDepth->text());
+    const FieldNumber::Reading typed = FieldNumber::Read(heightText);
     const double height = typed.Ok() ? typed.Value : 0.0;
     const bool wall = mdlGatherCommon::IsWallPartCode(pb_sPotionCode);
     if (wall && height < 0.0) {
         // A negative wall height is never "no height": it is refused as typed.
+        forms::MsgBox(FieldNumber::FieldMessages{}.NotPositive, forms::vbOKOnly);
+        return;
+    }
+    // A height or depth is written into the formulas in metres with the drawing's term
+    // decimals: one too small to show there would be a silent zero factor.
+    if (height >= 0.0001 && !HeightShows(heightText)) {
         forms::MsgBox(FieldNumber::FieldMessages{}.NotPositive, forms::vbOKOnly);
         return;
     }

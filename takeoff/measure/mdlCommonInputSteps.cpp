@@ -66,7 +66,7 @@ bool IsF8(const std::u16string& str, bool anyCase) {
 }
 
 std::u16string Written(DocumentControl& doc, double value, const RecordField& decimals) {
-    return runtime::Format(value, GetDecimalFormat(ReadInt(doc.ReadDrawingArea(), decimals)));
+    return FormulaDecimal(value, ReadInt(doc.ReadDrawingArea(), decimals));
 }
 
 double Rounded(DocumentControl& doc, double value, const RecordField& decimals) {

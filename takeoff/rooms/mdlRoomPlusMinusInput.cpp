@@ -173,9 +173,8 @@ std::int16_t SettingsInt(DocumentControl& doc, const RecordField& field) {
 }
 
 std::u16string SideText(DocumentControl& doc, double metres) {
-    const std::u16string pattern =
-        mdlCommon::GetDecimalFormat(SettingsInt(doc, DrawingSettingsArea::LengthTermDecimals));
-    return runtime::Format(metres, pattern);
+    return mdlCommon::FormulaDecimal(metres,
+                                     SettingsInt(doc, DrawingSettingsArea::LengthTermDecimals));
 }
 
 enum class RegionKind { Rectangle, Row };
@@ -258,7 +257,7 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     double expectedRounded = 0.0;
     Rounded(expected, SettingsInt(doc, DrawingSettingsArea::AreaDecimals), expectedRounded);
     const bool whole = !regionFormula.empty() && std::abs(expectedRounded - area) < 1e-9;
-    std::u16string areaFormula = runtime::CStr(area);
+    std::u16string areaFormula = mdlCommon::FormulaNumber(area);
     if (whole && plus && s_room.shape.holes.empty()) {
         areaFormula = u"(" + SideText(doc, sides[0]) + u"*" + SideText(doc, sides[1]) + u")+(" +
                       regionFormula + u")";

@@ -3,10 +3,14 @@
 // corrected side is what the wall loses; every formula left in the drawing evaluates.
 #include "CompositeFixture.h"
 
+#include "core/mdlCalc.h"
 #include "document/VelmoraDocumentControl.h"
 #include "framework/CommandId.h"
 #include "harness/FormulaCheck.h"
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
 
 namespace compositetest {
 namespace {
@@ -76,6 +80,42 @@ TEST_F(ColumnSides, CancelAfterRefusalsKeepsTheMeasuredWidth) {
     const mdlCommon::FigureRecord host = Record(wall);
     EXPECT_EQ(host.Slots[0].sFormulaArea, u"10.00*2.40-0.6*2.4");
     EXPECT_NEAR(host.Slots[0].dArea, 22.56, 1e-9);
+}
+
+// The column's depths are written as typed, in metres: a tiny or a huge one in plain digits,
+// and the member's formula gives the area stored with it.
+TEST_F(ColumnSides, TinyAndHugeDepthsAreWrittenInPlainDigits) {
+    const struct {
+        const char16_t* left;
+        const char16_t* right;
+        const char16_t* formula;
+        double x;
+    } cases[] = {
+        {u"0.05", u"150", u"(0.6+0.00005+0.15)*2.4", 2000},
+        {u"150", u"1E20", u"(0.6+0.15+100000000000000000)*2.4", 5000},
+    };
+    for (const auto& c : cases) {
+        AnswerDialog(0, u"柱型",
+                     {{"txtSet(0)", c.left}, {"txtSet(1)", c.right}, {"txtSet(2)", u"0"}});
+        H().Start(Synchro);
+        H().Click(5000, 0);
+        AnswerRect();
+        H().Click(c.x, 0);
+        H().Click(c.x + 600, 2400);
+        H().Esc();
+        EXPECT_EQ(H().Depth(), 0);
+        std::int32_t member = 0;
+        for (const std::int32_t e : AreaElements()) {
+            member = e != wall ? std::max(member, e) : member;
+        }
+        const TakeoffSlot slot = Record(member).Slots[0];
+        EXPECT_EQ(slot.sFormulaArea, c.formula);
+        double value = 0.0;
+        EXPECT_TRUE(mdlCalc::EvalFormula(Doc(), slot.sFormulaArea, member, value));
+        EXPECT_EQ(runtime::Format(value, u"0.00"), runtime::Format(slot.dArea, u"0.00"));
+    }
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(takeofftest::UnreadableFormulas(H().Velmora(), Doc()), std::vector<std::string>{});
 }
 
 } // namespace

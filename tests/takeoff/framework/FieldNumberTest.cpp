@@ -33,6 +33,8 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
     const Rule zeroOrMore = Rule::ZeroOrMore();
     const Rule factor = Rule::Factor();
     const Rule places = Rule::Count();
+    // Millimetres written in metres with two decimals: 0.005 m is the least that shows.
+    const Rule metres = Rule::Factor().WrittenWith(0.001, 2);
     struct Case {
         std::u16string Text;
         const Rule* Applied;
@@ -79,6 +81,12 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
         {u"-0.5", &zeroOrMore, Refusal::Negative, 0.0, u"0以上の数値を入力して下さい。"},
         {u"2.5", &places, Refusal::None, 2.0, u""},
         {u"-1", &places, Refusal::NotPositive, 0.0, kAboveZero},
+        // A factor that would be written as 0.00 is none either.
+        {u"5", &metres, Refusal::None, 5.0, u""},
+        {u"1e20", &metres, Refusal::None, 1e20, u""},
+        {u"4.999", &metres, Refusal::NotPositive, 0.0, kAboveZero},
+        {u"0.05", &metres, Refusal::NotPositive, 0.0, kAboveZero},
+        {u"-5", &metres, Refusal::NotPositive, 0.0, kAboveZero},
         // 32-bit whole numbers and a range of the dialog's own.
         {u"999", &minutes, Refusal::None, 999.0, u""},
         {u"1000", &minutes, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～999です。"},

@@ -33,6 +33,8 @@ TEST_F(CompositeFixture, ADepthIsANumberAboveZero) {
     } refused[] = {
         {u"-100", u"0より大きい数値を入力して下さい。"},
         {u"0", u"0より大きい数値を入力して下さい。"},
+        // Written in metres with two decimals, 4 mm would be a depth of 0.00.
+        {u"4", u"0より大きい数値を入力して下さい。"},
         {u"", u"数値を入力して下さい"},
         {u"abc", u"数値を入力して下さい"},
     };

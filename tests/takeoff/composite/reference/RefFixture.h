@@ -12,6 +12,7 @@
 #include "framework/CommandId.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
 
 #include <QComboBox>
@@ -38,16 +39,24 @@ struct OpeningRow {
     std::u16string w, h, count;
 };
 
+// A text typed into a box of the dialog before OK, refused with its message: the dialog stays
+// open and the box gets its good text back.
+struct Refusal {
+    std::string box;
+    std::u16string text;
+    std::u16string message;
+};
+
 class RefFixture : public CompositeFixture {
 protected:
     void SetUp() override { SetDrawingMode(0); }
 
     // Answers the composite dialog: the kind, the finish of each grid (dialog grid index),
     // the boxes and options (name, text; "opt..." names are checked), the handrail opening
-    // rows, and OK.
+    // rows, the refused tries (their messages answered in order), and OK.
     void AnswerKind(int kind, std::map<int, Finish> grids,
                     std::vector<std::pair<std::string, std::u16string>> boxes,
-                    std::vector<OpeningRow> openings = {}) {
+                    std::vector<OpeningRow> openings = {}, std::vector<Refusal> tries = {}) {
         H().Dialogs().AnswerForm("frmSynchroInspection", [=](forms::FormDriver& d) {
             d.SetChecked(forms::IndexedName("optMenu", kind), true);
             const auto choosePart = [&d](int grid, const std::u16string& part) {
@@ -92,8 +101,20 @@ protected:
                     d.SetText(QString::fromStdString(name), text);
                 }
             }
+            for (const Refusal& t : tries) {
+                const QString box = QString::fromStdString(t.box);
+                const std::u16string good = d.Text(box);
+                d.SetText(box, t.text);
+                d.Click(forms::IndexedName("cmdRet", 0));
+                EXPECT_TRUE(d.IsShown())
+                    << t.box << " " << QString::fromStdU16String(t.text).toStdString();
+                d.SetText(box, good);
+            }
             d.Click(forms::IndexedName("cmdRet", 0));
         });
+        for (const Refusal& t : tries) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, t.message);
+        }
     }
 
     // Starts the command on the room line at (x, y); the queued dialog answer follows.

@@ -305,6 +305,8 @@ TEST_F(ApertureTest, PlanWallRefusesAHeightThatIsNoFactor) {
     } refused[] = {
         {u"-2000", u"0より大きい数値を入力して下さい。"},
         {u"0", u"0より大きい数値を入力して下さい。"},
+        // 4 mm in metres with two decimals is 0.00: no factor either.
+        {u"4", u"0より大きい数値を入力して下さい。"},
         {u"", u"高さの値が不正です。"},
         {u"abc", u"高さの値が不正です。"},
     };

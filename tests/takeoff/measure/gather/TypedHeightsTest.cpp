@@ -6,6 +6,7 @@
 #include "measure/frmCmdGatherMsr.h"
 #include "measure/mdlCommonInputSteps.h"
 
+#include "core/mdlCalc.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
@@ -19,6 +20,7 @@
 #include "harness/TakeoffFixture.h"
 
 #include "platform/forms/qt/ScriptedModalSeam.h"
+#include "platform/runtime/Runtime.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -175,6 +177,9 @@ protected:
 
 TEST_F(WallHeight, ANegativeHeightIsRefusedAndNoHeightIsAskedAbout) {
     ChooseWall({{"txtWallHeight", u"-2400", AboveZero},
+                // Written in metres with two decimals, 4 mm would be a factor of 0.00.
+                {"txtWallHeight", u"4", AboveZero},
+                {"txtWallHeight", u"0.05", AboveZero},
                 {"txtWallHeight", u"0", NoWallHeight, forms::vbNo},
                 {"txtWallHeight", u"", NoWallHeight, forms::vbNo},
                 {"txtWallHeight", u"abc", NoWallHeight, forms::vbNo}},
@@ -191,6 +196,38 @@ TEST_F(WallHeight, ANegativeHeightIsRefusedAndNoHeightIsAskedAbout) {
     EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
     EXPECT_EQ(value, u"86.40");
     EXPECT_EQ(formula, u"(10.00+8.00+10.00+8.00)*2.40");
+    ExpectFormulasEvaluate();
+}
+
+// The smallest height that shows in the formula's decimals, and a huge one, are written in
+// plain digits that evaluate to the quantity measured.
+TEST_F(WallHeight, SmallAndHugeHeightsAreWrittenInPlainDigits) {
+    const struct {
+        const char16_t* height;
+        const char16_t* formula;
+        const char16_t* value;
+    } cases[] = {
+        {u"5", u"(10.00+8.00+10.00+8.00)*0.01", u"0.36"},
+        {u"1E20", u"(10.00+8.00+10.00+8.00)*100000000000000000.00", u"3600000000000000000.00"},
+    };
+    for (const auto& c : cases) {
+        ChooseWall({}, c.height);
+        std::u16string value, formula;
+        Confirm(value, formula);
+        H().Click(5000, 0);
+        H().Click(5000, 0);
+        H().Click(10000, 4000);
+        H().Click(5000, 8000);
+        H().Click(0, 4000);
+        H().Press(13);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(formula, c.formula);
+        EXPECT_EQ(value, c.value);
+        double evaluated = 0.0;
+        EXPECT_TRUE(mdlCalc::EvalFormula(f.Document(), formula, 0, evaluated));
+        EXPECT_EQ(runtime::Format(evaluated, u"0.00"), value);
+    }
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
     ExpectFormulasEvaluate();
 }
 
