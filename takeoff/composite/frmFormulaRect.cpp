@@ -1,6 +1,8 @@
 // The rectangle value form: measured values, their corrections, OK and Cancel.
 #include "composite/frmFormulaRect.h"
 
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "framework/FieldNumber.h"
 
 #include "platform/forms/qt/Form.h"
@@ -12,6 +14,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+
+// The members write both sides into their formulas with the drawing's area term decimals.
+int SideDecimals() {
+    DocumentControl* doc = CurrentDocument();
+    return doc == nullptr
+               ? 2
+               : doc->ReadDrawingArea().GetInt(DrawingSettingsArea::AreaTermDecimals.Position);
+}
+
+} // namespace
 
 frmFormulaRect::frmFormulaRect(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmFormulaRect"));
@@ -86,11 +100,12 @@ void frmFormulaRect::cmdRet_Click(int index) {
         EndShow(ResultCancel);
         return;
     }
-    // Width times height is the member's quantity: each is a number above 0.
+    // Width times height is the member's quantity: each is a number above 0, also as the
+    // formula writes it.
+    const FieldNumber::Rule side = FieldNumber::Rule::Factor().WrittenWith(1.0, SideDecimals());
     FieldNumber::Reading sides[2];
     for (int i = 0; i < 2; ++i) {
-        sides[i] =
-            FieldNumber::Read(txtRect[i]->text().toStdU16String(), FieldNumber::Rule::Factor());
+        sides[i] = FieldNumber::Read(txtRect[i]->text().toStdU16String(), side);
         if (!sides[i].Ok()) {
             forms::MsgBox(sides[i].Message, forms::vbOKOnly);
             txtRect[i]->setFocus();

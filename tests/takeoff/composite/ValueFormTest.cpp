@@ -38,6 +38,8 @@ TEST_F(ValueForms, RectangleGivesBackWhatItShows) {
         {u"-2", u"0より大きい数値を入力して下さい。"},
         {u"0", u"0より大きい数値を入力して下さい。"},
         {u"-0.6", u"0より大きい数値を入力して下さい。"},
+        // Written with the drawing's two decimals, 0.004 would be a side of 0.00.
+        {u"0.004", u"0より大きい数値を入力して下さい。"},
     };
     for (const auto& [bad, message] : refused) {
         H().Dialogs().AnswerMsgBox(forms::vbOK, message);
@@ -47,6 +49,11 @@ TEST_F(ValueForms, RectangleGivesBackWhatItShows) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(h, 9.0) << "nothing handed back";
     }
+    f.txtRect[1]->setText(QStringLiteral("0.005"));
+    f.cmdRet_Click(0);
+    f.GetData(w, h, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(h, 0.005);
     f.txtRect[1]->setText(QStringLiteral("2.5"));
     f.cmdRet_Click(0);
     f.GetData(w, h, ok);
