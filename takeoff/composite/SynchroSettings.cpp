@@ -295,7 +295,10 @@ bool CheckBalcony(const SynchroInputs& in, SynchroSettings& s,
 bool CheckRoofParapet(const SynchroInputs& in, SynchroSettings& s,
                       std::vector<std::u16string>& messages) {
     double v = 0.0;
-    const Typed height = Dimension(in.txtHeight, FieldNumber::Rule::Factor(), v, messages);
+    // The parapet's height is written in metres with the length term decimals.
+    const Typed height = Dimension(
+        in.txtHeight, FieldNumber::Rule::Factor().WrittenWith(0.001, in.LengthTermDecimals), v,
+        messages);
     if (height == Typed::Refused) {
         return false;
     }

@@ -9,8 +9,10 @@ namespace {
 
 class RoofByLines : public RefFixture {
 protected:
+    // A parapet height too small to show in the formulas' two decimals is refused first.
     void BeginRoof(std::map<int, Finish> grids, const std::u16string& height) {
-        AnswerKind(5, std::move(grids), {{"txtHeight", height}, {"optRef(1)", u""}});
+        AnswerKind(5, std::move(grids), {{"txtHeight", height}, {"optRef(1)", u""}}, {},
+                   {{"txtHeight", u"4", u"0より大きい数値を入力して下さい。"}});
         Begin(10, 0);
     }
 };
