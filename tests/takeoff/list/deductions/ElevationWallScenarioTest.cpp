@@ -178,7 +178,9 @@ protected:
         Doc().WriteDrawingArea(settings);
     }
     // The wall by a rectangle over the whole elevation. An elevation has no wall height to
-    // give: the dialog asks whether the plane area is meant, which it is.
+    // give: the dialog asks whether the plane area is meant, which it is. (With "参照計測" the
+    // wall, an area item here, would take the whole room, and its confirmation would come at
+    // the room pick already, not after picked lines as on a plan.)
     void MeasureWall() {
         constexpr int Wall = 2;
         H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
@@ -413,6 +415,30 @@ protected:
         }
         return total;
     }
+    // Formula texts that no live figure names any more.
+    int OrphanCarriers() {
+        std::set<std::u16string> named;
+        std::vector<std::int32_t> carriers;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            if (Doc().ElementType(e) == 16) {
+                carriers.push_back(e);
+                continue;
+            }
+            for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+                for (const std::int32_t at : {T::sFormulaArea.Position, T::sFormulaLength.Position}) {
+                    const std::u16string field = Doc().ReadElementStr(e, at + T::SlotOffset(k));
+                    if (field.starts_with(u"guid_")) {
+                        named.insert(field.substr(5));
+                    }
+                }
+            }
+        }
+        int orphans = 0;
+        for (const std::int32_t c : carriers) {
+            orphans += named.count(Doc().GroupNameOf(c)) == 0 ? 1 : 0;
+        }
+        return orphans;
+    }
     // The wall's line of the takeoff output file.
     std::vector<std::u16string> FileFormulas() {
         Run(CommandId::AutoGather);
@@ -453,6 +479,7 @@ protected:
         EXPECT_GT(figures, 0);
         EXPECT_EQ(Labels(), std::vector<std::u16string>{s.formula + u"=" + shown});
         EXPECT_NEAR(HatchArea(), s.hatch, 1e-9);
+        EXPECT_EQ(OrphanCarriers(), 0);
         const auto listed = ListedWall();
         EXPECT_EQ(listed.first, s.formula);
         EXPECT_EQ(listed.second, shown);
