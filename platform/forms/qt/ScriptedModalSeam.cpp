@@ -326,18 +326,26 @@ std::optional<std::u16string> ScriptedModalSeam::InputBox(const InputBoxRequest&
     return answer.m_text;
 }
 
+// A form nobody answered is left by its close box, so that its own close handling runs: a
+// form that loops until it is closed (a list shown again after every operation) ends instead
+// of being shown again for ever. Hidden in any case.
+void ScriptedModalSeam::CloseAsTheWayOut(Form& form) {
+    form.close();
+    form.hide();
+}
+
 void ScriptedModalSeam::ShowModal(Form& form) {
     const std::string name = form.objectName().toStdString();
     m_forms.push_back(name);
     const std::string shown = "form " + (name.empty() ? std::string("(no objectName)") : name);
     Answer answer;
     if (!Pop(Kind::Form, shown, answer)) {
-        form.hide();
+        CloseAsTheWayOut(form);
         return;
     }
     if (!answer.m_formName.empty() && answer.m_formName != name) {
         Fail(shown + " was shown where form " + answer.m_formName + " was expected");
-        form.hide();
+        CloseAsTheWayOut(form);
         return;
     }
     form.show();
@@ -349,7 +357,7 @@ void ScriptedModalSeam::ShowModal(Form& form) {
     QCoreApplication::processEvents();
     if (form.isVisible()) {
         Fail(shown + " is still shown after its script; a modal show ends when the form hides");
-        form.hide();
+        CloseAsTheWayOut(form);
     }
 }
 

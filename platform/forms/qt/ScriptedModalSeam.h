@@ -106,6 +106,7 @@ private:
         FileDialogAnswer m_file;
     };
     bool Pop(Kind kind, const std::string& shown, Answer& answer);
+    static void CloseAsTheWayOut(Form& form);
     static std::string Describe(const Answer& answer);
 
     FailureHandler m_onFailure;

@@ -191,6 +191,35 @@ TEST_F(ScriptedSeamTest, MistakesAreReportedAndAnsweredAsTheWayOut) {
     EXPECT_NE(m_seam.Failures().back().find("frmOther"), std::string::npos);
 }
 
+// A form that goes on being shown until the user closes it, as a list window does.
+class CloseBoxForm : public Form {
+public:
+    CloseBoxForm() { setObjectName(QStringLiteral("frmCloseBox")); }
+    int closeBoxes = 0;
+
+protected:
+    void OnQueryUnload(bool& cancel, int unloadMode) override {
+        if (unloadMode == vbFormControlMenu) {
+            ++closeBoxes;
+            cancel = true;
+        }
+    }
+};
+
+TEST_F(ScriptedSeamTest, AFormLeftUnansweredIsClosedByItsCloseBox) {
+    CollectFailures();
+    CloseBoxForm form;
+    form.ShowModal(); // nothing queued
+    m_seam.AnswerForm("frmOther", [](FormDriver&) {});
+    form.ShowModal(); // another form's script
+    m_seam.AnswerForm("frmCloseBox", [](FormDriver&) {});
+    form.ShowModal(); // a script that leaves it open
+    EXPECT_EQ(form.closeBoxes, 3);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Result(), Form::ResultCancel);
+    EXPECT_EQ(m_seam.Failures().size(), 3u);
+}
+
 TEST_F(ScriptedSeamTest, NestedModalFormsTakeTheNextAnswersInOrder) {
     frmValueEdit outer;
     frmValueEdit inner;

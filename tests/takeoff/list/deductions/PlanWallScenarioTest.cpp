@@ -16,6 +16,8 @@
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
+#include "list/ListCommands.h"
+#include "list/frmCmdGatherViewEx.h"
 
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/Form.h"
@@ -43,6 +45,7 @@ takeofftest::TakeoffFixture::Options WithWindow() {
 class PlanWallScenario : public ::testing::Test {
 protected:
     PlanWallScenario() : f(WithWindow()) {
+        RegisterListCommands();
         TakeoffToolWindow::Install({{}, {}, [] { return mdlCommon::AreaInputMethod::Rectangle; }});
         mdlCommon::ResetInputStepState();
         MeasureHistory::Clear();
@@ -175,7 +178,26 @@ protected:
         return rows;
     }
 
-    // After a step: the row's formula and quantity, and its one label showing both.
+    // The wall row as the takeoff list shows it: formula and total.
+    std::pair<std::u16string, std::u16string> ListedWall() {
+        std::pair<std::u16string, std::u16string> shown;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [&shown](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (g.Cell(GatherCol::Formula, r).starts_with(u"(10.00+8.00+10.00+8.00)")) {
+                    shown = {g.Cell(GatherCol::Formula, r), g.Cell(GatherCol::Total, r)};
+                }
+            }
+            d.Click("cmdClose");
+        });
+        H().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+        H().Click(5000, 0);
+        EXPECT_EQ(H().Depth(), 0);
+        return shown;
+    }
+
+    // After a step: the row's formula and quantity, its one label showing both, the list and
+    // the output file.
     void Expect(const std::u16string& formula, double value, const char* step) {
         SCOPED_TRACE(step);
         const std::int16_t detail = WallDetail();
@@ -188,6 +210,9 @@ protected:
         const std::vector<std::u16string> labels = Labels(detail);
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0], formula + u"=" + runtime::Format(value, u"0.00"));
+        const auto listed = ListedWall();
+        EXPECT_EQ(listed.first, formula);
+        EXPECT_EQ(listed.second, runtime::Format(value, u"0.00"));
         const auto file = FileRows();
         ASSERT_EQ(file.size(), 1u);
         EXPECT_EQ(file[0].first, formula);

@@ -10,6 +10,7 @@
 #include "list/frmCmdOffset.h"
 
 #include "core/mdlCalc.h"
+#include "core/mdlMasterIO.h"
 #include "figures/mdlCommonLookups.h"
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
@@ -562,6 +563,14 @@ TEST_F(OffsetModeTest, F8WithNoLinePickedGoesBackToTheMethodAndItsCancelEndsTheR
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
+std::int32_t LayerCountIn(ListDrawing& d, const std::u16string& name) {
+    std::int32_t count = 0;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        count += d.Harness().Velmora().GetElementLayerName(n) == name ? 1 : 0;
+    }
+    return count;
+}
+
 frmCmdRoomDataSet* InputWindow() {
     for (forms::Form* form : forms::LoadedForms()) {
         if (form->objectName() == QStringLiteral("frmCmdRoomDataSet")) {
@@ -681,6 +690,131 @@ TEST_F(OffsetModeTest, LinesOfAViewLayerSwitchedOffCannotBePicked) {
     d.Harness().Esc();
     EXPECT_EQ(d.Harness().Depth(), 0);
     EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
+// The offset posting on a room the room command made: the ceiling row deleted first in the
+// same list session, then the skirting row measured by the room's outline offset 100 inward
+// (9.80 + 7.80 + 9.80 + 7.80 = 35.20). One Undo takes back the posting whole (its offset
+// lines, the row's figure and formula texts, the row's line of the output file) and nothing
+// before it; Redo gives all of it again.
+TEST(OffsetPostingUndo, OneUndoTakesBackThePostingWholeAndRedoGivesItAgain) {
+    ListDrawing d;
+    RegisterListCommands();
+    takeofftest::PlanBuilder::Options office;
+    office.Master = u"事務室";
+    const takeofftest::PlanBuilder::Room room =
+        d.Program().Plan().Rectangle(0, 0, 10000, 8000, office);
+    ASSERT_NE(room.RecordNo, 0);
+    takeofftest::CommandHarness& h = d.Harness();
+
+    struct Posting {
+        std::u16string formula;           // the skirting row's, as stored
+        int figures = 0;                  // elements carrying the row
+        int offsetLines = 0;              // on "OffsetLine"
+        int carriers = 0;                 // formula texts of figures
+        std::vector<std::u16string> file; // the row's formulas in the output file
+        bool ceiling = false;             // the ceiling row is in the item set
+    };
+    const auto now = [&] {
+        Posting p;
+        std::int16_t detail = 0;
+        for (const std::int32_t e : d.Doc().DrawElements()) {
+            const UserAreaBytes a = d.Doc().ReadElementArea(e);
+            const std::int16_t type = d.Doc().ElementType(e);
+            p.offsetLines += h.Velmora().GetElementLayerName(e) == u"OffsetLine" ? 1 : 0;
+            if (type == 16) {
+                ++p.carriers;
+            } else if (type != 11 && a.GetInt(0) == room.RecordNo &&
+                       a.GetStr(T::sPartsCode.Position) == u"020") {
+                ++p.figures;
+                detail = a.GetInt(T::nDetailNum.Position);
+            }
+        }
+        if (detail != 0) {
+            std::u16string layer;
+            double quantity = 0.0;
+            mdlCommon::GetDetailValue(room.RecordNo, detail, p.formula, layer, quantity);
+        }
+        std::string error;
+        EXPECT_TRUE(autogather::WriteTakeoffFile(d.Doc(), d.Program().TakeoffFilePath(), &error))
+            << error;
+        takeofftest::TakeoffFile out;
+        EXPECT_TRUE(out.Read(d.Program().TakeoffFilePath(), &error)) << error;
+        for (const auto& r : out.Rooms()) {
+            for (const auto& line : r.Details) {
+                if (line.Field(2) == u"020") {
+                    p.file.push_back(line.Field(6));
+                }
+            }
+        }
+        MasterRecord items;
+        EXPECT_TRUE(mdlMasterIO::GetRoomItemSet(d.Doc(), room.RecordNo, items));
+        for (std::int16_t i = 0; i < items.nCount; ++i) {
+            p.ceiling = p.ceiling || items.Item[static_cast<std::size_t>(i)].sPartsCode == u"040";
+        }
+        return p;
+    };
+    const Posting before = now();
+    ASSERT_TRUE(before.ceiling);
+
+    // The list orders its rows by its own rules: they are found by their part.
+    const auto rowOf = [](GridDriver& g, const std::u16string& part) {
+        for (int r = 1; r <= g.RowCount(); ++r) {
+            if (g.Cell(GatherCol::PartName, r) == part) {
+                return r;
+            }
+        }
+        ADD_FAILURE() << "no row of the part";
+        return 0;
+    };
+    OnList(d, [rowOf](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(rowOf(g, u"天井"));
+        f.Click(QStringLiteral("cmdDel"));
+    });
+    h.Dialogs().AnswerMsgBox(forms::vbYes);
+    OnList(d, [rowOf](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(rowOf(g, u"巾木"));
+        f.Click(QStringLiteral("cmdOffset"));
+    });
+    OnSource(d, "optRoomAreaLine");
+    OnMethodAll(d, u"100");
+    h.Start(ListCommand);
+    h.Click(5000, 0);
+    ASSERT_EQ(h.Depth(), 1);
+    h.Velmora().SetViewArea(4900, 0, 5100, 200);
+    OnConfirm(d, "cmdEnd");
+    OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+    h.Click(5000, 100); // the inner candidate
+    ASSERT_EQ(h.Depth(), 0);
+
+    const Posting posted = now();
+    const std::u16string formula = u"9.80+7.80+9.80+7.80";
+    EXPECT_EQ(posted.formula, formula);
+    EXPECT_GT(posted.figures, 0);
+    EXPECT_EQ(posted.offsetLines, 4);
+    EXPECT_GT(posted.carriers, before.carriers);
+    EXPECT_EQ(posted.file, std::vector<std::u16string>{formula});
+    EXPECT_FALSE(posted.ceiling);
+
+    h.Start(static_cast<std::int16_t>(CommandId::Undo));
+    const Posting undone = now();
+    EXPECT_EQ(undone.formula, u"");
+    EXPECT_EQ(undone.figures, 0);
+    EXPECT_EQ(undone.offsetLines, 0);
+    EXPECT_EQ(undone.carriers, before.carriers);
+    EXPECT_TRUE(undone.file.empty());
+    EXPECT_FALSE(undone.ceiling); // the deletion before the posting stays
+    EXPECT_EQ(LayerCountIn(d, u"OffsetTmpSelectLine"), 0);
+    EXPECT_EQ(LayerCountIn(d, u"OffsetTmpBaseLine"), 0);
+
+    h.Start(static_cast<std::int16_t>(CommandId::Redo));
+    const Posting redone = now();
+    EXPECT_EQ(redone.formula, formula);
+    EXPECT_EQ(redone.figures, posted.figures);
+    EXPECT_EQ(redone.offsetLines, 4);
+    EXPECT_EQ(redone.carriers, posted.carriers);
+    EXPECT_EQ(redone.file, posted.file);
+    EXPECT_FALSE(redone.ceiling);
 }
 
 } // namespace
