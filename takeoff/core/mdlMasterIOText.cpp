@@ -63,6 +63,13 @@ bool ParseDouble(const std::u16string& text, double& value) {
 
 // The exchange sort of the masters by name: ordinal, upper-case Latin letters first.
 void SortByName(std::vector<MasterRecord>& list) {
+    // A list in order already (a file the program wrote, many masters of one name) exchanges
+    // nothing; seeing that first spares the quadratic walk on every read of a long file.
+    if (std::is_sorted(list.begin(), list.end(), [](const MasterRecord& a, const MasterRecord& b) {
+            return a.sName < b.sName;
+        })) {
+        return;
+    }
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {
         for (std::size_t j = i + 1; j < list.size(); ++j) {
             if (list[i].sName > list[j].sName) {

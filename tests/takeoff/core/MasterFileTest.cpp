@@ -120,6 +120,56 @@ TEST_F(MasterFileTest, MastersItemsAndTheLinesThatAreNotTaken) {
     EXPECT_TRUE(mdlMasterIO::MasterFileProblemMessage({}).empty());
 }
 
+// A master holds the items its lines give and no more: 32,766 empty lines (as many masters
+// without items) and one master of 356 items read as 32,767 masters holding 356 items in all.
+// Slots never written read as the empty item without being made, and the full master
+// survives a write and a read to its last slot.
+TEST_F(MasterFileTest, MastersHoldOnlyTheItemsTheirLinesGive) {
+    std::u16string text(2 * 32766, u'\r');
+    for (std::size_t i = 1; i < text.size(); i += 2) {
+        text[i] = u'\n';
+    }
+    text += u"B\r\n";
+    for (int i = 0; i < MasterRecord::MasterItemSlots; ++i) {
+        // Each item its own memo and colour, so that a shifted or lost slot shows.
+        text += ItemLine(u"True\t101\t201\t" + cp932::WideFromUtf8(std::to_string(i % 32)) +
+                         u"\t1\t2\t斜線\t普通\t45\t1\t2\t" +
+                         cp932::WideFromUtf8(std::to_string(i)) + u"\t2.4\t1.5");
+    }
+    WriteFile(text);
+    std::vector<MasterRecord> list;
+    ASSERT_EQ(Read(list, nullptr), 32767);
+    std::size_t made = 0;
+    for (const MasterRecord& master : list) {
+        made += master.Item.MadeCount();
+    }
+    EXPECT_EQ(made, 356u);
+    const MasterRecord& empty = list.front();
+    EXPECT_EQ(empty.nCount, 0);
+    EXPECT_EQ(empty.Item.size(), 356u);
+    EXPECT_EQ(empty.Item[355], MasterItem{});
+    EXPECT_EQ(empty.Item.MadeCount(), 0u);
+
+    const MasterRecord& b = list.back();
+    ASSERT_EQ(b.sName, u"B");
+    ASSERT_EQ(b.nCount, 356);
+    for (const std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{354}, std::size_t{355}}) {
+        EXPECT_EQ(b.Item[k].sMemo, cp932::WideFromUtf8(std::to_string(k))) << k;
+        EXPECT_EQ(b.Item[k].nColor, static_cast<std::int16_t>(k % 32)) << k;
+    }
+
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 32767, list));
+    std::vector<MasterRecord> back;
+    std::vector<MasterFileProblem> problems;
+    ASSERT_EQ(Read(back, &problems), 32767);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(back.back().sName, u"B");
+    ASSERT_EQ(back.back().nCount, 356);
+    for (std::size_t k = 0; k < 356; ++k) {
+        EXPECT_EQ(back.back().Item[k], b.Item[k]) << k;
+    }
+}
+
 TEST_F(MasterFileTest, MastersSortOrdinallyUpperCaseFirst) {
     WriteFile(u"b\r\nB\r\na\r\n");
     std::vector<MasterRecord> list;
