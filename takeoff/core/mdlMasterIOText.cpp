@@ -63,11 +63,34 @@ bool ParseDouble(const std::u16string& text, double& value) {
 
 // The exchange sort of the masters by name: ordinal, upper-case Latin letters first.
 void SortByName(std::vector<MasterRecord>& list) {
+    const auto byName = [](const MasterRecord& a, const MasterRecord& b) {
+        return a.sName < b.sName;
+    };
     // A list in order already (a file the program wrote, many masters of one name) exchanges
-    // nothing; seeing that first spares the quadratic walk on every read of a long file.
-    if (std::is_sorted(list.begin(), list.end(), [](const MasterRecord& a, const MasterRecord& b) {
-            return a.sName < b.sName;
-        })) {
+    // nothing.
+    if (std::is_sorted(list.begin(), list.end(), byName)) {
+        return;
+    }
+    // Names all different have one order, which any sort finds: the exchange walk, quadratic,
+    // is kept for the order it gives masters of one name. A long file then costs no more than
+    // its sort on every read.
+    std::vector<std::size_t> order(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&list](std::size_t a, std::size_t b) { return list[a].sName < list[b].sName; });
+    bool distinct = true;
+    for (std::size_t i = 0; i + 1 < order.size() && distinct; ++i) {
+        distinct = list[order[i]].sName != list[order[i + 1]].sName;
+    }
+    if (distinct) {
+        std::vector<MasterRecord> sorted;
+        sorted.reserve(list.size());
+        for (const std::size_t i : order) {
+            sorted.push_back(std::move(list[i]));
+        }
+        list = std::move(sorted);
         return;
     }
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {

@@ -177,6 +177,16 @@ TEST_F(MasterFileTest, MastersSortOrdinallyUpperCaseFirst) {
     EXPECT_EQ(list[0].sName, u"B");
     EXPECT_EQ(list[1].sName, u"a");
     EXPECT_EQ(list[2].sName, u"b");
+
+    // Masters of one name come in the order the exchanges leave them, not the file's.
+    WriteFile(u"c\r\nb\r\n" + ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t1\t0\t0") +
+              u"b\r\n" + ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t2\t0\t0") +
+              u"a\r\n");
+    ASSERT_EQ(Read(list, nullptr), 4);
+    EXPECT_EQ(list[0].sName, u"a");
+    EXPECT_EQ(list[1].Item[0].sMemo, u"2");
+    EXPECT_EQ(list[2].Item[0].sMemo, u"1");
+    EXPECT_EQ(list[3].sName, u"c");
 }
 
 TEST_F(MasterFileTest, TheItemsBeyond356AreReportedAndTheNextMasterIsStillRead) {
