@@ -36,9 +36,9 @@ void ReadMasters(benchmark::State& state, bool descending) {
     // What the list holds: its records and the items made, strings aside.
     state.counters["masters"] = static_cast<double>(list.size());
     state.counters["items_made"] = static_cast<double>(made);
-    state.counters["held_kb"] = static_cast<double>(list.size() * sizeof(MasterRecord) +
-                                                    made * sizeof(MasterItem)) /
-                                1024.0;
+    state.counters["held_kb"] =
+        static_cast<double>(list.size() * sizeof(MasterRecord) + made * sizeof(MasterItem)) /
+        1024.0;
     state.counters["file_kb"] = static_cast<double>(bytes.size()) / 1024.0;
 }
 

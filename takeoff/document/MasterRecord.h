@@ -84,8 +84,8 @@ public:
 
     // How many items have been made: what the list costs beyond its slot count.
     std::size_t MadeCount() const {
-        return static_cast<std::size_t>(
-            std::count_if(m_items.begin(), m_items.end(), [](const auto& p) { return p != nullptr; }));
+        return static_cast<std::size_t>(std::count_if(m_items.begin(), m_items.end(),
+                                                      [](const auto& p) { return p != nullptr; }));
     }
 
     // Back to empty slots.

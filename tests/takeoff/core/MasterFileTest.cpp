@@ -153,7 +153,8 @@ TEST_F(MasterFileTest, MastersHoldOnlyTheItemsTheirLinesGive) {
     const MasterRecord& b = list.back();
     ASSERT_EQ(b.sName, u"B");
     ASSERT_EQ(b.nCount, 356);
-    for (const std::size_t k : {std::size_t{0}, std::size_t{1}, std::size_t{354}, std::size_t{355}}) {
+    for (const std::size_t k :
+         {std::size_t{0}, std::size_t{1}, std::size_t{354}, std::size_t{355}}) {
         EXPECT_EQ(b.Item[k].sMemo, cp932::WideFromUtf8(std::to_string(k))) << k;
         EXPECT_EQ(b.Item[k].nColor, static_cast<std::int16_t>(k % 32)) << k;
     }
@@ -179,9 +180,8 @@ TEST_F(MasterFileTest, MastersSortOrdinallyUpperCaseFirst) {
     EXPECT_EQ(list[2].sName, u"b");
 
     // Masters of one name come in the order the exchanges leave them, not the file's.
-    WriteFile(u"c\r\nb\r\n" + ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t1\t0\t0") +
-              u"b\r\n" + ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t2\t0\t0") +
-              u"a\r\n");
+    WriteFile(u"c\r\nb\r\n" + ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t1\t0\t0") + u"b\r\n" +
+              ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t2\t0\t0") + u"a\r\n");
     ASSERT_EQ(Read(list, nullptr), 4);
     EXPECT_EQ(list[0].sName, u"a");
     EXPECT_EQ(list[1].Item[0].sMemo, u"2");
