@@ -10,21 +10,26 @@
 
 namespace {
 
+enum class Names { Empty, Descending, DescendingPairs };
+
 // The bytes of a file of `masters` master lines. Empty lines (one empty name each) are in
-// order already; descending names make every pass of the exchange sort exchange.
-std::string MasterFileBytes(int masters, bool descending) {
+// order already; descending names make every pass of the exchange sort exchange, and names
+// that come twice keep the sort to its exchanges.
+std::string MasterFileBytes(int masters, Names names) {
     std::string bytes;
     for (int i = 0; i < masters; ++i) {
-        if (descending) {
+        if (names == Names::Descending) {
             bytes += std::to_string(1000000 - i);
+        } else if (names == Names::DescendingPairs) {
+            bytes += std::to_string(1000000 - i / 2);
         }
         bytes += "\r\n";
     }
     return bytes;
 }
 
-void ReadMasters(benchmark::State& state, bool descending) {
-    const std::string bytes = MasterFileBytes(static_cast<int>(state.range(0)), descending);
+void ReadMasters(benchmark::State& state, Names names) {
+    const std::string bytes = MasterFileBytes(static_cast<int>(state.range(0)), names);
     std::vector<MasterRecord> list;
     for (auto _ : state) {
         benchmark::DoNotOptimize(mdlMasterIO::ParseMasterText(bytes, list));
@@ -43,13 +48,18 @@ void ReadMasters(benchmark::State& state, bool descending) {
 }
 
 void BM_MasterFileOfEmptyMasters(benchmark::State& state) {
-    ReadMasters(state, false);
+    ReadMasters(state, Names::Empty);
 }
 BENCHMARK(BM_MasterFileOfEmptyMasters)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 void BM_MasterFileOutOfOrder(benchmark::State& state) {
-    ReadMasters(state, true);
+    ReadMasters(state, Names::Descending);
 }
 BENCHMARK(BM_MasterFileOutOfOrder)->Arg(1000)->Arg(4000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+void BM_MasterFileOutOfOrderInPairs(benchmark::State& state) {
+    ReadMasters(state, Names::DescendingPairs);
+}
+BENCHMARK(BM_MasterFileOutOfOrderInPairs)->Arg(4000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 } // namespace

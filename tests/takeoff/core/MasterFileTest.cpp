@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -187,6 +189,39 @@ TEST_F(MasterFileTest, MastersSortOrdinallyUpperCaseFirst) {
     EXPECT_EQ(list[1].Item[0].sMemo, u"2");
     EXPECT_EQ(list[2].Item[0].sMemo, u"1");
     EXPECT_EQ(list[3].sName, u"c");
+}
+
+// Files of few names, many repeated, in random orders: the masters come out as the plain
+// exchange walk over the names leaves them, told apart by their items.
+TEST_F(MasterFileTest, MastersOfRepeatedNamesSortAsTheExchangesLeaveThem) {
+    const std::u16string names[] = {u"", u"B", u"a", u"b", u"bb"};
+    std::mt19937 random(71);
+    for (int round = 0; round < 100; ++round) {
+        const std::size_t count = 2 + random() % 40;
+        std::vector<std::pair<std::u16string, std::u16string>> expected;
+        std::u16string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::u16string name = names[random() % std::size(names)];
+            const std::u16string memo = cp932::WideFromUtf8(std::to_string(i));
+            expected.emplace_back(name, memo);
+            text += name + u"\r\n" +
+                    ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t" + memo + u"\t0\t0");
+        }
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            for (std::size_t j = i + 1; j < count; ++j) {
+                if (expected[i].first > expected[j].first) {
+                    std::swap(expected[i], expected[j]);
+                }
+            }
+        }
+        WriteFile(text);
+        std::vector<MasterRecord> list;
+        ASSERT_EQ(Read(list, nullptr), static_cast<std::int16_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(list[i].sName, expected[i].first) << round << " " << i;
+            ASSERT_EQ(list[i].Item[0].sMemo, expected[i].second) << round << " " << i;
+        }
+    }
 }
 
 TEST_F(MasterFileTest, TheItemsBeyond356AreReportedAndTheNextMasterIsStillRead) {
