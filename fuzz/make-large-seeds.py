@@ -145,6 +145,12 @@ def main():
     write(os.path.join(out, "ini"), "long_lines",
           b"[A]\r\nK=" + b"x" * 32770 + b"\r\n[B]\r\nL=" + b"\x82\xa0" * 15000 + b"\r\n")
 
+    # Member masters: 32,767 empty lines (as many masters without items, 64 KB) and as many
+    # different names in descending order (each read sorts them all).
+    write(os.path.join(out, "takeoff_master"), "empty_masters", b"\r\n" * 32767)
+    write(os.path.join(out, "takeoff_master"), "descending_names",
+          "".join("%d\r\n" % (1000000 - i) for i in range(32767)).encode("ascii"))
+
     # CP932 text: double-byte runs with stray lead bytes, 64 KB.
     write(os.path.join(out, "cp932"), "mixed_64k", repeat_to(b"\x82\xa0A\x93\xfa\x81", 1 << 16))
     print("seeds written to", out)

@@ -193,9 +193,6 @@ bool ReadItemSet(DocumentControl& doc, std::int32_t elementNo, MasterRecord& rec
     const auto count =
         std::clamp<std::int16_t>(area.GetInt(ItemSetCountPosition), 0,
                                  static_cast<std::int16_t>(MasterRecord::MasterItemSlots));
-    if (record.Item.size() < static_cast<std::size_t>(MasterRecord::MasterItemSlots)) {
-        record.Item.resize(static_cast<std::size_t>(MasterRecord::MasterItemSlots));
-    }
     ItemSetReader in(area);
     for (std::int16_t k = 0; k < count; ++k) {
         MasterItem& item = record.Item[static_cast<std::size_t>(k)];

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace mdlMasterIO {
@@ -61,15 +62,134 @@ bool ParseDouble(const std::u16string& text, double& value) {
     return number.Ok();
 }
 
-// The exchange sort of the masters by name: ordinal, upper-case Latin letters first.
-void SortByName(std::vector<MasterRecord>& list) {
-    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-        for (std::size_t j = i + 1; j < list.size(); ++j) {
-            if (list[i].sName > list[j].sName) {
-                std::swap(list[i], list[j]);
-            }
+// Counts at places 0 to n-1, summed over a prefix or searched by their running sum, each in
+// log n steps.
+class PlaceCounts {
+public:
+    explicit PlaceCounts(std::size_t n) : m_tree(n + 1, 0) {}
+    void Add(std::size_t place, int delta) {
+        for (std::size_t i = place + 1; i < m_tree.size(); i += i & (~i + 1)) {
+            m_tree[i] += delta;
         }
     }
+    // The sum over places 0 to end-1.
+    int Before(std::size_t end) const {
+        int sum = 0;
+        for (std::size_t i = end; i > 0; i -= i & (~i + 1)) {
+            sum += m_tree[i];
+        }
+        return sum;
+    }
+    // The place where the running sum first passes k.
+    std::size_t Find(int k) const {
+        std::size_t at = 0;
+        std::size_t step = 1;
+        while (step * 2 < m_tree.size()) {
+            step *= 2;
+        }
+        for (; step > 0; step /= 2) {
+            if (at + step < m_tree.size() && m_tree[at + step] <= k) {
+                at += step;
+                k -= m_tree[at];
+            }
+        }
+        return at;
+    }
+
+private:
+    std::vector<int> m_tree;
+};
+
+// The order in which the exchange walk (for each place i, each later place j in turn, the two
+// exchanged when the rank at i is greater) leaves the places of `rank`, in n log n steps
+// rather than its n squared compares, which a long file of repeated names would pay on every
+// read. The masters come out by rank; what is worked out is the order within one rank K.
+// Masters of higher ranks never change that order, and masters of lower ranks act on it
+// only through where they stand: take the masters of ranks up to K in file order, and the
+// ones of rank K waiting for their turn as a queue. A master of rank K joins the back of the
+// queue; a lower one sends the queue's front to its back; what the queue holds at the end,
+// from the front, is the order. The queue is kept as a list with the place of its front:
+// each join is an insert before the front, and the inserts are laid out at the end, the last
+// first, each taking the free slot its insert index names.
+std::vector<std::size_t> ExchangeOrder(const std::vector<std::size_t>& rank) {
+    const std::size_t n = rank.size();
+    std::size_t ranks = 0;
+    for (const std::size_t r : rank) {
+        ranks = std::max(ranks, r + 1);
+    }
+    std::vector<std::vector<std::size_t>> placesOf(ranks);
+    for (std::size_t i = 0; i < n; ++i) {
+        placesOf[rank[i]].push_back(i);
+    }
+    std::vector<std::size_t> order;
+    order.reserve(n);
+    PlaceCounts lower(n); // the places of the ranks already laid out
+    for (const std::vector<std::size_t>& places : placesOf) {
+        const std::size_t g = places.size();
+        std::vector<std::size_t> insertAt(g);
+        std::size_t front = 0;
+        for (std::size_t t = 0; t < g; ++t) {
+            insertAt[t] = front;
+            front = (front + 1) % (t + 1);
+            const std::size_t next = t + 1 < g ? places[t + 1] : n;
+            const auto passed =
+                static_cast<std::size_t>(lower.Before(next) - lower.Before(places[t] + 1));
+            front = (front + passed) % (t + 1);
+        }
+        PlaceCounts open(g);
+        for (std::size_t i = 0; i < g; ++i) {
+            open.Add(i, 1);
+        }
+        std::vector<std::size_t> queue(g);
+        for (std::size_t t = g; t-- > 0;) {
+            const std::size_t slot = open.Find(static_cast<int>(insertAt[t]));
+            open.Add(slot, -1);
+            queue[slot] = places[t];
+        }
+        for (std::size_t k = 0; k < g; ++k) {
+            order.push_back(queue[(front + k) % g]);
+        }
+        for (const std::size_t place : places) {
+            lower.Add(place, 1);
+        }
+    }
+    return order;
+}
+
+// The exchange sort of the masters by name: ordinal, upper-case Latin letters first.
+void SortByName(std::vector<MasterRecord>& list) {
+    const auto byName = [](const MasterRecord& a, const MasterRecord& b) {
+        return a.sName < b.sName;
+    };
+    // A list in order already (a file the program wrote, many masters of one name) exchanges
+    // nothing.
+    if (std::is_sorted(list.begin(), list.end(), byName)) {
+        return;
+    }
+    // Each name's rank among the names, equal names alike, from one n log n sort.
+    const std::size_t n = list.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&list](std::size_t a, std::size_t b) { return list[a].sName < list[b].sName; });
+    std::vector<std::size_t> rank(n);
+    for (std::size_t k = 1; k < n; ++k) {
+        rank[order[k]] = rank[order[k - 1]] +
+                         (list[order[k]].sName != list[order[k - 1]].sName ? 1 : 0);
+    }
+    // Names all different have one order, the sort's. Masters of one name come in the order
+    // the exchange walk leaves them (see ExchangeOrder).
+    if (rank[order[n - 1]] + 1 != n) {
+        order = ExchangeOrder(rank);
+    }
+    std::vector<MasterRecord> sorted;
+    sorted.reserve(n);
+    for (const std::size_t i : order) {
+        sorted.push_back(std::move(list[i]));
+    }
+    list = std::move(sorted);
 }
 
 } // namespace

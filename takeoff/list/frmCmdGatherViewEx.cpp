@@ -17,6 +17,7 @@
 #include "platform/runtime/Runtime.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -615,8 +616,11 @@ void frmCmdGatherViewEx::cmdClipBoardCopy_Click() {
     // The rows' items are counted over the rows with a tick box only: a header or detail row
     // above a ticked row must not shift which item is copied.
     MasterRecord work = m_RowItems;
-    for (MasterItem& item : work.Item) {
-        item.bSelect = false;
+    // Only items already made can be chosen; the others read as unchosen.
+    for (std::size_t k = 0; k < work.Item.size(); ++k) {
+        if (std::as_const(work.Item)[k].bSelect) {
+            work.Item[k].bSelect = false;
+        }
     }
     bool any = false;
     int rowItem = 0;

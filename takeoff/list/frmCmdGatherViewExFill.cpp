@@ -438,6 +438,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
     // The row items follow the rows: as many as the room lists, not cut at an item set's size.
     m_RowItems.nCount = 0;
     m_RowItems.Item.clear();
+    std::size_t rowItemCount = 0;
 
     // 5. Items that more than one entry shows.
     struct Duplicate {
@@ -584,7 +585,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
             m_cPotionCodeAry.emplace_back();
             m_cFinishCodeAry.emplace_back();
             ++r;
-            m_RowItems.Item.push_back(rowItem);
+            m_RowItems.Item[rowItemCount++] = rowItem;
         } else if (mdlGatherCommon::ExistsFinishRow(part, finish)) {
             bool partWritten = false;
             for (const auto& f : catalogFields) {
@@ -659,7 +660,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
                 g.SetLock(GatherCol::PartName, r, GatherCol::PartCode, r, true);
                 ++r;
                 if (partWritten) {
-                    m_RowItems.Item.push_back(rowItem);
+                    m_RowItems.Item[rowItemCount++] = rowItem;
                     partWritten = false;
                 }
             }
@@ -674,10 +675,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
         }
     }
     m_nRowRecCount = static_cast<std::int16_t>(m_nStartRowAry.size());
-    m_RowItems.nCount = static_cast<std::int16_t>(m_RowItems.Item.size());
-    if (m_RowItems.Item.size() < static_cast<std::size_t>(ItemSlots)) {
-        m_RowItems.Item.resize(static_cast<std::size_t>(ItemSlots));
-    }
+    m_RowItems.nCount = static_cast<std::int16_t>(rowItemCount);
 
     // 7. The ticks stay when the rows show the same finishes in the same order.
     if (m_nRowRecCount == previousCount && m_cPotionCodeAry == previousParts &&

@@ -217,7 +217,9 @@ void frmCmdMasterDetail::FillGrid() {
     for (const std::int16_t at : order) {
         sorted.push_back(m_record.Item[static_cast<std::size_t>(at)]);
     }
-    std::copy(sorted.begin(), sorted.end(), m_record.Item.begin());
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        m_record.Item[k] = std::move(sorted[k]);
+    }
 
     std::vector<std::u16string> layerSets;
     for (int i = 1; i <= LayerSets; ++i) {

@@ -19,7 +19,7 @@ struct PartMasterRecord {
 
     std::u16string sName;
     std::int16_t nCount = 0;
-    std::vector<MasterItem> Item = std::vector<MasterItem>(PartItemSlots);
+    MasterItemList<PartItemSlots> Item;
 };
 
 namespace mdlMasterIO {

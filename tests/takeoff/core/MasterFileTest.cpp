@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -120,6 +122,57 @@ TEST_F(MasterFileTest, MastersItemsAndTheLinesThatAreNotTaken) {
     EXPECT_TRUE(mdlMasterIO::MasterFileProblemMessage({}).empty());
 }
 
+// A master holds the items its lines give and no more: 32,766 empty lines (as many masters
+// without items) and one master of 356 items read as 32,767 masters holding 356 items in all.
+// Slots never written read as the empty item without being made, and the full master
+// survives a write and a read to its last slot.
+TEST_F(MasterFileTest, MastersHoldOnlyTheItemsTheirLinesGive) {
+    std::u16string text(2 * 32766, u'\r');
+    for (std::size_t i = 1; i < text.size(); i += 2) {
+        text[i] = u'\n';
+    }
+    text += u"B\r\n";
+    for (int i = 0; i < MasterRecord::MasterItemSlots; ++i) {
+        // Each item its own memo and colour, so that a shifted or lost slot shows.
+        text += ItemLine(u"True\t101\t201\t" + cp932::WideFromUtf8(std::to_string(i % 32)) +
+                         u"\t1\t2\t斜線\t普通\t45\t1\t2\t" +
+                         cp932::WideFromUtf8(std::to_string(i)) + u"\t2.4\t1.5");
+    }
+    WriteFile(text);
+    std::vector<MasterRecord> list;
+    ASSERT_EQ(Read(list, nullptr), 32767);
+    std::size_t made = 0;
+    for (const MasterRecord& master : list) {
+        made += master.Item.MadeCount();
+    }
+    EXPECT_EQ(made, 356u);
+    const MasterRecord& empty = list.front();
+    EXPECT_EQ(empty.nCount, 0);
+    EXPECT_EQ(empty.Item.size(), 356u);
+    EXPECT_EQ(empty.Item[355], MasterItem{});
+    EXPECT_EQ(empty.Item.MadeCount(), 0u);
+
+    const MasterRecord& b = list.back();
+    ASSERT_EQ(b.sName, u"B");
+    ASSERT_EQ(b.nCount, 356);
+    for (const std::size_t k :
+         {std::size_t{0}, std::size_t{1}, std::size_t{354}, std::size_t{355}}) {
+        EXPECT_EQ(b.Item[k].sMemo, cp932::WideFromUtf8(std::to_string(k))) << k;
+        EXPECT_EQ(b.Item[k].nColor, static_cast<std::int16_t>(k % 32)) << k;
+    }
+
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 32767, list));
+    std::vector<MasterRecord> back;
+    std::vector<MasterFileProblem> problems;
+    ASSERT_EQ(Read(back, &problems), 32767);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(back.back().sName, u"B");
+    ASSERT_EQ(back.back().nCount, 356);
+    for (std::size_t k = 0; k < 356; ++k) {
+        EXPECT_EQ(back.back().Item[k], b.Item[k]) << k;
+    }
+}
+
 TEST_F(MasterFileTest, MastersSortOrdinallyUpperCaseFirst) {
     WriteFile(u"b\r\nB\r\na\r\n");
     std::vector<MasterRecord> list;
@@ -127,6 +180,48 @@ TEST_F(MasterFileTest, MastersSortOrdinallyUpperCaseFirst) {
     EXPECT_EQ(list[0].sName, u"B");
     EXPECT_EQ(list[1].sName, u"a");
     EXPECT_EQ(list[2].sName, u"b");
+
+    // Masters of one name come in the order the exchanges leave them, not the file's.
+    WriteFile(u"c\r\nb\r\n" + ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t1\t0\t0") + u"b\r\n" +
+              ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t2\t0\t0") + u"a\r\n");
+    ASSERT_EQ(Read(list, nullptr), 4);
+    EXPECT_EQ(list[0].sName, u"a");
+    EXPECT_EQ(list[1].Item[0].sMemo, u"2");
+    EXPECT_EQ(list[2].Item[0].sMemo, u"1");
+    EXPECT_EQ(list[3].sName, u"c");
+}
+
+// Files of few names, many repeated, in random orders: the masters come out as the plain
+// exchange walk over the names leaves them, told apart by their items.
+TEST_F(MasterFileTest, MastersOfRepeatedNamesSortAsTheExchangesLeaveThem) {
+    const std::u16string names[] = {u"", u"B", u"a", u"b", u"bb"};
+    std::mt19937 random(71);
+    for (int round = 0; round < 100; ++round) {
+        const std::size_t count = 2 + random() % 40;
+        std::vector<std::pair<std::u16string, std::u16string>> expected;
+        std::u16string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::u16string name = names[random() % std::size(names)];
+            const std::u16string memo = cp932::WideFromUtf8(std::to_string(i));
+            expected.emplace_back(name, memo);
+            text += name + u"\r\n" +
+                    ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t" + memo + u"\t0\t0");
+        }
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            for (std::size_t j = i + 1; j < count; ++j) {
+                if (expected[i].first > expected[j].first) {
+                    std::swap(expected[i], expected[j]);
+                }
+            }
+        }
+        WriteFile(text);
+        std::vector<MasterRecord> list;
+        ASSERT_EQ(Read(list, nullptr), static_cast<std::int16_t>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(list[i].sName, expected[i].first) << round << " " << i;
+            ASSERT_EQ(list[i].Item[0].sMemo, expected[i].second) << round << " " << i;
+        }
+    }
 }
 
 TEST_F(MasterFileTest, TheItemsBeyond356AreReportedAndTheNextMasterIsStillRead) {

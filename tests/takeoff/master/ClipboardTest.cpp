@@ -76,8 +76,8 @@ TEST_F(MasterClipboard, AMasterRecordTakesAtMost356Items) {
     MasterRecord many;
     many.sName = u"多い";
     many.nCount = MasterRecord::MasterItemSlots;
-    for (MasterItem& item : many.Item) {
-        item = Item(u"010", u"001");
+    for (std::size_t k = 0; k < many.Item.size(); ++k) {
+        many.Item[k] = Item(u"010", u"001");
     }
     mdlMasterIO::AddClipItems(many);
     mdlMasterIO::AddClipItems(Record(u"次", {Item(u"020", u"001")}));

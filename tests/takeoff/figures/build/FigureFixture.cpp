@@ -207,7 +207,9 @@ std::int32_t FigureFixture::AddRoom(const std::vector<std::vector<Point>>& loops
     if (!items.empty()) {
         MasterRecord record;
         record.nCount = static_cast<std::int16_t>(items.size());
-        std::copy(items.begin(), items.end(), record.Item.begin());
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            record.Item[k] = items[k];
+        }
         EXPECT_TRUE(mdlMasterIO::SetRoomItemSet(Doc(), RoomRec, record));
     }
     UseLayer(before);

@@ -315,6 +315,35 @@ TEST_F(ListCommandTest, CopyDuplicatesTheRowsItemAndFiguresAsANewRow) {
     EXPECT_GT(d.Harness().LiveElementCount(), before);
 }
 
+// Rows copied together each append a copy of their own item: the second copy goes to a place
+// the set did not have when the first was made.
+TEST_F(ListCommandTest, RowsCopiedTogetherEachAppendACopyOfTheirItem) {
+    AddOfficeRoom(d);
+    const MasterRecord before = d.Items(1);
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        ASSERT_EQ(g.Cell(GatherCol::PartName, 1), u"床");
+        ASSERT_EQ(g.Cell(GatherCol::PartName, 3), u"壁");
+        g.Tick(1);
+        g.Tick(3);
+        f.Click(QStringLiteral("CmdCopy"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbYes);
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        ASSERT_EQ(g.RowCount(), 5);
+        EXPECT_EQ(g.Cell(GatherCol::Total, 2), u"80.00");
+        EXPECT_EQ(g.Cell(GatherCol::Total, 5), u"86.40");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    const MasterRecord after = d.Items(1);
+    ASSERT_EQ(after.nCount, 5);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(after.Item[k], before.Item[k]) << k;
+    }
+    EXPECT_EQ(after.Item[3], before.Item[0]);
+    EXPECT_EQ(after.Item[4], before.Item[2]);
+}
+
 // The finish change operation on its own: the chosen finish replaces the row's codes in its
 // item and in every figure that carries it.
 class ChangeFinishMode : public IListMeasureMode {

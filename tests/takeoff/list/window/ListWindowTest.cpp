@@ -464,7 +464,11 @@ TEST(ListButtons, RefuseOrHandOverAsTheirRowsAllow) {
         items.Item[3] = ListDrawing::Item(u"060", u"001");
         items.Item[4] = ListDrawing::Item(u"030", u"001");
         items.nCount = 5;
-        d.SetItems(1, std::vector<MasterItem>(items.Item.begin(), items.Item.begin() + 5));
+        std::vector<MasterItem> five;
+        for (std::size_t k = 0; k < 5; ++k) {
+            five.push_back(items.Item[k]);
+        }
+        d.SetItems(1, five);
         frmCmdGatherViewEx w;
         w.Load();
         ASSERT_TRUE(w.SetGatherData(room.outline, false));
