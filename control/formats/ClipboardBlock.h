@@ -17,7 +17,9 @@ int ClipboardCopy(CDrawDatabase& db, ClipboardStore& clipboard,
 // Adds the elements of the clipboard's block, placed from its base point to (x, y) with the
 // angle (radians), scale and mirror; the flags keep the current layer, keep groups, add groups
 // as new "copy_" groups, and add clashing part definitions as "copy_" parts. 1 when the
-// clipboard held a block (records after a broken one are dropped), else 0.
+// clipboard held a block (records after a broken one are dropped), else 0. A block whose parts
+// would place more than a redraw may take is refused whole: 0, nothing added, and the drawing's
+// control hears it through its load-status event.
 int ClipboardPaste(CDrawDatabase& db, ClipboardStore& clipboard, double x, double y, double angle,
                    double scale, int mirror, int currentLayer, int groups, int addGroups,
                    int addParts);

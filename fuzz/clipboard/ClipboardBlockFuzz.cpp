@@ -12,7 +12,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
+
+namespace {
+
+// Hears whether the paste refused the block through the load-status event.
+class RefusalListener : public ControlFrameServices {
+public:
+    void FireOnStatusUpdate(std::int16_t, std::int16_t&) override {}
+    void RemoveElementGrabPoints(std::int32_t) override {}
+    void FireOnLoadStatus(std::int32_t, std::string_view) override { m_Refused = true; }
+    bool m_Refused = false;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
@@ -28,11 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CDrawSettings settings;
     DrawSettingsScope scope(&settings);
     CDrawDatabase db;
+    RefusalListener control;
+    db.SetControl(&control);
     MemoryClipboardStore clipboard;
     clipboard.PlaceBlock(block);
     const int pasted = ClipboardPaste(db, clipboard, 1.5, -2.0, 0.5, 2.0, flags & 1, flags & 2,
                                       flags & 4, flags & 8, flags & 16);
-    if (pasted != (block.size() > sizeof(Marker) - 1 + 16 ? 1 : 0)) {
+    db.SetControl(nullptr);
+    // A block is pasted unless it is too short, or its parts would place more than a redraw
+    // may take: then it is refused whole, and said so.
+    const bool refused = control.m_Refused && pasted == 0 && db.GetLiveCount() == 0;
+    if (control.m_Refused != refused ||
+        (!refused && pasted != (block.size() > sizeof(Marker) - 1 + 16 ? 1 : 0))) {
         std::abort();
     }
     if (db.GetLiveCount() == 0) {

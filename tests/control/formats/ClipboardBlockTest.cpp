@@ -10,11 +10,15 @@
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
 #include "model/ElementFactory.h"
+#include "model/PartExpansion.h"
 
 #include "platform/clipboard/ClipboardStore.h"
 
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -329,6 +333,59 @@ TEST_F(ClipboardTest, ForeignAndBrokenBlocksEndThePasteCleanly) {
     const CDrawElement& last = At(m_db.GetCount());
     ASSERT_EQ(last.GetType(), ElementType::PartDef);
     EXPECT_EQ(static_cast<const CPartDefElement&>(last).GetChildCount(), 1);
+}
+
+// Hears the load-status events a paste fires.
+class StatusRecorder : public ControlFrameServices {
+public:
+    void FireOnStatusUpdate(std::int16_t, std::int16_t&) override {}
+    void RemoveElementGrabPoints(std::int32_t) override {}
+    void FireOnLoadStatus(std::int32_t code, std::string_view name) override {
+        m_Heard.emplace_back(code, std::string(name));
+    }
+    std::vector<std::pair<std::int32_t, std::string>> m_Heard;
+};
+
+TEST_F(ClipboardTest, BlockWhosePartsWouldPlaceTooMuchIsRefusedWhole) {
+    struct Case {
+        int levels; // L0 holds one line, each further level places the one below twice
+        bool pasted;
+    };
+    m_settings.m_TargetDC = nullptr; // building the source would draw each placement in full
+    for (const Case c : {Case{10, true}, Case{20, false}}) {
+        SCOPED_TRACE(c.levels);
+        CDrawDatabase source;
+        CPartDefElement* below = nullptr;
+        for (int level = 0; level < c.levels; ++level) {
+            const std::string name = "L" + std::to_string(level);
+            auto definition = std::make_unique<CPartDefElement>(name, 0, nullptr, nullptr);
+            if (below == nullptr) {
+                definition->AddChild(std::make_unique<CLineElement>(0, 0, 10, 0));
+            }
+            for (int k = 0; below != nullptr && k < 2; ++k) {
+                definition->AddChild(std::make_unique<CPartElement>(
+                    below, below->GetName(), 20.0 * k, 5.0, ElementTransform{}));
+            }
+            below = definition.get();
+            source.AddElement(std::move(definition));
+        }
+        source.AddElement(
+            std::make_unique<CPartElement>(below, below->GetName(), 0, 0, ElementTransform{}));
+        const std::int32_t numbers[] = {source.GetCount()};
+        ASSERT_EQ(ClipboardCopy(source, m_clip, numbers, 0, 0), 1);
+
+        CDrawDatabase target;
+        StatusRecorder control;
+        target.SetControl(&control);
+        target.AddElement(std::make_unique<CLineElement>(0, 0, 5, 5));
+        EXPECT_EQ(ClipboardPaste(target, m_clip, 0, 0, 0, 1, 0, 0, 0, 0, 0), c.pasted ? 1 : 0);
+        EXPECT_EQ(target.GetLiveCount(), c.pasted ? 1 + c.levels + 1 : 1);
+        EXPECT_EQ(target.GetElement(ElementNumber{1})->GetType(), ElementType::Line);
+        using Heard = std::vector<std::pair<std::int32_t, std::string>>;
+        const Heard refused{{LoadRefusedParts, "INSERT"}};
+        EXPECT_EQ(control.m_Heard, c.pasted ? Heard{} : refused);
+        target.SetControl(nullptr);
+    }
 }
 
 } // namespace
