@@ -10,6 +10,7 @@
 #include "measure/mdlCommonInputSteps.h"
 
 #include "core/mdlCalc.h"
+#include "core/mdlMasterIO.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
@@ -178,7 +179,7 @@ protected:
     }
     static int WallRow(GridDriver& g) {
         for (int r = 1; r <= g.RowCount(); ++r) {
-            if (g.Cell(GatherCol::Formula, r).starts_with(u"(10.00+8.00+10.00+8.00)")) {
+            if (g.Cell(GatherCol::PartCode, r) == u"030") {
                 return r;
             }
         }
@@ -247,9 +248,10 @@ protected:
             [this] { H().Dialogs().AnswerMsgBox(forms::vbYes); });
         ASSERT_EQ(H().Depth(), 0);
     }
-    // A range along the left wall from y1 to y2 posted to the wall row ("拾い設定"): the
-    // wall is a length row on a plan, so its range is a line.
-    void PostToWall(double x1, double y1, double x2, double y2) {
+    // A range posted to the wall row ("拾い設定"): a rectangle from corner to corner for a row
+    // measured as an area, a line from point to point for one measured as a length.
+    enum class Range { Rectangle, Line };
+    void PostToWall(Range range, double x1, double y1, double x2, double y2) {
         WithList(
             [](forms::FormDriver& d, GridDriver& g) {
                 g.Tick(WallRow(g));
@@ -262,9 +264,16 @@ protected:
             });
         ASSERT_EQ(H().Depth(), 1);
         ASSERT_NE(InputWindow(), nullptr);
-        InputWindow()->optKukei->click();
-        H().Click(x1, y1);
-        H().Click(x2, y2);
+        if (range == Range::Rectangle) {
+            InputWindow()->optKukei->click();
+            H().Click(x1, y1);
+            H().Click(x2, y2);
+        } else {
+            InputWindow()->optTenRetsu->click();
+            H().Click(x1, y1);
+            H().Click(x2, y2);
+            H().Enter();
+        }
         ASSERT_EQ(H().Depth(), 0);
     }
 
@@ -348,12 +357,9 @@ protected:
     // The wall row as the takeoff list shows it: formula and total.
     std::pair<std::u16string, std::u16string> ListedWall() {
         std::pair<std::u16string, std::u16string> shown;
-        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [&shown](forms::FormDriver& d) {
-            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
-            for (int r = 1; r <= g.RowCount(); ++r) {
-                if (g.Cell(GatherCol::Formula, r).starts_with(u"(10.00+8.00+10.00+8.00)")) {
-                    shown = {g.Cell(GatherCol::Formula, r), g.Cell(GatherCol::Total, r)};
-                }
+        OnList([&shown](forms::FormDriver& d, GridDriver& g) {
+            if (const int r = WallRow(g); r > 0) {
+                shown = {g.Cell(GatherCol::Formula, r), g.Cell(GatherCol::Total, r)};
             }
             d.Click("cmdClose");
         });
@@ -375,7 +381,8 @@ protected:
         mdlCommon::GetDetailValue(room.RecordNo, detail, stored, layer, quantity);
         EXPECT_EQ(stored, s.formula);
         EXPECT_NEAR(quantity, s.value, 1e-9);
-        EXPECT_EQ(Labels(detail), std::vector<std::u16string>{s.formula + u"=" + shown});
+        EXPECT_EQ(Labels(detail), labelled ? std::vector<std::u16string>{s.formula + u"=" + shown}
+                                           : std::vector<std::u16string>{});
         EXPECT_NEAR(HatchArea(detail), s.hatch, 1e-9);
         const auto listed = ListedWall();
         EXPECT_EQ(listed.first, s.formula);
@@ -400,6 +407,7 @@ protected:
 
     takeofftest::TakeoffFixture f;
     takeofftest::PlanBuilder::Room room;
+    bool labelled = true; // the wall measured with its label
 };
 
 TEST_F(PlanWallScenario, TheLabelFollowsEveryDeductionAndItsUndo) {
@@ -432,7 +440,32 @@ TEST_F(PlanWallScenario, TheLabelFollowsEveryDeductionAndItsUndo) {
     // list measures it as the area it is kept in: the range's area is added to the wall's,
     // and it is hatched as the row's only hatch.
     const WallState posted{wall + u"-AW1+1.00*3.00", 86.40 - 1.80 + 3.00, 3.00};
-    Step("posted from the list", [this] { PostToWall(500, 1000, 1500, 4000); }, noDoor, posted);
+    Step("posted from the list",
+         [this] { PostToWall(Range::Rectangle, 500, 1000, 1500, 4000); }, noDoor, posted);
+}
+
+TEST_F(PlanWallScenario, ARangePostedAgainToAWallOfAGivenHeightIsTimesThatHeight) {
+    ASSERT_NE(room.RecordNo, 0);
+    Prepare();
+    labelled = false;
+    // The finish table gives the room's wall its height of 2.40: the list measures the row as
+    // lengths times that height.
+    MasterRecord items;
+    mdlMasterIO::GetRoomItemSet(Doc(), room.RecordNo, items);
+    items.nCount = 1;
+    items.Item[0].sPartsCode = u"030";
+    items.Item[0].sFinishCode = u"001";
+    items.Item[0].nLayerSet = 1;
+    items.Item[0].dHeight = 2.40;
+    ASSERT_TRUE(mdlMasterIO::SetRoomItemSet(Doc(), room.RecordNo, items));
+
+    // The bottom wall first, then 3.00 of the left wall posted to the same row: both lengths
+    // times the height, never a bare length added to the area.
+    PostToWall(Range::Line, 0, 0, 10000, 0);
+    const WallState first{u"10.00*2.40", 10.00 * 2.40, 0.0};
+    Expect(first, "first range");
+    const WallState second{u"10.00*2.40+3.00*2.40", (10.00 + 3.00) * 2.40, 0.0};
+    Step("second range", [this] { PostToWall(Range::Line, 0, 1000, 0, 4000); }, first, second);
 }
 
 } // namespace
