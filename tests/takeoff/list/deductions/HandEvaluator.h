@@ -51,8 +51,8 @@ private:
             return v;
         }
         const std::size_t from = m_at;
-        while (m_at < m_text.size() && std::u16string_view(u"+-*/()").find(m_text[m_at]) ==
-                                           std::u16string_view::npos) {
+        while (m_at < m_text.size() &&
+               std::u16string_view(u"+-*/()").find(m_text[m_at]) == std::u16string_view::npos) {
             ++m_at;
         }
         const std::u16string term = m_text.substr(from, m_at - from);

@@ -4,12 +4,12 @@
 // opening marked from the takeoff list and its row deleted again, a range posted to the wall
 // row from the list, each step taken back and given again. After every step the row's stored
 // formula and quantity, its label on the plan, the list, the takeoff output file read on its
-// own and the row's hatch agree with the value worked out by hand.
+// own and the row's hatch agree with the value worked out by hand. A wall whose finish carries
+// a height is measured from the list as lengths times that height, a later range as well.
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
 #include "measure/mdlCommonInputSteps.h"
 
-#include "core/mdlCalc.h"
 #include "core/mdlMasterIO.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
@@ -158,7 +158,8 @@ protected:
     void TryColumn() {
         H().Dialogs().AnswerForm("frmSynchroInspection", [](forms::FormDriver& d) {
             for (const int kind : {0, 1}) {
-                auto* option = d.GetForm().findChild<QRadioButton*>(forms::IndexedName("optMenu", kind));
+                auto* option =
+                    d.GetForm().findChild<QRadioButton*>(forms::IndexedName("optMenu", kind));
                 ASSERT_NE(option, nullptr);
                 EXPECT_FALSE(option->isEnabled());
             }
@@ -168,7 +169,6 @@ protected:
         H().Click(5000, 0);
         ASSERT_EQ(H().Depth(), 0);
     }
-
 
     // ---- The takeoff list ----
     void OnList(std::function<void(forms::FormDriver&, GridDriver&)> script) {
