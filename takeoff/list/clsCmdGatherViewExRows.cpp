@@ -728,7 +728,15 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         if (!f.empty()) {
             f += u"+";
         }
-        const double h = GetStoredHeight(nRecNum, nDetailNum);
+        // A posting clears the height kept with the figures it writes, so a row posted before
+        // keeps none on its older figures; the figures just built for this term carry it from
+        // the room's finish table. Without it a length would be added bare to a row measured
+        // as length times height.
+        double h = GetStoredHeight(nRecNum, nDetailNum);
+        for (std::size_t i = 1; i < refs.size() && std::abs(h) <= MinHeight; ++i) {
+            h = ReadDouble(doc->ReadElementArea(refs[i].element), T::dHeight,
+                           T::SlotOffset(refs[i].slot));
+        }
         if (std::abs(h) > MinHeight) {
             f += runtime::IsNumeric(sFormula) ? sFormula : u"(" + sFormula + u")";
             f += u"*" + formatHeight(h);

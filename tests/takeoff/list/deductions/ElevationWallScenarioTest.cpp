@@ -20,6 +20,7 @@
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
+#include "HandEvaluator.h"
 #include "list/ListCommands.h"
 #include "list/frmCmdGatherViewEx.h"
 #include "rooms/frmCmdRoomDataSet.h"
@@ -64,70 +65,6 @@ takeofftest::TakeoffFixture::Options Catalogue() {
     o.CatalogRows.push_back(u"B\t070\t001\t柱\t塗装\tEP\t㎡\t3");
     return o;
 }
-
-// The formula read on its own: numbers, the fittings' marks, + - * / with their precedence
-// and parentheses. Not the program's evaluator, so that the file is checked by another reading.
-class HandEvaluator {
-public:
-    explicit HandEvaluator(std::u16string text) : m_text(std::move(text)) {}
-    bool Value(double& out) {
-        out = Sum();
-        return m_ok && m_at == m_text.size();
-    }
-
-private:
-    double Sum() {
-        double v = Product();
-        while (m_at < m_text.size() && (m_text[m_at] == u'+' || m_text[m_at] == u'-')) {
-            const char16_t op = m_text[m_at++];
-            const double t = Product();
-            v = op == u'+' ? v + t : v - t;
-        }
-        return v;
-    }
-    double Product() {
-        double v = Term();
-        while (m_at < m_text.size() && (m_text[m_at] == u'*' || m_text[m_at] == u'/')) {
-            const char16_t op = m_text[m_at++];
-            const double t = Term();
-            v = op == u'*' ? v * t : v / t;
-        }
-        return v;
-    }
-    double Term() {
-        if (m_at < m_text.size() && m_text[m_at] == u'(') {
-            ++m_at;
-            const double v = Sum();
-            if (m_at >= m_text.size() || m_text[m_at] != u')') {
-                m_ok = false;
-                return 0.0;
-            }
-            ++m_at;
-            return v;
-        }
-        const std::size_t from = m_at;
-        while (m_at < m_text.size() && std::u16string_view(u"+-*/()").find(m_text[m_at]) ==
-                                           std::u16string_view::npos) {
-            ++m_at;
-        }
-        const std::u16string term = m_text.substr(from, m_at - from);
-        if (const auto mark = Openings.find(term); mark != Openings.end()) {
-            return mark->second;
-        }
-        try {
-            std::size_t used = 0;
-            const double v = std::stod(std::string(term.begin(), term.end()), &used);
-            m_ok = m_ok && used == term.size();
-            return v;
-        } catch (const std::exception&) {
-            m_ok = false;
-            return 0.0;
-        }
-    }
-    std::u16string m_text;
-    std::size_t m_at = 0;
-    bool m_ok = true;
-};
 
 // What the wall row shows after a step: its formula, its quantity, and the area its hatches
 // cover (the wall less the openings cut out of it, plus any further range posted to the row).
@@ -487,7 +424,7 @@ protected:
         ASSERT_EQ(file.size(), 1u);
         EXPECT_EQ(file[0], s.formula);
         double read = 0.0;
-        EXPECT_TRUE(HandEvaluator(file[0]).Value(read));
+        EXPECT_TRUE(deductiontest::HandEvaluator(file[0], Openings).Value(read));
         EXPECT_NEAR(read, s.value, 1e-9);
     }
     // A step, then its Undo and Redo through the commands.
