@@ -1,10 +1,13 @@
 # Helpers that keep every target declared the same way.
 
-# vt_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# vt_add_test(<name> SOURCES <files...> LIBS <targets...> [NO_UNITY <files...>])
 # One GoogleTest executable per source folder, registered with ctest as a whole so that
-# a run starts few processes.
+# a run starts few processes. Its sources compile in unity batches like a library's (see
+# vt_unity_build): a test file spends most of its compile time in the headers it shares with
+# its neighbours. A test file whose file-local helpers clash with a neighbour's is named under
+# NO_UNITY.
 function(vt_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;NO_UNITY" ${ARGN})
     # Without the Qt layers (VT_BUILD_GUI OFF) a test of them is left out.
     foreach(lib IN LISTS ARG_LIBS)
         if(lib MATCHES "^(platform_gui|velmora_automation)$" AND NOT TARGET ${lib})
@@ -12,6 +15,7 @@ function(vt_add_test name)
         endif()
     endforeach()
     add_executable(${name} ${ARG_SOURCES})
+    vt_unity_build(${name} NO_UNITY ${ARG_NO_UNITY})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         VT_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
@@ -40,7 +44,7 @@ function(vt_add_fuzz name)
 endfunction()
 
 # vt_unity_build(<target> [NO_UNITY <files...>])
-# Compiles the library's sources eight to a unit (with VT_UNITY_BUILD, on by default): most of
+# Compiles a target's sources eight to a unit (with VT_UNITY_BUILD, on by default): most of
 # a source's compile time goes to the headers and templates it shares with its neighbours.
 # Sources of one unit share their file-local names, so two files that both define, say, `kF8`
 # in an anonymous namespace fail to build ("redefinition of ..."): rename one helper, or name

@@ -34,7 +34,7 @@ namespace {
 
 namespace T = TakeoffSlotLayout;
 
-constexpr std::int16_t HatchType = 15;
+constexpr std::int16_t HatchElementType = 15;
 constexpr std::int32_t FormulaTextHeight = 318;
 constexpr std::int32_t FormulaTextFrame = 384;
 constexpr double ClosingGap = 0.1;
@@ -231,7 +231,7 @@ void clsCmdGatherView::EditFigureHatch(std::int16_t& nCount, std::vector<std::in
     const auto n = std::min(static_cast<std::size_t>(nCount), lngElmAry.size());
     for (std::size_t i = 0; i < n; ++i) {
         std::int32_t& e = lngElmAry[i];
-        if (doc->ElementType(e) != HatchType) {
+        if (doc->ElementType(e) != HatchElementType) {
             continue;
         }
         std::vector<double> xs, ys;
@@ -258,7 +258,7 @@ void clsCmdGatherView::EditFigureHatch(std::int16_t& nCount, std::vector<std::in
     }
     for (std::size_t i = 0; i < n; ++i) {
         std::int32_t& e = lngElmAry[i];
-        if (doc->ElementType(e) == HatchType) {
+        if (doc->ElementType(e) == HatchElementType) {
             continue;
         }
         std::int16_t c = 0, t = 0, w = 0, layer = 0;
