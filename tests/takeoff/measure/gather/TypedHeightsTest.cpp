@@ -172,6 +172,15 @@ protected:
             d.Click("cmdEnd");
         });
     }
+    // The room picked, then its four sides by reference lines, and Enter.
+    void PickTheFourWalls() {
+        H().Click(5000, 0);
+        H().Click(5000, 0);
+        H().Click(10000, 4000);
+        H().Click(5000, 8000);
+        H().Click(0, 4000);
+        H().Press(13);
+    }
     PlanBuilder::Room room;
 };
 
@@ -186,12 +195,7 @@ TEST_F(WallHeight, ANegativeHeightIsRefusedAndNoHeightIsAskedAbout) {
                u"2400");
     std::u16string value, formula;
     Confirm(value, formula);
-    H().Click(5000, 0);
-    H().Click(5000, 0);
-    H().Click(10000, 4000);
-    H().Click(5000, 8000);
-    H().Click(0, 4000);
-    H().Press(13);
+    PickTheFourWalls();
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
     EXPECT_EQ(value, u"86.40");
@@ -214,12 +218,7 @@ TEST_F(WallHeight, SmallAndHugeHeightsAreWrittenInPlainDigits) {
         ChooseWall({}, c.height);
         std::u16string value, formula;
         Confirm(value, formula);
-        H().Click(5000, 0);
-        H().Click(5000, 0);
-        H().Click(10000, 4000);
-        H().Click(5000, 8000);
-        H().Click(0, 4000);
-        H().Press(13);
+        PickTheFourWalls();
         EXPECT_EQ(H().Depth(), 0);
         EXPECT_EQ(formula, c.formula);
         EXPECT_EQ(value, c.value);
