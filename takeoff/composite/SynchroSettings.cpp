@@ -147,11 +147,7 @@ bool CheckOpening(const SynchroInputs& in, SynchroSettings& s,
 
 // A dimension in mm as the formulas write it: in metres, rounded to the decimals.
 double WrittenMetres(double mm, std::int16_t decimals) {
-    std::u16string pattern = u"0";
-    if (decimals > 0) {
-        pattern += u"." + std::u16string(static_cast<std::size_t>(decimals), u'0');
-    }
-    return runtime::CDbl(runtime::Format(mm / 1000.0, pattern)).ValueOr(0.0);
+    return FieldNumber::AsWritten(mm / 1000.0, decimals);
 }
 
 bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,

@@ -1,7 +1,6 @@
 // The rectangle value form: measured values, their corrections, OK and Cancel.
 #include "composite/frmFormulaRect.h"
 
-#include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "framework/FieldNumber.h"
 
@@ -19,10 +18,7 @@ namespace {
 
 // The members write both sides into their formulas with the drawing's area term decimals.
 int SideDecimals() {
-    DocumentControl* doc = CurrentDocument();
-    return doc == nullptr
-               ? 2
-               : doc->ReadDrawingArea().GetInt(DrawingSettingsArea::AreaTermDecimals.Position);
+    return mdlCommon::GetDecimals(DrawingSettingsArea::AreaTermDecimals);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // values kept in FormData.ini.
 #include "composite/frmSynchroInspection.h"
 
-#include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
@@ -663,10 +662,7 @@ synchro::SynchroInputs frmSynchroInspection::Inputs() const {
             in.OpeningCells[r][c] = vaSpread1[10]->GetText(c + 1, r + 1);
         }
     }
-    if (DocumentControl* doc = CurrentDocument()) {
-        in.LengthTermDecimals =
-            doc->ReadDrawingArea().GetInt(DrawingSettingsArea::LengthTermDecimals.Position);
-    }
+    in.LengthTermDecimals = mdlCommon::GetDecimals(DrawingSettingsArea::LengthTermDecimals);
     return in;
 }
 

@@ -177,6 +177,11 @@ std::int16_t GetDrawingMode() {
     return ReadInt(doc->ReadDrawingArea(), DrawingSettingsArea::DrawingMode) == 1 ? 1 : 0;
 }
 
+std::int16_t GetDecimals(const RecordField& field) {
+    DocumentControl* doc = CurrentDocument();
+    return doc == nullptr ? 2 : ReadInt(doc->ReadDrawingArea(), field);
+}
+
 std::u16string GetLocationMarkPartName() {
     DocumentControl* doc = CurrentDocument();
     const std::int16_t kind =

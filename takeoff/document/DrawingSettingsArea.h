@@ -78,6 +78,8 @@ std::u16string FormulaDecimal(double value, std::int16_t decimals);
 std::u16string LocationMarkPartName(std::int16_t kind);
 // Of the current control's area: 1 elevation, 0 plan (any other value).
 std::int16_t GetDrawingMode();
+// Of the current control's area: the decimals setting `field` (2 without a drawing).
+std::int16_t GetDecimals(const RecordField& field);
 std::u16string GetLocationMarkPartName();
 
 } // namespace mdlCommon

@@ -46,6 +46,14 @@ std::u16string RangeMessage(double min, double max) {
     return u"設定値の範囲は" + runtime::CStr(min) + u"～" + runtime::CStr(max) + u"です。";
 }
 
+double AsWritten(double value, int decimals) {
+    std::u16string pattern = u"0";
+    if (decimals > 0) {
+        pattern += u"." + std::u16string(static_cast<std::size_t>(decimals), u'0');
+    }
+    return runtime::CDbl(runtime::Format(value, pattern)).ValueOr(0.0);
+}
+
 Reading Read(std::u16string_view text, const Rule& rule) {
     const FieldMessages& messages = rule.Messages;
     if (text.empty()) {
@@ -85,15 +93,9 @@ Reading Read(std::u16string_view text, const Rule& rule) {
     if (rule.Positive && !(value > 0.0)) {
         return Refuse(Refusal::NotPositive, messages.NotPositive);
     }
-    if (rule.Positive && rule.WrittenScale) {
-        std::u16string pattern = u"0";
-        if (rule.WrittenDecimals > 0) {
-            pattern += u"." + std::u16string(static_cast<std::size_t>(rule.WrittenDecimals), u'0');
-        }
-        const std::u16string written = runtime::Format(value * *rule.WrittenScale, pattern);
-        if (!(runtime::CDbl(written).ValueOr(0.0) > 0.0)) {
-            return Refuse(Refusal::NotPositive, messages.NotPositive);
-        }
+    if (rule.Positive && rule.WrittenScale &&
+        !(AsWritten(value * *rule.WrittenScale, rule.WrittenDecimals) > 0.0)) {
+        return Refuse(Refusal::NotPositive, messages.NotPositive);
     }
     if (rule.NonNegative && value < 0.0) {
         return Refuse(Refusal::Negative, messages.Negative);

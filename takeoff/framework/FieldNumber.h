@@ -161,6 +161,9 @@ struct Reading {
 
 Reading Read(std::u16string_view text, const Rule& rule = Rule::Decimal());
 
+// The value as a formula writes it with that many decimals, read back as a number.
+double AsWritten(double value, int decimals);
+
 // The system's range message for the bounds: "設定値の範囲は0～999です。".
 std::u16string RangeMessage(double min, double max);
 

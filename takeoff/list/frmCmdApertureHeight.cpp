@@ -1,7 +1,6 @@
 // The opening height dialog.
 #include "list/frmCmdApertureHeight.h"
 
-#include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "framework/FieldNumber.h"
 
@@ -20,13 +19,8 @@ constexpr char16_t HeightRefused[] = u"高さの値が不正です。";
 // The fewer of the drawing's length and area decimals: the opening's terms write its height
 // in metres with one of them, and it must show as more than 0 in either.
 int HeightDecimals() {
-    DocumentControl* doc = CurrentDocument();
-    if (doc == nullptr) {
-        return 2;
-    }
-    const UserAreaBytes area = doc->ReadDrawingArea();
-    return std::min(area.GetInt(DrawingSettingsArea::LengthDecimals.Position),
-                    area.GetInt(DrawingSettingsArea::AreaDecimals.Position));
+    return std::min(mdlCommon::GetDecimals(DrawingSettingsArea::LengthDecimals),
+                    mdlCommon::GetDecimals(DrawingSettingsArea::AreaDecimals));
 }
 } // namespace
 

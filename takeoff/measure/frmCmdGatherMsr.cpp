@@ -90,11 +90,7 @@ constexpr char16_t DepthMissing[] = u"奥行きの値を入力して下さい";
 // True when a height typed in mm, written in metres with the drawing's length term decimals,
 // is still above 0.
 bool HeightShows(const std::u16string& typed) {
-    DocumentControl* doc = CurrentDocument();
-    const std::int16_t decimals =
-        doc == nullptr
-            ? 2
-            : doc->ReadDrawingArea().GetInt(DrawingSettingsArea::LengthTermDecimals.Position);
+    const std::int16_t decimals = mdlCommon::GetDecimals(DrawingSettingsArea::LengthTermDecimals);
     return FieldNumber::Read(typed, FieldNumber::Rule::Factor().WrittenWith(0.001, decimals)).Ok();
 }
 
