@@ -1,0 +1,61 @@
+// The takeoff audit: every rule that ties a takeoff row's carriers together, checked over the
+// whole open drawing. A figure's quantity, its formula, its label on the plan, its row in the
+// takeoff lists and its line in the output file are one fact; the audit reads each of them
+// and reports every place where they disagree, or where a carrier has lost its owner.
+//
+//     TakeoffFixture f;
+//     ... a step through the commands ...
+//     ExpectAuditClean(f, "floor measured");
+//
+// The rules, numbered as AuditFinding::Rule gives them:
+//  1. a figure's stored quantity is its formula evaluated by the program's evaluator, times its
+//     factor, rounded once as the list rounds; no NaN, infinite or negative quantity; no
+//     formula with an exponent or a text the evaluator cannot read;
+//  2. every row of the takeoff list (and of the older list) shows that formula, factor and
+//     value, with its own part and finish;
+//  3. every formula label belongs to a live row and shows its part name, formula and value; a
+//     row whose settings show labels has its label;
+//  4. after the automatic takeoff the output file holds one room line per room and exactly one
+//     item line per measured row, with the row's formula and value; no line for a finish that
+//     the catalogue lacks;
+//  5. every formula carrier belongs to a live figure, every figure to a live room record and
+//     row; every room outline has its name text and every name text its outline;
+//  6. every hatch covers its figure's area.
+// The audit changes nothing in the drawing: no element, no record, no undo step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace takeofftest {
+
+class TakeoffFixture;
+
+// One broken rule.
+struct AuditFinding {
+    int Rule = 0;              // 1 to 6, as above
+    std::int32_t Element = 0;  // the element concerned; 0 where none
+    std::int16_t Room = 0;     // the room record number; 0 where none
+    std::int16_t Detail = 0;   // the row's detail number; 0 where none
+    std::string What;          // what disagrees, with the numbers and texts
+};
+
+struct AuditOptions {
+    // Open the takeoff lists on every room and compare their rows (rule 2).
+    bool Lists = true;
+    // Run the automatic takeoff and compare the output file (rule 4).
+    bool OutputFile = true;
+};
+
+// Every broken rule of the fixture's open drawing; empty when all hold.
+std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& options = {});
+
+// The findings one to a line, for a failure message.
+std::string DescribeFindings(const std::vector<AuditFinding>& findings);
+
+// Fails the running test with every finding, naming the step after which it ran.
+void ExpectAuditClean(TakeoffFixture& f, const std::string& step,
+                      const AuditOptions& options = {});
+
+} // namespace takeofftest
