@@ -113,6 +113,11 @@ std::int16_t DrawingDecimals(DocumentControl& doc, const RecordField& field) {
 bool ReplaceInFormula(DocumentControl& doc, std::u16string& formula, double& value,
                       const std::u16string& search, const std::u16string& replacement,
                       std::int16_t decimals) {
+    // A formula that is a bare number (a point row's area, worked out from its outline) is no
+    // side's text, even where it reads as the side's value: it stays.
+    if (runtime::IsNumeric(formula)) {
+        return false;
+    }
     const std::optional<std::size_t> at = FindToken(formula, search);
     if (!at) {
         return false;

@@ -41,8 +41,9 @@ std::u16string PadToTwoDecimals(const std::u16string& text);
 // value, evaluates the changed formulas into the room's area and perimeter (rounded to the
 // drawing's decimals) and writes the room record into every outline and name element of the
 // room, marked as `roomKind` (0 inside room, 2 outside area, else miscellaneous area). A
-// formula the evaluator refuses stays as it was with its old value; every element keeps its
-// own storey. True when a formula was changed.
+// formula the evaluator refuses stays as it was with its old value, and so does a formula that
+// is a bare number (no side's text, though it may read as one); every element keeps its own
+// storey. True when a formula was changed.
 bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, double oldValue,
                                 double newValue, std::int16_t roomKind);
 // Copies the room's header values and the two formulas of its first slot into

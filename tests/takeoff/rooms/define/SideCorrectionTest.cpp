@@ -2,8 +2,11 @@
 #include "DefineFixture.h"
 
 #include "document/RecordLayout.h"
+#include "framework/CommandId.h"
+#include "harness/TakeoffAudit.h"
 
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
 
 #include <QLineEdit>
 
@@ -73,6 +76,64 @@ TEST_F(DefineFixture, CorrectingARectangleSideRewritesFormulasAndTheOppositeSide
     EXPECT_DOUBLE_EQ(DoubleAt(outline[1], TakeoffSlotLayout::dLength.Position), 0.0);
     EXPECT_EQ(Layer(u"RoomName").size(), 1u) << "an unchanged name keeps its text";
     ExpectNoFeedback("after the correction");
+}
+
+// A point row's area formula is the bare number worked out from its outline. When it reads
+// as a side's value (4 x 1 m: area 4.00, bottom side 4.00), correcting that side rewrites the
+// perimeter and leaves the area; in an inside room and an outside area alike.
+TEST_F(DefineFixture, CorrectingAPointRowSideLeavesItsBareNumberArea) {
+    for (const std::int16_t kind : {std::int16_t{2}, std::int16_t{0}}) {
+        SCOPED_TRACE(kind);
+        const double y = kind == 2 ? 0.0 : 5000.0;
+        const std::size_t roomsBefore = Layer(u"RoomName").size();
+        StartKind(kind);
+        Window().SetChecked("optTenRetsu", true);
+        AnswerRoomDialog(kind, u"倉庫", "cmdEdit");
+        Point(0, y);
+        Point(4000, y);
+        Point(4000, y + 1000);
+        Point(0, y + 1000);
+        H().Press(13);
+        takeofftest::ExpectAuditClean(F(), "outline entered");
+        AnswerValue(H(), nullptr, u"4.5");
+        H().Click(2000, y); // the bottom side
+        takeofftest::ExpectAuditClean(F(), "side corrected");
+        std::u16string area;
+        std::u16string formula;
+        std::u16string lengths;
+        H().Dialogs().AnswerForm(takeofftest::PlanBuilder::DialogName(kind),
+                                 [&](forms::FormDriver& d) {
+                                     area = d.Text("txtFloorArea");
+                                     formula = d.Text("txtCulFloor");
+                                     lengths = d.Text("txtCulLength");
+                                     d.Click("cmdOK");
+                                 });
+        H().Press(13); // the correction ends: the dialog again
+        H().Press(13); // the name stays
+        ASSERT_EQ(H().Depth(), 0);
+        takeofftest::ExpectAuditClean(F(), "room accepted");
+        EXPECT_EQ(runtime::Val(area).ValueOr(0.0), 4.0);
+        EXPECT_EQ(formula, u"4.00");
+        EXPECT_EQ(lengths, u"4.50+1.00+4.00+1.00");
+        const std::vector<std::int32_t> names = Layer(u"RoomName");
+        ASSERT_EQ(names.size(), roomsBefore + 1);
+        const mdlCommon::FigureRecord r = Record(names.back());
+        EXPECT_EQ(r.Slots[0].sFormulaArea, u"4.00");
+        EXPECT_NEAR(r.dFloorArea, 4.00, 1e-9);
+        EXPECT_EQ(r.Slots[0].sFormulaLength, u"4.50+1.00+4.00+1.00");
+        EXPECT_NEAR(r.dFloorLength, 10.50, 1e-9);
+
+        // Undo takes the whole definition back; Redo gives it again as corrected.
+        H().Start(static_cast<std::int16_t>(CommandId::Undo));
+        takeofftest::ExpectAuditClean(F(), "undo");
+        EXPECT_EQ(Layer(u"RoomName").size(), roomsBefore);
+        H().Start(static_cast<std::int16_t>(CommandId::Redo));
+        takeofftest::ExpectAuditClean(F(), "redo");
+        ASSERT_EQ(Layer(u"RoomName").size(), roomsBefore + 1);
+        const mdlCommon::FigureRecord redone = Record(Layer(u"RoomName").back());
+        EXPECT_EQ(redone.Slots[0].sFormulaArea, u"4.00");
+        EXPECT_EQ(redone.Slots[0].sFormulaLength, u"4.50+1.00+4.00+1.00");
+    }
 }
 
 TEST_F(DefineFixture, EscEndsACorrectionLikeEnterAndKeepsWhatWasCorrected) {
