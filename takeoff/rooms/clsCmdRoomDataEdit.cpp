@@ -188,10 +188,11 @@ void clsCmdRoomDataEdit::ApplyRoomDisplayAttributes(frmCADView& form, std::int16
         control.SetTextFrameColor(a.Color);
         control.SetTextArrowColor(a.Color);
         control.SetTextFont(QString::fromStdU16String(a.Font));
-        // A text of height 0 has no ratio to keep: its width stays.
-        control.SetTextWidth(h0 != 0 ? static_cast<std::int32_t>(std::lround(
-                                           static_cast<double>(a.TextHeight) * w0 / h0))
-                                     : w0);
+        // A text of height 0 has no ratio to keep: it takes the width of its new height, as a
+        // name text is made, so that it can be seen again.
+        control.SetTextWidth(h0 > 0 ? static_cast<std::int32_t>(std::lround(
+                                          static_cast<double>(a.TextHeight) * w0 / h0))
+                                    : a.TextHeight);
         RemakeText(control, e, nullptr);
     }
 }

@@ -136,8 +136,25 @@ frmCmdRoomDataEditAttr::frmCmdRoomDataEditAttr(QWidget* parent) : forms::Form(De
     cmdCancel = AddButton(this, "cmdCancel", u"ｷｬﾝｾﾙ", 2520, y);
     SetCancelButton(cmdCancel);
     forms::SetTwipsSize(*this, boxX + 2460 + 240, y + 375 + 240);
-    connect(cmdOK, &QPushButton::clicked, this, [this]() { EndShow(ResultOK); });
+    connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { EndShow(ResultCancel); });
+}
+
+void frmCmdRoomDataEditAttr::cmdOK_Click() {
+    // A text that is no number keeps the size given (GetValue); a number must be above 0.
+    const std::u16string size = Text(txtTextSize);
+    if (runtime::IsNumeric(size)) {
+        const FieldNumber::Reading reading = FieldNumber::Read(
+            size, FieldNumber::Rule::Integer().GreaterThanZero().WhenNotPositive(
+                      u"文字サイズには0より大きい数値を入力して下さい"));
+        if (reading.Failure == FieldNumber::Refusal::NotPositive) {
+            forms::MsgBox(reading.Message, forms::vbOKOnly, kTitle);
+            txtTextSize->setFocus();
+            txtTextSize->selectAll();
+            return;
+        }
+    }
+    EndShow(ResultOK);
 }
 
 void frmCmdRoomDataEditAttr::OnLoad() {

@@ -55,6 +55,10 @@ protected:
     void OnLoad() override;
 
 private:
+    // OK: a text size of 0 or less is refused with a message (a text of no height can never be
+    // seen or picked again); the dialog stays open.
+    void cmdOK_Click();
+
     RoomDisplayAttributes m_values;
 };
 

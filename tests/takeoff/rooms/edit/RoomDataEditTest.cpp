@@ -4,8 +4,10 @@
 #include "EditFixture.h"
 
 #include "harness/PlanBuilder.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 
+#include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "framework/CommandId.h"
@@ -275,6 +277,83 @@ TEST_F(RoomDataEdit, NewDisplayAttributesRestyleOutlineAndName) {
     EXPECT_NEAR(c.GetTextWidth(), 600.0 * w0 / h0, 1.0) << "the width keeps its ratio";
     EXPECT_EQ(c.GetTextColor(), 4);
     c.PopAttr();
+}
+
+// A name text size of 0 or less is refused in the display attributes dialog, which stays open
+// for a size that can be seen; a name text whose height is 0 (a drawing whose name size was
+// set to 0) takes the width of its new height. The restyle is one undo step.
+TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
+    const std::u16string refused = u"文字サイズには0より大きい数値を入力して下さい";
+    // A room made while the drawing's name size was 0: its name text has no height.
+    UserAreaBytes settings = Doc().ReadDrawingArea();
+    const std::int16_t size = ReadInt(settings, DrawingSettingsArea::RoomNameTextHeight);
+    WriteInt(settings, DrawingSettingsArea::RoomNameTextHeight, 0);
+    Doc().WriteDrawingArea(settings);
+    takeofftest::PlanBuilder::Options flat;
+    flat.Name = u"会議室";
+    const takeofftest::PlanBuilder::Room unseen =
+        F().Plan().Rectangle(0, 6000, 4000, 9000, flat);
+    WriteInt(settings, DrawingSettingsArea::RoomNameTextHeight, size);
+    Doc().WriteDrawingArea(settings);
+    ASSERT_GT(unseen.RecordNo, 0);
+    takeofftest::ExpectAuditClean(F(), "rooms made");
+
+    const auto heightAndWidth = [this](std::int16_t recNo) {
+        const std::vector<std::int32_t> names = RoomElements(recNo, {u"RoomName"});
+        EXPECT_EQ(names.size(), 1u);
+        CVelmoraCtrl& c = H().Control();
+        c.PushAttr();
+        c.SetElmAttr(names.empty() ? 0 : names[0]);
+        const std::pair<double, double> hw{c.GetTextHeight(), c.GetTextWidth()};
+        c.PopAttr();
+        return hw;
+    };
+    ASSERT_EQ(heightAndWidth(unseen.RecordNo).first, 0.0);
+    const auto before = heightAndWidth(m_room.RecordNo);
+    ASSERT_GT(before.first, 0.0);
+
+    // Each size typed is refused with the message and the dialog stays; 500 is taken.
+    const auto restyle = [this, &refused](double x, double y) {
+        H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [this, &refused](forms::FormDriver& d) {
+            H().Dialogs().AnswerForm("frmCmdRoomDataEditAttr", [this, &refused](
+                                                                   forms::FormDriver& a) {
+                for (const std::u16string typed : {u"0", u"-300", u"0.4", u"０"}) {
+                    SCOPED_TRACE(QString::fromStdU16String(typed).toStdString());
+                    H().Dialogs().AnswerMsgBox(forms::vbOK, refused);
+                    a.SetText("txtTextSize", typed);
+                    a.Click("cmdOK");
+                    EXPECT_TRUE(a.IsShown());
+                    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+                }
+                a.SetText("txtTextSize", u"500");
+                a.Click("cmdOK");
+            });
+            d.Click("cmdAttr");
+            d.Click("cmdOK");
+        });
+        H().Start(kRoomDataEdit);
+        H().Click(x, y);
+        H().Esc();
+        EXPECT_EQ(H().Depth(), 0);
+    };
+    restyle(3000, 0);
+    takeofftest::ExpectAuditClean(F(), "size 500 on a seen name");
+    const auto seen = heightAndWidth(m_room.RecordNo);
+    EXPECT_EQ(seen.first, 500.0);
+    EXPECT_NEAR(seen.second, 500.0 * before.second / before.first, 1.0);
+
+    restyle(2000, 6000);
+    takeofftest::ExpectAuditClean(F(), "size 500 on a name of no height");
+    EXPECT_EQ(heightAndWidth(unseen.RecordNo), (std::pair<double, double>{500.0, 500.0}))
+        << "a text of no height takes the width of its new height";
+
+    H().Start(static_cast<std::int16_t>(CommandId::Undo));
+    takeofftest::ExpectAuditClean(F(), "undo");
+    EXPECT_EQ(heightAndWidth(unseen.RecordNo), (std::pair<double, double>{0.0, 0.0}));
+    EXPECT_EQ(heightAndWidth(m_room.RecordNo), seen) << "the other room's edit stays";
+    H().Start(static_cast<std::int16_t>(CommandId::Redo));
+    takeofftest::ExpectAuditClean(F(), "redo");
+    EXPECT_EQ(heightAndWidth(unseen.RecordNo), (std::pair<double, double>{500.0, 500.0}));
 }
 
 } // namespace
