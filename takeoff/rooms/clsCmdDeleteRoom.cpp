@@ -7,11 +7,15 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonFormulaCarriers.h"
+#include "framework/StateScopes.h"
+#include "framework/frmCADView.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -101,7 +105,7 @@ bool clsCmdDeleteRoom::PickRoom(double x, double y) {
     return m_lngSelElm != -1;
 }
 
-bool clsCmdDeleteRoom::Eventaction(frmCADView*& /*Form*/, std::int16_t& EvtId,
+bool clsCmdDeleteRoom::Eventaction(frmCADView*& Form, std::int16_t& EvtId,
                                    std::u16string& /*Str*/, double& /*Value*/,
                                    std::int16_t& /*Button*/, double& X, double& Y) {
     if (EvtId == CommandEventId::Cancel) {
@@ -134,8 +138,23 @@ bool clsCmdDeleteRoom::Eventaction(frmCADView*& /*Form*/, std::int16_t& EvtId,
         return true;
     }
     const std::vector<std::int32_t> elements = RoomElements(doc, recNo);
-    if (!elements.empty() && !doc.Delete(elements)) {
-        forms::MsgBox(u"部屋を削除できませんでした。", forms::vbOKOnly, u"Check");
+    if (!elements.empty()) {
+        // The room's formula texts go with the figures and records that name them, in the same
+        // undo step: a carrier nothing names any more would be saved with the drawing for good.
+        std::optional<UndoStep> step;
+        if (Form != nullptr) {
+            step.emplace(Form->VelmoraControl());
+        }
+        if (mdlCommon::DeleteFiguresAndFormulaTexts(doc, elements)) {
+            if (step) {
+                step->Commit();
+            }
+        } else {
+            if (step) {
+                step->RollBack();
+            }
+            forms::MsgBox(u"部屋を削除できませんでした。", forms::vbOKOnly, u"Check");
+        }
     }
     doc.ReDraw();
     return true;
