@@ -78,6 +78,26 @@ std::u16string Replaced(std::u16string text, const std::u16string& what) {
     return text;
 }
 
+// The keys (without "guid_") that the formula fields of the live elements name.
+std::set<std::u16string> NamedFormulaKeys(DocumentControl& doc) {
+    std::set<std::u16string> named;
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (doc.ElementType(e) == kGroupName) {
+            continue;
+        }
+        for (int k = 0; k < kSlots; ++k) {
+            for (const std::int32_t field : {RoomRecordLayout::sFormulaArea.Position,
+                                             RoomRecordLayout::sFormulaLength.Position}) {
+                const std::u16string stored = doc.ReadElementStr(e, k * kSlotSize + field);
+                if (stored.starts_with(u"guid_") && stored.size() > 5) {
+                    named.insert(stored.substr(5));
+                }
+            }
+        }
+    }
+    return named;
+}
+
 // New numbers for the old numbers met, in order, drawn one above the other from `next`.
 std::map<std::int16_t, std::int16_t> Renumbered(const std::vector<std::int16_t>& olds,
                                                 std::int16_t next) {
@@ -224,6 +244,7 @@ bool clsCmdCopyRoomPaste::HiddenPaste(frmCADView& form) {
     last = LastElement(doc);
     paste();
     m_hidden.clear();
+    std::vector<std::int32_t> pastedCarriers;
     for (const std::int32_t e : AddedSince(doc, last)) {
         const std::int16_t type = doc.ElementType(e);
         if (type == kPoint && runtime::TextEquals(doc.ReadElementStr(e, 0).substr(0, 19),
@@ -232,8 +253,23 @@ bool clsCmdCopyRoomPaste::HiddenPaste(frmCADView& form) {
             doc.Delete(std::vector<std::int32_t>{e});
         } else if (type == kGroupName) {
             RekeyCarrierFormulas(form, e, last);
+            pastedCarriers.push_back(e);
         } else {
             m_hidden.push_back(e);
+        }
+    }
+    // The pasted carriers whose formulas now live under fresh keys are named by nothing: they
+    // would stay in the drawing for good.
+    if (!pastedCarriers.empty()) {
+        const std::set<std::u16string> named = NamedFormulaKeys(doc);
+        std::vector<std::int32_t> unnamed;
+        for (const std::int32_t e : pastedCarriers) {
+            if (!named.contains(doc.GroupNameOf(e))) {
+                unnamed.push_back(e);
+            }
+        }
+        if (!unnamed.empty()) {
+            doc.Delete(unnamed);
         }
     }
     m_pasteStart = last;
@@ -323,6 +359,8 @@ void clsCmdCopyRoomPaste::PlaceRooms(frmCADView& form, double x, double y) {
         const std::u16string layer = LayerName(doc, e);
         const std::int16_t type = doc.ElementType(e);
         const bool fits = runtime::TextEquals(layer, u"Fits");
+        const bool roomLayer =
+            runtime::TextEquals(layer, u"Room") || runtime::TextEquals(layer, u"RoomName");
         if (fits && (type == kPolyline || type == kText)) {
             const std::int32_t at = FittingRecordLayout::nWallRecNum.Position;
             WriteInt(doc, e, at, MapRoomRecordNo(doc.GetUserAreaInt(e, at)));
@@ -333,11 +371,13 @@ void clsCmdCopyRoomPaste::PlaceRooms(frmCADView& form, double x, double y) {
         } else {
             WriteInt(doc, e, R::nRecNum.Position,
                      MapRoomRecordNo(doc.GetUserAreaInt(e, R::nRecNum.Position)));
-            WriteInt(doc, e, R::nRoomNo.Position,
-                     MapRoomNo(doc.GetUserAreaInt(e, R::nRoomNo.Position)));
+            // A row label holds its room record number and its row's detail number, no room
+            // data: it only follows its room to the new record.
+            if (!mdlCommon::IsRowLabel(doc, e, roomLayer)) {
+                WriteInt(doc, e, R::nRoomNo.Position,
+                         MapRoomNo(doc.GetUserAreaInt(e, R::nRoomNo.Position)));
+            }
         }
-        const bool roomLayer =
-            runtime::TextEquals(layer, u"Room") || runtime::TextEquals(layer, u"RoomName");
         if (type == kText && roomLayer) {
             names.push_back(e);
         } else if (type == kText) {

@@ -285,6 +285,9 @@ bool clsCmdRoomDataEdit::EditRoomAt(frmCADView& form, double x, double y) {
                 continue;
             }
             const bool onRoomLayers = layer == roomLayer || layer == nameLayer;
+            if (mdlCommon::IsRowLabel(doc, e, onRoomLayers)) {
+                continue; // it keeps its row
+            }
             mdlCommon::WriteRoomDataFields(doc, e, fields, onRoomLayers);
             if (!hasTakeoff) {
                 UserAreaBytes heights(std::vector<std::uint8_t>(16, 0));

@@ -136,6 +136,10 @@ std::vector<std::int16_t> RoomAndTakeoffLayers(DocumentControl& doc) {
     return layers;
 }
 
+bool IsRowLabel(DocumentControl& doc, std::int32_t elementNo, bool onRoomLayers) {
+    return !onRoomLayers && doc.ElementType(elementNo) == kTextType;
+}
+
 bool WriteRoomDataFields(DocumentControl& doc, std::int32_t elementNo,
                          const RoomDataFields& fields, bool withCount) {
     if (!doc.ElementExists(elementNo)) {
@@ -171,6 +175,9 @@ int ApplyRoomDataToRoom(DocumentControl& doc, std::int16_t recNo, const RoomData
             continue;
         }
         const bool onRoomLayers = layer == roomLayer || layer == nameLayer;
+        if (IsRowLabel(doc, numbers[i], onRoomLayers)) {
+            continue;
+        }
         if (WriteRoomDataFields(doc, numbers[i], fields, onRoomLayers)) {
             ++written;
         }

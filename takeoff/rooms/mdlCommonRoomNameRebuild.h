@@ -32,9 +32,14 @@ struct RoomDataFields {
 bool WriteRoomDataFields(DocumentControl& doc, std::int32_t elementNo,
                          const RoomDataFields& fields, bool withCount);
 
+// Whether an element of a room's layers is a row label: a string off "Room" and "RoomName",
+// which keeps its row's detail number at Int 2, where a room record keeps the finish category.
+// A label holds no room data: the room edits leave it alone, or it would lose its row.
+bool IsRowLabel(DocumentControl& doc, std::int32_t elementNo, bool onRoomLayers);
+
 // Writes the fields into every element of room `recNo` on "Room", "RoomName" and the takeoff
-// layers of all 30 sets; the count only on "Room" and "RoomName" (takeoff figures keep their
-// own). The number of elements written.
+// layers of all 30 sets, row labels left out; the count only on "Room" and "RoomName" (takeoff
+// figures keep their own). The number of elements written.
 int ApplyRoomDataToRoom(DocumentControl& doc, std::int16_t recNo, const RoomDataFields& fields);
 
 // A text (element type 11) after a move, paste or turn: a room-name text (layer "Room" or
