@@ -2,8 +2,9 @@
 // and its walls measured with their labels, the room data edited (no finish category, then
 // 内部仕上), a door placed, the room copied and pasted, a door placed on the pasted room, and
 // the pasted room deleted. A label keeps its row through every edit and shows what the row
-// holds after the door; a deleted room takes the formula texts of its figures and records
-// along. Each step is taken back and given again.
+// holds after the door; a paste leaves no formula text that nothing names, and a deleted room
+// takes the formula texts of its figures and records along. Each step is taken back and given
+// again.
 #include "EditFixture.h"
 
 #include "measure/MeasureHistory.h"
