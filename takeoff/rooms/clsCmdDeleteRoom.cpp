@@ -105,9 +105,9 @@ bool clsCmdDeleteRoom::PickRoom(double x, double y) {
     return m_lngSelElm != -1;
 }
 
-bool clsCmdDeleteRoom::Eventaction(frmCADView*& Form, std::int16_t& EvtId,
-                                   std::u16string& /*Str*/, double& /*Value*/,
-                                   std::int16_t& /*Button*/, double& X, double& Y) {
+bool clsCmdDeleteRoom::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
+                                   double& /*Value*/, std::int16_t& /*Button*/, double& X,
+                                   double& Y) {
     if (EvtId == CommandEventId::Cancel) {
         return true;
     }

@@ -190,8 +190,8 @@ void clsCmdRoomDataEdit::ApplyRoomDisplayAttributes(frmCADView& form, std::int16
         control.SetTextFont(QString::fromStdU16String(a.Font));
         // A text of height 0 has no ratio to keep: it takes the width of its new height, as a
         // name text is made, so that it can be seen again.
-        control.SetTextWidth(h0 > 0 ? static_cast<std::int32_t>(std::lround(
-                                          static_cast<double>(a.TextHeight) * w0 / h0))
+        control.SetTextWidth(h0 > 0 ? static_cast<std::int32_t>(
+                                          std::lround(static_cast<double>(a.TextHeight) * w0 / h0))
                                     : a.TextHeight);
         RemakeText(control, e, nullptr);
     }

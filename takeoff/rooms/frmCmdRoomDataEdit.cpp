@@ -144,9 +144,9 @@ void frmCmdRoomDataEditAttr::cmdOK_Click() {
     // A text that is no number keeps the size given (GetValue); a number must be above 0.
     const std::u16string size = Text(txtTextSize);
     if (runtime::IsNumeric(size)) {
-        const FieldNumber::Reading reading = FieldNumber::Read(
-            size, FieldNumber::Rule::Integer().GreaterThanZero().WhenNotPositive(
-                      u"文字サイズには0より大きい数値を入力して下さい"));
+        const FieldNumber::Reading reading =
+            FieldNumber::Read(size, FieldNumber::Rule::Integer().GreaterThanZero().WhenNotPositive(
+                                        u"文字サイズには0より大きい数値を入力して下さい"));
         if (reading.Failure == FieldNumber::Refusal::NotPositive) {
             forms::MsgBox(reading.Message, forms::vbOKOnly, kTitle);
             txtTextSize->setFocus();

@@ -10,10 +10,10 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
+#include "document/mdlCommonFigureRecord.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
-#include "document/mdlCommonFigureRecord.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "rooms/mdlCommonRoomValues.h"
 
@@ -291,8 +291,7 @@ TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
     Doc().WriteDrawingArea(settings);
     takeofftest::PlanBuilder::Options flat;
     flat.Name = u"会議室";
-    const takeofftest::PlanBuilder::Room unseen =
-        F().Plan().Rectangle(0, 6000, 4000, 9000, flat);
+    const takeofftest::PlanBuilder::Room unseen = F().Plan().Rectangle(0, 6000, 4000, 9000, flat);
     WriteInt(settings, DrawingSettingsArea::RoomNameTextHeight, size);
     Doc().WriteDrawingArea(settings);
     ASSERT_GT(unseen.RecordNo, 0);
@@ -315,19 +314,19 @@ TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
     // Each size typed is refused with the message and the dialog stays; 500 is taken.
     const auto restyle = [this, &refused](double x, double y) {
         H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [this, &refused](forms::FormDriver& d) {
-            H().Dialogs().AnswerForm("frmCmdRoomDataEditAttr", [this, &refused](
-                                                                   forms::FormDriver& a) {
-                for (const std::u16string typed : {u"0", u"-300", u"0.4", u"０"}) {
-                    SCOPED_TRACE(QString::fromStdU16String(typed).toStdString());
-                    H().Dialogs().AnswerMsgBox(forms::vbOK, refused);
-                    a.SetText("txtTextSize", typed);
+            H().Dialogs().AnswerForm(
+                "frmCmdRoomDataEditAttr", [this, &refused](forms::FormDriver& a) {
+                    for (const std::u16string typed : {u"0", u"-300", u"0.4", u"０"}) {
+                        SCOPED_TRACE(QString::fromStdU16String(typed).toStdString());
+                        H().Dialogs().AnswerMsgBox(forms::vbOK, refused);
+                        a.SetText("txtTextSize", typed);
+                        a.Click("cmdOK");
+                        EXPECT_TRUE(a.IsShown());
+                        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+                    }
+                    a.SetText("txtTextSize", u"500");
                     a.Click("cmdOK");
-                    EXPECT_TRUE(a.IsShown());
-                    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
-                }
-                a.SetText("txtTextSize", u"500");
-                a.Click("cmdOK");
-            });
+                });
             d.Click("cmdAttr");
             d.Click("cmdOK");
         });

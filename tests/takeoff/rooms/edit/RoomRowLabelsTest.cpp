@@ -101,8 +101,7 @@ protected:
             d.SetChecked(how, true);
             d.Click("cmdOK");
         });
-        H().Dialogs().AnswerForm("frmCmdGather_3",
-                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
         Run(CommandId::GatherMsr);
         H().Click(5000, 0); // the room
         input();
@@ -218,7 +217,8 @@ protected:
                 continue;
             }
             for (std::int32_t k = 0; k < T::SlotCount; ++k) {
-                for (const std::int32_t at : {T::sFormulaArea.Position, T::sFormulaLength.Position}) {
+                for (const std::int32_t at :
+                     {T::sFormulaArea.Position, T::sFormulaLength.Position}) {
                     const std::u16string field = Doc().ReadElementStr(e, at + T::SlotOffset(k));
                     if (field.starts_with(u"guid_")) {
                         named.insert(field.substr(5));
@@ -302,8 +302,7 @@ TEST_F(RoomRowLabels, LabelsKeepTheirRowsThroughRoomEditsAndADeletedRoomTakesIts
     // A second door on the pasted room's wall: the pasted label follows its own row only.
     PlaceDoor(27000);
     Audit("door on the pasted room");
-    ExpectLabels(pasted, u"(10.00+8.00+10.00+8.00)*2.40-WD1-WD1=82.98",
-                 "door on the pasted room");
+    ExpectLabels(pasted, u"(10.00+8.00+10.00+8.00)*2.40-WD1-WD1=82.98", "door on the pasted room");
     ExpectLabels(rec, WallLessDoor, "the source after the pasted room's door");
 
     // The pasted room deleted: its outline, name, figures, labels and fittings go, and so do
