@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(CompositeScenario, EveryKindByRangeAndByReferenceOnTheRoom) {
+    MakeRoom();
     Expect({}, "room made");
 
     // Handrail walls: by range along the lower and right sides (10 and 8 m), by reference on
@@ -156,6 +157,44 @@ TEST_F(CompositeScenario, EveryKindByRangeAndByReferenceOnTheRoom) {
              End();
          },
          roof2, roof3);
+}
+
+// On an elevation of the room the wall (10.00 x 2.40) is measured with its label; a column
+// 0.6 wide over the wall's height and an opening of 0.9 x 2 with its reveal come off it.
+TEST_F(CompositeScenario, ColumnAndOpeningOnTheElevationWall) {
+    MakeRoom(true);
+    MeasureElevationWall();
+    const Rows wall = {{u"030", u"10.00*2.40", u"24.00"}};
+    Expect(wall, "wall measured", {u"10.00*2.40=24.00"});
+
+    const Rows column = {{u"030", u"10.00*2.40-0.6*2.4", u"22.56"},
+                         {u"070", u"(0.6+0.15+0.15)*2.4", u"2.16"}};
+    Step("column",
+         [this] {
+             AnswerKind(0, {{0, {u"柱型"}}},
+                        {{"txtSet(0)", u"150"}, {"txtSet(1)", u"150"}, {"txtSet(2)", u"0"}});
+             Begin(5000, 0);
+             AnswerRect();
+             H().Click(7000, 0);
+             H().Click(7600, 2400);
+             End();
+         },
+         wall, column, {u"10.00*2.40=24.00"}, {u"10.00*2.40-0.6*2.4=22.56"});
+    // The reveal 0.2 deep round both sides and the head and sill: (0.9*2+2*2) long.
+    const Rows opening = {{u"030", u"10.00*2.40-0.6*2.4-0.9*2", u"20.76"},
+                          {u"070", u"(0.6+0.15+0.15)*2.4", u"2.16"},
+                          {u"040", u"0.2*(0.9*2+2*2)", u"1.16"}};
+    Step("opening with its reveal",
+         [this] {
+             AnswerKind(2, {{7, {u"天井"}}},
+                        {{"txtWidth", u"200"}, {"txtNum", u"1"}, {"optInspect2(0)", u""}});
+             Begin(5000, 0);
+             AnswerRect();
+             H().Click(2000, 0);
+             H().Click(2900, 2000);
+             End();
+         },
+         column, opening, {u"10.00*2.40-0.6*2.4=22.56"}, {u"10.00*2.40-0.6*2.4-0.9*2=20.76"});
 }
 
 } // namespace

@@ -18,6 +18,7 @@ using Rows = std::vector<compositescenario::Row>;
 
 class QuantityRefusal : public ScenarioFixture {
 protected:
+    void SetUp() override { MakeRoom(); }
     // Nothing is recorded on the room, and the command has ended.
     void ExpectNothing(const std::string& step) {
         SCOPED_TRACE(step);

@@ -13,6 +13,9 @@
 #include "figures/mdlCommonSlots.h"
 #include "framework/CommandId.h"
 #include "list/ListCommands.h"
+#include "measure/MeasureHistory.h"
+#include "measure/TakeoffToolWindow.h"
+#include "measure/mdlCommonInputSteps.h"
 #include "list/frmCmdGatherViewEx.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -45,6 +48,8 @@ namespace {
 
 takeofftest::TakeoffFixture::Options Catalogue() {
     takeofftest::TakeoffFixture::Options o;
+    o.CatalogRows.push_back(u"A\t070\t柱型");
+    o.CatalogRows.push_back(u"B\t070\t001\t柱\t塗装\tEP\t㎡\t3");
     return o;
 }
 
@@ -61,7 +66,52 @@ ScenarioFixture::ScenarioFixture() : f(Catalogue()) {
                                "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n";
     UseHatchPatterns();
     mdlCommon::SetHatchDisplaySource([] { return true; });
+    // The measuring command's own input-method window, for the wall of an elevation.
+    TakeoffToolWindow::Install({{}, {}, [] { return mdlCommon::AreaInputMethod::Rectangle; }});
+    mdlCommon::ResetInputStepState();
+    MeasureHistory::Clear();
+}
+
+void ScenarioFixture::MakeRoom(bool elevation) {
+    if (elevation) {
+        H().Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+            d.SetText("txtHeight", u"2400");
+            d.SetChecked("optElevational", true);
+            d.Click("cmdOK");
+        });
+        Run(static_cast<std::int16_t>(CommandId::BaseDataSet));
+        ASSERT_EQ(H().Depth(), 0);
+    }
     room = f.Plan().Rectangle(0, 0, 10000, 8000);
+    ASSERT_NE(room.RecordNo, 0);
+}
+
+void ScenarioFixture::MeasureElevationWall() {
+    // Formula labels wanted: the wall's label follows every deduction.
+    UserAreaBytes settings = Doc().ReadDrawingArea();
+    settings.SetInt(316, 1);
+    settings.SetInt(318, 300);
+    Doc().WriteDrawingArea(settings);
+    H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        constexpr int Wall = 2;
+        d.SelectIndex("cmbPortion", Wall);
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optRange", true);
+        d.Click("cmdOK");
+    });
+    // An elevation has no wall height to give: the plane area is meant.
+    H().Dialogs().AnswerMsgBox(forms::vbYes, u"仕上は壁ですが「壁高」に入力がありません。\r\n"
+                                             u"このまま平面積を計測する場合は、「はい」、\r\n"
+                                             u"計測を中止する場合は「いいえ」を選択してください。");
+    Run(static_cast<std::int16_t>(CommandId::GatherMsr));
+    H().Click(0, 4000);
+    H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    H().Click(0, 0);
+    H().Click(10000, 2400);
+    // The label placed above the wall.
+    H().Click(3000, 5000);
+    H().Click(6000, 5500);
+    ASSERT_EQ(H().Depth(), 0);
 }
 
 void ScenarioFixture::UseHatchPatterns() {
@@ -70,6 +120,9 @@ void ScenarioFixture::UseHatchPatterns() {
 
 ScenarioFixture::~ScenarioFixture() {
     mdlCommon::SetHatchDisplaySource({});
+    TakeoffToolWindow::Install({});
+    mdlCommon::ResetInputStepState();
+    MeasureHistory::Clear();
 }
 
 void ScenarioFixture::Run(std::int16_t command) {
@@ -90,6 +143,7 @@ void ScenarioFixture::AnswerKind(int kind, std::map<int, Finish> grids,
         };
         // The tab that shows each finish grid, by kind.
         static const std::map<int, std::map<int, int>> tabOf = {
+            {0, {{0, 1}}},
             {2, {{7, 0}}},
             {3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {9, 5}}},
             {4, {{4, 1}, {5, 2}}},
@@ -133,9 +187,9 @@ void ScenarioFixture::AnswerKind(int kind, std::map<int, Finish> grids,
     }
 }
 
-void ScenarioFixture::Begin() {
+void ScenarioFixture::Begin(double x, double y) {
     Run(static_cast<std::int16_t>(CommandId::SynchroInspect));
-    H().Click(0, 4000);
+    H().Click(x, y);
     ASSERT_EQ(H().Depth(), 1);
 }
 
@@ -275,14 +329,16 @@ void ScenarioFixture::Expect(std::vector<compositescenario::Row> want, const std
 
 void ScenarioFixture::Step(const std::string& name, const std::function<void()>& act,
                            const std::vector<compositescenario::Row>& before,
-                           const std::vector<compositescenario::Row>& after) {
+                           const std::vector<compositescenario::Row>& after,
+                           const std::vector<std::u16string>& labelsBefore,
+                           const std::vector<std::u16string>& labelsAfter) {
     act();
     ASSERT_EQ(H().Depth(), 0) << name;
-    Expect(after, name);
+    Expect(after, name, labelsAfter);
     Run(static_cast<std::int16_t>(CommandId::Undo));
-    Expect(before, "undo of " + name);
+    Expect(before, "undo of " + name, labelsBefore);
     Run(static_cast<std::int16_t>(CommandId::Redo));
-    Expect(after, "redo of " + name);
+    Expect(after, "redo of " + name, labelsAfter);
     Run(static_cast<std::int16_t>(CommandId::FileSave));
     ASSERT_EQ(H().Depth(), 0);
     H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
@@ -290,7 +346,7 @@ void ScenarioFixture::Step(const std::string& name, const std::function<void()>&
     ASSERT_EQ(H().Depth(), 0);
     // The opened drawing's control takes the test's hatch patterns again, as the fixture's did.
     UseHatchPatterns();
-    Expect(after, "reopen after " + name);
+    Expect(after, "reopen after " + name, labelsAfter);
 }
 
 } // namespace compositescenario

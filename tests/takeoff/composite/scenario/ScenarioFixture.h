@@ -62,8 +62,14 @@ protected:
     void AnswerKind(int kind, std::map<int, Finish> grids,
                     std::vector<std::pair<std::string, std::u16string>> boxes,
                     std::vector<OpeningRow> openings = {}, std::u16string refused = {});
-    // Starts the composite command on the room (its left side is picked).
-    void Begin();
+    // The room of 10 x 8 m, on a plan or, with `elevation`, on a drawing made an elevation
+    // (wall height 2.4 m) by its basic information.
+    void MakeRoom(bool elevation = false);
+    // On an elevation: formula labels wanted, and the wall (壁) measured by a rectangle over the
+    // room's lower 10.00 x 2.40, its label placed above it.
+    void MeasureElevationWall();
+    // Starts the composite command on the room, picked at (x, y) (its left side).
+    void Begin(double x = 0, double y = 4000);
     // Answers the next point value form with OK, after `edit` has changed its cells.
     void AnswerPoint(std::function<void(forms::FormDriver&)> edit = {});
     void CancelPoint();
@@ -88,7 +94,9 @@ protected:
     // The step, its undo and redo, a save and a reopen, each checked.
     void Step(const std::string& name, const std::function<void()>& act,
               const std::vector<compositescenario::Row>& before,
-              const std::vector<compositescenario::Row>& after);
+              const std::vector<compositescenario::Row>& after,
+              const std::vector<std::u16string>& labelsBefore = {},
+              const std::vector<std::u16string>& labelsAfter = {});
 
     takeofftest::TakeoffFixture f;
     takeofftest::PlanBuilder::Room room;
