@@ -145,9 +145,23 @@ TEST_F(CompositeScenario, EveryKindByRangeAndByReferenceOnTheRoom) {
              End();
          },
          roof1, roof2);
-    // By reference: the parapet and coping on the lower side.
+    // By reference: the roof floor from the room's four sides, its area as measured; then
+    // the parapet and coping on the lower side.
+    const Rows roofFloor = Plus(roof2, {{u"010", u"80", u"80.00"}});
+    Step("roof floor by reference",
+         [this] {
+             BeginRoof({{6, {u"床"}}}, "optRef(1)");
+             H().Click(5000, 0);
+             H().Click(10000, 4000);
+             H().Click(5000, 8000);
+             H().Click(0, 4000);
+             AnswerPoint();
+             H().Enter();
+             End();
+         },
+         roof2, roofFloor);
     const Rows roof3 =
-        Plus(roof2, {{u"030", u"(10)*1.1", u"11.00"}, {u"020", u"10", u"10.00"}});
+        Plus(roofFloor, {{u"030", u"(10)*1.1", u"11.00"}, {u"020", u"10", u"10.00"}});
     Step("parapet and coping by reference",
          [this] {
              BeginRoof({{8, {u"壁"}}, {1, {u"巾木"}}}, "optRef(1)");
@@ -156,7 +170,7 @@ TEST_F(CompositeScenario, EveryKindByRangeAndByReferenceOnTheRoom) {
              H().Enter();
              End();
          },
-         roof2, roof3);
+         roofFloor, roof3);
 }
 
 // On an elevation of the room the wall (10.00 x 2.40) is measured with its label; a column
