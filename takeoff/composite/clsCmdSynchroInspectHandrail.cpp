@@ -325,9 +325,9 @@ void clsCmdSynchroInspect::RecordRail(frmCADView& form) {
 
     // Openings larger together than a face would leave it a negative area: nothing is
     // recorded.
-    if (!synchroref::RailFacesLeft(
-            doc, {active[0] ? M[0].Slots[0].sFormulaArea : std::u16string(),
-                  active[1] ? M[1].Slots[0].sFormulaArea : std::u16string()})) {
+    if (!synchroref::RailFacesLeft(doc,
+                                   {active[0] ? M[0].Slots[0].sFormulaArea : std::u16string(),
+                                    active[1] ? M[1].Slots[0].sFormulaArea : std::u16string()})) {
         forms::MsgBox(synchroref::OpeningsOverFace, forms::vbOKOnly);
         return;
     }

@@ -149,16 +149,13 @@ void clsCmdSynchroInspect::MeasureBalcony(frmCADView& form) {
     if (floorInUse) {
         std::int16_t floorMode = CountMode;
         mdlCommon::GetUnitMeasureMode(m_settings.Members[0].sUnit, floorMode);
-        const std::u16string t =
-            Text(Round(doc, m_settings.dData[0] / 1000.0, AreaTermDecimals));
-        floorLeft =
-            floorMode != AreaMode ||
-            BalconyFloorLeft(doc, rect ? std::vector<std::u16string>{Text(shape.Lf) + u"-" + t +
-                                                                         u"*2",
-                                                                     Text(shape.Sf) + u"-" + t}
-                                       : std::vector<std::u16string>{shape.area + u"-(" +
-                                                                     Text(shape.HsF) + u"*" + t +
-                                                                     u")"});
+        const std::u16string t = Text(Round(doc, m_settings.dData[0] / 1000.0, AreaTermDecimals));
+        floorLeft = floorMode != AreaMode ||
+                    BalconyFloorLeft(
+                        doc, rect ? std::vector<std::u16string>{Text(shape.Lf) + u"-" + t + u"*2",
+                                                                Text(shape.Sf) + u"-" + t}
+                                  : std::vector<std::u16string>{shape.area + u"-(" +
+                                                                Text(shape.HsF) + u"*" + t + u")"});
     }
 
     control.SetDrawLock(automation::True);

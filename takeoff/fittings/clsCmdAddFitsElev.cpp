@@ -393,9 +393,8 @@ bool clsCmdAddFitsElev::WallKeepsArea(DocumentControl& doc, std::size_t fittings
     const double area = RoundOpeningArea(
         GetFittingOpeningArea(doc, m_w, m_h, m_c, m_d, m_shape, m_haba, m_walls.front()));
     const double amount = m_count == 1 ? area : m_count * area;
-    const double left =
-        ReadDouble(doc.ReadElementArea(wall), T::dArea, T::SlotOffset(row)) -
-        static_cast<double>(fittings) * amount;
+    const double left = ReadDouble(doc.ReadElementArea(wall), T::dArea, T::SlotOffset(row)) -
+                        static_cast<double>(fittings) * amount;
     return RoundOpeningArea(left) >= 0.0;
 }
 

@@ -48,13 +48,13 @@ protected:
         ASSERT_NE(room.RecordNo, 0);
         WantLabels();
         ChooseWall({"optRange"});
-        H().Dialogs().AnswerMsgBox(forms::vbYes, u"仕上は壁ですが「壁高」に入力がありません。\r\n"
-                                                 u"このまま平面積を計測する場合は、「はい」、\r\n"
-                                                 u"計測を中止する場合は「いいえ」を選択してください。");
+        H().Dialogs().AnswerMsgBox(forms::vbYes,
+                                   u"仕上は壁ですが「壁高」に入力がありません。\r\n"
+                                   u"このまま平面積を計測する場合は、「はい」、\r\n"
+                                   u"計測を中止する場合は「いいえ」を選択してください。");
         Run(CommandId::GatherMsr);
         H().Click(5000, 0);
-        H().Dialogs().AnswerForm("frmCmdGather_3",
-                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
         H().Click(0, 0);
         H().Click(2000, 2400);
         // The label placed.
@@ -96,7 +96,8 @@ TEST_F(ElevationWallArea, AFittingLargerThanTheWallIsRefused) {
 
     // Four of 1.20 x 1.00 fit the 4.80 exactly; a fifth is refused.
     const WallState window{u"2.00*2.40-AW1", 4.80 - 1.20, 4.80};
-    Step("window", [this] { PlaceFitting(u"AW1", 5000, 3000); }, measured, window);
+    Step(
+        "window", [this] { PlaceFitting(u"AW1", 5000, 3000); }, measured, window);
     takeofftest::ExpectAuditClean(f, "window");
     ChooseFitting(u"AW1");
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");

@@ -63,114 +63,123 @@ TEST_F(CompositeScenario, EveryKindByRangeAndByReferenceOnTheRoom) {
     const Rows rail1 = {{u"030", u"(10+8)*1.1-(0.8*0.5)", u"19.40"},
                         {u"020", u"10+8", u"18.00"},
                         {u"060", u"1", u"1"}};
-    Step("handrail by range",
-         [this] {
-             BeginRail("optRenge(0)");
-             AnswerPoint();
-             Points({{0, 0}, {10000, 0}, {10000, 8000}});
-             End();
-         },
-         {}, rail1);
-    const Rows rail2 = Plus(rail1, {{u"030", u"(8)*1.1-(0.8*0.5)", u"8.40"},
-                                    {u"020", u"8", u"8.00"},
-                                    {u"060", u"1", u"1"}});
-    Step("handrail by reference",
-         [this] {
-             BeginRail("optRef(0)");
-             H().Click(0, 4000);
-             AnswerPoint();
-             H().Enter();
-             End();
-         },
-         rail1, rail2);
+    Step(
+        "handrail by range",
+        [this] {
+            BeginRail("optRenge(0)");
+            AnswerPoint();
+            Points({{0, 0}, {10000, 0}, {10000, 8000}});
+            End();
+        },
+        {}, rail1);
+    const Rows rail2 = Plus(
+        rail1,
+        {{u"030", u"(8)*1.1-(0.8*0.5)", u"8.40"}, {u"020", u"8", u"8.00"}, {u"060", u"1", u"1"}});
+    Step(
+        "handrail by reference",
+        [this] {
+            BeginRail("optRef(0)");
+            H().Click(0, 4000);
+            AnswerPoint();
+            H().Enter();
+            End();
+        },
+        rail1, rail2);
 
     // Balconies of 3 x 1.5 m: the floor inside walls of 0.1, the soffit whole.
-    const Rows balcony1 = Plus(rail2, {{u"010", u"(3-0.1*2)*(1.5-0.1)", u"3.92"},
-                                       {u"040", u"3*1.5", u"4.50"}});
-    Step("balcony rectangle by range",
-         [this] {
-             BeginBalcony("optArea2(0)", "optRenge(2)");
-             AnswerRect();
-             H().Click(2000, 2000);
-             H().Click(5000, 3500);
-             End();
-         },
-         rail2, balcony1);
+    const Rows balcony1 =
+        Plus(rail2, {{u"010", u"(3-0.1*2)*(1.5-0.1)", u"3.92"}, {u"040", u"3*1.5", u"4.50"}});
+    Step(
+        "balcony rectangle by range",
+        [this] {
+            BeginBalcony("optArea2(0)", "optRenge(2)");
+            AnswerRect();
+            H().Click(2000, 2000);
+            H().Click(5000, 3500);
+            End();
+        },
+        rail2, balcony1);
     // As a point row every side is a handrail wall: 9 m of it.
     const Rows balcony2 =
         Plus(balcony1, {{u"010", u"4.5-(9*0.1)", u"3.60"}, {u"040", u"4.5", u"4.50"}});
-    Step("balcony point row by range",
-         [this] {
-             BeginBalcony("optArea2(1)", "optRenge(2)");
-             AnswerPoint();
-             Points({{6000, 2000}, {9000, 2000}, {9000, 3500}, {6000, 3500}});
-             End();
-         },
-         balcony1, balcony2);
+    Step(
+        "balcony point row by range",
+        [this] {
+            BeginBalcony("optArea2(1)", "optRenge(2)");
+            AnswerPoint();
+            Points({{6000, 2000}, {9000, 2000}, {9000, 3500}, {6000, 3500}});
+            End();
+        },
+        balcony1, balcony2);
     // Three sides of the room picked: the rectangle of the room.
-    const Rows balcony3 = Plus(balcony2, {{u"010", u"(10-0.1*2)*(8-0.1)", u"77.42"},
-                                          {u"040", u"10*8", u"80.00"}});
-    Step("balcony by reference",
-         [this] {
-             BeginBalcony("optArea2(0)", "optRef(2)");
-             H().Click(5000, 0);
-             H().Click(10000, 4000);
-             H().Click(5000, 8000);
-             AnswerRect();
-             H().Enter();
-             End();
-         },
-         balcony2, balcony3);
+    const Rows balcony3 =
+        Plus(balcony2, {{u"010", u"(10-0.1*2)*(8-0.1)", u"77.42"}, {u"040", u"10*8", u"80.00"}});
+    Step(
+        "balcony by reference",
+        [this] {
+            BeginBalcony("optArea2(0)", "optRef(2)");
+            H().Click(5000, 0);
+            H().Click(10000, 4000);
+            H().Click(5000, 8000);
+            AnswerRect();
+            H().Enter();
+            End();
+        },
+        balcony2, balcony3);
 
     // The roof floor over the room by rectangle; then, on its own, the parapet and coping
     // round all four sides.
     const Rows roof1 = Plus(balcony3, {{u"010", u"10*8", u"80.00"}});
-    Step("roof floor by range",
-         [this] {
-             BeginRoof({{6, {u"床"}}, {8, {u"壁"}}, {1, {u"巾木"}}}, "optRenge(1)");
-             AnswerRect();
-             H().Dialogs().AnswerMsgBox(forms::vbNo, u"続けてパラペット/笠木の計測に入りますか？");
-             H().Click(0, 0);
-             H().Click(10000, 8000);
-             End();
-         },
-         balcony3, roof1);
-    const Rows roof2 = Plus(roof1, {{u"030", u"(10+8+10+8)*1.1", u"39.60"},
-                                    {u"020", u"10+8+10+8", u"36.00"}});
-    Step("parapet and coping by range",
-         [this] {
-             BeginRoof({{8, {u"壁"}}, {1, {u"巾木"}}}, "optRenge(1)");
-             AnswerPoint();
-             Points({{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}});
-             End();
-         },
-         roof1, roof2);
+    Step(
+        "roof floor by range",
+        [this] {
+            BeginRoof({{6, {u"床"}}, {8, {u"壁"}}, {1, {u"巾木"}}}, "optRenge(1)");
+            AnswerRect();
+            H().Dialogs().AnswerMsgBox(forms::vbNo, u"続けてパラペット/笠木の計測に入りますか？");
+            H().Click(0, 0);
+            H().Click(10000, 8000);
+            End();
+        },
+        balcony3, roof1);
+    const Rows roof2 =
+        Plus(roof1, {{u"030", u"(10+8+10+8)*1.1", u"39.60"}, {u"020", u"10+8+10+8", u"36.00"}});
+    Step(
+        "parapet and coping by range",
+        [this] {
+            BeginRoof({{8, {u"壁"}}, {1, {u"巾木"}}}, "optRenge(1)");
+            AnswerPoint();
+            Points({{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}});
+            End();
+        },
+        roof1, roof2);
     // By reference: the roof floor from the room's four sides, its area as measured; then
     // the parapet and coping on the lower side.
     const Rows roofFloor = Plus(roof2, {{u"010", u"80", u"80.00"}});
-    Step("roof floor by reference",
-         [this] {
-             BeginRoof({{6, {u"床"}}}, "optRef(1)");
-             H().Click(5000, 0);
-             H().Click(10000, 4000);
-             H().Click(5000, 8000);
-             H().Click(0, 4000);
-             AnswerPoint();
-             H().Enter();
-             End();
-         },
-         roof2, roofFloor);
+    Step(
+        "roof floor by reference",
+        [this] {
+            BeginRoof({{6, {u"床"}}}, "optRef(1)");
+            H().Click(5000, 0);
+            H().Click(10000, 4000);
+            H().Click(5000, 8000);
+            H().Click(0, 4000);
+            AnswerPoint();
+            H().Enter();
+            End();
+        },
+        roof2, roofFloor);
     const Rows roof3 =
         Plus(roofFloor, {{u"030", u"(10)*1.1", u"11.00"}, {u"020", u"10", u"10.00"}});
-    Step("parapet and coping by reference",
-         [this] {
-             BeginRoof({{8, {u"壁"}}, {1, {u"巾木"}}}, "optRef(1)");
-             H().Click(5000, 0);
-             AnswerPoint();
-             H().Enter();
-             End();
-         },
-         roofFloor, roof3);
+    Step(
+        "parapet and coping by reference",
+        [this] {
+            BeginRoof({{8, {u"壁"}}, {1, {u"巾木"}}}, "optRef(1)");
+            H().Click(5000, 0);
+            AnswerPoint();
+            H().Enter();
+            End();
+        },
+        roofFloor, roof3);
 }
 
 // On an elevation of the room the wall (10.00 x 2.40) is measured with its label; a column

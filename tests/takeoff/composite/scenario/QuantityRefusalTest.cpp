@@ -112,8 +112,7 @@ TEST_F(QuantityRefusal, HandrailOpeningsStayWithinTheirWall) {
     ExpectNothing("taller than the wall");
 
     constexpr char16_t OverFace[] = u"手摺開口の合計が手摺壁の面積を超えています。";
-    AnswerKind(3, {{0, {u"壁"}}, {1, {u"壁"}}}, with("optRenge(0)"),
-               {{u"20000", u"1000", u"1"}});
+    AnswerKind(3, {{0, {u"壁"}}, {1, {u"壁"}}}, with("optRenge(0)"), {{u"20000", u"1000", u"1"}});
     Begin();
     AnswerPoint();
     H().Dialogs().AnswerMsgBox(forms::vbOK, OverFace);
@@ -134,7 +133,8 @@ TEST_F(QuantityRefusal, HandrailOpeningsStayWithinTheirWall) {
 // A corrected length above 0 that the formula would write as 0 is refused like 0.004 in the
 // rectangle form; the form stays open and its Cancel records nothing.
 TEST_F(QuantityRefusal, ACorrectedLengthIsAboveZeroAsWritten) {
-    AnswerKind(5, {{8, {u"壁"}}}, {{"txtHeight", u"1100"}, {"optRenge(1)", u""}, {"optInspect(1)", u""}});
+    AnswerKind(5, {{8, {u"壁"}}},
+               {{"txtHeight", u"1100"}, {"optRenge(1)", u""}, {"optInspect(1)", u""}});
     Begin();
     H().Dialogs().AnswerForm("frmFormulaPoint", [](forms::FormDriver& d) {
         takeofftest::GridDriver grid(d.GetForm(), QStringLiteral("spPt(0)"));

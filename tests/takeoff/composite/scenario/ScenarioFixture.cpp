@@ -13,10 +13,10 @@
 #include "figures/mdlCommonSlots.h"
 #include "framework/CommandId.h"
 #include "list/ListCommands.h"
+#include "list/frmCmdGatherViewEx.h"
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
 #include "measure/mdlCommonInputSteps.h"
-#include "list/frmCmdGatherViewEx.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
