@@ -51,6 +51,20 @@ bool MakeOutline(DocumentControl& doc, bool closed, const std::array<double, 4>&
 std::vector<std::int32_t>
 CopyOutline(DocumentControl& doc, const std::vector<std::int32_t>& outline, std::int32_t closing);
 
+// Whether the balcony floor keeps an area inside its handrail walls, as its formula writes
+// it: each factor of the floor's area formula ("L-t*2" and "S-t" of a rectangle, "A-(Lh*t)"
+// of a point row) is above 0 at the area decimals. Walls as thick as the balcony would give
+// the floor 0, or a positive area from two negative factors. Both the range and the
+// reference input ask it before anything is drawn.
+bool BalconyFloorLeft(DocumentControl& doc, const std::vector<std::u16string>& factors);
+inline constexpr char16_t NoBalconyFloor[] =
+    u"壁厚がバルコニーの寸法以上のため、バルコニー床の面積が0以下になります。";
+
+// Whether the handrail wall's faces keep an area after their openings: each face's area
+// formula (empty where the face is not measured by area) is 0 or more at the area decimals.
+bool RailFacesLeft(DocumentControl& doc, const std::vector<std::u16string>& faceFormulas);
+inline constexpr char16_t OpeningsOverFace[] = u"手摺開口の合計が手摺壁の面積を超えています。";
+
 inline constexpr char16_t NoOutline[] = u"選択した線分で範囲を閉じることができません。";
 inline constexpr char16_t NoHatch[] = u"範囲内にハッチングを作成できません。";
 inline constexpr char16_t NoRoomRecord[] = u"部屋の情報が読み込めません。";

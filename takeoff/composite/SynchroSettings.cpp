@@ -13,6 +13,7 @@ namespace {
 
 constexpr char16_t NoMember[] = u"部材データが未選択です。";
 constexpr char16_t SlabNotBelowHeight[] = u"ｽﾗﾌﾞ厚は手摺壁高より小さい値を入力して下さい";
+constexpr char16_t OpeningOverHeight[] = u"手摺開口のHは手摺壁高以下の値を入力して下さい";
 
 bool Number(const std::u16string& text, double& value) {
     if (!runtime::IsNumeric(text)) {
@@ -235,6 +236,16 @@ bool CheckHandrailWall(const SynchroInputs& in, SynchroSettings& s,
             return false;
         }
         parts[r] = static_cast<std::int16_t>(count);
+    }
+    // An opening is cut out of the faces: one taller than the handrail wall is no opening in
+    // it, and would take more off a face than the face holds.
+    if (typed[0] && (ByArea(in.Grids[0]) || ByArea(in.Grids[1]))) {
+        for (std::size_t r = 0; r < 5 && r < in.OpeningRows.size(); ++r) {
+            if (in.OpeningRows[r].Chosen() && widths[r] != 0.0 && heights[r] > s.dData[0]) {
+                messages.push_back(OpeningOverHeight);
+                return false;
+            }
+        }
     }
     for (int r = 0; r < 5; ++r) {
         s.dWidth[r] = widths[r];

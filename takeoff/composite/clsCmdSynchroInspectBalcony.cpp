@@ -4,6 +4,7 @@
 #include "composite/clsCmdSynchroInspect.h"
 
 #include "composite/SynchroKeys.h"
+#include "composite/SynchroRefSupport.h"
 #include "composite/frmFormulaPoint.h"
 #include "composite/frmFormulaRect.h"
 
@@ -232,6 +233,19 @@ void clsCmdSynchroInspect::RecordBalcony(frmCADView& form, const std::vector<dou
     const double t = RoundBySetting(doc, m_settings.dData[0] / 1000.0, AreaTermField);
     const auto N = static_cast<std::int16_t>(runtime::Round(m_settings.dData[1]));
     const std::u16string count = runtime::CStr(static_cast<int>(N));
+    std::int16_t floorMode = 2;
+    if (!m_settings.Members.empty()) {
+        mdlCommon::GetUnitMeasureMode(m_settings.Members[0].sUnit, floorMode);
+    }
+    if (!pv_udtFigure.Slots[0].sFinishCode.empty() && floorMode == 0 &&
+        !synchroref::BalconyFloorLeft(
+            doc, rectangle ? std::vector<std::u16string>{Text(L) + u"-" + Text(t) + u"*2",
+                                                         Text(S) + u"-" + Text(t)}
+                           : std::vector<std::u16string>{Text(A) + u"-(" + Text(Lh) + u"*" +
+                                                         Text(t) + u")"})) {
+        forms::MsgBox(synchroref::NoBalconyFloor, forms::vbOKOnly);
+        return;
+    }
     for (std::size_t m = 0; m < 2; ++m) {
         TakeoffSlot& slot = pv_udtFigure.Slots[m];
         slot.nDetailNum = 0;

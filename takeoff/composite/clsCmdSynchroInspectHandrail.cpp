@@ -5,6 +5,7 @@
 #include "composite/clsCmdSynchroInspect.h"
 
 #include "composite/SynchroKeys.h"
+#include "composite/SynchroRefSupport.h"
 #include "composite/frmFormulaPoint.h"
 
 #include "core/mdlCalc.h"
@@ -322,6 +323,14 @@ void clsCmdSynchroInspect::RecordRail(frmCADView& form) {
         s.nSynchroMemberCode = static_cast<std::int16_t>(440 + mode[m]);
     }
 
+    // Openings larger together than a face would leave it a negative area: nothing is
+    // recorded.
+    if (!synchroref::RailFacesLeft(doc,
+                                   {active[0] ? M[0].Slots[0].sFormulaArea : std::u16string(),
+                                    active[1] ? M[1].Slots[0].sFormulaArea : std::u16string()})) {
+        forms::MsgBox(synchroref::OpeningsOverFace, forms::vbOKOnly);
+        return;
+    }
     // Both faces take the count of places and carry their area in every mode.
     for (std::size_t face = 0; face < 2; ++face) {
         if (!active[face]) {

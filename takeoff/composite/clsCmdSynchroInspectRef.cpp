@@ -39,6 +39,27 @@ std::u16string Text(double value) {
     return mdlCommon::FormulaNumber(value);
 }
 
+bool BalconyFloorLeft(DocumentControl& doc, const std::vector<std::u16string>& factors) {
+    for (const std::u16string& f : factors) {
+        double value = 0.0;
+        if (!mdlCalc::EvalFormula(doc, f, 0, value) || !(Round(doc, value, AreaDecimals) > 0.0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RailFacesLeft(DocumentControl& doc, const std::vector<std::u16string>& faceFormulas) {
+    for (const std::u16string& f : faceFormulas) {
+        double value = 0.0;
+        if (!f.empty() && mdlCalc::EvalFormula(doc, f, 0, value) &&
+            Round(doc, value, AreaDecimals) < 0.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 double Evaluate(DocumentControl& doc, const std::u16string& formula, std::int32_t field) {
     double value = 0.0;
     if (formula.empty() || !mdlCalc::EvalFormula(doc, formula, 0, value)) {

@@ -143,6 +143,21 @@ void clsCmdSynchroInspect::MeasureBalcony(frmCADView& form) {
         shape.length = Text(Round(doc, sides, AreaDecimals));
     }
 
+    // Walls as thick as the balcony leave its floor no area (after the outline's own failures,
+    // which say more).
+    bool floorLeft = true;
+    if (floorInUse) {
+        std::int16_t floorMode = CountMode;
+        mdlCommon::GetUnitMeasureMode(m_settings.Members[0].sUnit, floorMode);
+        const std::u16string t = Text(Round(doc, m_settings.dData[0] / 1000.0, AreaTermDecimals));
+        floorLeft = floorMode != AreaMode ||
+                    BalconyFloorLeft(
+                        doc, rect ? std::vector<std::u16string>{Text(shape.Lf) + u"-" + t + u"*2",
+                                                                Text(shape.Sf) + u"-" + t}
+                                  : std::vector<std::u16string>{shape.area + u"-(" +
+                                                                Text(shape.HsF) + u"*" + t + u")"});
+    }
+
     control.SetDrawLock(automation::True);
     const char16_t* failure = nullptr;
     {
@@ -168,6 +183,9 @@ void clsCmdSynchroInspect::MeasureBalcony(frmCADView& form) {
                     failure = NoHatch;
                 }
             }
+        }
+        if (failure == nullptr && !floorLeft) {
+            failure = NoBalconyFloor;
         }
         if (failure == nullptr) {
             const double t = Round(doc, m_settings.dData[0] / 1000.0, AreaTermDecimals);

@@ -187,6 +187,13 @@ void clsCmdSynchroInspect::MeasureRail(frmCADView& form) {
         s.nSynchroMemberCode = static_cast<std::int16_t>(440 + modes[k]);
     }
 
+    // Openings larger together than a face would leave it a negative area: nothing is
+    // recorded, the lines stay picked.
+    if (!RailFacesLeft(doc, {inUse[0] ? work[0].Slots[0].sFormulaArea : std::u16string(),
+                             inUse[1] ? work[1].Slots[0].sFormulaArea : std::u16string()})) {
+        forms::MsgBox(OpeningsOverFace, forms::vbOKOnly);
+        return;
+    }
     for (std::size_t face = 0; face < 2; ++face) {
         if (!inUse[face]) {
             continue;

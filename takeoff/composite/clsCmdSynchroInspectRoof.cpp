@@ -409,25 +409,31 @@ bool clsCmdSynchroInspect::RecordParapet(frmCADView& form) {
                 continue;
             }
             TakeoffSlot& s = pv_udtFigure.Slots[m];
-            // Each line carries the member's own quantity; the other two stay 0.
+            // A line figure carries its quantity in the header's count, area or perimeter
+            // field, where the list and the output read it, as the reference measuring writes
+            // it; the room's own quantities are no part of a parapet run, and the slot's
+            // quantities stay 0.
+            mdlCommon::FigureRecord record = pv_udtFigure;
+            record.nPart = 0;
+            record.dFloorArea = 0.0;
+            record.dFloorLength = 0.0;
             s.dArea = 0.0;
             s.dLength = 0.0;
             s.nCount = 0;
             if (mode[m] == 2) {
-                s.nCount = 1;
+                record.nPart = 1;
             } else if (mode[m] == 0) {
                 s.sFormulaArea = u"(" + joined + u")*" + Text(p);
-                s.dArea = RoundBySetting(doc, FormulaValue(doc, s.sFormulaArea),
-                                         m == Parapet ? LengthTermField : AreaValueField);
+                record.dFloorArea = RoundBySetting(doc, FormulaValue(doc, s.sFormulaArea),
+                                                   m == Parapet ? LengthTermField : AreaValueField);
             } else {
                 s.sFormulaLength = m == Parapet ? Text(t) : joined;
-                s.dLength =
+                record.dFloorLength =
                     RoundBySetting(doc, FormulaValue(doc, s.sFormulaLength), LengthTermField);
             }
             pv_nMemberCode = {mode[m], static_cast<std::int16_t>(m), synchro::Roof + 1};
             s.nSynchroMemberCode = MemberCode();
             s.nDetailNum = next++;
-            mdlCommon::FigureRecord record = pv_udtFigure;
             record.Slots.assign(pv_udtFigure.Slots.size(), TakeoffSlot{});
             record.Slots[0] = s;
             for (std::size_t i = 0; ok && i + 1 < n; ++i) {

@@ -2,6 +2,7 @@
 // handrail tick boxes; the corrections, OK and Cancel.
 #include "composite/frmFormulaPoint.h"
 
+#include "document/DrawingSettingsArea.h"
 #include "framework/FieldNumber.h"
 
 #include "platform/forms/qt/Form.h"
@@ -15,6 +16,22 @@
 #include <QPushButton>
 
 namespace {
+
+// The fewest decimals the commands write these values with (areas and area terms, lengths
+// and length terms): a value above 0 must still be above 0 as each of them writes it.
+int WrittenDecimals() {
+    int fewest = -1;
+    for (const RecordField& field :
+         {DrawingSettingsArea::AreaDecimals, DrawingSettingsArea::AreaTermDecimals,
+          DrawingSettingsArea::LengthDecimals, DrawingSettingsArea::LengthTermDecimals}) {
+        const int d = mdlCommon::GetDecimals(field);
+        // Other settings leave the values unrounded.
+        if (d >= 2 && d <= 4 && (fewest < 0 || d < fewest)) {
+            fewest = d;
+        }
+    }
+    return fewest;
+}
 
 void SetUpGrid(forms::SpreadGrid& grid, bool check, double width) {
     grid.SetMaxCols(check ? 3 : 2);
@@ -131,12 +148,18 @@ void frmFormulaPoint::cmdRet_Click(int index) {
     }
     std::vector<double> values(static_cast<std::size_t>(m_count));
     std::vector<std::int16_t> checks(static_cast<std::size_t>(m_count) + 1, 0);
+    const int decimals = WrittenDecimals();
     for (int i = 0; i < m_count; ++i) {
         const auto [grid, row] = Cell(i);
         // Every value is a place's length or an area that enters a sum: nothing negative. A 0
-        // adds nothing (an outline that bounds no area is the command's to report).
-        const FieldNumber::Reading value =
-            FieldNumber::Read(grid->GetText(2, row), FieldNumber::Rule::ZeroOrMore());
+        // adds nothing (an outline that bounds no area is the command's to report). A value
+        // above 0 is one as the formulas write it, too: 0.000001 would be written as a 0 that
+        // looks measured.
+        const std::u16string text = grid->GetText(2, row);
+        FieldNumber::Reading value = FieldNumber::Read(text, FieldNumber::Rule::ZeroOrMore());
+        if (value.Ok() && value.Value > 0.0 && decimals >= 0) {
+            value = FieldNumber::Read(text, FieldNumber::Rule::Factor().WrittenWith(1.0, decimals));
+        }
         if (!value.Ok()) {
             forms::MsgBox(value.Message, forms::vbOKOnly);
             return;

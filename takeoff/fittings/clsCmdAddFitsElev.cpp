@@ -35,6 +35,7 @@ namespace T = TakeoffSlotLayout;
 constexpr std::int16_t LineType = 2;
 constexpr std::int16_t PolylineType = 5;
 constexpr std::int16_t HatchType = 15;
+constexpr char16_t NotOnWall[] = u"建具が壁上に正しく配置されていません。";
 constexpr char16_t PlacePrompt[] = u"建具を配置してください、複数配置できます。Enterで終了します。";
 
 std::int16_t RoomOf(DocumentControl& doc, std::int32_t e) {
@@ -355,6 +356,13 @@ bool clsCmdAddFitsElev::PlaceFitting(frmCADView& form, double x, double y) {
         forms::MsgBox(u"壁の上に建具を配置してください", forms::vbOKOnly);
         return false;
     }
+    // The wall row takes every fitting of the run off its area: fittings larger together than
+    // the wall would leave it a negative quantity, a placement the plan refuses as well.
+    if (!WallKeepsArea(doc, m_placed.size() + 1)) {
+        drop();
+        forms::MsgBox(NotOnWall, forms::vbOKOnly, u"check");
+        return false;
+    }
     fittings::SetFittingTextAttributes(control, doc, 0.0, 1);
     doc.PushAttr();
     control.ResetDrag();
@@ -374,6 +382,20 @@ bool clsCmdAddFitsElev::PlaceFitting(frmCADView& form, double x, double y) {
     mdlGeneral::SetPromptText(u"建具記号を位置決めします");
     m_nState = 2;
     return false;
+}
+
+bool clsCmdAddFitsElev::WallKeepsArea(DocumentControl& doc, std::size_t fittings) const {
+    const std::int32_t wall = m_wall > 0 ? m_wall : m_walls.front();
+    const std::int16_t row = FirstRow(doc, wall);
+    if (row < 0) {
+        return true;
+    }
+    const double area = RoundOpeningArea(
+        GetFittingOpeningArea(doc, m_w, m_h, m_c, m_d, m_shape, m_haba, m_walls.front()));
+    const double amount = m_count == 1 ? area : m_count * area;
+    const double left = ReadDouble(doc.ReadElementArea(wall), T::dArea, T::SlotOffset(row)) -
+                        static_cast<double>(fittings) * amount;
+    return RoundOpeningArea(left) >= 0.0;
 }
 
 bool clsCmdAddFitsElev::PlaceMark(frmCADView& form, double x, double y) {

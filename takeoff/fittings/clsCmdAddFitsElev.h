@@ -39,6 +39,9 @@ private:
     bool StartDrag(frmCADView& form);
     bool PlaceFitting(frmCADView& form, double x, double y);
     bool PlaceMark(frmCADView& form, double x, double y);
+    // Whether the wall row's area is still 0 or more with `fittings` of the chosen fitting
+    // taken off it.
+    bool WallKeepsArea(DocumentControl& doc, std::size_t fittings) const;
     bool Finish(frmCADView& form);
     void DeleteDragOutline(frmCADView& form);
     bool Reset(frmCADView& form, bool finished = false);

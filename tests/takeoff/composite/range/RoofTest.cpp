@@ -50,18 +50,24 @@ TEST_F(Roof, ParapetByCountIsOnePerRun) {
     DrawParapet();
     DrawParapet(8000);
     const std::vector<TakeoffSlot> rows = Slots(u"Length");
+    const std::vector<std::int32_t> lines = Layer(u"Length");
     ASSERT_EQ(rows.size(), 8u);
     for (std::size_t run = 0; run < 2; ++run) {
         const TakeoffSlot* s = &rows[run * 4];
         for (int line = 0; line < 2; ++line) {
+            // A line figure's quantity is in its header; its slot's quantities stay 0.
+            const mdlCommon::FigureRecord parapet = Record(lines[run * 4 + line]);
+            const mdlCommon::FigureRecord coping = Record(lines[run * 4 + 2 + line]);
             EXPECT_EQ(s[line].nSynchroMemberCode, 612);
-            EXPECT_EQ(s[line].nCount, 1);
+            EXPECT_EQ(s[line].nCount, 0);
+            EXPECT_EQ(parapet.nPart, 1);
             EXPECT_EQ(s[line].sFormulaArea, u"");
             EXPECT_EQ(s[line].dLength, 0.0);
             EXPECT_EQ(s[2 + line].nSynchroMemberCode, 621);
             EXPECT_EQ(s[2 + line].sFormulaLength, u"3.2+4.5");
-            EXPECT_NEAR(s[2 + line].dLength, 7.7, 1e-9);
-            EXPECT_EQ(s[2 + line].nCount, 0);
+            EXPECT_EQ(s[2 + line].dLength, 0.0);
+            EXPECT_NEAR(coping.dFloorLength, 7.7, 1e-9);
+            EXPECT_EQ(coping.nPart, 0);
             EXPECT_EQ(s[2 + line].nDetailNum, s[0].nDetailNum + 1);
         }
     }
@@ -87,15 +93,19 @@ TEST_F(Roof, ParapetAndCopingFormulasByUnit) {
         BeginRoof(u"", c.parapet, c.coping, u"600", false);
         DrawParapet();
         const std::vector<TakeoffSlot> rows = Slots(u"Length");
+        const std::vector<std::int32_t> lines = Layer(u"Length");
         ASSERT_EQ(rows.size(), 4u);
         const bool area = c.parapet == u"壁";
         for (int line = 0; line < 2; ++line) {
             const TakeoffSlot& p = rows[line];
             const TakeoffSlot& k = rows[2 + line];
+            const mdlCommon::FigureRecord ph = Record(lines[line]);
+            const mdlCommon::FigureRecord kh = Record(lines[2 + line]);
             EXPECT_EQ(area ? p.sFormulaArea : p.sFormulaLength, c.parapetFormula);
             EXPECT_EQ(area ? k.sFormulaArea : k.sFormulaLength, c.copingFormula);
-            EXPECT_NEAR(area ? p.dArea : p.dLength, c.parapetValue, 1e-9);
-            EXPECT_NEAR(area ? k.dArea : k.dLength, c.copingValue, 1e-9);
+            EXPECT_NEAR(area ? ph.dFloorArea : ph.dFloorLength, c.parapetValue, 1e-9);
+            EXPECT_NEAR(area ? kh.dFloorArea : kh.dFloorLength, c.copingValue, 1e-9);
+            EXPECT_EQ(area ? ph.dFloorLength : ph.dFloorArea, 0.0);
             EXPECT_EQ(p.nSynchroMemberCode, area ? 610 : 611);
             EXPECT_EQ(k.nSynchroMemberCode, area ? 620 : 621);
         }

@@ -88,7 +88,8 @@ TEST_F(RailNumbers, TinyAndHugeNumbersAreWrittenInPlainDigits) {
         const char16_t* outer;
     } cases[] = {
         {u"1100", {u"0.05", u"500", u"1"}, u"(3)*1.1-(0.00005*0.5)"},
-        {u"1100", {u"1E20", u"500", u"1"}, u"(3)*1.1-(100000000000000000*0.5)"},
+        // An opening as wide as this needs a wall longer still: openings never exceed it.
+        {u"1E20", {u"1E20", u"500", u"1"}, u"(3)*100000000000000000-(100000000000000000*0.5)"},
         {u"1E20", {u"800", u"500", u"1"}, u"(3)*100000000000000000-(0.8*0.5)"},
     };
     for (const auto& c : cases) {
