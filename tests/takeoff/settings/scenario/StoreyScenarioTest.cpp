@@ -313,6 +313,18 @@ protected:
         act();
         ASSERT_EQ(H().Depth(), 0) << name;
         ExpectSame(Read(name), after, name);
+        UndoRedo(name, before, after);
+    }
+    // The same where what the step makes is read from the drawing, to be checked by the
+    // caller; Undo and Redo must then give back the state before it and that state again.
+    Facts Step(const std::string& name, const std::function<void()>& act, const Facts& before) {
+        act();
+        EXPECT_EQ(H().Depth(), 0) << name;
+        const Facts after = Read(name);
+        UndoRedo(name, before, after);
+        return after;
+    }
+    void UndoRedo(const std::string& name, const Facts& before, const Facts& after) {
         Run(CommandId::Undo);
         ExpectSame(Read("undo of " + name), before, "undo of " + name);
         Run(CommandId::Redo);
@@ -323,31 +335,38 @@ protected:
 };
 
 TEST_F(StoreyScenario, EveryRoomKeepsItsHeightAndEveryRowItsQuantity) {
-    // The mode may change while no room is defined.
+    // The mode may change while no room is defined; the change is no step of the history.
     BaseData(u"2400", 1, true);
     EXPECT_EQ(Mode(), 1);
     BaseData(u"2400", 0, true);
     EXPECT_EQ(Mode(), 0);
-    Read("plan again");
+    const Facts none = Read("plan again");
+    EXPECT_TRUE(none.empty());
+    UndoRedo("mode changes", none, none);
 
-    // A (room 1) at 2400 and B (room 2) at 3000, both taken off; C (room 3) at 2700, its
-    // bottom side corrected; then 3300 typed for the rooms to come.
-    TakenOffRoom(0, 0);
+    // A (room 1) at 2400 and B (room 2) at 3000, each taken off in its room command: its floor
+    // by reference, the skirting of its bottom side by range.
+    const Facts one = Step("room A", [this] { TakenOffRoom(0, 0); }, none);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one.at(1).heights, std::set<double>{2400.0});
+    ASSERT_EQ(one.at(1).rows.size(), 2u);
+    EXPECT_EQ(one.at(1).rows[0].formula, u"10.00*8.00");
+    EXPECT_NEAR(one.at(1).rows[0].quantity, 80.0, 1e-9);
+    EXPECT_NEAR(one.at(1).rows[1].quantity, 10.0, 1e-9);
     BaseData(u"3000", 0, false);
-    TakenOffRoom(20000, 0);
+    Facts two = one;
+    two[2] = {{3000.0}, one.at(1).rows};
+    Step("room B", [this] { TakenOffRoom(20000, 0); }, one, two);
+
+    // C (room 3) at 2700, its bottom side corrected to 10.05 m in its room command (値の修正);
+    // then 3300 typed for the rooms to come.
     BaseData(u"2700", 0, false);
-    CorrectedRoom(0, 20000);
+    Facts start = two;
+    start[3] = {{2700.0}, {}};
+    Step("value correction", [this] { CorrectedRoom(0, 20000); }, two, start);
     EXPECT_DOUBLE_EQ(NameArea(3), 80.4) << "the corrected side gives the area";
     BaseData(u"3300", 0, false);
-    const Facts start = Read("three rooms");
-    ASSERT_EQ(start.size(), 3u);
-    EXPECT_EQ(start.at(1).heights, std::set<double>{2400.0});
-    EXPECT_EQ(start.at(2).heights, std::set<double>{3000.0});
-    EXPECT_EQ(start.at(3).heights, std::set<double>{2700.0});
-    ASSERT_EQ(start.at(1).rows.size(), 2u);
-    EXPECT_EQ(start.at(1).rows[0].formula, u"10.00*8.00");
-    EXPECT_EQ(start.at(2).rows.size(), 2u);
-    EXPECT_TRUE(start.at(3).rows.empty());
+    ExpectSame(Read("storey 3300"), start, "storey 3300");
 
     // 部屋増減 on C: a 2 x 8 m rectangle added on its right side.
     Step(
