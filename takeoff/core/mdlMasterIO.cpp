@@ -265,7 +265,13 @@ bool MasterNameAsStored(const std::u16string& name, std::u16string& stored) {
     if (!holdable) {
         return false;
     }
-    stored = cp932::ToWide(bytes);
+    // The writer puts a name on one line (TABs and line breaks as spaces) and the reader trims
+    // the line: the same here.
+    std::u16string text = cp932::ToWide(bytes);
+    std::replace_if(
+        text.begin(), text.end(), [](char16_t c) { return c == u'\t' || c == u'\r' || c == u'\n'; },
+        u' ');
+    stored = runtime::Trim(text);
     return true;
 }
 

@@ -102,8 +102,9 @@ bool SetRoomItemSet(DocumentControl& doc, std::int16_t roomNo, MasterRecord& rec
 
 // A master's name as the member master file holds it: the file is code page 932, so a
 // character that the code page keeps under another code (U+301C WAVE DASH, which input methods
-// type, reads back as U+FF5E) is taken in that form. False, `stored` left as it was, when the
-// name holds a character the code page cannot hold at all.
+// type, reads back as U+FF5E) is taken in that form, and so are the TABs and line breaks the
+// writer turns into spaces and the spaces around the name the reader drops. False, `stored`
+// left as it was, when the name holds a character the code page cannot hold at all.
 bool MasterNameAsStored(const std::u16string& name, std::u16string& stored);
 
 // Reads the member master file anew and writes the chosen items of the first master whose name

@@ -293,7 +293,7 @@ bool frmCmdMaster::NameAsStored(std::u16string& name) {
 void frmCmdMaster::AddUnderNewName(MasterRecord master, const char16_t* title) {
     std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, title));
     // An empty answer is also what the input box's Cancel gives: nothing is added.
-    if (name.empty() || !NameAsStored(name)) {
+    if (name.empty() || !NameAsStored(name) || name.empty()) {
         return;
     }
     if (FindName(name) >= 0) {
@@ -352,6 +352,9 @@ void frmCmdMaster::CmdRename_Click() {
         }
         if (!NameAsStored(name)) {
             continue;
+        }
+        if (name.empty()) {
+            return;
         }
         if (FindName(name, index) >= 0) {
             ShowError(DuplicateName);

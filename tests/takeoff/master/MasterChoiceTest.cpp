@@ -217,6 +217,11 @@ TEST_F(MasterChoice, ACopyByNameComparesTheStoredForm) {
     EXPECT_FALSE(matched);
     EXPECT_TRUE(mdlMasterIO::CopyMasterToElement(name, u"洋室\U0001F600", &matched));
     EXPECT_FALSE(matched);
+    // A TAB inside a name is written as a space, and so compared.
+    EXPECT_TRUE(mdlMasterIO::CopyMasterToElement(name, u" 事務\t室", &matched));
+    EXPECT_FALSE(matched);
+    EXPECT_TRUE(mdlMasterIO::CopyMasterToElement(name, u"事務室\t", &matched));
+    EXPECT_TRUE(matched);
 }
 
 } // namespace masterchoicetest
