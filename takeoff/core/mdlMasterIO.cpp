@@ -275,8 +275,7 @@ bool MasterNameAsStored(const std::u16string& name, std::u16string& stored) {
     return true;
 }
 
-bool CopyMasterToElement(std::int32_t elementNo, const std::u16string& masterName,
-                         bool* matched) {
+bool CopyMasterToElement(std::int32_t elementNo, const std::u16string& masterName, bool* matched) {
     if (matched != nullptr) {
         *matched = false;
     }

@@ -200,13 +200,14 @@ TEST_F(TwoMastersOfOneName, TheRoomGetsTheItemsOfTheRowPicked) {
 // A master asked for by name only is compared in the form the file holds; a name no master
 // has copies nothing and says so to the caller.
 TEST_F(MasterChoice, ACopyByNameComparesTheStoredForm) {
-    RoomWith([](forms::FormDriver& d) {
-        ASSERT_TRUE(Pick(d, u"事務室"));
-        d.Click("cmdCopy");
-        ASSERT_TRUE(Pick(d, AsStored));
-        d.Click("CmdOK");
-    },
-             {Typed});
+    RoomWith(
+        [](forms::FormDriver& d) {
+            ASSERT_TRUE(Pick(d, u"事務室"));
+            d.Click("cmdCopy");
+            ASSERT_TRUE(Pick(d, AsStored));
+            d.Click("CmdOK");
+        },
+        {Typed});
     const std::int32_t name =
         mdlMasterIO::FindRoomNameElement(f.Document(), CurrentRoomValues.nRecNum);
     ASSERT_GT(name, 0);

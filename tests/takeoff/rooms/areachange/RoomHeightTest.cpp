@@ -103,8 +103,16 @@ TEST_F(RoomHeight, AnAreaChangeKeepsTheRoomsOwnHeight) {
     };
     const Change changes[] = {
         {"rectangle added", "cmdPlus", true, {{10000, 0}, {12000, 8000}}, 96.0},
-        {"point row added", "cmdPlus", false, {{0, 2000}, {-1000, 2000}, {-1000, 4000}, {0, 4000}}, 98.0},
-        {"point row cut", "cmdMinus", false, {{5000, 0}, {5000, 1000}, {6000, 1000}, {6000, 0}}, 97.0},
+        {"point row added",
+         "cmdPlus",
+         false,
+         {{0, 2000}, {-1000, 2000}, {-1000, 4000}, {0, 4000}},
+         98.0},
+        {"point row cut",
+         "cmdMinus",
+         false,
+         {{5000, 0}, {5000, 1000}, {6000, 1000}, {6000, 0}},
+         97.0},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
@@ -127,8 +135,8 @@ TEST_F(RoomHeight, AnAreaChangeKeepsTheRoomsOwnHeight) {
         EXPECT_DOUBLE_EQ(ReadDouble(Doc().ReadElementArea(a.NameElement), R::dFloorArea), c.area);
         EXPECT_EQ(Heights(a.RecordNo), std::set<double>{2400.0});
         EXPECT_EQ(Heights(b.RecordNo), std::set<double>{3000.0});
-        EXPECT_EQ(FileHeights(), (std::map<std::u16string, std::u16string>{{u"1", u"2400"},
-                                                                           {u"2", u"3000"}}));
+        EXPECT_EQ(FileHeights(),
+                  (std::map<std::u16string, std::u16string>{{u"1", u"2400"}, {u"2", u"3000"}}));
         takeofftest::ExpectAuditClean(f, c.name);
     }
 }

@@ -107,7 +107,9 @@ protected:
     takeofftest::CommandHarness& H() { return f.Harness(); }
     VelmoraDocumentControl& Doc() { return f.Document(); }
     void Run(CommandId id) { H().Start(static_cast<std::int16_t>(id)); }
-    std::int16_t Mode() { return ReadInt(Doc().ReadDrawingArea(), DrawingSettingsArea::DrawingMode); }
+    std::int16_t Mode() {
+        return ReadInt(Doc().ReadDrawingArea(), DrawingSettingsArea::DrawingMode);
+    }
 
     // ---- Settings ----
     // 基本情報 with the storey height typed and the mode option chosen where it is enabled.
@@ -238,8 +240,8 @@ protected:
                 continue;
             }
             const bool roomLayer = layer == u"Room" || layer == u"RoomName";
-            const bool takeoffLayer = layer.starts_with(u"Area") ||
-                                      layer.starts_with(u"Length") || layer.starts_with(u"Part");
+            const bool takeoffLayer = layer.starts_with(u"Area") || layer.starts_with(u"Length") ||
+                                      layer.starts_with(u"Part");
             if (!roomLayer && !takeoffLayer) {
                 continue;
             }
@@ -346,7 +348,8 @@ TEST_F(StoreyScenario, EveryRoomKeepsItsHeightAndEveryRowItsQuantity) {
 
     // A (room 1) at 2400 and B (room 2) at 3000, each taken off in its room command: its floor
     // by reference, the skirting of its bottom side by range.
-    const Facts one = Step("room A", [this] { TakenOffRoom(0, 0); }, none);
+    const Facts one = Step(
+        "room A", [this] { TakenOffRoom(0, 0); }, none);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one.at(1).heights, std::set<double>{2400.0});
     ASSERT_EQ(one.at(1).rows.size(), 2u);
@@ -356,14 +359,16 @@ TEST_F(StoreyScenario, EveryRoomKeepsItsHeightAndEveryRowItsQuantity) {
     BaseData(u"3000", 0, false);
     Facts two = one;
     two[2] = {{3000.0}, one.at(1).rows};
-    Step("room B", [this] { TakenOffRoom(20000, 0); }, one, two);
+    Step(
+        "room B", [this] { TakenOffRoom(20000, 0); }, one, two);
 
     // C (room 3) at 2700, its bottom side corrected to 10.05 m in its room command (値の修正);
     // then 3300 typed for the rooms to come.
     BaseData(u"2700", 0, false);
     Facts start = two;
     start[3] = {{2700.0}, {}};
-    Step("value correction", [this] { CorrectedRoom(0, 20000); }, two, start);
+    Step(
+        "value correction", [this] { CorrectedRoom(0, 20000); }, two, start);
     EXPECT_DOUBLE_EQ(NameArea(3), 80.4) << "the corrected side gives the area";
     BaseData(u"3300", 0, false);
     ExpectSame(Read("storey 3300"), start, "storey 3300");
@@ -466,7 +471,8 @@ TEST_F(StoreyScenario, EveryRoomKeepsItsHeightAndEveryRowItsQuantity) {
         pasted, pasted);
 
     // The mode cannot change with rooms on the drawing: OK keeps plan, the history stays.
-    Step("mode", [this] { BaseData(u"3300", 1, false); }, pasted, pasted);
+    Step(
+        "mode", [this] { BaseData(u"3300", 1, false); }, pasted, pasted);
     EXPECT_EQ(Mode(), 0);
 
     // Saved, then opened again by a program that knows nothing of the rooms made.
