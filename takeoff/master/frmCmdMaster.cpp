@@ -292,8 +292,12 @@ bool frmCmdMaster::NameAsStored(std::u16string& name) {
 
 void frmCmdMaster::AddUnderNewName(MasterRecord master, const char16_t* title) {
     std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, title));
-    // An empty answer is also what the input box's Cancel gives: nothing is added.
-    if (name.empty() || !NameAsStored(name) || name.empty()) {
+    // An empty answer is also what the input box's Cancel gives: nothing is added; nor is
+    // anything for a name the file cannot hold, or one that the file would read back empty.
+    if (name.empty() || !NameAsStored(name)) {
+        return;
+    }
+    if (name.empty()) {
         return;
     }
     if (FindName(name) >= 0) {
