@@ -259,16 +259,43 @@ bool SetRoomItemSet(DocumentControl& doc, std::int16_t roomNo, MasterRecord& rec
     return WriteItemSet(doc, element, record);
 }
 
-bool CopyMasterToElement(std::int32_t elementNo, const std::u16string& masterName) {
+bool MasterNameAsStored(const std::u16string& name, std::u16string& stored) {
+    bool holdable = true;
+    const std::string bytes = cp932::FromWide(name, &holdable);
+    if (!holdable) {
+        return false;
+    }
+    // The writer puts a name on one line (TABs and line breaks as spaces) and the reader trims
+    // the line: the same here.
+    std::u16string text = cp932::ToWide(bytes);
+    std::replace_if(
+        text.begin(), text.end(), [](char16_t c) { return c == u'\t' || c == u'\r' || c == u'\n'; },
+        u' ');
+    stored = runtime::Trim(text);
+    return true;
+}
+
+bool CopyMasterToElement(std::int32_t elementNo, const std::u16string& masterName, bool* matched) {
+    if (matched != nullptr) {
+        *matched = false;
+    }
     // The empty name is what the room definition passes for "非選択": no items.
     if (masterName.empty()) {
+        return true;
+    }
+    // The names read back are the file's; the name asked for is compared in the same form.
+    std::u16string wanted;
+    if (!MasterNameAsStored(masterName, wanted)) {
         return true;
     }
     std::vector<MasterRecord> list;
     ReadMasterFile(list);
     for (const MasterRecord& master : list) {
-        if (master.sName == masterName) {
+        if (master.sName == wanted) {
             WriteItemSet(elementNo, master);
+            if (matched != nullptr) {
+                *matched = true;
+            }
             break;
         }
     }

@@ -100,11 +100,21 @@ bool GetRoomItemSet(DocumentControl& doc, std::int16_t roomNo, MasterRecord& rec
 bool SetRoomItemSet(std::int16_t roomNo, MasterRecord& record);
 bool SetRoomItemSet(DocumentControl& doc, std::int16_t roomNo, MasterRecord& record);
 
+// A master's name as the member master file holds it: the file is code page 932, so a
+// character that the code page keeps under another code (U+301C WAVE DASH, which input methods
+// type, reads back as U+FF5E) is taken in that form, and so are the TABs and line breaks the
+// writer turns into spaces and the spaces around the name the reader drops. False, `stored`
+// left as it was, when the name holds a character the code page cannot hold at all.
+bool MasterNameAsStored(const std::u16string& name, std::u16string& stored);
+
 // Reads the member master file anew and writes the chosen items of the first master whose name
-// equals `masterName` exactly into the element as its set. Names differing only in letter case
-// are different masters, so "abc" never copies "ABC"; nothing is written when none matches or
-// the name is empty (the caller went on without a master). Always true.
-bool CopyMasterToElement(std::int32_t elementNo, const std::u16string& masterName);
+// equals `masterName` exactly, both as the file holds them (MasterNameAsStored), into the
+// element as its set. Names differing only in letter case are different masters, so "abc"
+// never copies "ABC"; nothing is written when none matches or the name is empty (the caller
+// went on without a master). Always true; `matched`, when given, tells whether a master of that
+// name was found.
+bool CopyMasterToElement(std::int32_t elementNo, const std::u16string& masterName,
+                         bool* matched = nullptr);
 
 // Lets the takeoff records take an item's height, factor and memo from the room's set
 // (mdlCommon::SetRoomItemLookup); the shell installs it at start-up.

@@ -171,6 +171,14 @@ void LoadCurrentRoomDefaults() {
 
 void WriteRoomRecord(std::int32_t elementNo) {
     DocumentControl* doc = CurrentDocument();
+    const double storey =
+        doc == nullptr ? 0.0
+                       : ReadDouble(doc->ReadDrawingArea(), DrawingSettingsArea::StoreyHeight);
+    WriteRoomRecord(elementNo, storey);
+}
+
+void WriteRoomRecord(std::int32_t elementNo, double ceilingHeight) {
+    DocumentControl* doc = CurrentDocument();
     if (elementNo == 0) {
         WrongElement(u"check1");
         return;
@@ -189,8 +197,7 @@ void WriteRoomRecord(std::int32_t elementNo) {
     WriteInt(a, R::nPart, v.nPart);
     WriteDouble(a, R::dFloorArea, v.dFloorArea);
     WriteDouble(a, R::dFloorLength, v.dFloorLength);
-    WriteDouble(a, R::dCeilingHeight,
-                ReadDouble(doc->ReadDrawingArea(), DrawingSettingsArea::StoreyHeight));
+    WriteDouble(a, R::dCeilingHeight, ceilingHeight);
     WriteDouble(a, R::dWoodHeight, v.dWoodHeight);
     e.StoreFormula(R::sFormulaArea, 0, v.sFormulaArea);
     e.StoreFormula(R::sFormulaLength, 0, v.sFormulaLength);

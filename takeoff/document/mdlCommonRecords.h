@@ -42,7 +42,13 @@ std::int16_t GetNextDepthNo();
 
 // ---- Room header ----
 void LoadCurrentRoomDefaults();
+// Writes the room record of CurrentRoomValues with the drawing's storey height as the room's
+// ceiling height: for a room being defined or given new data, whose height the user typed.
 void WriteRoomRecord(std::int32_t elementNo);
+// The same with the room's own ceiling height: for a rewrite of an existing room (a changed
+// outline, corrected values), which keeps the height it was defined with whatever storey
+// height the drawing proposes for the next room.
+void WriteRoomRecord(std::int32_t elementNo, double ceilingHeight);
 void MarkInsideRoom(std::int32_t elementNo);
 void MarkMiscArea(std::int32_t elementNo);
 void MarkOutsideArea(std::int32_t elementNo);

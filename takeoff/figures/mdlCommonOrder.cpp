@@ -170,7 +170,8 @@ bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, do
             if (IsRoomHoleLine(e)) {
                 continue;
             }
-            WriteRoomRecord(e);
+            // Corrected values do not change the room's height.
+            WriteRoomRecord(e, record.dCeilingHeight);
             switch (roomKind) {
             case 0:
                 // An inside room's elements keep the storey they carry, not the default that

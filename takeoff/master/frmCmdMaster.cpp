@@ -27,6 +27,7 @@ constexpr std::size_t MasterFileLimit = 64u * 1024u * 1024u;
 constexpr char16_t ErrorTitle[] = u"エラー";
 constexpr char16_t DuplicateName[] = u"同じ名称が既に登録されています。";
 constexpr char16_t NewNamePrompt[] = u"追加するマスター名称を入力して下さい。";
+constexpr char16_t UnholdableName[] = u"マスター名称に使用できない文字が含まれています。";
 constexpr char16_t KeepFileQuestion[] =
     u"\n\n読み込めなかった行を除いてマスターを保存しますか？\n"
     u"「いいえ」を選ぶと、このマスター画面ではファイルを書き換えません。";
@@ -175,6 +176,10 @@ std::u16string frmCmdMaster::GetSelMasterName() const {
     return index < 0 ? std::u16string() : g_MasterList()[static_cast<std::size_t>(index)].sName;
 }
 
+int frmCmdMaster::GetSelMasterIndex() const {
+    return CurrentIndex();
+}
+
 void frmCmdMaster::ShowClipBoardFrame() {
     frmClipBoardCopy->show();
     frmClipBoardCopy->raise();
@@ -275,9 +280,23 @@ void frmCmdMaster::BackToSavedList() {
     g_MasterList() = m_saved;
 }
 
+bool frmCmdMaster::NameAsStored(std::u16string& name) {
+    // The file holds names in code page 932: the name is taken as it will read back, so that
+    // the list, the duplicate test and the rooms see the name the file gives them.
+    if (!mdlMasterIO::MasterNameAsStored(name, name)) {
+        ShowError(UnholdableName);
+        return false;
+    }
+    return true;
+}
+
 void frmCmdMaster::AddUnderNewName(MasterRecord master, const char16_t* title) {
-    const std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, title));
-    // An empty answer is also what the input box's Cancel gives: nothing is added.
+    std::u16string name = runtime::Trim(forms::InputBox(NewNamePrompt, title));
+    // An empty answer is also what the input box's Cancel gives: nothing is added; nor is
+    // anything for a name the file cannot hold, or one that the file would read back empty.
+    if (name.empty() || !NameAsStored(name)) {
+        return;
+    }
     if (name.empty()) {
         return;
     }
@@ -329,9 +348,15 @@ void frmCmdMaster::CmdRename_Click() {
         return;
     }
     for (;;) {
-        const std::u16string name =
+        std::u16string name =
             runtime::Trim(forms::InputBox(u"変更するマスター名称を入力して下さい。", u"名前の変更",
                                           g_MasterList()[static_cast<std::size_t>(index)].sName));
+        if (name.empty()) {
+            return;
+        }
+        if (!NameAsStored(name)) {
+            continue;
+        }
         if (name.empty()) {
             return;
         }

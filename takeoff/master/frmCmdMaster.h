@@ -49,6 +49,9 @@ public:
     bool IsRegisterMode() const { return m_bMaster; }
     // The name of the master in the grid's active row; empty when no row is active.
     std::u16string GetSelMasterName() const;
+    // The 0-based index in the master list (g_MasterList) of the master in the grid's active
+    // row; -1 when no row is active. Masters may share a name: the index is the one chosen.
+    int GetSelMasterIndex() const;
     // Clipboard mode: the frame with its OK and 閉じる over the button column.
     void ShowClipBoardFrame();
     bool IsClipBoardMode() const;
@@ -94,6 +97,9 @@ private:
     // Asks the new master's name under `title` and adds `master` under it; an empty answer, a
     // name in use (letter case ignored) or a full list adds nothing.
     void AddUnderNewName(MasterRecord master, const char16_t* title);
+    // Puts a typed name into the form the member master file gives back; false, with the
+    // message shown, for a name with a character the file cannot hold.
+    static bool NameAsStored(std::u16string& name);
     // Writes the master list; false when it was not written (the user kept the file with its
     // unreadable lines, or the write failed, which is reported). `ask` lets a file with
     // unreadable lines be confirmed once more.

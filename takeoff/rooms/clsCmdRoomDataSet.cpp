@@ -132,6 +132,7 @@ bool RoomDefinitionCommand::Execute(frmCADView*& Form) {
         return true;
     }
     m_sMasterName = choice.MasterName;
+    m_Master = choice.Master;
     // A new outline may be a rectangle again, whatever an area change left the window with.
     frmCmdRoomDataSet::Instance().EnableRectangle(true);
     frmCmdRoomDataSet::Instance().ShowModeless();
@@ -424,8 +425,19 @@ void RoomDefinitionCommand::AddNameText(frmCADView& form, double x, double y) {
     m_nNameElm = form.VelmoraControl().AddString(
         1, &px, &py, QString::fromStdU16String(CurrentRoomValues.sRoomName));
     m_dNamePos = {x, y};
-    if (m_nNameElm > 0 && !m_sMasterName.empty()) {
-        mdlMasterIO::CopyMasterToElement(m_nNameElm, m_sMasterName);
+    if (m_nNameElm <= 0) {
+        return;
+    }
+    if (m_Master) {
+        // The master the user chose, not the first one of its name in the file.
+        mdlMasterIO::WriteItemSet(m_nNameElm, *m_Master);
+    } else if (!m_sMasterName.empty()) {
+        bool matched = false;
+        mdlMasterIO::CopyMasterToElement(m_nNameElm, m_sMasterName, &matched);
+        if (!matched) {
+            forms::MsgBox(u"選択したマスタが見つかりません。仕上げのない部屋として定義します。",
+                          forms::vbOKOnly, u"エラー");
+        }
     }
 }
 

@@ -17,9 +17,12 @@
 
 #include "framework/Command.h"
 
+#include "document/MasterRecord.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,8 @@ public:
     std::array<double, 2> m_dNamePos{0.0, 0.0};
     std::int16_t m_nRecordNo = 0;
     std::u16string m_sMasterName;
+    // The master chosen at the start, itself: its chosen items become the room's.
+    std::optional<MasterRecord> m_Master;
     double m_dMeasureValue = 0.0;
     std::u16string m_sMeasureFormula;
     struct BackData {

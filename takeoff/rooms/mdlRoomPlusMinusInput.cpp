@@ -219,6 +219,9 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
            std::int16_t& nStep, const std::array<double, 2>& sides) {
     DocumentControl& doc = form.Document();
     const bool hole = !plus && !g_bMinusOnLine;
+    // A changed outline is still the same room: it keeps the ceiling height its name text
+    // carries, not the storey height typed since for another room.
+    const double ceiling = ReadDouble(doc.ReadElementArea(nRoomElm), R::dCeilingHeight);
     UndoStep step(form.VelmoraControl());
     OutlineChange change;
     if (ChangeRoomOutline(form, nRoomElm, region.ring, !plus, change) != ChangeOutcome::Done) {
@@ -281,8 +284,8 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     }
 
     const std::int16_t kind = g_nAreaKind;
-    auto write = [kind](std::int32_t e) {
-        mdlCommon::WriteRoomRecord(e);
+    auto write = [kind, ceiling](std::int32_t e) {
+        mdlCommon::WriteRoomRecord(e, ceiling);
         if (kind == 1) {
             mdlCommon::MarkMiscArea(e);
         } else if (kind == 2) {

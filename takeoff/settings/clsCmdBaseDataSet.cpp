@@ -41,8 +41,19 @@ bool clsCmdBaseDataSet::Execute(frmCADView*& Form) {
 
     if (dialog.pb_bOk()) {
         UserAreaBytes area = doc.ReadDrawingArea();
+        const std::int16_t modeBefore = ReadInt(area, DrawingSettingsArea::DrawingMode);
         dialog.StoreInto(area);
         doc.WriteDrawingArea(area);
+        if (ReadInt(area, DrawingSettingsArea::DrawingMode) != modeBefore) {
+            // The control takes back elements only, not the settings area, so an undone room
+            // redone (or a deleted one undone) after the change would come back into a drawing
+            // of the other mode and be taken off by its rules. The mode can change only while
+            // no room is defined: the history begins again from here, as after a load.
+            mdlCommon::ResetUndoHistory(*Form);
+            // The page image of an import keeps its place but not necessarily its number;
+            // OK has accepted it in any case.
+            mdlGlobal::g_nImportImageElmNo = 0;
+        }
         mdlCommon::WriteCurrentDrawingFile();
     } else if (mdlGlobal::g_nImportImageElmNo > 0) {
         // The page image laid under a drawing the user did not accept goes again, once.
