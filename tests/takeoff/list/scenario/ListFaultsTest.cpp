@@ -164,5 +164,25 @@ TEST_F(ListFaults, EveryKindOfRowDeletedFromTheListTakesItsLabel) {
     }
 }
 
+// An opening marked on a wall row just measured from the list: the wall keeps its figures and
+// its label, and each row deleted afterwards takes its own label with it.
+TEST_F(ListFaults, AnOpeningAfterAMeasurementKeepsTheRowAndItsLabel) {
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    PlaceLabel(u"030", 3000, 3000);
+    labelled = {u"030", u""};
+    MarkOpening(2000, 3000, u"2000");
+    PlaceLabel(u"", 3000, 6000);
+    const Want wall{u"030", u"(10.00+8.00)*2.40", 43.2};
+    const Want deducted{u"030", u"(10.00+8.00)*2.40-(1.00*2.00)", 41.2};
+    const Want opening{u"", u"1.00*2.00", 2.0};
+    Expect({opening, deducted}, "opening marked");
+    DeleteRow(u"");
+    Expect({wall}, "opening row deleted");
+    DeleteRow(u"030");
+    Expect({}, "wall row deleted");
+    EXPECT_TRUE(AllLabels().empty());
+}
+
 } // namespace
 } // namespace listfaults

@@ -307,6 +307,31 @@ protected:
         ASSERT_EQ(H().Depth(), 0);
     }
 
+    // An opening of its own row ("開口+別計上") marked on the wall row along the right wall,
+    // `height` mm high.
+    void MarkOpening(double y1, double y2, const std::u16string& height) {
+        OnList([](forms::FormDriver& d, GridDriver& g) {
+            g.Tick(RowOf(g, u"030"));
+            d.Click("CmdAperture");
+        });
+        H().Dialogs().AnswerForm("frmCmdAperture",
+                                 [](forms::FormDriver& d) { d.Click("cmdOK"); });
+        H().Dialogs().AnswerForm("frmCmdApertureHeight", [height](forms::FormDriver& d) {
+            d.SetText("txtHeight", height);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        OnList([](forms::FormDriver& d, GridDriver&) { d.Click("cmdClose"); });
+        OpenList();
+        ASSERT_EQ(H().Depth(), 1);
+        H().Click(10000, y1);
+        H().Click(10000, (y1 + y2) / 2);
+        H().Click(10000, y2);
+        H().Enter();
+        ASSERT_EQ(H().Depth(), 0);
+    }
+
     // ---- The older list ("拾い一覧" of the older kind) ----
     void OnOlderList(ListScript script) {
         H().Dialogs().AnswerForm("frmCmdGatherView", [script](forms::FormDriver& d) {
@@ -465,16 +490,22 @@ protected:
             EXPECT_NEAR(quantity, w.quantity, 1e-9);
             const std::vector<std::u16string> labels = Labels(s.detail);
             if (labelled.count(w.part) != 0) {
-                EXPECT_EQ(labels, std::vector<std::u16string>{PartName(w.part) + u"\r\n" +
-                                                              (w.count ? w.Shown() : w.Written()) +
-                                                              u"=" + w.Shown()});
+                // An opening's label has no part line.
+                const std::u16string name = PartName(w.part);
+                EXPECT_EQ(labels, std::vector<std::u16string>{
+                                      (name.empty() ? name : name + u"\r\n") +
+                                      (w.count ? w.Shown() : w.Written()) + u"=" + w.Shown()});
             } else {
                 EXPECT_TRUE(labels.empty());
             }
-            expectedFile.emplace_back(w.part, w.count ? w.Shown() : w.Written());
+            const std::u16string written = w.count ? w.Shown() : w.Written();
             double read = 0.0;
-            EXPECT_TRUE(deductiontest::HandEvaluator(expectedFile.back().second, {}).Value(read));
+            EXPECT_TRUE(deductiontest::HandEvaluator(written, {}).Value(read));
             EXPECT_NEAR(read, w.Total(), 1e-9);
+            // An opening is no finish of the output file: its term is in the wall's.
+            if (!w.part.empty()) {
+                expectedFile.emplace_back(w.part, written);
+            }
         }
         std::vector<std::pair<std::u16string, std::u16string>> file = FileRows();
         std::sort(file.begin(), file.end());
