@@ -287,15 +287,20 @@ protected:
     // The room's own item of the row copied ("拾い項目ｺﾋﾟｰ" from this measured room) and pasted
     // into it ("項目貼付").
     void CopyAndPasteItem(const std::u16string& part, int nth = 0) {
+        CopyAndPasteItems({part}, nth);
+    }
+    void CopyAndPasteItems(const std::vector<std::u16string>& parts, int nth = 0) {
         OnList([](forms::FormDriver& d, GridDriver&) { d.Click("cmdGatherCopy"); });
         H().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& d) {
             d.SetChecked("optRoom", true);
             d.Click("cmdOK");
         });
         OnList([=](forms::FormDriver& d, GridDriver& g) {
-            const int r = RowOf(g, part, nth);
-            ASSERT_NE(r, 0);
-            g.Tick(r);
+            for (const std::u16string& part : parts) {
+                const int r = RowOf(g, part, nth);
+                ASSERT_NE(r, 0);
+                g.Tick(r);
+            }
             d.Click("cmdClipBoardCopy");
         });
         OnList([](forms::FormDriver& d, GridDriver&) {
@@ -339,9 +344,12 @@ protected:
             script(d, grid);
         });
     }
-    static int OlderRowOf(GridDriver& g, const std::u16string& part, int nth = 0) {
+    // The older list's row of the part showing the formula (the first of the part without).
+    static int OlderRowOf(GridDriver& g, const std::u16string& part,
+                          const std::u16string& formula = {}) {
         for (int r = 1; r <= g.RowCount(); ++r) {
-            if (g.Cell(GatherViewCol::PartCode, r) == part && nth-- == 0) {
+            if (g.Cell(GatherViewCol::PartCode, r) == part &&
+                (formula.empty() || g.Cell(GatherViewCol::Formula, r) == formula)) {
                 return r;
             }
         }
@@ -352,9 +360,10 @@ protected:
         H().Click(5000, 0);
     }
     // A formula typed in the older list.
-    void OlderTypeFormula(const std::u16string& part, const std::u16string& formula) {
+    void OlderTypeFormula(const std::u16string& part, const std::u16string& formula,
+                          const std::u16string& was = {}) {
         OnOlderList([=](forms::FormDriver& d, GridDriver& g) {
-            const int r = OlderRowOf(g, part);
+            const int r = OlderRowOf(g, part, was);
             ASSERT_NE(r, 0);
             g.SetCell(GatherViewCol::Formula, r, formula);
             d.Click("cmdClose");
@@ -363,9 +372,9 @@ protected:
         ASSERT_EQ(H().Depth(), 0);
     }
     // A row deleted in the older list ("削除"), its question answered with OK.
-    void OlderDelete(const std::u16string& part) {
+    void OlderDelete(const std::u16string& part, const std::u16string& formula = {}) {
         OnOlderList([=](forms::FormDriver& d, GridDriver& g) {
-            const int r = OlderRowOf(g, part);
+            const int r = OlderRowOf(g, part, formula);
             ASSERT_NE(r, 0);
             g.Click(GatherViewCol::PartName, r);
             d.Click("cmdDel");
