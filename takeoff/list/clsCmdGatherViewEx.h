@@ -56,8 +56,7 @@ public:
     // rewritten; any other (a floor's "10.00*8.00", a wall with a deduction of its own) is kept.
     // `height` in metres: 0 when no height wrote the formula, below 0 when it is not known and
     // any multiplier with a point counts as the height.
-    static std::u16string AreaToLengthFormula(const std::u16string& formula,
-                                              double height = -1.0);
+    static std::u16string AreaToLengthFormula(const std::u16string& formula, double height = -1.0);
 
     // ---- Posting measured terms to a row ----
     // Appends the term (formula and value) to the row's formula in every figure that carries

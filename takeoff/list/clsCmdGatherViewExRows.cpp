@@ -399,9 +399,8 @@ bool clsCmdGatherViewEx::ReplaceRowFinish(const std::u16string& partCode,
     std::u16string unit;
     const std::int16_t newMode =
         mdlGatherCommon::GetFinishMeasureMode(partCode, finishCode, volume, unit);
-    const bool keepsHeight =
-        newMode == mdlGatherCommon::MeasureArea &&
-        (volume || mdlGatherCommon::IsWallPartCode(partCode));
+    const bool keepsHeight = newMode == mdlGatherCommon::MeasureArea &&
+                             (volume || mdlGatherCommon::IsWallPartCode(partCode));
     MasterRecord set;
     if (items[0] >= 1 && items[0] <= ItemSlots && mdlMasterIO::GetRoomItemSet(*doc, recNo, set) &&
         items[0] <= set.nCount) {
@@ -582,18 +581,18 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
             // Only the height that wrote the formula comes off: the row's own, or for a wall
             // measured without one the room's wall height, which any multiplier with a point
             // is taken for. A floor's or ceiling's area was written by no height.
-            const double h = std::fabs(height) > 0.001        ? std::fabs(height)
+            const double h = std::fabs(height) > 0.001                  ? std::fabs(height)
                              : mdlGatherCommon::IsWallPartCode(oldPart) ? -1.0
-                                                                : 0.0;
+                                                                        : 0.0;
             formula = AreaToLengthFormula(trimmed, h);
             mdlCalc::EvalFormula(*doc, formula, elementNo, value);
         }
     }
     if (newKind == 0 || newKind == 1) {
         // Stored as the list rounds it, once.
-        const std::u16string pattern = mdlCommon::GetDecimalFormat(SettingInt(
-            *doc, newKind == 0 ? DrawingSettingsArea::AreaDecimals
-                               : DrawingSettingsArea::LengthDecimals));
+        const std::u16string pattern = mdlCommon::GetDecimalFormat(
+            SettingInt(*doc, newKind == 0 ? DrawingSettingsArea::AreaDecimals
+                                          : DrawingSettingsArea::LengthDecimals));
         if (!pattern.empty()) {
             value = runtime::CDbl(runtime::Format(value, pattern)).ValueOr(value);
         }

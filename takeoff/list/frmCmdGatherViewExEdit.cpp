@@ -11,8 +11,8 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
-#include "figures/mdlCommonSlots.h"
 #include "figures/mdlCommonRowLabels.h"
+#include "figures/mdlCommonSlots.h"
 #include "framework/FieldNumber.h"
 #include "framework/mdlGeneral.h"
 
@@ -38,7 +38,6 @@ constexpr double Tiny = 0.000001;
 // What the slot's memo field holds: its width less the closing NUL. Shortening to exactly that
 // shows the user the memo as it is saved, not one the field would cut again.
 constexpr std::size_t MemoBytes = static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1);
-
 
 std::u16string FormatWith(double value, std::int16_t decimals) {
     const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);

@@ -317,14 +317,14 @@ std::u16string frmCmdGatherViewEx::ReplaceHeightMultiplier(std::u16string& cForm
             ++depth;
         } else if (c == u')') {
             --depth;
-        } else if (depth == 0 && (c == u'+' || c == u'-') && previous != u'*' &&
-                   previous != u'/' && previous != u'(') {
+        } else if (depth == 0 && (c == u'+' || c == u'-') && previous != u'*' && previous != u'/' &&
+                   previous != u'(') {
             added = c == u'+';
         } else if (depth == 0 && c == u'*' && added) {
             bool isHeight = false;
             const std::size_t len = MultiplierLength(cFormula, i, isHeight);
-            if (isHeight && (dHeight <= 0.0 || IsThatHeight(cFormula.substr(i + 1, len - 1),
-                                                             dHeight))) {
+            if (isHeight &&
+                (dHeight <= 0.0 || IsThatHeight(cFormula.substr(i + 1, len - 1), dHeight))) {
                 // Each multiplier is replaced where it stands, whole: "*2.4" inside "*2.45" is
                 // another height and is replaced as that.
                 out += by;

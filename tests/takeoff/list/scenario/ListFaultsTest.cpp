@@ -144,14 +144,19 @@ TEST_F(ListFaults, EveryKindOfRowDeletedFromTheListTakesItsLabel) {
     const std::vector<Case> cases = {
         {"floor by range", u"010", [this] { MeasureRange(u"010", 0, 0, 10000, 8000); }},
         {"skirting by reference", u"020",
-         [this] { MeasureLines(u"020", {{5000, 0}, {10000, 4000}}); }},
+         [this] {
+             MeasureLines(u"020", {{5000, 0}, {10000, 4000}});
+         }},
         {"wall by reference", u"030",
          [this] {
              Type(u"030", GatherCol::Height, u"2.40");
              MeasureLines(u"030", {{5000, 0}});
          }},
         {"ceiling by range", u"040", [this] { MeasureRange(u"040", 0, 0, 5000, 8000); }},
-        {"fixtures counted", u"060", [this] { MeasureCount(u"060", {{2000, 2000}, {4000, 2000}}); }},
+        {"fixtures counted", u"060",
+         [this] {
+             MeasureCount(u"060", {{2000, 2000}, {4000, 2000}});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

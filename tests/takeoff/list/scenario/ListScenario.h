@@ -319,8 +319,7 @@ protected:
             g.Tick(RowOf(g, u"030"));
             d.Click("CmdAperture");
         });
-        H().Dialogs().AnswerForm("frmCmdAperture",
-                                 [](forms::FormDriver& d) { d.Click("cmdOK"); });
+        H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& d) { d.Click("cmdOK"); });
         H().Dialogs().AnswerForm("frmCmdApertureHeight", [height](forms::FormDriver& d) {
             d.SetText("txtHeight", height);
             d.Click("cmdOK");
@@ -440,10 +439,10 @@ protected:
                     continue;
                 }
                 const auto e = static_cast<std::size_t>(runtime::CDbl(entry).Value());
-                rows.push_back({g.Cell(GatherCol::PartCode, r), g.Cell(GatherCol::Formula, r),
-                                g.Cell(GatherCol::Factor, r), g.Cell(GatherCol::Total, r),
-                                e < list.m_nDetailNoAry.size() ? list.m_nDetailNoAry[e]
-                                                               : std::int16_t{0}});
+                rows.push_back(
+                    {g.Cell(GatherCol::PartCode, r), g.Cell(GatherCol::Formula, r),
+                     g.Cell(GatherCol::Factor, r), g.Cell(GatherCol::Total, r),
+                     e < list.m_nDetailNoAry.size() ? list.m_nDetailNoAry[e] : std::int16_t{0}});
             }
             d.Click("cmdClose");
         });
@@ -466,9 +465,11 @@ protected:
         return rows;
     }
     static std::u16string PartName(const std::u16string& part) {
-        static const std::map<std::u16string, std::u16string> names{
-            {u"010", u"床"}, {u"020", u"巾木"}, {u"030", u"壁"}, {u"040", u"天井"},
-            {u"060", u"器具"}};
+        static const std::map<std::u16string, std::u16string> names{{u"010", u"床"},
+                                                                    {u"020", u"巾木"},
+                                                                    {u"030", u"壁"},
+                                                                    {u"040", u"天井"},
+                                                                    {u"060", u"器具"}};
         const auto it = names.find(part);
         return it == names.end() ? std::u16string() : it->second;
     }
@@ -486,8 +487,8 @@ protected:
             const Shown& s = listed[i];
             SCOPED_TRACE(QString::fromStdU16String(w.part + u" " + w.formula).toStdString());
             EXPECT_EQ(s.part, w.part);
-            EXPECT_EQ(s.formula, w.count ? runtime::CStr(static_cast<long long>(w.quantity))
-                                         : w.formula);
+            EXPECT_EQ(s.formula,
+                      w.count ? runtime::CStr(static_cast<long long>(w.quantity)) : w.formula);
             EXPECT_EQ(s.factor, w.factor > 0.0 ? runtime::Format(w.factor, u"0.00") : u"");
             EXPECT_EQ(s.total, w.Shown());
             std::u16string stored, layer;
