@@ -26,8 +26,22 @@ TEST_F(ListFaults, AFactorTypedOnAMeasuredRowStaysWithTheRow) {
     Expect({{u"010", u"10.00*8.00", 80.0, 1.5}}, "factor typed");
     Type(u"010", GatherCol::Formula, u"10.00*8.00+1.00*2.00");
     Expect({{u"010", u"10.00*8.00+1.00*2.00", 82.0, 1.5}}, "formula edited");
+    // A further range on the row: its figure carries the row's factor too.
+    MeasureRange(u"010", 0, 0, 1000, 1000);
+    const Want more{u"010", u"10.00*8.00+1.00*2.00+1.00*1.00", 83.0, 1.5};
+    Expect({more}, "one more range");
+    int figures = 0;
+    for (const std::int32_t e : Doc().DrawElements()) {
+        const UserAreaBytes area = Doc().ReadElementArea(e);
+        if (Doc().ElementType(e) != 11 && area.GetInt(R::nRecNum.Position) == room.RecordNo &&
+            ReadInt(area, T::nDetailNum) != 0 && ReadStr(area, T::sPartsCode) == u"010") {
+            ++figures;
+            EXPECT_EQ(ReadDouble(area, T::dFactor), 1.5);
+        }
+    }
+    EXPECT_GE(figures, 2);
     SaveAndReopen();
-    Expect({{u"010", u"10.00*8.00+1.00*2.00", 82.0, 1.5}}, "reopened");
+    Expect({more}, "reopened");
 }
 
 // A wall changed to skirting leaves its height behind: the formula loses the height it was
