@@ -166,15 +166,23 @@ bool ReadString(CVelmoraCtrl& control, std::int32_t number, std::vector<double>&
     return true;
 }
 
-// The label's text with its last line replaced; the text itself when it has no formula line.
-std::u16string Relabelled(const std::u16string& text, const std::u16string& line) {
+// The label's text with its last line replaced, and its first lines by the part name when one
+// is given; the text itself when it has no formula line.
+std::u16string Relabelled(const std::u16string& text, const std::u16string& line,
+                          const std::u16string* partName) {
     const std::size_t br = text.find_last_of(u'\n');
     const std::size_t start = br == std::u16string::npos ? 0 : br + 1;
     if (text.find(u'=', start) == std::u16string::npos) {
         return text;
     }
+    if (partName != nullptr && br != std::u16string::npos) {
+        return partName->empty() ? line : *partName + u"\r\n" + line;
+    }
     return text.substr(0, start) + line;
 }
+
+int Rewrite(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+            const std::u16string* partName);
 
 } // namespace
 
@@ -189,6 +197,41 @@ std::u16string RowLabelLine(DocumentControl& doc, std::int16_t recNum, std::int1
 }
 
 int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum) {
+    return Rewrite(doc, recNum, detailNum, nullptr);
+}
+
+int DeleteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum) {
+    if (recNum == 0 || detailNum <= 0) {
+        return 0;
+    }
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    TakeoffLayers takeoff;
+    std::vector<std::int32_t> labels;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::int32_t e = numbers[i];
+        if (takeoff.Holds(layers[i]) && doc.ElementType(e) == StringType &&
+            doc.GetUserAreaInt(e, R::nRecNum.Position) == recNum &&
+            doc.GetUserAreaInt(e, LabelDetailPosition) == detailNum) {
+            labels.push_back(e);
+        }
+    }
+    if (!labels.empty()) {
+        doc.Delete(labels);
+    }
+    return static_cast<int>(labels.size());
+}
+
+int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                     const std::u16string& partName) {
+    return Rewrite(doc, recNum, detailNum, &partName);
+}
+
+namespace {
+
+int Rewrite(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+            const std::u16string* partName) {
     if (recNum == 0) {
         return 0;
     }
@@ -233,7 +276,7 @@ int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t det
         if (!ReadString(control, label, xs, ys, text)) {
             continue;
         }
-        const std::u16string wanted = Relabelled(text, line->second);
+        const std::u16string wanted = Relabelled(text, line->second, partName);
         if (wanted == text) {
             continue;
         }
@@ -258,5 +301,7 @@ int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t det
     }
     return rewritten;
 }
+
+} // namespace
 
 } // namespace mdlCommon

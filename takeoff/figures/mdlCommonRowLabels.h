@@ -23,6 +23,15 @@ std::u16string RowLabelLine(DocumentControl& doc, std::int16_t recNum, std::int1
 // longer shows the row's formula and quantity; a label keeps its place, look and layer. The
 // number of labels rewritten.
 int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum = 0);
+// The same after the row's finish changed: a label's first line becomes the new part name
+// (a label without one keeps only its formula line).
+int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                     const std::u16string& partName);
+
+// Deletes the labels of the row detailNum of room recNum (strings on the takeoff layers linked
+// to it): after the row itself is gone, or the next row given its detail number would show
+// them. The number of labels deleted.
+int DeleteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum);
 
 // The byte positions that say which rows an element carries, to read in one call: the room
 // record number, then the detail number of each takeoff slot.

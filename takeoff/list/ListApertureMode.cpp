@@ -112,6 +112,9 @@ bool ListApertureMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form, 
     bool done = false;
     if (EvtId == ListModeFirstEvent) {
         m_active = true;
+        // The figures made before this run (a measurement just posted from the list) belong
+        // to their rows: the run's start-over must not take them for its own.
+        mdlGlobal::ResetCreatedElementList();
         done = Start();
     } else if (EvtId == CommandEventId::Point) {
         done = PointEvent(X, Y);

@@ -11,6 +11,7 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -335,6 +336,7 @@ bool clsCmdGatherView::DeleteRow(DocumentControl& doc) {
     for (const Listed& l : cleared) {
         mdlCommon::ClearTakeoffSlot(doc, l.element, recNum, detail);
     }
+    mdlCommon::DeleteRowLabels(doc, recNum, detail);
     step.Commit();
     return true;
 }

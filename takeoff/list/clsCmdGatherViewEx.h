@@ -50,9 +50,13 @@ public:
                             const std::u16string& oldFinish, std::int16_t recNum,
                             std::int16_t detailNum, const std::u16string& newPart,
                             const std::u16string& newFinish, double height);
-    // An area formula with its height factor taken off: "(12.5+3.2)*2.400" gives "12.5+3.2";
-    // a formula whose value that would change keeps its brackets.
-    static std::u16string AreaToLengthFormula(const std::u16string& formula);
+    // An area formula with the height that wrote it taken off: "(12.5+3.2)*2.400" gives
+    // "12.5+3.2", "3.0*2.40+1.5*2.40" gives "3.0+1.5"; a group keeps its brackets where the
+    // value would change. Only a formula whose every term is a length times that height is
+    // rewritten; any other (a floor's "10.00*8.00", a wall with a deduction of its own) is kept.
+    // `height` in metres: 0 when no height wrote the formula, below 0 when it is not known and
+    // any multiplier with a point counts as the height.
+    static std::u16string AreaToLengthFormula(const std::u16string& formula, double height = -1.0);
 
     // ---- Posting measured terms to a row ----
     // Appends the term (formula and value) to the row's formula in every figure that carries

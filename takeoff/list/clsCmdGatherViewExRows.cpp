@@ -2,6 +2,7 @@
 // copy) and the posting of measured terms to a row, with the formula length checks.
 #include "list/clsCmdGatherViewEx.h"
 
+#include "list/ListFormulaPutMode.h"
 #include "list/frmCmdGatherViewEx.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -392,52 +393,149 @@ bool clsCmdGatherViewEx::ReplaceRowFinish(const std::u16string& partCode,
         return false;
     }
     OperationStep step(m_pView);
+    // The height the new finish is measured with: a length or a count has none, and of the
+    // areas only a wall (length times height) or a finish measured with a height keeps one.
+    bool volume = false;
+    std::u16string unit;
+    const std::int16_t newMode =
+        mdlGatherCommon::GetFinishMeasureMode(partCode, finishCode, volume, unit);
+    const bool keepsHeight = newMode == mdlGatherCommon::MeasureArea &&
+                             (volume || mdlGatherCommon::IsWallPartCode(partCode));
     MasterRecord set;
     if (items[0] >= 1 && items[0] <= ItemSlots && mdlMasterIO::GetRoomItemSet(*doc, recNo, set) &&
         items[0] <= set.nCount) {
         MasterItem& item = set.Item[static_cast<std::size_t>(items[0] - 1)];
         item.sPartsCode = partCode;
         item.sFinishCode = finishCode;
+        if (!keepsHeight) {
+            item.dHeight = 0.0;
+        }
         mdlMasterIO::SetRoomItemSet(*doc, recNo, set);
     }
     if (elements[0] != 0 && details[0] != 0) {
         ChangeFigureFinish(elements[0], parts[0], finishes[0], recNo, details[0], partCode,
                            finishCode, heights[0]);
+        // The row's labels show its new part, formula and quantity.
+        mdlCommon::RewriteRowLabels(*doc, recNo, details[0],
+                                    ListFormulaPutMode::PartName(partCode));
     }
     step.Commit();
     doc->ReDraw();
     return true;
 }
 
-std::u16string clsCmdGatherViewEx::AreaToLengthFormula(const std::u16string& formula) {
+namespace {
+
+char16_t Folded(char16_t c) {
+    if (c >= u'！' && c <= u'～') {
+        return static_cast<char16_t>(c - u'！' + u'!');
+    }
+    return c == u'　' ? u' ' : c;
+}
+
+// A number written with a point, and whether it is the height (with its own decimals); any such
+// number when the height is below 0 (not known).
+bool IsHeightText(const std::u16string& text, double height) {
+    const std::u16string t = runtime::Trim(text);
+    const std::size_t point = t.find_first_of(u".．");
+    if (point == std::u16string::npos || !runtime::IsNumeric(t)) {
+        return false;
+    }
+    if (height < 0.0) {
+        return true;
+    }
+    const double scale = std::pow(10.0, static_cast<double>(t.size() - point - 1));
+    return std::abs(runtime::CDbl(t).Value() - std::round(height * scale) / scale) < 1e-9;
+}
+
+} // namespace
+
+std::u16string clsCmdGatherViewEx::AreaToLengthFormula(const std::u16string& formula,
+                                                       double height) {
     const std::u16string f = runtime::Trim(formula);
-    const std::size_t star = f.find_last_of(u"*＊");
-    if (star == std::u16string::npos) {
+    if (height == 0.0) {
         return f;
     }
-    const std::u16string last = f.substr(star + 1);
-    std::u16string head = runtime::Trim(f.substr(0, star));
-    if (!runtime::IsNumeric(last) || head.empty()) {
-        return f;
+    // The formula's terms at bracket depth 0, each with its sign: a "+" or "-" that follows an
+    // operand (not a "*" or "/" or an opening bracket) starts a term.
+    struct Term {
+        bool negative;
+        std::u16string text;
+    };
+    std::vector<Term> terms{{false, {}}};
+    int depth = 0;
+    char16_t previous = 0;
+    for (const char16_t raw : f) {
+        const char16_t c = Folded(raw);
+        if (depth == 0 && (c == u'+' || c == u'-') && previous != u'*' && previous != u'/' &&
+            previous != u'(') {
+            if (previous == 0) {
+                terms.back().negative = c == u'-';
+            } else {
+                terms.push_back({c == u'-', {}});
+            }
+            previous = c;
+            continue;
+        }
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        }
+        terms.back().text += raw;
+        if (c != u' ') {
+            previous = c;
+        }
     }
-    // The head is unwrapped only when its first bracket closes at its very end: "(a)*(b)" is
-    // a product of two groups, not one group, and keeps its brackets.
-    if (head.front() == u'(' && head.back() == u')') {
-        int depth = 0;
-        std::size_t close = std::u16string::npos;
-        for (std::size_t i = 0; i < head.size(); ++i) {
-            if (head[i] == u'(') {
-                ++depth;
-            } else if (head[i] == u')' && --depth == 0) {
-                close = i;
-                break;
+    // Each term must be a length times the height, the multiplier its last factor at depth 0;
+    // anything else (a plain area, a deduction of its own) keeps the formula whole.
+    std::u16string out;
+    for (const Term& term : terms) {
+        std::size_t star = std::u16string::npos;
+        int d = 0;
+        for (std::size_t i = 0; i < term.text.size(); ++i) {
+            const char16_t c = Folded(term.text[i]);
+            if (c == u'(') {
+                ++d;
+            } else if (c == u')') {
+                --d;
+            } else if (c == u'*' && d == 0) {
+                star = i;
             }
         }
-        if (close == head.size() - 1) {
-            head = head.substr(1, head.size() - 2);
+        if (star == std::u16string::npos || !IsHeightText(term.text.substr(star + 1), height)) {
+            return f;
         }
+        std::u16string head = runtime::Trim(term.text.substr(0, star));
+        if (head.empty()) {
+            return f;
+        }
+        // A lone group is unwrapped when its first bracket closes at its very end: "(a)*(b)"
+        // is a product of two groups, not one group, and keeps its brackets.
+        if (terms.size() == 1 && Folded(head.front()) == u'(' && Folded(head.back()) == u')') {
+            int depthIn = 0;
+            std::size_t close = std::u16string::npos;
+            for (std::size_t i = 0; i < head.size(); ++i) {
+                const char16_t c = Folded(head[i]);
+                if (c == u'(') {
+                    ++depthIn;
+                } else if (c == u')' && --depthIn == 0) {
+                    close = i;
+                    break;
+                }
+            }
+            if (close == head.size() - 1) {
+                head = head.substr(1, head.size() - 2);
+            }
+        }
+        if (term.negative) {
+            out += u"-";
+        } else if (!out.empty()) {
+            out += u"+";
+        }
+        out += head;
     }
-    return head;
+    return out;
 }
 
 void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u16string& oldPart,
@@ -480,8 +578,23 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
     } else if (oldKind == 0 && newKind == 1) {
         const std::u16string trimmed = runtime::Trim(formula);
         if (trimmed.find_first_of(u"*＊") != std::u16string::npos) {
-            formula = AreaToLengthFormula(trimmed);
+            // Only the height that wrote the formula comes off: the row's own, or for a wall
+            // measured without one the room's wall height, which any multiplier with a point
+            // is taken for. A floor's or ceiling's area was written by no height.
+            const double h = std::fabs(height) > 0.001                  ? std::fabs(height)
+                             : mdlGatherCommon::IsWallPartCode(oldPart) ? -1.0
+                                                                        : 0.0;
+            formula = AreaToLengthFormula(trimmed, h);
             mdlCalc::EvalFormula(*doc, formula, elementNo, value);
+        }
+    }
+    if (newKind == 0 || newKind == 1) {
+        // Stored as the list rounds it, once.
+        const std::u16string pattern = mdlCommon::GetDecimalFormat(
+            SettingInt(*doc, newKind == 0 ? DrawingSettingsArea::AreaDecimals
+                                          : DrawingSettingsArea::LengthDecimals));
+        if (!pattern.empty()) {
+            value = runtime::CDbl(runtime::Format(value, pattern)).ValueOr(value);
         }
     }
     const bool slotFields = mdlDevelopTools::GetTakeoffKindOfElement(elementNo) < 1;

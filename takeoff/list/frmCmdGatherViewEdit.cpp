@@ -9,6 +9,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
@@ -147,6 +148,8 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
     g.SetText(GatherViewCol::Total, row, shown);
     EditStep step;
     SaveRecordToRoomFigures(record, static_cast<std::int16_t>(s), elm);
+    // The row's labels show the new formula and quantity, in the same step.
+    mdlCommon::RewriteRowLabels(doc, record.nRecNum, slot.nDetailNum);
     step.Commit();
     mdlGeneral::SetPromptText(u"計算式自動保存完了");
 }

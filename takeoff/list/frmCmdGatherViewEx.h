@@ -149,8 +149,11 @@ public:
     // give back the formula unchanged rather than a text whose value would not follow (a
     // bracket pair is kept where a factor stands beside it; unbalanced brackets are refused).
     static std::u16string RemoveHeightMultiplier(std::u16string& cFormula);
+    // Only the multipliers the copied row's height wrote are replaced: those on a term added
+    // at bracket depth 0, and equal to dHeight (metres) where it is above 0.
     static std::u16string ReplaceHeightMultiplier(std::u16string& cFormula,
-                                                  const std::u16string& cHeight);
+                                                  const std::u16string& cHeight,
+                                                  double dHeight = 0.0);
     static std::u16string InsertHeightMultiplier(const std::u16string& cFormula,
                                                  const std::u16string& cHeight);
     static void AppendHeightTerm(std::u16string& cTerm, const std::u16string& cHeight,

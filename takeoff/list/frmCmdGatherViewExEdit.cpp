@@ -11,8 +11,9 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
-#include "figures/mdlCommonSlots.h"
 #include "figures/mdlCommonRowLabels.h"
+#include "figures/mdlCommonSlots.h"
+#include "framework/FieldNumber.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -38,10 +39,6 @@ constexpr double Tiny = 0.000001;
 // shows the user the memo as it is saved, not one the field would cut again.
 constexpr std::size_t MemoBytes = static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1);
 
-double NumberOr0(const std::u16string& text) {
-    return runtime::IsNumeric(text) ? runtime::CDbl(text).Value() : 0.0;
-}
-
 std::u16string FormatWith(double value, std::int16_t decimals) {
     const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);
     return pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern);
@@ -49,6 +46,42 @@ std::u16string FormatWith(double value, std::int16_t decimals) {
 
 std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
+}
+
+// A height or a factor typed into a row: empty or 0 is none (the row is not multiplied);
+// anything else is a number above 0 as it is written, a height with the drawing's length
+// decimals and a factor with the two the cell shows, so that the list, the label and the output
+// file all multiply by it or all do not. A refusal shows the dialogs' message; false then.
+bool ReadMultiplier(const std::u16string& text, int decimals, double& value) {
+    if (runtime::Trim(text).empty()) {
+        value = 0.0;
+        return true;
+    }
+    FieldNumber::Reading reading = FieldNumber::Read(text, FieldNumber::Rule::ZeroOrMore());
+    if (reading.Ok() && reading.Value != 0.0) {
+        reading = FieldNumber::Read(text, FieldNumber::Rule::Factor().WrittenWith(1.0, decimals));
+    }
+    if (!reading.Ok()) {
+        forms::MsgBox(reading.Message, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+        return false;
+    }
+    value = reading.Value;
+    return true;
+}
+
+constexpr int FactorDecimals = 2;
+
+int HeightDecimals() {
+    return mdlCommon::GetDecimals(DrawingSettingsArea::LengthDecimals);
+}
+
+// The cell shows the number again as the row keeps it (empty for none).
+void ShowMultiplier(forms::SpreadGrid& g, int col, int row, double value) {
+    if (std::abs(value) > 0.0000001) {
+        g.SetValue(col, row, value);
+    } else {
+        g.SetText(col, row, u"");
+    }
 }
 
 } // namespace
@@ -188,10 +221,15 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
             g.SetText(col, row, memo);
         }
         item.sMemo = memo;
-    } else if (col == GatherCol::Height && runtime::IsNumeric(text)) {
-        item.dHeight = runtime::CDbl(text).Value();
-    } else if (col == GatherCol::Factor && runtime::IsNumeric(text)) {
-        item.dFactor = runtime::CDbl(text).Value();
+    } else if (col == GatherCol::Height || col == GatherCol::Factor) {
+        const bool height = col == GatherCol::Height;
+        double& kept = height ? item.dHeight : item.dFactor;
+        double typed = 0.0;
+        if (!ReadMultiplier(text, height ? HeightDecimals() : FactorDecimals, typed)) {
+            ShowMultiplier(g, col, row, kept);
+            return;
+        }
+        kept = typed;
     } else {
         return;
     }
@@ -207,6 +245,35 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     const auto e = static_cast<std::size_t>(nEntry);
     const std::int32_t elm = m_nElmNoAry[e];
     const std::u16string f = g.GetText(GatherCol::Formula, nRow);
+    // The height and factor as typed; a refused one is shown again as the row keeps it and
+    // nothing is saved.
+    double h = 0.0;
+    double c = 0.0;
+    {
+        const bool heightOk =
+            ReadMultiplier(g.GetText(GatherCol::Height, nRow), HeightDecimals(), h);
+        const bool factorOk =
+            heightOk && ReadMultiplier(g.GetText(GatherCol::Factor, nRow), FactorDecimals, c);
+        if (!heightOk || !factorOk) {
+            mdlCommon::FigureRecord kept;
+            if (mdlCommon::ReadFigureRecord(*doc, elm, kept)) {
+                for (const TakeoffSlot& slot : kept.Slots) {
+                    if (slot.nDetailNum == m_nDetailNoAry[e]) {
+                        ShowMultiplier(g, GatherCol::Factor, nRow, slot.dFactor);
+                        break;
+                    }
+                }
+            }
+            const std::int16_t itemNo = m_nItemNoAry[e];
+            if (!heightOk && itemNo >= 1 && itemNo <= MasterRecord::MasterItemSlots) {
+                ShowMultiplier(g, GatherCol::Height, nRow,
+                               m_RoomItems.Item[static_cast<std::size_t>(itemNo - 1)].dHeight);
+            } else if (!heightOk) {
+                g.SetText(GatherCol::Height, nRow, u"");
+            }
+            return;
+        }
+    }
     double value = 0.0;
     if (!mdlCalc::EvalFormula(*doc, f, elm, value)) {
         g.SetCellType(GatherCol::Total, nRow,
@@ -229,16 +296,9 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         return;
     }
     TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
-    double h = 0.0;
-    if (f.empty()) {
-        h = NumberOr0(g.GetText(GatherCol::Height, nRow));
-        if (h < Tiny) {
-            h = 0.0;
-        }
-    }
-    double c = NumberOr0(g.GetText(GatherCol::Factor, nRow));
-    if (c < Tiny) {
-        c = 0.0;
+    if (!f.empty()) {
+        // A row with a formula has its height in the formula.
+        h = 0.0;
     }
     double total = value;
     if (std::abs(h) > Tiny) {
@@ -303,6 +363,16 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     g.SetText(GatherCol::Total, nRow, shown);
     if (mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, static_cast<std::int16_t>(s), 0, elm)) {
         mdlGeneral::SetPromptText(u"計算式自動保存完了");
+    }
+    // The row's item keeps the factor too: figures the row is measured with later take it
+    // from there, and the row stays one factor.
+    const std::int16_t itemNo = m_nItemNoAry[e];
+    if (itemNo >= 1 && itemNo <= m_RoomItems.nCount && itemNo <= MasterRecord::MasterItemSlots) {
+        MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(itemNo - 1)];
+        if (item.dFactor != c) {
+            item.dFactor = c;
+            WriteRoomItems();
+        }
     }
     mdlCommon::RewriteRowLabels(*doc, record.nRecNum, slot.nDetailNum);
 }

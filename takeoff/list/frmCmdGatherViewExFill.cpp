@@ -545,8 +545,10 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
             factor = ReadDouble(area, T::dFactor, o);
             mode = mdlCommon::GetSlotQuantity(*doc, n, s, part, finish, quantity, formula, count);
             if (item != nullptr) {
+                // The height the row is measured with is its item's (each posting multiplies
+                // it into the formula). The factor is the figures' own: it multiplies the row
+                // in the list, on its label and in the output file, so the row shows that one.
                 height = item->dHeight;
-                factor = item->dFactor;
             }
             rowItem.nLineType = lineType;
             rowItem.nLineWidth = lineWidth;
@@ -562,7 +564,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
         rowItem.nColor = color;
         rowItem.sMemo = memo;
         rowItem.dHeight = height;
-        rowItem.dFactor = factor;
+        rowItem.dFactor = item != nullptr ? item->dFactor : factor;
 
         if (bOffset) {
             const std::int16_t code = mdlCommon::GetFinishMeasureCode(part, finish);

@@ -3,6 +3,7 @@
 // target's unit and wall height, and length lines turned into an area figure for a floor-like
 // target. A paste is one undo step: when any target fails, the drawing and the rows are left
 // as they were and the user is told why.
+#include "list/ListFormulaPutMode.h"
 #include "list/clsCmdGatherViewEx.h"
 #include "list/frmCmdGatherViewEx.h"
 
@@ -21,6 +22,7 @@
 #include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -206,7 +208,7 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             const bool targetWall =
                 IsArea(u) && mdlGatherCommon::IsWallPartCode(target->sPartsCode);
             if (sourceWall && targetWall) {
-                f = ReplaceHeightMultiplier(f, h);
+                f = ReplaceHeightMultiplier(f, h, source->dHeight);
             } else if (sourceWall && IsLength(u)) {
                 f = RemoveHeightMultiplier(f);
             } else if (!sourceWall && (targetWall || IsLength(u))) {
@@ -371,6 +373,9 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             m_nElmNoAry[te] = first;
             m_nDetailNoAry[te] = d;
             SaveRowFormula(row, t);
+            // The copied labels name the target's part, with its formula and quantity.
+            mdlCommon::RewriteRowLabels(*doc, m_nRoomRecordNo, d,
+                                        ListFormulaPutMode::PartName(target->sPartsCode));
         }
         ++d;
     }

@@ -57,6 +57,23 @@ std::size_t FindStar(const std::u16string& text, std::size_t from) {
     return std::u16string::npos;
 }
 
+// The multiplier's number is the height, as written with its own decimals.
+bool IsThatHeight(const std::u16string& digits, double height) {
+    std::u16string folded;
+    for (char16_t c : digits) {
+        const char16_t f = Fold(c);
+        if (f != u' ') {
+            folded += f;
+        }
+    }
+    const std::size_t point = folded.find(u'.');
+    if (point == std::u16string::npos || !runtime::IsNumeric(folded)) {
+        return false;
+    }
+    const double scale = std::pow(10.0, static_cast<double>(folded.size() - point - 1));
+    return std::abs(runtime::CDbl(folded).Value() - std::round(height * scale) / scale) < 1e-9;
+}
+
 bool Balanced(const std::u16string& text) {
     int depth = 0;
     for (char16_t c : text) {
@@ -278,35 +295,58 @@ std::u16string frmCmdGatherViewEx::RemoveHeightMultiplier(std::u16string& cFormu
 }
 
 std::u16string frmCmdGatherViewEx::ReplaceHeightMultiplier(std::u16string& cFormula,
-                                                           const std::u16string& cHeight) {
+                                                           const std::u16string& cHeight,
+                                                           double dHeight) {
     if (!runtime::IsNumeric(cHeight)) {
         return cFormula;
     }
     const std::u16string original = cFormula;
     const std::u16string by = u"*" + cHeight;
-    std::size_t s = 0;
+    // The height multiplies the lengths a measurement added: a term at bracket depth 0 that
+    // starts the formula or follows a "+". A multiplier inside brackets or on a subtracted term
+    // (an opening's width times its own height) is no wall height, nor, where the copied row's
+    // height is known, a number other than that height.
+    std::u16string out;
+    int depth = 0;
+    bool added = true;
+    char16_t previous = 0;
     int passes = 0;
-    for (;;) {
-        const std::size_t p = FindStar(cFormula, s);
-        if (p == std::u16string::npos) {
-            return cFormula;
+    for (std::size_t i = 0; i < cFormula.size();) {
+        const char16_t c = Fold(cFormula[i]);
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'+' || c == u'-') && previous != u'*' && previous != u'/' &&
+                   previous != u'(') {
+            added = c == u'+';
+        } else if (depth == 0 && c == u'*' && added) {
+            bool isHeight = false;
+            const std::size_t len = MultiplierLength(cFormula, i, isHeight);
+            if (isHeight &&
+                (dHeight <= 0.0 || IsThatHeight(cFormula.substr(i + 1, len - 1), dHeight))) {
+                // Each multiplier is replaced where it stands, whole: "*2.4" inside "*2.45" is
+                // another height and is replaced as that.
+                out += by;
+                i += len;
+                previous = u'0';
+                if (++passes > MaxPasses) {
+                    forms::MsgBox(u"高さの掛け算の置換に失敗しました。", forms::vbOKOnly,
+                                  u"エラー");
+                    cFormula = original;
+                    return original;
+                }
+                continue;
+            }
         }
-        bool isHeight = false;
-        const std::size_t len = MultiplierLength(cFormula, p, isHeight);
-        // Each multiplier is replaced where it stands, whole: "*2.4" inside "*2.45" is another
-        // height and is replaced as that.
-        if (isHeight) {
-            cFormula.replace(p, len, by);
-            s = p + by.size();
-        } else {
-            s = p + 1;
+        if (c != u' ') {
+            previous = c;
         }
-        if (++passes > MaxPasses) {
-            forms::MsgBox(u"高さの掛け算の置換に失敗しました。", forms::vbOKOnly, u"エラー");
-            cFormula = original;
-            return original;
-        }
+        out += cFormula[i];
+        ++i;
     }
+    cFormula = out;
+    return cFormula;
 }
 
 void frmCmdGatherViewEx::AppendHeightTerm(std::u16string& cTerm, const std::u16string& cHeight,

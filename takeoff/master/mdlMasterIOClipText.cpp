@@ -68,7 +68,8 @@ bool Finite(double value, double limit) {
 }
 
 // The checks a pasted item must pass beyond its numbers reading as numbers: values the
-// dialogs, the figures and the item set can show and store.
+// dialogs, the figures and the item set can show and store. A height or factor multiplies the
+// row's quantity: 0 is none, a negative one is refused as every dialog refuses it.
 bool ItemIsSound(const std::u16string& name, const MasterItem& item) {
     return TextFits(name, 255) && TextFits(item.sPartsCode, 3) && TextFits(item.sFinishCode, 3) &&
            !item.sFinishCode.empty() && item.nColor >= 0 && item.nColor <= 31 &&
@@ -77,7 +78,7 @@ bool ItemIsSound(const std::u16string& name, const MasterItem& item) {
            TextFits(item.sHatchCoar, 16) && Finite(item.dHatchAngle, 360.0) &&
            item.nMarkType >= 0 && item.nMarkType <= 10 && item.nLayerSet >= 1 &&
            item.nLayerSet <= 30 && TextFits(item.sMemo, 20) && Finite(item.dHeight, 1e6) &&
-           Finite(item.dFactor, 1e6);
+           item.dHeight >= 0.0 && Finite(item.dFactor, 1e6) && item.dFactor >= 0.0;
 }
 
 std::u16string LineText(std::u16string text) {

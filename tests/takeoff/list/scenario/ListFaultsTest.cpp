@@ -1,0 +1,207 @@
+// Edits of the takeoff list after which the list, the figures, the labels and the output file
+// used to give different quantities, or a value was lost: each driven as an estimator does it
+// on a room made by the room command.
+#include "ListScenario.h"
+
+#include "platform/forms/qt/ClipboardText.h"
+
+namespace listfaults {
+namespace {
+
+using namespace listscenario;
+
+using ListFaults = ListScenario;
+
+constexpr char16_t NotNegative[] = u"0以上の数値を入力して下さい。";
+
+// A factor typed on a measured row is the row's: shown at every fill, kept by a later formula
+// edit, and there after the drawing is saved and opened again.
+TEST_F(ListFaults, AFactorTypedOnAMeasuredRowStaysWithTheRow) {
+    MeasureRange(u"010", 0, 0, 10000, 8000);
+    PlaceLabel(u"010", 3000, 3000);
+    labelled = {u"010"};
+    Expect({{u"010", u"10.00*8.00", 80.0}}, "floor measured");
+
+    Type(u"010", GatherCol::Factor, u"1.5");
+    Expect({{u"010", u"10.00*8.00", 80.0, 1.5}}, "factor typed");
+    Type(u"010", GatherCol::Formula, u"10.00*8.00+1.00*2.00");
+    Expect({{u"010", u"10.00*8.00+1.00*2.00", 82.0, 1.5}}, "formula edited");
+    // A further range on the row: its figure carries the row's factor too.
+    MeasureRange(u"010", 0, 0, 1000, 1000);
+    const Want more{u"010", u"10.00*8.00+1.00*2.00+1.00*1.00", 83.0, 1.5};
+    Expect({more}, "one more range");
+    int figures = 0;
+    for (const std::int32_t e : Doc().DrawElements()) {
+        const UserAreaBytes area = Doc().ReadElementArea(e);
+        if (Doc().ElementType(e) != 11 && area.GetInt(R::nRecNum.Position) == room.RecordNo &&
+            ReadInt(area, T::nDetailNum) != 0 && ReadStr(area, T::sPartsCode) == u"010") {
+            ++figures;
+            EXPECT_EQ(ReadDouble(area, T::dFactor), 1.5);
+        }
+    }
+    EXPECT_GE(figures, 2);
+    SaveAndReopen();
+    Expect({more}, "reopened");
+}
+
+// A wall changed to skirting leaves its height behind: the formula loses the height it was
+// written with, the row no longer multiplies a further side by it, and its label follows.
+TEST_F(ListFaults, AWallChangedToSkirtingLeavesItsHeightBehind) {
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    PlaceLabel(u"030", 3000, 3000);
+    labelled = {u"030", u"020"};
+    Expect({{u"030", u"(10.00+8.00)*2.40", 43.2}}, "wall measured");
+
+    constexpr int Skirting = 1;
+    ChangeFinish(u"030", Skirting);
+    // The skirting item of the master stays unmeasured ahead of the changed row.
+    Expect({{u"020", u"10.00+8.00", 18.0}}, "changed to skirting");
+    std::u16string height = u"?";
+    Session([&height](forms::FormDriver&, GridDriver& g) {
+        height = g.Cell(GatherCol::Height, RowOf(g, u"020", 1));
+    });
+    EXPECT_EQ(height, u"");
+    MeasureLines(u"020", {{5000, 8000}}, 1);
+    Expect({{u"020", u"10.00+8.00+10.00", 28.0}}, "one more side");
+}
+
+// A floor changed to skirting keeps its area formula: no height wrote it, so there is nothing
+// to take off, and no factor of it is dropped.
+TEST_F(ListFaults, AFloorChangedToSkirtingKeepsItsFormula) {
+    MeasureRange(u"010", 0, 0, 10000, 8000);
+    PlaceLabel(u"010", 3000, 3000);
+    labelled = {u"010", u"020"};
+    constexpr int Skirting = 1;
+    ChangeFinish(u"010", Skirting);
+    Expect({{u"020", u"10.00*8.00", 80.0}}, "changed to skirting");
+}
+
+// A wall formula pasted onto another wall: only the multiplier the wall height wrote takes the
+// new height; the opening typed with its own height keeps it.
+TEST_F(ListFaults, AFormulaPasteKeepsAnOpeningsOwnHeight) {
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    Type(u"030", GatherCol::Formula, u"(10.00+8.00)*2.40-0.90*2.00");
+    CopyAndPasteItem(u"030");
+    Type(u"030", GatherCol::Height, u"2.70", 1);
+    PasteFormula(u"030", 0, u"030", 1);
+    Expect({{u"030", u"(10.00+8.00)*2.40-0.90*2.00", 43.2 - 1.8},
+            {u"030", u"(10.00+8.00)*2.70-0.90*2.00", 48.6 - 1.8}},
+           "pasted");
+}
+
+// Negative heights and factors are refused with the dialogs' message, and nothing is written:
+// typed in the list or pasted as an item.
+TEST_F(ListFaults, NegativeHeightsAndFactorsAreRefused) {
+    const auto typeRefused = [this](const std::u16string& part, int col,
+                                    const std::u16string& text) {
+        OnList([=](forms::FormDriver& d, GridDriver& g) {
+            g.SetCell(col, RowOf(g, part), text);
+            EXPECT_EQ(g.Cell(col, RowOf(g, part)), u"");
+            d.Click("cmdClose");
+        });
+        H().Dialogs().AnswerMsgBox(forms::vbOK, NotNegative);
+        OpenList();
+        ASSERT_EQ(H().Depth(), 0);
+    };
+    typeRefused(u"030", GatherCol::Height, u"-2.40");
+    MeasureRange(u"010", 0, 0, 10000, 8000);
+    typeRefused(u"010", GatherCol::Factor, u"-1");
+    MasterRecord items;
+    ASSERT_TRUE(mdlMasterIO::GetRoomItemSet(Doc(), room.RecordNo, items));
+    EXPECT_EQ(items.Item[2].dHeight, 0.0);
+    EXPECT_EQ(items.Item[0].dFactor, 0.0);
+    Expect({{u"010", u"10.00*8.00", 80.0}}, "refused");
+
+    // An item whose height is negative, on the clipboard as the item copy writes it.
+    forms::ClipboardSetText(u"事務室\t030\t001\t2\t0\t2\tなし\t普通\t0\t1\t1\t\t-2.4\t0");
+    int rows = 0;
+    OnList([&rows](forms::FormDriver& d, GridDriver& g) {
+        d.Click("cmdGatherPaste");
+        rows = g.RowCount();
+        d.Click("cmdClose");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK);
+    OpenList();
+    EXPECT_EQ(rows, 5);
+    ASSERT_EQ(H().Dialogs().MessageTexts().size(), 3u);
+    EXPECT_EQ(H().Dialogs().MessageTexts()[2].substr(0, 11), u"クリップボードの次の行");
+    MasterRecord after;
+    ASSERT_TRUE(mdlMasterIO::GetRoomItemSet(Doc(), room.RecordNo, after));
+    EXPECT_EQ(after.nCount, items.nCount);
+}
+
+// The label follows a formula edit in the older list, and goes with a row the older list
+// deletes: the next row measured does not take it over.
+TEST_F(ListFaults, TheOlderListKeepsLabelsWithTheirRows) {
+    MeasureRange(u"010", 0, 0, 10000, 8000);
+    PlaceLabel(u"010", 3000, 3000);
+    labelled = {u"010"};
+    OlderTypeFormula(u"010", u"10.00*8.00-1.00*1.00");
+    Expect({{u"010", u"10.00*8.00-1.00*1.00", 79.0}}, "edited in the older list");
+    OlderDelete(u"010");
+    Expect({}, "deleted in the older list");
+    EXPECT_TRUE(AllLabels().empty());
+    MeasureRange(u"040", 0, 0, 10000, 8000);
+    Expect({{u"040", u"10.00*8.00", 80.0}}, "ceiling measured");
+    EXPECT_TRUE(AllLabels().empty());
+}
+
+// Every kind of row deleted with the list's "削除" takes its label with it.
+TEST_F(ListFaults, EveryKindOfRowDeletedFromTheListTakesItsLabel) {
+    struct Case {
+        const char* name;
+        std::u16string part;
+        std::function<void()> measure;
+    };
+    const std::vector<Case> cases = {
+        {"floor by range", u"010", [this] { MeasureRange(u"010", 0, 0, 10000, 8000); }},
+        {"skirting by reference", u"020",
+         [this] {
+             MeasureLines(u"020", {{5000, 0}, {10000, 4000}});
+         }},
+        {"wall by reference", u"030",
+         [this] {
+             Type(u"030", GatherCol::Height, u"2.40");
+             MeasureLines(u"030", {{5000, 0}});
+         }},
+        {"ceiling by range", u"040", [this] { MeasureRange(u"040", 0, 0, 5000, 8000); }},
+        {"fixtures counted", u"060",
+         [this] {
+             MeasureCount(u"060", {{2000, 2000}, {4000, 2000}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.measure();
+        PlaceLabel(c.part, 3000, 3000);
+        ASSERT_EQ(AllLabels().size(), 1u);
+        DeleteRow(c.part);
+        EXPECT_TRUE(AllLabels().empty());
+        takeofftest::ExpectAuditClean(f, c.name);
+    }
+}
+
+// An opening marked on a wall row just measured from the list: the wall keeps its figures and
+// its label, and each row deleted afterwards takes its own label with it.
+TEST_F(ListFaults, AnOpeningAfterAMeasurementKeepsTheRowAndItsLabel) {
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    PlaceLabel(u"030", 3000, 3000);
+    labelled = {u"030", u""};
+    MarkOpening(2000, 3000, u"2000");
+    PlaceLabel(u"", 3000, 6000);
+    const Want wall{u"030", u"(10.00+8.00)*2.40", 43.2};
+    const Want deducted{u"030", u"(10.00+8.00)*2.40-(1.00*2.00)", 41.2};
+    const Want opening{u"", u"1.00*2.00", 2.0};
+    Expect({opening, deducted}, "opening marked");
+    DeleteRow(u"");
+    Expect({wall}, "opening row deleted");
+    DeleteRow(u"030");
+    Expect({}, "wall row deleted");
+    EXPECT_TRUE(AllLabels().empty());
+}
+
+} // namespace
+} // namespace listfaults
