@@ -1,6 +1,7 @@
 // Screenshots of the whole screen for a person to look at, written into $VT_SCREENSHOT_DIR
-// (skipped without it): the room data dialog with the input-method window open beside it, and
-// the printer properties of the print dialog on its "Advanced" tab. Meant for a virtual display
+// (skipped without it): the room data dialog with the input-method window open beside it, the
+// print dialog with its options and its printer properties on the "Advanced" tab, and the
+// open dialog. Meant for a virtual display
 // under a window manager (QT_QPA_PLATFORM=xcb), where the windows carry their title bars.
 #include "MainWindowFixture.h"
 
@@ -13,6 +14,8 @@
 #include "automation/CVelmoraCtrl.h"
 
 #include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/QtModalSeam.h"
+#include "platform/forms/qt/Translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdlib>
 
@@ -64,6 +68,8 @@ protected:
             GTEST_SKIP() << "VT_SCREENSHOT_DIR not set";
         }
         MainWindowFixture::SetUp();
+        // Qt's dialogs in Japanese, as the program's start installs them.
+        forms::InstallJapaneseQtTranslation(*QCoreApplication::instance());
         mdlMain::SeedProgramFolder(Shipped());
         const std::filesystem::path sample = mdlMain::SampleDrawingPath();
         m_window.reset(mdlMain::StartUp(
@@ -75,6 +81,11 @@ protected:
         if (m_window) {
             AnswerSaveCheck(u"現在の図面「SAMPLE」を保存します。よろしいですか？", false);
             m_window->close();
+        }
+        for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
         }
         MainWindowFixture::TearDown();
     }
@@ -109,6 +120,16 @@ TEST_F(DeskScreenshots, PrintDialogsAdvancedTab) {
     QTimer::singleShot(1000, [] {
         QWidget* print = ShownWindow("QPrintDialog");
         ASSERT_NE(print, nullptr);
+        // The options shown, on their second tab (duplex printing).
+        for (QAbstractButton* button : print->findChildren<QAbstractButton*>()) {
+            if (button->text().contains(QStringLiteral(">>"))) {
+                button->click();
+            }
+        }
+        for (QTabWidget* tabs : print->findChildren<QTabWidget*>()) {
+            tabs->setCurrentIndex(tabs->count() - 1);
+        }
+        Settle(500);
         Shoot("print-dialog.png");
         QTimer::singleShot(1000, [print] {
             QWidget* properties = ShownWindow("QPrintPropertiesDialog");
@@ -126,6 +147,28 @@ TEST_F(DeskScreenshots, PrintDialogsAdvancedTab) {
         print->findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
     });
     m_window->MenuItem(QStringLiteral("mnuFilePrint"))->trigger();
+    Settle(300);
+}
+
+TEST_F(DeskScreenshots, OpenDialog) {
+    // The real file dialog in place of the tests' scripted answers.
+    forms::QtModalSeam real;
+    forms::ModalSeamGuard guard(real);
+    // The save question of the drawing shown comes first: not saved.
+    QTimer::singleShot(1000, [] {
+        for (forms::Form* form : forms::Form::AllForms()) {
+            if (form->objectName() == QStringLiteral("frmSaveCheck") && form->isVisible()) {
+                form->findChild<QAbstractButton*>(QStringLiteral("cmdCancel"))->click();
+            }
+        }
+        QTimer::singleShot(1500, [] {
+            QWidget* dialog = ShownWindow("QFileDialog");
+            ASSERT_NE(dialog, nullptr);
+            Shoot("open-dialog.png");
+            dialog->close();
+        });
+    });
+    m_window->MenuItem(QStringLiteral("mnuFileOpenQDX"))->trigger();
     Settle(300);
 }
 
