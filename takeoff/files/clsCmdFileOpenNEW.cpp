@@ -2,6 +2,7 @@
 // control and the conversion of an import into auxiliary lines.
 #include "files/clsCmdFileOpenNEW.h"
 
+#include "files/DialogStartFolder.h"
 #include "files/DrawingFileBinding.h"
 #include "files/clsCmdDrawRotate.h"
 #include "files/frmFileOpen.h"
@@ -162,6 +163,11 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         dialog.m_DialogTitle = u"開く";
         if (!m_startup) {
             dialog.m_FileName.clear();
+        }
+        // The first dialog of a run opens where the drawings are; later ones where the last
+        // file dialog was left.
+        if (m_startup || dialog.m_InitDir.empty()) {
+            dialog.m_InitDir = drawingfile::DialogStartFolder();
         }
         dialog.m_Filter = u"図面ファイル(BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)|*.DXF;*.JWC;*.JWW;"
                           u"*.SXF;*.SFC;*.P21;*.BMP;*.TIF;*.JPG;*.PDF;|";

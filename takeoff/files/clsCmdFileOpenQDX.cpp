@@ -2,6 +2,7 @@
 // the bookkeeping of the newly bound drawing.
 #include "files/clsCmdFileOpenQDX.h"
 
+#include "files/DialogStartFolder.h"
 #include "files/DrawingFileBinding.h"
 
 #include "document/DrawingSettingsArea.h"
@@ -65,7 +66,7 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     for (;;) {
         dialog.m_DialogTitle = u"開く";
         dialog.m_Filter = u"図面ファイル(QDX)|*.QDX|";
-        dialog.m_InitDir = drawingfile::WithoutTrailingSeparator(mdlGlobal::g_sDataFolder);
+        dialog.m_InitDir = drawingfile::DialogStartFolder();
         dialog.m_FileName.clear();
         if (!dialog.ShowOpen()) {
             // The current drawing stays, and so does the lock on its file.
@@ -181,6 +182,7 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     // open rather than the name the file happened to carry.
     mdlGlobal::g_sDrawingName = name;
     mdlGlobal::g_sDataFolder = folder;
+    Step([&] { drawingfile::RememberDataFolder(folder); });
     Step([&] { mdlCommon::WriteDrawingNameField(doc, name); });
     Step([] { mdlCommon::WriteCurrentDrawingFile(); });
 

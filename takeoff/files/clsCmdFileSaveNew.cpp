@@ -2,6 +2,7 @@
 // binding once the write has worked.
 #include "files/clsCmdFileSaveNew.h"
 
+#include "files/DialogStartFolder.h"
 #include "files/DrawingFileBinding.h"
 #include "files/clsCmdFileSave.h"
 
@@ -66,7 +67,7 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     std::u16string newFolder;
     for (;;) {
         dialog.m_DialogTitle = u"名前をつけて保存";
-        dialog.m_InitDir = mdlGlobal::g_sDataFolder;
+        dialog.m_InitDir = drawingfile::DialogStartFolder();
         dialog.m_Filter = u"図面ファイル(QDX)|*.QDX;|";
         if (!dialog.ShowSave()) {
             forms::SetMousePointer(forms::vbDefault);
@@ -143,7 +144,8 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
         drawingfile::ShowSaveFailure(why);
         return true;
     }
-    mdlCommon::SetMainCaption(u"Tolvane" + newName + u".QDX");
+    mdlCommon::SetMainCaption(u"Tolvane : " + newName + u".QDX");
+    drawingfile::RememberDataFolder(newFolder);
     drawingfile::MarkSaved();
     return true;
 }

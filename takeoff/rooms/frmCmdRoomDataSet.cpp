@@ -6,14 +6,23 @@
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 
+#include "automation/VelmoraWidget.h"
+
 #include "platform/forms/Twips.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +35,30 @@ QPointer<frmCmdRoomDataSet>& InstanceSlot() {
     return instance;
 }
 
+// The place the user last moved a window of this kind to; every instance opens there.
+std::optional<QPoint>& KeptSlot() {
+    static std::optional<QPoint> kept;
+    return kept;
+}
+
+// Pixels between the window and the drawing's edges.
+constexpr int kInset = 8;
+
+// The designed client area in twips; the width grows when the caption needs more.
+constexpr int kDesignedWidth = 2550;
+constexpr int kDesignedHeight = 1035;
+
+// The client width in pixels that leaves the whole caption readable in the window manager's
+// title bar: the caption's text, bold as most title bars draw it, besides the window's icon
+// and three title-bar buttons (window managers differ in which they draw).
+int CaptionFittingWidth(const QString& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = std::max(metrics.height(), 16) + 8;
+    return metrics.horizontalAdvance(caption) + 4 * button + 16;
+}
+
 } // namespace
 
 frmCmdRoomDataSet::frmCmdRoomDataSet(QWidget* parent)
@@ -36,12 +69,14 @@ frmCmdRoomDataSet::frmCmdRoomDataSet(QWidget* parent)
     setWindowTitle(QString::fromStdU16String(u"入力方法指定"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    forms::SetTwipsSize(*this, 2550, 1035);
-    setFixedSize(size());
+    forms::SetTwipsSize(*this, kDesignedWidth, kDesignedHeight);
+    setFixedSize(std::max(width(), CaptionFittingWidth(windowTitle())), height());
 
     fraMethod = new QGroupBox(QString::fromStdU16String(u"入力の方法"), this);
     fraMethod->setObjectName(QStringLiteral("fraMethod"));
     forms::SetTwipsGeometry(*fraMethod, 60, 30, 2430, 930);
+    // The frame spans the window, however much wider than designed the caption made it.
+    fraMethod->resize(width() - 2 * fraMethod->x(), fraMethod->height());
 
     optKukei = new QRadioButton(QString::fromStdU16String(u"矩形"), fraMethod);
     optKukei->setObjectName(QStringLiteral("optKukei"));
@@ -87,6 +122,53 @@ frmCmdRoomDataSet& frmCmdRoomDataSet::Instance() {
 void frmCmdRoomDataSet::ResetModuleState() {
     delete InstanceSlot().data();
     InstanceSlot() = nullptr;
+    KeptSlot().reset();
+}
+
+std::optional<QPoint> frmCmdRoomDataSet::KeptPosition() {
+    return KeptSlot();
+}
+
+QPoint frmCmdRoomDataSet::PlaceBesideDrawing() const {
+    QRect drawing;
+    if (frmCADView* view = mdlCmdManager::State().ViewForm) {
+        const QWidget& window = view->VelmoraWindow();
+        drawing = QRect(window.mapToGlobal(QPoint(0, 0)), window.size());
+    }
+    QScreen* screen = drawing.isValid() ? QGuiApplication::screenAt(drawing.center()) : nullptr;
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    if (!drawing.isValid()) {
+        drawing = available;
+    }
+    const QSize frame = frameGeometry().size();
+    QPoint at(drawing.right() + 1 - kInset - frame.width(), drawing.top() + kInset);
+    if (available.isValid()) {
+        at.setX(std::clamp(at.x(), available.left(),
+                           std::max(available.left(), available.right() + 1 - frame.width())));
+        at.setY(std::clamp(at.y(), available.top(),
+                           std::max(available.top(), available.bottom() + 1 - frame.height())));
+    }
+    return at;
+}
+
+void frmCmdRoomDataSet::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // Placed before it shows, so that it never appears over the dialogs first.
+        const QPoint at = KeptSlot() ? *KeptSlot() : PlaceBesideDrawing();
+        m_placedAt = at;
+        move(at);
+    }
+    forms::Form::setVisible(visible);
+}
+
+void frmCmdRoomDataSet::moveEvent(QMoveEvent* event) {
+    forms::Form::moveEvent(event);
+    if (isVisible() && pos() != m_placedAt) {
+        KeptSlot() = pos();
+    }
 }
 
 void frmCmdRoomDataSet::OnLoad() {

@@ -6,11 +6,18 @@
 // box and the program's unload only hide it, so the next command finds the method and the arc
 // switch as they were left. Every click gives the keyboard back to the drawing, and Esc, F8
 // and Enter pressed in it reach the running command as if typed on the drawing.
+//
+// The window opens at the top right of the drawing, clear of the dialogs the commands show in
+// the middle of the screen (the room data, the finish table); once the user has moved a window
+// of this kind, every later one opens where the user left it, until the program ends.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
 
+#include <QPoint>
+
 #include <cstdint>
+#include <optional>
 
 class QGroupBox;
 class QPushButton;
@@ -22,8 +29,15 @@ public:
 
     // The program's one window (made on first use).
     static frmCmdRoomDataSet& Instance();
-    // Forgets the window, as at program start (tests).
+    // Forgets the window and the place the user moved it to, as at program start (tests).
     static void ResetModuleState();
+
+    // Where the user last moved a window of this kind in this run (its frame's top left);
+    // nothing before the first move.
+    static std::optional<QPoint> KeptPosition();
+    // Where a window opens when the user has not moved one yet: its frame's top right at the
+    // top right of the drawing, a little inside it, within the screen.
+    QPoint PlaceBesideDrawing() const;
 
     // 1 while the arc switch is on, else 0.
     std::int16_t GetArcState() const;
@@ -41,8 +55,11 @@ public:
     QRadioButton* optTenRetsu = nullptr;
     QPushButton* chkArc = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     void OnLoad() override;
+    void moveEvent(QMoveEvent* event) override;
     void OnQueryUnload(bool& cancel, int unloadMode) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -50,4 +67,8 @@ protected:
 private:
     void chkArc_Toggled();
     void FocusDrawing();
+
+    // Where the program itself put the window last: a move event to any other place is the
+    // user's.
+    std::optional<QPoint> m_placedAt;
 };

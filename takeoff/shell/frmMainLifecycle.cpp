@@ -14,6 +14,8 @@
 #include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
 
+#include "files/DialogStartFolder.h"
+
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -88,7 +90,10 @@ void frmMain::MDIForm_Load() {
     });
     bool opened = false;
     Step([&] { opened = mdlCommon::OpenCommandLineDrawing(); });
-    if (!opened) {
+    if (opened) {
+        // The next start without a command line opens its file dialog there.
+        Step([] { drawingfile::RememberDataFolder(mdlGlobal::g_sDataFolder); });
+    } else {
         Step([&] { mdlCommon::LoadDrawingDefaults(m_view->Document()); });
         Step([] { mdlCmdManager::StartCommand(CommandId::FileOpen, false); });
     }

@@ -403,7 +403,7 @@ TEST_F(FileCommandsTest, SaveAsWritesTheNamedFileAndNeverDeletesItsTarget) {
         const std::u16string name = Wide(fs::path(c.Typed).stem());
         EXPECT_EQ(mdlGlobal::g_sDrawingName, name);
         EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(m_data));
-        EXPECT_EQ(m_caption, u"Tolvane" + name + u".QDX");
+        EXPECT_EQ(m_caption, u"Tolvane : " + name + u".QDX");
         EXPECT_EQ(View().GetUserAreaStr(90).toStdU16String(), name);
         EXPECT_EQ(mdlGlobal::g_dtLastAutoSave, m_now);
         // One file, unrotated, under the name written; no temporary file, no second spelling.

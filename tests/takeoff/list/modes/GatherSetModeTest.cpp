@@ -14,6 +14,7 @@
 #include "framework/CommandId.h"
 #include "framework/mdlGlobal.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "measure/clsCmdAutoGather.h"
 #include "rooms/frmCmdRoomDataSet.h"
@@ -24,6 +25,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include <QCoreApplication>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -212,6 +214,33 @@ TEST_F(GatherSetModeTest, OneClosedPointRowGivesTheFloorItsAreaAndTheSkirtingIts
     EXPECT_TRUE(d.Harness().Dialogs().Messages().empty());
     // The run's window is gone with the run.
     EXPECT_EQ(InputWindow(), nullptr);
+}
+
+TEST_F(GatherSetModeTest, EveryRunsInputWindowOpensWhereTheUserMovedTheFirst) {
+    StartGather(d, {Floor}, true);
+    OpenList();
+    frmCmdRoomDataSet* first = InputWindow();
+    ASSERT_NE(first, nullptr);
+    // The user drags the run's window away from the drawing's corner.
+    const QPoint dragged(60, 240);
+    first->move(dragged);
+    QCoreApplication::processEvents();
+    takeofftest::ExpectAuditClean(d.Program(), "window moved");
+
+    // Esc ends the run; the list comes back and the next run makes a window of its own.
+    StartGather(d, {Floor}, true);
+    d.Harness().Esc();
+    takeofftest::ExpectAuditClean(d.Program(), "second run");
+    frmCmdRoomDataSet* second = InputWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->pos(), dragged);
+
+    std::map<int, std::u16string> totals;
+    CloseListReading(d, &totals);
+    d.Harness().Esc();
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    takeofftest::ExpectAuditClean(d.Program(), "list closed");
 }
 
 TEST_F(GatherSetModeTest, AnAlmostClosedOutlineAsksAndCancelKeepsThePoints) {

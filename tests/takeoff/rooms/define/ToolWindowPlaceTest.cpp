@@ -1,0 +1,102 @@
+// Where the input-method window opens: at the top right of the drawing, clear of the room
+// data dialog that the command shows in the middle of the screen; and once the user has moved
+// it, where the user left it, for the next room as well.
+#include "DefineFixture.h"
+
+#include "harness/TakeoffAudit.h"
+
+#include "rooms/frmCmdRoomDataSet.h"
+
+#include "framework/frmCADView.h"
+
+#include "automation/VelmoraWidget.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace definetest {
+namespace toolwindowplace {
+
+class ToolWindowPlace : public DefineFixture {
+protected:
+    void SetUp() override {
+        DefineFixture::SetUp();
+        // The view and its drawing over the screen, as the maximised main window lays them out.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        H().View().setGeometry(screen);
+        H().View().VelmoraWindow().setGeometry(8, 32, screen.width() - 16, screen.height() - 40);
+    }
+
+    QRect Drawing() {
+        QWidget& drawing = H().View().VelmoraWindow();
+        return {drawing.mapToGlobal(QPoint(0, 0)), drawing.size()};
+    }
+
+    QRect ToolFrame() {
+        forms::Form* window = Window().Window();
+        return window != nullptr ? window->frameGeometry() : QRect();
+    }
+
+    // A rectangle room whose data dialog is answered after a look at where both windows are.
+    void RectangleRoom(const std::u16string& name, QRect* dialogFrame, QRect* toolFrame) {
+        Window().SetChecked("optKukei", true);
+        H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [=, this](forms::FormDriver& d) {
+            *dialogFrame = d.GetForm().frameGeometry();
+            *toolFrame = ToolFrame();
+            d.SetText("txtRoomName", name);
+            d.Click("cmdOK");
+        });
+        H().Click(0, 0);
+        H().Click(4000, 3000);
+        H().Press(13);
+        H().Press(13);
+        ASSERT_EQ(H().Depth(), 0);
+        takeofftest::ExpectAuditClean(F(), "room made");
+    }
+};
+
+TEST_F(ToolWindowPlace, OpensAtTheDrawingsTopRightClearOfTheRoomDialog) {
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    const QRect drawing = Drawing();
+    const QRect tool = ToolFrame();
+    EXPECT_TRUE(drawing.contains(tool)) << "the window lies on the drawing's window";
+    EXPECT_LE(drawing.right() - tool.right(), 16) << "at its right edge";
+    EXPECT_LE(tool.top() - drawing.top(), 16) << "at its top";
+
+    QRect dialog;
+    QRect toolMeanwhile;
+    RectangleRoom(u"倉庫", &dialog, &toolMeanwhile);
+    ASSERT_FALSE(dialog.isEmpty());
+    EXPECT_EQ(toolMeanwhile, tool) << "the window stays where it opened";
+    EXPECT_FALSE(dialog.intersects(toolMeanwhile))
+        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width()
+        << "x" << dialog.height() << " is not covered";
+}
+
+TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    // The user drags it to the left edge, half-way down.
+    const QPoint dragged(40, 300);
+    Window().Window()->move(dragged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
+
+    QRect dialog;
+    QRect tool;
+    RectangleRoom(u"倉庫", &dialog, &tool);
+    EXPECT_EQ(tool.topLeft(), dragged);
+    EXPECT_FALSE(Window().IsShown()) << "the finished command hid it";
+
+    // The next room: the window opens where the user left it, not at the drawing's corner.
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    EXPECT_EQ(ToolFrame().topLeft(), dragged);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    takeofftest::ExpectAuditClean(F(), "second command ended");
+}
+
+} // namespace toolwindowplace
+} // namespace definetest

@@ -1,0 +1,146 @@
+// The drawing file dialogs open among the drawings, never in the folder the program happened
+// to be started from: in the data folder used last (kept from one run to the next), before any
+// in the program folder's sample drawings. And the main window's caption reads "Tolvane : "
+// and the file name after every open, new drawing and save-as.
+#include "MainWindowFixture.h"
+
+#include "document/ProgramFolder.h"
+
+#include "framework/mdlGlobal.h"
+#include "shell/frmMain.h"
+#include "shell/mdlMain.h"
+
+#include "platform/forms/qt/Form.h"
+
+#include <QAction>
+
+#include <filesystem>
+#include <unistd.h>
+
+using mainwindowtest::MainWindowFixture;
+
+namespace fs = std::filesystem;
+
+namespace deskfilestest {
+namespace {
+
+class DeskFiles : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        // The program is started from a folder that has nothing to do with drawings.
+        fs::create_directories(Folder() / "started-here");
+        m_startedFrom = fs::current_path();
+        fs::current_path(Folder() / "started-here");
+    }
+    void TearDown() override {
+        fs::current_path(m_startedFrom);
+        MainWindowFixture::TearDown();
+    }
+
+    // The start-up without a command line, as a new process makes it, its file dialog
+    // cancelled; the folder the dialog opened in.
+    std::u16string StartWithoutArguments() {
+        mdlGlobal::g_sDrawingName.clear();
+        mdlGlobal::g_sDataFolder.clear();
+        mdlGlobal::g_sDrawingFolder.clear();
+        m_seam.CancelFileDialog();
+        const std::size_t before = m_seam.FileDialogs().size();
+        m_window.reset(mdlMain::StartUp(Shipped(), {}));
+        EXPECT_NE(m_window, nullptr);
+        EXPECT_EQ(m_seam.FileDialogs().size(), before + 1);
+        return m_seam.FileDialogs().empty() ? std::u16string()
+                                            : m_seam.FileDialogs().back().m_InitDir;
+    }
+
+    void Trigger(const char* item) {
+        QAction* action = m_window->MenuItem(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+
+    // The folder the last file dialog opened in.
+    std::u16string LastDialogFolder() const {
+        return m_seam.FileDialogs().empty() ? std::u16string()
+                                            : m_seam.FileDialogs().back().m_InitDir;
+    }
+
+    std::u16string Caption() const { return m_window->windowTitle().toStdU16String(); }
+
+    // A site folder holding a copy of the sample drawing as PLAN1.QDX.
+    fs::path MakeSite() {
+        const fs::path site = Folder() / "site1";
+        fs::create_directories(site);
+        fs::copy_file(mdlMain::SampleDrawingPath(), site / "PLAN1.QDX");
+        fs::copy_file(Shipped() / "RLMMst.DAT", site / "RLMMst.DAT");
+        return site;
+    }
+
+    // Closes the main window; the drawing, which differs from its file, is not saved.
+    void CloseWindow(const std::u16string& drawingName) {
+        AnswerSaveCheck(u"現在の図面「" + drawingName + u"」を保存します。よろしいですか？", false);
+        EXPECT_TRUE(m_window->close());
+        m_window.reset();
+    }
+
+    fs::path m_startedFrom;
+};
+
+TEST_F(DeskFiles, TheFirstStartOpensItsDialogAmongTheSampleDrawings) {
+    EXPECT_EQ(StartWithoutArguments(), WidePath(Folder() / "Sample"));
+    // Save-as before any drawing was opened starts there too.
+    m_seam.CancelFileDialog();
+    Trigger("mnuFileSaveNew");
+    EXPECT_EQ(LastDialogFolder(), WidePath(Folder() / "Sample"));
+}
+
+TEST_F(DeskFiles, CaptionAfterOpenSaveAsAndNewAndTheNextStartInTheLastDataFolder) {
+    StartWithoutArguments();
+    const fs::path site = MakeSite();
+
+    // Open.
+    m_seam.AnswerFileDialog({WidePath(site / "PLAN1.QDX")});
+    Trigger("mnuFileOpenQDX");
+    EXPECT_EQ(Caption(), u"Tolvane : PLAN1.QDX");
+    EXPECT_EQ(LastDialogFolder(), WidePath(Folder() / "Sample"));
+
+    // Save-as: its dialog starts in the drawing's folder, and the caption has the same form.
+    m_seam.AnswerFileDialog({WidePath(site / "PLAN3.QDX")});
+    Trigger("mnuFileSaveNew");
+    ASSERT_TRUE(fs::exists(site / "PLAN3.QDX"));
+    EXPECT_EQ(LastDialogFolder(), WidePath(site));
+    EXPECT_EQ(Caption(), u"Tolvane : PLAN3.QDX");
+
+    // A new blank drawing has no file until the basic information names it.
+    std::u16string captionMeanwhile;
+    m_seam.AnswerForm("frmCmdBaseDataSet", [&](forms::FormDriver& d) {
+        captionMeanwhile = Caption();
+        d.SetText(QStringLiteral("txtDrawName"), u"NEW1");
+        d.SetText(QStringLiteral("txtHeight"), u"2800");
+        d.Click(QStringLiteral("cmdOK"));
+    });
+    Trigger("mnuFileOpenEmpty");
+    EXPECT_EQ(captionMeanwhile, u"Tolvane");
+    EXPECT_EQ(Caption(), u"Tolvane : NEW1.QDX");
+    CloseWindow(u"NEW1");
+
+    // The next start, again from elsewhere, opens its dialog in the data folder used last.
+    EXPECT_EQ(StartWithoutArguments(), WidePath(site));
+    m_seam.CancelFileDialog();
+    Trigger("mnuFileSaveNew");
+    EXPECT_EQ(LastDialogFolder(), WidePath(site));
+}
+
+TEST_F(DeskFiles, AKeptDataFolderThatIsGoneGivesTheSampleDrawings) {
+    StartWithoutArguments();
+    const fs::path site = MakeSite();
+    m_seam.AnswerFileDialog({WidePath(site / "PLAN1.QDX")});
+    Trigger("mnuFileOpenQDX");
+    // The opened copy carries the sample's stored name, which the open rewrites.
+    CloseWindow(u"PLAN1");
+    fs::remove_all(site);
+    EXPECT_EQ(StartWithoutArguments(), WidePath(Folder() / "Sample"));
+}
+
+} // namespace
+} // namespace deskfilestest
