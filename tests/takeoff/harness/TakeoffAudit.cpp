@@ -507,7 +507,8 @@ void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
 
 // ---- Rule 5 ----
 
-void CheckOwners(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int16_t>& gone,
+                 std::vector<AuditFinding>& findings) {
     VelmoraDocumentControl& doc = f.Document();
     for (const auto& [rec, room] : d.Rooms) {
         if (room.Outline.empty()) {
@@ -520,7 +521,8 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
         }
     }
     for (const auto& [key, row] : d.Rows) {
-        if (!d.Rooms.contains(row.Rec)) {
+        if (!d.Rooms.contains(row.Rec) &&
+            std::find(gone.begin(), gone.end(), row.Rec) == gone.end()) {
             Add(findings, 5, row.First().Element, row.Rec, row.Detail,
                 "a takeoff row of a room that is not on the drawing (" +
                     std::to_string(row.Figures.size()) + " figures)");
@@ -581,6 +583,76 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
                 "the formula key " + Utf8(n.key) + " has no carrier");
         }
     }
+}
+
+// ---- Loops ----
+
+bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
+               std::vector<double>& areas) {
+    constexpr double Joint = 1.0; // drawing units
+    // Each element as a run of points from one end to the other; an arc by short chords.
+    std::vector<std::vector<std::pair<double, double>>> runs;
+    for (const std::int32_t e : elements) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (doc.GetLineData(e, x1, y1, x2, y2)) {
+            runs.push_back({{x1, y1}, {x2, y2}});
+            continue;
+        }
+        double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
+        if (!doc.GetArcData(e, cx, cy, r, a0, a1)) {
+            return false;
+        }
+        double sweep = a1 - a0;
+        while (sweep <= 0.0) {
+            sweep += 360.0;
+        }
+        constexpr int Chords = 256;
+        std::vector<std::pair<double, double>> run;
+        for (int i = 0; i <= Chords; ++i) {
+            const double a = (a0 + sweep * i / Chords) * 3.14159265358979323846 / 180.0;
+            run.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        runs.push_back(std::move(run));
+    }
+    std::vector<bool> taken(runs.size(), false);
+    areas.clear();
+    for (std::size_t start = 0; start < runs.size(); ++start) {
+        if (taken[start]) {
+            continue;
+        }
+        taken[start] = true;
+        std::vector<std::pair<double, double>> loop = runs[start];
+        for (;;) {
+            const auto [ex, ey] = loop.back();
+            if (loop.size() > 2 && std::hypot(ex - loop[0].first, ey - loop[0].second) <= Joint) {
+                break;
+            }
+            bool next = false;
+            for (std::size_t j = 0; j < runs.size() && !next; ++j) {
+                if (taken[j]) {
+                    continue;
+                }
+                std::vector<std::pair<double, double>> run = runs[j];
+                if (std::hypot(run.back().first - ex, run.back().second - ey) <= Joint) {
+                    std::reverse(run.begin(), run.end());
+                }
+                if (std::hypot(run.front().first - ex, run.front().second - ey) <= Joint) {
+                    loop.insert(loop.end(), run.begin() + 1, run.end());
+                    taken[j] = true;
+                    next = true;
+                }
+            }
+            if (!next) {
+                return false; // an open chain
+            }
+        }
+        double twice = 0.0;
+        for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
+            twice += loop[i].first * loop[i + 1].second - loop[i + 1].first * loop[i].second;
+        }
+        areas.push_back(std::abs(twice) / 2.0);
+    }
+    return true;
 }
 
 // ---- Rule 6 ----
@@ -701,62 +773,22 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             continue;
         }
         const std::vector<std::int32_t> elements(along.begin(), along.end());
-        // The figure's area: its lines chained end to end into one closed loop. An outline of
-        // arcs was checked point by point above.
-        std::vector<std::array<double, 4>> lines;
-        bool arcs = false;
-        for (const std::int32_t e : elements) {
-            std::array<double, 4> l{};
-            if (doc.GetLineData(e, l[0], l[1], l[2], l[3])) {
-                lines.push_back(l);
-            } else {
-                arcs = true;
-            }
-        }
-        if (arcs) {
-            continue;
-        }
-        std::vector<bool> taken(lines.size(), false);
-        double ex = lines[0][2], ey = lines[0][3];
-        double twiceFigure = lines[0][0] * lines[0][3] - lines[0][2] * lines[0][1];
-        taken[0] = true;
-        bool closed = false;
-        for (std::size_t step = 1; step <= lines.size(); ++step) {
-            if (step == lines.size()) {
-                closed = std::hypot(ex - lines[0][0], ey - lines[0][1]) <= OnLine;
-                break;
-            }
-            bool next = false;
-            for (std::size_t j = 0; j < lines.size() && !next; ++j) {
-                if (taken[j]) {
-                    continue;
-                }
-                auto l = lines[j];
-                if (std::hypot(l[2] - ex, l[3] - ey) <= OnLine) {
-                    std::swap(l[0], l[2]);
-                    std::swap(l[1], l[3]);
-                }
-                if (std::hypot(l[0] - ex, l[1] - ey) <= OnLine) {
-                    twiceFigure += l[0] * l[3] - l[2] * l[1];
-                    ex = l[2];
-                    ey = l[3];
-                    taken[j] = true;
-                    next = true;
-                }
-            }
-            if (!next) {
-                break;
-            }
-        }
-        if (!closed) {
+        // The figure's area: its outline elements chained end to end into one closed loop.
+        std::vector<double> loops;
+        if (!LoopAreas(doc, elements, loops) || loops.size() != 1) {
             Add(findings, 6, h, rec, detail,
                 "the outline the hatch runs along is no closed loop (" +
-                    std::to_string(elements.size()) + " lines)");
+                    std::to_string(elements.size()) + " elements)");
             continue;
         }
-        const double figure = std::abs(twiceFigure) / 2.0;
+        const double figure = loops[0];
         const double outer = std::abs(twice[0]) / 2.0;
-        const double tolerance = 1e-6 * figure + 1.0;
+        bool arcs = false;
+        for (const std::int32_t e : elements) {
+            arcs = arcs || doc.ElementType(e) == 4;
+        }
+        // A loop follows an arc by chords of its own.
+        const double tolerance = (arcs ? 0.002 : 1e-6) * figure + 1.0;
         if (std::abs(outer - figure) > tolerance) {
             Add(findings, 6, h, rec, detail,
                 "the hatch covers " + Num(outer / 1e6) + " m2 inside its outline, its figure " +
@@ -794,7 +826,7 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     const DrawingState before = StateOf(f);
     const audit::Drawing d = audit::ReadDrawing(f, findings);
     audit::CheckQuantities(f, d, findings);
-    audit::CheckOwners(f, d, findings);
+    audit::CheckOwners(f, d, options.RoomsGone, findings);
     audit::CheckLabels(f, d, findings);
     audit::CheckHatches(f, d, findings);
     CommandHarness& h = f.Harness();

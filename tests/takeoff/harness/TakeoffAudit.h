@@ -54,6 +54,9 @@ struct AuditOptions {
     bool Lists = true;
     // Run the automatic takeoff and compare the output file (rule 4).
     bool OutputFile = true;
+    // Rooms (record numbers) deleted with their takeoff figures kept, as Esc at the name of a
+    // room taken off in its own command leaves them: their rows have no room by design.
+    std::vector<std::int16_t> RoomsGone;
 };
 
 // Every broken rule of the fixture's open drawing; empty when all hold.

@@ -349,32 +349,59 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                        std::to_string(ReadInt(record, R::nRoomNo)) + " " +
                        Utf8(ReadStr(record, R::sRoomName)));
         }
-        // Sides that multiply to the room's area, as its outline gives it.
-        const double side1 = NumberOr0(out.Header.Field(8));
-        const double side2 = NumberOr0(out.Header.Field(9));
+        // The room's area, less its holes, as its outline gives it.
         const std::int32_t holder = d.Rooms.at(rec).Names.empty()
                                         ? first
                                         : d.Rooms.at(rec).Names.front();
         const double area = doc.ReadElementArea(holder).GetDouble(R::dFloorArea.Position);
-        if (std::abs(side1 * side2 / 1e6 - area) > 0.01 + 0.001 * std::abs(area)) {
-            report(first, 0,
-                   "the room line's sides " + Utf8(out.Header.Field(8)) + " x " +
-                       Utf8(out.Header.Field(9)) + " give " + Num(side1 * side2 / 1e6) +
-                       " m2, the room's area is " + Num(area));
-        }
-        // The outline's own area, less its holes, against the room's.
         std::vector<std::int32_t> outer, holes;
         for (const std::int32_t e : d.Rooms.at(rec).Outline) {
             (mdlCommon::IsRoomHoleLine(e) ? holes : outer).push_back(e);
         }
-        double outerArea = 0.0, outerLength = 0.0, holeArea = 0.0, holeLength = 0.0;
-        if (doc.GetAreaSizeElm(outer, outerArea, outerLength) &&
-            (holes.empty() || doc.GetAreaSizeElm(holes, holeArea, holeLength))) {
-            const double net = (outerArea - holeArea) / 1e6;
-            if (std::abs(net - area) > 0.01 + 0.001 * std::abs(area)) {
+        std::vector<double> outerLoops, holeLoops;
+        const bool outlined = LoopAreas(doc, outer, outerLoops) && outerLoops.size() == 1 &&
+                              LoopAreas(doc, holes, holeLoops);
+        double outerArea = 0.0;
+        if (!outlined) {
+            report(first, 0, "the room's outline is no closed loop with closed holes");
+        } else {
+            outerArea = outerLoops[0];
+            double net = outerArea;
+            for (const double hole : holeLoops) {
+                net -= hole;
+            }
+            net /= 1e6;
+            // The area formula's terms are the sides rounded to the decimals: the outline may
+            // differ by that rounding along its perimeter.
+            const double perimeter =
+                doc.ReadElementArea(holder).GetDouble(R::dFloorLength.Position);
+            if (std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
                 report(holder, 0,
                        "the room's area " + Num(area) + " is not its outline's " + Num(net));
             }
+        }
+        // The sides: a rectangle's own two sides (its outer loop, whatever holes it has), else
+        // two numbers that multiply to the room's area.
+        const double side1 = NumberOr0(out.Header.Field(8));
+        const double side2 = NumberOr0(out.Header.Field(9));
+        double rect1 = 0.0, rect2 = 0.0;
+        if (mdlCommon::GetRectRoomSides(rec, rect1, rect2)) {
+            if (std::abs(side1 - rect1) > 0.5 || std::abs(side2 - rect2) > 0.5) {
+                report(first, 0,
+                       "the room line's sides " + Utf8(out.Header.Field(8)) + " x " +
+                           Utf8(out.Header.Field(9)) + ", the rectangle's " + Num(rect1) + " x " +
+                           Num(rect2));
+            }
+            if (outlined && std::abs(rect1 * rect2 - outerArea) > 1e-6 * outerArea + 1.0) {
+                report(first, 0,
+                       "the rectangle's sides " + Num(rect1) + " x " + Num(rect2) +
+                           " do not cover its outline's " + Num(outerArea / 1e6) + " m2");
+            }
+        } else if (std::abs(side1 * side2 / 1e6 - area) > 0.01 + 0.001 * std::abs(area)) {
+            report(first, 0,
+                   "the room line's sides " + Utf8(out.Header.Field(8)) + " x " +
+                       Utf8(out.Header.Field(9)) + " give " + Num(side1 * side2 / 1e6) +
+                       " m2, the room's area is " + Num(area));
         }
 
         // The item lines against the rows: one each, with the row's formula and value.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class DocumentControl;
 class VelmoraDocumentControl;
 
 namespace takeofftest::audit {
@@ -70,7 +71,8 @@ Drawing ReadDrawing(TakeoffFixture& f, std::vector<AuditFinding>& findings);
 // Rule 1, 3, 5 and 6 over the reading.
 void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
-void CheckOwners(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
+void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int16_t>& gone,
+                 std::vector<AuditFinding>& findings);
 void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 
 // Rule 2: both list windows opened on every room through their commands.
@@ -98,6 +100,11 @@ std::u16string WithHeightAndFactor(const std::u16string& formula, double height,
 // A term written with an exponent ("1E+05"), which the evaluator may read but no writer may
 // produce.
 bool HasExponent(const std::u16string& formula);
+
+// The areas (drawing units squared) of the closed loops the lines and arcs form end to end;
+// false when they form an open chain.
+bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
+               std::vector<double>& areas);
 
 void Add(std::vector<AuditFinding>& findings, int rule, std::int32_t element, std::int16_t room,
          std::int16_t detail, std::string what);
