@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -844,6 +846,12 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
         if (options.OutputFile) {
             audit::CheckOutputFile(f, d, findings);
         }
+    }
+    if (std::getenv("TOLVANE_AUDIT_TRACE") != nullptr) {
+        // What the audit read, to see that it looked at something.
+        std::fprintf(stderr, "audit: %zu rooms, %zu rows, %zu labels, %zu hatches, %zu findings\n",
+                     d.Rooms.size(), d.Rows.size(), d.Labels.size(), d.Hatches.size(),
+                     findings.size());
     }
     const DrawingState after = StateOf(f);
     if (after.revision != before.revision || after.count != before.count ||
