@@ -896,4 +896,11 @@ void ExpectAuditClean(TakeoffFixture& f, const std::string& step, const AuditOpt
     EXPECT_TRUE(findings.empty()) << "after " << step << ":\n" << DescribeFindings(findings);
 }
 
+void ExpectRuleClean(TakeoffFixture& f, int rule, const std::string& step,
+                     const AuditOptions& options) {
+    std::vector<AuditFinding> findings = TakeoffAudit(f, options);
+    std::erase_if(findings, [rule](const AuditFinding& x) { return x.Rule != rule; });
+    EXPECT_TRUE(findings.empty()) << "after " << step << ":\n" << DescribeFindings(findings);
+}
+
 } // namespace takeofftest

@@ -68,5 +68,9 @@ std::string DescribeFindings(const std::vector<AuditFinding>& findings);
 // Fails the running test with every finding, naming the step after which it ran.
 void ExpectAuditClean(TakeoffFixture& f, const std::string& step,
                       const AuditOptions& options = {});
+// The same for the findings of one rule: for a drawing whose rooms a test wrote by hand, where
+// only what the commands made since is to be checked.
+void ExpectRuleClean(TakeoffFixture& f, int rule, const std::string& step,
+                     const AuditOptions& options = {});
 
 } // namespace takeofftest
