@@ -13,6 +13,7 @@
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonAreaFigure.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonLengthFigure.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/FieldNumber.h"
@@ -464,7 +465,7 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
     auto deleteBuild = [&] {
         const std::vector<std::int32_t> created = CreatedElements();
         if (!created.empty()) {
-            doc->Delete(created);
+            mdlCommon::DeleteFiguresAndFormulaTexts(*doc, created);
         }
         mdlGlobal::ResetCreatedElementList();
     };
