@@ -493,7 +493,14 @@ TEST_F(DrawingFolderTest, OutputNumbersCarryNoNoiseAfterARotation) {
     H().Click(0, 0);
     H().Click(10000, 1000);
     ASSERT_EQ(H().Depth(), 0);
-    MeasuredRoom(2000, -5000, 10000, 8000, u"1", u"事務室");
+    // Rooms of 10 m by 8 m at a few places of the turned plan, some far from its origin, where
+    // the turn back leaves the most noise.
+    const double corners[][2] = {{2000, -5000}, {13345, 6789}, {151000, 93000}, {-243000, 121700}};
+    int n = 0;
+    for (const auto& c : corners) {
+        ++n;
+        MeasuredRoom(c[0], c[1], 10000, 8000, runtime::CStr(n), u"事務室");
+    }
     Save();
     Open(f.DrawingFilePath());
     ExpectAuditClean(f, "reopened unrotated");
@@ -502,12 +509,14 @@ TEST_F(DrawingFolderTest, OutputNumbersCarryNoNoiseAfterARotation) {
     std::string error;
     ASSERT_TRUE(out.Read(f.TakeoffFilePath(), &error)) << error;
     const std::vector<takeofftest::TakeoffRoom> rooms = out.Rooms();
-    ASSERT_EQ(rooms.size(), 1u);
-    const takeofftest::TakeoffLine& h = rooms[0].Header;
-    const std::set<std::u16string> sides{h.Field(8), h.Field(9)};
-    EXPECT_EQ(sides, (std::set<std::u16string>{u"10000", u"8000"}));
-    ASSERT_EQ(rooms[0].Details.size(), 1u);
-    EXPECT_EQ(rooms[0].Details[0].Field(6), u"10.00*8.00");
+    ASSERT_EQ(rooms.size(), std::size(corners));
+    for (const takeofftest::TakeoffRoom& room : rooms) {
+        SCOPED_TRACE(cp932::Utf8FromWide(room.Header.Field(4)));
+        const std::set<std::u16string> sides{room.Header.Field(8), room.Header.Field(9)};
+        EXPECT_EQ(sides, (std::set<std::u16string>{u"10000", u"8000"}));
+        ASSERT_EQ(room.Details.size(), 1u);
+        EXPECT_EQ(room.Details[0].Field(6), u"10.00*8.00");
+    }
 }
 
 // ---- The whole road ----
