@@ -23,7 +23,6 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
 
-
 namespace {
 
 bool EndsWithQdx(const std::u16string& name) {
@@ -135,7 +134,8 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     try {
         mdlCommon::LoadCatalogOfFolder(newFolder);
         // A failing automatic takeoff does not undo the save.
-        if (std::shared_ptr<ICommand> gather = mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
+        if (std::shared_ptr<ICommand> gather =
+                mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
             gather->Execute(Form);
         }
     } catch (...) {

@@ -146,9 +146,8 @@ std::u16string RoomLine(DocumentControl& doc, std::int32_t elementNo) {
     }
     return Join({u"H", IntText(ReadInt(a, R::nFinishClassCode)), Cell(ReadStr(a, R::sStair)),
                  IntText(ReadInt(a, R::nRoomNo)), Cell(ReadStr(a, R::sRoomName)),
-                 Cell(ReadStr(a, R::sPlaceName)), IntText(ReadInt(a, R::nPart)),
-                 side1Text, side2Text,
-                 runtime::CStr(ReadDouble(a, R::dCeilingHeight)),
+                 Cell(ReadStr(a, R::sPlaceName)), IntText(ReadInt(a, R::nPart)), side1Text,
+                 side2Text, runtime::CStr(ReadDouble(a, R::dCeilingHeight)),
                  runtime::CStr(ReadDouble(a, R::dWoodHeight))});
 }
 

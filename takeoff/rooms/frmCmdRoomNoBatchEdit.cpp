@@ -232,8 +232,8 @@ void frmCmdRoomNoBatchEdit::LoadRoomRows() {
             const std::u16string name = entry.path().filename().u16string();
             // The open drawing's own file is the one it was opened from or saved as; another
             // spelling of its name beside it (plan.QDX beside plan.qdx) is another drawing.
-            const bool open = boundFile.empty() ? runtime::UCase(name) == openFile
-                                                : name == boundFile;
+            const bool open =
+                boundFile.empty() ? runtime::UCase(name) == openFile : name == boundFile;
             if (IsDrawingFileName(name) && !open) {
                 names.push_back(name);
             }

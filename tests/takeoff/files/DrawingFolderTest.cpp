@@ -11,11 +11,11 @@
 #include "harness/TakeoffFixture.h"
 #include "harness/TestFiles.h"
 
+#include "files/DrawingFileBinding.h"
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
 #include "measure/mdlCommonInputSteps.h"
 #include "rooms/frmCmdRoomNoBatchEdit.h"
-#include "files/DrawingFileBinding.h"
 
 #include "core/mdlCalc.h"
 #include "document/RecordLayout.h"
@@ -269,8 +269,9 @@ protected:
         EXPECT_EQ(H().Depth(), 0);
         if (failing) {
             ASSERT_FALSE(Dialogs().Messages().empty());
-            EXPECT_EQ(Dialogs().MessageTexts().back().rfind(u"図面ファイルの保存に失敗しました。", 0),
-                      0u);
+            EXPECT_EQ(
+                Dialogs().MessageTexts().back().rfind(u"図面ファイルの保存に失敗しました。", 0),
+                0u);
         }
     }
     // 開く on `path`; the question about the drawing open now, asked when it differs from its

@@ -341,12 +341,12 @@ QImage RenderCrop(const fs::path& pdf, const fs::path& dir, int dpi, int x, int 
     }
     const QString prefix = QString::fromStdString((dir / "crop").string());
     QProcess process;
-    process.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-x"),
-                         QString::number(x), QStringLiteral("-y"), QString::number(y),
-                         QStringLiteral("-W"), QString::number(w), QStringLiteral("-H"),
-                         QString::number(h), QStringLiteral("-gray"), QStringLiteral("-png"),
-                         QStringLiteral("-singlefile"), QString::fromStdString(pdf.string()),
-                         prefix});
+    process.start(tool,
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-x"),
+                   QString::number(x), QStringLiteral("-y"), QString::number(y),
+                   QStringLiteral("-W"), QString::number(w), QStringLiteral("-H"),
+                   QString::number(h), QStringLiteral("-gray"), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), QString::fromStdString(pdf.string()), prefix});
     EXPECT_TRUE(process.waitForFinished(30000));
     return QImage(prefix + QStringLiteral(".png"));
 }
