@@ -15,6 +15,7 @@
 
 #include "platform/gdi/DcHandles.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PageSize.h"
 #include "platform/gdi/PrintJob.h"
 
 #include <array>
@@ -131,8 +132,8 @@ Bool CVelmoraCtrl::PrintDrawing(std::int32_t hDC, double dBaseX, double dBaseY, 
         const gdi::DeviceCaps caps = printer->GetDeviceCaps();
         m_Settings.m_ClientRect = gdi::Rect{0, 0, caps.horzRes, caps.vertRes};
         if (dScale > 0.0) {
-            FitViewArea(dBaseX, dBaseY, dBaseX + caps.horzSize / dScale,
-                        dBaseY + caps.vertSize / dScale);
+            FitViewArea(dBaseX, dBaseY, dBaseX + gdi::WidthMillimetres(caps) / dScale,
+                        dBaseY + gdi::HeightMillimetres(caps) / dScale);
         } else {
             const std::array<double, 4> current = m_Settings.m_ViewArea;
             FitViewArea(current[0], current[1], current[2], current[3]);

@@ -54,6 +54,23 @@ bool LoadMasterCatalog(const std::u16string& dataFolder) {
     return true;
 }
 
+bool LoadCatalogOfFolder(const std::u16string& dataFolder) {
+    if (dataFolder.empty()) {
+        return false;
+    }
+    const std::filesystem::path path =
+        std::filesystem::path(cp932::Utf8FromWide(dataFolder)) / cp932::Utf8FromWide(kCatalogFile);
+    std::string bytes;
+    if (files::ReadWholeFile(path, kMaxCatalogBytes, bytes) != files::ReadStatus::Read) {
+        return false;
+    }
+    std::vector<std::u16string> rows = ParseCatalogRows(bytes);
+    g_nCatalogRowCount = static_cast<std::int32_t>(rows.size());
+    rows.emplace_back(); // the spare element after the last row
+    g_sCatalogRows = std::move(rows);
+    return true;
+}
+
 bool StoreCatalogInDrawing() {
     DocumentControl* doc = CurrentDocument();
     return doc == nullptr ? true : StoreCatalogInDrawing(*doc);

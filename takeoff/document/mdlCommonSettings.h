@@ -108,6 +108,10 @@ void ResetCatalog();
 // Reads RLMMst.DAT of the data folder. A missing or unreadable file leaves an empty catalogue
 // and shows a message; false then.
 bool LoadMasterCatalog(const std::u16string& dataFolder);
+// The catalogue of the folder a drawing now belongs to (after an open, a new drawing, a
+// save-as): RLMMst.DAT of that folder read in place of the rows loaded so far. A folder
+// without one (or none known) keeps those rows and shows nothing: false then.
+bool LoadCatalogOfFolder(const std::u16string& dataFolder);
 // Copies the rows into the current control's drawing settings area.
 bool StoreCatalogInDrawing();
 bool StoreCatalogInDrawing(DocumentControl& control);

@@ -178,6 +178,8 @@ bool OpenCommandLineDrawing() {
         }
     }
     mdlGlobal::g_sDrawingFolder = last < path.size() ? path.substr(0, last) : std::u16string();
+    // Saves write the file named on the command line, in the letter case it was given.
+    mdlGlobal::g_sDrawingFile = loaded ? path : std::u16string();
 
     progress.hide();
     mdlDevelopTools::ResetLayerStates();

@@ -86,7 +86,33 @@ std::u16string DrawingFilePath(const std::u16string& folder, const std::u16strin
 }
 
 std::u16string CurrentDrawingFilePath() {
-    return DrawingFilePath(mdlGlobal::g_sDataFolder, mdlGlobal::g_sDrawingName);
+    const std::u16string& bound = mdlGlobal::g_sDrawingFile;
+    const std::u16string& name = mdlGlobal::g_sDrawingName;
+    if (!bound.empty() && !name.empty() &&
+        WithoutTrailingSeparator(FolderOf(bound)) ==
+            WithoutTrailingSeparator(mdlGlobal::g_sDataFolder)) {
+        // The name is the title up to ".QDX" (open) or without a last ".QDX" (save-as).
+        const std::u16string title = FileNameOf(bound);
+        const bool lastQdx =
+            title.size() >= 4 && runtime::UCase(title.substr(title.size() - 4)) == u".QDX";
+        // Save-as binds "house" to an existing HOUSE.qdx: the name's letter case may differ.
+        const std::u16string wanted = runtime::UCase(name);
+        if (runtime::UCase(DrawingNameOfTitle(title)) == wanted ||
+            runtime::UCase(lastQdx ? title.substr(0, title.size() - 4) : title) == wanted) {
+            return bound;
+        }
+    }
+    return DrawingFilePath(mdlGlobal::g_sDataFolder, name);
+}
+
+void BindDrawingFile(const std::u16string& path) {
+    mdlGlobal::g_sDrawingFile = path;
+    const std::u16string folder = FolderOf(path);
+    mdlGlobal::g_sDrawingFolder = folder.empty() ? mdlGlobal::g_sDataFolder : folder;
+}
+
+void UnbindDrawingFile() {
+    mdlGlobal::g_sDrawingFile.clear();
 }
 
 bool IsSameFile(const std::u16string& a, const std::u16string& b) {

@@ -24,8 +24,16 @@ std::u16string WithoutTrailingSeparator(const std::u16string& folder);
 // one: every save of a drawing then writes the file it was opened from or saved as, never a
 // second file beside it.
 std::u16string DrawingFilePath(const std::u16string& folder, const std::u16string& name);
-// The drawing file of the current binding (g_sDataFolder, g_sDrawingName).
+// The drawing file of the current binding: the file the open or the save-as chose, exactly as
+// it was chosen, while the drawing still has that name and folder; otherwise the file of
+// g_sDataFolder and g_sDrawingName as above.
 std::u16string CurrentDrawingFilePath();
+// Binds the drawing to the file at that exact path: later saves write that file, and the
+// drawing folder (the folder the room-number batch edit lists and the clean-up at close looks
+// into) becomes the file's folder.
+void BindDrawingFile(const std::u16string& path);
+// The drawing belongs to no file any more (a new drawing); its folders stay.
+void UnbindDrawingFile();
 // True when both paths name the same existing file.
 bool IsSameFile(const std::u16string& a, const std::u16string& b);
 

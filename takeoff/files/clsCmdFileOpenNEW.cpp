@@ -124,6 +124,11 @@ void clsCmdFileOpenNEW::ClearForNewDrawing(frmCADView& form) {
     }
     form.VelmoraControl().Clear();
     mdlGlobal::g_sDrawingName.clear();
+    // The new drawing belongs to the data folder, where its save goes: the folder of its
+    // neighbours and the catalogue its finishes come from.
+    drawingfile::UnbindDrawingFile();
+    mdlGlobal::g_sDrawingFolder = mdlGlobal::g_sDataFolder;
+    mdlCommon::LoadCatalogOfFolder(mdlGlobal::g_sDataFolder);
     mdlCommon::SetMainCaption(u"Tolvane");
     mdlCommon::LoadPartMarkFiles();
     mdlCommon::LoadDrawingDefaults(form.Document());

@@ -140,6 +140,7 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     if (!loaded) {
         // The file changed between the two loads: the view is an unnamed, empty drawing, bound
         // to no file, so that nothing saves it over one.
+        drawingfile::UnbindDrawingFile();
         Step([&] {
             mdlDevelopTools::ResetLayerStates();
             mdlCommon::ResetUndoHistory(view);
@@ -183,6 +184,10 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     mdlGlobal::g_sDrawingName = name;
     mdlGlobal::g_sDataFolder = folder;
     Step([&] { drawingfile::RememberDataFolder(folder); });
+    // Later saves write the very file chosen here, not another spelling of its name beside
+    // it; the takeoff looks its finishes up in the catalogue of the drawing's own folder.
+    drawingfile::BindDrawingFile(path);
+    Step([&] { mdlCommon::LoadCatalogOfFolder(folder); });
     Step([&] { mdlCommon::WriteDrawingNameField(doc, name); });
     Step([] { mdlCommon::WriteCurrentDrawingFile(); });
 

@@ -2,6 +2,7 @@
 #include "files/clsCmdFileSave.h"
 
 #include "files/DrawingFileBinding.h"
+#include "files/clsCmdFileSaveNew.h"
 
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
@@ -56,6 +57,14 @@ bool clsCmdFileSave::Execute(frmCADView*& Form) {
     // could find again.
     if (mdlGlobal::g_sDrawingName.empty()) {
         drawingfile::ShowUnnamedNotSaved();
+        return true;
+    }
+    // A drawing made from an outside file before any drawing was opened has no folder yet: a
+    // path without one would put it into whatever folder the process runs in. The folder is
+    // asked for as save-as asks, which also writes the takeoff output there.
+    if (mdlGlobal::g_sDataFolder.empty()) {
+        clsCmdFileSaveNew saveAs;
+        saveAs.Execute(Form);
         return true;
     }
     const std::u16string path = drawingfile::CurrentDrawingFilePath();

@@ -6,8 +6,6 @@
 #include "files/DrawingFileBinding.h"
 #include "files/clsCmdFileSave.h"
 
-#include "measure/clsCmdAutoGather.h"
-
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonFileGuards.h"
 #include "document/mdlDevelopToolsFileLock.h"
@@ -25,9 +23,6 @@
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -111,42 +106,42 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     const std::u16string oldPath =
         oldName.empty() ? std::u16string() : drawingfile::CurrentDrawingFilePath();
 
-    // The automatic takeoff, the backup copy and the save work on the new name and folder.
+    // The backup copy and the save work on the new name and folder.
     mdlCommon::WriteDrawingNameField(Form->Document(), newName);
     mdlGlobal::g_sDrawingName = newName;
     mdlGlobal::g_sDataFolder = newFolder;
-    const std::filesystem::path takeoffFile = autogather::TakeoffFilePath(newFolder, newName);
-    std::error_code code;
-    const bool takeoffExisted = std::filesystem::exists(takeoffFile, code);
-    try {
-        // A failing automatic takeoff does not stop the save.
-        if (std::shared_ptr<ICommand> gather = mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
-            gather->Execute(Form);
-        }
-    } catch (...) {
-    }
 
     std::u16string why;
     const bool saved = drawingfile::WriteDrawingFile(*Form, target, why);
     forms::SetMousePointer(forms::vbDefault);
     if (!saved) {
-        // Still the previous drawing: its name, folder and stored name back, its lock again,
-        // and no takeoff output left for a drawing that was not written.
+        // Still the previous drawing: its name, folder and stored name back, its lock again.
+        // No takeoff output was written: the target's own output file stays as it was.
         mdlCommon::WriteDrawingNameField(Form->Document(), oldStoredName);
         mdlGlobal::g_sDrawingName = oldName;
         mdlGlobal::g_sDataFolder = oldFolder;
-        if (!takeoffExisted) {
-            std::filesystem::remove(takeoffFile, code);
-        }
         if (!oldPath.empty()) {
             mdlDevelopTools::LockDrawingFile(oldPath);
         }
         drawingfile::ShowSaveFailure(why);
         return true;
     }
+    drawingfile::BindDrawingFile(target);
     mdlCommon::SetMainCaption(u"Tolvane : " + newName + u".QDX");
     drawingfile::RememberDataFolder(newFolder);
     drawingfile::MarkSaved();
+    // The takeoff output goes beside the drawing only once the drawing is there: written
+    // before, a failed write would leave another drawing's output file describing this one.
+    // Its finishes come from the catalogue of the drawing's new folder.
+    try {
+        mdlCommon::LoadCatalogOfFolder(newFolder);
+        // A failing automatic takeoff does not undo the save.
+        if (std::shared_ptr<ICommand> gather =
+                mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
+            gather->Execute(Form);
+        }
+    } catch (...) {
+    }
     return true;
 }
 

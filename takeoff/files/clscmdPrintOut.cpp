@@ -18,6 +18,7 @@
 #include "platform/forms/qt/Screen.h"
 #include "platform/gdi/DcHandles.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PageSize.h"
 
 #include <cmath>
 
@@ -172,8 +173,8 @@ bool clscmdPrintOut::TakeScale(frmCADView& form, double n) {
     mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
     mdlGeneral::SetPromptText(kBasePointPrompt);
     const gdi::DeviceCaps caps = m_printer->GetDeviceCaps();
-    const double width = std::round(caps.horzSize / m_printScale);
-    const double height = std::round(caps.vertSize / m_printScale);
+    const double width = std::round(gdi::WidthMillimetres(caps) / m_printScale);
+    const double height = std::round(gdi::HeightMillimetres(caps) / m_printScale);
     form.Velmora().Control().SetAreaDrag(0.0, 0.0, width, height, 0.0, 0.0, 0.0);
     // The drawing control takes the keys (F8, the scale typed again); the form around it
     // would swallow them.

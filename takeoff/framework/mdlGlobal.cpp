@@ -9,6 +9,7 @@ namespace mdlGlobal {
 std::u16string g_sDrawingName;
 std::u16string g_sDataFolder;
 std::u16string g_sDrawingFolder;
+std::u16string g_sDrawingFile;
 std::u16string g_sConstructionName;
 std::int32_t g_nImportImageElmNo = 0;
 bool g_bPrinting = false;

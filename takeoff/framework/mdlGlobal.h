@@ -17,6 +17,9 @@ namespace mdlGlobal {
 extern std::u16string g_sDrawingName;   // file name without extension; empty when unnamed
 extern std::u16string g_sDataFolder;    // folder of the drawing's data files
 extern std::u16string g_sDrawingFolder; // folder the drawing file was chosen in
+// The drawing file exactly as the open or the save-as chose it (its letter case kept); empty
+// while the drawing belongs to no file.
+extern std::u16string g_sDrawingFile;
 // The last folder name of the data folder, shown by the basic information dialog.
 extern std::u16string g_sConstructionName;
 // The page image an import laid under a new drawing; 0 when there is none.

@@ -20,6 +20,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -117,19 +118,36 @@ std::u16string IntText(std::int16_t value) {
     return runtime::CStr(static_cast<int>(value));
 }
 
+// A value in thousandths of its unit (millimetres of a length in metres, the floor area times
+// 1000) as the drawing gives the value: to its `decimals` (0.1 of the output's unit when the
+// setting names none of 2, 3 or 4). An outline that went through a base-drawing rotation and
+// back carries the last bits of that arithmetic, which are no part of the room's size.
+std::u16string ThousandthsText(double thousandths, std::int16_t decimals) {
+    const int d = decimals >= 2 && decimals <= 4 ? decimals : 4;
+    const double step = std::pow(10.0, 3 - d);
+    return runtime::CStr(std::round(thousandths / step) * step);
+}
+
 std::u16string RoomLine(DocumentControl& doc, std::int32_t elementNo) {
     const UserAreaBytes a = doc.ReadElementRange(elementNo, 0, T::FirstSlot);
+    const UserAreaBytes settings = doc.ReadDrawingArea();
+    std::u16string side1Text;
+    std::u16string side2Text;
     double side1 = 0.0;
     double side2 = 0.0;
-    if (!mdlCommon::GetRectRoomSides(ReadInt(a, R::nRecNum), side1, side2)) {
-        side1 = ReadDouble(a, R::dFloorArea) * 1000.0;
-        side2 = 1000.0;
+    if (mdlCommon::GetRectRoomSides(ReadInt(a, R::nRecNum), side1, side2)) {
+        const std::int16_t decimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
+        side1Text = ThousandthsText(side1, decimals);
+        side2Text = ThousandthsText(side2, decimals);
+    } else {
+        side1Text = ThousandthsText(ReadDouble(a, R::dFloorArea) * 1000.0,
+                                    ReadInt(settings, DrawingSettingsArea::AreaDecimals));
+        side2Text = u"1000";
     }
     return Join({u"H", IntText(ReadInt(a, R::nFinishClassCode)), Cell(ReadStr(a, R::sStair)),
                  IntText(ReadInt(a, R::nRoomNo)), Cell(ReadStr(a, R::sRoomName)),
-                 Cell(ReadStr(a, R::sPlaceName)), IntText(ReadInt(a, R::nPart)),
-                 runtime::CStr(side1), runtime::CStr(side2),
-                 runtime::CStr(ReadDouble(a, R::dCeilingHeight)),
+                 Cell(ReadStr(a, R::sPlaceName)), IntText(ReadInt(a, R::nPart)), side1Text,
+                 side2Text, runtime::CStr(ReadDouble(a, R::dCeilingHeight)),
                  runtime::CStr(ReadDouble(a, R::dWoodHeight))});
 }
 
@@ -214,7 +232,8 @@ struct Room {
 
 namespace autogather {
 
-std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc) {
+std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc,
+                                                std::vector<MissingFinish>* missing) {
     std::vector<std::u16string> lines;
     const std::int16_t roomLayer = mdlDevelopTools::LayerNoOfName(u"Room");
     if (roomLayer < 0) {
@@ -303,6 +322,17 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc) {
                     continue;
                 }
                 written.insert(detail);
+                // Without its catalogue row the item's unit is unknown: a line would carry a
+                // count in place of its area or length.
+                if ((!slot.part.empty() || !slot.finish.empty()) &&
+                    mdlCommon::FindFinishRow(slot.part, slot.finish).empty()) {
+                    const MissingFinish lacking{slot.part, slot.finish};
+                    if (missing != nullptr &&
+                        std::find(missing->begin(), missing->end(), lacking) == missing->end()) {
+                        missing->push_back(lacking);
+                    }
+                    continue;
+                }
                 lines.push_back(DetailLine(doc, figure.number, k, figure.kind, slot, settings));
             }
         }
@@ -330,8 +360,9 @@ std::filesystem::path TakeoffFilePath(const std::u16string& dataFolder,
            cp932::Utf8FromWide(u"RLMData" + drawingName + u".dat");
 }
 
-bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path, std::string* error) {
-    const std::string bytes = EncodeTakeoffFile(CollectTakeoffLines(doc));
+bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path, std::string* error,
+                      std::vector<MissingFinish>* missing) {
+    const std::string bytes = EncodeTakeoffFile(CollectTakeoffLines(doc, missing));
     if (files::ReplaceFileAtomically(path, std::string_view(bytes), error)) {
         return true;
     }
@@ -344,6 +375,20 @@ bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path, s
     return false;
 }
 
+std::u16string MissingFinishMessage(const std::filesystem::path& path,
+                                    const std::vector<MissingFinish>& missing) {
+    std::u16string text = u"次の仕上はマスタ情報に見付からないため、拾い出しデータファイル[" +
+                          cp932::WideFromUtf8(path.string()) + u"]に出力しませんでした。\r\n";
+    constexpr std::size_t Listed = 10;
+    for (std::size_t i = 0; i < missing.size() && i < Listed; ++i) {
+        text += u"\r\n部位コード[" + missing[i].Part + u"] 仕上コード[" + missing[i].Finish + u"]";
+    }
+    if (missing.size() > Listed) {
+        text += u"\r\nほか" + runtime::CStr(static_cast<int>(missing.size() - Listed)) + u"件";
+    }
+    return text;
+}
+
 } // namespace autogather
 
 bool clsCmdAutoGather::Execute(frmCADView*& /*Form*/) {
@@ -353,9 +398,13 @@ bool clsCmdAutoGather::Execute(frmCADView*& /*Form*/) {
     }
     const std::filesystem::path path =
         autogather::TakeoffFilePath(mdlGlobal::g_sDataFolder, mdlGlobal::g_sDrawingName);
-    if (!autogather::WriteTakeoffFile(*doc, path)) {
+    std::vector<autogather::MissingFinish> missing;
+    if (!autogather::WriteTakeoffFile(*doc, path, nullptr, &missing)) {
         forms::MsgBox(u"拾い出しデータファイル[" + cp932::WideFromUtf8(path.string()) +
                           u"]を作成できませんでした。",
+                      forms::vbOKOnly | forms::vbExclamation);
+    } else if (!missing.empty()) {
+        forms::MsgBox(autogather::MissingFinishMessage(path, missing),
                       forms::vbOKOnly | forms::vbExclamation);
     }
     return true;

@@ -20,8 +20,18 @@ class DocumentControl;
 
 namespace autogather {
 
-// The lines of the takeoff output file of the drawing, without line ends.
-std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc);
+// A finish measured in the drawing that the master catalogue has no row for.
+struct MissingFinish {
+    std::u16string Part;
+    std::u16string Finish;
+    friend bool operator==(const MissingFinish&, const MissingFinish&) = default;
+};
+
+// The lines of the takeoff output file of the drawing, without line ends. An item whose finish
+// the catalogue lacks gets no line (its measure mode, and so its quantity, is unknown); each
+// such finish goes once to `missing`.
+std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc,
+                                                std::vector<MissingFinish>* missing = nullptr);
 // The lines in code page 932, each ended by CR LF; empty for no lines.
 std::string EncodeTakeoffFile(const std::vector<std::u16string>& lines);
 // dataFolder / ("RLMData" + drawingName + ".dat").
@@ -30,7 +40,10 @@ std::filesystem::path TakeoffFilePath(const std::u16string& dataFolder,
 // Collects and writes the file; false, with `error` set and no previous file left standing,
 // when it could not be written.
 bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, std::vector<MissingFinish>* missing = nullptr);
+// The message naming the finishes left out of the file at `path`.
+std::u16string MissingFinishMessage(const std::filesystem::path& path,
+                                    const std::vector<MissingFinish>& missing);
 
 } // namespace autogather
 

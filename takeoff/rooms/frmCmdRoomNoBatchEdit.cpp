@@ -215,6 +215,12 @@ void frmCmdRoomNoBatchEdit::LoadRoomRows() {
     // listed in its place.
     if (!folder.empty()) {
         const std::u16string openFile = runtime::UCase(mdlGlobal::g_sDrawingName + u".QDX");
+        const std::u16string& bound = mdlGlobal::g_sDrawingFile;
+        const std::size_t cut = bound.find_last_of(u"/\\");
+        const bool boundHere =
+            !bound.empty() && cut != std::u16string::npos &&
+            std::filesystem::path(bound.substr(0, cut)) == std::filesystem::path(folder);
+        const std::u16string boundFile = boundHere ? bound.substr(cut + 1) : std::u16string();
         std::vector<std::u16string> names;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(
@@ -224,7 +230,11 @@ void frmCmdRoomNoBatchEdit::LoadRoomRows() {
                 continue;
             }
             const std::u16string name = entry.path().filename().u16string();
-            if (IsDrawingFileName(name) && runtime::UCase(name) != openFile) {
+            // The open drawing's own file is the one it was opened from or saved as; another
+            // spelling of its name beside it (plan.QDX beside plan.qdx) is another drawing.
+            const bool open =
+                boundFile.empty() ? runtime::UCase(name) == openFile : name == boundFile;
+            if (IsDrawingFileName(name) && !open) {
                 names.push_back(name);
             }
         }

@@ -790,6 +790,10 @@ void frmMain::OpenBlankDrawing() {
     CVelmoraCtrl& control = m_view->VelmoraControl();
     control.Clear();
     mdlGlobal::g_sDrawingName.clear();
+    // The blank drawing belongs to the data folder, as a new drawing from a file does.
+    drawingfile::UnbindDrawingFile();
+    mdlGlobal::g_sDrawingFolder = mdlGlobal::g_sDataFolder;
+    mdlCommon::LoadCatalogOfFolder(mdlGlobal::g_sDataFolder);
     setWindowTitle(QStringLiteral("Tolvane"));
     mdlCommon::LoadPartMarkFiles();
     mdlCmdManager::CancelAllCommands();

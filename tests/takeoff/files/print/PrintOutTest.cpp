@@ -25,10 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -328,6 +330,98 @@ TEST_F(PrintOutTest, ScaleTypedAfterF8InTheViewIsPrinted) {
         GTEST_SKIP() << "pdftoppm not installed";
     }
     EXPECT_NEAR(LongestRun(page).length, Pixels(100.0), 3.0) << "5000 at 1:50 is 100 mm";
+}
+
+// The page of the last print rendered at `dpi`, only the `w` x `h` pixels from (x, y); a null
+// image when the renderer is missing.
+QImage RenderCrop(const fs::path& pdf, const fs::path& dir, int dpi, int x, int y, int w, int h) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty()) {
+        return {};
+    }
+    const QString prefix = QString::fromStdString((dir / "crop").string());
+    QProcess process;
+    process.start(tool,
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-x"),
+                   QString::number(x), QStringLiteral("-y"), QString::number(y),
+                   QStringLiteral("-W"), QString::number(w), QStringLiteral("-H"),
+                   QString::number(h), QStringLiteral("-gray"), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), QString::fromStdString(pdf.string()), prefix});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// The two short vertical ticks of the page, found at 100 dpi and then measured where each one
+// stands at 2540 dpi (one pixel a hundredth of a millimetre): the ink-weighted centre of each
+// tick's band, and the distance between them in millimetres. Negative when a tick is missing.
+double TickDistanceMm(const fs::path& pdf, const fs::path& dir, const QImage& page) {
+    // Columns with ink at 100 dpi, in two groups split at the widest gap.
+    std::vector<int> columns;
+    int top = page.height();
+    int bottom = -1;
+    for (int x = 0; x < page.width(); ++x) {
+        for (int y = 0; y < page.height(); ++y) {
+            if (qGray(page.pixel(x, y)) < 200) {
+                if (columns.empty() || columns.back() != x) {
+                    columns.push_back(x);
+                }
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (columns.size() < 2) {
+        return -1.0;
+    }
+    std::size_t split = 1;
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        if (columns[i] - columns[i - 1] > columns[split] - columns[split - 1]) {
+            split = i;
+        }
+    }
+    constexpr int Fine = 2540;
+    const double factor = static_cast<double>(Fine) / kDpi;
+    const int bandY = static_cast<int>(((top + bottom) / 2.0) * factor) - 50;
+    const auto centre = [&](int coarseX) {
+        const int x0 = static_cast<int>(coarseX * factor) - 300;
+        const QImage crop = RenderCrop(pdf, dir, Fine, x0, bandY, 600, 100);
+        double weight = 0.0;
+        double sum = 0.0;
+        for (int y = 0; y < crop.height(); ++y) {
+            for (int x = 0; x < crop.width(); ++x) {
+                const double ink = 255 - qGray(crop.pixel(x, y));
+                weight += ink;
+                sum += ink * (x + 0.5);
+            }
+        }
+        EXPECT_GT(weight, 0.0) << "no ink near column " << coarseX;
+        return (x0 + sum / weight) * 25.4 / Fine;
+    };
+    return centre(columns[split]) - centre(columns[split - 1]);
+}
+
+// A drawing printed at 1:100 and at 1:50 is at its scale on paper: two ticks 10000 and 5000
+// apart in the drawing stand 100 mm apart on the page, to a fiftieth of a millimetre.
+TEST_F(PrintOutTest, ThePrintIsAtItsScaleToAFiftiethOfAMillimetre) {
+    struct Case {
+        const char16_t* scale;
+        double apart; // drawing units
+    };
+    for (const Case& c : {Case{u"100", 10000.0}, Case{u"50", 5000.0}}) {
+        SCOPED_TRACE(QString::fromStdU16String(c.scale).toStdString());
+        Fresh();
+        H().AddLine(2000.0, 3000.0, 2000.0, 3000.0 + c.apart / 10.0);
+        H().AddLine(2000.0 + c.apart, 3000.0, 2000.0 + c.apart, 3000.0 + c.apart / 10.0);
+        StartAtScale(c.scale);
+        AnswerMode("cmdColor");
+        H().Click(1000.0, 1000.0);
+        ASSERT_EQ(H().Depth(), 0);
+        const QImage page = RenderPage();
+        if (page.isNull()) {
+            GTEST_SKIP() << "pdftoppm not installed";
+        }
+        EXPECT_NEAR(TickDistanceMm(m_pdf, m_dir, page), 100.0, 0.02);
+    }
 }
 
 // Writes the dialog as a PNG into $VT_SCREENSHOT_DIR (when set), for a person to look at.

@@ -1,0 +1,596 @@
+// The drawing file, its folder, its catalogue and its takeoff output file follow the drawing
+// through the file commands: after a start without a drawing, an open, a new drawing from an
+// outside file, a save-as into another folder, a renumbering and a failed save-as onto another
+// drawing, each drawing file and each output file holds exactly its own rooms and quantities,
+// and no file outside the folder the user chose changes. Rooms are made and measured through
+// the commands and the files written by the save commands.
+#include "harness/GridDriver.h"
+#include "harness/PlanBuilder.h"
+#include "harness/TakeoffAudit.h"
+#include "harness/TakeoffFile.h"
+#include "harness/TakeoffFixture.h"
+#include "harness/TestFiles.h"
+
+#include "files/DrawingFileBinding.h"
+#include "measure/MeasureHistory.h"
+#include "measure/TakeoffToolWindow.h"
+#include "measure/mdlCommonInputSteps.h"
+#include "rooms/frmCmdRoomNoBatchEdit.h"
+
+#include "core/mdlCalc.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonFileGuards.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsFileLock.h"
+#include "document/mdlGeneralDrawingDefaults.h"
+#include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ScriptedModalSeam.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/text/Cp932.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace drawingfoldertest {
+namespace {
+
+namespace fs = std::filesystem;
+namespace R = RoomRecordLayout;
+using harness::ReadFile;
+using harness::Wide;
+using harness::WriteFile;
+using takeofftest::ExpectAuditClean;
+using takeofftest::GridDriver;
+using takeofftest::PlanBuilder;
+using takeofftest::TakeoffFile;
+using takeofftest::TakeoffFixture;
+
+constexpr std::int16_t kFloor = 0; // the floor's place in the portion list
+
+std::int16_t Id(CommandId id) {
+    return static_cast<std::int16_t>(id);
+}
+
+// Every file of the folders with its bytes, by path.
+std::map<std::string, std::string> Snapshot(const std::vector<fs::path>& folders) {
+    std::map<std::string, std::string> files;
+    for (const fs::path& folder : folders) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files[entry.path().string()] = ReadFile(entry.path());
+            }
+        }
+    }
+    return files;
+}
+
+// A room of a drawing as its file holds it: number and name, by record number.
+struct SavedRoom {
+    std::int16_t RoomNo = 0;
+    std::u16string Name;
+    friend bool operator==(const SavedRoom&, const SavedRoom&) = default;
+};
+
+std::map<std::int16_t, SavedRoom> RoomsOfFile(const fs::path& path) {
+    std::map<std::int16_t, SavedRoom> rooms;
+    CVelmoraCtrl control;
+    if (control.LoadFile(QString::fromStdString(path.string())) == automation::False) {
+        ADD_FAILURE() << "not a drawing: " << path;
+        return rooms;
+    }
+    VelmoraAccess access(control);
+    VelmoraDocumentControl doc(access);
+    const std::int16_t roomLayer = mdlDevelopTools::LayerNoOfName(doc, u"Room");
+    std::vector<std::int32_t> elements;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(elements, layers);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const std::int16_t rec = doc.GetUserAreaInt(elements[i], R::nRecNum.Position);
+        if (layers[i] == roomLayer && rec > 0 && rooms.count(rec) == 0) {
+            rooms[rec] = {doc.GetUserAreaInt(elements[i], R::nRoomNo.Position),
+                          doc.ReadElementStr(elements[i], R::sRoomName.Position)};
+        }
+    }
+    return rooms;
+}
+
+// A room of an output file: its number and name, and its item lines' part, finish and
+// quantity.
+struct OutputRoom {
+    std::u16string RoomNo;
+    std::u16string Name;
+    std::vector<std::u16string> Items; // "part finish formula"
+    friend bool operator==(const OutputRoom&, const OutputRoom&) = default;
+};
+
+std::vector<OutputRoom> RoomsOfOutput(const fs::path& path) {
+    TakeoffFile file;
+    std::string error;
+    EXPECT_TRUE(file.Read(path, &error)) << path << ": " << error;
+    std::vector<OutputRoom> rooms;
+    for (const takeofftest::TakeoffRoom& room : file.Rooms()) {
+        OutputRoom r{room.Header.Field(4), room.Header.Field(5), {}};
+        for (const takeofftest::TakeoffLine& item : room.Details) {
+            r.Items.push_back(item.Field(2) + u" " + item.Field(3) + u" " + item.Field(6));
+        }
+        rooms.push_back(r);
+    }
+    return rooms;
+}
+
+// Writes fail once a file passes `bytes`: a drawing file does, a short output file does not,
+// as on a disk that fills up half way through a save.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit tight = m_saved;
+        tight.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+class DrawingFolderTest : public ::testing::Test {
+protected:
+    DrawingFolderTest() {
+        TakeoffToolWindow::Install({{}, {}, [] { return mdlCommon::AreaInputMethod::Rectangle; }});
+        mdlCommon::ResetInputStepState();
+        MeasureHistory::Clear();
+        // The shipped system settings, which a new drawing takes its settings from.
+        f.WriteProgramFile(u"system.ini",
+                           ReadFile(fs::path(VT_SOURCE_DIR) / "data" / "system.ini"));
+        m_catalog = ReadFile(f.DataFolderPath() / "RLMMst.DAT");
+        const fs::path pattern = f.ProgramFolderPath() / "HATCH.INI";
+        std::ofstream(pattern) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                  "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
+        UseHatch();
+    }
+    // A hatch pattern of one line family, current for the area figures (a drawing opened or
+    // made anew takes the pattern its settings name, which these drawings leave empty).
+    void UseHatch() {
+        f.Document().SetHatchInfo((f.ProgramFolderPath() / "HATCH.INI").u16string(), u"DIAG", 0.0,
+                                  1.0);
+    }
+    ~DrawingFolderTest() override {
+        mdlDevelopTools::UnlockDrawingFile();
+        mdlGlobal::g_sDrawingFile.clear();
+        TakeoffToolWindow::Install({});
+        mdlCommon::ResetInputStepState();
+        MeasureHistory::Clear();
+        std::error_code ignored;
+        fs::current_path(m_cwd, ignored);
+    }
+
+    takeofftest::CommandHarness& H() { return f.Harness(); }
+    forms::ScriptedModalSeam& Dialogs() { return H().Dialogs(); }
+    void Run(CommandId id) { H().Start(Id(id)); }
+
+    // A folder beside the fixture's data folder, with the catalogue when asked.
+    fs::path Folder(const std::string& name, bool withCatalog = true) {
+        const fs::path folder = f.DataFolderPath().parent_path() / name;
+        fs::create_directories(folder);
+        if (withCatalog) {
+            WriteFile(folder / "RLMMst.DAT", m_catalog);
+        }
+        return folder;
+    }
+
+    // The state a start without a drawing leaves once its file choice was cancelled: an empty
+    // drawing with the system's settings, no drawing name, no data folder known, no drawing
+    // file, no catalogue read.
+    void StartWithoutDrawing() {
+        mdlDevelopTools::UnlockDrawingFile();
+        H().Control().Clear();
+        mdlGlobal::g_sDrawingName.clear();
+        mdlGlobal::g_sDataFolder.clear();
+        mdlGlobal::g_sDrawingFolder.clear();
+        mdlGlobal::g_sDrawingFile.clear();
+        mdlCommon::ResetCatalog();
+        mdlDevelopTools::CreateLayerTable();
+        mdlCommon::LoadDrawingDefaults(f.Document());
+    }
+
+    // A rectangular room entered with the room command, its floor measured over the whole
+    // room with the takeoff command.
+    PlanBuilder::Room MeasuredRoom(double x, double y, double w, double h, const std::u16string& no,
+                                   const std::u16string& name) {
+        PlanBuilder::Options options;
+        options.RoomNo = no;
+        options.Name = name;
+        const PlanBuilder::Room room = f.Plan().Rectangle(x, y, x + w, y + h, options);
+        EXPECT_NE(room.RecordNo, 0);
+        UseHatch();
+        Run(CommandId::GatherMsr);
+        Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", kFloor);
+            GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+            d.SetChecked("optReference", true);
+            d.Click("cmdOK");
+        });
+        Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Click(x + w / 2, y);
+        EXPECT_EQ(H().Depth(), 0);
+        return room;
+    }
+
+    // 図面保存: the automatic takeoff, then the save.
+    void Save() {
+        Run(CommandId::AutoGather);
+        Run(CommandId::FileSave);
+        EXPECT_EQ(H().Depth(), 0);
+    }
+    // 名前をつけて保存 to `path`; Yes when the file is there already. `failing`: the disk
+    // fills up during the write, which the command reports.
+    void SaveAs(const fs::path& path, bool failing = false) {
+        Dialogs().AnswerFileDialog({Wide(path)});
+        if (fs::exists(path)) {
+            Dialogs().AnswerMsgBox(forms::vbYes,
+                                   u"指定のファイルは既に存在します。上書き保存しますか？");
+        }
+        if (!failing) {
+            Run(CommandId::FileSaveNew);
+        } else {
+            Dialogs().AnswerMsgBox(forms::vbOK);
+            FileSizeLimit full(1024);
+            Run(CommandId::FileSaveNew);
+        }
+        EXPECT_EQ(H().Depth(), 0);
+        if (failing) {
+            ASSERT_FALSE(Dialogs().Messages().empty());
+            EXPECT_EQ(
+                Dialogs().MessageTexts().back().rfind(u"図面ファイルの保存に失敗しました。", 0),
+                0u);
+        }
+    }
+    // 開く on `path`; the question about the drawing open now, asked when it differs from its
+    // file, is answered ｷｬﾝｾﾙ.
+    void Open(const fs::path& path) {
+        if (!mdlGlobal::g_sDrawingName.empty() &&
+            !mdlCommon::DrawingMatchesFile(drawingfile::CurrentDrawingFilePath(), H().Control())) {
+            Dialogs().AnswerForm("frmSaveCheck",
+                                 [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+        }
+        Dialogs().AnswerFileDialog({Wide(path)});
+        Run(CommandId::FileOpenQDX);
+        EXPECT_EQ(H().Depth(), 0);
+        UseHatch();
+    }
+    // The floor items of the output file: "part finish formula".
+    static std::vector<std::u16string> Items(const fs::path& output) {
+        std::vector<std::u16string> items;
+        for (const OutputRoom& room : RoomsOfOutput(output)) {
+            items.insert(items.end(), room.Items.begin(), room.Items.end());
+        }
+        return items;
+    }
+    static fs::path OutputOf(const fs::path& drawing) {
+        return drawing.parent_path() / (u"RLMData" + drawing.stem().u16string() + u".dat");
+    }
+
+    TakeoffFixture f;
+    std::string m_catalog;
+    fs::path m_cwd = fs::current_path();
+};
+
+// ---- A start without a drawing ----
+
+// After the start, 開く reads the catalogue of the drawing's folder: the save writes the
+// floor's formula, not a count of 1 for every item.
+TEST_F(DrawingFolderTest, OpenAfterAStartWithoutADrawingReadsTheCatalogueOfItsFolder) {
+    MeasuredRoom(0, 0, 3850, 5700, u"1", u"事務室");
+    Save();
+    const fs::path drawing = f.DrawingFilePath();
+    ASSERT_EQ(Items(f.TakeoffFilePath()), std::vector<std::u16string>{u"010 001 3.85*5.70"});
+
+    StartWithoutDrawing();
+    Open(drawing);
+    ExpectAuditClean(f, "opened after a start without a drawing");
+    EXPECT_EQ(mdlCommon::g_nCatalogRowCount,
+              static_cast<std::int32_t>(TakeoffFixture::DefaultCatalogRows().size()));
+    Save();
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    EXPECT_EQ(Items(f.TakeoffFilePath()), std::vector<std::u16string>{u"010 001 3.85*5.70"});
+    ExpectAuditClean(f, "saved");
+}
+
+// A finish the folder's catalogue lacks gets no item line: the save says which finish was left
+// out instead of writing a count for it.
+TEST_F(DrawingFolderTest, AFinishTheCatalogueLacksIsLeftOutOfTheOutputAndNamed) {
+    MeasuredRoom(0, 0, 3850, 5700, u"1", u"事務室");
+    Save();
+    const fs::path drawing = f.DrawingFilePath();
+
+    std::vector<std::u16string> rows;
+    for (const std::u16string& row : TakeoffFixture::DefaultCatalogRows()) {
+        if (row.rfind(u"B\t010\t", 0) != 0) {
+            rows.push_back(row);
+        }
+    }
+    WriteFile(f.DataFolderPath() / "RLMMst.DAT", TakeoffFixture::Cp932Lines(rows));
+    StartWithoutDrawing();
+    Open(drawing);
+    Dialogs().AnswerMsgBox(forms::vbOK,
+                           u"次の仕上はマスタ情報に見付からないため、拾い出しデータファイル[" +
+                               Wide(f.TakeoffFilePath()) +
+                               u"]に出力しませんでした。\r\n\r\n部位コード[010] 仕上コード[001]");
+    Save();
+    EXPECT_EQ(Dialogs().Messages().size(), 1u);
+    const std::vector<OutputRoom> output = RoomsOfOutput(f.TakeoffFilePath());
+    ASSERT_EQ(output.size(), 1u);
+    EXPECT_EQ(output[0].Name, u"事務室");
+    EXPECT_TRUE(output[0].Items.empty());
+}
+
+// The same start, then a plan from a DXF file: 図面保存 asks for the folder as save-as does,
+// and the drawing, its output file and the catalogue are those of the folder chosen. Nothing
+// goes into the folder the program runs in.
+TEST_F(DrawingFolderTest, SaveOfANewDrawingWithoutAFolderAsksForOne) {
+    const fs::path outside = Folder("outside", false);
+    const fs::path dxf = outside / "plan.dxf";
+    // The outline of a plan of 10 m by 8 m.
+    std::string lines;
+    const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
+                 std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
+                 std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) +
+                 "\n31\n0.0\n";
+    }
+    WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
+    const fs::path working = Folder("working", false);
+    fs::current_path(working);
+    const fs::path chosen = Folder("chosen");
+
+    StartWithoutDrawing();
+    Dialogs().AnswerFileDialog({Wide(dxf)});
+    Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
+    Run(CommandId::FileOpenNEW);
+    EXPECT_EQ(H().Depth(), 0);
+    UseHatch();
+    Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText("txtDrawName", u"新築");
+        d.SetText("txtHeight", u"2500");
+        d.Click("cmdOK");
+    });
+    Run(CommandId::BaseDataSet);
+    EXPECT_EQ(H().Depth(), 0);
+    ASSERT_EQ(mdlGlobal::g_sDrawingName, u"新築");
+    const auto before = Snapshot({outside, working});
+
+    Dialogs().AnswerFileDialog({Wide(chosen / "新築.QDX")});
+    Save();
+    ASSERT_FALSE(Dialogs().FileDialogs().empty());
+    EXPECT_EQ(Dialogs().FileDialogs().back().m_Kind, forms::FileDialogKind::Save);
+    EXPECT_EQ(Dialogs().FileDialogs().back().m_Title, u"名前をつけて保存");
+    EXPECT_TRUE(fs::exists(chosen / "新築.QDX"));
+    EXPECT_TRUE(fs::exists(chosen / "RLMData新築.dat"));
+    EXPECT_EQ(Snapshot({outside, working}), before);
+    EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(chosen));
+    EXPECT_EQ(mdlGlobal::g_sDrawingFolder, Wide(chosen));
+
+    // The chosen folder's catalogue is now the drawing's.
+    EXPECT_EQ(mdlCommon::g_nCatalogRowCount,
+              static_cast<std::int32_t>(TakeoffFixture::DefaultCatalogRows().size()));
+    ExpectAuditClean(f, "saved into the chosen folder");
+    Save();
+    EXPECT_EQ(Snapshot({outside, working}), before);
+    EXPECT_EQ(Dialogs().FileDialogs().size(), 2u) << "the second save writes where the first did";
+}
+
+// ---- Save-as ----
+
+// Save-as onto another drawing whose write fails: that drawing and its output file keep
+// their bytes; the drawing stays bound to its own file.
+TEST_F(DrawingFolderTest, AFailedSaveAsOntoAnotherDrawingLeavesItsOutputFileAlone) {
+    MeasuredRoom(0, 0, 4000, 3000, u"1", u"会議室");
+    Save();
+    const fs::path x = f.DrawingFilePath();
+    const fs::path other = Folder("other");
+    SaveAs(other / "Y.QDX");
+    MeasuredRoom(10000, 0, 5000, 3000, u"2", u"倉庫");
+    Save();
+    ExpectAuditClean(f, "drawing Y saved");
+    const auto before = Snapshot({f.DataFolderPath(), other});
+
+    SaveAs(x, true);
+    EXPECT_EQ(Snapshot({f.DataFolderPath(), other}), before);
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"Y");
+    EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(other));
+    ExpectAuditClean(f, "after the failed save-as");
+}
+
+// A drawing opened as plan.qdx is saved into plan.qdx, never into plan.QDX beside it.
+TEST_F(DrawingFolderTest, TheFileOpenedIsTheFileSavedWhateverTheCaseOfItsName) {
+    const fs::path folder = Folder("cases");
+    MeasuredRoom(0, 0, 4000, 3000, u"1", u"会議室");
+    SaveAs(folder / "plan.QDX");
+    MeasuredRoom(10000, 0, 5000, 3000, u"2", u"倉庫");
+    SaveAs(folder / "second.QDX");
+    mdlDevelopTools::UnlockDrawingFile();
+    fs::rename(folder / "second.QDX", folder / "plan.qdx");
+    fs::remove(folder / "RLMDatasecond.dat");
+    const std::string upper = ReadFile(folder / "plan.QDX");
+
+    Open(folder / "plan.qdx");
+    ExpectAuditClean(f, "plan.qdx opened");
+    MeasuredRoom(20000, 0, 3000, 3000, u"3", u"書庫");
+    Save();
+    EXPECT_EQ(ReadFile(folder / "plan.QDX"), upper);
+    EXPECT_EQ(RoomsOfFile(folder / "plan.qdx").size(), 3u);
+    ExpectAuditClean(f, "saved");
+}
+
+// ---- The drawing folder follows the drawing ----
+
+// After save-as into another folder, 部屋No.一括編集 lists and renumbers the drawings of the
+// new folder; the old folder is left as it was.
+TEST_F(DrawingFolderTest, RenumberAfterSaveAsWorksInTheNewFolder) {
+    MeasuredRoom(0, 0, 4000, 3000, u"5", u"会議室");
+    Save();
+    SaveAs(f.DataFolderPath() / "隣.QDX"); // a neighbour in the old folder
+    SaveAs(f.DrawingFilePath());
+    const fs::path moved = Folder("moved");
+    SaveAs(moved / "新.QDX");
+    EXPECT_EQ(mdlGlobal::g_sDrawingFolder, Wide(moved));
+    const auto old = Snapshot({f.DataFolderPath()});
+
+    std::vector<RoomNoRow> listed;
+    Dialogs().AnswerForm("frmCmdRoomNoBatchEdit", [&](forms::FormDriver& d) {
+        auto& form = dynamic_cast<frmCmdRoomNoBatchEdit&>(d.GetForm());
+        listed = form.Rows();
+        form.cmdBatchNumber->click();
+        form.cmdOK->click();
+    });
+    Dialogs().AnswerMsgBox(forms::vbOK, u"部屋情報の更新が完了しました。");
+    Run(CommandId::RoomNoBatchEdit);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].File, u"新");
+    EXPECT_EQ(Snapshot({f.DataFolderPath()}), old);
+    EXPECT_EQ(RoomsOfOutput(moved / "RLMData新.dat"),
+              (std::vector<OutputRoom>{{u"1", u"会議室", {u"010 001 4.00*3.00"}}}));
+    ExpectAuditClean(f, "renumbered");
+}
+
+// ---- Numbers of the output file ----
+
+// A room entered on a rotated base drawing, saved unrotated, reopened and taken off: its
+// sides are written as the drawing's decimals give them, without the rotation's binary noise.
+TEST_F(DrawingFolderTest, OutputNumbersCarryNoNoiseAfterARotation) {
+    H().AddLine(0, 0, 10000, 1000);
+    Dialogs().AnswerMsgBox(forms::vbOK);
+    Run(CommandId::DrawRotate);
+    H().Click(0, 0);
+    H().Click(10000, 1000);
+    ASSERT_EQ(H().Depth(), 0);
+    // Rooms of 10 m by 8 m at a few places of the turned plan, some far from its origin, where
+    // the turn back leaves the most noise.
+    const double corners[][2] = {{2000, -5000}, {13345, 6789}, {151000, 93000}, {-243000, 121700}};
+    int n = 0;
+    for (const auto& c : corners) {
+        ++n;
+        MeasuredRoom(c[0], c[1], 10000, 8000, runtime::CStr(n), u"事務室");
+    }
+    Save();
+    Open(f.DrawingFilePath());
+    ExpectAuditClean(f, "reopened unrotated");
+    Run(CommandId::AutoGather);
+    TakeoffFile out;
+    std::string error;
+    ASSERT_TRUE(out.Read(f.TakeoffFilePath(), &error)) << error;
+    const std::vector<takeofftest::TakeoffRoom> rooms = out.Rooms();
+    ASSERT_EQ(rooms.size(), std::size(corners));
+    for (const takeofftest::TakeoffRoom& room : rooms) {
+        SCOPED_TRACE(cp932::Utf8FromWide(room.Header.Field(4)));
+        const std::set<std::u16string> sides{room.Header.Field(8), room.Header.Field(9)};
+        EXPECT_EQ(sides, (std::set<std::u16string>{u"10000", u"8000"}));
+        ASSERT_EQ(room.Details.size(), 1u);
+        EXPECT_EQ(room.Details[0].Field(6), u"10.00*8.00");
+    }
+}
+
+// ---- The whole road ----
+
+// Start without a drawing, open, take off, save-as into another folder, renumber, save-as
+// onto an existing drawing with the write failing, reopen each file: every drawing file and
+// output file holds exactly its own rooms and quantities, and no file outside the folder
+// chosen at each step changes.
+TEST_F(DrawingFolderTest, EveryFileHoldsItsOwnRoomsAlongTheWholeRoad) {
+    // Made beforehand: drawing A in the data folder, drawing B in folder "b".
+    const fs::path a = f.DrawingFilePath();
+    const fs::path b = Folder("b") / "B.QDX";
+    MeasuredRoom(0, 0, 4000, 3000, u"1", u"会議室");
+    Save();
+    SaveAs(b);
+    MeasuredRoom(10000, 0, 5000, 3000, u"2", u"倉庫");
+    Save();
+    const std::vector<OutputRoom> outputA{{u"1", u"会議室", {u"010 001 4.00*3.00"}}};
+    const std::vector<OutputRoom> outputB{{u"1", u"会議室", {u"010 001 4.00*3.00"}},
+                                          {u"2", u"倉庫", {u"010 001 5.00*3.00"}}};
+    ASSERT_EQ(RoomsOfOutput(OutputOf(a)), outputA);
+    ASSERT_EQ(RoomsOfOutput(OutputOf(b)), outputB);
+
+    StartWithoutDrawing();
+    Open(a);
+    ExpectAuditClean(f, "A opened");
+    MeasuredRoom(0, 10000, 3000, 3000, u"3", u"書庫");
+    ExpectAuditClean(f, "taken off");
+
+    const fs::path c = Folder("c") / "C.QDX";
+    auto outside = Snapshot({a.parent_path(), b.parent_path()});
+    SaveAs(c);
+    ExpectAuditClean(f, "saved as C");
+    EXPECT_EQ(Snapshot({a.parent_path(), b.parent_path()}), outside);
+
+    Dialogs().AnswerForm("frmCmdRoomNoBatchEdit", [](forms::FormDriver& d) {
+        auto& form = dynamic_cast<frmCmdRoomNoBatchEdit&>(d.GetForm());
+        EXPECT_EQ(form.Rows().size(), 2u);
+        form.cmdBatchNumber->click(); // 会議室 1, 書庫 2
+        form.cmdOK->click();
+    });
+    Dialogs().AnswerMsgBox(forms::vbOK, u"部屋情報の更新が完了しました。");
+    Run(CommandId::RoomNoBatchEdit);
+    ExpectAuditClean(f, "renumbered");
+    EXPECT_EQ(Snapshot({a.parent_path(), b.parent_path()}), outside);
+    const std::vector<OutputRoom> outputC{{u"1", u"会議室", {u"010 001 4.00*3.00"}},
+                                          {u"2", u"書庫", {u"010 001 3.00*3.00"}}};
+    EXPECT_EQ(RoomsOfOutput(OutputOf(c)), outputC);
+
+    outside = Snapshot({a.parent_path(), b.parent_path(), c.parent_path()});
+    SaveAs(b, true);
+    ExpectAuditClean(f, "save-as onto B failed");
+    EXPECT_EQ(Snapshot({a.parent_path(), b.parent_path(), c.parent_path()}), outside);
+
+    // Each file reopened holds its own rooms, and its output file their quantities.
+    const std::map<fs::path, std::vector<OutputRoom>> wanted{
+        {a, outputA}, {b, outputB}, {c, outputC}};
+    for (const auto& [drawing, output] : wanted) {
+        SCOPED_TRACE(drawing.string());
+        Open(drawing);
+        ExpectAuditClean(f, "reopened " + drawing.filename().string());
+        std::set<std::pair<std::u16string, std::u16string>> inDrawing;
+        for (const auto& [rec, room] : RoomsOfFile(drawing)) {
+            inDrawing.insert({runtime::CStr(static_cast<int>(room.RoomNo)), room.Name});
+        }
+        std::set<std::pair<std::u16string, std::u16string>> inOutput;
+        for (const OutputRoom& room : output) {
+            inOutput.insert({room.RoomNo, room.Name});
+        }
+        EXPECT_EQ(inDrawing, inOutput);
+        EXPECT_EQ(RoomsOfOutput(OutputOf(drawing)), output);
+    }
+}
+
+} // namespace
+} // namespace drawingfoldertest
