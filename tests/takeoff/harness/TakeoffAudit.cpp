@@ -857,12 +857,21 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     if (after.revision != before.revision || after.count != before.count ||
         after.live != before.live || after.redo != before.redo ||
         after.canUndo != before.canUndo) {
+        int hidden = 0;
+        for (const std::int32_t e : f.Document().DrawElements()) {
+            hidden += f.Document().GetElementVisible(e) ? 0 : 1;
+        }
         audit::Add(findings, 0, 0, 0, 0,
                    "the audit changed the drawing: elements " + std::to_string(before.live) +
                        " -> " + std::to_string(after.live) + ", slots " +
                        std::to_string(before.count) + " -> " + std::to_string(after.count) +
                        ", redo " + std::to_string(before.redo) + " -> " +
-                       std::to_string(after.redo));
+                       std::to_string(after.redo) +
+                       (hidden > 0 ? "; the drawing holds " + std::to_string(hidden) +
+                                         " hidden elements, which the room pick of the lists "
+                                         "shows and hides again, rewriting each in a step of "
+                                         "its own"
+                                   : std::string()));
     }
     if (after.selection != before.selection) {
         f.Document().ClearSelect();
