@@ -674,6 +674,54 @@ double DistanceToSegment(double px, double py, double x1, double y1, double x2, 
 void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
     VelmoraDocumentControl& doc = f.Document();
     constexpr double OnLine = 1.0; // drawing units
+    // What may bound a hole cut out of a hatch: the lines and arcs of the drawing (an opening's
+    // outline, a room's hole, a fitting drawn on an elevation) and the extent of anything else
+    // drawn (a fitting's symbol); not hatches, texts or carriers.
+    struct Bound {
+        int kind = 0; // 0 segment, 1 circle, 2 box
+        double a = 0, b = 0, c = 0, e = 0;
+    };
+    std::vector<Bound> bounds;
+    bool boundsRead = false;
+    auto readBounds = [&] {
+        boundsRead = true;
+        for (const std::int32_t e : doc.DrawElements()) {
+            const std::int16_t type = doc.ElementType(e);
+            if (type == StringType || type == HatchType || type == GroupType) {
+                continue;
+            }
+            Bound b;
+            double r = 0, a0 = 0, a1 = 0;
+            if (doc.GetLineData(e, b.a, b.b, b.c, b.e)) {
+                b.kind = 0;
+            } else if (doc.GetArcData(e, b.a, b.b, r, a0, a1)) {
+                b.kind = 1;
+                b.c = r;
+            } else if (doc.GetArea(e, b.a, b.b, b.c, b.e)) {
+                b.kind = 2;
+            } else {
+                continue;
+            }
+            bounds.push_back(b);
+        }
+    };
+    auto bounded = [&](double x, double y) {
+        for (const Bound& b : bounds) {
+            if (b.kind == 0 && DistanceToSegment(x, y, b.a, b.b, b.c, b.e) <= OnLine) {
+                return true;
+            }
+            if (b.kind == 1 && std::abs(std::hypot(x - b.a, y - b.b) - b.c) <= std::max(OnLine, 0.01 * b.c)) {
+                return true;
+            }
+            if (b.kind == 2 && x >= b.a - OnLine && x <= b.c + OnLine && y >= b.b - OnLine &&
+                y <= b.e + OnLine &&
+                (std::abs(x - b.a) <= OnLine || std::abs(x - b.c) <= OnLine ||
+                 std::abs(y - b.b) <= OnLine || std::abs(y - b.e) <= OnLine)) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (const std::int32_t h : d.Hatches) {
         const UserAreaBytes area = doc.ReadElementArea(h);
         const std::int16_t rec = ReadInt(area, R::nRecNum);
@@ -713,6 +761,25 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             Add(findings, 6, h, rec, detail,
                 "the hatch covers " + Num(hatched / 1e6) + " m2");
             continue;
+        }
+        // Every hole has something drawn that cuts it: a hole whose opening or fitting is gone
+        // takes area off the hatch that its row no longer deducts.
+        for (const auto& [loop, corners] : points) {
+            if (loop == 0) {
+                continue;
+            }
+            if (!boundsRead) {
+                readBounds();
+            }
+            for (const auto& [x, y] : corners) {
+                if (!bounded(x, y)) {
+                    Add(findings, 6, h, rec, detail,
+                        "the hatch has a hole through (" + Num(x) + ", " + Num(y) +
+                            ") that nothing drawn bounds: " +
+                            Num(std::abs(twice[loop]) / 2.0 / 1e6) + " m2 cut for no opening");
+                    break;
+                }
+            }
         }
         const auto row = d.Rows.find({rec, detail});
         if (row == d.Rows.end()) {
