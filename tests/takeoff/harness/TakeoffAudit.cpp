@@ -590,7 +590,7 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
 // ---- Loops ----
 
 bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
-               std::vector<double>& areas) {
+               std::vector<double>& areas, std::vector<double>* lengths) {
     constexpr double Joint = 1.0; // drawing units
     // Each element as a run of points from one end to the other; an arc by short chords.
     std::vector<std::vector<std::pair<double, double>>> runs;
@@ -618,6 +618,9 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
     }
     std::vector<bool> taken(runs.size(), false);
     areas.clear();
+    if (lengths != nullptr) {
+        lengths->clear();
+    }
     for (std::size_t start = 0; start < runs.size(); ++start) {
         if (taken[start]) {
             continue;
@@ -649,10 +652,16 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
             }
         }
         double twice = 0.0;
+        double length = 0.0;
         for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
             twice += loop[i].first * loop[i + 1].second - loop[i + 1].first * loop[i].second;
+            length += std::hypot(loop[i + 1].first - loop[i].first,
+                                 loop[i + 1].second - loop[i].second);
         }
         areas.push_back(std::abs(twice) / 2.0);
+        if (lengths != nullptr) {
+            lengths->push_back(length);
+        }
     }
     return true;
 }
