@@ -32,6 +32,11 @@
 //
 // The lists are opened through their commands with a click on the room's outline, answered by
 // the audit's own dialog scripts: the audit runs between steps, with no answer queued.
+//
+// TOLVANE_AUDIT_TRACE=1 prints what each audit read (rooms, rows, labels, hatches, findings).
+// TOLVANE_AUDIT_ALL=1 runs the audit at the end of every passing test that has a
+// TakeoffFixture and prints its findings without failing: a sweep of the drawings it is not
+// yet run on (many tests write their rooms by hand, which the audit reports too).
 #pragma once
 
 #include <cstdint>
