@@ -13,7 +13,6 @@
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonAreaFigure.h"
-#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonLengthFigure.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/FieldNumber.h"
@@ -465,7 +464,7 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
     auto deleteBuild = [&] {
         const std::vector<std::int32_t> created = CreatedElements();
         if (!created.empty()) {
-            mdlCommon::DeleteFiguresAndFormulaTexts(*doc, created);
+            doc->Delete(created);
         }
         mdlGlobal::ResetCreatedElementList();
     };

@@ -385,9 +385,24 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
         for (const std::int32_t e : d.Rooms.at(rec).Outline) {
             (mdlCommon::IsRoomHoleLine(e) ? holes : outer).push_back(e);
         }
-        std::vector<double> outerLoops, holeLoops;
-        const bool outlined = LoopAreas(doc, outer, outerLoops) && outerLoops.size() == 1 &&
-                              LoopAreas(doc, holes, holeLoops);
+        std::vector<double> outerLoops, holeLoops, outerLengths;
+        const bool outlined = LoopAreas(doc, outer, outerLoops, &outerLengths) &&
+                              outerLoops.size() == 1 && LoopAreas(doc, holes, holeLoops);
+        // A side the user gave a length other than the drawn one stands in the room's
+        // formulas with that length (in drawing units, on the line): the drawn loop then
+        // gives neither area nor perimeter.
+        double correction = 0.0;
+        bool corrected = false;
+        for (const std::int32_t e : outer) {
+            const double given = doc.ReadElementArea(e).GetDouble(T::dLength.Position);
+            if (std::abs(given) >= 0.1) {
+                corrected = true;
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                if (doc.GetLineData(e, x1, y1, x2, y2)) {
+                    correction += given - std::hypot(x2 - x1, y2 - y1);
+                }
+            }
+        }
         double outerArea = 0.0;
         if (!outlined) {
             report(first, 0, "the room's outline is no closed loop with closed holes");
@@ -402,9 +417,17 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             // differ by that rounding along its perimeter.
             const double perimeter =
                 doc.ReadElementArea(holder).GetDouble(R::dFloorLength.Position);
-            if (std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
+            if (!corrected && std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
                 report(holder, 0,
                        "the room's area " + Num(area) + " is not its outline's " + Num(net));
+            }
+            // The perimeter is the outer loop's, each side rounded to the decimals.
+            const double around = (outerLengths[0] + correction) / 1000.0;
+            const double sides = static_cast<double>(outer.size());
+            if (std::abs(around - perimeter) > 0.01 + 0.005 * sides) {
+                report(holder, 0,
+                       "the room's perimeter " + Num(perimeter) + " is not its outline's " +
+                           Num(around));
             }
         }
         // The sides: a rectangle's own two sides (its outer loop, whatever holes it has), else
@@ -419,7 +442,8 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                            Utf8(out.Header.Field(9)) + ", the rectangle's " + Num(rect1) + " x " +
                            Num(rect2));
             }
-            if (outlined && std::abs(rect1 * rect2 - outerArea) > 1e-6 * outerArea + 1.0) {
+            if (outlined && !corrected &&
+                std::abs(rect1 * rect2 - outerArea) > 1e-6 * outerArea + 1.0) {
                 report(first, 0,
                        "the rectangle's sides " + Num(rect1) + " x " + Num(rect2) +
                            " do not cover its outline's " + Num(outerArea / 1e6) + " m2");

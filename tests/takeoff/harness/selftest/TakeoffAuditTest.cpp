@@ -122,6 +122,9 @@ TEST_F(AuditedPlan, FindsNothingOnWhatTheCommandsMadeAndChangesNothing) {
     const std::int32_t count = db.GetCount();
     const std::int32_t live = db.GetLiveCount();
     const std::uint64_t revision = Doc().ContentRevision();
+    // A selection the user holds stays held (the lists' room pick clears it).
+    Doc().AddSelect(room.Outline.front());
+    const std::vector<std::int32_t> selection = Doc().SelectElements();
 
     const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
     EXPECT_TRUE(findings.empty()) << takeofftest::DescribeFindings(findings);
@@ -129,6 +132,8 @@ TEST_F(AuditedPlan, FindsNothingOnWhatTheCommandsMadeAndChangesNothing) {
     EXPECT_EQ(db.GetCount(), count);
     EXPECT_EQ(db.GetLiveCount(), live);
     EXPECT_EQ(Doc().ContentRevision(), revision);
+    EXPECT_EQ(Doc().SelectElements(), selection);
+    Doc().ClearSelect();
     EXPECT_EQ(db.GetRedoCount(), 0);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
