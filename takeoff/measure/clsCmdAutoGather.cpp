@@ -118,14 +118,20 @@ std::u16string IntText(std::int16_t value) {
     return runtime::CStr(static_cast<int>(value));
 }
 
-// A value in thousandths of its unit (millimetres of a length in metres, the floor area times
-// 1000) as the drawing gives the value: to its `decimals` (0.1 of the output's unit when the
-// setting names none of 2, 3 or 4). An outline that went through a base-drawing rotation and
-// back carries the last bits of that arithmetic, which are no part of the room's size.
+// A value in thousandths of its unit (the floor area times 1000) as the drawing gives the
+// value: to its `decimals` (0.1 of the output's unit when the setting names none of 2, 3 or 4).
 std::u16string ThousandthsText(double thousandths, std::int16_t decimals) {
     const int d = decimals >= 2 && decimals <= 4 ? decimals : 4;
     const double step = std::pow(10.0, 3 - d);
     return runtime::CStr(std::round(thousandths / step) * step);
+}
+
+// A side in millimetres as drawn, to a thousandth of a millimetre. An outline that went
+// through a base-drawing rotation and back carries the last bits of that arithmetic
+// (7999.99999999999), which are no part of the room's size; a side drawn 1004 mm long stays
+// 1004 whatever decimals the drawing shows its lengths in.
+std::u16string SideText(double millimetres) {
+    return runtime::CStr(std::round(millimetres * 1000.0) / 1000.0);
 }
 
 std::u16string RoomLine(DocumentControl& doc, std::int32_t elementNo) {
@@ -136,9 +142,8 @@ std::u16string RoomLine(DocumentControl& doc, std::int32_t elementNo) {
     double side1 = 0.0;
     double side2 = 0.0;
     if (mdlCommon::GetRectRoomSides(ReadInt(a, R::nRecNum), side1, side2)) {
-        const std::int16_t decimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
-        side1Text = ThousandthsText(side1, decimals);
-        side2Text = ThousandthsText(side2, decimals);
+        side1Text = SideText(side1);
+        side2Text = SideText(side2);
     } else {
         side1Text = ThousandthsText(ReadDouble(a, R::dFloorArea) * 1000.0,
                                     ReadInt(settings, DrawingSettingsArea::AreaDecimals));

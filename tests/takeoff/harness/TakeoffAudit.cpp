@@ -318,7 +318,9 @@ void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             Add(findings, 1, e, rec, detail, where + ": the quantity is " + Num(stored));
             return;
         }
-        if (stored < 0.0) {
+        // Negative as the list shows it: 2.00*2.40-AW1-AW1-AW1-AW1 of four windows that fill
+        // the wall leaves -4.4E-16 of the arithmetic, which is 0.00.
+        if (Rounded(stored, decimals) < 0.0) {
             Add(findings, 1, e, rec, detail,
                 where + ": a negative quantity " + Num(stored) + " of " + Utf8(formula));
         }

@@ -15,6 +15,8 @@
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "list/ListCommands.h"
+#include "measure/clsCmdAutoGather.h"
+#include "framework/mdlGlobal.h"
 #include "list/frmCmdGatherView.h"
 #include "list/frmCmdGatherViewEx.h"
 
@@ -325,7 +327,12 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
 
 void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
     VelmoraDocumentControl& doc = f.Document();
-    const std::filesystem::path path = f.TakeoffFilePath();
+    // The output file of the drawing as the program now knows it: open and save-as move it to
+    // another folder or name than the fixture's first one.
+    const std::filesystem::path path =
+        mdlGlobal::g_sDataFolder.empty()
+            ? f.TakeoffFilePath()
+            : autogather::TakeoffFilePath(mdlGlobal::g_sDataFolder, mdlGlobal::g_sDrawingName);
     std::optional<std::string> previous;
     if (std::ifstream in{path, std::ios::binary}) {
         previous.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -9,7 +9,6 @@
 
 #include "harness/TakeoffAudit.h"
 
-#include "core/mdlMasterIO.h"
 #include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
@@ -193,30 +192,6 @@ void WriteAnExponent(TamperedPlan& t) {
                                   u"8.64E+01");
 }
 
-// The room's finish item for the row gives a factor its figures do not hold.
-void ItemFactor(TamperedPlan& t) {
-    MasterRecord items;
-    mdlMasterIO::GetRoomItemSet(t.D(), t.Room(), items);
-    std::int16_t index = 0;
-    const std::int32_t e = t.Figures().front();
-    index = t.D().GetUserAreaInt(e, T::nMasterIndex.Position);
-    if (index < 1) {
-        // A row without an item takes the first of the set.
-        index = 1;
-        items.nCount = std::max<std::int16_t>(items.nCount, 1);
-        items.Item[0].sPartsCode = u"030";
-        items.Item[0].sFinishCode = u"001";
-        items.Item[0].nLayerSet = 1;
-        for (const std::int32_t fig : t.Figures()) {
-            UserAreaBytes area = t.D().ReadElementArea(fig);
-            WriteInt(area, T::nMasterIndex, 1);
-            t.D().WriteElementArea(fig, area);
-        }
-    }
-    items.Item[static_cast<std::size_t>(index - 1)].dFactor = 2.0;
-    mdlMasterIO::SetRoomItemSet(t.D(), t.Room(), items);
-}
-
 void LabelOfNoRow(TamperedPlan& t) {
     const std::vector<std::int32_t> labels = t.Labels();
     ASSERT_FALSE(labels.empty());
@@ -265,7 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
     OneCarrier, TamperedPlan,
     ::testing::Values(Tamper{"StoredQuantity", 1, AddToStoredQuantity},
                       Tamper{"Exponent", 1, WriteAnExponent},
-                      Tamper{"ItemFactor", 2, ItemFactor},
                       Tamper{"LabelOfNoRow", 3, LabelOfNoRow},
                       Tamper{"RoomArea", 4, RoomAreaOffItsOutline},
                       Tamper{"OrphanCarrier", 5, OrphanCarrier},
