@@ -5,6 +5,8 @@
 #include "rooms/mdlPresident.h"
 #include "rooms/mdlRoomPlusMinusOutline.h"
 
+#include "core/mdlCalc.h"
+
 #include "figures/mdlCommonAreaFigure.h"
 #include "figures/mdlCommonPolygonArea.h"
 #include "figures/mdlRoomPlusMinus.h"
@@ -172,6 +174,18 @@ std::int16_t SettingsInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
 }
 
+// The formula's value as the evaluator reads exactly that text, rounded once to the decimals;
+// false for a text it cannot read.
+bool FormulaValueRounded(DocumentControl& doc, const std::u16string& formula,
+                         std::int32_t elementNo, std::int16_t decimals, double& value) {
+    double v = 0.0;
+    if (!mdlCalc::EvalFormula(doc, formula, elementNo, v) || !std::isfinite(v)) {
+        return false;
+    }
+    Rounded(v, decimals, value);
+    return true;
+}
+
 std::u16string SideText(DocumentControl& doc, double metres) {
     return mdlCommon::FormulaDecimal(metres,
                                      SettingsInt(doc, DrawingSettingsArea::LengthTermDecimals));
@@ -271,17 +285,28 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     } else if (whole) {
         areaFormula = u"(" + presentFormula + u")-(" + regionFormula + u")";
     }
-    room.dFloorArea = area;
-    room.sFormulaArea = areaFormula;
-    room.dFloorLength = length;
     // A hole leaves the outer loop, and so the perimeter and its formula, as they were; so
     // does a rectangle cut from a vertex of the room.
     const bool keepLengthFormula =
         hole || (!plus && region.kind == RegionKind::Rectangle && g_bOnRoomVertex);
     if (!keepLengthFormula) {
+        // The drawn length stands where the outline's lengths cannot be written as a formula.
+        room.sFormulaLength = mdlCommon::FormulaNumber(length);
         const std::vector<std::int32_t>& outer = after.loopElements.front();
         MakeOutlineLengthFormula(static_cast<std::int16_t>(outer.size() - 1), outer);
     }
+    // The stored area and perimeter are the values of the formulas written: a side the user
+    // corrected stands in the perimeter formula with its given length, not the drawn one.
+    if (!FormulaValueRounded(doc, areaFormula, nRoomElm,
+                             SettingsInt(doc, DrawingSettingsArea::AreaDecimals), area) ||
+        !FormulaValueRounded(doc, room.sFormulaLength, nRoomElm,
+                             SettingsInt(doc, DrawingSettingsArea::LengthDecimals), length)) {
+        AbandonRegion(form, nStep); // the step takes the change back
+        return false;
+    }
+    room.dFloorArea = area;
+    room.sFormulaArea = areaFormula;
+    room.dFloorLength = length;
 
     const std::int16_t kind = g_nAreaKind;
     auto write = [kind, ceiling](std::int32_t e) {
