@@ -16,6 +16,7 @@
 #include "figures/frmLineEdit.h"
 #include "figures/mdlCommonAreaFigure.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonOrder.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlRoomPlusMinus.h"
@@ -589,8 +590,9 @@ bool RoomDefinitionCommand::PointRowDialogStep(frmCADView& form) {
         // The name is anchored at its centre (text position 4): its place is the room's centre.
         AddNameText(form, cx, cy);
         if (oldName > 0) {
+            // The new name text gets formula texts of its own: the old one's go with it.
             const std::int32_t old[] = {oldName};
-            doc.Delete(old);
+            mdlCommon::DeleteFiguresAndFormulaTexts(doc, old);
         }
         const bool flicker = doc.GetFlickerFree();
         doc.SetFlickerFree(true);
@@ -693,7 +695,7 @@ bool RoomDefinitionCommand::RectangleDialogStep(frmCADView& form) {
         CreateRectangleName(form);
         if (oldText > 0) {
             const std::int32_t old[] = {oldText};
-            Doc().Delete(old);
+            mdlCommon::DeleteFiguresAndFormulaTexts(Doc(), old);
         }
     }
     const std::span<const std::int32_t> sides(m_nElmNo.data(), 4);

@@ -94,10 +94,15 @@ TEST_F(DefineFixture, CorrectingAPointRowSideLeavesItsBareNumberArea) {
         Point(4000, y + 1000);
         Point(0, y + 1000);
         H().Press(13);
-        takeofftest::ExpectAuditClean(F(), "outline entered");
+        // The command still runs: the drawing's own rules hold, the lists and the output file
+        // are read once it has ended.
+        takeofftest::AuditOptions running;
+        running.Lists = false;
+        running.OutputFile = false;
+        takeofftest::ExpectAuditClean(F(), "outline entered", running);
         AnswerValue(H(), nullptr, u"4.5");
         H().Click(2000, y); // the bottom side
-        takeofftest::ExpectAuditClean(F(), "side corrected");
+        takeofftest::ExpectAuditClean(F(), "side corrected", running);
         std::u16string area;
         std::u16string formula;
         std::u16string lengths;
