@@ -68,6 +68,8 @@ protected:
 
     // A 10 x 8 m room defined after `inMasterList` has answered the room command's master list
     // (the answers of the input boxes it opens follow it); the part codes of the room's items.
+    // Each room lies beside the one before: a room drawn on top of another could not be picked
+    // apart from it on the plan.
     std::vector<std::u16string> RoomWith(std::function<void(forms::FormDriver&)> inMasterList,
                                          const std::vector<std::u16string>& inputs = {}) {
         H().Dialogs().AnswerForm("frmCmdMaster", std::move(inMasterList));
@@ -84,8 +86,9 @@ protected:
             d.SetText("txtRoomName", u"事務室");
             d.Click("cmdOK");
         });
-        H().Click(0, 0);
-        H().Click(10000, 8000);
+        const double x = 20000.0 * m_rooms++;
+        H().Click(x, 0);
+        H().Click(x + 10000, 8000);
         H().Press(13);
         EXPECT_EQ(H().Depth(), 0);
         const std::int32_t name =
@@ -107,6 +110,7 @@ protected:
     }
 
     TakeoffFixture f;
+    int m_rooms = 0;
 };
 
 // 複写 under a name typed with U+301C: the list shows the name as the file will give it back,
