@@ -174,16 +174,17 @@ std::int16_t SettingsInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
 }
 
-// The formula's value as the evaluator reads exactly that text, rounded once to the decimals;
-// false for a text it cannot read.
-bool FormulaValueRounded(DocumentControl& doc, const std::u16string& formula,
-                         std::int32_t elementNo, std::int16_t decimals, double& value) {
+// The formula's value as the evaluator reads exactly that text, rounded once to the decimals.
+// A formula it cannot read (none at all, as a room of an older drawing may have) gives way to
+// the value worked out from the outline, written as the formula.
+void ValueOfFormula(DocumentControl& doc, std::u16string& formula, std::int32_t elementNo,
+                    std::int16_t decimals, double& value) {
     double v = 0.0;
-    if (!mdlCalc::EvalFormula(doc, formula, elementNo, v) || !std::isfinite(v)) {
-        return false;
+    if (mdlCalc::EvalFormula(doc, formula, elementNo, v) && std::isfinite(v)) {
+        Rounded(v, decimals, value);
+        return;
     }
-    Rounded(v, decimals, value);
-    return true;
+    formula = mdlCommon::FormulaNumber(value);
 }
 
 std::u16string SideText(DocumentControl& doc, double metres) {
@@ -297,13 +298,10 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     }
     // The stored area and perimeter are the values of the formulas written: a side the user
     // corrected stands in the perimeter formula with its given length, not the drawn one.
-    if (!FormulaValueRounded(doc, areaFormula, nRoomElm,
-                             SettingsInt(doc, DrawingSettingsArea::AreaDecimals), area) ||
-        !FormulaValueRounded(doc, room.sFormulaLength, nRoomElm,
-                             SettingsInt(doc, DrawingSettingsArea::LengthDecimals), length)) {
-        AbandonRegion(form, nStep); // the step takes the change back
-        return false;
-    }
+    ValueOfFormula(doc, areaFormula, nRoomElm, SettingsInt(doc, DrawingSettingsArea::AreaDecimals),
+                   area);
+    ValueOfFormula(doc, room.sFormulaLength, nRoomElm,
+                   SettingsInt(doc, DrawingSettingsArea::LengthDecimals), length);
     room.dFloorArea = area;
     room.sFormulaArea = areaFormula;
     room.dFloorLength = length;

@@ -53,7 +53,7 @@ protected:
 
     // A room with the given loops, its area, perimeter and area formula in every record.
     std::int32_t Room(const std::vector<mdlPresident::Ring>& loops, double area, double length,
-                      std::int16_t kind = 0) {
+                      std::int16_t kind = 0, const std::u16string& areaFormula = u"10.00*8.00") {
         const std::int32_t name = AddRoom(Rec, loops, 2000, 1000, u"会議室", kind);
         std::vector<std::int32_t> all = OutlineElements(Rec);
         all.push_back(name);
@@ -61,7 +61,7 @@ protected:
             UserAreaBytes a = Doc().ReadElementArea(e);
             a.SetDouble(R::dFloorArea.Position, area);
             a.SetDouble(R::dFloorLength.Position, length);
-            a.SetStr(R::sFormulaArea.Position, u"10.00*8.00");
+            a.SetStr(R::sFormulaArea.Position, areaFormula);
             EXPECT_TRUE(Doc().WriteElementArea(e, a));
         }
         return name;
@@ -261,7 +261,8 @@ TEST_F(AreaChange, ARoomWithAnArcKeepsItWhenAHoleIsCut) {
     mdlPresident::Ring outer;
     outer.Add(0, 0).Add(4000, 0).Add(4000, 3000).Add(2000, 5000, mdlPresident::RingThroughPoint)
         .Add(0, 3000);
-    const std::int32_t name = Room({outer}, 12.0 + 2 * std::numbers::pi, 14.0 + 2 * std::numbers::pi);
+    // Its area formula is the bare number a point row gets, its area that number.
+    const std::int32_t name = Room({outer}, 18.28, 14.0 + 2 * std::numbers::pi, 0, u"18.28");
     Begin(2000, 0, "cmdMinus", true);
     // The room carries no side numbers: the rectangle method is refused.
     Harness().Dialogs().AnswerMsgBox(
