@@ -124,7 +124,10 @@ void clsCmdCopyRoom::UpdateRoomSelection(DocumentControl& doc, std::int32_t elem
                 if (std::find(m_elements.begin(), m_elements.end(), numbers[i]) == m_elements.end()) {
                     m_elements.push_back(numbers[i]);
                 }
-                if (type == kPolyline || type == kText) {
+                // A fitting's record holds no formulas; every other element of the room (its
+                // name text too) takes the carriers of its formula texts along, so that the
+                // paste can give the copy texts of its own.
+                if (field == FittingRecordLayout::nWallRecNum.Position) {
                     continue;
                 }
                 for (const std::int32_t carrier : CollectFormulaCarriers(doc, numbers[i])) {

@@ -4,6 +4,7 @@
 #include "EditFixture.h"
 
 #include "harness/PlanBuilder.h"
+#include "harness/TakeoffAudit.h"
 
 #include "document/RecordLayout.h"
 #include "document/mdlCommonRecords.h"
@@ -12,9 +13,13 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ScriptedModalSeam.h"
+
 #include "platform/runtime/Runtime.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace edittest {
@@ -60,7 +65,12 @@ protected:
         H().Enter();
         H().Click(0, 0);
         ASSERT_EQ(H().Depth(), 0);
-        Doc().Delete(clsCmdDeleteRoom::RoomElements(Doc(), m_six.RecordNo));
+        // Room 6 deleted through its command, which takes its formula texts along.
+        H().Dialogs().AnswerMsgBox(forms::vbOK);
+        H().Start(static_cast<std::int16_t>(CommandId::DeleteRoom));
+        H().Click(10000, 0);
+        ASSERT_EQ(H().Depth(), 0);
+        ASSERT_TRUE(clsCmdDeleteRoom::RoomElements(Doc(), m_six.RecordNo).empty());
     }
 
     takeofftest::PlanBuilder::Room m_five;
@@ -124,6 +134,36 @@ TEST_F(RoomPaste, PlacedRoomsGetFreshNumbersKeysAndFittings) {
     std::u16string list;
     ASSERT_TRUE(mdlCommon::GetDeductionList(Doc(), figure, list, 0));
     EXPECT_EQ(list, u"4 ");
+
+    // The pasted rooms' outlines and name texts hold the formulas of the rooms copied (5 is
+    // 6 x 4 m, 6 is 4 x 4 m), under keys of their own: room 6 was deleted after the copy, room
+    // 5 is still there and keeps its texts to itself.
+    std::set<std::u16string> keysBefore;
+    for (const std::int32_t e : Layer(u"RoomName")) {
+        if (std::find(namesBefore.begin(), namesBefore.end(), e) != namesBefore.end()) {
+            keysBefore.insert(StrAt(e, R::sFormulaArea.Position));
+            keysBefore.insert(StrAt(e, R::sFormulaLength.Position));
+        }
+    }
+    std::map<std::int16_t, std::set<std::u16string>> formulas; // room number -> texts
+    for (const std::u16string layer : {u"Room", u"RoomName"}) {
+        for (const std::int32_t e : Layer(layer)) {
+            if (!records.contains(IntAt(e, R::nRecNum.Position))) {
+                continue;
+            }
+            SCOPED_TRACE(e);
+            std::set<std::u16string>& texts = formulas[IntAt(e, R::nRoomNo.Position)];
+            texts.insert(mdlCommon::FetchFormulaString(Doc(), e, R::sFormulaArea.Position, 0));
+            texts.insert(mdlCommon::FetchFormulaString(Doc(), e, R::sFormulaLength.Position, 0));
+            EXPECT_FALSE(keysBefore.contains(StrAt(e, R::sFormulaArea.Position)));
+            EXPECT_FALSE(keysBefore.contains(StrAt(e, R::sFormulaLength.Position)));
+        }
+    }
+    using Texts = std::set<std::u16string>;
+    EXPECT_EQ(formulas, (std::map<std::int16_t, Texts>{{6, Texts{u"6.00*4.00", u"(6.00+4.00)*2"}},
+                                                       {7, Texts{u"4.00*4.00", u"(4.00+4.00)*2"}}}));
+    // The fixture's figure is written by hand: only the carriers are audited.
+    takeofftest::ExpectRuleClean(F(), 5, "paste");
 }
 
 TEST_F(RoomPaste, EscLeavesNothingOfThePaste) {
