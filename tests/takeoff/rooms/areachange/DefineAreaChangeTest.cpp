@@ -4,6 +4,8 @@
 #include "../define/DefineFixture.h"
 
 #include "document/RecordLayout.h"
+#include "figures/mdlCommonFormulaCarriers.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/PlanBuilder.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -55,6 +57,7 @@ TEST_F(DefineAreaChange, AHoleCutFromANewRoomIsKeptByOKAndRemovedWithTheRoomByCa
         EXPECT_EQ(H().Depth(), 0);
         EXPECT_EQ(shownArea, u"79");
         ExpectNoFeedback(button);
+        takeofftest::ExpectAuditClean(F(), button);
         if (std::string(button) == "cmdOK") {
             ASSERT_EQ(Layer(u"RoomName").size(), 1u);
             const std::int32_t name = Layer(u"RoomName").front();
@@ -81,9 +84,7 @@ TEST_F(DefineAreaChange, AHoleCutFromANewRoomIsKeptByOKAndRemovedWithTheRoomByCa
         std::vector<std::int32_t> all = Layer(u"Room");
         const std::vector<std::int32_t> names = Layer(u"RoomName");
         all.insert(all.end(), names.begin(), names.end());
-        if (!all.empty()) {
-            H().Control().Delete(static_cast<std::int32_t>(all.size()), all.data());
-        }
+        mdlCommon::DeleteFiguresAndFormulaTexts(F().Document(), all);
     }
 }
 
