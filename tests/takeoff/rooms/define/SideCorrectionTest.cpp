@@ -165,6 +165,8 @@ TEST_F(DefineFixture, EscEndsACorrectionLikeEnterAndKeepsWhatWasCorrected) {
     EXPECT_EQ(r.Slots[0].sFormulaLength, u"3.50+4.00+5.00");
     EXPECT_NEAR(r.dFloorLength, 12.5, 1e-9);
     EXPECT_EQ(r.sStair, u"ZZ") << "the rewritten record keeps the area's mark";
+    // The old name text's formula texts went with it.
+    takeofftest::ExpectAuditClean(F(), "correction ended by Esc");
 }
 
 } // namespace
@@ -204,6 +206,7 @@ TEST_F(DefineFixture, TheCorrectionPromptOfEachKind) {
         H().Press(13);
         H().Press(13);
         EXPECT_EQ(H().Depth(), 0);
+        takeofftest::ExpectAuditClean(F(), "room of kind " + std::to_string(c.kind));
         x += 5000;
     }
 }
