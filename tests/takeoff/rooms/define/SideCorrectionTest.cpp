@@ -175,6 +175,31 @@ TEST_F(DefineFixture, EscEndsACorrectionLikeEnterAndKeepsWhatWasCorrected) {
 namespace definetest {
 namespace {
 
+// A name changed when the correction ends makes the rectangle's name text anew: the old text
+// takes its formula texts along, and Undo and Redo keep the room's texts whole.
+TEST_F(DefineFixture, ARectangleRenamedAfterACorrectionKeepsNoOldFormulaTexts) {
+    StartKind(0);
+    Window().SetChecked("optKukei", true);
+    AnswerRoomDialog(0, u"倉庫", "cmdEdit");
+    H().Click(0, 0);
+    H().Click(6000, 4000);
+    AnswerValue(H(), nullptr, u"6.5");
+    H().Click(3000, 0);
+    AnswerRoomDialog(0, u"会議室", "cmdOK");
+    H().Press(13); // the correction ends: the dialog again
+    H().Press(13); // the name stays where it was made
+    ASSERT_EQ(H().Depth(), 0);
+    const std::vector<std::int32_t> names = Layer(u"RoomName");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(Record(names[0]).sRoomName, u"会議室");
+    EXPECT_EQ(Record(names[0]).Slots[0].sFormulaArea, u"6.50*4.00");
+    takeofftest::ExpectAuditClean(F(), "renamed");
+    H().Start(static_cast<std::int16_t>(CommandId::Undo));
+    takeofftest::ExpectAuditClean(F(), "undo");
+    H().Start(static_cast<std::int16_t>(CommandId::Redo));
+    takeofftest::ExpectAuditClean(F(), "redo");
+}
+
 TEST_F(DefineFixture, TheCorrectionPromptOfEachKind) {
     // After a rectangle the miscellaneous area's prompt has a full-width space before "Enter".
     const struct {
