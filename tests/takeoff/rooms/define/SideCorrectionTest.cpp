@@ -200,6 +200,55 @@ TEST_F(DefineFixture, ARectangleRenamedAfterACorrectionKeepsNoOldFormulaTexts) {
     takeofftest::ExpectAuditClean(F(), "redo");
 }
 
+// A later area change of a corrected room: the stored perimeter is the value of the formula
+// written, with the corrected side at its given length, whether the change adds to the outer
+// loop or cuts a hole that leaves it as it was.
+TEST_F(DefineFixture, AnAreaChangeKeepsTheCorrectedSideInThePerimeter) {
+    const struct {
+        const char* button;
+        double x1, y1, x2, y2;
+        std::u16string formula;
+        double perimeter;
+    } cases[] = {
+        {"cmdPlus", 10000, 0, 12000, 8000, u"10.05+2.00+8.00+2.00+10.05+8.00", 40.10},
+        {"cmdMinus", 4000, 3000, 5000, 4000, u"(10.05+8.00)*2", 36.10},
+    };
+    double x = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        StartKind(0);
+        Window().SetChecked("optKukei", true);
+        AnswerRoomDialog(0, u"倉庫", "cmdEdit");
+        H().Click(x, 0);
+        H().Click(x + 10000, 8000);
+        AnswerValue(H(), nullptr, u"10.05");
+        H().Click(x + 5000, 0);
+        AnswerRoomDialog(0, u"倉庫", "cmdOK");
+        H().Press(13);
+        H().Press(13);
+        ASSERT_EQ(H().Depth(), 0);
+
+        const char* button = c.button;
+        H().Dialogs().AnswerForm("frmCmdPlusMinus",
+                                 [button](forms::FormDriver& d) { d.Click(button); });
+        H().Start(static_cast<std::int16_t>(CommandId::PlusMinus));
+        H().Click(x + 5000, 8000);
+        Window().SetChecked("optKukei", true);
+        H().Dialogs().AnswerForm("frmCmdPlusMinus",
+                                 [](forms::FormDriver& d) { d.Click("cmdCansel"); });
+        H().Click(x + c.x1, c.y1);
+        H().Click(x + c.x2, c.y2);
+        ASSERT_EQ(H().Depth(), 0);
+        const std::vector<std::int32_t> names = Layer(u"RoomName");
+        ASSERT_FALSE(names.empty());
+        const mdlCommon::FigureRecord r = Record(names.back());
+        EXPECT_EQ(r.Slots[0].sFormulaLength, c.formula);
+        EXPECT_NEAR(r.dFloorLength, c.perimeter, 1e-9);
+        takeofftest::ExpectAuditClean(F(), c.button);
+        x += 20000;
+    }
+}
+
 TEST_F(DefineFixture, TheCorrectionPromptOfEachKind) {
     // After a rectangle the miscellaneous area's prompt has a full-width space before "Enter".
     const struct {
