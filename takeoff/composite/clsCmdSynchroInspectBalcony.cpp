@@ -267,14 +267,15 @@ void clsCmdSynchroInspect::RecordBalcony(frmCADView& form, const std::vector<dou
                                           Text(t) + u")"
                                     : Text(A) + u"-(" + Text(Lh) + u"*" + Text(t) + u")";
             }
-            // Areas keep the area decimals, whichever way the outline was drawn.
-            const double value = RoundBySetting(doc, FormulaValue(doc, formula), AreaValueField);
             if (N != 1) {
                 formula =
                     m == 0 && !rectangle ? u"(" + formula + u")*" + count : formula + u"*" + count;
             }
             slot.sFormulaArea = formula;
-            slot.dArea = value * N;
+            // The value of the whole text, places included, rounded once: a rounded single
+            // place times the places is not what the formula says. Areas keep the area
+            // decimals, whichever way the outline was drawn.
+            slot.dArea = RoundBySetting(doc, FormulaValue(doc, formula), AreaValueField);
         } else {
             slot.nCount = N;
         }

@@ -216,13 +216,13 @@ void clsCmdSynchroInspect::MeasureBalcony(frmCADView& form) {
                     } else {
                         f = shape.area + u"-(" + Text(shape.HsF) + u"*" + Text(t) + u")";
                     }
-                    // Areas keep the area decimals in either shape.
-                    s.dArea = Evaluate(doc, f, AreaDecimals);
                     if (p != 1) {
                         f = i == 0 ? u"(" + f + u")*" + times : f + u"*" + times;
-                        s.dArea *= p;
                     }
                     s.sFormulaArea = f;
+                    // The value of the whole text, places included, rounded once; areas
+                    // keep the area decimals in either shape.
+                    s.dArea = Evaluate(doc, f, AreaDecimals);
                 } else {
                     s.nCount = p;
                 }

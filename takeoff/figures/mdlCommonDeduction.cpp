@@ -106,21 +106,10 @@ bool RemoveAllTerms(std::u16string& formula, const std::u16string& term) {
     return removed;
 }
 
-// The value written as text in the drawing's area decimals and read back.
-double RoundToAreaDecimals(DocumentControl& doc, double value) {
-    const std::int16_t decimals = ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::AreaDecimals);
-    const std::u16string text = runtime::Format(value, GetDecimalFormat(decimals));
-    return runtime::Val(text).ValueOr(value);
-}
-
+// The area formula's value to store beside it.
 bool FormulaValue(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
                   double& value) {
-    double v = 0.0;
-    if (!mdlCalc::EvalFormula(doc, formula, elementNo, v)) {
-        return false;
-    }
-    value = RoundToAreaDecimals(doc, v);
-    return true;
+    return FormulaQuantity(doc, formula, elementNo, 0, value);
 }
 
 std::vector<std::int16_t> AreaLayerNumbers(DocumentControl& doc) {
@@ -447,8 +436,6 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
     // The rows ask the catalogue for a few finishes many times.
     const FinishRowCache finishRows;
     const std::u16string numberText = runtime::CStr(static_cast<int>(number));
-    const std::u16string decimalsPattern =
-        GetDecimalFormat(ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::AreaDecimals));
     for (std::size_t f = 0; f < figures.size(); ++f) {
         const std::int32_t figure = figures[f];
         const std::int16_t kind = kinds[f];
@@ -532,10 +519,8 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
             const RecordField& slotField = mode == 1 ? T::dLength : T::dArea;
             const std::int32_t stored = kind != 0 ? header.Position : slotField.Position + o;
             double q = doc.ReadElementRange(figure, stored, 8).GetDouble(0);
-            double evaluated = 0.0;
-            if (mdlCalc::EvalFormula(doc, formula, figure, evaluated)) {
-                q = runtime::Val(runtime::Format(evaluated, decimalsPattern)).ValueOr(evaluated);
-            }
+            // A length row keeps the length decimals.
+            FormulaQuantity(doc, formula, figure, mode, q);
             UserAreaBytes value;
             value.SetDouble(0, q);
             // The other formula of the row lost the same term when the fitting was deducted:
@@ -708,15 +693,8 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
         formula.erase(last, term.size());
         return true;
     };
-    const std::int16_t lengthDecimals =
-        ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::LengthDecimals);
     const auto lengthValue = [&](const std::u16string& formula, std::int32_t e, double& value) {
-        double v = 0.0;
-        if (!mdlCalc::EvalFormula(doc, formula, e, v)) {
-            return false;
-        }
-        value = runtime::Val(runtime::Format(v, GetDecimalFormat(lengthDecimals))).ValueOr(v);
-        return true;
+        return FormulaQuantity(doc, formula, e, 1, value);
     };
 
     // Every record is read before any is written: figures whose fields name one formula text
@@ -798,19 +776,25 @@ void RemoveOpeningTerms(DocumentControl& doc, std::int32_t openingNo, std::int32
     bool changed = false;
     for (std::size_t k = 0; k < UsedSlots(target); ++k) {
         TakeoffSlot& s = target.Slots[k];
+        // The header keeps slot 0's quantities (a figure off the area layers reads them
+        // there); a length keeps the length decimals.
         if (!leftAlone(s.sFormulaArea) && RemoveAllTerms(s.sFormulaArea, term)) {
             changed = true;
             double v = 0.0;
-            if (FormulaValue(doc, s.sFormulaArea, targetNo, v)) {
-                target.dFloorArea = v;
+            if (FormulaQuantity(doc, s.sFormulaArea, targetNo, 0, v)) {
+                if (k == 0) {
+                    target.dFloorArea = v;
+                }
                 s.dArea = v;
             }
         }
         if (!leftAlone(s.sFormulaLength) && RemoveAllTerms(s.sFormulaLength, term)) {
             changed = true;
             double v = 0.0;
-            if (FormulaValue(doc, s.sFormulaLength, targetNo, v)) {
-                target.dFloorLength = v;
+            if (FormulaQuantity(doc, s.sFormulaLength, targetNo, 1, v)) {
+                if (k == 0) {
+                    target.dFloorLength = v;
+                }
                 s.dLength = v;
             }
         }

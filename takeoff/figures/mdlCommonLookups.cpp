@@ -12,6 +12,7 @@
 #include "document/mdlCommonSettings.h"
 #include "figures/mdlCommonSlots.h"
 #include "document/mdlDevelopTools.h"
+#include "core/mdlCalc.h"
 
 #include "platform/runtime/Runtime.h"
 
@@ -75,13 +76,28 @@ std::int32_t FirstOfRoom(std::int16_t recNum, const char16_t* layerName, std::in
     return 0;
 }
 
-// A figure of a takeoff row with the position of its layer among the 90 takeoff layers.
+// A figure of a takeoff row with the position of its layer among the 90 takeoff layers and
+// the slot that carries the row.
 struct RowFigure {
     std::int32_t order;
     std::int32_t number;
     std::int16_t kind; // 0 on an Area layer
     std::u16string layerName;
+    std::int32_t slot = 0;
 };
+
+// The slot of the element that carries the row: any of the slots of a figure on an Area
+// layer (a balcony's soffit lives in slot 1), slot 0 elsewhere; -1 when none does.
+std::int32_t RowSlot(const FigureIndex& index, std::int32_t n, std::int16_t kind,
+                     std::int16_t detailNum) {
+    const std::int32_t slots = kind == 0 ? T::SlotCount : 1;
+    for (std::int32_t k = 0; k < slots; ++k) {
+        if (index.DetailNo(n, static_cast<int>(k)) == detailNum) {
+            return k;
+        }
+    }
+    return -1;
+}
 
 // The figures of the row on the takeoff layers, in the layer order of the takeoff layer
 // names and, on one layer, in ascending element number.
@@ -98,18 +114,22 @@ std::vector<RowFigure> RowFigures(DocumentControl& doc, std::int16_t recNum,
         }
     }
     std::vector<RowFigure> figures;
+    if (detailNum == 0) {
+        return figures;
+    }
     FigureIndex& index = doc.Index();
     for (std::int32_t n : index.ElementsOfRoom(doc, recNum)) {
-        if (index.DetailNo(n, 0) != detailNum) {
-            continue;
-        }
         const std::int16_t layer = doc.ElementLayer(n);
         // A layer named twice among the takeoff layers is visited once per name.
         for (const auto& [number, order] : layerOrder) {
-            if (number == layer) {
-                const std::u16string& name = names[static_cast<std::size_t>(order)];
-                figures.push_back(
-                    {order, n, mdlDevelopTools::GetTakeoffKindByLayerName(name), name});
+            if (number != layer) {
+                continue;
+            }
+            const std::u16string& name = names[static_cast<std::size_t>(order)];
+            const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerName(name);
+            const std::int32_t slot = RowSlot(index, n, kind, detailNum);
+            if (slot >= 0) {
+                figures.push_back({order, n, kind, name, slot});
             }
         }
     }
@@ -119,13 +139,14 @@ std::vector<RowFigure> RowFigures(DocumentControl& doc, std::int16_t recNum,
     return figures;
 }
 
-std::int16_t MeasureModeOfSlot0(DocumentControl& doc, std::int32_t n) {
+std::int16_t MeasureModeOfSlot(DocumentControl& doc, std::int32_t n, std::int32_t slot) {
     const UserAreaBytes area = doc.ReadElementArea(n);
+    const std::int32_t o = T::SlotOffset(slot);
     double quantity = 0.0;
     std::u16string formula;
     std::int16_t count = 0;
-    return GetSlotQuantity(doc, n, 0, ReadStr(area, T::sPartsCode), ReadStr(area, T::sFinishCode),
-                           quantity, formula, count);
+    return GetSlotQuantity(doc, n, slot, ReadStr(area, T::sPartsCode, o),
+                           ReadStr(area, T::sFinishCode, o), quantity, formula, count);
 }
 
 } // namespace
@@ -260,6 +281,24 @@ bool GetRectRoomSides(std::int16_t recNum, double& side1, double& side2) {
     return true;
 }
 
+bool FormulaQuantity(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
+                     std::int16_t mode, double& value) {
+    double v = 0.0;
+    if (formula.empty() || !mdlCalc::EvalFormula(doc, formula, elementNo, v) || !std::isfinite(v)) {
+        return false;
+    }
+    if (mode == 2) {
+        value = RoundHalfAway(v);
+        return true;
+    }
+    const std::int16_t decimals =
+        ReadInt(doc.ReadDrawingArea(), mode == 1 ? DrawingSettingsArea::LengthDecimals
+                                                 : DrawingSettingsArea::AreaDecimals);
+    const std::u16string pattern = GetDecimalFormat(decimals);
+    value = pattern.empty() ? v : runtime::CDbl(runtime::Format(v, pattern)).ValueOr(v);
+    return true;
+}
+
 void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,
                     const std::u16string& /*layerName*/, double value, bool bCalcHeight) {
     DocumentControl* doc = CurrentDocument();
@@ -270,11 +309,13 @@ void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16s
         GetDecimalFormat(ReadInt(doc->ReadDrawingArea(), DrawingSettingsArea::LengthDecimals));
     for (const RowFigure& figure : RowFigures(*doc, recNum, detailNum)) {
         const std::int32_t n = figure.number;
+        const std::int32_t k = figure.slot;
+        const std::int32_t o = T::SlotOffset(k);
         std::u16string f = formula;
         double v = value;
-        const std::int16_t mode = MeasureModeOfSlot0(*doc, n);
+        const std::int16_t mode = MeasureModeOfSlot(*doc, n, k);
         UserAreaBytes area = doc->ReadElementArea(n);
-        const double h = ReadDouble(area, T::dHeight);
+        const double h = ReadDouble(area, T::dHeight, o);
         if (std::abs(h) > MinHeight && bCalcHeight) {
             if (!runtime::IsNumeric(f)) {
                 f = u"(" + f + u")";
@@ -282,24 +323,32 @@ void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16s
             f += u"*" + (heightPattern.empty() ? FormulaNumber(h) : runtime::Format(h, heightPattern));
             v = h * v;
         }
-        WriteDouble(area, T::dHeight, 0.0);
+        // The stored quantity is the value of the text just written, in this figure's context
+        // (a fitting mark reads its own row's unit). Only a text the evaluator cannot read keeps
+        // the caller's number.
+        FormulaQuantity(*doc, f, n, mode, v);
+        WriteDouble(area, T::dHeight, 0.0, o);
         const bool onArea = figure.kind == 0;
         // Both formula fields go through the formula store, so a long formula is kept whole
         // and a field holding a key keeps it.
         if (mode == 0) {
-            WriteDouble(area, onArea ? T::dArea : R::dFloorArea, v);
+            WriteDouble(area, onArea ? T::dArea : R::dFloorArea, v, onArea ? o : 0);
             doc->WriteElementArea(n, area);
-            StoreFormulaString(*doc, n, T::sFormulaArea.Position, 0, f);
+            StoreFormulaString(*doc, n, T::sFormulaArea.Position, k, f);
         } else {
             const double rounded = RoundHalfAway(v);
             if (mode == 1) {
-                WriteDouble(area, onArea ? T::dLength : R::dFloorLength, v);
+                WriteDouble(area, onArea ? T::dLength : R::dFloorLength, v, onArea ? o : 0);
             } else if (rounded >= std::numeric_limits<std::int16_t>::min() &&
                        rounded <= std::numeric_limits<std::int16_t>::max()) {
-                WriteInt(area, onArea ? T::nCount : R::nPart, static_cast<std::int16_t>(rounded));
+                if (onArea) {
+                    WriteInt(area, T::nCount, static_cast<std::int16_t>(rounded), o);
+                } else {
+                    WriteInt(area, R::nPart, static_cast<std::int16_t>(rounded));
+                }
             }
             doc->WriteElementArea(n, area);
-            StoreFormulaString(*doc, n, T::sFormulaLength.Position, 0, f);
+            StoreFormulaString(*doc, n, T::sFormulaLength.Position, k, f);
         }
     }
     RewriteRowLabels(*doc, recNum, detailNum);
@@ -319,20 +368,23 @@ void GetDetailValue(std::int16_t recNum, std::int16_t detailNum, std::u16string&
         figures.begin(), figures.end(),
         [](const RowFigure& a, const RowFigure& b) { return a.number < b.number; });
     const std::int32_t n = figure.number;
-    const std::int16_t mode = MeasureModeOfSlot0(*doc, n);
+    const std::int32_t k = figure.slot;
+    const std::int32_t o = T::SlotOffset(k);
+    const std::int16_t mode = MeasureModeOfSlot(*doc, n, k);
     const UserAreaBytes area = doc->ReadElementArea(n);
     const bool onArea = figure.kind == 0;
     switch (mode) {
     case 0:
-        formula = FetchFormulaString(*doc, n, T::sFormulaArea.Position, 0);
-        value = ReadDouble(area, onArea ? T::dArea : R::dFloorArea);
+        formula = FetchFormulaString(*doc, n, T::sFormulaArea.Position, k);
+        value = onArea ? ReadDouble(area, T::dArea, o) : ReadDouble(area, R::dFloorArea);
         break;
     case 1:
-        formula = FetchFormulaString(*doc, n, T::sFormulaLength.Position, 0);
-        value = ReadDouble(area, onArea ? T::dLength : R::dFloorLength);
+        formula = FetchFormulaString(*doc, n, T::sFormulaLength.Position, k);
+        value = onArea ? ReadDouble(area, T::dLength, o) : ReadDouble(area, R::dFloorLength);
         break;
     default: {
-        const std::int16_t count = ReadInt(area, onArea ? T::nCount : R::nPart);
+        const std::int16_t count =
+            onArea ? ReadInt(area, T::nCount, o) : ReadInt(area, R::nPart);
         value = count;
         formula = runtime::CStr(static_cast<int>(count));
         break;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class DocumentControl;
+
 namespace mdlCommon {
 
 // ---- Catalogue ----
@@ -38,9 +40,18 @@ std::int32_t RoomRecordElement(std::int32_t elementNo);
 // outputs stay as they were.
 bool GetRectRoomSides(std::int16_t recNum, double& side1, double& side2);
 
-// ---- Takeoff rows (slot 0 of the figures on the 90 takeoff layers) ----
-// Stores value and formula into every figure of the row by its measure mode; with
-// bCalcHeight a figure's height multiplies them first. Every figure's height becomes 0.
+// ---- Takeoff rows (the slot that carries the row: any slot of a figure on an Area layer,
+// slot 0 elsewhere) ----
+// The quantity to store beside a written formula: exactly that text evaluated by the
+// program's evaluator in the context of figure `elementNo` (0 for none), rounded once as the
+// list rounds it: mode 0 to the drawing's area decimals, mode 1 to its length decimals, a
+// count (mode 2) to the nearest whole number. False, `value` untouched, when the text is empty
+// or the evaluator cannot read it. Whoever stores a quantity next to a formula takes it here.
+bool FormulaQuantity(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
+                     std::int16_t mode, double& value);
+// Stores the formula into every figure of the row by its measure mode, and beside it the
+// formula's value (FormulaQuantity; `value` only for a text the evaluator cannot read); with
+// bCalcHeight a figure's height multiplies the formula first. Every figure's height becomes 0.
 // layerName is not read.
 void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,
                     const std::u16string& layerName, double value, bool bCalcHeight);

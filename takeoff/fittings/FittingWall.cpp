@@ -3,6 +3,8 @@
 // each target that take the term, the number and the smaller area.
 #include "fittings/FittingWall.h"
 
+#include "figures/mdlCommonLookups.h"
+
 #include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
@@ -148,15 +150,25 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
     const std::int32_t o = T::SlotOffset(slot);
     const std::int32_t areaAt = headerArea ? R::dFloorArea.Position : T::dArea.Position + o;
     const double area = ReadDoubleAt(m_doc, figure, areaAt);
+    const std::u16string areaFormula =
+        mdlCommon::FetchFormulaString(m_doc, figure, T::sFormulaArea.Position, slot) + u"-" + term;
     if (!onlyWhenPositive || area > 0.0) {
-        if (!WriteDoubleAt(m_doc, figure, areaAt, area - amount)) {
+        // The area is the value of the formula that now names the fitting, in the figure's
+        // context, rounded once; the amount subtracted stands in only for a formula the
+        // evaluator cannot read.
+        double left = area - amount;
+        mdlCommon::FormulaQuantity(m_doc, areaFormula, figure, 0, left);
+        if (!WriteDoubleAt(m_doc, figure, areaAt, left)) {
             return false;
         }
     }
     // Each formula keeps its own text and takes the term.
     for (const std::int32_t position : {T::sFormulaArea.Position, T::sFormulaLength.Position}) {
-        const std::u16string f = mdlCommon::FetchFormulaString(m_doc, figure, position, slot);
-        if (!mdlCommon::StoreFormulaString(m_doc, figure, position, slot, f + u"-" + term)) {
+        const std::u16string f =
+            position == T::sFormulaArea.Position
+                ? areaFormula
+                : mdlCommon::FetchFormulaString(m_doc, figure, position, slot) + u"-" + term;
+        if (!mdlCommon::StoreFormulaString(m_doc, figure, position, slot, f)) {
             return false;
         }
     }

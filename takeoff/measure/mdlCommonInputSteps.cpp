@@ -196,6 +196,9 @@ void LengthValueAndFormula(DocumentControl& doc, const std::vector<double>& leng
         }
         formula += u"*" + Written(doc, factor, A::LengthTermDecimals);
     }
+    // The stored length is the value of the text just written: its terms and its height as
+    // written, rounded once. Summing the rounded products beside it drifts from the text.
+    mdlCommon::FormulaQuantity(doc, formula, 0, 1, value);
 }
 
 void WriteLengthQuantities(DocumentControl& doc, std::int32_t elementNo, double value,

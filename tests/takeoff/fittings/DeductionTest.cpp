@@ -42,14 +42,16 @@ TEST_F(Deduction, PlanTakesTheFirstAreaRowOnceAndPassesEmptyAndLengthRows) {
     EXPECT_TRUE(d.Deduct(outline, u"AW1", 7, 1.6));
     EXPECT_EQ(Formula(wall, 0), u"3.6*2.5-AW1");
     EXPECT_EQ(Formula(wall, 0, false), u"3.6-AW1");
-    EXPECT_NEAR(HeaderArea(wall), 7.4, 1e-12);
+    // The area is the value of the formula now written (the catalogue's AW1 is 1.8 m²), not
+    // the amount handed in beside it.
+    EXPECT_NEAR(HeaderArea(wall), 7.2, 1e-12);
     EXPECT_EQ(List(wall, 0), u"7");
     EXPECT_EQ(Formula(wall, 1), u"2*2");
     EXPECT_EQ(Formula(wall, 2, false), u"3.6");
     // A second fitting follows the first.
     ASSERT_TRUE(d.Deduct(wall, u"SD2", 8, 1.2));
     EXPECT_EQ(Formula(wall, 0), u"3.6*2.5-AW1-SD2");
-    EXPECT_NEAR(HeaderArea(wall), 6.2, 1e-12);
+    EXPECT_NEAR(HeaderArea(wall), 6.0, 1e-12);
     EXPECT_EQ(List(wall, 0), u"7 8");
 }
 

@@ -4,6 +4,7 @@
 #include "RangeFixture.h"
 
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 
 #include "document/VelmoraDocumentControl.h"
 #include "framework/VelmoraAccess.h"
@@ -95,6 +96,27 @@ TEST_F(Balcony, RectangleInAnyCornerOrderWithTwoPlaces) {
     EXPECT_EQ(xs[0], 1000.0);
     EXPECT_EQ(ys[0], 2000.0);
     H().Esc();
+}
+
+// One place's floor is 3.645: rounded before the places it would be 3.65 * 2 = 7.30, which is
+// not the value of the text written, 7.29.
+TEST_F(Balcony, PlacesAreTakenInTheFormulaBeforeTheAreaIsRounded) {
+    // The fixture writes the room outline directly: the quantities rule is the one that speaks here.
+    takeofftest::ExpectRuleClean(*m_fixture, 1, "room drawn");
+    BeginBalcony(u"150", u"2", true);
+    AnswerRect();
+    H().Click(1000, 1000);
+    H().Click(4000, 2500);
+    const std::vector<std::int32_t> made = Layer(u"Area");
+    ASSERT_EQ(made.size(), 2u);
+    for (const std::int32_t e : made) {
+        const mdlCommon::FigureRecord r = Record(e);
+        EXPECT_EQ(r.Slots[0].sFormulaArea, u"(3-0.15*2)*(1.5-0.15)*2");
+        EXPECT_NEAR(r.Slots[0].dArea, 7.29, 1e-9);
+    }
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    takeofftest::ExpectRuleClean(*m_fixture, 1, "balcony recorded");
 }
 
 TEST_F(Balcony, LengthAndCountMembers) {

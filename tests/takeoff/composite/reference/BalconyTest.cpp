@@ -48,7 +48,8 @@ TEST_F(BalconyByLines, ThreeSidesOfARectangularRoomMeasureTheRectangle) {
         const mdlCommon::FigureRecord r = Record(e);
         EXPECT_EQ(r.nRecNum, RoomNo);
         EXPECT_EQ(r.Slots[0].sFormulaArea, u"((3-0.15*2)*(1.5-0.15))*2");
-        EXPECT_NEAR(r.Slots[0].dArea, 7.30, 1e-9);
+        // The formula's value, 3.645*2, rounded once; a rounded place (3.65) doubled would be 7.30.
+        EXPECT_NEAR(r.Slots[0].dArea, 7.29, 1e-9);
         EXPECT_EQ(r.Slots[1].sFormulaArea, u"3*1.5*2");
         EXPECT_NEAR(r.Slots[1].dArea, 9.0, 1e-9);
         EXPECT_EQ(r.Slots[1].nSynchroMemberCode, 510);

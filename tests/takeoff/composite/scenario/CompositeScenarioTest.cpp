@@ -7,6 +7,9 @@
 #include "ScenarioFixture.h"
 
 #include "framework/CommandId.h"
+#include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
+#include "list/frmCmdGatherViewEx.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
@@ -218,6 +221,40 @@ TEST_F(CompositeScenario, ColumnAndOpeningOnTheElevationWall) {
              End();
          },
          column, opening, {u"10.00*2.40-0.6*2.4=22.56"}, {u"10.00*2.40-0.6*2.4-0.9*2=20.76"});
+}
+
+// The soffit is the balcony's second row, carried in slot 1 of its figures: its formula is
+// placed from the list like any row's, with its own formula and value.
+TEST_F(CompositeScenario, TheSoffitRowsFormulaIsPlacedFromTheList) {
+    MakeRoom();
+    takeofftest::ExpectAuditClean(f, "room made");
+    BeginBalcony("optArea2(0)", "optRenge(2)");
+    AnswerRect();
+    H().Click(2000, 2000);
+    H().Click(5000, 3500);
+    End();
+    takeofftest::ExpectAuditClean(f, "balcony");
+
+    H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
+        takeofftest::GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+        for (int r = 1; r <= g.RowCount(); ++r) {
+            if (g.Cell(GatherCol::PartCode, r) == u"040") {
+                g.Tick(r);
+                break;
+            }
+        }
+        d.Click("cmdFormula");
+    });
+    Run(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    H().Click(0, 4000);
+    ASSERT_EQ(H().Depth(), 1);
+    H().Click(3000, 5000);
+    H().Dialogs().AnswerForm("frmCmdGatherViewEx",
+                             [](forms::FormDriver& d) { d.Click("cmdClose"); });
+    H().Click(5000, 6000);
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Labels(), (std::vector<std::u16string>{u"天井\r\n3*1.5=4.50"}));
+    takeofftest::ExpectAuditClean(f, "soffit formula placed");
 }
 
 } // namespace

@@ -70,8 +70,8 @@ protected:
         return n;
     }
     UserAreaBytes Area(std::int32_t n) { return m_doc.ReadElementArea(n); }
-    std::u16string Formula(std::int32_t n, const RecordField& field) {
-        return mdlCommon::FetchFormulaString(m_doc, n, field.Position, 0);
+    std::u16string Formula(std::int32_t n, const RecordField& field, std::int32_t slot = 0) {
+        return mdlCommon::FetchFormulaString(m_doc, n, field.Position, slot);
     }
     std::int16_t NextDetail(std::int16_t recNum) {
         std::int16_t detail = 0;
@@ -169,12 +169,15 @@ TEST_F(LookupsTest, SetDetailValueStoresIntoEveryFigureByLayerKind) {
     EXPECT_DOUBLE_EQ(ReadDouble(Area(onLength), R::dFloorArea), 3.7);
     EXPECT_EQ(ReadDouble(Area(onLength), T::dArea), 0.0);
     EXPECT_EQ(Formula(otherRow, T::sFormulaArea), u"");
-    EXPECT_EQ(Formula(inSlot1, T::sFormulaArea), u"") << "rows in slotCount 1 to 8 are not found";
+    // A row carried in a later slot (a balcony's soffit) is the same row.
+    EXPECT_EQ(Formula(inSlot1, T::sFormulaArea, 1), u"2.5+1.2");
+    EXPECT_DOUBLE_EQ(ReadDouble(Area(inSlot1), T::dArea, T::SlotOffset(1)), 3.7);
 
-    // The height was spent: a second store takes the formula as it is.
+    // The height was spent: a second store takes the formula as it is, and its value is the
+    // formula's, whatever number came with it.
     mdlCommon::SetDetailValue(3, 1, u"3", u"", 2.0, true);
     EXPECT_EQ(Formula(onArea, T::sFormulaArea), u"3");
-    EXPECT_DOUBLE_EQ(ReadDouble(Area(onArea), T::dArea), 2.0);
+    EXPECT_DOUBLE_EQ(ReadDouble(Area(onArea), T::dArea), 3.0);
 
     // A plain number with a height is not parenthesised; a formula beyond the field's 1024
     // bytes is kept whole.

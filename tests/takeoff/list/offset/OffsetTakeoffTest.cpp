@@ -819,5 +819,32 @@ TEST(OffsetPostingUndo, OneUndoTakesBackThePostingWholeAndRedoGivesItAgain) {
     EXPECT_FALSE(redone.ceiling);
 }
 
+
+// A wall height with more decimals than the drawing's lengths: the formula writes it to the
+// length decimals (2.455 as 2.46), and the stored quantity is that text's value, not the
+// length times the height as typed (35.2 * 2.455 = 86.416).
+TEST_F(OffsetModeTest, AHeightWrittenToTheLengthDecimalsIsTheHeightTheQuantityTakes) {
+    d.SetItems(1, {ListDrawing::Item(u"030", u"001", 2.455)});
+    // The list drawing writes its room by hand: the quantities rule is the one that speaks here.
+    takeofftest::ExpectRuleClean(d.Program(), 1, "room with a wall row");
+    StartOffset(d, {1});
+    OnSource(d, "optRoomAreaLine");
+    OnMethodAll(d, u"100");
+    OpenList();
+    ZoomTo(5000, 100);
+    OnConfirm(d, "cmdEnd", [](forms::FormDriver&) {});
+    std::map<int, std::u16string> totals;
+    CloseListReading(d, &totals);
+    d.Harness().Click(5000, 100);
+    ASSERT_EQ(d.Harness().Depth(), 0);
+    std::u16string formula, layer;
+    double stored = 0.0;
+    mdlCommon::GetDetailValue(1, 1, formula, layer, stored);
+    EXPECT_EQ(formula, u"(9.80+7.80+9.80+7.80)*2.46");
+    EXPECT_NEAR(stored, 86.59, 1e-9);
+    EXPECT_EQ(totals[1], u"86.59");
+    takeofftest::ExpectRuleClean(d.Program(), 1, "offset posted");
+}
+
 } // namespace
 } // namespace listtest

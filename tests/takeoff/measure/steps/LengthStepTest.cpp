@@ -65,15 +65,19 @@ protected:
 TEST_F(LengthStep, ARangeMeasuresItsSegmentsAndAWallTimesItsHeight) {
     struct Case {
         const char16_t* part;
+        double height;
         double value;
         const char16_t* formula;
     };
-    for (const Case& c :
-         {Case{FloorPart, 18.0, u"10.00+8.00"}, Case{WallPart, 43.2, u"(10.00+8.00)*2.40"}}) {
-        SCOPED_TRACE(static_cast<int>(c.value));
+    // A height finer than the formula's decimals is the height as written: 18 * 2.46, not
+    // 10 * 2.455 + 8 * 2.455 each rounded (44.19).
+    for (const Case& c : {Case{FloorPart, 2400.0, 18.0, u"10.00+8.00"},
+                          Case{WallPart, 2400.0, 43.2, u"(10.00+8.00)*2.40"},
+                          Case{WallPart, 2455.0, 44.28, u"(10.00+8.00)*2.46"}}) {
+        SCOPED_TRACE(c.value);
         mdlGlobal::ResetAreaInput();
         mdlGlobal::ResetCreatedElementList();
-        mdlCommon::g_dMeasureHeight = 2400.0;
+        mdlCommon::g_dMeasureHeight = c.height;
         DriveRange(c.part);
         H().Click(0, 0);
         H().Click(10000, 0);
