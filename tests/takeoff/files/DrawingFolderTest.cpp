@@ -460,6 +460,67 @@ TEST_F(DrawingFolderTest, SaveOfANewDrawingWithoutAFolderAsksForOne) {
     EXPECT_EQ(Dialogs().FileDialogs().size(), 2u) << "the second save writes where the first did";
 }
 
+// A plan from a DXF file with the shipped settings and hatch patterns, a room entered over it
+// with the room command and its floor measured over the whole room with 拾い設定: the shipped
+// settings ask for the formula label after 「終了」, and once its leader is given the item is
+// stored and the output file holds its line.
+TEST_F(DrawingFolderTest, AWholeRoomFloorOnAnImportedPlanIsStoredWithTheShippedSettings) {
+    f.WriteProgramFile(u"HATCH.INI", ReadFile(fs::path(VT_SOURCE_DIR) / "data" / "HATCH.INI"));
+    const fs::path dxf = Folder("outside", false) / "plan.dxf";
+    std::string lines;
+    const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
+                 std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
+                 std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) +
+                 "\n31\n0.0\n";
+    }
+    WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
+    const fs::path chosen = Folder("chosen");
+
+    StartWithoutDrawing();
+    Dialogs().AnswerFileDialog({Wide(dxf)});
+    Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
+    Run(CommandId::FileOpenNEW);
+    Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText("txtDrawName", u"新築");
+        d.SetText("txtHeight", u"2500");
+        d.Click("cmdOK");
+    });
+    Run(CommandId::BaseDataSet);
+    Dialogs().AnswerFileDialog({Wide(chosen / "新築.QDX")});
+    Save();
+    ExpectAuditClean(f, "imported and saved");
+
+    // The room over the plan's outline, by the room command's rectangle.
+    PlanBuilder::Options options;
+    options.Name = u"事務室";
+    const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000, options);
+    ASSERT_NE(room.RecordNo, 0);
+    ExpectAuditClean(f, "room entered");
+
+    Run(CommandId::GatherMsr);
+    Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", kFloor);
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optReference", true);
+        d.Click("cmdOK");
+    });
+    Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    H().Click(5000, 0);
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_EQ(H().Prompt(), u"引き出し線の作成位置を指定して下さい。");
+    H().Click(3000, 3000);
+    H().Click(4000, 4000);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+    ExpectAuditClean(f, "floor measured over the whole room");
+
+    Save();
+    EXPECT_EQ(Items(chosen / "RLMData新築.dat"), std::vector<std::u16string>{u"010 001 10.00*8.00"});
+    ExpectAuditClean(f, "saved");
+}
+
 // ---- Save-as ----
 
 // Save-as onto another drawing whose write fails: that drawing and its output file keep
