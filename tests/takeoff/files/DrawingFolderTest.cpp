@@ -521,6 +521,56 @@ TEST_F(DrawingFolderTest, AWholeRoomFloorOnAnImportedPlanIsStoredWithTheShippedS
     ExpectAuditClean(f, "saved");
 }
 
+// The same with a pattern file that lacks the pattern the settings name: no hatch can be placed,
+// so the whole-room figure is not built; the command goes back to the finish choice and the
+// drawing keeps nothing of the measurement.
+TEST_F(DrawingFolderTest, AWholeRoomFloorWithoutItsHatchPatternLeavesNothingBehind) {
+    const fs::path dxf = Folder("outside", false) / "plan.dxf";
+    std::string lines;
+    const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
+                 std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
+                 std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) +
+                 "\n31\n0.0\n";
+    }
+    WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
+    StartWithoutDrawing();
+    Dialogs().AnswerFileDialog({Wide(dxf)});
+    Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
+    Run(CommandId::FileOpenNEW);
+    Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText("txtDrawName", u"新築");
+        d.SetText("txtHeight", u"2500");
+        d.Click("cmdOK");
+    });
+    Run(CommandId::BaseDataSet);
+    Dialogs().AnswerFileDialog({Wide(Folder("chosen") / "新築.QDX")});
+    Save();
+    PlanBuilder::Options options;
+    options.Name = u"事務室";
+    ASSERT_NE(f.Plan().Rectangle(0, 0, 10000, 8000, options).RecordNo, 0);
+    ExpectAuditClean(f, "room entered");
+    const std::int32_t before = H().LiveElementCount();
+
+    Run(CommandId::GatherMsr);
+    Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", kFloor);
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optReference", true);
+        d.Click("cmdOK");
+    });
+    Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    H().Click(5000, 0);
+    H().Click(3000, 3000);
+    Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    H().Click(4000, 4000);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(H().LiveElementCount(), before) << "no figure and no label of the measurement";
+    ExpectAuditClean(f, "the whole room given up");
+}
+
 // ---- Save-as ----
 
 // Save-as onto another drawing whose write fails: that drawing and its output file keep
