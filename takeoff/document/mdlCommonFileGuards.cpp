@@ -202,14 +202,14 @@ bool SaveUnrotatedDrawing(const std::u16string& path, DocumentControl& view,
                                 spareControl->Access().Control());
 }
 
-bool DrawingMatchesFile(const std::u16string& path, CVelmoraCtrl& view) {
-    if (path.empty() || !IsFilePresent(path) || IsBaseDrawingRotated(view)) {
-        return false;
-    }
-    std::vector<std::uint8_t> saved;
-    if (files::ReadWholeFile(PathOf(path), kMaxBackupBytes, saved) != files::ReadStatus::Read) {
-        return false;
-    }
+bool ReadFileBytes(const std::u16string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    return !path.empty() && IsFilePresent(path) &&
+           files::ReadWholeFile(PathOf(path), kMaxBackupBytes, bytes) == files::ReadStatus::Read;
+}
+
+bool ReadSaveBytes(CVelmoraCtrl& view, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
     // What a save would write, written into a private temporary file and read back.
     static int counter = 0;
     std::error_code code;
@@ -220,12 +220,23 @@ bool DrawingMatchesFile(const std::u16string& path, CVelmoraCtrl& view) {
     const std::filesystem::path probe =
         folder / ("tolvane-unsaved-" + std::to_string(::getpid()) + "-" +
                   std::to_string(++counter) + ".QDX");
-    std::vector<std::uint8_t> now;
     const bool written =
         view.SaveFile(QString::fromStdString(probe.string())) != automation::False &&
-        files::ReadWholeFile(probe, kMaxBackupBytes, now) == files::ReadStatus::Read;
+        files::ReadWholeFile(probe, kMaxBackupBytes, bytes) == files::ReadStatus::Read;
     std::filesystem::remove(probe, code);
-    return written && now == saved;
+    return written;
+}
+
+bool DrawingMatchesFile(const std::u16string& path, CVelmoraCtrl& view) {
+    if (IsBaseDrawingRotated(view)) {
+        return false;
+    }
+    std::vector<std::uint8_t> saved;
+    if (!ReadFileBytes(path, saved)) {
+        return false;
+    }
+    std::vector<std::uint8_t> now;
+    return ReadSaveBytes(view, now) && now == saved;
 }
 
 bool SaveDrawingFile(const std::u16string& path, CVelmoraCtrl& view, CVelmoraCtrl& spare,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CVelmoraCtrl;
 class DocumentControl;
@@ -50,5 +51,10 @@ bool SaveDrawingFile(const std::u16string& path, CVelmoraCtrl& view, CVelmoraCtr
 // there is nothing to save. False when the file is missing or unreadable, the drawing differs,
 // or its base drawing is rotated (its save goes another way and is not compared).
 bool DrawingMatchesFile(const std::u16string& path, CVelmoraCtrl& view);
+// The whole file at `path`; false when it is missing or cannot be read.
+bool ReadFileBytes(const std::u16string& path, std::vector<std::uint8_t>& bytes);
+// The bytes a save of the view would write now (its drawing as it stands, rotated or not);
+// false when they could not be had.
+bool ReadSaveBytes(CVelmoraCtrl& view, std::vector<std::uint8_t>& bytes);
 
 } // namespace mdlCommon

@@ -15,12 +15,26 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace drawingfile {
 
 namespace {
+
+// The drawing as the last open left it, and the file it was read from.
+struct OpenedDrawing {
+    std::u16string Path;
+    std::vector<std::uint8_t> FileBytes;
+    std::vector<std::uint8_t> DrawingBytes;
+};
+
+OpenedDrawing& Opened() {
+    static OpenedDrawing opened;
+    return opened;
+}
 
 bool IsSeparator(char16_t c) {
     return c == u'/' || c == u'\\';
@@ -113,6 +127,7 @@ void BindDrawingFile(const std::u16string& path) {
 
 void UnbindDrawingFile() {
     mdlGlobal::g_sDrawingFile.clear();
+    Opened() = OpenedDrawing{};
 }
 
 bool IsSameFile(const std::u16string& a, const std::u16string& b) {
@@ -132,14 +147,44 @@ void MarkSaved() {
     mdlGlobal::g_dtLastAutoSave = MainWindow::Now();
 }
 
+void RememberOpenedDrawing(CVelmoraCtrl& view) {
+    OpenedDrawing opened;
+    opened.Path = CurrentDrawingFilePath();
+    if (mdlCommon::IsBaseDrawingRotated(view) ||
+        !mdlCommon::ReadFileBytes(opened.Path, opened.FileBytes) ||
+        !mdlCommon::ReadSaveBytes(view, opened.DrawingBytes)) {
+        opened = OpenedDrawing{};
+    }
+    Opened() = std::move(opened);
+}
+
+bool NothingToSave(CVelmoraCtrl& view) {
+    const std::u16string path = CurrentDrawingFilePath();
+    if (mdlCommon::IsBaseDrawingRotated(view)) {
+        return false;
+    }
+    std::vector<std::uint8_t> file;
+    std::vector<std::uint8_t> now;
+    if (!mdlCommon::ReadFileBytes(path, file) || !mdlCommon::ReadSaveBytes(view, now)) {
+        return false;
+    }
+    if (now == file) {
+        return true;
+    }
+    // Once the file was written again (a save, the room-number batch edit) only the file
+    // counts: a drawing taken back to the state of the open then differs from what is saved.
+    const OpenedDrawing& opened = Opened();
+    return !opened.Path.empty() && opened.Path == path && opened.FileBytes == file &&
+           opened.DrawingBytes == now;
+}
+
 bool OfferSaveOfCurrentDrawing() {
     if (mdlGlobal::g_sDrawingName.empty()) {
         return false;
     }
-    // A drawing its file already holds has nothing to save: no question, no write.
+    // A drawing with nothing to save gets no question and no write.
     if (frmCADView* view = mdlCmdManager::State().ViewForm;
-        view != nullptr &&
-        mdlCommon::DrawingMatchesFile(CurrentDrawingFilePath(), view->VelmoraControl())) {
+        view != nullptr && NothingToSave(view->VelmoraControl())) {
         return false;
     }
     MainWindow* window = MainWindow::Instance();

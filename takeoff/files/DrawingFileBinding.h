@@ -6,6 +6,7 @@
 
 #include <string>
 
+class CVelmoraCtrl;
 class frmCADView;
 
 namespace drawingfile {
@@ -43,6 +44,14 @@ std::u16string DrawingNameOfTitle(const std::u16string& title);
 
 // Records the time of a save that worked; the auto-save counts its interval from it.
 void MarkSaved();
+
+// Remembers the drawing as the open left it, together with the bytes of the file it was read
+// from. The open's own rewrites (the drawing name stored in the drawing follows the file's name,
+// an older drawing is brought up to date) are nothing the user changed.
+void RememberOpenedDrawing(CVelmoraCtrl& view);
+// True when the drawing has nothing to save: a save now would write the very bytes its file
+// holds, or its file is still as the open read it and the drawing still as the open left it.
+bool NothingToSave(CVelmoraCtrl& view);
 
 // When a drawing name is registered: asks "保存確認" whether the current drawing is saved
 // first, and on OK runs the automatic takeoff and the save as nested commands. True when the

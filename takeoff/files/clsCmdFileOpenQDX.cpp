@@ -206,6 +206,8 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     });
 
     drawingfile::MarkSaved();
+    // What the open itself wrote into the drawing is no reason to ask for a save.
+    Step([&] { drawingfile::RememberOpenedDrawing(control); });
     Step([&] {
         mdlCommon::SetRotationMenus(
             control.GetUserAreaDouble(DrawingSettingsArea::RotationAngle.Position) > kNotRotated);

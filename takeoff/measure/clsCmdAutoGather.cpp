@@ -394,6 +394,17 @@ std::u16string MissingFinishMessage(const std::filesystem::path& path,
     return text;
 }
 
+void ReportTakeoffFile(const std::filesystem::path& path, bool written,
+                       const std::vector<MissingFinish>& missing) {
+    if (!written) {
+        forms::MsgBox(u"拾い出しデータファイル[" + cp932::WideFromUtf8(path.string()) +
+                          u"]を作成できませんでした。",
+                      forms::vbOKOnly | forms::vbExclamation);
+    } else if (!missing.empty()) {
+        forms::MsgBox(MissingFinishMessage(path, missing), forms::vbOKOnly | forms::vbExclamation);
+    }
+}
+
 } // namespace autogather
 
 bool clsCmdAutoGather::Execute(frmCADView*& /*Form*/) {
@@ -404,14 +415,8 @@ bool clsCmdAutoGather::Execute(frmCADView*& /*Form*/) {
     const std::filesystem::path path =
         autogather::TakeoffFilePath(mdlGlobal::g_sDataFolder, mdlGlobal::g_sDrawingName);
     std::vector<autogather::MissingFinish> missing;
-    if (!autogather::WriteTakeoffFile(*doc, path, nullptr, &missing)) {
-        forms::MsgBox(u"拾い出しデータファイル[" + cp932::WideFromUtf8(path.string()) +
-                          u"]を作成できませんでした。",
-                      forms::vbOKOnly | forms::vbExclamation);
-    } else if (!missing.empty()) {
-        forms::MsgBox(autogather::MissingFinishMessage(path, missing),
-                      forms::vbOKOnly | forms::vbExclamation);
-    }
+    const bool written = autogather::WriteTakeoffFile(*doc, path, nullptr, &missing);
+    autogather::ReportTakeoffFile(path, written, missing);
     return true;
 }
 

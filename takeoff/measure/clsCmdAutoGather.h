@@ -44,6 +44,12 @@ bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path,
 // The message naming the finishes left out of the file at `path`.
 std::u16string MissingFinishMessage(const std::filesystem::path& path,
                                     const std::vector<MissingFinish>& missing);
+// Tells the user how the write of the file at `path` went: that it could not be written, or
+// which finishes it leaves out; nothing when it holds every item. Every writer of takeoff
+// output files reports through this, so the estimator reads the same words whichever command
+// wrote the file.
+void ReportTakeoffFile(const std::filesystem::path& path, bool written,
+                       const std::vector<MissingFinish>& missing);
 
 } // namespace autogather
 

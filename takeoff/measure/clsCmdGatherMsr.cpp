@@ -417,6 +417,17 @@ bool clsCmdGatherMsr::Confirm(bool wholeRoom, std::int16_t evtId, double x, doub
     return AfterConfirm();
 }
 
+void clsCmdGatherMsr::DropLabel(std::int32_t textElm) {
+    // The formula label was placed before the whole-room figure was tried: with no figure
+    // built it would show a quantity that no row holds.
+    DocumentControl* doc = CurrentDocument();
+    if (textElm > 0 && doc != nullptr) {
+        const std::int32_t label[] = {textElm};
+        doc->Delete(label);
+        doc->ReDraw();
+    }
+}
+
 void clsCmdGatherMsr::WriteRow(std::int32_t textElm) {
     if (m_roomTakeoff && nMeasureMode == 2 && !m_wholeRoom) {
         // The count step has written the count into every mark already.
@@ -486,6 +497,8 @@ bool clsCmdGatherMsr::AfterConfirm() {
                                                               lngRoomElm, part);
             if (made) {
                 WriteRow(textElm);
+            } else {
+                DropLabel(textElm);
             }
             UnloadDialogs();
             mdlGlobal::ResetCreatedElementList();
@@ -538,6 +551,8 @@ bool clsCmdGatherMsr::AfterConfirm() {
             if (mdlCommon::TakeoffWholeRoomArea(m_confirmEvt, m_confirmX, m_confirmY, lngRoomElm,
                                                 part)) {
                 WriteRow(textElm);
+            } else {
+                DropLabel(textElm);
             }
             UnloadDialogs();
             mdlCommon::GetNextDetailNo(nRecordNo, CurrentRoomValues.nDetailNum);

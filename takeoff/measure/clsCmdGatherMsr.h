@@ -80,6 +80,8 @@ private:
     void UnloadDialogs();
     void ClearRow();
     void DeleteRowFigures();
+    // Removes the formula label of a whole-room measurement whose figure was not built.
+    void DropLabel(std::int32_t textElm);
     void WriteRow(std::int32_t textElm);
 
     std::unique_ptr<frmCmdGatherMsr> m_msr;

@@ -139,6 +139,8 @@ struct PreparedDrawing {
     fs::path Backup;
     fs::path TakeoffFile;
     std::string TakeoffBytes;
+    // Finishes the takeoff output file leaves out, the catalogue having no row for them.
+    std::vector<autogather::MissingFinish> Missing;
     bool Placed = false;
 };
 
@@ -188,11 +190,6 @@ bool PlaceAll(std::vector<PreparedDrawing>& drawings, Failure& failure) {
         RemoveQuietly(d.Temporary);
     }
     return placed;
-}
-
-void ShowTakeoffFileFailure(const fs::path& path) {
-    forms::MsgBox(u"拾い出しデータファイル[" + TextOf(path) + u"]を作成できませんでした。",
-                  forms::vbOKOnly | forms::vbExclamation);
 }
 
 } // namespace
@@ -372,8 +369,8 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
             }
             d.TakeoffFile =
                 autogather::TakeoffFilePath(GetFolderPart(file), GetDrawingNamePart(file));
-            d.TakeoffBytes =
-                autogather::EncodeTakeoffFile(autogather::CollectTakeoffLines(hidden));
+            d.TakeoffBytes = autogather::EncodeTakeoffFile(
+                autogather::CollectTakeoffLines(hidden, &d.Missing));
         }
         drawings.push_back(std::move(d));
     }
@@ -426,7 +423,7 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
                 }
                 d.TakeoffFile = autogather::TakeoffFilePath(mdlGlobal::g_sDataFolder, openName);
                 d.TakeoffBytes = autogather::EncodeTakeoffFile(
-                    autogather::CollectTakeoffLines(m_view->Document()));
+                    autogather::CollectTakeoffLines(m_view->Document(), &d.Missing));
                 drawings.push_back(std::move(d));
             }
         }
@@ -486,10 +483,12 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
         if (d.TakeoffFile.empty()) {
             continue;
         }
-        if (!files::ReplaceFileAtomically(d.TakeoffFile, std::string_view(d.TakeoffBytes))) {
+        const bool written =
+            files::ReplaceFileAtomically(d.TakeoffFile, std::string_view(d.TakeoffBytes));
+        if (!written) {
             RemoveQuietly(d.TakeoffFile);
-            ShowTakeoffFileFailure(d.TakeoffFile);
         }
+        autogather::ReportTakeoffFile(d.TakeoffFile, written, d.Missing);
     }
     forms::MsgBox(u"部屋情報の更新が完了しました。", forms::vbOKOnly, u"更新");
     return true;

@@ -751,9 +751,8 @@ void frmMain::OfferSave() {
     if (mdlGlobal::g_sDrawingName.empty()) {
         return;
     }
-    // A drawing its file already holds has nothing to save: no question, no write.
-    if (m_view != nullptr && mdlCommon::DrawingMatchesFile(drawingfile::CurrentDrawingFilePath(),
-                                                           m_view->VelmoraControl())) {
+    // A drawing with nothing to save gets no question and no write.
+    if (m_view != nullptr && drawingfile::NothingToSave(m_view->VelmoraControl())) {
         return;
     }
     forms::SetMousePointer(forms::vbDefault);

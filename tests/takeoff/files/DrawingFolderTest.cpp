@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -277,8 +278,7 @@ protected:
     // 開く on `path`; the question about the drawing open now, asked when it differs from its
     // file, is answered ｷｬﾝｾﾙ.
     void Open(const fs::path& path) {
-        if (!mdlGlobal::g_sDrawingName.empty() &&
-            !mdlCommon::DrawingMatchesFile(drawingfile::CurrentDrawingFilePath(), H().Control())) {
+        if (!mdlGlobal::g_sDrawingName.empty() && !drawingfile::NothingToSave(H().Control())) {
             Dialogs().AnswerForm("frmSaveCheck",
                                  [](forms::FormDriver& d) { d.Click("cmdCancel"); });
         }
@@ -353,6 +353,57 @@ TEST_F(DrawingFolderTest, AFinishTheCatalogueLacksIsLeftOutOfTheOutputAndNamed) 
     EXPECT_TRUE(output[0].Items.empty());
 }
 
+// 部屋No.一括編集 writes the output files of the drawings it renumbers by the same rule as the
+// save: an item whose finish the catalogue lacks is left out, and the estimator is told which,
+// once for each file.
+TEST_F(DrawingFolderTest, RenumberNamesTheFinishesItLeavesOutOfEachOutputFile) {
+    MeasuredRoom(0, 0, 3850, 5700, u"7", u"事務室");
+    Save();
+    const fs::path drawing = f.DrawingFilePath();
+    const fs::path neighbour = f.DataFolderPath() / "隣.QDX";
+    SaveAs(neighbour);
+    SaveAs(drawing);
+    ExpectAuditClean(f, "two drawings saved");
+
+    std::vector<std::u16string> rows;
+    for (const std::u16string& row : TakeoffFixture::DefaultCatalogRows()) {
+        if (row.rfind(u"B\t010\t", 0) != 0) {
+            rows.push_back(row);
+        }
+    }
+    WriteFile(f.DataFolderPath() / "RLMMst.DAT", TakeoffFixture::Cp932Lines(rows));
+    StartWithoutDrawing();
+    Open(drawing);
+    ExpectAuditClean(f, "opened with a catalogue lacking the floor's finish");
+
+    const auto missingIn = [](const fs::path& output) {
+        return u"次の仕上はマスタ情報に見付からないため、拾い出しデータファイル[" + Wide(output) +
+               u"]に出力しませんでした。\r\n\r\n部位コード[010] 仕上コード[001]";
+    };
+    std::size_t listed = 0;
+    Dialogs().AnswerForm("frmCmdRoomNoBatchEdit", [&](forms::FormDriver& d) {
+        auto& form = dynamic_cast<frmCmdRoomNoBatchEdit&>(d.GetForm());
+        listed = form.Rows().size();
+        form.cmdBatchNumber->click();
+        form.cmdOK->click();
+    });
+    Dialogs().AnswerMsgBox(forms::vbOK, missingIn(OutputOf(neighbour)));
+    Dialogs().AnswerMsgBox(forms::vbOK, missingIn(OutputOf(drawing)));
+    Dialogs().AnswerMsgBox(forms::vbOK, u"部屋情報の更新が完了しました。");
+    Run(CommandId::RoomNoBatchEdit);
+    EXPECT_EQ(listed, 2u);
+    EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+    for (const fs::path& output : {OutputOf(neighbour), OutputOf(drawing)}) {
+        SCOPED_TRACE(output.string());
+        const std::vector<OutputRoom> rooms = RoomsOfOutput(output);
+        ASSERT_EQ(rooms.size(), 1u);
+        EXPECT_NE(rooms[0].RoomNo, u"7");
+        EXPECT_EQ(rooms[0].Name, u"事務室");
+        EXPECT_TRUE(rooms[0].Items.empty());
+    }
+    ExpectAuditClean(f, "renumbered");
+}
+
 // The same start, then a plan from a DXF file: 図面保存 asks for the folder as save-as does,
 // and the drawing, its output file and the catalogue are those of the folder chosen. Nothing
 // goes into the folder the program runs in.
@@ -409,6 +460,117 @@ TEST_F(DrawingFolderTest, SaveOfANewDrawingWithoutAFolderAsksForOne) {
     EXPECT_EQ(Dialogs().FileDialogs().size(), 2u) << "the second save writes where the first did";
 }
 
+// A plan from a DXF file with the shipped settings and hatch patterns, a room entered over it
+// with the room command and its floor measured over the whole room with 拾い設定: the shipped
+// settings ask for the formula label after 「終了」, and once its leader is given the item is
+// stored and the output file holds its line.
+TEST_F(DrawingFolderTest, AWholeRoomFloorOnAnImportedPlanIsStoredWithTheShippedSettings) {
+    f.WriteProgramFile(u"HATCH.INI", ReadFile(fs::path(VT_SOURCE_DIR) / "data" / "HATCH.INI"));
+    const fs::path dxf = Folder("outside", false) / "plan.dxf";
+    std::string lines;
+    const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
+                 std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
+                 std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) +
+                 "\n31\n0.0\n";
+    }
+    WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
+    const fs::path chosen = Folder("chosen");
+
+    StartWithoutDrawing();
+    Dialogs().AnswerFileDialog({Wide(dxf)});
+    Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
+    Run(CommandId::FileOpenNEW);
+    Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText("txtDrawName", u"新築");
+        d.SetText("txtHeight", u"2500");
+        d.Click("cmdOK");
+    });
+    Run(CommandId::BaseDataSet);
+    Dialogs().AnswerFileDialog({Wide(chosen / "新築.QDX")});
+    Save();
+    ExpectAuditClean(f, "imported and saved");
+
+    // The room over the plan's outline, by the room command's rectangle.
+    PlanBuilder::Options options;
+    options.Name = u"事務室";
+    const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000, options);
+    ASSERT_NE(room.RecordNo, 0);
+    ExpectAuditClean(f, "room entered");
+
+    Run(CommandId::GatherMsr);
+    Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", kFloor);
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optReference", true);
+        d.Click("cmdOK");
+    });
+    Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    H().Click(5000, 0);
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_EQ(H().Prompt(), u"引き出し線の作成位置を指定して下さい。");
+    H().Click(3000, 3000);
+    H().Click(4000, 4000);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+    ExpectAuditClean(f, "floor measured over the whole room");
+
+    Save();
+    EXPECT_EQ(Items(chosen / "RLMData新築.dat"), std::vector<std::u16string>{u"010 001 10.00*8.00"});
+    ExpectAuditClean(f, "saved");
+}
+
+// The same with a pattern file that lacks the pattern the settings name: no hatch can be placed,
+// so the whole-room figure is not built; the command goes back to the finish choice and the
+// drawing keeps nothing of the measurement.
+TEST_F(DrawingFolderTest, AWholeRoomFloorWithoutItsHatchPatternLeavesNothingBehind) {
+    const fs::path dxf = Folder("outside", false) / "plan.dxf";
+    std::string lines;
+    const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
+                 std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
+                 std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) +
+                 "\n31\n0.0\n";
+    }
+    WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
+    StartWithoutDrawing();
+    Dialogs().AnswerFileDialog({Wide(dxf)});
+    Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
+    Run(CommandId::FileOpenNEW);
+    Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText("txtDrawName", u"新築");
+        d.SetText("txtHeight", u"2500");
+        d.Click("cmdOK");
+    });
+    Run(CommandId::BaseDataSet);
+    Dialogs().AnswerFileDialog({Wide(Folder("chosen") / "新築.QDX")});
+    Save();
+    PlanBuilder::Options options;
+    options.Name = u"事務室";
+    ASSERT_NE(f.Plan().Rectangle(0, 0, 10000, 8000, options).RecordNo, 0);
+    ExpectAuditClean(f, "room entered");
+    const std::int32_t before = H().LiveElementCount();
+
+    Run(CommandId::GatherMsr);
+    Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", kFloor);
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optReference", true);
+        d.Click("cmdOK");
+    });
+    Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    H().Click(5000, 0);
+    H().Click(3000, 3000);
+    Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    H().Click(4000, 4000);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(H().LiveElementCount(), before) << "no figure and no label of the measurement";
+    ExpectAuditClean(f, "the whole room given up");
+}
+
 // ---- Save-as ----
 
 // Save-as onto another drawing whose write fails: that drawing and its output file keep
@@ -450,6 +612,59 @@ TEST_F(DrawingFolderTest, TheFileOpenedIsTheFileSavedWhateverTheCaseOfItsName) {
     EXPECT_EQ(ReadFile(folder / "plan.QDX"), upper);
     EXPECT_EQ(RoomsOfFile(folder / "plan.qdx").size(), 3u);
     ExpectAuditClean(f, "saved");
+}
+
+// ---- The save question ----
+
+// Opening a copy of a drawing under another name writes that name into the drawing, which is
+// nothing the user changed: replacing it asks nothing and writes nothing. A real change asks;
+// so does a change taken back after it was saved, the file then holding the change.
+TEST_F(DrawingFolderTest, OnlyARealChangeMakesTheOpenedDrawingAskToBeSaved) {
+    MeasuredRoom(0, 0, 3850, 5700, u"1", u"事務室");
+    Save();
+    const fs::path drawing = f.DrawingFilePath();
+    const fs::path copy = f.DataFolderPath() / "写し.QDX";
+    fs::copy_file(drawing, copy);
+    const std::string copyBytes = ReadFile(copy);
+    const auto asked = [&] {
+        const auto& forms = Dialogs().Forms();
+        return std::count(forms.begin(), forms.end(), std::string("frmSaveCheck"));
+    };
+    const auto openAsking = [&](const fs::path& path, bool question) {
+        const auto before = asked();
+        if (question) {
+            Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+        }
+        Dialogs().AnswerFileDialog({Wide(path)});
+        Run(CommandId::FileOpenQDX);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+        EXPECT_EQ(asked() - before, question ? 1 : 0) << path;
+        UseHatch();
+    };
+
+    openAsking(copy, false);
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"写し");
+    ExpectAuditClean(f, "the copy opened");
+    openAsking(drawing, false);
+    EXPECT_EQ(ReadFile(copy), copyBytes) << "the copy was not written";
+    ExpectAuditClean(f, "the drawing opened again");
+
+    openAsking(copy, false);
+    MeasuredRoom(5000, 0, 4000, 3000, u"2", u"会議室");
+    ExpectAuditClean(f, "a room added to the copy");
+    openAsking(drawing, true);
+    EXPECT_EQ(ReadFile(copy), copyBytes);
+    ExpectAuditClean(f, "the drawing opened, the copy's change dropped");
+
+    openAsking(copy, false);
+    MeasuredRoom(5000, 0, 4000, 3000, u"2", u"会議室");
+    Save();
+    ExpectAuditClean(f, "a room added to the copy and saved");
+    Run(CommandId::Undo);
+    ExpectAuditClean(f, "the room taken back");
+    openAsking(drawing, true);
+    ExpectAuditClean(f, "the drawing opened, the take-back dropped");
 }
 
 // ---- The drawing folder follows the drawing ----

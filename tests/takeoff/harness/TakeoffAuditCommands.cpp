@@ -337,6 +337,14 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
     if (std::ifstream in{path, std::ios::binary}) {
         previous.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // A drawing measured with finishes its catalogue lacks makes the run name them: that
+    // message is the program's own answer to such a drawing, acknowledged here.
+    std::vector<autogather::MissingFinish> missing;
+    autogather::CollectTakeoffLines(doc, &missing);
+    if (!missing.empty()) {
+        f.Harness().Dialogs().AnswerMsgBox(forms::vbOK,
+                                           autogather::MissingFinishMessage(path, missing));
+    }
     f.Harness().Start(static_cast<std::int16_t>(CommandId::AutoGather));
     TakeoffFile file;
     std::string error;

@@ -15,6 +15,8 @@
 #include <QAction>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 using mainwindowtest::MainWindowFixture;
@@ -83,6 +85,11 @@ protected:
         m_window.reset();
     }
 
+    static std::string Bytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
     fs::path m_startedFrom;
 };
 
@@ -136,8 +143,14 @@ TEST_F(DeskFiles, AKeptDataFolderThatIsGoneGivesTheSampleDrawings) {
     const fs::path site = MakeSite();
     m_seam.AnswerFileDialog({WidePath(site / "PLAN1.QDX")});
     Trigger("mnuFileOpenQDX");
-    // The opened copy carries the sample's stored name, which the open rewrites.
-    CloseWindow(u"PLAN1");
+    // The opened copy carries the sample's stored name, which the open rewrites: nothing the
+    // user changed, so the window closes without the save question and the file stays as it was.
+    const std::string before = Bytes(site / "PLAN1.QDX");
+    const std::size_t forms = m_seam.Forms().size();
+    EXPECT_TRUE(m_window->close());
+    m_window.reset();
+    EXPECT_EQ(m_seam.Forms().size(), forms);
+    EXPECT_EQ(Bytes(site / "PLAN1.QDX"), before);
     fs::remove_all(site);
     EXPECT_EQ(StartWithoutArguments(), WidePath(Folder() / "Sample"));
 }
