@@ -91,6 +91,19 @@ TEST_F(ListFaults, AFormulaPasteKeepsAnOpeningsOwnHeight) {
            "pasted");
 }
 
+// A wall formula pasted onto the skirting: only the multiplier the wall height wrote is taken
+// off; the opening typed with its own height keeps it, and so does a group the user
+// multiplied by a number of the same form that is not the wall's height.
+TEST_F(ListFaults, AWallFormulaPastedOntoTheSkirtingKeepsAnOpeningsOwnHeight) {
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    Type(u"030", GatherCol::Formula, u"(10.00+8.00)*2.40-0.90*2.00+(1.00+1.00)*1.50");
+    const Want wall{u"030", u"(10.00+8.00)*2.40-0.90*2.00+(1.00+1.00)*1.50", 43.2 - 1.8 + 3.0};
+    Expect({wall}, "opening and a group typed");
+    Step("pasted onto the skirting", [this] { PasteFormula(u"030", 0, u"020", 0); }, {wall},
+         {{u"020", u"10.00+8.00-0.90*2.00+(1.00+1.00)*1.50", 18.0 - 1.8 + 3.0}, wall});
+}
+
 // Negative heights and factors are refused with the dialogs' message, and nothing is written:
 // typed in the list or pasted as an item.
 TEST_F(ListFaults, NegativeHeightsAndFactorsAreRefused) {
