@@ -161,6 +161,16 @@ TEST_F(ListFaults, TheOlderListKeepsLabelsWithTheirRows) {
     EXPECT_TRUE(AllLabels().empty());
 }
 
+// A count typed in the list keeps its formula; edited again in the older list, the count and
+// its formula change together, so the stored count is what its formula gives.
+TEST_F(ListFaults, ACountEditedInTheOlderListTakesItsFormulaAlong) {
+    MeasureCount(u"060", {{2000, 2000}, {4000, 2000}});
+    Type(u"060", GatherCol::Formula, u"2+2");
+    Expect({{u"060", u"", 4.0, 0.0, true}}, "count typed");
+    OlderTypeFormula(u"060", u"3+2.9");
+    Expect({{u"060", u"", 5.0, 0.0, true}}, "count edited in the older list");
+}
+
 // Every kind of row deleted with the list's "削除" takes its label with it.
 TEST_F(ListFaults, EveryKindOfRowDeletedFromTheListTakesItsLabel) {
     struct Case {
