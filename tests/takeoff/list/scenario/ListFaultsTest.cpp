@@ -226,5 +226,19 @@ TEST_F(ListFaults, AnOpeningAfterAMeasurementKeepsTheRowAndItsLabel) {
     EXPECT_TRUE(AllLabels().empty());
 }
 
+// An opening whose width times height has more decimals than the drawing's areas: the opening
+// row and the wall it is taken from each store their formula's value rounded once, as the
+// list, the label and the output file show it.
+TEST_F(ListFaults, AnOpeningOfFourDecimalsIsStoredRoundedInBothRows) {
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    PlaceLabel(u"030", 3000, 3000);
+    labelled = {u"030", u""};
+    MarkOpening(2000, 2950, u"2050");
+    PlaceLabel(u"", 3000, 6000);
+    Expect({{u"", u"0.95*2.05", 1.95}, {u"030", u"(10.00+8.00)*2.40-(0.95*2.05)", 41.25}},
+           "opening marked");
+}
+
 } // namespace
 } // namespace listfaults
