@@ -226,6 +226,17 @@ TEST_F(ListFaults, AnOpeningAfterAMeasurementKeepsTheRowAndItsLabel) {
     EXPECT_TRUE(AllLabels().empty());
 }
 
+// Measured terms whose products have more decimals than the drawing's areas: the row stores
+// its formula's value rounded once, at the first term and at every term added.
+TEST_F(ListFaults, AMeasuredRowStoresItsFormulasValueRoundedOnce) {
+    MeasureRange(u"010", 0, 0, 1250, 1250);
+    PlaceLabel(u"010", 3000, 3000);
+    labelled = {u"010"};
+    Expect({{u"010", u"1.25*1.25", 1.56}}, "first range");
+    MeasureRange(u"010", 2000, 2000, 3350, 3250);
+    Expect({{u"010", u"1.25*1.25+1.35*1.25", 3.25}}, "second range");
+}
+
 // An opening whose width times height has more decimals than the drawing's areas: the opening
 // row and the wall it is taken from each store their formula's value rounded once, as the
 // list, the label and the output file show it.
