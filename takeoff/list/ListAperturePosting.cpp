@@ -356,17 +356,27 @@ std::int16_t ListApertureMode::Confirm() {
 void ListApertureMode::PostRecords() {
     const std::int16_t d26 = Setting(DrawingSettingsArea::AreaDecimals);
     const std::int16_t d30 = Setting(DrawingSettingsArea::LengthDecimals);
+    // Each row stores the value of the formula it is given, rounded once: never the number of
+    // the dialog's value box beside it, which the user may have left behind a changed formula.
+    const std::int32_t firstRow = m_nElmNoAry.empty() ? 0 : m_nElmNoAry[0];
+    const auto valueOf = [](const std::u16string& formula, std::int32_t context,
+                            std::int16_t decimals, double& value) {
+        return mdlCalc::EvalFormula(formula, context, value) &&
+               (value = RoundTo(value, decimals), true);
+    };
     for (std::size_t k : {std::size_t{1}, std::size_t{2}}) {
         const AperturePostRecord& rec = m_rec[k];
-        if (rec.nDetailNo == 0 || rec.nFigureKind < 0) {
+        double value = 0.0;
+        if (rec.nDetailNo == 0 || rec.nFigureKind < 0 ||
+            !valueOf(rec.sFormula, firstRow, rec.nFigureKind == 1 ? d30 : d26, value)) {
             continue;
         }
-        const double value = RoundTo(rec.dValue, rec.nFigureKind == 1 ? d30 : d26);
         mdlCommon::SetDetailValue(m_nRecordNo, rec.nDetailNo, rec.sFormula, u"", value, false);
     }
-    if (m_rec[0].nDetailNo != 0) {
+    double opening = 0.0;
+    if (m_rec[0].nDetailNo != 0 && valueOf(m_rec[0].sFormula, 0, d26, opening)) {
         mdlCommon::SetDetailValue(m_nRecordNo, m_rec[0].nDetailNo, m_rec[0].sFormula, u"",
-                                  m_rec[0].dValue, false);
+                                  opening, false);
     }
     AppendApertureDeduction(m_rec[0].sFormula);
 }
@@ -438,6 +448,16 @@ void ListApertureMode::AppendApertureDeduction(const std::u16string& formula) {
             // The new formula with the old quantity would disagree: the row stays as it was.
             refused = true;
             continue;
+        }
+        // Rounded once, to the decimals of the row's own measure.
+        DocumentControl* doc = CurrentDocument();
+        if (doc != nullptr && k < m_cPCodeAry.size() && k < m_cSCodeAry.size()) {
+            const std::int16_t mode =
+                mdlCommon::GetSlotMeasureMode(*doc, m_nElmNoAry[k], m_cPCodeAry[k], m_cSCodeAry[k]);
+            if (mode == 0 || mode == 1) {
+                value = RoundTo(value, Setting(mode == 0 ? DrawingSettingsArea::AreaDecimals
+                                                         : DrawingSettingsArea::LengthDecimals));
+            }
         }
         mdlCommon::SetDetailValue(m_nRecordNo, m_nDetailNoAry[k], rowFormula, layer, value, false);
     }

@@ -60,6 +60,20 @@ bool ValidItem(std::int16_t M) {
     return M >= 1 && M <= MasterRecord::MasterItemSlots;
 }
 
+// The figure made in place of another takes over its user data as it stands: its formula
+// fields keep their keys, so the formula carriers pass to the new figure with them. Writing
+// the rows' texts afresh would give the new figure carriers of its own and leave the old
+// figure's behind, owned by nothing, once it is deleted.
+void TakeOverUserArea(DocumentControl& doc, std::int32_t made, std::int32_t old) {
+    std::vector<std::uint8_t> bytes = doc.ReadElementArea(old).Bytes();
+    if (bytes.size() % 2 != 0) {
+        bytes.push_back(0); // the area is written in 16-bit values
+    }
+    if (!bytes.empty()) {
+        doc.WriteElementBytes(made, 0, bytes);
+    }
+}
+
 } // namespace
 
 std::int16_t ListFigureEditMode::MarkCode(const std::u16string& partName) {
@@ -310,6 +324,7 @@ std::int32_t ListFigureEditMode::RebuildHatch(DocumentControl& doc, std::int32_t
     if (made < 1) {
         return 0;
     }
+    TakeOverUserArea(doc, made, hatch);
     mdlCommon::WriteFigureRecord(doc, made, record);
     mdlCommon::SaveHatchRecord(made);
     // The old figure's holes are cut out of the new one.
@@ -411,8 +426,6 @@ bool ListFigureEditMode::EditPart(DocumentControl& doc, Figures& marks, std::int
             doc.SetElementAttr(e, color, 0, 0, layer);
             continue;
         }
-        mdlCommon::FigureRecord record;
-        mdlCommon::ReadFigureRecord(doc, e, record);
         std::u16string oldName;
         std::int16_t pos = 0, count = 0;
         std::vector<double> px, py;
@@ -428,7 +441,7 @@ bool ListFigureEditMode::EditPart(DocumentControl& doc, Figures& marks, std::int
                                    : 0;
         const std::int32_t made = doc.AddPart(newName, px[at], py[at], pos, an, sc, mi);
         if (made > 0) {
-            mdlCommon::WriteFigureRecord(doc, made, record);
+            TakeOverUserArea(doc, made, e);
             const std::int32_t old[] = {e};
             doc.Delete(old);
             e = made;

@@ -8,6 +8,7 @@
 #include "list/frmCmdGatherViewEx.h"
 #include "list/frmCmdOffset.h"
 
+#include "core/mdlCalc.h"
 #include "core/mdlGatherCommon.h"
 #include "document/DocumentControl.h"
 #include "document/RoomRecord.h"
@@ -509,8 +510,11 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
             const bool length = m_nOpModeAry[i] != 0;
             const QLineEdit* valueBox = length ? dialog.txtLengthValue : dialog.txtAreaValue;
             const QLineEdit* formulaBox = length ? dialog.txtLengthFormula : dialog.txtAreaFormula;
+            // The row takes the value of the formula it is given, never the number of the value
+            // box beside it, which may be left behind a formula the user changed.
             double value = 0.0;
-            if (!NumberIn(valueBox, value) || S(formulaBox).empty()) {
+            if (!NumberIn(valueBox, value) || S(formulaBox).empty() ||
+                !mdlCalc::EvalFormula(S(formulaBox), m_nRoomElm, value)) {
                 posted = false;
                 break;
             }

@@ -759,6 +759,15 @@ void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo
     // Off the area layers a figure carries one row, whose quantity is kept in the header.
     const bool inSlot = onArea || slot != 0;
     WriteDouble(area, T::dHeight, 0.0, o);
+    if (mode == 0 || mode == 1) {
+        // Stored as the list rounds it, once.
+        const std::u16string pattern = mdlCommon::GetDecimalFormat(
+            SettingInt(doc, mode == 0 ? DrawingSettingsArea::AreaDecimals
+                                      : DrawingSettingsArea::LengthDecimals));
+        if (!pattern.empty()) {
+            value = runtime::CDbl(runtime::Format(value, pattern)).ValueOr(value);
+        }
+    }
     if (mode == 0) {
         WriteDouble(area, inSlot ? T::dArea : R::dFloorArea, value, inSlot ? o : 0);
         doc.WriteElementArea(elementNo, area);
@@ -805,9 +814,10 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         if (!mdlCalc::EvalFormula(*doc, sFormula, RowContext(refs, m_nRoomElm), check)) {
             return;
         }
+        (void)dValue; // the quantity is what the written text gives, never a number beside it
         for (const SlotRef& ref : refs) {
             std::u16string f = sFormula;
-            double v = dValue;
+            double v = check;
             const double h =
                 ReadDouble(doc->ReadElementArea(ref.element), T::dHeight, T::SlotOffset(ref.slot));
             if (bCalcHeight && std::abs(h) > 0.000001) {
@@ -815,7 +825,9 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
                     f = u"(" + f + u")";
                 }
                 f += u"*" + formatHeight(h);
-                v *= h;
+                if (!mdlCalc::EvalFormula(*doc, f, RowContext(refs, m_nRoomElm), v)) {
+                    return;
+                }
             }
             posts.push_back({ref, f, v});
         }

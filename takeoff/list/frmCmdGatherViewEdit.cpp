@@ -121,6 +121,9 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
         }
         const auto n = static_cast<std::int16_t>(whole);
         slot.nCount = n;
+        // The count's formula goes with it, as the takeoff list keeps it: a formula typed
+        // there before would otherwise stay beside a count it no longer gives.
+        slot.sFormulaLength = text;
         if (layerKind == 1 || layerKind == 2) {
             record.nPart = n;
         }

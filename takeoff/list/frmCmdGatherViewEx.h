@@ -148,9 +148,10 @@ public:
     // or a bracketed sum of lengths. These rewrite only the characters, never the drawing, and
     // give back the formula unchanged rather than a text whose value would not follow (a
     // bracket pair is kept where a factor stands beside it; unbalanced brackets are refused).
-    static std::u16string RemoveHeightMultiplier(std::u16string& cFormula);
-    // Only the multipliers the copied row's height wrote are replaced: those on a term added
-    // at bracket depth 0, and equal to dHeight (metres) where it is above 0.
+    // Both touch only the multipliers the copied row's height wrote: those on a term added at
+    // bracket depth 0, and equal to dHeight (metres) where it is above 0; an opening's own
+    // height ("-0.90*2.00") stays.
+    static std::u16string RemoveHeightMultiplier(std::u16string& cFormula, double dHeight = 0.0);
     static std::u16string ReplaceHeightMultiplier(std::u16string& cFormula,
                                                   const std::u16string& cHeight,
                                                   double dHeight = 0.0);

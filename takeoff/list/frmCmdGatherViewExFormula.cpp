@@ -210,7 +210,7 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             if (sourceWall && targetWall) {
                 f = ReplaceHeightMultiplier(f, h, source->dHeight);
             } else if (sourceWall && IsLength(u)) {
-                f = RemoveHeightMultiplier(f);
+                f = RemoveHeightMultiplier(f, source->dHeight);
             } else if (!sourceWall && (targetWall || IsLength(u))) {
                 double total = 0.0;
                 mdlCommon::MakeLengthFormula(m_nRoomRecordNo,

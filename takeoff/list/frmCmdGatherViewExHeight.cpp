@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -182,18 +184,59 @@ bool SameValue(double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
-// The formula with every height multiplier made "*1": the value a removal has to keep.
-std::u16string HeightsAsOne(std::u16string text) {
-    std::size_t s = 0;
-    for (std::size_t p = FindStar(text, s); p != std::u16string::npos; p = FindStar(text, s)) {
-        bool isHeight = false;
-        const std::size_t len = MultiplierLength(text, p, isHeight);
-        if (isHeight) {
-            text.replace(p, len, u"*1");
-            len > 2 ? s = p + 2 : s = p + len;
-        } else {
-            s = p + 1;
+// The multipliers the wall height wrote: "*" and a decimal number on a term that is added at
+// every bracket level around it (one that starts its level or follows a "+": the height's
+// insertion writes "((1.5+2)*2.4)" as well as "(3.5+2.1)*2.4"), and equal to dHeight (metres)
+// where it is above 0. A multiplier on a subtracted term is an opening's width times its own
+// height ("-0.90*2.00"), and no wall height. Each as its position and length, left to right.
+std::vector<std::pair<std::size_t, std::size_t>> WallHeightMultipliers(const std::u16string& text,
+                                                                      double dHeight) {
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    // Per bracket level: whether the term being read on it is added.
+    std::vector<bool> added{true};
+    int subtracted = 0; // levels whose term is subtracted
+    char16_t previous = 0;
+    const auto setSign = [&](bool plus) {
+        if (added.back() != plus) {
+            subtracted += plus ? -1 : 1;
+            added.back() = plus;
         }
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t c = Fold(text[i]);
+        if (c == u'(') {
+            added.push_back(true);
+        } else if (c == u')') {
+            if (added.size() > 1) {
+                setSign(true);
+                added.pop_back();
+            }
+        } else if ((c == u'+' || c == u'-') && previous != u'*' && previous != u'/') {
+            setSign(c == u'+');
+        } else if (c == u'*' && subtracted == 0) {
+            bool isHeight = false;
+            const std::size_t len = MultiplierLength(text, i, isHeight);
+            if (isHeight &&
+                (dHeight <= 0.0 || IsThatHeight(text.substr(i + 1, len - 1), dHeight))) {
+                found.emplace_back(i, len);
+                i += len;
+                previous = u'0';
+                continue;
+            }
+        }
+        if (c != u' ') {
+            previous = c;
+        }
+        ++i;
+    }
+    return found;
+}
+
+// The formula with the wall height's multipliers made "*1": the value a removal has to keep.
+std::u16string HeightsAsOne(std::u16string text, double dHeight) {
+    const auto found = WallHeightMultipliers(text, dHeight);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        text.replace(it->first, it->second, u"*1");
     }
     return text;
 }
@@ -227,64 +270,62 @@ void RemovalFailed() {
 
 } // namespace
 
-std::u16string frmCmdGatherViewEx::RemoveHeightMultiplier(std::u16string& cFormula) {
+std::u16string frmCmdGatherViewEx::RemoveHeightMultiplier(std::u16string& cFormula,
+                                                          double dHeight) {
     const std::u16string original = cFormula;
-    std::size_t s = 0;
-    int passes = 0;
-    for (;;) {
-        const std::size_t p = FindStar(cFormula, s);
-        if (p == std::u16string::npos) {
-            break;
+    auto found = WallHeightMultipliers(cFormula, dHeight);
+    if (!Balanced(cFormula) || found.size() > static_cast<std::size_t>(MaxPasses)) {
+        RemovalFailed();
+        return original;
+    }
+    // From the right, so that what is taken out never moves a place still to be visited,
+    // except the opening bracket of a group unwrapped, which moves the places inside it.
+    for (std::size_t k = found.size(); k-- > 0;) {
+        const std::size_t p = found[k].first;
+        cFormula.erase(p, found[k].second);
+        std::size_t q = 0;
+        if (PrevSign(cFormula, p, &q) != u')') {
+            continue;
         }
-        s = p + 1;
-        bool isHeight = false;
-        const std::size_t len = MultiplierLength(cFormula, p, isHeight);
-        if (isHeight) {
-            cFormula.erase(p, len);
-            std::size_t q = 0;
-            if (PrevSign(cFormula, p, &q) == u')') {
-                // The bracket closed the group the height multiplied. Find its opening one.
-                int depth = 0;
-                std::size_t o = q;
-                bool found = false;
-                while (o > 0) {
-                    --o;
-                    const char16_t c = Fold(cFormula[o]);
-                    if (c == u')') {
-                        ++depth;
-                    } else if (c == u'(') {
-                        if (depth == 0) {
-                            found = true;
-                            break;
-                        }
-                        --depth;
-                    }
+        // The bracket closed the group the height multiplied. Find its opening one.
+        int depth = 0;
+        std::size_t o = q;
+        bool opened = false;
+        while (o > 0) {
+            --o;
+            const char16_t c = Fold(cFormula[o]);
+            if (c == u')') {
+                ++depth;
+            } else if (c == u'(') {
+                if (depth == 0) {
+                    opened = true;
+                    break;
                 }
-                if (!found) {
-                    RemovalFailed();
-                    cFormula = original;
-                    return original;
-                }
-                // Unwrap only a group that stands alone as terms of a sum: with a factor or a
-                // minus beside it, "2*(a+b)" must stay bracketed.
-                const char16_t before = PrevSign(cFormula, o);
-                const char16_t after = NextSign(cFormula, p);
-                const bool alone = (before == 0 || before == u'+' || before == u'(') &&
-                                   (after == 0 || after == u'+' || after == u'-' || after == u')');
-                if (alone) {
-                    cFormula.erase(q, 1);
-                    cFormula.erase(o, 1);
-                    s -= 2;
-                }
+                --depth;
             }
         }
-        if (++passes > MaxPasses) {
+        if (!opened) {
             RemovalFailed();
             cFormula = original;
             return original;
         }
+        // Unwrap only a group that stands alone as terms of a sum: with a factor or a minus
+        // beside it, "2*(a+b)" must stay bracketed.
+        const char16_t before = PrevSign(cFormula, o);
+        const char16_t after = NextSign(cFormula, p);
+        const bool alone = (before == 0 || before == u'+' || before == u'(') &&
+                           (after == 0 || after == u'+' || after == u'-' || after == u')');
+        if (alone) {
+            cFormula.erase(q, 1);
+            cFormula.erase(o, 1);
+            for (std::size_t j = 0; j < k; ++j) {
+                if (found[j].first > o) {
+                    --found[j].first;
+                }
+            }
+        }
     }
-    const auto kept = Arithmetic::Of(HeightsAsOne(original));
+    const auto kept = Arithmetic::Of(HeightsAsOne(original, dHeight));
     const auto now = Arithmetic::Of(cFormula);
     if (!Balanced(cFormula) || (kept && (!now || !SameValue(*kept, *now)))) {
         RemovalFailed();
@@ -300,52 +341,17 @@ std::u16string frmCmdGatherViewEx::ReplaceHeightMultiplier(std::u16string& cForm
     if (!runtime::IsNumeric(cHeight)) {
         return cFormula;
     }
-    const std::u16string original = cFormula;
     const std::u16string by = u"*" + cHeight;
-    // The height multiplies the lengths a measurement added: a term at bracket depth 0 that
-    // starts the formula or follows a "+". A multiplier inside brackets or on a subtracted term
-    // (an opening's width times its own height) is no wall height, nor, where the copied row's
-    // height is known, a number other than that height.
-    std::u16string out;
-    int depth = 0;
-    bool added = true;
-    char16_t previous = 0;
-    int passes = 0;
-    for (std::size_t i = 0; i < cFormula.size();) {
-        const char16_t c = Fold(cFormula[i]);
-        if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (depth == 0 && (c == u'+' || c == u'-') && previous != u'*' && previous != u'/' &&
-                   previous != u'(') {
-            added = c == u'+';
-        } else if (depth == 0 && c == u'*' && added) {
-            bool isHeight = false;
-            const std::size_t len = MultiplierLength(cFormula, i, isHeight);
-            if (isHeight &&
-                (dHeight <= 0.0 || IsThatHeight(cFormula.substr(i + 1, len - 1), dHeight))) {
-                // Each multiplier is replaced where it stands, whole: "*2.4" inside "*2.45" is
-                // another height and is replaced as that.
-                out += by;
-                i += len;
-                previous = u'0';
-                if (++passes > MaxPasses) {
-                    forms::MsgBox(u"高さの掛け算の置換に失敗しました。", forms::vbOKOnly,
-                                  u"エラー");
-                    cFormula = original;
-                    return original;
-                }
-                continue;
-            }
-        }
-        if (c != u' ') {
-            previous = c;
-        }
-        out += cFormula[i];
-        ++i;
+    const auto found = WallHeightMultipliers(cFormula, dHeight);
+    if (found.size() > static_cast<std::size_t>(MaxPasses)) {
+        forms::MsgBox(u"高さの掛け算の置換に失敗しました。", forms::vbOKOnly, u"エラー");
+        return cFormula;
     }
-    cFormula = out;
+    // Each multiplier is replaced where it stands, whole: "*2.4" inside "*2.45" is another
+    // height and is replaced as that.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        cFormula.replace(it->first, it->second, by);
+    }
     return cFormula;
 }
 

@@ -18,6 +18,7 @@
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -273,6 +274,7 @@ TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
         }
         const std::map<std::int32_t, Mark> before = Marks(t, 1);
         ASSERT_EQ(before.size(), 3u);
+        takeofftest::ExpectAuditClean(t.d.Program(), std::string(c.name) + ": counted");
         t.EditRow(Fixtures, [&] {
             t.d.Harness().Dialogs().AnswerForm("frmPartEdit", [c](forms::FormDriver& f) {
                 EXPECT_EQ(f.Text(QStringLiteral("cmbLocationMark")), u"レ");
@@ -281,6 +283,9 @@ TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
                 f.Click(c.ok ? QStringLiteral("cmdRet(0)") : QStringLiteral("cmdRet(1)"));
             });
         });
+        // The marks made in place of the old ones carry the row's formula on: no formula
+        // text is left behind owned by nothing.
+        takeofftest::ExpectAuditClean(t.d.Program(), std::string(c.name) + ": marks edited");
         const std::map<std::int32_t, Mark> after = Marks(t, 1);
         ASSERT_EQ(after.size(), 3u);
         const MasterItem item = t.d.Items(1).Item[2];
@@ -354,6 +359,8 @@ TEST(FigureEdit, ARoundHatchIsRebuiltOverItsCircle) {
     ASSERT_TRUE(mdlCommon::GetHatchRecord(made, pattern, density, angle));
     EXPECT_EQ(pattern, u"斜線");
     EXPECT_EQ(d.StoredFormula(made, 0), u"3.14");
+    // The old hatch's formula text passes to the new one, not left behind owned by nothing.
+    takeofftest::ExpectRuleClean(d.Program(), 5, "hatch rebuilt");
     std::vector<std::int16_t> pieces;
     for (const auto& c : d.Doc().CompElements(made)) {
         if (c.color == 255) {

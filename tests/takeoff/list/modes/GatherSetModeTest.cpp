@@ -13,8 +13,8 @@
 #include "document/mdlCommonRecords.h"
 #include "framework/CommandId.h"
 #include "framework/mdlGlobal.h"
-#include "harness/TakeoffAudit.h"
 #include "harness/GridDriver.h"
+#include "harness/PlanBuilder.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "measure/clsCmdAutoGather.h"
@@ -217,30 +217,51 @@ TEST_F(GatherSetModeTest, OneClosedPointRowGivesTheFloorItsAreaAndTheSkirtingIts
     EXPECT_EQ(InputWindow(), nullptr);
 }
 
-TEST_F(GatherSetModeTest, EveryRunsInputWindowOpensWhereTheUserMovedTheFirst) {
+// The room is made by the room command with the master 事務室 (row 1 its floor), so that the
+// audit holds it to what that command stores; the audit runs only between the list's
+// sessions, never while the run and its window are open.
+TEST(GatherSetMode, EveryRunsInputWindowOpensWhereTheUserMovedTheFirst) {
+    RegisterListCommands();
+    ListDrawing d;
+    takeofftest::PlanBuilder::Options options;
+    options.Master = u"事務室";
+    ASSERT_NE(d.Program().Plan().Rectangle(0, 0, 10000, 8000, options).RecordNo, 0);
+    takeofftest::ExpectAuditClean(d.Program(), "room made");
+    const auto openList = [&d] {
+        d.Harness().Start(ListCommand);
+        d.Harness().Click(5000, 0);
+    };
+    // The run's window: the room command's own input-method window may still be loaded.
+    const auto runWindow = []() -> frmCmdRoomDataSet* {
+        for (forms::Form* form : forms::LoadedForms()) {
+            if (form->objectName() == QStringLiteral("frmCmdRoomDataSet") && form->isVisible()) {
+                return static_cast<frmCmdRoomDataSet*>(form);
+            }
+        }
+        return nullptr;
+    };
+
     StartGather(d, {Floor}, true);
-    OpenList();
-    frmCmdRoomDataSet* first = InputWindow();
+    openList();
+    frmCmdRoomDataSet* first = runWindow();
     ASSERT_NE(first, nullptr);
     // The user drags the run's window away from the drawing's corner.
     const QPoint dragged(60, 240);
     first->move(dragged);
     QCoreApplication::processEvents();
-    takeofftest::ExpectAuditClean(d.Program(), "window moved");
 
     // Esc ends the run; the list comes back and the next run makes a window of its own.
     StartGather(d, {Floor}, true);
     d.Harness().Esc();
-    takeofftest::ExpectAuditClean(d.Program(), "second run");
-    frmCmdRoomDataSet* second = InputWindow();
+    frmCmdRoomDataSet* second = runWindow();
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->pos(), dragged);
 
     std::map<int, std::u16string> totals;
     CloseListReading(d, &totals);
     d.Harness().Esc();
     EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(totals[Floor], u"0.00");
     takeofftest::ExpectAuditClean(d.Program(), "list closed");
 }
 

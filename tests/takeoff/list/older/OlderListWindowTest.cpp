@@ -209,7 +209,7 @@ TEST(OlderListEdits, AFormulaIsSavedByItsKindIntoEveryFigureOfItsDetail) {
         } else if (part == u"060") {
             EXPECT_EQ(ReadInt(after, R::nPart), 5);
             EXPECT_EQ(ReadInt(after, T::nCount), 5);
-            EXPECT_EQ(d.StoredFormula(figure, 0, false), u"4"); // no formula stored
+            EXPECT_EQ(d.StoredFormula(figure, 0, false), u"3+2.9"); // the formula goes with it
         } else if (part == u"020") {
             EXPECT_DOUBLE_EQ(ReadDouble(after, R::dFloorLength), 13.35);
             EXPECT_EQ(d.StoredFormula(figure, 0, false), u"12.345+1");

@@ -37,7 +37,11 @@ TEST_F(HeightMultiplierTest, RemovalTakesTheHeightOutAndKeepsTheRest) {
         // A factor beside the group keeps its brackets: the value must not change.
         {u"2*(a+b)*2.4", {}, u"2*(a+b)"},
         {u"2*(3+4)*2.4", {}, u"2*(3+4)"},
-        {u"-(3-1)*2.4+5", {}, u"-(3-1)+5"},
+        // A subtracted term's multiplier is an opening's own height, not the wall's.
+        {u"-(3-1)*2.4+5", {}, u"-(3-1)*2.4+5"},
+        {u"(10.00+8.00)*2.40-0.90*2.00", {}, u"10.00+8.00-0.90*2.00"},
+        {u"((10+8)*2.4-(0.9*2.0))", {}, u"(10+8-(0.9*2.0))"},
+        {u"((1+2*2.4)*2.4)", {}, u"(1+2)"},
         {u"(3+4)*2.4*2", {}, u"(3+4)*2"},
         {u"((1+2)*2.4)", {}, u"(1+2)"},
         // Full-width signs read as their half-width forms.
@@ -47,6 +51,20 @@ TEST_F(HeightMultiplierTest, RemovalTakesTheHeightOutAndKeepsTheRest) {
         std::u16string f = c.formula;
         EXPECT_EQ(Utf8(frmCmdGatherViewEx::RemoveHeightMultiplier(f)), Utf8(c.expected))
             << Utf8(c.formula);
+    }
+    EXPECT_TRUE(m_seam.Messages().empty());
+}
+
+TEST_F(HeightMultiplierTest, RemovalWithTheCopiedHeightKeepsEveryOtherNumber) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"(10.00+8.00)*2.40+(1.00+1.00)*1.50", u"10.00+8.00+(1.00+1.00)*1.50"},
+        {u"3*2.4+1*2.45", u"3+1*2.45"},
+        {u"(10.00+8.00)*2.40-0.90*2.40", u"10.00+8.00-0.90*2.40"},
+    };
+    for (const auto& [formula, expected] : cases) {
+        std::u16string f = formula;
+        EXPECT_EQ(Utf8(frmCmdGatherViewEx::RemoveHeightMultiplier(f, 2.4)), Utf8(expected))
+            << Utf8(formula);
     }
     EXPECT_TRUE(m_seam.Messages().empty());
 }

@@ -91,6 +91,19 @@ TEST_F(ListFaults, AFormulaPasteKeepsAnOpeningsOwnHeight) {
            "pasted");
 }
 
+// A wall formula pasted onto the skirting: only the multiplier the wall height wrote is taken
+// off; the opening typed with its own height keeps it, and so does a group the user
+// multiplied by a number of the same form that is not the wall's height.
+TEST_F(ListFaults, AWallFormulaPastedOntoTheSkirtingKeepsAnOpeningsOwnHeight) {
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    Type(u"030", GatherCol::Formula, u"(10.00+8.00)*2.40-0.90*2.00+(1.00+1.00)*1.50");
+    const Want wall{u"030", u"(10.00+8.00)*2.40-0.90*2.00+(1.00+1.00)*1.50", 43.2 - 1.8 + 3.0};
+    Expect({wall}, "opening and a group typed");
+    Step("pasted onto the skirting", [this] { PasteFormula(u"030", 0, u"020", 0); }, {wall},
+         {{u"020", u"10.00+8.00-0.90*2.00+(1.00+1.00)*1.50", 18.0 - 1.8 + 3.0}, wall});
+}
+
 // Negative heights and factors are refused with the dialogs' message, and nothing is written:
 // typed in the list or pasted as an item.
 TEST_F(ListFaults, NegativeHeightsAndFactorsAreRefused) {
@@ -148,6 +161,16 @@ TEST_F(ListFaults, TheOlderListKeepsLabelsWithTheirRows) {
     EXPECT_TRUE(AllLabels().empty());
 }
 
+// A count typed in the list keeps its formula; edited again in the older list, the count and
+// its formula change together, so the stored count is what its formula gives.
+TEST_F(ListFaults, ACountEditedInTheOlderListTakesItsFormulaAlong) {
+    MeasureCount(u"060", {{2000, 2000}, {4000, 2000}});
+    Type(u"060", GatherCol::Formula, u"2+2");
+    Expect({{u"060", u"", 4.0, 0.0, true}}, "count typed");
+    OlderTypeFormula(u"060", u"3+2.9");
+    Expect({{u"060", u"", 5.0, 0.0, true}}, "count edited in the older list");
+}
+
 // Every kind of row deleted with the list's "削除" takes its label with it.
 TEST_F(ListFaults, EveryKindOfRowDeletedFromTheListTakesItsLabel) {
     struct Case {
@@ -201,6 +224,31 @@ TEST_F(ListFaults, AnOpeningAfterAMeasurementKeepsTheRowAndItsLabel) {
     DeleteRow(u"030");
     Expect({}, "wall row deleted");
     EXPECT_TRUE(AllLabels().empty());
+}
+
+// Measured terms whose products have more decimals than the drawing's areas: the row stores
+// its formula's value rounded once, at the first term and at every term added.
+TEST_F(ListFaults, AMeasuredRowStoresItsFormulasValueRoundedOnce) {
+    MeasureRange(u"010", 0, 0, 1250, 1250);
+    PlaceLabel(u"010", 3000, 3000);
+    labelled = {u"010"};
+    Expect({{u"010", u"1.25*1.25", 1.56}}, "first range");
+    MeasureRange(u"010", 2000, 2000, 3350, 3250);
+    Expect({{u"010", u"1.25*1.25+1.35*1.25", 3.25}}, "second range");
+}
+
+// An opening whose width times height has more decimals than the drawing's areas: the opening
+// row and the wall it is taken from each store their formula's value rounded once, as the
+// list, the label and the output file show it.
+TEST_F(ListFaults, AnOpeningOfFourDecimalsIsStoredRoundedInBothRows) {
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    PlaceLabel(u"030", 3000, 3000);
+    labelled = {u"030", u""};
+    MarkOpening(2000, 2950, u"2050");
+    PlaceLabel(u"", 3000, 6000);
+    Expect({{u"", u"0.95*2.05", 1.95}, {u"030", u"(10.00+8.00)*2.40-(0.95*2.05)", 41.25}},
+           "opening marked");
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -511,7 +512,8 @@ protected:
             const std::u16string written = w.count ? w.Shown() : w.Written();
             double read = 0.0;
             EXPECT_TRUE(deductiontest::HandEvaluator(written, {}).Value(read));
-            EXPECT_NEAR(read, w.Total(), 1e-9);
+            // The written text's value, rounded once to the shown decimals, is the total.
+            EXPECT_NEAR(w.count ? read : std::round(read * 100.0) / 100.0, w.Total(), 1e-9);
             // An opening is no finish of the output file: its term is in the wall's.
             if (!w.part.empty()) {
                 expectedFile.emplace_back(w.part, written);

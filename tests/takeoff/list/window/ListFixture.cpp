@@ -9,6 +9,8 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 
+#include "platform/runtime/Runtime.h"
+
 #include "automation/CVelmoraCtrl.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,14 @@ std::int32_t ListDrawing::AddRoom(std::int16_t recNo, const std::u16string& name
     record.dCeilingHeight = 2700;
     record.dWoodHeight = 60;
     record.nRoomType = kind;
+    // The area and perimeter the room command stores with a room of this outline, each the
+    // value of its formula of the sides.
+    const std::u16string sw = runtime::Format(w / 1000.0, u"0.00");
+    const std::u16string sh = runtime::Format(h / 1000.0, u"0.00");
+    record.dFloorArea = w * h / 1e6;
+    record.dFloorLength = 2.0 * (w + h) / 1000.0;
+    record.sFormulaArea = sw + u"*" + sh;
+    record.sFormulaLength = sw + u"+" + sh + u"+" + sw + u"+" + sh;
     UserAreaBytes area;
     record.Write(area);
     CVelmoraCtrl& control = Harness().Control();
