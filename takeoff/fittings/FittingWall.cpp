@@ -144,10 +144,16 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
     if (std::find(m_done.begin(), m_done.end(), row) != m_done.end()) {
         return true;
     }
-    m_done.push_back(row);
     const std::int32_t o = T::SlotOffset(slot);
     const std::int32_t areaAt = headerArea ? R::dFloorArea.Position : T::dArea.Position + o;
     const double area = ReadDoubleAt(m_doc, figure, areaAt);
+    // A row already at 0 keeps its quantity below and would still take the term: its formula
+    // would then go below 0 as well.
+    if (m_refuseBelowZero && RoundOpeningArea(area - amount) < 0.0) {
+        m_wentBelowZero = true;
+        return false;
+    }
+    m_done.push_back(row);
     if (!onlyWhenPositive || area > 0.0) {
         if (!WriteDoubleAt(m_doc, figure, areaAt, area - amount)) {
             return false;
