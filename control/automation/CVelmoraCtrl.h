@@ -823,6 +823,12 @@ public:
     automation::Bool ClearSelect();
     automation::Bool RemoveSelect(std::int32_t nElmNo);
     automation::Bool AddSelect(std::int32_t nElmNo);
+    // C++ only, for a host's pick in which hidden elements take part: shows (TRUE) or hides
+    // again (FALSE) one element by its hidden mark, changed in place, neither drawn nor kept in
+    // the undo history. Showing and hiding again leaves the drawing and its history exactly as
+    // they were, so a pick records no undo step; the host puts every mark back before the pick
+    // returns. FALSE for a number that names no live element (or while printing).
+    automation::Bool SetVisibleForPick(std::int32_t nElmNo, automation::Bool bVisible);
 
     // -- Crossings: real points into dX/dY (at most nSize), virtual ones into dVX/dVY. --
     automation::Bool GetIntersectPoint(std::int32_t nElmNo1, std::int32_t nElmNo2,

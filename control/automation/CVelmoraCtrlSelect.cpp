@@ -188,6 +188,23 @@ Bool CVelmoraCtrl::AddSelect(std::int32_t nElmNo) {
     return automation::ToBool(added != 0);
 }
 
+Bool CVelmoraCtrl::SetVisibleForPick(std::int32_t nElmNo, Bool bVisible) {
+    CallBracket bracket(*this, CallBracket::StateOnly);
+    if (bracket.Refused()) {
+        return automation::False;
+    }
+    // Not made writable: a copy would put the element into the running command, and a pick
+    // that shows and hides it again would leave an undo step that changes nothing.
+    CDrawElement* element = m_Db.GetElement(ElementNumber{nElmNo});
+    if (element == nullptr) {
+        return automation::False;
+    }
+    const std::uint8_t color = element->GetColor();
+    element->SetColor(bVisible != 0 ? static_cast<std::uint8_t>(color & ~ElementHiddenBit)
+                                    : static_cast<std::uint8_t>(color | ElementHiddenBit));
+    return automation::True;
+}
+
 // ---- Crossings ----
 
 Bool CVelmoraCtrl::GetIntersectPoint(std::int32_t nElmNo1, std::int32_t nElmNo2, std::int16_t& nCnt,

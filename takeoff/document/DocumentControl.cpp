@@ -130,6 +130,10 @@ bool DocumentControl::SetElementVisible(std::int32_t, bool) {
     return false;
 }
 
+bool DocumentControl::SetElementVisibleForPick(std::int32_t number, bool visible) {
+    return SetElementVisible(number, visible);
+}
+
 void DocumentControl::SetFocus() {}
 
 bool DocumentControl::ZOrder(std::int32_t, std::int16_t) {

@@ -163,6 +163,10 @@ public:
     // The element's own visible flag (`IDrawElement.Visible`); false for a missing element.
     virtual bool GetElementVisible(std::int32_t number);
     virtual bool SetElementVisible(std::int32_t number, bool visible);
+    // The same for the length of one pick only (every element shown is hidden again before the
+    // pick returns): a control that can changes the flag outside its undo history, so that a
+    // pick records nothing. By default the plain `Visible` write.
+    virtual bool SetElementVisibleForPick(std::int32_t number, bool visible);
     // Gives the control's window the input focus.
     virtual void SetFocus();
 

@@ -91,6 +91,7 @@ public:
     bool RemoveSelect(std::int32_t number) override;
     bool GetElementVisible(std::int32_t number) override;
     bool SetElementVisible(std::int32_t number, bool visible) override;
+    bool SetElementVisibleForPick(std::int32_t number, bool visible) override;
     void SetFocus() override;
     bool ZOrder(std::int32_t number, std::int16_t order) override;
     bool DispElement(std::int32_t number, std::int16_t color, std::int16_t lineType,

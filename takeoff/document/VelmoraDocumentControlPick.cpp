@@ -88,6 +88,12 @@ bool VelmoraDocumentControl::SetElementVisible(std::int32_t number, bool visible
     return true;
 }
 
+bool VelmoraDocumentControl::SetElementVisibleForPick(std::int32_t number, bool visible) {
+    return m_access.Control().SetVisibleForPick(number, visible ? automation::True
+                                                                : automation::False) !=
+           automation::False;
+}
+
 void VelmoraDocumentControl::SetFocus() {
     if (m_focus) {
         m_focus();

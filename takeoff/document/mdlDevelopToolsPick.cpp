@@ -318,20 +318,21 @@ namespace mdlCommon {
 std::int32_t SelectWithHidden(DocumentControl& doc, bool append, double x1, double y1, double x2,
                               double y2, std::int16_t masked) {
     // Hidden elements are shown for the pick only; they go back into hiding however the pick
-    // ends, so an error can never leave them on show.
+    // ends, so an error can never leave them on show. Shown and hidden again outside the undo
+    // history: a pick is no change, and must not leave an undo step that changes nothing.
     struct Rehide {
         DocumentControl& doc;
         std::vector<std::int32_t> hidden;
         ~Rehide() {
             for (const std::int32_t e : hidden) {
-                doc.SetElementVisible(e, false);
+                doc.SetElementVisibleForPick(e, false);
             }
         }
     } rehide{doc, {}};
     for (const std::int32_t e : doc.DrawElements()) {
         if (!doc.GetElementVisible(e)) {
             rehide.hidden.push_back(e);
-            doc.SetElementVisible(e, true);
+            doc.SetElementVisibleForPick(e, true);
         }
     }
     mdlDevelopTools::SelectModeGuard mode(doc);

@@ -146,18 +146,24 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
     if (std::find(m_done.begin(), m_done.end(), row) != m_done.end()) {
         return true;
     }
-    m_done.push_back(row);
     const std::int32_t o = T::SlotOffset(slot);
     const std::int32_t areaAt = headerArea ? R::dFloorArea.Position : T::dArea.Position + o;
     const double area = ReadDoubleAt(m_doc, figure, areaAt);
     const std::u16string areaFormula =
         mdlCommon::FetchFormulaString(m_doc, figure, T::sFormulaArea.Position, slot) + u"-" + term;
+    // The area is the value of the formula that now names the fitting, in the figure's
+    // context, rounded once; the amount subtracted stands in only for a formula the evaluator
+    // cannot read.
+    double left = area - amount;
+    mdlCommon::FormulaQuantity(m_doc, areaFormula, figure, 0, left);
+    // A row already at 0 keeps its quantity below and would still take the term: its formula
+    // would then go below 0 as well.
+    if (m_refuseBelowZero && RoundOpeningArea(left) < 0.0) {
+        m_wentBelowZero = true;
+        return false;
+    }
+    m_done.push_back(row);
     if (!onlyWhenPositive || area > 0.0) {
-        // The area is the value of the formula that now names the fitting, in the figure's
-        // context, rounded once; the amount subtracted stands in only for a formula the
-        // evaluator cannot read.
-        double left = area - amount;
-        mdlCommon::FormulaQuantity(m_doc, areaFormula, figure, 0, left);
         if (!WriteDoubleAt(m_doc, figure, areaAt, left)) {
             return false;
         }

@@ -61,6 +61,11 @@ public:
     }
     // Rewrites the labels of the rows changed through this object, once the deduction holds.
     void RewriteLabels();
+    // From now on a row that the amount would take below 0 m² (to the opening's two decimals)
+    // is refused: Deduct answers false with nothing of that row written, and WentBelowZero
+    // tells this refusal from a failed write.
+    void RefuseBelowZero() { m_refuseBelowZero = true; }
+    bool WentBelowZero() const { return m_wentBelowZero; }
 
     // The figures (and their slots) this object changed, in the order changed.
     const std::vector<std::pair<std::int32_t, std::int16_t>>& Changed() const { return m_changed; }
@@ -76,6 +81,8 @@ private:
     // (figure, slot, fitting number) of every row deducted: a row reached twice for the same
     // fitting (a composite figure's row that is also a target of the wall) takes it once.
     std::vector<std::tuple<std::int32_t, std::int16_t, std::int16_t>> m_done;
+    bool m_refuseBelowZero = false;
+    bool m_wentBelowZero = false;
 };
 
 // The message shown when a deduction is refused and nothing was changed.

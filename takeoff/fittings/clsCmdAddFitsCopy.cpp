@@ -37,6 +37,7 @@ namespace F = FittingRecordLayout;
 
 constexpr std::int16_t StringType = 11;
 constexpr char16_t CopyPrompt[] = u"コピー配置する場所を入力して下さい";
+constexpr char16_t NotOnWall[] = u"建具が壁上に正しく配置されていません。";
 
 bool WriteIntAt(DocumentControl& doc, std::int32_t e, std::int32_t position, std::int16_t v) {
     UserAreaBytes b;
@@ -156,14 +157,17 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
     std::vector<std::int32_t> firsts;
     fittings::RoomsOf(doc, walls.elements, rooms, firsts);
     const std::int32_t chosen = ChooseWallRoom(rooms);
-    if (chosen < 0) {
-        // Without a wall of its own the copy would carry the source's wall and no deduction.
+    // A place the copy cannot take: nothing of it stays, and the copy waits for another place.
+    const auto elsewhere = [&](const char16_t* message) {
         step.RollBack();
         doc.ReDraw();
-        forms::MsgBox(u"コピー先に壁がありません。壁の上に配置して下さい。", forms::vbOKOnly,
-                      u"check");
+        forms::MsgBox(message, forms::vbOKOnly, u"check");
         m_drag.emplace(control, m_elements, m_source[0], m_source[1]);
         return false;
+    };
+    if (chosen < 0) {
+        // Without a wall of its own the copy would carry the source's wall and no deduction.
+        return elsewhere(u"コピー先に壁がありません。壁の上に配置して下さい。");
     }
     const std::int32_t target = firsts[static_cast<std::size_t>(chosen)];
     const std::int16_t room = doc.GetUserAreaInt(target, R::nRecNum.Position);
@@ -175,11 +179,14 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
     if (!written) {
         return refuse(CopyFailedMessage);
     }
+    // A wall row left with less than no area is refused, as a placement on it is.
     WallDeduction deduction(doc, DeductionVariant::Copy);
+    deduction.RefuseBelowZero();
     for (const std::int32_t wall : walls.elements) {
         if (doc.GetUserAreaInt(wall, R::nRecNum.Position) == room &&
             !deduction.Deduct(wall, term, newNo, amount)) {
-            return refuse(DeductionFailedMessage);
+            return deduction.WentBelowZero() ? elsewhere(NotOnWall)
+                                             : refuse(DeductionFailedMessage);
         }
     }
     deduction.RewriteLabels();

@@ -1,6 +1,8 @@
 // Fitting copy (command 105): pick a fitting, click where its copy goes; the copy is a new
 // fitting, tied to the wall found under it and deducted from that wall's rows. A place with
-// no wall under it is refused: the copy would stand without a wall of its own.
+// no wall under it is refused: the copy would stand without a wall of its own; so is a place
+// whose wall row the copy would leave with less than no area. Either way the copy waits for
+// another place.
 #pragma once
 
 #include "framework/Command.h"

@@ -184,6 +184,39 @@ TEST_F(SelectMembers, EditingAnEarlierElementKeepsItsNumberAndUndoBringsTheOldOn
     EXPECT_EQ(Internals(c).Database().GetCount(), 2);
 }
 
+TEST_F(SelectMembers, AnElementShownForAPickAndHiddenAgainLeavesNoUndoStep) {
+    CDrawDatabase& db = Internals(c).Database();
+    const auto hiddenAt = [&](std::int32_t n) { return db.GetElement(ElementNumber{n})->IsHidden(); };
+    const std::int32_t a = AddLine(0, 0, 10, 0);
+    const std::int32_t hidden = AddLine(0, 5, 10, 5);
+    db.GetElement(ElementNumber{hidden})->SetColor(0x80 | 3);
+    c.BeginCmd();
+    // An earlier command hides one more, as the Visible write does: on a copy.
+    db.MakeWritable(ElementNumber{a})->SetColor(0x80);
+    c.BeginCmd();
+    ASSERT_EQ(c.Select(False, -5, -5, 15, 15), 0);
+    const std::int32_t entries = db.GetCount();
+
+    EXPECT_EQ(c.SetVisibleForPick(hidden, True), True);
+    EXPECT_EQ(c.SetVisibleForPick(a, True), True);
+    EXPECT_FALSE(hiddenAt(hidden));
+    EXPECT_EQ(c.Select(False, -5, -5, 15, 15), 2);
+    EXPECT_EQ(c.SetVisibleForPick(hidden, False), True);
+    EXPECT_EQ(c.SetVisibleForPick(a, False), True);
+    EXPECT_EQ(c.SetVisibleForPick(99, True), False);
+
+    // The same elements, their colour byte as it was, and nothing in the running command: the
+    // next Undo takes back the earlier hiding.
+    EXPECT_EQ(db.GetCount(), entries);
+    EXPECT_EQ(db.GetElement(ElementNumber{hidden})->GetColor(), 0x80 | 3);
+    EXPECT_EQ(c.CancelCmd(), False);
+    EXPECT_TRUE(hiddenAt(a));
+    EXPECT_EQ(c.Undo(), True);
+    EXPECT_EQ(db.GetLiveCount(), 2);
+    EXPECT_FALSE(hiddenAt(entries)) << "the line as it was before the hiding";
+    EXPECT_TRUE(hiddenAt(hidden));
+}
+
 TEST_F(SelectMembers, CopyAndMoveTakeTheSelectionForCountZero) {
     const std::int32_t a = AddLine(0, 0, 10, 0);
     EXPECT_EQ(c.EditCopy(0, nullptr, 0, 0, 90, 1, False, 50, 50), False); // nothing selected

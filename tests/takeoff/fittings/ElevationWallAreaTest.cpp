@@ -115,4 +115,58 @@ TEST_F(ElevationWallArea, AFittingLargerThanTheWallIsRefused) {
     takeofftest::ExpectAuditClean(f, "four windows, the fifth refused");
 }
 
+// A copy takes its fitting off the wall it lands on as a placement does, and is refused as a
+// placement is when the wall would be left with less than no area: the window of 1.20 x 1.00
+// placed and copied onto the 2.00 x 2.40 wall until the 4.80 are used up; the next copy is
+// refused, waits for another place and records nothing.
+TEST_F(ElevationWallArea, ACopyThatWouldLeaveTheWallBelowNothingIsRefused) {
+    MakeWall();
+    const WallState measured{u"2.00*2.40", 4.80, 4.80};
+    Expect(measured, "measured");
+    const WallState window{u"2.00*2.40-AW1", 3.60, 4.80};
+    PlaceFitting(u"AW1", 5000, 3000);
+    Expect(window, "window");
+
+    // The window's left edge picks it; each copy straddles an edge of the wall figure.
+    const auto copy = [this](double x, double y) {
+        Run(CommandId::AddFitsCopy);
+        H().Click(4400, 3000);
+        H().Click(x - 600, y);
+    };
+    WallState before = window;
+    std::u16string formula = window.formula;
+    double left = window.value;
+    const double places[][2] = {{2000, 600}, {2000, 1800}, {1000, 2400}};
+    for (const auto& at : places) {
+        formula += u"-AW1";
+        left -= 1.20;
+        const WallState after{formula, std::abs(left) < 1e-9 ? 0.0 : left, 4.80};
+        const std::string name = "copy to " + std::to_string(static_cast<int>(at[0])) + "," +
+                                 std::to_string(static_cast<int>(at[1]));
+        Step(
+            name,
+            [&] {
+                copy(at[0], at[1]);
+                ASSERT_EQ(H().Depth(), 0);
+            },
+            before, after);
+        before = after;
+    }
+    ASSERT_EQ(before.formula, u"2.00*2.40-AW1-AW1-AW1-AW1");
+
+    // The fourth copy would take the row to -1.20: refused, the copy waits for another place
+    // and Esc leaves the drawing as it was.
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
+    copy(600, 2400);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(H().Depth(), 1);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    Expect(before, "fourth copy refused");
+
+    // Nothing was recorded: the next Undo takes back the third copy.
+    Run(CommandId::Undo);
+    Expect({u"2.00*2.40-AW1-AW1-AW1", 1.20, 4.80}, "undo after the refused copy");
+}
+
 } // namespace

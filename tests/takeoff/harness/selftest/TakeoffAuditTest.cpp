@@ -251,19 +251,21 @@ INSTANTIATE_TEST_SUITE_P(
 namespace audittest {
 namespace {
 
-// Left for the room pick: it shows every hidden element for the pick and hides it again, and
-// each of those changes rewrites the element in the running command, so that opening and
-// closing a list on a drawing with a hidden figure (a hatch of the pattern "なし", or any
-// hatch while the hatch display is off) records an undo step that changes nothing. The
-// first Undo after it then seems to do nothing. Enable once the pick leaves elements alone.
-TEST_F(AuditedPlan, DISABLED_AListOpenedOnADrawingWithAHiddenFigureRecordsNoUndoStep) {
+// The room pick shows every hidden element for the pick and hides it again. Were those changes
+// kept in the running command, opening and closing a list on a drawing with a hidden figure (a
+// hatch of the pattern "なし", or any hatch while the hatch display is off) would record an
+// undo step that changes nothing, and the first Undo after it would seem to do nothing.
+TEST_F(AuditedPlan, AListOpenedOnADrawingWithAHiddenFigureRecordsNoUndoStep) {
     Build();
     ASSERT_NO_FATAL_FAILURE();
     Doc().SetElementVisible(WallFigures().front(), false);
     ASSERT_NEAR(HatchArea(WallDetail()), 3.00, 1e-9);
+    takeofftest::ExpectAuditClean(f, "the wall figure hidden");
     ListedWall();
+    takeofftest::ExpectAuditClean(f, "the list opened and closed");
     Run(CommandId::Undo);
     EXPECT_NEAR(HatchArea(WallDetail()), 0.0, 1e-9) << "the Undo took back the posting";
+    takeofftest::ExpectAuditClean(f, "the undo");
 }
 
 } // namespace
