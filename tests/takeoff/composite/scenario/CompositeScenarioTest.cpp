@@ -18,6 +18,8 @@
 
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace compositescenario {
 namespace {
 
@@ -294,6 +296,37 @@ TEST_F(CompositeScenario, ADepthLineOnTheElevationWallEntersTheFileOnly) {
     H().Click(2000, 1000);
     ASSERT_EQ(H().Depth(), 0);
     Expect(wall, "depth line deleted", {u"10.00*2.40=24.00"});
+}
+
+// With 4 decimals for area and length values and 2 for the numbers of length formulas, a
+// roof floor and a parapet by area store their formulas' values as the list rounds them (4
+// decimals), not rounded again to 2.
+TEST_F(CompositeScenario, RoofQuantitiesAreTheirFormulasAsTheListRoundsThem) {
+    MakeRoom();
+    UserAreaBytes settings = Doc().ReadDrawingArea();
+    settings.SetInt(26, 4);
+    settings.SetInt(30, 4);
+    settings.SetInt(32, 2);
+    Doc().WriteDrawingArea(settings);
+    takeofftest::ExpectAuditClean(f, "decimals set");
+
+    BeginRoof({{6, {u"床"}}}, "optRenge(1)");
+    AnswerRect();
+    H().Click(0, 0);
+    H().Click(3333, 3333);
+    End();
+    const Rows floor = {{u"010", u"3.33*3.33", u"11.09"}};
+    EXPECT_EQ(FigureRows(), floor);
+    takeofftest::ExpectAuditClean(f, "roof floor");
+
+    BeginRoof({{8, {u"壁"}}}, "optRenge(1)");
+    AnswerPoint();
+    Points({{0, 0}, {3333, 0}});
+    End();
+    Rows both = Plus(floor, {{u"030", u"(3.33)*1.1", u"3.66"}});
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(FigureRows(), both);
+    takeofftest::ExpectAuditClean(f, "parapet");
 }
 
 } // namespace
