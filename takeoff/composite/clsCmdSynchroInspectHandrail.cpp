@@ -259,7 +259,7 @@ void clsCmdSynchroInspect::RecordRail(frmCADView& form) {
         if (mode[m] == 2) {
             setCount(m, N);
         } else if (mode[m] == 1) {
-            std::int32_t field = AreaValueField;
+            std::int32_t field = LengthValueField;
             if (m <= 1) {
                 s.sFormulaLength = Text(Lt) + times;
             } else if (m == 2) {
@@ -281,7 +281,7 @@ void clsCmdSynchroInspect::RecordRail(frmCADView& form) {
             setArea(m, RoundBySetting(doc, FormulaValue(doc, s.sFormulaArea), AreaValueField));
         } else {
             s.sFormulaArea = u"(" + lrSum + u")*" + Text(Fr) + times;
-            setArea(m, RoundBySetting(doc, FormulaValue(doc, s.sFormulaArea), LengthValueField));
+            setArea(m, RoundBySetting(doc, FormulaValue(doc, s.sFormulaArea), AreaValueField));
         }
         s.nSynchroMemberCode = static_cast<std::int16_t>(400 + m * 10 + mode[m]);
     }

@@ -328,7 +328,7 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                                                                               : std::u16string());
                             double v = 0.0;
                             mdlCalc::EvalFormula(doc, s.sFormulaLength, 0, v);
-                            s.dLength = RoundBySetting(doc, v, 26);
+                            s.dLength = RoundBySetting(doc, v, 30);
                         } else if (mode == 0) {
                             s.sFormulaArea = mdlCommon::FormulaNumber(w) + u"*" + perimeterText +
                                              (places != 1.0 ? u"*" + countText : std::u16string());

@@ -118,7 +118,7 @@ void clsCmdSynchroInspect::MeasureRail(frmCADView& form) {
         if (mode == CountMode) {
             w.nPart = N;
         } else if (mode == LengthMode) {
-            std::int32_t decimals = AreaDecimals;
+            std::int32_t decimals = LengthDecimals;
             switch (k) {
             case 0:
             case 1:
@@ -147,7 +147,7 @@ void clsCmdSynchroInspect::MeasureRail(frmCADView& form) {
                 break;
             default:
                 s.sFormulaArea = runs + u"*" + Text(Mr) + factor;
-                w.dFloorArea = Evaluate(doc, s.sFormulaArea, LengthDecimals);
+                w.dFloorArea = Evaluate(doc, s.sFormulaArea, AreaDecimals);
                 break;
             }
         }

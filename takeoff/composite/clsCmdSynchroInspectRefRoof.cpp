@@ -123,10 +123,10 @@ bool clsCmdSynchroInspect::MeasureRoofFloor(frmCADView& form) {
                 TakeoffSlot row = pv_udtFigure.Slots[0];
                 if (mode == AreaMode) {
                     row.sFormulaArea = sArea;
-                    row.dArea = Evaluate(doc, sArea, LengthTermDecimals);
+                    row.dArea = Evaluate(doc, sArea, AreaDecimals);
                 } else if (mode == LengthMode) {
                     row.sFormulaLength = sLength;
-                    row.dLength = Evaluate(doc, sLength, LengthTermDecimals);
+                    row.dLength = Evaluate(doc, sLength, LengthDecimals);
                 } else {
                     row.nCount = count;
                 }
@@ -251,11 +251,10 @@ bool clsCmdSynchroInspect::MeasureParapet(frmCADView& form) {
             const std::int16_t mode = modes[row];
             if (mode == LengthMode) {
                 s.sFormulaLength = row == 1 ? Text(T) : terms;
-                record.dFloorLength = Evaluate(doc, s.sFormulaLength, LengthTermDecimals);
+                record.dFloorLength = Evaluate(doc, s.sFormulaLength, LengthDecimals);
             } else if (mode == AreaMode) {
                 s.sFormulaArea = u"(" + terms + u")*" + Text(H);
-                record.dFloorArea =
-                    Evaluate(doc, s.sFormulaArea, row == 1 ? LengthTermDecimals : AreaDecimals);
+                record.dFloorArea = Evaluate(doc, s.sFormulaArea, AreaDecimals);
             } else {
                 record.nPart = 1;
             }

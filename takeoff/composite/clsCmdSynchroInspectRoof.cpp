@@ -289,10 +289,10 @@ bool clsCmdSynchroInspect::RecordRoof(frmCADView& form, const std::vector<double
     mdlCommon::GetUnitMeasureMode(m_settings.Members[Floor].sUnit, mode);
     if (mode == 1) {
         slot.sFormulaLength = lengthFormula;
-        slot.dLength = RoundBySetting(doc, FormulaValue(doc, lengthFormula), LengthTermField);
+        slot.dLength = RoundBySetting(doc, FormulaValue(doc, lengthFormula), LengthValueField);
     } else if (mode == 0) {
         slot.sFormulaArea = areaFormula;
-        slot.dArea = RoundBySetting(doc, FormulaValue(doc, areaFormula), LengthTermField);
+        slot.dArea = RoundBySetting(doc, FormulaValue(doc, areaFormula), AreaValueField);
     } else {
         slot.nCount = count;
     }
@@ -424,12 +424,12 @@ bool clsCmdSynchroInspect::RecordParapet(frmCADView& form) {
                 record.nPart = 1;
             } else if (mode[m] == 0) {
                 s.sFormulaArea = u"(" + joined + u")*" + Text(p);
-                record.dFloorArea = RoundBySetting(doc, FormulaValue(doc, s.sFormulaArea),
-                                                   m == Parapet ? LengthTermField : AreaValueField);
+                record.dFloorArea =
+                    RoundBySetting(doc, FormulaValue(doc, s.sFormulaArea), AreaValueField);
             } else {
                 s.sFormulaLength = m == Parapet ? Text(t) : joined;
                 record.dFloorLength =
-                    RoundBySetting(doc, FormulaValue(doc, s.sFormulaLength), LengthTermField);
+                    RoundBySetting(doc, FormulaValue(doc, s.sFormulaLength), LengthValueField);
             }
             pv_nMemberCode = {mode[m], static_cast<std::int16_t>(m), synchro::Roof + 1};
             s.nSynchroMemberCode = MemberCode();

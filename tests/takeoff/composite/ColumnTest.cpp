@@ -125,7 +125,7 @@ TEST_F(ColumnOnWall, RefusalsPlaceNothing) {
     // Another room's wall, and an opening figure of this room.
     RoomOutline(20000, 0, 26000, 2400, 6);
     WallHatch(20000, 0, 26000, 2400, u"6.00*2.40", 14.4, 6);
-    WallHatch(12000, 0, 13000, 2000, u"1.00*2.00", 2.0, RoomNo, 300);
+    WallHatch(12000, 0, 13000, 2000, u"1.00*2.00", 2.0, RoomNo, 300, 7);
     AnswerDialog(0, u"柱型", {});
     PickRoom();
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に図形を配置して下さい。");
@@ -214,6 +214,10 @@ TEST_F(ColumnOnWall, ACopyDeductsFromTheWallUnderIt) {
     ASSERT_TRUE(mdlCommon::StoreFormulaString(Doc(), copies[0],
                                               TakeoffSlotLayout::sFormulaArea.Position, 0, u"1*1"));
     EXPECT_EQ(Record(shape[0]).Slots[0].sFormulaArea, u"(0.6+0.15+0.15)*2.4");
+    // The copy's own text back: the row's figures agree again.
+    ASSERT_TRUE(mdlCommon::StoreFormulaString(Doc(), copies[0],
+                                              TakeoffSlotLayout::sFormulaArea.Position, 0,
+                                              u"(0.6+0.15+0.15)*2.4"));
     H().Enter();
     EXPECT_EQ(H().Prompt(), u"複写する梁型・柱型を選択して下さい");
     H().Esc();

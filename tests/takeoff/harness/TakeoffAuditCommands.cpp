@@ -474,6 +474,9 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
         struct Wanted {
             const Row* row;
             std::u16string formula;
+            // The depth terms the output appends to a wall's formula: they belong to the
+            // file's line alone, never to the figure's stored quantity.
+            std::u16string depth;
         };
         std::vector<Wanted> wanted;
         for (const auto& [key, row] : d.Rows) {
@@ -481,12 +484,16 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                 continue;
             }
             std::u16string formula = row.Formula;
+            std::u16string depth;
             if (row.Mode == 0 && elevation && row.SynchroCode == 0 &&
                 mdlCommon::IsWallPart(row.First().Element, u"")) {
-                formula += mdlCommon::GetDepthFormula(doc, row.First().Element);
+                depth = mdlCommon::GetDepthFormula(doc, row.First().Element);
+                formula += depth;
             }
-            wanted.push_back({&row, WithHeightAndFactor(formula, row.Height, row.Factor,
-                                                        d.LengthDecimals, 0.0000001)});
+            wanted.push_back({&row,
+                              WithHeightAndFactor(formula, row.Height, row.Factor,
+                                                  d.LengthDecimals, 0.0000001),
+                              depth});
         }
         std::vector<bool> used(out.Details.size(), false);
         for (std::size_t k = 0; k < out.Details.size(); ++k) {
@@ -545,13 +552,22 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             if (std::abs(row.Factor) > 0.0000001) {
                 scale *= std::abs(row.Factor);
             }
+            // The depth terms' own value, scaled like the formula they follow.
+            double depthValue = 0.0;
+            if (!w.depth.empty() && !mdlCalc::EvalFormula(doc, u"0" + w.depth, e, depthValue)) {
+                report(e, row.Detail, "the depth terms " + Utf8(w.depth) + " cannot be evaluated");
+                continue;
+            }
+            const double expected = row.Value + depthValue * scale;
             const std::int16_t decimals = row.Mode == 1 ? d.LengthDecimals : d.AreaDecimals;
             const double tolerance =
                 row.Mode == 2 ? 1e-9 : 0.5 * std::pow(10.0, -decimals) * scale + 1e-9;
-            if (std::abs(value - row.Value) > tolerance) {
+            if (std::abs(value - expected) > tolerance) {
                 report(e, row.Detail,
                        "the item line's formula " + Utf8(formula) + " gives " + Num(value) +
-                           ", the row's value is " + Num(row.Value));
+                           ", the row's value is " + Num(row.Value) +
+                           (w.depth.empty() ? std::string()
+                                            : " and its depth terms' " + Num(depthValue * scale)));
             }
         }
         for (std::size_t k = 0; k < out.Details.size(); ++k) {

@@ -6,13 +6,19 @@
 // values worked out by hand, and the takeoff audit finds nothing.
 #include "ScenarioFixture.h"
 
+#include "composite/CompositeCommands.h"
 #include "framework/CommandId.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffAudit.h"
 #include "list/frmCmdGatherViewEx.h"
+#include "rooms/frmCmdRoomDataSet.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
+
+#include <QRadioButton>
+
+#include <algorithm>
 
 namespace compositescenario {
 namespace {
@@ -255,6 +261,72 @@ TEST_F(CompositeScenario, TheSoffitRowsFormulaIsPlacedFromTheList) {
     ASSERT_EQ(H().Depth(), 0);
     EXPECT_EQ(Labels(), (std::vector<std::u16string>{u"天井\r\n3*1.5=4.50"}));
     takeofftest::ExpectAuditClean(f, "soffit formula placed");
+}
+
+// A depth line on the elevation wall adds its side face to the wall's formula in the output
+// file only: the wall's figure, list row and label keep 10.00*2.40 = 24.00, and the file's
+// line gives 24 + 3.00 x 0.15. Deleting the line takes the term out of the file again.
+TEST_F(CompositeScenario, ADepthLineOnTheElevationWallEntersTheFileOnly) {
+    RegisterCompositeCommands();
+    MakeRoom(true);
+    MeasureElevationWall();
+    const Rows wall = {{u"030", u"10.00*2.40", u"24.00"}};
+    Expect(wall, "wall measured", {u"10.00*2.40=24.00"});
+
+    Run(static_cast<std::int16_t>(CommandId::AddDepth));
+    ASSERT_EQ(H().Depth(), 1);
+    frmCmdRoomDataSet::Instance().optTenRetsu->click();
+    H().Click(5000, 1000);
+    H().Click(1000, 1000);
+    H().Click(4000, 1000);
+    H().Dialogs().AnswerForm("frmCmdAddDepth", [](forms::FormDriver& d) {
+        d.SetText(QStringLiteral("txtDepth"), u"150");
+        d.Click(QStringLiteral("cmdOK"));
+    });
+    H().Enter();
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(FigureRows(), wall);
+    EXPECT_EQ(ListRows(), wall);
+    EXPECT_EQ(Labels(), (std::vector<std::u16string>{u"10.00*2.40=24.00"}));
+    EXPECT_EQ(FileRows(), (Rows{{u"030", u"10.00*2.40+(3.00*0.15)", u"24.45"}}));
+    takeofftest::ExpectAuditClean(f, "depth line added");
+
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"削除しますか？");
+    Run(static_cast<std::int16_t>(CommandId::DelDepth));
+    H().Click(2000, 1000);
+    ASSERT_EQ(H().Depth(), 0);
+    Expect(wall, "depth line deleted", {u"10.00*2.40=24.00"});
+}
+
+// With 4 decimals for area and length values and 2 for the numbers of length formulas, a
+// roof floor and a parapet by area store their formulas' values as the list rounds them (4
+// decimals), not rounded again to 2.
+TEST_F(CompositeScenario, RoofQuantitiesAreTheirFormulasAsTheListRoundsThem) {
+    MakeRoom();
+    UserAreaBytes settings = Doc().ReadDrawingArea();
+    settings.SetInt(26, 4);
+    settings.SetInt(30, 4);
+    settings.SetInt(32, 2);
+    Doc().WriteDrawingArea(settings);
+    takeofftest::ExpectAuditClean(f, "decimals set");
+
+    BeginRoof({{6, {u"床"}}}, "optRenge(1)");
+    AnswerRect();
+    H().Click(0, 0);
+    H().Click(3333, 3333);
+    End();
+    const Rows floor = {{u"010", u"3.33*3.33", u"11.09"}};
+    EXPECT_EQ(FigureRows(), floor);
+    takeofftest::ExpectAuditClean(f, "roof floor");
+
+    BeginRoof({{8, {u"壁"}}}, "optRenge(1)");
+    AnswerPoint();
+    Points({{0, 0}, {3333, 0}});
+    End();
+    Rows both = Plus(floor, {{u"030", u"(3.33)*1.1", u"3.66"}});
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(FigureRows(), both);
+    takeofftest::ExpectAuditClean(f, "parapet");
 }
 
 } // namespace
