@@ -9,8 +9,10 @@
 #include "document/RecordLayout.h"
 #include "figures/mdlCommonOrder.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/SpreadGrid.h"
+#include "platform/runtime/Runtime.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <tuple>
 
 namespace listtest {
@@ -114,6 +117,31 @@ TEST(OlderListFill, ListsEachMeasuredDetailOnceInCodeOrder) {
     EXPECT_TRUE(w.vaSpread->ColHidden(C::PartCode));
     EXPECT_TRUE(w.vaSpread->IsLocked(C::Total, 2));
     EXPECT_FALSE(w.vaSpread->IsLocked(C::Formula, 2));
+}
+
+// The grid is prepared with 1000 rows; a room of more details grows it instead of leaving the
+// last of them out of the list.
+TEST(OlderListFill, RoomsBeyondAThousandRowsListWhole) {
+    ListDrawing d;
+    const std::int32_t outline = d.AddRoom(1, u"事務室");
+    constexpr int Rows = 1005;
+    for (int i = 1; i <= Rows; ++i) {
+        d.Figure(u"Area", 1,
+                 {{0, static_cast<std::int16_t>(i), u"010", u"001", runtime::CStr(i), 1.0 * i}});
+    }
+    frmCmdGatherView w;
+    w.Load();
+    std::int32_t room = outline;
+    ASSERT_TRUE(w.SetGatherData(room));
+    EXPECT_EQ(w.vaSpread->MaxRows(), Rows);
+    std::set<std::u16string> totals;
+    for (const std::u16string& t : Column(w, C::Total)) {
+        totals.insert(t);
+    }
+    EXPECT_EQ(totals.size(), static_cast<std::size_t>(Rows));
+    EXPECT_EQ(totals.count(u"1"), 1u);
+    EXPECT_EQ(totals.count(u"1005"), 1u);
+    takeofftest::ExpectAuditClean(d.Program(), "older list of 1005 rows");
 }
 
 TEST(OlderListFill, ARoomWithoutANameIsNotListed) {
