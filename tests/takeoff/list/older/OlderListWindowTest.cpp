@@ -60,11 +60,13 @@ std::u16string LayerName(ListDrawing& d, std::int32_t element) {
     return name;
 }
 
-// A formula label of a row, as a placed label is linked to it.
-std::int32_t Label(ListDrawing& d, std::int16_t recNo, std::int16_t detail) {
+// A formula label of a row, as a placed label is linked to it, showing `text` ("formula=value",
+// as the row holds them).
+std::int32_t Label(ListDrawing& d, std::int16_t recNo, std::int16_t detail,
+                   const QString& text = QStringLiteral("1=1")) {
     const double xs[] = {500.0};
     const double ys[] = {500.0};
-    const std::int32_t n = d.Harness().Control().AddString(1, xs, ys, QStringLiteral("1=1"));
+    const std::int32_t n = d.Harness().Control().AddString(1, xs, ys, text);
     mdlCommon::LinkFormulaText(d.Doc(), n, recNo, detail);
     return n;
 }
@@ -300,7 +302,8 @@ TEST(OlderListEdits, ALayerSetChoiceMovesTheDetailsFiguresAndLabelsToThatSet) {
             specs = {{0, 1, u"010", u"001", u"1", 1}, {1, 2, u"040", u"001", u"1", 1}};
         }
         const std::int32_t figure = d.Figure(c.from, 1, specs);
-        const std::int32_t label = Label(d, 1, 1);
+        const std::int32_t label =
+            Label(d, 1, 1, area ? QStringLiteral("1=1") : QStringLiteral("2=2"));
         const std::int32_t otherLabel = Label(d, 1, 2);
         frmCmdGatherView w;
         w.Load();
