@@ -110,6 +110,12 @@ private:
     void MakeApertureFigure(std::int16_t n, std::span<const double> xs, std::span<const double> ys,
                             const std::u16string& formula, double value);
     void AppendApertureDeduction(const std::u16string& formula);
+    // Ticked row k with the opening's formula deducted: its formula and rounded value; false
+    // when the evaluator cannot read the result.
+    bool DeductedRow(std::size_t k, const std::u16string& formula, std::u16string& rowFormula,
+                     std::u16string& layer, double& value) const;
+    // False when the deduction would leave a ticked row a negative quantity.
+    bool RowsKeepQuantity(const std::u16string& formula) const;
 
     clsCmdGatherViewEx* m_list = nullptr;
     frmCADView* m_view = nullptr;

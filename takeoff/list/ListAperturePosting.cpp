@@ -42,6 +42,7 @@ constexpr std::int32_t HatchFrameWidthPosition = 596;
 
 constexpr char16_t DeductionRefused[] =
     u"計算式の括弧の数が合わない仕上があるため、その仕上からは開口を差し引きませんでした。";
+constexpr char16_t OpeningsOverRow[] = u"開口の合計が仕上の数量を超えています。";
 
 std::int16_t Setting(const RecordField& field) {
     DocumentControl* doc = CurrentDocument();
@@ -314,6 +315,12 @@ std::int16_t ListApertureMode::PostAperture() {
 
     const std::int16_t code = Confirm();
     if (code == PostEnd) {
+        // Openings larger together than a ticked row would leave it a negative quantity:
+        // nothing of the run is recorded, as when the confirmation is cancelled.
+        if (!RowsKeepQuantity(m_rec[0].sFormula)) {
+            forms::MsgBox(OpeningsOverRow, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+            return PostCancel;
+        }
         PostRecords();
     }
     return code;
@@ -434,30 +441,53 @@ void ListApertureMode::MakeApertureFigure(std::int16_t n, std::span<const double
     }
 }
 
-void ListApertureMode::AppendApertureDeduction(const std::u16string& formula) {
+bool ListApertureMode::DeductedRow(std::size_t k, const std::u16string& formula,
+                                   std::u16string& rowFormula, std::u16string& layer,
+                                   double& value) const {
     const std::u16string term = IsPlainNumber(formula) ? u"-" + formula : u"-(" + formula + u")";
+    mdlCommon::GetDetailValue(m_nRecordNo, m_nDetailNoAry[k], rowFormula, layer, value);
+    rowFormula += term;
+    if (!mdlCalc::EvalFormula(rowFormula, m_nElmNoAry[k], value)) {
+        return false;
+    }
+    // Rounded once, to the decimals of the row's own measure.
+    DocumentControl* doc = CurrentDocument();
+    if (doc != nullptr && k < m_cPCodeAry.size() && k < m_cSCodeAry.size()) {
+        const std::int16_t mode =
+            mdlCommon::GetSlotMeasureMode(*doc, m_nElmNoAry[k], m_cPCodeAry[k], m_cSCodeAry[k]);
+        if (mode == 0 || mode == 1) {
+            value = RoundTo(value, Setting(mode == 0 ? DrawingSettingsArea::AreaDecimals
+                                                     : DrawingSettingsArea::LengthDecimals));
+        }
+    }
+    return true;
+}
+
+bool ListApertureMode::RowsKeepQuantity(const std::u16string& formula) const {
+    for (std::int16_t i = 0; i < m_nSelCount; ++i) {
+        std::u16string rowFormula;
+        std::u16string layer;
+        double value = 0.0;
+        // A row whose formula cannot be read keeps its quantity: the deduction skips it.
+        if (DeductedRow(static_cast<std::size_t>(i), formula, rowFormula, layer, value) &&
+            value < 0.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ListApertureMode::AppendApertureDeduction(const std::u16string& formula) {
     bool refused = false;
     for (std::int16_t i = 0; i < m_nSelCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         std::u16string rowFormula;
         std::u16string layer;
         double value = 0.0;
-        mdlCommon::GetDetailValue(m_nRecordNo, m_nDetailNoAry[k], rowFormula, layer, value);
-        rowFormula += term;
-        if (!mdlCalc::EvalFormula(rowFormula, m_nElmNoAry[k], value)) {
+        if (!DeductedRow(k, formula, rowFormula, layer, value)) {
             // The new formula with the old quantity would disagree: the row stays as it was.
             refused = true;
             continue;
-        }
-        // Rounded once, to the decimals of the row's own measure.
-        DocumentControl* doc = CurrentDocument();
-        if (doc != nullptr && k < m_cPCodeAry.size() && k < m_cSCodeAry.size()) {
-            const std::int16_t mode =
-                mdlCommon::GetSlotMeasureMode(*doc, m_nElmNoAry[k], m_cPCodeAry[k], m_cSCodeAry[k]);
-            if (mode == 0 || mode == 1) {
-                value = RoundTo(value, Setting(mode == 0 ? DrawingSettingsArea::AreaDecimals
-                                                         : DrawingSettingsArea::LengthDecimals));
-            }
         }
         mdlCommon::SetDetailValue(m_nRecordNo, m_nDetailNoAry[k], rowFormula, layer, value, false);
     }

@@ -43,6 +43,8 @@ namespace T = TakeoffSlotLayout;
 constexpr char16_t PlacePrompt[] = u"建具を配置する仕上げを選択して下さい。";
 constexpr char16_t FormulaRefused[] =
     u"計算式の括弧の数が合わないため、建具を差し引けませんでした。配置した建具は取り消しました。";
+constexpr char16_t FittingsOverRow[] =
+    u"建具の合計が仕上の数量を超えるため、建具を差し引けませんでした。配置した建具は取り消しました。";
 
 // Drawing settings the mode reads.
 constexpr std::int32_t MarkColorPosition = 678;
@@ -340,6 +342,11 @@ bool ListFitsApertureMode::Commit() {
             settings.GetInt(length ? DrawingSettingsArea::LengthDecimals.Position
                                    : DrawingSettingsArea::AreaDecimals.Position);
         c.value = RoundToDecimals(value, decimals);
+        if (c.value < 0.0) {
+            // Fittings larger together than the row would leave it a negative quantity.
+            forms::MsgBox(FittingsOverRow, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+            return false;
+        }
     }
     std::u16string numbers;
     for (const std::int16_t no : m_placedFitNos) {

@@ -224,7 +224,14 @@ void frmCmdGatherView::FillRows(DocumentControl& doc) {
     forms::SpreadGrid& g = *vaSpread;
     g.SetReDraw(false);
     int r = 1;
-    for (std::int32_t i = 0; i < m_nEntryCount && r <= MaxGridRows; ++i) {
+    // A room of more details than the grid was prepared for lists whole: the grid grows, so
+    // that no detail is left out of the list without a word.
+    const auto ensureRow = [&g](int row) {
+        if (g.MaxRows() < row) {
+            g.SetMaxRows(row);
+        }
+    };
+    for (std::int32_t i = 0; i < m_nEntryCount; ++i) {
         const auto e = static_cast<std::size_t>(i);
         const std::int32_t n = m_nElmNoAry[e];
         const UserAreaBytes area = doc.ReadElementArea(n);
@@ -251,6 +258,7 @@ void frmCmdGatherView::FillRows(DocumentControl& doc) {
         // Every entry gets one row record of at least one row, so that a row always leads to
         // the entry it shows, whatever the catalogue holds for its codes.
         const int start = r;
+        ensureRow(start);
         m_nStartRowAry.push_back(static_cast<std::int16_t>(start));
         m_cPotionCodeAry.push_back(p);
         ++m_nRowRecCount;
@@ -280,7 +288,8 @@ void frmCmdGatherView::FillRows(DocumentControl& doc) {
                     named = true;
                 } else if (line[0] == u'B' &&
                            runtime::Trim(catalogfields::FieldText(line, 1)) == p &&
-                           catalogfields::FieldText(line, 2) == f && r <= MaxGridRows) {
+                           catalogfields::FieldText(line, 2) == f) {
+                    ensureRow(r);
                     if (r != start) {
                         // A second finish row of the same codes carries only its texts.
                         for (int c : {GatherViewCol::LayerSet, GatherViewCol::PartName,

@@ -204,4 +204,40 @@ TEST_F(ElevationWallScenario, EveryCarrierOfTheWallFollowsEachDeductionItsUndoAn
     Expect(posted, "saved and opened again");
 }
 
+// An opening marked from the list that is larger than what the fittings left of the wall would
+// leave the row a negative quantity: it is refused with a message and nothing of it is recorded
+// or kept for Undo.
+TEST_F(ElevationWallScenario, AnOpeningLargerThanTheWallsRemainderIsRefused) {
+    MakeElevation();
+    MeasureWall();
+    const std::u16string wall = u"10.00*2.40";
+    const WallState measured{wall, 24.00, 24.00};
+    Expect(measured, "measured");
+    const WallState window{wall + u"-AW1", 24.00 - 1.20, 24.00};
+    PlaceFitting(u"AW1", 5000, 1200);
+    Expect(window, "window");
+
+    // The whole elevation as an opening: 24.00 off the 22.80 left.
+    WithList(
+        [this](forms::FormDriver& d, GridDriver& g) {
+            g.Tick(WallRow(g));
+            d.Click("CmdAperture");
+        },
+        [this] {
+            H().Dialogs().AnswerForm("frmCmdAperture",
+                                     [](forms::FormDriver& d) { d.Click("cmdOK"); });
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            H().Dialogs().AnswerMsgBox(forms::vbOK, u"開口の合計が仕上の数量を超えています。");
+        });
+    DrawOnList(Range::Rectangle, 0, 0, 10000, 2400);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    Expect(window, "opening refused");
+    EXPECT_EQ(OrphanCarriers(), 0);
+
+    // The refused opening took no undo step: Undo takes the window back.
+    Run(CommandId::Undo);
+    Expect(measured, "undo after the refusal");
+}
+
 } // namespace

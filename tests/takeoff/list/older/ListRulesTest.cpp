@@ -32,10 +32,12 @@ std::u16string LayerName(ListDrawing& d, std::int32_t element) {
     return name;
 }
 
-std::int32_t Label(ListDrawing& d, std::int16_t recNo, std::int16_t detail) {
+// A formula label of the detail showing `text` ("formula=value", as the row holds them).
+std::int32_t Label(ListDrawing& d, std::int16_t recNo, std::int16_t detail,
+                   const QString& text = QStringLiteral("1=1")) {
     const double xs[] = {500.0};
     const double ys[] = {500.0};
-    const std::int32_t n = d.Harness().Control().AddString(1, xs, ys, QStringLiteral("1=1"));
+    const std::int32_t n = d.Harness().Control().AddString(1, xs, ys, text);
     mdlCommon::LinkFormulaText(d.Doc(), n, recNo, detail);
     return n;
 }
@@ -79,8 +81,8 @@ TEST(ListLayerSetColumn, AChoiceMovesTheRowsFiguresAndLabelsAndTheFiguresOtherRo
             d.SetItems(1, {ListDrawing::Item(c.part, u"001")});
         }
         const std::int32_t figure = d.Figure(c.layer, 1, specs);
-        Label(d, 1, 1);
-        Label(d, 1, 2);
+        Label(d, 1, 1, QStringLiteral("2=2"));
+        Label(d, 1, 2, QStringLiteral("3=3"));
         frmCmdGatherViewEx w;
         w.Load();
         ASSERT_TRUE(w.SetGatherData(outline, false));

@@ -9,8 +9,10 @@
 #include "document/RecordLayout.h"
 #include "figures/mdlCommonOrder.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/SpreadGrid.h"
+#include "platform/runtime/Runtime.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <tuple>
 
 namespace listtest {
@@ -57,11 +60,13 @@ std::u16string LayerName(ListDrawing& d, std::int32_t element) {
     return name;
 }
 
-// A formula label of a row, as a placed label is linked to it.
-std::int32_t Label(ListDrawing& d, std::int16_t recNo, std::int16_t detail) {
+// A formula label of a row, as a placed label is linked to it, showing `text` ("formula=value",
+// as the row holds them).
+std::int32_t Label(ListDrawing& d, std::int16_t recNo, std::int16_t detail,
+                   const QString& text = QStringLiteral("1=1")) {
     const double xs[] = {500.0};
     const double ys[] = {500.0};
-    const std::int32_t n = d.Harness().Control().AddString(1, xs, ys, QStringLiteral("1=1"));
+    const std::int32_t n = d.Harness().Control().AddString(1, xs, ys, text);
     mdlCommon::LinkFormulaText(d.Doc(), n, recNo, detail);
     return n;
 }
@@ -114,6 +119,31 @@ TEST(OlderListFill, ListsEachMeasuredDetailOnceInCodeOrder) {
     EXPECT_TRUE(w.vaSpread->ColHidden(C::PartCode));
     EXPECT_TRUE(w.vaSpread->IsLocked(C::Total, 2));
     EXPECT_FALSE(w.vaSpread->IsLocked(C::Formula, 2));
+}
+
+// The grid is prepared with 1000 rows; a room of more details grows it instead of leaving the
+// last of them out of the list.
+TEST(OlderListFill, RoomsBeyondAThousandRowsListWhole) {
+    ListDrawing d;
+    const std::int32_t outline = d.AddRoom(1, u"事務室");
+    constexpr int Rows = 1005;
+    for (int i = 1; i <= Rows; ++i) {
+        d.Figure(u"Area", 1,
+                 {{0, static_cast<std::int16_t>(i), u"010", u"001", runtime::CStr(i), 1.0 * i}});
+    }
+    frmCmdGatherView w;
+    w.Load();
+    std::int32_t room = outline;
+    ASSERT_TRUE(w.SetGatherData(room));
+    EXPECT_EQ(w.vaSpread->MaxRows(), Rows);
+    std::set<std::u16string> totals;
+    for (const std::u16string& t : Column(w, C::Total)) {
+        totals.insert(t);
+    }
+    EXPECT_EQ(totals.size(), static_cast<std::size_t>(Rows));
+    EXPECT_EQ(totals.count(u"1"), 1u);
+    EXPECT_EQ(totals.count(u"1005"), 1u);
+    takeofftest::ExpectAuditClean(d.Program(), "older list of 1005 rows");
 }
 
 TEST(OlderListFill, ARoomWithoutANameIsNotListed) {
@@ -272,7 +302,8 @@ TEST(OlderListEdits, ALayerSetChoiceMovesTheDetailsFiguresAndLabelsToThatSet) {
             specs = {{0, 1, u"010", u"001", u"1", 1}, {1, 2, u"040", u"001", u"1", 1}};
         }
         const std::int32_t figure = d.Figure(c.from, 1, specs);
-        const std::int32_t label = Label(d, 1, 1);
+        const std::int32_t label =
+            Label(d, 1, 1, area ? QStringLiteral("1=1") : QStringLiteral("2=2"));
         const std::int32_t otherLabel = Label(d, 1, 2);
         frmCmdGatherView w;
         w.Load();

@@ -234,7 +234,9 @@ TEST_F(ApertureTest, AnUnbalancedRowFormulaKeepsItsRow) {
     EXPECT_DOUBLE_EQ(WallArea(), 24.0);
 }
 
-TEST_F(ApertureTest, ReferenceLinesNeedTwoForAnAreaRowAndDeductTheirArea) {
+// The two reference lines enclose a triangle of 40 m2, more than the 24 m2 wall: the posting is
+// refused like the openings below, the wall keeps its quantity.
+TEST_F(ApertureTest, ReferenceLinesNeedTwoForAnAreaRowAndAnAreaOverTheWallIsRefused) {
     OpenListAndPress({1}, "CmdAperture", [this] {
         H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
             f.SetChecked(QStringLiteral("optReference"), true);
@@ -250,11 +252,74 @@ TEST_F(ApertureTest, ReferenceLinesNeedTwoForAnAreaRowAndDeductTheirArea) {
     OnConfirm("cmdEnd", [](forms::FormDriver& f) {
         EXPECT_EQ(f.Text(QStringLiteral("txtLengthFormula")), u"40.00");
     });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"開口の合計が仕上の数量を超えています。");
     CloseListReadingWall(nullptr);
     H().Enter();
     EXPECT_EQ(H().Depth(), 0);
-    EXPECT_EQ(WallFormula(), u"10.00*2.40-40.00");
+    EXPECT_EQ(WallFormula(), u"10.00*2.40");
+    EXPECT_DOUBLE_EQ(WallArea(), 24.0);
+    EXPECT_EQ(Figures(), elementsBefore);
     EXPECT_EQ(H().StateLeaks(), "");
+    takeofftest::ExpectAuditClean(d.Program(), "reference lines over the wall refused");
+}
+
+// Openings that together exceed the ticked wall row would leave it a negative quantity: the
+// posting at 終了 is refused with a message and records nothing of the run, its figures and its
+// target row included; openings that fill the wall exactly leave it 0.
+TEST_F(ApertureTest, OpeningsLargerTogetherThanTheWallAreRefused) {
+    struct Rect {
+        double x0, y0, x1, y1;
+    };
+    struct Case {
+        const char* name;
+        bool target;
+        std::vector<Rect> openings;
+        bool refused;
+        std::u16string formula;
+        double area;
+    };
+    const Case cases[] = {
+        {"one opening larger", false, {{0, 0, 10000, 3000}}, true, u"10.00*2.40", 24.0},
+        {"two together larger, with a target",
+         true,
+         {{0, 0, 10000, 1500}, {0, 1500, 10000, 3000}},
+         true,
+         u"10.00*2.40",
+         24.0},
+        {"exactly the wall", false, {{0, 0, 10000, 2400}}, false, u"10.00*2.40-(10.00*2.40)", 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartMode(c.target);
+        for (std::size_t i = 0; i < c.openings.size(); ++i) {
+            const bool last = i + 1 == c.openings.size();
+            OnConfirm(last ? "cmdEnd" : "cmdContinues");
+            if (last) {
+                if (c.refused) {
+                    H().Dialogs().AnswerMsgBox(forms::vbOK,
+                                               u"開口の合計が仕上の数量を超えています。");
+                }
+                CloseListReadingWall(nullptr);
+            }
+            H().Click(c.openings[i].x0, c.openings[i].y0);
+            H().Click(c.openings[i].x1, c.openings[i].y1);
+        }
+        ASSERT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+        EXPECT_EQ(WallFormula(), c.formula);
+        EXPECT_DOUBLE_EQ(WallArea(), c.area);
+        if (c.refused) {
+            EXPECT_EQ(Figures(), elementsBefore);
+            EXPECT_EQ(mdlCommon::FindHatchFigure(d.Doc(), 1, 1), hatch);
+        }
+        H().Control().ClearElementMask();
+        EXPECT_EQ(InputWindows(), 0);
+        EXPECT_EQ(H().StateLeaks(), "");
+        takeofftest::ExpectAuditClean(d.Program(), c.name);
+        if (!c.refused) {
+            break;
+        }
+    }
 }
 
 // On a plan the wall's opening is its width times the height asked after the opening dialog;

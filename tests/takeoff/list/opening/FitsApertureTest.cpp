@@ -7,6 +7,7 @@
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonLookups.h"
+#include "harness/TakeoffAudit.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 
@@ -145,6 +146,50 @@ TEST_F(FitsApertureTest, AnUnbalancedRowFormulaIsNeverStoredWithTheOldValue) {
     // The labels of the refused cycle are no fittings.
     EXPECT_TRUE(Labels().empty());
     EXPECT_EQ(H().Depth(), 0);
+}
+
+// AW1 takes 1.80 m2 off the 24.00 m2 wall: thirteen labels fit (0.60 left), fourteen would
+// leave it -1.20, so that cycle is refused with a message and its labels taken back.
+TEST_F(FitsApertureTest, LabelsLargerTogetherThanTheRowAreRefused) {
+    struct Case {
+        const char* name;
+        int labels;
+        bool refused;
+    };
+    const Case cases[] = {{"fourteen", 14, true}, {"thirteen", 13, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < c.labels; ++i) {
+            points.emplace_back(500.0 + 700.0 * i, 4000.0);
+        }
+        OpenListAndPress({1}, "cmdFits", [this] { Choose(u"AW1"); });
+        ASSERT_EQ(H().Depth(), 1);
+        for (auto [x, y] : points) {
+            H().Click(x, y);
+        }
+        if (c.refused) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具の合計が仕上の数量を超えるため、建具を"
+                                                    u"差し引けませんでした。配置した建具は取り消"
+                                                    u"しました。");
+        }
+        Choose(u"");
+        CloseListReadingWall(nullptr);
+        H().Enter();
+        ASSERT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+        if (c.refused) {
+            EXPECT_EQ(WallFormula(), u"10.00*2.40");
+            EXPECT_DOUBLE_EQ(WallArea(), 24.0);
+            EXPECT_EQ(DeductionList(), u"");
+            EXPECT_TRUE(Labels().empty());
+        } else {
+            EXPECT_DOUBLE_EQ(WallArea(), 0.6);
+            EXPECT_EQ(Labels().size(), 13u);
+        }
+        EXPECT_EQ(H().StateLeaks(), "");
+        takeofftest::ExpectAuditClean(d.Program(), c.name);
+    }
 }
 
 TEST(FitsOpeningArea, ShapeCodes) {

@@ -12,6 +12,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "harness/GridDriver.h"
+#include "platform/runtime/Runtime.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/SpreadGrid.h"
@@ -264,7 +265,8 @@ TEST(ListFill, RoomsBeyondAThousandRowsListWhole) {
     d.SetItems(1, {});
     constexpr int Rows = 1005;
     for (int i = 1; i <= Rows; ++i) {
-        d.Figure(u"Area", 1, {{0, static_cast<std::int16_t>(i), u"010", u"001", u"1", 1.0 * i, 0}});
+        d.Figure(u"Area", 1,
+                 {{0, static_cast<std::int16_t>(i), u"010", u"001", runtime::CStr(i), 1.0 * i, 0}});
     }
     frmCmdGatherViewEx w;
     w.Load();
