@@ -1,6 +1,7 @@
-// A whole-room area taken by the takeoff measurement command over a room the room command made
-// with a half-circle bay: the hatch is bounded by the bay's arc, and the drawing, the list and
-// the output file agree after each step.
+// The takeoff measurement command on rooms the room command made: a whole-room area over a room
+// with a half-circle bay (the hatch bounded by the bay's arc), and a count followed by the next
+// finish taken over the whole room; the drawing, the lists and the output file agree after
+// each step.
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
 #include "measure/frmCmdGatherMsr.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -89,6 +91,62 @@ TEST_F(WholeRoomScenario, AFloorOverARoomWithABayIsHatchedToTheArc) {
 
     f.Harness().Start(AutoGather);
     takeofftest::ExpectAuditClean(f, "the output file");
+}
+
+TEST_F(WholeRoomScenario, CountMarksThenAWholeRoomFloorInOneCommand) {
+    // The program folder as a first start leaves it: the shipped mark parts copied in.
+    const std::filesystem::path shipped = std::filesystem::path(VT_SOURCE_DIR) / "data";
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        std::filesystem::copy_file(entry.path(), ProgramFolder() / entry.path().filename(),
+                                   std::filesystem::copy_options::skip_existing);
+    }
+    const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000);
+    ASSERT_NE(room.RecordNo, 0);
+    takeofftest::ExpectAuditClean(f, "the room");
+
+    // Three fixtures counted, then the next finish: the floor over the whole room.
+    f.Harness().Start(Measure);
+    f.Harness().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", 4); // 器具, counted in 箇所
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.Click("cmdOK");
+    });
+    f.Harness().Click(5000, 0);
+    f.Harness().Click(2000, 2000);
+    f.Harness().Click(4000, 2000);
+    f.Harness().Click(6000, 2000);
+    std::u16string counted;
+    f.Harness().Dialogs().AnswerForm("frmCmdGather_3", [&counted](forms::FormDriver& d) {
+        counted = d.Text("txtCulValue");
+        d.Click("cmdNext");
+    });
+    f.Harness().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", 0);
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optReference", true);
+        d.Click("cmdOK");
+    });
+    f.Harness().Dialogs().AnswerForm("frmCmdGather_3",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    f.Harness().Enter();
+    EXPECT_EQ(counted, u"3");
+    EXPECT_EQ(f.Harness().Depth(), 0);
+    ASSERT_EQ(f.Harness().Dialogs().PendingAnswers(), 0u);
+    takeofftest::ExpectAuditClean(f, "the count and the floor");
+
+    f.Harness().Start(AutoGather);
+    takeofftest::ExpectAuditClean(f, "the output file");
+    takeofftest::TakeoffFile out;
+    std::string error;
+    ASSERT_TRUE(out.Read(f.TakeoffFilePath(), &error)) << error;
+    std::vector<std::u16string> items;
+    for (const takeofftest::TakeoffLine& line : out.Lines()) {
+        if (line.IsItem() && line.Fields.size() > 5) {
+            items.push_back(line.Fields[1] + u" " + line.Fields[5]);
+        }
+    }
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, (std::vector<std::u16string>{u"010 10.00*8.00", u"060 3"}));
 }
 
 } // namespace
