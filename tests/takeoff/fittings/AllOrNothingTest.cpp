@@ -44,7 +44,7 @@ TEST_F(AllOrNothing, ADeleteRefusedMidwayLeavesTheDrawingAsItWas) {
     // A second figure of the row, made after the wall, lists the fitting too; its writes are
     // refused, so the removal has given the wall back when it fails.
     const std::int32_t twin = WallLine(u"Length2", 0, 5000, 4000, 5000, Room,
-                                       {{0, 3, WallPart, u"9-AW1", u"3-AW1", 7.2}});
+                                       {{0, 3, WallPart, u"10.00*2.40-AW1", u"10.00-AW1", 22.2}});
     mdlCommon::SetDeductionList(Doc(), twin, u"1 ", 0);
     const DrawingState before = Snapshot();
 
@@ -69,7 +69,7 @@ TEST_F(AllOrNothing, ADeleteRefusedMidwayLeavesTheDrawingAsItWas) {
     EXPECT_EQ(Formula(wall, 0, false), u"10.00-AW1");
     EXPECT_NEAR(HeaderArea(wall), 22.20, 1e-9);
     EXPECT_EQ(List(wall, 0), u"1");
-    EXPECT_EQ(Formula(twinNow, 0), u"9-AW1");
+    EXPECT_EQ(Formula(twinNow, 0), u"10.00*2.40-AW1");
     EXPECT_EQ(FitsElements().size(), 2u);
     EXPECT_FALSE(Ctrl().IsCanRedo());
 
@@ -78,7 +78,7 @@ TEST_F(AllOrNothing, ADeleteRefusedMidwayLeavesTheDrawingAsItWas) {
     H().Start(static_cast<std::int16_t>(CommandId::DelFits));
     H().Click(5000, 0);
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
-    EXPECT_EQ(Formula(twinNow, 0), u"9");
+    EXPECT_EQ(Formula(twinNow, 0), u"10.00*2.40");
     EXPECT_TRUE(FitsElements().empty());
 }
 

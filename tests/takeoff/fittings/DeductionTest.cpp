@@ -48,10 +48,10 @@ TEST_F(Deduction, PlanTakesTheFirstAreaRowOnceAndPassesEmptyAndLengthRows) {
     EXPECT_EQ(List(wall, 0), u"7");
     EXPECT_EQ(Formula(wall, 1), u"2*2");
     EXPECT_EQ(Formula(wall, 2, false), u"3.6");
-    // A second fitting follows the first.
-    ASSERT_TRUE(d.Deduct(wall, u"SD2", 8, 1.2));
-    EXPECT_EQ(Formula(wall, 0), u"3.6*2.5-AW1-SD2");
-    EXPECT_NEAR(HeaderArea(wall), 6.0, 1e-12);
+    // A second fitting follows the first (the catalogue's SD1 is 1.6 m²).
+    ASSERT_TRUE(d.Deduct(wall, u"SD1", 8, 1.2));
+    EXPECT_EQ(Formula(wall, 0), u"3.6*2.5-AW1-SD1");
+    EXPECT_NEAR(HeaderArea(wall), 5.6, 1e-12);
     EXPECT_EQ(List(wall, 0), u"7 8");
 }
 
@@ -59,7 +59,8 @@ TEST_F(Deduction, ARefusedRowIsTakenBackWithTheUndoStepAroundIt) {
     std::int32_t wall =
         WallLine(u"Length", 0, 0, 1000, 0, 5, {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
     std::int32_t twin =
-        WallLine(u"Length2", 0, 500, 1000, 500, 5, {{0, 3, WallPart, u"9", u"3", 9.0}});
+        WallLine(u"Length2", 0, 500, 1000, 500, 5,
+                 {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
     const std::vector<std::uint8_t> wallBefore = Doc().ReadElementArea(wall).Bytes();
     const std::vector<std::uint8_t> twinBefore = Doc().ReadElementArea(twin).Bytes();
 
@@ -86,11 +87,11 @@ TEST_F(Deduction, ElevationTakesEachMatchingSlotAndAlwaysTheArea) {
         WallLine(u"Area", 0, 0, 1000, 0, 5, {{0, 3, WallPart, u"1.00", u"1.00", 1.0}});
     const std::int32_t other =
         WallLine(u"Area2", 0, 500, 1000, 500, 5,
-                 {{0, 9, WallPart, u"5", u"5", 5.0}, {1, 3, WallPart, u"0.5", u"0.5", 0.5}});
+                 {{0, 9, WallPart, u"5", u"5", 5.0}, {1, 3, WallPart, u"1.00", u"1.00", 1.0}});
     WallDeduction d(Doc(), DeductionVariant::Elevation);
     ASSERT_TRUE(d.Deduct(wall, u"AW1*2", 4, 3.6));
-    EXPECT_EQ(Formula(other, 1), u"0.5-AW1*2");
-    EXPECT_NEAR(Record(other).Slots[1].dArea, 0.5 - 3.6, 1e-12);
+    EXPECT_EQ(Formula(other, 1), u"1.00-AW1*2");
+    EXPECT_NEAR(Record(other).Slots[1].dArea, 1.0 - 3.6, 1e-12);
     EXPECT_EQ(List(other, 1), u"4");
     EXPECT_EQ(Formula(other, 0), u"5");
     EXPECT_NEAR(Record(wall).Slots[0].dArea, 1.0 - 3.6, 1e-12);
@@ -106,7 +107,7 @@ TEST_F(Deduction, ElevationTakesEachMatchingSlotAndAlwaysTheArea) {
     r.Write(bytes);
     ASSERT_TRUE(Doc().WriteElementArea(symbol, bytes));
     mdlCommon::RemoveFitsDeduction(symbol);
-    EXPECT_EQ(Formula(other, 1), u"0.5");
+    EXPECT_EQ(Formula(other, 1), u"1.00");
     EXPECT_EQ(List(other, 1), u"");
     EXPECT_EQ(Formula(wall, 0), u"1.00");
 }
@@ -117,10 +118,10 @@ TEST_F(Deduction, ANumberDeepInALongListIsFoundAndItsDigitsElsewhereAreNot) {
         longList += runtime::CStr(n) + u" ";
     }
     const std::int32_t deep =
-        WallLine(u"Area", 0, 0, 1000, 0, 5, {{0, 3, WallPart, u"20-W7", u"20-W7", 18.0}});
+        WallLine(u"Area", 0, 0, 1000, 0, 5, {{0, 3, WallPart, u"20-SD1", u"20-SD1", 18.4}});
     mdlCommon::SetDeductionList(Doc(), deep, longList + u"7 ", 0);
     const std::int32_t lookalike =
-        WallLine(u"Area", 0, 500, 1000, 500, 5, {{0, 4, WallPart, u"20-W7", u"20-W7", 18.0}});
+        WallLine(u"Area", 0, 500, 1000, 500, 5, {{0, 4, WallPart, u"20-SD1", u"20-SD1", 18.4}});
     mdlCommon::SetDeductionList(Doc(), lookalike, u"17 77 70 ", 0);
     ASSERT_EQ(List(deep, 0), runtime::Trim(longList + u"7 "));
 
@@ -128,7 +129,7 @@ TEST_F(Deduction, ANumberDeepInALongListIsFoundAndItsDigitsElsewhereAreNot) {
     const std::int32_t symbol = Ctrl().AddLine(0, 0, 10, 0);
     FittingRecord r;
     r.nFitsNo = 7;
-    r.sMark = u"W7";
+    r.sMark = u"SD1";
     r.nCount = 1;
     UserAreaBytes bytes;
     r.Write(bytes);
@@ -137,7 +138,7 @@ TEST_F(Deduction, ANumberDeepInALongListIsFoundAndItsDigitsElsewhereAreNot) {
     EXPECT_EQ(List(deep, 0), runtime::Trim(longList));
     EXPECT_EQ(Formula(deep, 0), u"20");
     EXPECT_EQ(List(lookalike, 0), u"17 77 70");
-    EXPECT_EQ(Formula(lookalike, 0), u"20-W7");
+    EXPECT_EQ(Formula(lookalike, 0), u"20-SD1");
 }
 
 TEST_F(Deduction, TheMarkTextStartsThreeDrawingHeightsUp) {

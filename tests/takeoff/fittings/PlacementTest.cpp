@@ -108,20 +108,20 @@ TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
     const std::int32_t wall = Wall();
     // Same room and row on Length2 (visible): deducted. On a hidden layer: not. Another row of
     // the room: not. A figure reached through two rows of the wall: once.
-    const std::int32_t twin =
-        WallLine(u"Length2", 0, 5000, 4000, 5000, Room, {{0, 3, WallPart, u"9", u"3", 9.0}});
+    const std::int32_t twin = WallLine(u"Length2", 0, 5000, 4000, 5000, Room,
+                                       {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
     Doc().SetLayerNameInfo(u"Length7", false, false, false);
-    const std::int32_t hidden =
-        WallLine(u"Length7", 0, 6000, 4000, 6000, Room, {{0, 3, WallPart, u"9", u"3", 9.0}});
+    const std::int32_t hidden = WallLine(u"Length7", 0, 6000, 4000, 6000, Room,
+                                         {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
     Doc().SetLayerNameInfo(u"Length7", false, false, false);
     const std::int32_t otherRow =
         WallLine(u"Length2", 0, 7000, 4000, 7000, Room, {{0, 4, WallPart, u"8", u"3", 8.0}});
     Place(u"AW1", 5000, 5000, 1500);
 
-    EXPECT_EQ(Formula(twin, 0), u"9-AW1");
-    EXPECT_NEAR(HeaderArea(twin), 7.2, 1e-9);
+    EXPECT_EQ(Formula(twin, 0), u"10.00*2.40-AW1");
+    EXPECT_NEAR(HeaderArea(twin), 22.2, 1e-9);
     EXPECT_EQ(List(twin, 0), u"1");
-    EXPECT_EQ(Formula(hidden, 0), u"9");
+    EXPECT_EQ(Formula(hidden, 0), u"10.00*2.40");
     EXPECT_EQ(Formula(otherRow, 0), u"8");
     EXPECT_NEAR(HeaderArea(wall), 22.2, 1e-9);
 }

@@ -591,44 +591,37 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
 
 // ---- Loops ----
 
-bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
-               std::vector<double>& areas, std::vector<double>* lengths) {
+namespace {
+
+using Run = std::vector<std::pair<double, double>>;
+
+// An arc from a0 to a1 (degrees, counter-clockwise) as a run of short chords.
+Run ArcRun(double cx, double cy, double r, double a0, double a1) {
+    double sweep = a1 - a0;
+    while (sweep <= 0.0) {
+        sweep += 360.0;
+    }
+    constexpr int Chords = 256;
+    Run run;
+    for (int i = 0; i <= Chords; ++i) {
+        const double a = (a0 + sweep * i / Chords) * 3.14159265358979323846 / 180.0;
+        run.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return run;
+}
+
+// The runs chained end to end (each turned round where it must be) into closed loops, each
+// loop's points in order with the first point again at its end; false on an open chain.
+bool ChainRuns(const std::vector<Run>& runs, std::vector<Run>& loops) {
     constexpr double Joint = 1.0; // drawing units
-    // Each element as a run of points from one end to the other; an arc by short chords.
-    std::vector<std::vector<std::pair<double, double>>> runs;
-    for (const std::int32_t e : elements) {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (doc.GetLineData(e, x1, y1, x2, y2)) {
-            runs.push_back({{x1, y1}, {x2, y2}});
-            continue;
-        }
-        double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
-        if (!doc.GetArcData(e, cx, cy, r, a0, a1)) {
-            return false;
-        }
-        double sweep = a1 - a0;
-        while (sweep <= 0.0) {
-            sweep += 360.0;
-        }
-        constexpr int Chords = 256;
-        std::vector<std::pair<double, double>> run;
-        for (int i = 0; i <= Chords; ++i) {
-            const double a = (a0 + sweep * i / Chords) * 3.14159265358979323846 / 180.0;
-            run.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-        }
-        runs.push_back(std::move(run));
-    }
     std::vector<bool> taken(runs.size(), false);
-    areas.clear();
-    if (lengths != nullptr) {
-        lengths->clear();
-    }
+    loops.clear();
     for (std::size_t start = 0; start < runs.size(); ++start) {
         if (taken[start]) {
             continue;
         }
         taken[start] = true;
-        std::vector<std::pair<double, double>> loop = runs[start];
+        Run loop = runs[start];
         for (;;) {
             const auto [ex, ey] = loop.back();
             if (loop.size() > 2 && std::hypot(ex - loop[0].first, ey - loop[0].second) <= Joint) {
@@ -639,7 +632,7 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
                 if (taken[j]) {
                     continue;
                 }
-                std::vector<std::pair<double, double>> run = runs[j];
+                Run run = runs[j];
                 if (std::hypot(run.back().first - ex, run.back().second - ey) <= Joint) {
                     std::reverse(run.begin(), run.end());
                 }
@@ -653,14 +646,53 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
                 return false; // an open chain
             }
         }
-        double twice = 0.0;
+        loops.push_back(std::move(loop));
+    }
+    return true;
+}
+
+// Twice the signed area of a chained loop.
+double TwiceArea(const Run& loop) {
+    double twice = 0.0;
+    for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
+        twice += loop[i].first * loop[i + 1].second - loop[i + 1].first * loop[i].second;
+    }
+    return twice;
+}
+
+} // namespace
+
+bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
+               std::vector<double>& areas, std::vector<double>* lengths) {
+    // Each element as a run of points from one end to the other; an arc by short chords.
+    std::vector<Run> runs;
+    for (const std::int32_t e : elements) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (doc.GetLineData(e, x1, y1, x2, y2)) {
+            runs.push_back({{x1, y1}, {x2, y2}});
+            continue;
+        }
+        double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
+        if (!doc.GetArcData(e, cx, cy, r, a0, a1)) {
+            return false;
+        }
+        runs.push_back(ArcRun(cx, cy, r, a0, a1));
+    }
+    areas.clear();
+    if (lengths != nullptr) {
+        lengths->clear();
+    }
+    std::vector<Run> loops;
+    if (!ChainRuns(runs, loops)) {
+        return false;
+    }
+    for (const Run& loop : loops) {
         double length = 0.0;
         for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
-            twice += loop[i].first * loop[i + 1].second - loop[i + 1].first * loop[i].second;
             length += std::hypot(loop[i + 1].first - loop[i].first,
                                  loop[i + 1].second - loop[i].second);
         }
-        areas.push_back(std::abs(twice) / 2.0);
+        areas.push_back(std::abs(TwiceArea(loop)) / 2.0);
         if (lengths != nullptr) {
             lengths->push_back(length);
         }
@@ -741,8 +773,25 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
         std::map<std::int16_t, double> twice;
         std::map<std::int16_t, std::vector<std::pair<double, double>>> points;
         bool readable = true;
+        // A loop bounded by an arc (a bay, a round hole) is read by chaining its parts end to
+        // end, an arc by chords, since the arc's stored direction need not follow the loop.
+        std::map<std::int16_t, std::vector<Run>> runs;
+        std::set<std::int16_t> arced;
         for (const auto& c : doc.CompElements(h)) {
             if (c.visible) {
+                continue;
+            }
+            if (c.type == 2) {
+                runs[c.layer].push_back({{c.x1, c.y1}, {c.x2, c.y2}});
+            } else if (c.type == 5) {
+                Run run;
+                for (std::size_t i = 0; i < c.xs.size(); ++i) {
+                    run.push_back({c.xs[i], c.ys[i]});
+                }
+                runs[c.layer].push_back(std::move(run));
+            } else if (c.type == 4) {
+                runs[c.layer].push_back(ArcRun(c.cx, c.cy, c.r, c.start, c.end));
+                arced.insert(c.layer);
                 continue;
             }
             if (c.type == 2) {
@@ -759,6 +808,15 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             } else {
                 readable = false;
             }
+        }
+        for (const std::int16_t loop : arced) {
+            std::vector<Run> chained;
+            if (!ChainRuns(runs[loop], chained) || chained.size() != 1) {
+                readable = false;
+                break;
+            }
+            twice[loop] = TwiceArea(chained[0]);
+            points[loop].assign(chained[0].begin(), chained[0].end() - 1);
         }
         if (!readable || twice.empty()) {
             Add(findings, 6, h, rec, detail, "the hatch's region cannot be read");
@@ -806,6 +864,15 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
         }
         if (outline.empty()) {
             continue; // a hatch that is its figure's only element
+        }
+        // A whole-room figure copies only the room's straight sides: where the room's outline
+        // bends as an arc, the hatch runs along the room's own arc.
+        if (const auto owner = d.Rooms.find(rec); owner != d.Rooms.end()) {
+            for (const std::int32_t e : owner->second.Outline) {
+                if (doc.ElementType(e) == 4) {
+                    outline.push_back(e);
+                }
+            }
         }
         auto onOutline = [&](double x, double y, std::int32_t& which) {
             for (const std::int32_t e : outline) {

@@ -9,6 +9,8 @@
 
 #include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
+#include "document/mdlCommonRecords.h"
+#include "platform/runtime/Runtime.h"
 #include "document/VelmoraDocumentControl.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
@@ -358,6 +360,8 @@ TEST(ChangeGatherMisc, RowsOfAMiscellaneousAreaAreChosenInTheGrid) {
         WriteStr(bytes, T::sFinishCode, code);
         WriteDouble(bytes, T::dArea, value);
         f.Document().WriteElementArea(e, bytes);
+        mdlCommon::StoreFormulaString(f.Document(), e, T::sFormulaArea.Position, 0,
+                                      runtime::CStr(value));
     }
 
     frmCmdGather_1 dialog;
