@@ -432,6 +432,65 @@ TEST_F(RoomsStayWhole, ARectanglesPerimeterIsItsFormulasValue) {
     }
 }
 
+// What the estimator types into the room dialog's area and perimeter boxes is stored as the
+// value of the formula stored beside it: a value typed over the measured one becomes its own
+// formula; a formula typed gives the value, whatever the value box still shows.
+TEST_F(RoomsStayWhole, TypedAreasAndPerimetersAreTheirFormulasValues) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::u16string>> typed;
+        std::u16string areaFormula;
+        double area;
+        std::u16string lengthFormula;
+        double length;
+    };
+    const std::u16string area = u"10.00*8.00";
+    const std::u16string length = u"(10.00+8.00)*2";
+    const Case cases[] = {
+        {"nothing typed", {}, area, 80.0, length, 36.0},
+        {"an area typed", {{"txtFloorArea", u"75.50"}}, u"75.50", 75.5, length, 36.0},
+        {"an area formula typed", {{"txtCulFloor", u"10.00*8.00+0.104"}}, u"10.00*8.00+0.104",
+         80.10, length, 36.0},
+        {"a value and a formula typed",
+         {{"txtFloorArea", u"60"}, {"txtCulFloor", u"10.00*8.00-0.05"}},
+         u"10.00*8.00-0.05", 79.95, length, 36.0},
+        {"a perimeter typed", {{"txtAllLength", u"37"}}, area, 80.0, u"37", 37.0},
+        {"a perimeter formula typed", {{"txtCulLength", u"(10.00+8.00)*2+0.016"}}, area, 80.0,
+         u"(10.00+8.00)*2+0.016", 36.02},
+    };
+    double x = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartRectangle(Inside, [&c](forms::FormDriver& d) {
+            for (const auto& [box, text] : c.typed) {
+                d.SetText(box, text);
+            }
+            d.Click("cmdOK");
+        });
+        H().Click(x, 0);
+        H().Click(x + 10000, 8000);
+        H().Press(13);
+        ASSERT_EQ(H().Depth(), 0);
+        Audit(c.what);
+        const std::int16_t rec = CurrentRoomValues.nRecNum;
+        std::vector<std::int32_t> holders = OnLayer(u"RoomName", rec);
+        ASSERT_EQ(holders.size(), 1u);
+        const std::vector<std::int32_t> outline = OnLayer(u"Room", rec);
+        ASSERT_EQ(outline.size(), 4u);
+        holders.insert(holders.end(), outline.begin(), outline.end());
+        for (const std::int32_t e : holders) {
+            EXPECT_EQ(Formula(e, R::sFormulaArea), c.areaFormula);
+            EXPECT_DOUBLE_EQ(Area(e), c.area);
+            EXPECT_EQ(Formula(e, R::sFormulaLength), c.lengthFormula);
+            EXPECT_DOUBLE_EQ(ReadDouble(Doc().ReadElementArea(e), R::dFloorLength), c.length);
+        }
+        x += 20000.0;
+    }
+    const std::vector<TakeoffRoom> rooms = Rooms();
+    Audit("the takeoff output file written");
+    ASSERT_EQ(rooms.size(), std::size(cases));
+}
+
 // A room deleted by the room delete command takes the formula texts of its outline, name and
 // takeoff figures along; its neighbour keeps its own. A room whose name is changed in its
 // command keeps no text of its old name.
