@@ -15,6 +15,7 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/CommandId.h"
 
@@ -489,6 +490,39 @@ TEST_F(RoomsStayWhole, TypedAreasAndPerimetersAreTheirFormulasValues) {
     const std::vector<TakeoffRoom> rooms = Rooms();
     Audit("the takeoff output file written");
     ASSERT_EQ(rooms.size(), std::size(cases));
+}
+
+// A hole cut out of a room's floor hatch (what the list's openings do) keeps the figure's
+// formula texts with the figure: the cut hatch carries the same keys, and no text is left
+// owned by nothing.
+TEST_F(RoomsStayWhole, AHoleCutOutOfAFloorHatchKeepsItsFormulaTexts) {
+    RoomWithRangeTakeoff(Inside, 0, 0);
+    H().Press(13);
+    ASSERT_EQ(H().Depth(), 0);
+    Audit("a floor taken off");
+    const std::int16_t rec = CurrentRoomValues.nRecNum;
+    std::int32_t hatch = 0;
+    for (const std::int32_t e : OnLayer(u"Area", rec)) {
+        if (Doc().ElementType(e) == 15) {
+            hatch = e;
+        }
+    }
+    ASSERT_GT(hatch, 0);
+    const std::u16string areaKey = Doc().ReadElementStr(hatch, R::sFormulaArea.Position);
+    const std::u16string lengthKey = Doc().ReadElementStr(hatch, R::sFormulaLength.Position);
+    ASSERT_EQ(areaKey.rfind(u"guid_", 0), 0u);
+    const std::int32_t hole[] = {H().AddLine(4000, 3000, 5000, 3000),
+                                 H().AddLine(5000, 3000, 5000, 4000),
+                                 H().AddLine(5000, 4000, 4000, 4000),
+                                 H().AddLine(4000, 4000, 4000, 3000)};
+    const std::int32_t cut = mdlCommon::ReshapeHatchFigure(Doc(), hatch, hole);
+    ASSERT_GT(cut, 0);
+    EXPECT_TRUE(H().IsDeleted(hatch));
+    Audit("a hole cut out of the hatch");
+    EXPECT_EQ(Doc().ReadElementStr(cut, R::sFormulaArea.Position), areaKey);
+    EXPECT_EQ(Doc().ReadElementStr(cut, R::sFormulaLength.Position), lengthKey);
+    EXPECT_EQ(Formula(cut, TakeoffSlotLayout::sFormulaArea), u"10.00*8.00");
+    EXPECT_GT(Doc().GroupElementNo(areaKey.substr(5)), 0);
 }
 
 // A room deleted by the room delete command takes the formula texts of its outline, name and
