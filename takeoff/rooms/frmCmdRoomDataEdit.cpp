@@ -464,10 +464,16 @@ void frmCmdRoomDataEdit::cmdOK_Click() {
         m_dCeil = runtime::CDbl(Text(txtCeilingHeight)).ValueOr(0.0);
         v.dWoodHeight = runtime::CDbl(Text(txtWoodHeight)).ValueOr(0.0);
     }
-    v.dFloorArea = runtime::CDbl(Text(txtFloorArea)).ValueOr(0.0);
-    v.dFloorLength = runtime::CDbl(Text(txtAllLength)).ValueOr(0.0);
     v.sFormulaArea = Text(txtCulFloor);
     v.sFormulaLength = Text(txtCulLength);
+    // The boxes only show the room's values; what is stored is each formula's value, rounded
+    // once (the shown value where the evaluator cannot read the formula).
+    v.dFloorArea = runtime::CDbl(Text(txtFloorArea)).ValueOr(0.0);
+    v.dFloorLength = runtime::CDbl(Text(txtAllLength)).ValueOr(0.0);
+    if (DocumentControl* doc = m_view != nullptr ? &m_view->Document() : CurrentDocument()) {
+        mdlCommon::FormulaQuantity(*doc, v.sFormulaArea, 0, 0, v.dFloorArea);
+        mdlCommon::FormulaQuantity(*doc, v.sFormulaLength, 0, 1, v.dFloorLength);
+    }
     EndShow(ResultOK);
 }
 

@@ -438,15 +438,47 @@ void RoomDataDialog::StoreValues(bool withStoreyAndHeights) {
         }
         v.dWoodHeight = NumberOr(Text(txtWoodHeight), 0.0);
     }
-    v.dFloorArea = NumberOr(Text(txtFloorArea), 0.0);
-    v.dFloorLength = NumberOr(Text(txtAllLength), 0.0);
-    v.sFormulaArea = Text(txtCulFloor);
-    v.sFormulaLength = Text(txtCulLength);
+    TakeMeasured(txtFloorArea, txtCulFloor, m_shownArea, m_shownAreaFormula, 0, v.dFloorArea,
+                 v.sFormulaArea);
+    TakeMeasured(txtAllLength, txtCulLength, m_shownLength, m_shownLengthFormula, 1,
+                 v.dFloorLength, v.sFormulaLength);
     if (!frPlusMinus->isEnabled()) {
         pb_nAreaPlusMinus = 0;
     } else {
         pb_nAreaPlusMinus = optPlus->isChecked() ? 1 : 2;
     }
+}
+
+void RoomDataDialog::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // The command fills the measured boxes (setData, or directly) before every showing.
+        m_shownArea = Text(txtFloorArea);
+        m_shownAreaFormula = Text(txtCulFloor);
+        m_shownLength = Text(txtAllLength);
+        m_shownLengthFormula = Text(txtCulLength);
+    }
+    forms::Form::setVisible(visible);
+}
+
+void RoomDataDialog::TakeMeasured(QLineEdit* valueBox, QLineEdit* formulaBox,
+                                  const std::u16string& shownValue,
+                                  const std::u16string& shownFormula, std::int16_t mode,
+                                  double& value, std::u16string& formula) {
+    const std::u16string typed = Text(valueBox);
+    formula = Text(formulaBox);
+    if (formula.empty() || (typed != shownValue && formula == shownFormula)) {
+        formula = typed;
+    }
+    value = NumberOr(typed, 0.0);
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || !mdlCommon::FormulaQuantity(*doc, formula, 0, mode, value)) {
+        return; // a text the evaluator cannot read keeps the typed value
+    }
+    const std::int16_t decimals = doc->ReadDrawingArea().GetInt(
+        mode == 0 ? DrawingSettingsArea::AreaDecimals.Position
+                  : DrawingSettingsArea::LengthDecimals.Position);
+    valueBox->setText(forms::QText(Shown(value, decimals)));
+    formulaBox->setText(forms::QText(formula));
 }
 
 void RoomDataDialog::Accept(int result) {

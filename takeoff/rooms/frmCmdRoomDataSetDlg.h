@@ -82,16 +82,30 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     void OnLoad() override;
 
 private:
     void Accept(int result);
+    // The value and formula to store of one measured pair (mode 0 area, 1 perimeter): the
+    // stored value is always its formula's value, rounded once. A value typed over the one
+    // shown, its formula left as shown, becomes the formula itself; a formula the user
+    // changed gives the value. The boxes then show what is stored.
+    void TakeMeasured(QLineEdit* valueBox, QLineEdit* formulaBox, const std::u16string& shownValue,
+                      const std::u16string& shownFormula, std::int16_t mode, double& value,
+                      std::u16string& formula);
     // Stores the typed values; the value edit leaves storey and heights alone.
     void StoreValues(bool withStoreyAndHeights);
     // A room-name text of another room carries the room number.
     bool RoomNumberTaken(std::int16_t roomNo) const;
     std::int16_t m_kind = 0;
+    // The measured boxes as they stood when the dialog was last shown.
+    std::u16string m_shownArea;
+    std::u16string m_shownAreaFormula;
+    std::u16string m_shownLength;
+    std::u16string m_shownLengthFormula;
 };
 
 class frmCmdRoomDataSetDlg : public RoomDataDialog {

@@ -10,6 +10,7 @@
 #include "core/mdlCommonDepthFormula.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
+#include "document/mdlCommonRecords.h"
 #include "document/VelmoraDocumentControl.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/CommandId.h"
@@ -432,14 +433,21 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             // differ by that rounding along its perimeter.
             const double perimeter =
                 doc.ReadElementArea(holder).GetDouble(R::dFloorLength.Position);
-            if (!corrected && std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
+            // A value the estimator typed in the room dialog over the measured one stands as
+            // its own formula, a bare number: the outline does not give it.
+            auto typed = [&](const RecordField& field) {
+                return runtime::IsNumeric(
+                    mdlCommon::FetchFormulaString(doc, holder, field.Position, 0));
+            };
+            if (!corrected && !typed(R::sFormulaArea) &&
+                std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
                 report(holder, 0,
                        "the room's area " + Num(area) + " is not its outline's " + Num(net));
             }
             // The perimeter is the outer loop's, each side rounded to the decimals.
             const double around = (outerLengths[0] + correction) / 1000.0;
             const double sides = static_cast<double>(outer.size());
-            if (std::abs(around - perimeter) > 0.01 + 0.005 * sides) {
+            if (!typed(R::sFormulaLength) && std::abs(around - perimeter) > 0.01 + 0.005 * sides) {
                 report(holder, 0,
                        "the room's perimeter " + Num(perimeter) + " is not its outline's " +
                            Num(around));

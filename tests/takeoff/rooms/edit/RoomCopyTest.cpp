@@ -72,8 +72,15 @@ TEST_F(RoomCopy, PutsTheRoomWithItsFittingsDepthLinesAndCarriersOnTheClipboard) 
     // Two figures sharing one long formula's carrier.
     const std::int32_t f1 = AddFigure(u"Area", room.NameElement, 1, -500.0);
     const std::int32_t f2 = AddFigure(u"Length", room.NameElement, 2, -700.0);
-    const std::u16string formula(400, u'1');
+    // 399 characters: eighty terms of 1.00, 80 in all, stored as a takeoff stores them.
+    std::u16string formula = u"1.00";
+    for (int i = 1; i < 80; ++i) {
+        formula += u"+1.00";
+    }
     mdlCommon::StoreFormulaString(Doc(), f1, R::sFormulaArea.Position, 0, formula);
+    UserAreaBytes quantity(std::vector<std::uint8_t>(8, 0));
+    quantity.SetDouble(0, 80.0);
+    Doc().WriteElementBytes(f1, TakeoffSlotLayout::dArea.Position, quantity.Bytes());
     const std::u16string key = StrAt(f1, R::sFormulaArea.Position);
     if (key.find(u"guid_") == std::u16string::npos) {
         GTEST_SKIP() << "the formula store keeps long formulas in the field";

@@ -51,6 +51,10 @@ protected:
 
         m_figure = AddFigure(u"Area", m_five.NameElement, 1, -500.0);
         mdlCommon::StoreFormulaString(Doc(), m_figure, R::sFormulaArea.Position, 0, m_formula);
+        // The figure's quantity is its long formula's value, as a takeoff stores it.
+        UserAreaBytes quantity(std::vector<std::uint8_t>(8, 0));
+        quantity.SetDouble(0, 120.0);
+        Doc().WriteElementBytes(m_figure, TakeoffSlotLayout::dArea.Position, quantity.Bytes());
         // A fitting mark of room 5, numbered 3, deducted from the figure's first row.
         m_fitting = AddText(u"Fits", 1000.0, 1000.0, 0.0, 4, u"W");
         UserAreaBytes fit(std::vector<std::uint8_t>(34, 0));
@@ -77,7 +81,14 @@ protected:
     takeofftest::PlanBuilder::Room m_six;
     std::int32_t m_figure = 0;
     std::int32_t m_fitting = 0;
-    const std::u16string m_formula = std::u16string(300, u'2');
+    // 300 characters: sixty terms of 2.00, 120 in all.
+    const std::u16string m_formula = [] {
+        std::u16string f = u"2.00";
+        for (int i = 1; i < 60; ++i) {
+            f += u"+2.00";
+        }
+        return f;
+    }();
 };
 
 TEST_F(RoomPaste, PlacedRoomsGetFreshNumbersKeysAndFittings) {

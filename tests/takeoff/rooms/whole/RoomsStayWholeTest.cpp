@@ -15,6 +15,7 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/CommandId.h"
 
@@ -430,6 +431,98 @@ TEST_F(RoomsStayWhole, ARectanglesPerimeterIsItsFormulasValue) {
         }
         x += 10000.0;
     }
+}
+
+// What the estimator types into the room dialog's area and perimeter boxes is stored as the
+// value of the formula stored beside it: a value typed over the measured one becomes its own
+// formula; a formula typed gives the value, whatever the value box still shows.
+TEST_F(RoomsStayWhole, TypedAreasAndPerimetersAreTheirFormulasValues) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::u16string>> typed;
+        std::u16string areaFormula;
+        double area;
+        std::u16string lengthFormula;
+        double length;
+    };
+    const std::u16string area = u"10.00*8.00";
+    const std::u16string length = u"(10.00+8.00)*2";
+    const Case cases[] = {
+        {"nothing typed", {}, area, 80.0, length, 36.0},
+        {"an area typed", {{"txtFloorArea", u"75.50"}}, u"75.50", 75.5, length, 36.0},
+        {"an area formula typed", {{"txtCulFloor", u"10.00*8.00+0.104"}}, u"10.00*8.00+0.104",
+         80.10, length, 36.0},
+        {"a value and a formula typed",
+         {{"txtFloorArea", u"60"}, {"txtCulFloor", u"10.00*8.00-0.05"}},
+         u"10.00*8.00-0.05", 79.95, length, 36.0},
+        {"a perimeter typed", {{"txtAllLength", u"37"}}, area, 80.0, u"37", 37.0},
+        {"a perimeter formula typed", {{"txtCulLength", u"(10.00+8.00)*2+0.016"}}, area, 80.0,
+         u"(10.00+8.00)*2+0.016", 36.02},
+    };
+    double x = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartRectangle(Inside, [&c](forms::FormDriver& d) {
+            for (const auto& [box, text] : c.typed) {
+                d.SetText(box, text);
+            }
+            d.Click("cmdOK");
+        });
+        H().Click(x, 0);
+        H().Click(x + 10000, 8000);
+        H().Press(13);
+        ASSERT_EQ(H().Depth(), 0);
+        Audit(c.what);
+        const std::int16_t rec = CurrentRoomValues.nRecNum;
+        std::vector<std::int32_t> holders = OnLayer(u"RoomName", rec);
+        ASSERT_EQ(holders.size(), 1u);
+        const std::vector<std::int32_t> outline = OnLayer(u"Room", rec);
+        ASSERT_EQ(outline.size(), 4u);
+        holders.insert(holders.end(), outline.begin(), outline.end());
+        for (const std::int32_t e : holders) {
+            EXPECT_EQ(Formula(e, R::sFormulaArea), c.areaFormula);
+            EXPECT_DOUBLE_EQ(Area(e), c.area);
+            EXPECT_EQ(Formula(e, R::sFormulaLength), c.lengthFormula);
+            EXPECT_DOUBLE_EQ(ReadDouble(Doc().ReadElementArea(e), R::dFloorLength), c.length);
+        }
+        x += 20000.0;
+    }
+    const std::vector<TakeoffRoom> rooms = Rooms();
+    Audit("the takeoff output file written");
+    ASSERT_EQ(rooms.size(), std::size(cases));
+}
+
+// A hole cut out of a room's floor hatch (what the list's openings do) keeps the figure's
+// formula texts with the figure: the cut hatch carries the same keys, and no text is left
+// owned by nothing.
+TEST_F(RoomsStayWhole, AHoleCutOutOfAFloorHatchKeepsItsFormulaTexts) {
+    RoomWithRangeTakeoff(Inside, 0, 0);
+    H().Press(13);
+    ASSERT_EQ(H().Depth(), 0);
+    Audit("a floor taken off");
+    const std::int16_t rec = CurrentRoomValues.nRecNum;
+    std::int32_t hatch = 0;
+    for (const std::int32_t e : OnLayer(u"Area", rec)) {
+        if (Doc().ElementType(e) == 15) {
+            hatch = e;
+        }
+    }
+    ASSERT_GT(hatch, 0);
+    const std::u16string areaKey = Doc().ReadElementStr(hatch, R::sFormulaArea.Position);
+    const std::u16string lengthKey = Doc().ReadElementStr(hatch, R::sFormulaLength.Position);
+    ASSERT_EQ(areaKey.rfind(u"guid_", 0), 0u);
+    const std::int32_t hole[] = {H().AddLine(4000, 3000, 5000, 3000),
+                                 H().AddLine(5000, 3000, 5000, 4000),
+                                 H().AddLine(5000, 4000, 4000, 4000),
+                                 H().AddLine(4000, 4000, 4000, 3000)};
+    const std::int32_t cut = mdlCommon::ReshapeHatchFigure(Doc(), hatch, hole);
+    ASSERT_GT(cut, 0);
+    EXPECT_TRUE(H().IsDeleted(hatch));
+    Audit("a hole cut out of the hatch");
+    EXPECT_EQ(Doc().ReadElementStr(cut, R::sFormulaArea.Position), areaKey);
+    EXPECT_EQ(Doc().ReadElementStr(cut, R::sFormulaLength.Position), lengthKey);
+    EXPECT_EQ(Formula(cut, TakeoffSlotLayout::sFormulaArea), u"10.00*8.00");
+    EXPECT_GT(Doc().GroupElementNo(areaKey.substr(5)), 0);
 }
 
 // A room deleted by the room delete command takes the formula texts of its outline, name and
