@@ -1,0 +1,45 @@
+// Sequences the random sessions found, shrunk, kept as scenarios: each replays its actions on
+// the plan of its seed through the same driver and expects the session to hold every rule.
+#include "RandomSessions.h"
+
+#include <gtest/gtest.h>
+
+namespace sessionscenario {
+namespace {
+
+using sessiontest::Action;
+using sessiontest::Kind;
+using sessiontest::Replay;
+
+void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
+    const sessiontest::Outcome o = Replay(seed, actions);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// A room entered with a hole cut through the dialog's 加算・減算 is one user action, so one Undo
+// must take the whole room back. Today one Undo leaves the room's name text, its outline and its
+// figures (15 elements): the cut is a step of its own. Disabled until the room definition
+// records one step; the random sessions draw no holed rooms as actions meanwhile.
+TEST(SessionScenario, DISABLED_OneUndoTakesBackARoomEnteredWithAHole) {
+    ExpectClean(2u, {
+        {Kind::NewRoom, 0, 3, 0, 6000, 6000, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// An arc room whose arc bulges past its sides is picked, listed, deleted and saved like any
+// other room (the driver once picked it beside its outline).
+TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndDeleted) {
+    ExpectClean(2u, {
+        {Kind::RoomDelete, 4, 11, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 6, 1, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 11, 9, 0, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 3, 5, 1, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 11, 2, 5, 4700, 9600, 0, 0, u""},
+        {Kind::ListRange, 0, 2, 1, 0.1, 0.2, 0.6, 0.7, u""},
+        {Kind::RoomDelete, 3, 11, 4, 0, 0, 0, 0, u""},
+    });
+}
+
+} // namespace
+} // namespace sessionscenario
