@@ -8,6 +8,7 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "framework/frmCADView.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -361,7 +362,9 @@ mdlPresident::ChangeOutcome ChangeRoomOutline(frmCADView& form, std::int32_t roo
             outerChanged = outerChanged || k < outerSides;
         }
     }
-    if (!gone.empty() && !doc.Delete(gone)) {
+    // The formula texts only the old sides held go with them, or they stay in the drawing
+    // for good, read by nothing.
+    if (!gone.empty() && !mdlCommon::DeleteFiguresAndFormulaTexts(doc, gone)) {
         return undoAdded();
     }
     // A room whose outer loop changed is no longer the rectangle its sides were numbered as;

@@ -1,15 +1,876 @@
+// The takeoff audit: the drawing read once, then every rule checked against that reading; the
+// lists and the output file through the commands, with the drawing's state compared before and
+// after so that the audit itself is seen to change nothing.
 #include "harness/TakeoffAudit.h"
 
+#include "harness/TakeoffAuditModel.h"
 #include "harness/TakeoffFixture.h"
+
+#include "core/mdlCalc.h"
+#include "core/mdlGatherCommonCatalog.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonRecords.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonSlots.h"
+#include "framework/VelmoraAccess.h"
+
+#include "platform/runtime/Runtime.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
+#include "automation/DrawElement.h"
+#include "model/CDrawDatabase.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <sstream>
 
 namespace takeofftest {
 
-std::vector<AuditFinding> TakeoffAudit(TakeoffFixture&, const AuditOptions&) {
+namespace audit {
+
+namespace R = RoomRecordLayout;
+namespace T = TakeoffSlotLayout;
+
+namespace {
+
+constexpr std::int16_t StringType = 11;
+constexpr std::int16_t HatchType = 15;
+constexpr std::int16_t GroupType = 16;
+constexpr std::int32_t LabelDetailPosition = 2;
+// The list's threshold below which a height or factor does not multiply the row.
+constexpr double ListNegligible = 0.000001;
+
+std::u16string Field(const std::vector<std::u16string>& fields, std::size_t n) {
+    return n < fields.size() ? fields[n] : std::u16string();
+}
+
+bool IsKey(const std::u16string& name) {
+    return name.size() == 32 && std::all_of(name.begin(), name.end(), [](char16_t c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+           });
+}
+
+// The key a formula field names, or empty.
+std::u16string KeyOf(const std::u16string& field) {
+    const std::size_t at = field.find(u"guid_");
+    if (at == std::u16string::npos) {
+        return {};
+    }
+    const std::size_t underscore = field.find(u'_');
+    return field.substr(underscore + 1);
+}
+
+std::string Where(const FigureSlot& s) {
+    return "element " + std::to_string(s.Element) + " slot " + std::to_string(s.Slot);
+}
+
+} // namespace
+
+// ---- Helpers ----
+
+void Add(std::vector<AuditFinding>& findings, int rule, std::int32_t element, std::int16_t room,
+         std::int16_t detail, std::string what) {
+    findings.push_back({rule, element, room, detail, std::move(what)});
+}
+
+std::string Utf8(const std::u16string& text) {
+    return "\"" + QString::fromStdU16String(text).toStdString() + "\"";
+}
+
+std::string Num(double value) {
+    std::ostringstream out;
+    out.precision(15);
+    out << value;
+    return out.str();
+}
+
+std::u16string PartName(const std::u16string& part) {
+    for (const std::u16string& row : mdlCommon::g_sCatalogRows) {
+        const std::vector<std::u16string> fields = runtime::Split(row, u"\t");
+        if (Field(fields, 0) == u"A" && runtime::Trim(Field(fields, 1)) == part) {
+            return Field(fields, 2);
+        }
+    }
     return {};
+}
+
+bool HasFinishRow(const std::u16string& part, const std::u16string& finish) {
+    return mdlGatherCommon::ExistsFinishRow(part, finish);
+}
+
+std::u16string Fixed(double value, std::int16_t decimals) {
+    const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);
+    return pattern.empty() ? mdlCommon::FormulaNumber(value) : runtime::Format(value, pattern);
+}
+
+double Rounded(double value, std::int16_t decimals) {
+    const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);
+    if (pattern.empty()) {
+        return value;
+    }
+    const std::u16string text = runtime::Format(value, pattern);
+    return runtime::IsNumeric(text) ? runtime::CDbl(text).Value() : value;
+}
+
+std::u16string WithHeightAndFactor(const std::u16string& formula, double height, double factor,
+                                   std::int16_t lengthDecimals, double negligible) {
+    if (std::abs(height) <= negligible && std::abs(factor) <= negligible) {
+        return formula;
+    }
+    std::u16string out = runtime::IsNumeric(formula) ? formula : u"(" + formula + u")";
+    if (std::abs(height) > negligible) {
+        out += u"*" + Fixed(height, lengthDecimals);
+    }
+    if (std::abs(factor) > negligible) {
+        out += u"*" + mdlCommon::FormulaNumber(factor);
+    }
+    return out;
+}
+
+bool HasExponent(const std::u16string& formula) {
+    std::u16string term;
+    auto check = [&term] {
+        const bool number = !term.empty() && ((term[0] >= u'0' && term[0] <= u'9') || term[0] == u'.');
+        const bool exponent =
+            number && term.find_first_of(u"eE") != std::u16string::npos;
+        term.clear();
+        return exponent;
+    };
+    for (const char16_t c : formula) {
+        if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'(' || c == u')' ||
+            c == u' ') {
+            if (check()) {
+                return true;
+            }
+        } else {
+            term += c;
+        }
+    }
+    return check();
+}
+
+// ---- Reading ----
+
+Drawing ReadDrawing(TakeoffFixture& f, std::vector<AuditFinding>& findings) {
+    VelmoraDocumentControl& doc = f.Document();
+    Drawing d;
+    const UserAreaBytes settings = doc.ReadDrawingArea();
+    d.AreaDecimals = ReadInt(settings, DrawingSettingsArea::AreaDecimals);
+    d.LengthDecimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
+
+    // The takeoff layers by number: pass and set.
+    std::vector<std::pair<int, std::int16_t>> layerOf(256, {-1, 0});
+    for (std::int16_t j = 1; j <= 30; ++j) {
+        const std::u16string names[3] = {mdlDevelopTools::GetAreaLayerName(j - 1),
+                                         mdlDevelopTools::GetLengthLayerName(j - 1),
+                                         mdlDevelopTools::GetPartLayerName(j - 1)};
+        for (int pass = 0; pass < 3; ++pass) {
+            std::int16_t layer = -1;
+            bool active = false, visible = false, selectable = false;
+            if (doc.GetLayerNameInfo(names[pass], layer, active, visible, selectable) &&
+                layer >= 0 && layer < 256) {
+                layerOf[static_cast<std::size_t>(layer)] = {pass, j};
+            }
+        }
+    }
+    auto layerNumber = [&doc](const std::u16string& name) {
+        std::int16_t layer = -1;
+        bool active = false, visible = false, selectable = false;
+        return doc.GetLayerNameInfo(name, layer, active, visible, selectable) ? layer
+                                                                               : std::int16_t(-1);
+    };
+    const std::int16_t roomLayer = layerNumber(u"Room");
+    const std::int16_t nameLayer = layerNumber(u"RoomName");
+
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    std::vector<std::vector<std::int32_t>> byLayer(90);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::int32_t e = numbers[i];
+        const std::int16_t layer = layers[i];
+        if (layer < 0 || layer >= 256) {
+            continue;
+        }
+        if (layer == roomLayer || layer == nameLayer) {
+            const std::int16_t type = doc.ElementType(e);
+            if (type == GroupType || (layer == nameLayer && type != StringType)) {
+                continue;
+            }
+            const std::int16_t rec = doc.GetUserAreaInt(e, R::nRecNum.Position);
+            if (rec == 0) {
+                Add(findings, 5, e, 0, 0,
+                    layer == roomLayer ? "a room outline element without a room record"
+                                       : "a room name text without a room record");
+                continue;
+            }
+            Room& room = d.Rooms[rec];
+            room.Rec = rec;
+            (layer == roomLayer ? room.Outline : room.Names).push_back(e);
+            continue;
+        }
+        const auto [pass, set] = layerOf[static_cast<std::size_t>(layer)];
+        if (pass < 0) {
+            continue;
+        }
+        byLayer[static_cast<std::size_t>(pass * 30 + set - 1)].push_back(e);
+    }
+
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::int16_t set = 1; set <= 30; ++set) {
+            for (const std::int32_t e : byLayer[static_cast<std::size_t>(pass * 30 + set - 1)]) {
+                const std::int16_t type = doc.ElementType(e);
+                if (type == GroupType) {
+                    continue;
+                }
+                if (type == StringType) {
+                    d.Labels.push_back(e);
+                    continue;
+                }
+                if (type == HatchType) {
+                    d.Hatches.push_back(e);
+                }
+                const UserAreaBytes area = doc.ReadElementArea(e);
+                const std::int16_t rec = ReadInt(area, R::nRecNum);
+                const std::int32_t slotCount = pass == 0 ? T::SlotCount : 1;
+                for (std::int32_t k = 0; k < slotCount; ++k) {
+                    const std::int16_t detail = ReadInt(area, T::nDetailNum, T::SlotOffset(k));
+                    if (detail == 0) {
+                        continue;
+                    }
+                    if (rec == 0) {
+                        Add(findings, 5, e, 0, detail,
+                            "a takeoff figure carries a row but no room record");
+                        continue;
+                    }
+                    Row& row = d.Rows[{rec, detail}];
+                    row.Rec = rec;
+                    row.Detail = detail;
+                    row.Figures.push_back({e, static_cast<std::int16_t>(k),
+                                           static_cast<std::int16_t>(pass), set, type});
+                }
+            }
+        }
+    }
+
+    for (auto& [key, row] : d.Rows) {
+        const FigureSlot& first = row.First();
+        const UserAreaBytes area = doc.ReadElementArea(first.Element);
+        const std::int32_t o = T::SlotOffset(first.Slot);
+        row.Part = ReadStr(area, T::sPartsCode, o);
+        row.Finish = ReadStr(area, T::sFinishCode, o);
+        row.Memo = ReadStr(area, T::sMemo, o);
+        row.Height = ReadDouble(area, T::dHeight, o);
+        row.Factor = ReadDouble(area, T::dFactor, o);
+        row.SynchroCode = ReadInt(area, T::nSynchroMemberCode, o);
+        row.HasUnit = row.IsOpening() || HasFinishRow(row.Part, row.Finish);
+        double quantity = 0.0;
+        std::u16string formula;
+        std::int16_t count = 0;
+        row.Mode = mdlCommon::GetSlotQuantity(doc, first.Element, first.Slot, row.Part,
+                                              row.Finish, quantity, formula, count);
+        row.Count = count;
+        if (row.Mode == 2) {
+            row.Quantity = count;
+            row.Formula = runtime::CStr(static_cast<int>(count));
+        } else {
+            row.Quantity = quantity;
+            row.Formula = formula;
+        }
+        row.Value = row.Quantity;
+        if (!row.IsOpening()) {
+            if (std::abs(row.Height) > ListNegligible) {
+                row.Value *= row.Height;
+            }
+            if (std::abs(row.Factor) > ListNegligible) {
+                row.Value *= row.Factor;
+            }
+        }
+    }
+    return d;
+}
+
+// ---- Rule 1 ----
+
+void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+    VelmoraDocumentControl& doc = f.Document();
+    auto decimalsOf = [&d](std::int16_t mode) {
+        return mode == 1 ? d.LengthDecimals : d.AreaDecimals;
+    };
+    // A formula and the quantity stored beside it.
+    auto checkValue = [&](std::int32_t e, std::int16_t rec, std::int16_t detail,
+                          const std::string& where, const std::u16string& formula,
+                          double stored, std::int16_t decimals) {
+        if (!std::isfinite(stored)) {
+            Add(findings, 1, e, rec, detail, where + ": the quantity is " + Num(stored));
+            return;
+        }
+        if (stored < 0.0) {
+            Add(findings, 1, e, rec, detail,
+                where + ": a negative quantity " + Num(stored) + " of " + Utf8(formula));
+        }
+        if (formula.empty()) {
+            if (stored != 0.0) {
+                Add(findings, 1, e, rec, detail,
+                    where + ": the quantity " + Num(stored) + " without a formula");
+            }
+            return;
+        }
+        if (HasExponent(formula)) {
+            Add(findings, 1, e, rec, detail, where + ": the formula " + Utf8(formula) +
+                                                 " is written with an exponent");
+        }
+        double value = 0.0;
+        if (!mdlCalc::EvalFormula(doc, formula, e, value) || !std::isfinite(value)) {
+            Add(findings, 1, e, rec, detail,
+                where + ": the evaluator cannot read the formula " + Utf8(formula));
+            return;
+        }
+        const double wanted = Rounded(value, decimals);
+        if (std::abs(stored - wanted) > 1e-9) {
+            Add(findings, 1, e, rec, detail,
+                where + ": the stored quantity " + Num(stored) + " is not its formula " +
+                    Utf8(formula) + " = " + Num(value) + " rounded (" + Num(wanted) + ")");
+        }
+    };
+
+    for (const auto& [key, row] : d.Rows) {
+        for (const FigureSlot& s : row.Figures) {
+            const UserAreaBytes area = doc.ReadElementArea(s.Element);
+            const std::int32_t o = T::SlotOffset(s.Slot);
+            const std::u16string part = ReadStr(area, T::sPartsCode, o);
+            const std::u16string finish = ReadStr(area, T::sFinishCode, o);
+            if (part != row.Part || finish != row.Finish) {
+                Add(findings, 1, s.Element, row.Rec, row.Detail,
+                    Where(s) + " carries the row with part " + Utf8(part) + " finish " +
+                        Utf8(finish) + ", its first figure " + Utf8(row.Part) + " " +
+                        Utf8(row.Finish));
+            }
+            double quantity = 0.0;
+            std::u16string formula;
+            std::int16_t count = 0;
+            const std::int16_t mode =
+                mdlCommon::GetSlotQuantity(doc, s.Element, s.Slot, part, finish, quantity,
+                                           formula, count);
+            if (!row.HasUnit) {
+                continue; // a finish the catalogue lacks has no measure to check against
+            }
+            if (mode == 2) {
+                if (count < 0) {
+                    Add(findings, 1, s.Element, row.Rec, row.Detail,
+                        Where(s) + ": a negative count " + std::to_string(count));
+                }
+                for (const RecordField* field : {&T::sFormulaLength, &T::sFormulaArea}) {
+                    const std::u16string text =
+                        mdlCommon::FetchFormulaString(doc, s.Element, field->Position, s.Slot);
+                    if (text.empty()) {
+                        continue;
+                    }
+                    double value = 0.0;
+                    if (HasExponent(text) || !mdlCalc::EvalFormula(doc, text, s.Element, value)) {
+                        Add(findings, 1, s.Element, row.Rec, row.Detail,
+                            Where(s) + ": the count's formula " + Utf8(text) + " is unreadable");
+                    } else if (std::floor(value + 1e-9) != count) {
+                        Add(findings, 1, s.Element, row.Rec, row.Detail,
+                            Where(s) + ": the count " + std::to_string(count) +
+                                " is not its formula " + Utf8(text) + " = " + Num(value));
+                    }
+                    break;
+                }
+            } else {
+                checkValue(s.Element, row.Rec, row.Detail, Where(s), formula, quantity,
+                           decimalsOf(mode));
+            }
+            if (&s != &row.First()) {
+                const std::u16string shown =
+                    mode == 2 ? runtime::CStr(static_cast<int>(count)) : formula;
+                const double value = mode == 2 ? count : quantity;
+                if (mode != row.Mode || shown != row.Formula ||
+                    std::abs(value - row.Quantity) > 1e-9) {
+                    Add(findings, 1, s.Element, row.Rec, row.Detail,
+                        Where(s) + " holds " + Utf8(shown) + " = " + Num(value) +
+                            " where the row's first figure (element " +
+                            std::to_string(row.First().Element) + ") holds " +
+                            Utf8(row.Formula) + " = " + Num(row.Quantity));
+                }
+            }
+        }
+    }
+
+    // The rooms' own area and perimeter.
+    for (const auto& [rec, room] : d.Rooms) {
+        std::vector<std::int32_t> holders = room.Names;
+        for (const std::int32_t e : room.Outline) {
+            if (!mdlCommon::IsRoomHoleLine(e)) {
+                holders.push_back(e);
+                break;
+            }
+        }
+        for (const std::int32_t e : holders) {
+            const UserAreaBytes area = doc.ReadElementArea(e);
+            checkValue(e, rec, 0, "the room's area",
+                       mdlCommon::FetchFormulaString(doc, e, R::sFormulaArea.Position, 0),
+                       ReadDouble(area, R::dFloorArea), d.AreaDecimals);
+            checkValue(e, rec, 0, "the room's perimeter",
+                       mdlCommon::FetchFormulaString(doc, e, R::sFormulaLength.Position, 0),
+                       ReadDouble(area, R::dFloorLength), d.LengthDecimals);
+        }
+    }
+}
+
+// ---- Rule 3 ----
+
+void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+    VelmoraDocumentControl& doc = f.Document();
+    CVelmoraCtrl& control = f.Harness().Control();
+    constexpr double LabelNegligible = 0.00001;
+    for (const std::int32_t e : d.Labels) {
+        const std::int16_t rec = doc.GetUserAreaInt(e, R::nRecNum.Position);
+        const std::int16_t detail = doc.GetUserAreaInt(e, LabelDetailPosition);
+        if (rec == 0 || detail <= 0) {
+            continue; // a text on a takeoff layer that is no row's label
+        }
+        const auto it = d.Rows.find({rec, detail});
+        if (it == d.Rows.end()) {
+            Add(findings, 3, e, rec, detail, "a label of a row that no figure carries");
+            continue;
+        }
+        const Row& row = it->second;
+        const std::shared_ptr<DrawElement> element = control.GetDrawElement(e);
+        std::int16_t n = 0;
+        QString shown;
+        if (!element || element->GetTextStringData(n, 0, nullptr, nullptr, shown) ==
+                            automation::False) {
+            Add(findings, 3, e, rec, detail, "the label's text cannot be read");
+            continue;
+        }
+        std::u16string text = shown.toStdU16String();
+        text.erase(std::remove(text.begin(), text.end(), u'\r'), text.end());
+        std::vector<std::u16string> lines;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t br = text.find(u'\n', start);
+            lines.push_back(text.substr(start, br == std::u16string::npos ? br : br - start));
+            if (br == std::u16string::npos) {
+                break;
+            }
+            start = br + 1;
+        }
+        const std::u16string& last = lines.back();
+        const std::size_t eq = last.rfind(u'=');
+        if (eq == std::u16string::npos) {
+            Add(findings, 3, e, rec, detail, "the label " + Utf8(text) + " shows no formula");
+            continue;
+        }
+        if (lines.size() >= 2) {
+            const std::u16string name = row.IsOpening() ? u"(開口部)" : PartName(row.Part);
+            if (lines[lines.size() - 2] != name && !(row.IsOpening() && lines[lines.size() - 2].empty())) {
+                Add(findings, 3, e, rec, detail,
+                    "the label names the part " + Utf8(lines[lines.size() - 2]) +
+                        ", the row's part is " + Utf8(name));
+            }
+        }
+        const std::u16string formula = last.substr(0, eq);
+        const std::u16string value = last.substr(eq + 1);
+        const std::u16string wanted = row.IsOpening()
+                                          ? row.Formula
+                                          : WithHeightAndFactor(row.Formula, row.Height, row.Factor,
+                                                                d.LengthDecimals, LabelNegligible);
+        if (formula != wanted) {
+            Add(findings, 3, e, rec, detail,
+                "the label shows the formula " + Utf8(formula) + ", the row's is " + Utf8(wanted));
+        }
+        if (!runtime::IsNumeric(value)) {
+            Add(findings, 3, e, rec, detail, "the label's value " + Utf8(value) + " is no number");
+            continue;
+        }
+        const double read = runtime::CDbl(value).Value();
+        const std::int16_t decimals = row.Mode == 1 ? d.LengthDecimals : d.AreaDecimals;
+        const double tolerance = row.Mode == 2 ? 0.5 : 0.5 * std::pow(10.0, -decimals) + 1e-9;
+        if (std::abs(read - row.Value) > tolerance) {
+            Add(findings, 3, e, rec, detail,
+                "the label shows the value " + Utf8(value) + ", the row's is " + Num(row.Value));
+        }
+    }
+}
+
+// ---- Rule 5 ----
+
+void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int16_t>& gone,
+                 std::vector<AuditFinding>& findings) {
+    VelmoraDocumentControl& doc = f.Document();
+    for (const auto& [rec, room] : d.Rooms) {
+        if (room.Outline.empty()) {
+            Add(findings, 5, room.Names.front(), rec, 0, "a room name text without its outline");
+        } else if (room.Names.empty()) {
+            Add(findings, 5, room.Outline.front(), rec, 0, "a room outline without its name text");
+        } else if (room.Names.size() > 1) {
+            Add(findings, 5, room.Names[1], rec, 0,
+                "the room has " + std::to_string(room.Names.size()) + " name texts");
+        }
+    }
+    for (const auto& [key, row] : d.Rows) {
+        if (!d.Rooms.contains(row.Rec) &&
+            std::find(gone.begin(), gone.end(), row.Rec) == gone.end()) {
+            Add(findings, 5, row.First().Element, row.Rec, row.Detail,
+                "a takeoff row of a room that is not on the drawing (" +
+                    std::to_string(row.Figures.size()) + " figures)");
+        }
+    }
+
+    // Formula carriers and the keys that name them.
+    std::map<std::u16string, std::int32_t> carriers;
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    std::set<std::u16string> named;
+    struct Need {
+        std::int32_t element;
+        std::int16_t rec, detail;
+        std::u16string key;
+    };
+    std::vector<Need> needed;
+    for (const std::int32_t e : numbers) {
+        const std::int16_t type = doc.ElementType(e);
+        if (type == GroupType) {
+            const std::u16string name = doc.GroupNameOf(e);
+            if (IsKey(name)) {
+                carriers[name] = e;
+            }
+            continue;
+        }
+        const UserAreaBytes area = doc.ReadElementArea(e);
+        const std::int32_t size = static_cast<std::int32_t>(area.Bytes().size());
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            const std::int32_t o = T::SlotOffset(k);
+            if (T::sFormulaArea.Position + o >= size) {
+                break;
+            }
+            const std::int16_t detail = ReadInt(area, T::nDetailNum, o);
+            for (const RecordField* field : {&T::sFormulaArea, &T::sFormulaLength}) {
+                const std::u16string k2 = KeyOf(ReadStr(area, *field, o));
+                if (k2.empty()) {
+                    continue;
+                }
+                named.insert(k2);
+                if (detail != 0 || k == 0) {
+                    needed.push_back({e, ReadInt(area, R::nRecNum), detail, k2});
+                }
+            }
+        }
+    }
+    for (const auto& [key, e] : carriers) {
+        if (!named.contains(key)) {
+            Add(findings, 5, e, 0, 0,
+                "the formula carrier " + Utf8(key) + " (" +
+                    Utf8(doc.ReadElementStr(e, 0)) + ") belongs to no live element");
+        }
+    }
+    for (const Need& n : needed) {
+        if (!carriers.contains(n.key)) {
+            Add(findings, 5, n.element, n.rec, n.detail,
+                "the formula key " + Utf8(n.key) + " has no carrier");
+        }
+    }
+}
+
+// ---- Loops ----
+
+bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
+               std::vector<double>& areas) {
+    constexpr double Joint = 1.0; // drawing units
+    // Each element as a run of points from one end to the other; an arc by short chords.
+    std::vector<std::vector<std::pair<double, double>>> runs;
+    for (const std::int32_t e : elements) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (doc.GetLineData(e, x1, y1, x2, y2)) {
+            runs.push_back({{x1, y1}, {x2, y2}});
+            continue;
+        }
+        double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
+        if (!doc.GetArcData(e, cx, cy, r, a0, a1)) {
+            return false;
+        }
+        double sweep = a1 - a0;
+        while (sweep <= 0.0) {
+            sweep += 360.0;
+        }
+        constexpr int Chords = 256;
+        std::vector<std::pair<double, double>> run;
+        for (int i = 0; i <= Chords; ++i) {
+            const double a = (a0 + sweep * i / Chords) * 3.14159265358979323846 / 180.0;
+            run.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        runs.push_back(std::move(run));
+    }
+    std::vector<bool> taken(runs.size(), false);
+    areas.clear();
+    for (std::size_t start = 0; start < runs.size(); ++start) {
+        if (taken[start]) {
+            continue;
+        }
+        taken[start] = true;
+        std::vector<std::pair<double, double>> loop = runs[start];
+        for (;;) {
+            const auto [ex, ey] = loop.back();
+            if (loop.size() > 2 && std::hypot(ex - loop[0].first, ey - loop[0].second) <= Joint) {
+                break;
+            }
+            bool next = false;
+            for (std::size_t j = 0; j < runs.size() && !next; ++j) {
+                if (taken[j]) {
+                    continue;
+                }
+                std::vector<std::pair<double, double>> run = runs[j];
+                if (std::hypot(run.back().first - ex, run.back().second - ey) <= Joint) {
+                    std::reverse(run.begin(), run.end());
+                }
+                if (std::hypot(run.front().first - ex, run.front().second - ey) <= Joint) {
+                    loop.insert(loop.end(), run.begin() + 1, run.end());
+                    taken[j] = true;
+                    next = true;
+                }
+            }
+            if (!next) {
+                return false; // an open chain
+            }
+        }
+        double twice = 0.0;
+        for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
+            twice += loop[i].first * loop[i + 1].second - loop[i + 1].first * loop[i].second;
+        }
+        areas.push_back(std::abs(twice) / 2.0);
+    }
+    return true;
+}
+
+// ---- Rule 6 ----
+
+namespace {
+
+double DistanceToSegment(double px, double py, double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((px - x1) * dx + (py - y1) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
+}
+
+} // namespace
+
+void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+    VelmoraDocumentControl& doc = f.Document();
+    constexpr double OnLine = 1.0; // drawing units
+    for (const std::int32_t h : d.Hatches) {
+        const UserAreaBytes area = doc.ReadElementArea(h);
+        const std::int16_t rec = ReadInt(area, R::nRecNum);
+        const std::int16_t detail = ReadInt(area, T::nDetailNum);
+        // Each loop's points and twice its signed area.
+        std::map<std::int16_t, double> twice;
+        std::map<std::int16_t, std::vector<std::pair<double, double>>> points;
+        bool readable = true;
+        for (const auto& c : doc.CompElements(h)) {
+            if (c.visible) {
+                continue;
+            }
+            if (c.type == 2) {
+                twice[c.layer] += c.x1 * c.y2 - c.x2 * c.y1;
+                points[c.layer].push_back({c.x1, c.y1});
+                points[c.layer].push_back({c.x2, c.y2});
+            } else if (c.type == 5) {
+                for (std::size_t i = 0; i + 1 < c.xs.size(); ++i) {
+                    twice[c.layer] += c.xs[i] * c.ys[i + 1] - c.xs[i + 1] * c.ys[i];
+                }
+                for (std::size_t i = 0; i < c.xs.size(); ++i) {
+                    points[c.layer].push_back({c.xs[i], c.ys[i]});
+                }
+            } else {
+                readable = false;
+            }
+        }
+        if (!readable || twice.empty()) {
+            Add(findings, 6, h, rec, detail, "the hatch's region cannot be read");
+            continue;
+        }
+        double hatched = 0.0;
+        for (const auto& [loop, t] : twice) {
+            hatched += (loop == 0 ? 1.0 : -1.0) * std::abs(t) / 2.0;
+        }
+        if (!std::isfinite(hatched) || hatched <= 0.0) {
+            Add(findings, 6, h, rec, detail,
+                "the hatch covers " + Num(hatched / 1e6) + " m2");
+            continue;
+        }
+        const auto row = d.Rows.find({rec, detail});
+        if (row == d.Rows.end()) {
+            continue; // rule 5 reports a hatch without its row
+        }
+        // The figure's outline: the row's lines and arcs on the hatch's layer.
+        const std::int16_t layer = doc.ElementLayer(h);
+        std::vector<std::int32_t> outline;
+        for (const FigureSlot& s : row->second.Figures) {
+            if ((s.Type == 2 || s.Type == 4) && doc.ElementLayer(s.Element) == layer) {
+                outline.push_back(s.Element);
+            }
+        }
+        if (outline.empty()) {
+            continue; // a hatch that is its figure's only element
+        }
+        auto onOutline = [&](double x, double y, std::int32_t& which) {
+            for (const std::int32_t e : outline) {
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                if (doc.GetLineData(e, x1, y1, x2, y2)) {
+                    if (DistanceToSegment(x, y, x1, y1, x2, y2) <= OnLine) {
+                        which = e;
+                        return true;
+                    }
+                    continue;
+                }
+                double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
+                // A loop follows an arc by chords: their middles lie a little inside it.
+                if (doc.GetArcData(e, cx, cy, r, a0, a1) &&
+                    std::abs(std::hypot(x - cx, y - cy) - r) <= std::max(OnLine, 0.01 * r)) {
+                    which = e;
+                    return true;
+                }
+            }
+            return false;
+        };
+        // Every corner of the hatch's outer loop lies on its figure's outline, and the outline
+        // elements it runs along enclose what the outer loop covers.
+        std::set<std::int32_t> along;
+        bool bounded = true;
+        const auto& corners = points[0];
+        for (std::size_t i = 0; i < corners.size() && bounded; ++i) {
+            // Each corner and the middle of each side of the loop.
+            const auto [x, y] = corners[i];
+            const auto [nx, ny] = corners[(i + 1) % corners.size()];
+            for (const auto& [px, py] :
+                 {std::pair{x, y}, std::pair{(x + nx) / 2, (y + ny) / 2}}) {
+                std::int32_t which = 0;
+                if (!onOutline(px, py, which)) {
+                    Add(findings, 6, h, rec, detail,
+                        "the hatch's outline passes (" + Num(px) + ", " + Num(py) +
+                            "), off its figure's outline");
+                    bounded = false;
+                    break;
+                }
+                along.insert(which);
+            }
+        }
+        if (!bounded) {
+            continue;
+        }
+        const std::vector<std::int32_t> elements(along.begin(), along.end());
+        // The figure's area: its outline elements chained end to end into one closed loop.
+        std::vector<double> loops;
+        if (!LoopAreas(doc, elements, loops) || loops.size() != 1) {
+            Add(findings, 6, h, rec, detail,
+                "the outline the hatch runs along is no closed loop (" +
+                    std::to_string(elements.size()) + " elements)");
+            continue;
+        }
+        const double figure = loops[0];
+        const double outer = std::abs(twice[0]) / 2.0;
+        bool arcs = false;
+        for (const std::int32_t e : elements) {
+            arcs = arcs || doc.ElementType(e) == 4;
+        }
+        // A loop follows an arc by chords of its own.
+        const double tolerance = (arcs ? 0.002 : 1e-6) * figure + 1.0;
+        if (std::abs(outer - figure) > tolerance) {
+            Add(findings, 6, h, rec, detail,
+                "the hatch covers " + Num(outer / 1e6) + " m2 inside its outline, its figure " +
+                    Num(figure / 1e6) + " m2");
+        }
+    }
+}
+
+} // namespace audit
+
+// ---- The audit ----
+
+namespace {
+
+struct DrawingState {
+    std::uint64_t revision = 0;
+    std::int32_t count = 0;
+    std::int32_t live = 0;
+    std::int32_t redo = 0;
+    bool canUndo = false;
+    std::vector<std::int32_t> selection;
+};
+
+DrawingState StateOf(TakeoffFixture& f) {
+    ControlInternals in = Internals(f.Harness().Control());
+    const CDrawDatabase& db = in.Database();
+    return {f.Document().ContentRevision(), db.GetCount(),  db.GetLiveCount(),
+            db.GetRedoCount(),              db.IsCanUndo(), f.Document().SelectElements()};
+}
+
+} // namespace
+
+std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& options) {
+    std::vector<AuditFinding> findings;
+    const DrawingState before = StateOf(f);
+    const audit::Drawing d = audit::ReadDrawing(f, findings);
+    audit::CheckQuantities(f, d, findings);
+    audit::CheckOwners(f, d, options.RoomsGone, findings);
+    audit::CheckLabels(f, d, findings);
+    audit::CheckHatches(f, d, findings);
+    CommandHarness& h = f.Harness();
+    const bool between = h.Depth() == 0 && h.Dialogs().PendingAnswers() == 0;
+    if ((options.Lists || options.OutputFile) && !between) {
+        audit::Add(findings, 0, 0, 0, 0,
+                   "the audit runs between steps: a command is running (depth " +
+                       std::to_string(h.Depth()) + ") or " +
+                       std::to_string(h.Dialogs().PendingAnswers()) +
+                       " dialog answers are still queued; lists and output file not read");
+    } else {
+        if (options.Lists) {
+            audit::CheckLists(f, d, findings);
+        }
+        if (options.OutputFile) {
+            audit::CheckOutputFile(f, d, findings);
+        }
+    }
+    if (std::getenv("TOLVANE_AUDIT_TRACE") != nullptr) {
+        // What the audit read, to see that it looked at something.
+        std::fprintf(stderr, "audit: %zu rooms, %zu rows, %zu labels, %zu hatches, %zu findings\n",
+                     d.Rooms.size(), d.Rows.size(), d.Labels.size(), d.Hatches.size(),
+                     findings.size());
+    }
+    const DrawingState after = StateOf(f);
+    if (after.revision != before.revision || after.count != before.count ||
+        after.live != before.live || after.redo != before.redo ||
+        after.canUndo != before.canUndo) {
+        audit::Add(findings, 0, 0, 0, 0,
+                   "the audit changed the drawing: elements " + std::to_string(before.live) +
+                       " -> " + std::to_string(after.live) + ", slots " +
+                       std::to_string(before.count) + " -> " + std::to_string(after.count) +
+                       ", redo " + std::to_string(before.redo) + " -> " +
+                       std::to_string(after.redo));
+    }
+    if (after.selection != before.selection) {
+        f.Document().ClearSelect();
+        for (const std::int32_t e : before.selection) {
+            f.Document().AddSelect(e);
+        }
+    }
+    return findings;
 }
 
 std::string DescribeFindings(const std::vector<AuditFinding>& findings) {

@@ -20,8 +20,16 @@
 //     the catalogue lacks;
 //  5. every formula carrier belongs to a live figure, every figure to a live room record and
 //     row; every room outline has its name text and every name text its outline;
-//  6. every hatch covers its figure's area.
-// The audit changes nothing in the drawing: no element, no record, no undo step.
+//  6. every hatch covers its figure's area: its outer loop runs along its figure's outline
+//     and encloses what that outline encloses.
+// The audit changes nothing in the drawing: no element, no record, no undo step, no
+// selection, no output file (the one the automatic takeoff writes for rule 4 is put back as it
+// was). It checks that of itself, and reports as rule 0 what kept it from running as asked: a
+// command still running or dialog answers still queued when the lists and the output file are
+// to be read, or a change of the drawing while it ran.
+//
+// The lists are opened through their commands with a click on the room's outline, answered by
+// the audit's own dialog scripts: the audit runs between steps, with no answer queued.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +42,7 @@ class TakeoffFixture;
 
 // One broken rule.
 struct AuditFinding {
-    int Rule = 0;              // 1 to 6, as above
+    int Rule = 0;              // 1 to 6, as above; 0 for the audit itself
     std::int32_t Element = 0;  // the element concerned; 0 where none
     std::int16_t Room = 0;     // the room record number; 0 where none
     std::int16_t Detail = 0;   // the row's detail number; 0 where none
@@ -46,6 +54,9 @@ struct AuditOptions {
     bool Lists = true;
     // Run the automatic takeoff and compare the output file (rule 4).
     bool OutputFile = true;
+    // Rooms (record numbers) deleted with their takeoff figures kept, as Esc at the name of a
+    // room taken off in its own command leaves them: their rows have no room by design.
+    std::vector<std::int16_t> RoomsGone;
 };
 
 // Every broken rule of the fixture's open drawing; empty when all hold.

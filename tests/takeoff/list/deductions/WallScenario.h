@@ -19,6 +19,7 @@
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 #include "list/ListCommands.h"
@@ -350,6 +351,7 @@ protected:
         double read = 0.0;
         EXPECT_TRUE(deductiontest::HandEvaluator(file[0], m_openings).Value(read));
         EXPECT_NEAR(read, s.value, 1e-9);
+        takeofftest::ExpectAuditClean(f, step);
     }
     // A step, then its Undo and Redo through the commands.
     void Step(const std::string& name, const std::function<void()>& act, const WallState& before,

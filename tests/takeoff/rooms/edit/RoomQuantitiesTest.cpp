@@ -6,6 +6,7 @@
 
 #include "harness/GridDriver.h"
 #include "harness/ModelessDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 
 #include "document/ProgramFolder.h"
@@ -96,6 +97,7 @@ protected:
         Confirm("cmdEnd");
         H().Press(13);
         ASSERT_EQ(H().Depth(), 0);
+        takeofftest::ExpectAuditClean(F(), "the room measured");
     }
 
     std::vector<TakeoffRoom> Takeoff() {
@@ -160,12 +162,14 @@ TEST_F(RoomQuantities, APastedCopyCarriesTheSameTakeoffRows) {
     H().Enter();
     H().Click(0, 0);
     ASSERT_EQ(H().Depth(), 0);
+    takeofftest::ExpectAuditClean(F(), "copied");
     H().Dialogs().AnswerForm("frmCmdRoomDataEdit",
                              [](forms::FormDriver& d) { d.Click("cmdOKAfterCopyRoom"); });
     H().Start(kPasteRoom);
     H().Click(20000, 0);
     ASSERT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().StateLeaks(), "");
+    takeofftest::ExpectAuditClean(F(), "pasted");
 
     const auto after = Takeoff();
     ASSERT_EQ(after.size(), 2u);
@@ -191,6 +195,7 @@ TEST_F(RoomQuantities, AMovedAndTurnedRoomKeepsItsTakeoffRows) {
     H().Click(30000, 0);
     ASSERT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().StateLeaks(), "");
+    takeofftest::ExpectAuditClean(F(), "moved and turned");
 
     const double turn = M_PI / 3;
     double ex1 = 1e9, ey1 = 1e9, ex2 = -1e9, ey2 = -1e9;
@@ -227,6 +232,7 @@ TEST_F(RoomQuantities, ARoomTurnedByItsGrabHandleKeepsItsTakeoffRows) {
     H().DragGrabHandle(kWidth, kDepth, 1000.0, 9000.0, lx, ly);
     ASSERT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().StateLeaks(), "");
+    takeofftest::ExpectAuditClean(F(), "turned by its handle");
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     OutlineExtent(RoomRecord(), x1, y1, x2, y2);
     EXPECT_NEAR(x2 - x1, kDepth, 100.0) << "turned a quarter";

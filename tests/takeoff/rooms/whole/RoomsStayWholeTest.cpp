@@ -21,6 +21,7 @@
 #include "harness/GridDriver.h"
 #include "harness/ModelessDriver.h"
 #include "harness/PlanBuilder.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
@@ -128,6 +129,13 @@ protected:
     }
     double Area(std::int32_t e) { return ReadDouble(Doc().ReadElementArea(e), R::dFloorArea); }
 
+    // The takeoff audit after a step; `gone`: rooms deleted with their figures kept.
+    void Audit(const std::string& step, std::vector<std::int16_t> gone = {}) {
+        takeofftest::AuditOptions options;
+        options.RoomsGone = std::move(gone);
+        takeofftest::ExpectAuditClean(f, step, options);
+    }
+
     std::vector<TakeoffRoom> Rooms() {
         H().Start(static_cast<std::int16_t>(CommandId::AutoGather));
         TakeoffFile out;
@@ -175,6 +183,7 @@ protected:
 // Esc while the name is placed after an area takeoff deletes the room's outline and name text;
 // the takeoff figures stay with their formulas, and no room takes their rows.
 TEST_F(RoomsStayWhole, EscAfterATakeoffDeletesTheRoomAndKeepsTheFigures) {
+    std::vector<std::int16_t> gone;
     for (const std::int16_t kind : {Inside, Outside}) {
         SCOPED_TRACE(kind);
         RoomWithRangeTakeoff(kind, 0, 0);
@@ -190,6 +199,8 @@ TEST_F(RoomsStayWhole, EscAfterATakeoffDeletesTheRoomAndKeepsTheFigures) {
         ASSERT_GT(Doc().GroupElementNo(key), 0);
         H().Esc();
         EXPECT_EQ(H().Depth(), 0);
+        gone.push_back(rec);
+        Audit("Esc at the name", gone);
         EXPECT_TRUE(OnLayer(u"Room", rec).empty());
         EXPECT_TRUE(OnLayer(u"RoomName", rec).empty());
         EXPECT_EQ(Doc().GroupElementNo(key), 0);
@@ -207,6 +218,7 @@ TEST_F(RoomsStayWhole, EscAfterATakeoffDeletesTheRoomAndKeepsTheFigures) {
     PlanBuilder::Options office;
     office.RoomNo = u"5";
     f.Plan().Rectangle(20000, 0, 23000, 3000, office);
+    Audit("a room of its own", gone);
     const std::vector<TakeoffRoom> rooms = Rooms();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].Header.Field(8), u"3000");
@@ -233,6 +245,7 @@ TEST_F(RoomsStayWhole, EscAfterAnAreaChangeAndATakeoffLeavesNoOutline) {
     ASSERT_EQ(H().Depth(), 1) << "the name is placed";
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
+    Audit("Esc at the name", {rec});
     EXPECT_TRUE(OnLayer(u"Room", rec).empty());
     EXPECT_TRUE(OnLayer(u"RoomName", rec).empty());
     EXPECT_FALSE(OnLayer(u"Area", rec).empty()) << "the takeoff figures stay";
@@ -261,6 +274,7 @@ TEST_F(RoomsStayWhole, APointRowEnlargesARoom) {
     }
     H().Press(13);
     EXPECT_EQ(H().Depth(), 0);
+    Audit("enlarged by a point row");
     EXPECT_TRUE(H().Dialogs().MessageTexts().empty());
     EXPECT_EQ(shown, u"88");
     EXPECT_DOUBLE_EQ(Area(room.NameElement), 88.0);
@@ -276,6 +290,7 @@ TEST_F(RoomsStayWhole, AHoleKeepsARectangleRectangular) {
     PlanBuilder::Options column;
     column.Holes = {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}};
     const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000, column);
+    Audit("a room with a hole");
     ASSERT_EQ(room.Outline.size(), 8u);
     EXPECT_DOUBLE_EQ(Area(room.NameElement), 79.0);
     int holeLines = 0;
@@ -309,6 +324,7 @@ TEST_F(RoomsStayWhole, AHoleKeepsARectangleRectangular) {
     H().Click(10000, 2000);
     H().Click(12000, 6000);
     EXPECT_EQ(H().Depth(), 0);
+    Audit("enlarged by a rectangle");
     EXPECT_TRUE(H().Dialogs().MessageTexts().empty());
     EXPECT_DOUBLE_EQ(Area(room.NameElement), 87.0);
     EXPECT_DOUBLE_EQ(Value(Formula(room.NameElement, R::sFormulaArea)), 87.0);
@@ -326,6 +342,7 @@ TEST_F(RoomsStayWhole, AHolesLineStandsForItsRoomInATakeoff) {
     H().Click(4500, 3000);
     H().Esc();
     ASSERT_EQ(H().Depth(), 0);
+    Audit("the floor taken off by a hole's line");
     const std::vector<std::int32_t> figures = OnLayer(u"Area", room.RecordNo);
     ASSERT_FALSE(figures.empty());
     for (const std::int32_t e : figures) {
@@ -344,6 +361,7 @@ TEST_F(RoomsStayWhole, ATakenOffRoomIsRefusedAtThePick) {
     RoomWithRangeTakeoff(Inside, 0, 0);
     H().Press(13);
     ASSERT_EQ(H().Depth(), 0);
+    Audit("a room taken off");
     H().Dialogs().AnswerMsgBox(1, u"拾いを行った部屋の面積は増減出来ません。");
     H().Start(static_cast<std::int16_t>(CommandId::PlusMinus));
     H().Click(5000, 0);
@@ -352,6 +370,7 @@ TEST_F(RoomsStayWhole, ATakenOffRoomIsRefusedAtThePick) {
                           "frmCmdPlusMinus") == H().Dialogs().Forms().end());
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
+    Audit("the refused pick");
     const std::vector<TakeoffRoom> rooms = Rooms();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].Header.Field(8), u"10000");
@@ -394,6 +413,7 @@ TEST_F(RoomsStayWhole, ARectanglesPerimeterIsItsFormulasValue) {
         H().Click(x + c.w, c.h);
         H().Press(13);
         ASSERT_EQ(H().Depth(), 0);
+        Audit("a rectangle taken off");
         EXPECT_EQ(shownFormula, c.formula);
         EXPECT_DOUBLE_EQ(runtime::Val(shownValue).ValueOr(-1.0), c.perimeter);
         const std::int16_t rec = CurrentRoomValues.nRecNum;
@@ -425,14 +445,17 @@ TEST_F(RoomsStayWhole, APlanKeepsItsValuesThroughACancelledRoomAndAReopen) {
     PlanBuilder::Options a = options(u"A室");
     a.Holes = {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}};
     f.Plan().Rectangle(0, 0, 10000, 8000, a);
+    Audit("A");
     // B: an L of 6 x 3 m and 3 x 3 m: 27 m².
     f.Plan().PointRow({{20000, 0}, {26000, 0}, {26000, 3000}, {23000, 3000}, {23000, 6000},
                        {20000, 6000}},
                       options(u"B室"));
+    Audit("B");
     // C: 6 x 6 m with a half circle of radius 3 m on its right: 36 + 4.5 pi = 50.14 m².
     f.Plan().PointRow({{0, 20000}, {6000, 20000}, {9000, 23000, true}, {6000, 26000, true},
                        {0, 26000}},
                       options(u"C室"));
+    Audit("C");
     // D: 10 x 8 m enlarged in its own command by 2 x 4 m, then its whole floor taken off.
     StartRectangle(Inside, Enlarge, u"D室");
     H().Click(30000, 0);
@@ -443,13 +466,17 @@ TEST_F(RoomsStayWhole, APlanKeepsItsValuesThroughACancelledRoomAndAReopen) {
     H().Click(40000, 2000);
     H().Click(42000, 6000);
     ASSERT_EQ(H().Depth(), 0);
+    Audit("D");
     // E: 10 x 8 m enlarged afterwards by a point row of 2 x 4 m: 88 m².
     f.Plan().Rectangle(50000, 0, 60000, 8000, options(u"E室"));
     EnlargeByPoints(55000, 0, {{60000, 2000}, {62000, 2000}, {62000, 6000}, {60000, 6000}});
+    Audit("E");
     // X: made with a floor taken off, then cancelled with Esc while its name is placed.
     RoomWithRangeTakeoff(Inside, 0, 40000, u"X室");
+    const std::int16_t x = CurrentRoomValues.nRecNum;
     H().Esc();
     ASSERT_EQ(H().Depth(), 0);
+    Audit("X cancelled", {x});
 
     // Saved, then opened again by a program that knows nothing of the rooms made.
     H().Start(static_cast<std::int16_t>(CommandId::AutoGather));
@@ -461,8 +488,10 @@ TEST_F(RoomsStayWhole, APlanKeepsItsValuesThroughACancelledRoomAndAReopen) {
     H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
     H().Start(static_cast<std::int16_t>(CommandId::FileOpenQDX));
     ASSERT_EQ(H().Depth(), 0);
+    Audit("reopened", {x});
     // F: 3 x 3 m, the room made after the reopen.
     f.Plan().Rectangle(20000, 40000, 23000, 43000, options(u"F室"));
+    Audit("F", {x});
 
     struct Expected {
         std::u16string side1, side2;

@@ -1,0 +1,502 @@
+// The parts of the takeoff audit that go through the commands: both takeoff lists opened on
+// every room as the estimator opens them (the command, a click on the room's outline, the
+// window read and closed), and the automatic takeoff with its output file read back.
+#include "harness/TakeoffAuditModel.h"
+
+#include "harness/TakeoffFile.h"
+#include "harness/TakeoffFixture.h"
+
+#include "core/mdlCalc.h"
+#include "core/mdlCommonDepthFormula.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "figures/mdlCommonLookups.h"
+#include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
+#include "list/ListCommands.h"
+#include "list/frmCmdGatherView.h"
+#include "list/frmCmdGatherViewEx.h"
+
+#include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/ScriptedModalSeam.h"
+#include "platform/forms/qt/SpreadGrid.h"
+#include "platform/runtime/Runtime.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+
+#include <QString>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <numbers>
+#include <optional>
+#include <set>
+
+namespace takeofftest::audit {
+
+namespace R = RoomRecordLayout;
+namespace T = TakeoffSlotLayout;
+
+namespace {
+
+double NumberOr0(const std::u16string& text) {
+    return runtime::IsNumeric(text) ? runtime::CDbl(text).Value() : 0.0;
+}
+
+struct Point {
+    double x, y;
+};
+
+// Points that pick the room's outline: the middle of each of its lines (and arcs, where the
+// command takes them), holes' lines left out, since they carry no room name.
+std::vector<Point> PickPoints(VelmoraDocumentControl& doc, const Room& room, bool arcs) {
+    std::vector<Point> points;
+    for (const std::int32_t e : room.Outline) {
+        if (mdlCommon::IsRoomHoleLine(e)) {
+            continue;
+        }
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (doc.GetLineData(e, x1, y1, x2, y2)) {
+            points.push_back({(x1 + x2) / 2, (y1 + y2) / 2});
+            continue;
+        }
+        double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
+        if (arcs && doc.GetArcData(e, cx, cy, r, a0, a1)) {
+            double sweep = a1 - a0;
+            while (sweep <= 0) {
+                sweep += 360.0;
+            }
+            const double mid = (a0 + sweep / 2) * std::numbers::pi / 180.0;
+            points.push_back({cx + r * std::cos(mid), cy + r * std::sin(mid)});
+        }
+    }
+    return points;
+}
+
+// Opens the list window `form` through `command` on the room: clicks one pick point after
+// another until the window shows that room (a shared edge may pick the neighbour). `read`
+// gets the window of the room; false when no point brought it up.
+bool OnRoomList(TakeoffFixture& f, CommandId command, const std::string& form,
+                const std::vector<Point>& points, std::int16_t rec,
+                const std::function<std::int16_t(forms::Form&)>& shownRoom,
+                const std::function<void(forms::Form&)>& read) {
+    CommandHarness& h = f.Harness();
+    bool queued = false;
+    bool found = false;
+    for (const Point& p : points) {
+        bool shown = false;
+        if (!queued) {
+            h.Dialogs().AnswerForm(form, [&](forms::FormDriver& driver) {
+                shown = true;
+                queued = false;
+                if (shownRoom(driver.GetForm()) == rec) {
+                    found = true;
+                    read(driver.GetForm());
+                }
+                driver.Click(QStringLiteral("cmdClose"));
+            });
+            queued = true;
+        }
+        h.Start(static_cast<std::int16_t>(command));
+        h.Click(p.x, p.y);
+        if (h.Depth() != 0) {
+            h.Esc();
+        }
+        if (found) {
+            break;
+        }
+        (void)shown;
+    }
+    return found && !queued;
+}
+
+std::u16string ShownTotal(const Row& row) {
+    if (row.IsOpening()) {
+        return runtime::Format(row.Quantity, u"0.00");
+    }
+    if (row.Mode == 2) {
+        return runtime::CStr(static_cast<long long>(std::nearbyint(row.Value)));
+    }
+    return runtime::Format(row.Value, u"0.00");
+}
+
+// One grid row of a list against its row of the drawing.
+void CompareRow(const Drawing& d, const Row& row, std::int32_t element, forms::SpreadGrid& g,
+                int r, bool older, std::vector<AuditFinding>& findings) {
+    const std::string list = older ? "the older list" : "the takeoff list";
+    const int partNameCol = older ? GatherViewCol::PartName : GatherCol::PartName;
+    const int finishCol = older ? GatherViewCol::Finish : GatherCol::Finish;
+    const int memoCol = older ? GatherViewCol::Memo : GatherCol::Memo;
+    const int formulaCol = older ? GatherViewCol::Formula : GatherCol::Formula;
+    const int totalCol = older ? GatherViewCol::Total : GatherCol::Total;
+    auto report = [&](const std::string& what) {
+        Add(findings, 2, element, row.Rec, row.Detail,
+            list + " row " + std::to_string(r) + ": " + what);
+    };
+    if (element != row.First().Element) {
+        report("reads element " + std::to_string(element) + ", the row's first figure is " +
+               std::to_string(row.First().Element));
+    }
+    const std::u16string name = row.IsOpening() ? u"(開口部)" : PartName(row.Part);
+    if (g.GetText(partNameCol, r) != name) {
+        report("part " + Utf8(g.GetText(partNameCol, r)) + ", the row's is " + Utf8(name));
+    }
+    if (!row.IsOpening() && g.GetText(finishCol, r) != row.Finish) {
+        report("finish " + Utf8(g.GetText(finishCol, r)) + ", the row's is " + Utf8(row.Finish));
+    }
+    if (g.GetText(memoCol, r) != row.Memo) {
+        report("memo " + Utf8(g.GetText(memoCol, r)) + ", the row's is " + Utf8(row.Memo));
+    }
+    if (g.GetText(formulaCol, r) != row.Formula) {
+        report("formula " + Utf8(g.GetText(formulaCol, r)) + ", the row's is " +
+               Utf8(row.Formula));
+    }
+    std::u16string total;
+    if (older) {
+        total = row.Mode == 2 ? row.Formula : runtime::CStr(row.Quantity);
+    } else {
+        total = ShownTotal(row);
+    }
+    if (g.GetText(totalCol, r) != total) {
+        report("total " + Utf8(g.GetText(totalCol, r)) + ", the row's is " + Utf8(total));
+    }
+    if (!older && !row.IsOpening()) {
+        const double factor = NumberOr0(g.GetText(GatherCol::Factor, r));
+        const double stored = std::abs(row.Factor) > 0.0000001 ? row.Factor : 0.0;
+        if (std::abs(factor - stored) > 0.005) {
+            report("factor " + Utf8(g.GetText(GatherCol::Factor, r)) +
+                   ", the row's (and the output file's) is " + Num(row.Factor));
+        }
+    }
+    (void)d;
+}
+
+} // namespace
+
+// ---- Rule 2 ----
+
+void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+    RegisterListCommands();
+    VelmoraDocumentControl& doc = f.Document();
+    const double wallHeight = g_dWallHeight;
+    const std::int16_t clearMode = g_nClearMode;
+    for (const auto& [rec, room] : d.Rooms) {
+        if (room.Names.empty() || room.Outline.empty() ||
+            doc.ReadElementArea(room.Names.front()).GetStr(R::sRoomName.Position).empty()) {
+            continue; // rule 5 reports the room; a room without a name has no list
+        }
+        // The rows of the room that its lists show: those whose finish the catalogue has.
+        std::set<std::int16_t> wanted;
+        for (const auto& [key, row] : d.Rows) {
+            if (row.Rec == rec && row.HasUnit) {
+                wanted.insert(row.Detail);
+            }
+        }
+
+        // The takeoff list: one start row (a check box) per entry, its entry in the hidden
+        // column.
+        const bool ex = OnRoomList(
+            f, CommandId::GatherViewEx, "frmCmdGatherViewEx", PickPoints(doc, room, true), rec,
+            [](forms::Form& form) {
+                return dynamic_cast<frmCmdGatherViewEx&>(form).m_nRoomRecordNo;
+            },
+            [&](forms::Form& form) {
+                auto& w = dynamic_cast<frmCmdGatherViewEx&>(form);
+                forms::SpreadGrid& g = *w.vaSpread;
+                std::map<std::int16_t, int> shown;
+                for (int r = 1; r <= g.MaxRows(); ++r) {
+                    if (g.CellKind(GatherCol::Select, r) != forms::SpreadCellKind::CheckBox) {
+                        continue;
+                    }
+                    const std::u16string index = g.GetValue(GatherCol::DataIndex, r);
+                    if (!runtime::IsNumeric(index)) {
+                        continue;
+                    }
+                    const auto i = static_cast<std::size_t>(NumberOr0(index));
+                    if (i >= w.m_nElmNoAry.size() || w.m_nElmNoAry[i] < 1) {
+                        continue; // an item of the room's set not measured yet
+                    }
+                    const std::int32_t e = w.m_nElmNoAry[i];
+                    const std::int16_t detail = w.m_nDetailNoAry[i];
+                    const auto it = d.Rows.find({rec, detail});
+                    if (it == d.Rows.end()) {
+                        Add(findings, 2, e, rec, detail,
+                            "the takeoff list shows a row that no figure carries");
+                        continue;
+                    }
+                    ++shown[detail];
+                    CompareRow(d, it->second, e, g, r, false, findings);
+                }
+                for (const std::int16_t detail : wanted) {
+                    const int n = shown.contains(detail) ? shown[detail] : 0;
+                    if (n != 1) {
+                        Add(findings, 2, d.Rows.at({rec, detail}).First().Element, rec, detail,
+                            "the takeoff list shows the row " + std::to_string(n) + " times");
+                    }
+                }
+            });
+        if (!ex) {
+            Add(findings, 2, room.Outline.front(), rec, 0,
+                "the takeoff list could not be opened on the room");
+        }
+
+        // The older list: entry k starts at row m_nStartRowAry[k].
+        std::vector<Point> olderPoints;
+        for (const Point& p : PickPoints(doc, room, false)) {
+            olderPoints.push_back(p);
+        }
+        if (olderPoints.empty()) {
+            continue; // a room of arcs only: the older list picks lines
+        }
+        const bool old = OnRoomList(
+            f, CommandId::GatherView, "frmCmdGatherView", olderPoints, rec,
+            [](forms::Form& form) {
+                return dynamic_cast<frmCmdGatherView&>(form).pb_nRecordNum;
+            },
+            [&](forms::Form& form) {
+                auto& w = dynamic_cast<frmCmdGatherView&>(form);
+                forms::SpreadGrid& g = *w.vaSpread;
+                std::map<std::int16_t, int> shown;
+                for (std::size_t k = 0; k < w.m_nStartRowAry.size() && k < w.m_nElmNoAry.size();
+                     ++k) {
+                    const std::int32_t e = w.m_nElmNoAry[k];
+                    const std::int16_t detail = w.m_nDetailNoAry[k];
+                    const auto it = d.Rows.find({rec, detail});
+                    if (it == d.Rows.end()) {
+                        Add(findings, 2, e, rec, detail,
+                            "the older list shows a row that no figure carries");
+                        continue;
+                    }
+                    ++shown[detail];
+                    if (it->second.HasUnit) {
+                        CompareRow(d, it->second, e, g, w.m_nStartRowAry[k], true, findings);
+                    }
+                }
+                for (const std::int16_t detail : wanted) {
+                    const int n = shown.contains(detail) ? shown[detail] : 0;
+                    if (n != 1) {
+                        Add(findings, 2, d.Rows.at({rec, detail}).First().Element, rec, detail,
+                            "the older list shows the row " + std::to_string(n) + " times");
+                    }
+                }
+            });
+        if (!old) {
+            Add(findings, 2, room.Outline.front(), rec, 0,
+                "the older list could not be opened on the room");
+        }
+    }
+    g_dWallHeight = wallHeight;
+    g_nClearMode = clearMode;
+}
+
+// ---- Rule 4 ----
+
+void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+    VelmoraDocumentControl& doc = f.Document();
+    const std::filesystem::path path = f.TakeoffFilePath();
+    std::optional<std::string> previous;
+    if (std::ifstream in{path, std::ios::binary}) {
+        previous.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    f.Harness().Start(static_cast<std::int16_t>(CommandId::AutoGather));
+    TakeoffFile file;
+    std::string error;
+    const bool read = file.Read(path, &error);
+    // The file as it was: the audit leaves no output file behind that the test did not make.
+    std::error_code ignored;
+    if (previous) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << *previous;
+    } else {
+        std::filesystem::remove(path, ignored);
+    }
+    if (!read) {
+        Add(findings, 4, 0, 0, 0, "the output file cannot be read: " + error);
+        return;
+    }
+
+    // The rooms in the order of the Room layer (its first element of each room).
+    std::vector<std::pair<std::int32_t, std::int16_t>> order;
+    for (const auto& [rec, room] : d.Rooms) {
+        if (!room.Outline.empty()) {
+            order.push_back({room.Outline.front(), rec});
+        }
+    }
+    std::sort(order.begin(), order.end());
+    const std::vector<TakeoffRoom> rooms = file.Rooms();
+    if (rooms.size() != order.size()) {
+        Add(findings, 4, 0, 0, 0,
+            "the output file holds " + std::to_string(rooms.size()) + " rooms, the drawing " +
+                std::to_string(order.size()));
+    }
+    const bool elevation = mdlCommon::GetDrawingMode() == 1;
+    for (std::size_t i = 0; i < order.size() && i < rooms.size(); ++i) {
+        const auto [first, rec] = order[i];
+        const TakeoffRoom& out = rooms[i];
+        const UserAreaBytes record = doc.ReadElementArea(first);
+        auto report = [&](std::int32_t e, std::int16_t detail, const std::string& what) {
+            Add(findings, 4, e, rec, detail, what);
+        };
+        if (out.Header.Field(4) != runtime::CStr(static_cast<int>(ReadInt(record, R::nRoomNo))) ||
+            out.Header.Field(5) != ReadStr(record, R::sRoomName)) {
+            report(first, 0,
+                   "room line " + std::to_string(i + 1) + " is " + Utf8(out.Header.Field(4)) +
+                       " " + Utf8(out.Header.Field(5)) + ", the room " +
+                       std::to_string(ReadInt(record, R::nRoomNo)) + " " +
+                       Utf8(ReadStr(record, R::sRoomName)));
+        }
+        // The room's area, less its holes, as its outline gives it.
+        const std::int32_t holder = d.Rooms.at(rec).Names.empty()
+                                        ? first
+                                        : d.Rooms.at(rec).Names.front();
+        const double area = doc.ReadElementArea(holder).GetDouble(R::dFloorArea.Position);
+        std::vector<std::int32_t> outer, holes;
+        for (const std::int32_t e : d.Rooms.at(rec).Outline) {
+            (mdlCommon::IsRoomHoleLine(e) ? holes : outer).push_back(e);
+        }
+        std::vector<double> outerLoops, holeLoops;
+        const bool outlined = LoopAreas(doc, outer, outerLoops) && outerLoops.size() == 1 &&
+                              LoopAreas(doc, holes, holeLoops);
+        double outerArea = 0.0;
+        if (!outlined) {
+            report(first, 0, "the room's outline is no closed loop with closed holes");
+        } else {
+            outerArea = outerLoops[0];
+            double net = outerArea;
+            for (const double hole : holeLoops) {
+                net -= hole;
+            }
+            net /= 1e6;
+            // The area formula's terms are the sides rounded to the decimals: the outline may
+            // differ by that rounding along its perimeter.
+            const double perimeter =
+                doc.ReadElementArea(holder).GetDouble(R::dFloorLength.Position);
+            if (std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
+                report(holder, 0,
+                       "the room's area " + Num(area) + " is not its outline's " + Num(net));
+            }
+        }
+        // The sides: a rectangle's own two sides (its outer loop, whatever holes it has), else
+        // two numbers that multiply to the room's area.
+        const double side1 = NumberOr0(out.Header.Field(8));
+        const double side2 = NumberOr0(out.Header.Field(9));
+        double rect1 = 0.0, rect2 = 0.0;
+        if (mdlCommon::GetRectRoomSides(rec, rect1, rect2)) {
+            if (std::abs(side1 - rect1) > 0.5 || std::abs(side2 - rect2) > 0.5) {
+                report(first, 0,
+                       "the room line's sides " + Utf8(out.Header.Field(8)) + " x " +
+                           Utf8(out.Header.Field(9)) + ", the rectangle's " + Num(rect1) + " x " +
+                           Num(rect2));
+            }
+            if (outlined && std::abs(rect1 * rect2 - outerArea) > 1e-6 * outerArea + 1.0) {
+                report(first, 0,
+                       "the rectangle's sides " + Num(rect1) + " x " + Num(rect2) +
+                           " do not cover its outline's " + Num(outerArea / 1e6) + " m2");
+            }
+        } else if (std::abs(side1 * side2 / 1e6 - area) > 0.01 + 0.001 * std::abs(area)) {
+            report(first, 0,
+                   "the room line's sides " + Utf8(out.Header.Field(8)) + " x " +
+                       Utf8(out.Header.Field(9)) + " give " + Num(side1 * side2 / 1e6) +
+                       " m2, the room's area is " + Num(area));
+        }
+
+        // The item lines against the rows: one each, with the row's formula and value.
+        struct Wanted {
+            const Row* row;
+            std::u16string formula;
+        };
+        std::vector<Wanted> wanted;
+        for (const auto& [key, row] : d.Rows) {
+            if (row.Rec != rec || row.IsOpening() || !row.HasUnit) {
+                continue;
+            }
+            std::u16string formula = row.Formula;
+            if (row.Mode == 0 && elevation && row.SynchroCode == 0 &&
+                mdlCommon::IsWallPart(row.First().Element, u"")) {
+                formula += mdlCommon::GetDepthFormula(doc, row.First().Element);
+            }
+            wanted.push_back({&row, WithHeightAndFactor(formula, row.Height, row.Factor,
+                                                        d.LengthDecimals, 0.0000001)});
+        }
+        std::vector<bool> used(out.Details.size(), false);
+        for (std::size_t k = 0; k < out.Details.size(); ++k) {
+            const TakeoffLine& line = out.Details[k];
+            if (!HasFinishRow(line.Field(2), line.Field(3))) {
+                used[k] = true;
+                report(0, 0,
+                       "an item line for part " + Utf8(line.Field(2)) + " finish " +
+                           Utf8(line.Field(3)) + ", which the catalogue lacks");
+            }
+        }
+        for (const Wanted& w : wanted) {
+            const Row& row = *w.row;
+            const std::int32_t e = row.First().Element;
+            int match = -1, sameCodes = -1;
+            for (std::size_t k = 0; k < out.Details.size(); ++k) {
+                const TakeoffLine& line = out.Details[k];
+                if (used[k] || line.Field(2) != row.Part || line.Field(3) != row.Finish) {
+                    continue;
+                }
+                if (sameCodes < 0) {
+                    sameCodes = static_cast<int>(k);
+                }
+                if (line.Field(6) == w.formula && line.Field(7) == row.Memo) {
+                    match = static_cast<int>(k);
+                    break;
+                }
+            }
+            if (match < 0 && sameCodes < 0) {
+                report(e, row.Detail,
+                       "no item line for the row " + Utf8(w.formula) + " (part " +
+                           Utf8(row.Part) + " finish " + Utf8(row.Finish) + ")");
+                continue;
+            }
+            if (match < 0) {
+                match = sameCodes;
+                const TakeoffLine& line = out.Details[static_cast<std::size_t>(match)];
+                report(e, row.Detail,
+                       "the item line holds " + Utf8(line.Field(6)) + " memo " +
+                           Utf8(line.Field(7)) + ", the row " + Utf8(w.formula) + " memo " +
+                           Utf8(row.Memo));
+            }
+            used[static_cast<std::size_t>(match)] = true;
+            const std::u16string& formula = out.Details[static_cast<std::size_t>(match)].Field(6);
+            double value = 0.0;
+            if (!mdlCalc::EvalFormula(doc, formula, e, value)) {
+                report(e, row.Detail,
+                       "the item line's formula " + Utf8(formula) + " cannot be evaluated");
+                continue;
+            }
+            // The stored quantity was rounded once; the height and factor scale that rounding.
+            double scale = 1.0;
+            if (std::abs(row.Height) > 0.0000001) {
+                scale *= std::abs(row.Height);
+            }
+            if (std::abs(row.Factor) > 0.0000001) {
+                scale *= std::abs(row.Factor);
+            }
+            const std::int16_t decimals = row.Mode == 1 ? d.LengthDecimals : d.AreaDecimals;
+            const double tolerance =
+                row.Mode == 2 ? 1e-9 : 0.5 * std::pow(10.0, -decimals) * scale + 1e-9;
+            if (std::abs(value - row.Value) > tolerance) {
+                report(e, row.Detail,
+                       "the item line's formula " + Utf8(formula) + " gives " + Num(value) +
+                           ", the row's value is " + Num(row.Value));
+            }
+        }
+        for (std::size_t k = 0; k < out.Details.size(); ++k) {
+            if (!used[k]) {
+                const TakeoffLine& line = out.Details[k];
+                report(0, 0,
+                       "an item line of no row: part " + Utf8(line.Field(2)) + " finish " +
+                           Utf8(line.Field(3)) + " " + Utf8(line.Field(6)));
+            }
+        }
+    }
+}
+
+} // namespace takeofftest::audit

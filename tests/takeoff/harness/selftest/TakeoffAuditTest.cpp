@@ -1,0 +1,271 @@
+// The takeoff audit on a drawing the commands made: a room, its wall measured by reference
+// lines with a formula label, a door placed on the wall and a range posted to the wall row from
+// the list (a hatched figure). The audit finds nothing there and changes nothing; then one
+// carrier of the takeoff is tampered with after the commands made it, and the audit names the
+// rule that carrier breaks.
+#include <QRadioButton>
+
+#include "list/deductions/WallScenario.h"
+
+#include "harness/TakeoffAudit.h"
+
+#include "core/mdlMasterIO.h"
+#include "document/clsUserAreaFormulaStr.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlDevelopTools.h"
+
+#include "automation/ControlInternals.h"
+#include "model/CDrawDatabase.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace audittest {
+namespace {
+
+using namespace wallscenario;
+using takeofftest::AuditFinding;
+
+class AuditedPlan : public WallScenario {
+protected:
+    AuditedPlan() : WallScenario({}, {{u"WD1", 0.90 * (2.00 - 0.10)}}) {
+        room = f.Plan().Rectangle(0, 0, 10000, 8000);
+    }
+
+    bool IsWallRow(GridDriver& g, int r) override {
+        return g.Cell(GatherCol::PartCode, r) == u"030";
+    }
+    std::int16_t WallDetail() override {
+        for (const std::int32_t e : Doc().DrawElements()) {
+            const UserAreaBytes a = Doc().ReadElementArea(e);
+            if (a.GetInt(R::nRecNum.Position) == room.RecordNo &&
+                a.GetStr(T::sPartsCode.Position) == u"030") {
+                return a.GetInt(T::nDetailNum.Position);
+            }
+        }
+        return 0;
+    }
+    bool OfWallRow(std::int32_t e, std::int16_t detail) override {
+        return Doc().GetUserAreaInt(e, R::nRecNum.Position) == room.RecordNo &&
+               Doc().GetUserAreaInt(e, T::nDetailNum.Position) == detail;
+    }
+
+    // The wall of 2.40 by its four lines with its label, a door on it, and a range of
+    // 1.00 x 3.00 posted to its row.
+    void Build() {
+        ASSERT_NE(room.RecordNo, 0);
+        for (std::int32_t e : room.Outline) {
+            UserAreaBytes area = Doc().ReadElementArea(e);
+            WriteDouble(area, R::dCeilingHeight, 2500.0);
+            WriteDouble(area, R::dWoodHeight, 100.0);
+            Doc().WriteElementArea(e, area);
+        }
+        UserAreaBytes name = Doc().ReadElementArea(room.NameElement);
+        WriteDouble(name, R::dCeilingHeight, 2500.0);
+        WriteDouble(name, R::dWoodHeight, 100.0);
+        Doc().WriteElementArea(room.NameElement, name);
+        WantLabels();
+        Run(CommandId::GatherMsr);
+        ChooseWall({"optReference", "optMinus"});
+        H().Dialogs().AnswerForm("frmCmdGather_3",
+                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Click(5000, 0);
+        H().Click(5000, 0);
+        H().Click(10000, 4000);
+        H().Click(5000, 8000);
+        H().Click(0, 4000);
+        H().Press(13);
+        H().Click(4000, 3000);
+        H().Click(6000, 4000);
+        ASSERT_EQ(H().Depth(), 0);
+        ChooseFitting(u"WD1");
+        Run(CommandId::AddFits);
+        H().Click(5000, 0);
+        H().Click(5000, 0);
+        H().Click(5000, -1500);
+        ASSERT_EQ(H().Depth(), 0);
+        PostToWall(Range::Rectangle, 500, 1000, 1500, 4000);
+        ASSERT_EQ(H().Depth(), 0);
+        ASSERT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    }
+
+    // The wall row's figures: the first one the lists read, and its lines on an Area layer
+    // (the posted range's outline).
+    std::vector<std::int32_t> WallFigures() {
+        std::vector<std::int32_t> figures;
+        const std::int16_t detail = WallDetail();
+        for (const std::int32_t e : Doc().DrawElements()) {
+            if (Doc().ElementType(e) != 11 && mdlDevelopTools::GetTakeoffKindByLayerNo(
+                                                  Doc().ElementLayer(e)) >= 0 &&
+                OfWallRow(e, detail)) {
+                figures.push_back(e);
+            }
+        }
+        return figures;
+    }
+
+    static bool Has(const std::vector<AuditFinding>& findings, int rule) {
+        return std::any_of(findings.begin(), findings.end(),
+                           [rule](const AuditFinding& x) { return x.Rule == rule; });
+    }
+};
+
+TEST_F(AuditedPlan, FindsNothingOnWhatTheCommandsMadeAndChangesNothing) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    Run(CommandId::AutoGather);
+    std::ifstream in(f.TakeoffFilePath(), std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(file.empty());
+    ControlInternals internals = Internals(H().Control());
+    const CDrawDatabase& db = internals.Database();
+    const std::int32_t count = db.GetCount();
+    const std::int32_t live = db.GetLiveCount();
+    const std::uint64_t revision = Doc().ContentRevision();
+
+    const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(findings.empty()) << takeofftest::DescribeFindings(findings);
+
+    EXPECT_EQ(db.GetCount(), count);
+    EXPECT_EQ(db.GetLiveCount(), live);
+    EXPECT_EQ(Doc().ContentRevision(), revision);
+    EXPECT_EQ(db.GetRedoCount(), 0);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    std::ifstream again(f.TakeoffFilePath(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
+              file);
+    // The step the audit ran after is still the last one: Undo takes back the posted range.
+    EXPECT_NEAR(HatchArea(WallDetail()), 3.00, 1e-9);
+    Run(CommandId::Undo);
+    EXPECT_NEAR(HatchArea(WallDetail()), 0.0, 1e-9);
+    takeofftest::ExpectAuditClean(f, "undo of the posting");
+}
+
+class TamperedPlan;
+
+// One carrier changed behind the commands' back, and the rule it breaks.
+struct Tamper {
+    const char* name;
+    int rule;
+    void (*change)(TamperedPlan&);
+};
+
+class TamperedPlan : public AuditedPlan, public ::testing::WithParamInterface<Tamper> {
+public:
+    // What the tampering reaches of the fixture.
+    VelmoraDocumentControl& D() { return Doc(); }
+    std::vector<std::int32_t> Figures() { return WallFigures(); }
+    std::int16_t Detail() { return WallDetail(); }
+    std::int16_t Room() const { return room.RecordNo; }
+    std::int32_t NameText() const { return room.NameElement; }
+    std::vector<std::int32_t> Labels() {
+        std::vector<std::int32_t> labels;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            if (Doc().ElementType(e) == 11 &&
+                mdlDevelopTools::GetTakeoffKindByLayerNo(Doc().ElementLayer(e)) >= 0) {
+                labels.push_back(e);
+            }
+        }
+        return labels;
+    }
+};
+
+// The wall row's first figure: where its quantity lies by its layer.
+void AddToStoredQuantity(TamperedPlan& t) {
+    const std::int32_t e = t.Figures().front();
+    UserAreaBytes area = t.D().ReadElementArea(e);
+    if (mdlDevelopTools::GetTakeoffKindByLayerNo(t.D().ElementLayer(e)) == 0) {
+        WriteDouble(area, T::dArea, ReadDouble(area, T::dArea) + 1.0);
+    } else {
+        WriteDouble(area, R::dFloorArea, ReadDouble(area, R::dFloorArea) + 1.0);
+    }
+    t.D().WriteElementArea(e, area);
+}
+
+void WriteAnExponent(TamperedPlan& t) {
+    mdlCommon::StoreFormulaString(t.D(), t.Figures().front(), T::sFormulaArea.Position, 0,
+                                  u"8.64E+01");
+}
+
+// The room's finish item for the row gives a factor its figures do not hold.
+void ItemFactor(TamperedPlan& t) {
+    MasterRecord items;
+    mdlMasterIO::GetRoomItemSet(t.D(), t.Room(), items);
+    std::int16_t index = 0;
+    const std::int32_t e = t.Figures().front();
+    index = t.D().GetUserAreaInt(e, T::nMasterIndex.Position);
+    if (index < 1) {
+        // A row without an item takes the first of the set.
+        index = 1;
+        items.nCount = std::max<std::int16_t>(items.nCount, 1);
+        items.Item[0].sPartsCode = u"030";
+        items.Item[0].sFinishCode = u"001";
+        items.Item[0].nLayerSet = 1;
+        for (const std::int32_t fig : t.Figures()) {
+            UserAreaBytes area = t.D().ReadElementArea(fig);
+            WriteInt(area, T::nMasterIndex, 1);
+            t.D().WriteElementArea(fig, area);
+        }
+    }
+    items.Item[static_cast<std::size_t>(index - 1)].dFactor = 2.0;
+    mdlMasterIO::SetRoomItemSet(t.D(), t.Room(), items);
+}
+
+void LabelOfNoRow(TamperedPlan& t) {
+    const std::vector<std::int32_t> labels = t.Labels();
+    ASSERT_FALSE(labels.empty());
+    UserAreaBytes area = t.D().ReadElementArea(labels.front());
+    area.SetInt(2, 99);
+    t.D().WriteElementArea(labels.front(), area);
+}
+
+void RoomAreaOffItsOutline(TamperedPlan& t) {
+    UserAreaBytes area = t.D().ReadElementArea(t.NameText());
+    WriteDouble(area, R::dFloorArea, 81.0);
+    t.D().WriteElementArea(t.NameText(), area);
+}
+
+void OrphanCarrier(TamperedPlan& t) {
+    g_clsFormulaStr().SetChashFormulaString(t.D(), clsUserAreaFormulaStr::GetGUID(),
+                                            u"1.00*2.00");
+}
+
+void HatchOffItsOutline(TamperedPlan& t) {
+    for (const std::int32_t e : t.Figures()) {
+        if (t.D().ElementType(e) == 2 &&
+            mdlDevelopTools::GetTakeoffKindByLayerNo(t.D().ElementLayer(e)) == 0) {
+            const std::int32_t line[] = {e};
+            t.D().Delete(line);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no outline line of the posted range";
+}
+
+TEST_P(TamperedPlan, NamesTheRuleTheCarrierBreaks) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    takeofftest::ExpectAuditClean(f, "the commands");
+    GetParam().change(*this);
+    const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(Has(findings, GetParam().rule))
+        << "rule " << GetParam().rule << " not reported; found:\n"
+        << takeofftest::DescribeFindings(findings);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneCarrier, TamperedPlan,
+    ::testing::Values(Tamper{"StoredQuantity", 1, AddToStoredQuantity},
+                      Tamper{"Exponent", 1, WriteAnExponent},
+                      Tamper{"ItemFactor", 2, ItemFactor},
+                      Tamper{"LabelOfNoRow", 3, LabelOfNoRow},
+                      Tamper{"RoomArea", 4, RoomAreaOffItsOutline},
+                      Tamper{"OrphanCarrier", 5, OrphanCarrier},
+                      Tamper{"HatchOutline", 6, HatchOffItsOutline}),
+    [](const ::testing::TestParamInfo<Tamper>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace audittest
