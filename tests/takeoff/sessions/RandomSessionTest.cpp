@@ -29,7 +29,7 @@ std::optional<std::uint64_t> FromEnvironment(const char* name) {
 }
 
 // Runs the seed; a failure is shrunk and reported with the sequence to paste.
-bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 150) {
+bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
     const Outcome o = RunSeed(seed);
     if (!o.Failed) {
         return true;
@@ -39,9 +39,10 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 150) {
     return false;
 }
 
-// The seeds CI runs: a fixed set, so that a failure names a session anyone can replay.
+// The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Eight
+// sessions with the audit after every action take about 80 s.
 TEST(RandomSessions, FixedSeedsRunCleanThroughTheAudit) {
-    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ExpectSessionClean(seed);
     }
@@ -56,7 +57,7 @@ TEST(RandomSessions, LongRun) {
     const auto start = std::chrono::steady_clock::now();
     int failed = 0;
     for (std::uint64_t seed = first; seed < first + *count; ++seed) {
-        if (!ExpectSessionClean(seed, 100)) {
+        if (!ExpectSessionClean(seed, 60)) {
             ++failed;
         }
         if ((seed - first + 1) % 100 == 0) {

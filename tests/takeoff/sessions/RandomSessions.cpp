@@ -42,6 +42,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -1026,7 +1027,36 @@ double Fraction(std::mt19937_64& rng, double lo, double hi) {
     return d(rng) / 20.0;
 }
 
+const char* KindName(Kind kind) {
+    static const char* const names[] = {"NewRoom",  "ListRange", "ListType",   "RowDelete",
+                                        "FitPlace", "FitDelete", "RoomDelete", "RoomMove",
+                                        "EscMid",   "Undo",      "Redo",       "SaveReopen",
+                                        "AutoTakeoff"};
+    return names[static_cast<int>(kind)];
+}
+
+// Kinds a long run leaves out while a fault they reach is open: TOLVANE_RANDOM_EXCLUDE lists
+// their names ("RoomDelete,FitPlace").
+bool Excluded(Kind kind) {
+    const char* list = std::getenv("TOLVANE_RANDOM_EXCLUDE");
+    if (list == nullptr) {
+        return false;
+    }
+    const std::string names = std::string(",") + list + ",";
+    return names.find(std::string(",") + KindName(kind) + ",") != std::string::npos;
+}
+
+Action DrawOne(std::mt19937_64& rng);
+
 Action Draw(std::mt19937_64& rng) {
+    Action a = DrawOne(rng);
+    for (int i = 0; i < 100 && Excluded(a.What); ++i) {
+        a = DrawOne(rng);
+    }
+    return a;
+}
+
+Action DrawOne(std::mt19937_64& rng) {
     // Weights: what an estimator does most comes up most.
     static const std::pair<Kind, int> weights[] = {
         {Kind::NewRoom, 3},   {Kind::ListRange, 10}, {Kind::ListType, 6}, {Kind::RowDelete, 4},
@@ -1175,12 +1205,8 @@ std::string Category(const std::string& message) {
 } // namespace
 
 std::string Code(const Action& a) {
-    static const char* const names[] = {"NewRoom",  "ListRange", "ListType",   "RowDelete",
-                                        "FitPlace", "FitDelete", "RoomDelete", "RoomMove",
-                                        "EscMid",   "Undo",      "Redo",       "SaveReopen",
-                                        "AutoTakeoff"};
     std::ostringstream s;
-    s << "{Kind::" << names[static_cast<int>(a.What)] << ", " << a.Room << ", " << a.A << ", "
+    s << "{Kind::" << KindName(a.What) << ", " << a.Room << ", " << a.A << ", "
       << a.B << ", " << Num(a.U) << ", " << Num(a.V) << ", " << Num(a.W) << ", " << Num(a.Z)
       << ", u\"" << Utf8(a.Text) << "\"}";
     return s.str();

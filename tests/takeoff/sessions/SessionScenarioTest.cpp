@@ -41,5 +41,14 @@ TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndDeleted) {
     });
 }
 
+// A room deleted goes with its figures' formula carriers: none may stay behind without its
+// figure. Today the room deletion leaves every carrier of the room's figures (the audit's rule
+// 5 names them). Disabled until the room deletion takes them too.
+TEST(SessionScenario, DISABLED_ADeletedRoomLeavesNoFormulaCarrierBehind) {
+    ExpectClean(6u, {
+        {Kind::RoomDelete, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
