@@ -49,6 +49,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <sstream>
 
 namespace sessiontest {
@@ -92,6 +93,7 @@ struct LiveRoom {
 struct LiveFitting {
     std::int16_t Number = 0;
     double X = 0, Y = 0;
+    std::int16_t Wall = 0; // the room whose wall it sits in
 };
 
 // The drawing as one value: every live element (type, layer, text, extent and user data, but
@@ -166,8 +168,15 @@ public:
                 return forms::vbYes;
             }
         }
+        // A notice (OK only) that nothing was queued for is the program refusing or telling
+        // something; the estimator reads it and presses OK. It is kept for the action's log.
+        if ((request.m_Style & 7) == forms::vbOKOnly && m_scripted.PendingAnswers() == 0) {
+            m_notices.push_back(request.m_Prompt);
+            return forms::vbOK;
+        }
         return m_scripted.MessageBox(request);
     }
+    std::vector<std::u16string> TakeNotices() { return std::exchange(m_notices, {}); }
     std::optional<std::u16string> InputBox(const forms::InputBoxRequest& request) override {
         return m_scripted.InputBox(request);
     }
@@ -178,6 +187,7 @@ public:
 
 private:
     forms::ScriptedModalSeam& m_scripted;
+    std::vector<std::u16string> m_notices;
 };
 
 // One session on a fixture of its own.
@@ -225,12 +235,14 @@ public:
     // SessionFailure when a check fails.
     bool Step(const Action& a, std::string& done) {
         const Fingerprint before = Take();
+        m_seam->TakeNotices();
         const bool changes = a.What != Kind::Undo && a.What != Kind::Redo &&
                              a.What != Kind::SaveReopen && a.What != Kind::AutoTakeoff &&
                              a.What != Kind::EscMid;
         std::optional<std::string> ran = Run(a);
         CheckQuiet(ran ? *ran : Describe(a));
         if (!ran) {
+            m_seam->TakeNotices();
             if (!(Take() == before)) {
                 throw SessionFailure("refused action changed the drawing: " +
                                      Difference(before, Take()));
@@ -238,6 +250,9 @@ public:
             return false;
         }
         done = *ran;
+        for (const std::u16string& notice : m_seam->TakeNotices()) {
+            done += " [notice: " + Utf8(notice) + "]";
+        }
         const Fingerprint after = Take();
         if (a.What == Kind::EscMid && !(after == before)) {
             throw SessionFailure("cancelled command changed the drawing: " +
@@ -411,7 +426,7 @@ private:
         }
         std::vector<LiveFitting> list;
         for (const auto& [no, x] : fittings) {
-            LiveFitting fitting{no, (x.X1 + x.X2) / 2, (x.Y1 + x.Y2) / 2};
+            LiveFitting fitting{no, (x.X1 + x.X2) / 2, (x.Y1 + x.Y2) / 2, x.Wall};
             // Fittings sit on a wall: picked where their middle meets it.
             double best = 1e18;
             for (const auto& l : WallLines(x.Wall)) {
@@ -711,6 +726,22 @@ private:
                                  [](forms::FormDriver& d) { d.Click("cmdClose"); });
     }
     static double Snap(double v) { return std::round(v / 100.0) * 100.0; }
+    // The room's longest outline line.
+    std::array<double, 4> LongestSide(std::int16_t recordNo) {
+        std::array<double, 4> best{};
+        double length = 0;
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            std::array<double, 4> l{};
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo &&
+                Doc().GetLineData(e, l[0], l[1], l[2], l[3]) &&
+                std::hypot(l[2] - l[0], l[3] - l[1]) > length) {
+                length = std::hypot(l[2] - l[0], l[3] - l[1]);
+                best = l;
+            }
+        }
+        return best;
+    }
 
     std::optional<std::string> Run(const Action& a) {
         switch (a.What) {
@@ -888,6 +919,159 @@ private:
             return "room " + std::to_string(room->RecordNo) + " moved from (" + Num(room->X1) +
                    "," + Num(room->Y1) + ") to (" + Num(SlotX(slot)) + "," + Num(SlotY(slot)) + ")";
         }
+        case Kind::RowClear:
+        case Kind::RowCopy: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const int row = FindRow(*room, PartCodes[a.A % 4], true);
+            if (row == 0) {
+                return std::nullopt;
+            }
+            const bool clear = a.What == Kind::RowClear;
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row, clear](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(row);
+                d.Click(clear ? QStringLiteral("cmdClear") : QStringLiteral("CmdCopy"));
+            });
+            H().Dialogs().AnswerMsgBox(forms::vbYes);
+            if (clear) {
+                // Whether memo, height and factor go too: no.
+                H().Dialogs().AnswerMsgBox(forms::vbNo);
+            }
+            CloseListAgain();
+            OpenList(*room);
+            return std::string("list row ") + (clear ? "clear" : "copy") + ": the measured " +
+                   PartNames[a.A % 4] + " row of room " + std::to_string(room->RecordNo);
+        }
+        case Kind::FormulaPaste: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const int from = FindRow(*room, PartCodes[a.A % 4], true);
+            const int to = FindRow(*room, PartCodes[a.B % 4], false);
+            if (from == 0 || to == 0 || from == to) {
+                return std::nullopt;
+            }
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [from, to](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(from);
+                d.Click("cmdFormularCopy");
+                g.Tick(to);
+                d.Click("cmdFormularPaste");
+                d.Click("cmdClose");
+            });
+            OpenList(*room);
+            return std::string("list formula copy of the ") + PartNames[a.A % 4] +
+                   " row pasted onto the " + PartNames[a.B % 4] + " row of room " +
+                   std::to_string(room->RecordNo);
+        }
+        case Kind::Opening: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const int row = FindRow(*room, u"030", true);
+            if (row == 0) {
+                return std::nullopt;
+            }
+            const auto side = LongestSide(room->RecordNo);
+            const std::u16string height = a.Text;
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(row);
+                d.Click("CmdAperture");
+            });
+            H().Dialogs().AnswerForm("frmCmdAperture",
+                                     [](forms::FormDriver& d) { d.Click("cmdOK"); });
+            H().Dialogs().AnswerForm("frmCmdApertureHeight", [height](forms::FormDriver& d) {
+                d.SetText("txtHeight", height);
+                d.Click("cmdOK");
+            });
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            CloseListAgain();
+            OpenList(*room);
+            auto at = [&side](double t) {
+                return std::pair{Snap(side[0] + (side[2] - side[0]) * t),
+                                 Snap(side[1] + (side[3] - side[1]) * t)};
+            };
+            const auto p1 = at(a.U), p2 = at((a.U + a.W) / 2), p3 = at(a.W);
+            H().Click(p1.first, p1.second);
+            H().Click(p2.first, p2.second);
+            H().Click(p3.first, p3.second);
+            H().Enter();
+            return "list opening " + Utf8(height) + " high from (" + Num(p1.first) + "," +
+                   Num(p1.second) + ") to (" + Num(p3.first) + "," + Num(p3.second) +
+                   ") on the wall row of room " + std::to_string(room->RecordNo);
+        }
+        case Kind::FitMove:
+        case Kind::FitCopy: {
+            const std::vector<LiveFitting> fittings = Fittings();
+            if (fittings.empty()) {
+                return std::nullopt;
+            }
+            const LiveFitting fit = fittings[static_cast<std::size_t>(a.A) % fittings.size()];
+            const auto walls = WallLines(fit.Wall);
+            if (walls.empty()) {
+                return std::nullopt;
+            }
+            const auto& l = walls[static_cast<std::size_t>(a.B) % walls.size()];
+            const double x = l[0] + (l[2] - l[0]) * a.U, y = l[1] + (l[3] - l[1]) * a.U;
+            const bool move = a.What == Kind::FitMove;
+            Start(move ? CommandId::AddFitsMove : CommandId::AddFitsCopy);
+            H().Click(fit.X, fit.Y);
+            H().Click(x, y);
+            if (H().Depth() != 0) {
+                // Refused where it would land (no wall there): the estimator gives up.
+                for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+                    H().Esc();
+                }
+            }
+            return std::string("fitting ") + std::to_string(fit.Number) +
+                   (move ? " moved" : " copied") + " from (" + Num(fit.X) + "," + Num(fit.Y) +
+                   ") to (" + Num(x) + "," + Num(y) + ")";
+        }
+        case Kind::RoomCopy: {
+            const auto room = RoomOf(a);
+            const std::vector<int> free = FreeSlots();
+            if (!room || free.empty() || Rooms().size() >= 5) {
+                return std::nullopt;
+            }
+            const int slot = free[static_cast<std::size_t>(a.A) % free.size()];
+            Start(CommandId::CopyRoom);
+            H().Click(room->PickX(), room->PickY());
+            H().Enter();
+            H().Click(room->X1, room->Y1);
+            CheckQuiet("the room copy");
+            H().Dialogs().AnswerForm("frmCmdRoomDataEdit",
+                                     [](forms::FormDriver& d) { d.Click("cmdOKAfterCopyRoom"); });
+            Start(CommandId::CopyRoomPaste);
+            H().Click(SlotX(slot), SlotY(slot));
+            return "room " + std::to_string(room->RecordNo) + " copied from (" + Num(room->X1) +
+                   "," + Num(room->Y1) + ") and pasted at (" + Num(SlotX(slot)) + "," +
+                   Num(SlotY(slot)) + ")";
+        }
+        case Kind::RoomTurn: {
+            const auto room = RoomOf(a);
+            const std::vector<int> free = FreeSlots();
+            if (!room || free.empty()) {
+                return std::nullopt;
+            }
+            const int slot = free[static_cast<std::size_t>(a.A) % free.size()];
+            // A quarter turn about the lower left corner puts the room left of it: the corner
+            // lands its height right of the slot's origin.
+            const double tx = SlotX(slot) + Snap(room->Y2 - room->Y1), ty = SlotY(slot);
+            Start(CommandId::MoveRoom);
+            H().Click(room->PickX(), room->PickY());
+            H().Click(room->X1, room->Y1);
+            H().Enter(u"A90");
+            H().Click(tx, ty);
+            return "room " + std::to_string(room->RecordNo) + " turned a quarter about (" +
+                   Num(room->X1) + "," + Num(room->Y1) + ") to (" + Num(tx) + "," + Num(ty) + ")";
+        }
         case Kind::EscMid:
             return EscMid(a);
         case Kind::Undo:
@@ -1031,7 +1215,9 @@ const char* KindName(Kind kind) {
     static const char* const names[] = {"NewRoom",  "ListRange", "ListType",   "RowDelete",
                                         "FitPlace", "FitDelete", "RoomDelete", "RoomMove",
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
-                                        "AutoTakeoff"};
+                                        "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
+                                        "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
+                                        "RoomTurn"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1062,7 +1248,9 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::NewRoom, 3},   {Kind::ListRange, 10}, {Kind::ListType, 6}, {Kind::RowDelete, 4},
         {Kind::FitPlace, 5},  {Kind::FitDelete, 3},  {Kind::RoomDelete, 2}, {Kind::RoomMove, 3},
         {Kind::EscMid, 4},    {Kind::Undo, 6},       {Kind::Redo, 4},     {Kind::SaveReopen, 1},
-        {Kind::AutoTakeoff, 2},
+        {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
+        {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
+        {Kind::RoomTurn, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1115,6 +1303,25 @@ Action DrawOne(std::mt19937_64& rng) {
         break;
     case Kind::EscMid:
         a.A = a.A % 4;
+        break;
+    case Kind::RowClear:
+    case Kind::RowCopy:
+        a.A = a.A % 4;
+        break;
+    case Kind::FormulaPaste:
+        a.A = a.A % 4;
+        a.B = std::uniform_int_distribution<int>(0, 3)(rng);
+        break;
+    case Kind::Opening: {
+        a.U = Fraction(rng, 0.1, 0.4);
+        a.W = Fraction(rng, 0.5, 0.9);
+        static const char16_t* const heights[] = {u"2000", u"1200", u"900"};
+        a.Text = heights[std::uniform_int_distribution<int>(0, 2)(rng)];
+        break;
+    }
+    case Kind::FitMove:
+    case Kind::FitCopy:
+        a.U = Fraction(rng, 0.15, 0.85);
         break;
     default:
         break;
@@ -1227,6 +1434,14 @@ std::string Describe(const Action& a) {
     case Kind::Redo: return "redo";
     case Kind::SaveReopen: return "save and reopen";
     case Kind::AutoTakeoff: return "automatic takeoff";
+    case Kind::RowClear: return std::string("list row clear ") + PartNames[a.A % 4];
+    case Kind::RowCopy: return std::string("list row copy ") + PartNames[a.A % 4];
+    case Kind::FormulaPaste: return "list formula copy and paste";
+    case Kind::Opening: return "list opening";
+    case Kind::FitMove: return "fitting moved";
+    case Kind::FitCopy: return "fitting copied";
+    case Kind::RoomCopy: return "room copied and pasted";
+    case Kind::RoomTurn: return "room turned";
     }
     return "?";
 }

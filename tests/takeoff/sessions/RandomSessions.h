@@ -50,6 +50,15 @@ enum class Kind {
     Redo,
     SaveReopen,  // saved, then opened again
     AutoTakeoff, // the automatic takeoff
+    RowClear,    // part A's measured row of room R cleared from the list
+    RowCopy,     // part A's measured row of room R copied in the list
+    FormulaPaste, // part A's measured formula of room R copied and pasted onto part B's row
+    Opening,     // an opening of its own row on room R's measured wall, U..W along its longest
+                 // side, Text high
+    FitMove,     // the A-th fitting moved to fraction U of a wall line of its room
+    FitCopy,     // the A-th fitting copied to fraction U of a wall line of its room
+    RoomCopy,    // room R copied and pasted into a free slot (the A-th free one)
+    RoomTurn,    // room R turned a quarter and moved into a free slot (the A-th free one)
 };
 
 struct Action {

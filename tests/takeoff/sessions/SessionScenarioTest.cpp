@@ -27,17 +27,16 @@ TEST(SessionScenario, DISABLED_OneUndoTakesBackARoomEnteredWithAHole) {
     });
 }
 
-// An arc room whose arc bulges past its sides is picked, listed, deleted and saved like any
-// other room (the driver once picked it beside its outline).
-TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndDeleted) {
+// An arc room whose arc bulges past its sides is picked, listed, posted to, moved and saved like
+// any other room (the driver once picked it beside its outline).
+TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
+    const int arcRoom = static_cast<int>(sessiontest::PlanOf(2u).Rooms.size()); // the newest
     ExpectClean(2u, {
-        {Kind::RoomDelete, 4, 11, 0, 0, 0, 0, 0, u""},
-        {Kind::RoomDelete, 6, 1, 4, 0, 0, 0, 0, u""},
-        {Kind::RoomDelete, 11, 9, 0, 0, 0, 0, 0, u""},
-        {Kind::SaveReopen, 3, 5, 1, 0, 0, 0, 0, u""},
-        {Kind::NewRoom, 11, 2, 5, 4700, 9600, 0, 0, u""},
-        {Kind::ListRange, 0, 2, 1, 0.1, 0.2, 0.6, 0.7, u""},
-        {Kind::RoomDelete, 3, 11, 4, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 0, 2, 0, 4700, 9600, 0, 0, u""},
+        {Kind::ListRange, arcRoom, 2, 1, 0.1, 0.2, 0.6, 0.7, u""},
+        {Kind::ListRange, arcRoom, 0, 0, 0.1, 0.2, 0.6, 0.7, u""},
+        {Kind::RoomMove, arcRoom, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
     });
 }
 
