@@ -46,6 +46,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -129,11 +130,15 @@ std::string Difference(const Fingerprint& want, const Fingerprint& got) {
                         want.Elements.end(), std::back_inserter(extra));
     out << missing.size() << " element(s) missing, " << extra.size() << " element(s) more";
     // User areas run to kilobytes: their start tells the record.
-    auto shortly = [](const std::string& e) { return e.size() > 260 ? e.substr(0, 260) + "..." : e; };
-    for (std::size_t i = 0; i < missing.size() && i < 4; ++i) {
+    const bool full = std::getenv("TOLVANE_RANDOM_TRACE_FULL") != nullptr;
+    auto shortly = [full](const std::string& e) {
+        return e.size() > 260 && !full ? e.substr(0, 260) + "..." : e;
+    };
+    const std::size_t shown = full ? 100 : 4;
+    for (std::size_t i = 0; i < missing.size() && i < shown; ++i) {
         out << "\n    missing: " << shortly(missing[i]);
     }
-    for (std::size_t i = 0; i < extra.size() && i < 4; ++i) {
+    for (std::size_t i = 0; i < extra.size() && i < shown; ++i) {
         out << "\n    more:    " << shortly(extra[i]);
     }
     if (want.Settings != got.Settings) {
@@ -254,6 +259,10 @@ public:
             done += " [notice: " + Utf8(notice) + "]";
         }
         const Fingerprint after = Take();
+        // TOLVANE_RANDOM_TRACE=1: what each action changed, for a failure being studied.
+        if (std::getenv("TOLVANE_RANDOM_TRACE") != nullptr) {
+            std::cerr << "---- " << done << "\n    " << Difference(before, after) << "\n";
+        }
         if (a.What == Kind::EscMid && !(after == before)) {
             throw SessionFailure("cancelled command changed the drawing: " +
                                  Difference(before, after));
@@ -1223,7 +1232,15 @@ const char* KindName(Kind kind) {
 
 // Kinds a long run leaves out while a fault they reach is open: TOLVANE_RANDOM_EXCLUDE lists
 // their names ("RoomDelete,FitPlace").
+std::vector<Kind>& LeftOutKinds() {
+    static std::vector<Kind> kinds;
+    return kinds;
+}
+
 bool Excluded(Kind kind) {
+    if (std::find(LeftOutKinds().begin(), LeftOutKinds().end(), kind) != LeftOutKinds().end()) {
+        return true;
+    }
     const char* list = std::getenv("TOLVANE_RANDOM_EXCLUDE");
     if (list == nullptr) {
         return false;
@@ -1503,6 +1520,8 @@ struct Lister {
     void Redraw() {}
 };
 } // namespace
+
+void LeaveOut(std::vector<Kind> kinds) { LeftOutKinds() = std::move(kinds); }
 
 Outcome RunSeed(std::uint64_t seed) {
     Drawer drawer(seed);

@@ -86,6 +86,8 @@ struct Outcome {
 // The plan and the number of actions of a seed.
 Plan PlanOf(std::uint64_t seed);
 
+// Kinds the generator draws no more (a fault they reach is still open); empty: none.
+void LeaveOut(std::vector<Kind> kinds);
 // A generated session of the seed: its actions are drawn as it runs.
 Outcome RunSeed(std::uint64_t seed);
 // The given actions replayed on the plan of the seed, stopping at the first failure.

@@ -49,5 +49,22 @@ TEST(SessionScenario, DISABLED_ADeletedRoomLeavesNoFormulaCarrierBehind) {
     });
 }
 
+// An opening of its own row marked from the list on a wall row that a list range measured is
+// a new row: the wall row keeps its figures and only loses the opening's term. Today the
+// opening's figure takes the wall row's detail number, the wall's figures are replaced by it
+// (its formula "4.80*0.90-(4.80*0.90)") and their formula carriers stay behind without an owner
+// (the audit's rule 5). Walls measured by the room takeoff (reference lines) do not show it.
+// Disabled until the opening takes a detail number of its own.
+TEST(SessionScenario, DISABLED_AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
+    ExpectClean(5u, {
+        {Kind::ListRange, 1, 2, 1, 0.4, 0.35, 0.95, 0.9, u""},
+        {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
+    });
+    ExpectClean(5u, {
+        {Kind::ListRange, 1, 2, 0, 0.4, 0.35, 0.95, 0.9, u""},
+        {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
