@@ -41,8 +41,8 @@ TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
 }
 
 // A room deleted goes with its figures' formula carriers: none may stay behind without its
-// figure. Today the room deletion leaves every carrier of the room's figures (the audit's rule
-// 5 names them). Disabled until the room deletion takes them too.
+// figure. Without the rooms' fix for it, the room deletion leaves every carrier of the room's
+// figures (the audit's rule 5 names them). Disabled until that fix is merged.
 TEST(SessionScenario, DISABLED_ADeletedRoomLeavesNoFormulaCarrierBehind) {
     ExpectClean(6u, {
         {Kind::RoomDelete, 0, 0, 0, 0, 0, 0, 0, u""},
@@ -50,18 +50,24 @@ TEST(SessionScenario, DISABLED_ADeletedRoomLeavesNoFormulaCarrierBehind) {
 }
 
 // An opening of its own row marked from the list on a wall row that a list range measured is
-// a new row: the wall row keeps its figures and only loses the opening's term. Today the
-// opening's figure takes the wall row's detail number, the wall's figures are replaced by it
-// (its formula "4.80*0.90-(4.80*0.90)") and their formula carriers stay behind without an owner
-// (the audit's rule 5). Walls measured by the room takeoff (reference lines) do not show it.
-// Disabled until the opening takes a detail number of its own.
+// a new row: the wall row keeps its figures and only loses the opening's term. Without the
+// list's fix for openings after a list measurement, the opening's figure takes the wall row's
+// detail number, the wall's figures are replaced by it (its formula "4.80*0.90-(4.80*0.90)")
+// and their formula carriers stay behind without an owner (the audit's rule 5). Walls measured
+// by the room takeoff (reference lines) do not show it. Disabled until that fix is merged.
 TEST(SessionScenario, DISABLED_AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
     ExpectClean(5u, {
-        {Kind::ListRange, 1, 2, 1, 0.4, 0.35, 0.95, 0.9, u""},
+        {Kind::ListRange, 1, 2, 0, 0.4, 0.35, 0.95, 0.9, u""},
         {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
     });
+}
+
+// A wall without a height measured by a line from the list, the plan area asked for ("はい"),
+// is a row of 0; an opening on it then leaves "0-(4.80*0.90)", a negative quantity the audit
+// names. Whether the opening should be refused there is open; disabled until it is decided.
+TEST(SessionScenario, DISABLED_AnOpeningOnAWallOfNoAreaLeavesNoNegativeQuantity) {
     ExpectClean(5u, {
-        {Kind::ListRange, 1, 2, 0, 0.4, 0.35, 0.95, 0.9, u""},
+        {Kind::ListRange, 1, 2, 1, 0.4, 0.35, 0.95, 0.9, u""},
         {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
     });
 }
