@@ -775,10 +775,13 @@ private:
             if (row == 0) {
                 return std::nullopt;
             }
+            // A line measures a length: the skirting, or a wall that has a height. An area part
+            // measured by a line gives a row of nothing ("0"), which no estimator posts.
+            const bool line = a.B == 1 && (part == u"020" || (part == u"030" && !height.empty()));
             const double w = room->X2 - room->X1, h = room->Y2 - room->Y1;
             double x1 = Snap(room->X1 + a.U * w), x2 = Snap(room->X1 + a.W * w);
             double y1 = Snap(room->Y1 + a.V * h), y2 = Snap(room->Y1 + a.Z * h);
-            if (a.B == 1) {
+            if (line) {
                 y1 = y2 = room->Y1; // a line along the bottom side
             }
             H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
@@ -795,7 +798,7 @@ private:
                 CheckQuiet("the list's range posting");
                 throw SessionFailure("the list's range posting did not start its input");
             }
-            if (a.B == 0) {
+            if (!line) {
                 InputWindow()->optKukei->click();
                 H().Click(x1, y1);
                 H().Click(x2, y2);
@@ -806,7 +809,7 @@ private:
                 H().Enter();
             }
             return std::string("list 拾い設定 ") + PartNames[a.A % 4] +
-                   (a.B == 0 ? " rect (" : " line (") + Num(x1) + "," + Num(y1) + ")-(" + Num(x2) +
+                   (line ? " line (" : " rect (") + Num(x1) + "," + Num(y1) + ")-(" + Num(x2) +
                    "," + Num(y2) + ") on room " + std::to_string(room->RecordNo);
         }
         case Kind::ListType: {

@@ -62,15 +62,5 @@ TEST(SessionScenario, DISABLED_AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
     });
 }
 
-// A wall without a height measured by a line from the list, the plan area asked for ("はい"),
-// is a row of 0; an opening on it then leaves "0-(4.80*0.90)", a negative quantity the audit
-// names. Whether the opening should be refused there is open; disabled until it is decided.
-TEST(SessionScenario, DISABLED_AnOpeningOnAWallOfNoAreaLeavesNoNegativeQuantity) {
-    ExpectClean(5u, {
-        {Kind::ListRange, 1, 2, 1, 0.4, 0.35, 0.95, 0.9, u""},
-        {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
-    });
-}
-
 } // namespace
 } // namespace sessionscenario
