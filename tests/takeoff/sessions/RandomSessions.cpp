@@ -436,19 +436,30 @@ private:
         std::vector<LiveFitting> list;
         for (const auto& [no, x] : fittings) {
             LiveFitting fitting{no, (x.X1 + x.X2) / 2, (x.Y1 + x.Y2) / 2, x.Wall};
-            // Fittings sit on a wall: picked where their middle meets it.
-            double best = 1e18;
+            // Fittings sit in a wall: picked in the middle of the longest piece of a wall line
+            // that runs through their extent (the wall they were placed on).
+            double best = 0;
             for (const auto& l : WallLines(x.Wall)) {
+                double t0 = 0, t1 = 1;
                 const double dx = l[2] - l[0], dy = l[3] - l[1];
-                const double t = std::clamp(((fitting.X - l[0]) * dx + (fitting.Y - l[1]) * dy) /
-                                                (dx * dx + dy * dy),
-                                            0.0, 1.0);
-                const double px = l[0] + t * dx, py = l[1] + t * dy;
-                const double d = std::hypot(px - fitting.X, py - fitting.Y);
-                if (d < best) {
-                    best = d;
-                    fitting.X = px;
-                    fitting.Y = py;
+                const double p[] = {-dx, dx, -dy, dy};
+                const double q[] = {l[0] - (x.X1 - 1), (x.X2 + 1) - l[0], l[1] - (x.Y1 - 1),
+                                    (x.Y2 + 1) - l[1]};
+                bool inside = true;
+                for (int k = 0; k < 4 && inside; ++k) {
+                    if (std::abs(p[k]) < 1e-12) {
+                        inside = q[k] >= 0;
+                    } else if (const double r = q[k] / p[k]; p[k] < 0) {
+                        t0 = std::max(t0, r);
+                    } else {
+                        t1 = std::min(t1, r);
+                    }
+                }
+                const double piece = (t1 - t0) * std::hypot(dx, dy);
+                if (inside && t1 > t0 && piece > best) {
+                    best = piece;
+                    fitting.X = l[0] + dx * (t0 + t1) / 2;
+                    fitting.Y = l[1] + dy * (t0 + t1) / 2;
                 }
             }
             list.push_back(fitting);

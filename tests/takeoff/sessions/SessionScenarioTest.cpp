@@ -62,5 +62,34 @@ TEST(SessionScenario, DISABLED_AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
     });
 }
 
+// A fitting placed on a wall row of several figures takes its deduction into every figure of
+// the row. Here the wall row holds the skirting's formula pasted onto it ("4.00", a figure of
+// its own on the bottom side) and a range posted after it ("+4.00*2.20", a second figure);
+// the door placed on the bottom side writes "-WD1" into the picked figure only, so the row's
+// figures disagree ("4.00+4.00*2.20-WD1" = 11 against "4.00+4.00*2.20" = 12.8, the audit's
+// rule 1) and the list, the label and the output file depend on which figure they read.
+// Disabled until the fitting's deduction reaches the whole row.
+TEST(SessionScenario, DISABLED_AFittingDeductsFromEveryFigureOfItsWallRow) {
+    ExpectClean(1002u, {
+        {Kind::RoomCopy, 5, 8, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 6, 1, 1, 0.15, 0.45, 0.9, 0.95, u""},
+        {Kind::FormulaPaste, 1, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 1, 2, 1, 0.15, 0.3, 0.9, 0.55, u""},
+        {Kind::FitPlace, 11, 3, 0, 0.25, 0, 0, 0, u""},
+    });
+}
+
+// A fitting is deleted where it stands, on the wall it was placed on, also when other wall
+// lines of the room (a skirting formula pasted onto the wall row) pass near it (the driver once
+// clicked beside it).
+TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
+    ExpectClean(1165u, {
+        {Kind::ListRange, 0, 1, 0, 0.2, 0.1, 0.75, 0.95, u""},
+        {Kind::FormulaPaste, 4, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 0, 10, 2, 0.7, 0, 0, 0, u""},
+        {Kind::FitDelete, 5, 9, 2, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
