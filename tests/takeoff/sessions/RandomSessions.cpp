@@ -746,6 +746,39 @@ private:
                                  [](forms::FormDriver& d) { d.Click("cmdClose"); });
     }
     static double Snap(double v) { return std::round(v / 100.0) * 100.0; }
+    // The room's wall lines that lie on its outline: where a door goes. Wall figures of a
+    // range drawn inside the room stand on no wall.
+    std::vector<std::array<double, 4>> OutlineWallLines(std::int16_t recordNo) {
+        std::vector<std::array<double, 4>> outline;
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            std::array<double, 4> l{};
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo &&
+                Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                outline.push_back(l);
+            }
+        }
+        auto onOutline = [&outline](double x, double y) {
+            for (const auto& o : outline) {
+                const double dx = o[2] - o[0], dy = o[3] - o[1];
+                const double len2 = dx * dx + dy * dy;
+                const double t = len2 > 0 ? ((x - o[0]) * dx + (y - o[1]) * dy) / len2 : 0;
+                if (t >= -1e-9 && t <= 1 + 1e-9 &&
+                    std::hypot(o[0] + t * dx - x, o[1] + t * dy - y) < 1.0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::vector<std::array<double, 4>> lines;
+        for (const auto& l : WallLines(recordNo)) {
+            if (onOutline(l[0], l[1]) && onOutline(l[2], l[3]) &&
+                onOutline((l[0] + l[2]) / 2, (l[1] + l[3]) / 2)) {
+                lines.push_back(l);
+            }
+        }
+        return lines;
+    }
     // The room's longest outline line.
     std::array<double, 4> LongestSide(std::int16_t recordNo) {
         std::array<double, 4> best{};
@@ -879,7 +912,7 @@ private:
             if (!room) {
                 return std::nullopt;
             }
-            const auto walls = WallLines(room->RecordNo);
+            const auto walls = OutlineWallLines(room->RecordNo);
             if (walls.empty()) {
                 return std::nullopt;
             }
@@ -1037,7 +1070,7 @@ private:
                 return std::nullopt;
             }
             const LiveFitting fit = fittings[static_cast<std::size_t>(a.A) % fittings.size()];
-            const auto walls = WallLines(fit.Wall);
+            const auto walls = OutlineWallLines(fit.Wall);
             if (walls.empty()) {
                 return std::nullopt;
             }
