@@ -491,9 +491,10 @@ private:
         if (!out.Read(f.TakeoffFilePath(), &error)) {
             throw SessionFailure("the output file cannot be read: " + error);
         }
-        // Rooms in the order of their lines, each with its item lines sorted: the item lines
-        // follow the figures' element order, which an undo may change (it brings an element
-        // back under a new number), and the order of a room's items carries no meaning.
+        // Each room's line with its item lines sorted, the rooms sorted too: the file lists
+        // rooms and items in the order of the drawing's element collections, which an undo (an
+        // element back under a new number) or a reopen (the elements numbered afresh) may
+        // change; what each room holds is what must stay.
         auto text = [](const takeofftest::TakeoffLine& line) {
             std::string t;
             for (const auto& field : line.Fields) {
@@ -501,15 +502,20 @@ private:
             }
             return t;
         };
-        std::vector<std::string> lines;
+        std::vector<std::vector<std::string>> rooms;
         for (const auto& room : out.Rooms()) {
-            lines.push_back(text(room.Header));
             std::vector<std::string> items;
             for (const auto& line : room.Details) {
                 items.push_back(text(line));
             }
             std::sort(items.begin(), items.end());
-            lines.insert(lines.end(), items.begin(), items.end());
+            items.insert(items.begin(), text(room.Header));
+            rooms.push_back(items);
+        }
+        std::sort(rooms.begin(), rooms.end());
+        std::vector<std::string> lines;
+        for (const auto& room : rooms) {
+            lines.insert(lines.end(), room.begin(), room.end());
         }
         return lines;
     }
@@ -520,7 +526,7 @@ private:
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
         if (a == b) {
-            return "\n    (the same lines in another order)";
+            out << "\n    (the same lines in another order)";
         }
         std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(missing));
         std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(extra));
@@ -778,6 +784,30 @@ private:
             }
         }
         return lines;
+    }
+    // Whether any element but the rooms' own outlines and names lies at the point: a line
+    // through it, or anything else whose extent holds it.
+    bool Covered(double x, double y) {
+        std::set<std::int16_t> own{LayerNo(u"Room"), LayerNo(u"RoomName"), LayerNo(u"GuidGroup")};
+        for (const std::int32_t e : Doc().DrawElements()) {
+            if (own.contains(Doc().ElementLayer(e))) {
+                continue;
+            }
+            std::array<double, 4> l{};
+            if (Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                const double dx = l[2] - l[0], dy = l[3] - l[1];
+                const double len2 = dx * dx + dy * dy;
+                const double t = len2 > 0 ? std::clamp(((x - l[0]) * dx + (y - l[1]) * dy) / len2, 0.0, 1.0) : 0;
+                if (std::hypot(l[0] + t * dx - x, l[1] + t * dy - y) < 300) {
+                    return true;
+                }
+            } else if (double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                       Doc().GetArea(e, x1, y1, x2, y2) && x >= x1 - 300 && x <= x2 + 300 &&
+                       y >= y1 - 300 && y <= y2 + 300) {
+                return true;
+            }
+        }
+        return false;
     }
     // The room's longest outline line.
     std::array<double, 4> LongestSide(std::int16_t recordNo) {
@@ -1128,6 +1158,77 @@ private:
             return "room " + std::to_string(room->RecordNo) + " turned a quarter about (" +
                    Num(room->X1) + "," + Num(room->Y1) + ") to (" + Num(tx) + "," + Num(ty) + ")";
         }
+        case Kind::RoomTakeoff: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const bool wall = a.A % 2 == 1;
+            std::u16string height;
+            if (FindRow(*room, wall ? u"030" : u"020", false, &height) == 0 ||
+                (wall && height.empty())) {
+                return std::nullopt;
+            }
+            std::vector<std::array<double, 4>> sides;
+            const std::int16_t layer = LayerNo(u"Room");
+            for (const std::int32_t e : Doc().LayerElements(layer)) {
+                std::array<double, 4> l{};
+                if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == room->RecordNo &&
+                    Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                    sides.push_back(l);
+                }
+            }
+            // Points where something else lies on the outline (a figure measured on it, a
+            // fitting) the pick would ask which one is meant: the estimator picks elsewhere.
+            if (Covered(room->PickX(), room->PickY())) {
+                return std::nullopt;
+            }
+            std::vector<std::array<double, 4>> picked;
+            for (std::size_t i = 0; i < sides.size(); ++i) {
+                const auto& l = sides[i];
+                if ((((a.B >> (i % 6)) & 1) != 0 || i == 0) &&
+                    !Covered(l[0] + (l[2] - l[0]) / 3, l[1] + (l[3] - l[1]) / 3)) {
+                    picked.push_back(sides[i]);
+                }
+            }
+            if (picked.empty()) {
+                return std::nullopt;
+            }
+            // The list's order of the portions: 床, 巾木, 壁, 天井.
+            const int portion = wall ? 2 : 1;
+            H().Dialogs().AnswerForm("frmCmdGatherMsr", [portion](forms::FormDriver& d) {
+                d.SelectIndex("cmbPortion", portion);
+                GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+                d.SetChecked("optReference", true);
+                d.Click("cmdOK");
+            });
+            H().Dialogs().AnswerForm("frmCmdGather_3",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            // Where the pick finds several elements it lists them and waits: Enter takes the
+            // one it offers, as the estimator does.
+            auto pick = [this](double x, double y) {
+                H().Click(x, y);
+                if (H().Prompt().find(u"複数の図形を選択しました") != std::u16string::npos) {
+                    H().Press(13);
+                }
+            };
+            Start(CommandId::GatherMsr);
+            pick(room->PickX(), room->PickY());
+            std::string lines;
+            for (const auto& l : picked) {
+                // Each side picked a third along it, clear of fittings in its middle.
+                const double x = l[0] + (l[2] - l[0]) / 3, y = l[1] + (l[3] - l[1]) / 3;
+                pick(x, y);
+                lines += " (" + Num(std::round(x)) + "," + Num(std::round(y)) + ")";
+            }
+            H().Press(13);
+            // The label's leader: from inside the room to beside it.
+            const double cx = Snap((room->X1 + room->X2) / 2), cy = Snap(room->Y1 + 800);
+            H().Click(cx, cy);
+            H().Click(cx + 600, cy + 600);
+            return std::string("room takeoff of the ") + (wall ? "wall" : "skirting") +
+                   " by reference lines of room " + std::to_string(room->RecordNo) + " at" + lines;
+        }
         case Kind::EscMid:
             return EscMid(a);
         case Kind::Undo:
@@ -1273,7 +1374,7 @@ const char* KindName(Kind kind) {
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn"};
+                                        "RoomTurn", "RoomTakeoff"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1314,7 +1415,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::EscMid, 4},    {Kind::Undo, 6},       {Kind::Redo, 4},     {Kind::SaveReopen, 1},
         {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
-        {Kind::RoomTurn, 2},
+        {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1386,6 +1487,10 @@ Action DrawOne(std::mt19937_64& rng) {
     case Kind::FitMove:
     case Kind::FitCopy:
         a.U = Fraction(rng, 0.15, 0.85);
+        break;
+    case Kind::RoomTakeoff:
+        a.A = a.A % 2;
+        a.B = std::uniform_int_distribution<int>(0, 63)(rng);
         break;
     default:
         break;
@@ -1506,6 +1611,7 @@ std::string Describe(const Action& a) {
     case Kind::FitCopy: return "fitting copied";
     case Kind::RoomCopy: return "room copied and pasted";
     case Kind::RoomTurn: return "room turned";
+    case Kind::RoomTakeoff: return "room takeoff";
     }
     return "?";
 }

@@ -59,6 +59,8 @@ enum class Kind {
     FitCopy,     // the A-th fitting copied to fraction U of a wall line of its room
     RoomCopy,    // room R copied and pasted into a free slot (the A-th free one)
     RoomTurn,    // room R turned a quarter and moved into a free slot (the A-th free one)
+    RoomTakeoff, // the room takeoff by reference lines on room R: skirting (A 0) or wall (A 1,
+                 // where its row has a height), the outline's lines picked by the bits of B
 };
 
 struct Action {
