@@ -91,5 +91,20 @@ TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
     });
 }
 
+// A refused action after an Undo leaves the Redo as it was: the skirting's formula pasted onto
+// the ceiling is refused ("面積拾いの閉領域になりません。") after the paste had begun writing and
+// was taken back, and the floor range undone before it must still come back by Redo. It did
+// not: the taken-back paste stood as the newest undone command with nothing to redo, hiding
+// the floor range's record.
+TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
+    ExpectClean(2312u, {
+        {Kind::ListRange, 1, 1, 0, 0.05, 0.25, 0.65, 0.65, u""},
+        {Kind::ListRange, 2, 0, 1, 0.2, 0.25, 0.55, 0.8, u""},
+        {Kind::Undo, 10, 0, 1, 0, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 5, 1, 3, 0, 0, 0, 0, u""},
+        {Kind::Redo, 11, 4, 5, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
