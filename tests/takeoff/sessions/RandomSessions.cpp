@@ -948,7 +948,13 @@ private:
             }
             const auto& l = walls[static_cast<std::size_t>(a.A) % walls.size()];
             const double length = std::hypot(l[2] - l[0], l[3] - l[1]);
-            const double x = l[0] + (l[2] - l[0]) * a.U, y = l[1] + (l[3] - l[1]) * a.U;
+            // The door, 0.90 wide, must lie whole on the wall: its middle stays 0.55 from the
+            // ends, and a wall too short for it takes none.
+            if (length < 1100 + 100) {
+                return std::nullopt;
+            }
+            const double along = std::clamp(a.U * length, 550.0, length - 550.0) / length;
+            const double x = l[0] + (l[2] - l[0]) * along, y = l[1] + (l[3] - l[1]) * along;
             // The side the door opens to: 1.5 m off the wall.
             const double sx = x - (l[3] - l[1]) / length * 1500, sy = y + (l[2] - l[0]) / length * 1500;
             H().Dialogs().AnswerForm("frmCmdAddFits", [](forms::FormDriver& d) {
@@ -1105,7 +1111,12 @@ private:
                 return std::nullopt;
             }
             const auto& l = walls[static_cast<std::size_t>(a.B) % walls.size()];
-            const double x = l[0] + (l[2] - l[0]) * a.U, y = l[1] + (l[3] - l[1]) * a.U;
+            const double length = std::hypot(l[2] - l[0], l[3] - l[1]);
+            if (length < 1100 + 100) {
+                return std::nullopt;
+            }
+            const double along = std::clamp(a.U * length, 550.0, length - 550.0) / length;
+            const double x = l[0] + (l[2] - l[0]) * along, y = l[1] + (l[3] - l[1]) * along;
             const bool move = a.What == Kind::FitMove;
             Start(move ? CommandId::AddFitsMove : CommandId::AddFitsCopy);
             H().Click(fit.X, fit.Y);
