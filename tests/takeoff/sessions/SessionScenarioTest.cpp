@@ -106,5 +106,19 @@ TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
     });
 }
 
+// A fitting moved along its wall is one user action, so one Undo takes the move back and the
+// next one the placement. Today the move leaves two undo steps: the first Undo puts the door
+// back, the second changes nothing one can see, and the placement needs a third.
+// Disabled until the fitting move records one step.
+TEST(SessionScenario, DISABLED_AFittingMoveIsOneUndoStep) {
+    ExpectClean(2019u, {
+        {Kind::ListRange, 9, 1, 1, 0.3, 0.4, 0.75, 0.75, u""},
+        {Kind::NewRoom, 5, 0, 1, 8600, 4300, 0, 0, u""},
+        {Kind::FormulaPaste, 6, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 11, 7, 2, 0.6, 0, 0, 0, u""},
+        {Kind::FitMove, 0, 11, 1, 0.25, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
