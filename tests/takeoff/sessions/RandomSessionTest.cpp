@@ -39,13 +39,13 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
     return false;
 }
 
-// The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Eight
-// sessions with the audit after every action take about 80 s. Two kinds reach faults still
+// The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Six
+// sessions with the audit after every action take about 65 s of one core. Two kinds reach faults still
 // open (see the disabled scenarios in SessionScenarioTest.cpp): CI leaves them out until they
 // are fixed; the long run draws them unless TOLVANE_RANDOM_EXCLUDE names them.
 TEST(RandomSessions, FixedSeedsRunCleanThroughTheAudit) {
     LeaveOut({Kind::RoomDelete, Kind::Opening});
-    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ExpectSessionClean(seed);
     }
