@@ -120,5 +120,16 @@ TEST(SessionScenario, DISABLED_AFittingMoveIsOneUndoStep) {
     });
 }
 
+// A holed room keeps its name in the output file through a save and reopen. The room takeoff
+// rewrites the room's outline lines, the reopen numbers the elements afresh, and the hole's
+// line came first in the Room layer: its short record (no name, no storey) gave the room's
+// line, written "H|0||2|||0|..." in place of "H|0||2|事務室||1|...".
+TEST(SessionScenario, AHoledRoomKeepsItsNameInTheOutputFileThroughAReopen) {
+    ExpectClean(3024u, {
+        {Kind::RoomTakeoff, 7, 0, 14, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 2, 2, 2, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
