@@ -418,6 +418,8 @@ private:
         struct Extent {
             double X1 = 1e18, Y1 = 1e18, X2 = -1e18, Y2 = -1e18;
             std::int16_t Wall = 0;
+            bool HasOpening = false;
+            double OpeningX = 0, OpeningY = 0;
         };
         std::map<std::int16_t, Extent> fittings;
         for (const std::int32_t e : Doc().LayerElements(layer)) {
@@ -432,6 +434,12 @@ private:
             x.X2 = std::max(x.X2, x2);
             x.Y2 = std::max(x.Y2, y2);
             x.Wall = record.nWallRecNum;
+            // The door's opening in the wall: a thin outline whose middle lies on the wall.
+            if (Doc().ElementType(e) == 5 && std::min(x2 - x1, y2 - y1) <= 200) {
+                x.OpeningX = (x1 + x2) / 2;
+                x.OpeningY = (y1 + y2) / 2;
+                x.HasOpening = true;
+            }
         }
         std::vector<LiveFitting> list;
         for (const auto& [no, x] : fittings) {
@@ -461,6 +469,10 @@ private:
                     fitting.X = l[0] + dx * (t0 + t1) / 2;
                     fitting.Y = l[1] + dy * (t0 + t1) / 2;
                 }
+            }
+            if (x.HasOpening) {
+                fitting.X = x.OpeningX;
+                fitting.Y = x.OpeningY;
             }
             list.push_back(fitting);
         }
@@ -969,6 +981,14 @@ private:
             Start(CommandId::AddFits);
             H().Click(x, y);
             H().Click(x, y);
+            // A door that cannot stand there (another in the way) is not placed: the command
+            // asks for a wall again, and the estimator gives up.
+            if (H().Depth() == 1 && H().Prompt().find(u"建具を配置する壁を選択") == 0) {
+                for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+                    H().Esc();
+                }
+                return std::nullopt;
+            }
             H().Click(sx, sy);
             return "fitting WD1 placed at (" + Num(x) + "," + Num(y) + ") on the wall (" +
                    Num(l[0]) + "," + Num(l[1]) + ")-(" + Num(l[2]) + "," + Num(l[3]) + ") of room " +
