@@ -33,15 +33,29 @@ template <class Visit> void ForEachKey(DocumentControl& doc, std::int32_t elemen
 } // namespace
 
 bool DeleteFiguresAndFormulaTexts(DocumentControl& doc, std::span<const std::int32_t> figures) {
-    std::set<std::u16string> keys;
+    std::vector<std::u16string> keys;
     for (const std::int32_t e : figures) {
         if (doc.ElementExists(e) && doc.ElementType(e) != GroupNameType) {
-            ForEachKey(doc, e, [&](std::u16string key) { keys.insert(std::move(key)); });
+            ForEachKey(doc, e, [&](std::u16string key) { keys.push_back(std::move(key)); });
         }
     }
     const bool deleted = figures.empty() || doc.Delete(figures);
+    DeleteUnnamedFormulaTexts(doc, keys);
+    return deleted;
+}
+
+std::vector<std::u16string> FormulaKeysOf(DocumentControl& doc, std::int32_t element) {
+    std::vector<std::u16string> keys;
+    if (doc.ElementExists(element) && doc.ElementType(element) != GroupNameType) {
+        ForEachKey(doc, element, [&](std::u16string key) { keys.push_back(std::move(key)); });
+    }
+    return keys;
+}
+
+void DeleteUnnamedFormulaTexts(DocumentControl& doc, std::span<const std::u16string> named) {
+    std::set<std::u16string> keys(named.begin(), named.end());
     if (keys.empty()) {
-        return deleted;
+        return;
     }
     for (const std::int32_t e : doc.DrawElements()) {
         if (doc.ElementType(e) == GroupNameType) {
@@ -49,7 +63,7 @@ bool DeleteFiguresAndFormulaTexts(DocumentControl& doc, std::span<const std::int
         }
         ForEachKey(doc, e, [&](const std::u16string& key) { keys.erase(key); });
         if (keys.empty()) {
-            return deleted;
+            return;
         }
     }
     std::vector<std::int32_t> carriers;
@@ -62,7 +76,6 @@ bool DeleteFiguresAndFormulaTexts(DocumentControl& doc, std::span<const std::int
     if (!carriers.empty()) {
         doc.Delete(carriers);
     }
-    return deleted;
 }
 
 } // namespace mdlCommon

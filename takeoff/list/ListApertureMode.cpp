@@ -16,6 +16,7 @@
 #include "figures/mdlCommonAreaFigure.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonFigurePick.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonOrder.h"
 #include "figures/mdlCommonSlots.h"
@@ -603,7 +604,8 @@ void ListApertureMode::DeleteUnpostedFigures() {
         }
     }
     if (doc != nullptr && !figures.empty()) {
-        doc->Delete(figures);
+        // The formula texts only these figures held go with them.
+        mdlCommon::DeleteFiguresAndFormulaTexts(*doc, figures);
         doc->ReDraw();
     }
     mdlGlobal::g_nCreatedCount = 0;

@@ -9,6 +9,7 @@
 #include "document/DocumentControl.h"
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "framework/CommandId.h"
 #include "framework/frmCADView.h"
@@ -136,9 +137,13 @@ void ListClickMeasureMode::Post(clsCmdGatherViewEx& list) {
             } else {
                 for (std::int16_t k = before; k < after; ++k) {
                     const std::int32_t mark = mdlGlobal::g_lCreatedElms[static_cast<std::size_t>(k)];
+                    // The texts the mark was made with are named by nothing once the row's
+                    // record is copied over them.
+                    const std::vector<std::u16string> own = mdlCommon::FormulaKeysOf(*doc, mark);
                     mdlCommon::CopyUserArea(mark, m_nElmNoAry[i]);
                     // The copy must not share its formula texts with the figure it came from.
                     list.RenewFormulaKeys(mark);
+                    mdlCommon::DeleteUnnamedFormulaTexts(*doc, own);
                 }
             }
         }

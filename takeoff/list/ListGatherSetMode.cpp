@@ -22,6 +22,7 @@
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonAreaFigure.h"
 #include "figures/mdlCommonFigurePick.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLengthFigure.h"
 #include "framework/CommandId.h"
@@ -1232,7 +1233,9 @@ void ListGatherSetMode::DeleteRunFigures() {
     const auto n = std::min<std::size_t>(static_cast<std::size_t>(mdlGlobal::g_nCreatedCount),
                                          mdlGlobal::g_lCreatedElms.size());
     if (doc != nullptr && n > 0) {
-        doc->Delete(std::span<const std::int32_t>(mdlGlobal::g_lCreatedElms.data(), n));
+        // The formula texts only these figures held go with them.
+        mdlCommon::DeleteFiguresAndFormulaTexts(
+            *doc, std::span<const std::int32_t>(mdlGlobal::g_lCreatedElms.data(), n));
         doc->ReDraw();
     }
     mdlGlobal::ResetCreatedElementList();

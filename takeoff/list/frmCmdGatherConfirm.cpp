@@ -7,6 +7,7 @@
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -186,7 +187,8 @@ void frmCmdGatherConfirm::cmdUndo_Click() {
     DocumentControl* doc = CurrentDocument();
     const ListMeasureHistoryEntry taken = h.Entries[static_cast<std::size_t>(n - 1)];
     if (taken.nCount > 0 && doc != nullptr) {
-        doc->Delete(taken.Elements);
+        // The formula texts only these figures held go with them.
+        mdlCommon::DeleteFiguresAndFormulaTexts(*doc, taken.Elements);
     }
     n -= 1;
     h.nCount = n;

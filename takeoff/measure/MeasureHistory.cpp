@@ -2,6 +2,7 @@
 #include "measure/MeasureHistory.h"
 
 #include "document/DocumentControl.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 
 #include "framework/mdlGlobal.h"
 
@@ -86,7 +87,8 @@ void RemoveLast(DocumentControl& doc) {
         removed.lngElmNo.begin() +
             std::min<std::ptrdiff_t>(removed.nElmCnt, removed.lngElmNo.size()));
     if (!figures.empty()) {
-        doc.Delete(figures);
+        // The formula texts only these figures held go with them.
+        mdlCommon::DeleteFiguresAndFormulaTexts(doc, figures);
     }
     --nCount;
     Resize(static_cast<std::size_t>(nCount) + 1);

@@ -15,6 +15,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonOrder.h"
 #include "figures/mdlErrorMssage.h"
@@ -459,7 +460,12 @@ void clsCmdGatherMsr::DeleteRowFigures() {
         }
     }
     if (vm != nullptr && !figures.empty()) {
-        vm->Delete(static_cast<std::int32_t>(figures.size()), figures.data());
+        // With the formula texts only these figures held.
+        if (DocumentControl* doc = CurrentDocument()) {
+            mdlCommon::DeleteFiguresAndFormulaTexts(*doc, figures);
+        } else {
+            vm->Delete(static_cast<std::int32_t>(figures.size()), figures.data());
+        }
         vm->ReDraw();
     }
 }

@@ -6,6 +6,7 @@
 #include "figures/FigureBuild.h"
 #include "figures/FigureFields.h"
 #include "figures/mdlCommonAreaFigure.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonLookups.h"
 
 #include "document/DocumentControl.h"
@@ -166,7 +167,7 @@ void DropCreatedFrom(DocumentControl& doc, std::int16_t from) {
             made.push_back(n);
         }
     }
-    doc.Delete(made);
+    mdlCommon::DeleteFiguresAndFormulaTexts(doc, made);
     mdlGlobal::g_nCreatedCount = from;
     mdlGlobal::g_lCreatedElms.resize(static_cast<std::size_t>(from) + 1);
     mdlGlobal::g_lCreatedElms.back() = 0;

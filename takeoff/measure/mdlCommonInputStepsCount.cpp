@@ -15,6 +15,7 @@
 #include "document/mdlDevelopTools.h"
 
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 
 #include "framework/Command.h"
 #include "framework/VelmoraAccess.h"
@@ -79,7 +80,7 @@ void WriteCount(DocumentControl& doc) {
 // The marks of the count taken off the drawing and out of the created-figure list.
 void RemoveMarks(DocumentControl& doc) {
     const std::vector<std::int32_t> marks = Marks();
-    doc.Delete(marks);
+    mdlCommon::DeleteFiguresAndFormulaTexts(doc, marks);
     std::vector<std::int32_t> kept;
     for (std::int16_t i = 0; i < mdlGlobal::g_nCreatedCount; ++i) {
         const std::int32_t e = mdlGlobal::g_lCreatedElms[static_cast<std::size_t>(i)];

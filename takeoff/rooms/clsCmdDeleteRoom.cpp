@@ -7,6 +7,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonFormulaCarriers.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/qt/ModalSeam.h"
@@ -134,7 +135,8 @@ bool clsCmdDeleteRoom::Eventaction(frmCADView*& /*Form*/, std::int16_t& EvtId,
         return true;
     }
     const std::vector<std::int32_t> elements = RoomElements(doc, recNo);
-    if (!elements.empty() && !doc.Delete(elements)) {
+    // The formula texts only the room's elements held go with them.
+    if (!elements.empty() && !mdlCommon::DeleteFiguresAndFormulaTexts(doc, elements)) {
         forms::MsgBox(u"部屋を削除できませんでした。", forms::vbOKOnly, u"Check");
     }
     doc.ReDraw();

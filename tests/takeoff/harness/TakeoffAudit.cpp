@@ -590,7 +590,7 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
 // ---- Loops ----
 
 bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
-               std::vector<double>& areas) {
+               std::vector<double>& areas, std::vector<double>* lengths) {
     constexpr double Joint = 1.0; // drawing units
     // Each element as a run of points from one end to the other; an arc by short chords.
     std::vector<std::vector<std::pair<double, double>>> runs;
@@ -618,6 +618,9 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
     }
     std::vector<bool> taken(runs.size(), false);
     areas.clear();
+    if (lengths != nullptr) {
+        lengths->clear();
+    }
     for (std::size_t start = 0; start < runs.size(); ++start) {
         if (taken[start]) {
             continue;
@@ -649,10 +652,16 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
             }
         }
         double twice = 0.0;
+        double length = 0.0;
         for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
             twice += loop[i].first * loop[i + 1].second - loop[i + 1].first * loop[i].second;
+            length += std::hypot(loop[i + 1].first - loop[i].first,
+                                 loop[i + 1].second - loop[i].second);
         }
         areas.push_back(std::abs(twice) / 2.0);
+        if (lengths != nullptr) {
+            lengths->push_back(length);
+        }
     }
     return true;
 }
@@ -674,6 +683,54 @@ double DistanceToSegment(double px, double py, double x1, double y1, double x2, 
 void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
     VelmoraDocumentControl& doc = f.Document();
     constexpr double OnLine = 1.0; // drawing units
+    // What may bound a hole cut out of a hatch: the lines and arcs of the drawing (an opening's
+    // outline, a room's hole, a fitting drawn on an elevation) and the extent of anything else
+    // drawn (a fitting's symbol); not hatches, texts or carriers.
+    struct Bound {
+        int kind = 0; // 0 segment, 1 circle, 2 box
+        double a = 0, b = 0, c = 0, e = 0;
+    };
+    std::vector<Bound> bounds;
+    bool boundsRead = false;
+    auto readBounds = [&] {
+        boundsRead = true;
+        for (const std::int32_t e : doc.DrawElements()) {
+            const std::int16_t type = doc.ElementType(e);
+            if (type == StringType || type == HatchType || type == GroupType) {
+                continue;
+            }
+            Bound b;
+            double r = 0, a0 = 0, a1 = 0;
+            if (doc.GetLineData(e, b.a, b.b, b.c, b.e)) {
+                b.kind = 0;
+            } else if (doc.GetArcData(e, b.a, b.b, r, a0, a1)) {
+                b.kind = 1;
+                b.c = r;
+            } else if (doc.GetArea(e, b.a, b.b, b.c, b.e)) {
+                b.kind = 2;
+            } else {
+                continue;
+            }
+            bounds.push_back(b);
+        }
+    };
+    auto bounded = [&](double x, double y) {
+        for (const Bound& b : bounds) {
+            if (b.kind == 0 && DistanceToSegment(x, y, b.a, b.b, b.c, b.e) <= OnLine) {
+                return true;
+            }
+            if (b.kind == 1 && std::abs(std::hypot(x - b.a, y - b.b) - b.c) <= std::max(OnLine, 0.01 * b.c)) {
+                return true;
+            }
+            if (b.kind == 2 && x >= b.a - OnLine && x <= b.c + OnLine && y >= b.b - OnLine &&
+                y <= b.e + OnLine &&
+                (std::abs(x - b.a) <= OnLine || std::abs(x - b.c) <= OnLine ||
+                 std::abs(y - b.b) <= OnLine || std::abs(y - b.e) <= OnLine)) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (const std::int32_t h : d.Hatches) {
         const UserAreaBytes area = doc.ReadElementArea(h);
         const std::int16_t rec = ReadInt(area, R::nRecNum);
@@ -713,6 +770,25 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             Add(findings, 6, h, rec, detail,
                 "the hatch covers " + Num(hatched / 1e6) + " m2");
             continue;
+        }
+        // Every hole has something drawn that cuts it: a hole whose opening or fitting is gone
+        // takes area off the hatch that its row no longer deducts.
+        for (const auto& [loop, corners] : points) {
+            if (loop == 0) {
+                continue;
+            }
+            if (!boundsRead) {
+                readBounds();
+            }
+            for (const auto& [x, y] : corners) {
+                if (!bounded(x, y)) {
+                    Add(findings, 6, h, rec, detail,
+                        "the hatch has a hole through (" + Num(x) + ", " + Num(y) +
+                            ") that nothing drawn bounds: " +
+                            Num(std::abs(twice[loop]) / 2.0 / 1e6) + " m2 cut for no opening");
+                    break;
+                }
+            }
         }
         const auto row = d.Rows.find({rec, detail});
         if (row == d.Rows.end()) {
@@ -857,12 +933,21 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     if (after.revision != before.revision || after.count != before.count ||
         after.live != before.live || after.redo != before.redo ||
         after.canUndo != before.canUndo) {
+        int hidden = 0;
+        for (const std::int32_t e : f.Document().DrawElements()) {
+            hidden += f.Document().GetElementVisible(e) ? 0 : 1;
+        }
         audit::Add(findings, 0, 0, 0, 0,
                    "the audit changed the drawing: elements " + std::to_string(before.live) +
                        " -> " + std::to_string(after.live) + ", slots " +
                        std::to_string(before.count) + " -> " + std::to_string(after.count) +
                        ", redo " + std::to_string(before.redo) + " -> " +
-                       std::to_string(after.redo));
+                       std::to_string(after.redo) +
+                       (hidden > 0 ? "; the drawing holds " + std::to_string(hidden) +
+                                         " hidden elements, which the room pick of the lists "
+                                         "shows and hides again, rewriting each in a step of "
+                                         "its own"
+                                   : std::string()));
     }
     if (after.selection != before.selection) {
         f.Document().ClearSelect();
@@ -893,6 +978,13 @@ std::string DescribeFindings(const std::vector<AuditFinding>& findings) {
 
 void ExpectAuditClean(TakeoffFixture& f, const std::string& step, const AuditOptions& options) {
     const std::vector<AuditFinding> findings = TakeoffAudit(f, options);
+    EXPECT_TRUE(findings.empty()) << "after " << step << ":\n" << DescribeFindings(findings);
+}
+
+void ExpectRuleClean(TakeoffFixture& f, int rule, const std::string& step,
+                     const AuditOptions& options) {
+    std::vector<AuditFinding> findings = TakeoffAudit(f, options);
+    std::erase_if(findings, [rule](const AuditFinding& x) { return x.Rule != rule; });
     EXPECT_TRUE(findings.empty()) << "after " << step << ":\n" << DescribeFindings(findings);
 }
 

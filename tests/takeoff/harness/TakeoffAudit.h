@@ -21,7 +21,9 @@
 //  5. every formula carrier belongs to a live figure, every figure to a live room record and
 //     row; every room outline has its name text and every name text its outline;
 //  6. every hatch covers its figure's area: its outer loop runs along its figure's outline
-//     and encloses what that outline encloses.
+//     and encloses what that outline encloses, and every hole cut out of it is bounded by
+//     something drawn (an opening's outline, a room's hole, a fitting), so that no hole stays
+//     behind for an opening that is gone.
 // The audit changes nothing in the drawing: no element, no record, no undo step, no
 // selection, no output file (the one the automatic takeoff writes for rule 4 is put back as it
 // was). It checks that of itself, and reports as rule 0 what kept it from running as asked: a
@@ -30,6 +32,11 @@
 //
 // The lists are opened through their commands with a click on the room's outline, answered by
 // the audit's own dialog scripts: the audit runs between steps, with no answer queued.
+//
+// TOLVANE_AUDIT_TRACE=1 prints what each audit read (rooms, rows, labels, hatches, findings).
+// TOLVANE_AUDIT_ALL=1 runs the audit at the end of every passing test that has a
+// TakeoffFixture and prints its findings without failing: a sweep of the drawings it is not
+// yet run on (many tests write their rooms by hand, which the audit reports too).
 #pragma once
 
 #include <cstdint>
@@ -68,5 +75,9 @@ std::string DescribeFindings(const std::vector<AuditFinding>& findings);
 // Fails the running test with every finding, naming the step after which it ran.
 void ExpectAuditClean(TakeoffFixture& f, const std::string& step,
                       const AuditOptions& options = {});
+// The same for the findings of one rule: for a drawing whose rooms a test wrote by hand, where
+// only what the commands made since is to be checked.
+void ExpectRuleClean(TakeoffFixture& f, int rule, const std::string& step,
+                     const AuditOptions& options = {});
 
 } // namespace takeofftest

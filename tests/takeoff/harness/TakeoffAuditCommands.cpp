@@ -18,7 +18,9 @@
 #include "list/frmCmdGatherView.h"
 #include "list/frmCmdGatherViewEx.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/runtime/Runtime.h"
@@ -78,25 +80,31 @@ std::vector<Point> PickPoints(VelmoraDocumentControl& doc, const Room& room, boo
     return points;
 }
 
-// Opens the list window `form` through `command` on the room: clicks one pick point after
+// Opens the list window `Window` through `command` on the room: clicks one pick point after
 // another until the window shows that room (a shared edge may pick the neighbour). `read`
-// gets the window of the room; false when no point brought it up.
+// gets the window of the room; false when no point brought it up. The answer queued for the
+// window is always used up: when no click brought the window up, a window of its own takes it,
+// so that no answer of the audit is left for the test's next step.
+template <class Window>
 bool OnRoomList(TakeoffFixture& f, CommandId command, const std::string& form,
-                const std::vector<Point>& points, std::int16_t rec,
-                const std::function<std::int16_t(forms::Form&)>& shownRoom,
-                const std::function<void(forms::Form&)>& read) {
+                const std::vector<Point>& points, std::int16_t rec, bool duplicates,
+                const std::function<std::int16_t(Window&)>& shownRoom,
+                const std::function<void(Window&)>& read) {
     CommandHarness& h = f.Harness();
     bool queued = false;
     bool found = false;
     for (const Point& p : points) {
-        bool shown = false;
         if (!queued) {
+            if (duplicates) {
+                // The takeoff list warns of the finishes it lists twice before it shows.
+                h.Dialogs().AnswerMsgBox(forms::vbOK);
+            }
             h.Dialogs().AnswerForm(form, [&](forms::FormDriver& driver) {
-                shown = true;
                 queued = false;
-                if (shownRoom(driver.GetForm()) == rec) {
+                auto* window = dynamic_cast<Window*>(&driver.GetForm());
+                if (window != nullptr && shownRoom(*window) == rec) {
                     found = true;
-                    read(driver.GetForm());
+                    read(*window);
                 }
                 driver.Click(QStringLiteral("cmdClose"));
             });
@@ -110,9 +118,17 @@ bool OnRoomList(TakeoffFixture& f, CommandId command, const std::string& form,
         if (found) {
             break;
         }
-        (void)shown;
     }
-    return found && !queued;
+    if (queued) {
+        if (duplicates) {
+            forms::MsgBox(u"", forms::vbOKOnly);
+        }
+        Window spare;
+        spare.Load();
+        spare.ShowModal();
+        spare.Unload();
+    }
+    return found;
 }
 
 std::u16string ShownTotal(const Row& row) {
@@ -198,15 +214,29 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
             }
         }
 
+        // Items of the room's set that two of its rows carry: the list warns of them.
+        bool duplicates = false;
+        {
+            std::set<std::int16_t> items;
+            for (const auto& [key, row] : d.Rows) {
+                if (row.Rec != rec) {
+                    continue;
+                }
+                const std::int16_t item = doc.GetUserAreaInt(
+                    row.First().Element,
+                    T::nMasterIndex.Position + T::SlotOffset(row.First().Slot));
+                if (item >= 1 && item <= MasterRecord::MasterItemSlots &&
+                    !items.insert(item).second) {
+                    duplicates = true;
+                }
+            }
+        }
         // The takeoff list: one start row (a check box) per entry, its entry in the hidden
         // column.
-        const bool ex = OnRoomList(
+        const bool ex = OnRoomList<frmCmdGatherViewEx>(
             f, CommandId::GatherViewEx, "frmCmdGatherViewEx", PickPoints(doc, room, true), rec,
-            [](forms::Form& form) {
-                return dynamic_cast<frmCmdGatherViewEx&>(form).m_nRoomRecordNo;
-            },
-            [&](forms::Form& form) {
-                auto& w = dynamic_cast<frmCmdGatherViewEx&>(form);
+            duplicates, [](frmCmdGatherViewEx& w) { return w.m_nRoomRecordNo; },
+            [&](frmCmdGatherViewEx& w) {
                 forms::SpreadGrid& g = *w.vaSpread;
                 std::map<std::int16_t, int> shown;
                 for (int r = 1; r <= g.MaxRows(); ++r) {
@@ -253,13 +283,10 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
         if (olderPoints.empty()) {
             continue; // a room of arcs only: the older list picks lines
         }
-        const bool old = OnRoomList(
-            f, CommandId::GatherView, "frmCmdGatherView", olderPoints, rec,
-            [](forms::Form& form) {
-                return dynamic_cast<frmCmdGatherView&>(form).pb_nRecordNum;
-            },
-            [&](forms::Form& form) {
-                auto& w = dynamic_cast<frmCmdGatherView&>(form);
+        const bool old = OnRoomList<frmCmdGatherView>(
+            f, CommandId::GatherView, "frmCmdGatherView", olderPoints, rec, false,
+            [](frmCmdGatherView& w) { return w.pb_nRecordNum; },
+            [&](frmCmdGatherView& w) {
                 forms::SpreadGrid& g = *w.vaSpread;
                 std::map<std::int16_t, int> shown;
                 for (std::size_t k = 0; k < w.m_nStartRowAry.size() && k < w.m_nElmNoAry.size();
@@ -367,9 +394,24 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
         for (const std::int32_t e : d.Rooms.at(rec).Outline) {
             (mdlCommon::IsRoomHoleLine(e) ? holes : outer).push_back(e);
         }
-        std::vector<double> outerLoops, holeLoops;
-        const bool outlined = LoopAreas(doc, outer, outerLoops) && outerLoops.size() == 1 &&
-                              LoopAreas(doc, holes, holeLoops);
+        std::vector<double> outerLoops, holeLoops, outerLengths;
+        const bool outlined = LoopAreas(doc, outer, outerLoops, &outerLengths) &&
+                              outerLoops.size() == 1 && LoopAreas(doc, holes, holeLoops);
+        // A side the user gave a length other than the drawn one stands in the room's
+        // formulas with that length (in drawing units, on the line): the drawn loop then
+        // gives neither area nor perimeter.
+        double correction = 0.0;
+        bool corrected = false;
+        for (const std::int32_t e : outer) {
+            const double given = doc.ReadElementArea(e).GetDouble(T::dLength.Position);
+            if (std::abs(given) >= 0.1) {
+                corrected = true;
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                if (doc.GetLineData(e, x1, y1, x2, y2)) {
+                    correction += given - std::hypot(x2 - x1, y2 - y1);
+                }
+            }
+        }
         double outerArea = 0.0;
         if (!outlined) {
             report(first, 0, "the room's outline is no closed loop with closed holes");
@@ -384,9 +426,17 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             // differ by that rounding along its perimeter.
             const double perimeter =
                 doc.ReadElementArea(holder).GetDouble(R::dFloorLength.Position);
-            if (std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
+            if (!corrected && std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
                 report(holder, 0,
                        "the room's area " + Num(area) + " is not its outline's " + Num(net));
+            }
+            // The perimeter is the outer loop's, each side rounded to the decimals.
+            const double around = (outerLengths[0] + correction) / 1000.0;
+            const double sides = static_cast<double>(outer.size());
+            if (std::abs(around - perimeter) > 0.01 + 0.005 * sides) {
+                report(holder, 0,
+                       "the room's perimeter " + Num(perimeter) + " is not its outline's " +
+                           Num(around));
             }
         }
         // The sides: a rectangle's own two sides (its outer loop, whatever holes it has), else
@@ -401,7 +451,8 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                            Utf8(out.Header.Field(9)) + ", the rectangle's " + Num(rect1) + " x " +
                            Num(rect2));
             }
-            if (outlined && std::abs(rect1 * rect2 - outerArea) > 1e-6 * outerArea + 1.0) {
+            if (outlined && !corrected &&
+                std::abs(rect1 * rect2 - outerArea) > 1e-6 * outerArea + 1.0) {
                 report(first, 0,
                        "the rectangle's sides " + Num(rect1) + " x " + Num(rect2) +
                            " do not cover its outline's " + Num(outerArea / 1e6) + " m2");

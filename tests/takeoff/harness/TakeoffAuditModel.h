@@ -101,10 +101,10 @@ std::u16string WithHeightAndFactor(const std::u16string& formula, double height,
 // produce.
 bool HasExponent(const std::u16string& formula);
 
-// The areas (drawing units squared) of the closed loops the lines and arcs form end to end;
-// false when they form an open chain.
+// The areas (drawing units squared) of the closed loops the lines and arcs form end to end,
+// and their lengths where asked; false when they form an open chain.
 bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
-               std::vector<double>& areas);
+               std::vector<double>& areas, std::vector<double>* lengths = nullptr);
 
 void Add(std::vector<AuditFinding>& findings, int rule, std::int32_t element, std::int16_t room,
          std::int16_t detail, std::string what);

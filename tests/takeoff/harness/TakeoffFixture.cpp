@@ -1,5 +1,8 @@
 // The takeoff fixture.
 #include "harness/TakeoffFixture.h"
+#include "harness/TakeoffAudit.h"
+#include <cstdio>
+#include <cstdlib>
 
 #include "harness/TestFiles.h"
 
@@ -150,6 +153,17 @@ TakeoffFixture::TakeoffFixture(Options options) : m_options(std::move(options)) 
 }
 
 TakeoffFixture::~TakeoffFixture() {
+    // TOLVANE_AUDIT_ALL=1: the takeoff audit at the end of every test that passed, its findings
+    // printed (not failed): a sweep for what the audit finds in drawings it is not yet run on.
+    if (std::getenv("TOLVANE_AUDIT_ALL") != nullptr && !::testing::Test::HasFailure() &&
+        m_harness.Depth() == 0 && m_harness.Dialogs().PendingAnswers() == 0) {
+        const auto findings = TakeoffAudit(*this);
+        if (!findings.empty()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::fprintf(stderr, "AUDIT-ALL %s.%s:\n%s", info ? info->test_suite_name() : "?",
+                         info ? info->name() : "?", DescribeFindings(findings).c_str());
+        }
+    }
     ResetProgramState();
     mdlGlobal::g_sDrawingName.clear();
     mdlGlobal::g_sDataFolder.clear();

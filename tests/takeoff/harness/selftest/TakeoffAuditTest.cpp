@@ -122,6 +122,9 @@ TEST_F(AuditedPlan, FindsNothingOnWhatTheCommandsMadeAndChangesNothing) {
     const std::int32_t count = db.GetCount();
     const std::int32_t live = db.GetLiveCount();
     const std::uint64_t revision = Doc().ContentRevision();
+    // A selection the user holds stays held (the lists' room pick clears it).
+    Doc().AddSelect(room.Outline.front());
+    const std::vector<std::int32_t> selection = Doc().SelectElements();
 
     const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
     EXPECT_TRUE(findings.empty()) << takeofftest::DescribeFindings(findings);
@@ -129,6 +132,8 @@ TEST_F(AuditedPlan, FindsNothingOnWhatTheCommandsMadeAndChangesNothing) {
     EXPECT_EQ(db.GetCount(), count);
     EXPECT_EQ(db.GetLiveCount(), live);
     EXPECT_EQ(Doc().ContentRevision(), revision);
+    EXPECT_EQ(Doc().SelectElements(), selection);
+    Doc().ClearSelect();
     EXPECT_EQ(db.GetRedoCount(), 0);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
@@ -266,6 +271,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Tamper{"OrphanCarrier", 5, OrphanCarrier},
                       Tamper{"HatchOutline", 6, HatchOffItsOutline}),
     [](const ::testing::TestParamInfo<Tamper>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace audittest
+namespace audittest {
+namespace {
+
+// Left for the room pick: it shows every hidden element for the pick and hides it again, and
+// each of those changes rewrites the element in the running command, so that opening and
+// closing a list on a drawing with a hidden figure (a hatch of the pattern "なし", or any
+// hatch while the hatch display is off) records an undo step that changes nothing. The
+// first Undo after it then seems to do nothing. Enable once the pick leaves elements alone.
+TEST_F(AuditedPlan, DISABLED_AListOpenedOnADrawingWithAHiddenFigureRecordsNoUndoStep) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    Doc().SetElementVisible(WallFigures().front(), false);
+    ASSERT_NEAR(HatchArea(WallDetail()), 3.00, 1e-9);
+    ListedWall();
+    Run(CommandId::Undo);
+    EXPECT_NEAR(HatchArea(WallDetail()), 0.0, 1e-9) << "the Undo took back the posting";
+}
 
 } // namespace
 } // namespace audittest

@@ -8,6 +8,7 @@
 #include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonHatchPlace.h"
+#include "harness/TakeoffAudit.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
 #include "platform/forms/qt/Screen.h"
@@ -220,6 +221,35 @@ TEST_F(DeletedOpeningRowTest, AnotherOpeningKeepsItsDeductionAndItsCut) {
     DeleteRowOf(u"0.90*1.00");
     ExpectWall(u"10.00*2.40-(0.90*2.00)-(0.90*2.00)", 20.4);
     EXPECT_EQ(Holes(), 2);
+}
+
+// The audit's hole rule on a real cut: the opening row's figures taken away behind the list's
+// back leave the wall's hatch with a hole that nothing drawn cuts. (The wall's hatch itself is
+// made by hand here, so only the holes are looked at.)
+TEST_F(DeletedOpeningRowTest, TheAuditFindsAHoleWhoseOpeningIsGone) {
+    auto holeFindings = [this] {
+        std::vector<takeofftest::AuditFinding> findings =
+            takeofftest::TakeoffAudit(d.Program(), {false, false});
+        std::erase_if(findings, [](const auto& x) {
+            return x.Rule != 6 || x.What.find("hole") == std::string::npos;
+        });
+        return findings;
+    };
+    MarkOpening(2000);
+    ASSERT_EQ(Holes(), 1);
+    EXPECT_TRUE(holeFindings().empty()) << takeofftest::DescribeFindings(holeFindings());
+    std::vector<std::int32_t> opening;
+    for (std::int32_t e : d.Doc().DrawElements()) {
+        const std::int16_t detail =
+            d.Doc().GetUserAreaInt(e, TakeoffSlotLayout::nDetailNum.Position);
+        if (d.Doc().GetUserAreaInt(e, 0) == 1 && detail > 1 && d.Doc().ElementType(e) != 11) {
+            opening.push_back(e);
+        }
+    }
+    ASSERT_FALSE(opening.empty());
+    d.Doc().Delete(opening);
+    ASSERT_EQ(Holes(), 1);
+    EXPECT_EQ(holeFindings().size(), 1u);
 }
 
 } // namespace

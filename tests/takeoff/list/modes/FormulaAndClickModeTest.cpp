@@ -8,6 +8,7 @@
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
 #include "framework/CommandId.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/GridDriver.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -175,6 +176,8 @@ TEST_F(ListModesTest, ClickMeasuringAddsTheCountToEachTickedRowWithoutAConfirmat
     }
     EXPECT_EQ(marks[1], 3);
     EXPECT_EQ(marks[2], 3);
+    // The texts the marks were made with went once the rows' records replaced them.
+    takeofftest::ExpectRuleClean(d.Program(), 5, "the click measuring", {false, false});
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 

@@ -13,6 +13,7 @@
 #include "document/mdlCommonRecords.h"
 #include "framework/CommandId.h"
 #include "framework/mdlGlobal.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
 #include "measure/clsCmdAutoGather.h"
@@ -394,6 +395,8 @@ TEST(GatherSetModeExits, ExitsThatPostNothingLeaveNoFigures) {
         }
         EXPECT_EQ(figures, 0u);
         EXPECT_EQ(g_ListMeasureHistory().nCount, 0);
+        // Their formula texts as well.
+        takeofftest::ExpectRuleClean(local.Program(), 5, c.name, {false, false});
     }
 }
 

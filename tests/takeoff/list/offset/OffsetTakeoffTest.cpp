@@ -18,6 +18,7 @@
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/mdlGlobal.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
 #include "measure/clsCmdAutoGather.h"
@@ -359,8 +360,9 @@ TEST_F(OffsetModeTest, AnAreaRowAndALengthRowGetOneFigureEachAndCancelKeepsNothi
     EXPECT_EQ(d.Harness().Depth(), 0);
     EXPECT_EQ(totals[1], u"0.00");
     EXPECT_EQ(totals[2], u"0.00");
-    // The outline keeps its look; nothing of the run is left.
+    // The outline keeps its look; nothing of the run is left, its formula texts included.
     EXPECT_EQ(ElementsOutsideGroups(), before);
+    takeofftest::ExpectRuleClean(d.Program(), 5, "the cancel", {false, false});
     std::int16_t color = 0, type = 0, width = 0, layer = 0;
     ASSERT_TRUE(d.Doc().GetElementAttr(outline, color, type, width, layer));
     EXPECT_NE(color, OffsetLine::MarkColor);

@@ -10,6 +10,7 @@
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/mdlGlobal.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/FormulaCheck.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
@@ -192,6 +193,8 @@ TEST_F(ApertureTest, CancelEscAndStartOverAfterContinueLeaveNothingBehind) {
         H().Control().ClearElementMask();
         EXPECT_EQ(InputWindows(), 0);
         EXPECT_EQ(H().StateLeaks(), "");
+        // The formula texts of the figures taken back went with them.
+        takeofftest::ExpectRuleClean(d.Program(), 5, c.name, {false, false});
     }
 }
 

@@ -16,6 +16,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "framework/CommandId.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
@@ -229,6 +230,8 @@ TEST_F(MeasurementRunTest, TakeBacksStayWithinTheirRun) {
     }
     EXPECT_EQ(FloorLinesOfTheOutputFile()[u"事務室"], std::vector<double>{6.0});
     EXPECT_EQ(H().StateLeaks(), "");
+    // The figures taken back took their formula texts with them.
+    takeofftest::ExpectAuditClean(f, "the runs");
 }
 
 // 終了 and 連続拾い are refused while a formula shows "err"; the corrected formula is posted,

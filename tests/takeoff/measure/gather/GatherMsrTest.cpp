@@ -18,6 +18,7 @@
 #include "framework/mdlGlobal.h"
 
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
@@ -181,6 +182,8 @@ TEST_F(GatherMsr, ContinuedAreasAddTermsAndCancelTakesBothFiguresBack) {
     EXPECT_NE(formula.find(u'+'), std::u16string::npos) << "the second term is added";
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(Drawn(), before) << "both rectangles' figures are gone";
+    // Their formula texts with them.
+    takeofftest::ExpectAuditClean(f, "the cancel");
 }
 
 TEST_F(GatherMsr, TheConfirmationsCloseBoxIsCancel) {
@@ -194,6 +197,7 @@ TEST_F(GatherMsr, TheConfirmationsCloseBoxIsCancel) {
     H().Click(2000, 3000);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(Drawn(), before);
+    takeofftest::ExpectAuditClean(f, "the close box");
 }
 
 TEST_F(GatherMsr, AFormulaThatDoesNotEvaluateIsNeverStored) {

@@ -5,6 +5,7 @@
 // file, arcs in its outline, and an outline that does not close.
 #include "StepsFixture.h"
 
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 
 #include "core/mdlCalc.h"
@@ -249,6 +250,8 @@ TEST_F(AreaStep, ARectangleWithoutAreaLeavesNoOutlineBehind) {
     EXPECT_TRUE(NewSince(before).empty());
     EXPECT_TRUE(Created().empty());
     EXPECT_EQ(m_hatch, 0);
+    // Nor the formula texts of the lines it made.
+    takeofftest::ExpectRuleClean(m_fixture, 5, "the rectangle without area", {false, false});
 }
 
 class WholeRoom : public AreaStep {};

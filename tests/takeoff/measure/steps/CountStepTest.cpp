@@ -11,6 +11,7 @@
 #include "document/mdlCommonRecords.h"
 #include "framework/mdlGlobal.h"
 #include "measure/mdlCommonInputSteps.h"
+#include "harness/TakeoffAudit.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ TEST_F(CountStep, EscTakesTheCountsMarksAway) {
     EXPECT_TRUE(NewSince(before).empty());
     EXPECT_TRUE(Created().empty());
     EXPECT_EQ(mdlGlobal::g_nMarkCount, 0);
+    takeofftest::ExpectRuleClean(m_fixture, 5, "the Esc", {false, false});
 }
 
 TEST_F(CountStep, EnterBeforeAnyClickCountsNothing) {

@@ -6,6 +6,7 @@
 #include "framework/mdlGlobal.h"
 #include "measure/MeasureHistory.h"
 #include "measure/mdlCommonInputSteps.h"
+#include "harness/TakeoffAudit.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,8 @@ TEST_F(History, UndoingTwiceLeavesOnlyTheFirstMeasurement) {
         EXPECT_FALSE(H().IsDeleted(e)) << e;
     }
     EXPECT_EQ(Sorted(Created()), Sorted(first));
+    // The formula texts of the figures taken back went with them.
+    takeofftest::ExpectRuleClean(m_fixture, 5, "two take-backs", {false, false});
 
     // The next measurement's entry holds only its own figures.
     const std::vector<std::int32_t> again = Measure(6000, 0, 7000, 1000, u"x", u"err");

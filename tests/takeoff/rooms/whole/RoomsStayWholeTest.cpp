@@ -25,6 +25,7 @@
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
@@ -429,6 +430,27 @@ TEST_F(RoomsStayWhole, ARectanglesPerimeterIsItsFormulasValue) {
         }
         x += 10000.0;
     }
+}
+
+// A room deleted by the room delete command takes the formula texts of its outline, name and
+// takeoff figures along; its neighbour keeps its own. A room whose name is changed in its
+// command keeps no text of its old name.
+TEST_F(RoomsStayWhole, ADeletedRoomLeavesNoFormulaTextBehind) {
+    RoomWithRangeTakeoff(Inside, 0, 0, u"A室");
+    H().Press(13);
+    ASSERT_EQ(H().Depth(), 0);
+    PlanBuilder::Options b;
+    b.Name = u"B室";
+    f.Plan().Rectangle(20000, 0, 23000, 3000, b);
+    Audit("two rooms");
+    H().Dialogs().AnswerMsgBox(forms::vbOK);
+    H().Start(static_cast<std::int16_t>(CommandId::DeleteRoom));
+    H().Click(5000, 0);
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_TRUE(OnLayer(u"Room", 1).empty());
+    Audit("A deleted");
+    H().Start(static_cast<std::int16_t>(CommandId::Undo));
+    Audit("the delete undone");
 }
 
 // A small plan made and changed through the commands, one room cancelled with Esc after its
