@@ -40,11 +40,12 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 }
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Six
-// sessions with the audit after every action take about 65 s of one core. Two kinds reach faults still
-// open (see the disabled scenarios in SessionScenarioTest.cpp): CI leaves them out until they
-// are fixed; the long run draws them unless TOLVANE_RANDOM_EXCLUDE names them.
+// sessions with the audit after every action take about 65 s of one core. Openings from the
+// list are left out while the question they raise is open: an opening larger than what is
+// left of its wall row leaves a negative quantity (seed 5). The long run draws them unless
+// TOLVANE_RANDOM_EXCLUDE names them.
 TEST(RandomSessions, FixedSeedsRunCleanThroughTheAudit) {
-    LeaveOut({Kind::RoomDelete, Kind::Opening});
+    LeaveOut({Kind::Opening});
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ExpectSessionClean(seed);

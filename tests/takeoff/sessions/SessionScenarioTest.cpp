@@ -41,21 +41,20 @@ TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
 }
 
 // A room deleted goes with its figures' formula carriers: none may stay behind without its
-// figure. Without the rooms' fix for it, the room deletion leaves every carrier of the room's
-// figures (the audit's rule 5 names them). Disabled until that fix is merged.
-TEST(SessionScenario, DISABLED_ADeletedRoomLeavesNoFormulaCarrierBehind) {
+// figure (the room deletion once left every carrier of the room's figures; the audit's rule 5
+// names them).
+TEST(SessionScenario, ADeletedRoomLeavesNoFormulaCarrierBehind) {
     ExpectClean(6u, {
         {Kind::RoomDelete, 0, 0, 0, 0, 0, 0, 0, u""},
     });
 }
 
 // An opening of its own row marked from the list on a wall row that a list range measured is
-// a new row: the wall row keeps its figures and only loses the opening's term. Without the
-// list's fix for openings after a list measurement, the opening's figure takes the wall row's
-// detail number, the wall's figures are replaced by it (its formula "4.80*0.90-(4.80*0.90)")
-// and their formula carriers stay behind without an owner (the audit's rule 5). Walls measured
-// by the room takeoff (reference lines) do not show it. Disabled until that fix is merged.
-TEST(SessionScenario, DISABLED_AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
+// a new row: the wall row keeps its figures and only loses the opening's term. The opening's
+// figure once took the wall row's detail number, the wall's figures were replaced by it (its
+// formula "4.80*0.90-(4.80*0.90)") and their formula carriers stayed behind without an owner
+// (the audit's rule 5). Walls measured by the room takeoff (reference lines) did not show it.
+TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
     ExpectClean(5u, {
         {Kind::ListRange, 1, 2, 0, 0.4, 0.35, 0.95, 0.9, u""},
         {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
