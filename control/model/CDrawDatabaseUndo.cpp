@@ -171,7 +171,12 @@ int CDrawDatabase::CancelCmd() {
     if (FindUndoTarget() != m_currentEditNumber || Undo() == 0) {
         return 0;
     }
+    // Nothing of the cancelled command is left to redo, and what was undone before it can
+    // still be redone, as if it had never run: its emptied slot goes beneath the others. Its
+    // number stays among the undone ones, so that its elements are never taken back again.
     m_redo.back().reset();
+    std::rotate(m_redo.begin(), m_redo.end() - 1, m_redo.end());
+    std::rotate(m_undone.begin(), m_undone.end() - 1, m_undone.end());
     return 1;
 }
 

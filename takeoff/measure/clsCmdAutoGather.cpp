@@ -229,8 +229,9 @@ struct Figure {
 
 struct Room {
     std::int16_t recNum;
-    std::int32_t firstElement;
+    std::int32_t firstElement; // the element whose record gives the room's line
     std::vector<Figure> figures; // in takeoff layer order, then collection order
+    bool wholeRecord = false;    // firstElement is no hole's line
 };
 
 } // namespace
@@ -285,8 +286,16 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc,
         if (!doc.ReadElementInts(n, at, recNum, type) || type == GroupNameType || recNum[0] == 0) {
             continue;
         }
+        // A hole's lines keep a short record (no name, no storey, -1 as area): the room's line
+        // is read from its first element that holds the whole record. Which element comes
+        // first in the collection changes with edits and with a reopen.
+        const bool hole = ReadDouble(doc.ReadElementRange(n, 0, R::dFloorArea.Position + 8),
+                                     R::dFloorArea) == -1.0;
         if (roomOf.emplace(recNum[0], rooms.size()).second) {
-            rooms.push_back({recNum[0], n, {}});
+            rooms.push_back({recNum[0], n, {}, !hole});
+        } else if (Room& room = rooms[roomOf[recNum[0]]]; !room.wholeRecord && !hole) {
+            room.firstElement = n;
+            room.wholeRecord = true;
         }
     }
 

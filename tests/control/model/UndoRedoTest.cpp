@@ -230,6 +230,30 @@ TEST_F(UndoTest, CancelTakesBackOnlyTheCurrentCommand) {
     }
 }
 
+TEST_F(UndoTest, ACommandCancelledAfterAnUndoLeavesTheUndoneCommandToRedo) {
+    Add(0);
+    m_db.BeginCmd();
+    Add(10); // the command undone
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.Undo(), 1);
+    ASSERT_EQ(State(), "0 10*");
+    // A command refused after adding a line and deleting another: cancelled whole.
+    m_db.BeginCmd();
+    Add(20);
+    Delete({1});
+    ASSERT_EQ(m_db.CancelCmd(), 1);
+    ASSERT_EQ(State(), "0 10* 20*");
+    EXPECT_TRUE(m_db.IsCanRedo());
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0 10 20*");
+    // Undo then takes back the redone command, and the cancelled one never comes back.
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.Undo(), 1);
+    EXPECT_EQ(State(), "0 10* 20*");
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0 10 20*");
+}
+
 TEST_F(UndoTest, RedoAfterTrimmingChangesTheElementsItTookBack) {
     m_settings.m_UndoCount = 1;
     Add(0);

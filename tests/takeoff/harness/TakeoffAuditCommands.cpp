@@ -380,7 +380,16 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
     for (std::size_t i = 0; i < order.size() && i < rooms.size(); ++i) {
         const auto [first, rec] = order[i];
         const TakeoffRoom& out = rooms[i];
-        const UserAreaBytes record = doc.ReadElementArea(first);
+        // A hole's lines keep a short record (no number, no name): the room is what its first
+        // line holding the whole record says.
+        std::int32_t whole = first;
+        for (const std::int32_t e : d.Rooms.at(rec).Outline) {
+            if (!mdlCommon::IsRoomHoleLine(e)) {
+                whole = e;
+                break;
+            }
+        }
+        const UserAreaBytes record = doc.ReadElementArea(whole);
         auto report = [&](std::int32_t e, std::int16_t detail, const std::string& what) {
             Add(findings, 4, e, rec, detail, what);
         };

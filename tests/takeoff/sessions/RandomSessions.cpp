@@ -1,0 +1,1787 @@
+// Random estimator sessions: the plan, the actions as the user does them, the checks after each
+// action and at the end, and the shrinker.
+#include "RandomSessions.h"
+
+#include "measure/MeasureHistory.h"
+#include "measure/TakeoffToolWindow.h"
+#include "measure/mdlCommonInputSteps.h"
+
+#include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
+#include "document/mdlDevelopTools.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonHatchPlace.h"
+#include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
+#include "harness/GridDriver.h"
+#include "harness/ModelessDriver.h"
+#include "harness/TakeoffAudit.h"
+#include "harness/TakeoffFile.h"
+#include "harness/TakeoffFixture.h"
+#include "list/ListCommands.h"
+#include "list/frmCmdGatherViewEx.h"
+#include "rooms/frmCmdRoomDataSet.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/Screen.h"
+#include "platform/forms/qt/ScriptedModalSeam.h"
+#include "platform/forms/qt/SpreadGrid.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <sstream>
+
+namespace sessiontest {
+
+namespace {
+
+using takeofftest::GridDriver;
+namespace R = RoomRecordLayout;
+namespace T = TakeoffSlotLayout;
+
+// The sheet holds six slots of 10 x 10 m, three across and two up, with room to spare
+// between them, so that rooms never touch unless an action makes them.
+constexpr int SlotCount = 6;
+constexpr double SlotSize = 10000.0;
+double SlotX(int slot) { return 1000.0 + (slot % 3) * 13000.0; }
+double SlotY(int slot) { return 1500.0 + (slot / 3) * 13000.0; }
+
+const char16_t* const PartCodes[] = {u"010", u"020", u"030", u"040"};
+const char* const PartNames[] = {"floor", "skirting", "wall", "ceiling"};
+
+std::string Utf8(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
+
+std::string Num(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
+}
+
+// A room on the drawing: its record number, name text and the extent of its outline.
+struct LiveRoom {
+    std::int16_t RecordNo = 0;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    // A point near the start of its longest line, where a click picks the room (and no
+    // fitting, which sits farther along a wall).
+    double LongestLength = 0, PX = 0, PY = 0;
+    double PickX() const { return PX; }
+    double PickY() const { return PY; }
+};
+
+// A fitting on the drawing: its number and where a click picks it.
+struct LiveFitting {
+    std::int16_t Number = 0;
+    double X = 0, Y = 0;
+    std::int16_t Wall = 0; // the room whose wall it sits in
+};
+
+// The drawing as one value: every live element (type, layer, text, extent and user data, but
+// not its number, which undo and reopen may change) sorted, and the drawing's settings area.
+struct Fingerprint {
+    std::vector<std::string> Elements;
+    std::string Settings;
+    bool operator==(const Fingerprint&) const = default;
+};
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    // Trailing zero bytes are no content: a record written shorter or longer reads the same.
+    std::size_t n = bytes.size();
+    while (n > 0 && bytes[n - 1] == 0) {
+        --n;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        s += digits[bytes[i] >> 4];
+        s += digits[bytes[i] & 15];
+    }
+    return s;
+}
+
+// What differs between two fingerprints, a few lines of it.
+std::string Difference(const Fingerprint& want, const Fingerprint& got) {
+    std::ostringstream out;
+    std::vector<std::string> missing, extra;
+    std::set_difference(want.Elements.begin(), want.Elements.end(), got.Elements.begin(),
+                        got.Elements.end(), std::back_inserter(missing));
+    std::set_difference(got.Elements.begin(), got.Elements.end(), want.Elements.begin(),
+                        want.Elements.end(), std::back_inserter(extra));
+    out << missing.size() << " element(s) missing, " << extra.size() << " element(s) more";
+    // User areas run to kilobytes: their start tells the record.
+    const bool full = std::getenv("TOLVANE_RANDOM_TRACE_FULL") != nullptr;
+    auto shortly = [full](const std::string& e) {
+        return e.size() > 260 && !full ? e.substr(0, 260) + "..." : e;
+    };
+    const std::size_t shown = full ? 100 : 4;
+    for (std::size_t i = 0; i < missing.size() && i < shown; ++i) {
+        out << "\n    missing: " << shortly(missing[i]);
+    }
+    for (std::size_t i = 0; i < extra.size() && i < shown; ++i) {
+        out << "\n    more:    " << shortly(extra[i]);
+    }
+    if (want.Settings != got.Settings) {
+        out << "\n    the drawing's settings area differs";
+    }
+    return out.str();
+}
+
+// A list row as shown: every column but the check box and the data index.
+using ListRows = std::vector<std::vector<std::u16string>>;
+
+class SessionFailure : public std::exception {
+public:
+    explicit SessionFailure(std::string what) : m_what(std::move(what)) {}
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    std::string m_what;
+};
+
+// The questions an estimator always answers the same way, answered here whenever they come,
+// so that a driver need not foresee them: the list's question whether to measure a wall without
+// a height by its plan area, or a floor with a height by length times height. Everything else
+// goes to the harness's scripted dialogs.
+class EstimatorSeam : public forms::ModalSeam {
+public:
+    explicit EstimatorSeam(forms::ScriptedModalSeam& scripted) : m_scripted(scripted) {}
+    int MessageBox(const forms::MessageBoxRequest& request) override {
+        for (const char16_t* question : {u"「高さ」に入力のない壁が含まれています",
+                                         u"高さが入力されているものがあります"}) {
+            if (request.m_Prompt.find(question) != std::u16string::npos) {
+                return forms::vbYes;
+            }
+        }
+        // A notice (OK only) that nothing was queued for is the program refusing or telling
+        // something; the estimator reads it and presses OK. It is kept for the action's log.
+        if ((request.m_Style & 7) == forms::vbOKOnly && m_scripted.PendingAnswers() == 0) {
+            m_notices.push_back(request.m_Prompt);
+            return forms::vbOK;
+        }
+        return m_scripted.MessageBox(request);
+    }
+    std::vector<std::u16string> TakeNotices() { return std::exchange(m_notices, {}); }
+    std::optional<std::u16string> InputBox(const forms::InputBoxRequest& request) override {
+        return m_scripted.InputBox(request);
+    }
+    void ShowModal(forms::Form& form) override { m_scripted.ShowModal(form); }
+    forms::FileDialogAnswer FileDialog(const forms::FileDialogRequest& request) override {
+        return m_scripted.FileDialog(request);
+    }
+
+private:
+    forms::ScriptedModalSeam& m_scripted;
+    std::vector<std::u16string> m_notices;
+};
+
+// One session on a fixture of its own.
+class Session {
+public:
+    explicit Session(const Plan& plan) : m_plan(plan) {}
+    ~Session() {
+        // The harness reports answers never asked for as it goes, after this session's own
+        // members: by then they are checked already.
+        H().Dialogs().SetFailureHandler([](const std::string&) {});
+        mdlCommon::SetHatchDisplaySource({});
+        TakeoffToolWindow::Install({});
+        mdlCommon::ResetInputStepState();
+        MeasureHistory::Clear();
+    }
+
+    // Builds the plan; false (with the failure) when the room commands could not.
+    void Open() {
+        RegisterListCommands();
+        TakeoffToolWindow::Install({{}, {}, [] { return mdlCommon::AreaInputMethod::Rectangle; }});
+        mdlCommon::ResetInputStepState();
+        MeasureHistory::Clear();
+        const std::filesystem::path patterns = f.ProgramFolderPath() / "HATCH.INI";
+        std::ofstream(patterns) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                   "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n";
+        Doc().SetHatchInfo(patterns.u16string(), u"DIAG", 0.0, 500.0);
+        mdlCommon::SetHatchDisplaySource([] { return true; });
+        // Formula labels wanted on the plan.
+        UserAreaBytes settings = Doc().ReadDrawingArea();
+        settings.SetInt(316, 1);
+        settings.SetInt(318, 300);
+        Doc().WriteDrawingArea(settings);
+        H().Dialogs().SetFailureHandler([this](const std::string& m) { m_dialogFailures.push_back(m); });
+        m_seam = std::make_unique<EstimatorSeam>(H().Dialogs());
+        m_seamGuard = std::make_unique<forms::ModalSeamGuard>(*m_seam);
+        for (const PlanRoom& room : m_plan.Rooms) {
+            MakeRoom(room.Kind, SlotX(room.Slot), SlotY(room.Slot), room.Width, room.Height);
+            CheckQuiet("plan");
+        }
+        Audit("plan");
+        Rebase();
+    }
+
+    // Runs one action: false when its precondition does not hold (nothing was done). Throws
+    // SessionFailure when a check fails.
+    bool Step(const Action& a, std::string& done) {
+        const Fingerprint before = Take();
+        m_seam->TakeNotices();
+        const bool changes = a.What != Kind::Undo && a.What != Kind::Redo &&
+                             a.What != Kind::SaveReopen && a.What != Kind::AutoTakeoff &&
+                             a.What != Kind::EscMid;
+        std::optional<std::string> ran = Run(a);
+        CheckQuiet(ran ? *ran : Describe(a));
+        if (!ran) {
+            m_seam->TakeNotices();
+            if (!(Take() == before)) {
+                throw SessionFailure("refused action changed the drawing: " +
+                                     Difference(before, Take()));
+            }
+            return false;
+        }
+        done = *ran;
+        for (const std::u16string& notice : m_seam->TakeNotices()) {
+            done += " [notice: " + Utf8(notice) + "]";
+        }
+        const Fingerprint after = Take();
+        // TOLVANE_RANDOM_TRACE=1: what each action changed, for a failure being studied.
+        if (std::getenv("TOLVANE_RANDOM_TRACE") != nullptr) {
+            std::cerr << "---- " << done << "\n    " << Difference(before, after) << "\n";
+        }
+        if (a.What == Kind::EscMid && !(after == before)) {
+            throw SessionFailure("cancelled command changed the drawing: " +
+                                 Difference(before, after));
+        }
+        if (changes && !(after == before)) {
+            m_states.resize(m_cursor + 1);
+            m_states.push_back(after);
+            ++m_cursor;
+        }
+        Audit(done);
+        return true;
+    }
+
+    // The end: every changing action undone one by one back to the plan (the same drawing and
+    // output file), redone to the end, then saved and reopened.
+    void Finish() {
+        const Fingerprint end = Take();
+        const std::vector<std::string> endFile = OutputFile();
+        const std::size_t top = m_states.size() - 1;
+        if (!(m_states[top] == end) && m_cursor == top) {
+            throw SessionFailure("end state differs from the last step's: " +
+                                 Difference(m_states[top], end));
+        }
+        const std::size_t cursor = m_cursor;
+        for (std::size_t i = cursor; i > 0; --i) {
+            UndoOnce("final undo " + std::to_string(cursor - i + 1));
+        }
+        if (const std::vector<std::string> file = OutputFile(); file != m_baseFile) {
+            throw SessionFailure("after the final undos the output file differs from the plan's" +
+                                 FileDifference(m_baseFile, file));
+        }
+        Audit("after the final undos");
+        for (std::size_t i = 0; i < top; ++i) {
+            RedoOnce("final redo " + std::to_string(i + 1));
+        }
+        if (cursor == top) {
+            if (const std::vector<std::string> file = OutputFile(); file != endFile) {
+                throw SessionFailure("after the final redos the output file differs from the end's" +
+                                     FileDifference(endFile, file));
+            }
+        }
+        Audit("after the final redos");
+        SaveReopen("final save and reopen");
+    }
+
+private:
+    takeofftest::CommandHarness& H() { return f.Harness(); }
+    VelmoraDocumentControl& Doc() { return f.Document(); }
+    void Start(CommandId id) { H().Start(static_cast<std::int16_t>(id)); }
+
+    // ---- The drawing read back ----
+    std::int16_t LayerNo(const std::u16string& name) {
+        std::int16_t layer = 0;
+        bool a = false, v = false, s = false;
+        return Doc().GetLayerNameInfo(name, layer, a, v, s) ? layer : -1;
+    }
+    std::u16string TextOf(std::int32_t e) {
+        std::int16_t n = 0;
+        QString text;
+        if (auto element = H().Control().GetDrawElement(e)) {
+            element->GetTextStringData(n, 0, nullptr, nullptr, text);
+        }
+        return text.toStdU16String();
+    }
+    Fingerprint Take() {
+        Fingerprint fp;
+        std::map<std::int16_t, std::u16string> layerNames;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            const std::int16_t type = Doc().ElementType(e);
+            const std::int16_t layer = Doc().ElementLayer(e);
+            if (!layerNames.contains(layer)) {
+                std::u16string name;
+                bool a = false, v = false, s = false;
+                Doc().GetLayerNoInfo(layer, name, a, v, s);
+                layerNames[layer] = name;
+            }
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            Doc().GetArea(e, x1, y1, x2, y2);
+            std::ostringstream s;
+            s << "type " << type << " on " << Utf8(layerNames[layer]);
+            if (type == 11) {
+                s << " \"" << Utf8(TextOf(e)) << "\"";
+            }
+            s << " at " << std::lround(x1) << "," << std::lround(y1) << "-" << std::lround(x2)
+              << "," << std::lround(y2) << " data " << Hex(Doc().ReadElementArea(e).Bytes());
+            fp.Elements.push_back(s.str());
+        }
+        std::sort(fp.Elements.begin(), fp.Elements.end());
+        fp.Settings = Hex(Doc().ReadDrawingArea().Bytes());
+        return fp;
+    }
+    std::vector<LiveRoom> Rooms() {
+        std::map<std::int16_t, LiveRoom> rooms;
+        const std::int16_t layer = LayerNo(u"Room");
+        if (layer < 0) {
+            return {};
+        }
+        for (const std::int32_t e : Doc().LayerElements(layer)) {
+            const std::int16_t rec = Doc().GetUserAreaInt(e, R::nRecNum.Position);
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (rec <= 0 || !Doc().GetArea(e, x1, y1, x2, y2)) {
+                continue;
+            }
+            auto [it, fresh] = rooms.try_emplace(rec, LiveRoom{rec, x1, y1, x2, y2});
+            LiveRoom& room = it->second;
+            if (!fresh) {
+                room.X1 = std::min(room.X1, x1);
+                room.Y1 = std::min(room.Y1, y1);
+                room.X2 = std::max(room.X2, x2);
+                room.Y2 = std::max(room.Y2, y2);
+            }
+            double lx1 = 0, ly1 = 0, lx2 = 0, ly2 = 0;
+            if (Doc().GetLineData(e, lx1, ly1, lx2, ly2) &&
+                std::hypot(lx2 - lx1, ly2 - ly1) > room.LongestLength) {
+                room.LongestLength = std::hypot(lx2 - lx1, ly2 - ly1);
+                room.PX = lx1 + (lx2 - lx1) * 0.07;
+                room.PY = ly1 + (ly2 - ly1) * 0.07;
+            }
+        }
+        std::vector<LiveRoom> list;
+        for (const auto& [rec, room] : rooms) {
+            list.push_back(room);
+        }
+        return list;
+    }
+    std::optional<LiveRoom> RoomOf(const Action& a) {
+        const std::vector<LiveRoom> rooms = Rooms();
+        if (rooms.empty()) {
+            return std::nullopt;
+        }
+        return rooms[static_cast<std::size_t>(a.Room) % rooms.size()];
+    }
+    std::vector<int> FreeSlots() {
+        const std::vector<LiveRoom> rooms = Rooms();
+        std::vector<int> free;
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            const double x1 = SlotX(slot) - 1500, y1 = SlotY(slot) - 1500;
+            const double x2 = SlotX(slot) + SlotSize + 1500, y2 = SlotY(slot) + SlotSize + 1500;
+            const bool taken = std::any_of(rooms.begin(), rooms.end(), [&](const LiveRoom& r) {
+                return r.X1 < x2 && r.X2 > x1 && r.Y1 < y2 && r.Y2 > y1;
+            });
+            if (!taken) {
+                free.push_back(slot);
+            }
+        }
+        return free;
+    }
+    std::vector<LiveFitting> Fittings() {
+        const std::int16_t layer = LayerNo(u"Fits");
+        if (layer < 0) {
+            return {};
+        }
+        struct Extent {
+            double X1 = 1e18, Y1 = 1e18, X2 = -1e18, Y2 = -1e18;
+            std::int16_t Wall = 0;
+            bool HasOpening = false;
+            double OpeningX = 0, OpeningY = 0;
+        };
+        std::map<std::int16_t, Extent> fittings;
+        for (const std::int32_t e : Doc().LayerElements(layer)) {
+            const FittingRecord record = FittingRecord::Read(Doc().ReadElementArea(e));
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (record.nFitsNo <= 0 || !Doc().GetArea(e, x1, y1, x2, y2)) {
+                continue;
+            }
+            Extent& x = fittings[record.nFitsNo];
+            x.X1 = std::min(x.X1, x1);
+            x.Y1 = std::min(x.Y1, y1);
+            x.X2 = std::max(x.X2, x2);
+            x.Y2 = std::max(x.Y2, y2);
+            x.Wall = record.nWallRecNum;
+            // The door's opening in the wall: a thin outline whose middle lies on the wall.
+            if (Doc().ElementType(e) == 5 && std::min(x2 - x1, y2 - y1) <= 200) {
+                x.OpeningX = (x1 + x2) / 2;
+                x.OpeningY = (y1 + y2) / 2;
+                x.HasOpening = true;
+            }
+        }
+        std::vector<LiveFitting> list;
+        for (const auto& [no, x] : fittings) {
+            LiveFitting fitting{no, (x.X1 + x.X2) / 2, (x.Y1 + x.Y2) / 2, x.Wall};
+            // Fittings sit in a wall: picked in the middle of the longest piece of a wall line
+            // that runs through their extent (the wall they were placed on).
+            double best = 0;
+            for (const auto& l : WallLines(x.Wall)) {
+                double t0 = 0, t1 = 1;
+                const double dx = l[2] - l[0], dy = l[3] - l[1];
+                const double p[] = {-dx, dx, -dy, dy};
+                const double q[] = {l[0] - (x.X1 - 1), (x.X2 + 1) - l[0], l[1] - (x.Y1 - 1),
+                                    (x.Y2 + 1) - l[1]};
+                bool inside = true;
+                for (int k = 0; k < 4 && inside; ++k) {
+                    if (std::abs(p[k]) < 1e-12) {
+                        inside = q[k] >= 0;
+                    } else if (const double r = q[k] / p[k]; p[k] < 0) {
+                        t0 = std::max(t0, r);
+                    } else {
+                        t1 = std::min(t1, r);
+                    }
+                }
+                const double piece = (t1 - t0) * std::hypot(dx, dy);
+                if (inside && t1 > t0 && piece > best) {
+                    best = piece;
+                    fitting.X = l[0] + dx * (t0 + t1) / 2;
+                    fitting.Y = l[1] + dy * (t0 + t1) / 2;
+                }
+            }
+            if (x.HasOpening) {
+                fitting.X = x.OpeningX;
+                fitting.Y = x.OpeningY;
+            }
+            list.push_back(fitting);
+        }
+        return list;
+    }
+    // The rows of the room's list as shown.
+    ListRows ListOf(const LiveRoom& room) {
+        ListRows rows;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [&rows](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                std::vector<std::u16string> row;
+                for (int c = GatherCol::LayerSet; c <= GatherCol::PartCode; ++c) {
+                    row.push_back(g.Cell(c, r));
+                }
+                rows.push_back(row);
+            }
+            d.Click("cmdClose");
+        });
+        Start(CommandId::GatherViewEx);
+        H().Click(room.PickX(), room.PickY());
+        return rows;
+    }
+    std::vector<std::string> OutputFile() {
+        Start(CommandId::AutoGather);
+        takeofftest::TakeoffFile out;
+        std::string error;
+        if (!out.Read(f.TakeoffFilePath(), &error)) {
+            throw SessionFailure("the output file cannot be read: " + error);
+        }
+        // Each room's line with its item lines sorted, the rooms sorted too: the file lists
+        // rooms and items in the order of the drawing's element collections, which an undo (an
+        // element back under a new number) or a reopen (the elements numbered afresh) may
+        // change; what each room holds is what must stay.
+        auto text = [](const takeofftest::TakeoffLine& line) {
+            std::string t;
+            for (const auto& field : line.Fields) {
+                t += Utf8(field) + "|";
+            }
+            return t;
+        };
+        std::vector<std::vector<std::string>> rooms;
+        for (const auto& room : out.Rooms()) {
+            std::vector<std::string> items;
+            for (const auto& line : room.Details) {
+                items.push_back(text(line));
+            }
+            std::sort(items.begin(), items.end());
+            items.insert(items.begin(), text(room.Header));
+            rooms.push_back(items);
+        }
+        std::sort(rooms.begin(), rooms.end());
+        std::vector<std::string> lines;
+        for (const auto& room : rooms) {
+            lines.insert(lines.end(), room.begin(), room.end());
+        }
+        return lines;
+    }
+    static std::string FileDifference(const std::vector<std::string>& want,
+                                      const std::vector<std::string>& got) {
+        std::ostringstream out;
+        std::vector<std::string> a = want, b = got, missing, extra;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        if (a == b) {
+            out << "\n    (the same lines in another order)";
+        }
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(missing));
+        std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(extra));
+        for (std::size_t i = 0; i < missing.size() && i < 4; ++i) {
+            out << "\n    missing line: " << missing[i];
+        }
+        for (std::size_t i = 0; i < extra.size() && i < 4; ++i) {
+            out << "\n    more line:    " << extra[i];
+        }
+        for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+            const std::string w = i < want.size() ? want[i] : "(none)";
+            const std::string g = i < got.size() ? got[i] : "(none)";
+            if (w != g) {
+                out << "\n    line " << i + 1 << " wanted " << w << "\n    line " << i + 1
+                    << " got    " << g;
+                break;
+            }
+        }
+        return out.str();
+    }
+
+    // ---- Checks ----
+    // The failures the harness, the grid driver or the dialogs reported; a command still
+    // running; a queued answer never asked for.
+    void CheckQuiet(const std::string& step) {
+        std::string problems;
+        for (const std::string& m : m_dialogFailures) {
+            problems += "\n    dialog: " + m;
+        }
+        m_dialogFailures.clear();
+        if (m_reporter != nullptr) {
+            for (int i = m_seen; i < m_reporter->size(); ++i) {
+                const testing::TestPartResult& r = m_reporter->GetTestPartResult(i);
+                if (r.failed()) {
+                    problems += std::string("\n    ") + (r.file_name() ? r.file_name() : "") +
+                                ":" + std::to_string(r.line_number()) + ": " + r.message();
+                }
+            }
+            m_seen = m_reporter->size();
+        }
+        if (H().Depth() != 0) {
+            problems += "\n    a command is still running: " + Utf8(H().Prompt());
+            for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
+                H().Esc();
+            }
+        }
+        if (H().Dialogs().PendingAnswers() != 0) {
+            problems += "\n    " + std::to_string(H().Dialogs().PendingAnswers()) +
+                        " dialog answer(s) were never asked for";
+        }
+        if (!problems.empty()) {
+            throw SessionFailure("failures in " + step + ":" + problems);
+        }
+    }
+    void Audit(const std::string& step) {
+        const std::vector<takeofftest::AuditFinding> findings = takeofftest::TakeoffAudit(f);
+        CheckQuiet("the audit after " + step);
+        if (!findings.empty()) {
+            throw SessionFailure("audit rule " + std::to_string(findings.front().Rule) +
+                                 " after " + step + ":\n" +
+                                 takeofftest::DescribeFindings(findings));
+        }
+    }
+    // The present drawing becomes the start of the undo history.
+    void Rebase() {
+        m_states = {Take()};
+        m_cursor = 0;
+        m_baseFile = OutputFile();
+    }
+    void UndoOnce(const std::string& step) {
+        Start(CommandId::Undo);
+        CheckQuiet(step);
+        --m_cursor;
+        if (const Fingerprint now = Take(); !(now == m_states[m_cursor])) {
+            throw SessionFailure(step + " did not give back the drawing before the step: " +
+                                 Difference(m_states[m_cursor], now));
+        }
+    }
+    void RedoOnce(const std::string& step) {
+        Start(CommandId::Redo);
+        CheckQuiet(step);
+        ++m_cursor;
+        if (const Fingerprint now = Take(); !(now == m_states[m_cursor])) {
+            throw SessionFailure(step + " did not give back the drawing after the step: " +
+                                 Difference(m_states[m_cursor], now));
+        }
+    }
+    void SaveReopen(const std::string& step) {
+        std::vector<ListRows> lists;
+        const std::vector<LiveRoom> rooms = Rooms();
+        for (const LiveRoom& r : rooms) {
+            lists.push_back(ListOf(r));
+        }
+        const std::vector<std::string> file = OutputFile();
+        CheckQuiet(step + " (before)");
+        Start(CommandId::FileSave);
+        CheckQuiet(step + " (save)");
+        // What the save wrote into the drawing (its name, its time) is part of what reopens.
+        const Fingerprint saved = Take();
+        ResetCurrentRoomValues();
+        H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
+        Start(CommandId::FileOpenQDX);
+        CheckQuiet(step + " (reopen)");
+        if (const Fingerprint now = Take(); !(now == saved)) {
+            throw SessionFailure(step + ": the reopened drawing differs: " +
+                                 Difference(saved, now));
+        }
+        const std::vector<LiveRoom> again = Rooms();
+        for (std::size_t i = 0; i < again.size() && i < lists.size(); ++i) {
+            if (const ListRows now = ListOf(again[i]); now != lists[i]) {
+                std::string rows;
+                for (std::size_t r = 0; r < std::max(now.size(), lists[i].size()); ++r) {
+                    auto show = [](const ListRows& l, std::size_t r) {
+                        std::string t;
+                        if (r < l.size()) {
+                            for (const auto& cell : l[r]) {
+                                t += Utf8(cell) + "|";
+                            }
+                        }
+                        return t;
+                    };
+                    if (show(now, r) != show(lists[i], r)) {
+                        rows += "\n    row " + std::to_string(r + 1) + " was " + show(lists[i], r) +
+                                "\n    row " + std::to_string(r + 1) + " is  " + show(now, r);
+                    }
+                }
+                throw SessionFailure(step + ": the list of room " +
+                                     std::to_string(again[i].RecordNo) + " differs after reopen" +
+                                     rows);
+            }
+        }
+        if (const std::vector<std::string> now = OutputFile(); now != file) {
+            throw SessionFailure(step + ": the output file differs after reopen" +
+                                 FileDifference(file, now));
+        }
+        CheckQuiet(step + " (after)");
+        Rebase();
+    }
+
+    // ---- The actions ----
+    void MakeRoom(int shape, double x, double y, double w, double h) {
+        takeofftest::PlanBuilder::Options o;
+        o.Master = u"事務室";
+        using P = takeofftest::PlanBuilder::Point;
+        switch (shape) {
+        case PlanRoom::LShape:
+            f.Plan().PointRow({{x, y}, {x + w, y}, {x + w, y + h / 2}, {x + w / 2, y + h / 2},
+                               {x + w / 2, y + h}, {x, y + h}},
+                              o);
+            break;
+        case PlanRoom::Arc:
+            f.Plan().PointRow({P{x, y}, P{x + w, y}, P{x + w, y + h * 0.6},
+                               P{x + w / 2, y + h, true}, P{x, y + h * 0.6, true}},
+                              o);
+            break;
+        case PlanRoom::Hole: {
+            const double cx = std::round((x + w / 2) / 100) * 100;
+            const double cy = std::round((y + h / 2) / 100) * 100;
+            o.Holes = {{{cx - 500, cy - 500}, {cx + 500, cy - 500}, {cx + 500, cy + 500},
+                        {cx - 500, cy + 500}}};
+            f.Plan().Rectangle(x, y, x + w, y + h, o);
+            break;
+        }
+        default:
+            f.Plan().Rectangle(x, y, x + w, y + h, o);
+            break;
+        }
+    }
+    static frmCmdRoomDataSet* InputWindow() {
+        frmCmdRoomDataSet* window = nullptr;
+        for (forms::Form* form : forms::LoadedForms()) {
+            if (form->objectName() == QStringLiteral("frmCmdRoomDataSet")) {
+                window = static_cast<frmCmdRoomDataSet*>(form);
+            }
+        }
+        return window;
+    }
+    // Rows are looked up before the list is opened (a list read of its own), so that the
+    // dialogs of the operation can be queued in order before the command starts.
+    int FindRow(const LiveRoom& room, const std::u16string& part, bool measured,
+                std::u16string* height = nullptr) {
+        const ListRows rows = ListOf(room);
+        CheckQuiet("reading the list");
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const auto& row = rows[r];
+            if (row[GatherCol::PartCode - GatherCol::LayerSet] == part &&
+                (!measured || !row[GatherCol::Formula - GatherCol::LayerSet].empty())) {
+                if (height != nullptr) {
+                    *height = row[GatherCol::Height - GatherCol::LayerSet];
+                }
+                return static_cast<int>(r) + 1;
+            }
+        }
+        return 0;
+    }
+    // The room's wall figures that are lines: where fittings go.
+    std::vector<std::array<double, 4>> WallLines(std::int16_t room) {
+        std::vector<std::array<double, 4>> lines;
+        std::set<std::int16_t> lengthLayers;
+        for (std::int16_t set = 0; set < 10; ++set) {
+            lengthLayers.insert(LayerNo(mdlDevelopTools::GetLengthLayerName(set)));
+        }
+        for (const std::int32_t e : Doc().DrawElements()) {
+            std::array<double, 4> l{};
+            if (!lengthLayers.contains(Doc().ElementLayer(e)) ||
+                Doc().GetUserAreaInt(e, R::nRecNum.Position) != room ||
+                Doc().ReadElementStr(e, T::sPartsCode.Position) != u"030" ||
+                !Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                continue;
+            }
+            if (std::hypot(l[2] - l[0], l[3] - l[1]) >= 1500) {
+                lines.push_back(l);
+            }
+        }
+        return lines;
+    }
+    void OpenList(const LiveRoom& room) {
+        Start(CommandId::GatherViewEx);
+        H().Click(room.PickX(), room.PickY());
+    }
+    void CloseListAgain() {
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx",
+                                 [](forms::FormDriver& d) { d.Click("cmdClose"); });
+    }
+    static double Snap(double v) { return std::round(v / 100.0) * 100.0; }
+    // The room's wall lines that lie on its outline: where a door goes. Wall figures of a
+    // range drawn inside the room stand on no wall.
+    std::vector<std::array<double, 4>> OutlineWallLines(std::int16_t recordNo) {
+        std::vector<std::array<double, 4>> outline;
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            std::array<double, 4> l{};
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo &&
+                Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                outline.push_back(l);
+            }
+        }
+        auto onOutline = [&outline](double x, double y) {
+            for (const auto& o : outline) {
+                const double dx = o[2] - o[0], dy = o[3] - o[1];
+                const double len2 = dx * dx + dy * dy;
+                const double t = len2 > 0 ? ((x - o[0]) * dx + (y - o[1]) * dy) / len2 : 0;
+                if (t >= -1e-9 && t <= 1 + 1e-9 &&
+                    std::hypot(o[0] + t * dx - x, o[1] + t * dy - y) < 1.0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::vector<std::array<double, 4>> lines;
+        for (const auto& l : WallLines(recordNo)) {
+            if (onOutline(l[0], l[1]) && onOutline(l[2], l[3]) &&
+                onOutline((l[0] + l[2]) / 2, (l[1] + l[3]) / 2)) {
+                lines.push_back(l);
+            }
+        }
+        return lines;
+    }
+    // Whether any element but the rooms' own outlines and names lies at the point: a line
+    // through it, or anything else whose extent holds it.
+    bool Covered(double x, double y) {
+        std::set<std::int16_t> own{LayerNo(u"Room"), LayerNo(u"RoomName"), LayerNo(u"GuidGroup")};
+        for (const std::int32_t e : Doc().DrawElements()) {
+            if (own.contains(Doc().ElementLayer(e))) {
+                continue;
+            }
+            std::array<double, 4> l{};
+            if (Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                const double dx = l[2] - l[0], dy = l[3] - l[1];
+                const double len2 = dx * dx + dy * dy;
+                const double t = len2 > 0 ? std::clamp(((x - l[0]) * dx + (y - l[1]) * dy) / len2, 0.0, 1.0) : 0;
+                if (std::hypot(l[0] + t * dx - x, l[1] + t * dy - y) < 300) {
+                    return true;
+                }
+            } else if (double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                       Doc().GetArea(e, x1, y1, x2, y2) && x >= x1 - 300 && x <= x2 + 300 &&
+                       y >= y1 - 300 && y <= y2 + 300) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The room's longest outline line.
+    std::array<double, 4> LongestSide(std::int16_t recordNo) {
+        std::array<double, 4> best{};
+        double length = 0;
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            std::array<double, 4> l{};
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo &&
+                Doc().GetLineData(e, l[0], l[1], l[2], l[3]) &&
+                std::hypot(l[2] - l[0], l[3] - l[1]) > length) {
+                length = std::hypot(l[2] - l[0], l[3] - l[1]);
+                best = l;
+            }
+        }
+        return best;
+    }
+
+    std::optional<std::string> Run(const Action& a) {
+        switch (a.What) {
+        case Kind::NewRoom: {
+            const std::vector<int> free = FreeSlots();
+            if (free.empty() || Rooms().size() >= 5) {
+                return std::nullopt;
+            }
+            const int slot = free[static_cast<std::size_t>(a.Room) % free.size()];
+            MakeRoom(a.A, SlotX(slot), SlotY(slot), a.U, a.V);
+            return "new room of shape " + std::to_string(a.A) + " at (" + Num(SlotX(slot)) + "," +
+                   Num(SlotY(slot)) + ") " + Num(a.U) + " x " + Num(a.V);
+        }
+        case Kind::ListRange: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const std::u16string part = PartCodes[a.A % 4];
+            std::u16string height;
+            const int row = FindRow(*room, part, false, &height);
+            if (row == 0) {
+                return std::nullopt;
+            }
+            // A line measures a length: the skirting, or a wall that has a height. An area part
+            // measured by a line gives a row of nothing ("0"), which no estimator posts.
+            const bool line = a.B == 1 && (part == u"020" || (part == u"030" && !height.empty()));
+            const double w = room->X2 - room->X1, h = room->Y2 - room->Y1;
+            double x1 = Snap(room->X1 + a.U * w), x2 = Snap(room->X1 + a.W * w);
+            double y1 = Snap(room->Y1 + a.V * h), y2 = Snap(room->Y1 + a.Z * h);
+            if (line) {
+                y1 = y2 = room->Y1; // a line along the bottom side
+            }
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(row);
+                d.SetChecked("optRange", true);
+                d.Click("cmdGather");
+            });
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            CloseListAgain();
+            OpenList(*room);
+            if (H().Depth() != 1 || InputWindow() == nullptr) {
+                CheckQuiet("the list's range posting");
+                throw SessionFailure("the list's range posting did not start its input");
+            }
+            if (!line) {
+                InputWindow()->optKukei->click();
+                H().Click(x1, y1);
+                H().Click(x2, y2);
+            } else {
+                InputWindow()->optTenRetsu->click();
+                H().Click(x1, y1);
+                H().Click(x2, y2);
+                H().Enter();
+            }
+            return std::string("list 拾い設定 ") + PartNames[a.A % 4] +
+                   (line ? " line (" : " rect (") + Num(x1) + "," + Num(y1) + ")-(" + Num(x2) +
+                   "," + Num(y2) + ") on room " + std::to_string(room->RecordNo);
+        }
+        case Kind::ListType: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const std::u16string part = PartCodes[a.A % 4];
+            const int row = FindRow(*room, part, false);
+            if (row == 0) {
+                return std::nullopt;
+            }
+            const int column = a.B == 0 ? GatherCol::Height : GatherCol::Factor;
+            const std::u16string text = a.Text;
+            auto typed = std::make_shared<bool>(false);
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row, column, text, typed](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                // A cell the list locks (a height where the row has none) the user cannot type.
+                if (g.Grid() != nullptr && g.Grid()->IsUserEditable(column, row)) {
+                    g.SetCell(column, row, text);
+                    *typed = true;
+                }
+                d.Click("cmdClose");
+            });
+            OpenList(*room);
+            if (!*typed) {
+                return std::nullopt;
+            }
+            return std::string("list ") + (a.B == 0 ? "height " : "factor ") + Utf8(text) +
+                   " typed on the " + PartNames[a.A % 4] + " row of room " +
+                   std::to_string(room->RecordNo);
+        }
+        case Kind::RowDelete: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const std::u16string part = PartCodes[a.A % 4];
+            const int row = FindRow(*room, part, true);
+            if (row == 0) {
+                return std::nullopt;
+            }
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(row);
+                d.Click("cmdDel");
+            });
+            H().Dialogs().AnswerMsgBox(forms::vbYes);
+            CloseListAgain();
+            OpenList(*room);
+            return std::string("list row delete: the measured ") + PartNames[a.A % 4] +
+                   " row of room " + std::to_string(room->RecordNo);
+        }
+        case Kind::FitPlace: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const auto walls = OutlineWallLines(room->RecordNo);
+            if (walls.empty()) {
+                return std::nullopt;
+            }
+            const auto& l = walls[static_cast<std::size_t>(a.A) % walls.size()];
+            const double length = std::hypot(l[2] - l[0], l[3] - l[1]);
+            // The door, 0.90 wide, must lie whole on the wall: its middle stays 0.55 from the
+            // ends, and a wall too short for it takes none.
+            if (length < 1100 + 100) {
+                return std::nullopt;
+            }
+            const double along = std::clamp(a.U * length, 550.0, length - 550.0) / length;
+            const double x = l[0] + (l[2] - l[0]) * along, y = l[1] + (l[3] - l[1]) * along;
+            // The side the door opens to: 1.5 m off the wall.
+            const double sx = x - (l[3] - l[1]) / length * 1500, sy = y + (l[2] - l[0]) / length * 1500;
+            H().Dialogs().AnswerForm("frmCmdAddFits", [](forms::FormDriver& d) {
+                GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
+                for (int r = 1; r <= grid.RowCount(); ++r) {
+                    if (grid.Cell(2, r) == u"WD1") {
+                        grid.Click(2, r);
+                    }
+                }
+                d.Click("cmdOK");
+            });
+            Start(CommandId::AddFits);
+            H().Click(x, y);
+            H().Click(x, y);
+            // A door that cannot stand there (another in the way) is not placed: the command
+            // asks for a wall again, and the estimator gives up.
+            if (H().Depth() == 1 && H().Prompt().find(u"建具を配置する壁を選択") == 0) {
+                for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+                    H().Esc();
+                }
+                return std::nullopt;
+            }
+            H().Click(sx, sy);
+            return "fitting WD1 placed at (" + Num(x) + "," + Num(y) + ") on the wall (" +
+                   Num(l[0]) + "," + Num(l[1]) + ")-(" + Num(l[2]) + "," + Num(l[3]) + ") of room " +
+                   std::to_string(room->RecordNo);
+        }
+        case Kind::FitDelete: {
+            const std::vector<LiveFitting> fittings = Fittings();
+            if (fittings.empty()) {
+                return std::nullopt;
+            }
+            const LiveFitting fit = fittings[static_cast<std::size_t>(a.A) % fittings.size()];
+            H().Dialogs().AnswerMsgBox(forms::vbYes, u"選択された建具を削除します。よろしいですか？");
+            Start(CommandId::DelFits);
+            H().Click(fit.X, fit.Y);
+            H().Esc();
+            return "fitting " + std::to_string(fit.Number) + " deleted at (" + Num(fit.X) + "," +
+                   Num(fit.Y) + ")";
+        }
+        case Kind::RoomDelete: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋名「事務室」を削除してもよろしいですか？");
+            Start(CommandId::DeleteRoom);
+            H().Click(room->PickX(), room->PickY());
+            return "room " + std::to_string(room->RecordNo) + " deleted";
+        }
+        case Kind::RoomMove: {
+            const auto room = RoomOf(a);
+            const std::vector<int> free = FreeSlots();
+            if (!room || free.empty()) {
+                return std::nullopt;
+            }
+            const int slot = free[static_cast<std::size_t>(a.A) % free.size()];
+            Start(CommandId::MoveRoom);
+            H().Click(room->PickX(), room->PickY());
+            H().Click(room->X1, room->Y1);
+            H().Click(SlotX(slot), SlotY(slot));
+            return "room " + std::to_string(room->RecordNo) + " moved from (" + Num(room->X1) +
+                   "," + Num(room->Y1) + ") to (" + Num(SlotX(slot)) + "," + Num(SlotY(slot)) + ")";
+        }
+        case Kind::RowClear:
+        case Kind::RowCopy: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const int row = FindRow(*room, PartCodes[a.A % 4], true);
+            if (row == 0) {
+                return std::nullopt;
+            }
+            const bool clear = a.What == Kind::RowClear;
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row, clear](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(row);
+                d.Click(clear ? QStringLiteral("cmdClear") : QStringLiteral("CmdCopy"));
+            });
+            H().Dialogs().AnswerMsgBox(forms::vbYes);
+            if (clear) {
+                // Whether memo, height and factor go too: no.
+                H().Dialogs().AnswerMsgBox(forms::vbNo);
+            }
+            CloseListAgain();
+            OpenList(*room);
+            return std::string("list row ") + (clear ? "clear" : "copy") + ": the measured " +
+                   PartNames[a.A % 4] + " row of room " + std::to_string(room->RecordNo);
+        }
+        case Kind::FormulaPaste: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const int from = FindRow(*room, PartCodes[a.A % 4], true);
+            const int to = FindRow(*room, PartCodes[a.B % 4], false);
+            if (from == 0 || to == 0 || from == to) {
+                return std::nullopt;
+            }
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [from, to](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(from);
+                d.Click("cmdFormularCopy");
+                g.Tick(to);
+                d.Click("cmdFormularPaste");
+                d.Click("cmdClose");
+            });
+            OpenList(*room);
+            return std::string("list formula copy of the ") + PartNames[a.A % 4] +
+                   " row pasted onto the " + PartNames[a.B % 4] + " row of room " +
+                   std::to_string(room->RecordNo);
+        }
+        case Kind::Opening: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const int row = FindRow(*room, u"030", true);
+            if (row == 0) {
+                return std::nullopt;
+            }
+            const auto side = LongestSide(room->RecordNo);
+            const std::u16string height = a.Text;
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(row);
+                d.Click("CmdAperture");
+            });
+            H().Dialogs().AnswerForm("frmCmdAperture",
+                                     [](forms::FormDriver& d) { d.Click("cmdOK"); });
+            H().Dialogs().AnswerForm("frmCmdApertureHeight", [height](forms::FormDriver& d) {
+                d.SetText("txtHeight", height);
+                d.Click("cmdOK");
+            });
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            CloseListAgain();
+            OpenList(*room);
+            auto at = [&side](double t) {
+                return std::pair{Snap(side[0] + (side[2] - side[0]) * t),
+                                 Snap(side[1] + (side[3] - side[1]) * t)};
+            };
+            const auto p1 = at(a.U), p2 = at((a.U + a.W) / 2), p3 = at(a.W);
+            H().Click(p1.first, p1.second);
+            H().Click(p2.first, p2.second);
+            H().Click(p3.first, p3.second);
+            H().Enter();
+            return "list opening " + Utf8(height) + " high from (" + Num(p1.first) + "," +
+                   Num(p1.second) + ") to (" + Num(p3.first) + "," + Num(p3.second) +
+                   ") on the wall row of room " + std::to_string(room->RecordNo);
+        }
+        case Kind::FitMove:
+        case Kind::FitCopy: {
+            const std::vector<LiveFitting> fittings = Fittings();
+            if (fittings.empty()) {
+                return std::nullopt;
+            }
+            const LiveFitting fit = fittings[static_cast<std::size_t>(a.A) % fittings.size()];
+            const auto walls = OutlineWallLines(fit.Wall);
+            if (walls.empty()) {
+                return std::nullopt;
+            }
+            const auto& l = walls[static_cast<std::size_t>(a.B) % walls.size()];
+            const double length = std::hypot(l[2] - l[0], l[3] - l[1]);
+            if (length < 1100 + 100) {
+                return std::nullopt;
+            }
+            const double along = std::clamp(a.U * length, 550.0, length - 550.0) / length;
+            const double x = l[0] + (l[2] - l[0]) * along, y = l[1] + (l[3] - l[1]) * along;
+            const bool move = a.What == Kind::FitMove;
+            Start(move ? CommandId::AddFitsMove : CommandId::AddFitsCopy);
+            H().Click(fit.X, fit.Y);
+            H().Click(x, y);
+            if (H().Depth() != 0) {
+                // Refused where it would land (no wall there): the estimator gives up.
+                for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+                    H().Esc();
+                }
+            }
+            return std::string("fitting ") + std::to_string(fit.Number) +
+                   (move ? " moved" : " copied") + " from (" + Num(fit.X) + "," + Num(fit.Y) +
+                   ") to (" + Num(x) + "," + Num(y) + ")";
+        }
+        case Kind::RoomCopy: {
+            const auto room = RoomOf(a);
+            const std::vector<int> free = FreeSlots();
+            if (!room || free.empty() || Rooms().size() >= 5) {
+                return std::nullopt;
+            }
+            const int slot = free[static_cast<std::size_t>(a.A) % free.size()];
+            Start(CommandId::CopyRoom);
+            H().Click(room->PickX(), room->PickY());
+            H().Enter();
+            H().Click(room->X1, room->Y1);
+            CheckQuiet("the room copy");
+            H().Dialogs().AnswerForm("frmCmdRoomDataEdit",
+                                     [](forms::FormDriver& d) { d.Click("cmdOKAfterCopyRoom"); });
+            Start(CommandId::CopyRoomPaste);
+            H().Click(SlotX(slot), SlotY(slot));
+            return "room " + std::to_string(room->RecordNo) + " copied from (" + Num(room->X1) +
+                   "," + Num(room->Y1) + ") and pasted at (" + Num(SlotX(slot)) + "," +
+                   Num(SlotY(slot)) + ")";
+        }
+        case Kind::RoomTurn: {
+            const auto room = RoomOf(a);
+            const std::vector<int> free = FreeSlots();
+            if (!room || free.empty()) {
+                return std::nullopt;
+            }
+            const int slot = free[static_cast<std::size_t>(a.A) % free.size()];
+            // A quarter turn about the lower left corner puts the room left of it: the corner
+            // lands its height right of the slot's origin.
+            const double tx = SlotX(slot) + Snap(room->Y2 - room->Y1), ty = SlotY(slot);
+            Start(CommandId::MoveRoom);
+            H().Click(room->PickX(), room->PickY());
+            H().Click(room->X1, room->Y1);
+            H().Enter(u"A90");
+            H().Click(tx, ty);
+            return "room " + std::to_string(room->RecordNo) + " turned a quarter about (" +
+                   Num(room->X1) + "," + Num(room->Y1) + ") to (" + Num(tx) + "," + Num(ty) + ")";
+        }
+        case Kind::RoomTakeoff: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const bool wall = a.A % 2 == 1;
+            std::u16string height;
+            if (FindRow(*room, wall ? u"030" : u"020", false, &height) == 0 ||
+                (wall && height.empty())) {
+                return std::nullopt;
+            }
+            std::vector<std::array<double, 4>> sides;
+            const std::int16_t layer = LayerNo(u"Room");
+            for (const std::int32_t e : Doc().LayerElements(layer)) {
+                std::array<double, 4> l{};
+                if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == room->RecordNo &&
+                    Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                    sides.push_back(l);
+                }
+            }
+            // Points where something else lies on the outline (a figure measured on it, a
+            // fitting) the pick would ask which one is meant: the estimator picks elsewhere.
+            if (Covered(room->PickX(), room->PickY())) {
+                return std::nullopt;
+            }
+            std::vector<std::array<double, 4>> picked;
+            for (std::size_t i = 0; i < sides.size(); ++i) {
+                const auto& l = sides[i];
+                if ((((a.B >> (i % 6)) & 1) != 0 || i == 0) &&
+                    !Covered(l[0] + (l[2] - l[0]) / 3, l[1] + (l[3] - l[1]) / 3)) {
+                    picked.push_back(sides[i]);
+                }
+            }
+            if (picked.empty()) {
+                return std::nullopt;
+            }
+            // The list's order of the portions: 床, 巾木, 壁, 天井.
+            const int portion = wall ? 2 : 1;
+            H().Dialogs().AnswerForm("frmCmdGatherMsr", [portion](forms::FormDriver& d) {
+                d.SelectIndex("cmbPortion", portion);
+                GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+                d.SetChecked("optReference", true);
+                d.Click("cmdOK");
+            });
+            H().Dialogs().AnswerForm("frmCmdGather_3",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            // Where the pick finds several elements it lists them and waits: Enter takes the
+            // one it offers, as the estimator does.
+            auto pick = [this](double x, double y) {
+                H().Click(x, y);
+                if (H().Prompt().find(u"複数の図形を選択しました") != std::u16string::npos) {
+                    H().Press(13);
+                }
+            };
+            Start(CommandId::GatherMsr);
+            pick(room->PickX(), room->PickY());
+            std::string lines;
+            for (const auto& l : picked) {
+                // Each side picked a third along it, clear of fittings in its middle.
+                const double x = l[0] + (l[2] - l[0]) / 3, y = l[1] + (l[3] - l[1]) / 3;
+                pick(x, y);
+                lines += " (" + Num(std::round(x)) + "," + Num(std::round(y)) + ")";
+            }
+            H().Press(13);
+            // The label's leader: from inside the room to beside it.
+            const double cx = Snap((room->X1 + room->X2) / 2), cy = Snap(room->Y1 + 800);
+            H().Click(cx, cy);
+            H().Click(cx + 600, cy + 600);
+            return std::string("room takeoff of the ") + (wall ? "wall" : "skirting") +
+                   " by reference lines of room " + std::to_string(room->RecordNo) + " at" + lines;
+        }
+        case Kind::EscMid:
+            return EscMid(a);
+        case Kind::Undo:
+            if (m_cursor == 0) {
+                return std::nullopt;
+            }
+            UndoOnce("undo");
+            return "undo";
+        case Kind::Redo:
+            if (m_cursor + 1 >= m_states.size()) {
+                return std::nullopt;
+            }
+            RedoOnce("redo");
+            return "redo";
+        case Kind::SaveReopen:
+            SaveReopen("save and reopen");
+            return "save and reopen";
+        case Kind::AutoTakeoff:
+            OutputFile();
+            return "automatic takeoff";
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> EscMid(const Action& a) {
+        auto escape = [this] {
+            for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
+                H().Esc();
+            }
+        };
+        switch (a.A % 4) {
+        case 0: {
+            const std::vector<int> free = FreeSlots();
+            if (free.empty()) {
+                return std::nullopt;
+            }
+            const int slot = free[static_cast<std::size_t>(a.Room) % free.size()];
+            takeofftest::PlanBuilder::AnswerMaster(H(), u"事務室");
+            Start(CommandId::RoomDataSet);
+            takeofftest::ModelessDriver window(H(), "frmCmdRoomDataSet");
+            window.SetChecked("optTenRetsu", true);
+            const int clicks = a.B % 3;
+            const double x = SlotX(slot), y = SlotY(slot);
+            const double xs[] = {x, x + 4000, x + 4000};
+            const double ys[] = {y, y, y + 3000};
+            for (int i = 0; i < clicks; ++i) {
+                H().Click(xs[i], ys[i]);
+            }
+            escape();
+            return "Esc in the room definition after " + std::to_string(clicks) + " point(s)";
+        }
+        case 1: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            std::u16string height;
+            const int row = FindRow(*room, PartCodes[a.B % 4], false, &height);
+            if (row == 0) {
+                return std::nullopt;
+            }
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(row);
+                d.SetChecked("optRange", true);
+                d.Click("cmdGather");
+            });
+            // The confirmation comes only when a range is done: Esc gives the list back.
+            CloseListAgain();
+            OpenList(*room);
+            if (InputWindow() != nullptr) {
+                InputWindow()->optKukei->click();
+            }
+            H().Click(room->X1 + 500, room->Y1 + 500);
+            escape();
+            return std::string("Esc in the list's 拾い設定 on the ") + PartNames[a.B % 4] +
+                   " row of room " + std::to_string(room->RecordNo) + " after one corner";
+        }
+        case 2: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            const auto walls = WallLines(room->RecordNo);
+            if (walls.empty()) {
+                return std::nullopt;
+            }
+            const auto& l = walls.front();
+            H().Dialogs().AnswerForm("frmCmdAddFits", [](forms::FormDriver& d) {
+                GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
+                grid.Click(2, 1);
+                d.Click("cmdOK");
+            });
+            Start(CommandId::AddFits);
+            H().Click((l[0] + l[2]) / 2, (l[1] + l[3]) / 2);
+            escape();
+            return "Esc in the fitting placement on room " + std::to_string(room->RecordNo) +
+                   " after the wall";
+        }
+        default: {
+            const auto room = RoomOf(a);
+            if (!room) {
+                return std::nullopt;
+            }
+            Start(CommandId::MoveRoom);
+            H().Click(room->PickX(), room->PickY());
+            if (a.B % 2 == 1) {
+                H().Click(room->X1, room->Y1);
+            }
+            escape();
+            return "Esc in the room move of room " + std::to_string(room->RecordNo) +
+                   (a.B % 2 == 1 ? " after the base point" : " after the pick");
+        }
+        }
+    }
+
+public:
+    void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
+
+private:
+    takeofftest::TakeoffFixture f;
+    std::unique_ptr<EstimatorSeam> m_seam;
+    std::unique_ptr<forms::ModalSeamGuard> m_seamGuard;
+    Plan m_plan;
+    std::vector<Fingerprint> m_states;
+    std::size_t m_cursor = 0;
+    std::vector<std::string> m_baseFile;
+    std::vector<std::string> m_dialogFailures;
+    testing::TestPartResultArray* m_reporter = nullptr;
+    int m_seen = 0;
+};
+
+// ---- Drawing actions ----
+
+double Fraction(std::mt19937_64& rng, double lo, double hi) {
+    std::uniform_int_distribution<int> d(static_cast<int>(lo * 20), static_cast<int>(hi * 20));
+    return d(rng) / 20.0;
+}
+
+const char* KindName(Kind kind) {
+    static const char* const names[] = {"NewRoom",  "ListRange", "ListType",   "RowDelete",
+                                        "FitPlace", "FitDelete", "RoomDelete", "RoomMove",
+                                        "EscMid",   "Undo",      "Redo",       "SaveReopen",
+                                        "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
+                                        "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
+                                        "RoomTurn", "RoomTakeoff"};
+    return names[static_cast<int>(kind)];
+}
+
+// Kinds a long run leaves out while a fault they reach is open: TOLVANE_RANDOM_EXCLUDE lists
+// their names ("RoomDelete,FitPlace").
+std::vector<Kind>& LeftOutKinds() {
+    static std::vector<Kind> kinds;
+    return kinds;
+}
+
+bool Excluded(Kind kind) {
+    if (std::find(LeftOutKinds().begin(), LeftOutKinds().end(), kind) != LeftOutKinds().end()) {
+        return true;
+    }
+    const char* list = std::getenv("TOLVANE_RANDOM_EXCLUDE");
+    if (list == nullptr) {
+        return false;
+    }
+    const std::string names = std::string(",") + list + ",";
+    return names.find(std::string(",") + KindName(kind) + ",") != std::string::npos;
+}
+
+Action DrawOne(std::mt19937_64& rng);
+
+Action Draw(std::mt19937_64& rng) {
+    Action a = DrawOne(rng);
+    for (int i = 0; i < 100 && Excluded(a.What); ++i) {
+        a = DrawOne(rng);
+    }
+    return a;
+}
+
+Action DrawOne(std::mt19937_64& rng) {
+    // Weights: what an estimator does most comes up most.
+    static const std::pair<Kind, int> weights[] = {
+        {Kind::NewRoom, 3},   {Kind::ListRange, 10}, {Kind::ListType, 6}, {Kind::RowDelete, 4},
+        {Kind::FitPlace, 5},  {Kind::FitDelete, 3},  {Kind::RoomDelete, 2}, {Kind::RoomMove, 3},
+        {Kind::EscMid, 4},    {Kind::Undo, 6},       {Kind::Redo, 4},     {Kind::SaveReopen, 1},
+        {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
+        {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
+        {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
+    };
+    int total = 0;
+    for (const auto& [k, w] : weights) {
+        total += w;
+    }
+    int pick = std::uniform_int_distribution<int>(0, total - 1)(rng);
+    Kind kind = Kind::Undo;
+    for (const auto& [k, w] : weights) {
+        if (pick < w) {
+            kind = k;
+            break;
+        }
+        pick -= w;
+    }
+    Action a;
+    a.What = kind;
+    a.Room = std::uniform_int_distribution<int>(0, 11)(rng);
+    a.A = std::uniform_int_distribution<int>(0, 11)(rng);
+    a.B = std::uniform_int_distribution<int>(0, 5)(rng);
+    switch (kind) {
+    case Kind::NewRoom:
+        // No holed room as an action yet: its cut records an undo step of its own (see
+        // SessionScenario.DISABLED_OneUndoTakesBackARoomEnteredWithAHole); plans keep theirs.
+        a.A = a.A % 3;
+        a.U = std::uniform_int_distribution<int>(40, 100)(rng) * 100.0;
+        a.V = std::uniform_int_distribution<int>(40, 100)(rng) * 100.0;
+        break;
+    case Kind::ListRange:
+        a.A = a.A % 4;
+        a.B = a.B % 2;
+        a.U = Fraction(rng, 0.05, 0.45);
+        a.W = Fraction(rng, 0.55, 0.95);
+        a.V = Fraction(rng, 0.05, 0.45);
+        a.Z = Fraction(rng, 0.55, 0.95);
+        break;
+    case Kind::ListType: {
+        a.A = a.A % 4;
+        a.B = a.B % 2;
+        static const char16_t* const heights[] = {u"2.4", u"2.7", u"3", u"2.45", u"2.5"};
+        static const char16_t* const factors[] = {u"1.5", u"2", u"0.5", u"1", u"3", u"1.25"};
+        a.Text = a.B == 0 ? heights[std::uniform_int_distribution<int>(0, 4)(rng)]
+                          : factors[std::uniform_int_distribution<int>(0, 5)(rng)];
+        break;
+    }
+    case Kind::RowDelete:
+        a.A = a.A % 4;
+        break;
+    case Kind::FitPlace:
+        a.U = Fraction(rng, 0.15, 0.85);
+        break;
+    case Kind::EscMid:
+        a.A = a.A % 4;
+        break;
+    case Kind::RowClear:
+    case Kind::RowCopy:
+        a.A = a.A % 4;
+        break;
+    case Kind::FormulaPaste:
+        a.A = a.A % 4;
+        a.B = std::uniform_int_distribution<int>(0, 3)(rng);
+        break;
+    case Kind::Opening: {
+        a.U = Fraction(rng, 0.1, 0.4);
+        a.W = Fraction(rng, 0.5, 0.9);
+        static const char16_t* const heights[] = {u"2000", u"1200", u"900"};
+        a.Text = heights[std::uniform_int_distribution<int>(0, 2)(rng)];
+        break;
+    }
+    case Kind::FitMove:
+    case Kind::FitCopy:
+        a.U = Fraction(rng, 0.15, 0.85);
+        break;
+    case Kind::RoomTakeoff:
+        a.A = a.A % 2;
+        a.B = std::uniform_int_distribution<int>(0, 63)(rng);
+        break;
+    default:
+        break;
+    }
+    return a;
+}
+
+// Runs a session; `next` gives the actions: the generator draws them, a replay hands out the
+// list. Every failure, the harness's and gtest's included, ends the session with a message.
+template <class Next>
+Outcome RunSession(const Plan& plan, Next&& next, bool generated) {
+    Outcome o;
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        try {
+            Session session(plan);
+            session.SetReporter(&results);
+            try {
+                session.Open();
+            } catch (const SessionFailure& e) {
+                o.Failed = true;
+                o.Message = std::string("while the plan was made: ") + e.what();
+                return o;
+            }
+            Action a;
+            while (next(a)) {
+                std::string done;
+                bool ran = false;
+                try {
+                    ran = session.Step(a, done);
+                } catch (const SessionFailure& e) {
+                    o.Actions.push_back(a);
+                    o.Log.push_back(Describe(a));
+                    o.Failed = true;
+                    o.FailedAt = static_cast<int>(o.Actions.size()) - 1;
+                    o.Message = e.what();
+                    return o;
+                }
+                if (ran || !generated) {
+                    o.Actions.push_back(a);
+                    o.Log.push_back(ran ? done : "(skipped) " + Describe(a));
+                }
+                if (generated && !ran) {
+                    next.Redraw();
+                }
+            }
+            try {
+                session.Finish();
+            } catch (const SessionFailure& e) {
+                o.Failed = true;
+                o.Message = std::string("at the end: ") + e.what();
+                return o;
+            }
+        } catch (const std::exception& e) {
+            o.Failed = true;
+            o.Message = std::string("exception: ") + e.what();
+        }
+    }
+    if (!o.Failed) {
+        for (int i = 0; i < results.size(); ++i) {
+            if (results.GetTestPartResult(i).failed()) {
+                o.Failed = true;
+                o.Message = std::string("failure when the session closed: ") +
+                            results.GetTestPartResult(i).message();
+                break;
+            }
+        }
+    }
+    return o;
+}
+
+// The first words of a failure, by which a shrunk run must fail the same way.
+std::string Category(const std::string& message) {
+    const std::size_t end = message.find_first_of(":\n");
+    std::string head = message.substr(0, end);
+    // "failures in <step>" names the step; only the kind of failure counts.
+    for (const char* kind : {"failures in", "audit rule", "refused action", "cancelled command",
+                             "the output file", "exception"}) {
+        if (head.rfind(kind, 0) == 0) {
+            return head.substr(0, std::string(kind).size() + (std::string(kind) == "audit rule" ? 2 : 0));
+        }
+    }
+    return head;
+}
+
+} // namespace
+
+std::string Code(const Action& a) {
+    std::ostringstream s;
+    s << "{Kind::" << KindName(a.What) << ", " << a.Room << ", " << a.A << ", "
+      << a.B << ", " << Num(a.U) << ", " << Num(a.V) << ", " << Num(a.W) << ", " << Num(a.Z)
+      << ", u\"" << Utf8(a.Text) << "\"}";
+    return s.str();
+}
+
+std::string Describe(const Action& a) {
+    switch (a.What) {
+    case Kind::NewRoom: return "new room";
+    case Kind::ListRange: return std::string("list 拾い設定 ") + PartNames[a.A % 4];
+    case Kind::ListType: return "list typed " + Utf8(a.Text);
+    case Kind::RowDelete: return std::string("list row delete ") + PartNames[a.A % 4];
+    case Kind::FitPlace: return "fitting placed";
+    case Kind::FitDelete: return "fitting deleted";
+    case Kind::RoomDelete: return "room deleted";
+    case Kind::RoomMove: return "room moved";
+    case Kind::EscMid: return "Esc in a command";
+    case Kind::Undo: return "undo";
+    case Kind::Redo: return "redo";
+    case Kind::SaveReopen: return "save and reopen";
+    case Kind::AutoTakeoff: return "automatic takeoff";
+    case Kind::RowClear: return std::string("list row clear ") + PartNames[a.A % 4];
+    case Kind::RowCopy: return std::string("list row copy ") + PartNames[a.A % 4];
+    case Kind::FormulaPaste: return "list formula copy and paste";
+    case Kind::Opening: return "list opening";
+    case Kind::FitMove: return "fitting moved";
+    case Kind::FitCopy: return "fitting copied";
+    case Kind::RoomCopy: return "room copied and pasted";
+    case Kind::RoomTurn: return "room turned";
+    case Kind::RoomTakeoff: return "room takeoff";
+    }
+    return "?";
+}
+
+Plan PlanOf(std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    Plan plan;
+    const int rooms = std::uniform_int_distribution<int>(2, 4)(rng);
+    std::vector<int> order{0, 1, 2, 3, 4, 5};
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int i = 0; i < rooms; ++i) {
+        PlanRoom r;
+        // Every plan has its point rows, its arc room and its hole, as far as its rooms go.
+        r.Kind = static_cast<PlanRoom::Shape>(
+            i < 4 ? (i + std::uniform_int_distribution<int>(0, 3)(rng)) % 4 : 0);
+        r.Slot = order[static_cast<std::size_t>(i)];
+        r.Width = std::uniform_int_distribution<int>(40, 100)(rng) * 100.0;
+        r.Height = std::uniform_int_distribution<int>(40, 100)(rng) * 100.0;
+        plan.Rooms.push_back(r);
+    }
+    return plan;
+}
+
+namespace {
+// The actions of a generated run: drawn from the seed's own stream after the plan.
+struct Drawer {
+    explicit Drawer(std::uint64_t seed) : rng(seed ^ 0x9e3779b97f4a7c15ULL) {
+        count = std::uniform_int_distribution<int>(30, 60)(rng);
+    }
+    bool operator()(Action& a) {
+        if (done >= count) {
+            return false;
+        }
+        ++done;
+        a = Draw(rng);
+        return true;
+    }
+    // The last action did not apply: it does not count.
+    void Redraw() {
+        if (++redraws < 200) {
+            --done;
+        }
+    }
+    std::mt19937_64 rng;
+    int count = 0;
+    int done = 0;
+    int redraws = 0;
+};
+struct Lister {
+    const std::vector<Action>* actions;
+    std::size_t next = 0;
+    bool operator()(Action& a) {
+        if (next >= actions->size()) {
+            return false;
+        }
+        a = (*actions)[next++];
+        return true;
+    }
+    void Redraw() {}
+};
+} // namespace
+
+void LeaveOut(std::vector<Kind> kinds) { LeftOutKinds() = std::move(kinds); }
+
+Outcome RunSeed(std::uint64_t seed) {
+    Drawer drawer(seed);
+    return RunSession(PlanOf(seed), drawer, true);
+}
+
+Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions) {
+    Lister lister{&actions};
+    return RunSession(PlanOf(seed), lister, false);
+}
+
+std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget) {
+    std::vector<Action> best = failed.Actions;
+    if (failed.FailedAt >= 0) {
+        best.resize(static_cast<std::size_t>(failed.FailedAt) + 1);
+    }
+    const std::string category = Category(failed.Message);
+    auto stillFails = [&](const std::vector<Action>& candidate) {
+        if (budget-- <= 0) {
+            return false;
+        }
+        const Outcome o = Replay(seed, candidate);
+        return o.Failed && Category(o.Message) == category;
+    };
+    // Chunks first, halving their size; then single actions, until nothing more can go.
+    for (std::size_t chunk = std::max<std::size_t>(best.size() / 2, 1); chunk >= 1 && budget > 0;) {
+        bool progress = false;
+        for (std::size_t start = 0; start < best.size() && budget > 0;) {
+            std::vector<Action> candidate = best;
+            const std::size_t end = std::min(start + chunk, candidate.size());
+            candidate.erase(candidate.begin() + static_cast<long>(start),
+                            candidate.begin() + static_cast<long>(end));
+            if (stillFails(candidate)) {
+                best = candidate;
+                progress = true;
+            } else {
+                start += chunk;
+            }
+        }
+        if (chunk == 1 && !progress) {
+            break;
+        }
+        if (chunk > 1) {
+            chunk /= 2;
+        }
+    }
+    return best;
+}
+
+std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<Action>& shrunk) {
+    std::ostringstream s;
+    s << "random session " << seed << " failed";
+    if (failed.FailedAt >= 0) {
+        s << " after action " << failed.FailedAt + 1;
+    }
+    s << ":\n  " << failed.Message << "\n";
+    s << "the session's plan:";
+    for (const PlanRoom& r : PlanOf(seed).Rooms) {
+        s << " shape " << r.Kind << " slot " << r.Slot << " " << r.Width << "x" << r.Height << ";";
+    }
+    s << "\nthe actions it ran:\n";
+    for (std::size_t i = 0; i < failed.Log.size(); ++i) {
+        s << "  " << i + 1 << ". " << failed.Log[i] << "\n";
+    }
+    const Outcome again = Replay(seed, shrunk);
+    s << "the shortest sequence that still fails (" << shrunk.size() << " actions):\n";
+    for (std::size_t i = 0; i < again.Log.size(); ++i) {
+        s << "  // " << again.Log[i] << "\n";
+    }
+    s << "  const std::vector<Action> actions{\n";
+    for (const Action& a : shrunk) {
+        s << "      " << Code(a) << ",\n";
+    }
+    s << "  };\n  EXPECT_FALSE(Replay(" << seed << "u, actions).Failed);\n";
+    s << "  it fails with: " << again.Message << "\n";
+    return s.str();
+}
+
+} // namespace sessiontest

@@ -1,0 +1,103 @@
+// Random estimator sessions: from a seed, a small plan entered through the room commands and a
+// run of estimator actions (rooms, the list's range posting and typed cells, row deletes,
+// fittings, room moves and deletes, Esc in the middle of a command, Undo, Redo, save and
+// reopen, the automatic takeoff), each driven through the commands and their dialogs as a user
+// drives them. After every action the takeoff audit runs; Undo and Redo must give back the
+// drawing each step left; at the end as many Undos as changing actions give back the plan (the
+// same drawing and output file) and as many Redos the end, and a save and reopen keeps the
+// list, the labels and the output file.
+//
+// Actions are data: a kind and its parameters, resolved against the drawing when they run (the
+// n-th room, a fraction of its width), so a sequence replays exactly and still means something
+// when a shrinker drops actions before it. An action whose precondition does not hold (no room,
+// nothing to undo) is skipped on replay; the generator draws another in its place.
+//
+//     const sessiontest::Outcome o = sessiontest::RunSeed(12345);
+//     if (o.Failed) std::cout << sessiontest::Report(12345, sessiontest::Shrink(12345, o));
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sessiontest {
+
+// One room of the plan: its shape in a slot of the sheet.
+struct PlanRoom {
+    enum Shape { Rectangle, LShape, Arc, Hole };
+    Shape Kind = Rectangle;
+    int Slot = 0;        // 0 to SlotCount - 1
+    double Width = 6000; // mm
+    double Height = 5000;
+};
+
+struct Plan {
+    std::vector<PlanRoom> Rooms;
+};
+
+enum class Kind {
+    NewRoom,     // a room of shape A in a free slot, B x C mm
+    ListRange,   // 拾い設定 on part A of room R: range B (0 rectangle, 1 line) at fractions U..Z
+    ListType,    // height (B 0) or factor (B 1) typed on part A's row of room R: Text
+    RowDelete,   // part A's measured row of room R deleted from the list
+    FitPlace,    // a door on the bottom wall of room R at fraction U
+    FitDelete,   // the A-th fitting deleted
+    RoomDelete,  // room R deleted
+    RoomMove,    // room R moved to a free slot (the A-th free one)
+    EscMid,      // Esc in the middle of command A (0 room, 1 list range, 2 fitting, 3 move)
+    Undo,
+    Redo,
+    SaveReopen,  // saved, then opened again
+    AutoTakeoff, // the automatic takeoff
+    RowClear,    // part A's measured row of room R cleared from the list
+    RowCopy,     // part A's measured row of room R copied in the list
+    FormulaPaste, // part A's measured formula of room R copied and pasted onto part B's row
+    Opening,     // an opening of its own row on room R's measured wall, U..W along its longest
+                 // side, Text high
+    FitMove,     // the A-th fitting moved to fraction U of a wall line of its room
+    FitCopy,     // the A-th fitting copied to fraction U of a wall line of its room
+    RoomCopy,    // room R copied and pasted into a free slot (the A-th free one)
+    RoomTurn,    // room R turned a quarter and moved into a free slot (the A-th free one)
+    RoomTakeoff, // the room takeoff by reference lines on room R: skirting (A 0) or wall (A 1,
+                 // where its row has a height), the outline's lines picked by the bits of B
+};
+
+struct Action {
+    Kind What = Kind::Undo;
+    int Room = 0; // the ordinal of a room among the live rooms, taken modulo their count
+    int A = 0;
+    int B = 0;
+    double U = 0.0, V = 0.0, W = 0.0, Z = 0.0;
+    std::u16string Text;
+};
+
+// The action as C++ that builds it, for a scenario test; and as words.
+std::string Code(const Action& a);
+std::string Describe(const Action& a);
+
+// What a run gave.
+struct Outcome {
+    bool Failed = false;
+    int FailedAt = -1;           // the index of the action after which it failed; -1 at the end
+    std::string Message;         // what failed
+    std::vector<Action> Actions; // the actions as drawn (generated run) or as given (replay)
+    std::vector<std::string> Log; // one line per action: what it did, or why it was skipped
+};
+
+// The plan and the number of actions of a seed.
+Plan PlanOf(std::uint64_t seed);
+
+// Kinds the generator draws no more (a fault they reach is still open); empty: none.
+void LeaveOut(std::vector<Kind> kinds);
+// A generated session of the seed: its actions are drawn as it runs.
+Outcome RunSeed(std::uint64_t seed);
+// The given actions replayed on the plan of the seed, stopping at the first failure.
+Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions);
+// The shortest list of the failing run's actions that still fails (actions dropped one at a
+// time, then in halves, while the replay still fails); `budget` bounds the replays.
+std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget = 200);
+// The seed, the message and the actions, ready to paste into a scenario test.
+std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<Action>& shrunk);
+
+} // namespace sessiontest

@@ -1,0 +1,147 @@
+// Sequences the random sessions found, shrunk, kept as scenarios: each replays its actions on
+// the plan of its seed through the same driver and expects the session to hold every rule.
+#include "RandomSessions.h"
+
+#include <gtest/gtest.h>
+
+namespace sessionscenario {
+namespace {
+
+using sessiontest::Action;
+using sessiontest::Kind;
+using sessiontest::Replay;
+
+void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
+    const sessiontest::Outcome o = Replay(seed, actions);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// A room entered with a hole cut through the dialog's 加算・減算 is one user action, so one Undo
+// must take the whole room back. Today one Undo leaves the room's name text, its outline and its
+// figures (15 elements): the cut is a step of its own. Disabled until the room definition
+// records one step; the random sessions draw no holed rooms as actions meanwhile.
+TEST(SessionScenario, DISABLED_OneUndoTakesBackARoomEnteredWithAHole) {
+    ExpectClean(2u, {
+        {Kind::NewRoom, 0, 3, 0, 6000, 6000, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// An arc room whose arc bulges past its sides is picked, listed, posted to, moved and saved like
+// any other room (the driver once picked it beside its outline).
+TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
+    const int arcRoom = static_cast<int>(sessiontest::PlanOf(2u).Rooms.size()); // the newest
+    ExpectClean(2u, {
+        {Kind::NewRoom, 0, 2, 0, 4700, 9600, 0, 0, u""},
+        {Kind::ListRange, arcRoom, 2, 1, 0.1, 0.2, 0.6, 0.7, u""},
+        {Kind::ListRange, arcRoom, 0, 0, 0.1, 0.2, 0.6, 0.7, u""},
+        {Kind::RoomMove, arcRoom, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// A room deleted goes with its figures' formula carriers: none may stay behind without its
+// figure (the room deletion once left every carrier of the room's figures; the audit's rule 5
+// names them).
+TEST(SessionScenario, ADeletedRoomLeavesNoFormulaCarrierBehind) {
+    ExpectClean(6u, {
+        {Kind::RoomDelete, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// An opening of its own row marked from the list on a wall row that a list range measured is
+// a new row: the wall row keeps its figures and only loses the opening's term. The opening's
+// figure once took the wall row's detail number, the wall's figures were replaced by it (its
+// formula "4.80*0.90-(4.80*0.90)") and their formula carriers stayed behind without an owner
+// (the audit's rule 5). Walls measured by the room takeoff (reference lines) did not show it.
+TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
+    ExpectClean(5u, {
+        {Kind::ListRange, 1, 2, 0, 0.4, 0.35, 0.95, 0.9, u""},
+        {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
+    });
+}
+
+// A fitting placed on a wall row of several figures takes its deduction into every figure of
+// the row. Here the wall row holds the skirting's formula pasted onto it ("4.00", a figure of
+// its own on the bottom side) and a range posted after it ("+4.00*2.20", a second figure);
+// the door placed on the bottom side writes "-WD1" into the picked figure only, so the row's
+// figures disagree ("4.00+4.00*2.20-WD1" = 11 against "4.00+4.00*2.20" = 12.8, the audit's
+// rule 1) and the list, the label and the output file depend on which figure they read.
+// Disabled until the fitting's deduction reaches the whole row.
+TEST(SessionScenario, DISABLED_AFittingDeductsFromEveryFigureOfItsWallRow) {
+    ExpectClean(1002u, {
+        {Kind::RoomCopy, 5, 8, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 6, 1, 1, 0.15, 0.45, 0.9, 0.95, u""},
+        {Kind::FormulaPaste, 1, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 1, 2, 1, 0.15, 0.3, 0.9, 0.55, u""},
+        {Kind::FitPlace, 11, 3, 0, 0.25, 0, 0, 0, u""},
+    });
+}
+
+// A fitting is deleted where it stands, on the wall it was placed on, also when other wall
+// lines of the room (a skirting formula pasted onto the wall row) pass near it (the driver once
+// clicked beside it).
+TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
+    ExpectClean(1165u, {
+        {Kind::ListRange, 0, 1, 0, 0.2, 0.1, 0.75, 0.95, u""},
+        {Kind::FormulaPaste, 4, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 0, 10, 2, 0.7, 0, 0, 0, u""},
+        {Kind::FitDelete, 5, 9, 2, 0, 0, 0, 0, u""},
+    });
+}
+
+// A refused action after an Undo leaves the Redo as it was: the skirting's formula pasted onto
+// the ceiling is refused ("面積拾いの閉領域になりません。") after the paste had begun writing and
+// was taken back, and the floor range undone before it must still come back by Redo. It did
+// not: the taken-back paste stood as the newest undone command with nothing to redo, hiding
+// the floor range's record.
+TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
+    ExpectClean(2312u, {
+        {Kind::ListRange, 1, 1, 0, 0.05, 0.25, 0.65, 0.65, u""},
+        {Kind::ListRange, 2, 0, 1, 0.2, 0.25, 0.55, 0.8, u""},
+        {Kind::Undo, 10, 0, 1, 0, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 5, 1, 3, 0, 0, 0, 0, u""},
+        {Kind::Redo, 11, 4, 5, 0, 0, 0, 0, u""},
+    });
+}
+
+// A fitting moved along its wall is one user action, so one Undo takes the move back and the
+// next one the placement. Today the move leaves two undo steps: the first Undo puts the door
+// back, the second changes nothing one can see, and the placement needs a third.
+// Disabled until the fitting move records one step.
+TEST(SessionScenario, DISABLED_AFittingMoveIsOneUndoStep) {
+    ExpectClean(2019u, {
+        {Kind::ListRange, 9, 1, 1, 0.3, 0.4, 0.75, 0.75, u""},
+        {Kind::NewRoom, 5, 0, 1, 8600, 4300, 0, 0, u""},
+        {Kind::FormulaPaste, 6, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 11, 7, 2, 0.6, 0, 0, 0, u""},
+        {Kind::FitMove, 0, 11, 1, 0.25, 0, 0, 0, u""},
+    });
+}
+
+// A holed room keeps its name in the output file through a save and reopen. The room takeoff
+// rewrites the room's outline lines, the reopen numbers the elements afresh, and the hole's
+// line came first in the Room layer: its short record (no name, no storey) gave the room's
+// line, written "H|0||2|||0|..." in place of "H|0||2|事務室||1|...".
+TEST(SessionScenario, AHoledRoomKeepsItsNameInTheOutputFileThroughAReopen) {
+    ExpectClean(3024u, {
+        {Kind::RoomTakeoff, 7, 0, 14, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 2, 2, 2, 0, 0, 0, 0, u""},
+    });
+}
+
+// An opening marked from the list larger than what is left of its wall row: the wall of
+// 2.00 x 1.70 (a range posted to the wall row as its plan area) loses an opening of 3.00 x 2.00
+// and stands at "2.00*1.70-(3.00*2.00)..." < 0, a negative quantity the audit names (rule 1).
+// Whether the opening must be refused there, as the composite openings and the elevation
+// fittings larger than their wall are, is open; disabled until it is decided.
+TEST(SessionScenario, DISABLED_AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
+    ExpectClean(5u, {
+        {Kind::ListRange, 8, 2, 1, 0.35, 0.2, 0.8, 0.55, u""},
+        {Kind::RoomTakeoff, 5, 0, 49, 0, 0, 0, 0, u""},
+        {Kind::Opening, 8, 4, 0, 0.25, 0, 0.9, 0, u"2000"},
+    });
+}
+
+} // namespace
+} // namespace sessionscenario
