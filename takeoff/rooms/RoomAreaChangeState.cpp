@@ -121,13 +121,16 @@ bool RoomAreaChangeState::Event(RoomDefinitionCommand& cmd, frmCADView& form, st
     form.Document().SetFocus();
     std::int16_t kind = dialog->pb_nAreaPlusMinus;
     CurrentRoomValues.nRecNum = cmd.m_nRecordNo;
+    // The room and its changes are one user action: the changes record no step of their own.
     bool done = false;
     if (kind == 1) {
         done = mdlRoomPlusMinus::RoomPlusEventaction(evtId, x, y, cmd.m_nNameElm, str,
-                                                     cmd.m_nPlusMinusState, kind);
+                                                     cmd.m_nPlusMinusState, kind,
+                                                     mdlRoomPlusMinus::ChangeStep::Caller);
     } else {
         done = mdlRoomPlusMinus::RoomMinusEventaction(evtId, x, y, cmd.m_nNameElm, str,
-                                                      cmd.m_nPlusMinusState, kind);
+                                                      cmd.m_nPlusMinusState, kind,
+                                                      mdlRoomPlusMinus::ChangeStep::Caller);
     }
     if (!done) {
         // Esc while the second corner is awaited is left to the command: the rectangle is

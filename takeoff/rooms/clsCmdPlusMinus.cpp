@@ -223,13 +223,13 @@ bool clsCmdPlusMinus::OnChange(frmCADView& form, std::int16_t evtId, std::u16str
         return true;
     case 1:
         CurrentRoomValues.nRecNum = m_nRoomRecNo;
-        r = mdlRoomPlusMinus::RoomPlusEventaction(evtId, x, y, m_lngNameElm, str,
-                                                  m_nPlusMinusStep, kind);
+        r = mdlRoomPlusMinus::RoomPlusEventaction(evtId, x, y, m_lngNameElm, str, m_nPlusMinusStep,
+                                                  kind, mdlRoomPlusMinus::ChangeStep::Own);
         break;
     case 2:
         CurrentRoomValues.nRecNum = m_nRoomRecNo;
-        r = mdlRoomPlusMinus::RoomMinusEventaction(evtId, x, y, m_lngNameElm, str,
-                                                   m_nPlusMinusStep, kind);
+        r = mdlRoomPlusMinus::RoomMinusEventaction(evtId, x, y, m_lngNameElm, str, m_nPlusMinusStep,
+                                                   kind, mdlRoomPlusMinus::ChangeStep::Own);
         break;
     default:
         return false;

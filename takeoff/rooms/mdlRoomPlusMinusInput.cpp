@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 
 namespace mdlRoomPlusMinus {
@@ -229,7 +230,11 @@ void AbandonRegion(frmCADView& form, std::int16_t& nStep) {
     form.Document().ReDraw();
 }
 
-// Applies the region to the room as one undo step. False when the change was refused.
+// The undo step of the change being entered, as its caller wants it.
+ChangeStep s_changeStep = ChangeStep::Own;
+
+// Applies the region to the room as one undo step (its own, or within the caller's). False
+// when the change was refused.
 bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool plus,
            std::int16_t& nStep, const std::array<double, 2>& sides) {
     DocumentControl& doc = form.Document();
@@ -237,7 +242,14 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     // A changed outline is still the same room: it keeps the ceiling height its name text
     // carries, not the storey height typed since for another room.
     const double ceiling = ReadDouble(doc.ReadElementArea(nRoomElm), R::dCeilingHeight);
-    UndoStep step(form.VelmoraControl());
+    // Within the caller's step the change opens none: BeginCmd would end the caller's step
+    // there. A refused outline change leaves the drawing as it was by itself; what fails after
+    // it is the caller's step to take back (the room definition's Cancel removes the room with
+    // the outline the drawing holds).
+    std::optional<UndoStep> step;
+    if (s_changeStep == ChangeStep::Own) {
+        step.emplace(form.VelmoraControl());
+    }
     OutlineChange change;
     if (ChangeRoomOutline(form, nRoomElm, region.ring, !plus, change) != ChangeOutcome::Done) {
         AbandonRegion(form, nStep);
@@ -245,7 +257,7 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     }
     RoomOutline after;
     if (!ReadRoomOutline(doc, nRoomElm, after)) {
-        AbandonRegion(form, nStep); // the step takes the change back
+        AbandonRegion(form, nStep); // an own step takes the change back
         return false;
     }
 
@@ -327,7 +339,9 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
         write(change.elements[i]);
     }
     write(nRoomElm);
-    step.Commit();
+    if (step) {
+        step->Commit();
+    }
     return true;
 }
 
@@ -571,14 +585,18 @@ void ResetChangeInput() {
 }
 
 bool RoomPlusEventaction(std::int16_t& EvtId, double& X, double& Y, std::int32_t& nRoomElm,
-                         std::u16string& Str, std::int16_t& nStep, std::int16_t& nPlusMinus) {
+                         std::u16string& Str, std::int16_t& nStep, std::int16_t& nPlusMinus,
+                         ChangeStep step) {
     (void)nPlusMinus;
+    s_changeStep = step;
     return Eventaction(EvtId, X, Y, nRoomElm, Str, nStep, true);
 }
 
 bool RoomMinusEventaction(std::int16_t& EvtId, double& X, double& Y, std::int32_t& nRoomElm,
-                          std::u16string& Str, std::int16_t& nStep, std::int16_t& nPlusMinus) {
+                          std::u16string& Str, std::int16_t& nStep, std::int16_t& nPlusMinus,
+                          ChangeStep step) {
     (void)nPlusMinus;
+    s_changeStep = step;
     return Eventaction(EvtId, X, Y, nRoomElm, Str, nStep, false);
 }
 

@@ -1468,9 +1468,8 @@ Action DrawOne(std::mt19937_64& rng) {
     a.B = std::uniform_int_distribution<int>(0, 5)(rng);
     switch (kind) {
     case Kind::NewRoom:
-        // No holed room as an action yet: its cut records an undo step of its own (see
-        // SessionScenario.DISABLED_OneUndoTakesBackARoomEnteredWithAHole); plans keep theirs.
-        a.A = a.A % 3;
+        // Any shape the plans have, the holed room too (its hole cut in the room dialog).
+        a.A = a.A % 4;
         a.U = std::uniform_int_distribution<int>(40, 100)(rng) * 100.0;
         a.V = std::uniform_int_distribution<int>(40, 100)(rng) * 100.0;
         break;

@@ -17,13 +17,13 @@ void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
 }
 
 // A room entered with a hole cut through the dialog's 加算・減算 is one user action, so one Undo
-// must take the whole room back. Today one Undo leaves the room's name text, its outline and its
-// figures (15 elements): the cut is a step of its own. Disabled until the room definition
-// records one step; the random sessions draw no holed rooms as actions meanwhile.
-TEST(SessionScenario, DISABLED_OneUndoTakesBackARoomEnteredWithAHole) {
+// must take the whole room back (and one Redo give it back). One Undo once left the room's name
+// text, its outline and its figures (15 elements): the cut opened an undo step of its own.
+TEST(SessionScenario, OneUndoTakesBackARoomEnteredWithAHole) {
     ExpectClean(2u, {
         {Kind::NewRoom, 0, 3, 0, 6000, 6000, 0, 0, u""},
         {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
     });
 }
 
