@@ -39,14 +39,12 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
     return false;
 }
 
-// The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Six
-// sessions with the audit after every action take about 65 s of one core. Openings from the
-// list are left out while the question they raise is open: an opening larger than what is
-// left of its wall row leaves a negative quantity (seed 5). The long run draws them unless
-// TOLVANE_RANDOM_EXCLUDE names them.
+// The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
+// sessions with the audit after every action take about 65 s of one core; their list openings
+// include some the program refuses as larger than their wall row (seed 5).
 TEST(RandomSessions, FixedSeedsRunCleanThroughTheAudit) {
-    LeaveOut({Kind::Opening});
-    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    LeaveOut({});
+    for (std::uint64_t seed = 1; seed <= 7; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ExpectSessionClean(seed);
     }

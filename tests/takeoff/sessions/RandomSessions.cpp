@@ -175,13 +175,22 @@ public:
         }
         // A notice (OK only) that nothing was queued for is the program refusing or telling
         // something; the estimator reads it and presses OK. It is kept for the action's log.
-        if ((request.m_Style & 7) == forms::vbOKOnly && m_scripted.PendingAnswers() == 0) {
+        // A refusal comes whenever the program finds the action impossible, also between the
+        // answers a driver queued for the action's dialogs.
+        if ((request.m_Style & 7) == forms::vbOKOnly &&
+            (m_scripted.PendingAnswers() == 0 || IsRefusal(request.m_Prompt))) {
             m_notices.push_back(request.m_Prompt);
             return forms::vbOK;
         }
         return m_scripted.MessageBox(request);
     }
     std::vector<std::u16string> TakeNotices() { return std::exchange(m_notices, {}); }
+    // The notices by which the program refuses an action as a whole: the action must leave
+    // the drawing as it was and record no undo step.
+    static bool IsRefusal(const std::u16string& notice) {
+        // The list's openings larger together than the ticked row.
+        return notice == u"開口の合計が仕上の数量を超えています。";
+    }
     std::optional<std::u16string> InputBox(const forms::InputBoxRequest& request) override {
         return m_scripted.InputBox(request);
     }
@@ -255,10 +264,19 @@ public:
             return false;
         }
         done = *ran;
+        bool refused = false;
         for (const std::u16string& notice : m_seam->TakeNotices()) {
-            done += " [notice: " + Utf8(notice) + "]";
+            refused = refused || EstimatorSeam::IsRefusal(notice);
+            done += (EstimatorSeam::IsRefusal(notice) ? " [refused: " : " [notice: ") +
+                    Utf8(notice) + "]";
         }
         const Fingerprint after = Take();
+        // A refused action is no step: the drawing stays as it was, and the Undos and Redos
+        // that follow (each checked against the drawing its step left) find no step of it.
+        if (refused && !(after == before)) {
+            throw SessionFailure("refused action changed the drawing: " +
+                                 Difference(before, after));
+        }
         // TOLVANE_RANDOM_TRACE=1: what each action changed, for a failure being studied.
         if (std::getenv("TOLVANE_RANDOM_TRACE") != nullptr) {
             std::cerr << "---- " << done << "\n    " << Difference(before, after) << "\n";

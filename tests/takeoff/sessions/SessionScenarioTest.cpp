@@ -131,16 +131,22 @@ TEST(SessionScenario, AHoledRoomKeepsItsNameInTheOutputFileThroughAReopen) {
 }
 
 // An opening marked from the list larger than what is left of its wall row: the wall of
-// 2.00 x 1.70 (a range posted to the wall row as its plan area) loses an opening of 3.00 x 2.00
-// and stands at "2.00*1.70-(3.00*2.00)..." < 0, a negative quantity the audit names (rule 1).
-// Whether the opening must be refused there, as the composite openings and the elevation
-// fittings larger than their wall are, is open; disabled until it is decided.
-TEST(SessionScenario, DISABLED_AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
-    ExpectClean(5u, {
+// 2.00 x 1.70 (a range posted to the wall row as its plan area) would lose an opening of
+// 3.00 x 2.00 and stand at "2.00*1.70-(3.00*2.00)..." < 0. The posting is refused with
+// "開口の合計が仕上の数量を超えています。" and records nothing: the driver checks that the
+// drawing is as before, and the Undo after it takes back the room takeoff before it, not a
+// step of the refused opening.
+TEST(SessionScenario, AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
+    const sessiontest::Outcome o = Replay(5u, {
         {Kind::ListRange, 8, 2, 1, 0.35, 0.2, 0.8, 0.55, u""},
         {Kind::RoomTakeoff, 5, 0, 49, 0, 0, 0, 0, u""},
         {Kind::Opening, 8, 4, 0, 0.25, 0, 0.9, 0, u"2000"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
     });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 4u);
+    EXPECT_NE(o.Log[2].find("[refused: 開口の合計が仕上の数量を超えています。]"), std::string::npos)
+        << o.Log[2];
 }
 
 } // namespace
