@@ -12,6 +12,7 @@
 #include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonRowLabels.h"
+#include "figures/mdlCommonLookups.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -163,7 +164,7 @@ bool clsCmdGatherView::PickRoom(frmCADView*& Form, double X, double Y) {
     if (room <= 0) {
         return false;
     }
-    m_lngRoomElm = room;
+    m_lngRoomElm = mdlCommon::RoomRecordElement(room);
     mdlGeneral::SetPromptText(ListPrompt);
     m_frmGatherView = std::make_unique<frmCmdGatherView>();
     m_frmGatherView->Load();

@@ -12,6 +12,7 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonLookups.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -139,7 +140,7 @@ bool clsCmdGatherViewEx::PickRoom(frmCADView*& Form, double X, double Y) {
     if (room <= 0) {
         return false;
     }
-    m_nRoomElm = room;
+    m_nRoomElm = mdlCommon::RoomRecordElement(room);
     doc->ClearSelect();
     mdlGeneral::SetPromptText(ListPrompt);
     m_frmGatherView = std::make_unique<frmCmdGatherViewEx>();

@@ -8,6 +8,7 @@
 #include "document/DocumentControl.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonLookups.h"
 #include "framework/mdlGeneral.h"
 #include "master/frmCmdGatherClipBoardCopy.h"
 #include "master/frmCmdGather_2.h"
@@ -117,6 +118,7 @@ bool ItemCopyMode::PickRoom(double X, double Y) {
     if (room <= 0) {
         return false;
     }
+    room = mdlCommon::RoomRecordElement(room);
     doc->ClearSelect();
     mdlGeneral::SetPromptText(u"コピーする項目を選んでコピーして下さい。");
     frmCmdGatherViewEx window;

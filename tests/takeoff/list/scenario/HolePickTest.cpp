@@ -1,0 +1,84 @@
+// A room with a hole opened in the lists by a click on a line of its hole: the hole's lines
+// carry only the room's number, so a list that read the room from the line it was picked on
+// showed the room without its name and without a row.
+#include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
+#include "harness/TakeoffFixture.h"
+#include "framework/CommandId.h"
+#include "list/ListCommands.h"
+#include "list/frmCmdGatherView.h"
+#include "list/frmCmdGatherViewEx.h"
+
+#include "platform/forms/qt/ScriptedModalSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace holepick {
+namespace {
+
+using takeofftest::GridDriver;
+
+struct Shown {
+    std::u16string name;
+    std::vector<std::u16string> parts;
+};
+
+class HolePick : public ::testing::Test {
+protected:
+    HolePick() {
+        RegisterListCommands();
+        takeofftest::PlanBuilder::Options options;
+        options.Master = u"事務室";
+        options.Holes = {{{4000, 3000}, {6000, 3000}, {6000, 5000}, {4000, 5000}}};
+        room = f.Plan().Rectangle(0, 0, 10000, 8000, options);
+    }
+    takeofftest::CommandHarness& H() { return f.Harness(); }
+
+    // What the list (or the older list) shows when opened by a click at (x, y).
+    Shown List(bool older, double x, double y) {
+        Shown shown;
+        const char* form = older ? "frmCmdGatherView" : "frmCmdGatherViewEx";
+        H().Dialogs().AnswerForm(form, [&shown, older](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            shown.name = d.Text("txtRoomName");
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                const std::u16string part =
+                    g.Cell(older ? GatherViewCol::PartCode : GatherCol::PartCode, r);
+                if (!part.empty()) {
+                    shown.parts.push_back(part);
+                }
+            }
+            d.Click("cmdClose");
+        });
+        H().Start(static_cast<std::int16_t>(older ? CommandId::GatherView
+                                                  : CommandId::GatherViewEx));
+        H().Click(x, y);
+        EXPECT_EQ(H().Depth(), 0);
+        return shown;
+    }
+
+    takeofftest::TakeoffFixture f;
+    takeofftest::PlanBuilder::Room room;
+};
+
+TEST_F(HolePick, BothListsShowTheRoomWhoseHoleLineIsClicked) {
+    ASSERT_NE(room.RecordNo, 0);
+    takeofftest::ExpectAuditClean(f, "room with a hole");
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older list" : "takeoff list");
+        // The older list shows measured rows only; the room holds none yet.
+        const Shown outer = List(older, 5000, 0);
+        ASSERT_FALSE(outer.name.empty());
+        EXPECT_EQ(outer.parts.empty(), older);
+        const Shown hole = List(older, 5000, 3000);
+        EXPECT_EQ(hole.name, outer.name);
+        EXPECT_EQ(hole.parts, outer.parts);
+    }
+    takeofftest::ExpectAuditClean(f, "lists opened on the hole");
+}
+
+} // namespace
+} // namespace holepick
