@@ -7,6 +7,7 @@
 
 #include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
+#include "document/FigureIndex.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
@@ -139,6 +140,52 @@ void WallDeduction::RewriteLabels() {
 bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool headerArea,
                               const std::u16string& term, std::int16_t fittingNo, double amount,
                               bool onlyWhenPositive) {
+    const std::size_t before = m_done.size();
+    if (!DeductFigureSlot(figure, slot, headerArea, term, fittingNo, amount, onlyWhenPositive)) {
+        return false;
+    }
+    if (m_done.size() == before) {
+        return true; // deducted before, with its row
+    }
+    const std::int16_t room = m_doc.GetUserAreaInt(figure, R::nRecNum.Position);
+    const std::int16_t detail =
+        m_doc.GetUserAreaInt(figure, T::nDetailNum.Position + T::SlotOffset(slot));
+    if (room == 0 || detail <= 0) {
+        return true;
+    }
+    // The row's other figures: a wall row holds lines of the Length family (reference lines,
+    // a pasted formula) beside figures of the Area family (a range posted to it), while each
+    // variant searches one family for its targets. A figure on a hidden layer stays as it is,
+    // as it does when it is a target. A figure on a Length layer carries its row in slot 0 and
+    // its area in the header, one on an Area layer in any slot with the area beside it.
+    const std::vector<std::int16_t> lengthLayers = VisibleFamilyLayers(m_doc, false);
+    const std::vector<std::int16_t> areaLayers = VisibleFamilyLayers(m_doc, true);
+    const std::vector<std::int32_t> ofRoom = m_doc.Index().ElementsOfRoom(m_doc, room);
+    for (const std::int32_t m : ofRoom) {
+        const std::int16_t layer = m_doc.ElementLayer(m);
+        const bool onLength =
+            std::find(lengthLayers.begin(), lengthLayers.end(), layer) != lengthLayers.end();
+        const bool onArea =
+            std::find(areaLayers.begin(), areaLayers.end(), layer) != areaLayers.end();
+        if (!onLength && !onArea) {
+            continue;
+        }
+        for (std::int16_t k = 0; k < (onArea ? T::SlotCount : 1); ++k) {
+            if (m_doc.GetUserAreaInt(m, T::nDetailNum.Position + T::SlotOffset(k)) != detail) {
+                continue;
+            }
+            if (!DeductFigureSlot(m, k, onLength, term, fittingNo, amount, onlyWhenPositive)) {
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool WallDeduction::DeductFigureSlot(std::int32_t figure, std::int16_t slot, bool headerArea,
+                                     const std::u16string& term, std::int16_t fittingNo,
+                                     double amount, bool onlyWhenPositive) {
     if (!m_doc.ElementExists(figure)) {
         return false;
     }

@@ -71,9 +71,17 @@ public:
     const std::vector<std::pair<std::int32_t, std::int16_t>>& Changed() const { return m_changed; }
 
 private:
+    // Deducts from the row that slot `slot` of `figure` carries, in that figure and then in
+    // every other figure of the row on a visible takeoff layer of either family: a row is one
+    // formula and one quantity whichever of its figures the list, the label or the output
+    // file reads.
     bool DeductRow(std::int32_t figure, std::int16_t slot, bool headerArea,
                    const std::u16string& term, std::int16_t fittingNo, double amount,
                    bool onlyWhenPositive);
+    // The deduction written into one figure's slot alone.
+    bool DeductFigureSlot(std::int32_t figure, std::int16_t slot, bool headerArea,
+                          const std::u16string& term, std::int16_t fittingNo, double amount,
+                          bool onlyWhenPositive);
 
     DocumentControl& m_doc;
     DeductionVariant m_variant;

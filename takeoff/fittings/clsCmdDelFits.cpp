@@ -98,6 +98,11 @@ bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     CVelmoraCtrl& control = Form->VelmoraControl();
     if (EvtId == CommandEventId::Cancel) {
         m_drag.reset();
+        // Elements made visible at the pick stay visible: that much of the move is kept.
+        if (m_step) {
+            m_step->Commit();
+            m_step.reset();
+        }
         doc.ClearSelect();
         return true;
     }
@@ -114,8 +119,13 @@ bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
             return false;
         }
         m_elements = FittingElements(doc, doc.GetUserAreaInt(picked, F::nFitsNo.Position));
+        // Showing a hidden element is a change of the drawing: it belongs to the move's step,
+        // and an element already shown is left untouched.
+        m_step.emplace(control);
         for (const std::int32_t e : m_elements) {
-            doc.SetElementVisible(e, true);
+            if (!doc.GetElementVisible(e)) {
+                doc.SetElementVisible(e, true);
+            }
         }
         m_drag.emplace(control, m_elements, X, Y);
         mdlGeneral::SetPromptText(u"移動後の配置点を入力して下さい");
@@ -124,15 +134,18 @@ bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     }
     m_drag.reset();
     // Every element of the fitting moves, or none does: one undo step takes it back.
-    UndoStep step(control);
+    if (!m_step) {
+        m_step.emplace(control);
+    }
     if (control.EditMove(static_cast<std::int32_t>(m_elements.size()), m_elements.data(),
                          m_base[0], m_base[1], 0.0, 1.0, automation::False, X,
                          Y) == automation::False) {
-        step.RollBack();
+        m_step->RollBack();
         forms::MsgBox(MoveFailedMessage, forms::vbOKOnly, u"check");
     } else {
-        step.Commit();
+        m_step->Commit();
     }
+    m_step.reset();
     doc.ClearSelect();
     doc.ReDraw();
     return true;

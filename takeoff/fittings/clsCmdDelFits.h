@@ -44,4 +44,7 @@ private:
     std::vector<std::int32_t> m_elements;
     // The fitting dragged toward its destination; ended with the command on every path.
     std::optional<DragScope> m_drag;
+    // The move's one undo step, opened at the pick: its elements made visible there and moved
+    // at the destination are taken back by one Undo.
+    std::optional<UndoStep> m_step;
 };

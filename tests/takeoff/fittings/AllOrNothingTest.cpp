@@ -147,6 +147,27 @@ TEST_F(AllOrNothing, ADeleteAndAMoveAreOneUndoStepEach) {
     ASSERT_NE(Differences(placed, moved), 0u);
     Undo();
     EXPECT_EQ(Differences(placed, Snapshot()), 0u);
+    // The pick left no step of its own: the next Undo takes back the placement, and Redo
+    // brings the placed fitting back.
+    Undo();
+    EXPECT_TRUE(FitsElements().empty());
+    EXPECT_EQ(Formula(FirstOn(u"Length"), 0), u"10.00*2.40");
+    H().Start(static_cast<std::int16_t>(CommandId::Redo));
+    ASSERT_EQ(Differences(placed, Snapshot()), 0u);
+    wall = FirstOn(u"Length");
+
+    // Esc after the pick leaves the drawing as it was and no step: Undo still takes back the
+    // placement.
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsMove));
+    H().Click(5000, 0);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Differences(placed, Snapshot()), 0u);
+    Undo();
+    EXPECT_TRUE(FitsElements().empty());
+    H().Start(static_cast<std::int16_t>(CommandId::Redo));
+    ASSERT_EQ(Differences(placed, Snapshot()), 0u);
+    wall = FirstOn(u"Length");
 
     H().Dialogs().AnswerMsgBox(forms::vbYes, Confirm);
     H().Start(static_cast<std::int16_t>(CommandId::DelFits));

@@ -116,6 +116,16 @@ TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
     Doc().SetLayerNameInfo(u"Length7", false, false, false);
     const std::int32_t otherRow =
         WallLine(u"Length2", 0, 7000, 4000, 7000, Room, {{0, 4, WallPart, u"8", u"3", 8.0}});
+    // The row's figure on an Area layer (a range posted to the wall row), carrying it in slot
+    // 1 with its quantity beside it: deducted like the Length figures, the row stays one
+    // formula and one quantity. On a hidden Area layer: not.
+    const std::int32_t onArea =
+        WallLine(u"Area", 0, 8000, 4000, 8000, Room,
+                 {{0, 4, WallPart, u"8", u"3", 8.0}, {1, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
+    Doc().SetLayerNameInfo(u"Area7", false, false, false);
+    const std::int32_t hiddenArea = WallLine(u"Area7", 0, 9000, 4000, 9000, Room,
+                                             {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
+    Doc().SetLayerNameInfo(u"Area7", false, false, false);
     Place(u"AW1", 5000, 5000, 1500);
 
     EXPECT_EQ(Formula(twin, 0), u"10.00*2.40-AW1");
@@ -124,6 +134,19 @@ TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
     EXPECT_EQ(Formula(hidden, 0), u"10.00*2.40");
     EXPECT_EQ(Formula(otherRow, 0), u"8");
     EXPECT_NEAR(HeaderArea(wall), 22.2, 1e-9);
+    EXPECT_EQ(Formula(onArea, 1), u"10.00*2.40-AW1");
+    EXPECT_EQ(Formula(onArea, 1, false), u"10.00-AW1");
+    EXPECT_NEAR(Record(onArea).Slots[1].dArea, 22.2, 1e-9);
+    EXPECT_EQ(List(onArea, 1), u"1");
+    EXPECT_EQ(Formula(onArea, 0), u"8");
+    EXPECT_EQ(Formula(hiddenArea, 0), u"10.00*2.40");
+
+    // The delete gives the row back in every figure that took the fitting.
+    Delete(5000, 0);
+    EXPECT_EQ(Formula(onArea, 1), u"10.00*2.40");
+    EXPECT_NEAR(Record(onArea).Slots[1].dArea, 24.0, 1e-9);
+    EXPECT_EQ(List(onArea, 1), u"");
+    EXPECT_EQ(Formula(twin, 0), u"10.00*2.40");
 }
 
 TEST_F(PlanPlacement, EscAndRefusalsLeaveNoFittingBehind) {

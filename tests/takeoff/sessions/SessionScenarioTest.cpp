@@ -62,13 +62,13 @@ TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
 }
 
 // A fitting placed on a wall row of several figures takes its deduction into every figure of
-// the row. Here the wall row holds the skirting's formula pasted onto it ("4.00", a figure of
-// its own on the bottom side) and a range posted after it ("+4.00*2.20", a second figure);
-// the door placed on the bottom side writes "-WD1" into the picked figure only, so the row's
-// figures disagree ("4.00+4.00*2.20-WD1" = 11 against "4.00+4.00*2.20" = 12.8, the audit's
-// rule 1) and the list, the label and the output file depend on which figure they read.
-// Disabled until the fitting's deduction reaches the whole row.
-TEST(SessionScenario, DISABLED_AFittingDeductsFromEveryFigureOfItsWallRow) {
+// the row. Here the wall row holds the skirting's formula pasted onto it ("4.00", a line of
+// its own on the bottom side, layer Length) and a range posted after it ("+4.00*2.20", lines
+// on layer Area); the door placed on the bottom side once wrote "-WD1" into the Length line
+// only, the family the placement searches, so the row's figures disagreed
+// ("4.00+4.00*2.20-WD1" = 11 against "4.00+4.00*2.20" = 12.8, the audit's rule 1) and the
+// list, the label and the output file depended on which figure they read.
+TEST(SessionScenario, AFittingDeductsFromEveryFigureOfItsWallRow) {
     ExpectClean(1002u, {
         {Kind::RoomCopy, 5, 8, 5, 0, 0, 0, 0, u""},
         {Kind::ListRange, 6, 1, 1, 0.15, 0.45, 0.9, 0.95, u""},
@@ -106,10 +106,10 @@ TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
 }
 
 // A fitting moved along its wall is one user action, so one Undo takes the move back and the
-// next one the placement. Today the move leaves two undo steps: the first Undo puts the door
-// back, the second changes nothing one can see, and the placement needs a third.
-// Disabled until the fitting move records one step.
-TEST(SessionScenario, DISABLED_AFittingMoveIsOneUndoStep) {
+// next one the placement. The move once left two undo steps: the pick rewrote the fitting's
+// elements (made visible) in a step of its own, so the first Undo put the door back, the
+// second changed nothing one could see, and the placement needed a third.
+TEST(SessionScenario, AFittingMoveIsOneUndoStep) {
     ExpectClean(2019u, {
         {Kind::ListRange, 9, 1, 1, 0.3, 0.4, 0.75, 0.75, u""},
         {Kind::NewRoom, 5, 0, 1, 8600, 4300, 0, 0, u""},
