@@ -34,17 +34,15 @@ void ResetCatalog() {
     g_nCatalogRowCount = 0;
 }
 
-bool LoadMasterCatalog(const std::u16string& dataFolder) {
-    ResetCatalog();
-    if (dataFolder.empty()) {
-        ShowMissing(kCatalogFile); // no data folder known yet
-        return false;
-    }
-    const std::filesystem::path path =
-        std::filesystem::path(cp932::Utf8FromWide(dataFolder)) / cp932::Utf8FromWide(kCatalogFile);
+namespace {
+
+// Reads the catalogue file of the folder into the loaded rows; false, the rows untouched and
+// the file's path in `path`, when it cannot be read.
+bool ReadCatalogOfFolder(const std::u16string& dataFolder, std::filesystem::path& path) {
+    path = std::filesystem::path(cp932::Utf8FromWide(dataFolder)) /
+           cp932::Utf8FromWide(kCatalogFile);
     std::string bytes;
     if (files::ReadWholeFile(path, kMaxCatalogBytes, bytes) != files::ReadStatus::Read) {
-        ShowMissing(cp932::WideFromUtf8(path.string()));
         return false;
     }
     std::vector<std::u16string> rows = ParseCatalogRows(bytes);
@@ -54,21 +52,25 @@ bool LoadMasterCatalog(const std::u16string& dataFolder) {
     return true;
 }
 
-bool LoadCatalogOfFolder(const std::u16string& dataFolder) {
+} // namespace
+
+bool LoadMasterCatalog(const std::u16string& dataFolder) {
+    ResetCatalog();
     if (dataFolder.empty()) {
+        ShowMissing(kCatalogFile); // no data folder known yet
         return false;
     }
-    const std::filesystem::path path =
-        std::filesystem::path(cp932::Utf8FromWide(dataFolder)) / cp932::Utf8FromWide(kCatalogFile);
-    std::string bytes;
-    if (files::ReadWholeFile(path, kMaxCatalogBytes, bytes) != files::ReadStatus::Read) {
+    std::filesystem::path path;
+    if (!ReadCatalogOfFolder(dataFolder, path)) {
+        ShowMissing(cp932::WideFromUtf8(path.string()));
         return false;
     }
-    std::vector<std::u16string> rows = ParseCatalogRows(bytes);
-    g_nCatalogRowCount = static_cast<std::int32_t>(rows.size());
-    rows.emplace_back(); // the spare element after the last row
-    g_sCatalogRows = std::move(rows);
     return true;
+}
+
+bool LoadCatalogOfFolder(const std::u16string& dataFolder) {
+    std::filesystem::path path;
+    return !dataFolder.empty() && ReadCatalogOfFolder(dataFolder, path);
 }
 
 bool StoreCatalogInDrawing() {
