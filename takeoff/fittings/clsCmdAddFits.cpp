@@ -223,7 +223,10 @@ bool clsCmdAddFits::PlaceMark(frmCADView& form, double x, double y) {
     record.nWallRecNum = m_room;
     record.nWallDetailNum = m_detail;
     const std::int32_t elements[] = {m_symbol, m_text};
+    // A wall row the opening would leave with less than nothing is no place for it, as for a
+    // copy or a fitting on an elevation wall.
     WallDeduction deduction(doc, DeductionVariant::Plan);
+    deduction.RefuseBelowZero();
     bool ok = WriteFittingRecord(doc, elements, record);
     for (const std::int32_t wall : m_walls.elements) {
         ok = ok && deduction.Deduct(wall, m_mark, m_fitNo, m_area);
@@ -235,7 +238,8 @@ bool clsCmdAddFits::PlaceMark(frmCADView& form, double x, double y) {
     }
     if (!ok) {
         TakeBack();
-        forms::MsgBox(DeductionFailedMessage, forms::vbOKOnly, u"check");
+        forms::MsgBox(deduction.WentBelowZero() ? NotOnWall : DeductionFailedMessage,
+                      forms::vbOKOnly, u"check");
         return Reset(form, true);
     }
     deduction.RewriteLabels();

@@ -149,5 +149,22 @@ TEST(SessionScenario, AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
         << o.Log[2];
 }
 
+// A door placed on a plan wall row that the doors already there leave too short for it is
+// refused with 「建具が壁上に正しく配置されていません。」 and records nothing: the placement
+// once wrote "3.20-WD1-WD1" = -0.40 into the row (seed 10047 of a long run; the wall row holds a
+// skirting formula pasted onto it).
+TEST(SessionScenario, ADoorTheWallRowCannotHoldIsRefused) {
+    ExpectClean(10047u, {
+        {Kind::ListRange, 7, 1, 1, 0.2, 0.45, 0.85, 0.85, u""},
+        {Kind::RoomDelete, 3, 1, 0, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 1, 3, 2, 4800, 4300, 0, 0, u""},
+        {Kind::FormulaPaste, 3, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 3, 5, 4, 0.15, 0, 0, 0, u""},
+        {Kind::NewRoom, 7, 0, 3, 4400, 8900, 0, 0, u""},
+        {Kind::RoomCopy, 10, 11, 1, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 5, 3, 1, 0.25, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
