@@ -149,8 +149,9 @@ public:
     // give back the formula unchanged rather than a text whose value would not follow (a
     // bracket pair is kept where a factor stands beside it; unbalanced brackets are refused).
     // Both touch only the multipliers the copied row's height wrote: those on a term added at
-    // bracket depth 0, and equal to dHeight (metres) where it is above 0; an opening's own
-    // height ("-0.90*2.00") stays.
+    // bracket depth 0, and equal to dHeight (metres) where it is above 0. An opening's own
+    // height ("-0.90*2.00") stays in a wall, and goes when the wall becomes a length: the
+    // opening then takes off its width ("-0.90").
     static std::u16string RemoveHeightMultiplier(std::u16string& cFormula, double dHeight = 0.0);
     static std::u16string ReplaceHeightMultiplier(std::u16string& cFormula,
                                                   const std::u16string& cHeight,

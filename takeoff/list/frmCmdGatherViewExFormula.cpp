@@ -8,6 +8,7 @@
 #include "list/frmCmdGatherViewEx.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "core/mdlCalc.h"
 #include "core/mdlGatherCommon.h"
 #include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
@@ -211,6 +212,13 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
                 f = ReplaceHeightMultiplier(f, h, source->dHeight);
             } else if (sourceWall && IsLength(u)) {
                 f = RemoveHeightMultiplier(f, source->dHeight);
+                // Openings take off their widths now; wider than the wall's length together,
+                // they would leave a length below 0.
+                double length = 0.0;
+                if (mdlCalc::EvalFormula(*doc, f, m_lngCopyElm.front(), length) && length < 0.0) {
+                    Error(u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。");
+                    skip = true;
+                }
             } else if (!sourceWall && (targetWall || IsLength(u))) {
                 double total = 0.0;
                 mdlCommon::MakeLengthFormula(m_nRoomRecordNo,

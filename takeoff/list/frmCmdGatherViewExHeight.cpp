@@ -188,9 +188,11 @@ bool SameValue(double a, double b) {
 // every bracket level around it (one that starts its level or follows a "+": the height's
 // insertion writes "((1.5+2)*2.4)" as well as "(3.5+2.1)*2.4"), and equal to dHeight (metres)
 // where it is above 0. A multiplier on a subtracted term is an opening's width times its own
-// height ("-0.90*2.00"), and no wall height. Each as its position and length, left to right.
-std::vector<std::pair<std::size_t, std::size_t>> WallHeightMultipliers(const std::u16string& text,
-                                                                      double dHeight) {
+// height ("-0.90*2.00"), and no wall height; with `openings` it is taken as well, for a wall
+// turned into a length, where the opening takes off its width. Each as its position and
+// length, left to right.
+std::vector<std::pair<std::size_t, std::size_t>>
+WallHeightMultipliers(const std::u16string& text, double dHeight, bool openings = false) {
     std::vector<std::pair<std::size_t, std::size_t>> found;
     // Per bracket level: whether the term being read on it is added.
     std::vector<bool> added{true};
@@ -213,11 +215,11 @@ std::vector<std::pair<std::size_t, std::size_t>> WallHeightMultipliers(const std
             }
         } else if ((c == u'+' || c == u'-') && previous != u'*' && previous != u'/') {
             setSign(c == u'+');
-        } else if (c == u'*' && subtracted == 0) {
+        } else if (c == u'*' && (subtracted == 0 || openings)) {
             bool isHeight = false;
             const std::size_t len = MultiplierLength(text, i, isHeight);
-            if (isHeight &&
-                (dHeight <= 0.0 || IsThatHeight(text.substr(i + 1, len - 1), dHeight))) {
+            if (isHeight && (subtracted > 0 || dHeight <= 0.0 ||
+                             IsThatHeight(text.substr(i + 1, len - 1), dHeight))) {
                 found.emplace_back(i, len);
                 i += len;
                 previous = u'0';
@@ -234,7 +236,7 @@ std::vector<std::pair<std::size_t, std::size_t>> WallHeightMultipliers(const std
 
 // The formula with the wall height's multipliers made "*1": the value a removal has to keep.
 std::u16string HeightsAsOne(std::u16string text, double dHeight) {
-    const auto found = WallHeightMultipliers(text, dHeight);
+    const auto found = WallHeightMultipliers(text, dHeight, true);
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
         text.replace(it->first, it->second, u"*1");
     }
@@ -273,7 +275,7 @@ void RemovalFailed() {
 std::u16string frmCmdGatherViewEx::RemoveHeightMultiplier(std::u16string& cFormula,
                                                           double dHeight) {
     const std::u16string original = cFormula;
-    auto found = WallHeightMultipliers(cFormula, dHeight);
+    auto found = WallHeightMultipliers(cFormula, dHeight, true);
     if (!Balanced(cFormula) || found.size() > static_cast<std::size_t>(MaxPasses)) {
         RemovalFailed();
         return original;

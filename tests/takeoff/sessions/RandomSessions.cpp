@@ -188,8 +188,10 @@ public:
     // The notices by which the program refuses an action as a whole: the action must leave
     // the drawing as it was and record no undo step.
     static bool IsRefusal(const std::u16string& notice) {
-        // The list's openings larger together than the ticked row.
-        return notice == u"開口の合計が仕上の数量を超えています。";
+        // The list's openings larger together than the ticked row; a wall formula whose
+        // openings are wider together than a length row it is pasted onto.
+        return notice == u"開口の合計が仕上の数量を超えています。" ||
+               notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。";
     }
     std::optional<std::u16string> InputBox(const forms::InputBoxRequest& request) override {
         return m_scripted.InputBox(request);

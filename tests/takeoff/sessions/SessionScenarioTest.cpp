@@ -166,5 +166,19 @@ TEST(SessionScenario, ADoorTheWallRowCannotHoldIsRefused) {
     });
 }
 
+// A wall formula with an opening from the list pasted onto the skirting: the opening takes off
+// its width from the length. The paste once kept the opening's area, "6.10-(5.70*1.20)" =
+// -0.74 m of skirting (seed 20008 of a long run).
+TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
+    ExpectClean(20008u, {
+        {Kind::RoomCopy, 6, 5, 2, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 7, 3, 2, 4600, 7000, 0, 0, u""},
+        {Kind::RoomDelete, 0, 10, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 1, 2, 1, 0.2, 0.3, 0.85, 0.7, u""},
+        {Kind::Opening, 4, 2, 0, 0.15, 0, 0.75, 0, u"1200"},
+        {Kind::FormulaPaste, 4, 2, 1, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -37,10 +37,11 @@ TEST_F(HeightMultiplierTest, RemovalTakesTheHeightOutAndKeepsTheRest) {
         // A factor beside the group keeps its brackets: the value must not change.
         {u"2*(a+b)*2.4", {}, u"2*(a+b)"},
         {u"2*(3+4)*2.4", {}, u"2*(3+4)"},
-        // A subtracted term's multiplier is an opening's own height, not the wall's.
-        {u"-(3-1)*2.4+5", {}, u"-(3-1)*2.4+5"},
-        {u"(10.00+8.00)*2.40-0.90*2.00", {}, u"10.00+8.00-0.90*2.00"},
-        {u"((10+8)*2.4-(0.9*2.0))", {}, u"(10+8-(0.9*2.0))"},
+        // A subtracted term's multiplier is an opening's own height: the length keeps the
+        // opening's width.
+        {u"-(3-1)*2.4+5", {}, u"-(3-1)+5"},
+        {u"(10.00+8.00)*2.40-0.90*2.00", {}, u"10.00+8.00-0.90"},
+        {u"((10+8)*2.4-(0.9*2.0))", {}, u"(10+8-(0.9))"},
         {u"((1+2*2.4)*2.4)", {}, u"(1+2)"},
         {u"(3+4)*2.4*2", {}, u"(3+4)*2"},
         {u"((1+2)*2.4)", {}, u"(1+2)"},
@@ -59,7 +60,7 @@ TEST_F(HeightMultiplierTest, RemovalWithTheCopiedHeightKeepsEveryOtherNumber) {
     const std::pair<std::u16string, std::u16string> cases[] = {
         {u"(10.00+8.00)*2.40+(1.00+1.00)*1.50", u"10.00+8.00+(1.00+1.00)*1.50"},
         {u"3*2.4+1*2.45", u"3+1*2.45"},
-        {u"(10.00+8.00)*2.40-0.90*2.40", u"10.00+8.00-0.90*2.40"},
+        {u"(10.00+8.00)*2.40-0.90*2.00", u"10.00+8.00-0.90"},
     };
     for (const auto& [formula, expected] : cases) {
         std::u16string f = formula;

@@ -91,17 +91,34 @@ TEST_F(ListFaults, AFormulaPasteKeepsAnOpeningsOwnHeight) {
            "pasted");
 }
 
-// A wall formula pasted onto the skirting: only the multiplier the wall height wrote is taken
-// off; the opening typed with its own height keeps it, and so does a group the user
-// multiplied by a number of the same form that is not the wall's height.
-TEST_F(ListFaults, AWallFormulaPastedOntoTheSkirtingKeepsAnOpeningsOwnHeight) {
+// A wall formula pasted onto the skirting: the multiplier the wall height wrote is taken off,
+// an opening typed with its own height takes off its width, and a group the user multiplied
+// by a number of the same form that is not the wall's height keeps it. Openings wider than
+// the wall together would leave a length below 0: the paste refuses that row.
+TEST_F(ListFaults, AWallFormulaPastedOntoTheSkirtingTakesOffTheOpeningsWidth) {
     Type(u"030", GatherCol::Height, u"2.40");
     MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
     Type(u"030", GatherCol::Formula, u"(10.00+8.00)*2.40-0.90*2.00+(1.00+1.00)*1.50");
     const Want wall{u"030", u"(10.00+8.00)*2.40-0.90*2.00+(1.00+1.00)*1.50", 43.2 - 1.8 + 3.0};
     Expect({wall}, "opening and a group typed");
     Step("pasted onto the skirting", [this] { PasteFormula(u"030", 0, u"020", 0); }, {wall},
-         {{u"020", u"10.00+8.00-0.90*2.00+(1.00+1.00)*1.50", 18.0 - 1.8 + 3.0}, wall});
+         {{u"020", u"10.00+8.00-0.90+(1.00+1.00)*1.50", 18.0 - 0.9 + 3.0}, wall});
+
+    Run(CommandId::Undo);
+    Type(u"030", GatherCol::Formula, u"(10.00+8.00)*2.40-20.00*1.00");
+    const Want wide{u"030", u"(10.00+8.00)*2.40-20.00*1.00", 43.2 - 20.0};
+    OnList([](forms::FormDriver& d, GridDriver& g) {
+        g.Tick(RowOf(g, u"030"));
+        d.Click("cmdFormularCopy");
+        g.Tick(RowOf(g, u"020"));
+        d.Click("cmdFormularPaste");
+        d.Click("cmdClose");
+    });
+    H().Dialogs().AnswerMsgBox(
+        forms::vbOK, u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。");
+    OpenList();
+    ASSERT_EQ(H().Depth(), 0);
+    Expect({wide}, "wider openings refused");
 }
 
 // Negative heights and factors are refused with the dialogs' message, and nothing is written:
