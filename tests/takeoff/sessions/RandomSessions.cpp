@@ -113,9 +113,14 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     while (n > 0 && bytes[n - 1] == 0) {
         --n;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        s += digits[bytes[i] >> 4];
-        s += digits[bytes[i] & 15];
+    // Written through pointers: the tests are built unoptimised, and this runs over every
+    // element's user data after every action.
+    s.resize(2 * n);
+    char* out = s.data();
+    const std::uint8_t* in = bytes.data();
+    for (const std::uint8_t* end = in + n; in != end; ++in) {
+        *out++ = digits[*in >> 4];
+        *out++ = digits[*in & 15];
     }
     return s;
 }
