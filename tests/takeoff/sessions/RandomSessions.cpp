@@ -743,21 +743,29 @@ private:
     }
     // Rows are looked up before the list is opened (a list read of its own), so that the
     // dialogs of the operation can be queued in order before the command starts.
+    // The row of the part (measured only, when asked), 1-based, 0 for none; of several, the
+    // nth modulo their number: an opening of its own row, or a row copied, is a second row of
+    // its part.
     int FindRow(const LiveRoom& room, const std::u16string& part, bool measured,
-                std::u16string* height = nullptr) {
+                std::u16string* height = nullptr, int nth = 0) {
         const ListRows rows = ListOf(room);
         CheckQuiet("reading the list");
+        std::vector<std::size_t> found;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const auto& row = rows[r];
             if (row[GatherCol::PartCode - GatherCol::LayerSet] == part &&
                 (!measured || !row[GatherCol::Formula - GatherCol::LayerSet].empty())) {
-                if (height != nullptr) {
-                    *height = row[GatherCol::Height - GatherCol::LayerSet];
-                }
-                return static_cast<int>(r) + 1;
+                found.push_back(r);
             }
         }
-        return 0;
+        if (found.empty()) {
+            return 0;
+        }
+        const std::size_t r = found[static_cast<std::size_t>(nth) % found.size()];
+        if (height != nullptr) {
+            *height = rows[r][GatherCol::Height - GatherCol::LayerSet];
+        }
+        return static_cast<int>(r) + 1;
     }
     // The room's wall figures that are lines: where fittings go.
     std::vector<std::array<double, 4>> WallLines(std::int16_t room) {
@@ -959,7 +967,7 @@ private:
                 return std::nullopt;
             }
             const std::u16string part = PartCodes[a.A % 4];
-            const int row = FindRow(*room, part, true);
+            const int row = FindRow(*room, part, true, nullptr, a.B);
             if (row == 0) {
                 return std::nullopt;
             }
@@ -1062,7 +1070,7 @@ private:
             if (!room) {
                 return std::nullopt;
             }
-            const int row = FindRow(*room, PartCodes[a.A % 4], true);
+            const int row = FindRow(*room, PartCodes[a.A % 4], true, nullptr, a.B);
             if (row == 0) {
                 return std::nullopt;
             }

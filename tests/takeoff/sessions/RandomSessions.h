@@ -40,7 +40,7 @@ enum class Kind {
     NewRoom,     // a room of shape A in a free slot, B x C mm
     ListRange,   // 拾い設定 on part A of room R: range B (0 rectangle, 1 line) at fractions U..Z
     ListType,    // height (B 0) or factor (B 1) typed on part A's row of room R: Text
-    RowDelete,   // part A's measured row of room R deleted from the list
+    RowDelete,   // part A's B-th measured row of room R deleted from the list
     FitPlace,    // a door on the bottom wall of room R at fraction U
     FitDelete,   // the A-th fitting deleted
     RoomDelete,  // room R deleted
@@ -50,8 +50,8 @@ enum class Kind {
     Redo,
     SaveReopen,  // saved, then opened again
     AutoTakeoff, // the automatic takeoff
-    RowClear,    // part A's measured row of room R cleared from the list
-    RowCopy,     // part A's measured row of room R copied in the list
+    RowClear,    // part A's B-th measured row of room R cleared from the list
+    RowCopy,     // part A's B-th measured row of room R copied in the list
     FormulaPaste, // part A's measured formula of room R copied and pasted onto part B's row
     Opening,     // an opening of its own row on room R's measured wall, U..W along its longest
                  // side, Text high
