@@ -9,6 +9,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/StateScopes.h"
@@ -112,7 +113,8 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
     const UserAreaBytes settings = doc.ReadDrawingArea();
     std::u16string shown;
     if (kind == 2) {
-        const double whole = std::floor(v);
+        // Rounded as every posting rounds a count.
+        const double whole = mdlCommon::RoundHalfAway(v);
         if (whole < std::numeric_limits<std::int16_t>::min() ||
             whole > std::numeric_limits<std::int16_t>::max()) {
             // A count beyond what a figure holds would be stored as some other number.

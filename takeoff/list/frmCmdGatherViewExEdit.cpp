@@ -11,6 +11,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/FieldNumber.h"
@@ -316,7 +317,9 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
                         mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 2;
     std::u16string shown;
     if (kind == 2) {
-        const double whole = std::floor(value);
+        // Rounded as every posting rounds a count, so that one formula gives one count
+        // whichever way it was written.
+        const double whole = mdlCommon::RoundHalfAway(value);
         if (whole > std::numeric_limits<std::int16_t>::max() ||
             whole < std::numeric_limits<std::int16_t>::min()) {
             // A count is kept in 16 bits: a larger one would come back as another number.
@@ -332,7 +335,16 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         if (!onArea) {
             record.nPart = slot.nCount;
         }
-        shown = runtime::CStr(static_cast<long long>(std::floor(total)));
+        // The stored count times height and factor, halves to the even neighbour: what the
+        // next fill of the list shows for the row.
+        double counted = whole;
+        if (std::abs(h) > Tiny) {
+            counted *= h;
+        }
+        if (std::abs(c) > Tiny) {
+            counted *= c;
+        }
+        shown = runtime::CStr(static_cast<long long>(std::nearbyint(counted)));
     } else {
         const bool isArea = kind == 0;
         const std::int16_t decimals = SettingInt(

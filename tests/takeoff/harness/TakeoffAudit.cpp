@@ -385,7 +385,7 @@ void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                     if (HasExponent(text) || !mdlCalc::EvalFormula(doc, text, s.Element, value)) {
                         Add(findings, 1, s.Element, row.Rec, row.Detail,
                             Where(s) + ": the count's formula " + Utf8(text) + " is unreadable");
-                    } else if (std::floor(value + 1e-9) != count) {
+                    } else if (mdlCommon::RoundHalfAway(value) != count) {
                         Add(findings, 1, s.Element, row.Rec, row.Detail,
                             Where(s) + ": the count " + std::to_string(count) +
                                 " is not its formula " + Utf8(text) + " = " + Num(value));

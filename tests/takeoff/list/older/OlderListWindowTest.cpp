@@ -207,7 +207,8 @@ TEST(OlderListEdits, AFormulaIsSavedByItsKindIntoEveryFigureOfItsDetail) {
     };
     const Case cases[] = {
         {"area", u"Area", {0, 1, u"010", u"001", u"10.00*8.00", 80}, u"1.5*2", u"3.00"},
-        {"count", u"Part", {0, 1, u"060", u"001", u"4", 4}, u"3+2.9", u"5"},
+        // A count is rounded as every posting rounds it: 5.9 is 6.
+        {"count", u"Part", {0, 1, u"060", u"001", u"4", 4}, u"3+2.9", u"6"},
         {"length", u"Length", {0, 1, u"020", u"001", u"36", 36}, u"12.345+1", u"13.35"},
         {"error", u"Area", {0, 1, u"010", u"001", u"10.00*8.00", 80}, u"(1+2", u"err"},
     };
@@ -237,8 +238,8 @@ TEST(OlderListEdits, AFormulaIsSavedByItsKindIntoEveryFigureOfItsDetail) {
                         std::equal(after.Bytes().begin(), after.Bytes().end(),
                                    before.Bytes().begin()));
         } else if (part == u"060") {
-            EXPECT_EQ(ReadInt(after, R::nPart), 5);
-            EXPECT_EQ(ReadInt(after, T::nCount), 5);
+            EXPECT_EQ(ReadInt(after, R::nPart), 6);
+            EXPECT_EQ(ReadInt(after, T::nCount), 6);
             EXPECT_EQ(d.StoredFormula(figure, 0, false), u"3+2.9"); // the formula goes with it
         } else if (part == u"020") {
             EXPECT_DOUBLE_EQ(ReadDouble(after, R::dFloorLength), 13.35);

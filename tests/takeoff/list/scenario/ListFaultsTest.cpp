@@ -185,7 +185,7 @@ TEST_F(ListFaults, ACountEditedInTheOlderListTakesItsFormulaAlong) {
     Type(u"060", GatherCol::Formula, u"2+2");
     Expect({{u"060", u"", 4.0, 0.0, true}}, "count typed");
     OlderTypeFormula(u"060", u"3+2.9");
-    Expect({{u"060", u"", 5.0, 0.0, true}}, "count edited in the older list");
+    Expect({{u"060", u"", 6.0, 0.0, true}}, "count edited in the older list");
 }
 
 // Every kind of row deleted with the list's "削除" takes its label with it.

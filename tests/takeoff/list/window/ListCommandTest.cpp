@@ -134,7 +134,7 @@ TEST_F(ListCommandTest, HeightAndFactorCellsChangeTheValue) {
         // An item without takeoff keeps height and factor in the room's item set.
         g.SetCell(GatherCol::Height, 2, u"2.5");
         g.SetCell(GatherCol::Factor, 2, u"2");
-        // A count row: the total is a whole number, rounded down.
+        // A count row: the total is a whole number, halves to the even neighbour.
         g.SetCell(GatherCol::Factor, 4, u"0.5");
         EXPECT_EQ(g.Cell(GatherCol::Total, 4), u"2");
         f.Click(QStringLiteral("cmdClose"));
@@ -390,6 +390,38 @@ TEST_F(ListCommandTest, ACountBeyondWhatAFigureHoldsIsRefusedAndNotStored) {
     OpenList(d);
     EXPECT_EQ(ReadInt(d.Doc().ReadElementArea(fixtures), RoomRecordLayout::nPart), 5);
     EXPECT_EQ(d.StoredFormula(fixtures, 0, false), u"5");
+}
+
+// A count typed as a formula is stored as every posting stores a count (halves away from 0),
+// and the row shows what the next fill shows: the edit once stored 2.5 as 2 where a posting
+// stores 3, and showed 7 x 0.5 as 3 where the fill shows 4.
+TEST_F(ListCommandTest, ATypedCountIsStoredAndShownAsTheFillShowsIt) {
+    AddOfficeRoom(d);
+    const std::int32_t fixtures = d.Figure(u"Part", 1, {{0, 3, u"060", u"001", u"5", 5, 0}});
+    const struct {
+        const char16_t* formula;
+        std::int16_t count;
+        const char16_t* total; // with the factor 0.5
+    } cases[] = {{u"7", 7, u"4"}, {u"2.5", 3, u"2"}, {u"4.4", 4, u"2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.formula).toStdString());
+        std::u16string typed, filled;
+        OnList(d, [&c, &typed](forms::FormDriver& f, GridDriver& g) {
+            g.SetCell(GatherCol::Factor, 4, u"0.5");
+            g.SetCell(GatherCol::Formula, 4, c.formula);
+            typed = g.Cell(GatherCol::Total, 4);
+            f.Click(QStringLiteral("cmdClose"));
+        });
+        OpenList(d);
+        OnList(d, [&filled](forms::FormDriver& f, GridDriver& g) {
+            filled = g.Cell(GatherCol::Total, 4);
+            f.Click(QStringLiteral("cmdClose"));
+        });
+        OpenList(d);
+        EXPECT_EQ(typed, c.total);
+        EXPECT_EQ(filled, c.total);
+        EXPECT_EQ(ReadInt(d.Doc().ReadElementArea(fixtures), RoomRecordLayout::nPart), c.count);
+    }
 }
 
 TEST_F(ListCommandTest, ClearingAnOpeningRemovesItWithoutAddingAnItem) {
