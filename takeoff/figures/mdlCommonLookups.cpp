@@ -287,16 +287,19 @@ bool FormulaQuantity(DocumentControl& doc, const std::u16string& formula, std::i
     if (formula.empty() || !mdlCalc::EvalFormula(doc, formula, elementNo, v) || !std::isfinite(v)) {
         return false;
     }
+    value = RoundedAsListed(doc, v, mode);
+    return true;
+}
+
+double RoundedAsListed(DocumentControl& doc, double value, std::int16_t mode) {
     if (mode == 2) {
-        value = RoundHalfAway(v);
-        return true;
+        return RoundHalfAway(value);
     }
     const std::int16_t decimals =
         ReadInt(doc.ReadDrawingArea(), mode == 1 ? DrawingSettingsArea::LengthDecimals
                                                  : DrawingSettingsArea::AreaDecimals);
     const std::u16string pattern = GetDecimalFormat(decimals);
-    value = pattern.empty() ? v : runtime::CDbl(runtime::Format(v, pattern)).ValueOr(v);
-    return true;
+    return pattern.empty() ? value : runtime::CDbl(runtime::Format(value, pattern)).ValueOr(value);
 }
 
 void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,

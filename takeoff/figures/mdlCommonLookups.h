@@ -49,6 +49,9 @@ bool GetRectRoomSides(std::int16_t recNum, double& side1, double& side2);
 // or the evaluator cannot read it. Whoever stores a quantity next to a formula takes it here.
 bool FormulaQuantity(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
                      std::int16_t mode, double& value);
+// A value rounded once as the list rounds it: mode 0 to the drawing's area decimals, mode 1
+// to its length decimals, a count (mode 2) to the nearest whole number.
+double RoundedAsListed(DocumentControl& doc, double value, std::int16_t mode);
 // Stores the formula into every figure of the row by its measure mode, and beside it the
 // formula's value (FormulaQuantity; `value` only for a text the evaluator cannot read); with
 // bCalcHeight a figure's height multiplies the formula first. Every figure's height becomes 0.

@@ -589,13 +589,7 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
         }
     }
     if (newKind == 0 || newKind == 1) {
-        // Stored as the list rounds it, once.
-        const std::u16string pattern = mdlCommon::GetDecimalFormat(
-            SettingInt(*doc, newKind == 0 ? DrawingSettingsArea::AreaDecimals
-                                          : DrawingSettingsArea::LengthDecimals));
-        if (!pattern.empty()) {
-            value = runtime::CDbl(runtime::Format(value, pattern)).ValueOr(value);
-        }
+        value = mdlCommon::RoundedAsListed(*doc, value, newKind);
     }
     const bool slotFields = mdlDevelopTools::GetTakeoffKindOfElement(elementNo) < 1;
     for (const SlotRef& ref : RowSlots(recNum, detailNum)) {
@@ -760,13 +754,7 @@ void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo
     const bool inSlot = onArea || slot != 0;
     WriteDouble(area, T::dHeight, 0.0, o);
     if (mode == 0 || mode == 1) {
-        // Stored as the list rounds it, once.
-        const std::u16string pattern = mdlCommon::GetDecimalFormat(
-            SettingInt(doc, mode == 0 ? DrawingSettingsArea::AreaDecimals
-                                      : DrawingSettingsArea::LengthDecimals));
-        if (!pattern.empty()) {
-            value = runtime::CDbl(runtime::Format(value, pattern)).ValueOr(value);
-        }
+        value = mdlCommon::RoundedAsListed(doc, value, mode);
     }
     if (mode == 0) {
         WriteDouble(area, inSlot ? T::dArea : R::dFloorArea, value, inSlot ? o : 0);
