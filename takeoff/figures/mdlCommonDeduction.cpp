@@ -7,6 +7,7 @@
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ElementError.h"
+#include "document/FigureIndex.h"
 #include "document/RecordLayout.h"
 #include "figures/mdlCommonAttributes.h"
 #include "document/mdlCommonFigureRecord.h"
@@ -433,6 +434,58 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
     }
     const std::string numberAscii = std::to_string(number);
 
+    // Gives slot s of the figure the fitting's term back: its formula and the row's other
+    // formula lose the term, the quantity follows the formula, the list becomes newList.
+    // 1 when given back, 0 when the slot holds no such term, -1 when a write was refused.
+    std::vector<std::pair<std::int32_t, std::int16_t>> given;
+    const auto giveBack = [&](std::int32_t figure, std::int16_t kind, std::int16_t s,
+                              const std::u16string& newList) -> int {
+        const std::int32_t o = T::SlotOffset(s);
+        const std::u16string partCode = doc.ReadElementStr(figure, T::sPartsCode.Position + o);
+        const std::u16string finishCode =
+            doc.ReadElementStr(figure, T::sFinishCode.Position + o);
+        double quantity = 0.0;
+        std::u16string ignored;
+        std::int16_t countValue = 0;
+        const std::int16_t mode = GetSlotQuantity(doc, figure, s, partCode, finishCode,
+                                                  quantity, ignored, countValue);
+        if (mode != 0 && mode != 1) {
+            return 0;
+        }
+        const RecordField& formulaField = mode == 1 ? T::sFormulaLength : T::sFormulaArea;
+        std::u16string formula = FetchFormulaString(doc, figure, formulaField.Position, s);
+        if (!RemoveFittingTerm(formula, mark, count, passes)) {
+            return 0;
+        }
+
+        // The quantity follows the formula whatever it was before.
+        const RecordField& header = mode == 1 ? R::dFloorLength : R::dFloorArea;
+        const RecordField& slotField = mode == 1 ? T::dLength : T::dArea;
+        const std::int32_t stored = kind != 0 ? header.Position : slotField.Position + o;
+        double q = doc.ReadElementRange(figure, stored, 8).GetDouble(0);
+        // A length row keeps the length decimals.
+        FormulaQuantity(doc, formula, figure, mode, q);
+        UserAreaBytes value;
+        value.SetDouble(0, q);
+        // The other formula of the row lost the same term when the fitting was deducted:
+        // it gets its own text back rather than a copy of this one.
+        const RecordField& otherField = mode == 1 ? T::sFormulaArea : T::sFormulaLength;
+        std::u16string other = FetchFormulaString(doc, figure, otherField.Position, s);
+        RemoveFittingTerm(other, mark, count, passes);
+        // A refused write leaves this row half given back: the caller's undo step takes
+        // back every row, so the rest need not be tried.
+        if (!doc.WriteElementBytes(figure, header.Position, value.Bytes()) ||
+            !doc.WriteElementBytes(figure, slotField.Position + o, value.Bytes()) ||
+            !SetDeductionList(doc, figure, newList, s) ||
+            !StoreFormulaString(doc, figure, formulaField.Position, s, formula) ||
+            !StoreFormulaString(doc, figure, otherField.Position, s, other)) {
+            return -1;
+        }
+        relabel.emplace_back(doc.GetUserAreaInt(figure, R::nRecNum.Position),
+                             doc.GetUserAreaInt(figure, T::nDetailNum.Position + o));
+        given.emplace_back(figure, s);
+        return 1;
+    };
     // The rows ask the catalogue for a few finishes many times.
     const FinishRowCache finishRows;
     const std::u16string numberText = runtime::CStr(static_cast<int>(number));
@@ -497,50 +550,41 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
                 newList += entry + u" ";
             }
 
-            const std::u16string partCode = doc.ReadElementStr(figure, T::sPartsCode.Position + o);
-            const std::u16string finishCode =
-                doc.ReadElementStr(figure, T::sFinishCode.Position + o);
-            double quantity = 0.0;
-            std::u16string ignored;
-            std::int16_t countValue = 0;
-            const std::int16_t mode = GetSlotQuantity(doc, figure, s, partCode, finishCode,
-                                                      quantity, ignored, countValue);
-            if (mode != 0 && mode != 1) {
-                continue;
-            }
-            const RecordField& formulaField = mode == 1 ? T::sFormulaLength : T::sFormulaArea;
-            std::u16string formula = FetchFormulaString(doc, figure, formulaField.Position, s);
-            if (!RemoveFittingTerm(formula, mark, count, passes)) {
-                continue;
-            }
-
-            // The quantity follows the formula whatever it was before.
-            const RecordField& header = mode == 1 ? R::dFloorLength : R::dFloorArea;
-            const RecordField& slotField = mode == 1 ? T::dLength : T::dArea;
-            const std::int32_t stored = kind != 0 ? header.Position : slotField.Position + o;
-            double q = doc.ReadElementRange(figure, stored, 8).GetDouble(0);
-            // A length row keeps the length decimals.
-            FormulaQuantity(doc, formula, figure, mode, q);
-            UserAreaBytes value;
-            value.SetDouble(0, q);
-            // The other formula of the row lost the same term when the fitting was deducted:
-            // it gets its own text back rather than a copy of this one.
-            const RecordField& otherField = mode == 1 ? T::sFormulaArea : T::sFormulaLength;
-            std::u16string other = FetchFormulaString(doc, figure, otherField.Position, s);
-            RemoveFittingTerm(other, mark, count, passes);
-            // A refused write leaves this row half given back: the caller's undo step takes
-            // back every row, so the rest need not be tried.
-            if (!doc.WriteElementBytes(figure, header.Position, value.Bytes()) ||
-                !doc.WriteElementBytes(figure, slotField.Position + o, value.Bytes()) ||
-                !SetDeductionList(doc, figure, newList, s) ||
-                !StoreFormulaString(doc, figure, formulaField.Position, s, formula) ||
-                !StoreFormulaString(doc, figure, otherField.Position, s, other)) {
+            const int given = giveBack(figure, kind, s, newList);
+            if (given < 0) {
                 return false;
             }
-            relabel.emplace_back(doc.GetUserAreaInt(figure, R::nRecNum.Position),
-                                 doc.GetUserAreaInt(figure, T::nDetailNum.Position + o));
-            if (kind != 0) {
+            if (given > 0 && kind != 0) {
                 break;
+            }
+        }
+    }
+    // A figure that joined a row after the fitting was deducted (a range posted to the wall
+    // row) carries the row's formula, the fitting's term in it, but not the fitting in its
+    // own list: it gives the term back with its row, or the row's figures would hold two
+    // formulas.
+    const std::vector<std::pair<std::int16_t, std::int16_t>> rows = relabel;
+    for (const auto& [room, detail] : rows) {
+        if (room == 0 || detail <= 0) {
+            continue;
+        }
+        const std::vector<std::int32_t> ofRoom = doc.Index().ElementsOfRoom(doc, room);
+        for (const std::int32_t m : ofRoom) {
+            const std::int16_t layer = doc.ElementLayer(m);
+            if (std::find(layers.begin(), layers.end(), layer) == layers.end()) {
+                continue;
+            }
+            const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(layer);
+            for (std::int16_t s = 0; s < (kind == 0 ? T::SlotCount : 1); ++s) {
+                if (doc.GetUserAreaInt(m, T::nDetailNum.Position + T::SlotOffset(s)) != detail ||
+                    std::find(given.begin(), given.end(), std::pair{m, s}) != given.end()) {
+                    continue;
+                }
+                std::u16string list;
+                GetDeductionList(doc, m, list, s);
+                if (giveBack(m, kind, s, list) < 0) {
+                    return false;
+                }
             }
         }
     }

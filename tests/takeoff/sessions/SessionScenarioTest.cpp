@@ -180,5 +180,21 @@ TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
     });
 }
 
+// A fitting deleted gives its term back to every figure of its wall row, also to one that a
+// range posted to the row after the fitting was placed: that figure once kept "-WD1", so the
+// row's figures held two formulas and its label the other value (seed 101324 of a long run).
+TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
+    ExpectClean(101324u, {
+        {Kind::RoomTakeoff, 7, 0, 51, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 3, 1, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 4, 3, 1, 0, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 1, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 1, 1, 2, 0.6, 0, 0, 0, u""},
+        {Kind::NewRoom, 7, 3, 5, 6800, 9100, 0, 0, u""},
+        {Kind::ListRange, 6, 2, 0, 0.15, 0.4, 0.85, 0.9, u""},
+        {Kind::FitDelete, 7, 5, 2, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
