@@ -178,6 +178,8 @@ public:
     // Takes back the newest command not yet undone. 1, or 0 when there is none.
     int Undo();
     bool IsCanUndo() const;
+    // The newest command that Undo would take back; 0 when none.
+    std::int32_t FindUndoTarget() const;
     // Re-applies the command undone last. 1; 0 when nothing was undone or its record was
     // cleared (nothing changes then).
     int Redo();
@@ -435,8 +437,6 @@ private:
     // linear.
     void MarkDeleted(std::size_t index);
     void MarkLive(std::size_t index);
-    // The newest command that Undo would take back; 0 when none.
-    std::int32_t FindUndoTarget() const;
     // Drops the entries of unselected elements from the selection list, keeping its order.
     void PruneSelectionList();
     // Keeps the entries whose `keep` is set, in index order (`inDrawOrder`: in draw order),

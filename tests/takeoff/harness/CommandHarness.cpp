@@ -222,6 +222,10 @@ int CommandHarness::Depth() const {
     return mdlCmdManager::State().CommandDepth;
 }
 
+std::int32_t CommandHarness::UndoTarget() {
+    return Internals(Control()).Database().FindUndoTarget();
+}
+
 std::u16string CommandHarness::Prompt() const {
     return mdlGeneral::PromptLine();
 }

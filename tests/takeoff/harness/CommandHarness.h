@@ -118,6 +118,9 @@ public:
 
     // ---- What to check ----
     int Depth() const;
+    // The command of the drawing that Undo would take back now (0: none); a new one after an
+    // action that recorded its step.
+    std::int32_t UndoTarget();
     std::u16string Prompt() const;
     void ViewArea(double& x1, double& y1, double& x2, double& y2);
     std::int32_t AddLine(double x1, double y1, double x2, double y2);

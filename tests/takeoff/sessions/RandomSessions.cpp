@@ -254,8 +254,12 @@ public:
 
     // Runs one action: false when its precondition does not hold (nothing was done). Throws
     // SessionFailure when a check fails.
+    // The command Undo would take back now: a new one when an action recorded its step.
+    std::int32_t UndoTarget() { return H().UndoTarget(); }
+
     bool Step(const Action& a, std::string& done) {
         const Fingerprint before = Take();
+        const std::int32_t targetBefore = UndoTarget();
         m_seam->TakeNotices();
         const bool changes = a.What != Kind::Undo && a.What != Kind::Redo &&
                              a.What != Kind::SaveReopen && a.What != Kind::AutoTakeoff &&
@@ -292,7 +296,10 @@ public:
             throw SessionFailure("cancelled command changed the drawing: " +
                                  Difference(before, after));
         }
-        if (changes && !(after == before)) {
+        // An action is a step when it changed the drawing, or when it recorded one that
+        // leaves it looking the same (a fitting moved onto its own place): Undo takes that
+        // step back first.
+        if (changes && (!(after == before) || UndoTarget() != targetBefore)) {
             m_states.resize(m_cursor + 1);
             m_states.push_back(after);
             ++m_cursor;

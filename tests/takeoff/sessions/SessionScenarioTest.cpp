@@ -196,5 +196,21 @@ TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
     });
 }
 
+// A fitting moved onto the place it stands is one undo step like any other move, though the
+// drawing looks the same after it: the first Undo takes the move back, the next the fitting
+// (the driver once counted no step for it; seed 101564 of a long run).
+TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceIsUndoneWhole) {
+    ExpectClean(101564u, {
+        {Kind::NewRoom, 5, 1, 5, 5700, 9000, 0, 0, u""},
+        {Kind::RoomDelete, 1, 11, 5, 0, 0, 0, 0, u""},
+        {Kind::Undo, 7, 4, 1, 0, 0, 0, 0, u""},
+        {Kind::RoomTakeoff, 10, 0, 52, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 3, 11, 2, 0, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 4, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 8, 5, 5, 0.55, 0, 0, 0, u""},
+        {Kind::FitMove, 5, 10, 1, 0.55, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
