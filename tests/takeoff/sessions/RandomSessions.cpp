@@ -71,6 +71,13 @@ double SlotY(int slot) { return 1500.0 + (slot / 3) * 13000.0; }
 const char16_t* const PartCodes[] = {u"010", u"020", u"030", u"040"};
 const char* const PartNames[] = {"floor", "skirting", "wall", "ceiling"};
 
+// The part whose row a row delete, clear or copy takes: A 0 to 7 one of the four parts, A 8
+// to 11 any part (an opening's own row among them).
+std::u16string RowPart(const Action& a) { return a.A >= 8 ? u"" : PartCodes[a.A % 4]; }
+std::string RowPartName(const Action& a) {
+    return a.A >= 8 ? "(any part)" : PartNames[a.A % 4];
+}
+
 std::string Utf8(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
 
 std::string Num(double v) {
@@ -750,9 +757,9 @@ private:
     }
     // Rows are looked up before the list is opened (a list read of its own), so that the
     // dialogs of the operation can be queued in order before the command starts.
-    // The row of the part (measured only, when asked), 1-based, 0 for none; of several, the
-    // nth modulo their number: an opening of its own row, or a row copied, is a second row of
-    // its part.
+    // The row of the part (any part when empty; measured only, when asked), 1-based, 0 for
+    // none; of several, the nth modulo their number: a row copied is a second row of its
+    // part, an opening of its own row a row of the opening's part.
     int FindRow(const LiveRoom& room, const std::u16string& part, bool measured,
                 std::u16string* height = nullptr, int nth = 0) {
         const ListRows rows = ListOf(room);
@@ -760,7 +767,7 @@ private:
         std::vector<std::size_t> found;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const auto& row = rows[r];
-            if (row[GatherCol::PartCode - GatherCol::LayerSet] == part &&
+            if ((part.empty() || row[GatherCol::PartCode - GatherCol::LayerSet] == part) &&
                 (!measured || !row[GatherCol::Formula - GatherCol::LayerSet].empty())) {
                 found.push_back(r);
             }
@@ -973,11 +980,31 @@ private:
             if (!room) {
                 return std::nullopt;
             }
-            const std::u16string part = PartCodes[a.A % 4];
+            const std::u16string part = RowPart(a);
             const int row = FindRow(*room, part, true, nullptr, a.B);
             if (row == 0) {
                 return std::nullopt;
             }
+            // An opening row deducts its formula, bracketed, from a row of its room; deleted,
+            // it gives that deduction back. The rows alone cannot tell a deduction left
+            // behind from one typed, so the delete is watched here.
+            const auto deducted = [this, &room](const std::u16string& term, int skip) {
+                std::size_t n = 0;
+                const ListRows rows = ListOf(*room);
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    const std::u16string& f = rows[r][GatherCol::Formula - GatherCol::LayerSet];
+                    for (std::size_t at = f.find(term); static_cast<int>(r) + 1 != skip &&
+                                                        at != std::u16string::npos;
+                         at = f.find(term, at + term.size())) {
+                        ++n;
+                    }
+                }
+                return n;
+            };
+            const std::u16string term =
+                u"-(" + ListOf(*room)[static_cast<std::size_t>(row - 1)]
+                                     [GatherCol::Formula - GatherCol::LayerSet] + u")";
+            const std::size_t before = deducted(term, row);
             H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
                 GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
                 g.Tick(row);
@@ -986,7 +1013,12 @@ private:
             H().Dialogs().AnswerMsgBox(forms::vbYes);
             CloseListAgain();
             OpenList(*room);
-            return std::string("list row delete: the measured ") + PartNames[a.A % 4] +
+            if (before > 0 && deducted(term, 0) != before - 1) {
+                throw SessionFailure("the deleted row's deduction " + Utf8(term) +
+                                     " stays in the rows of room " +
+                                     std::to_string(room->RecordNo));
+            }
+            return std::string("list row delete: the measured ") + RowPartName(a) +
                    " row of room " + std::to_string(room->RecordNo);
         }
         case Kind::FitPlace: {
@@ -1077,7 +1109,7 @@ private:
             if (!room) {
                 return std::nullopt;
             }
-            const int row = FindRow(*room, PartCodes[a.A % 4], true, nullptr, a.B);
+            const int row = FindRow(*room, RowPart(a), true, nullptr, a.B);
             if (row == 0) {
                 return std::nullopt;
             }
@@ -1095,7 +1127,7 @@ private:
             CloseListAgain();
             OpenList(*room);
             return std::string("list row ") + (clear ? "clear" : "copy") + ": the measured " +
-                   PartNames[a.A % 4] + " row of room " + std::to_string(room->RecordNo);
+                   RowPartName(a) + " row of room " + std::to_string(room->RecordNo);
         }
         case Kind::FormulaPaste: {
             const auto room = RoomOf(a);
@@ -1531,7 +1563,6 @@ Action DrawOne(std::mt19937_64& rng) {
         break;
     }
     case Kind::RowDelete:
-        a.A = a.A % 4;
         break;
     case Kind::FitPlace:
         a.U = Fraction(rng, 0.15, 0.85);
@@ -1541,7 +1572,6 @@ Action DrawOne(std::mt19937_64& rng) {
         break;
     case Kind::RowClear:
     case Kind::RowCopy:
-        a.A = a.A % 4;
         break;
     case Kind::FormulaPaste:
         a.A = a.A % 4;
@@ -1663,7 +1693,7 @@ std::string Describe(const Action& a) {
     case Kind::NewRoom: return "new room";
     case Kind::ListRange: return std::string("list 拾い設定 ") + PartNames[a.A % 4];
     case Kind::ListType: return "list typed " + Utf8(a.Text);
-    case Kind::RowDelete: return std::string("list row delete ") + PartNames[a.A % 4];
+    case Kind::RowDelete: return std::string("list row delete ") + RowPartName(a);
     case Kind::FitPlace: return "fitting placed";
     case Kind::FitDelete: return "fitting deleted";
     case Kind::RoomDelete: return "room deleted";
@@ -1673,8 +1703,8 @@ std::string Describe(const Action& a) {
     case Kind::Redo: return "redo";
     case Kind::SaveReopen: return "save and reopen";
     case Kind::AutoTakeoff: return "automatic takeoff";
-    case Kind::RowClear: return std::string("list row clear ") + PartNames[a.A % 4];
-    case Kind::RowCopy: return std::string("list row copy ") + PartNames[a.A % 4];
+    case Kind::RowClear: return std::string("list row clear ") + RowPartName(a);
+    case Kind::RowCopy: return std::string("list row copy ") + RowPartName(a);
     case Kind::FormulaPaste: return "list formula copy and paste";
     case Kind::Opening: return "list opening";
     case Kind::FitMove: return "fitting moved";

@@ -41,6 +41,7 @@ enum class Kind {
     ListRange,   // 拾い設定 on part A of room R: range B (0 rectangle, 1 line) at fractions U..Z
     ListType,    // height (B 0) or factor (B 1) typed on part A's row of room R: Text
     RowDelete,   // part A's B-th measured row of room R deleted from the list
+                 // (A 8 to 11: of any part)
     FitPlace,    // a door on the bottom wall of room R at fraction U
     FitDelete,   // the A-th fitting deleted
     RoomDelete,  // room R deleted
@@ -51,7 +52,9 @@ enum class Kind {
     SaveReopen,  // saved, then opened again
     AutoTakeoff, // the automatic takeoff
     RowClear,    // part A's B-th measured row of room R cleared from the list
+                 // (A 8 to 11: of any part)
     RowCopy,     // part A's B-th measured row of room R copied in the list
+                 // (A 8 to 11: of any part)
     FormulaPaste, // part A's measured formula of room R copied and pasted onto part B's row
     Opening,     // an opening of its own row on room R's measured wall, U..W along its longest
                  // side, Text high
