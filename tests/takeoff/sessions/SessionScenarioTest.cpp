@@ -16,11 +16,17 @@ void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// The sequences found while the plan's walls had no height yet replay on that plan.
+void ExpectCleanWithoutWallHeights(std::uint64_t seed, const std::vector<Action>& actions) {
+    const sessiontest::Outcome o = Replay(seed, actions, false);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 // A room entered with a hole cut through the dialog's 加算・減算 is one user action, so one Undo
 // must take the whole room back (and one Redo give it back). One Undo once left the room's name
 // text, its outline and its figures (15 elements): the cut opened an undo step of its own.
 TEST(SessionScenario, OneUndoTakesBackARoomEnteredWithAHole) {
-    ExpectClean(2u, {
+    ExpectCleanWithoutWallHeights(2u, {
         {Kind::NewRoom, 0, 3, 0, 6000, 6000, 0, 0, u""},
         {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
         {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
@@ -31,7 +37,7 @@ TEST(SessionScenario, OneUndoTakesBackARoomEnteredWithAHole) {
 // any other room (the driver once picked it beside its outline).
 TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
     const int arcRoom = static_cast<int>(sessiontest::PlanOf(2u).Rooms.size()); // the newest
-    ExpectClean(2u, {
+    ExpectCleanWithoutWallHeights(2u, {
         {Kind::NewRoom, 0, 2, 0, 4700, 9600, 0, 0, u""},
         {Kind::ListRange, arcRoom, 2, 1, 0.1, 0.2, 0.6, 0.7, u""},
         {Kind::ListRange, arcRoom, 0, 0, 0.1, 0.2, 0.6, 0.7, u""},
@@ -44,7 +50,7 @@ TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
 // figure (the room deletion once left every carrier of the room's figures; the audit's rule 5
 // names them).
 TEST(SessionScenario, ADeletedRoomLeavesNoFormulaCarrierBehind) {
-    ExpectClean(6u, {
+    ExpectCleanWithoutWallHeights(6u, {
         {Kind::RoomDelete, 0, 0, 0, 0, 0, 0, 0, u""},
     });
 }
@@ -55,7 +61,7 @@ TEST(SessionScenario, ADeletedRoomLeavesNoFormulaCarrierBehind) {
 // formula "4.80*0.90-(4.80*0.90)") and their formula carriers stayed behind without an owner
 // (the audit's rule 5). Walls measured by the room takeoff (reference lines) did not show it.
 TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
-    ExpectClean(5u, {
+    ExpectCleanWithoutWallHeights(5u, {
         {Kind::ListRange, 1, 2, 0, 0.4, 0.35, 0.95, 0.9, u""},
         {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
     });
@@ -69,7 +75,7 @@ TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
 // ("4.00+4.00*2.20-WD1" = 11 against "4.00+4.00*2.20" = 12.8, the audit's rule 1) and the
 // list, the label and the output file depended on which figure they read.
 TEST(SessionScenario, AFittingDeductsFromEveryFigureOfItsWallRow) {
-    ExpectClean(1002u, {
+    ExpectCleanWithoutWallHeights(1002u, {
         {Kind::RoomCopy, 5, 8, 5, 0, 0, 0, 0, u""},
         {Kind::ListRange, 6, 1, 1, 0.15, 0.45, 0.9, 0.95, u""},
         {Kind::FormulaPaste, 1, 1, 2, 0, 0, 0, 0, u""},
@@ -82,7 +88,7 @@ TEST(SessionScenario, AFittingDeductsFromEveryFigureOfItsWallRow) {
 // lines of the room (a skirting formula pasted onto the wall row) pass near it (the driver once
 // clicked beside it).
 TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
-    ExpectClean(1165u, {
+    ExpectCleanWithoutWallHeights(1165u, {
         {Kind::ListRange, 0, 1, 0, 0.2, 0.1, 0.75, 0.95, u""},
         {Kind::FormulaPaste, 4, 1, 2, 0, 0, 0, 0, u""},
         {Kind::FitPlace, 0, 10, 2, 0.7, 0, 0, 0, u""},
@@ -96,7 +102,7 @@ TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
 // not: the taken-back paste stood as the newest undone command with nothing to redo, hiding
 // the floor range's record.
 TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
-    ExpectClean(2312u, {
+    ExpectCleanWithoutWallHeights(2312u, {
         {Kind::ListRange, 1, 1, 0, 0.05, 0.25, 0.65, 0.65, u""},
         {Kind::ListRange, 2, 0, 1, 0.2, 0.25, 0.55, 0.8, u""},
         {Kind::Undo, 10, 0, 1, 0, 0, 0, 0, u""},
@@ -110,7 +116,7 @@ TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
 // elements (made visible) in a step of its own, so the first Undo put the door back, the
 // second changed nothing one could see, and the placement needed a third.
 TEST(SessionScenario, AFittingMoveIsOneUndoStep) {
-    ExpectClean(2019u, {
+    ExpectCleanWithoutWallHeights(2019u, {
         {Kind::ListRange, 9, 1, 1, 0.3, 0.4, 0.75, 0.75, u""},
         {Kind::NewRoom, 5, 0, 1, 8600, 4300, 0, 0, u""},
         {Kind::FormulaPaste, 6, 1, 2, 0, 0, 0, 0, u""},
@@ -124,7 +130,7 @@ TEST(SessionScenario, AFittingMoveIsOneUndoStep) {
 // line came first in the Room layer: its short record (no name, no storey) gave the room's
 // line, written "H|0||2|||0|..." in place of "H|0||2|事務室||1|...".
 TEST(SessionScenario, AHoledRoomKeepsItsNameInTheOutputFileThroughAReopen) {
-    ExpectClean(3024u, {
+    ExpectCleanWithoutWallHeights(3024u, {
         {Kind::RoomTakeoff, 7, 0, 14, 0, 0, 0, 0, u""},
         {Kind::SaveReopen, 2, 2, 2, 0, 0, 0, 0, u""},
     });
@@ -154,7 +160,7 @@ TEST(SessionScenario, AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
 // once wrote "3.20-WD1-WD1" = -0.40 into the row (seed 10047 of a long run; the wall row holds a
 // skirting formula pasted onto it).
 TEST(SessionScenario, ADoorTheWallRowCannotHoldIsRefused) {
-    ExpectClean(10047u, {
+    ExpectCleanWithoutWallHeights(10047u, {
         {Kind::ListRange, 7, 1, 1, 0.2, 0.45, 0.85, 0.85, u""},
         {Kind::RoomDelete, 3, 1, 0, 0, 0, 0, 0, u""},
         {Kind::NewRoom, 1, 3, 2, 4800, 4300, 0, 0, u""},
@@ -170,7 +176,7 @@ TEST(SessionScenario, ADoorTheWallRowCannotHoldIsRefused) {
 // its width from the length. The paste once kept the opening's area, "6.10-(5.70*1.20)" =
 // -0.74 m of skirting (seed 20008 of a long run).
 TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
-    ExpectClean(20008u, {
+    ExpectCleanWithoutWallHeights(20008u, {
         {Kind::RoomCopy, 6, 5, 2, 0, 0, 0, 0, u""},
         {Kind::NewRoom, 7, 3, 2, 4600, 7000, 0, 0, u""},
         {Kind::RoomDelete, 0, 10, 5, 0, 0, 0, 0, u""},
@@ -184,7 +190,7 @@ TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
 // range posted to the row after the fitting was placed: that figure once kept "-WD1", so the
 // row's figures held two formulas and its label the other value (seed 101324 of a long run).
 TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
-    ExpectClean(101324u, {
+    ExpectCleanWithoutWallHeights(101324u, {
         {Kind::RoomTakeoff, 7, 0, 51, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 3, 1, 0, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 4, 3, 1, 0, 0, 0, 0, u""},
@@ -200,7 +206,7 @@ TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
 // drawing looks the same after it: the first Undo takes the move back, the next the fitting
 // (the driver once counted no step for it; seed 101564 of a long run).
 TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceIsUndoneWhole) {
-    ExpectClean(101564u, {
+    ExpectCleanWithoutWallHeights(101564u, {
         {Kind::NewRoom, 5, 1, 5, 5700, 9000, 0, 0, u""},
         {Kind::RoomDelete, 1, 11, 5, 0, 0, 0, 0, u""},
         {Kind::Undo, 7, 4, 1, 0, 0, 0, 0, u""},
