@@ -680,6 +680,8 @@ private:
         }
         const std::vector<std::string> file = OutputFile();
         CheckQuiet(step + " (before)");
+        double viewX1 = 0, viewY1 = 0, viewX2 = 0, viewY2 = 0;
+        H().ViewArea(viewX1, viewY1, viewX2, viewY2);
         Start(CommandId::FileSave);
         CheckQuiet(step + " (save)");
         // What the save wrote into the drawing (its name, its time) is part of what reopens.
@@ -688,6 +690,11 @@ private:
         H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
         Start(CommandId::FileOpenQDX);
         CheckQuiet(step + " (reopen)");
+        // The opening fits the view to the drawing, formula labels and all, and a long label
+        // runs tens of metres past the rooms: the pick aperture (pixels) then covers metres of
+        // the plan, and a click meant inside a room lands on its sides (a hole's corners on the
+        // room's lines). The estimator zooms back to where they were working.
+        H().Velmora().SetViewArea(viewX1, viewY1, viewX2, viewY2);
         if (const Fingerprint now = Take(); !(now == saved)) {
             throw SessionFailure(step + ": the reopened drawing differs: " +
                                  Difference(saved, now));

@@ -218,5 +218,22 @@ TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceIsUndoneWhole) {
     });
 }
 
+// A room with a hole entered after a reopen: the opening fits the view to the drawing, and the
+// skirting's formula label (turned with its room) runs some 50 m past the rooms, so the view
+// was zoomed out two and a half times and the pick aperture was 4 m wide. The hole's corners,
+// 1.5 m from the sides of a 4 m wide room, were each moved onto the nearest side as a click on
+// a room line is, and the cut across the whole room was refused with
+// 「部屋が分かれてしまうため、この領域は減算できません。」 (seed 101762 of a long run). The
+// driver now zooms back to the view it worked in before the save.
+TEST(SessionScenario, AHoledRoomAfterAReopenIsEnteredAtTheWorkingView) {
+    ExpectClean(101762u, {
+        {Kind::RoomTakeoff, 5, 0, 51, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 9, 1, 0, 0.1, 0.25, 0.7, 0.95, u""},
+        {Kind::RoomTurn, 1, 10, 5, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 4, 0, 5, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 7, 3, 1, 4000, 6200, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
