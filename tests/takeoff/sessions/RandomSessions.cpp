@@ -28,6 +28,7 @@
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
+#include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
@@ -242,6 +243,7 @@ public:
         settings.SetInt(318, 300);
         Doc().WriteDrawingArea(settings);
         H().Dialogs().SetFailureHandler([this](const std::string& m) { m_dialogFailures.push_back(m); });
+        m_drawingName = f.DrawingName();
         m_seam = std::make_unique<EstimatorSeam>(H().Dialogs());
         m_seamGuard = std::make_unique<forms::ModalSeamGuard>(*m_seam);
         for (const PlanRoom& room : m_plan.Rooms) {
@@ -259,7 +261,7 @@ public:
         m_seam->TakeNotices();
         const bool changes = a.What != Kind::Undo && a.What != Kind::Redo &&
                              a.What != Kind::SaveReopen && a.What != Kind::AutoTakeoff &&
-                             a.What != Kind::EscMid;
+                             a.What != Kind::EscMid && a.What != Kind::SaveAs;
         std::optional<std::string> ran = Run(a);
         CheckQuiet(ran ? *ran : Describe(a));
         if (!ran) {
@@ -337,6 +339,13 @@ private:
     takeofftest::CommandHarness& H() { return f.Harness(); }
     VelmoraDocumentControl& Doc() { return f.Document(); }
     void Start(CommandId id) { H().Start(static_cast<std::int16_t>(id)); }
+    // The drawing file open now and its takeoff output file beside it: a save-as moves both.
+    std::filesystem::path DrawingPath() const {
+        return f.DataFolderPath() / cp932::Utf8FromWide(m_drawingName + u".QDX");
+    }
+    std::filesystem::path TakeoffPath() const {
+        return f.DataFolderPath() / cp932::Utf8FromWide(u"RLMData" + m_drawingName + u".dat");
+    }
 
     // ---- The drawing read back ----
     std::int16_t LayerNo(const std::u16string& name) {
@@ -525,7 +534,7 @@ private:
         Start(CommandId::AutoGather);
         takeofftest::TakeoffFile out;
         std::string error;
-        if (!out.Read(f.TakeoffFilePath(), &error)) {
+        if (!out.Read(TakeoffPath(), &error)) {
             throw SessionFailure("the output file cannot be read: " + error);
         }
         // Each room's line with its item lines sorted, the rooms sorted too: the file lists
@@ -664,7 +673,7 @@ private:
         // What the save wrote into the drawing (its name, its time) is part of what reopens.
         const Fingerprint saved = Take();
         ResetCurrentRoomValues();
-        H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
+        H().Dialogs().AnswerFileDialog({DrawingPath().u16string()});
         Start(CommandId::FileOpenQDX);
         CheckQuiet(step + " (reopen)");
         if (const Fingerprint now = Take(); !(now == saved)) {
@@ -1313,8 +1322,60 @@ private:
         case Kind::AutoTakeoff:
             OutputFile();
             return "automatic takeoff";
+        case Kind::SaveAs:
+            return SaveAs(a);
         }
         return std::nullopt;
+    }
+
+    // 名前を付けて保存 in the session's folder. It writes the new name (and the time) into the
+    // drawing's settings area, which no undo takes back: the drawings the undo history holds
+    // take those bytes too, and the output file checks and the reopen follow the new file.
+    std::optional<std::string> SaveAs(const Action& a) {
+        static const char16_t* const names[] = {u"改訂", u"図面1", u"plan-B"};
+        const std::u16string name = names[a.A % 3];
+        const std::filesystem::path target =
+            f.DataFolderPath() / cp932::Utf8FromWide(name + u".QDX");
+        const bool existed = std::filesystem::exists(target);
+        const Fingerprint before = Take();
+        H().Dialogs().AnswerFileDialog({target.u16string()});
+        if (existed) {
+            H().Dialogs().AnswerMsgBox(forms::vbYes,
+                                       u"指定のファイルは既に存在します。上書き保存しますか？");
+        }
+        Start(CommandId::FileSaveNew);
+        CheckQuiet("the save-as");
+        if (!std::filesystem::exists(target) || !std::filesystem::exists(
+                f.DataFolderPath() / cp932::Utf8FromWide(u"RLMData" + name + u".dat"))) {
+            throw SessionFailure("the save-as wrote no drawing file or no output file under " +
+                                 Utf8(name));
+        }
+        const Fingerprint after = Take();
+        if (after.Elements != before.Elements) {
+            throw SessionFailure("the save-as changed the drawing's elements: " +
+                                 Difference(before, after));
+        }
+        m_drawingName = name;
+        for (Fingerprint& state : m_states) {
+            state.Settings = Patched(state.Settings, before.Settings, after.Settings);
+        }
+        return "saved as " + Utf8(name) + (existed ? " (over the file there)" : "");
+    }
+    // `state` with the hex digits that differ between `from` and `to` taken from `to`.
+    static std::string Patched(std::string state, std::string from, std::string to) {
+        const std::size_t n = std::max({state.size(), from.size(), to.size()});
+        state.resize(n, '0');
+        from.resize(n, '0');
+        to.resize(n, '0');
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i] != to[i]) {
+                state[i] = to[i];
+            }
+        }
+        while (state.size() >= 2 && state.compare(state.size() - 2, 2, "00") == 0) {
+            state.resize(state.size() - 2);
+        }
+        return state;
     }
 
     std::optional<std::string> EscMid(const Action& a) {
@@ -1417,6 +1478,7 @@ private:
     std::unique_ptr<EstimatorSeam> m_seam;
     std::unique_ptr<forms::ModalSeamGuard> m_seamGuard;
     Plan m_plan;
+    std::u16string m_drawingName;
     std::vector<Fingerprint> m_states;
     std::size_t m_cursor = 0;
     std::vector<std::string> m_baseFile;
@@ -1438,7 +1500,7 @@ const char* KindName(Kind kind) {
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn", "RoomTakeoff"};
+                                        "RoomTurn", "RoomTakeoff", "SaveAs"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1480,6 +1542,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
+        {Kind::SaveAs, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1550,6 +1613,9 @@ Action DrawOne(std::mt19937_64& rng) {
     case Kind::FitMove:
     case Kind::FitCopy:
         a.U = Fraction(rng, 0.15, 0.85);
+        break;
+    case Kind::SaveAs:
+        a.A = a.A % 3;
         break;
     case Kind::RoomTakeoff:
         a.A = a.A % 2;
@@ -1675,6 +1741,7 @@ std::string Describe(const Action& a) {
     case Kind::RoomCopy: return "room copied and pasted";
     case Kind::RoomTurn: return "room turned";
     case Kind::RoomTakeoff: return "room takeoff";
+    case Kind::SaveAs: return "save as";
     }
     return "?";
 }

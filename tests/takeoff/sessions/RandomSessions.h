@@ -61,6 +61,8 @@ enum class Kind {
     RoomTurn,    // room R turned a quarter and moved into a free slot (the A-th free one)
     RoomTakeoff, // the room takeoff by reference lines on room R: skirting (A 0) or wall (A 1,
                  // where its row has a height), the outline's lines picked by the bits of B
+    SaveAs,      // 名前を付けて保存 under name A of a few in the session's folder; the session
+                 // goes on with that file
 };
 
 struct Action {
