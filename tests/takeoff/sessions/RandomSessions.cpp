@@ -36,6 +36,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QString>
 
@@ -196,13 +197,61 @@ public:
     static bool IsRefusal(const std::u16string& notice) {
         // The list's openings larger together than the ticked row; a wall formula whose
         // openings are wider together than a length row it is pasted onto.
-        return notice == u"開口の合計が仕上の数量を超えています。" ||
-               notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。";
+        if (notice == u"開口の合計が仕上の数量を超えています。" ||
+            notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。") {
+            return true;
+        }
+        // The room area change: a room taken off keeps its outline; a region the outline
+        // cannot take, or a point where none may go, changes nothing (the estimator gives up).
+        for (const char16_t* refusal : {
+                 u"拾いを行った部屋の面積は増減出来ません。",
+                 u"矩形指定で増分領域を指定する場合は　矩形の部屋を選択して下さい。",
+                 u"増分時、部屋の領域内に点を打つことは出来ません。",
+                 u"減分時、部屋の領域外に点を打つことは出来ません。",
+                 u"減分する[部屋の線]　または　[部屋の領域内]　を選択してください",
+                 u"部屋を増減する場合の始点は、部屋の線上を選択してください",
+                 u"指定した領域が部屋と接していません。部屋の線に接する領域を指定してください。",
+                 u"指定した領域では部屋の面積が変わりません。",
+                 u"部屋が分かれてしまうため、この領域は減算できません。",
+                 u"部屋がなくなってしまうため、この領域は減算できません。",
+                 u"領域の線が交差しています。交差しないように指定してください。",
+                 u"部屋の線が一点で接する形になるため、この領域では増減できません。",
+                 u"部屋の形を計算できませんでした。部屋は変更されていません。"}) {
+            if (notice == refusal) {
+                return true;
+            }
+        }
+        return false;
     }
     std::optional<std::u16string> InputBox(const forms::InputBoxRequest& request) override {
         return m_scripted.InputBox(request);
     }
-    void ShowModal(forms::Form& form) override { m_scripted.ShowModal(form); }
+    void ShowModal(forms::Form& form) override {
+        for (auto it = m_mayAnswer.begin(); it != m_mayAnswer.end(); ++it) {
+            if (it->first == form.objectName().toStdString()) {
+                const forms::ScriptedModalSeam::FormScript script = std::move(it->second);
+                m_mayAnswer.erase(it);
+                form.show();
+                QCoreApplication::processEvents();
+                forms::FormDriver driver(form, m_scripted);
+                script(driver);
+                QCoreApplication::processEvents();
+                if (form.isVisible()) {
+                    form.close();
+                }
+                return;
+            }
+        }
+        m_scripted.ShowModal(form);
+    }
+    // A form the action brings up only if the program does not refuse it first (the area
+    // change's dialog, refused for a room taken off): answered, in order, if it comes.
+    void MayAnswer(std::string form, forms::ScriptedModalSeam::FormScript script) {
+        m_mayAnswer.emplace_back(std::move(form), std::move(script));
+    }
+    // How many of those are still waiting; all are forgotten when the action ends.
+    std::size_t MayAnswersLeft() const { return m_mayAnswer.size(); }
+    void ForgetMayAnswers() { m_mayAnswer.clear(); }
     forms::FileDialogAnswer FileDialog(const forms::FileDialogRequest& request) override {
         return m_scripted.FileDialog(request);
     }
@@ -210,6 +259,7 @@ public:
 private:
     forms::ScriptedModalSeam& m_scripted;
     std::vector<std::u16string> m_notices;
+    std::vector<std::pair<std::string, forms::ScriptedModalSeam::FormScript>> m_mayAnswer;
 };
 
 // One session on a fixture of its own.
@@ -716,6 +766,19 @@ private:
     void MakeRoom(int shape, double x, double y, double w, double h) {
         takeofftest::PlanBuilder::Options o;
         o.Master = u"事務室";
+        // The room dialog proposes the number after the current room's, the room an area
+        // change, a data edit or a renumbering last worked on: where that number is taken the
+        // dialog refuses it, and the estimator types the next free one.
+        {
+            std::set<int> taken;
+            const std::int16_t layer = LayerNo(u"Room");
+            for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+                taken.insert(Doc().GetUserAreaInt(e, R::nRoomNo.Position));
+            }
+            if (taken.contains(CurrentRoomValues.nRoomNo + 1)) {
+                o.RoomNo = QString::number(*taken.rbegin() + 1).toStdU16String();
+            }
+        }
         using P = takeofftest::PlanBuilder::Point;
         switch (shape) {
         case PlanRoom::LShape:
@@ -1324,6 +1387,8 @@ private:
             return "automatic takeoff";
         case Kind::SaveAs:
             return SaveAs(a);
+        case Kind::AreaChange:
+            return AreaChange(a);
         }
         return std::nullopt;
     }
@@ -1356,10 +1421,102 @@ private:
                                  Difference(before, after));
         }
         m_drawingName = name;
+        CarrySettings(before, after);
+        return "saved as " + Utf8(name) + (existed ? " (over the file there)" : "");
+    }
+    // The room area change by a rectangle on the room: one change, then the dialog's end. A
+    // room taken off, or a region refused, leaves the command waiting: the estimator gives up.
+    std::optional<std::string> AreaChange(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const double w = room->X2 - room->X1, h = room->Y2 - room->Y1;
+        const int variant = a.A % 3;
+        const bool plus = variant == 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (variant == 0) {
+            // From the right side out: the first corner on the side, the second outside, as far
+            // as the room's slot leaves room (clear of the next slot's rooms).
+            const int column = static_cast<int>(std::floor((room->X1 - 1000 + 1500) / 13000));
+            x1 = room->X2;
+            y1 = Snap(room->Y1 + a.V * h);
+            x2 = Snap(room->X2 + 1000 + a.U * 1000);
+            y2 = Snap(room->Y1 + a.Z * h);
+            if (x2 > SlotX(column) + SlotSize + 1500) {
+                return std::nullopt;
+            }
+        } else if (variant == 1) {
+            x1 = Snap(room->X1 + a.U * w);
+            y1 = Snap(room->Y1 + a.V * h);
+            x2 = Snap(room->X1 + a.W * w);
+            y2 = Snap(room->Y1 + a.Z * h);
+        } else {
+            x1 = Snap(room->X1 + a.U * w);
+            y1 = room->Y1;
+            x2 = Snap(room->X1 + a.W * w);
+            y2 = Snap(room->Y1 + a.Z * h);
+        }
+        // A click near a line of the room takes the point on that line: the estimator clicks
+        // on a line or well clear of it.
+        if (NearRoomLine(room->RecordNo, x1, y1) || NearRoomLine(room->RecordNo, x2, y2)) {
+            return std::nullopt;
+        }
+        m_seam->MayAnswer("frmCmdPlusMinus", [plus](forms::FormDriver& d) {
+            d.Click(plus ? "cmdPlus" : "cmdMinus");
+        });
+        m_seam->MayAnswer("frmCmdPlusMinus", [](forms::FormDriver& d) { d.Click("cmdCansel"); });
+        auto giveUp = [this] {
+            for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
+                H().Esc();
+            }
+            m_seam->ForgetMayAnswers();
+        };
+        const std::string what = std::string("area change of room ") +
+                                 std::to_string(room->RecordNo) +
+                                 (variant == 0 ? ": added " : variant == 1 ? ": hole " : ": notch ") +
+                                 "(" + Num(x1) + "," + Num(y1) + ")-(" + Num(x2) + "," + Num(y2) + ")";
+        Start(CommandId::PlusMinus);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Depth() != 1 || m_seam->MayAnswersLeft() != 1) {
+            giveUp();
+            return what + " (the room not taken)";
+        }
+        {
+            takeofftest::ModelessDriver window(H(), "frmCmdRoomDataSet");
+            window.SetChecked("optKukei", true);
+        }
+        H().Click(x1, y1);
+        H().Click(x2, y2);
+        const bool done = H().Depth() == 0 && m_seam->MayAnswersLeft() == 0;
+        giveUp();
+        return what + (done ? "" : " (not taken)");
+    }
+    // Whether the point lies near a line of the room's outline without lying on it.
+    bool NearRoomLine(std::int16_t recordNo, double x, double y) {
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            std::array<double, 4> l{};
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo ||
+                !Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                continue;
+            }
+            const double dx = l[2] - l[0], dy = l[3] - l[1];
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(((x - l[0]) * dx + (y - l[1]) * dy) / len2, 0.0, 1.0) : 0;
+            const double d = std::hypot(l[0] + t * dx - x, l[1] + t * dy - y);
+            if (d >= 1.0 && d < 1000) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // What a save wrote into the drawing's settings area (the drawing's name, the time) no undo
+    // takes back: the drawings the undo history holds take those bytes too.
+    void CarrySettings(const Fingerprint& before, const Fingerprint& after) {
         for (Fingerprint& state : m_states) {
             state.Settings = Patched(state.Settings, before.Settings, after.Settings);
         }
-        return "saved as " + Utf8(name) + (existed ? " (over the file there)" : "");
     }
     // `state` with the hex digits that differ between `from` and `to` taken from `to`.
     static std::string Patched(std::string state, std::string from, std::string to) {
@@ -1500,7 +1657,7 @@ const char* KindName(Kind kind) {
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn", "RoomTakeoff", "SaveAs"};
+                                        "RoomTurn", "RoomTakeoff", "SaveAs", "AreaChange"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1542,7 +1699,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
-        {Kind::SaveAs, 2},
+        {Kind::SaveAs, 2},    {Kind::AreaChange, 3},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1616,6 +1773,13 @@ Action DrawOne(std::mt19937_64& rng) {
         break;
     case Kind::SaveAs:
         a.A = a.A % 3;
+        break;
+    case Kind::AreaChange:
+        a.A = a.A % 3;
+        a.U = Fraction(rng, 0.2, 0.45);
+        a.W = Fraction(rng, 0.55, 0.8);
+        a.V = Fraction(rng, 0.2, 0.45);
+        a.Z = Fraction(rng, 0.55, 0.8);
         break;
     case Kind::RoomTakeoff:
         a.A = a.A % 2;
@@ -1742,6 +1906,7 @@ std::string Describe(const Action& a) {
     case Kind::RoomTurn: return "room turned";
     case Kind::RoomTakeoff: return "room takeoff";
     case Kind::SaveAs: return "save as";
+    case Kind::AreaChange: return "room area change";
     }
     return "?";
 }

@@ -63,6 +63,9 @@ enum class Kind {
                  // where its row has a height), the outline's lines picked by the bits of B
     SaveAs,      // 名前を付けて保存 under name A of a few in the session's folder; the session
                  // goes on with that file
+    AreaChange,  // the room area change on room R by a rectangle: added along its right side
+                 // (A 0, V..Z up it, 1 + U m out), a hole cut wholly inside (A 1, U..W across, V..Z
+                 // up) or a notch cut from its bottom side (A 2, U..W across, Z up)
 };
 
 struct Action {

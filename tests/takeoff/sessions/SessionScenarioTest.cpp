@@ -180,5 +180,16 @@ TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
     });
 }
 
+// An area change that changes nothing (the rectangle refused on a room that is no rectangle,
+// then Esc) loads the room's record as the current room's and once left it there: the next
+// room entered took the record number after it, one another room already had, and two rooms
+// shared one record (two name texts, one outline of both).
+TEST(SessionScenario, ARoomEnteredAfterARefusedAreaChangeTakesAFreeRecordNumber) {
+    ExpectClean(6010u, {
+        {Kind::AreaChange, 2, 1, 1, 0.25, 0.45, 0.75, 0.7, u""},
+        {Kind::NewRoom, 4, 0, 2, 4700, 5500, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
