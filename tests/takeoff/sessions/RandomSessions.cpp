@@ -22,6 +22,7 @@
 #include "list/ListCommands.h"
 #include "list/frmCmdGatherViewEx.h"
 #include "rooms/frmCmdRoomDataSet.h"
+#include "rooms/frmCmdRoomNoBatchEdit.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 
@@ -203,6 +205,12 @@ public:
         }
         // The room area change: a room taken off keeps its outline; a region the outline
         // cannot take, or a point where none may go, changes nothing (the estimator gives up).
+        // The room number batch edit writes all drawings or none.
+        const std::u16string none = u"どの図面も変更していません。";
+        if (notice.size() >= none.size() &&
+            notice.compare(notice.size() - none.size(), none.size(), none) == 0) {
+            return true;
+        }
         for (const char16_t* refusal : {
                  u"拾いを行った部屋の面積は増減出来ません。",
                  u"矩形指定で増分領域を指定する場合は　矩形の部屋を選択して下さい。",
@@ -1117,7 +1125,8 @@ private:
             if (!room) {
                 return std::nullopt;
             }
-            H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋名「事務室」を削除してもよろしいですか？");
+            H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋名「" + RoomName(room->RecordNo) +
+                                                        u"」を削除してもよろしいですか？");
             Start(CommandId::DeleteRoom);
             H().Click(room->PickX(), room->PickY());
             return "room " + std::to_string(room->RecordNo) + " deleted";
@@ -1389,6 +1398,8 @@ private:
             return SaveAs(a);
         case Kind::AreaChange:
             return AreaChange(a);
+        case Kind::Renumber:
+            return Renumber(a);
         }
         return std::nullopt;
     }
@@ -1491,6 +1502,79 @@ private:
         const bool done = H().Depth() == 0 && m_seam->MayAnswersLeft() == 0;
         giveUp();
         return what + (done ? "" : " (not taken)");
+    }
+    // The room number batch edit over the drawings of the folder, then 更新: the open
+    // drawing's rooms change under one undo step (and its file is written).
+    std::optional<std::string> Renumber(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int what = a.A % 4;
+        static const char16_t* const numbers[] = {u"1", u"2", u"7", u"12", u"30", u"101"};
+        static const char16_t* const names[] = {u"会議室", u"倉庫", u"廊下", u"書庫", u"事務室",
+                                                u"応接室"};
+        static const char16_t* const counts[] = {u"1", u"2", u"3", u"1", u"4", u"2"};
+        const std::u16string typed = what == 1   ? numbers[a.B % 6]
+                                     : what == 2 ? names[a.B % 6]
+                                                 : counts[a.B % 6];
+        const int column = what == 1 ? 1 : what == 2 ? 4 : 6;
+        const std::u16string drawing = m_drawingName;
+        const std::int16_t recordNo = room->RecordNo;
+        const Fingerprint before = Take();
+        auto done = std::make_shared<bool>(false);
+        H().Dialogs().AnswerForm("frmCmdRoomNoBatchEdit", [=](forms::FormDriver& d) {
+            auto& form = dynamic_cast<frmCmdRoomNoBatchEdit&>(d.GetForm());
+            GridDriver grid(form, QStringLiteral("vaSpread"));
+            // What changes nothing the estimator does not update (see RoomDataEdit).
+            if (what == 0) {
+                std::vector<std::int16_t> numbers;
+                for (const RoomNoRow& row : form.Rows()) {
+                    numbers.push_back(row.RoomNo);
+                }
+                form.cmdBatchNumber->click();
+                for (std::size_t r = 0; r < numbers.size() && !*done; ++r) {
+                    *done = form.Rows()[r].RoomNo != numbers[r];
+                }
+            } else {
+                for (int r = 1; r <= grid.RowCount(); ++r) {
+                    const RoomNoRow& row = form.Rows()[static_cast<std::size_t>(r - 1)];
+                    if (row.File == drawing && row.RecNo == recordNo && grid.Cell(column, r) != typed) {
+                        grid.SetCell(column, r, typed);
+                        *done = true;
+                        break;
+                    }
+                }
+            }
+            if (*done) {
+                form.cmdOK->click();
+            }
+            if (form.IsLoaded()) {
+                d.Click("cmdCancel");
+            }
+        });
+        Start(CommandId::RoomNoBatchEdit);
+        if (!*done) {
+            return std::nullopt;
+        }
+        // The update writes the open drawing's file too.
+        CarrySettings(before, Take());
+        if (what == 0) {
+            return std::string("room number batch edit: every row numbered");
+        }
+        return std::string("room number batch edit: ") +
+               (what == 1 ? "number " : what == 2 ? "name " : "count ") + Utf8(typed) +
+               " typed on the row of room " + std::to_string(room->RecordNo);
+    }
+    // The room's name as its record holds it (a data edit or the batch edit renames rooms).
+    std::u16string RoomName(std::int16_t recordNo) {
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo) {
+                return Doc().ReadElementStr(e, R::sRoomName.Position);
+            }
+        }
+        return u"事務室";
     }
     // Whether the point lies near a line of the room's outline without lying on it.
     bool NearRoomLine(std::int16_t recordNo, double x, double y) {
@@ -1657,7 +1741,8 @@ const char* KindName(Kind kind) {
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn", "RoomTakeoff", "SaveAs", "AreaChange"};
+                                        "RoomTurn", "RoomTakeoff", "SaveAs", "AreaChange",
+                                        "Renumber"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1699,7 +1784,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
-        {Kind::SaveAs, 2},    {Kind::AreaChange, 3},
+        {Kind::SaveAs, 2},    {Kind::AreaChange, 3}, {Kind::Renumber, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1780,6 +1865,9 @@ Action DrawOne(std::mt19937_64& rng) {
         a.W = Fraction(rng, 0.55, 0.8);
         a.V = Fraction(rng, 0.2, 0.45);
         a.Z = Fraction(rng, 0.55, 0.8);
+        break;
+    case Kind::Renumber:
+        a.A = a.A % 4;
         break;
     case Kind::RoomTakeoff:
         a.A = a.A % 2;
@@ -1907,6 +1995,7 @@ std::string Describe(const Action& a) {
     case Kind::RoomTakeoff: return "room takeoff";
     case Kind::SaveAs: return "save as";
     case Kind::AreaChange: return "room area change";
+    case Kind::Renumber: return "room number batch edit";
     }
     return "?";
 }

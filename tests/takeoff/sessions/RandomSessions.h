@@ -66,6 +66,8 @@ enum class Kind {
     AreaChange,  // the room area change on room R by a rectangle: added along its right side
                  // (A 0, V..Z up it, 1 + U m out), a hole cut wholly inside (A 1, U..W across, V..Z
                  // up) or a notch cut from its bottom side (A 2, U..W across, Z up)
+    Renumber,    // the room number batch edit: every row numbered (A 0), or on room R's row a
+                 // number (A 1), a name (A 2) or a count (A 3) typed, the B-th of a few
 };
 
 struct Action {
