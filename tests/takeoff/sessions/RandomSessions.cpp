@@ -1400,6 +1400,8 @@ private:
             return AreaChange(a);
         case Kind::Renumber:
             return Renumber(a);
+        case Kind::RoomDataEdit:
+            return RoomDataEdit(a);
         }
         return std::nullopt;
     }
@@ -1565,6 +1567,49 @@ private:
         return std::string("room number batch edit: ") +
                (what == 1 ? "number " : what == 2 ? "name " : "count ") + Utf8(typed) +
                " typed on the row of room " + std::to_string(room->RecordNo);
+    }
+    // The room data edit of one room: one value typed, OK, then Esc for the next room.
+    std::optional<std::string> RoomDataEdit(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int what = a.A % 3;
+        static const char16_t* const names[] = {u"会議室", u"倉庫", u"廊下", u"書庫", u"事務室",
+                                                u"応接室"};
+        static const char16_t* const heights[] = {u"2400", u"2700", u"2500", u"3000", u"2450",
+                                                  u"2600"};
+        static const char16_t* const counts[] = {u"1", u"2", u"3", u"1", u"4", u"2"};
+        const std::u16string typed = what == 0   ? names[a.B % 6]
+                                     : what == 1 ? heights[a.B % 6]
+                                                 : counts[a.B % 6];
+        const char* box = what == 0 ? "txtRoomName" : what == 1 ? "txtCeilingHeight" : "txtPart";
+        auto locked = std::make_shared<bool>(false);
+        H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [=](forms::FormDriver& d) {
+            // The ceiling height of a room taken off is its takeoff's: the box is locked. A
+            // value the room has already the estimator does not type: the program's OK writes
+            // the room anew even so, an undo step that changes nothing.
+            if (QWidget* w = d.Find(box); w == nullptr || !w->isEnabled() || d.Text(box) == typed) {
+                *locked = true;
+                d.Click("cmdCancel");
+                return;
+            }
+            d.SetText(box, typed);
+            d.Click("cmdOK");
+        });
+        Start(CommandId::RoomDataEdit);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Prompt().find(u"複数の図形を選択しました") != std::u16string::npos) {
+            H().Press(13);
+        }
+        for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+            H().Esc();
+        }
+        if (*locked) {
+            return std::nullopt;
+        }
+        return std::string("room data edit of room ") + std::to_string(room->RecordNo) + ": " +
+               (what == 0 ? "name " : what == 1 ? "ceiling height " : "count ") + Utf8(typed);
     }
     // The room's name as its record holds it (a data edit or the batch edit renames rooms).
     std::u16string RoomName(std::int16_t recordNo) {
@@ -1742,7 +1787,7 @@ const char* KindName(Kind kind) {
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
                                         "RoomTurn", "RoomTakeoff", "SaveAs", "AreaChange",
-                                        "Renumber"};
+                                        "Renumber", "RoomDataEdit"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1784,7 +1829,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
-        {Kind::SaveAs, 2},    {Kind::AreaChange, 3}, {Kind::Renumber, 2},
+        {Kind::SaveAs, 2},    {Kind::AreaChange, 3}, {Kind::Renumber, 2}, {Kind::RoomDataEdit, 3},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1868,6 +1913,9 @@ Action DrawOne(std::mt19937_64& rng) {
         break;
     case Kind::Renumber:
         a.A = a.A % 4;
+        break;
+    case Kind::RoomDataEdit:
+        a.A = a.A % 3;
         break;
     case Kind::RoomTakeoff:
         a.A = a.A % 2;
@@ -1996,6 +2044,7 @@ std::string Describe(const Action& a) {
     case Kind::SaveAs: return "save as";
     case Kind::AreaChange: return "room area change";
     case Kind::Renumber: return "room number batch edit";
+    case Kind::RoomDataEdit: return "room data edit";
     }
     return "?";
 }

@@ -68,6 +68,8 @@ enum class Kind {
                  // up) or a notch cut from its bottom side (A 2, U..W across, Z up)
     Renumber,    // the room number batch edit: every row numbered (A 0), or on room R's row a
                  // number (A 1), a name (A 2) or a count (A 3) typed, the B-th of a few
+    RoomDataEdit, // the room data edit of room R: its name (A 0), ceiling height (A 1) or
+                 // count (A 2) typed, the B-th of a few
 };
 
 struct Action {
