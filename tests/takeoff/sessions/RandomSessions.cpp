@@ -197,20 +197,24 @@ public:
     // The notices by which the program refuses an action as a whole: the action must leave
     // the drawing as it was and record no undo step.
     static bool IsRefusal(const std::u16string& notice) {
-        // The list's openings larger together than the ticked row; a wall formula whose
-        // openings are wider together than a length row it is pasted onto.
-        if (notice == u"開口の合計が仕上の数量を超えています。" ||
-            notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。") {
+        if (IsRoomRefusal(notice)) {
             return true;
         }
-        // The room area change: a room taken off keeps its outline; a region the outline
-        // cannot take, or a point where none may go, changes nothing (the estimator gives up).
+        // The list's openings larger together than the ticked row; a wall formula whose
+        // openings are wider together than a length row it is pasted onto.
+        return notice == u"開口の合計が仕上の数量を超えています。" ||
+               notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。";
+    }
+    // The room commands' refusals.
+    static bool IsRoomRefusal(const std::u16string& notice) {
         // The room number batch edit writes all drawings or none.
         const std::u16string none = u"どの図面も変更していません。";
         if (notice.size() >= none.size() &&
             notice.compare(notice.size() - none.size(), none.size(), none) == 0) {
             return true;
         }
+        // The room area change: a room taken off keeps its outline; a region the outline
+        // cannot take, or a point where none may go, changes nothing (the estimator gives up).
         for (const char16_t* refusal : {
                  u"拾いを行った部屋の面積は増減出来ません。",
                  u"矩形指定で増分領域を指定する場合は　矩形の部屋を選択して下さい。",
