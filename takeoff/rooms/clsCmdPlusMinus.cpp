@@ -17,6 +17,7 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonRecords.h"
+#include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 
 #include "framework/VelmoraAccess.h"
@@ -81,6 +82,10 @@ clsCmdPlusMinus::~clsCmdPlusMinus() {
     method.EnableRectangle(true);
     method.Unload();
     mdlRoomPlusMinus::ResetChangeInput();
+    // Picking the room made its record the current room's; a change that never happened (the
+    // dialog ended at once, a region refused, Esc) would leave it there, and the next room
+    // entered would take the record number after it, which another room may have.
+    mdlDevelopTools::UpdateMaxRoomRecordNo();
 }
 
 bool clsCmdPlusMinus::Execute(frmCADView*& Form) {

@@ -19,6 +19,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlCommonStartupDrawing.h"
 #include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "document/mdlGeneralDrawingDefaults.h"
 
@@ -205,6 +206,11 @@ void TakeoffFixture::ResetProgramState() {
     mdlRoomPlusMinus::ResetModuleState();
     frmCmdRoomDataSet::ResetModuleState();
     g_clsFormulaStr().ClearChashData();
+    // A drawing file an earlier fixture saved as or opened stays bound and locked in the
+    // program's state: its path (in a folder since removed) would be the file a later save
+    // or renumbering writes.
+    mdlDevelopTools::UnlockDrawingFile();
+    mdlGlobal::g_sDrawingFile.clear();
 }
 
 } // namespace takeofftest

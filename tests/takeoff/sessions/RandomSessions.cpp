@@ -22,12 +22,14 @@
 #include "list/ListCommands.h"
 #include "list/frmCmdGatherViewEx.h"
 #include "rooms/frmCmdRoomDataSet.h"
+#include "rooms/frmCmdRoomNoBatchEdit.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
+#include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
@@ -35,6 +37,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 
@@ -200,15 +204,73 @@ public:
     // The notices by which the program refuses an action as a whole: the action must leave
     // the drawing as it was and record no undo step.
     static bool IsRefusal(const std::u16string& notice) {
+        if (IsRoomRefusal(notice)) {
+            return true;
+        }
         // The list's openings larger together than the ticked row; a wall formula whose
         // openings are wider together than a length row it is pasted onto.
         return notice == u"開口の合計が仕上の数量を超えています。" ||
                notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。";
     }
+    // The room commands' refusals.
+    static bool IsRoomRefusal(const std::u16string& notice) {
+        // The room number batch edit writes all drawings or none.
+        const std::u16string none = u"どの図面も変更していません。";
+        if (notice.size() >= none.size() &&
+            notice.compare(notice.size() - none.size(), none.size(), none) == 0) {
+            return true;
+        }
+        // The room area change: a room taken off keeps its outline; a region the outline
+        // cannot take, or a point where none may go, changes nothing (the estimator gives up).
+        for (const char16_t* refusal : {
+                 u"拾いを行った部屋の面積は増減出来ません。",
+                 u"矩形指定で増分領域を指定する場合は　矩形の部屋を選択して下さい。",
+                 u"増分時、部屋の領域内に点を打つことは出来ません。",
+                 u"減分時、部屋の領域外に点を打つことは出来ません。",
+                 u"減分する[部屋の線]　または　[部屋の領域内]　を選択してください",
+                 u"部屋を増減する場合の始点は、部屋の線上を選択してください",
+                 u"指定した領域が部屋と接していません。部屋の線に接する領域を指定してください。",
+                 u"指定した領域では部屋の面積が変わりません。",
+                 u"部屋が分かれてしまうため、この領域は減算できません。",
+                 u"部屋がなくなってしまうため、この領域は減算できません。",
+                 u"領域の線が交差しています。交差しないように指定してください。",
+                 u"部屋の線が一点で接する形になるため、この領域では増減できません。",
+                 u"部屋の形を計算できませんでした。部屋は変更されていません。"}) {
+            if (notice == refusal) {
+                return true;
+            }
+        }
+        return false;
+    }
     std::optional<std::u16string> InputBox(const forms::InputBoxRequest& request) override {
         return m_scripted.InputBox(request);
     }
-    void ShowModal(forms::Form& form) override { m_scripted.ShowModal(form); }
+    void ShowModal(forms::Form& form) override {
+        for (auto it = m_mayAnswer.begin(); it != m_mayAnswer.end(); ++it) {
+            if (it->first == form.objectName().toStdString()) {
+                const forms::ScriptedModalSeam::FormScript script = std::move(it->second);
+                m_mayAnswer.erase(it);
+                form.show();
+                QCoreApplication::processEvents();
+                forms::FormDriver driver(form, m_scripted);
+                script(driver);
+                QCoreApplication::processEvents();
+                if (form.isVisible()) {
+                    form.close();
+                }
+                return;
+            }
+        }
+        m_scripted.ShowModal(form);
+    }
+    // A form the action brings up only if the program does not refuse it first (the area
+    // change's dialog, refused for a room taken off): answered, in order, if it comes.
+    void MayAnswer(std::string form, forms::ScriptedModalSeam::FormScript script) {
+        m_mayAnswer.emplace_back(std::move(form), std::move(script));
+    }
+    // How many of those are still waiting; all are forgotten when the action ends.
+    std::size_t MayAnswersLeft() const { return m_mayAnswer.size(); }
+    void ForgetMayAnswers() { m_mayAnswer.clear(); }
     forms::FileDialogAnswer FileDialog(const forms::FileDialogRequest& request) override {
         return m_scripted.FileDialog(request);
     }
@@ -216,6 +278,7 @@ public:
 private:
     forms::ScriptedModalSeam& m_scripted;
     std::vector<std::u16string> m_notices;
+    std::vector<std::pair<std::string, forms::ScriptedModalSeam::FormScript>> m_mayAnswer;
 };
 
 // One session on a fixture of its own.
@@ -249,6 +312,7 @@ public:
         settings.SetInt(318, 300);
         Doc().WriteDrawingArea(settings);
         H().Dialogs().SetFailureHandler([this](const std::string& m) { m_dialogFailures.push_back(m); });
+        m_drawingName = f.DrawingName();
         m_seam = std::make_unique<EstimatorSeam>(H().Dialogs());
         m_seamGuard = std::make_unique<forms::ModalSeamGuard>(*m_seam);
         for (const PlanRoom& room : m_plan.Rooms) {
@@ -277,7 +341,7 @@ public:
         m_seam->TakeNotices();
         const bool changes = a.What != Kind::Undo && a.What != Kind::Redo &&
                              a.What != Kind::SaveReopen && a.What != Kind::AutoTakeoff &&
-                             a.What != Kind::EscMid;
+                             a.What != Kind::EscMid && a.What != Kind::SaveAs;
         std::optional<std::string> ran = Run(a);
         CheckQuiet(ran ? *ran : Describe(a));
         if (!ran) {
@@ -358,6 +422,13 @@ private:
     takeofftest::CommandHarness& H() { return f.Harness(); }
     VelmoraDocumentControl& Doc() { return f.Document(); }
     void Start(CommandId id) { H().Start(static_cast<std::int16_t>(id)); }
+    // The drawing file open now and its takeoff output file beside it: a save-as moves both.
+    std::filesystem::path DrawingPath() const {
+        return f.DataFolderPath() / cp932::Utf8FromWide(m_drawingName + u".QDX");
+    }
+    std::filesystem::path TakeoffPath() const {
+        return f.DataFolderPath() / cp932::Utf8FromWide(u"RLMData" + m_drawingName + u".dat");
+    }
 
     // ---- The drawing read back ----
     std::int16_t LayerNo(const std::u16string& name) {
@@ -546,7 +617,7 @@ private:
         Start(CommandId::AutoGather);
         takeofftest::TakeoffFile out;
         std::string error;
-        if (!out.Read(f.TakeoffFilePath(), &error)) {
+        if (!out.Read(TakeoffPath(), &error)) {
             throw SessionFailure("the output file cannot be read: " + error);
         }
         // Each room's line with its item lines sorted, the rooms sorted too: the file lists
@@ -687,7 +758,7 @@ private:
         // What the save wrote into the drawing (its name, its time) is part of what reopens.
         const Fingerprint saved = Take();
         ResetCurrentRoomValues();
-        H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
+        H().Dialogs().AnswerFileDialog({DrawingPath().u16string()});
         Start(CommandId::FileOpenQDX);
         CheckQuiet(step + " (reopen)");
         // The opening fits the view to the drawing, formula labels and all, and a long label
@@ -735,6 +806,19 @@ private:
     void MakeRoom(int shape, double x, double y, double w, double h) {
         takeofftest::PlanBuilder::Options o;
         o.Master = u"事務室";
+        // The room dialog proposes the number after the current room's, the room an area
+        // change, a data edit or a renumbering last worked on: where that number is taken the
+        // dialog refuses it, and the estimator types the next free one.
+        {
+            std::set<int> taken;
+            const std::int16_t layer = LayerNo(u"Room");
+            for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+                taken.insert(Doc().GetUserAreaInt(e, R::nRoomNo.Position));
+            }
+            if (taken.contains(CurrentRoomValues.nRoomNo + 1)) {
+                o.RoomNo = QString::number(*taken.rbegin() + 1).toStdU16String();
+            }
+        }
         using P = takeofftest::PlanBuilder::Point;
         switch (shape) {
         case PlanRoom::LShape:
@@ -1098,7 +1182,8 @@ private:
             if (!room) {
                 return std::nullopt;
             }
-            H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋名「事務室」を削除してもよろしいですか？");
+            H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋名「" + RoomName(room->RecordNo) +
+                                                        u"」を削除してもよろしいですか？");
             Start(CommandId::DeleteRoom);
             H().Click(room->PickX(), room->PickY());
             return "room " + std::to_string(room->RecordNo) + " deleted";
@@ -1366,8 +1451,274 @@ private:
         case Kind::AutoTakeoff:
             OutputFile();
             return "automatic takeoff";
+        case Kind::SaveAs:
+            return SaveAs(a);
+        case Kind::AreaChange:
+            return AreaChange(a);
+        case Kind::Renumber:
+            return Renumber(a);
+        case Kind::RoomDataEdit:
+            return RoomDataEdit(a);
         }
         return std::nullopt;
+    }
+
+    // 名前を付けて保存 in the session's folder. It writes the new name (and the time) into the
+    // drawing's settings area, which no undo takes back: the drawings the undo history holds
+    // take those bytes too, and the output file checks and the reopen follow the new file.
+    std::optional<std::string> SaveAs(const Action& a) {
+        static const char16_t* const names[] = {u"改訂", u"図面1", u"plan-B"};
+        const std::u16string name = names[a.A % 3];
+        const std::filesystem::path target =
+            f.DataFolderPath() / cp932::Utf8FromWide(name + u".QDX");
+        const bool existed = std::filesystem::exists(target);
+        const Fingerprint before = Take();
+        H().Dialogs().AnswerFileDialog({target.u16string()});
+        if (existed) {
+            H().Dialogs().AnswerMsgBox(forms::vbYes,
+                                       u"指定のファイルは既に存在します。上書き保存しますか？");
+        }
+        Start(CommandId::FileSaveNew);
+        CheckQuiet("the save-as");
+        if (!std::filesystem::exists(target) || !std::filesystem::exists(
+                f.DataFolderPath() / cp932::Utf8FromWide(u"RLMData" + name + u".dat"))) {
+            throw SessionFailure("the save-as wrote no drawing file or no output file under " +
+                                 Utf8(name));
+        }
+        const Fingerprint after = Take();
+        if (after.Elements != before.Elements) {
+            throw SessionFailure("the save-as changed the drawing's elements: " +
+                                 Difference(before, after));
+        }
+        m_drawingName = name;
+        CarrySettings(before, after);
+        return "saved as " + Utf8(name) + (existed ? " (over the file there)" : "");
+    }
+    // The room area change by a rectangle on the room: one change, then the dialog's end. A
+    // room taken off, or a region refused, leaves the command waiting: the estimator gives up.
+    std::optional<std::string> AreaChange(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const double w = room->X2 - room->X1, h = room->Y2 - room->Y1;
+        const int variant = a.A % 3;
+        const bool plus = variant == 0;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (variant == 0) {
+            // From the right side out: the first corner on the side, the second outside, as far
+            // as the room's slot leaves room (clear of the next slot's rooms).
+            const int column = static_cast<int>(std::floor((room->X1 - 1000 + 1500) / 13000));
+            x1 = room->X2;
+            y1 = Snap(room->Y1 + a.V * h);
+            x2 = Snap(room->X2 + 1000 + a.U * 1000);
+            y2 = Snap(room->Y1 + a.Z * h);
+            if (x2 > SlotX(column) + SlotSize + 1500) {
+                return std::nullopt;
+            }
+        } else if (variant == 1) {
+            x1 = Snap(room->X1 + a.U * w);
+            y1 = Snap(room->Y1 + a.V * h);
+            x2 = Snap(room->X1 + a.W * w);
+            y2 = Snap(room->Y1 + a.Z * h);
+        } else {
+            x1 = Snap(room->X1 + a.U * w);
+            y1 = room->Y1;
+            x2 = Snap(room->X1 + a.W * w);
+            y2 = Snap(room->Y1 + a.Z * h);
+        }
+        // A click near a line of the room takes the point on that line: the estimator clicks
+        // on a line or well clear of it.
+        if (NearRoomLine(room->RecordNo, x1, y1) || NearRoomLine(room->RecordNo, x2, y2)) {
+            return std::nullopt;
+        }
+        m_seam->MayAnswer("frmCmdPlusMinus", [plus](forms::FormDriver& d) {
+            d.Click(plus ? "cmdPlus" : "cmdMinus");
+        });
+        m_seam->MayAnswer("frmCmdPlusMinus", [](forms::FormDriver& d) { d.Click("cmdCansel"); });
+        auto giveUp = [this] {
+            for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
+                H().Esc();
+            }
+            m_seam->ForgetMayAnswers();
+        };
+        const std::string what = std::string("area change of room ") +
+                                 std::to_string(room->RecordNo) +
+                                 (variant == 0 ? ": added " : variant == 1 ? ": hole " : ": notch ") +
+                                 "(" + Num(x1) + "," + Num(y1) + ")-(" + Num(x2) + "," + Num(y2) + ")";
+        Start(CommandId::PlusMinus);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Depth() != 1 || m_seam->MayAnswersLeft() != 1) {
+            giveUp();
+            return what + " (the room not taken)";
+        }
+        {
+            takeofftest::ModelessDriver window(H(), "frmCmdRoomDataSet");
+            window.SetChecked("optKukei", true);
+        }
+        H().Click(x1, y1);
+        H().Click(x2, y2);
+        const bool done = H().Depth() == 0 && m_seam->MayAnswersLeft() == 0;
+        giveUp();
+        return what + (done ? "" : " (not taken)");
+    }
+    // The room number batch edit over the drawings of the folder, then 更新: the open
+    // drawing's rooms change under one undo step (and its file is written).
+    std::optional<std::string> Renumber(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int what = a.A % 4;
+        static const char16_t* const numbers[] = {u"1", u"2", u"7", u"12", u"30", u"101"};
+        static const char16_t* const names[] = {u"会議室", u"倉庫", u"廊下", u"書庫", u"事務室",
+                                                u"応接室"};
+        static const char16_t* const counts[] = {u"1", u"2", u"3", u"1", u"4", u"2"};
+        const std::u16string typed = what == 1   ? numbers[a.B % 6]
+                                     : what == 2 ? names[a.B % 6]
+                                                 : counts[a.B % 6];
+        const int column = what == 1 ? 1 : what == 2 ? 4 : 6;
+        const std::u16string drawing = m_drawingName;
+        const std::int16_t recordNo = room->RecordNo;
+        const Fingerprint before = Take();
+        auto done = std::make_shared<bool>(false);
+        H().Dialogs().AnswerForm("frmCmdRoomNoBatchEdit", [=](forms::FormDriver& d) {
+            auto& form = dynamic_cast<frmCmdRoomNoBatchEdit&>(d.GetForm());
+            GridDriver grid(form, QStringLiteral("vaSpread"));
+            // What changes nothing the estimator does not update (see RoomDataEdit).
+            if (what == 0) {
+                std::vector<std::int16_t> numbers;
+                for (const RoomNoRow& row : form.Rows()) {
+                    numbers.push_back(row.RoomNo);
+                }
+                form.cmdBatchNumber->click();
+                for (std::size_t r = 0; r < numbers.size() && !*done; ++r) {
+                    *done = form.Rows()[r].RoomNo != numbers[r];
+                }
+            } else {
+                for (int r = 1; r <= grid.RowCount(); ++r) {
+                    const RoomNoRow& row = form.Rows()[static_cast<std::size_t>(r - 1)];
+                    if (row.File == drawing && row.RecNo == recordNo && grid.Cell(column, r) != typed) {
+                        grid.SetCell(column, r, typed);
+                        *done = true;
+                        break;
+                    }
+                }
+            }
+            if (*done) {
+                form.cmdOK->click();
+            }
+            if (form.IsLoaded()) {
+                d.Click("cmdCancel");
+            }
+        });
+        Start(CommandId::RoomNoBatchEdit);
+        if (!*done) {
+            return std::nullopt;
+        }
+        // The update writes the open drawing's file too.
+        CarrySettings(before, Take());
+        if (what == 0) {
+            return std::string("room number batch edit: every row numbered");
+        }
+        return std::string("room number batch edit: ") +
+               (what == 1 ? "number " : what == 2 ? "name " : "count ") + Utf8(typed) +
+               " typed on the row of room " + std::to_string(room->RecordNo);
+    }
+    // The room data edit of one room: one value typed, OK, then Esc for the next room.
+    std::optional<std::string> RoomDataEdit(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int what = a.A % 3;
+        static const char16_t* const names[] = {u"会議室", u"倉庫", u"廊下", u"書庫", u"事務室",
+                                                u"応接室"};
+        static const char16_t* const heights[] = {u"2400", u"2700", u"2500", u"3000", u"2450",
+                                                  u"2600"};
+        static const char16_t* const counts[] = {u"1", u"2", u"3", u"1", u"4", u"2"};
+        const std::u16string typed = what == 0   ? names[a.B % 6]
+                                     : what == 1 ? heights[a.B % 6]
+                                                 : counts[a.B % 6];
+        const char* box = what == 0 ? "txtRoomName" : what == 1 ? "txtCeilingHeight" : "txtPart";
+        auto locked = std::make_shared<bool>(false);
+        H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [=](forms::FormDriver& d) {
+            // The ceiling height of a room taken off is its takeoff's: the box is locked. A
+            // value the room has already the estimator does not type: the program's OK writes
+            // the room anew even so, an undo step that changes nothing.
+            if (QWidget* w = d.Find(box); w == nullptr || !w->isEnabled() || d.Text(box) == typed) {
+                *locked = true;
+                d.Click("cmdCancel");
+                return;
+            }
+            d.SetText(box, typed);
+            d.Click("cmdOK");
+        });
+        Start(CommandId::RoomDataEdit);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Prompt().find(u"複数の図形を選択しました") != std::u16string::npos) {
+            H().Press(13);
+        }
+        for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+            H().Esc();
+        }
+        if (*locked) {
+            return std::nullopt;
+        }
+        return std::string("room data edit of room ") + std::to_string(room->RecordNo) + ": " +
+               (what == 0 ? "name " : what == 1 ? "ceiling height " : "count ") + Utf8(typed);
+    }
+    // The room's name as its record holds it (a data edit or the batch edit renames rooms).
+    std::u16string RoomName(std::int16_t recordNo) {
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo) {
+                return Doc().ReadElementStr(e, R::sRoomName.Position);
+            }
+        }
+        return u"事務室";
+    }
+    // Whether the point lies near a line of the room's outline without lying on it.
+    bool NearRoomLine(std::int16_t recordNo, double x, double y) {
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            std::array<double, 4> l{};
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo ||
+                !Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                continue;
+            }
+            const double dx = l[2] - l[0], dy = l[3] - l[1];
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(((x - l[0]) * dx + (y - l[1]) * dy) / len2, 0.0, 1.0) : 0;
+            const double d = std::hypot(l[0] + t * dx - x, l[1] + t * dy - y);
+            if (d >= 1.0 && d < 1000) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // What a save wrote into the drawing's settings area (the drawing's name, the time) no undo
+    // takes back: the drawings the undo history holds take those bytes too.
+    void CarrySettings(const Fingerprint& before, const Fingerprint& after) {
+        for (Fingerprint& state : m_states) {
+            state.Settings = Patched(state.Settings, before.Settings, after.Settings);
+        }
+    }
+    // `state` with the hex digits that differ between `from` and `to` taken from `to`.
+    static std::string Patched(std::string state, std::string from, std::string to) {
+        const std::size_t n = std::max({state.size(), from.size(), to.size()});
+        state.resize(n, '0');
+        from.resize(n, '0');
+        to.resize(n, '0');
+        for (std::size_t i = 0; i < n; ++i) {
+            if (from[i] != to[i]) {
+                state[i] = to[i];
+            }
+        }
+        while (state.size() >= 2 && state.compare(state.size() - 2, 2, "00") == 0) {
+            state.resize(state.size() - 2);
+        }
+        return state;
     }
 
     std::optional<std::string> EscMid(const Action& a) {
@@ -1470,6 +1821,7 @@ private:
     std::unique_ptr<EstimatorSeam> m_seam;
     std::unique_ptr<forms::ModalSeamGuard> m_seamGuard;
     Plan m_plan;
+    std::u16string m_drawingName;
     std::vector<Fingerprint> m_states;
     std::size_t m_cursor = 0;
     std::vector<std::string> m_baseFile;
@@ -1491,7 +1843,8 @@ const char* KindName(Kind kind) {
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn", "RoomTakeoff"};
+                                        "RoomTurn", "RoomTakeoff", "SaveAs", "AreaChange",
+                                        "Renumber", "RoomDataEdit"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1533,6 +1886,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
+        {Kind::SaveAs, 2},    {Kind::AreaChange, 3}, {Kind::Renumber, 2}, {Kind::RoomDataEdit, 3},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1601,6 +1955,22 @@ Action DrawOne(std::mt19937_64& rng) {
     case Kind::FitMove:
     case Kind::FitCopy:
         a.U = Fraction(rng, 0.15, 0.85);
+        break;
+    case Kind::SaveAs:
+        a.A = a.A % 3;
+        break;
+    case Kind::AreaChange:
+        a.A = a.A % 3;
+        a.U = Fraction(rng, 0.2, 0.45);
+        a.W = Fraction(rng, 0.55, 0.8);
+        a.V = Fraction(rng, 0.2, 0.45);
+        a.Z = Fraction(rng, 0.55, 0.8);
+        break;
+    case Kind::Renumber:
+        a.A = a.A % 4;
+        break;
+    case Kind::RoomDataEdit:
+        a.A = a.A % 3;
         break;
     case Kind::RoomTakeoff:
         a.A = a.A % 2;
@@ -1726,6 +2096,10 @@ std::string Describe(const Action& a) {
     case Kind::RoomCopy: return "room copied and pasted";
     case Kind::RoomTurn: return "room turned";
     case Kind::RoomTakeoff: return "room takeoff";
+    case Kind::SaveAs: return "save as";
+    case Kind::AreaChange: return "room area change";
+    case Kind::Renumber: return "room number batch edit";
+    case Kind::RoomDataEdit: return "room data edit";
     }
     return "?";
 }

@@ -67,6 +67,15 @@ enum class Kind {
     RoomTurn,    // room R turned a quarter and moved into a free slot (the A-th free one)
     RoomTakeoff, // the room takeoff by reference lines on room R: skirting (A 0) or wall (A 1,
                  // where its row has a height), the outline's lines picked by the bits of B
+    SaveAs,      // 名前を付けて保存 under name A of a few in the session's folder; the session
+                 // goes on with that file
+    AreaChange,  // the room area change on room R by a rectangle: added along its right side
+                 // (A 0, V..Z up it, 1 + U m out), a hole cut wholly inside (A 1, U..W across, V..Z
+                 // up) or a notch cut from its bottom side (A 2, U..W across, Z up)
+    Renumber,    // the room number batch edit: every row numbered (A 0), or on room R's row a
+                 // number (A 1), a name (A 2) or a count (A 3) typed, the B-th of a few
+    RoomDataEdit, // the room data edit of room R: its name (A 0), ceiling height (A 1) or
+                 // count (A 2) typed, the B-th of a few
 };
 
 struct Action {

@@ -226,12 +226,23 @@ TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceIsUndoneWhole) {
 // 「部屋が分かれてしまうため、この領域は減算できません。」 (seed 101762 of a long run). The
 // driver now zooms back to the view it worked in before the save.
 TEST(SessionScenario, AHoledRoomAfterAReopenIsEnteredAtTheWorkingView) {
-    ExpectClean(101762u, {
+    ExpectCleanWithoutWallHeights(101762u, {
         {Kind::RoomTakeoff, 5, 0, 51, 0, 0, 0, 0, u""},
         {Kind::ListRange, 9, 1, 0, 0.1, 0.25, 0.7, 0.95, u""},
         {Kind::RoomTurn, 1, 10, 5, 0, 0, 0, 0, u""},
         {Kind::SaveReopen, 4, 0, 5, 0, 0, 0, 0, u""},
         {Kind::NewRoom, 7, 3, 1, 4000, 6200, 0, 0, u""},
+    });
+}
+
+// An area change that changes nothing (the rectangle refused on a room that is no rectangle,
+// then Esc) loads the room's record as the current room's and once left it there: the next
+// room entered took the record number after it, one another room already had, and two rooms
+// shared one record (two name texts, one outline of both).
+TEST(SessionScenario, ARoomEnteredAfterARefusedAreaChangeTakesAFreeRecordNumber) {
+    ExpectCleanWithoutWallHeights(6010u, {
+        {Kind::AreaChange, 2, 1, 1, 0.25, 0.45, 0.75, 0.7, u""},
+        {Kind::NewRoom, 4, 0, 2, 4700, 5500, 0, 0, u""},
     });
 }
 
