@@ -1293,6 +1293,8 @@ private:
             return std::string("room takeoff of the ") + (wall ? "wall" : "skirting") +
                    " by reference lines of room " + std::to_string(room->RecordNo) + " at" + lines;
         }
+        case Kind::ItemCopy:
+            return ItemCopy(a);
         case Kind::EscMid:
             return EscMid(a);
         case Kind::Undo:
@@ -1315,6 +1317,68 @@ private:
             return "automatic takeoff";
         }
         return std::nullopt;
+    }
+
+    // 拾い項目ｺﾋﾟｰ in the target room's list from another measured room (picked on the plan),
+    // the chosen parts' items ticked in that room's list and copied, then 項目貼付 in the
+    // target's list, which is closed: one list session.
+    std::optional<std::string> ItemCopy(const Action& a) {
+        const std::vector<LiveRoom> rooms = Rooms();
+        if (rooms.size() < 2) {
+            return std::nullopt;
+        }
+        const std::size_t targetIndex = static_cast<std::size_t>(a.Room) % rooms.size();
+        const std::size_t sourceIndex =
+            (targetIndex + 1 + static_cast<std::size_t>(a.A) % (rooms.size() - 1)) % rooms.size();
+        const LiveRoom& target = rooms[targetIndex];
+        const LiveRoom& source = rooms[sourceIndex];
+        // Only parts the source room lists can be ticked.
+        std::vector<std::u16string> parts;
+        std::string names;
+        const ListRows sourceRows = ListOf(source);
+        CheckQuiet("reading the list");
+        for (int p = 0; p < 4; ++p) {
+            if (((a.B % 15 + 1) >> p & 1) == 0) {
+                continue;
+            }
+            const bool listed = std::any_of(sourceRows.begin(), sourceRows.end(), [p](const auto& row) {
+                return row[GatherCol::PartCode - GatherCol::LayerSet] == PartCodes[p];
+            });
+            if (listed) {
+                parts.push_back(PartCodes[p]);
+                names += std::string(names.empty() ? "" : ", ") + PartNames[p];
+            }
+        }
+        if (parts.empty()) {
+            return std::nullopt;
+        }
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx",
+                                 [](forms::FormDriver& d) { d.Click("cmdGatherCopy"); });
+        H().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& d) {
+            d.SetChecked("optRoom", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [parts](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            for (const std::u16string& part : parts) {
+                for (int r = 1; r <= g.RowCount(); ++r) {
+                    if (g.Cell(GatherCol::PartCode, r) == part) {
+                        g.Tick(r);
+                        break;
+                    }
+                }
+            }
+            d.Click("cmdClipBoardCopy");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
+            d.Click("cmdGatherPaste");
+            d.Click("cmdClose");
+        });
+        OpenList(target);
+        H().Click(source.PickX(), source.PickY());
+        return "list item copy of the " + names + " item(s) of room " +
+               std::to_string(source.RecordNo) + " pasted into room " +
+               std::to_string(target.RecordNo);
     }
 
     std::optional<std::string> EscMid(const Action& a) {
@@ -1438,7 +1502,7 @@ const char* KindName(Kind kind) {
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn", "RoomTakeoff"};
+                                        "RoomTurn", "RoomTakeoff", "ItemCopy"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1480,6 +1544,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::AutoTakeoff, 2}, {Kind::RowClear, 2}, {Kind::RowCopy, 2}, {Kind::FormulaPaste, 3},
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
+        {Kind::ItemCopy, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1554,6 +1619,9 @@ Action DrawOne(std::mt19937_64& rng) {
     case Kind::RoomTakeoff:
         a.A = a.A % 2;
         a.B = std::uniform_int_distribution<int>(0, 63)(rng);
+        break;
+    case Kind::ItemCopy:
+        a.B = std::uniform_int_distribution<int>(0, 14)(rng);
         break;
     default:
         break;
@@ -1675,6 +1743,7 @@ std::string Describe(const Action& a) {
     case Kind::RoomCopy: return "room copied and pasted";
     case Kind::RoomTurn: return "room turned";
     case Kind::RoomTakeoff: return "room takeoff";
+    case Kind::ItemCopy: return "list item copy and paste";
     }
     return "?";
 }

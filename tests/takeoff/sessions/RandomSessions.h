@@ -61,6 +61,8 @@ enum class Kind {
     RoomTurn,    // room R turned a quarter and moved into a free slot (the A-th free one)
     RoomTakeoff, // the room takeoff by reference lines on room R: skirting (A 0) or wall (A 1,
                  // where its row has a height), the outline's lines picked by the bits of B
+    ItemCopy,    // the items of the parts in the bits of B + 1 copied from another room's list
+                 // (the A-th other room) and pasted into room R's list
 };
 
 struct Action {
