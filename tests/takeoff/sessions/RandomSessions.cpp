@@ -70,6 +70,23 @@ double SlotY(int slot) { return 1500.0 + (slot / 3) * 13000.0; }
 
 const char16_t* const PartCodes[] = {u"010", u"020", u"030", u"040"};
 const char* const PartNames[] = {"floor", "skirting", "wall", "ceiling"};
+// Each part has two finishes in the session's catalogue, for the finish change.
+const char16_t* const FinishCodes[] = {u"001", u"002"};
+
+// The fixture's catalogue with a second finish of each part, measured as the first.
+takeofftest::TakeoffFixture::Options SessionCatalogue() {
+    takeofftest::TakeoffFixture::Options o;
+    for (const char16_t* row : {u"B\t010\t002\t床\t長尺シート\t厚2.5\t㎡\t2",
+                                u"B\t020\t002\t巾木\t木製巾木\tH75\tｍ\t1",
+                                u"B\t030\t002\t壁\t塗装\tEP\t㎡\t3",
+                                u"B\t040\t002\t天井\t岩綿吸音板\t厚12\t㎡\t2"}) {
+        // After the first finishes, so that the finish dialog lists 001 then 002 of each part.
+        const auto firstFinish = std::find_if(o.CatalogRows.begin(), o.CatalogRows.end(),
+                                              [](const std::u16string& r) { return r.starts_with(u"I\t"); });
+        o.CatalogRows.insert(firstFinish, row);
+    }
+    return o;
+}
 
 std::string Utf8(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
 
@@ -1295,6 +1312,8 @@ private:
         }
         case Kind::ItemCopy:
             return ItemCopy(a);
+        case Kind::FinishChange:
+            return FinishChange(a);
         case Kind::EscMid:
             return EscMid(a);
         case Kind::Undo:
@@ -1379,6 +1398,51 @@ private:
         return "list item copy of the " + names + " item(s) of room " +
                std::to_string(source.RecordNo) + " pasted into room " +
                std::to_string(target.RecordNo);
+    }
+
+    // 仕上げ変更 of a measured row: the row ticked, the new part chosen in the dialog's part
+    // list (0 床, 1 巾木, 2 壁, 3 天井) and its finish (the catalogue's rows of the part in
+    // order) clicked, OK, and the list shown again closed.
+    std::optional<std::string> FinishChange(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int from = a.A % 4, to = (a.A / 4) % 4, finish = (a.A / 16) % 2;
+        const ListRows rows = ListOf(*room);
+        CheckQuiet("reading the list");
+        std::vector<std::size_t> found;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r][GatherCol::PartCode - GatherCol::LayerSet] == PartCodes[from] &&
+                !rows[r][GatherCol::Formula - GatherCol::LayerSet].empty()) {
+                found.push_back(r);
+            }
+        }
+        if (found.empty()) {
+            return std::nullopt;
+        }
+        const std::size_t r = found[static_cast<std::size_t>(a.B) % found.size()];
+        const std::u16string code = FinishCodes[finish];
+        // The row's own finish again is no change.
+        if (from == to && rows[r][GatherCol::Finish - GatherCol::LayerSet] == code) {
+            return std::nullopt;
+        }
+        const int row = static_cast<int>(r) + 1;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Tick(row);
+            d.Click("CmdChange");
+        });
+        H().Dialogs().AnswerForm("frmCmdGather_2", [to, finish](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", to);
+            GridDriver(d.GetForm(), "vaSpread").Click(2, finish + 1);
+            d.Click("cmdOK");
+        });
+        CloseListAgain();
+        OpenList(*room);
+        return std::string("list 仕上げ変更 of the measured ") + PartNames[from] + " row (finish " +
+               Utf8(rows[r][GatherCol::Finish - GatherCol::LayerSet]) + ") of room " +
+               std::to_string(room->RecordNo) + " to " + PartNames[to] + " finish " + Utf8(code);
     }
 
     std::optional<std::string> EscMid(const Action& a) {
@@ -1477,7 +1541,7 @@ public:
     void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
 
 private:
-    takeofftest::TakeoffFixture f;
+    takeofftest::TakeoffFixture f{SessionCatalogue()};
     std::unique_ptr<EstimatorSeam> m_seam;
     std::unique_ptr<forms::ModalSeamGuard> m_seamGuard;
     Plan m_plan;
@@ -1502,7 +1566,7 @@ const char* KindName(Kind kind) {
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn", "RoomTakeoff", "ItemCopy"};
+                                        "RoomTurn", "RoomTakeoff", "ItemCopy", "FinishChange"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1545,6 +1609,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
         {Kind::ItemCopy, 2},
+        {Kind::FinishChange, 3},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1623,6 +1688,15 @@ Action DrawOne(std::mt19937_64& rng) {
     case Kind::ItemCopy:
         a.B = std::uniform_int_distribution<int>(0, 14)(rng);
         break;
+    case Kind::FinishChange: {
+        // Half of the changes keep the part (the other finish), half go to another part.
+        const int from = a.A % 4;
+        const int to = std::uniform_int_distribution<int>(0, 1)(rng) == 0
+                           ? from
+                           : (from + std::uniform_int_distribution<int>(1, 3)(rng)) % 4;
+        a.A = from + 4 * to + 16 * std::uniform_int_distribution<int>(0, 1)(rng);
+        break;
+    }
     default:
         break;
     }
@@ -1744,6 +1818,9 @@ std::string Describe(const Action& a) {
     case Kind::RoomTurn: return "room turned";
     case Kind::RoomTakeoff: return "room takeoff";
     case Kind::ItemCopy: return "list item copy and paste";
+    case Kind::FinishChange:
+        return std::string("list 仕上げ変更 ") + PartNames[a.A % 4] + " to " +
+               PartNames[(a.A / 4) % 4] + " " + Utf8(FinishCodes[(a.A / 16) % 2]);
     }
     return "?";
 }

@@ -63,6 +63,8 @@ enum class Kind {
                  // where its row has a height), the outline's lines picked by the bits of B
     ItemCopy,    // the items of the parts in the bits of B + 1 copied from another room's list
                  // (the A-th other room) and pasted into room R's list
+    FinishChange, // 仕上げ変更 of part A % 4's B-th measured row of room R to part (A / 4) % 4's
+                  // finish A / 16 (001, 002)
 };
 
 struct Action {
