@@ -1314,6 +1314,8 @@ private:
             return ItemCopy(a);
         case Kind::FinishChange:
             return FinishChange(a);
+        case Kind::Offset:
+            return Offset(a);
         case Kind::EscMid:
             return EscMid(a);
         case Kind::Undo:
@@ -1445,6 +1447,87 @@ private:
                std::to_string(room->RecordNo) + " to " + PartNames[to] + " finish " + Utf8(code);
     }
 
+    // The list's offset posting (オフセット) of one row from the room's outline (領域定義範囲)
+    // by one amount for the whole outline: both sides are drawn as candidates, and the one
+    // clicked (beside the middle of the longest side) is confirmed with 終了 and posted.
+    std::optional<std::string> Offset(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        // The list offsets onto a row not measured yet only.
+        const ListRows rows = ListOf(*room);
+        CheckQuiet("reading the list");
+        int row = 0;
+        for (std::size_t r = 0; r < rows.size() && row == 0; ++r) {
+            if (rows[r][GatherCol::PartCode - GatherCol::LayerSet] == PartCodes[a.A % 4] &&
+                rows[r][GatherCol::Formula - GatherCol::LayerSet].empty()) {
+                row = static_cast<int>(r) + 1;
+            }
+        }
+        if (row == 0) {
+            return std::nullopt;
+        }
+        // A room with a hole has two outlines, which no one offset takes (the list asks for
+        // the row again): an estimator offsets such a room otherwise. Its hole's lines touch
+        // no side of the room's extent.
+        const std::int16_t roomLayer = LayerNo(u"Room");
+        for (const std::int32_t e : Doc().LayerElements(roomLayer)) {
+            std::array<double, 4> l{};
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != room->RecordNo ||
+                !Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                continue;
+            }
+            auto inside = [&room](double x, double y) {
+                return x > room->X1 + 1 && x < room->X2 - 1 && y > room->Y1 + 1 && y < room->Y2 - 1;
+            };
+            if (inside(l[0], l[1]) && inside(l[2], l[3])) {
+                return std::nullopt;
+            }
+        }
+        const auto side = LongestSide(room->RecordNo);
+        const double length = std::hypot(side[2] - side[0], side[3] - side[1]);
+        if (length <= 0) {
+            return std::nullopt;
+        }
+        const double amount = std::stod(Utf8(a.Text));
+        const double mx = (side[0] + side[2]) / 2, my = (side[1] + side[3]) / 2;
+        const double nx = -(side[3] - side[1]) / length, ny = (side[2] - side[0]) / length;
+        // The inner side is the one toward the middle of the room's extent.
+        const double cx = (room->X1 + room->X2) / 2, cy = (room->Y1 + room->Y2) / 2;
+        const double toward = (cx - mx) * nx + (cy - my) * ny >= 0 ? 1.0 : -1.0;
+        const double sign = a.B % 2 == 0 ? toward : -toward;
+        const double px = mx + sign * nx * amount, py = my + sign * ny * amount;
+        const std::u16string text = a.Text;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Tick(row);
+            d.Click("cmdOffset");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherOffset", [](forms::FormDriver& d) {
+            d.SetChecked("optRoomAreaLine", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [text](forms::FormDriver& d) {
+            d.SetChecked("optOffsetAll", true);
+            d.SetText("txtOffsetAllDist", text);
+            d.Click("cmdOK");
+        });
+        OpenList(*room);
+        if (H().Depth() != 1) {
+            CheckQuiet("the list's offset posting");
+            throw SessionFailure("the list's offset posting did not offer its candidates");
+        }
+        H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        CloseListAgain();
+        H().Click(px, py);
+        return std::string("list offset posting of the ") + PartNames[a.A % 4] + " row of room " +
+               std::to_string(room->RecordNo) + ": its outline " + Utf8(text) + " mm to the " +
+               (a.B % 2 == 0 ? "inside" : "outside") + ", the candidate picked at (" +
+               Num(std::round(px)) + "," + Num(std::round(py)) + ")";
+    }
+
     std::optional<std::string> EscMid(const Action& a) {
         auto escape = [this] {
             for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
@@ -1566,7 +1649,8 @@ const char* KindName(Kind kind) {
                                         "EscMid",   "Undo",      "Redo",       "SaveReopen",
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn", "RoomTakeoff", "ItemCopy", "FinishChange"};
+                                        "RoomTurn", "RoomTakeoff", "ItemCopy", "FinishChange",
+                                        "Offset"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1610,6 +1694,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
         {Kind::ItemCopy, 2},
         {Kind::FinishChange, 3},
+        {Kind::Offset, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1688,6 +1773,13 @@ Action DrawOne(std::mt19937_64& rng) {
     case Kind::ItemCopy:
         a.B = std::uniform_int_distribution<int>(0, 14)(rng);
         break;
+    case Kind::Offset: {
+        a.A = a.A % 4;
+        a.B = a.B % 2;
+        static const char16_t* const amounts[] = {u"300", u"500", u"800"};
+        a.Text = amounts[std::uniform_int_distribution<int>(0, 2)(rng)];
+        break;
+    }
     case Kind::FinishChange: {
         // Half of the changes keep the part (the other finish), half go to another part.
         const int from = a.A % 4;
@@ -1818,6 +1910,7 @@ std::string Describe(const Action& a) {
     case Kind::RoomTurn: return "room turned";
     case Kind::RoomTakeoff: return "room takeoff";
     case Kind::ItemCopy: return "list item copy and paste";
+    case Kind::Offset: return std::string("list offset posting ") + PartNames[a.A % 4];
     case Kind::FinishChange:
         return std::string("list 仕上げ変更 ") + PartNames[a.A % 4] + " to " +
                PartNames[(a.A / 4) % 4] + " " + Utf8(FinishCodes[(a.A / 16) % 2]);

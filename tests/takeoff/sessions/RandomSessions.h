@@ -65,6 +65,8 @@ enum class Kind {
                  // (the A-th other room) and pasted into room R's list
     FinishChange, // 仕上げ変更 of part A % 4's B-th measured row of room R to part (A / 4) % 4's
                   // finish A / 16 (001, 002)
+    Offset,      // the list's offset posting on part A's row of room R: the room's outline
+                 // offset as a whole by Text mm, the inner (B 0) or outer (B 1) side taken
 };
 
 struct Action {
