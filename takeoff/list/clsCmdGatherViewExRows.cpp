@@ -743,11 +743,13 @@ void clsCmdGatherViewEx::CopyRowFigures(DocumentControl& doc, std::int16_t recNu
             }
         }
         doc.WriteElementArea(copy, area);
-        // The copy carries the copied row only, with formula texts of its own.
+        // The copy carries the copied row only, with formula texts of its own. Its keys are
+        // renewed first: clearing another row's slot under a key still the source's would
+        // empty that row's formula on the source figure.
+        RenewFormulaKeys(copy);
         for (std::int16_t d : others) {
             mdlCommon::ClearTakeoffSlot(doc, copy, recNum, d);
         }
-        RenewFormulaKeys(copy);
     }
 }
 
