@@ -35,8 +35,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QRadioButton>
 #include <QString>
+#include <QTabBar>
 
 #include <algorithm>
 #include <array>
@@ -1316,6 +1318,8 @@ private:
             return FinishChange(a);
         case Kind::Offset:
             return Offset(a);
+        case Kind::Composite:
+            return Composite(a);
         case Kind::EscMid:
             return EscMid(a);
         case Kind::Undo:
@@ -1528,6 +1532,115 @@ private:
                Num(std::round(px)) + "," + Num(std::round(py)) + ")";
     }
 
+    // The composite dialog answered: the kind, each member grid's part and finish row, the
+    // boxes and options ("opt..." names are checked), a handrail's opening rows, and OK.
+    void AnswerComposite(int kind, std::vector<std::pair<int, std::u16string>> grids, int finishRow,
+                         std::vector<std::pair<std::string, std::u16string>> boxes,
+                         std::vector<std::array<std::u16string, 3>> openings = {}) {
+        H().Dialogs().AnswerForm("frmSynchroInspection", [=](forms::FormDriver& d) {
+            d.SetChecked(forms::IndexedName("optMenu", kind), true);
+            const auto choosePart = [&d](int grid, const std::u16string& part) {
+                auto* combo = d.GetForm().findChild<QComboBox*>(forms::IndexedName("cmbPos", grid));
+                if (combo != nullptr) {
+                    combo->setCurrentIndex(combo->findText(QString::fromStdU16String(part)));
+                }
+            };
+            // The tab that shows each member grid, by kind.
+            static const std::map<int, std::map<int, int>> tabOf = {
+                {3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {9, 5}}}, {4, {{4, 1}, {5, 2}}}};
+            auto* tabs = d.GetForm().findChild<QTabBar*>("tabSetting");
+            const auto showTab = [&](int grid) {
+                if (tabs != nullptr) {
+                    tabs->setCurrentIndex(tabOf.at(kind).at(grid));
+                }
+            };
+            for (const auto& [grid, part] : grids) {
+                showTab(grid);
+                choosePart(grid, part);
+                GridDriver(d.GetForm(), forms::IndexedName("vaSpread1", grid)).Click(1, finishRow);
+            }
+            if (!openings.empty()) {
+                showTab(9);
+                choosePart(9, u"器具");
+                GridDriver list(d.GetForm(), QStringLiteral("vaSpread1(10)"));
+                for (std::size_t r = 0; r < openings.size(); ++r) {
+                    const int row = static_cast<int>(r) + 1;
+                    GridDriver(d.GetForm(), QStringLiteral("vaSpread1(9)")).DoubleClick(1, 1);
+                    for (int c = 0; c < 3; ++c) {
+                        list.SetCell(c + 1, row, openings[r][static_cast<std::size_t>(c)]);
+                    }
+                }
+            }
+            if (tabs != nullptr) {
+                tabs->setCurrentIndex(0);
+            }
+            for (const auto& [name, text] : boxes) {
+                if (name.starts_with("opt")) {
+                    d.SetChecked(QString::fromStdString(name), true);
+                } else {
+                    d.SetText(QString::fromStdString(name), text);
+                }
+            }
+            d.Click(forms::IndexedName("cmdRet", 0));
+        });
+    }
+    // A composite measurement by range as an estimator takes it on a room: handrail walls
+    // 1.1 high on a slab of 0.15 with an opening of 0.8 x 0.5 (outer face 壁, coping 巾木, the
+    // opening's count 器具) along two legs, or a balcony (floor 床 inside walls of 0.1, soffit
+    // 天井) over a rectangle; the command then ended with Esc.
+    std::optional<std::string> Composite(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const double w = room->X2 - room->X1, h = room->Y2 - room->Y1;
+        const double x1 = Snap(room->X1 + a.U * w), x2 = Snap(room->X1 + a.W * w);
+        const double y1 = Snap(room->Y1 + a.V * h), y2 = Snap(room->Y1 + a.Z * h);
+        const int finishRow = a.B % 2 + 1;
+        const bool rail = a.A % 2 == 0;
+        if (rail) {
+            AnswerComposite(3, {{0, u"壁"}, {2, u"巾木"}}, finishRow,
+                            {{"txtSet(8)", u"1100"},
+                             {"txtSet(9)", u"150"},
+                             {"txtSet(10)", u"1"},
+                             {"optArea(1)", u""},
+                             {"optRenge(0)", u""}},
+                            {{u"800", u"500", u"1"}});
+        } else {
+            AnswerComposite(4, {{4, u"床"}, {5, u"天井"}}, finishRow,
+                            {{"txtSet(12)", u"100"},
+                             {"txtSet(13)", u"1"},
+                             {"optArea2(0)", u""},
+                             {"optRenge(2)", u""}});
+        }
+        Start(CommandId::SynchroInspect);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Depth() != 1) {
+            CheckQuiet("the composite measurement");
+            throw SessionFailure("the composite measurement did not start its input");
+        }
+        if (rail) {
+            H().Dialogs().AnswerForm("frmFormulaPoint",
+                                     [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+            H().Click(x1, y1);
+            H().Click(x2, y1);
+            H().Click(x2, y2);
+            H().Enter();
+        } else {
+            H().Dialogs().AnswerForm("frmFormulaRect",
+                                     [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+            H().Click(x1, y1);
+            H().Click(x2, y2);
+        }
+        for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+            H().Esc();
+        }
+        return std::string("composite ") + (rail ? "handrail walls along (" : "balcony over (") +
+               Num(x1) + "," + Num(y1) + ")" + (rail ? "-(" + Num(x2) + "," + Num(y1) + ")" : "") +
+               "-(" + Num(x2) + "," + Num(y2) + ") in finishes " + std::to_string(finishRow) +
+               " on room " + std::to_string(room->RecordNo);
+    }
+
     std::optional<std::string> EscMid(const Action& a) {
         auto escape = [this] {
             for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
@@ -1650,7 +1763,7 @@ const char* KindName(Kind kind) {
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
                                         "RoomTurn", "RoomTakeoff", "ItemCopy", "FinishChange",
-                                        "Offset"};
+                                        "Offset", "Composite"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1695,6 +1808,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::ItemCopy, 2},
         {Kind::FinishChange, 3},
         {Kind::Offset, 2},
+        {Kind::Composite, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1772,6 +1886,13 @@ Action DrawOne(std::mt19937_64& rng) {
         break;
     case Kind::ItemCopy:
         a.B = std::uniform_int_distribution<int>(0, 14)(rng);
+        break;
+    case Kind::Composite:
+        a.A = a.A % 2;
+        a.U = Fraction(rng, 0.05, 0.45);
+        a.W = Fraction(rng, 0.55, 0.95);
+        a.V = Fraction(rng, 0.05, 0.45);
+        a.Z = Fraction(rng, 0.55, 0.95);
         break;
     case Kind::Offset: {
         a.A = a.A % 4;
@@ -1911,6 +2032,7 @@ std::string Describe(const Action& a) {
     case Kind::RoomTakeoff: return "room takeoff";
     case Kind::ItemCopy: return "list item copy and paste";
     case Kind::Offset: return std::string("list offset posting ") + PartNames[a.A % 4];
+    case Kind::Composite: return a.A % 2 == 0 ? "composite handrail" : "composite balcony";
     case Kind::FinishChange:
         return std::string("list 仕上げ変更 ") + PartNames[a.A % 4] + " to " +
                PartNames[(a.A / 4) % 4] + " " + Utf8(FinishCodes[(a.A / 16) % 2]);

@@ -67,6 +67,9 @@ enum class Kind {
                   // finish A / 16 (001, 002)
     Offset,      // the list's offset posting on part A's row of room R: the room's outline
                  // offset as a whole by Text mm, the inner (B 0) or outer (B 1) side taken
+    Composite,   // a composite measurement on room R by range: handrail walls with an opening
+                 // along U..W, V..Z (A 0) or a balcony over that rectangle (A 1), in the
+                 // finishes of row B % 2 + 1
 };
 
 struct Action {

@@ -222,5 +222,18 @@ TEST(SessionScenario, AFinishChangedFromAreaToLengthTakesTheDoorsWidthOff) {
     });
 }
 
+// A balcony's soffit row (slot 1 of the balcony's figures) copied in the list: the copy
+// drops the floor row it does not carry, and the balcony keeps its floor formula. The copy
+// once cleared the floor's slot while it still held the balcony's formula keys, so the
+// balcony's floor row lost its formula, 12.06 without one (the audit's rules 1 and 4; seed
+// 50008 of a long run).
+TEST(SessionScenario, ACopiedSoffitRowLeavesTheBalconysFloorFormula) {
+    ExpectClean(50008u, {
+        {Kind::RoomDelete, 4, 3, 3, 0, 0, 0, 0, u""},
+        {Kind::Composite, 5, 1, 3, 0.05, 0.2, 0.95, 0.65, u""},
+        {Kind::RowCopy, 11, 3, 5, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
