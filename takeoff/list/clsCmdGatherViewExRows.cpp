@@ -588,6 +588,15 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
             mdlCalc::EvalFormula(*doc, formula, elementNo, value);
         }
     }
+    if (oldKind != 2 && newKind != 2 && oldKind != newKind && !formula.empty()) {
+        // A fitting's term is worth its area on an area row and its width on a length row:
+        // the value is the formula's as the figure reads it with its new part.
+        UserAreaBytes area = doc->ReadElementArea(elementNo);
+        WriteStr(area, T::sPartsCode, newPart, T::SlotOffset(rowSlot));
+        WriteStr(area, T::sFinishCode, newFinish, T::SlotOffset(rowSlot));
+        doc->WriteElementArea(elementNo, area);
+        mdlCalc::EvalFormula(*doc, formula, elementNo, value);
+    }
     if (newKind == 0 || newKind == 1) {
         value = mdlCommon::RoundedAsListed(*doc, value, newKind);
     }
@@ -728,11 +737,13 @@ void clsCmdGatherViewEx::CopyRowFigures(DocumentControl& doc, std::int16_t recNu
             }
         }
         doc.WriteElementArea(copy, area);
-        // The copy carries the copied row only, with formula texts of its own.
+        // The copy carries the copied row only, with formula texts of its own. Its keys are
+        // renewed first: clearing another row's slot under a key still the source's would
+        // empty that row's formula on the source figure.
+        RenewFormulaKeys(copy);
         for (std::int16_t d : others) {
             mdlCommon::ClearTakeoffSlot(doc, copy, recNum, d);
         }
-        RenewFormulaKeys(copy);
     }
 }
 
@@ -956,10 +967,17 @@ bool clsCmdGatherViewEx::RenewFormulaKeys(std::int32_t elementNo) {
         for (const RecordField* field : {&T::sFormulaArea, &T::sFormulaLength}) {
             const std::u16string text =
                 mdlCommon::FetchFormulaString(*doc, elementNo, field->Position, k);
+            UserAreaBytes area = doc->ReadElementArea(elementNo);
             if (text.empty()) {
+                // A key of no text would stay shared with the copied row: a text stored later
+                // (a finish changed from length to area) would become both rows'. The field is
+                // left empty, and its first text gets a key of its own.
+                if (ReadStr(area, *field, T::SlotOffset(k)).find(u"guid_") != std::u16string::npos) {
+                    WriteStr(area, *field, u"", T::SlotOffset(k));
+                    doc->WriteElementArea(elementNo, area);
+                }
                 continue;
             }
-            UserAreaBytes area = doc->ReadElementArea(elementNo);
             WriteStr(area, *field, u"guid_" + clsUserAreaFormulaStr::GetGUID(), T::SlotOffset(k));
             doc->WriteElementArea(elementNo, area);
             mdlCommon::StoreFormulaString(*doc, elementNo, field->Position, k, text);

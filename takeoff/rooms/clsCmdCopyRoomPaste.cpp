@@ -182,11 +182,15 @@ void clsCmdCopyRoomPaste::RekeyCarrierFormulas(frmCADView& form, std::int32_t ca
                 }
                 const std::u16string formula =
                     text.empty() ? mdlCommon::FetchFormulaString(doc, e, field, k) : text;
-                if (formula.empty()) {
-                    continue;
-                }
                 UserAreaBytes fresh(std::vector<std::uint8_t>(
                     static_cast<std::size_t>(RoomRecordLayout::sFormulaArea.Width), 0));
+                if (formula.empty()) {
+                    // A key of no text would stay the original's: a text stored later (a finish
+                    // changed from length to area) would become both figures'. The copy's field
+                    // is left empty, and its first text gets a key of its own.
+                    doc.WriteElementBytes(e, k * kSlotSize + field, fresh.Bytes());
+                    continue;
+                }
                 fresh.SetStrField(0, RoomRecordLayout::sFormulaArea.Width,
                                   u"guid_" + clsUserAreaFormulaStr::GetGUID());
                 doc.WriteElementBytes(e, k * kSlotSize + field, fresh.Bytes());

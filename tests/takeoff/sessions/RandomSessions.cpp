@@ -39,8 +39,10 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QString>
+#include <QTabBar>
 
 #include <algorithm>
 #include <array>
@@ -74,6 +76,23 @@ double SlotY(int slot) { return 1500.0 + (slot / 3) * 13000.0; }
 
 const char16_t* const PartCodes[] = {u"010", u"020", u"030", u"040"};
 const char* const PartNames[] = {"floor", "skirting", "wall", "ceiling"};
+// Each part has two finishes in the session's catalogue, for the finish change.
+const char16_t* const FinishCodes[] = {u"001", u"002"};
+
+// The fixture's catalogue with a second finish of each part, measured as the first.
+takeofftest::TakeoffFixture::Options SessionCatalogue() {
+    takeofftest::TakeoffFixture::Options o;
+    for (const char16_t* row : {u"B\t010\t002\t床\t長尺シート\t厚2.5\t㎡\t2",
+                                u"B\t020\t002\t巾木\t木製巾木\tH75\tｍ\t1",
+                                u"B\t030\t002\t壁\t塗装\tEP\t㎡\t3",
+                                u"B\t040\t002\t天井\t岩綿吸音板\t厚12\t㎡\t2"}) {
+        // After the first finishes, so that the finish dialog lists 001 then 002 of each part.
+        const auto firstFinish = std::find_if(o.CatalogRows.begin(), o.CatalogRows.end(),
+                                              [](const std::u16string& r) { return r.starts_with(u"I\t"); });
+        o.CatalogRows.insert(firstFinish, row);
+    }
+    return o;
+}
 
 // The part whose row a row delete, clear or copy takes: A 0 to 7 one of the four parts, A 8
 // to 11 any part (an opening's own row among them).
@@ -1238,15 +1257,25 @@ private:
             if (from == 0 || to == 0 || from == to) {
                 return std::nullopt;
             }
-            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [from, to](forms::FormDriver& d) {
+            auto copied = std::make_shared<bool>(true);
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [from, to, copied](forms::FormDriver& d) {
                 GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
                 g.Tick(from);
                 d.Click("cmdFormularCopy");
-                g.Tick(to);
-                d.Click("cmdFormularPaste");
+                // A row whose figures carry other rows too (a composite's) copies nothing,
+                // and 増減式貼付 stays disabled: the estimator gives up.
+                const QWidget* paste = d.Find("cmdFormularPaste");
+                *copied = paste != nullptr && paste->isEnabled();
+                if (*copied) {
+                    g.Tick(to);
+                    d.Click("cmdFormularPaste");
+                }
                 d.Click("cmdClose");
             });
             OpenList(*room);
+            if (!*copied) {
+                return std::nullopt;
+            }
             return std::string("list formula copy of the ") + PartNames[a.A % 4] +
                    " row pasted onto the " + PartNames[a.B % 4] + " row of room " +
                    std::to_string(room->RecordNo);
@@ -1431,6 +1460,14 @@ private:
             return std::string("room takeoff of the ") + (wall ? "wall" : "skirting") +
                    " by reference lines of room " + std::to_string(room->RecordNo) + " at" + lines;
         }
+        case Kind::ItemCopy:
+            return ItemCopy(a);
+        case Kind::FinishChange:
+            return FinishChange(a);
+        case Kind::Offset:
+            return Offset(a);
+        case Kind::Composite:
+            return Composite(a);
         case Kind::EscMid:
             return EscMid(a);
         case Kind::Undo:
@@ -1721,6 +1758,303 @@ private:
         return state;
     }
 
+    // 拾い項目ｺﾋﾟｰ in the target room's list from another measured room (picked on the plan),
+    // the chosen parts' items ticked in that room's list and copied, then 項目貼付 in the
+    // target's list, which is closed: one list session.
+    std::optional<std::string> ItemCopy(const Action& a) {
+        const std::vector<LiveRoom> rooms = Rooms();
+        if (rooms.size() < 2) {
+            return std::nullopt;
+        }
+        const std::size_t targetIndex = static_cast<std::size_t>(a.Room) % rooms.size();
+        const std::size_t sourceIndex =
+            (targetIndex + 1 + static_cast<std::size_t>(a.A) % (rooms.size() - 1)) % rooms.size();
+        const LiveRoom& target = rooms[targetIndex];
+        const LiveRoom& source = rooms[sourceIndex];
+        // Only parts the source room lists can be ticked.
+        std::vector<std::u16string> parts;
+        std::string names;
+        const ListRows sourceRows = ListOf(source);
+        CheckQuiet("reading the list");
+        for (int p = 0; p < 4; ++p) {
+            if (((a.B % 15 + 1) >> p & 1) == 0) {
+                continue;
+            }
+            const bool listed = std::any_of(sourceRows.begin(), sourceRows.end(), [p](const auto& row) {
+                return row[GatherCol::PartCode - GatherCol::LayerSet] == PartCodes[p];
+            });
+            if (listed) {
+                parts.push_back(PartCodes[p]);
+                names += std::string(names.empty() ? "" : ", ") + PartNames[p];
+            }
+        }
+        if (parts.empty()) {
+            return std::nullopt;
+        }
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx",
+                                 [](forms::FormDriver& d) { d.Click("cmdGatherCopy"); });
+        H().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& d) {
+            d.SetChecked("optRoom", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [parts](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            for (const std::u16string& part : parts) {
+                for (int r = 1; r <= g.RowCount(); ++r) {
+                    if (g.Cell(GatherCol::PartCode, r) == part) {
+                        g.Tick(r);
+                        break;
+                    }
+                }
+            }
+            d.Click("cmdClipBoardCopy");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
+            d.Click("cmdGatherPaste");
+            d.Click("cmdClose");
+        });
+        OpenList(target);
+        H().Click(source.PickX(), source.PickY());
+        return "list item copy of the " + names + " item(s) of room " +
+               std::to_string(source.RecordNo) + " pasted into room " +
+               std::to_string(target.RecordNo);
+    }
+
+    // 仕上げ変更 of a measured row: the row ticked, the new part chosen in the dialog's part
+    // list (0 床, 1 巾木, 2 壁, 3 天井) and its finish (the catalogue's rows of the part in
+    // order) clicked, OK, and the list shown again closed.
+    std::optional<std::string> FinishChange(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int from = a.A % 4, to = (a.A / 4) % 4, finish = (a.A / 16) % 2;
+        const ListRows rows = ListOf(*room);
+        CheckQuiet("reading the list");
+        std::vector<std::size_t> found;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r][GatherCol::PartCode - GatherCol::LayerSet] == PartCodes[from] &&
+                !rows[r][GatherCol::Formula - GatherCol::LayerSet].empty()) {
+                found.push_back(r);
+            }
+        }
+        if (found.empty()) {
+            return std::nullopt;
+        }
+        const std::size_t r = found[static_cast<std::size_t>(a.B) % found.size()];
+        const std::u16string code = FinishCodes[finish];
+        // The row's own finish again is no change.
+        if (from == to && rows[r][GatherCol::Finish - GatherCol::LayerSet] == code) {
+            return std::nullopt;
+        }
+        const int row = static_cast<int>(r) + 1;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Tick(row);
+            d.Click("CmdChange");
+        });
+        H().Dialogs().AnswerForm("frmCmdGather_2", [to, finish](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", to);
+            GridDriver(d.GetForm(), "vaSpread").Click(2, finish + 1);
+            d.Click("cmdOK");
+        });
+        CloseListAgain();
+        OpenList(*room);
+        return std::string("list 仕上げ変更 of the measured ") + PartNames[from] + " row (finish " +
+               Utf8(rows[r][GatherCol::Finish - GatherCol::LayerSet]) + ") of room " +
+               std::to_string(room->RecordNo) + " to " + PartNames[to] + " finish " + Utf8(code);
+    }
+
+    // The list's offset posting (オフセット) of one row from the room's outline (領域定義範囲)
+    // by one amount for the whole outline: both sides are drawn as candidates, and the one
+    // clicked (beside the middle of the longest side) is confirmed with 終了 and posted.
+    std::optional<std::string> Offset(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        // The list offsets onto a row not measured yet only.
+        const ListRows rows = ListOf(*room);
+        CheckQuiet("reading the list");
+        int row = 0;
+        for (std::size_t r = 0; r < rows.size() && row == 0; ++r) {
+            if (rows[r][GatherCol::PartCode - GatherCol::LayerSet] == PartCodes[a.A % 4] &&
+                rows[r][GatherCol::Formula - GatherCol::LayerSet].empty()) {
+                row = static_cast<int>(r) + 1;
+            }
+        }
+        if (row == 0) {
+            return std::nullopt;
+        }
+        // A room with a hole has two outlines, which no one offset takes (the list asks for
+        // the row again): an estimator offsets such a room otherwise. Its hole's lines touch
+        // no side of the room's extent.
+        const std::int16_t roomLayer = LayerNo(u"Room");
+        for (const std::int32_t e : Doc().LayerElements(roomLayer)) {
+            std::array<double, 4> l{};
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != room->RecordNo ||
+                !Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                continue;
+            }
+            auto inside = [&room](double x, double y) {
+                return x > room->X1 + 1 && x < room->X2 - 1 && y > room->Y1 + 1 && y < room->Y2 - 1;
+            };
+            if (inside(l[0], l[1]) && inside(l[2], l[3])) {
+                return std::nullopt;
+            }
+        }
+        const auto side = LongestSide(room->RecordNo);
+        const double length = std::hypot(side[2] - side[0], side[3] - side[1]);
+        if (length <= 0) {
+            return std::nullopt;
+        }
+        const double amount = std::stod(Utf8(a.Text));
+        const double mx = (side[0] + side[2]) / 2, my = (side[1] + side[3]) / 2;
+        const double nx = -(side[3] - side[1]) / length, ny = (side[2] - side[0]) / length;
+        // The inner side is the one toward the middle of the room's extent.
+        const double cx = (room->X1 + room->X2) / 2, cy = (room->Y1 + room->Y2) / 2;
+        const double toward = (cx - mx) * nx + (cy - my) * ny >= 0 ? 1.0 : -1.0;
+        const double sign = a.B % 2 == 0 ? toward : -toward;
+        const double px = mx + sign * nx * amount, py = my + sign * ny * amount;
+        const std::u16string text = a.Text;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Tick(row);
+            d.Click("cmdOffset");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherOffset", [](forms::FormDriver& d) {
+            d.SetChecked("optRoomAreaLine", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [text](forms::FormDriver& d) {
+            d.SetChecked("optOffsetAll", true);
+            d.SetText("txtOffsetAllDist", text);
+            d.Click("cmdOK");
+        });
+        OpenList(*room);
+        if (H().Depth() != 1) {
+            CheckQuiet("the list's offset posting");
+            throw SessionFailure("the list's offset posting did not offer its candidates");
+        }
+        H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        CloseListAgain();
+        H().Click(px, py);
+        return std::string("list offset posting of the ") + PartNames[a.A % 4] + " row of room " +
+               std::to_string(room->RecordNo) + ": its outline " + Utf8(text) + " mm to the " +
+               (a.B % 2 == 0 ? "inside" : "outside") + ", the candidate picked at (" +
+               Num(std::round(px)) + "," + Num(std::round(py)) + ")";
+    }
+
+    // The composite dialog answered: the kind, each member grid's part and finish row, the
+    // boxes and options ("opt..." names are checked), a handrail's opening rows, and OK.
+    void AnswerComposite(int kind, std::vector<std::pair<int, std::u16string>> grids, int finishRow,
+                         std::vector<std::pair<std::string, std::u16string>> boxes,
+                         std::vector<std::array<std::u16string, 3>> openings = {}) {
+        H().Dialogs().AnswerForm("frmSynchroInspection", [=](forms::FormDriver& d) {
+            d.SetChecked(forms::IndexedName("optMenu", kind), true);
+            const auto choosePart = [&d](int grid, const std::u16string& part) {
+                auto* combo = d.GetForm().findChild<QComboBox*>(forms::IndexedName("cmbPos", grid));
+                if (combo != nullptr) {
+                    combo->setCurrentIndex(combo->findText(QString::fromStdU16String(part)));
+                }
+            };
+            // The tab that shows each member grid, by kind.
+            static const std::map<int, std::map<int, int>> tabOf = {
+                {3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {9, 5}}}, {4, {{4, 1}, {5, 2}}}};
+            auto* tabs = d.GetForm().findChild<QTabBar*>("tabSetting");
+            const auto showTab = [&](int grid) {
+                if (tabs != nullptr) {
+                    tabs->setCurrentIndex(tabOf.at(kind).at(grid));
+                }
+            };
+            for (const auto& [grid, part] : grids) {
+                showTab(grid);
+                choosePart(grid, part);
+                GridDriver(d.GetForm(), forms::IndexedName("vaSpread1", grid)).Click(1, finishRow);
+            }
+            if (!openings.empty()) {
+                showTab(9);
+                choosePart(9, u"器具");
+                GridDriver list(d.GetForm(), QStringLiteral("vaSpread1(10)"));
+                for (std::size_t r = 0; r < openings.size(); ++r) {
+                    const int row = static_cast<int>(r) + 1;
+                    GridDriver(d.GetForm(), QStringLiteral("vaSpread1(9)")).DoubleClick(1, 1);
+                    for (int c = 0; c < 3; ++c) {
+                        list.SetCell(c + 1, row, openings[r][static_cast<std::size_t>(c)]);
+                    }
+                }
+            }
+            if (tabs != nullptr) {
+                tabs->setCurrentIndex(0);
+            }
+            for (const auto& [name, text] : boxes) {
+                if (name.starts_with("opt")) {
+                    d.SetChecked(QString::fromStdString(name), true);
+                } else {
+                    d.SetText(QString::fromStdString(name), text);
+                }
+            }
+            d.Click(forms::IndexedName("cmdRet", 0));
+        });
+    }
+    // A composite measurement by range as an estimator takes it on a room: handrail walls
+    // 1.1 high on a slab of 0.15 with an opening of 0.8 x 0.5 (outer face 壁, coping 巾木, the
+    // opening's count 器具) along two legs, or a balcony (floor 床 inside walls of 0.1, soffit
+    // 天井) over a rectangle; the command then ended with Esc.
+    std::optional<std::string> Composite(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const double w = room->X2 - room->X1, h = room->Y2 - room->Y1;
+        const double x1 = Snap(room->X1 + a.U * w), x2 = Snap(room->X1 + a.W * w);
+        const double y1 = Snap(room->Y1 + a.V * h), y2 = Snap(room->Y1 + a.Z * h);
+        const int finishRow = a.B % 2 + 1;
+        const bool rail = a.A % 2 == 0;
+        if (rail) {
+            AnswerComposite(3, {{0, u"壁"}, {2, u"巾木"}}, finishRow,
+                            {{"txtSet(8)", u"1100"},
+                             {"txtSet(9)", u"150"},
+                             {"txtSet(10)", u"1"},
+                             {"optArea(1)", u""},
+                             {"optRenge(0)", u""}},
+                            {{u"800", u"500", u"1"}});
+        } else {
+            AnswerComposite(4, {{4, u"床"}, {5, u"天井"}}, finishRow,
+                            {{"txtSet(12)", u"100"},
+                             {"txtSet(13)", u"1"},
+                             {"optArea2(0)", u""},
+                             {"optRenge(2)", u""}});
+        }
+        Start(CommandId::SynchroInspect);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Depth() != 1) {
+            CheckQuiet("the composite measurement");
+            throw SessionFailure("the composite measurement did not start its input");
+        }
+        if (rail) {
+            H().Dialogs().AnswerForm("frmFormulaPoint",
+                                     [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+            H().Click(x1, y1);
+            H().Click(x2, y1);
+            H().Click(x2, y2);
+            H().Enter();
+        } else {
+            H().Dialogs().AnswerForm("frmFormulaRect",
+                                     [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+            H().Click(x1, y1);
+            H().Click(x2, y2);
+        }
+        for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+            H().Esc();
+        }
+        return std::string("composite ") + (rail ? "handrail walls along (" : "balcony over (") +
+               Num(x1) + "," + Num(y1) + ")" + (rail ? "-(" + Num(x2) + "," + Num(y1) + ")" : "") +
+               "-(" + Num(x2) + "," + Num(y2) + ") in finishes " + std::to_string(finishRow) +
+               " on room " + std::to_string(room->RecordNo);
+    }
+
     std::optional<std::string> EscMid(const Action& a) {
         auto escape = [this] {
             for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
@@ -1817,7 +2151,7 @@ public:
     void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
 
 private:
-    takeofftest::TakeoffFixture f;
+    takeofftest::TakeoffFixture f{SessionCatalogue()};
     std::unique_ptr<EstimatorSeam> m_seam;
     std::unique_ptr<forms::ModalSeamGuard> m_seamGuard;
     Plan m_plan;
@@ -1844,7 +2178,8 @@ const char* KindName(Kind kind) {
                                         "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
                                         "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
                                         "RoomTurn", "RoomTakeoff", "SaveAs", "AreaChange",
-                                        "Renumber", "RoomDataEdit"};
+                                        "Renumber", "RoomDataEdit", "ItemCopy", "FinishChange",
+                                        "Offset", "Composite"};
     return names[static_cast<int>(kind)];
 }
 
@@ -1887,6 +2222,10 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::Opening, 3},   {Kind::FitMove, 2},    {Kind::FitCopy, 2},  {Kind::RoomCopy, 2},
         {Kind::RoomTurn, 2},  {Kind::RoomTakeoff, 5},
         {Kind::SaveAs, 2},    {Kind::AreaChange, 3}, {Kind::Renumber, 2}, {Kind::RoomDataEdit, 3},
+        {Kind::ItemCopy, 2},
+        {Kind::FinishChange, 3},
+        {Kind::Offset, 2},
+        {Kind::Composite, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -1976,6 +2315,32 @@ Action DrawOne(std::mt19937_64& rng) {
         a.A = a.A % 2;
         a.B = std::uniform_int_distribution<int>(0, 63)(rng);
         break;
+    case Kind::ItemCopy:
+        a.B = std::uniform_int_distribution<int>(0, 14)(rng);
+        break;
+    case Kind::Composite:
+        a.A = a.A % 2;
+        a.U = Fraction(rng, 0.05, 0.45);
+        a.W = Fraction(rng, 0.55, 0.95);
+        a.V = Fraction(rng, 0.05, 0.45);
+        a.Z = Fraction(rng, 0.55, 0.95);
+        break;
+    case Kind::Offset: {
+        a.A = a.A % 4;
+        a.B = a.B % 2;
+        static const char16_t* const amounts[] = {u"300", u"500", u"800"};
+        a.Text = amounts[std::uniform_int_distribution<int>(0, 2)(rng)];
+        break;
+    }
+    case Kind::FinishChange: {
+        // Half of the changes keep the part (the other finish), half go to another part.
+        const int from = a.A % 4;
+        const int to = std::uniform_int_distribution<int>(0, 1)(rng) == 0
+                           ? from
+                           : (from + std::uniform_int_distribution<int>(1, 3)(rng)) % 4;
+        a.A = from + 4 * to + 16 * std::uniform_int_distribution<int>(0, 1)(rng);
+        break;
+    }
     default:
         break;
     }
@@ -2100,6 +2465,12 @@ std::string Describe(const Action& a) {
     case Kind::AreaChange: return "room area change";
     case Kind::Renumber: return "room number batch edit";
     case Kind::RoomDataEdit: return "room data edit";
+    case Kind::ItemCopy: return "list item copy and paste";
+    case Kind::Offset: return std::string("list offset posting ") + PartNames[a.A % 4];
+    case Kind::Composite: return a.A % 2 == 0 ? "composite handrail" : "composite balcony";
+    case Kind::FinishChange:
+        return std::string("list 仕上げ変更 ") + PartNames[a.A % 4] + " to " +
+               PartNames[(a.A / 4) % 4] + " " + Utf8(FinishCodes[(a.A / 16) % 2]);
     }
     return "?";
 }

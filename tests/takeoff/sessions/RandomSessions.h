@@ -76,6 +76,15 @@ enum class Kind {
                  // number (A 1), a name (A 2) or a count (A 3) typed, the B-th of a few
     RoomDataEdit, // the room data edit of room R: its name (A 0), ceiling height (A 1) or
                  // count (A 2) typed, the B-th of a few
+    ItemCopy,    // the items of the parts in the bits of B + 1 copied from another room's list
+                 // (the A-th other room) and pasted into room R's list
+    FinishChange, // 仕上げ変更 of part A % 4's B-th measured row of room R to part (A / 4) % 4's
+                  // finish A / 16 (001, 002)
+    Offset,      // the list's offset posting on part A's row of room R: the room's outline
+                 // offset as a whole by Text mm, the inner (B 0) or outer (B 1) side taken
+    Composite,   // a composite measurement on room R by range: handrail walls with an opening
+                 // along U..W, V..Z (A 0) or a balcony over that rectangle (A 1), in the
+                 // finishes of row B % 2 + 1
 };
 
 struct Action {

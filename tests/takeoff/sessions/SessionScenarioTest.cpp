@@ -11,7 +11,8 @@ using sessiontest::Action;
 using sessiontest::Kind;
 using sessiontest::Replay;
 
-void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
+// The sequences found on the plan as the sessions draw it now, its walls with their height.
+[[maybe_unused]] void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
     const sessiontest::Outcome o = Replay(seed, actions);
     EXPECT_FALSE(o.Failed) << o.Message;
 }
@@ -243,6 +244,61 @@ TEST(SessionScenario, ARoomEnteredAfterARefusedAreaChangeTakesAFreeRecordNumber)
     ExpectCleanWithoutWallHeights(6010u, {
         {Kind::AreaChange, 2, 1, 1, 0.25, 0.45, 0.75, 0.7, u""},
         {Kind::NewRoom, 4, 0, 2, 4700, 5500, 0, 0, u""},
+    });
+}
+
+// A room copy's skirting changed to the ceiling, then the original's: each row keeps its own
+// formula. The figures' area formula fields held a key of no text, which the paste left shared
+// with the original; the first change wrote the copy's formula under that key and the second
+// the original's, "5.50+4.10+3.10", so the copy's row read the original's formula beside its
+// own 9.60 (the audit's rules 1, 3 and 4; seed 30000 of a long run).
+TEST(SessionScenario, AFinishChangedOnARoomAndItsCopyKeepsEachRowsFormula) {
+    ExpectCleanWithoutWallHeights(30000u, {
+        {Kind::RoomTakeoff, 0, 0, 36, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 6, 5, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 5, 4, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 0, 1, 1, 0.15, 0.05, 0.7, 0.9, u""},
+        {Kind::FinishChange, 8, 13, 0, 0, 0, 0, 0, u""},
+        {Kind::FinishChange, 0, 29, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// The same with a row copied in the list: the copy's figures hold keys of their own, those of
+// no text included, so changing the copy and then the original leaves each its own formula.
+TEST(SessionScenario, AFinishChangedOnARowAndItsCopyKeepsEachRowsFormula) {
+    ExpectCleanWithoutWallHeights(30000u, {
+        {Kind::RoomTakeoff, 0, 0, 36, 0, 0, 0, 0, u""},
+        {Kind::RowCopy, 0, 1, 0, 0, 0, 0, 0, u""},
+        {Kind::FinishChange, 0, 13, 1, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 0, 1, 1, 0.15, 0.05, 0.7, 0.9, u""},
+        {Kind::FinishChange, 0, 29, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// A skirting measured by reference lines, changed to the wall (no height: its plan length
+// as an area), a door placed on it (-WD1, its area 1.80 on a wall row), then changed back to
+// the skirting: the row's quantity is its formula as a length row reads it, the door's width
+// off, 7.10 - 0.90. The change once kept the wall's 5.30 beside a formula worth 6.20 (the
+// audit's rules 1 and 4; seed 30029 of a long run).
+TEST(SessionScenario, AFinishChangedFromAreaToLengthTakesTheDoorsWidthOff) {
+    ExpectCleanWithoutWallHeights(30029u, {
+        {Kind::RoomTakeoff, 3, 0, 49, 0, 0, 0, 0, u""},
+        {Kind::FinishChange, 5, 9, 0, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 7, 3, 4, 0.2, 0, 0, 0, u""},
+        {Kind::FinishChange, 1, 6, 1, 0, 0, 0, 0, u""},
+    });
+}
+
+// A balcony's soffit row (slot 1 of the balcony's figures) copied in the list: the copy
+// drops the floor row it does not carry, and the balcony keeps its floor formula. The copy
+// once cleared the floor's slot while it still held the balcony's formula keys, so the
+// balcony's floor row lost its formula, 12.06 without one (the audit's rules 1 and 4; seed
+// 50008 of a long run).
+TEST(SessionScenario, ACopiedSoffitRowLeavesTheBalconysFloorFormula) {
+    ExpectCleanWithoutWallHeights(50008u, {
+        {Kind::RoomDelete, 4, 3, 3, 0, 0, 0, 0, u""},
+        {Kind::Composite, 5, 1, 3, 0.05, 0.2, 0.95, 0.65, u""},
+        {Kind::RowCopy, 11, 3, 5, 0, 0, 0, 0, u""},
     });
 }
 

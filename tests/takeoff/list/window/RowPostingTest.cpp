@@ -130,9 +130,11 @@ TEST(RowPosting, RenewedKeysKeepTheTextsUnderKeysOfTheirOwn) {
     EXPECT_NE(ReadStr(after, T::sFormulaArea), before);
     EXPECT_EQ(ReadStr(after, T::sFormulaArea).rfind(u"guid_", 0), 0u);
     EXPECT_EQ(d.StoredFormula(fig, 0), u"3.0*2.0");
-    // A field without text keeps what it holds.
-    EXPECT_EQ(ReadStr(after, T::sFormulaArea, T::SlotOffset(4)),
-              ReadStr(original, T::sFormulaArea, T::SlotOffset(4)));
+    // A key without text is dropped: it would name the copied row's carrier, and a text
+    // stored later would become both rows'. The field's first text gets a key of its own.
+    ASSERT_EQ(ReadStr(original, T::sFormulaArea, T::SlotOffset(4)).rfind(u"guid_", 0), 0u);
+    EXPECT_EQ(ReadStr(after, T::sFormulaArea, T::SlotOffset(4)), u"");
+    EXPECT_EQ(d.StoredFormula(fig, 4), u"");
 }
 
 TEST(RowPosting, TheFigureFormulaLimitWarnsPastItsMark) {
