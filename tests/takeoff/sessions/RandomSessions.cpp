@@ -1102,26 +1102,30 @@ private:
             if (row == 0) {
                 return std::nullopt;
             }
-            // An opening row deducts its formula, bracketed, from a row of its room; deleted,
-            // it gives that deduction back. The rows alone cannot tell a deduction left
-            // behind from one typed, so the delete is watched here.
+            // An opening row deducts its formula, bracketed, from rows of its room (a formula
+            // pasted from the wall carries it too); deleted, it gives one such deduction back
+            // to each of them. The rows alone cannot tell a deduction left behind from one
+            // typed, so the delete is watched here: the occurrences, and the rows holding one.
             const auto deducted = [this, &room](const std::u16string& term, int skip) {
-                std::size_t n = 0;
+                std::pair<std::size_t, std::size_t> n{0, 0};
                 const ListRows rows = ListOf(*room);
                 for (std::size_t r = 0; r < rows.size(); ++r) {
                     const std::u16string& f = rows[r][GatherCol::Formula - GatherCol::LayerSet];
+                    std::size_t here = 0;
                     for (std::size_t at = f.find(term); static_cast<int>(r) + 1 != skip &&
                                                         at != std::u16string::npos;
                          at = f.find(term, at + term.size())) {
-                        ++n;
+                        ++here;
                     }
+                    n.first += here;
+                    n.second += here > 0 ? 1 : 0;
                 }
                 return n;
             };
             const std::u16string term =
                 u"-(" + ListOf(*room)[static_cast<std::size_t>(row - 1)]
                                      [GatherCol::Formula - GatherCol::LayerSet] + u")";
-            const std::size_t before = deducted(term, row);
+            const auto before = deducted(term, row);
             H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
                 GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
                 g.Tick(row);
@@ -1130,7 +1134,7 @@ private:
             H().Dialogs().AnswerMsgBox(forms::vbYes);
             CloseListAgain();
             OpenList(*room);
-            if (before > 0 && deducted(term, 0) != before - 1) {
+            if (before.first > 0 && deducted(term, 0).first != before.first - before.second) {
                 throw SessionFailure("the deleted row's deduction " + Utf8(term) +
                                      " stays in the rows of room " +
                                      std::to_string(room->RecordNo));

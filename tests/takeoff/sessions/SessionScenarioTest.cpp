@@ -302,5 +302,21 @@ TEST(SessionScenario, ACopiedSoffitRowLeavesTheBalconysFloorFormula) {
     });
 }
 
+// An opening's row deleted in a copied room gives one deduction back to each row that holds
+// it: the wall's, and the ceiling's, which took it with the wall's formula pasted onto it
+// (seed 103355 of a long run; the session's own check once expected the wall's alone).
+TEST(SessionScenario, ADeletedOpeningGivesItsDeductionBackToEveryRowHoldingIt) {
+    ExpectCleanWithoutWallHeights(103355u, {
+        {Kind::RoomCopy, 8, 10, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 3, 9, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 7, 2, 0, 0.05, 0.35, 0.6, 0.6, u""},
+        {Kind::Opening, 11, 9, 1, 0.4, 0, 0.7, 0, u"1200"},
+        {Kind::FormulaPaste, 11, 2, 3, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 10, 10, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 2, 4, 3, 0, 0, 0, 0, u""},
+        {Kind::RowDelete, 9, 9, 0, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
