@@ -83,6 +83,8 @@ TEST(RandomSessions, OneSeed) {
     if (!seed) {
         GTEST_SKIP() << "TOLVANE_RANDOM_SEED=S replays the session of seed S";
     }
+    // The session the long run and the fixed seeds ran.
+    LeaveOut(OpenFaults);
     const Outcome o = RunSeed(*seed);
     for (std::size_t i = 0; i < o.Log.size(); ++i) {
         std::cout << i + 1 << ". " << o.Log[i] << "\n";
