@@ -1713,7 +1713,9 @@ private:
     std::u16string RoomName(std::int16_t recordNo) {
         const std::int16_t layer = LayerNo(u"Room");
         for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
-            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo) {
+            // A hole's lines carry the record number without the name.
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo &&
+                !Doc().ReadElementStr(e, R::sRoomName.Position).empty()) {
                 return Doc().ReadElementStr(e, R::sRoomName.Position);
             }
         }

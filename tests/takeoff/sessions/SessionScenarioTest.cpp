@@ -12,7 +12,7 @@ using sessiontest::Kind;
 using sessiontest::Replay;
 
 // The sequences found on the plan as the sessions draw it now, its walls with their height.
-[[maybe_unused]] void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
+void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
     const sessiontest::Outcome o = Replay(seed, actions);
     EXPECT_FALSE(o.Failed) << o.Message;
 }
@@ -315,6 +315,17 @@ TEST(SessionScenario, ADeletedOpeningGivesItsDeductionBackToEveryRowHoldingIt) {
         {Kind::RoomDelete, 10, 10, 5, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 2, 4, 3, 0, 0, 0, 0, u""},
         {Kind::RowDelete, 9, 9, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// A holed room deleted after a reopen: the confirmation names the room as its outline holds
+// it; the session once read the name from a line of the hole, which carries none (seed
+// 103545 of a long run).
+TEST(SessionScenario, AHoledRoomIsDeletedByItsNameAfterAReopen) {
+    ExpectClean(103545u, {
+        {Kind::RoomTakeoff, 10, 0, 32, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 4, 11, 1, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 10, 4, 0, 0, 0, 0, 0, u""},
     });
 }
 
