@@ -338,13 +338,6 @@ public:
             MakeRoom(room.Kind, SlotX(room.Slot), SlotY(room.Slot), room.Width, room.Height);
             CheckQuiet("plan");
         }
-        // The plan's walls have their height, as an estimator types it first: the room takeoff
-        // of walls, and the fittings on the wall lines it draws, are then open from the start.
-        for (std::size_t i = 0; m_plan.WallHeights && i < m_plan.Rooms.size(); ++i) {
-            Action height{Kind::ListType, static_cast<int>(i), 2, 0, 0, 0, 0, 0, u"2.4"};
-            Run(height);
-            CheckQuiet("plan");
-        }
         Audit("plan");
         Rebase();
     }
@@ -2546,11 +2539,9 @@ Outcome RunSeed(std::uint64_t seed) {
     return RunSession(PlanOf(seed), drawer, true);
 }
 
-Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights) {
+Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions) {
     Lister lister{&actions};
-    Plan plan = PlanOf(seed);
-    plan.WallHeights = wallHeights;
-    return RunSession(plan, lister, false);
+    return RunSession(PlanOf(seed), lister, false);
 }
 
 std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget) {

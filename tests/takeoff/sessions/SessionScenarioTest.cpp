@@ -11,15 +11,8 @@ using sessiontest::Action;
 using sessiontest::Kind;
 using sessiontest::Replay;
 
-// The sequences found on the plan as the sessions draw it now, its walls with their height.
 void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
     const sessiontest::Outcome o = Replay(seed, actions);
-    EXPECT_FALSE(o.Failed) << o.Message;
-}
-
-// The sequences found while the plan's walls had no height yet replay on that plan.
-void ExpectCleanWithoutWallHeights(std::uint64_t seed, const std::vector<Action>& actions) {
-    const sessiontest::Outcome o = Replay(seed, actions, false);
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
@@ -27,7 +20,7 @@ void ExpectCleanWithoutWallHeights(std::uint64_t seed, const std::vector<Action>
 // must take the whole room back (and one Redo give it back). One Undo once left the room's name
 // text, its outline and its figures (15 elements): the cut opened an undo step of its own.
 TEST(SessionScenario, OneUndoTakesBackARoomEnteredWithAHole) {
-    ExpectCleanWithoutWallHeights(2u, {
+    ExpectClean(2u, {
         {Kind::NewRoom, 0, 3, 0, 6000, 6000, 0, 0, u""},
         {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
         {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
@@ -38,7 +31,7 @@ TEST(SessionScenario, OneUndoTakesBackARoomEnteredWithAHole) {
 // any other room (the driver once picked it beside its outline).
 TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
     const int arcRoom = static_cast<int>(sessiontest::PlanOf(2u).Rooms.size()); // the newest
-    ExpectCleanWithoutWallHeights(2u, {
+    ExpectClean(2u, {
         {Kind::NewRoom, 0, 2, 0, 4700, 9600, 0, 0, u""},
         {Kind::ListRange, arcRoom, 2, 1, 0.1, 0.2, 0.6, 0.7, u""},
         {Kind::ListRange, arcRoom, 0, 0, 0.1, 0.2, 0.6, 0.7, u""},
@@ -51,7 +44,7 @@ TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
 // figure (the room deletion once left every carrier of the room's figures; the audit's rule 5
 // names them).
 TEST(SessionScenario, ADeletedRoomLeavesNoFormulaCarrierBehind) {
-    ExpectCleanWithoutWallHeights(6u, {
+    ExpectClean(6u, {
         {Kind::RoomDelete, 0, 0, 0, 0, 0, 0, 0, u""},
     });
 }
@@ -62,7 +55,7 @@ TEST(SessionScenario, ADeletedRoomLeavesNoFormulaCarrierBehind) {
 // formula "4.80*0.90-(4.80*0.90)") and their formula carriers stayed behind without an owner
 // (the audit's rule 5). Walls measured by the room takeoff (reference lines) did not show it.
 TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
-    ExpectCleanWithoutWallHeights(5u, {
+    ExpectClean(5u, {
         {Kind::ListRange, 1, 2, 0, 0.4, 0.35, 0.95, 0.9, u""},
         {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
     });
@@ -76,7 +69,7 @@ TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
 // ("4.00+4.00*2.20-WD1" = 11 against "4.00+4.00*2.20" = 12.8, the audit's rule 1) and the
 // list, the label and the output file depended on which figure they read.
 TEST(SessionScenario, AFittingDeductsFromEveryFigureOfItsWallRow) {
-    ExpectCleanWithoutWallHeights(1002u, {
+    ExpectClean(1002u, {
         {Kind::RoomCopy, 5, 8, 5, 0, 0, 0, 0, u""},
         {Kind::ListRange, 6, 1, 1, 0.15, 0.45, 0.9, 0.95, u""},
         {Kind::FormulaPaste, 1, 1, 2, 0, 0, 0, 0, u""},
@@ -89,7 +82,7 @@ TEST(SessionScenario, AFittingDeductsFromEveryFigureOfItsWallRow) {
 // lines of the room (a skirting formula pasted onto the wall row) pass near it (the driver once
 // clicked beside it).
 TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
-    ExpectCleanWithoutWallHeights(1165u, {
+    ExpectClean(1165u, {
         {Kind::ListRange, 0, 1, 0, 0.2, 0.1, 0.75, 0.95, u""},
         {Kind::FormulaPaste, 4, 1, 2, 0, 0, 0, 0, u""},
         {Kind::FitPlace, 0, 10, 2, 0.7, 0, 0, 0, u""},
@@ -103,7 +96,7 @@ TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
 // not: the taken-back paste stood as the newest undone command with nothing to redo, hiding
 // the floor range's record.
 TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
-    ExpectCleanWithoutWallHeights(2312u, {
+    ExpectClean(2312u, {
         {Kind::ListRange, 1, 1, 0, 0.05, 0.25, 0.65, 0.65, u""},
         {Kind::ListRange, 2, 0, 1, 0.2, 0.25, 0.55, 0.8, u""},
         {Kind::Undo, 10, 0, 1, 0, 0, 0, 0, u""},
@@ -117,7 +110,7 @@ TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
 // elements (made visible) in a step of its own, so the first Undo put the door back, the
 // second changed nothing one could see, and the placement needed a third.
 TEST(SessionScenario, AFittingMoveIsOneUndoStep) {
-    ExpectCleanWithoutWallHeights(2019u, {
+    ExpectClean(2019u, {
         {Kind::ListRange, 9, 1, 1, 0.3, 0.4, 0.75, 0.75, u""},
         {Kind::NewRoom, 5, 0, 1, 8600, 4300, 0, 0, u""},
         {Kind::FormulaPaste, 6, 1, 2, 0, 0, 0, 0, u""},
@@ -131,7 +124,7 @@ TEST(SessionScenario, AFittingMoveIsOneUndoStep) {
 // line came first in the Room layer: its short record (no name, no storey) gave the room's
 // line, written "H|0||2|||0|..." in place of "H|0||2|事務室||1|...".
 TEST(SessionScenario, AHoledRoomKeepsItsNameInTheOutputFileThroughAReopen) {
-    ExpectCleanWithoutWallHeights(3024u, {
+    ExpectClean(3024u, {
         {Kind::RoomTakeoff, 7, 0, 14, 0, 0, 0, 0, u""},
         {Kind::SaveReopen, 2, 2, 2, 0, 0, 0, 0, u""},
     });
@@ -161,7 +154,7 @@ TEST(SessionScenario, AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
 // once wrote "3.20-WD1-WD1" = -0.40 into the row (seed 10047 of a long run; the wall row holds a
 // skirting formula pasted onto it).
 TEST(SessionScenario, ADoorTheWallRowCannotHoldIsRefused) {
-    ExpectCleanWithoutWallHeights(10047u, {
+    ExpectClean(10047u, {
         {Kind::ListRange, 7, 1, 1, 0.2, 0.45, 0.85, 0.85, u""},
         {Kind::RoomDelete, 3, 1, 0, 0, 0, 0, 0, u""},
         {Kind::NewRoom, 1, 3, 2, 4800, 4300, 0, 0, u""},
@@ -177,7 +170,7 @@ TEST(SessionScenario, ADoorTheWallRowCannotHoldIsRefused) {
 // its width from the length. The paste once kept the opening's area, "6.10-(5.70*1.20)" =
 // -0.74 m of skirting (seed 20008 of a long run).
 TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
-    ExpectCleanWithoutWallHeights(20008u, {
+    ExpectClean(20008u, {
         {Kind::RoomCopy, 6, 5, 2, 0, 0, 0, 0, u""},
         {Kind::NewRoom, 7, 3, 2, 4600, 7000, 0, 0, u""},
         {Kind::RoomDelete, 0, 10, 5, 0, 0, 0, 0, u""},
@@ -191,7 +184,7 @@ TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
 // range posted to the row after the fitting was placed: that figure once kept "-WD1", so the
 // row's figures held two formulas and its label the other value (seed 101324 of a long run).
 TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
-    ExpectCleanWithoutWallHeights(101324u, {
+    ExpectClean(101324u, {
         {Kind::RoomTakeoff, 7, 0, 51, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 3, 1, 0, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 4, 3, 1, 0, 0, 0, 0, u""},
@@ -207,7 +200,7 @@ TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
 // drawing looks the same after it: the first Undo takes the move back, the next the fitting
 // (the driver once counted no step for it; seed 101564 of a long run).
 TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceIsUndoneWhole) {
-    ExpectCleanWithoutWallHeights(101564u, {
+    ExpectClean(101564u, {
         {Kind::NewRoom, 5, 1, 5, 5700, 9000, 0, 0, u""},
         {Kind::RoomDelete, 1, 11, 5, 0, 0, 0, 0, u""},
         {Kind::Undo, 7, 4, 1, 0, 0, 0, 0, u""},
@@ -227,7 +220,7 @@ TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceIsUndoneWhole) {
 // 「部屋が分かれてしまうため、この領域は減算できません。」 (seed 101762 of a long run). The
 // driver now zooms back to the view it worked in before the save.
 TEST(SessionScenario, AHoledRoomAfterAReopenIsEnteredAtTheWorkingView) {
-    ExpectCleanWithoutWallHeights(101762u, {
+    ExpectClean(101762u, {
         {Kind::RoomTakeoff, 5, 0, 51, 0, 0, 0, 0, u""},
         {Kind::ListRange, 9, 1, 0, 0.1, 0.25, 0.7, 0.95, u""},
         {Kind::RoomTurn, 1, 10, 5, 0, 0, 0, 0, u""},
@@ -241,7 +234,7 @@ TEST(SessionScenario, AHoledRoomAfterAReopenIsEnteredAtTheWorkingView) {
 // room entered took the record number after it, one another room already had, and two rooms
 // shared one record (two name texts, one outline of both).
 TEST(SessionScenario, ARoomEnteredAfterARefusedAreaChangeTakesAFreeRecordNumber) {
-    ExpectCleanWithoutWallHeights(6010u, {
+    ExpectClean(6010u, {
         {Kind::AreaChange, 2, 1, 1, 0.25, 0.45, 0.75, 0.7, u""},
         {Kind::NewRoom, 4, 0, 2, 4700, 5500, 0, 0, u""},
     });
@@ -253,7 +246,7 @@ TEST(SessionScenario, ARoomEnteredAfterARefusedAreaChangeTakesAFreeRecordNumber)
 // the original's, "5.50+4.10+3.10", so the copy's row read the original's formula beside its
 // own 9.60 (the audit's rules 1, 3 and 4; seed 30000 of a long run).
 TEST(SessionScenario, AFinishChangedOnARoomAndItsCopyKeepsEachRowsFormula) {
-    ExpectCleanWithoutWallHeights(30000u, {
+    ExpectClean(30000u, {
         {Kind::RoomTakeoff, 0, 0, 36, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 6, 5, 5, 0, 0, 0, 0, u""},
         {Kind::RoomDelete, 5, 4, 5, 0, 0, 0, 0, u""},
@@ -266,7 +259,7 @@ TEST(SessionScenario, AFinishChangedOnARoomAndItsCopyKeepsEachRowsFormula) {
 // The same with a row copied in the list: the copy's figures hold keys of their own, those of
 // no text included, so changing the copy and then the original leaves each its own formula.
 TEST(SessionScenario, AFinishChangedOnARowAndItsCopyKeepsEachRowsFormula) {
-    ExpectCleanWithoutWallHeights(30000u, {
+    ExpectClean(30000u, {
         {Kind::RoomTakeoff, 0, 0, 36, 0, 0, 0, 0, u""},
         {Kind::RowCopy, 0, 1, 0, 0, 0, 0, 0, u""},
         {Kind::FinishChange, 0, 13, 1, 0, 0, 0, 0, u""},
@@ -281,7 +274,7 @@ TEST(SessionScenario, AFinishChangedOnARowAndItsCopyKeepsEachRowsFormula) {
 // off, 7.10 - 0.90. The change once kept the wall's 5.30 beside a formula worth 6.20 (the
 // audit's rules 1 and 4; seed 30029 of a long run).
 TEST(SessionScenario, AFinishChangedFromAreaToLengthTakesTheDoorsWidthOff) {
-    ExpectCleanWithoutWallHeights(30029u, {
+    ExpectClean(30029u, {
         {Kind::RoomTakeoff, 3, 0, 49, 0, 0, 0, 0, u""},
         {Kind::FinishChange, 5, 9, 0, 0, 0, 0, 0, u""},
         {Kind::FitPlace, 7, 3, 4, 0.2, 0, 0, 0, u""},
@@ -295,7 +288,7 @@ TEST(SessionScenario, AFinishChangedFromAreaToLengthTakesTheDoorsWidthOff) {
 // balcony's floor row lost its formula, 12.06 without one (the audit's rules 1 and 4; seed
 // 50008 of a long run).
 TEST(SessionScenario, ACopiedSoffitRowLeavesTheBalconysFloorFormula) {
-    ExpectCleanWithoutWallHeights(50008u, {
+    ExpectClean(50008u, {
         {Kind::RoomDelete, 4, 3, 3, 0, 0, 0, 0, u""},
         {Kind::Composite, 5, 1, 3, 0.05, 0.2, 0.95, 0.65, u""},
         {Kind::RowCopy, 11, 3, 5, 0, 0, 0, 0, u""},
@@ -306,7 +299,7 @@ TEST(SessionScenario, ACopiedSoffitRowLeavesTheBalconysFloorFormula) {
 // it: the wall's, and the ceiling's, which took it with the wall's formula pasted onto it
 // (seed 103355 of a long run; the session's own check once expected the wall's alone).
 TEST(SessionScenario, ADeletedOpeningGivesItsDeductionBackToEveryRowHoldingIt) {
-    ExpectCleanWithoutWallHeights(103355u, {
+    ExpectClean(103355u, {
         {Kind::RoomCopy, 8, 10, 4, 0, 0, 0, 0, u""},
         {Kind::RoomDelete, 3, 9, 4, 0, 0, 0, 0, u""},
         {Kind::ListRange, 7, 2, 0, 0.05, 0.35, 0.6, 0.6, u""},
