@@ -47,6 +47,7 @@ namespace T = TakeoffSlotLayout;
 namespace {
 
 constexpr std::int16_t StringType = 11;
+constexpr std::int16_t PolylineType = 5;
 constexpr std::int16_t HatchType = 15;
 constexpr std::int16_t GroupType = 16;
 constexpr std::int32_t LabelDetailPosition = 2;
@@ -854,16 +855,33 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
         if (row == d.Rows.end()) {
             continue; // rule 5 reports a hatch without its row
         }
-        // The figure's outline: the row's lines and arcs on the hatch's layer.
+        // The figure's outline: the row's lines, arcs and polylines on the hatch's layer. A
+        // composite's figure (a balcony, a roof floor) is a hatch and a polyline through the
+        // same points; a row may hold such a figure beside figures of lines (a range posted
+        // from the list on a balcony's floor row).
         const std::int16_t layer = doc.ElementLayer(h);
         std::vector<std::int32_t> outline;
         for (const FigureSlot& s : row->second.Figures) {
-            if ((s.Type == 2 || s.Type == 4) && doc.ElementLayer(s.Element) == layer) {
+            if ((s.Type == 2 || s.Type == 4 || s.Type == PolylineType) &&
+                doc.ElementLayer(s.Element) == layer) {
                 outline.push_back(s.Element);
             }
         }
         if (outline.empty()) {
             continue; // a hatch that is its figure's only element
+        }
+        // A polyline's points, read once.
+        std::map<std::int32_t, Run> polylines;
+        for (const std::int32_t e : outline) {
+            std::vector<double> xs, ys;
+            if (doc.ElementType(e) == PolylineType &&
+                f.Harness().Velmora().GetPolyData(e, xs, ys) && !xs.empty()) {
+                Run run;
+                for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+                    run.push_back({xs[i], ys[i]});
+                }
+                polylines[e] = std::move(run);
+            }
         }
         // A whole-room figure copies only the room's straight sides: where the room's outline
         // bends as an arc, the hatch runs along the room's own arc.
@@ -874,8 +892,20 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                 }
             }
         }
+        auto onPolyline = [](const Run& run, double x, double y) {
+            for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+                if (DistanceToSegment(x, y, run[i].first, run[i].second, run[i + 1].first,
+                                      run[i + 1].second) <= OnLine) {
+                    return true;
+                }
+            }
+            return false;
+        };
         auto onOutline = [&](double x, double y, std::int32_t& which) {
             for (const std::int32_t e : outline) {
+                if (polylines.contains(e)) {
+                    continue; // a polyline is its figure's whole outline, held apart below
+                }
                 double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
                 if (doc.GetLineData(e, x1, y1, x2, y2)) {
                     if (DistanceToSegment(x, y, x1, y1, x2, y2) <= OnLine) {
@@ -895,16 +925,29 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             return false;
         };
         // Every corner of the hatch's outer loop lies on its figure's outline, and the outline
-        // elements it runs along enclose what the outer loop covers.
-        std::set<std::int32_t> along;
-        bool bounded = true;
+        // elements it runs along enclose what the outer loop covers. Each corner and the middle
+        // of each side of the loop is tested.
         const auto& corners = points[0];
-        for (std::size_t i = 0; i < corners.size() && bounded; ++i) {
-            // Each corner and the middle of each side of the loop.
+        std::vector<std::pair<double, double>> probes;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
             const auto [x, y] = corners[i];
             const auto [nx, ny] = corners[(i + 1) % corners.size()];
-            for (const auto& [px, py] :
-                 {std::pair{x, y}, std::pair{(x + nx) / 2, (y + ny) / 2}}) {
+            probes.push_back({x, y});
+            probes.push_back({(x + nx) / 2, (y + ny) / 2});
+        }
+        // A hatch drawn with a polyline runs along that polyline alone; the row's other
+        // figures may share a side with it.
+        std::set<std::int32_t> along;
+        for (const auto& [e, run] : polylines) {
+            const auto onThis = [&](const auto& p) { return onPolyline(run, p.first, p.second); };
+            if (!probes.empty() && std::all_of(probes.begin(), probes.end(), onThis)) {
+                along.insert(e);
+                break;
+            }
+        }
+        if (along.empty()) {
+            bool bounded = true;
+            for (const auto& [px, py] : probes) {
                 std::int32_t which = 0;
                 if (!onOutline(px, py, which)) {
                     Add(findings, 6, h, rec, detail,
@@ -915,14 +958,33 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                 }
                 along.insert(which);
             }
-        }
-        if (!bounded) {
-            continue;
+            if (!bounded) {
+                continue;
+            }
         }
         const std::vector<std::int32_t> elements(along.begin(), along.end());
         // The figure's area: its outline elements chained end to end into one closed loop.
         std::vector<double> loops;
-        if (!LoopAreas(doc, elements, loops) || loops.size() != 1) {
+        bool chained = true;
+        std::vector<Run> sides;
+        for (const std::int32_t e : elements) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
+            if (const auto poly = polylines.find(e); poly != polylines.end()) {
+                sides.push_back(poly->second);
+            } else if (doc.GetLineData(e, x1, y1, x2, y2)) {
+                sides.push_back({{x1, y1}, {x2, y2}});
+            } else if (doc.GetArcData(e, x1, y1, r, x2, y2)) {
+                sides.push_back(ArcRun(x1, y1, r, x2, y2));
+            } else {
+                chained = false;
+            }
+        }
+        std::vector<Run> closed;
+        chained = chained && ChainRuns(sides, closed);
+        for (const Run& loop : closed) {
+            loops.push_back(std::abs(TwiceArea(loop)) / 2.0);
+        }
+        if (!chained || loops.size() != 1) {
             Add(findings, 6, h, rec, detail,
                 "the outline the hatch runs along is no closed loop (" +
                     std::to_string(elements.size()) + " elements)");

@@ -322,5 +322,17 @@ TEST(SessionScenario, AHoledRoomIsDeletedByItsNameAfterAReopen) {
     });
 }
 
+// A range posted from the list on a balcony's floor row (the first row a balcony takes)
+// extends the balcony's formula and adds a figure of lines of its own to the row. The
+// balcony's hatch follows the polyline drawn with it, which the audit did not read as an
+// outline: with the range's lines on the row it held the balcony's hatch against those and
+// reported it off its figure's outline (the audit's rule 6; seed 50012 of a long run).
+TEST(SessionScenario, ARangePostedOnABalconysFloorRow) {
+    ExpectClean(50012u, {
+        {Kind::Composite, 9, 1, 4, 0.2, 0.15, 0.85, 0.7, u""},
+        {Kind::ListRange, 3, 0, 1, 0.2, 0.4, 0.75, 0.9, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

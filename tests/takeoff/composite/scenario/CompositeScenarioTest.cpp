@@ -7,13 +7,17 @@
 #include "ScenarioFixture.h"
 
 #include "composite/CompositeCommands.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
 #include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffAudit.h"
 #include "list/frmCmdGatherViewEx.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <QRadioButton>
@@ -261,6 +265,93 @@ TEST_F(CompositeScenario, TheSoffitRowsFormulaIsPlacedFromTheList) {
     ASSERT_EQ(H().Depth(), 0);
     EXPECT_EQ(Labels(), (std::vector<std::u16string>{u"天井\r\n3*1.5=4.50"}));
     takeofftest::ExpectAuditClean(f, "soffit formula placed");
+}
+
+// A range measured from the list on the balcony's floor row (slot 0 of the balcony's figures)
+// is one more term of that row: the balcony's formula is extended and the range gets a figure
+// of its own on the row, while the soffit row keeps its formula.
+TEST_F(CompositeScenario, ARangeFromTheListExtendsTheBalconysFloorRow) {
+    MakeRoom();
+    BeginBalcony("optArea2(0)", "optRenge(2)");
+    AnswerRect();
+    H().Click(2000, 2000);
+    H().Click(5000, 3500);
+    End();
+    const Rows balcony = {{u"010", u"(3-0.1*2)*(1.5-0.1)", u"3.92"}, {u"040", u"3*1.5", u"4.50"}};
+    Expect(balcony, "balcony");
+
+    Step(
+        "range on the balcony's floor row",
+        [this] {
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
+                takeofftest::GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                for (int r = 1; r <= g.RowCount(); ++r) {
+                    if (g.Cell(GatherCol::PartCode, r) == u"010") {
+                        g.Tick(r);
+                        break;
+                    }
+                }
+                d.SetChecked("optRange", true);
+                d.Click("cmdGather");
+            });
+            Run(static_cast<std::int16_t>(CommandId::GatherViewEx));
+            H().Click(0, 4000);
+            ASSERT_EQ(H().Depth(), 1);
+            // The list's own input window: a rectangle.
+            for (forms::Form* form : forms::LoadedForms()) {
+                if (form->objectName() == QStringLiteral("frmCmdRoomDataSet") &&
+                    form->isVisible()) {
+                    static_cast<frmCmdRoomDataSet*>(form)->optKukei->click();
+                }
+            }
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx",
+                                     [](forms::FormDriver& d) { d.Click("cmdClose"); });
+            H().Click(6000, 4000);
+            H().Click(8000, 7000);
+        },
+        balcony,
+        {{u"010", u"(3-0.1*2)*(1.5-0.1)+2.00*3.00", u"9.92"}, {u"040", u"3*1.5", u"4.50"}});
+}
+
+// The audit holds a balcony's hatch against the polyline drawn with it: the polyline put 0.5 m
+// to the right behind the commands' back, the hatch is off its figure's outline.
+TEST_F(CompositeScenario, TheAuditHoldsABalconysHatchAgainstItsPolyline) {
+    MakeRoom();
+    BeginBalcony("optArea2(0)", "optRenge(2)");
+    AnswerRect();
+    H().Click(2000, 2000);
+    H().Click(5000, 3500);
+    End();
+    takeofftest::ExpectAuditClean(f, "balcony");
+
+    std::int32_t polyline = 0;
+    for (const std::int32_t e : Doc().DrawElements()) {
+        if (Doc().ElementType(e) == 5 &&
+            Doc().GetUserAreaInt(e, RoomRecordLayout::nRecNum.Position) == room.RecordNo) {
+            polyline = e;
+        }
+    }
+    ASSERT_NE(polyline, 0);
+    std::vector<double> xs, ys;
+    ASSERT_TRUE(H().Velmora().GetPolyData(polyline, xs, ys));
+    for (double& x : xs) {
+        x += 500.0;
+    }
+    const std::int32_t moved = Doc().AddPoly(xs, ys);
+    ASSERT_GT(moved, 0);
+    std::int16_t color = 0, lineType = 0, lineWidth = 0, layer = 0;
+    double factor = 0.0;
+    ASSERT_TRUE(Doc().GetElementAttr2(polyline, color, lineType, lineWidth, factor, layer));
+    Doc().SetElementAttr2(moved, color, lineType, lineWidth, factor, layer);
+    Doc().WriteElementArea(moved, Doc().ReadElementArea(polyline));
+    const std::int32_t gone[] = {polyline};
+    Doc().Delete(gone);
+    const std::vector<takeofftest::AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                            [](const takeofftest::AuditFinding& x) { return x.Rule == 6; }))
+        << takeofftest::DescribeFindings(findings);
 }
 
 // A depth line on the elevation wall adds its side face to the wall's formula in the output
