@@ -6,6 +6,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
+#include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/FieldNumber.h"
 #include "framework/MainWindow.h"
@@ -419,6 +420,11 @@ bool RoomDataDialog::CheckInput() {
 void RoomDataDialog::StoreValues(bool withStoreyAndHeights) {
     CurrentRoomValuesType& v = CurrentRoomValues;
     if (!pb_bSkipRoomNumCheck) {
+        // The counter may stand below a room of the drawing: a room command sets it from the
+        // record it picked and raises it only over the rooms then in the drawing, so a room an
+        // Undo or Redo brings back afterwards can hold a higher number. The new room takes the
+        // number after the highest the drawing holds now.
+        mdlDevelopTools::UpdateMaxRoomRecordNo();
         ++v.nRecNum;
     }
     v.nFinishClassCode = mdlCommon::GetCategoryCode(Text(cmbKubun));

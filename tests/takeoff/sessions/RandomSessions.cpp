@@ -2379,10 +2379,11 @@ Outcome RunSession(const Plan& plan, Next&& next, bool generated) {
                     o.Message = e.what();
                     return o;
                 }
-                if (ran || !generated) {
-                    o.Actions.push_back(a);
-                    o.Log.push_back(ran ? done : "(skipped) " + Describe(a));
-                }
+                // A skipped action is kept too: it may have gone as far as a dialog and its
+                // Cancel, which the program can remember (the room a room command picked), so a
+                // replay without it would be another session.
+                o.Actions.push_back(a);
+                o.Log.push_back(ran ? done : "(skipped) " + Describe(a));
                 if (generated && !ran) {
                     next.Redraw();
                 }

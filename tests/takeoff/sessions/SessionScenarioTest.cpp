@@ -334,5 +334,22 @@ TEST(SessionScenario, ARangePostedOnABalconysFloorRow) {
     });
 }
 
+// A room deleted, the room data edit of another room ended with Cancel (the ceiling height
+// the session meant to type could not be typed), the deletion undone, a new room entered: the edit set
+// the room record counter from the room it picked and raised it only over the rooms then left,
+// so the new room took the restored room's record number, two rooms on one record (two name
+// texts, one outline of both; seed 103703 of a long run, whose report left out the cancelled
+// edit and so did not fail on replay).
+TEST(SessionScenario, ARoomEnteredAfterAnUndoneDeletionTakesAFreeRecordNumber) {
+    ExpectClean(103703u, {
+        {Kind::NewRoom, 2, 2, 2, 7300, 6000, 0, 0, u""},
+        {Kind::Composite, 1, 0, 2, 0.4, 0.05, 0.9, 0.55, u""},
+        {Kind::RoomDelete, 3, 8, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomDataEdit, 10, 1, 1, 0, 0, 0, 0, u""},
+        {Kind::Undo, 11, 1, 0, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 6, 0, 0, 8100, 9600, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -188,6 +188,36 @@ TEST_F(RoomDataEdit, CancelEndsTheCommandAndMissesChangeNothing) {
     EXPECT_TRUE(H().Velmora().SelectElements().empty());
 }
 
+// A room deleted, the data edit of another room cancelled, the deletion undone: the data edit
+// loaded the other room's record as the current room's and, on its way out, raised it only as
+// far as the rooms then in the drawing, so the room the Undo brings back has the highest record.
+// A room entered next takes the number after that one, not the restored room's.
+TEST_F(RoomDataEdit, ARoomEnteredAfterADeletionIsUndoneTakesAFreeRecordNumber) {
+    ASSERT_GT(m_other.RecordNo, m_room.RecordNo);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋名「倉庫」を削除してもよろしいですか？");
+    H().Start(static_cast<std::int16_t>(CommandId::DeleteRoom));
+    H().Click(12000, 2000);
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_TRUE(RoomElements(m_other.RecordNo, {u"RoomName"}).empty());
+
+    H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    H().Start(kRoomDataEdit);
+    H().Click(6000, 2000);
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_EQ(H().Dialogs().PendingAnswers(), 0u);
+
+    H().Start(static_cast<std::int16_t>(CommandId::Undo));
+    ASSERT_EQ(RoomElements(m_other.RecordNo, {u"RoomName"}).size(), 1u);
+
+    // (The number the dialog proposes is the restored room's too; the dialog refuses it.)
+    takeofftest::PlanBuilder::Options next;
+    next.RoomNo = u"3";
+    const takeofftest::PlanBuilder::Room added = F().Plan().Rectangle(0, 6000, 4000, 9000, next);
+    EXPECT_GT(added.RecordNo, m_other.RecordNo);
+    EXPECT_EQ(RoomElements(m_other.RecordNo, {u"RoomName"}).size(), 1u);
+    takeofftest::ExpectAuditClean(F(), "a room entered after the undone deletion");
+}
+
 TEST_F(RoomDataEdit, DialogChecks) {
     mdlCommon::FigureRecord record;
     mdlCommon::ReadFigureRecord(Doc(), m_room.NameElement, record);
