@@ -600,8 +600,11 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
     if (newKind == 0 || newKind == 1) {
         value = mdlCommon::RoundedAsListed(*doc, value, newKind);
     }
-    const bool slotFields = mdlDevelopTools::GetTakeoffKindOfElement(elementNo) < 1;
     for (const SlotRef& ref : RowSlots(recNum, detailNum)) {
+        // Each figure keeps its quantity where its own layer puts it: a row measured partly on
+        // the room's outline (an Area layer, slot fields) and partly by a range (a Length layer,
+        // header fields) is read figure by figure, so it is written so too.
+        const bool slotFields = mdlDevelopTools::GetTakeoffKindOfElement(ref.element) < 1;
         const std::int32_t o = T::SlotOffset(ref.slot);
         UserAreaBytes area = doc->ReadElementArea(ref.element);
         WriteStr(area, T::sPartsCode, newPart, o);

@@ -351,5 +351,21 @@ TEST(SessionScenario, ARoomEnteredAfterAnUndoneDeletionTakesAFreeRecordNumber) {
     });
 }
 
+// A skirting row carried by figures on an Area layer (the wall's formula pasted onto it) and by
+// a range's lines on a Length layer, changed to the floor: every figure's quantity is the row's
+// formula, 23.1. The change once wrote all of them where the row's first figure keeps its
+// quantity, so the range's lines kept 14.64 in their header beside the formula (the audit's
+// rule 1; seed 103736 of a long run).
+TEST(SessionScenario, AFinishChangeOfARowOnAreaAndLengthFiguresWritesEachWhereItsLayerKeepsIt) {
+    ExpectClean(103736u, {
+        {Kind::RoomDelete, 2, 11, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 7, 3, 1, 0.05, 0.3, 0.75, 0.65, u""},
+        {Kind::FinishChange, 1, 11, 5, 0, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 9, 2, 1, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 8, 1, 0, 0.25, 0.45, 0.95, 0.9, u""},
+        {Kind::FinishChange, 0, 1, 2, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

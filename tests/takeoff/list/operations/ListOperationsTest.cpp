@@ -13,6 +13,7 @@
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonSlots.h"
 #include "framework/CommandId.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
@@ -35,6 +36,7 @@ namespace {
 
 using takeofftest::GridDriver;
 namespace T = TakeoffSlotLayout;
+namespace R = RoomRecordLayout;
 
 constexpr std::int16_t ListCommand = static_cast<std::int16_t>(CommandId::GatherViewEx);
 
@@ -149,6 +151,47 @@ TEST_F(ListOperationsTest, AWallChangedToSkirtingLosesItsHeightInTheRowsOwnSlot)
     }
     EXPECT_EQ(ReadStr(d.Doc().ReadElementArea(shared), T::sPartsCode), u"040");
     EXPECT_EQ(d.StoredFormula(shared, 0), u"2.00*3.00");
+}
+
+// A skirting row carried by figures on two kinds of layer (a figure on an Area layer keeps its
+// quantity in the slot, a range's line on a Length layer in its header) changed to the floor:
+// each figure holds the formula's value where its own layer keeps it. The change once wrote
+// every figure by the kind of the row's first figure, the Area one, and the Length figure's
+// header kept an area of before (14.64 beside a formula worth 8.5).
+TEST_F(ListOperationsTest, AFinishChangeWritesEachFiguresQuantityWhereItsLayerKeepsIt) {
+    d.AddRoom(1, u"事務室");
+    d.SetItems(1, {ListDrawing::Item(u"010", u"001"), ListDrawing::Item(u"020", u"001")});
+    const std::int32_t onArea =
+        d.Figure(u"Area", 1, {{0, 1, u"020", u"001", u"6.10+2.40", 8.5, 2}});
+    const std::int32_t onLength =
+        d.Figure(u"Length", 1, {{0, 1, u"020", u"001", u"6.10+2.40", 8.5, 2}});
+    {
+        // The range left the line an area of its own beside its length.
+        UserAreaBytes area = d.Doc().ReadElementArea(onLength);
+        WriteDouble(area, R::dFloorArea, 14.64);
+        d.Doc().WriteElementArea(onLength, area);
+    }
+    ListMeasureModes::Register(GatherExit::DrawCheck,
+                               [] { return std::make_unique<ReplaceFinishMode>(u"010", u"001"); });
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        ASSERT_EQ(g.Cell(GatherCol::PartName, 2), u"巾木");
+        g.Tick(2);
+        f.Click(QStringLiteral("cmdDrawChk"));
+    });
+    CloseList(d);
+    OpenList(d);
+    ListMeasureModes::Register(GatherExit::DrawCheck, nullptr);
+    EXPECT_DOUBLE_EQ(ReadDouble(d.Doc().ReadElementArea(onArea), T::dArea, T::SlotOffset(0)), 8.5);
+    EXPECT_DOUBLE_EQ(ReadDouble(d.Doc().ReadElementArea(onLength), R::dFloorArea), 8.5);
+    for (const std::int32_t n : {onArea, onLength}) {
+        EXPECT_EQ(d.StoredFormula(n, 0), u"6.10+2.40");
+        double value = 0.0;
+        std::u16string formula;
+        std::int16_t count = 0;
+        EXPECT_EQ(mdlCommon::GetSlotQuantity(d.Doc(), n, 0, u"010", u"001", value, formula, count),
+                  0);
+        EXPECT_DOUBLE_EQ(value, 8.5);
+    }
 }
 
 TEST_F(ListOperationsTest, AreaFormulaLosesOnlyAWholeHeightFactor) {
