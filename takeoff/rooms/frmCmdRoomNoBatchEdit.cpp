@@ -281,7 +281,9 @@ void frmCmdRoomNoBatchEdit::CollectRoomRows(CVelmoraCtrl& control, const std::u1
         }
         const RoomRecord record =
             RoomRecord::Read(UserAreaBytes(element->GetUserAreaBytes(0, kHeaderBytes)));
-        if (record.nRecNum <= 0 ||
+        // A hole's lines carry the record number and the room number alone (their area is
+        // -1): the room's name, kind and count come from its outline.
+        if (record.nRecNum <= 0 || record.dFloorArea == -1.0 ||
             std::find(seen.begin(), seen.end(), record.nRecNum) != seen.end()) {
             continue;
         }

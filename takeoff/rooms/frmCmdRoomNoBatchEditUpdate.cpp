@@ -256,6 +256,9 @@ bool frmCmdRoomNoBatchEdit::ApplyRoomRows(CVelmoraCtrl& control,
                 continue;
             }
             WriteIntField(*doc, e, R::nRoomNo, row.RoomNo);
+            if (doc->ReadElementRange(e, R::dFloorArea.Position, 8).GetDouble(0) == -1.0) {
+                continue; // a hole's line keeps its short record: number and room number
+            }
             WriteIntField(*doc, e, R::nRoomType, row.RoomType);
             WriteStrField(*doc, e, R::sRoomName, row.Name);
             if (!partLayer[static_cast<std::size_t>(layer)]) {

@@ -523,6 +523,21 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
         } else if (room.Names.size() > 1) {
             Add(findings, 5, room.Names[1], rec, 0,
                 "the room has " + std::to_string(room.Names.size()) + " name texts");
+        } else {
+            // The name text shows the name its record holds: the commands that read the room
+            // by its records (delete, list, output file) see what the plan shows.
+            const std::u16string name =
+                doc.ReadElementArea(room.Names.front()).GetStr(R::sRoomName.Position);
+            const std::shared_ptr<DrawElement> text =
+                f.Harness().Control().GetDrawElement(room.Names.front());
+            std::int16_t n = 0;
+            QString shown;
+            if (text && text->GetTextStringData(n, 0, nullptr, nullptr, shown) != automation::False &&
+                shown.toStdU16String() != name) {
+                Add(findings, 5, room.Names.front(), rec, 0,
+                    "the name text shows \"" + Utf8(shown.toStdU16String()) +
+                        "\", its record holds \"" + Utf8(name) + "\"");
+            }
         }
     }
     for (const auto& [key, row] : d.Rows) {

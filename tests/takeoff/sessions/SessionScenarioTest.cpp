@@ -367,5 +367,19 @@ TEST(SessionScenario, AFinishChangeOfARowOnAreaAndLengthFiguresWritesEachWhereIt
     });
 }
 
+// The room number batch edit on a holed room after a reopen: the dialog took the room's row
+// from whichever of its lines came first, there a line of the hole, whose short record has no
+// name, and the update wrote that empty name over the room's records; the room delete then
+// found no name and did nothing (seed 104233 of a long run). The rows come from the outline.
+TEST(SessionScenario, TheBatchEditKeepsAHoledRoomsNameAfterAReopen) {
+    ExpectClean(104233u, {
+        {Kind::RoomCopy, 2, 5, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomTakeoff, 10, 0, 26, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 4, 5, 5, 0, 0, 0, 0, u""},
+        {Kind::Renumber, 5, 3, 3, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 5, 7, 4, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
