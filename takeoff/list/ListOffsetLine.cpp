@@ -107,12 +107,12 @@ std::vector<Segment> Segments(const OffsetRow& row) {
     return segments;
 }
 
+// The marks are display overrides, never written to the elements: a change of an element of
+// an earlier command would be an undo step of its own, left behind after the marks go.
 void MakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> elements) {
     for (std::int32_t e : elements) {
-        std::int16_t color = 0, type = 0, width = 0, layer = 0;
-        double factor = 1.0;
-        if (doc.GetElementAttr2(e, color, type, width, factor, layer)) {
-            doc.SetElementAttr2(e, MarkColor, 1, 3, 1.0, layer);
+        if (doc.ElementExists(e)) {
+            doc.DispElement(e, MarkColor, 1, 3);
             doc.ZOrder(e, 1);
         }
     }
@@ -125,15 +125,21 @@ void ReMakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> 
         if (e != element) {
             continue;
         }
-        std::int16_t color = 0, type = 0, width = 0, layer = 0;
-        double factor = 1.0;
-        if (doc.GetElementAttr2(e, color, type, width, factor, layer)) {
-            doc.SetElementAttr2(e, chosen ? ChosenColor : MarkColor, 1, 3, 1.0, layer);
+        if (doc.ElementExists(e)) {
+            doc.DispElement(e, chosen ? ChosenColor : MarkColor, 1, 3);
             doc.ZOrder(e, 1);
         }
         break;
     }
     doc.ReDraw();
+}
+
+void UnmarkElm(DocumentControl& doc, std::span<const std::int32_t> elements) {
+    for (std::int32_t e : elements) {
+        if (doc.ElementExists(e)) {
+            doc.DispElement(e, -1, -1, -1);
+        }
+    }
 }
 
 void MakeOffsetBaseLine(DocumentControl& doc, VelmoraAccess& velmora, const OffsetRow& row,

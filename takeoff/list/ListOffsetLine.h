@@ -52,13 +52,16 @@ struct Segment {
 };
 std::vector<Segment> Segments(const OffsetRow& row);
 
-// Source lines shown as marked (colour 13, line type 1, width 3, factor 1.0, own layer, in
-// front); the view is redrawn.
+// Source lines shown as marked (colour 13, line type 1, width 3, in front) by display overrides
+// only: the elements themselves are not changed, so the marks leave nothing to undo. The view
+// is redrawn.
 void MakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> elements);
 // One of them re-marked as chosen (colour 12) or not (13); elements not in the list are left
 // alone, the view is redrawn either way.
 void ReMakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> elements,
                             std::int32_t element, bool chosen);
+// The marks taken off again (the elements' own attributes shown); the view is not redrawn.
+void UnmarkElm(DocumentControl& doc, std::span<const std::int32_t> elements);
 // The row drawn as lines and arcs on layer "OffsetTmpBaseLine" (colour 13, line type 1,
 // width 3, factor 1.0); the new elements' numbers replace `baseElements` unless an addition
 // fails. The attributes are given back on every path.

@@ -129,7 +129,6 @@ bool ListOffsetMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form, st
 bool ListOffsetMode::Entry() {
     m_bActive = true;
     m_nSrcElms.clear();
-    m_SrcAttrs.clear();
     m_nBaseElms.clear();
     for (OffsetCandidate& c : m_Candidates) {
         c = {};
@@ -189,13 +188,7 @@ bool ListOffsetMode::Entry() {
 }
 
 void ListOffsetMode::AddSource(std::int32_t element) {
-    SavedElementAttr saved;
-    if (DocumentControl* doc = Doc()) {
-        doc->GetElementAttr2(element, saved.nColor, saved.nLType, saved.nLWidth, saved.dLFactor,
-                             saved.nLayerNo);
-    }
     m_nSrcElms.push_back(element);
-    m_SrcAttrs.push_back(saved);
 }
 
 void ListOffsetMode::CollectRoomOutline() {
@@ -280,13 +273,7 @@ bool ListOffsetMode::LaterEvent(std::int16_t EvtId, const std::u16string& Str, d
         if (f8 && fromLines) {
             // Back to the method: the source lines keep their place, their marks come again.
             if (DocumentControl* doc = Doc()) {
-                for (std::size_t i = 0; i < m_nSrcElms.size(); ++i) {
-                    const SavedElementAttr& a = m_SrcAttrs[i];
-                    if (m_nSrcElms[i] > 0) {
-                        doc->SetElementAttr2(m_nSrcElms[i], a.nColor, a.nLType, a.nLWidth,
-                                             a.dLFactor, a.nLayerNo);
-                    }
-                }
+                OffsetLine::UnmarkElm(*doc, m_nSrcElms);
             }
             return ChooseMethod();
         }
@@ -335,16 +322,9 @@ void ListOffsetMode::ResetTempLayer(std::int16_t layer) {
 
 void ListOffsetMode::RestoreSources() {
     if (DocumentControl* doc = Doc()) {
-        for (std::size_t i = 0; i < m_nSrcElms.size() && i < m_SrcAttrs.size(); ++i) {
-            const SavedElementAttr& a = m_SrcAttrs[i];
-            if (m_nSrcElms[i] > 0 && doc->ElementExists(m_nSrcElms[i])) {
-                doc->SetElementAttr2(m_nSrcElms[i], a.nColor, a.nLType, a.nLWidth, a.dLFactor,
-                                     a.nLayerNo);
-            }
-        }
+        OffsetLine::UnmarkElm(*doc, m_nSrcElms);
     }
     m_nSrcElms.clear();
-    m_SrcAttrs.clear();
 }
 
 void ListOffsetMode::DeleteBaseLines() {
