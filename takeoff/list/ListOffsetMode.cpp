@@ -373,12 +373,16 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
     if (doc == nullptr) {
         return;
     }
-    // The mode's own marks go first, outside the posting: an undo of the posting must not
-    // bring back candidates and base lines the mode has let go of.
+    // The sources are read first: drawn base lines among them go next.
+    const std::vector<OffsetLine::SourceLook> looks = OffsetLine::ReadSources(*doc, chain);
+    // The mode's own marks and temporary lines go first, outside the posting: an undo of the
+    // posting must not bring back candidates and base lines the mode has let go of.
     if (wholeAmount && m_nSelCount > 0) {
         RestoreSources();
-        DeleteBaseLines();
         DeleteCandidates();
+    }
+    if (m_nSelCount > 0) {
+        DeleteBaseLines();
     }
     // The offset lines, the rows' figures and their posting are one undo step; a posting not
     // made takes all of it back.
@@ -387,7 +391,7 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
         step.emplace(vm->Control());
     }
     mdlGlobal::ResetCreatedElementList();
-    OffsetLine::MakeOffsetLine(*doc, row, chain, u"");
+    OffsetLine::MakeOffsetLine(*doc, row, looks, u"");
     // The new offset lines are taken from the created list: the last element of the drawing
     // order is no guide, since marked source lines were brought to the front.
     const std::vector<std::int32_t> lines = CreatedElements();
@@ -431,7 +435,7 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
             built = false;
         }
     }
-    if (wholeAmount && m_nSelCount > 0) {
+    if (m_nSelCount > 0) {
         doc->ReDraw();
     }
     if (m_nSelCount <= 0) {

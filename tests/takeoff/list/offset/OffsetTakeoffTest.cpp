@@ -520,6 +520,9 @@ TEST_F(OffsetModeTest, ADrawnRectangleOffsetInwardMeasuresTheAreaRow) {
     d.Harness().Click(2500, 1100);
     EXPECT_EQ(d.Harness().Depth(), 0);
     EXPECT_EQ(totals[1], u"5.04");
+    // The offset lines stay although the base lines they were drawn from are gone (they were
+    // once read after the base lines' deletion, and none was drawn).
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 4);
     EXPECT_EQ(LayerCount(u"OffsetTmpBaseLine"), 0);
     std::u16string name;
     bool active = true, visible = true, selectable = true;
@@ -633,6 +636,46 @@ frmCmdRoomDataSet* InputWindow() {
         }
     }
     return nullptr;
+}
+
+// A drawn base line offset by the per-line method: its temporary lines go before the posting,
+// not with it, so one Undo takes back the posting and brings none of them back. They were once
+// deleted after the posting and came back with its Undo, a step of their own behind it.
+TEST_F(OffsetModeTest, ADrawnBaseLineOffsetPerLineLeavesNoTemporaryLineToUndo) {
+    d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
+    const std::int32_t before = d.Harness().LiveElementCount();
+    const std::int32_t undoTarget = UndoTarget();
+    StartOffset(d, {1});
+    OnSource(d, "optRange");
+    OpenList();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    InputWindow()->optKukei->click();
+    d.Harness().Click(1000, 1000);
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [](forms::FormDriver& f) {
+        f.SetChecked(QStringLiteral("optOffsetSelect"), true);
+        f.Click(QStringLiteral("cmdOK"));
+    });
+    d.Harness().Click(4000, 3000);
+    ASSERT_EQ(LayerCount(u"OffsetTmpBaseLine"), 4);
+    ZoomTo(2500, 1000);
+    d.Harness().Click(2500, 1000); // the bottom base line
+    frmCmdOffset::Instance().txtOffset->setText(QStringLiteral("100"));
+    d.Harness().Click(2500, 1050); // inward
+    OnConfirm(d, "cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthValue")), u"3.00");
+    });
+    OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+    d.Harness().Enter();
+    ASSERT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 1);
+    EXPECT_EQ(LayerCount(u"OffsetTmpBaseLine"), 0);
+
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::Undo));
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 0);
+    // The base lines' layer has lost its name by now: they are counted among all elements.
+    EXPECT_EQ(d.Harness().LiveElementCount(), before);
+    EXPECT_EQ(UndoTarget(), undoTarget);
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
 TEST(OffsetRangeInput, PointRowsCloseForAreaRowsAndKeepTheirArcs) {
