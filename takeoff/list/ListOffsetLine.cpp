@@ -107,12 +107,12 @@ std::vector<Segment> Segments(const OffsetRow& row) {
     return segments;
 }
 
+// The marks are display overrides, never written to the elements: a change of an element of
+// an earlier command would be an undo step of its own, left behind after the marks go.
 void MakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> elements) {
     for (std::int32_t e : elements) {
-        std::int16_t color = 0, type = 0, width = 0, layer = 0;
-        double factor = 1.0;
-        if (doc.GetElementAttr2(e, color, type, width, factor, layer)) {
-            doc.SetElementAttr2(e, MarkColor, 1, 3, 1.0, layer);
+        if (doc.ElementExists(e)) {
+            doc.DispElement(e, MarkColor, 1, 3);
             doc.ZOrder(e, 1);
         }
     }
@@ -125,15 +125,21 @@ void ReMakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> 
         if (e != element) {
             continue;
         }
-        std::int16_t color = 0, type = 0, width = 0, layer = 0;
-        double factor = 1.0;
-        if (doc.GetElementAttr2(e, color, type, width, factor, layer)) {
-            doc.SetElementAttr2(e, chosen ? ChosenColor : MarkColor, 1, 3, 1.0, layer);
+        if (doc.ElementExists(e)) {
+            doc.DispElement(e, chosen ? ChosenColor : MarkColor, 1, 3);
             doc.ZOrder(e, 1);
         }
         break;
     }
     doc.ReDraw();
+}
+
+void UnmarkElm(DocumentControl& doc, std::span<const std::int32_t> elements) {
+    for (std::int32_t e : elements) {
+        if (doc.ElementExists(e)) {
+            doc.DispElement(e, -1, -1, -1);
+        }
+    }
 }
 
 void MakeOffsetBaseLine(DocumentControl& doc, VelmoraAccess& velmora, const OffsetRow& row,
@@ -310,31 +316,51 @@ Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const d
     return Failure::None;
 }
 
+std::vector<SourceLook> ReadSources(DocumentControl& doc, std::span<const std::int32_t> sources) {
+    std::vector<SourceLook> looks;
+    looks.reserve(sources.size());
+    for (std::int32_t source : sources) {
+        SourceLook look;
+        look.exists = doc.ElementExists(source) &&
+                      doc.GetElementAttr2(source, look.color, look.lineType, look.width,
+                                          look.factor, look.layer);
+        if (look.exists) {
+            look.type = doc.ElementType(source);
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            look.readable = look.type != LineType || doc.GetLineData(source, x1, y1, x2, y2);
+        }
+        looks.push_back(look);
+    }
+    return looks;
+}
+
 bool MakeOffsetLine(DocumentControl& doc, const OffsetRow& row,
                     std::span<const std::int32_t> sources, const std::u16string& layerName) {
+    const std::vector<SourceLook> looks = ReadSources(doc, sources);
+    return MakeOffsetLine(doc, row, looks, layerName);
+}
+
+bool MakeOffsetLine(DocumentControl& doc, const OffsetRow& row, std::span<const SourceLook> looks,
+                    const std::u16string& layerName) {
     mdlCommon::AttrScope attributes(doc);
     const std::vector<Segment> segments = Segments(row);
     for (std::size_t j = 0; j < segments.size(); ++j) {
-        if (j >= sources.size() || !doc.ElementExists(sources[j])) {
+        if (j >= looks.size() || !looks[j].exists) {
             return false;
         }
-        const std::int32_t source = sources[j];
-        const std::int16_t type = doc.ElementType(source);
+        const SourceLook& look = looks[j];
         const auto i = static_cast<std::size_t>(segments[j].first);
-        if (segments[j].arc && type != ArcType) {
+        if (segments[j].arc && look.type != ArcType) {
             return false;
         }
-        if (!segments[j].arc && type != LineType) {
+        if (!segments[j].arc && look.type != LineType) {
             // Only lines and arcs are offset; anything else leaves a gap.
             continue;
         }
-        if (!segments[j].arc) {
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            if (!doc.GetLineData(source, x1, y1, x2, y2)) {
-                return false;
-            }
+        if (!look.readable) {
+            return false;
         }
-        doc.SetElmAttr(source);
+        doc.SetLineAttributes(look.lineType, look.width, look.color);
         if (!layerName.empty()) {
             doc.SetLayerNameInfo(layerName, true, true, true);
             doc.SetLineAttributes(0, 3, CandidateColor);
@@ -348,6 +374,13 @@ bool MakeOffsetLine(DocumentControl& doc, const OffsetRow& row,
                                          row.dX[i + 2], row.dY[i + 2])
                             : doc.AddLine(row.dX[i], row.dY[i], row.dX[i + 1], row.dY[i + 1]);
         if (n > 0) {
+            // The source's line scale, as taking over its attributes would give it.
+            std::int16_t color = 0, type = 0, width = 0, layer = 0;
+            double factor = 1.0;
+            if (doc.GetElementAttr2(n, color, type, width, factor, layer) &&
+                factor != look.factor) {
+                doc.SetElementAttr2(n, color, type, width, look.factor, layer);
+            }
             mdlGlobal::AppendCreatedElement(n);
         }
     }

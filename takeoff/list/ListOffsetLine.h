@@ -52,13 +52,16 @@ struct Segment {
 };
 std::vector<Segment> Segments(const OffsetRow& row);
 
-// Source lines shown as marked (colour 13, line type 1, width 3, factor 1.0, own layer, in
-// front); the view is redrawn.
+// Source lines shown as marked (colour 13, line type 1, width 3, in front) by display overrides
+// only: the elements themselves are not changed, so the marks leave nothing to undo. The view
+// is redrawn.
 void MakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> elements);
 // One of them re-marked as chosen (colour 12) or not (13); elements not in the list are left
 // alone, the view is redrawn either way.
 void ReMakeHighLightMarkElm(DocumentControl& doc, std::span<const std::int32_t> elements,
                             std::int32_t element, bool chosen);
+// The marks taken off again (the elements' own attributes shown); the view is not redrawn.
+void UnmarkElm(DocumentControl& doc, std::span<const std::int32_t> elements);
 // The row drawn as lines and arcs on layer "OffsetTmpBaseLine" (colour 13, line type 1,
 // width 3, factor 1.0); the new elements' numbers replace `baseElements` unless an addition
 // fails. The attributes are given back on every path.
@@ -75,6 +78,20 @@ Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const d
                        std::span<const double> sideY, std::span<const double> distances,
                        std::vector<std::int32_t>* keptSegments = nullptr);
 
+// What a source gives the offset line drawn from it: its kind and its attributes.
+struct SourceLook {
+    bool exists = false;
+    bool readable = false; // a line whose data can be read (arcs: always)
+    std::int16_t type = 0;
+    std::int16_t color = 0;
+    std::int16_t lineType = 0;
+    std::int16_t width = 0;
+    double factor = 1.0;
+    std::int16_t layer = 0;
+};
+// The looks of the sources as they are now, one for each (a missing one marked as such).
+std::vector<SourceLook> ReadSources(DocumentControl& doc, std::span<const std::int32_t> sources);
+
 // Draws the row, segment j with the attributes of sources[j]: with a layer name on that layer
 // in colour 9, line type 0, width 3 (a candidate); without one on "OffsetLine" in colour 8,
 // width 0 and the source's line type. Every new element is appended to the created-figure
@@ -82,5 +99,8 @@ Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const d
 // read; what was added stays.
 bool MakeOffsetLine(DocumentControl& doc, const OffsetRow& row,
                     std::span<const std::int32_t> sources, const std::u16string& layerName);
+// The same from looks read before: the sources need not be there any more.
+bool MakeOffsetLine(DocumentControl& doc, const OffsetRow& row, std::span<const SourceLook> looks,
+                    const std::u16string& layerName);
 
 } // namespace OffsetLine

@@ -129,7 +129,6 @@ bool ListOffsetMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form, st
 bool ListOffsetMode::Entry() {
     m_bActive = true;
     m_nSrcElms.clear();
-    m_SrcAttrs.clear();
     m_nBaseElms.clear();
     for (OffsetCandidate& c : m_Candidates) {
         c = {};
@@ -189,13 +188,7 @@ bool ListOffsetMode::Entry() {
 }
 
 void ListOffsetMode::AddSource(std::int32_t element) {
-    SavedElementAttr saved;
-    if (DocumentControl* doc = Doc()) {
-        doc->GetElementAttr2(element, saved.nColor, saved.nLType, saved.nLWidth, saved.dLFactor,
-                             saved.nLayerNo);
-    }
     m_nSrcElms.push_back(element);
-    m_SrcAttrs.push_back(saved);
 }
 
 void ListOffsetMode::CollectRoomOutline() {
@@ -280,13 +273,7 @@ bool ListOffsetMode::LaterEvent(std::int16_t EvtId, const std::u16string& Str, d
         if (f8 && fromLines) {
             // Back to the method: the source lines keep their place, their marks come again.
             if (DocumentControl* doc = Doc()) {
-                for (std::size_t i = 0; i < m_nSrcElms.size(); ++i) {
-                    const SavedElementAttr& a = m_SrcAttrs[i];
-                    if (m_nSrcElms[i] > 0) {
-                        doc->SetElementAttr2(m_nSrcElms[i], a.nColor, a.nLType, a.nLWidth,
-                                             a.dLFactor, a.nLayerNo);
-                    }
-                }
+                OffsetLine::UnmarkElm(*doc, m_nSrcElms);
             }
             return ChooseMethod();
         }
@@ -335,16 +322,9 @@ void ListOffsetMode::ResetTempLayer(std::int16_t layer) {
 
 void ListOffsetMode::RestoreSources() {
     if (DocumentControl* doc = Doc()) {
-        for (std::size_t i = 0; i < m_nSrcElms.size() && i < m_SrcAttrs.size(); ++i) {
-            const SavedElementAttr& a = m_SrcAttrs[i];
-            if (m_nSrcElms[i] > 0 && doc->ElementExists(m_nSrcElms[i])) {
-                doc->SetElementAttr2(m_nSrcElms[i], a.nColor, a.nLType, a.nLWidth, a.dLFactor,
-                                     a.nLayerNo);
-            }
-        }
+        OffsetLine::UnmarkElm(*doc, m_nSrcElms);
     }
     m_nSrcElms.clear();
-    m_SrcAttrs.clear();
 }
 
 void ListOffsetMode::DeleteBaseLines() {
@@ -393,12 +373,16 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
     if (doc == nullptr) {
         return;
     }
-    // The mode's own marks go first, outside the posting: an undo of the posting must not
-    // bring back candidates and base lines the mode has let go of.
+    // The sources are read first: drawn base lines among them go next.
+    const std::vector<OffsetLine::SourceLook> looks = OffsetLine::ReadSources(*doc, chain);
+    // The mode's own marks and temporary lines go first, outside the posting: an undo of the
+    // posting must not bring back candidates and base lines the mode has let go of.
     if (wholeAmount && m_nSelCount > 0) {
         RestoreSources();
-        DeleteBaseLines();
         DeleteCandidates();
+    }
+    if (m_nSelCount > 0) {
+        DeleteBaseLines();
     }
     // The offset lines, the rows' figures and their posting are one undo step; a posting not
     // made takes all of it back.
@@ -407,7 +391,7 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
         step.emplace(vm->Control());
     }
     mdlGlobal::ResetCreatedElementList();
-    OffsetLine::MakeOffsetLine(*doc, row, chain, u"");
+    OffsetLine::MakeOffsetLine(*doc, row, looks, u"");
     // The new offset lines are taken from the created list: the last element of the drawing
     // order is no guide, since marked source lines were brought to the front.
     const std::vector<std::int32_t> lines = CreatedElements();
@@ -451,7 +435,7 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
             built = false;
         }
     }
-    if (wholeAmount && m_nSelCount > 0) {
+    if (m_nSelCount > 0) {
         doc->ReDraw();
     }
     if (m_nSelCount <= 0) {

@@ -27,15 +27,6 @@ class DocumentControl;
 class VelmoraAccess;
 class frmCmdRoomDataSet;
 
-// An element's attributes before the mode marked it.
-struct SavedElementAttr {
-    std::int16_t nColor = 0;
-    std::int16_t nLType = 0;
-    std::int16_t nLWidth = 0;
-    double dLFactor = 1.0;
-    std::int16_t nLayerNo = 0;
-};
-
 // One of the two sides offered by the whole-amount method.
 struct OffsetCandidate {
     std::vector<std::int32_t> nElms; // the drawn candidate lines
@@ -158,7 +149,6 @@ private:
     std::int16_t m_nStep = SelectStep;
     double m_dAllDist = 0.0;
     std::vector<std::int32_t> m_nSrcElms;
-    std::vector<SavedElementAttr> m_SrcAttrs;
     std::vector<std::int32_t> m_nBaseElms;
     OffsetCandidate m_Candidates[2];
     std::vector<OffsetRowResult> m_RowResults;

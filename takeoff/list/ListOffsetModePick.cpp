@@ -292,6 +292,13 @@ void ListOffsetMode::AcceptPick() {
     m_dSideX.push_back(0.0);
     m_dSideY.push_back(0.0);
     m_dLineDist.push_back(0.0);
+    // The chosen mark first: the picked colour shows over it while the line waits for its
+    // amount, the chosen colour once the picks are done.
+    if (m_nSource == GatherLine || m_nSource == RoomAreaLine) {
+        OffsetLine::ReMakeHighLightMarkElm(*doc, m_nSrcElms, e, true);
+    } else if (m_nSource == Range) {
+        OffsetLine::ReMakeOffsetBaseLine(*doc, e, true);
+    }
     doc->ClearSelect();
     doc->AddSelect(e);
     VelmoraAccess* vm = Velmora();
@@ -302,17 +309,17 @@ void ListOffsetMode::AcceptPick() {
     m_bWaitDist = true;
     mdlCommon::RaiseSelectedElements(*doc);
     doc->ClearSelect();
-    if (m_nSource == GatherLine || m_nSource == RoomAreaLine) {
-        OffsetLine::ReMakeHighLightMarkElm(*doc, m_nSrcElms, e, true);
-    } else if (m_nSource == Range) {
-        OffsetLine::ReMakeOffsetBaseLine(*doc, e, true);
-    }
 }
 
 void ListOffsetMode::UnmarkPicked() {
     if (DocumentControl* doc = Doc()) {
         for (std::int32_t e : m_nLineElms) {
-            doc->DispElement(e, -1, -1, -1);
+            // A picked source line keeps its chosen mark.
+            if (Contains(m_nSrcElms, e)) {
+                OffsetLine::ReMakeHighLightMarkElm(*doc, m_nSrcElms, e, true);
+            } else {
+                doc->DispElement(e, -1, -1, -1);
+            }
         }
     }
 }
@@ -611,11 +618,9 @@ bool ListOffsetMode::GatherLineEvent(std::int16_t EvtId, const std::u16string& S
             if (it == m_nSrcElms.end()) {
                 continue;
             }
-            const auto k = static_cast<std::size_t>(it - m_nSrcElms.begin());
-            const SavedElementAttr& a = m_SrcAttrs[k];
-            doc->SetElementAttr2(e, a.nColor, a.nLType, a.nLWidth, a.dLFactor, a.nLayerNo);
+            const std::int32_t excluded[] = {e};
+            OffsetLine::UnmarkElm(*doc, excluded);
             m_nSrcElms.erase(it);
-            m_SrcAttrs.erase(m_SrcAttrs.begin() + static_cast<std::ptrdiff_t>(k));
         }
         doc->ClearSelect();
         doc->ReDraw();

@@ -39,10 +39,8 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
     return false;
 }
 
-// Kinds whose fault is still open: the list's offset posting leaves an undo step of its own
-// besides the posting's (its marks on the room's outline, taken off again), so one Undo after
-// it does nothing to be seen and the Undos that follow are one step behind.
-const std::vector<Kind> OpenFaults = {Kind::Offset};
+// Kinds whose fault is still open.
+const std::vector<Kind> OpenFaults = {};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 65 s of one core; their list openings

@@ -381,5 +381,18 @@ TEST(SessionScenario, TheBatchEditKeepsAHoledRoomsNameAfterAReopen) {
     });
 }
 
+// An offset posting from the list is one undo step. Marking the room's outline lines once
+// wrote their attributes (copies of elements of an earlier command) and taking the marks off
+// again left a change of its own before the posting's: the second Undo here took back only
+// that, and the deleted room did not come back (seed 101).
+TEST(SessionScenario, AnOffsetPostingIsOneUndoStep) {
+    ExpectClean(101u, {
+        {Kind::RoomDelete, 8, 9, 2, 0, 0, 0, 0, u""},
+        {Kind::Offset, 11, 2, 1, 0, 0, 0, 0, u"800"},
+        {Kind::Undo, 6, 9, 1, 0, 0, 0, 0, u""},
+        {Kind::Undo, 9, 2, 2, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -30,6 +30,8 @@
 #include "platform/forms/qt/Screen.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/ControlInternals.h"
+#include "model/CDrawDatabase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -272,6 +274,16 @@ protected:
     void ZoomTo(double x, double y) {
         d.Harness().Velmora().SetViewArea(x - 100, y - 100, x + 100, y + 100);
     }
+    // The marks of the run are display overrides; the elements keep their own look.
+    DisplayOverrides Look(std::int32_t element) {
+        return Internals(d.Harness().Control())
+            .Database()
+            .GetDisplayOverrides(ToIndex(ElementNumber{element}));
+    }
+    // The command the next Undo would take back.
+    std::int32_t UndoTarget() {
+        return Internals(d.Harness().Control()).Database().FindUndoTarget();
+    }
     // The drawing's elements but the group names that figures leave behind.
     std::int32_t ElementsOutsideGroups() {
         return d.Harness().LiveElementCount() - LayerCount(u"GuidGroup");
@@ -342,9 +354,40 @@ TEST_F(OffsetModeTest, TheRoomOutlineOffsetInwardGivesTheWallRowItsLengthTimesHe
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
+// The posting is one undo step and nothing else of the run is: one Undo gives back the drawing
+// as it was before the run, with the command before it next in line for Undo. Marking the
+// outline once wrote the outline lines (copies of elements of an earlier command) and left a
+// step of its own under the posting's.
+TEST_F(OffsetModeTest, OneUndoAfterAnOffsetPostingGivesBackTheDrawingBeforeTheRun) {
+    d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
+    const std::int32_t before = d.Harness().LiveElementCount();
+    const std::int32_t undoTarget = UndoTarget();
+    ASSERT_NE(undoTarget, 0);
+    StartOffset(d, {1});
+    OnSource(d, "optRoomAreaLine");
+    OnMethodAll(d, u"100");
+    OpenList();
+    ZoomTo(5000, 100);
+    OnConfirm(d, "cmdEnd");
+    OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+    d.Harness().Click(5000, 100);
+    ASSERT_EQ(d.Harness().Depth(), 0);
+    ASSERT_EQ(LayerCount(u"OffsetLine"), 4);
+    EXPECT_NE(UndoTarget(), undoTarget);
+
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::Undo));
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 0);
+    EXPECT_EQ(d.Harness().LiveElementCount(), before);
+    EXPECT_EQ(UndoTarget(), undoTarget);
+    EXPECT_TRUE(d.Doc().ElementExists(outline));
+    EXPECT_EQ(Look(outline).m_Color, -1);
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
+}
+
 TEST_F(OffsetModeTest, AnAreaRowAndALengthRowGetOneFigureEachAndCancelKeepsNothing) {
     d.SetItems(1, {ListDrawing::Item(u"010", u"001"), ListDrawing::Item(u"020", u"001")});
     const std::int32_t before = ElementsOutsideGroups();
+    const std::int32_t undoTarget = UndoTarget();
     StartOffset(d, {1, 2});
     OnSource(d, "optRoomAreaLine");
     OnMethodAll(d, u"100");
@@ -366,6 +409,9 @@ TEST_F(OffsetModeTest, AnAreaRowAndALengthRowGetOneFigureEachAndCancelKeepsNothi
     std::int16_t color = 0, type = 0, width = 0, layer = 0;
     ASSERT_TRUE(d.Doc().GetElementAttr(outline, color, type, width, layer));
     EXPECT_NE(color, OffsetLine::MarkColor);
+    EXPECT_EQ(Look(outline).m_Color, -1);
+    // Marking the outline and taking the marks off again leaves nothing for Undo to take.
+    EXPECT_EQ(UndoTarget(), undoTarget);
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
@@ -474,6 +520,9 @@ TEST_F(OffsetModeTest, ADrawnRectangleOffsetInwardMeasuresTheAreaRow) {
     d.Harness().Click(2500, 1100);
     EXPECT_EQ(d.Harness().Depth(), 0);
     EXPECT_EQ(totals[1], u"5.04");
+    // The offset lines stay although the base lines they were drawn from are gone (they were
+    // once read after the base lines' deletion, and none was drawn).
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 4);
     EXPECT_EQ(LayerCount(u"OffsetTmpBaseLine"), 0);
     std::u16string name;
     bool active = true, visible = true, selectable = true;
@@ -533,6 +582,7 @@ TEST_F(OffsetModeTest, F8WithNoLinePickedGoesBackToTheMethodAndItsCancelEndsTheR
     d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
     std::int16_t color = 0, type = 0, width = 0, layer = 0;
     ASSERT_TRUE(d.Doc().GetElementAttr(outline, color, type, width, layer));
+    const std::int32_t undoTarget = UndoTarget();
     StartOffset(d, {1});
     OnSource(d, "optRoomAreaLine");
     d.Harness().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [](forms::FormDriver& f) {
@@ -541,10 +591,14 @@ TEST_F(OffsetModeTest, F8WithNoLinePickedGoesBackToTheMethodAndItsCancelEndsTheR
     });
     OpenList();
     ASSERT_EQ(d.Harness().Depth(), 1);
-    // The outline is offered marked while lines are picked.
-    std::int16_t marked = 0;
-    ASSERT_TRUE(d.Doc().GetElementAttr(outline, marked, type, width, layer));
-    EXPECT_EQ(marked, OffsetLine::MarkColor);
+    // The outline is offered marked while lines are picked, on the screen only.
+    const DisplayOverrides marked = Look(outline);
+    EXPECT_EQ(marked.m_Color, OffsetLine::MarkColor);
+    EXPECT_EQ(marked.m_LineType, 1);
+    EXPECT_EQ(marked.m_Width, 3);
+    std::int16_t own = 0;
+    ASSERT_TRUE(d.Doc().GetElementAttr(outline, own, type, width, layer));
+    EXPECT_EQ(own, color);
     bool methodAgain = false;
     d.Harness().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [&methodAgain](forms::FormDriver& f) {
         methodAgain = true;
@@ -562,6 +616,8 @@ TEST_F(OffsetModeTest, F8WithNoLinePickedGoesBackToTheMethodAndItsCancelEndsTheR
     std::int16_t after = 0;
     ASSERT_TRUE(d.Doc().GetElementAttr(outline, after, type, width, layer));
     EXPECT_EQ(after, color);
+    EXPECT_EQ(Look(outline).m_Color, -1);
+    EXPECT_EQ(UndoTarget(), undoTarget);
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
@@ -580,6 +636,46 @@ frmCmdRoomDataSet* InputWindow() {
         }
     }
     return nullptr;
+}
+
+// A drawn base line offset by the per-line method: its temporary lines go before the posting,
+// not with it, so one Undo takes back the posting and brings none of them back. They were once
+// deleted after the posting and came back with its Undo, a step of their own behind it.
+TEST_F(OffsetModeTest, ADrawnBaseLineOffsetPerLineLeavesNoTemporaryLineToUndo) {
+    d.SetItems(1, {ListDrawing::Item(u"020", u"001")});
+    const std::int32_t before = d.Harness().LiveElementCount();
+    const std::int32_t undoTarget = UndoTarget();
+    StartOffset(d, {1});
+    OnSource(d, "optRange");
+    OpenList();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    InputWindow()->optKukei->click();
+    d.Harness().Click(1000, 1000);
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [](forms::FormDriver& f) {
+        f.SetChecked(QStringLiteral("optOffsetSelect"), true);
+        f.Click(QStringLiteral("cmdOK"));
+    });
+    d.Harness().Click(4000, 3000);
+    ASSERT_EQ(LayerCount(u"OffsetTmpBaseLine"), 4);
+    ZoomTo(2500, 1000);
+    d.Harness().Click(2500, 1000); // the bottom base line
+    frmCmdOffset::Instance().txtOffset->setText(QStringLiteral("100"));
+    d.Harness().Click(2500, 1050); // inward
+    OnConfirm(d, "cmdEnd", [](forms::FormDriver& f) {
+        EXPECT_EQ(f.Text(QStringLiteral("txtLengthValue")), u"3.00");
+    });
+    OnList(d, [](forms::FormDriver& f, GridDriver&) { f.Click(QStringLiteral("cmdClose")); });
+    d.Harness().Enter();
+    ASSERT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 1);
+    EXPECT_EQ(LayerCount(u"OffsetTmpBaseLine"), 0);
+
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::Undo));
+    EXPECT_EQ(LayerCount(u"OffsetLine"), 0);
+    // The base lines' layer has lost its name by now: they are counted among all elements.
+    EXPECT_EQ(d.Harness().LiveElementCount(), before);
+    EXPECT_EQ(UndoTarget(), undoTarget);
+    EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
 TEST(OffsetRangeInput, PointRowsCloseForAreaRowsAndKeepTheirArcs) {
