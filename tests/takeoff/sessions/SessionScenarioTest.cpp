@@ -394,5 +394,20 @@ TEST(SessionScenario, AnOffsetPostingIsOneUndoStep) {
     });
 }
 
+// A handrail composite on a room's wall row (its lines on a Length layer, each carrying one row
+// of the composite in its first slot, their header still holding the room's perimeter), a wall
+// range posted onto that row (its hatch and lines on an Area layer, now the row's first figure),
+// the row changed to skirting: every figure's length is the row's formula, 13.44. The change once
+// wrote all of them where the first figure keeps its quantity, the slot, so the composite's lines
+// went on showing the perimeter 26 from their header (the audit's rule 1; seed 104825 of a long
+// run, which reached it through a room of its own).
+TEST(SessionScenario, AFinishChangeOfACompositesWallRowWritesItsLinesHeaders) {
+    ExpectClean(104825u, {
+        {Kind::Composite, 2, 0, 2, 0.4, 0.25, 0.6, 0.9, u""},
+        {Kind::ListRange, 2, 2, 1, 0.2, 0.1, 0.6, 0.6, u""},
+        {Kind::FinishChange, 2, 22, 4, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
