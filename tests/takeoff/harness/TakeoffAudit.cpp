@@ -916,28 +916,53 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             }
             return false;
         };
+        // Whether a point lies on the hatch's own outer loop.
+        auto onHatchLoop = [&](double x, double y) {
+            const auto& loop = points[0];
+            for (std::size_t i = 0; i < loop.size(); ++i) {
+                const auto [x1, y1] = loop[i];
+                const auto [x2, y2] = loop[(i + 1) % loop.size()];
+                if (DistanceToSegment(x, y, x1, y1, x2, y2) <= OnLine) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        // The outline element a point of the hatch's loop lies on. Figures of one row may share
+        // a side (a range drawn inside another along one of its sides): where the point lies on
+        // several elements, the one lying wholly on the hatch's loop is its own side.
         auto onOutline = [&](double x, double y, std::int32_t& which) {
+            bool found = false;
             for (const std::int32_t e : outline) {
                 if (polylines.contains(e)) {
                     continue; // a polyline is its figure's whole outline, held apart below
                 }
                 double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
                 if (doc.GetLineData(e, x1, y1, x2, y2)) {
-                    if (DistanceToSegment(x, y, x1, y1, x2, y2) <= OnLine) {
+                    if (DistanceToSegment(x, y, x1, y1, x2, y2) > OnLine) {
+                        continue;
+                    }
+                    if (onHatchLoop(x1, y1) && onHatchLoop(x2, y2) &&
+                        onHatchLoop((x1 + x2) / 2, (y1 + y2) / 2)) {
                         which = e;
                         return true;
+                    }
+                    if (!found) {
+                        which = e;
+                        found = true;
                     }
                     continue;
                 }
                 double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
                 // A loop follows an arc by chords: their middles lie a little inside it.
                 if (doc.GetArcData(e, cx, cy, r, a0, a1) &&
-                    std::abs(std::hypot(x - cx, y - cy) - r) <= std::max(OnLine, 0.01 * r)) {
+                    std::abs(std::hypot(x - cx, y - cy) - r) <= std::max(OnLine, 0.01 * r) &&
+                    !found) {
                     which = e;
-                    return true;
+                    found = true;
                 }
             }
-            return false;
+            return found;
         };
         // Every corner of the hatch's outer loop lies on its figure's outline, and the outline
         // elements it runs along enclose what the outer loop covers. Each corner and the middle

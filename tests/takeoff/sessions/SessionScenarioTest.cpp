@@ -409,5 +409,18 @@ TEST(SessionScenario, AFinishChangeOfACompositesWallRowWritesItsLinesHeaders) {
     });
 }
 
+// Two ranges posted from the list on a balcony's ceiling row (whose figures are hatched), the
+// second inside the first along its left side. Each hatch runs along its own figure's lines; the
+// audit once took the first range's left side for a side of the second hatch, since the
+// second's corners lie on it too, and found no closed loop (the audit's rule 6; seed 104681 of
+// a long run, whose room deletions only led the ranges to this room).
+TEST(SessionScenario, TwoRangesOnABalconysCeilingRowSharingASide) {
+    ExpectClean(104681u, {
+        {Kind::Composite, 0, 1, 2, 0.4, 0.15, 0.7, 0.65, u""},
+        {Kind::ListRange, 0, 3, 1, 0.2, 0.05, 0.85, 0.75, u""},
+        {Kind::ListRange, 0, 3, 1, 0.2, 0.4, 0.55, 0.65, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -146,6 +146,33 @@ TEST_F(AuditedPlan, FindsNothingOnWhatTheCommandsMadeAndChangesNothing) {
     takeofftest::ExpectAuditClean(f, "undo of the posting");
 }
 
+// A second range posted inside the first along its left side: each hatch runs along its own
+// figure's lines, though a point of the inner one's left side lies on the outer one's too. The
+// audit once took the outer one's side for the inner hatch and found no closed loop; it still
+// finds the inner hatch off its figure once the inner figure's own side is gone.
+TEST_F(AuditedPlan, HoldsEachOfTwoRangesSharingASideToItsOwnLines) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    PostToWall(Range::Rectangle, 500, 2000, 1000, 3000);
+    ASSERT_NO_FATAL_FAILURE();
+    ASSERT_NEAR(HatchArea(WallDetail()), 3.00 + 0.50, 1e-9);
+    takeofftest::ExpectAuditClean(f, "a range inside another along its side");
+
+    std::int32_t innerSide = 0;
+    for (const std::int32_t e : WallFigures()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (Doc().ElementType(e) == 2 && Doc().GetLineData(e, x1, y1, x2, y2) &&
+            x1 == 500 && x2 == 500 && std::min(y1, y2) == 2000 && std::max(y1, y2) == 3000) {
+            innerSide = e;
+        }
+    }
+    ASSERT_NE(innerSide, 0) << "no left side of the inner range";
+    const std::int32_t line[] = {innerSide};
+    Doc().Delete(line);
+    const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(Has(findings, 6)) << "found:\n" << takeofftest::DescribeFindings(findings);
+}
+
 class TamperedPlan;
 
 // One carrier changed behind the commands' back, and the rule it breaks.
