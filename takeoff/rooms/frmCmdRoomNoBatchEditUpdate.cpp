@@ -11,6 +11,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsFileLock.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonLookups.h"
 #include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -256,6 +257,10 @@ bool frmCmdRoomNoBatchEdit::ApplyRoomRows(CVelmoraCtrl& control,
                 continue;
             }
             WriteIntField(*doc, e, R::nRoomNo, row.RoomNo);
+            // A hole's lines keep their short record: the room's number and no more.
+            if (mdlCommon::IsRoomHoleLine(e)) {
+                continue;
+            }
             WriteIntField(*doc, e, R::nRoomType, row.RoomType);
             WriteStrField(*doc, e, R::sRoomName, row.Name);
             if (!partLayer[static_cast<std::size_t>(layer)]) {
