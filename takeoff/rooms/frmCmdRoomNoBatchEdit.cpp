@@ -273,7 +273,16 @@ void frmCmdRoomNoBatchEdit::CollectRoomRows(CVelmoraCtrl& control, const std::u1
     const auto masked = control.GetMaskedElements();
     const std::int32_t count = masked ? masked->GetCount() : 0;
     const std::u16string rowFile = file.empty() ? mdlGlobal::g_sDrawingName : file;
-    std::vector<std::int16_t> seen;
+    // Each room listed once, where its first line lies; a hole's lines keep a short record
+    // (the room number alone, no name, kind, storey or count, -1 as area), so the row's values
+    // come from the room's first line that holds the whole record. Which line comes first
+    // changes with edits and with a reopen.
+    struct Listed {
+        std::int16_t RecNo;
+        std::size_t Row;
+        bool Whole;
+    };
+    std::vector<Listed> seen;
     for (std::int32_t i = 0; i < count; ++i) {
         const auto element = masked->GetItem(i);
         if (!element) {
@@ -281,13 +290,15 @@ void frmCmdRoomNoBatchEdit::CollectRoomRows(CVelmoraCtrl& control, const std::u1
         }
         const RoomRecord record =
             RoomRecord::Read(UserAreaBytes(element->GetUserAreaBytes(0, kHeaderBytes)));
-        // A hole's lines carry the record number and the room number alone (their area is
-        // -1): the room's name, kind and count come from its outline.
-        if (record.nRecNum <= 0 || record.dFloorArea == -1.0 ||
-            std::find(seen.begin(), seen.end(), record.nRecNum) != seen.end()) {
+        if (record.nRecNum <= 0) {
             continue;
         }
-        seen.push_back(record.nRecNum);
+        const bool whole = record.dFloorArea != -1.0;
+        auto listed = std::find_if(seen.begin(), seen.end(),
+                                   [&](const Listed& l) { return l.RecNo == record.nRecNum; });
+        if (listed != seen.end() && (listed->Whole || !whole)) {
+            continue;
+        }
         RoomNoRow row;
         row.File = rowFile;
         row.RecNo = record.nRecNum;
@@ -297,7 +308,13 @@ void frmCmdRoomNoBatchEdit::CollectRoomRows(CVelmoraCtrl& control, const std::u1
         row.Name = record.sRoomName;
         row.Storey = record.sStair;
         row.Count = record.nPart;
-        m_rows.push_back(std::move(row));
+        if (listed != seen.end()) {
+            m_rows[listed->Row] = std::move(row);
+            listed->Whole = true;
+        } else {
+            seen.push_back({record.nRecNum, m_rows.size(), whole});
+            m_rows.push_back(std::move(row));
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsFileLock.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonLookups.h"
 #include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -256,8 +257,9 @@ bool frmCmdRoomNoBatchEdit::ApplyRoomRows(CVelmoraCtrl& control,
                 continue;
             }
             WriteIntField(*doc, e, R::nRoomNo, row.RoomNo);
-            if (doc->ReadElementRange(e, R::dFloorArea.Position, 8).GetDouble(0) == -1.0) {
-                continue; // a hole's line keeps its short record: number and room number
+            // A hole's lines keep their short record: the room's number and no more.
+            if (mdlCommon::IsRoomHoleLine(e)) {
+                continue;
             }
             WriteIntField(*doc, e, R::nRoomType, row.RoomType);
             WriteStrField(*doc, e, R::sRoomName, row.Name);

@@ -422,5 +422,22 @@ TEST(SessionScenario, TwoRangesOnABalconysCeilingRowSharingASide) {
     });
 }
 
+// A holed room taken off and reopened: its hole's lines, which carry the room number alone (no
+// name, no count), now come first in the drawing. After a
+// handrail composite (its opening's count row of 器具) and a save-as, the room number batch
+// edit over both drawings read room 1's row from a hole's line and wrote its empty name and
+// count 0 over the whole room: the count row's figure then held 0 in its header, and the
+// output file's item line "0" beside the row's 1 (the audit's rule 4; seed 104571 of a long
+// run).
+TEST(SessionScenario, TheBatchEditReadsAHoledRoomFromItsWholeRecord) {
+    ExpectClean(104571u, {
+        {Kind::RoomTakeoff, 0, 0, 29, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 1, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::SaveAs, 9, 2, 4, 0, 0, 0, 0, u""},
+        {Kind::Composite, 0, 0, 5, 0.45, 0.35, 0.95, 0.7, u""},
+        {Kind::Renumber, 11, 0, 5, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

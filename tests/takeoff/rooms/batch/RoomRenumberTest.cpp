@@ -10,6 +10,7 @@
 #include "harness/UnwritableFolder.h"
 
 #include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsFileLock.h"
@@ -75,6 +76,7 @@ struct RoomElement {
     std::u16string Name;
     std::int16_t Count = 0;
     std::u16string Text; // the wording of a name text
+    bool Hole = false;   // a line of a hole in the room: its short record, -1 as area
 };
 
 std::vector<RoomElement> RoomElements(CVelmoraCtrl& control) {
@@ -109,6 +111,7 @@ std::vector<RoomElement> RoomElements(CVelmoraCtrl& control) {
         r.RoomNo = doc.GetUserAreaInt(e, R::nRoomNo.Position);
         r.Name = doc.ReadElementStr(e, R::sRoomName.Position);
         r.Count = doc.GetUserAreaInt(e, R::nPart.Position);
+        r.Hole = doc.ReadElementArea(e).GetDouble(R::dFloorArea.Position) == -1.0;
         if (doc.ElementType(e) == kText) {
             std::array<double, 10> xs{};
             std::array<double, 10> ys{};
@@ -398,6 +401,59 @@ TEST_F(RoomRenumberTest, AnUnnamedDrawingChangesInTheViewOnly) {
     for (const RoomElement& e : RoomElements(H().Control())) {
         EXPECT_EQ(e.RoomNo, 1) << cp932::Utf8FromWide(e.Layer);
     }
+}
+
+// A holed room whose first line in the drawing is a line of its hole, which keeps a short
+// record (the room number alone): the dialog lists the room with its own name and count, and
+// the update keeps them on every element of the room and the hole's record short. The row was
+// once read from the hole's line, and "更新" wrote an empty name and a count of 0 over the
+// whole room, its name text's record and its takeoff figures included.
+TEST_F(RoomRenumberTest, AHoledRoomIsListedAndWrittenByItsWholeRecord) {
+    PlanBuilder::Options options;
+    options.RoomNo = u"4";
+    options.Name = u"会議室";
+    options.Holes = {{{1000, 1000}, {2000, 1000}, {2000, 2000}, {1000, 2000}}};
+    const PlanBuilder::Room room = F().Plan().Rectangle(0, 0, 4000, 3000, options);
+    ASSERT_GT(room.RecordNo, 0);
+    AddFigure(u"Area2", room.NameElement, 1, 0);
+    AddFigure(u"Part", room.NameElement, 2, 0);
+    // The hole drawn first: saved and opened again, its lines come first in the drawing.
+    for (const RoomElement& e : RoomElements(H().Control())) {
+        if (e.Hole) {
+            H().Control().ZOrder(e.Element, 0);
+        }
+    }
+    H().Start(static_cast<std::int16_t>(CommandId::FileSave));
+    ResetCurrentRoomValues();
+    H().Dialogs().AnswerFileDialog({F().DrawingFilePath().u16string()});
+    H().Start(static_cast<std::int16_t>(CommandId::FileOpenQDX));
+    ASSERT_EQ(H().Depth(), 0);
+    m_open = F().DrawingFilePath();
+    const auto rows = Update([](frmCmdRoomNoBatchEdit& form, GridDriver& grid) {
+        ASSERT_EQ(grid.RowCount(), 1);
+        EXPECT_EQ(grid.Cell(4, 1), u"会議室");
+        EXPECT_EQ(grid.Cell(6, 1), u"1");
+        grid.SetCell(1, 1, u"9");
+    }, u"部屋情報の更新が完了しました。");
+    ASSERT_EQ(rows.size(), 1u);
+    for (const auto& elements : {RoomElements(H().Control()), RoomElementsOfFile(m_open)}) {
+        int holes = 0;
+        for (const RoomElement& e : elements) {
+            SCOPED_TRACE(cp932::Utf8FromWide(e.Layer) + " " + std::to_string(e.Element));
+            EXPECT_EQ(e.RoomNo, 9);
+            holes += e.Hole ? 1 : 0;
+            EXPECT_EQ(e.Name, e.Hole ? u"" : u"会議室");
+            EXPECT_EQ(e.Count, e.Hole ? 0 : 1);
+        }
+        EXPECT_EQ(holes, 4);
+    }
+    takeofftest::TakeoffFile out;
+    std::string error;
+    ASSERT_TRUE(out.Read(TakeoffPath(Folder(), F().DrawingName()), &error)) << error;
+    ASSERT_EQ(out.Rooms().size(), 1u);
+    EXPECT_EQ(out.Rooms()[0].Header.Field(4), u"9");
+    EXPECT_EQ(out.Rooms()[0].Header.Field(5), u"会議室");
+    EXPECT_EQ(out.Rooms()[0].Header.Field(7), u"1");
 }
 
 } // namespace
