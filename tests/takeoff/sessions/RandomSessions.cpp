@@ -1070,7 +1070,9 @@ private:
             auto typed = std::make_shared<bool>(false);
             H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row, column, text, typed](forms::FormDriver& d) {
                 GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
-                // A cell the list locks (a height where the row has none) the user cannot type.
+                // The list opens a cell at its click; one it keeps locked then (a height on a
+                // row with a formula) the user cannot type.
+                g.Click(column, row);
                 if (g.Grid() != nullptr && g.Grid()->IsUserEditable(column, row)) {
                     g.SetCell(column, row, text);
                     *typed = true;
