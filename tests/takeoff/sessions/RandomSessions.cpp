@@ -338,6 +338,14 @@ public:
             MakeRoom(room.Kind, SlotX(room.Slot), SlotY(room.Slot), room.Width, room.Height);
             CheckQuiet("plan");
         }
+        // The walls' height typed first: the room takeoff of walls, and the fittings on the
+        // wall lines it draws, are open from the start.
+        for (std::size_t i = 0; m_plan.WallHeights && i < m_plan.Rooms.size(); ++i) {
+            if (!Run(Action{Kind::ListType, static_cast<int>(i), 2, 0, 0, 0, 0, 0, u"2.4"})) {
+                throw SessionFailure("the plan's wall height could not be typed");
+            }
+            CheckQuiet("plan");
+        }
         Audit("plan");
         Rebase();
     }
@@ -1426,10 +1434,18 @@ private:
             }
             // The list's order of the portions: 床, 巾木, 壁, 天井.
             const int portion = wall ? 2 : 1;
-            H().Dialogs().AnswerForm("frmCmdGatherMsr", [portion](forms::FormDriver& d) {
+            // In millimetres there.
+            const std::u16string millimetres = QString::number(std::lround(
+                QString::fromStdU16String(height).toDouble() * 1000)).toStdU16String();
+            H().Dialogs().AnswerForm("frmCmdGatherMsr", [portion, wall, millimetres](forms::FormDriver& d) {
                 d.SelectIndex("cmbPortion", portion);
                 GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
                 d.SetChecked("optReference", true);
+                // The dialog offers the room's ceiling height; the estimator types the wall's,
+                // the height its row has in the list.
+                if (wall) {
+                    d.SetText("txtWallHeight", millimetres);
+                }
                 d.Click("cmdOK");
             });
             H().Dialogs().AnswerForm("frmCmdGather_3",
@@ -2542,9 +2558,11 @@ Outcome RunSeed(std::uint64_t seed) {
     return RunSession(PlanOf(seed), drawer, true);
 }
 
-Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions) {
+Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights) {
     Lister lister{&actions};
-    return RunSession(PlanOf(seed), lister, false);
+    Plan plan = PlanOf(seed);
+    plan.WallHeights = wallHeights;
+    return RunSession(plan, lister, false);
 }
 
 std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget) {

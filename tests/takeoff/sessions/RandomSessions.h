@@ -34,6 +34,10 @@ struct PlanRoom {
 
 struct Plan {
     std::vector<PlanRoom> Rooms;
+    // The plan's walls get the height 2.4 typed in the list after the rooms are made, as an
+    // estimator types it first. False: the plan as the sessions drew it before, which the
+    // older scenarios replay.
+    bool WallHeights = true;
 };
 
 enum class Kind {
@@ -113,8 +117,9 @@ Plan PlanOf(std::uint64_t seed);
 void LeaveOut(std::vector<Kind> kinds);
 // A generated session of the seed: its actions are drawn as it runs.
 Outcome RunSeed(std::uint64_t seed);
-// The given actions replayed on the plan of the seed, stopping at the first failure.
-Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions);
+// The given actions replayed on the plan of the seed, stopping at the first failure; with
+// wallHeights false on that plan without the heights typed.
+Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights = true);
 // The shortest list of the failing run's actions that still fails (actions dropped one at a
 // time, then in halves, while the replay still fails); `budget` bounds the replays.
 std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget = 200);

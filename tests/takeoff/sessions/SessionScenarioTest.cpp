@@ -11,8 +11,15 @@ using sessiontest::Action;
 using sessiontest::Kind;
 using sessiontest::Replay;
 
-void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
+// The sequences found on the plan as the sessions draw it now, its walls with their height.
+[[maybe_unused]] void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
     const sessiontest::Outcome o = Replay(seed, actions);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// The sequences found while the plan's walls had no height yet replay on that plan.
+void ExpectCleanWithoutWallHeights(std::uint64_t seed, const std::vector<Action>& actions) {
+    const sessiontest::Outcome o = Replay(seed, actions, false);
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
@@ -20,7 +27,7 @@ void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
 // must take the whole room back (and one Redo give it back). One Undo once left the room's name
 // text, its outline and its figures (15 elements): the cut opened an undo step of its own.
 TEST(SessionScenario, OneUndoTakesBackARoomEnteredWithAHole) {
-    ExpectClean(2u, {
+    ExpectCleanWithoutWallHeights(2u, {
         {Kind::NewRoom, 0, 3, 0, 6000, 6000, 0, 0, u""},
         {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
         {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
@@ -31,7 +38,7 @@ TEST(SessionScenario, OneUndoTakesBackARoomEnteredWithAHole) {
 // any other room (the driver once picked it beside its outline).
 TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
     const int arcRoom = static_cast<int>(sessiontest::PlanOf(2u).Rooms.size()); // the newest
-    ExpectClean(2u, {
+    ExpectCleanWithoutWallHeights(2u, {
         {Kind::NewRoom, 0, 2, 0, 4700, 9600, 0, 0, u""},
         {Kind::ListRange, arcRoom, 2, 1, 0.1, 0.2, 0.6, 0.7, u""},
         {Kind::ListRange, arcRoom, 0, 0, 0.1, 0.2, 0.6, 0.7, u""},
@@ -44,7 +51,7 @@ TEST(SessionScenario, AnArcRoomBulgingPastItsSidesIsListedAndMoved) {
 // figure (the room deletion once left every carrier of the room's figures; the audit's rule 5
 // names them).
 TEST(SessionScenario, ADeletedRoomLeavesNoFormulaCarrierBehind) {
-    ExpectClean(6u, {
+    ExpectCleanWithoutWallHeights(6u, {
         {Kind::RoomDelete, 0, 0, 0, 0, 0, 0, 0, u""},
     });
 }
@@ -55,7 +62,7 @@ TEST(SessionScenario, ADeletedRoomLeavesNoFormulaCarrierBehind) {
 // formula "4.80*0.90-(4.80*0.90)") and their formula carriers stayed behind without an owner
 // (the audit's rule 5). Walls measured by the room takeoff (reference lines) did not show it.
 TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
-    ExpectClean(5u, {
+    ExpectCleanWithoutWallHeights(5u, {
         {Kind::ListRange, 1, 2, 0, 0.4, 0.35, 0.95, 0.9, u""},
         {Kind::Opening, 1, 5, 1, 0.1, 0, 0.65, 0, u"900"},
     });
@@ -69,7 +76,7 @@ TEST(SessionScenario, AnOpeningOnARangeMeasuredWallKeepsTheWallRow) {
 // ("4.00+4.00*2.20-WD1" = 11 against "4.00+4.00*2.20" = 12.8, the audit's rule 1) and the
 // list, the label and the output file depended on which figure they read.
 TEST(SessionScenario, AFittingDeductsFromEveryFigureOfItsWallRow) {
-    ExpectClean(1002u, {
+    ExpectCleanWithoutWallHeights(1002u, {
         {Kind::RoomCopy, 5, 8, 5, 0, 0, 0, 0, u""},
         {Kind::ListRange, 6, 1, 1, 0.15, 0.45, 0.9, 0.95, u""},
         {Kind::FormulaPaste, 1, 1, 2, 0, 0, 0, 0, u""},
@@ -82,7 +89,7 @@ TEST(SessionScenario, AFittingDeductsFromEveryFigureOfItsWallRow) {
 // lines of the room (a skirting formula pasted onto the wall row) pass near it (the driver once
 // clicked beside it).
 TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
-    ExpectClean(1165u, {
+    ExpectCleanWithoutWallHeights(1165u, {
         {Kind::ListRange, 0, 1, 0, 0.2, 0.1, 0.75, 0.95, u""},
         {Kind::FormulaPaste, 4, 1, 2, 0, 0, 0, 0, u""},
         {Kind::FitPlace, 0, 10, 2, 0.7, 0, 0, 0, u""},
@@ -96,7 +103,7 @@ TEST(SessionScenario, AFittingNearOtherWallLinesIsDeleted) {
 // not: the taken-back paste stood as the newest undone command with nothing to redo, hiding
 // the floor range's record.
 TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
-    ExpectClean(2312u, {
+    ExpectCleanWithoutWallHeights(2312u, {
         {Kind::ListRange, 1, 1, 0, 0.05, 0.25, 0.65, 0.65, u""},
         {Kind::ListRange, 2, 0, 1, 0.2, 0.25, 0.55, 0.8, u""},
         {Kind::Undo, 10, 0, 1, 0, 0, 0, 0, u""},
@@ -110,7 +117,7 @@ TEST(SessionScenario, ARefusedPasteAfterAnUndoLeavesTheRedo) {
 // elements (made visible) in a step of its own, so the first Undo put the door back, the
 // second changed nothing one could see, and the placement needed a third.
 TEST(SessionScenario, AFittingMoveIsOneUndoStep) {
-    ExpectClean(2019u, {
+    ExpectCleanWithoutWallHeights(2019u, {
         {Kind::ListRange, 9, 1, 1, 0.3, 0.4, 0.75, 0.75, u""},
         {Kind::NewRoom, 5, 0, 1, 8600, 4300, 0, 0, u""},
         {Kind::FormulaPaste, 6, 1, 2, 0, 0, 0, 0, u""},
@@ -124,7 +131,7 @@ TEST(SessionScenario, AFittingMoveIsOneUndoStep) {
 // line came first in the Room layer: its short record (no name, no storey) gave the room's
 // line, written "H|0||2|||0|..." in place of "H|0||2|事務室||1|...".
 TEST(SessionScenario, AHoledRoomKeepsItsNameInTheOutputFileThroughAReopen) {
-    ExpectClean(3024u, {
+    ExpectCleanWithoutWallHeights(3024u, {
         {Kind::RoomTakeoff, 7, 0, 14, 0, 0, 0, 0, u""},
         {Kind::SaveReopen, 2, 2, 2, 0, 0, 0, 0, u""},
     });
@@ -154,7 +161,7 @@ TEST(SessionScenario, AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
 // once wrote "3.20-WD1-WD1" = -0.40 into the row (seed 10047 of a long run; the wall row holds a
 // skirting formula pasted onto it).
 TEST(SessionScenario, ADoorTheWallRowCannotHoldIsRefused) {
-    ExpectClean(10047u, {
+    ExpectCleanWithoutWallHeights(10047u, {
         {Kind::ListRange, 7, 1, 1, 0.2, 0.45, 0.85, 0.85, u""},
         {Kind::RoomDelete, 3, 1, 0, 0, 0, 0, 0, u""},
         {Kind::NewRoom, 1, 3, 2, 4800, 4300, 0, 0, u""},
@@ -170,7 +177,7 @@ TEST(SessionScenario, ADoorTheWallRowCannotHoldIsRefused) {
 // its width from the length. The paste once kept the opening's area, "6.10-(5.70*1.20)" =
 // -0.74 m of skirting (seed 20008 of a long run).
 TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
-    ExpectClean(20008u, {
+    ExpectCleanWithoutWallHeights(20008u, {
         {Kind::RoomCopy, 6, 5, 2, 0, 0, 0, 0, u""},
         {Kind::NewRoom, 7, 3, 2, 4600, 7000, 0, 0, u""},
         {Kind::RoomDelete, 0, 10, 5, 0, 0, 0, 0, u""},
@@ -184,7 +191,7 @@ TEST(SessionScenario, AWallWithAnOpeningPastedOntoTheSkirtingTakesOffItsWidth) {
 // range posted to the row after the fitting was placed: that figure once kept "-WD1", so the
 // row's figures held two formulas and its label the other value (seed 101324 of a long run).
 TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
-    ExpectClean(101324u, {
+    ExpectCleanWithoutWallHeights(101324u, {
         {Kind::RoomTakeoff, 7, 0, 51, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 3, 1, 0, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 4, 3, 1, 0, 0, 0, 0, u""},
@@ -200,7 +207,7 @@ TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
 // drawing looks the same after it: the first Undo takes the move back, the next the fitting
 // (the driver once counted no step for it; seed 101564 of a long run).
 TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceIsUndoneWhole) {
-    ExpectClean(101564u, {
+    ExpectCleanWithoutWallHeights(101564u, {
         {Kind::NewRoom, 5, 1, 5, 5700, 9000, 0, 0, u""},
         {Kind::RoomDelete, 1, 11, 5, 0, 0, 0, 0, u""},
         {Kind::Undo, 7, 4, 1, 0, 0, 0, 0, u""},
@@ -220,7 +227,7 @@ TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceIsUndoneWhole) {
 // 「部屋が分かれてしまうため、この領域は減算できません。」 (seed 101762 of a long run). The
 // driver now zooms back to the view it worked in before the save.
 TEST(SessionScenario, AHoledRoomAfterAReopenIsEnteredAtTheWorkingView) {
-    ExpectClean(101762u, {
+    ExpectCleanWithoutWallHeights(101762u, {
         {Kind::RoomTakeoff, 5, 0, 51, 0, 0, 0, 0, u""},
         {Kind::ListRange, 9, 1, 0, 0.1, 0.25, 0.7, 0.95, u""},
         {Kind::RoomTurn, 1, 10, 5, 0, 0, 0, 0, u""},
@@ -234,7 +241,7 @@ TEST(SessionScenario, AHoledRoomAfterAReopenIsEnteredAtTheWorkingView) {
 // room entered took the record number after it, one another room already had, and two rooms
 // shared one record (two name texts, one outline of both).
 TEST(SessionScenario, ARoomEnteredAfterARefusedAreaChangeTakesAFreeRecordNumber) {
-    ExpectClean(6010u, {
+    ExpectCleanWithoutWallHeights(6010u, {
         {Kind::AreaChange, 2, 1, 1, 0.25, 0.45, 0.75, 0.7, u""},
         {Kind::NewRoom, 4, 0, 2, 4700, 5500, 0, 0, u""},
     });
@@ -246,7 +253,7 @@ TEST(SessionScenario, ARoomEnteredAfterARefusedAreaChangeTakesAFreeRecordNumber)
 // the original's, "5.50+4.10+3.10", so the copy's row read the original's formula beside its
 // own 9.60 (the audit's rules 1, 3 and 4; seed 30000 of a long run).
 TEST(SessionScenario, AFinishChangedOnARoomAndItsCopyKeepsEachRowsFormula) {
-    ExpectClean(30000u, {
+    ExpectCleanWithoutWallHeights(30000u, {
         {Kind::RoomTakeoff, 0, 0, 36, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 6, 5, 5, 0, 0, 0, 0, u""},
         {Kind::RoomDelete, 5, 4, 5, 0, 0, 0, 0, u""},
@@ -259,7 +266,7 @@ TEST(SessionScenario, AFinishChangedOnARoomAndItsCopyKeepsEachRowsFormula) {
 // The same with a row copied in the list: the copy's figures hold keys of their own, those of
 // no text included, so changing the copy and then the original leaves each its own formula.
 TEST(SessionScenario, AFinishChangedOnARowAndItsCopyKeepsEachRowsFormula) {
-    ExpectClean(30000u, {
+    ExpectCleanWithoutWallHeights(30000u, {
         {Kind::RoomTakeoff, 0, 0, 36, 0, 0, 0, 0, u""},
         {Kind::RowCopy, 0, 1, 0, 0, 0, 0, 0, u""},
         {Kind::FinishChange, 0, 13, 1, 0, 0, 0, 0, u""},
@@ -274,7 +281,7 @@ TEST(SessionScenario, AFinishChangedOnARowAndItsCopyKeepsEachRowsFormula) {
 // off, 7.10 - 0.90. The change once kept the wall's 5.30 beside a formula worth 6.20 (the
 // audit's rules 1 and 4; seed 30029 of a long run).
 TEST(SessionScenario, AFinishChangedFromAreaToLengthTakesTheDoorsWidthOff) {
-    ExpectClean(30029u, {
+    ExpectCleanWithoutWallHeights(30029u, {
         {Kind::RoomTakeoff, 3, 0, 49, 0, 0, 0, 0, u""},
         {Kind::FinishChange, 5, 9, 0, 0, 0, 0, 0, u""},
         {Kind::FitPlace, 7, 3, 4, 0.2, 0, 0, 0, u""},
@@ -288,7 +295,7 @@ TEST(SessionScenario, AFinishChangedFromAreaToLengthTakesTheDoorsWidthOff) {
 // balcony's floor row lost its formula, 12.06 without one (the audit's rules 1 and 4; seed
 // 50008 of a long run).
 TEST(SessionScenario, ACopiedSoffitRowLeavesTheBalconysFloorFormula) {
-    ExpectClean(50008u, {
+    ExpectCleanWithoutWallHeights(50008u, {
         {Kind::RoomDelete, 4, 3, 3, 0, 0, 0, 0, u""},
         {Kind::Composite, 5, 1, 3, 0.05, 0.2, 0.95, 0.65, u""},
         {Kind::RowCopy, 11, 3, 5, 0, 0, 0, 0, u""},
@@ -299,7 +306,7 @@ TEST(SessionScenario, ACopiedSoffitRowLeavesTheBalconysFloorFormula) {
 // it: the wall's, and the ceiling's, which took it with the wall's formula pasted onto it
 // (seed 103355 of a long run; the session's own check once expected the wall's alone).
 TEST(SessionScenario, ADeletedOpeningGivesItsDeductionBackToEveryRowHoldingIt) {
-    ExpectClean(103355u, {
+    ExpectCleanWithoutWallHeights(103355u, {
         {Kind::RoomCopy, 8, 10, 4, 0, 0, 0, 0, u""},
         {Kind::RoomDelete, 3, 9, 4, 0, 0, 0, 0, u""},
         {Kind::ListRange, 7, 2, 0, 0.05, 0.35, 0.6, 0.6, u""},
@@ -315,7 +322,7 @@ TEST(SessionScenario, ADeletedOpeningGivesItsDeductionBackToEveryRowHoldingIt) {
 // it; the session once read the name from a line of the hole, which carries none (seed
 // 103545 of a long run).
 TEST(SessionScenario, AHoledRoomIsDeletedByItsNameAfterAReopen) {
-    ExpectClean(103545u, {
+    ExpectCleanWithoutWallHeights(103545u, {
         {Kind::RoomTakeoff, 10, 0, 32, 0, 0, 0, 0, u""},
         {Kind::SaveReopen, 4, 11, 1, 0, 0, 0, 0, u""},
         {Kind::RoomDelete, 10, 4, 0, 0, 0, 0, 0, u""},
@@ -328,7 +335,7 @@ TEST(SessionScenario, AHoledRoomIsDeletedByItsNameAfterAReopen) {
 // outline: with the range's lines on the row it held the balcony's hatch against those and
 // reported it off its figure's outline (the audit's rule 6; seed 50012 of a long run).
 TEST(SessionScenario, ARangePostedOnABalconysFloorRow) {
-    ExpectClean(50012u, {
+    ExpectCleanWithoutWallHeights(50012u, {
         {Kind::Composite, 9, 1, 4, 0.2, 0.15, 0.85, 0.7, u""},
         {Kind::ListRange, 3, 0, 1, 0.2, 0.4, 0.75, 0.9, u""},
     });
@@ -341,7 +348,7 @@ TEST(SessionScenario, ARangePostedOnABalconysFloorRow) {
 // texts, one outline of both; seed 103703 of a long run, whose report left out the cancelled
 // edit and so did not fail on replay).
 TEST(SessionScenario, ARoomEnteredAfterAnUndoneDeletionTakesAFreeRecordNumber) {
-    ExpectClean(103703u, {
+    ExpectCleanWithoutWallHeights(103703u, {
         {Kind::NewRoom, 2, 2, 2, 7300, 6000, 0, 0, u""},
         {Kind::Composite, 1, 0, 2, 0.4, 0.05, 0.9, 0.55, u""},
         {Kind::RoomDelete, 3, 8, 5, 0, 0, 0, 0, u""},
@@ -357,7 +364,7 @@ TEST(SessionScenario, ARoomEnteredAfterAnUndoneDeletionTakesAFreeRecordNumber) {
 // quantity, so the range's lines kept 14.64 in their header beside the formula (the audit's
 // rule 1; seed 103736 of a long run).
 TEST(SessionScenario, AFinishChangeOfARowOnAreaAndLengthFiguresWritesEachWhereItsLayerKeepsIt) {
-    ExpectClean(103736u, {
+    ExpectCleanWithoutWallHeights(103736u, {
         {Kind::RoomDelete, 2, 11, 5, 0, 0, 0, 0, u""},
         {Kind::ListRange, 7, 3, 1, 0.05, 0.3, 0.75, 0.65, u""},
         {Kind::FinishChange, 1, 11, 5, 0, 0, 0, 0, u""},
@@ -372,7 +379,7 @@ TEST(SessionScenario, AFinishChangeOfARowOnAreaAndLengthFiguresWritesEachWhereIt
 // name, and the update wrote that empty name over the room's records; the room delete then
 // found no name and did nothing (seed 104233 of a long run). The rows come from the outline.
 TEST(SessionScenario, TheBatchEditKeepsAHoledRoomsNameAfterAReopen) {
-    ExpectClean(104233u, {
+    ExpectCleanWithoutWallHeights(104233u, {
         {Kind::RoomCopy, 2, 5, 4, 0, 0, 0, 0, u""},
         {Kind::RoomTakeoff, 10, 0, 26, 0, 0, 0, 0, u""},
         {Kind::SaveReopen, 4, 5, 5, 0, 0, 0, 0, u""},
@@ -386,7 +393,7 @@ TEST(SessionScenario, TheBatchEditKeepsAHoledRoomsNameAfterAReopen) {
 // again left a change of its own before the posting's: the second Undo here took back only
 // that, and the deleted room did not come back (seed 101).
 TEST(SessionScenario, AnOffsetPostingIsOneUndoStep) {
-    ExpectClean(101u, {
+    ExpectCleanWithoutWallHeights(101u, {
         {Kind::RoomDelete, 8, 9, 2, 0, 0, 0, 0, u""},
         {Kind::Offset, 11, 2, 1, 0, 0, 0, 0, u"800"},
         {Kind::Undo, 6, 9, 1, 0, 0, 0, 0, u""},
@@ -402,7 +409,7 @@ TEST(SessionScenario, AnOffsetPostingIsOneUndoStep) {
 // went on showing the perimeter 26 from their header (the audit's rule 1; seed 104825 of a long
 // run, which reached it through a room of its own).
 TEST(SessionScenario, AFinishChangeOfACompositesWallRowWritesItsLinesHeaders) {
-    ExpectClean(104825u, {
+    ExpectCleanWithoutWallHeights(104825u, {
         {Kind::Composite, 2, 0, 2, 0.4, 0.25, 0.6, 0.9, u""},
         {Kind::ListRange, 2, 2, 1, 0.2, 0.1, 0.6, 0.6, u""},
         {Kind::FinishChange, 2, 22, 4, 0, 0, 0, 0, u""},
@@ -415,7 +422,7 @@ TEST(SessionScenario, AFinishChangeOfACompositesWallRowWritesItsLinesHeaders) {
 // second's corners lie on it too, and found no closed loop (the audit's rule 6; seed 104681 of
 // a long run, whose room deletions only led the ranges to this room).
 TEST(SessionScenario, TwoRangesOnABalconysCeilingRowSharingASide) {
-    ExpectClean(104681u, {
+    ExpectCleanWithoutWallHeights(104681u, {
         {Kind::Composite, 0, 1, 2, 0.4, 0.15, 0.7, 0.65, u""},
         {Kind::ListRange, 0, 3, 1, 0.2, 0.05, 0.85, 0.75, u""},
         {Kind::ListRange, 0, 3, 1, 0.2, 0.4, 0.55, 0.65, u""},
@@ -430,7 +437,7 @@ TEST(SessionScenario, TwoRangesOnABalconysCeilingRowSharingASide) {
 // output file's item line "0" beside the row's 1 (the audit's rule 4; seed 104571 of a long
 // run).
 TEST(SessionScenario, TheBatchEditReadsAHoledRoomFromItsWholeRecord) {
-    ExpectClean(104571u, {
+    ExpectCleanWithoutWallHeights(104571u, {
         {Kind::RoomTakeoff, 0, 0, 29, 0, 0, 0, 0, u""},
         {Kind::SaveReopen, 1, 1, 2, 0, 0, 0, 0, u""},
         {Kind::SaveAs, 9, 2, 4, 0, 0, 0, 0, u""},
