@@ -376,6 +376,12 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     if (mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, static_cast<std::int16_t>(s), 0, elm)) {
         mdlGeneral::SetPromptText(u"計算式自動保存完了");
     }
+    // The record went whole to the row's other figures, its quantity where this figure keeps
+    // it: a figure of the row on another kind of layer (reference lines beside a range's
+    // hatch) keeps its own elsewhere, and takes the formula's value there.
+    if (kind != 2 && !f.empty()) {
+        mdlCommon::SetDetailValue(record.nRecNum, slot.nDetailNum, f, u"", value, false);
+    }
     // The row's item keeps the factor too: figures the row is measured with later take it
     // from there, and the row stays one factor.
     const std::int16_t itemNo = m_nItemNoAry[e];

@@ -446,5 +446,18 @@ TEST(SessionScenario, TheBatchEditReadsAHoledRoomFromItsWholeRecord) {
     });
 }
 
+// A factor typed on a wall row carried by reference lines (a Length layer) and a range's hatch
+// (an Area layer): the list wrote the hatch's record, its quantity in the slot, over every
+// figure of the row, and the lines kept a stale quantity in their header beside the formula
+// (the audit's rule 1; seed 106389 of a long run).
+TEST(SessionScenario, AFactorTypedOnARowOfLinesAndAHatchKeepsEveryFiguresQuantity) {
+    ExpectClean(106389u, {
+      {Kind::RoomTakeoff, 9, 1, 1, 0, 0, 0, 0, u""},
+      {Kind::ListRange, 9, 2, 1, 0.15, 0.05, 0.8, 0.65, u""},
+      {Kind::RoomDelete, 3, 5, 0, 0, 0, 0, 0, u""},
+      {Kind::ListType, 4, 2, 1, 0, 0, 0, 0, u"0.5"},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
