@@ -198,6 +198,32 @@ protected:
     forms::ScriptedModalSeam& Dialogs() { return H().Dialogs(); }
     void Run(CommandId id) { H().Start(Id(id)); }
 
+    // A 10 x 8 m rectangle of lines in a DXF file outside the data folders, opened as a new
+    // drawing (新築, height 2500) with no drawing open before, and saved as 新築.QDX in `chosen`.
+    void ImportPlanAndSaveAs(const fs::path& chosen) {
+        const fs::path dxf = Folder("outside", false) / "plan.dxf";
+        std::string lines;
+        const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
+        for (int i = 0; i < 4; ++i) {
+            lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
+                     std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
+                     std::to_string(corners[i + 1][0]) + "\n21\n" +
+                     std::to_string(corners[i + 1][1]) + "\n31\n0.0\n";
+        }
+        WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
+        StartWithoutDrawing();
+        Dialogs().AnswerFileDialog({Wide(dxf)});
+        Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
+        Run(CommandId::FileOpenNEW);
+        Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+            d.SetText("txtDrawName", u"新築");
+            d.SetText("txtHeight", u"2500");
+            d.Click("cmdOK");
+        });
+        Run(CommandId::BaseDataSet);
+        Dialogs().AnswerFileDialog({Wide(chosen / "新築.QDX")});
+        Save();
+    }
     // A folder beside the fixture's data folder, with the catalogue when asked.
     fs::path Folder(const std::string& name, bool withCatalog = true) {
         const fs::path folder = f.DataFolderPath().parent_path() / name;
@@ -466,30 +492,8 @@ TEST_F(DrawingFolderTest, SaveOfANewDrawingWithoutAFolderAsksForOne) {
 // stored and the output file holds its line.
 TEST_F(DrawingFolderTest, AWholeRoomFloorOnAnImportedPlanIsStoredWithTheShippedSettings) {
     f.WriteProgramFile(u"HATCH.INI", ReadFile(fs::path(VT_SOURCE_DIR) / "data" / "HATCH.INI"));
-    const fs::path dxf = Folder("outside", false) / "plan.dxf";
-    std::string lines;
-    const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
-    for (int i = 0; i < 4; ++i) {
-        lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
-                 std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
-                 std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) +
-                 "\n31\n0.0\n";
-    }
-    WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
     const fs::path chosen = Folder("chosen");
-
-    StartWithoutDrawing();
-    Dialogs().AnswerFileDialog({Wide(dxf)});
-    Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
-    Run(CommandId::FileOpenNEW);
-    Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
-        d.SetText("txtDrawName", u"新築");
-        d.SetText("txtHeight", u"2500");
-        d.Click("cmdOK");
-    });
-    Run(CommandId::BaseDataSet);
-    Dialogs().AnswerFileDialog({Wide(chosen / "新築.QDX")});
-    Save();
+    ImportPlanAndSaveAs(chosen);
     ExpectAuditClean(f, "imported and saved");
 
     // The room over the plan's outline, by the room command's rectangle.
@@ -525,28 +529,7 @@ TEST_F(DrawingFolderTest, AWholeRoomFloorOnAnImportedPlanIsStoredWithTheShippedS
 // so the whole-room figure is not built; the command goes back to the finish choice and the
 // drawing keeps nothing of the measurement.
 TEST_F(DrawingFolderTest, AWholeRoomFloorWithoutItsHatchPatternLeavesNothingBehind) {
-    const fs::path dxf = Folder("outside", false) / "plan.dxf";
-    std::string lines;
-    const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
-    for (int i = 0; i < 4; ++i) {
-        lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
-                 std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
-                 std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) +
-                 "\n31\n0.0\n";
-    }
-    WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
-    StartWithoutDrawing();
-    Dialogs().AnswerFileDialog({Wide(dxf)});
-    Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
-    Run(CommandId::FileOpenNEW);
-    Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
-        d.SetText("txtDrawName", u"新築");
-        d.SetText("txtHeight", u"2500");
-        d.Click("cmdOK");
-    });
-    Run(CommandId::BaseDataSet);
-    Dialogs().AnswerFileDialog({Wide(Folder("chosen") / "新築.QDX")});
-    Save();
+    ImportPlanAndSaveAs(Folder("chosen"));
     PlanBuilder::Options options;
     options.Name = u"事務室";
     ASSERT_NE(f.Plan().Rectangle(0, 0, 10000, 8000, options).RecordNo, 0);

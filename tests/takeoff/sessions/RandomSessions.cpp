@@ -14,6 +14,7 @@
 #include "figures/mdlCommonHatchPlace.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
+#include "harness/CompositeDialog.h"
 #include "harness/GridDriver.h"
 #include "harness/ModelessDriver.h"
 #include "harness/TakeoffAudit.h"
@@ -1963,55 +1964,17 @@ private:
                Num(std::round(px)) + "," + Num(std::round(py)) + ")";
     }
 
-    // The composite dialog answered: the kind, each member grid's part and finish row, the
-    // boxes and options ("opt..." names are checked), a handrail's opening rows, and OK.
+    // The composite dialog answered: the kind, each member grid's part (on the finish row
+    // given), the boxes and options, a handrail's opening rows, and OK.
     void AnswerComposite(int kind, std::vector<std::pair<int, std::u16string>> grids, int finishRow,
                          std::vector<std::pair<std::string, std::u16string>> boxes,
-                         std::vector<std::array<std::u16string, 3>> openings = {}) {
+                         std::vector<takeofftest::CompositeOpening> openings = {}) {
+        std::map<int, takeofftest::CompositeFinish> finishes;
+        for (const auto& [grid, part] : grids) {
+            finishes[grid] = {part, finishRow};
+        }
         H().Dialogs().AnswerForm("frmSynchroInspection", [=](forms::FormDriver& d) {
-            d.SetChecked(forms::IndexedName("optMenu", kind), true);
-            const auto choosePart = [&d](int grid, const std::u16string& part) {
-                auto* combo = d.GetForm().findChild<QComboBox*>(forms::IndexedName("cmbPos", grid));
-                if (combo != nullptr) {
-                    combo->setCurrentIndex(combo->findText(QString::fromStdU16String(part)));
-                }
-            };
-            // The tab that shows each member grid, by kind.
-            static const std::map<int, std::map<int, int>> tabOf = {
-                {3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {9, 5}}}, {4, {{4, 1}, {5, 2}}}};
-            auto* tabs = d.GetForm().findChild<QTabBar*>("tabSetting");
-            const auto showTab = [&](int grid) {
-                if (tabs != nullptr) {
-                    tabs->setCurrentIndex(tabOf.at(kind).at(grid));
-                }
-            };
-            for (const auto& [grid, part] : grids) {
-                showTab(grid);
-                choosePart(grid, part);
-                GridDriver(d.GetForm(), forms::IndexedName("vaSpread1", grid)).Click(1, finishRow);
-            }
-            if (!openings.empty()) {
-                showTab(9);
-                choosePart(9, u"器具");
-                GridDriver list(d.GetForm(), QStringLiteral("vaSpread1(10)"));
-                for (std::size_t r = 0; r < openings.size(); ++r) {
-                    const int row = static_cast<int>(r) + 1;
-                    GridDriver(d.GetForm(), QStringLiteral("vaSpread1(9)")).DoubleClick(1, 1);
-                    for (int c = 0; c < 3; ++c) {
-                        list.SetCell(c + 1, row, openings[r][static_cast<std::size_t>(c)]);
-                    }
-                }
-            }
-            if (tabs != nullptr) {
-                tabs->setCurrentIndex(0);
-            }
-            for (const auto& [name, text] : boxes) {
-                if (name.starts_with("opt")) {
-                    d.SetChecked(QString::fromStdString(name), true);
-                } else {
-                    d.SetText(QString::fromStdString(name), text);
-                }
-            }
+            takeofftest::FillCompositeDialog(d, kind, finishes, boxes, openings);
             d.Click(forms::IndexedName("cmdRet", 0));
         });
     }

@@ -12,7 +12,7 @@ using sessiontest::Kind;
 using sessiontest::Replay;
 
 // The sequences found on the plan as the sessions draw it now, its walls with their height.
-[[maybe_unused]] void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
+void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
     const sessiontest::Outcome o = Replay(seed, actions);
     EXPECT_FALSE(o.Failed) << o.Message;
 }

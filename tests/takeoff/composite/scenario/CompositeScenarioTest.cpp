@@ -55,6 +55,15 @@ protected:
                    {{"txtSet(12)", u"100"}, {"txtSet(13)", u"1"}, {shape, u""}, {method, u""}});
         Begin();
     }
+    // The room, and on it a balcony by range over (2000,2000)-(5000,3500).
+    void MakeRoomWithBalcony() {
+        MakeRoom();
+        BeginBalcony("optArea2(0)", "optRenge(2)");
+        AnswerRect();
+        H().Click(2000, 2000);
+        H().Click(5000, 3500);
+        End();
+    }
     // Parapet height 1100; the chosen grids of roof floor (6), parapet (8) and coping (1).
     void BeginRoof(std::map<int, Finish> grids, const char* method) {
         AnswerKind(5, std::move(grids),
@@ -271,12 +280,7 @@ TEST_F(CompositeScenario, TheSoffitRowsFormulaIsPlacedFromTheList) {
 // is one more term of that row: the balcony's formula is extended and the range gets a figure
 // of its own on the row, while the soffit row keeps its formula.
 TEST_F(CompositeScenario, ARangeFromTheListExtendsTheBalconysFloorRow) {
-    MakeRoom();
-    BeginBalcony("optArea2(0)", "optRenge(2)");
-    AnswerRect();
-    H().Click(2000, 2000);
-    H().Click(5000, 3500);
-    End();
+    MakeRoomWithBalcony();
     const Rows balcony = {{u"010", u"(3-0.1*2)*(1.5-0.1)", u"3.92"}, {u"040", u"3*1.5", u"4.50"}};
     Expect(balcony, "balcony");
 
@@ -318,12 +322,7 @@ TEST_F(CompositeScenario, ARangeFromTheListExtendsTheBalconysFloorRow) {
 // The audit holds a balcony's hatch against the polyline drawn with it: the polyline put 0.5 m
 // to the right behind the commands' back, the hatch is off its figure's outline.
 TEST_F(CompositeScenario, TheAuditHoldsABalconysHatchAgainstItsPolyline) {
-    MakeRoom();
-    BeginBalcony("optArea2(0)", "optRenge(2)");
-    AnswerRect();
-    H().Click(2000, 2000);
-    H().Click(5000, 3500);
-    End();
+    MakeRoomWithBalcony();
     takeofftest::ExpectAuditClean(f, "balcony");
 
     std::int32_t polyline = 0;

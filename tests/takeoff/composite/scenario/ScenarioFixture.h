@@ -4,6 +4,8 @@
 // formula labels and from the takeoff output file.
 #pragma once
 
+#include "harness/CompositeDialog.h"
+
 #include "harness/TakeoffFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +26,9 @@ namespace compositescenario {
 // A member's finish in the dialog: the part chosen in the grid's list and the finish row of
 // the grid. In the catalogue "壁" and "床" and "天井" are measured in ㎡, "巾木" in ｍ and
 // "器具" by count.
-struct Finish {
-    std::u16string part;
-    int row = 1;
-};
-
-// A handrail opening row: W and H (mm) and count, its finish the part "器具".
-struct OpeningRow {
-    std::u16string w, h, count;
-};
+// A finish grid's choice and a handrail opening row, as the dialog takes them.
+using Finish = takeofftest::CompositeFinish;
+using OpeningRow = takeofftest::CompositeOpening;
 
 // A takeoff row as the list shows it: part code, formula and total.
 struct Row {
