@@ -1,7 +1,7 @@
 // The composite measurement tests' shared drawing and dialog answers.
 #include "CompositeFixture.h"
 
-#include "harness/GridDriver.h"
+#include "harness/CompositeDialog.h"
 
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
@@ -11,9 +11,6 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/qt/Form.h"
-
-#include <QComboBox>
-#include <QTabBar>
 
 #include <fstream>
 
@@ -111,29 +108,12 @@ std::vector<std::int32_t> CompositeFixture::AreaElements() {
 void CompositeFixture::AnswerDialog(int kind, const std::u16string& partName,
                                     std::vector<std::pair<std::string, std::u16string>> boxes) {
     H().Dialogs().AnswerForm("frmSynchroInspection", [kind, partName, boxes](forms::FormDriver& d) {
-        d.SetChecked(forms::IndexedName("optMenu", kind), true);
-        const int grid = kind == 2 ? 7 : 0;
+        // The kind's one finish grid, its first row.
+        std::map<int, takeofftest::CompositeFinish> grids;
         if (!partName.empty()) {
-            // The finish page of the kind.
-            auto* tabs = d.GetForm().findChild<QTabBar*>("tabSetting");
-            ASSERT_NE(tabs, nullptr);
-            tabs->setCurrentIndex(kind == 2 ? 0 : 1);
-            const QString list = forms::IndexedName("cmbPos", grid);
-            auto* combo = d.GetForm().findChild<QComboBox*>(list);
-            ASSERT_NE(combo, nullptr);
-            const int index = combo->findText(QString::fromStdU16String(partName));
-            ASSERT_GE(index, 0);
-            combo->setCurrentIndex(index);
-            takeofftest::GridDriver finishes(d.GetForm(), forms::IndexedName("vaSpread1", grid));
-            finishes.Click(1, 1);
+            grids[kind == 2 ? 7 : 0] = {partName, 1};
         }
-        for (const auto& [name, text] : boxes) {
-            if (name.starts_with("opt")) {
-                d.SetChecked(QString::fromStdString(name), true);
-            } else {
-                d.SetText(QString::fromStdString(name), text);
-            }
-        }
+        takeofftest::FillCompositeDialog(d, kind, grids, boxes);
         d.Click(forms::IndexedName("cmdRet", 0));
     });
 }

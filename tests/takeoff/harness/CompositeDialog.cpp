@@ -15,7 +15,8 @@ namespace takeofftest {
 void FillCompositeDialog(forms::FormDriver& d, int kind,
                          const std::map<int, CompositeFinish>& grids,
                          const std::vector<std::pair<std::string, std::u16string>>& boxes,
-                         const std::vector<CompositeOpening>& openings) {
+                         const std::vector<CompositeOpening>& openings,
+                         const std::u16string& openingPart) {
     d.SetChecked(forms::IndexedName("optMenu", kind), true);
     const auto choosePart = [&d](int grid, const std::u16string& part) {
         auto* combo = d.GetForm().findChild<QComboBox*>(forms::IndexedName("cmbPos", grid));
@@ -27,6 +28,7 @@ void FillCompositeDialog(forms::FormDriver& d, int kind,
     // The tab that shows each finish grid, by kind.
     static const std::map<int, std::map<int, int>> tabOf = {
         {0, {{0, 1}}},
+        {1, {{0, 1}}},
         {2, {{7, 0}}},
         {3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {9, 5}}},
         {4, {{4, 1}, {5, 2}}},
@@ -41,7 +43,7 @@ void FillCompositeDialog(forms::FormDriver& d, int kind,
     }
     if (!openings.empty()) {
         showTab(9);
-        choosePart(9, u"器具");
+        choosePart(9, openingPart);
         GridDriver list(d.GetForm(), QStringLiteral("vaSpread1(10)"));
         for (std::size_t r = 0; r < openings.size(); ++r) {
             const int row = static_cast<int>(r) + 1;

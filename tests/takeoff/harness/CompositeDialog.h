@@ -24,7 +24,8 @@ struct CompositeFinish {
     int row = 1;
 };
 
-// A handrail opening row: W and H (mm) and count, its finish the part "器具".
+// A handrail opening row: W and H (mm) and count, its finish a row of the part openingPart
+// ("器具" in the standard catalogue).
 struct CompositeOpening {
     std::u16string w, h, count;
 };
@@ -34,6 +35,7 @@ struct CompositeOpening {
 void FillCompositeDialog(forms::FormDriver& d, int kind,
                          const std::map<int, CompositeFinish>& grids,
                          const std::vector<std::pair<std::string, std::u16string>>& boxes,
-                         const std::vector<CompositeOpening>& openings = {});
+                         const std::vector<CompositeOpening>& openings = {},
+                         const std::u16string& openingPart = u"器具");
 
 } // namespace takeofftest

@@ -5,6 +5,7 @@
 
 #include "CompositeFixture.h"
 
+#include "harness/CompositeDialog.h"
 #include "harness/GridDriver.h"
 
 #include "document/RecordLayout.h"
@@ -15,9 +16,6 @@
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
 
-#include <QComboBox>
-#include <QTabBar>
-
 #include <map>
 
 namespace compositetest {
@@ -26,18 +24,13 @@ inline constexpr auto Synchro = static_cast<std::int16_t>(CommandId::SynchroInsp
 
 // A member row's finish: the part in the list and the row of its grid. In the fixture's
 // catalogue "柱型" row 1 is measured in ㎡, row 3 in ｍ, and "梁型" row 1 by count.
-struct Finish {
-    std::u16string part;
-    int row = 1;
-};
+using Finish = takeofftest::CompositeFinish;
 inline const Finish AreaFinish{u"柱型", 1};
 inline const Finish LengthFinish{u"柱型", 3};
 inline const Finish CountFinish{u"梁型", 1};
 
 // A handrail opening row of the dialog: W, H (mm) and count.
-struct OpeningRow {
-    std::u16string w, h, count;
-};
+using OpeningRow = takeofftest::CompositeOpening;
 
 // A text typed into a box of the dialog before OK, refused with its message: the dialog stays
 // open and the box gets its good text back.
@@ -58,49 +51,7 @@ protected:
                     std::vector<std::pair<std::string, std::u16string>> boxes,
                     std::vector<OpeningRow> openings = {}, std::vector<Refusal> tries = {}) {
         H().Dialogs().AnswerForm("frmSynchroInspection", [=](forms::FormDriver& d) {
-            d.SetChecked(forms::IndexedName("optMenu", kind), true);
-            const auto choosePart = [&d](int grid, const std::u16string& part) {
-                auto* combo = d.GetForm().findChild<QComboBox*>(forms::IndexedName("cmbPos", grid));
-                ASSERT_NE(combo, nullptr);
-                const int index = combo->findText(QString::fromStdU16String(part));
-                ASSERT_GE(index, 0);
-                combo->setCurrentIndex(index);
-            };
-            // The tab that shows each finish grid, by kind.
-            static const std::map<int, std::map<int, int>> tabOf = {
-                {3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {9, 5}}},
-                {4, {{4, 1}, {5, 2}}},
-                {5, {{6, 0}, {8, 1}, {1, 2}}}};
-            auto* tabs = d.GetForm().findChild<QTabBar*>("tabSetting");
-            ASSERT_NE(tabs, nullptr);
-            const auto showTab = [&](int grid) { tabs->setCurrentIndex(tabOf.at(kind).at(grid)); };
-            for (const auto& [grid, finish] : grids) {
-                showTab(grid);
-                choosePart(grid, finish.part);
-                takeofftest::GridDriver(d.GetForm(), forms::IndexedName("vaSpread1", grid))
-                    .Click(1, finish.row);
-            }
-            if (!openings.empty()) {
-                showTab(9);
-                choosePart(9, AreaFinish.part);
-                takeofftest::GridDriver list(d.GetForm(), QStringLiteral("vaSpread1(10)"));
-                for (std::size_t r = 0; r < openings.size(); ++r) {
-                    const int row = static_cast<int>(r) + 1;
-                    takeofftest::GridDriver(d.GetForm(), QStringLiteral("vaSpread1(9)"))
-                        .DoubleClick(1, 1);
-                    list.SetCell(1, row, openings[r].w);
-                    list.SetCell(2, row, openings[r].h);
-                    list.SetCell(3, row, openings[r].count);
-                }
-            }
-            tabs->setCurrentIndex(0);
-            for (const auto& [name, text] : boxes) {
-                if (name.starts_with("opt")) {
-                    d.SetChecked(QString::fromStdString(name), true);
-                } else {
-                    d.SetText(QString::fromStdString(name), text);
-                }
-            }
+            takeofftest::FillCompositeDialog(d, kind, grids, boxes, openings, AreaFinish.part);
             for (const Refusal& t : tries) {
                 const QString box = QString::fromStdString(t.box);
                 const std::u16string good = d.Text(box);
