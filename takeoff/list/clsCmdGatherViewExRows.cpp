@@ -809,6 +809,10 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         double value;
     };
     std::vector<Post> posts;
+    // The factor typed on a row that already has figures: the figures this term was measured
+    // with took theirs from the row's item, which a row without one (a room takeoff's) leaves
+    // at none. The row stays one factor, the one the list showed it with.
+    std::optional<double> rowFactor;
     if (nElmNo <= 0 || refs.empty()) {
         // The row's first term: each figure multiplies it by its own height when asked. A term
         // that does not evaluate would stand in the row with a value it does not have.
@@ -878,6 +882,13 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         for (const SlotRef& ref : refs) {
             posts.push_back({ref, f, v});
         }
+        const UserAreaBytes shown = doc->ReadElementArea(nElmNo);
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            if (ReadInt(shown, T::nDetailNum, T::SlotOffset(k)) == nDetailNum) {
+                rowFactor = ReadDouble(shown, T::dFactor, T::SlotOffset(k));
+                break;
+            }
+        }
     }
     for (const Post& p : posts) {
         const UserAreaBytes area = doc->ReadElementArea(p.ref.element);
@@ -896,6 +907,11 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         }
     }
     for (const Post& p : posts) {
+        if (rowFactor) {
+            UserAreaBytes area = doc->ReadElementArea(p.ref.element);
+            WriteDouble(area, T::dFactor, *rowFactor, T::SlotOffset(p.ref.slot));
+            doc->WriteElementArea(p.ref.element, area);
+        }
         PostToSlot(*doc, p.ref.element, p.ref.slot, p.formula, p.value);
     }
     mdlCommon::RewriteRowLabels(*doc, nRecNum, nDetailNum);

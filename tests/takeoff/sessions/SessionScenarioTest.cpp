@@ -459,5 +459,19 @@ TEST(SessionScenario, AFactorTypedOnARowOfLinesAndAHatchKeepsEveryFiguresQuantit
     });
 }
 
+// A room takeoff's wall row (reference lines, no item of the room behind it) given the factor
+// 2, then a range posted onto it from the list: the range's hatch took its factor from the
+// row's item, of which there is none, so it came without one. The label, read from the lines,
+// showed ((…)+3.30*2.40)*2=129.60, the row, read from the hatch, 64.80 (the audit's rule 3;
+// seeds 106816 and 106832 of a long run).
+TEST(SessionScenario, ARangePostedOntoARowWithAFactorKeepsTheFactor) {
+    ExpectClean(106816u, {
+      {Kind::RoomCopy, 10, 1, 3, 0, 0, 0, 0, u""},
+      {Kind::RoomTakeoff, 4, 1, 61, 0, 0, 0, 0, u""},
+      {Kind::ListType, 8, 2, 1, 0, 0, 0, 0, u"2"},
+      {Kind::ListRange, 0, 2, 0, 0.15, 0.25, 0.55, 0.6, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -80,6 +80,27 @@ TEST(RowPosting, ARowInALaterSlotIsAppendedToNotReplaced) {
     EXPECT_EQ(d.StoredFormula(fig, 0), u"9"); // the figure's other row is left alone
 }
 
+// A factor typed on a row is the row's: the figure a later term was measured with took its
+// factor from the row's item, which a room takeoff's row does not have, and came without one.
+// The row's figures then disagreed: its label kept the factor, the list lost it.
+TEST(RowPosting, ATermPostedOntoARowWithAFactorKeepsTheRowsFactorInEveryFigure) {
+    ListDrawing d;
+    const std::int32_t outline = d.AddRoom(1, u"事務室");
+    const std::int32_t shown =
+        d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"3.0", 3.0, 0, 0.0, 2.0}});
+    const std::int32_t measured = d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"", 0.0, 0}});
+    clsCmdGatherViewEx list;
+    list.m_nRoomElm = outline;
+    std::u16string layer;
+    list.RepFormula(1, 1, shown, u"2.5", layer, 2.5, true);
+    for (const std::int32_t n : {shown, measured}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(d.StoredFormula(n, 0), u"3.0+2.5");
+        EXPECT_NEAR(d.StoredArea(n, 0), 5.5, 1e-9); // the factor stays beside the quantity
+        EXPECT_EQ(ReadDouble(d.Doc().ReadElementArea(n), T::dFactor), 2.0);
+    }
+}
+
 TEST(RowPosting, TermsThatCannotBePostedChangeNothing) {
     for (const std::u16string& term :
          {std::u16string(u"(1+2"), std::u16string(u""), std::u16string(u"  ")}) {
