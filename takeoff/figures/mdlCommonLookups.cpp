@@ -302,6 +302,18 @@ double RoundedAsListed(DocumentControl& doc, double value, std::int16_t mode) {
     return pattern.empty() ? value : runtime::CDbl(runtime::Format(value, pattern)).ValueOr(value);
 }
 
+double RowTotal(double quantity, double height, double factor) {
+    constexpr double Negligible = 0.000001;
+    double total = quantity;
+    if (std::abs(height) > Negligible) {
+        total *= height;
+    }
+    if (std::abs(factor) > Negligible) {
+        total *= factor;
+    }
+    return total;
+}
+
 void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,
                     const std::u16string& /*layerName*/, double value, bool bCalcHeight) {
     DocumentControl* doc = CurrentDocument();

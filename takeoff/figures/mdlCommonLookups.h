@@ -52,6 +52,11 @@ bool FormulaQuantity(DocumentControl& doc, const std::u16string& formula, std::i
 // A value rounded once as the list rounds it: mode 0 to the drawing's area decimals, mode 1
 // to its length decimals, a count (mode 2) to the nearest whole number.
 double RoundedAsListed(DocumentControl& doc, double value, std::int16_t mode);
+// A row's value as the list totals it: its stored quantity (the formula's value, rounded once
+// as the list rounds it when it was stored) times the height and then the factor the row still
+// holds, each where its size is above 0.000001. The list's total, the row's label and the
+// placed formula all take it here, so none of them rounds the product of its own.
+double RowTotal(double quantity, double height, double factor);
 // Stores the formula into every figure of the row by its measure mode, and beside it the
 // formula's value (FormulaQuantity; `value` only for a text the evaluator cannot read); with
 // bCalcHeight a figure's height multiplies the formula first. Every figure's height becomes 0.

@@ -1,13 +1,13 @@
 // The labels of takeoff rows kept in step with the rows' formulas and quantities.
 #include "figures/mdlCommonRowLabels.h"
 
-#include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonRecords.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/VelmoraAccess.h"
 
@@ -117,7 +117,9 @@ std::u16string LineOf(DocumentControl& doc, const RowPlace& place) {
     const UserAreaBytes settings = doc.ReadDrawingArea();
     const std::int16_t lengthDecimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
     const std::int16_t areaDecimals = ReadInt(settings, DrawingSettingsArea::AreaDecimals);
-    // A height or factor the slot still holds multiplies the row, as the list shows it.
+    // A height or factor the slot still holds multiplies the row, as the list shows it. The
+    // value is the row's total, the stored quantity times them: evaluating the multiplied text
+    // would round the product a second way (22.272*3 shows 66.82 where the row is 66.81).
     const double height = ReadDouble(area, T::dHeight, o);
     const double factor = ReadDouble(area, T::dFactor, o);
     if (std::abs(height) > Negligible || std::abs(factor) > Negligible) {
@@ -130,8 +132,8 @@ std::u16string LineOf(DocumentControl& doc, const RowPlace& place) {
         if (std::abs(factor) > Negligible) {
             formula += u"*" + FormulaNumber(factor);
         }
-        mdlCalc::EvalFormula(doc, formula, place.element, quantity);
     }
+    quantity = RowTotal(quantity, height, factor);
     std::u16string value;
     if (mode == 1) {
         value = Fixed(quantity, lengthDecimals);

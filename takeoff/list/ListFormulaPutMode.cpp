@@ -234,8 +234,9 @@ void ListFormulaPutMode::PutFormulaText() {
         if (std::abs(factor) > HeightEpsilon) {
             formula += u"*" + mdlCommon::FormulaNumber(factor);
         }
-        mdlCalc::EvalFormula(*doc, formula, element, value);
     }
+    // The row's total as the list shows it, not the multiplied text evaluated anew.
+    value = mdlCommon::RowTotal(value, height, factor);
     std::u16string valueText;
     if (m_nOpModeAry[0] == 1) {
         valueText = Fixed(value, lengthDecimals);

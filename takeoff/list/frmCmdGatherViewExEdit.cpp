@@ -35,7 +35,6 @@ namespace T = TakeoffSlotLayout;
 
 namespace {
 
-constexpr double Tiny = 0.000001;
 // What the slot's memo field holds: its width less the closing NUL. Shortening to exactly that
 // shows the user the memo as it is saved, not one the field would cut again.
 constexpr std::size_t MemoBytes = static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1);
@@ -301,13 +300,6 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         // A row with a formula has its height in the formula.
         h = 0.0;
     }
-    double total = value;
-    if (std::abs(h) > Tiny) {
-        total *= h;
-    }
-    if (std::abs(c) > Tiny) {
-        total *= c;
-    }
     double quantity = 0.0;
     std::u16string formula;
     std::int16_t count = 0;
@@ -337,13 +329,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         }
         // The stored count times height and factor, halves to the even neighbour: what the
         // next fill of the list shows for the row.
-        double counted = whole;
-        if (std::abs(h) > Tiny) {
-            counted *= h;
-        }
-        if (std::abs(c) > Tiny) {
-            counted *= c;
-        }
+        const double counted = mdlCommon::RowTotal(whole, h, c);
         shown = runtime::CStr(static_cast<long long>(std::nearbyint(counted)));
     } else {
         const bool isArea = kind == 0;
@@ -366,7 +352,10 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
                 record.dFloorLength = stored;
             }
         }
-        shown = FormatWith(total, decimals);
+        // The stored quantity times height and factor: what the next fill of the list and the
+        // row's label show, not the unrounded value multiplied (22.272*3 would show 66.82
+        // where the row is 66.81).
+        shown = FormatWith(mdlCommon::RowTotal(stored, h, c), decimals);
     }
     slot.dHeight = h;
     slot.dFactor = c;

@@ -12,6 +12,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonSlots.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -37,7 +38,6 @@ namespace {
 
 constexpr std::int16_t ItemSlots = MasterRecord::MasterItemSlots;
 constexpr double ShownZero = 0.0000001;
-constexpr double FactorZero = 0.000001;
 
 std::u16string Field(const std::vector<std::u16string>& fields, std::size_t n) {
     return n < fields.size() ? fields[n] : std::u16string();
@@ -611,17 +611,11 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
                         g.SetValue(GatherCol::Factor, r, factor);
                     }
                     const double base = mode == 2 ? count : quantity;
-                    double total = base;
                     // A measured row multiplies only by the height its figure still holds
                     // as pending: every posting with the height multiplies it into the
                     // formula and clears it, so the item's height would count twice.
                     const double totalHeight = m_nElmNoAry[ei] >= 1 ? pendingHeight : height;
-                    if (std::abs(totalHeight) > FactorZero) {
-                        total *= totalHeight;
-                    }
-                    if (std::abs(factor) > FactorZero) {
-                        total *= factor;
-                    }
+                    const double total = mdlCommon::RowTotal(base, totalHeight, factor);
                     if (mode == 2) {
                         // A whole number, halves to the even neighbour; never folded into 16
                         // bits, so a large count shows as itself.

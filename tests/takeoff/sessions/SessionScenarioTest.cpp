@@ -473,5 +473,16 @@ TEST(SessionScenario, ARangePostedOntoARowWithAFactorKeepsTheFactor) {
     });
 }
 
+// A factor 3 typed on a wall row measured by reference lines, whose formula (5.80+3.48)*2.40 is
+// worth 22.272 and is kept as 22.27: the row is 22.27 times 3, 66.81, but the label evaluated
+// its multiplied text and showed 66.82 (the audit's rule 3; seed 106589 of a long run, where a
+// room copy had only made the room).
+TEST(SessionScenario, AFactorTypedOnARowLabelsTheStoredQuantityTimesTheFactor) {
+    ExpectClean(106589u, {
+      {Kind::RoomTakeoff, 2, 1, 37, 0, 0, 0, 0, u""},
+      {Kind::ListType, 2, 2, 1, 0, 0, 0, 0, u"3"},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -115,6 +115,55 @@ TEST_F(ListModesTest, FormulaPlacementPutsTheRowsFormulaAsALinkedLabel) {
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
+// A factor on a row whose formula's value has more decimals than the row keeps: the list's
+// total, typed and filled, and the placed label all show the stored 22.27 times 3, 66.81. The
+// label once evaluated its multiplied text, 22.272*3, and showed 66.82, as the total did right
+// after the factor was typed.
+TEST_F(ListModesTest, AFactorMultipliesTheStoredQuantityInTheListAndOnTheLabel) {
+    AddOfficeRoom(d);
+    std::u16string typed;
+    OnList(d, [&typed](forms::FormDriver& f, GridDriver& g) {
+        g.SetCell(GatherCol::Formula, 3, u"(5.80+3.48)*2.40");
+        g.SetCell(GatherCol::Factor, 3, u"3");
+        typed = g.Cell(GatherCol::Total, 3);
+        g.Tick(3);
+        f.Click(QStringLiteral("cmdFormula"));
+    });
+    OpenList();
+    ASSERT_EQ(d.Harness().Depth(), 1);
+    const std::int32_t before = Newest(d);
+    d.Harness().Click(2000, 3000);
+    std::u16string filled;
+    OnList(d, [&filled](forms::FormDriver& f, GridDriver& g) {
+        filled = g.Cell(GatherCol::Total, 3);
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Click(4000, 2000);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(typed, u"66.81");
+    EXPECT_EQ(filled, u"66.81");
+    const std::int32_t label = Newest(d);
+    ASSERT_GT(label, before);
+    std::int16_t points = 0;
+    double xs[4] = {};
+    double ys[4] = {};
+    QString text;
+    d.Harness().Control().GetDrawElement(label)->GetTextStringData(points, 4, xs, ys, text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n((5.80+3.48)*2.40)*3=66.81"))) << text.toStdString();
+    // Another factor typed rewrites the label by the same route (22.272*4 would be 89.09).
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.SetCell(GatherCol::Factor, 3, u"4");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList();
+    // The label is made anew with its new text.
+    const auto relabelled = d.Harness().Control().GetDrawElement(Newest(d));
+    ASSERT_TRUE(relabelled);
+    relabelled->GetTextStringData(points, 4, xs, ys, text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n((5.80+3.48)*2.40)*4=89.08"))) << text.toStdString();
+    takeofftest::ExpectAuditClean(d.Program(), "factor 4 typed");
+}
+
 TEST_F(ListModesTest, EscBeforeThePointsPlacesNothing) {
     AddOfficeRoom(d);
     OnList(d, [](forms::FormDriver& f, GridDriver& g) {
