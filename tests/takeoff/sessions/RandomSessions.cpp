@@ -1409,12 +1409,14 @@ private:
                 return std::nullopt;
             }
             std::vector<std::array<double, 4>> sides;
+            std::vector<std::int32_t> sideElements;
             const std::int16_t layer = LayerNo(u"Room");
             for (const std::int32_t e : Doc().LayerElements(layer)) {
                 std::array<double, 4> l{};
                 if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == room->RecordNo &&
                     Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
                     sides.push_back(l);
+                    sideElements.push_back(e);
                 }
             }
             // Points where something else lies on the outline (a figure measured on it, a
@@ -1423,11 +1425,13 @@ private:
                 return std::nullopt;
             }
             std::vector<std::array<double, 4>> picked;
+            std::vector<std::int32_t> pickedElements;
             for (std::size_t i = 0; i < sides.size(); ++i) {
                 const auto& l = sides[i];
                 if ((((a.B >> (i % 6)) & 1) != 0 || i == 0) &&
                     !Covered(l[0] + (l[2] - l[0]) / 3, l[1] + (l[3] - l[1]) / 3)) {
                     picked.push_back(sides[i]);
+                    pickedElements.push_back(sideElements[i]);
                 }
             }
             if (picked.empty()) {
@@ -1451,21 +1455,34 @@ private:
             });
             H().Dialogs().AnswerForm("frmCmdGather_3",
                                      [](forms::FormDriver& d) { d.Click("cmdEnd"); });
-            // Where the pick finds several elements it lists them and waits: Enter takes the
-            // one it offers, as the estimator does.
-            auto pick = [this](double x, double y) {
+            // Where the pick finds several elements it lists them, marks one and waits: the
+            // estimator clicks on until the line meant is the marked one (`meant`; 0 for the
+            // room's pick, where any line of the room will do), then Enter takes it. Near a
+            // corner of a small outline (a hole's sides) the neighbouring side lies within the
+            // pick's aperture too, and which of the two the list offers first follows the
+            // drawing order, which earlier picks change.
+            auto pick = [this](double x, double y, std::int32_t meant) {
                 H().Click(x, y);
-                if (H().Prompt().find(u"複数の図形を選択しました") != std::u16string::npos) {
-                    H().Press(13);
+                if (H().Prompt().find(u"複数の図形を選択しました") == std::u16string::npos) {
+                    return;
                 }
+                for (int tries = 0; meant != 0 && tries < 8; ++tries) {
+                    const std::vector<std::int32_t> marked = Doc().SelectElements();
+                    if (marked.size() == 1 && marked.front() == meant) {
+                        break;
+                    }
+                    H().Click(x, y);
+                }
+                H().Press(13);
             };
             Start(CommandId::GatherMsr);
-            pick(room->PickX(), room->PickY());
+            pick(room->PickX(), room->PickY(), 0);
             std::string lines;
-            for (const auto& l : picked) {
+            for (std::size_t i = 0; i < picked.size(); ++i) {
+                const auto& l = picked[i];
                 // Each side picked a third along it, clear of fittings in its middle.
                 const double x = l[0] + (l[2] - l[0]) / 3, y = l[1] + (l[3] - l[1]) / 3;
-                pick(x, y);
+                pick(x, y, pickedElements[i]);
                 lines += " (" + Num(std::round(x)) + "," + Num(std::round(y)) + ")";
             }
             H().Press(13);
