@@ -490,16 +490,13 @@ TEST(SessionScenario, AFactorTypedOnARowLabelsTheStoredQuantityTimesTheFactor) {
 // picked lines to the back that was the neighbour, so the click meant for the hole's bottom
 // took its right side, and the later click on the right side found only lines already picked
 // ("「事務室」の線を選択してください" where the takeoff's dialog was due). The driver now clicks
-// on to the side it means, as the estimator does (seed 200241 of a long run).
+// on to the side it means, as the estimator does (seed 200241 of a long run, where a room copy,
+// an undone range and a room deletion came between; shortened).
 TEST(SessionScenario, ARoomTakeoffPicksTheHoleSideItMeans) {
     ExpectClean(200241u, {
-      {Kind::RoomCopy, 2, 3, 0, 0, 0, 0, 0, u""},
-      {Kind::RoomTakeoff, 9, 0, 51, 0, 0, 0, 0, u""},
-      {Kind::RowDelete, 9, 11, 0, 0, 0, 0, 0, u""},
-      {Kind::ListRange, 9, 3, 0, 0.35, 0.2, 0.65, 0.65, u""},
-      {Kind::Undo, 4, 0, 0, 0, 0, 0, 0, u""},
-      {Kind::RoomDelete, 3, 1, 5, 0, 0, 0, 0, u""},
-      {Kind::RoomTakeoff, 7, 0, 31, 0, 0, 0, 0, u""},
+      {Kind::RoomTakeoff, 2, 0, 51, 0, 0, 0, 0, u""},
+      {Kind::RowDelete, 2, 11, 0, 0, 0, 0, 0, u""},
+      {Kind::RoomTakeoff, 2, 0, 31, 0, 0, 0, 0, u""},
     });
 }
 
