@@ -929,10 +929,13 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             return false;
         };
         // The outline element a point of the hatch's loop lies on. Figures of one row may share
-        // a side (a range drawn inside another along one of its sides): where the point lies on
-        // several elements, the one lying wholly on the hatch's loop is its own side.
+        // a side (a range drawn inside another along one of its sides, or around another): where
+        // the point lies on several elements, its own side is the one lying wholly on the
+        // hatch's loop, and of several such the longest, since the other figure's side may lie
+        // within it.
         auto onOutline = [&](double x, double y, std::int32_t& which) {
             bool found = false;
+            double along = -1.0; // the length of the line taken that lies wholly on the loop
             for (const std::int32_t e : outline) {
                 if (polylines.contains(e)) {
                     continue; // a polyline is its figure's whole outline, held apart below
@@ -942,10 +945,15 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                     if (DistanceToSegment(x, y, x1, y1, x2, y2) > OnLine) {
                         continue;
                     }
+                    const double length = std::hypot(x2 - x1, y2 - y1);
                     if (onHatchLoop(x1, y1) && onHatchLoop(x2, y2) &&
                         onHatchLoop((x1 + x2) / 2, (y1 + y2) / 2)) {
-                        which = e;
-                        return true;
+                        if (length > along) {
+                            which = e;
+                            along = length;
+                            found = true;
+                        }
+                        continue;
                     }
                     if (!found) {
                         which = e;

@@ -500,5 +500,19 @@ TEST(SessionScenario, ARoomTakeoffPicksTheHoleSideItMeans) {
     });
 }
 
+
+// Two ranges posted on a wall row of reference lines, the second's rectangle around the first's
+// and sharing its bottom side: the first's bottom line lies wholly on the second hatch's bottom
+// side. The program drew both figures whole, but the audit took the first's shorter line for
+// the second hatch's side and found its outline no closed loop (the audit's rule 6; seed 204072
+// of a long run). The audit now takes the longest of the lines lying wholly on the hatch's loop.
+TEST(SessionScenario, ARangeAroundAnotherAlongItsSideIsHeldToItsOwnLines) {
+    ExpectClean(204072u, {
+      {Kind::RoomTakeoff, 8, 1, 30, 0, 0, 0, 0, u""},
+      {Kind::ListRange, 10, 2, 1, 0.3, 0.15, 0.8, 0.65, u""},
+      {Kind::ListRange, 4, 2, 0, 0.05, 0.15, 0.9, 0.9, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

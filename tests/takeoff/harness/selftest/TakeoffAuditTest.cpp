@@ -146,32 +146,50 @@ TEST_F(AuditedPlan, FindsNothingOnWhatTheCommandsMadeAndChangesNothing) {
     takeofftest::ExpectAuditClean(f, "undo of the posting");
 }
 
-// A second range posted inside the first along its left side: each hatch runs along its own
-// figure's lines, though a point of the inner one's left side lies on the outer one's too. The
-// audit once took the outer one's side for the inner hatch and found no closed loop; it still
-// finds the inner hatch off its figure once the inner figure's own side is gone.
-TEST_F(AuditedPlan, HoldsEachOfTwoRangesSharingASideToItsOwnLines) {
+// A second range posted beside the first along its left side, and each hatch runs along its own
+// figure's lines though a point of its side lies on the other figure's side too. Inside the
+// first, a point of the inner hatch's side lay on the outer side, which the audit once took and
+// found no closed loop; around the first, the inner side lies wholly on the outer hatch's side,
+// and the audit took that one, shorter than the hatch's side, and again found no closed loop.
+// With the later range's own left side gone, its hatch is still found off its figure.
+struct SharedSide {
+    const char* name;
+    double x1, y1, x2, y2; // the second range's rectangle
+    double hatched;        // both hatches' area, m2
+};
+
+class SharedSidePlan : public AuditedPlan, public ::testing::WithParamInterface<SharedSide> {};
+
+TEST_P(SharedSidePlan, HoldsEachHatchToItsOwnLines) {
+    const SharedSide& c = GetParam();
     Build();
     ASSERT_NO_FATAL_FAILURE();
-    PostToWall(Range::Rectangle, 500, 2000, 1000, 3000);
+    PostToWall(Range::Rectangle, c.x1, c.y1, c.x2, c.y2);
     ASSERT_NO_FATAL_FAILURE();
-    ASSERT_NEAR(HatchArea(WallDetail()), 3.00 + 0.50, 1e-9);
-    takeofftest::ExpectAuditClean(f, "a range inside another along its side");
+    ASSERT_NEAR(HatchArea(WallDetail()), c.hatched, 1e-9);
+    takeofftest::ExpectAuditClean(f, c.name);
 
-    std::int32_t innerSide = 0;
+    std::int32_t ownSide = 0;
     for (const std::int32_t e : WallFigures()) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (Doc().ElementType(e) == 2 && Doc().GetLineData(e, x1, y1, x2, y2) &&
-            x1 == 500 && x2 == 500 && std::min(y1, y2) == 2000 && std::max(y1, y2) == 3000) {
-            innerSide = e;
+            x1 == c.x1 && x2 == c.x1 && std::min(y1, y2) == c.y1 && std::max(y1, y2) == c.y2) {
+            ownSide = e;
         }
     }
-    ASSERT_NE(innerSide, 0) << "no left side of the inner range";
-    const std::int32_t line[] = {innerSide};
+    ASSERT_NE(ownSide, 0) << "no left side of the second range";
+    const std::int32_t line[] = {ownSide};
     Doc().Delete(line);
     const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
     EXPECT_TRUE(Has(findings, 6)) << "found:\n" << takeofftest::DescribeFindings(findings);
 }
+
+// The first range is 500..1500 by 1000..4000, 3.00 m2.
+INSTANTIATE_TEST_SUITE_P(
+    SecondRange, SharedSidePlan,
+    ::testing::Values(SharedSide{"Inside", 500, 2000, 1000, 3000, 3.00 + 0.50},
+                      SharedSide{"Around", 500, 500, 2500, 4000, 3.00 + 7.00}),
+    [](const ::testing::TestParamInfo<SharedSide>& info) { return std::string(info.param.name); });
 
 class TamperedPlan;
 
