@@ -289,7 +289,7 @@ bool clsCmdRoomDataEdit::EditRoomAt(frmCADView& form, double x, double y) {
                 continue; // it keeps its row
             }
             mdlCommon::WriteRoomDataFields(doc, e, fields, onRoomLayers);
-            if (!hasTakeoff) {
+            if (!hasTakeoff && !(onRoomLayers && mdlCommon::IsRoomHoleLine(e))) {
                 UserAreaBytes heights(std::vector<std::uint8_t>(16, 0));
                 heights.SetDouble(0, m_dCeil);
                 heights.SetDouble(8, v.dWoodHeight);

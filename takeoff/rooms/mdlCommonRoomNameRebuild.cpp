@@ -146,6 +146,12 @@ bool WriteRoomDataFields(DocumentControl& doc, std::int32_t elementNo,
         return false;
     }
     namespace R = RoomRecordLayout;
+    // A hole's lines keep their short record, the room's number and no more (-1 as area marks
+    // them): a name written there is one the batch edit and the area change never update.
+    if (withCount && ReadDouble(doc.ReadElementRange(elementNo, 0, R::dFloorArea.Position + 8),
+                                R::dFloorArea) == -1.0) {
+        return WriteIntField(doc, elementNo, R::nRoomNo, fields.nRoomNo);
+    }
     bool ok = WriteIntField(doc, elementNo, R::nFinishClassCode, fields.nFinishClassCode);
     ok = WriteIntField(doc, elementNo, R::nRoomNo, fields.nRoomNo) && ok;
     ok = WriteTextField(doc, elementNo, R::sRoomName, fields.sRoomName) && ok;

@@ -538,6 +538,20 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
                     "the name text shows \"" + Utf8(shown.toStdU16String()) +
                         "\", its record holds \"" + Utf8(name) + "\"");
             }
+            // One room, one name: every outline element carries the name text's, a hole's
+            // lines none (their short record), so whichever element a command reads the room
+            // from, it names the room alike.
+            for (const std::int32_t e : room.Outline) {
+                const bool hole = mdlCommon::IsRoomHoleLine(e);
+                const std::u16string carried =
+                    doc.ReadElementArea(e).GetStr(R::sRoomName.Position);
+                if (carried != (hole ? std::u16string() : name)) {
+                    Add(findings, 5, e, rec, 0,
+                        std::string(hole ? "a hole line" : "an outline element") +
+                            " carries the name \"" + Utf8(carried) +
+                            "\", the name text's record holds \"" + Utf8(name) + "\"");
+                }
+            }
         }
     }
     for (const auto& [key, row] : d.Rows) {

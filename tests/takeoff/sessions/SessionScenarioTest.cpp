@@ -514,5 +514,25 @@ TEST(SessionScenario, ARangeAroundAnotherAlongItsSideIsHeldToItsOwnLines) {
     });
 }
 
+// A room with a hole renamed 応接室 by the room data edit, then 廊下 by the batch edit: the data
+// edit (and the paste, through it) wrote the name onto the hole's lines too, which keep a short
+// record the batch edit leaves alone, so the hole kept 応接室 while the outline, the name text
+// and the output file said 廊下; the driver, reading the room's name from its first named
+// element on "Room", expected the delete's confirmation to name 応接室. A hole's lines now keep
+// their short record through the data edit, and the audit's rule 5 holds every outline element
+// to the name text's name (seed 208951 of a long run).
+TEST(SessionScenario, ARenamedRoomsHoleCarriesNoStaleName) {
+    ExpectClean(208951u, {
+      {Kind::RoomCopy, 8, 0, 2, 0, 0, 0, 0, u""},
+      {Kind::RoomDataEdit, 0, 0, 5, 0, 0, 0, 0, u""},
+      {Kind::RoomDelete, 8, 10, 0, 0, 0, 0, 0, u""},
+      {Kind::RoomDelete, 2, 3, 2, 0, 0, 0, 0, u""},
+      {Kind::RoomTakeoff, 6, 1, 35, 0, 0, 0, 0, u""},
+      {Kind::SaveReopen, 11, 2, 4, 0, 0, 0, 0, u""},
+      {Kind::Renumber, 0, 2, 2, 0, 0, 0, 0, u""},
+      {Kind::RoomDelete, 3, 3, 3, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

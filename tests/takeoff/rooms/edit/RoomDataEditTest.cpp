@@ -131,6 +131,41 @@ TEST_F(RoomDataEdit, OkWritesEveryElementOfTheRoomWithinTheRecordFields) {
     EXPECT_TRUE(found) << "the output file's room line carries the new number and name";
 }
 
+// A hole's lines keep their short record (the room's number, -1 as area) through the edit: a
+// name written there was one the batch edit never renamed, and the room was named twice.
+TEST_F(RoomDataEdit, AHolesLinesKeepTheirShortRecord) {
+    takeofftest::PlanBuilder::Options holed;
+    holed.Holes = {{{16000, 1000}, {17000, 1000}, {17000, 2000}, {16000, 2000}}};
+    const takeofftest::PlanBuilder::Room room = F().Plan().Rectangle(14000, 0, 20000, 4000, holed);
+    ASSERT_GT(room.RecordNo, 0);
+
+    H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [](forms::FormDriver& d) {
+        d.SetText("txtRoomNo", u"102");
+        d.SetText("txtRoomName", u"会議室");
+        d.SetText("txtCeilingHeight", u"2700");
+        d.Click("cmdOK");
+    });
+    H().Start(kRoomDataEdit);
+    H().Click(17000, 0);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+
+    int holes = 0;
+    for (const std::int32_t e : RoomElements(room.RecordNo, {u"Room"})) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(IntAt(e, R::nRoomNo.Position), 102);
+        if (DoubleAt(e, R::dFloorArea.Position) != -1.0) {
+            EXPECT_EQ(StrAt(e, R::sRoomName.Position), u"会議室");
+            continue;
+        }
+        ++holes;
+        EXPECT_EQ(StrAt(e, R::sRoomName.Position), u"");
+        EXPECT_EQ(DoubleAt(e, R::dCeilingHeight.Position), 0.0);
+    }
+    EXPECT_EQ(holes, 4);
+    takeofftest::ExpectAuditClean(F(), "a holed room edited");
+}
+
 TEST_F(RoomDataEdit, StoreyChoosesTheAreaKindAndTakeoffKeepsTheHeights) {
     const struct {
         const char* name;
