@@ -535,8 +535,8 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
             if (text && text->GetTextStringData(n, 0, nullptr, nullptr, shown) != automation::False &&
                 shown.toStdU16String() != name) {
                 Add(findings, 5, room.Names.front(), rec, 0,
-                    "the name text shows \"" + Utf8(shown.toStdU16String()) +
-                        "\", its record holds \"" + Utf8(name) + "\"");
+                    "the name text shows " + Utf8(shown.toStdU16String()) +
+                        ", its record holds " + Utf8(name));
             }
             // One room, one name: every outline element carries the name text's, a hole's
             // lines none (their short record), so whichever element a command reads the room
@@ -548,8 +548,8 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
                 if (carried != (hole ? std::u16string() : name)) {
                     Add(findings, 5, e, rec, 0,
                         std::string(hole ? "a hole line" : "an outline element") +
-                            " carries the name \"" + Utf8(carried) +
-                            "\", the name text's record holds \"" + Utf8(name) + "\"");
+                            " carries the name " + Utf8(carried) +
+                            ", the name text's record holds " + Utf8(name));
                 }
             }
         }
