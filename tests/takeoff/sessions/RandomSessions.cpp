@@ -1177,6 +1177,18 @@ private:
             });
             Start(CommandId::AddFits);
             H().Click(x, y);
+            // The wall pick takes, of the room's wall figures within the pick's aperture, the
+            // first in drawing order; when that is no line (the arc of an offset outline half a
+            // metre off) the command goes back to the wall pick without a word after the
+            // chooser, and no door follows the cursor along the wall (the angle snap is off).
+            // A second click there would be a new wall pick with the chooser again: the
+            // estimator gives up.
+            if (H().Depth() == 1 && !H().Velmora().GetAngleMode()) {
+                for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
+                    H().Esc();
+                }
+                return std::nullopt;
+            }
             H().Click(x, y);
             // A door that cannot stand there (another in the way) is not placed: the command
             // asks for a wall again, and the estimator gives up.

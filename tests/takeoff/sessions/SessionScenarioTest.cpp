@@ -534,5 +534,22 @@ TEST(SessionScenario, ARenamedRoomsHoleCarriesNoStaleName) {
     });
 }
 
+// A door placed on the side of an arc room whose wall row also carries the outline offset half
+// a metre outwards: the click on the side's reference line catches the offset's arc and its
+// side within the pick's aperture too, and the command takes the room's first wall figure in
+// drawing order, the arc. That is no line, so after the chooser the command went back to the
+// wall pick without a word; the driver's next click, meant to place the symbol, was a new wall
+// pick and showed the chooser a second time with no answer queued. The driver now sees that no
+// door follows the cursor and gives up, as the estimator does (seed 210808 of a long run, where
+// a room copy and an undone range came between; shortened).
+TEST(SessionScenario, ADoorPickThatTakesAnotherWallFigureOfTheRoomIsGivenUp) {
+    ExpectClean(210808u, {
+      {Kind::RoomDelete, 10, 7, 5, 0, 0, 0, 0, u""},
+      {Kind::Offset, 3, 2, 1, 0, 0, 0, 0, u"500"},
+      {Kind::RoomTakeoff, 3, 1, 13, 0, 0, 0, 0, u""},
+      {Kind::FitPlace, 3, 11, 0, 0.15, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
