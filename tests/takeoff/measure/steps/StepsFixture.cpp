@@ -93,8 +93,10 @@ std::int16_t StepsTest::LayerNo(const std::u16string& name) {
 std::int32_t StepsTest::AddRoom(const std::vector<std::vector<Edge>>& loops, double area,
                                 const std::u16string& areaFormula) {
     DocumentControl& doc = Doc();
+    // The outline carries the room's number and name, as the room command writes it.
     UserAreaBytes rec;
-    rec.SetInt(0, RoomRec);
+    WriteInt(rec, R::nRecNum, RoomRec);
+    WriteStr(rec, R::sRoomName, u"会議室");
     EXPECT_TRUE(doc.SetLayerNameInfo(u"Room", true, true, true));
     for (const std::vector<Edge>& loop : loops) {
         for (const Edge& e : loop) {
