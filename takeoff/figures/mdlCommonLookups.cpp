@@ -227,10 +227,14 @@ std::int32_t FindRoomOutlineLine(std::int16_t recNum) {
 
 bool IsRoomHoleLine(std::int32_t elementNo) {
     DocumentControl* doc = CurrentDocument();
-    if (doc == nullptr || elementNo <= 0 || !doc->ElementExists(elementNo)) {
+    return doc != nullptr && IsRoomHoleLine(*doc, elementNo);
+}
+
+bool IsRoomHoleLine(DocumentControl& doc, std::int32_t elementNo) {
+    if (elementNo <= 0 || !doc.ElementExists(elementNo)) {
         return false;
     }
-    return ReadDouble(doc->ReadElementRange(elementNo, 0, R::dFloorArea.Position + 8),
+    return ReadDouble(doc.ReadElementRange(elementNo, 0, R::dFloorArea.Position + 8),
                       R::dFloorArea) == -1.0;
 }
 

@@ -32,6 +32,7 @@ std::int32_t FindRoomOutlineLine(std::int16_t recNum);
 // Whether the element is a line of a room's hole: it carries only the room's record number,
 // its room number and -1 as its area.
 bool IsRoomHoleLine(std::int32_t elementNo);
+bool IsRoomHoleLine(DocumentControl& doc, std::int32_t elementNo);
 // The element that holds the record of the room `elementNo` belongs to: the element itself,
 // or the room's name text (else another outline line) for a line of a hole.
 std::int32_t RoomRecordElement(std::int32_t elementNo);

@@ -882,12 +882,11 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         for (const SlotRef& ref : refs) {
             posts.push_back({ref, f, v});
         }
-        const UserAreaBytes shown = doc->ReadElementArea(nElmNo);
-        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
-            if (ReadInt(shown, T::nDetailNum, T::SlotOffset(k)) == nDetailNum) {
-                rowFactor = ReadDouble(shown, T::dFactor, T::SlotOffset(k));
-                break;
-            }
+        const auto shown = std::find_if(refs.begin(), refs.end(),
+                                        [&](const SlotRef& r) { return r.element == nElmNo; });
+        if (shown != refs.end()) {
+            rowFactor = ReadDouble(doc->ReadElementArea(nElmNo), T::dFactor,
+                                   T::SlotOffset(shown->slot));
         }
     }
     for (const Post& p : posts) {

@@ -8,6 +8,7 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonLookups.h"
 #include "framework/frmCADView.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "rooms/mdlCommonRoomValues.h"
@@ -148,8 +149,7 @@ bool WriteRoomDataFields(DocumentControl& doc, std::int32_t elementNo,
     namespace R = RoomRecordLayout;
     // A hole's lines keep their short record, the room's number and no more (-1 as area marks
     // them): a name written there is one the batch edit and the area change never update.
-    if (withCount && ReadDouble(doc.ReadElementRange(elementNo, 0, R::dFloorArea.Position + 8),
-                                R::dFloorArea) == -1.0) {
+    if (withCount && mdlCommon::IsRoomHoleLine(doc, elementNo)) {
         return WriteIntField(doc, elementNo, R::nRoomNo, fields.nRoomNo);
     }
     bool ok = WriteIntField(doc, elementNo, R::nFinishClassCode, fields.nFinishClassCode);

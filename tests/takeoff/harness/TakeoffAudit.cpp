@@ -690,13 +690,15 @@ double TwiceArea(const Run& loop) {
     return twice;
 }
 
-} // namespace
-
-bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
-               std::vector<double>& areas, std::vector<double>* lengths) {
-    // Each element as a run of points from one end to the other; an arc by short chords.
-    std::vector<Run> runs;
+// Each element as a run of points from one end to the other: a polyline as `known` holds its
+// points, a line by its ends, an arc by short chords. False when one is none of these.
+bool RunsOf(DocumentControl& doc, const std::vector<std::int32_t>& elements,
+            const std::map<std::int32_t, Run>& known, std::vector<Run>& runs) {
     for (const std::int32_t e : elements) {
+        if (const auto it = known.find(e); it != known.end()) {
+            runs.push_back(it->second);
+            continue;
+        }
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (doc.GetLineData(e, x1, y1, x2, y2)) {
             runs.push_back({{x1, y1}, {x2, y2}});
@@ -707,6 +709,17 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
             return false;
         }
         runs.push_back(ArcRun(cx, cy, r, a0, a1));
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
+               std::vector<double>& areas, std::vector<double>* lengths) {
+    std::vector<Run> runs;
+    if (!RunsOf(doc, elements, {}, runs)) {
+        return false;
     }
     areas.clear();
     if (lengths != nullptr) {
@@ -931,17 +944,11 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             return false;
         };
         // Whether a point lies on the hatch's own outer loop.
-        auto onHatchLoop = [&](double x, double y) {
-            const auto& loop = points[0];
-            for (std::size_t i = 0; i < loop.size(); ++i) {
-                const auto [x1, y1] = loop[i];
-                const auto [x2, y2] = loop[(i + 1) % loop.size()];
-                if (DistanceToSegment(x, y, x1, y1, x2, y2) <= OnLine) {
-                    return true;
-                }
-            }
-            return false;
-        };
+        Run hatchLoop = points[0];
+        if (!hatchLoop.empty()) {
+            hatchLoop.push_back(hatchLoop.front());
+        }
+        auto onHatchLoop = [&](double x, double y) { return onPolyline(hatchLoop, x, y); };
         // The outline element a point of the hatch's loop lies on. Figures of one row may share
         // a side (a range drawn inside another along one of its sides, or around another): where
         // the point lies on several elements, its own side is the one lying wholly on the
@@ -1027,22 +1034,9 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
         const std::vector<std::int32_t> elements(along.begin(), along.end());
         // The figure's area: its outline elements chained end to end into one closed loop.
         std::vector<double> loops;
-        bool chained = true;
-        std::vector<Run> sides;
-        for (const std::int32_t e : elements) {
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
-            if (const auto poly = polylines.find(e); poly != polylines.end()) {
-                sides.push_back(poly->second);
-            } else if (doc.GetLineData(e, x1, y1, x2, y2)) {
-                sides.push_back({{x1, y1}, {x2, y2}});
-            } else if (doc.GetArcData(e, x1, y1, r, x2, y2)) {
-                sides.push_back(ArcRun(x1, y1, r, x2, y2));
-            } else {
-                chained = false;
-            }
-        }
-        std::vector<Run> closed;
-        chained = chained && ChainRuns(sides, closed);
+        std::vector<Run> sides, closed;
+        const bool chained =
+            RunsOf(doc, elements, polylines, sides) && ChainRuns(sides, closed);
         for (const Run& loop : closed) {
             loops.push_back(std::abs(TwiceArea(loop)) / 2.0);
         }

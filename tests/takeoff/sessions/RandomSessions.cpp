@@ -40,10 +40,8 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QComboBox>
 #include <QRadioButton>
 #include <QString>
-#include <QTabBar>
 
 #include <algorithm>
 #include <array>

@@ -26,8 +26,6 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
-#include <QComboBox>
-#include <QTabBar>
 
 #include <algorithm>
 #include <fstream>
