@@ -289,7 +289,7 @@ bool clsCmdRoomDataEdit::EditRoomAt(frmCADView& form, double x, double y) {
                 continue; // it keeps its row
             }
             mdlCommon::WriteRoomDataFields(doc, e, fields, onRoomLayers);
-            if (!hasTakeoff && !(onRoomLayers && mdlCommon::IsRoomHoleLine(e))) {
+            if (!hasTakeoff && !(onRoomLayers && mdlCommon::IsRoomHoleLine(doc, e))) {
                 UserAreaBytes heights(std::vector<std::uint8_t>(16, 0));
                 heights.SetDouble(0, m_dCeil);
                 heights.SetDouble(8, v.dWoodHeight);

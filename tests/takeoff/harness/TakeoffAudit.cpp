@@ -417,7 +417,7 @@ void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
     for (const auto& [rec, room] : d.Rooms) {
         std::vector<std::int32_t> holders = room.Names;
         for (const std::int32_t e : room.Outline) {
-            if (!mdlCommon::IsRoomHoleLine(e)) {
+            if (!mdlCommon::IsRoomHoleLine(doc, e)) {
                 holders.push_back(e);
                 break;
             }
@@ -542,7 +542,7 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
             // lines none (their short record), so whichever element a command reads the room
             // from, it names the room alike.
             for (const std::int32_t e : room.Outline) {
-                const bool hole = mdlCommon::IsRoomHoleLine(e);
+                const bool hole = mdlCommon::IsRoomHoleLine(doc, e);
                 const std::u16string carried =
                     doc.ReadElementArea(e).GetStr(R::sRoomName.Position);
                 if (carried != (hole ? std::u16string() : name)) {

@@ -441,6 +441,12 @@ private:
     takeofftest::CommandHarness& H() { return f.Harness(); }
     VelmoraDocumentControl& Doc() { return f.Document(); }
     void Start(CommandId id) { H().Start(static_cast<std::int16_t>(id)); }
+    // The estimator gives up: Esc while a command runs, at most `presses` times.
+    void EscOut(int presses = 3) {
+        for (int i = 0; i < presses && H().Depth() != 0; ++i) {
+            H().Esc();
+        }
+    }
     // The drawing file open now and its takeoff output file beside it: a save-as moves both.
     std::filesystem::path DrawingPath() const {
         return f.DataFolderPath() / cp932::Utf8FromWide(m_drawingName + u".QDX");
@@ -717,9 +723,7 @@ private:
         }
         if (H().Depth() != 0) {
             problems += "\n    a command is still running: " + Utf8(H().Prompt());
-            for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
-                H().Esc();
-            }
+            EscOut(4);
         }
         if (H().Dialogs().PendingAnswers() != 0) {
             problems += "\n    " + std::to_string(H().Dialogs().PendingAnswers()) +
@@ -1182,18 +1186,14 @@ private:
             // A second click there would be a new wall pick with the chooser again: the
             // estimator gives up.
             if (H().Depth() == 1 && !H().Velmora().GetAngleMode()) {
-                for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
-                    H().Esc();
-                }
+                EscOut();
                 return std::nullopt;
             }
             H().Click(x, y);
             // A door that cannot stand there (another in the way) is not placed: the command
             // asks for a wall again, and the estimator gives up.
             if (H().Depth() == 1 && H().Prompt().find(u"建具を配置する壁を選択") == 0) {
-                for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
-                    H().Esc();
-                }
+                EscOut();
                 return std::nullopt;
             }
             H().Click(sx, sy);
@@ -1361,9 +1361,7 @@ private:
             H().Click(x, y);
             if (H().Depth() != 0) {
                 // Refused where it would land (no wall there): the estimator gives up.
-                for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
-                    H().Esc();
-                }
+                EscOut();
             }
             return std::string("fitting ") + std::to_string(fit.Number) +
                    (move ? " moved" : " copied") + " from (" + Num(fit.X) + "," + Num(fit.Y) +
@@ -1617,9 +1615,7 @@ private:
         });
         m_seam->MayAnswer("frmCmdPlusMinus", [](forms::FormDriver& d) { d.Click("cmdCansel"); });
         auto giveUp = [this] {
-            for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
-                H().Esc();
-            }
+            EscOut(4);
             m_seam->ForgetMayAnswers();
         };
         const std::string what = std::string("area change of room ") +
@@ -1739,9 +1735,7 @@ private:
         if (H().Prompt().find(u"複数の図形を選択しました") != std::u16string::npos) {
             H().Press(13);
         }
-        for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
-            H().Esc();
-        }
+        EscOut();
         if (*locked) {
             return std::nullopt;
         }
@@ -2053,9 +2047,7 @@ private:
             H().Click(x1, y1);
             H().Click(x2, y2);
         }
-        for (int i = 0; i < 3 && H().Depth() != 0; ++i) {
-            H().Esc();
-        }
+        EscOut();
         return std::string("composite ") + (rail ? "handrail walls along (" : "balcony over (") +
                Num(x1) + "," + Num(y1) + ")" + (rail ? "-(" + Num(x2) + "," + Num(y1) + ")" : "") +
                "-(" + Num(x2) + "," + Num(y2) + ") in finishes " + std::to_string(finishRow) +
@@ -2063,11 +2055,6 @@ private:
     }
 
     std::optional<std::string> EscMid(const Action& a) {
-        auto escape = [this] {
-            for (int i = 0; i < 4 && H().Depth() != 0; ++i) {
-                H().Esc();
-            }
-        };
         switch (a.A % 4) {
         case 0: {
             const std::vector<int> free = FreeSlots();
@@ -2086,7 +2073,7 @@ private:
             for (int i = 0; i < clicks; ++i) {
                 H().Click(xs[i], ys[i]);
             }
-            escape();
+            EscOut(4);
             return "Esc in the room definition after " + std::to_string(clicks) + " point(s)";
         }
         case 1: {
@@ -2112,7 +2099,7 @@ private:
                 InputWindow()->optKukei->click();
             }
             H().Click(room->X1 + 500, room->Y1 + 500);
-            escape();
+            EscOut(4);
             return std::string("Esc in the list's 拾い設定 on the ") + PartNames[a.B % 4] +
                    " row of room " + std::to_string(room->RecordNo) + " after one corner";
         }
@@ -2133,7 +2120,7 @@ private:
             });
             Start(CommandId::AddFits);
             H().Click((l[0] + l[2]) / 2, (l[1] + l[3]) / 2);
-            escape();
+            EscOut(4);
             return "Esc in the fitting placement on room " + std::to_string(room->RecordNo) +
                    " after the wall";
         }
@@ -2147,7 +2134,7 @@ private:
             if (a.B % 2 == 1) {
                 H().Click(room->X1, room->Y1);
             }
-            escape();
+            EscOut(4);
             return "Esc in the room move of room " + std::to_string(room->RecordNo) +
                    (a.B % 2 == 1 ? " after the base point" : " after the pick");
         }

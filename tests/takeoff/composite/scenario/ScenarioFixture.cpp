@@ -26,7 +26,6 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
-
 #include <algorithm>
 #include <fstream>
 #include <ostream>
