@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace R = RoomRecordLayout;
 namespace T = TakeoffSlotLayout;
@@ -590,51 +591,60 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
             m_RowItems.Item[rowItemCount++] = rowItem;
         } else if (mdlGatherCommon::ExistsFinishRow(part, finish)) {
             bool partWritten = false;
+            std::optional<std::u16string> partName;
             for (const auto& f : catalogFields) {
                 if (Field(f, 0) == u"A" && runtime::Trim(Field(f, 1)) == part) {
-                    ensureRow(r);
-                    writeCommon(r, m_nLayerSetAry[ei], color, i);
-                    g.SetText(GatherCol::PartName, r, Field(f, 2));
-                    g.SetText(GatherCol::Memo, r, memo);
-                    g.SetCellType(GatherCol::Formula, r, SpreadCellType::Edit(32767));
-                    if (mode == 2) {
-                        g.SetText(GatherCol::Formula, r, runtime::CStr(static_cast<int>(count)));
-                    } else {
-                        g.SetText(GatherCol::Formula, r, formula);
-                    }
-                    g.SetCellType(GatherCol::Height, r, SpreadCellType::Number(2));
-                    g.SetCellType(GatherCol::Factor, r, SpreadCellType::Number(2));
-                    if (std::abs(height) > ShownZero) {
-                        g.SetValue(GatherCol::Height, r, height);
-                    }
-                    if (std::abs(factor) > ShownZero) {
-                        g.SetValue(GatherCol::Factor, r, factor);
-                    }
-                    const double base = mode == 2 ? count : quantity;
-                    // A measured row multiplies only by the height its figure still holds
-                    // as pending: every posting with the height multiplies it into the
-                    // formula and clears it, so the item's height would count twice.
-                    const double totalHeight = m_nElmNoAry[ei] >= 1 ? pendingHeight : height;
-                    const double total = mdlCommon::RowTotal(base, totalHeight, factor);
-                    if (mode == 2) {
-                        // A whole number, halves to the even neighbour; never folded into 16
-                        // bits, so a large count shows as itself.
-                        g.SetCellType(GatherCol::Total, r,
-                                      SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
-                        g.SetText(GatherCol::Total, r,
-                                  runtime::CStr(static_cast<long long>(std::nearbyint(total))));
-                    } else {
-                        g.SetCellType(GatherCol::Total, r,
-                                      SpreadCellType::Number(2).Aligned(forms::SpreadAlign::Right));
-                        g.SetValue(GatherCol::Total, r, total);
-                    }
-                    g.SetText(GatherCol::PartCode, r, part);
-                    m_nStartRowAry.push_back(static_cast<std::int16_t>(r));
-                    m_cPotionCodeAry.push_back(part);
-                    m_cFinishCodeAry.push_back(finish);
-                    partWritten = true;
+                    partName = Field(f, 2);
                     break;
                 }
+            }
+            // A miscellaneous area's items have no part, so no "A" row names them; their
+            // measured rows still show their formula and total, as the output file does.
+            if (!partName && runtime::Trim(part).empty()) {
+                partName = std::u16string();
+            }
+            if (partName) {
+                ensureRow(r);
+                writeCommon(r, m_nLayerSetAry[ei], color, i);
+                g.SetText(GatherCol::PartName, r, *partName);
+                g.SetText(GatherCol::Memo, r, memo);
+                g.SetCellType(GatherCol::Formula, r, SpreadCellType::Edit(32767));
+                if (mode == 2) {
+                    g.SetText(GatherCol::Formula, r, runtime::CStr(static_cast<int>(count)));
+                } else {
+                    g.SetText(GatherCol::Formula, r, formula);
+                }
+                g.SetCellType(GatherCol::Height, r, SpreadCellType::Number(2));
+                g.SetCellType(GatherCol::Factor, r, SpreadCellType::Number(2));
+                if (std::abs(height) > ShownZero) {
+                    g.SetValue(GatherCol::Height, r, height);
+                }
+                if (std::abs(factor) > ShownZero) {
+                    g.SetValue(GatherCol::Factor, r, factor);
+                }
+                const double base = mode == 2 ? count : quantity;
+                // A measured row multiplies only by the height its figure still holds
+                // as pending: every posting with the height multiplies it into the
+                // formula and clears it, so the item's height would count twice.
+                const double totalHeight = m_nElmNoAry[ei] >= 1 ? pendingHeight : height;
+                const double total = mdlCommon::RowTotal(base, totalHeight, factor);
+                if (mode == 2) {
+                    // A whole number, halves to the even neighbour; never folded into 16
+                    // bits, so a large count shows as itself.
+                    g.SetCellType(GatherCol::Total, r,
+                                  SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
+                    g.SetText(GatherCol::Total, r,
+                              runtime::CStr(static_cast<long long>(std::nearbyint(total))));
+                } else {
+                    g.SetCellType(GatherCol::Total, r,
+                                  SpreadCellType::Number(2).Aligned(forms::SpreadAlign::Right));
+                    g.SetValue(GatherCol::Total, r, total);
+                }
+                g.SetText(GatherCol::PartCode, r, part);
+                m_nStartRowAry.push_back(static_cast<std::int16_t>(r));
+                m_cPotionCodeAry.push_back(part);
+                m_cFinishCodeAry.push_back(finish);
+                partWritten = true;
             }
             for (const auto& f : catalogFields) {
                 if (Field(f, 0) != u"B" || runtime::Trim(Field(f, 1)) != part ||

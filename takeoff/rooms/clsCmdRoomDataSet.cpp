@@ -28,6 +28,7 @@
 #include "rooms/RoomMasterChoice.h"
 #include "rooms/RoomPointRow.h"
 #include "rooms/RoomTakeoffState.h"
+#include "rooms/clsCmdDeleteRoom.h"
 #include "rooms/frmCmdRoomDataSet.h"
 #include "rooms/frmCmdRoomDataSetDlg.h"
 #include "rooms/mdlCommonInputMarks.h"
@@ -471,10 +472,20 @@ void RoomDefinitionCommand::WriteRoom() {
 
 bool RoomDefinitionCommand::DeleteRoom(frmCADView& form) {
     DocumentControl& doc = Doc();
-    // The room's own elements: its outline as the command knows it and as the drawing holds
-    // it now (an area change replaces outline elements), and its name text. Takeoff figures
-    // made on the room stay; so do the formulas they hold.
-    std::vector<std::int32_t> elements;
+    CVelmoraCtrl& control = form.VelmoraControl();
+    const std::int16_t recNo =
+        m_nNameElm > 0 && doc.ElementExists(m_nNameElm) ? mdlCommon::GetRoomRecordNoSafe(m_nNameElm)
+                                                        : 0;
+    // Cancel takes the room definition back whole: the outline, the name text and whatever
+    // was measured on the room while it was being defined, with their formula texts and
+    // labels. A figure left behind would name a room that no longer exists, and no list or
+    // output file could reach it. The command's own undo step holds all of it, so taking the
+    // step back leaves the drawing as it was, with no half room for an Undo to bring back.
+    control.CancelCmd();
+    // A command begun inside this one (a view command) closes the step early; what an earlier
+    // part of the step made is then deleted, the room as a whole.
+    std::vector<std::int32_t> elements =
+        recNo != 0 ? clsCmdDeleteRoom::RoomElements(doc, recNo) : std::vector<std::int32_t>{};
     auto add = [&](std::int32_t e) {
         if (e > 0 && doc.ElementExists(e) &&
             std::find(elements.begin(), elements.end(), e) == elements.end()) {
@@ -484,68 +495,19 @@ bool RoomDefinitionCommand::DeleteRoom(frmCADView& form) {
     for (const std::int32_t e : m_nElmNo) {
         add(e);
     }
-    if (m_nNameElm > 0) {
+    if (m_nNameElm > 0 && doc.ElementExists(m_nNameElm)) {
         for (const std::int32_t e : RoomAreaChangeState::OutlineOf(doc, m_nNameElm)) {
             add(e);
         }
         add(m_nNameElm);
     }
-    // The formula texts of those records live on carriers of their own: they go with the
-    // room unless an element that stays names the same carrier.
-    std::vector<std::u16string> keys;
-    auto keyOf = [&](std::int32_t e, std::int32_t position) {
-        const std::u16string field = doc.ReadElementStr(e, position);
-        const std::size_t at = field.find(u"guid_");
-        return at == std::u16string::npos ? std::u16string() : field.substr(at + 5);
-    };
-    const std::int32_t formulaFields[] = {RoomRecordLayout::sFormulaArea.Position,
-                                          RoomRecordLayout::sFormulaLength.Position};
-    for (const std::int32_t e : elements) {
-        for (const std::int32_t position : formulaFields) {
-            const std::u16string key = keyOf(e, position);
-            if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) {
-                keys.push_back(key);
-            }
-        }
-    }
-    if (!keys.empty()) {
-        std::vector<std::int16_t> records;
-        for (const std::int32_t e : elements) {
-            const std::int16_t r = mdlCommon::GetRoomRecordNoSafe(e);
-            if (r != 0 && std::find(records.begin(), records.end(), r) == records.end()) {
-                records.push_back(r);
-            }
-        }
-        // Copies of a record share its keys: the elements of the same record that stay.
-        for (const std::int16_t r : records) {
-            const std::vector<std::int32_t> sharing = doc.Index().ElementsOfRoom(doc, r);
-            for (const std::int32_t e : sharing) {
-                if (std::find(elements.begin(), elements.end(), e) != elements.end()) {
-                    continue;
-                }
-                for (std::int32_t slot = 0; slot < TakeoffSlotLayout::SlotCount; ++slot) {
-                    for (const std::int32_t position : formulaFields) {
-                        const std::u16string key =
-                            keyOf(e, position + slot * TakeoffSlotLayout::SlotStride);
-                        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
-                    }
-                }
-            }
-        }
-        for (const std::u16string& key : keys) {
-            const std::int32_t carrier = doc.GroupElementNo(key);
-            if (carrier > 0) {
-                elements.push_back(carrier);
-            }
-        }
-    }
-    if (!elements.empty()) {
-        doc.Delete(elements);
+    if (!elements.empty() && !mdlCommon::DeleteFiguresAndFormulaTexts(doc, elements)) {
+        forms::MsgBox(u"部屋を削除できませんでした。", forms::vbOKOnly, u"Check");
     }
     m_nElmNo.clear();
     m_nElmCnt = 0;
     m_nNameElm = 0;
-    form.VelmoraControl().ReDraw();
+    control.ReDraw();
     return true;
 }
 

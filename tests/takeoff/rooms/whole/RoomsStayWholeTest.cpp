@@ -131,12 +131,7 @@ protected:
     }
     double Area(std::int32_t e) { return ReadDouble(Doc().ReadElementArea(e), R::dFloorArea); }
 
-    // The takeoff audit after a step; `gone`: rooms deleted with their figures kept.
-    void Audit(const std::string& step, std::vector<std::int16_t> gone = {}) {
-        takeofftest::AuditOptions options;
-        options.RoomsGone = std::move(gone);
-        takeofftest::ExpectAuditClean(f, step, options);
-    }
+    void Audit(const std::string& step) { takeofftest::ExpectAuditClean(f, step); }
 
     std::vector<TakeoffRoom> Rooms() {
         H().Start(static_cast<std::int16_t>(CommandId::AutoGather));
@@ -182,53 +177,43 @@ protected:
     TakeoffFixture f;
 };
 
-// Esc while the name is placed after an area takeoff deletes the room's outline and name text;
-// the takeoff figures stay with their formulas, and no room takes their rows.
-TEST_F(RoomsStayWhole, EscAfterATakeoffDeletesTheRoomAndKeepsTheFigures) {
-    std::vector<std::int16_t> gone;
+// Esc while the name is placed after an area takeoff cancels the room definition whole: the
+// outline, the name text, the takeoff figures measured on it, their labels and formula texts
+// all go, the drawing is as it was before the command, and no undo step is left to bring a
+// half room back. Inside rooms and outside areas alike.
+TEST_F(RoomsStayWhole, EscAtTheNameAfterATakeoffCancelsTheWholeRoom) {
     for (const std::int16_t kind : {Inside, Outside}) {
         SCOPED_TRACE(kind);
+        const std::int32_t before = H().LiveElementCount();
+        const std::int32_t undoBefore = H().UndoTarget();
         RoomWithRangeTakeoff(kind, 0, 0);
         const std::int16_t rec = CurrentRoomValues.nRecNum;
-        const std::vector<std::int32_t> figures = OnLayer(u"Area", rec);
-        ASSERT_FALSE(figures.empty());
-        // The carrier of the room's own area formula goes with the room.
-        const std::vector<std::int32_t> names = OnLayer(u"RoomName", rec);
-        ASSERT_EQ(names.size(), 1u);
-        const std::u16string field = Doc().ReadElementStr(names[0], R::sFormulaArea.Position);
-        ASSERT_EQ(field.rfind(u"guid_", 0), 0u);
-        const std::u16string key = field.substr(5);
-        ASSERT_GT(Doc().GroupElementNo(key), 0);
+        ASSERT_FALSE(OnLayer(u"Area", rec).empty());
         H().Esc();
         EXPECT_EQ(H().Depth(), 0);
-        gone.push_back(rec);
-        Audit("Esc at the name", gone);
+        Audit("Esc at the name");
+        EXPECT_EQ(H().LiveElementCount(), before) << "figures, labels and carriers go too";
+        EXPECT_EQ(H().UndoTarget(), undoBefore) << "no undo step for a room never made";
         EXPECT_TRUE(OnLayer(u"Room", rec).empty());
         EXPECT_TRUE(OnLayer(u"RoomName", rec).empty());
-        EXPECT_EQ(Doc().GroupElementNo(key), 0);
-        for (const std::int32_t e : figures) {
-            ASSERT_FALSE(H().IsDeleted(e));
-            EXPECT_EQ(Formula(e, TakeoffSlotLayout::sFormulaArea), u"10.00*8.00");
-            EXPECT_EQ(Formula(e, TakeoffSlotLayout::sFormulaLength), u"(10.00+8.00)*2");
-        }
+        EXPECT_TRUE(OnLayer(u"Area", rec).empty());
         EXPECT_TRUE(Rooms().empty());
     }
-    // The next room, made after the program started afresh on this drawing, is a room of its
-    // own: none of the figures' rows become its rows.
-    ResetCurrentRoomValues();
-    mdlDevelopTools::UpdateMaxRoomRecordNo();
+    // The next room is a room of its own, with no rows of the cancelled one.
     PlanBuilder::Options office;
     office.RoomNo = u"5";
     f.Plan().Rectangle(20000, 0, 23000, 3000, office);
-    Audit("a room of its own", gone);
+    Audit("a room of its own");
     const std::vector<TakeoffRoom> rooms = Rooms();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].Header.Field(8), u"3000");
     EXPECT_TRUE(rooms[0].Details.empty());
 }
 
-// An area change, then the takeoff, then Esc: the outline the change made goes with the name.
-TEST_F(RoomsStayWhole, EscAfterAnAreaChangeAndATakeoffLeavesNoOutline) {
+// An area change, then the takeoff, then Esc: nothing of the room is left, neither the outline
+// the change made nor the figures.
+TEST_F(RoomsStayWhole, EscAfterAnAreaChangeAndATakeoffLeavesNothing) {
+    const std::int32_t before = H().LiveElementCount();
     StartRectangle(Inside, Enlarge);
     H().Click(0, 0);
     H().Click(10000, 8000);
@@ -247,10 +232,11 @@ TEST_F(RoomsStayWhole, EscAfterAnAreaChangeAndATakeoffLeavesNoOutline) {
     ASSERT_EQ(H().Depth(), 1) << "the name is placed";
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
-    Audit("Esc at the name", {rec});
+    Audit("Esc at the name");
     EXPECT_TRUE(OnLayer(u"Room", rec).empty());
     EXPECT_TRUE(OnLayer(u"RoomName", rec).empty());
-    EXPECT_FALSE(OnLayer(u"Area", rec).empty()) << "the takeoff figures stay";
+    EXPECT_TRUE(OnLayer(u"Area", rec).empty());
+    EXPECT_EQ(H().LiveElementCount(), before);
     EXPECT_TRUE(Rooms().empty());
 }
 
@@ -588,10 +574,9 @@ TEST_F(RoomsStayWhole, APlanKeepsItsValuesThroughACancelledRoomAndAReopen) {
     Audit("E");
     // X: made with a floor taken off, then cancelled with Esc while its name is placed.
     RoomWithRangeTakeoff(Inside, 0, 40000, u"X室");
-    const std::int16_t x = CurrentRoomValues.nRecNum;
     H().Esc();
     ASSERT_EQ(H().Depth(), 0);
-    Audit("X cancelled", {x});
+    Audit("X cancelled");
 
     // Saved, then opened again by a program that knows nothing of the rooms made.
     H().Start(static_cast<std::int16_t>(CommandId::AutoGather));
@@ -603,10 +588,10 @@ TEST_F(RoomsStayWhole, APlanKeepsItsValuesThroughACancelledRoomAndAReopen) {
     H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
     H().Start(static_cast<std::int16_t>(CommandId::FileOpenQDX));
     ASSERT_EQ(H().Depth(), 0);
-    Audit("reopened", {x});
+    Audit("reopened");
     // F: 3 x 3 m, the room made after the reopen.
     f.Plan().Rectangle(20000, 40000, 23000, 43000, options(u"F室"));
-    Audit("F", {x});
+    Audit("F");
 
     struct Expected {
         std::u16string side1, side2;
