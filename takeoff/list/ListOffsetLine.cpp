@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace OffsetLine {
 namespace {
@@ -56,6 +57,23 @@ bool IntersectData(const WorkSegment& s, std::vector<double>& data) {
     return true;
 }
 
+// True when p, a point of an arc segment's circle, lies on the arc itself.
+bool OnSweep(const WorkSegment& arc, Pt p) {
+    double cx = 0, cy = 0, r = 0, sa = 0, ea = 0;
+    if (!mdlGatherCommon::ArcFrom3Points(arc.start.x, arc.start.y, arc.middle.x, arc.middle.y,
+                                         arc.end.x, arc.end.y, cx, cy, r, sa, ea)) {
+        return false;
+    }
+    const auto turn = [](double degrees) {
+        double d = std::fmod(degrees, 360.0);
+        return d < 0.0 ? d + 360.0 : d;
+    };
+    const double sweep = turn(ea - sa);
+    const double at = turn(std::atan2(p.y - cy, p.x - cx) * 180.0 / std::numbers::pi - sa);
+    constexpr double Slack = 1e-6;
+    return at <= sweep + Slack || at >= 360.0 - Slack;
+}
+
 // The meeting point of two segments nearest to `near`: real crossings first, else the points
 // where their extensions meet. A point at `taken` (a joint the two already share) is no
 // candidate.
@@ -86,6 +104,22 @@ bool Meet(VelmoraAccess& velmora, const WorkSegment& a, const WorkSegment& b, Pt
     if (xs.empty()) {
         xs = vxs;
         ys = vys;
+        // Where a line only reaches an arc on the arc's circle, the point on the arc itself
+        // is its end; the other lies where the circle runs on beyond the arc. Both can be as
+        // near the arc's end (a side meeting an arc that ends level with its centre), and the
+        // nearer rule alone would then run the arc round the far side of its circle.
+        std::vector<double> onArcX, onArcY;
+        for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+            const Pt p{xs[i], ys[i]};
+            if ((a.kind != ArcType || OnSweep(a, p)) && (b.kind != ArcType || OnSweep(b, p))) {
+                onArcX.push_back(p.x);
+                onArcY.push_back(p.y);
+            }
+        }
+        if ((a.kind == ArcType || b.kind == ArcType) && !onArcX.empty()) {
+            xs = std::move(onArcX);
+            ys = std::move(onArcY);
+        }
     }
     if (xs.empty()) {
         return false;
