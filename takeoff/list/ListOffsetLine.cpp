@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace OffsetLine {
 namespace {
@@ -56,9 +57,28 @@ bool IntersectData(const WorkSegment& s, std::vector<double>& data) {
     return true;
 }
 
+// True when p, a point of an arc segment's circle, lies on the arc itself.
+bool OnSweep(const WorkSegment& arc, Pt p) {
+    double cx = 0, cy = 0, r = 0, sa = 0, ea = 0;
+    if (!mdlGatherCommon::ArcFrom3Points(arc.start.x, arc.start.y, arc.middle.x, arc.middle.y,
+                                         arc.end.x, arc.end.y, cx, cy, r, sa, ea)) {
+        return false;
+    }
+    const auto turn = [](double degrees) {
+        double d = std::fmod(degrees, 360.0);
+        return d < 0.0 ? d + 360.0 : d;
+    };
+    const double sweep = turn(ea - sa);
+    const double at = turn(std::atan2(p.y - cy, p.x - cx) * 180.0 / std::numbers::pi - sa);
+    constexpr double Slack = 1e-6;
+    return at <= sweep + Slack || at >= 360.0 - Slack;
+}
+
 // The meeting point of two segments nearest to `near`: real crossings first, else the points
-// where their extensions meet.
-bool Meet(VelmoraAccess& velmora, const WorkSegment& a, const WorkSegment& b, Pt near, Pt& result) {
+// where their extensions meet. A point at `taken` (a joint the two already share) is no
+// candidate.
+bool Meet(VelmoraAccess& velmora, const WorkSegment& a, const WorkSegment& b, Pt near, Pt& result,
+          const Pt* taken = nullptr) {
     std::vector<double> da;
     std::vector<double> db;
     if (!IntersectData(a, da) || !IntersectData(b, db)) {
@@ -68,9 +88,38 @@ bool Meet(VelmoraAccess& velmora, const WorkSegment& a, const WorkSegment& b, Pt
     if (!velmora.GetIntersectPoint2(a.kind, da, b.kind, db, 2, xs, ys, vxs, vys)) {
         return false;
     }
+    if (taken != nullptr) {
+        const auto drop = [taken](std::vector<double>& px, std::vector<double>& py) {
+            for (std::size_t i = px.size(); i-- > 0;) {
+                if (i < py.size() && std::abs(px[i] - taken->x) < SamePoint &&
+                    std::abs(py[i] - taken->y) < SamePoint) {
+                    px.erase(px.begin() + static_cast<std::ptrdiff_t>(i));
+                    py.erase(py.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+        };
+        drop(xs, ys);
+        drop(vxs, vys);
+    }
     if (xs.empty()) {
         xs = vxs;
         ys = vys;
+        // Where a line only reaches an arc on the arc's circle, the point on the arc itself
+        // is its end; the other lies where the circle runs on beyond the arc. Both can be as
+        // near the arc's end (a side meeting an arc that ends level with its centre), and the
+        // nearer rule alone would then run the arc round the far side of its circle.
+        std::vector<double> onArcX, onArcY;
+        for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+            const Pt p{xs[i], ys[i]};
+            if ((a.kind != ArcType || OnSweep(a, p)) && (b.kind != ArcType || OnSweep(b, p))) {
+                onArcX.push_back(p.x);
+                onArcY.push_back(p.y);
+            }
+        }
+        if ((a.kind == ArcType || b.kind == ArcType) && !onArcX.empty()) {
+            xs = std::move(onArcX);
+            ys = std::move(onArcY);
+        }
     }
     if (xs.empty()) {
         return false;
@@ -248,12 +297,33 @@ Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const d
     const std::size_t last = static_cast<std::size_t>(row.nPNum - 1);
     if (work.size() >= 2 &&
         std::abs(row.dX[0] - row.dX[last]) + std::abs(row.dY[0] - row.dY[last]) < ClosedRow) {
+        // A closed row of two segments (a line and an arc, a half disc) has its first and last
+        // segment joined already at their inner ends: that crossing, real by now, would
+        // otherwise win over the one the open ends are to meet at.
+        const Pt* joined = work.size() == 2 ? &work.front().end : nullptr;
         Pt p;
-        if (!Meet(velmora, work.front(), work.back(), work.front().start, p)) {
+        if (!Meet(velmora, work.front(), work.back(), work.front().start, p, joined)) {
             return Failure::NoJoin;
         }
         work.front().start = p;
         work.back().end = p;
+    }
+
+    // A line that comes out of the joints running against its source has been offset past the
+    // lines beside it (a room offset inward by more than half its width): the row would be
+    // drawn and measured inside out. A line that shrank to a point is dropped below instead.
+    for (std::size_t j = 0; j < work.size(); ++j) {
+        const WorkSegment& s = work[j];
+        if (s.kind != LineType) {
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(segments[j].first);
+        const double dx = s.end.x - s.start.x;
+        const double dy = s.end.y - s.start.y;
+        const double along = dx * (row.dX[i + 1] - row.dX[i]) + dy * (row.dY[i + 1] - row.dY[i]);
+        if (along < 0.0 && (std::abs(dx) >= SamePoint || std::abs(dy) >= SamePoint)) {
+            return Failure::Inverted;
+        }
     }
 
     std::vector<double> xs(static_cast<std::size_t>(row.nPNum));

@@ -31,6 +31,7 @@ enum class Failure {
     NoJoin,       // two neighbouring segments (or the two ends of a closed row) do not meet
     BadArc,       // an arc on one line, or one whose radius the offset takes to zero or below
     LostSegment,  // a segment vanished in a way that leaves the row unpaired with its sources
+    Inverted,     // a line that the offset turns round: the row has been offset past itself
 };
 
 // Colours, line type and width of the marks.

@@ -204,7 +204,9 @@ void ListOffsetMode::CollectRoomOutline() {
     const std::int16_t types[] = {LineType, ArcType};
     const std::int16_t layers[] = {room};
     for (std::int32_t e : doc->MaskedElements(types, layers)) {
-        if (doc->GetUserAreaInt(e, 0) == m_nRecordNo) {
+        // The outer outline only: a hole's loop never chains with it, and with it in the set
+        // no chain would form and nothing could be offset.
+        if (doc->GetUserAreaInt(e, 0) == m_nRecordNo && !mdlCommon::IsRoomHoleLine(*doc, e)) {
             AddSource(e);
         }
     }
@@ -367,14 +369,20 @@ void ListOffsetMode::RefuseOffset() {
 
 // ---- Finishing: the offset lines, one figure per row, confirmation and posting ----
 
-void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> chain,
+void ListOffsetMode::Finish(const OffsetRow& row, std::span<const OffsetLine::SourceLook> looks,
                             bool wholeAmount) {
     DocumentControl* doc = Doc();
     if (doc == nullptr) {
         return;
     }
-    // The sources are read first: drawn base lines among them go next.
-    const std::vector<OffsetLine::SourceLook> looks = OffsetLine::ReadSources(*doc, chain);
+    // A single line encloses nothing: an area row measured on it would be posted as 0.
+    const bool areaRow = std::any_of(m_nOpModeAry.begin(), m_nOpModeAry.end(),
+                                     [](std::int16_t mode) { return mode == 0; });
+    if (m_nSelCount > 0 && areaRow && row.nPNum < 3) {
+        forms::MsgBox(NoAreaFromOneLine, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+        FocusDrawing();
+        return;
+    }
     // The mode's own marks and temporary lines go first, outside the posting: an undo of the
     // posting must not bring back candidates and base lines the mode has let go of.
     if (wholeAmount && m_nSelCount > 0) {
@@ -391,7 +399,9 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
         step.emplace(vm->Control());
     }
     mdlGlobal::ResetCreatedElementList();
-    OffsetLine::MakeOffsetLine(*doc, row, looks, u"");
+    // Every segment is drawn or none is measured: a length without a segment beside an area
+    // with it would be two answers to one measurement.
+    bool built = OffsetLine::MakeOffsetLine(*doc, row, looks, u"");
     // The new offset lines are taken from the created list: the last element of the drawing
     // order is no guide, since marked source lines were brought to the front.
     const std::vector<std::int32_t> lines = CreatedElements();
@@ -403,8 +413,7 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
     for (std::size_t i = 0; i < flags.size() && i < row.bArc.size(); ++i) {
         flags[i] = row.bArc[i] ? 1 : 0;
     }
-    bool built = true;
-    for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t i = 0; built && i < rows; ++i) {
         OffsetRowResult& result = m_RowResults[i];
         CurrentRoomValues.sPartsCode = m_cPCodeAry[i];
         CurrentRoomValues.sFinishCode = m_cSCodeAry[i];
@@ -438,14 +447,6 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
     if (m_nSelCount > 0) {
         doc->ReDraw();
     }
-    if (m_nSelCount <= 0) {
-        // No row to post: the offset lines are all there is, and they stay.
-        if (step) {
-            step->Commit();
-        }
-        doc->ReDraw();
-        return;
-    }
     auto deleteBuild = [&] {
         const std::vector<std::int32_t> created = CreatedElements();
         if (!created.empty()) {
@@ -453,6 +454,14 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const std::int32_t> 
         }
         mdlGlobal::ResetCreatedElementList();
     };
+    if (m_nSelCount <= 0 && built) {
+        // No row to post: the offset lines are all there is, and they stay.
+        if (step) {
+            step->Commit();
+        }
+        doc->ReDraw();
+        return;
+    }
     if (!built) {
         deleteBuild();
         RefuseOffset();

@@ -64,6 +64,9 @@ public:
     // Message of a refused offset.
     static constexpr char16_t CannotOffset[] =
         u"オフセット線を作成できません。オフセット量または対象の線を確認して下さい。";
+    // Message of an area row offset from one line, which encloses nothing.
+    static constexpr char16_t NoAreaFromOneLine[] =
+        u"1本の線からは面積を計測できません。面積は閉じた範囲になる線をオフセットして下さい。";
 
 private:
     // ---- The frame (entry, dialogs, finishing, end) ----
@@ -76,7 +79,10 @@ private:
     void DeleteCandidates();
     void EndOfMode();
     // Draws the offset row, builds one figure per ticked row, asks for confirmation and posts.
-    void Finish(const OffsetRow& row, std::span<const std::int32_t> chain, bool wholeAmount);
+    // `looks` are those of the row's sources, read while they were all there (a polyline's
+    // temporary line is gone by now).
+    void Finish(const OffsetRow& row, std::span<const OffsetLine::SourceLook> looks,
+                bool wholeAmount);
     void CollectRoomOutline();
     void AddSource(std::int32_t element);
     void SetTempLayer(std::int16_t layer, const char16_t* name);

@@ -143,9 +143,11 @@ bool ListOffsetMode::SelectEvent(std::int16_t EvtId, const std::u16string& Str, 
             AcceptPick();
             return false;
         }
-        if (f8) {
+        // F8 and Esc give up the choice and then do what they do in the step.
+        if (f8 || EvtId == CommandEventId::Cancel) {
             mdlCmdManager::PickOneOfMany(-1);
             m_bChoosing = false;
+            mdlGeneral::SetPromptText(PickPrompt);
         } else {
             return false;
         }
@@ -379,8 +381,10 @@ bool ListOffsetMode::OffsetPicked() {
     for (std::int32_t j : kept) {
         sources.push_back(chain[static_cast<std::size_t>(j)]);
     }
+    // Read before the step's end deletes the temporary lines of picked polyline segments.
+    const std::vector<OffsetLine::SourceLook> looks = OffsetLine::ReadSources(*doc, sources);
     EndSelectStep();
-    Finish(row, sources, false);
+    Finish(row, looks, false);
     return true;
 }
 
@@ -434,6 +438,7 @@ bool ListOffsetMode::MakeCandidate(int which, std::span<const std::int32_t> chai
         row.bArc[i] = middles[i];
     }
     const std::size_t count = chain.size();
+    const std::vector<OffsetLine::Segment> segments = OffsetLine::Segments(row);
     std::vector<double> sideX(count), sideY(count), dist(count, m_dAllDist);
     for (std::size_t j = 0; j < count; ++j) {
         const std::int32_t e = chain[j];
@@ -444,9 +449,13 @@ bool ListOffsetMode::MakeCandidate(int which, std::span<const std::int32_t> chai
         } else {
             doc->GetLineData(e, sx, sy, ex, ey);
         }
-        // The element's direction along the chain: which of its ends the row reaches first.
+        // The element's direction along the chain: which of its ends the row reaches first,
+        // looked for from the vertex where its own segment starts. (Searched from the row's
+        // first vertex, the last element of a closed chain finds its far end there, the
+        // closing corner, and reads itself backwards.)
         bool forward = true;
-        const std::size_t from = (j + 1 == count && count > 2) ? 1 : 0;
+        const std::size_t from =
+            j < segments.size() ? static_cast<std::size_t>(segments[j].first) : 0;
         for (std::size_t v = from; v < static_cast<std::size_t>(row.nPNum); ++v) {
             const bool atStart =
                 std::abs(row.dX[v] - sx) < 0.01 && std::abs(row.dY[v] - sy) < 0.01;
@@ -489,15 +498,31 @@ bool ListOffsetMode::MakeCandidate(int which, std::span<const std::int32_t> chai
         candidate.nChain.push_back(chain[static_cast<std::size_t>(k)]);
     }
     mdlGlobal::ResetCreatedElementList();
-    OffsetLine::MakeOffsetLine(*doc, row, candidate.nChain, OffsetLine::SelectLayer);
+    const bool drawn =
+        OffsetLine::MakeOffsetLine(*doc, row, candidate.nChain, OffsetLine::SelectLayer);
     candidate.nElms = CreatedElements();
+    if (!drawn || candidate.nElms.empty()) {
+        // A side that cannot be drawn whole is not offered: a click could not choose it.
+        if (!candidate.nElms.empty()) {
+            doc->Delete(candidate.nElms);
+        }
+        mdlGlobal::ResetCreatedElementList();
+        candidate = {};
+        return false;
+    }
     candidate.row = std::move(row);
     return true;
 }
 
 bool ListOffsetMode::TakeCandidate(int which) {
     const OffsetCandidate chosen = m_Candidates[which];
-    Finish(chosen.row, chosen.nChain, true);
+    // Read before drawn base lines among the sources are let go of.
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return true;
+    }
+    const std::vector<OffsetLine::SourceLook> looks = OffsetLine::ReadSources(*doc, chosen.nChain);
+    Finish(chosen.row, looks, true);
     return true;
 }
 

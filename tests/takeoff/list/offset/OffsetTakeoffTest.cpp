@@ -121,6 +121,19 @@ TEST(OffsetRowTest, LinesAndArcsMoveToTheirSideAndJoin) {
          Failure::BadArc, {{-10, 0}, {0, 10}, {10, 0}}},
         {"arc on one line", Row({{0, 0}, {5, 0}, {10, 0}}, {false, true}), {{5, 5}}, {2},
          Failure::BadArc, {{0, 0}, {5, 0}, {10, 0}}},
+        // The side x = 40 reaches the arc's circle r = 50 at (40, ±30), both 31.62 from the
+        // arc's start (50, 0): the point on the arc is the joint.
+        {"a side meets an arc level with its centre on the arc",
+         Row({{60, -100}, {60, 0}, {0, 60}, {-60, 0}}, {false, false, true, false}),
+         {{0, -50}, {0, 0}}, {20, 10}, Failure::None, {{40, -100}, {40, 30}, {0, 50}, {-50, 0}}},
+        // A half disc grown by 1: the ends meet where the line y = -1 reaches the circle
+        // r = 11, not at the joint the two have already made.
+        {"closed line and arc", Row({{-10, 0}, {10, 0}, {0, 10}, {-10, 0}}, {false, false, true}),
+         {{0, -5}, {0, 20}}, {1, 1}, Failure::None,
+         {{-10.954451, -1}, {10.954451, -1}, {0, 11}, {-10.954451, -1}}},
+        // The room turned inside out: 60 inward on a 100 wide square.
+        {"lines offset past each other", square, {{50, 50}, {50, 50}, {50, 50}, {50, 50}},
+         {60, 60, 60, 60}, Failure::Inverted, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}},
         // A thin strip folded back: the short side shrinks to nothing and its point goes.
         {"vanished segment drops its point", Row({{0, 0}, {100, 0}, {100, 10}, {0, 10}}),
          {{50, 5}, {50, 5}, {50, 5}}, {5, 5, 5}, Failure::None, {{0, 5}, {95, 5}, {0, 5}}},

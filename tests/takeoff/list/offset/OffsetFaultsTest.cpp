@@ -1,0 +1,179 @@
+// The offset takeoff where it once went wrong: a picked polyline segment lost its offset line,
+// Esc did nothing in the choice between overlapping lines, a half disc's outline offered no
+// side, an inward offset past the room's middle was posted inside out, a room with a hole
+// ended without a word, and an area row measured on one line was posted as 0.
+#include "OffsetRun.h"
+
+#include "list/ListOffsetMode.h"
+#include "list/frmCmdOffset.h"
+
+#include "platform/forms/MsgBoxStyle.h"
+
+namespace offsetrun {
+namespace {
+
+class OffsetFaults : public OffsetRun {
+protected:
+    void WholeView() { H().Velmora().SetViewArea(-6000, -6000, 20000, 14000); }
+};
+
+// The 10 x 8 m room with a polyline (10000,0)-(13000,4000)-(13000,8000) at its right: the
+// bottom side and the polyline's first segment, each 100 inward. The bottom side runs at
+// y = 100 to x = 9950, where it meets the segment moved by 100 along (-0.8, 0.6); the segment
+// runs on to (12920, 4060), 4950 long. The triangle (0,100), (9950,100), (12920,4060) holds
+// 9950 * 3960 / 2 = 19.70 m².
+TEST_F(OffsetFaults, APickedPolylineSegmentIsOffsetAndMeasuredWithTheOtherLines) {
+    Rectangle(0, 0, 10000, 8000);
+    ReadPolyline({{10000, 0}, {13000, 4000}, {13000, 8000}});
+    const std::int32_t undoTarget = H().UndoTarget();
+    Start(5000, 0, {u"巾木", u"床"}, "optReference");
+    ASSERT_EQ(H().Depth(), 1);
+    PickLine(5000, 0, u"100", 5000, 500);
+    PickLine(11500, 2000, u"100", 11000, 2200);
+    Confirm();
+    ReadList();
+    H().Enter();
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(lengthFormula, u"9.95+4.95");
+    EXPECT_EQ(lengthValue, u"14.90");
+    EXPECT_EQ(areaValue, u"19.70");
+    EXPECT_EQ(RowOf(listRows, u"巾木").total, u"14.90");
+    EXPECT_EQ(RowOf(listRows, u"床").total, u"19.70");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 2);
+    EXPECT_NE(H().UndoTarget(), undoTarget);
+    Audit("a room side and a polyline segment offset");
+
+    // A polyline segment alone, in a second room: (21000,3000)-(29000,3000) at 100, 8.00 m.
+    Rectangle(20000, 0, 30000, 8000);
+    ReadPolyline({{21000, 3000}, {29000, 3000}, {29000, 6000}});
+    Start(20000, 4000, {u"巾木"}, "optReference");
+    PickLine(25000, 3000, u"100", 25000, 3500);
+    Confirm();
+    ReadList();
+    H().Enter();
+    EXPECT_EQ(lengthValue, u"8.00");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 3);
+    EXPECT_TRUE(H().Dialogs().Messages().empty());
+    Audit("a polyline segment alone");
+}
+
+// Esc while the choice between two lines under the click is shown gives up the choice and
+// ends the run, as Esc ends every step of it.
+TEST_F(OffsetFaults, EscEndsTheChoiceBetweenOverlappingLines) {
+    Rectangle(0, 0, 10000, 8000);
+    ReadLine(2000, 0, 8000, 0);
+    Start(0, 4000, {u"巾木"}, "optReference");
+    ASSERT_EQ(H().Depth(), 1);
+    H().Click(5000, 0);
+    EXPECT_EQ(H().Prompt(), u"複数の図形を選択しました。　　クリック：選択　　Enter：選択確定");
+    ReadList();
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_FALSE(listRows.empty());
+    EXPECT_FALSE(frmCmdOffset::Instance().isVisible());
+    EXPECT_TRUE(H().Velmora().SelectElements().empty());
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 0);
+    EXPECT_EQ(H().StateLeaks(), "");
+    Audit("Esc in the choice");
+}
+
+// The half disc: the line (0,0)-(6000,0) and the arc back through (3000,3000), 100 inward.
+// The arc keeps its centre (3000,0) at radius 2900 and meets the line y = 100 at
+// x = 3000 ± 2898.28: the line 5.80, the arc 2900 * (π - 2 asin(100/2900)) = 8.91, together
+// 14.71; the circle's segment above the chord 2900² / 2 * (θ - sin θ) = 12.63 m².
+TEST_F(OffsetFaults, AHalfDiscOutlineIsOfferedOnBothSidesAndMeasured) {
+    PointRow({{0, 0}, {6000, 0}, {3000, 3000, true}, {0, 0, true}});
+    Audit("half disc");
+    Start(3000, 0, {u"巾木", u"床"}, "optRoomAreaLine", u"100");
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_EQ(OnLayer(u"OffsetTmpSelectLine"), 4);
+    EXPECT_EQ(H().Prompt(), u"内側か外側のオフセット線を選択して下さい。");
+    Confirm();
+    ReadList();
+    ZoomTo(3000, 100);
+    H().Click(3000, 100);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(lengthValue, u"14.71");
+    EXPECT_EQ(areaValue, u"12.63");
+    EXPECT_EQ(RowOf(listRows, u"巾木").total, u"14.71");
+    EXPECT_EQ(RowOf(listRows, u"床").total, u"12.63");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 2);
+    EXPECT_EQ(OnLayer(u"OffsetTmpSelectLine"), 0);
+    Audit("half disc offset inward");
+}
+
+// 4500 inward on the 10 x 8 m room would cross the sides over (a 1 x 1 square inside out):
+// the whole amount offers the outer side only (19.00 + 17.00 twice, 72.00 m), and the four
+// sides picked one by one at 4500 inward are refused with the offset message.
+TEST_F(OffsetFaults, AnInwardOffsetPastTheMiddleOfTheRoomIsRefused) {
+    Rectangle(0, 0, 10000, 8000);
+    Start(5000, 0, {u"巾木"}, "optRoomAreaLine", u"4500");
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_EQ(OnLayer(u"OffsetTmpSelectLine"), 4);
+    ZoomTo(5000, 4500);
+    H().Click(5000, 4500); // where the inside-out square would lie: nothing to choose
+    EXPECT_EQ(H().Depth(), 1);
+    Confirm();
+    ReadList();
+    ZoomTo(5000, -4500);
+    H().Click(5000, -4500);
+    EXPECT_EQ(lengthValue, u"72.00");
+    EXPECT_EQ(RowOf(listRows, u"巾木").total, u"72.00");
+    Audit("outer side taken");
+
+    WholeView();
+    const std::int32_t undoTarget = H().UndoTarget();
+    const int offsetLines = OnLayer(u"OffsetLine");
+    Start(5000, 0, {u"床"}, "optReference");
+    PickLine(5000, 0, u"4500", 5000, 500);
+    PickLine(10000, 4000, u"4500", 9500, 4000);
+    PickLine(5000, 8000, u"4500", 5000, 7500);
+    PickLine(0, 4000, u"4500", 500, 4000);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(ListOffsetMode::CannotOffset));
+    ReadList();
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(RowOf(listRows, u"床").total, u"0.00");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), offsetLines);
+    EXPECT_EQ(H().UndoTarget(), undoTarget);
+    Audit("inside out refused");
+}
+
+// The room with a 1 x 1 m hole: its outer outline is offset, 9.80 + 7.80 twice.
+TEST_F(OffsetFaults, TheOutlineOfARoomWithAHoleIsOffsetOnItsOuterLoop) {
+    Rectangle(0, 0, 10000, 8000, {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}});
+    Audit("room with a hole");
+    Start(5000, 0, {u"巾木"}, "optRoomAreaLine", u"100");
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_EQ(OnLayer(u"OffsetTmpSelectLine"), 8);
+    Confirm();
+    ReadList();
+    ZoomTo(5000, 100);
+    H().Click(5000, 100);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(lengthFormula, u"9.80+7.80+9.80+7.80");
+    EXPECT_EQ(RowOf(listRows, u"巾木").total, u"35.20");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 4);
+    Audit("room with a hole offset");
+}
+
+// An area row needs a closed outline: one line offset gives it nothing to measure. The run is
+// refused with its message, nothing is drawn or posted, and no undo step is left.
+TEST_F(OffsetFaults, AnAreaRowOnASingleOffsetLineIsRefused) {
+    Rectangle(0, 0, 10000, 8000);
+    const std::int32_t undoTarget = H().UndoTarget();
+    Start(5000, 0, {u"床", u"巾木"}, "optReference");
+    PickLine(5000, 0, u"100", 5000, 500);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(ListOffsetMode::NoAreaFromOneLine));
+    ReadList();
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(RowOf(listRows, u"床").total, u"0.00");
+    EXPECT_EQ(RowOf(listRows, u"巾木").total, u"0.00");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 0);
+    EXPECT_EQ(H().UndoTarget(), undoTarget);
+    Audit("area on one line refused");
+}
+
+} // namespace
+} // namespace offsetrun
