@@ -118,8 +118,8 @@ std::string EscapeTextCodes(std::string_view text) {
         if (cp932::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
             out += text.substr(i, 2);
             ++i;
-        } else if (c == '%' && ((i + 1 < text.size() && text[i + 1] == '%') ||
-                                (i > 0 && text[i - 1] == '%'))) {
+        } else if (c == '%' &&
+                   ((i + 1 < text.size() && text[i + 1] == '%') || (i > 0 && text[i - 1] == '%'))) {
             out += "%%%";
         } else if (c == '\\' && i + 2 < text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
                    text[i + 2] == '+') {

@@ -403,7 +403,8 @@ std::string AllowedLayerName(std::string_view name) {
         if (cp932::IsLeadByte(c) && i + 1 < name.size()) {
             out += name.substr(i, 2);
             ++i;
-        } else if (c < 0x20 || c == 0x7F || Forbidden.find(static_cast<char>(c)) != std::string_view::npos) {
+        } else if (c < 0x20 || c == 0x7F ||
+                   Forbidden.find(static_cast<char>(c)) != std::string_view::npos) {
             out += '_';
         } else {
             out += static_cast<char>(c);
@@ -413,8 +414,7 @@ std::string AllowedLayerName(std::string_view name) {
 }
 
 bool SameLayerName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
@@ -451,8 +451,9 @@ std::string CDxfFile::ExportLayerName(int layer) const {
             std::snprintf(placeholder, sizeof placeholder, "Layer_%03d", static_cast<int>(l) + 1);
             std::string candidate = placeholder;
             const auto taken = [&](const std::string& n) {
-                return std::any_of(names.begin(), names.end(),
-                                   [&](const std::string& other) { return SameLayerName(other, n); });
+                return std::any_of(names.begin(), names.end(), [&](const std::string& other) {
+                    return SameLayerName(other, n);
+                });
             };
             while (taken(candidate)) {
                 candidate += '_';

@@ -1043,7 +1043,6 @@ std::vector<const CDrawElement*> ReadBack(const std::string& text, CDrawSettings
     return out;
 }
 
-
 // An element on an unnamed layer keeps a layer of its own, and names DXF forbids are written
 // with those characters replaced (a double-byte character whose second byte is a backslash
 // stays whole).
@@ -1072,8 +1071,8 @@ TEST_F(DxfWriteTest, EveryLayerIsWrittenUnderANameDxfAllows) {
     for (const CDrawElement* e : live) {
         names.push_back(settings.m_Layers[e->GetLayer()].m_Name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Layer_001_", longLine, "A_B_C_D", table,
-                                               "Layer_001"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Layer_001_", longLine, "A_B_C_D", table, "Layer_001"}));
     std::set<int> layers;
     for (const CDrawElement* e : live) {
         layers.insert(e->GetLayer());
@@ -1083,8 +1082,8 @@ TEST_F(DxfWriteTest, EveryLayerIsWrittenUnderANameDxfAllows) {
 
 // Texts that look like the reader's codes ("%%o", "%%%", "\U+0041") read back as written.
 TEST_F(DxfWriteTest, TextsThatLookLikeCodesReadBackAsWritten) {
-    const std::string texts[] = {"50%%OFF", "100%", "%%%", "a%%", "%%d\\U+0041", "\x95\x5cU+0041",
-                                 "x^2 y^@z"};
+    const std::string texts[] = {"50%%OFF",     "100%",           "%%%",     "a%%",
+                                 "%%d\\U+0041", "\x95\x5cU+0041", "x^2 y^@z"};
     for (const std::string& t : texts) {
         Add(std::make_unique<CTextElement>(0, 0, nullptr, t));
     }

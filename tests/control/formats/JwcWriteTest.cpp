@@ -318,7 +318,8 @@ TEST(JwcWrite, SymbolFileKeepsDrawingUnits) {
     EXPECT_NEAR(y2, -450.0, 1e-3);
     int kind;
     double cx, cy, r, r2, rotation;
-    static_cast<const CCircleElement*>(live[1])->GetShape(0, nullptr, kind, cx, cy, r, r2, rotation);
+    static_cast<const CCircleElement*>(live[1])->GetShape(0, nullptr, kind, cx, cy, r, r2,
+                                                          rotation);
     EXPECT_NEAR(r, 250.0, 1e-3);
 }
 

@@ -61,8 +61,8 @@ struct FormatInfo {
 };
 
 const FormatInfo Formats[] = {
-    {Format::Dxf, "DXF", "plan.dxf"},    {Format::Jwc, "JWC", "plan.jwc"},
-    {Format::Jww, "JWW", "plan.jww"},    {Format::Sfc, "SXF feature comments", "plan.sfc"},
+    {Format::Dxf, "DXF", "plan.dxf"},         {Format::Jwc, "JWC", "plan.jwc"},
+    {Format::Jww, "JWW", "plan.jww"},         {Format::Sfc, "SXF feature comments", "plan.sfc"},
     {Format::P21, "SXF Part 21", "plan.p21"}, {Format::Native, "native", "plan.vdw"},
 };
 
@@ -123,7 +123,9 @@ std::string A(double radians) {
     return text;
 }
 
-std::string P(double x, double y) { return "(" + N(x) + "," + N(y) + ")"; }
+std::string P(double x, double y) {
+    return "(" + N(x) + "," + N(y) + ")";
+}
 
 std::string Box(const CDrawElement& e) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -132,11 +134,11 @@ std::string Box(const CDrawElement& e) {
 }
 
 const char* KindName(int type) {
-    static const char* const Names[] = {"?",        "point",  "line",      "circle",   "arc",
-                                        "polyline", "ellipse", "elliptic arc", "Bezier", "dimension",
-                                        "text",     "annotation", "part",  "part definition",
-                                        "bitmap",   "hatch",  "group",     "paint",    "spline",
-                                        "metafile"};
+    static const char* const Names[] = {"?",      "point",           "line",    "circle",
+                                        "arc",    "polyline",        "ellipse", "elliptic arc",
+                                        "Bezier", "dimension",       "text",    "annotation",
+                                        "part",   "part definition", "bitmap",  "hatch",
+                                        "group",  "paint",           "spline",  "metafile"};
     return type >= 0 && type < static_cast<int>(std::size(Names)) ? Names[type] : "?";
 }
 
@@ -310,8 +312,8 @@ const GeomPoint Square[] = {{1000, 1000}, {3000, 1000}, {3000, 2000}, {1000, 200
 
 const KindCase Kinds[] = {
     {"point", [](CDrawDatabase& db, CDrawSettings&) { Add<CPointElement>(db, 1200.0, 3400.0); }},
-    {"line",
-     [](CDrawDatabase& db, CDrawSettings&) { Add<CLineElement>(db, 100.0, 200.0, 9100.0, 5200.0); }},
+    {"line", [](CDrawDatabase& db,
+                CDrawSettings&) { Add<CLineElement>(db, 100.0, 200.0, 9100.0, 5200.0); }},
     {"circle",
      [](CDrawDatabase& db, CDrawSettings&) { Add<CCircleElement>(db, 3000.0, 2000.0, 750.0); }},
     {"arc",
