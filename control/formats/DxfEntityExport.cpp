@@ -107,9 +107,10 @@ int CDxfFile::WritePolyline(DxfPairList& out, int color, std::string_view lineTy
 namespace {
 
 // A text as a TEXT value that reads back as written: percent signs that stand two or more in a
-// row would be read as "%%" codes, so each is written as the code for a percent sign ("%%%"),
-// and a backslash before "U+" as the code for a backslash; a double-byte character is copied
-// whole.
+// row would be read as "%%" codes, so each is written as the code for a percent sign ("%%%"); a
+// backslash before "U+" is written as the code for a backslash; a caret would start a caret
+// code (a control character), so it is written as the code for a caret ("^ "). A double-byte
+// character is copied whole.
 std::string EscapeTextCodes(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -124,6 +125,8 @@ std::string EscapeTextCodes(std::string_view text) {
         } else if (c == '\\' && i + 2 < text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
                    text[i + 2] == '+') {
             out += "\\U+005C";
+        } else if (c == '^') {
+            out += "^ ";
         } else {
             out += c;
         }

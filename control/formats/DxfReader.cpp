@@ -1785,6 +1785,12 @@ std::string DxfConvertPercentCodes(std::string_view text) {
             j += 2;
             continue;
         }
+        // A caret and a space are the caret itself; other caret codes stay as they are.
+        if (left >= 2 && text[j] == '^' && text[j + 1] == ' ') {
+            out += '^';
+            j += 2;
+            continue;
+        }
         if (left >= 3) {
             struct Code {
                 const char* code;

@@ -1080,16 +1080,21 @@ TEST_F(DxfWriteTest, EveryLayerIsWrittenUnderANameDxfAllows) {
     EXPECT_EQ(layers.size(), 5u);
 }
 
-// Texts that look like the reader's codes ("%%o", "%%%", "\U+0041") read back as written.
+// Texts that look like the readers' codes ("%%o", "%%%", "\U+0041", caret codes) read back as
+// written, and are written in the codes other readers know ("%%%" a percent sign, "^ " a caret).
 TEST_F(DxfWriteTest, TextsThatLookLikeCodesReadBackAsWritten) {
     const std::string texts[] = {"50%%OFF",     "100%",           "%%%",     "a%%",
                                  "%%d\\U+0041", "\x95\x5cU+0041", "x^2 y^@z"};
     for (const std::string& t : texts) {
         Add(std::make_unique<CTextElement>(0, 0, nullptr, t));
     }
+    const std::string text = SaveText();
+    const std::vector<std::string> values = Values(FilePairs(text), 1);
+    EXPECT_NE(std::find(values.begin(), values.end(), "50%%%%%%OFF"), values.end());
+    EXPECT_NE(std::find(values.begin(), values.end(), "x^ 2 y^ @z"), values.end());
     CDrawSettings settings;
     CDrawDatabase back;
-    const auto live = ReadBack(SaveText(), settings, back);
+    const auto live = ReadBack(text, settings, back);
     ASSERT_EQ(live.size(), std::size(texts));
     for (std::size_t i = 0; i < live.size(); ++i) {
         EXPECT_EQ(static_cast<const CTextElement*>(live[i])->GetText(), texts[i]);
