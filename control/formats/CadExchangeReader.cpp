@@ -321,6 +321,12 @@ private:
         for (double& m : placement.m) {
             m = f.ReadF64();
         }
+        // The stored matrix places a point by itself (divided by its third component), the
+        // translation of a mirrored one included; the rebuild takes the y translation of a
+        // mirrored matrix as flipped, so it is handed the flipped value.
+        if (placement.m[0] * placement.m[4] - placement.m[1] * placement.m[3] < 0.0) {
+            placement.m[5] = -placement.m[5];
+        }
         if (GeomRebuildTransform(&placement) != 0) {
             return; // a matrix without a usable scale places nothing
         }

@@ -104,6 +104,38 @@ int CDxfFile::WritePolyline(DxfPairList& out, int color, std::string_view lineTy
     return 1;
 }
 
+namespace {
+
+// A text as a TEXT value that reads back as written: percent signs that stand two or more in a
+// row would be read as "%%" codes, so each is written as the code for a percent sign ("%%%"); a
+// backslash before "U+" is written as the code for a backslash; a caret would start a caret
+// code (a control character), so it is written as the code for a caret ("^ "). A double-byte
+// character is copied whole.
+std::string EscapeTextCodes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (cp932::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+            out += text.substr(i, 2);
+            ++i;
+        } else if (c == '%' &&
+                   ((i + 1 < text.size() && text[i + 1] == '%') || (i > 0 && text[i - 1] == '%'))) {
+            out += "%%%";
+        } else if (c == '\\' && i + 2 < text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') &&
+                   text[i + 2] == '+') {
+            out += "\\U+005C";
+        } else if (c == '^') {
+            out += "^ ";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 int CDxfFile::WriteText(DxfPairList& out, std::string_view layer, const TextStyle& style, double x,
                         double y, std::string_view text, std::string_view styleName) {
     const CDrawSettings& s = WriteSettings();
@@ -135,7 +167,7 @@ int CDxfFile::WriteText(DxfPairList& out, std::string_view layer, const TextStyl
     Point(out, "10", "20", "30", x, y);
     Pair(out, "40", Real(height));
     Pair(out, "41", Real(widthFactor));
-    Pair(out, "1", std::string(text));
+    Pair(out, "1", EscapeTextCodes(text));
     Pair(out, "7", std::string(styleName) + (style.m_Direction != 0 ? "_V" : ""));
     if (style.m_Angle != 0.0f) {
         Pair(out, "50", Real(style.m_Angle * DegreesPerRadian));

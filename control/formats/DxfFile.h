@@ -280,6 +280,8 @@ private:
 
     CDrawDatabase* m_database = nullptr;
     CDrawSettings* m_settings = nullptr;
+    // Each layer's DXF name, worked out at the first use in a save (ExportLayerName).
+    mutable std::vector<std::string> m_exportLayerNames;
     std::string m_handleCounter = "45";
     // Where the value line of the handle counter starts in the file being built; -1 before it is
     // written.

@@ -1779,6 +1779,18 @@ std::string DxfConvertPercentCodes(std::string_view text) {
     std::size_t j = 0;
     while (j < text.size()) {
         const std::size_t left = text.size() - j;
+        // A double-byte character is no code, though its second byte may be a backslash.
+        if (left >= 2 && cp932::IsLeadByte(static_cast<unsigned char>(text[j]))) {
+            out += text.substr(j, 2);
+            j += 2;
+            continue;
+        }
+        // A caret and a space are the caret itself; other caret codes stay as they are.
+        if (left >= 2 && text[j] == '^' && text[j + 1] == ' ') {
+            out += '^';
+            j += 2;
+            continue;
+        }
         if (left >= 3) {
             struct Code {
                 const char* code;

@@ -3,6 +3,9 @@
 // export names), STYLE (one pair of styles per export font) and the fixed closing tables.
 #include "formats/DxfFile.h"
 
+#include "model/CCompositeElement.h"
+#include "model/CDrawDatabase.h"
+
 #include "draw/CDrawSettings.h"
 #include "draw/LineType.h"
 
@@ -316,10 +319,40 @@ void CDxfFile::BuildLayerTableHead(DxfPairList& out) {
     out.insert(out.end(), {"0", "TABLE", "2", "LAYER", "70", "     256"});
 }
 
+namespace {
+
+void MarkLayers(const CDrawElement& e, std::vector<bool>& used) {
+    if (static_cast<std::size_t>(e.GetLayer()) < used.size()) {
+        used[static_cast<std::size_t>(e.GetLayer())] = true;
+    }
+    if (const auto* composite = dynamic_cast<const CCompositeElement*>(&e)) {
+        for (int c = 0; c < composite->GetChildCount(); ++c) {
+            CDrawElement* child = nullptr;
+            composite->GetChild(c, &child);
+            if (child) {
+                MarkLayers(*child, used);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void CDxfFile::BuildLayerEntries(DxfPairList& out) const {
     const CDrawSettings& s = WriteSettings();
+    // An unnamed layer is listed (under the name it is written with) when elements stand on it.
+    std::vector<bool> used(CDrawSettings::LayerCount, false);
+    if (m_database) {
+        for (std::int32_t i = 0; i < m_database->GetCount(); ++i) {
+            const CDrawElement* e = m_database->GetElementAt(ElementIndex{i});
+            if (e && !m_database->IsDeletedIndex(ElementIndex{i})) {
+                MarkLayers(*e, used);
+            }
+        }
+    }
     for (int i = 0; i < CDrawSettings::LayerCount; ++i) {
-        if (s.m_Layers[static_cast<std::size_t>(i)].m_Name.empty()) {
+        if (s.m_Layers[static_cast<std::size_t>(i)].m_Name.empty() &&
+            !used[static_cast<std::size_t>(i)]) {
             continue;
         }
         Str(out, "0", "LAYER");

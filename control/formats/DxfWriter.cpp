@@ -28,7 +28,9 @@
 #include "geometry/GeomCurves.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/text/Cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -387,19 +389,80 @@ bool CDxfFile::WriteSections(std::string& file, const DxfPairList& header,
 
 // ---- Export names ----
 
+namespace {
+
+// A layer name as DXF allows it: the characters its table names may not hold (and control
+// characters) become "_"; a double-byte character is kept whole, its second byte may be one of
+// them.
+std::string AllowedLayerName(std::string_view name) {
+    constexpr std::string_view Forbidden = "<>/\\\":;?*|=`";
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (cp932::IsLeadByte(c) && i + 1 < name.size()) {
+            out += name.substr(i, 2);
+            ++i;
+        } else if (c < 0x20 || c == 0x7F ||
+                   Forbidden.find(static_cast<char>(c)) != std::string_view::npos) {
+            out += '_';
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool SameLayerName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
 std::string CDxfFile::ExportLayerName(int layer) const {
-    const CDrawSettings& s = WriteSettings();
     if (layer < 0 || layer >= CDrawSettings::LayerCount) {
         return {};
     }
-    const std::string& name = s.m_Layers[static_cast<std::size_t>(layer)].m_Name;
-    // The control-side names are the To list, their DXF names the From list.
-    for (std::size_t i = 0; i < s.m_DxfExportLayerTo.size(); ++i) {
-        if (s.m_DxfExportLayerTo[i] == name) {
-            return i < s.m_DxfExportLayerFrom.size() ? s.m_DxfExportLayerFrom[i] : name;
+    if (m_exportLayerNames.empty()) {
+        const CDrawSettings& s = WriteSettings();
+        std::vector<std::string> names(CDrawSettings::LayerCount);
+        for (std::size_t l = 0; l < names.size(); ++l) {
+            const std::string& name = s.m_Layers[l].m_Name;
+            names[l] = name;
+            // The control-side names are the To list, their DXF names the From list.
+            for (std::size_t i = 0; i < s.m_DxfExportLayerTo.size(); ++i) {
+                if (s.m_DxfExportLayerTo[i] == name) {
+                    names[l] = i < s.m_DxfExportLayerFrom.size() ? s.m_DxfExportLayerFrom[i] : name;
+                    break;
+                }
+            }
+            names[l] = AllowedLayerName(names[l]);
         }
+        // A layer without a name gets one of its own: with no name its elements would land on
+        // whichever layer the reader names next.
+        for (std::size_t l = 0; l < names.size(); ++l) {
+            if (!names[l].empty()) {
+                continue;
+            }
+            char placeholder[16];
+            std::snprintf(placeholder, sizeof placeholder, "Layer_%03d", static_cast<int>(l) + 1);
+            std::string candidate = placeholder;
+            const auto taken = [&](const std::string& n) {
+                return std::any_of(names.begin(), names.end(), [&](const std::string& other) {
+                    return SameLayerName(other, n);
+                });
+            };
+            while (taken(candidate)) {
+                candidate += '_';
+            }
+            names[l] = candidate;
+        }
+        m_exportLayerNames = std::move(names);
     }
-    return name;
+    return m_exportLayerNames[static_cast<std::size_t>(layer)];
 }
 
 std::string CDxfFile::ExportLineTypeName(int lineType) const {
@@ -651,6 +714,7 @@ bool CDxfFile::Save(const std::string& fileName, std::string* error) {
     CDrawSettings& s = *m_settings;
     m_handlePatchPosition = -1;
     m_lastPercent = -1;
+    m_exportLayerNames.clear();
 
     DxfPairList header;
     DxfPairList layers;

@@ -468,7 +468,10 @@ std::string CJwcFile::CleanText(std::string_view text) {
                 out += text[++i];
             }
         } else if (c == '^' && i + 1 < text.size()) {
-            ++i; // a caret sequence: the caret and the byte after it
+            // A caret sequence: the caret and the byte after it; a doubled caret is a caret.
+            if (text[++i] == '^') {
+                out += '^';
+            }
         } else {
             out += c;
         }

@@ -30,6 +30,7 @@
 
 #include "platform/bytes/ByteWriter.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/text/Cp932.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,13 @@ void WriteSignatureBlock(ByteWriter& out, bool symbol) {
     out.WriteU8('\n');
 }
 
+// Whole units of a value that is a whole number but for the rounding of the radians or the
+// ratio it came from (30 degrees arrives as 29.999999999999996); other values are truncated.
+double WholeUnits(double value) {
+    const double nearest = std::round(value);
+    return std::abs(value - nearest) < 1e-6 ? nearest : std::trunc(value);
+}
+
 // Whole degrees as the file's fixed-point angle; the angle brought into 0 to 360 first.
 std::uint32_t FixedDegrees(double radians) {
     double degrees = std::fmod(radians * GeomRadiansToDegrees, 360.0);
@@ -81,7 +89,8 @@ std::uint32_t FixedDegrees(double radians) {
     if (!std::isfinite(degrees)) {
         degrees = 0.0;
     }
-    return static_cast<std::uint32_t>(std::trunc(degrees)) * 65536u;
+    const double whole = std::fmod(WholeUnits(degrees), 360.0);
+    return static_cast<std::uint32_t>(whole) * 65536u;
 }
 
 // The other semi-axis against the first, in ten-thousandths; 10000 for a circle.
@@ -89,7 +98,27 @@ std::uint16_t Flatness(double r1, double r2) {
     if (!(r1 > 0.0) || !std::isfinite(r2 / r1)) {
         return 10000;
     }
-    return static_cast<std::uint16_t>(std::clamp(std::trunc(r2 / r1 * 10000.0), 0.0, 65535.0));
+    return static_cast<std::uint16_t>(std::clamp(WholeUnits(r2 / r1 * 10000.0), 0.0, 65535.0));
+}
+
+// The reader drops a caret and the byte after it and reads a doubled caret as one, so each
+// caret of the text is doubled; a double-byte character is copied whole (its second byte may
+// be a caret).
+std::string EscapeCarets(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out += c;
+        if (cp932::IsLeadByte(static_cast<unsigned char>(c))) {
+            if (i + 1 < text.size()) {
+                out += text[++i];
+            }
+        } else if (c == '^') {
+            out += '^';
+        }
+    }
+    return out;
 }
 
 std::uint16_t Tenths(double paperMillimetres) {
@@ -393,7 +422,7 @@ private:
         m_Texts.WriteU8(Layer(text.GetLayer()));
         m_Texts.WriteZeros(2);
         // The string ends at its first NUL, as the reader takes it.
-        string = string.substr(0, string.find('\0'));
+        string = EscapeCarets(string.substr(0, string.find('\0')));
         m_StringBytes += string.size() + 1;
         m_Strings.push_back(std::move(string));
         ++T;
@@ -487,7 +516,9 @@ bool CJwcFile::SaveBytes(bool symbol, ByteWriter& out) {
             paper = p;
         }
     }
-    const double e = PaperLongSides[paper] * m / FileUnitsPerLongSide;
+    // A symbol file holds drawing units, as it is read back (and as symbol files made
+    // elsewhere hold them); only a data file is scaled to its paper.
+    const double e = symbol ? 1.0 : PaperLongSides[paper] * m / FileUnitsPerLongSide;
 
     m_textStyles = {};
     m_textStyleCount = 1;

@@ -440,10 +440,14 @@ bool FeatureCommentLibrary::Parse(std::string_view s, SxfDocument& document) con
     }
     // An AP202 file is not ours.
     const std::size_t data = s.find("DATA;");
+    if (data == std::string_view::npos) {
+        return false;
+    }
     const std::string_view header = s.substr(0, data);
     if (header.find("AP202") != std::string_view::npos) {
         return false;
     }
+    pos = data + 5;
     std::vector<std::pair<std::string, SxfFeature>> pending;
     std::vector<RawArg> args;
     while (true) {
@@ -520,7 +524,11 @@ bool FeatureCommentLibrary::Parse(std::string_view s, SxfDocument& document) con
         }
         // Other instances (drawing attributes, ...) carry nothing the control reads.
     }
-    return true;
+    // A file cut short after a whole block would otherwise pass as a smaller drawing: the data
+    // section must be closed and the file ended.
+    const std::size_t endSection = s.find("ENDSEC;", pos);
+    return endSection != std::string_view::npos &&
+           s.find("END-ISO-10303-21;", endSection + 7) != std::string_view::npos;
 }
 
 std::string FeatureCommentLibrary::Make(const SxfDocument& document) const {

@@ -305,9 +305,21 @@ void CSxfLibrary::WriteElement(const LayerMap& layers, const CDrawElement& eleme
         break;
     case ElementType::Dimension:
     case ElementType::String:
-    case ElementType::Hatch:
         if (const auto* composite = dynamic_cast<const CCompositeElement*>(&element)) {
             WriteCompositeChildren(layers, *composite);
+        }
+        break;
+    case ElementType::Hatch:
+        // A hatch's boundary (colour 255) is never drawn; written out it would come back as
+        // a visible outline, so only the pattern lines go.
+        if (const auto* composite = dynamic_cast<const CCompositeElement*>(&element)) {
+            for (int c = 0; c < composite->GetChildCount(); ++c) {
+                CDrawElement* child = nullptr;
+                composite->GetChild(c, &child);
+                if (child && child->GetColor() != ElementNeverDrawn) {
+                    WriteElement(layers, *child, true);
+                }
+            }
         }
         break;
     case ElementType::Text:

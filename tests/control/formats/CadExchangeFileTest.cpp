@@ -193,6 +193,45 @@ TEST(CadExchangeWriter, FixedBlocksLayersAndPolylinePieces) {
     EXPECT_EQ(in.PeekI32(cadfile::LayerRecordsOffset + cadfile::LayerRecordSize * 5 + 16), 4);
 }
 
+// The stored matrix places by itself: a mirrored instance, turned or not, comes back where it
+// stood (its y translation was read as flipped).
+TEST(CadExchangeFile, MirroredPartInstancesComeBackWhereTheyStood) {
+    TempFolder folder;
+    Drawing d;
+    IdentityTables(d.m_Settings);
+    const double base[] = {0.0};
+    auto def = std::make_unique<CPartDefElement>("DOOR", 1, base, base);
+    def->AddChild(std::make_unique<CLineElement>(0, 0, 10, 5));
+    CPartDefElement* door = def.get();
+    d.m_Db.AddElement(std::move(def));
+    const double angles[] = {0.0, 30 * Deg, 200 * Deg};
+    std::vector<ElementTransform> placements;
+    for (const double angle : angles) {
+        ElementTransform placement;
+        GeomMakeTransform({0, 0}, angle, 2, 2, 1, {100, 200}, &placement);
+        d.m_Db.AddElement(std::make_unique<CPartElement>(door, "DOOR", 100, 200, placement));
+        placements.push_back(placement);
+    }
+    const std::string path = folder.File("mirrored.cad");
+    ASSERT_TRUE(CCadExchangeFile(d.m_Db, d.m_Settings).Save(path));
+    Drawing r;
+    IdentityTables(r.m_Settings);
+    ASSERT_TRUE(CCadExchangeFile(r.m_Db, r.m_Settings).Load(path));
+    const auto parts = Elements(r.m_Db, ElementType::Part);
+    ASSERT_EQ(parts.size(), placements.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        SCOPED_TRACE(k);
+        CPartDefElement* linked = nullptr;
+        std::string name;
+        double px = 0, py = 0;
+        ElementTransform loaded;
+        static_cast<CPartElement*>(parts[k])->GetData(linked, name, px, py, loaded);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_NEAR(loaded.m[i], placements[k].m[i], 1e-9) << i;
+        }
+    }
+}
+
 TEST(CadExchangeWriter, OnlyPartDefinitionsResetTheWindowToASheet) {
     Drawing d;
     d.m_Settings.m_ViewArea = {1, 2, 3, 4};

@@ -240,6 +240,8 @@ TEST(DxfConvertTest, PercentAndMultibyteCodes) {
         {"\\U+2205x", "\x83\xd3x"},
         {"\\U+00B", "\\U+00B"},
         {"x\\u+3042", "x\x82\xa0"},
+        {"x^ 2^J", "x^2^J"},                  // a caret and a space are a caret
+        {"\x95\x5cU+0041", "\x95\x5cU+0041"}, // a backslash as second byte starts no code
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DxfConvertPercentCodes(c.in), c.out) << c.in;

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -1020,6 +1022,83 @@ TEST_F(MixedDrawingTest, ReadsBackThroughOurImportWithTheSameGeometry) {
     EXPECT_EQ(mirror, 1u);
     // The layer name in the double-byte code page came back.
     EXPECT_EQ(settings.m_Layers[static_cast<std::size_t>(lines[0]->GetLayer())].m_Name, Madori);
+}
+
+} // namespace
+
+namespace {
+
+// The live elements of a DXF file read back through our import, in file order.
+std::vector<const CDrawElement*> ReadBack(const std::string& text, CDrawSettings& settings,
+                                          CDrawDatabase& back) {
+    DrawSettingsScope scope(&settings);
+    EXPECT_EQ(DxfLoad({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, back), 1);
+    std::vector<const CDrawElement*> out;
+    for (std::int32_t i = 0; i < back.GetCount(); ++i) {
+        if (!back.IsDeletedIndex(ElementIndex{i}) &&
+            back.GetElementAt(ElementIndex{i})->GetType() != ElementType::PartDef) {
+            out.push_back(back.GetElementAt(ElementIndex{i}));
+        }
+    }
+    return out;
+}
+
+// An element on an unnamed layer keeps a layer of its own, and names DXF forbids are written
+// with those characters replaced (a double-byte character whose second byte is a backslash
+// stays whole).
+TEST_F(DxfWriteTest, EveryLayerIsWrittenUnderANameDxfAllows) {
+    const std::string longLine = "\x92\xb7\x82\xa2\x90\xfc"; // 長い線
+    const std::string table = "\x95\x5c";                    // 表
+    m_settings.m_Layers[0].m_Name.clear();
+    m_settings.m_Layers[1].m_Name = longLine;
+    m_settings.m_Layers[2].m_Name = "A*B\\C|D";
+    m_settings.m_Layers[3].m_Name = table;
+    m_settings.m_Layers[4].m_Name = "Layer_001";
+    for (int layer = 0; layer < 5; ++layer) {
+        m_settings.m_CurrentLayer = static_cast<std::int16_t>(layer);
+        Add(std::make_unique<CLineElement>(0, layer, 10, layer));
+    }
+    const std::string text = SaveText();
+    const Pairs pairs = FilePairs(text);
+    const std::vector<std::string> written = Values(pairs, 8);
+    EXPECT_EQ(std::count(written.begin(), written.end(), ""), 0);
+
+    CDrawSettings settings;
+    CDrawDatabase back;
+    const auto live = ReadBack(text, settings, back);
+    ASSERT_EQ(live.size(), 5u);
+    std::vector<std::string> names;
+    for (const CDrawElement* e : live) {
+        names.push_back(settings.m_Layers[e->GetLayer()].m_Name);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Layer_001_", longLine, "A_B_C_D", table, "Layer_001"}));
+    std::set<int> layers;
+    for (const CDrawElement* e : live) {
+        layers.insert(e->GetLayer());
+    }
+    EXPECT_EQ(layers.size(), 5u);
+}
+
+// Texts that look like the readers' codes ("%%o", "%%%", "\U+0041", caret codes) read back as
+// written, and are written in the codes other readers know ("%%%" a percent sign, "^ " a caret).
+TEST_F(DxfWriteTest, TextsThatLookLikeCodesReadBackAsWritten) {
+    const std::string texts[] = {"50%%OFF",     "100%",           "%%%",     "a%%",
+                                 "%%d\\U+0041", "\x95\x5cU+0041", "x^2 y^@z"};
+    for (const std::string& t : texts) {
+        Add(std::make_unique<CTextElement>(0, 0, nullptr, t));
+    }
+    const std::string text = SaveText();
+    const std::vector<std::string> values = Values(FilePairs(text), 1);
+    EXPECT_NE(std::find(values.begin(), values.end(), "50%%%%%%OFF"), values.end());
+    EXPECT_NE(std::find(values.begin(), values.end(), "x^ 2 y^ @z"), values.end());
+    CDrawSettings settings;
+    CDrawDatabase back;
+    const auto live = ReadBack(text, settings, back);
+    ASSERT_EQ(live.size(), std::size(texts));
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        EXPECT_EQ(static_cast<const CTextElement*>(live[i])->GetText(), texts[i]);
+    }
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST(JwcHeaderText, CleanText) {
     } const cases[] = {
         {"A^xB", "AB"},
         {"AB^", "AB^"},       // a final caret stays
-        {"^^A", "A"},         // the caret sequence takes the second caret
+        {"^^A", "^A"},        // a doubled caret is a caret
         {"\x83^Z", "\x83^Z"}, // a caret as trail byte of a double-byte character
         {"\x88\x9f^1\x88\x9f", "\x88\x9f\x88\x9f"},
         {"x\x83", "x\x83"}, // a lead byte at the end is kept alone

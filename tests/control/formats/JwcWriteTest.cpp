@@ -8,6 +8,7 @@
 
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
+#include "model/CEllipseElement.h"
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
@@ -264,3 +265,76 @@ TEST(JwcWrite, RefusedOrCancelledSaveKeepsTheEarlierFile) {
 }
 
 } // namespace
+
+// A whole-degree angle arrives from radians a hair below its degree (30 as 29.999999999999996):
+// arcs, ellipse tilts and turned part instances keep it.
+TEST(JwcWrite, WholeDegreeAnglesKeepTheirDegree) {
+    const double Deg = 3.14159265358979323846 / 180.0;
+    for (const double a : {15.0, 30.0, 60.0, 120.0, 231.0, 240.0, 249.0}) {
+        SCOPED_TRACE(testing::Message() << a << " degrees");
+        JwcDrawing d;
+        d.Add<CArcElement>(0.0, 0.0, 1000.0, a * Deg, 300.0 * Deg);
+        d.Add<CEllipseElement>(0.0, 0.0, 2000.0, 1000.0, a * Deg);
+        const double zero[] = {0.0};
+        auto def = std::make_unique<CPartDefElement>("P", 1, zero, zero);
+        def->AddChild(std::make_unique<CArcElement>(0.0, 0.0, 500.0, 0.0, 90.0 * Deg));
+        CPartDefElement* part = def.get();
+        d.m_Db.AddElement(std::move(def));
+        ElementTransform turned;
+        GeomMakeTransform({0.0, 0.0}, a * Deg, 1.0, 1.0, 0, {0.0, 0.0}, &turned);
+        d.Add<CPartElement>(part, "P", 0.0, 0.0, turned);
+
+        JwcDrawing back;
+        ASSERT_TRUE(CJwcFile(back.m_Db, back.m_Settings).LoadBytes(d.Save()));
+        const auto live = LiveOf(back.m_Db);
+        ASSERT_EQ(live.size(), 3u);
+        double cx, cy, r, r2, start, end, rotation;
+        static_cast<const CArcElement*>(live[0])->GetData(cx, cy, r, start, end);
+        EXPECT_NEAR(start / Deg, a, 1e-4);
+        EXPECT_NEAR(end / Deg, 300.0, 1e-4);
+        static_cast<const CEllipseElement*>(live[1])->GetData(cx, cy, r, r2, rotation);
+        EXPECT_NEAR(rotation / Deg, a, 1e-4);
+        EXPECT_NEAR(r2, 1000.0, 1e-2);
+        static_cast<const CArcElement*>(live[2])->GetData(cx, cy, r, start, end);
+        EXPECT_NEAR(start / Deg, a, 1e-4);
+        EXPECT_NEAR(end / Deg, a + 90.0 - (a + 90.0 >= 360.0 ? 360.0 : 0.0), 1e-4);
+    }
+}
+
+// A symbol file is read in drawing units, so it is written in them, whatever the paper.
+TEST(JwcWrite, SymbolFileKeepsDrawingUnits) {
+    JwcDrawing d; // 1:100 on A3
+    d.Add<CLineElement>(100.0, 200.0, 3000.0, -450.0);
+    d.Add<CCircleElement>(500.0, 500.0, 250.0);
+    JwcDrawing back;
+    ASSERT_TRUE(CJwcFile(back.m_Db, back.m_Settings).LoadBytes(d.Save(true)));
+    const auto live = LiveOf(back.m_Db);
+    ASSERT_EQ(live.size(), 2u);
+    double x1, y1, x2, y2;
+    static_cast<const CLineElement*>(live[0])->GetData(x1, y1, x2, y2);
+    EXPECT_NEAR(x1, 100.0, 1e-3);
+    EXPECT_NEAR(y1, 200.0, 1e-3);
+    EXPECT_NEAR(x2, 3000.0, 1e-3);
+    EXPECT_NEAR(y2, -450.0, 1e-3);
+    int kind;
+    double cx, cy, r, r2, rotation;
+    static_cast<const CCircleElement*>(live[1])->GetShape(0, nullptr, kind, cx, cy, r, r2,
+                                                          rotation);
+    EXPECT_NEAR(r, 250.0, 1e-3);
+}
+
+// Carets are the reader's control sequences: a text holding them reads back as written.
+TEST(JwcWrite, TextsWithCaretsReadBackAsWritten) {
+    const std::string texts[] = {"x^2 y^@z", "AB^", "^^", "\x83^Z^", "\x88\x9f^1"};
+    JwcDrawing d;
+    for (const std::string& t : texts) {
+        d.Add<CTextElement>(0.0, 0.0, nullptr, t);
+    }
+    JwcDrawing back;
+    ASSERT_TRUE(CJwcFile(back.m_Db, back.m_Settings).LoadBytes(d.Save()));
+    const auto live = LiveOf(back.m_Db);
+    ASSERT_EQ(live.size(), std::size(texts));
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        EXPECT_EQ(static_cast<const CTextElement*>(live[i])->GetText(), texts[i]);
+    }
+}

@@ -149,6 +149,8 @@ TEST_F(FileOpenNewTest, FilesThatCannotBeImportedKeepTheDrawing) {
     const Case cases[] = {
         {"broken.dxf", "AutoCAD Binary DXF\r\n\x1a", true, notLoaded},
         {"empty.jww", "", true, notLoaded},
+        // A feature-comment SXF file cut after its first line.
+        {"cut.sfc", "ISO-10303-21;\r\n", false, notLoaded},
         {"scan.bmp", "BM", false, u"このファイルは読み込めません。"},
         {"scan.tif", "II*\x01 not a picture", false, u"このファイルは読み込めません。"},
         {"page.pdf", "%PDF-1.4", false, u"このファイルは読み込めません。"},
@@ -164,6 +166,7 @@ TEST_F(FileOpenNewTest, FilesThatCannotBeImportedKeepTheDrawing) {
         }
         m_h.Dialogs().AnswerMsgBox(forms::vbOK);
         m_h.Start(94);
+        ASSERT_FALSE(m_h.Dialogs().Messages().empty()) << c.Name;
         const std::u16string shown = m_h.Dialogs().Messages().back().m_Prompt;
         EXPECT_EQ(shown.substr(0, c.Message.size()), c.Message) << c.Name;
         ExpectOldDrawingKept();

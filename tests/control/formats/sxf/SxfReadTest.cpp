@@ -826,4 +826,62 @@ TEST(SxfReadFiles, ADrawingSavedByTheControlLoadsBackTheSame) {
     fs::remove_all(root);
 }
 
+// A feature-comment file cut short reads as a refusal, not as a smaller drawing: without its
+// last block and end lines, without its end lines, or with only its first line. The real file
+// is cut the same ways when it is at hand.
+TEST(SxfReadFiles, ACutFeatureCommentFileIsRefused) {
+    memberstest::EnsureApplication();
+    const fs::path root =
+        fs::temp_directory_path() / ("velmora-sxfcut-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::vector<std::pair<std::string, std::string>> whole;
+    {
+        CVelmoraCtrl source;
+        DrawSettingsScope scope(&Internals(source).Settings());
+        Internals(source).Settings().m_Layers[0].m_Name = "WALL";
+        for (int i = 0; i < 5; ++i) {
+            Internals(source).Database().AddElement(
+                std::make_unique<CLineElement>(0, i * 100, 1000, i * 100));
+        }
+        const std::string path = (root / "plan.sfc").string();
+        ASSERT_EQ(source.SaveSXFFile(QString::fromStdString(path)), automation::True);
+        std::ifstream in(path, std::ios::binary);
+        whole.emplace_back("ours", std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    const fs::path real = fs::path(TestData) / "D0LS004Z.SFC";
+    if (fs::exists(real)) {
+        std::ifstream in(real, std::ios::binary);
+        whole.emplace_back("real", std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    for (const auto& [from, bytes] : whole) {
+        const std::size_t lastBlock = bytes.rfind("/*SXF");
+        const std::size_t end = bytes.rfind("ENDSEC;");
+        ASSERT_NE(lastBlock, std::string::npos);
+        ASSERT_NE(end, std::string::npos);
+        const std::pair<const char*, std::string> cuts[] = {
+            {"without the last block", bytes.substr(0, lastBlock)},
+            {"without the end lines", bytes.substr(0, end)},
+            {"first line only", bytes.substr(0, bytes.find('\n') + 1)},
+        };
+        for (const auto& [what, cut] : cuts) {
+            SCOPED_TRACE(from + ", " + what);
+            const std::string path = (root / "cut.sfc").string();
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << cut;
+            CVelmoraCtrl c;
+            {
+                DrawSettingsScope scope(&Internals(c).Settings());
+                Internals(c).Database().AddElement(std::make_unique<CLineElement>(0, 0, 5, 5));
+            }
+            EXPECT_EQ(c.LoadSXFFile(QString::fromStdString(path)), automation::False);
+            EXPECT_EQ(Live(Internals(c).Database()).size(), 1u);
+        }
+        // The whole file still loads.
+        const std::string path = (root / "whole.sfc").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        CVelmoraCtrl c;
+        EXPECT_EQ(c.LoadSXFFile(QString::fromStdString(path)), automation::True) << from;
+    }
+    fs::remove_all(root);
+}
+
 } // namespace

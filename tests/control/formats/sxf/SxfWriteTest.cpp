@@ -450,9 +450,14 @@ TEST(SxfWrite, TablesHoldLayersColoursLineTypesWidthsAndFonts) {
                                      [](const SxfLineRecord& l) { return l.m_EndX == 5; });
     ASSERT_NE(dashed, lines.end());
     EXPECT_EQ(dashed->m_LineType, 2);
-    // The hatch's invisible boundary pieces are written with colour code 1.
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const SxfLineRecord& l) { return l.m_Colour == 1; }));
+    // The hatch goes as its pattern lines; its invisible boundary is left out (it would come
+    // back as a visible outline).
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const SxfLineRecord& l) { return l.m_Colour == 1; }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const SxfLineRecord& l) {
+        return std::abs((l.m_EndX - l.m_StartX) - (l.m_EndY - l.m_StartY)) < 1e-6 &&
+               l.m_EndX != l.m_StartX;
+    }));
 }
 
 TEST(SxfWrite, AnEmptyDrawingWritesTablesAndAnEmptySheet) {
