@@ -181,8 +181,7 @@ bool MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
     const std::u16string countText = figurefields::WholeNumberText(markCount);
     for (std::size_t i = 0; i < n; ++i) {
         std::int32_t mark = doc->AddPart(partName, xs[i], ys[i], 0, 0.0, scale, false);
-        if (mark == 0 && i == 0 &&
-            doc->LoadPartFile(ProgramFile(partName + u".PRT").u16string())) {
+        if (mark == 0 && i == 0 && doc->LoadPartFile(ProgramFile(partName + u".PRT").u16string())) {
             // A part the drawing does not hold yet comes from the program folder's part file.
             mark = doc->AddPart(partName, xs[i], ys[i], 0, 0.0, scale, false);
         }

@@ -167,7 +167,8 @@ void ListClickMeasureMode::Post(clsCmdGatherViewEx& list) {
                                          &lacking);
         } catch (const std::exception&) {
         }
-        if (!lacking.empty() && std::find(missing.begin(), missing.end(), lacking) == missing.end()) {
+        if (!lacking.empty() &&
+            std::find(missing.begin(), missing.end(), lacking) == missing.end()) {
             missing.push_back(lacking);
         }
         const std::int16_t after = mdlGlobal::g_nCreatedCount;
@@ -208,10 +209,9 @@ void ListClickMeasureMode::Post(clsCmdGatherViewEx& list) {
     const auto post = [&](bool checkOnly) {
         for (std::size_t i = 0; i < rows; ++i) {
             std::u16string layer;
-            if (marked[i] &&
-                !list.RepFormula(m_nRecNum, m_nDetailNoAry[i],
-                                 m_nElmNoAry[i] > 0 ? m_nElmNoAry[i] : 0, term, layer, values[i],
-                                 true, checkOnly)) {
+            if (marked[i] && !list.RepFormula(m_nRecNum, m_nDetailNoAry[i],
+                                              m_nElmNoAry[i] > 0 ? m_nElmNoAry[i] : 0, term, layer,
+                                              values[i], true, checkOnly)) {
                 return false;
             }
         }

@@ -1054,7 +1054,8 @@ bool ListGatherSetMode::PostCount() {
         } catch (const std::exception&) {
             marked[i] = false;
         }
-        if (!lacking.empty() && std::find(missing.begin(), missing.end(), lacking) == missing.end()) {
+        if (!lacking.empty() &&
+            std::find(missing.begin(), missing.end(), lacking) == missing.end()) {
             missing.push_back(lacking);
         }
         const std::vector<std::int32_t> added = NewMeasureElements();
@@ -1094,9 +1095,8 @@ bool ListGatherSetMode::PostCount() {
                 for (std::size_t i = 0; i < m_RowMeasureAry.size(); ++i) {
                     std::u16string layer = u"Part";
                     if (marked[i] &&
-                        !m_list->RepFormula(m_nRecNum, m_RowMeasureAry[i].nDetailNo,
-                                            m_nElmNoAry[i], formula, layer, value, true,
-                                            checkOnly)) {
+                        !m_list->RepFormula(m_nRecNum, m_RowMeasureAry[i].nDetailNo, m_nElmNoAry[i],
+                                            formula, layer, value, true, checkOnly)) {
                         return false;
                     }
                 }

@@ -17,7 +17,8 @@ constexpr int SolidRect = 8;
 constexpr int Diamond = 10;
 
 std::u16string Missing(const std::u16string& part) {
-    return u"個所マークのファイル「" + part + u".PRT」が見つからないため、この項目には個所を記録できません。";
+    return u"個所マークのファイル「" + part +
+           u".PRT」が見つからないため、この項目には個所を記録できません。";
 }
 
 std::vector<std::pair<double, double>> Places(int n, double y) {
@@ -75,7 +76,8 @@ protected:
     // into the confirmation (when given) and 終了. `before` are the messages shown at Enter,
     // `after` those at 終了; without a row to count no confirmation is shown.
     void CountRun(const std::vector<int>& rows, const std::vector<std::pair<double, double>>& at,
-                  const std::u16string& formula = {}, const std::vector<std::u16string>& before = {},
+                  const std::u16string& formula = {},
+                  const std::vector<std::u16string>& before = {},
                   const std::vector<std::u16string>& after = {}, bool confirmed = true) {
         OnList([rows](forms::FormDriver& d, GridDriver& g) {
             for (const int nth : rows) {
@@ -153,8 +155,8 @@ protected:
         }
         return parts;
     }
-    static std::multiset<std::u16string> Parts(std::initializer_list<std::pair<const char16_t*, int>>
-                                                   counts) {
+    static std::multiset<std::u16string>
+    Parts(std::initializer_list<std::pair<const char16_t*, int>> counts) {
         std::multiset<std::u16string> parts;
         for (const auto& [name, n] : counts) {
             for (int i = 0; i < n; ++i) {
@@ -182,10 +184,11 @@ protected:
 TEST_F(CountingWithoutMarkFiles, AMissingMarkFileIsNamedAndItsRowTakesNoCount) {
     CountRows(2);
     SetMark(1, Triangle);
-    Step(
-        "counted with the triangle's file missing",
-        [this] { CountRun({0, 1}, Places(3, 2000), {}, {Missing(u"TRIANGLE")}); }, {},
-        {Count(3, 3)});
+    Step("counted with the triangle's file missing",
+         [this] {
+             CountRun({0, 1}, Places(3, 2000), {}, {Missing(u"TRIANGLE")});
+         },
+         {}, {Count(3, 3)});
     const std::int32_t counted = H().UndoTarget();
     ClickRun(Fixture, {1}, Places(2, 3000), {Missing(u"TRIANGLE")});
     Expect({Count(3, 3)}, "click measured with the triangle's file missing");
@@ -304,27 +307,26 @@ TEST_F(Counting, CountingScenario) {
     std::vector<Want> rows;
 
     // Three clicks on the circle and the triangle, one taken back by F8, Enter, 終了.
-    Step(
-        "two rows counted",
-        [this] {
-            OnList([](forms::FormDriver& d, GridDriver& g) {
-                g.Tick(RowOf(g, Fixture, 0));
-                g.Tick(RowOf(g, Fixture, 1));
-                d.SetChecked("optRange", true);
-                d.Click("cmdGather");
-            });
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
-            OnList([](forms::FormDriver& d, GridDriver&) { d.Click("cmdClose"); });
-            OpenList();
-            for (const auto& [x, y] : Places(3, 2000)) {
-                H().Click(x, y);
-            }
-            H().FunctionKey(8);
-            H().Enter();
-            ASSERT_EQ(H().Depth(), 0);
-        },
-        {}, {Count(2, 2), Count(2, 2)});
+    Step("two rows counted",
+         [this] {
+             OnList([](forms::FormDriver& d, GridDriver& g) {
+                 g.Tick(RowOf(g, Fixture, 0));
+                 g.Tick(RowOf(g, Fixture, 1));
+                 d.SetChecked("optRange", true);
+                 d.Click("cmdGather");
+             });
+             H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                      [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+             OnList([](forms::FormDriver& d, GridDriver&) { d.Click("cmdClose"); });
+             OpenList();
+             for (const auto& [x, y] : Places(3, 2000)) {
+                 H().Click(x, y);
+             }
+             H().FunctionKey(8);
+             H().Enter();
+             ASSERT_EQ(H().Depth(), 0);
+         },
+         {}, {Count(2, 2), Count(2, 2)});
     EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 2}, {u"TRIANGLE", 2}}));
 
     // More clicks on the measured circle with its count doubled in the confirmation.
@@ -332,7 +334,10 @@ TEST_F(Counting, CountingScenario) {
          {Count(2, 2), Count(2, 2)}, {Count(6, 4), Count(2, 2)});
 
     // The diamond counted by click measuring, with the triangle.
-    Step("click measured", [this] { ClickRun(Fixture, {1, 2}, Places(3, 4000)); },
+    Step("click measured",
+         [this] {
+             ClickRun(Fixture, {1, 2}, Places(3, 4000));
+         },
          {Count(6, 4), Count(2, 2)}, {Count(6, 4), Count(5, 5), Count(3, 3)});
 
     // A label on every count row, then a factor on the diamond.
@@ -343,12 +348,12 @@ TEST_F(Counting, CountingScenario) {
     Type(Fixture, GatherCol::Factor, u"2", 2);
     Expect({Count(6, 4), Count(5, 5), Count(3, 3, 2)}, "labels and a factor on the diamond");
     Step("click measured with a factor", [this] { ClickRun(Fixture, {2}, Places(2, 5000)); },
-         {Count(6, 4), Count(5, 5), Count(3, 3, 2)},
-         {Count(6, 4), Count(5, 5), Count(5, 5, 2)});
+         {Count(6, 4), Count(5, 5), Count(3, 3, 2)}, {Count(6, 4), Count(5, 5), Count(5, 5, 2)});
     const std::vector<Want> counted{Count(6, 4), Count(5, 5), Count(5, 5, 2)};
 
     // The triangle's mark changed to a square: its marks change, its count stays.
-    Step("mark changed", [this] { SetMark(1, 7); }, counted, counted);
+    Step(
+        "mark changed", [this] { SetMark(1, 7); }, counted, counted);
     EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 4}, {u"RECT", 5}, {u"DIAMOND", 5}}));
 
     // A count above the limit refused: nothing changes, and no undo step is left.
@@ -360,8 +365,8 @@ TEST_F(Counting, CountingScenario) {
 
     SaveAndReopen();
     Expect(counted, "saved and opened again");
-    Step("more clicks after opening", [this] { ClickRun(Fixture, {0}, Places(1, 7000)); },
-         counted, {Count(7, 5), Count(5, 5), Count(5, 5, 2)});
+    Step("more clicks after opening", [this] { ClickRun(Fixture, {0}, Places(1, 7000)); }, counted,
+         {Count(7, 5), Count(5, 5), Count(5, 5, 2)});
     SaveAndReopen();
     Expect({Count(7, 5), Count(5, 5), Count(5, 5, 2)}, "saved and opened again at the end");
 }

@@ -567,9 +567,9 @@ protected:
             if (labelled.count(w.part) != 0) {
                 // An opening's label has no part line.
                 const std::u16string name = PartName(w.part);
-                EXPECT_EQ(labels, std::vector<std::u16string>{
-                                      (name.empty() ? name : name + u"\r\n") + w.Written() +
-                                      u"=" + w.Shown()});
+                EXPECT_EQ(labels,
+                          std::vector<std::u16string>{(name.empty() ? name : name + u"\r\n") +
+                                                      w.Written() + u"=" + w.Shown()});
             } else {
                 EXPECT_TRUE(labels.empty());
             }
