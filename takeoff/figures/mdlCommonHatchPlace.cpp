@@ -16,6 +16,9 @@
 #include "framework/MainWindow.h"
 #include "framework/mdlGlobal.h"
 
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -138,18 +141,18 @@ std::int32_t AddHatchInPolygon(DocumentControl& doc, double x, double y, std::in
     return hatch;
 }
 
-void MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
+bool MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
                        std::span<const double> ys, std::int32_t roomElementNo,
                        const std::u16string& /*partsCode*/, const std::u16string& /*finishCode*/,
-                       std::int16_t masterIndex) {
+                       std::int16_t masterIndex, std::u16string* missingPart) {
     DocumentControl* doc = CurrentDocument();
     if (doc == nullptr) {
-        return;
+        return false;
     }
     const std::int16_t recNum = doc->GetUserAreaInt(roomElementNo, 0);
     const int m = std::abs(static_cast<int>(masterIndex));
     if (m > MasterRecord::MasterItemSlots) {
-        return; // no such item: nothing is placed
+        return false; // no such item: nothing is placed
     }
     const UserAreaBytes settings = doc->ReadDrawingArea();
     std::int16_t markKind = 0;
@@ -177,9 +180,18 @@ void MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
     const std::size_t n = Count(markCount, std::min(xs.size(), ys.size()));
     const std::u16string countText = figurefields::WholeNumberText(markCount);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t mark = doc->AddPart(partName, xs[i], ys[i], 0, 0.0, scale, false);
+        std::int32_t mark = doc->AddPart(partName, xs[i], ys[i], 0, 0.0, scale, false);
+        if (mark == 0 && i == 0 && doc->LoadPartFile(ProgramFile(partName + u".PRT").u16string())) {
+            // A part the drawing does not hold yet comes from the program folder's part file.
+            mark = doc->AddPart(partName, xs[i], ys[i], 0, 0.0, scale, false);
+        }
         if (mark == 0) {
-            continue; // the mark part is not defined: no mark, no records
+            // The mark cannot be drawn: no mark of the row is placed, so that no count stands
+            // without its marks.
+            if (missingPart != nullptr) {
+                *missingPart = partName;
+            }
+            return false;
         }
         CopyRoomRecord(mark, roomElementNo);
         WriteDetailRecord(mark, static_cast<std::int16_t>(m));
@@ -190,6 +202,13 @@ void MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
         mdlGlobal::AppendCreatedElement(mark);
     }
     doc->ReDraw();
+    return true;
+}
+
+void ShowMissingMarkPart(const std::u16string& partName) {
+    forms::MsgBox(u"個所マークのファイル「" + partName +
+                      u".PRT」が見つからないため、この項目には個所を記録できません。",
+                  forms::vbOKOnly | forms::vbExclamation, u"エラー");
 }
 
 } // namespace mdlCommon

@@ -27,11 +27,17 @@ std::int32_t AddHatchInPolygon(DocumentControl& doc, double x, double y, std::in
                                std::span<const double> xs, std::span<const double> ys);
 
 // On CurrentDocument(): markCount marks at (xs(i), ys(i)) for the current room values;
-// masterIndex counts by its absolute value.
-void MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
+// masterIndex counts by its absolute value. A mark part the drawing does not hold is loaded
+// from its part file in the program folder. False when no mark could be placed: then none is,
+// and `missingPart` (when given) names the part whose file is missing.
+bool MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
                        std::span<const double> ys, std::int32_t roomElementNo,
                        const std::u16string& partsCode, const std::u16string& finishCode,
-                       std::int16_t masterIndex);
+                       std::int16_t masterIndex, std::u16string* missingPart = nullptr);
+
+// Tells the estimator that the part file of the mark part is missing, so its row takes no
+// count.
+void ShowMissingMarkPart(const std::u16string& partName);
 
 // Gives mark elementNo the mark of item masterIndex (1 to 356) of `master`, the room's item
 // set: the element number of the mark afterwards (new when replaced, elementNo when only its

@@ -318,6 +318,12 @@ double RowTotal(double quantity, double height, double factor) {
     return total;
 }
 
+std::u16string CountTotalText(double total) {
+    // Fifteen significant digits: what a product of a count and two-decimal factors rounds to
+    // in the shortest form (3*1.1 shows 3.3).
+    return runtime::CStr(total);
+}
+
 void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,
                     const std::u16string& /*layerName*/, double value, bool bCalcHeight) {
     DocumentControl* doc = CurrentDocument();

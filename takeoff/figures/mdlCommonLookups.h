@@ -58,6 +58,9 @@ double RoundedAsListed(DocumentControl& doc, double value, std::int16_t mode);
 // holds, each where its size is above 0.000001. The list's total, the row's label and the
 // placed formula all take it here, so none of them rounds the product of its own.
 double RowTotal(double quantity, double height, double factor);
+// A count row's total as the list, its label and the placed formula show it: the count times
+// its height and factor exactly, as the output file's text gives it (3*0.5 is 1.5, never 2).
+std::u16string CountTotalText(double total);
 // Stores the formula into every figure of the row by its measure mode, and beside it the
 // formula's value (FormulaQuantity; `value` only for a text the evaluator cannot read); with
 // bCalcHeight a figure's height multiplies the formula first. Every figure's height becomes 0.

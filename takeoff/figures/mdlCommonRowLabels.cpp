@@ -1,11 +1,12 @@
 // The labels of takeoff rows kept in step with the rows' formulas and quantities.
 #include "figures/mdlCommonRowLabels.h"
 
+#include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
-#include "document/mdlCommonRecords.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonSlots.h"
@@ -64,6 +65,9 @@ private:
     std::map<std::int16_t, bool> m_known;
 };
 
+// 長さの式は合計する (1: sums in a label's formula are shown as their totals).
+constexpr std::int32_t SumLengthFormulas = 700;
+
 std::u16string Fixed(double value, std::int16_t decimals) {
     const std::u16string pattern = GetDecimalFormat(decimals);
     return pattern.empty() ? FormulaNumber(value) : runtime::Format(value, pattern);
@@ -117,6 +121,9 @@ std::u16string LineOf(DocumentControl& doc, const RowPlace& place) {
     const UserAreaBytes settings = doc.ReadDrawingArea();
     const std::int16_t lengthDecimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
     const std::int16_t areaDecimals = ReadInt(settings, DrawingSettingsArea::AreaDecimals);
+    if (settings.GetInt(SumLengthFormulas) == 1) {
+        formula = SumParenthesisedGroups(formula);
+    }
     // A height or factor the slot still holds multiplies the row, as the list shows it. The
     // value is the row's total, the stored quantity times them: evaluating the multiplied text
     // would round the product a second way (22.272*3 shows 66.82 where the row is 66.81).
@@ -140,7 +147,7 @@ std::u16string LineOf(DocumentControl& doc, const RowPlace& place) {
     } else if (mode == 0) {
         value = Fixed(quantity, areaDecimals);
     } else {
-        value = runtime::CStr(static_cast<long long>(std::nearbyint(quantity)));
+        value = CountTotalText(quantity);
     }
     return formula + u"=" + value;
 }
@@ -187,6 +194,44 @@ int Rewrite(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
             const std::u16string* partName);
 
 } // namespace
+
+std::u16string SumParenthesisedGroups(const std::u16string& formula) {
+    std::u16string out;
+    std::u16string group;
+    bool open = false;
+    for (char16_t c : formula) {
+        if (c == u'(') {
+            if (open) {
+                out += group;
+            }
+            group = u"(";
+            open = true;
+        } else if (c == u')') {
+            group += c;
+            double v = 0.0;
+            if (mdlCalc::EvalFormula(group, 0, v)) {
+                out += FormulaNumber(v);
+            } else {
+                out += group;
+            }
+            group.clear();
+            open = false;
+        } else if (open && ((c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u' ')) {
+            group += c;
+        } else if (open) {
+            out += group;
+            out += c;
+            group.clear();
+            open = false;
+        } else {
+            out += c;
+        }
+    }
+    if (open) {
+        out += group;
+    }
+    return out;
+}
 
 std::u16string RowLabelLine(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum) {
     std::vector<std::int32_t> numbers;

@@ -14,9 +14,16 @@ class DocumentControl;
 
 namespace mdlCommon {
 
-// The last line of a row's label: the formula of the row's first figure (times the height and
-// factor that slot still holds) "=" its quantity in the row's decimals. Empty when the row has
-// no figure.
+// With 長さの式は合計する set in the drawing, a label shows each parenthesised sum of plain
+// numbers as its total: read left to right with at most one open group, a group of digits,
+// points, "+" and spaces closed by ")" becomes its value when it evaluates, and any other
+// group stays as written. (1.2+3.4)*2 becomes 4.6*2, (1.2*3) stays.
+std::u16string SumParenthesisedGroups(const std::u16string& formula);
+
+// The last line of a row's label: the formula of the row's first figure (its sums totalled
+// when the drawing asks for it, then times the height and factor that slot still holds) "="
+// its quantity in the row's decimals. Empty when the row has no figure. A label placed now and
+// one rewritten later read the same.
 std::u16string RowLabelLine(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum);
 
 // Rewrites the labels of room recNum (of its row detailNum only, when not 0) whose last line no

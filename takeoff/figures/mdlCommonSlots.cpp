@@ -133,12 +133,15 @@ std::int16_t GetSlotQuantity(DocumentControl& doc, std::int32_t elementNo, std::
     const std::int32_t o = T::SlotOffset(slotIndex);
     count = ReadInt(area, T::nCount, o);
     const std::int16_t part = ReadInt(area, R::nPart);
-    if (part > 0) {
+    const bool offArea = mdlDevelopTools::GetTakeoffKindByLayerNo(layer) != 0;
+    // Off the area layers the header holds the row's count, 0 included (the output file reads
+    // it there): the slot's count is what the figure was made with, stale after a posting.
+    if ((offArea && slotIndex == 0) || part > 0) {
         count = part;
     }
     double areaValue = 0.0;
     double lengthValue = 0.0;
-    if (mdlDevelopTools::GetTakeoffKindByLayerNo(layer) != 0) {
+    if (offArea) {
         areaValue = ReadDouble(area, R::dFloorArea);
         lengthValue = ReadDouble(area, R::dFloorLength);
     } else {

@@ -7,11 +7,14 @@
 
 #include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
+#include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "framework/CommandId.h"
+#include "framework/StateScopes.h"
+#include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -22,13 +25,38 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <span>
 
 namespace {
 
 constexpr double DuplicateTolerance = 0.01;
 
+namespace T = TakeoffSlotLayout;
+
 bool IsKey(const std::u16string& str, char16_t key) {
     return str.size() == 1 && str[0] == key;
+}
+
+// The row's slots of the mark take `height` where the copied record left them none.
+void KeepHeight(DocumentControl& doc, std::int32_t mark, std::int16_t detail, double height) {
+    constexpr double Negligible = 0.000001;
+    if (std::abs(height) <= Negligible) {
+        return;
+    }
+    UserAreaBytes area = doc.ReadElementArea(mark);
+    bool changed = false;
+    for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+        const std::int32_t o = T::SlotOffset(k);
+        if (ReadInt(area, T::nDetailNum, o) == detail &&
+            std::abs(ReadDouble(area, T::dHeight, o)) <= Negligible) {
+            WriteDouble(area, T::dHeight, height, o);
+            changed = true;
+        }
+    }
+    if (changed) {
+        doc.WriteElementArea(mark, area);
+    }
 }
 
 } // namespace
@@ -108,10 +136,19 @@ void ListClickMeasureMode::Post(clsCmdGatherViewEx& list) {
     if (doc == nullptr) {
         return;
     }
+    // The posting is one step: a count a row refuses takes back every mark of the run and
+    // leaves no step behind.
+    std::optional<UndoStep> step;
+    if (m_view != nullptr) {
+        step.emplace(m_view->Velmora().Control());
+    }
     const std::u16string term = runtime::CStr(static_cast<int>(m_nPointCount));
     const auto rows = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int16_t>(
                                                 m_nSelCount, 0)),
                                             m_nDetailNoAry.size());
+    // The marks first, every row's; a row whose mark cannot be drawn takes no count.
+    std::vector<bool> marked(rows, false);
+    std::vector<std::u16string> missing;
     for (std::size_t i = 0; i < rows; ++i) {
         CurrentRoomValues.sPartsCode = m_cPCodeAry[i];
         CurrentRoomValues.sFinishCode = m_cSCodeAry[i];
@@ -123,37 +160,76 @@ void ListClickMeasureMode::Post(clsCmdGatherViewEx& list) {
             m_nDetailNoAry[i] = CurrentRoomValues.nDetailNum;
         }
         const std::int16_t before = mdlGlobal::g_nCreatedCount;
+        std::u16string lacking;
         try {
-            mdlCommon::MakeLocationMarks(m_nPointCount, m_dPointX, m_dPointY,
-                                         list.m_nRoomElm, m_cPCodeAry[i], m_cSCodeAry[i],
-                                         m_nMasterIndexAry[i]);
+            mdlCommon::MakeLocationMarks(m_nPointCount, m_dPointX, m_dPointY, list.m_nRoomElm,
+                                         m_cPCodeAry[i], m_cSCodeAry[i], m_nMasterIndexAry[i],
+                                         &lacking);
         } catch (const std::exception&) {
         }
+        if (!lacking.empty() &&
+            std::find(missing.begin(), missing.end(), lacking) == missing.end()) {
+            missing.push_back(lacking);
+        }
         const std::int16_t after = mdlGlobal::g_nCreatedCount;
-        if (after > before) {
-            if (m_nElmNoAry[i] < 1) {
-                // The row is new: its first mark stands for it, as a new row's figure.
-                m_nElmNoAry[i] = -mdlGlobal::g_lCreatedElms[static_cast<std::size_t>(before)];
-            } else {
-                for (std::int16_t k = before; k < after; ++k) {
-                    const std::int32_t mark = mdlGlobal::g_lCreatedElms[static_cast<std::size_t>(k)];
-                    // The texts the mark was made with are named by nothing once the row's
-                    // record is copied over them.
-                    const std::vector<std::u16string> own = mdlCommon::FormulaKeysOf(*doc, mark);
-                    mdlCommon::CopyUserArea(mark, m_nElmNoAry[i]);
-                    // The copy must not share its formula texts with the figure it came from.
-                    list.RenewFormulaKeys(mark);
-                    mdlCommon::DeleteUnnamedFormulaTexts(*doc, own);
-                }
+        marked[i] = after > before;
+        if (!marked[i]) {
+            continue;
+        }
+        if (m_nElmNoAry[i] < 1) {
+            // The row is new: its first mark stands for it, as a new row's figure.
+            m_nElmNoAry[i] = -mdlGlobal::g_lCreatedElms[static_cast<std::size_t>(before)];
+            continue;
+        }
+        for (std::int16_t k = before; k < after; ++k) {
+            const std::int32_t mark = mdlGlobal::g_lCreatedElms[static_cast<std::size_t>(k)];
+            // The height the mark was made with, from the row's item: the figure copied over
+            // it had its own cleared when an earlier term was posted, and a term of a row with
+            // a height is multiplied by it like every other.
+            const double height = ReadDouble(doc->ReadElementArea(mark), T::dHeight);
+            // The texts the mark was made with are named by nothing once the row's record is
+            // copied over them.
+            const std::vector<std::u16string> own = mdlCommon::FormulaKeysOf(*doc, mark);
+            mdlCommon::CopyUserArea(mark, m_nElmNoAry[i]);
+            // The copy must not share its formula texts with the figure it came from.
+            list.RenewFormulaKeys(mark);
+            mdlCommon::DeleteUnnamedFormulaTexts(*doc, own);
+            KeepHeight(*doc, mark, m_nDetailNoAry[i], height);
+        }
+    }
+    for (const std::u16string& part : missing) {
+        mdlCommon::ShowMissingMarkPart(part);
+    }
+    std::vector<double> values(rows, 0.0);
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (marked[i] && !mdlCalc::EvalFormula(*doc, term, std::abs(m_nElmNoAry[i]), values[i])) {
+            values[i] = m_nPointCount;
+        }
+    }
+    const auto post = [&](bool checkOnly) {
+        for (std::size_t i = 0; i < rows; ++i) {
+            std::u16string layer;
+            if (marked[i] && !list.RepFormula(m_nRecNum, m_nDetailNoAry[i],
+                                              m_nElmNoAry[i] > 0 ? m_nElmNoAry[i] : 0, term, layer,
+                                              values[i], true, checkOnly)) {
+                return false;
             }
         }
-        double value = 0.0;
-        if (!mdlCalc::EvalFormula(*doc, term, std::abs(m_nElmNoAry[i]), value)) {
-            value = m_nPointCount;
+        return true;
+    };
+    if (std::find(marked.begin(), marked.end(), true) != marked.end() && post(true) &&
+        post(false)) {
+        if (step) {
+            step->Commit();
         }
-        std::u16string layer;
-        list.RepFormula(m_nRecNum, m_nDetailNoAry[i], m_nElmNoAry[i] > 0 ? m_nElmNoAry[i] : 0,
-                        term, layer, value, true);
+    } else {
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(mdlGlobal::g_nCreatedCount),
+                                             mdlGlobal::g_lCreatedElms.size());
+        if (n > 0) {
+            mdlCommon::DeleteFiguresAndFormulaTexts(
+                *doc, std::span<const std::int32_t>(mdlGlobal::g_lCreatedElms.data(), n));
+        }
+        mdlGlobal::ResetCreatedElementList();
     }
     doc->ReDraw();
 }

@@ -407,19 +407,11 @@ bool ListFigureEditMode::EditPart(DocumentControl& doc, Figures& marks, std::int
         return false;
     }
     const std::u16string newName = mdlCommon::LocationMarkPartName(code);
-    if (color != color0 || code != code0) {
-        MasterRecord items;
-        if (ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items)) {
-            MasterItem& item = items.Item[static_cast<std::size_t>(M - 1)];
-            item.nColor = color;
-            item.nMarkType = code;
-            mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
-        }
-        if (code != code0) {
-            doc.LoadPartFile((ProgramFolder() / (newName + u".PRT")).u16string());
-        }
+    if (code != code0) {
+        doc.LoadPartFile((ProgramFolder() / (newName + u".PRT")).u16string());
     }
     bool replaced = false;
+    bool refused = false;
     doc.PushAttr();
     for (std::int32_t& e : marks.elements) {
         if (code == code0) {
@@ -446,8 +438,26 @@ bool ListFigureEditMode::EditPart(DocumentControl& doc, Figures& marks, std::int
             doc.Delete(old);
             e = made;
             replaced = true;
+        } else if (!replaced) {
+            // The new mark cannot be drawn (its part file is missing): the change is refused
+            // before anything is changed, so the item never names a mark its marks do not show.
+            refused = true;
+            break;
         }
     }
     doc.PopAttr();
+    if (refused) {
+        mdlCommon::ShowMissingMarkPart(newName);
+        return false;
+    }
+    if (color != color0 || code != code0) {
+        MasterRecord items;
+        if (ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items)) {
+            MasterItem& item = items.Item[static_cast<std::size_t>(M - 1)];
+            item.nColor = color;
+            item.nMarkType = code;
+            mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
+        }
+    }
     return replaced;
 }

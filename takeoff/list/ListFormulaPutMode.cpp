@@ -12,6 +12,7 @@
 #include "document/mdlCommonSettings.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -60,41 +61,7 @@ ListFormulaPutMode::~ListFormulaPutMode() {
 }
 
 std::u16string ListFormulaPutMode::SumGroups(const std::u16string& formula) {
-    std::u16string out;
-    std::u16string group;
-    bool open = false;
-    for (char16_t c : formula) {
-        if (c == u'(') {
-            if (open) {
-                out += group;
-            }
-            group = u"(";
-            open = true;
-        } else if (c == u')') {
-            group += c;
-            double v = 0.0;
-            if (mdlCalc::EvalFormula(group, 0, v)) {
-                out += mdlCommon::FormulaNumber(v);
-            } else {
-                out += group;
-            }
-            group.clear();
-            open = false;
-        } else if (open && ((c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u' ')) {
-            group += c;
-        } else if (open) {
-            out += group;
-            out += c;
-            group.clear();
-            open = false;
-        } else {
-            out += c;
-        }
-    }
-    if (open) {
-        out += group;
-    }
-    return out;
+    return mdlCommon::SumParenthesisedGroups(formula);
 }
 
 std::u16string ListFormulaPutMode::PartName(const std::u16string& partCode) {
@@ -243,7 +210,7 @@ void ListFormulaPutMode::PutFormulaText() {
     } else if (m_nOpModeAry[0] == 0) {
         valueText = Fixed(value, areaDecimals);
     } else {
-        valueText = runtime::CStr(static_cast<long long>(std::nearbyint(value)));
+        valueText = mdlCommon::CountTotalText(value);
     }
     const std::u16string line = formula + u"=" + valueText;
     const std::u16string text = partName.empty() ? line : partName + u"\r\n" + line;

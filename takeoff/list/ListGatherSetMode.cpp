@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -1023,9 +1024,17 @@ void ListGatherSetMode::DrawCross(double x, double y) {
 
 bool ListGatherSetMode::PostCount() {
     ClearMarks();
+    // The run is one step: a refused count takes back its marks and leaves no step behind.
+    std::optional<UndoStep> step;
+    if (m_view != nullptr) {
+        step.emplace(m_view->Velmora().Control());
+    }
     ListMeasureHistory& history = g_ListMeasureHistory();
     std::vector<std::int32_t> entry;
     const std::u16string count = runtime::CStr(static_cast<int>(m_nPointCount));
+    // A row whose mark cannot be drawn takes no count: it is left out of the run.
+    std::vector<bool> marked(m_RowMeasureAry.size(), false);
+    std::vector<std::u16string> missing;
     for (std::size_t i = 0; i < m_RowMeasureAry.size(); ++i) {
         RowMeasure& row = m_RowMeasureAry[i];
         CurrentRoomValues.sPartsCode = m_cPCodeAry[i];
@@ -1037,16 +1046,33 @@ bool ListGatherSetMode::PostCount() {
             mdlCommon::GetNextDetailNo(m_nRecNum, CurrentRoomValues.nDetailNum);
             row.nDetailNo = CurrentRoomValues.nDetailNum;
         }
+        std::u16string lacking;
         try {
-            mdlCommon::MakeLocationMarks(m_nPointCount, m_dPointX, m_dPointY, m_lngRoomElm,
-                                         m_cPCodeAry[i], m_cSCodeAry[i], m_nMasterIndexAry[i]);
+            marked[i] = mdlCommon::MakeLocationMarks(m_nPointCount, m_dPointX, m_dPointY,
+                                                     m_lngRoomElm, m_cPCodeAry[i], m_cSCodeAry[i],
+                                                     m_nMasterIndexAry[i], &lacking);
         } catch (const std::exception&) {
+            marked[i] = false;
+        }
+        if (!lacking.empty() &&
+            std::find(missing.begin(), missing.end(), lacking) == missing.end()) {
+            missing.push_back(lacking);
         }
         const std::vector<std::int32_t> added = NewMeasureElements();
         entry.insert(entry.end(), added.begin(), added.end());
+        if (!marked[i]) {
+            continue;
+        }
         row.nKind = 2;
         row.dValue += m_nPointCount;
         row.sFormula += (row.sFormula.empty() ? u"" : u"+") + count;
+    }
+    for (const std::u16string& part : missing) {
+        mdlCommon::ShowMissingMarkPart(part);
+    }
+    if (std::find(marked.begin(), marked.end(), true) == marked.end()) {
+        DeleteRunFigures();
+        return true;
     }
     history.Append(entry, u"", 0.0, u"", 0.0, count, m_nPointCount);
 
@@ -1058,22 +1084,31 @@ bool ListGatherSetMode::PostCount() {
     dialog.cmdUndo->setEnabled(false);
     forms::SetMousePointer(0);
     dialog.ShowModal();
+    bool posted = false;
     if (dialog.m_nExitCode == frmCmdGatherConfirm::ExitEnd) {
         double value = 0.0;
+        // A count the dialog cannot evaluate, or one a row refuses (above 32767, below 0), is
+        // written to no row: the marks go too, so that no mark stands without its count.
         if (NumberIn(dialog.txtCountValue, value)) {
             const std::u16string formula = S(dialog.txtCountFormula);
-            for (std::size_t i = 0; i < m_RowMeasureAry.size(); ++i) {
-                std::u16string layer = u"Part";
-                m_list->RepFormula(m_nRecNum, m_RowMeasureAry[i].nDetailNo, m_nElmNoAry[i],
-                                   formula, layer, value, true);
-            }
-        } else {
-            // A count the dialog cannot evaluate is not written: its marks go too, so that no
-            // mark stands on the drawing without its count.
-            DeleteRunFigures();
+            const auto post = [&](bool checkOnly) {
+                for (std::size_t i = 0; i < m_RowMeasureAry.size(); ++i) {
+                    std::u16string layer = u"Part";
+                    if (marked[i] &&
+                        !m_list->RepFormula(m_nRecNum, m_RowMeasureAry[i].nDetailNo, m_nElmNoAry[i],
+                                            formula, layer, value, true, checkOnly)) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            posted = m_list != nullptr && post(true) && post(false);
         }
-    } else if (dialog.m_nExitCode == frmCmdGatherConfirm::ExitCancel) {
+    }
+    if (!posted) {
         DeleteRunFigures();
+    } else if (step) {
+        step->Commit();
     }
     dialog.Unload();
     return true;

@@ -61,10 +61,12 @@ public:
     // ---- Posting measured terms to a row ----
     // Appends the term (formula and value) to the row's formula in every figure that carries
     // the row, in whichever slot; the first term of a row without figures of its own is posted
-    // as it stands. An empty term, or a formula that no longer evaluates, posts nothing.
-    void RepFormula(std::int16_t nRecNum, std::int16_t nDetailNum, std::int32_t nElmNo,
+    // as it stands. An empty term, or a formula that no longer evaluates, posts nothing; a
+    // count above 32767 or below 0 posts nothing after its message. True when the row was
+    // written (with bCheckOnly: when it would be, and nothing is written).
+    bool RepFormula(std::int16_t nRecNum, std::int16_t nDetailNum, std::int32_t nElmNo,
                     const std::u16string& sFormula, std::u16string& sLayerName, double dValue,
-                    bool bCalcHeight);
+                    bool bCalcHeight, bool bCheckOnly = false);
     // The height stored with the row's lowest-numbered figure, in metres; 0 without one.
     double GetStoredHeight(std::int16_t nRecNum, std::int16_t nDetailNum);
     // False, after the warning, when a point-list term would make the row formula too long.

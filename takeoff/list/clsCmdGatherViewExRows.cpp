@@ -176,6 +176,11 @@ void CountTooLarge() {
                   forms::vbOKOnly | forms::vbExclamation, u"エラー");
 }
 
+void CountBelowZero() {
+    forms::MsgBox(u"個所数が0未満になるため保存できません。",
+                  forms::vbOKOnly | forms::vbExclamation, u"エラー");
+}
+
 } // namespace
 
 // ---- List operations ----
@@ -787,13 +792,14 @@ void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo
     mdlCommon::StoreFormulaString(doc, elementNo, T::sFormulaLength.Position, slot, formula);
 }
 
-void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNum,
+bool clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNum,
                                     std::int32_t nElmNo, const std::u16string& sFormula,
-                                    std::u16string& sLayerName, double dValue, bool bCalcHeight) {
+                                    std::u16string& sLayerName, double dValue, bool bCalcHeight,
+                                    bool bCheckOnly) {
     DocumentControl* doc = CurrentDocument();
     if (doc == nullptr || runtime::Trim(sFormula).empty()) {
         // An empty term would leave a row formula ending in "+".
-        return;
+        return false;
     }
     const std::vector<SlotRef> refs = RowSlots(nRecNum, nDetailNum);
     const std::int16_t lengthDecimals =
@@ -818,7 +824,7 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         // that does not evaluate would stand in the row with a value it does not have.
         double check = 0.0;
         if (!mdlCalc::EvalFormula(*doc, sFormula, RowContext(refs, m_nRoomElm), check)) {
-            return;
+            return false;
         }
         (void)dValue; // the quantity is what the written text gives, never a number beside it
         for (const SlotRef& ref : refs) {
@@ -832,7 +838,7 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
                 }
                 f += u"*" + formatHeight(h);
                 if (!mdlCalc::EvalFormula(*doc, f, RowContext(refs, m_nRoomElm), v)) {
-                    return;
+                    return false;
                 }
             }
             posts.push_back({ref, f, v});
@@ -877,7 +883,7 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         // A formula that does not evaluate is not posted: the row would keep a formula whose
         // value is the old one.
         if (!mdlCalc::EvalFormula(*doc, f, first.element, v)) {
-            return;
+            return false;
         }
         for (const SlotRef& ref : refs) {
             posts.push_back({ref, f, v});
@@ -899,11 +905,17 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
             *doc, p.ref.element, p.ref.slot, ReadStr(area, T::sPartsCode, o),
             ReadStr(area, T::sFinishCode, o), quantity, current, count);
         const double rounded = mdlCommon::RoundHalfAway(p.value);
-        if (mode == 2 && (rounded > std::numeric_limits<std::int16_t>::max() ||
-                          rounded < std::numeric_limits<std::int16_t>::min())) {
+        if (mode == 2 && rounded > std::numeric_limits<std::int16_t>::max()) {
             CountTooLarge();
-            return;
+            return false;
         }
+        if (mode == 2 && rounded < 0.0) {
+            CountBelowZero();
+            return false;
+        }
+    }
+    if (bCheckOnly || posts.empty()) {
+        return !posts.empty();
     }
     for (const Post& p : posts) {
         if (rowFactor) {
@@ -914,6 +926,7 @@ void clsCmdGatherViewEx::RepFormula(std::int16_t nRecNum, std::int16_t nDetailNu
         PostToSlot(*doc, p.ref.element, p.ref.slot, p.formula, p.value);
     }
     mdlCommon::RewriteRowLabels(*doc, nRecNum, nDetailNum);
+    return true;
 }
 
 double clsCmdGatherViewEx::GetStoredHeight(std::int16_t nRecNum, std::int16_t nDetailNum) {

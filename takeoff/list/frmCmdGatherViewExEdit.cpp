@@ -327,10 +327,9 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         if (!onArea) {
             record.nPart = slot.nCount;
         }
-        // The stored count times height and factor, halves to the even neighbour: what the
-        // next fill of the list shows for the row.
-        const double counted = mdlCommon::RowTotal(whole, h, c);
-        shown = runtime::CStr(static_cast<long long>(std::nearbyint(counted)));
+        // The stored count times height and factor: what the next fill of the list shows for
+        // the row.
+        shown = mdlCommon::CountTotalText(mdlCommon::RowTotal(whole, h, c));
     } else {
         const bool isArea = kind == 0;
         const std::int16_t decimals = SettingInt(

@@ -629,12 +629,11 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
                 const double totalHeight = m_nElmNoAry[ei] >= 1 ? pendingHeight : height;
                 const double total = mdlCommon::RowTotal(base, totalHeight, factor);
                 if (mode == 2) {
-                    // A whole number, halves to the even neighbour; never folded into 16
-                    // bits, so a large count shows as itself.
+                    // The count times its height and factor, as the output file gives
+                    // it; never folded into 16 bits, so a large count shows as itself.
                     g.SetCellType(GatherCol::Total, r,
                                   SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
-                    g.SetText(GatherCol::Total, r,
-                              runtime::CStr(static_cast<long long>(std::nearbyint(total))));
+                    g.SetText(GatherCol::Total, r, mdlCommon::CountTotalText(total));
                 } else {
                     g.SetCellType(GatherCol::Total, r,
                                   SpreadCellType::Number(2).Aligned(forms::SpreadAlign::Right));

@@ -99,8 +99,9 @@ TEST_F(SlotsTest, MeasureModeTable) {
         {onArea, 5, u"", u"", 0, 6.0, u"2*3", 1},           // no codes: area, no catalogue look-up
         {onArea, 0, u" ab ", u"001", 0, 12.5, u"2.5*5", 1}, // trimmed, any case
         {onArea, 0, u"AB", u"006", 2, 1.0, u"1", 1},        // any other unit is a count
-        // Off the Area layers the header holds the quantities, whatever the slot.
-        {onLength, 0, u"AB", u"001", 0, 99.0, u"2.5*5", 1},
+        // Off the Area layers the header holds the quantities, whatever the slot, and the
+        // count of slot 0, 0 included.
+        {onLength, 0, u"AB", u"001", 0, 99.0, u"2.5*5", 0},
         {onLength, 1, u"AB", u"002", 1, 88.0, u"2.5", 1},
         // A header count overrides the slot's.
         {counted, 2, u"AB", u"003", 2, 3.0, u"3", 3},

@@ -248,7 +248,8 @@ std::map<std::int32_t, Mark> Marks(Drawing& t, std::int16_t detail) {
 
 // The location marks of a count row through the mark dialog: a new colour recolours every mark
 // in place (line type and width 0); a new shape replaces each mark where it stood, carrying
-// its record, and needs the shape's part file; Cancel and a missing part file change no mark.
+// its record, and needs the shape's part file; Cancel changes nothing, and a missing part file
+// is named and refuses the change, the item included.
 TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
     struct Case {
         const char* name;
@@ -257,11 +258,12 @@ TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
         std::int16_t color; // chosen in the dialog
         bool partFile;      // CIRCLE.PRT in the program folder
         bool replaced;
+        bool refused = false;
     };
     const Case cases[] = {
         {"colour only", true, 9, 6, false, false},
         {"circle", true, 1, 3, true, true},
-        {"circle without its part file", true, 1, 3, false, false},
+        {"circle without its part file", true, 1, 3, false, false, true},
         {"Cancel", false, 1, 6, true, false},
     };
     for (const Case& c : cases) {
@@ -282,6 +284,11 @@ TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
                 f.SelectIndex(QStringLiteral("imcColor"), c.color);
                 f.Click(c.ok ? QStringLiteral("cmdRet(0)") : QStringLiteral("cmdRet(1)"));
             });
+            if (c.refused) {
+                t.d.Harness().Dialogs().AnswerMsgBox(
+                    forms::vbOK, u"個所マークのファイル「CIRCLE.PRT」が見つからないため、"
+                                 u"この項目には個所を記録できません。");
+            }
         });
         // The marks made in place of the old ones carry the row's formula on: no formula
         // text is left behind owned by nothing.
@@ -289,7 +296,7 @@ TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
         const std::map<std::int32_t, Mark> after = Marks(t, 1);
         ASSERT_EQ(after.size(), 3u);
         const MasterItem item = t.d.Items(1).Item[2];
-        if (!c.ok) {
+        if (!c.ok || c.refused) {
             EXPECT_EQ(item.nColor, 3);
             EXPECT_EQ(item.nMarkType, 0);
         } else {
@@ -303,7 +310,7 @@ TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
             EXPECT_EQ(a->second.x, b->second.x);
             EXPECT_EQ(a->second.detail, b->second.detail);
             EXPECT_EQ(a->second.look.layer, b->second.look.layer);
-            if (c.ok && (c.replaced || c.code == 9)) {
+            if (c.ok && !c.refused && (c.replaced || c.code == 9)) {
                 EXPECT_EQ(a->second.look.color, c.color);
             } else {
                 EXPECT_EQ(a->second.look, b->second.look);

@@ -17,6 +17,7 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
+#include "document/mdlCommonStartupDrawing.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
@@ -31,6 +32,7 @@
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
@@ -44,6 +46,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -59,39 +62,90 @@ namespace T = TakeoffSlotLayout;
 using ListScript = std::function<void(forms::FormDriver&, GridDriver&)>;
 
 // A measured row as it must show everywhere: its part, its stored formula, the value of that
-// formula and the factor it is multiplied by (0: none), all worked out by hand.
+// formula and the factor it is multiplied by (0: none), all worked out by hand. A count row
+// shows its count in place of its formula, and `marks` location marks stand for it on the
+// plan (-1: not counted).
 struct Want {
     std::u16string part;
     std::u16string formula;
     double quantity = 0.0;
     double factor = 0.0;
     bool count = false;
+    int marks = -1;
 
     double Total() const { return factor > 0.0 ? quantity * factor : quantity; }
+    // What the row's quantity is written as before a factor: a count's count.
+    std::u16string Base() const {
+        return count ? runtime::CStr(static_cast<long long>(quantity)) : formula;
+    }
     // The formula times the factor, as the label and the output file write it.
     std::u16string Written() const {
         if (factor <= 0.0) {
-            return formula;
+            return Base();
         }
-        const std::u16string head = runtime::IsNumeric(formula) ? formula : u"(" + formula + u")";
+        const std::u16string head = runtime::IsNumeric(Base()) ? Base() : u"(" + Base() + u")";
         return head + u"*" + runtime::CStr(factor);
     }
+    // A count's total is the written product, exactly (3*0.5 is 1.5).
     std::u16string Shown() const {
-        return count ? runtime::CStr(static_cast<long long>(Total()))
-                     : runtime::Format(Total(), u"0.00");
+        return count ? runtime::CStr(Total()) : runtime::Format(Total(), u"0.00");
     }
 };
 
 class ListScenario : public ::testing::Test {
 protected:
     ListScenario() {
-        RegisterListCommands();
-        mdlCommon::SetRefOption(true);
         // The location mark the fixtures item asks for (mark kind 1).
         CVelmoraCtrl& control = H().Control();
         const std::int32_t line = control.AddLine(-10, 0, 10, 0);
         const double base[] = {0.0};
         EXPECT_NE(control.DefPart(1, &line, 1, base, base, QStringLiteral("CIRCLE")), 0);
+        MakeRoom();
+    }
+    // On the program folder exactly as the program installs it from data/ (its catalogue,
+    // masters, hatch patterns and mark parts), less the files named in `missing`; the mark
+    // parts loaded from it as the opening of a drawing loads them.
+    struct Shipped {
+        std::vector<std::string> missing;
+    };
+    explicit ListScenario(const Shipped& shipped) : f(ShippedOptions()) {
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(VT_SOURCE_DIR) / "data";
+        for (const auto& entry : fs::directory_iterator(data)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(shipped.missing.begin(), shipped.missing.end(), name) ==
+                shipped.missing.end()) {
+                fs::copy_file(entry.path(), f.ProgramFolderPath() / name,
+                              fs::copy_options::overwrite_existing);
+            } else {
+                fs::remove(f.ProgramFolderPath() / name);
+            }
+        }
+        fs::copy_file(data / "RLMMst.DAT", f.DataFolderPath() / "RLMMst.DAT",
+                      fs::copy_options::overwrite_existing);
+        mdlCommon::LoadPartMarkFiles();
+        MakeRoom();
+    }
+    static takeofftest::TakeoffFixture::Options ShippedOptions() {
+        const auto lines = [](const char* name) {
+            std::ifstream in(std::filesystem::path(VT_SOURCE_DIR) / "data" / name,
+                             std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+            std::vector<std::u16string> result = cp932::ToWideLines(bytes);
+            while (!result.empty() && result.back().empty()) {
+                result.pop_back();
+            }
+            return result;
+        };
+        takeofftest::TakeoffFixture::Options options;
+        options.CatalogRows = lines("RLMMst.DAT");
+        options.MasterLines = lines("RLMST.DAT");
+        return options;
+    }
+    void MakeRoom() {
+        RegisterListCommands();
+        mdlCommon::SetRefOption(true);
         takeofftest::PlanBuilder::Options options;
         options.Master = u"事務室";
         room = f.Plan().Rectangle(0, 0, 10000, 8000, options);
@@ -410,6 +464,16 @@ protected:
         }
         return texts;
     }
+    // The location marks standing for the row.
+    int Marks(std::int16_t detail) {
+        int marks = 0;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            marks += Doc().ElementType(e) == 12 &&
+                     Doc().GetUserAreaInt(e, R::nRecNum.Position) == room.RecordNo &&
+                     Doc().GetUserAreaInt(e, T::nDetailNum.Position) == detail;
+        }
+        return marks;
+    }
     // Every label of the room, whatever row it names.
     std::vector<std::u16string> AllLabels() {
         std::vector<std::u16string> texts;
@@ -478,7 +542,7 @@ protected:
     // After a step: the measured rows of the list are `wants` in list order, each agreeing in
     // its figures, its labels (those of `labelled` parts carry one, the others none), the
     // output file and the hand value; the audit finds nothing.
-    void Expect(const std::vector<Want>& wants, const std::string& step) {
+    void Expect(const std::vector<Want>& wants, const std::string& step, bool audit = true) {
         SCOPED_TRACE(step);
         const std::vector<Shown> listed = ListedRows();
         ASSERT_EQ(listed.size(), wants.size());
@@ -503,13 +567,16 @@ protected:
             if (labelled.count(w.part) != 0) {
                 // An opening's label has no part line.
                 const std::u16string name = PartName(w.part);
-                EXPECT_EQ(labels, std::vector<std::u16string>{
-                                      (name.empty() ? name : name + u"\r\n") +
-                                      (w.count ? w.Shown() : w.Written()) + u"=" + w.Shown()});
+                EXPECT_EQ(labels,
+                          std::vector<std::u16string>{(name.empty() ? name : name + u"\r\n") +
+                                                      w.Written() + u"=" + w.Shown()});
             } else {
                 EXPECT_TRUE(labels.empty());
             }
-            const std::u16string written = w.count ? w.Shown() : w.Written();
+            if (w.marks >= 0) {
+                EXPECT_EQ(Marks(s.detail), w.marks);
+            }
+            const std::u16string written = w.Written();
             double read = 0.0;
             EXPECT_TRUE(deductiontest::HandEvaluator(written, {}).Value(read));
             // The written text's value, rounded once to the shown decimals, is the total.
@@ -523,7 +590,9 @@ protected:
         std::sort(file.begin(), file.end());
         std::sort(expectedFile.begin(), expectedFile.end());
         EXPECT_EQ(file, expectedFile);
-        takeofftest::ExpectAuditClean(f, step);
+        if (audit) {
+            takeofftest::ExpectAuditClean(f, step);
+        }
     }
     // A step, then its Undo and Redo, each checked.
     void Step(const std::string& name, const std::function<void()>& act,

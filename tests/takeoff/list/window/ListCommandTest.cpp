@@ -134,9 +134,9 @@ TEST_F(ListCommandTest, HeightAndFactorCellsChangeTheValue) {
         // An item without takeoff keeps height and factor in the room's item set.
         g.SetCell(GatherCol::Height, 2, u"2.5");
         g.SetCell(GatherCol::Factor, 2, u"2");
-        // A count row: the total is a whole number, halves to the even neighbour.
+        // A count row: the total is the count times the factor, as the output file has it.
         g.SetCell(GatherCol::Factor, 4, u"0.5");
-        EXPECT_EQ(g.Cell(GatherCol::Total, 4), u"2");
+        EXPECT_EQ(g.Cell(GatherCol::Total, 4), u"2.5");
         f.Click(QStringLiteral("cmdClose"));
     });
     OpenList(d);
@@ -394,7 +394,7 @@ TEST_F(ListCommandTest, ACountBeyondWhatAFigureHoldsIsRefusedAndNotStored) {
 
 // A count typed as a formula is stored as every posting stores a count (halves away from 0),
 // and the row shows what the next fill shows: the edit once stored 2.5 as 2 where a posting
-// stores 3, and showed 7 x 0.5 as 3 where the fill shows 4.
+// stores 3. The total is the stored count times the factor, unrounded (7 x 0.5 is 3.5).
 TEST_F(ListCommandTest, ATypedCountIsStoredAndShownAsTheFillShowsIt) {
     AddOfficeRoom(d);
     const std::int32_t fixtures = d.Figure(u"Part", 1, {{0, 3, u"060", u"001", u"5", 5, 0}});
@@ -402,7 +402,7 @@ TEST_F(ListCommandTest, ATypedCountIsStoredAndShownAsTheFillShowsIt) {
         const char16_t* formula;
         std::int16_t count;
         const char16_t* total; // with the factor 0.5
-    } cases[] = {{u"7", 7, u"4"}, {u"2.5", 3, u"2"}, {u"4.4", 4, u"2"}};
+    } cases[] = {{u"7", 7, u"3.5"}, {u"2.5", 3, u"1.5"}, {u"4.4", 4, u"2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromStdU16String(c.formula).toStdString());
         std::u16string typed, filled;
