@@ -59,14 +59,18 @@ constexpr double kMaxCoordinate = 1.0e9;
 constexpr double kMinImageSide = 1.0;
 
 // The value rounded to three significant digits towards the inside of a range: up for its
-// lower end, down for its upper end, so that the range shown is the range accepted.
+// lower end, down for its upper end. It is the number its text reads back as, so that the
+// range shown is exactly the range accepted: the shown end itself, typed, is taken.
 double RoundInward(double value, bool up) {
     if (!(value > 0.0) || !std::isfinite(value)) {
         return value;
     }
     const double unit = std::pow(10.0, std::floor(std::log10(value)) - 2.0);
     const double rounded = (up ? std::ceil(value / unit) : std::floor(value / unit)) * unit;
-    return std::isfinite(rounded) ? rounded : value;
+    if (!std::isfinite(rounded)) {
+        return value;
+    }
+    return runtime::CDbl(runtime::CStr(rounded)).ValueOr(rounded);
 }
 
 // The largest factor by which the span [lo, hi] may grow about `centre` before one of its ends
