@@ -229,6 +229,9 @@ void LoadPartMarkFiles() {
 }
 
 void ResetUndoHistory(frmCADView& view) {
+    // Compressing the history renumbers the elements: the number an import remembered for its
+    // page image names another element from here on (every open and new drawing comes here).
+    mdlGlobal::g_nImportImageElmNo = 0;
     CVelmoraCtrl& control = view.VelmoraControl();
     const std::int32_t kept = control.GetUndoCount();
     control.Compress();

@@ -124,6 +124,9 @@ void clsCmdFileOpenNEW::ClearForNewDrawing(frmCADView& form) {
     }
     form.VelmoraControl().Clear();
     mdlGlobal::g_sDrawingName.clear();
+    mdlGlobal::g_nImportImageElmNo = 0;
+    // The new drawing is not rotated, whatever the one before was.
+    clsCmdDrawRotate::ShowRotationMenus(false);
     // The new drawing belongs to the data folder, where its save goes: the folder of its
     // neighbours and the catalogue its finishes come from.
     drawingfile::UnbindDrawingFile();
@@ -306,7 +309,6 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     mdlDevelopTools::CreateLayerTable();
     velmora.ZoomFit();
     mdlCommon::LoadDrawingDefaults(doc);
-    clsCmdDrawRotate::ShowRotationMenus(false);
     if (!loaded) {
         // The file read on the hidden control but not here: the view holds an empty drawing
         // without a name, which is not offered for scale correction.

@@ -53,6 +53,19 @@ void ShowUnreadable() {
     forms::MsgBox(kUnreadable, forms::vbOKOnly | forms::vbExclamation, u"エラー");
 }
 
+// Why a picture gave no bitmap: its size, when that was the reason, else it cannot be read.
+void ShowNotConverted(const imaging::PictureSize& tooLarge) {
+    if (tooLarge.Width <= 0 || tooLarge.Height <= 0) {
+        ShowUnreadable();
+        return;
+    }
+    forms::SetMousePointer(forms::vbDefault);
+    const std::u16string size =
+        QStringLiteral("%1 × %2").arg(tooLarge.Width).arg(tooLarge.Height).toStdU16String();
+    forms::MsgBox(u"画像が大きすぎるため読み込めません。\r\n画像の大きさ: " + size + u" ピクセル",
+                  forms::vbOKOnly | forms::vbExclamation, u"エラー");
+}
+
 // The window shown while the PDF pages are made: the only way to stop a renderer that takes
 // too long. It blocks the other windows, which keep being drawn.
 class PdfWaitWindow {
@@ -138,6 +151,7 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
 
     // The BMP to place.
     std::u16string bitmap;
+    imaging::PictureSize tooLarge;
     if (ending == u"BMP") {
         // A BMP the control reads is placed as it is; another (run-length packed, OS/2) is
         // converted first.
@@ -148,7 +162,7 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
         spare.Clear();
         if (readable) {
             bitmap = path;
-        } else if (imaging::ImageConv(path, 0, base + u".BMP") != 0) {
+        } else if (imaging::ImageConv(path, 0, base + u".BMP", &tooLarge) != 0) {
             bitmap = base + u".BMP";
         }
     } else if (!pdf) {
@@ -164,7 +178,7 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
             if (bitmap.empty()) {
                 return false;
             }
-        } else if (imaging::ImageConv(path, 0, base + u".BMP") != 0) {
+        } else if (imaging::ImageConv(path, 0, base + u".BMP", &tooLarge) != 0) {
             bitmap = base + u".BMP";
         }
     } else {
@@ -190,11 +204,11 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
             }
         } else if (count == 1) {
             const std::u16string page = base + u".BMP";
-            const bool made = imaging::ImageConv(pages.front(), 0, page) != 0;
+            const bool made = imaging::ImageConv(pages.front(), 0, page, &tooLarge) != 0;
             mdlCommon::DeleteImage(pages.front());
             if (!made) {
                 control.SetCursorType(kCursorNormal);
-                ShowUnreadable();
+                ShowNotConverted(tooLarge);
                 return false;
             }
             bitmap = page;
@@ -208,7 +222,7 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
         }
     }
     if (bitmap.empty()) {
-        ShowUnreadable();
+        ShowNotConverted(tooLarge);
         return false;
     }
 

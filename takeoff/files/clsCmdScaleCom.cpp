@@ -28,7 +28,9 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -46,6 +48,45 @@ constexpr char16_t kTypeLength[] = u"補正後の線の長さを入力し、Ente
 constexpr char16_t kNoImage[] =
     u"下図レイヤーにイメージがないため、縮尺補正できません。\r\n"
     u"縮尺補正は読み込んだイメージの大きさを補正します。CAD図面は読み込んだ時の寸法のままです。";
+
+// The drawing's scale after a correction stays within these: beyond them the draw area and
+// the drawing scale the control derives from it are no longer numbers a drawing can hold.
+constexpr double kMinScale = 0.001;
+constexpr double kMaxScale = 1.0e6;
+// The corrected bitmap and the view stay within this distance of the origin (1000 km in
+// millimetres), and the bitmap keeps at least this size on each side.
+constexpr double kMaxCoordinate = 1.0e9;
+constexpr double kMinImageSide = 1.0;
+
+// The value rounded to three significant digits towards the inside of a range: up for its
+// lower end, down for its upper end. It is the number its text reads back as, so that the
+// range shown is exactly the range accepted: the shown end itself, typed, is taken.
+double RoundInward(double value, bool up) {
+    if (!(value > 0.0) || !std::isfinite(value)) {
+        return value;
+    }
+    const double unit = std::pow(10.0, std::floor(std::log10(value)) - 2.0);
+    const double rounded = (up ? std::ceil(value / unit) : std::floor(value / unit)) * unit;
+    if (!std::isfinite(rounded)) {
+        return value;
+    }
+    return runtime::CDbl(runtime::CStr(rounded)).ValueOr(rounded);
+}
+
+// The largest factor by which the span [lo, hi] may grow about `centre` before one of its ends
+// leaves the coordinates a drawing holds.
+double LargestGrowth(double lo, double hi, double centre) {
+    double largest = std::numeric_limits<double>::infinity();
+    for (const double end : {lo, hi}) {
+        const double d = end - centre;
+        if (d > 0.0) {
+            largest = std::min(largest, (kMaxCoordinate - centre) / d);
+        } else if (d < 0.0) {
+            largest = std::min(largest, (kMaxCoordinate + centre) / -d);
+        }
+    }
+    return largest;
+}
 
 double NumberOf(const QLineEdit& box) {
     const runtime::Result<double> value = runtime::CDbl(box.text().toStdU16String());
@@ -215,6 +256,8 @@ void clsCmdScaleCom::TakeSecondPoint(frmCADView& form, double x, double y) {
     }
     m_dialog->txtSelect->setText(QString::fromStdU16String(shown));
     m_pickedLength = length;
+    AllowedLengths(form, m_minLength, m_maxLength);
+    m_dialog->SetLengthRange(m_minLength, m_maxLength);
 
     mdlGeneral::SetPromptText(kTypeLength);
     velmora.ResetRubber();
@@ -230,8 +273,9 @@ void clsCmdScaleCom::Correct(frmCADView& form) {
     VelmoraAccess& velmora = form.Velmora();
     CVelmoraCtrl& control = form.VelmoraControl();
 
-    const double f = NumberOf(*m_dialog->txtInput) / m_pickedLength;
-    if (!std::isfinite(f) || !(f > 0.0)) {
+    const double typed = NumberOf(*m_dialog->txtInput);
+    const double f = typed / m_pickedLength;
+    if (!std::isfinite(f) || !(f > 0.0) || typed < m_minLength || typed > m_maxLength) {
         // No usable factor (the dialog lets none through; kept as a last guard): as "やり直し".
         velmora.ResetRubber();
         DeleteReferenceLine(form);
@@ -293,6 +337,56 @@ void clsCmdScaleCom::Correct(frmCADView& form) {
 
     frmCADView* formPtr = &form;
     Execute(formPtr);
+}
+
+void clsCmdScaleCom::AllowedLengths(frmCADView& form, double& min, double& max) const {
+    CVelmoraCtrl& control = form.VelmoraControl();
+    double s = control.GetUserAreaDouble(DrawingSettingsArea::Scale.Position);
+    if (s == 0.0 || !std::isfinite(s)) {
+        s = 1.0;
+    }
+    s = std::fabs(s);
+    double smallest = kMinScale / s;
+    double largest = kMaxScale / s;
+
+    // The view, scaled about its centre like the bitmap.
+    double vx1 = 0.0;
+    double vy1 = 0.0;
+    double vx2 = 0.0;
+    double vy2 = 0.0;
+    form.Velmora().GetViewArea(vx1, vy1, vx2, vy2);
+    const double cx = (vx1 + vx2) / 2.0;
+    const double cy = (vy1 + vy2) / 2.0;
+    largest = std::min({largest, LargestGrowth(vx1, vx2, cx), LargestGrowth(vy1, vy2, cy)});
+
+    // The bitmap, along the axes this correction scales.
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    const std::shared_ptr<DrawElement> image =
+        m_imageElement > 0 ? control.GetDrawElement(m_imageElement) : nullptr;
+    if (image && image->GetBitmapData(x1, y1, x2, y2) != automation::False) {
+        const bool scalesX = m_firstCorrection || !m_vertical;
+        const bool scalesY = m_firstCorrection || m_vertical;
+        const auto axis = [&](double lo, double hi, double centre) {
+            if (hi < lo) {
+                std::swap(lo, hi);
+            }
+            if (hi - lo > 0.0) {
+                smallest = std::max(smallest, kMinImageSide / (hi - lo));
+            }
+            largest = std::min(largest, LargestGrowth(lo, hi, centre));
+        };
+        if (scalesX) {
+            axis(x1, x2, cx);
+        }
+        if (scalesY) {
+            axis(y1, y2, cy);
+        }
+    }
+    min = RoundInward(smallest * m_pickedLength, true);
+    max = RoundInward(largest * m_pickedLength, false);
 }
 
 void clsCmdScaleCom::DeleteReferenceLine(frmCADView& form) {

@@ -31,6 +31,10 @@ private:
     bool PickFirstPoint(frmCADView& form, double x, double y);
     void TakeSecondPoint(frmCADView& form, double x, double y);
     void Correct(frmCADView& form);
+    // The corrected lengths of the picked line that keep the drawing usable: the drawing's
+    // scale within its bounds, the corrected bitmap's sides not below a unit, and the bitmap
+    // and the view within the coordinates the drawing holds.
+    void AllowedLengths(frmCADView& form, double& min, double& max) const;
     void DeleteReferenceLine(frmCADView& form);
     bool Finish();
 
@@ -44,5 +48,7 @@ private:
     double m_x2 = 0.0;
     double m_y2 = 0.0;
     double m_pickedLength = 0.0;
+    double m_minLength = 0.0;
+    double m_maxLength = 0.0;
     std::unique_ptr<frmScaleCom> m_dialog;
 };

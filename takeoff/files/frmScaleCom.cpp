@@ -8,6 +8,7 @@
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -67,10 +68,21 @@ frmScaleCom::frmScaleCom(QWidget* parent) : forms::Form(parent) {
     SetCancelButton(cmdCancel);
 }
 
-std::u16string frmScaleCom::CheckInput(const std::u16string& text) {
-    return FieldNumber::Read(text, FieldNumber::Rule::Decimal().GreaterThanZero().WhenNoNumber(
-                                       u"数値を入力して下さい。"))
-        .Message;
+std::u16string frmScaleCom::CheckInput(const std::u16string& text) const {
+    FieldNumber::Rule rule =
+        FieldNumber::Rule::Decimal().GreaterThanZero().WhenNoNumber(u"数値を入力して下さい。");
+    if (m_hasRange) {
+        rule.Range(m_minLength, m_maxLength)
+            .WhenOutOfRange(u"補正後の寸法は" + runtime::CStr(m_minLength) + u"～" +
+                            runtime::CStr(m_maxLength) + u"mmの範囲で入力して下さい。");
+    }
+    return FieldNumber::Read(text, rule).Message;
+}
+
+void frmScaleCom::SetLengthRange(double min, double max) {
+    m_minLength = min;
+    m_maxLength = max;
+    m_hasRange = true;
 }
 
 void frmScaleCom::showEvent(QShowEvent* event) {

@@ -22,8 +22,12 @@ public:
     explicit frmScaleCom(QWidget* parent = nullptr);
 
     // The check of OK: the typed length must be a number, and one above 0 (a length of 0 or
-    // less gives no usable scale factor). Empty when the text is accepted, else the message.
-    static std::u16string CheckInput(const std::u16string& text);
+    // less gives no usable scale factor), within the range the command allows for the picked
+    // line (see SetLengthRange). Empty when the text is accepted, else the message.
+    std::u16string CheckInput(const std::u16string& text) const;
+    // The corrected lengths the command can apply to the line picked now: a length outside
+    // them is refused with a message naming them, and the dialog stays.
+    void SetLengthRange(double min, double max);
 
     void Form_Activate();
     void cmdOK_Click();
@@ -45,4 +49,8 @@ protected:
 private:
     // Hides the dialog and hands the event to the command on top of the stack.
     void Answer(std::int16_t pram, std::int16_t evtId);
+
+    double m_minLength = 0.0;
+    double m_maxLength = 0.0;
+    bool m_hasRange = false;
 };

@@ -50,17 +50,17 @@ bool clsCmdBaseDataSet::Execute(frmCADView*& Form) {
             // of the other mode and be taken off by its rules. The mode can change only while
             // no room is defined: the history begins again from here, as after a load.
             mdlCommon::ResetUndoHistory(*Form);
-            // The page image of an import keeps its place but not necessarily its number;
-            // OK has accepted it in any case.
-            mdlGlobal::g_nImportImageElmNo = 0;
         }
         mdlCommon::WriteCurrentDrawingFile();
     } else if (mdlGlobal::g_nImportImageElmNo > 0) {
         // The page image laid under a drawing the user did not accept goes again, once.
         std::int32_t number = mdlGlobal::g_nImportImageElmNo;
         Form->Velmora().Delete(1, &number);
-        mdlGlobal::g_nImportImageElmNo = 0;
     }
+    // The page image's number counts for this answer only: OK has accepted the image, Cancel
+    // has taken it back. Kept, a later Cancel would delete whatever element holds that
+    // number then, a room's line or an element of another drawing.
+    mdlGlobal::g_nImportImageElmNo = 0;
 
     const std::int16_t mode =
         ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::DrawingMode) == 1 ? 1 : 0;

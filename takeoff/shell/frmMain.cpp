@@ -789,6 +789,9 @@ void frmMain::OpenBlankDrawing() {
     CVelmoraCtrl& control = m_view->VelmoraControl();
     control.Clear();
     mdlGlobal::g_sDrawingName.clear();
+    // No page image of an earlier import is in this drawing for the base information to take
+    // back.
+    mdlGlobal::g_nImportImageElmNo = 0;
     // The blank drawing belongs to the data folder, as a new drawing from a file does.
     drawingfile::UnbindDrawingFile();
     mdlGlobal::g_sDrawingFolder = mdlGlobal::g_sDataFolder;
@@ -801,6 +804,8 @@ void frmMain::OpenBlankDrawing() {
     control.SetDrawArea(0.0, 0.0, 400.0 * 100.0, 280.0 * 100.0, 0.01);
     PanelReset();
     mdlDevelopTools::CreateLayerTable();
+    // The blank drawing is not rotated: it can be rotated, and there is nothing to reset.
+    mdlCommon::SetRotationMenus(false);
     Start(CommandId::BaseDataSet);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/bytes/ByteWriter.h"
 #include "platform/gdi/Dib.h"
+#include "platform/imaging/BmpCheck.h"
 #include "platform/imaging/JpegCheck.h"
 
 #include <QFile>
@@ -60,9 +61,9 @@ std::int32_t PageCount(QImageReader& reader) {
     return std::max(1, reader.imageCount());
 }
 
-// libjpeg fills the rows of a file cut short with grey and calls that a warning, so Qt hands
-// back a picture; a cut file is found before decoding instead.
-bool JpegFileIsComplete(const QString& path) {
+// Qt's readers fill the rows of a JPEG or BMP file cut short (grey, black) and hand back a
+// picture; a cut file is found before decoding instead.
+bool FileIsComplete(const QString& path, bool (*complete)(std::span<const std::uint8_t>)) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) {
         return false;
@@ -72,10 +73,34 @@ bool JpegFileIsComplete(const QString& path) {
     if (data == nullptr) {
         return false;
     }
-    const bool complete =
-        JpegIsComplete(std::span<const std::uint8_t>(data, static_cast<std::size_t>(file.size())));
+    const bool whole =
+        complete(std::span<const std::uint8_t>(data, static_cast<std::size_t>(file.size())));
     file.unmap(data);
-    return complete;
+    return whole;
+}
+
+// Whether the picture the reader is at can be converted at its size: decoded within the
+// readers' memory limit, each side within what the drawing code reads, and its BMP within the
+// bitmap element's 2 GB. Judged from the header, so that nothing is decoded in vain.
+bool FitsConversion(const QImageReader& reader, const QSize& size) {
+    const auto width = static_cast<std::uint64_t>(size.width());
+    const auto height = static_cast<std::uint64_t>(size.height());
+    if (width > gdi::kMaxDibSide || height > gdi::kMaxDibSide) {
+        return false;
+    }
+    const QImage::Format format = reader.imageFormat();
+    const int decodedBits =
+        format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const std::uint64_t decodedRow =
+        (width * static_cast<std::uint64_t>(decodedBits) + 31) / 32 * 4;
+    const int limitMb = QImageReader::allocationLimit();
+    if (limitMb > 0 && decodedRow * height > static_cast<std::uint64_t>(limitMb) * 1024 * 1024) {
+        return false;
+    }
+    const std::uint64_t bmpBits = decodedBits <= 8 ? static_cast<std::uint64_t>(decodedBits) : 24;
+    const std::uint64_t bmpRow = (width * bmpBits + 31) / 32 * 4;
+    return bmpRow * height + 1024 <=
+           static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 }
 
 enum class RowKind {
@@ -339,7 +364,7 @@ bool WriteBmp(const QImage& image, QImageIOHandler::Transformations orientation,
 }
 
 std::int16_t Convert(const std::u16string& source, std::int32_t frame,
-                     const std::u16string& destination) {
+                     const std::u16string& destination, PictureSize& tooLarge) {
     if (frame < 0 || destination.empty()) {
         return 0;
     }
@@ -350,7 +375,15 @@ std::int16_t Convert(const std::u16string& source, std::int32_t frame,
     if (frame > 0 && !reader.jumpToImage(frame)) {
         return 0;
     }
-    if (reader.format() == "jpeg" && !JpegFileIsComplete(reader.fileName())) {
+    const QSize size = reader.size();
+    if (size.isValid() && !FitsConversion(reader, size)) {
+        tooLarge = {size.width(), size.height()};
+        return 0;
+    }
+    if (reader.format() == "jpeg" && !FileIsComplete(reader.fileName(), JpegIsComplete)) {
+        return 0;
+    }
+    if (reader.format() == "bmp" && !FileIsComplete(reader.fileName(), BmpIsComplete)) {
         return 0;
     }
     // The orientation tag of a TIFF or JPEG turns the picture upright; that is done while the
@@ -375,8 +408,12 @@ std::int32_t FrameCount(const std::u16string& source) {
 }
 
 std::int16_t ImageConv(const std::u16string& source, std::int32_t frame,
-                       const std::u16string& destination) {
-    const std::int16_t result = Convert(source, frame, destination);
+                       const std::u16string& destination, PictureSize* tooLarge) {
+    PictureSize refused;
+    const std::int16_t result = Convert(source, frame, destination, refused);
+    if (tooLarge != nullptr) {
+        *tooLarge = refused;
+    }
     if (result == 0 && !destination.empty()) {
         // A file left from an earlier conversion must not be taken for this one's picture
         // (callers may place the destination without looking at the result); the source

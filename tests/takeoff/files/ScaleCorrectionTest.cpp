@@ -259,6 +259,43 @@ TEST_F(ScaleCorrectionTest, LengthsOfZeroAreRefused) {
     EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 0.0);
 }
 
+// A length whose factor would leave no usable drawing (a bitmap of NaN or of a fraction of a
+// unit, a scale beyond what the draw area holds) is refused with the lengths the picked line
+// allows, and the dialog stays; a length within them corrects as usual.
+TEST_F(ScaleCorrectionTest, LengthsThatWouldBreakTheDrawingAreRefused) {
+    AddImage(0, 0, 600, 300);
+    H().Start(80);
+    H().Dialogs().AnswerForm("frmScaleCom", [&](FormDriver& d) {
+        for (const char16_t* typed : {u"1e308", u"1e15", u"0.0000001", u"0.333"}) {
+            d.SetText("txtInput", typed);
+            d.Click("cmdOK");
+            EXPECT_TRUE(d.IsShown()) << QString::fromStdU16String(typed).toStdString();
+        }
+        // The smallest length shown is taken.
+        d.SetText("txtInput", u"0.334");
+        d.Click("cmdOK");
+    });
+    for (int i = 0; i < 4; ++i) {
+        H().Dialogs().AnswerMsgBox(forms::vbOK);
+    }
+    H().Click(100, 150);
+    H().Click(200, 150);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    const auto& messages = H().Dialogs().Messages();
+    ASSERT_EQ(messages.size(), 4u);
+    for (const auto& message : messages) {
+        // The smallest length keeps the bitmap's 300 units high side at 1 unit at least.
+        EXPECT_EQ(message.m_Prompt.rfind(u"補正後の寸法は0.334～", 0), 0u)
+            << QString::fromStdU16String(message.m_Prompt).toStdString();
+        EXPECT_EQ(message.m_Title, u"check");
+    }
+    EXPECT_DOUBLE_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 0.00334);
+    const Box b = Image();
+    EXPECT_NEAR(b.Width(), 2.004, 1e-9);
+    EXPECT_NEAR(b.Height(), 1.002, 1e-9);
+    H().Esc();
+}
+
 // The close box unloads the dialog and leaves the command waiting; the next Enter reads the
 // reloaded dialog's answer, Cancel, and ends the command.
 TEST_F(ScaleCorrectionTest, ClosingTheDialogLeavesTheCommandWaitingForEnter) {

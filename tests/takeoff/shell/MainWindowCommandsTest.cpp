@@ -11,18 +11,27 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 
+#include "document/mdlCommonStartupDrawing.h"
+
+#include "files/FileCommands.h"
+
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "shell/frmMain.h"
+
+#include "automation/CVelmoraCtrl.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 
 using mainwindowtest::MainWindowFixture;
@@ -319,6 +328,44 @@ TEST_F(MainWindowCommands, BlankDrawingAsksToSaveANamedDrawingAndStartsAtScale10
     EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{83});
     EXPECT_EQ(m_seam.Forms().size(), 2U);
     EXPECT_TRUE(m_seam.Messages().empty());
+}
+
+// A new drawing is not rotated, whatever the drawing before it was: it can be rotated at once,
+// and there is no rotation to reset.
+TEST_F(MainWindowCommands, ANewDrawingStartsWithTheRotationMenusOfAnUnrotatedDrawing) {
+    // The real new drawing from a file; the other commands keep recording.
+    RegisterFileCommands();
+    mdlCmdManager::RegisterCommand(CommandId::FileOpenNEW, nullptr);
+    QImage scan(200, 100, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    const std::filesystem::path bmp = Folder() / "scan.bmp";
+    ASSERT_TRUE(scan.save(QString::fromStdString(bmp.string()), "BMP"));
+    QAction* rotate = m_window->MenuItem(QStringLiteral("mnuDrawRotate"));
+    QAction* reset = m_window->MenuItem(QStringLiteral("mnuDrawRotateReset"));
+
+    const struct {
+        const char* Entry;
+        std::function<void()> Answers;
+    } cases[] = {
+        {"mnuFileOpenEmpty", [] {}},
+        {"mnuFileOpenNew", [&] { m_seam.AnswerFileDialog({bmp.u16string()}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        // The drawing before was opened rotated.
+        m_window->View()->VelmoraControl().SetUserAreaDouble(
+            DrawingSettingsArea::RotationAngle.Position, 30.0);
+        mdlCommon::SetRotationMenus(true);
+        ASSERT_FALSE(rotate->isEnabled());
+        c.Answers();
+        Activate(QString::fromLatin1(c.Entry));
+        EXPECT_EQ(m_seam.PendingAnswers(), 0u);
+        EXPECT_LE(m_window->View()->VelmoraControl().GetUserAreaDouble(
+                      DrawingSettingsArea::RotationAngle.Position),
+                  0.00001);
+        EXPECT_TRUE(rotate->isEnabled());
+        EXPECT_FALSE(reset->isEnabled());
+    }
 }
 
 TEST_F(MainWindowCommands, WindowsOfOtherPartsOpenThroughTheirHooks) {
