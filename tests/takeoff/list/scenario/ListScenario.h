@@ -67,7 +67,19 @@ struct Want {
     double factor = 0.0;
     bool count = false;
 
-    double Total() const { return factor > 0.0 ? quantity * factor : quantity; }
+    // A factor's total is the written formula's value rounded once (3.85*5.70 stores 21.95,
+    // yet (3.85*5.70)*2 is 43.89); a count is whole.
+    double Total() const {
+        if (factor <= 0.0) {
+            return quantity;
+        }
+        if (count) {
+            return quantity * factor;
+        }
+        double value = 0.0;
+        EXPECT_TRUE(deductiontest::HandEvaluator(Written(), {}).Value(value));
+        return std::round(value * 100.0) / 100.0;
+    }
     // The formula times the factor, as the label and the output file write it.
     std::u16string Written() const {
         if (factor <= 0.0) {
