@@ -212,7 +212,10 @@ int GenerateLines(CCompositeElement& hatch, std::span<const HatchLineFamily> fam
         GeomPoint nearest{};
         GeomPerpendicularFoot(p, GeomAdd(p, GeomScale(d, 100.0)), centre, &nearest);
         const double reach = GeomDistance2P(centre, nearest);
-        const double count = 2.0 * std::trunc(reach / f.PitchY);
+        // A reach of a whole number of pitches comes out a hair short of it (3999.9999999999995
+        // for two pitches of 2000): counted with the slack, so that the line through the centre
+        // is still drawn and a small area never goes without its hatch lines.
+        const double count = 2.0 * std::trunc(reach / f.PitchY + GeomEpsilon);
         if (!(count > 0.0))
             continue;
         if (count > linesLeft)

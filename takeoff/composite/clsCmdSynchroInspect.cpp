@@ -11,6 +11,8 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "document/FigureIndex.h"
+#include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -20,6 +22,9 @@
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+#include <span>
 
 namespace {
 
@@ -297,4 +302,35 @@ bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, s
     doc.ReDraw();
     doc.SetFlickerFree(flicker);
     return false;
+}
+
+std::vector<std::int32_t> clsCmdSynchroInspect::RoomHatchesAt(DocumentControl& doc,
+                                                              std::int16_t recNum, double x,
+                                                              double y) {
+    constexpr std::int16_t HatchType = 15;
+    std::vector<std::int32_t> found;
+    std::int16_t areaLayer = -1;
+    bool active = false, visible = false, selectable = false;
+    if (recNum <= 0 || !doc.GetLayerNameInfo(u"Area", areaLayer, active, visible, selectable)) {
+        return found;
+    }
+    // A copy: reading the outlines may refresh the index.
+    const std::vector<std::int32_t> elements = doc.Index().ElementsOfRoom(doc, recNum);
+    for (const std::int32_t e : elements) {
+        if (doc.ElementType(e) != HatchType || doc.ElementLayer(e) != areaLayer) {
+            continue;
+        }
+        std::int16_t count = 0;
+        std::vector<double> xs, ys;
+        if (!mdlCommon::GetHatchOutline(doc, e, count, xs, ys) || count < 3) {
+            continue;
+        }
+        const auto n = static_cast<std::size_t>(count);
+        if (doc.PointInPoly(x, y, std::span<const double>(xs.data(), n),
+                            std::span<const double>(ys.data(), n))) {
+            found.push_back(e);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }

@@ -45,6 +45,12 @@ public:
                                 const std::u16string& sLayerName, double dValue);
     // The value with the decimals of drawing setting `field` (26, 28, 30, 32).
     static double RoundBySetting(DocumentControl& doc, double value, std::int32_t field);
+    // The hatch figures of the room on the "Area" layer whose outline holds the point, in
+    // element-number order: the walls a shape drawn there stands on. Found by the figures
+    // themselves, whatever their pattern draws (a window pick meets a hatch only through its
+    // boundary or fill lines, which a sparse pattern such as なし leaves far apart).
+    static std::vector<std::int32_t> RoomHatchesAt(DocumentControl& doc, std::int16_t recNum,
+                                                   double x, double y);
     // (kind + 1) * 100 + member index * 10 + measure mode.
     std::int16_t MemberCode() const;
 

@@ -111,54 +111,34 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
         doc.SetLayerNameInfo(u"RoomName", false, true, true);
         pv_nState = 0;
 
-        // The wall figures of the room under the rectangle.
+        // The figures of the room under the rectangle's centre, found by the figures themselves.
         std::vector<Candidate> candidates;
-        const bool picked =
-            mdlCommon::SelectWithHidden(doc, false, pv_dStartX, pv_dStartY, X, Y, 0) >= 1;
-        if (picked) {
-            for (const std::int32_t e : doc.SelectElements()) {
-                Candidate c;
-                c.element = e;
-                if (doc.ElementType(e) != HatchType ||
-                    !mdlCommon::ReadFigureRecord(doc, e, c.record) ||
-                    c.record.nRecNum != pv_nRoomRecNo) {
-                    continue;
-                }
-                c.shapesAllowed = ShapesAllowed(c.record);
-                candidates.push_back(std::move(c));
+        for (const std::int32_t e :
+             RoomHatchesAt(doc, pv_nRoomRecNo, (pv_dStartX + X) / 2.0, (pv_dStartY + Y) / 2.0)) {
+            Candidate c;
+            c.element = e;
+            if (!mdlCommon::ReadFigureRecord(doc, e, c.record)) {
+                continue;
             }
-            doc.ClearSelect();
-            doc.ReDraw();
+            c.shapesAllowed = ShapesAllowed(c.record);
+            candidates.push_back(std::move(c));
         }
         const Candidate* host = nullptr;
         bool refused = false;
-        if (!picked) {
-            forms::Beep();
-        } else if (candidates.empty()) {
+        if (candidates.empty()) {
             forms::MsgBox(NotOnWall, forms::vbOKOnly);
             refused = true;
         } else {
-            const Candidate* under = nullptr;
-            if (candidates.size() == 1) {
-                under = &candidates.front();
-            } else {
-                for (const Candidate& c : candidates) {
-                    std::int16_t count = 0;
-                    std::vector<double> xs, ys;
-                    if (!mdlCommon::GetHatchOutline(doc, c.element, count, xs, ys) || count < 3) {
-                        continue;
-                    }
-                    if (doc.PointInPoly(pv_dStartX, pv_dStartY, xs, ys) ||
-                        doc.PointInPoly(X, Y, xs, ys)) {
-                        under = &c;
-                        break;
-                    }
-                }
-                if (under == nullptr) {
-                    forms::MsgBox(NotOnWall, forms::vbOKOnly);
+            // An opening under the centre refuses the shape; otherwise the wall, the first
+            // figure drawn there.
+            const Candidate* under = &candidates.front();
+            for (const Candidate& c : candidates) {
+                if (!c.shapesAllowed) {
+                    under = &c;
+                    break;
                 }
             }
-            if (under != nullptr && !under->shapesAllowed) {
+            if (!under->shapesAllowed) {
                 forms::MsgBox(OnOpening, forms::vbOKOnly);
             } else {
                 host = under;

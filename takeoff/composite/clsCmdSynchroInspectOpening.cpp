@@ -246,13 +246,15 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
         doc.SetLayerNameInfo(u"Area", true, true, true);
         const auto [xmin, xmax] = std::minmax_element(xs.begin(), xs.end());
         const auto [ymin, ymax] = std::minmax_element(ys.begin(), ys.end());
-        if (mdlCommon::SelectWithHidden(doc, false, *xmin, *ymin, *xmax, *ymax, 0) >= 1) {
+        // The wall under the opening's centre, found by its figure.
+        {
             std::int32_t wall = 0;
             mdlCommon::FigureRecord host;
             std::int16_t openingAllowed = 0;
-            for (const std::int32_t e : doc.SelectElements()) {
+            for (const std::int32_t e : RoomHatchesAt(doc, pv_nRoomRecNo, (*xmin + *xmax) / 2.0,
+                                                      (*ymin + *ymax) / 2.0)) {
                 mdlCommon::FigureRecord r;
-                if (doc.ElementType(e) != HatchType || !mdlCommon::ReadFigureRecord(doc, e, r)) {
+                if (!mdlCommon::ReadFigureRecord(doc, e, r)) {
                     continue;
                 }
                 std::int16_t code = 0;
@@ -271,7 +273,6 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                 host = std::move(r);
                 break;
             }
-            doc.ClearSelect();
             if (wall == 0 || openingAllowed == 0) {
                 forms::MsgBox(NotOnWall, forms::vbOKOnly);
                 pv_nState = 0;

@@ -94,6 +94,10 @@ void SetMainCaption(const std::u16string& caption) {
     }
 }
 
+void SetDrawingCaption(const std::u16string& fileName) {
+    SetMainCaption(u"Tolvane : " + fileName);
+}
+
 bool OpenCommandLineDrawing() {
     frmCADView* view = View();
     if (view == nullptr) {
@@ -158,10 +162,10 @@ bool OpenCommandLineDrawing() {
     if (loaded) {
         const std::size_t qdx = FindQdx(fileName);
         if (qdx != std::u16string::npos) {
-            SetMainCaption(u"Tolvane : " + fileName);
+            SetDrawingCaption(fileName);
             mdlGlobal::g_sDrawingName = fileName.substr(0, qdx);
         } else {
-            SetMainCaption(u"Tolvane : " + fileName + u".QDX");
+            SetDrawingCaption(fileName + u".QDX");
             mdlGlobal::g_sDrawingName = fileName;
         }
         WriteDrawingNameField(doc, mdlGlobal::g_sDrawingName);

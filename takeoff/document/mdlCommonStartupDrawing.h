@@ -28,6 +28,8 @@ struct StartupHost {
 void SetStartupHost(StartupHost host);
 // Sets the main window's caption through the installed host.
 void SetMainCaption(const std::u16string& caption);
+// The main window's caption for a drawing file: "Tolvane : " and the file's name as given.
+void SetDrawingCaption(const std::u16string& fileName);
 // Enables the rotation menus through the installed host: rotated disables "下図回転(&D)" and
 // enables "下図回転解除(&R)"; not rotated the reverse.
 void SetRotationMenus(bool rotated);

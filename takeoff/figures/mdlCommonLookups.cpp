@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace mdlCommon {
@@ -291,30 +292,54 @@ bool FormulaQuantity(DocumentControl& doc, const std::u16string& formula, std::i
     if (formula.empty() || !mdlCalc::EvalFormula(doc, formula, elementNo, v) || !std::isfinite(v)) {
         return false;
     }
-    value = RoundedAsListed(doc, v, mode);
-    return true;
-}
-
-double RoundedAsListed(DocumentControl& doc, double value, std::int16_t mode) {
     if (mode == 2) {
-        return RoundHalfAway(value);
+        value = RoundHalfAway(v);
+        return true;
     }
     const std::int16_t decimals =
         ReadInt(doc.ReadDrawingArea(), mode == 1 ? DrawingSettingsArea::LengthDecimals
                                                  : DrawingSettingsArea::AreaDecimals);
     const std::u16string pattern = GetDecimalFormat(decimals);
-    return pattern.empty() ? value : runtime::CDbl(runtime::Format(value, pattern)).ValueOr(value);
+    value = pattern.empty() ? v : runtime::CDbl(runtime::Format(v, pattern)).ValueOr(v);
+    return true;
 }
 
-double RowTotal(double quantity, double height, double factor) {
-    constexpr double Negligible = 0.000001;
+namespace {
+constexpr double RowNegligible = 0.000001;
+} // namespace
+
+std::u16string RowFormula(DocumentControl& doc, const std::u16string& formula, double height,
+                          double factor) {
+    const bool byHeight = std::abs(height) > RowNegligible;
+    const bool byFactor = std::abs(factor) > RowNegligible;
+    if (formula.empty() || (!byHeight && !byFactor)) {
+        return formula;
+    }
+    std::u16string out = runtime::IsNumeric(formula) ? formula : u"(" + formula + u")";
+    if (byHeight) {
+        const std::u16string pattern =
+            GetDecimalFormat(ReadInt(doc.ReadDrawingArea(), DrawingSettingsArea::LengthDecimals));
+        out += u"*" + (pattern.empty() ? FormulaNumber(height) : runtime::Format(height, pattern));
+    }
+    if (byFactor) {
+        out += u"*" + FormulaNumber(factor);
+    }
+    return out;
+}
+
+double RowTotal(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
+                std::int16_t mode, double quantity, double height, double factor) {
     double total = quantity;
-    if (std::abs(height) > Negligible) {
+    if (std::abs(height) > RowNegligible) {
         total *= height;
     }
-    if (std::abs(factor) > Negligible) {
+    if (std::abs(factor) > RowNegligible) {
         total *= factor;
     }
+    if (mode == 2 || total == quantity) {
+        return total;
+    }
+    FormulaQuantity(doc, RowFormula(doc, formula, height, factor), elementNo, mode, total);
     return total;
 }
 
@@ -322,6 +347,60 @@ std::u16string CountTotalText(double total) {
     // Fifteen significant digits: what a product of a count and two-decimal factors rounds to
     // in the shortest form (3*1.1 shows 3.3).
     return runtime::CStr(total);
+}
+
+std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
+    std::set<std::pair<std::int16_t, std::int16_t>> rows;
+    for (const std::int32_t e : doc.DrawElements()) {
+        const std::int16_t rec = doc.GetUserAreaInt(e, R::nRecNum.Position);
+        if (rec <= 0) {
+            continue;
+        }
+        for (int k = 0; k < T::SlotCount; ++k) {
+            const std::int16_t detail =
+                doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
+            if (detail > 0) {
+                rows.emplace(rec, detail);
+            }
+        }
+    }
+    std::vector<Requantified> changed;
+    for (const auto& [rec, detail] : rows) {
+        bool rowChanged = false;
+        for (const RowFigure& figure : RowFigures(doc, rec, detail)) {
+            const std::int32_t n = figure.number;
+            const std::int32_t k = figure.slot;
+            const std::int16_t mode = MeasureModeOfSlot(doc, n, k);
+            if (mode != 0 && mode != 1) {
+                continue;
+            }
+            const std::u16string formula = FetchFormulaString(
+                doc, n, mode == 0 ? T::sFormulaArea.Position : T::sFormulaLength.Position, k);
+            double value = 0.0;
+            if (!FormulaQuantity(doc, formula, n, mode, value)) {
+                continue;
+            }
+            // Where the figure keeps the quantity, as SetDetailValue writes it.
+            const bool onArea = figure.kind == 0;
+            const std::int32_t position =
+                mode == 0 ? (onArea ? T::dArea.Position + T::SlotOffset(k) : R::dFloorArea.Position)
+                          : (onArea ? T::dLength.Position + T::SlotOffset(k)
+                                    : R::dFloorLength.Position);
+            const double stored = doc.ReadElementRange(n, position, 8).GetDouble(0);
+            if (stored == value) {
+                continue;
+            }
+            UserAreaBytes bytes;
+            bytes.SetDouble(0, value);
+            doc.WriteElementBytes(n, position, bytes.Bytes());
+            changed.push_back({rec, detail, n, position, stored, value});
+            rowChanged = true;
+        }
+        if (rowChanged) {
+            RewriteRowLabels(doc, rec, detail);
+        }
+    }
+    return changed;
 }
 
 void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DocumentControl;
 
@@ -50,17 +51,36 @@ bool GetRectRoomSides(std::int16_t recNum, double& side1, double& side2);
 // or the evaluator cannot read it. Whoever stores a quantity next to a formula takes it here.
 bool FormulaQuantity(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
                      std::int16_t mode, double& value);
-// A value rounded once as the list rounds it: mode 0 to the drawing's area decimals, mode 1
-// to its length decimals, a count (mode 2) to the nearest whole number.
-double RoundedAsListed(DocumentControl& doc, double value, std::int16_t mode);
-// A row's value as the list totals it: its stored quantity (the formula's value, rounded once
-// as the list rounds it when it was stored) times the height and then the factor the row still
-// holds, each where its size is above 0.000001. The list's total, the row's label and the
-// placed formula all take it here, so none of them rounds the product of its own.
-double RowTotal(double quantity, double height, double factor);
+// The row's formula as its label and the output file write it: the stored formula followed by
+// "*" and the height (at the drawing's length decimals) and "*" and the factor the row still
+// holds, each where its size is above 0.000001, the formula put in parentheses first unless it
+// is a plain number. An empty formula stays empty.
+std::u16string RowFormula(DocumentControl& doc, const std::u16string& formula, double height,
+                          double factor);
+// A row's total as the list, its label and the placed formula show it: the value of RowFormula
+// in the context of figure `elementNo`, rounded once as FormulaQuantity rounds (so 21.95 stored
+// for 3.85*5.70 totals (3.85*5.70)*2 = 43.89, never 21.95*2). A count (mode 2), or a formula the
+// evaluator cannot read, gives the stored quantity times the height and factor, unrounded.
+double RowTotal(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
+                std::int16_t mode, double quantity, double height, double factor);
+// One stored quantity changed by RequantifyDrawing: its row, where it is kept and its values.
+struct Requantified {
+    std::int16_t Room = 0;
+    std::int16_t Detail = 0;
+    std::int32_t Element = 0;
+    std::int32_t Position = 0; // of the double in the element's record
+    double Before = 0.0;
+    double After = 0.0;
+};
+// Every stored area and length quantity of the drawing's takeoff rows set to its formula's
+// value at the drawing's decimals now (FormulaQuantity), and the labels of the rows that
+// changed rewritten; counts are whole at any decimals and stay. What changed, in the order
+// written; empty when every quantity already was its formula's value.
+std::vector<Requantified> RequantifyDrawing(DocumentControl& doc);
 // A count row's total as the list, its label and the placed formula show it: the count times
 // its height and factor exactly, as the output file's text gives it (3*0.5 is 1.5, never 2).
 std::u16string CountTotalText(double total);
+
 // Stores the formula into every figure of the row by its measure mode, and beside it the
 // formula's value (FormulaQuantity; `value` only for a text the evaluator cannot read); with
 // bCalcHeight a figure's height multiplies the formula first. Every figure's height becomes 0.

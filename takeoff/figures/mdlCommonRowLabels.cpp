@@ -47,7 +47,6 @@ namespace T = TakeoffSlotLayout;
 constexpr std::int16_t StringType = 11;
 // A label keeps its row's detail number here (beside the room record number at 0).
 constexpr std::int32_t LabelDetailPosition = 2;
-constexpr double Negligible = 0.00001;
 
 // Whether the layer is one of the takeoff layers, each layer asked once per scan.
 class TakeoffLayers {
@@ -124,23 +123,12 @@ std::u16string LineOf(DocumentControl& doc, const RowPlace& place) {
     if (settings.GetInt(SumLengthFormulas) == 1) {
         formula = SumParenthesisedGroups(formula);
     }
-    // A height or factor the slot still holds multiplies the row, as the list shows it. The
-    // value is the row's total, the stored quantity times them: evaluating the multiplied text
-    // would round the product a second way (22.272*3 shows 66.82 where the row is 66.81).
+    // A height or factor the slot still holds multiplies the row, as the list shows it; the
+    // value is the multiplied formula's, as the output file gives it.
     const double height = ReadDouble(area, T::dHeight, o);
     const double factor = ReadDouble(area, T::dFactor, o);
-    if (std::abs(height) > Negligible || std::abs(factor) > Negligible) {
-        if (!runtime::IsNumeric(formula)) {
-            formula = u"(" + formula + u")";
-        }
-        if (std::abs(height) > Negligible) {
-            formula += u"*" + Fixed(height, lengthDecimals);
-        }
-        if (std::abs(factor) > Negligible) {
-            formula += u"*" + FormulaNumber(factor);
-        }
-    }
-    quantity = RowTotal(quantity, height, factor);
+    quantity = RowTotal(doc, formula, place.element, mode, quantity, height, factor);
+    formula = RowFormula(doc, formula, height, factor);
     std::u16string value;
     if (mode == 1) {
         value = Fixed(quantity, lengthDecimals);

@@ -158,7 +158,7 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     // Caption.
     const std::u16string name = drawingfile::DrawingNameOfTitle(title);
     Step([&] {
-        mdlCommon::SetMainCaption(u"Tolvane : " + name + u".QDX");
+        mdlCommon::SetDrawingCaption(name + u".QDX");
         mdlGeneral::SetDrawingDisplayDefaults(doc);
     });
     mdlGlobal::g_sDrawingFolder = folder.empty() ? mdlGlobal::g_sDataFolder : folder;

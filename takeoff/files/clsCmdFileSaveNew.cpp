@@ -127,7 +127,7 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
         return true;
     }
     drawingfile::BindDrawingFile(target);
-    mdlCommon::SetMainCaption(u"Tolvane : " + newName + u".QDX");
+    mdlCommon::SetDrawingCaption(newName + u".QDX");
     drawingfile::RememberDataFolder(newFolder);
     drawingfile::MarkSaved();
     // The takeoff output goes beside the drawing only once the drawing is there: written

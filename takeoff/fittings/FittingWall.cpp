@@ -41,15 +41,17 @@ bool WriteDoubleAt(DocumentControl& doc, std::int32_t element, std::int32_t posi
     return doc.WriteElementBytes(element, position, bytes.Bytes());
 }
 
-// The visible layers of the family ("Length" or "Area") by number.
-std::vector<std::int16_t> VisibleFamilyLayers(DocumentControl& doc, bool area) {
+// The layers of the family ("Length" or "Area") by number, shown or hidden: a fitting deducts
+// from every figure of its wall row whatever layers are shown, so that the row keeps one
+// formula and one quantity in all its figures.
+std::vector<std::int16_t> FamilyLayers(DocumentControl& doc, bool area) {
     std::vector<std::int16_t> layers;
     for (std::int16_t i = 0; i < FamilySize; ++i) {
         const std::u16string name =
             area ? mdlDevelopTools::GetAreaLayerName(i) : mdlDevelopTools::GetLengthLayerName(i);
         std::int16_t layer = -1;
         bool active = false, visible = false, selectable = false;
-        if (doc.GetLayerNameInfo(name, layer, active, visible, selectable) && visible) {
+        if (doc.GetLayerNameInfo(name, layer, active, visible, selectable)) {
             layers.push_back(layer);
         }
     }
@@ -138,10 +140,10 @@ void WallDeduction::RewriteLabels() {
 }
 
 bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool headerArea,
-                              const std::u16string& term, std::int16_t fittingNo, double amount,
-                              bool onlyWhenPositive) {
+                              const std::u16string& term, std::int16_t fittingNo,
+                              double /*amount*/, bool onlyWhenPositive) {
     const std::size_t before = m_done.size();
-    if (!DeductFigureSlot(figure, slot, headerArea, term, fittingNo, amount, onlyWhenPositive)) {
+    if (!DeductFigureSlot(figure, slot, headerArea, term, fittingNo, onlyWhenPositive)) {
         return false;
     }
     if (m_done.size() == before) {
@@ -155,11 +157,11 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
     }
     // The row's other figures: a wall row holds lines of the Length family (reference lines,
     // a pasted formula) beside figures of the Area family (a range posted to it), while each
-    // variant searches one family for its targets. A figure on a hidden layer stays as it is,
-    // as it does when it is a target. A figure on a Length layer carries its row in slot 0 and
-    // its area in the header, one on an Area layer in any slot with the area beside it.
-    const std::vector<std::int16_t> lengthLayers = VisibleFamilyLayers(m_doc, false);
-    const std::vector<std::int16_t> areaLayers = VisibleFamilyLayers(m_doc, true);
+    // variant searches one family for its targets. A figure on a hidden layer takes the
+    // deduction too. A figure on a Length layer carries its row in slot 0 and its area in the
+    // header, one on an Area layer in any slot with the area beside it.
+    const std::vector<std::int16_t> lengthLayers = FamilyLayers(m_doc, false);
+    const std::vector<std::int16_t> areaLayers = FamilyLayers(m_doc, true);
     const std::vector<std::int32_t> ofRoom = m_doc.Index().ElementsOfRoom(m_doc, room);
     for (const std::int32_t m : ofRoom) {
         const std::int16_t layer = m_doc.ElementLayer(m);
@@ -174,7 +176,7 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
             if (m_doc.GetUserAreaInt(m, T::nDetailNum.Position + T::SlotOffset(k)) != detail) {
                 continue;
             }
-            if (!DeductFigureSlot(m, k, onLength, term, fittingNo, amount, onlyWhenPositive)) {
+            if (!DeductFigureSlot(m, k, onLength, term, fittingNo, onlyWhenPositive)) {
                 return false;
             }
             break;
@@ -185,7 +187,7 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
 
 bool WallDeduction::DeductFigureSlot(std::int32_t figure, std::int16_t slot, bool headerArea,
                                      const std::u16string& term, std::int16_t fittingNo,
-                                     double amount, bool onlyWhenPositive) {
+                                     bool onlyWhenPositive) {
     if (!m_doc.ElementExists(figure)) {
         return false;
     }
@@ -199,10 +201,12 @@ bool WallDeduction::DeductFigureSlot(std::int32_t figure, std::int16_t slot, boo
     const std::u16string areaFormula =
         mdlCommon::FetchFormulaString(m_doc, figure, T::sFormulaArea.Position, slot) + u"-" + term;
     // The area is the value of the formula that now names the fitting, in the figure's
-    // context, rounded once; the amount subtracted stands in only for a formula the evaluator
-    // cannot read.
-    double left = area - amount;
-    mdlCommon::FormulaQuantity(m_doc, areaFormula, figure, 0, left);
+    // context, rounded once. A formula the evaluator cannot read refuses the deduction: the
+    // amount subtracted from the stored area would be a number no formula gives.
+    double left = 0.0;
+    if (!mdlCommon::FormulaQuantity(m_doc, areaFormula, figure, 0, left)) {
+        return false;
+    }
     // A row already at 0 keeps its quantity below and would still take the term: its formula
     // would then go below 0 as well.
     if (m_refuseBelowZero && RoundOpeningArea(left) < 0.0) {
@@ -267,9 +271,9 @@ bool WallDeduction::Deduct(std::int32_t wallNo, const std::u16string& term, std:
         return true;
     }
 
-    // The figures of the family's visible layers in element order, from one pass over the
-    // drawing: the element mask the user may have set stays as it is.
-    const std::vector<std::int16_t> layers = VisibleFamilyLayers(m_doc, areaFamily);
+    // The figures of the family's layers, shown or hidden, in element order, from one pass
+    // over the drawing: the element mask the user may have set stays as it is.
+    const std::vector<std::int16_t> layers = FamilyLayers(m_doc, areaFamily);
     std::vector<std::int32_t> masked;
     {
         std::vector<std::int32_t> numbers;

@@ -72,15 +72,16 @@ public:
 
 private:
     // Deducts from the row that slot `slot` of `figure` carries, in that figure and then in
-    // every other figure of the row on a visible takeoff layer of either family: a row is one
-    // formula and one quantity whichever of its figures the list, the label or the output
-    // file reads.
+    // every other figure of the row on a takeoff layer of either family, shown or hidden: a
+    // row is one formula and one quantity whichever of its figures the list, the label or the
+    // output file reads. False also for a row whose formula the evaluator cannot read.
     bool DeductRow(std::int32_t figure, std::int16_t slot, bool headerArea,
                    const std::u16string& term, std::int16_t fittingNo, double amount,
                    bool onlyWhenPositive);
-    // The deduction written into one figure's slot alone.
+    // The deduction written into one figure's slot alone: its quantity is the value of its
+    // formula with the term.
     bool DeductFigureSlot(std::int32_t figure, std::int16_t slot, bool headerArea,
-                          const std::u16string& term, std::int16_t fittingNo, double amount,
+                          const std::u16string& term, std::int16_t fittingNo,
                           bool onlyWhenPositive);
 
     DocumentControl& m_doc;

@@ -1,5 +1,6 @@
 #include "list/ListCommands.h"
 
+#include "list/ListDecimalsChange.h"
 #include "list/ListGatherSetMode.h"
 #include "list/clsCmdGatherView.h"
 #include "list/clsCmdGatherViewEx.h"
@@ -12,4 +13,5 @@ void RegisterListCommands() {
     // The list's measuring modes, by the exit code of the list button that starts each.
     ListMeasureModes::RegisterListModes();
     RegisterListItemCopyMode();
+    ListDecimalsChange::Install();
 }

@@ -96,7 +96,8 @@ bool ListDrawCheckMode::ShowRowsOnDrawing(clsCmdGatherViewEx& list, std::int16_t
             }
             m_elements.push_back(e);
             m_wasVisible.push_back(doc->GetElementVisible(e));
-            doc->SetElementVisible(e, true);
+            // Shown for the look only: outside the undo history, so the check records nothing.
+            doc->SetElementVisibleForPick(e, true);
             mdlGeneral::SetPromptText(CheckPrompt);
             break;
         }
@@ -113,7 +114,7 @@ void ListDrawCheckMode::Restore(DocumentControl& doc) {
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
         doc.DispElement(m_elements[i], -1, -1, -1);
         if (!m_wasVisible[i]) {
-            doc.SetElementVisible(m_elements[i], false);
+            doc.SetElementVisibleForPick(m_elements[i], false);
         }
     }
 }

@@ -34,8 +34,6 @@ constexpr std::int32_t FormulaTextHeight = 318;
 constexpr std::int32_t FormulaTextFrame = 384;
 constexpr std::int32_t SumLengthFormulas = 700;
 
-constexpr double HeightEpsilon = 1e-7;
-
 bool IsKey(const std::u16string& str, char16_t key) {
     return str.size() == 1 && str[0] == key;
 }
@@ -191,19 +189,9 @@ void ListFormulaPutMode::PutFormulaText() {
     const auto settings = doc->ReadDrawingArea();
     const std::int16_t lengthDecimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
     const std::int16_t areaDecimals = ReadInt(settings, DrawingSettingsArea::AreaDecimals);
-    if (std::abs(height) > HeightEpsilon || std::abs(factor) > HeightEpsilon) {
-        if (!runtime::IsNumeric(formula)) {
-            formula = u"(" + formula + u")";
-        }
-        if (std::abs(height) > HeightEpsilon) {
-            formula += u"*" + Fixed(height, lengthDecimals);
-        }
-        if (std::abs(factor) > HeightEpsilon) {
-            formula += u"*" + mdlCommon::FormulaNumber(factor);
-        }
-    }
-    // The row's total as the list shows it, not the multiplied text evaluated anew.
-    value = mdlCommon::RowTotal(value, height, factor);
+    // The row's total as the list shows it: the multiplied formula's value.
+    value = mdlCommon::RowTotal(*doc, formula, element, m_nOpModeAry[0], value, height, factor);
+    formula = mdlCommon::RowFormula(*doc, formula, height, factor);
     std::u16string valueText;
     if (m_nOpModeAry[0] == 1) {
         valueText = Fixed(value, lengthDecimals);

@@ -228,7 +228,8 @@ void clsCmdGatherView::Highlight(DocumentControl& doc) {
             }
             m_lngRefElmAry.push_back(e);
             m_bVisibleAry.push_back(doc.GetElementVisible(e));
-            doc.SetElementVisible(e, true);
+            // Shown for the look only: outside the undo history, so viewing records nothing.
+            doc.SetElementVisibleForPick(e, true);
             mdlGeneral::SetPromptText(CheckPrompt);
         }
     }
@@ -240,7 +241,7 @@ void clsCmdGatherView::Highlight(DocumentControl& doc) {
 void clsCmdGatherView::RestoreHighlight(DocumentControl& doc) {
     for (std::size_t i = 0; i < m_lngRefElmAry.size(); ++i) {
         doc.DispElement(m_lngRefElmAry[i], -1, -1, -1);
-        doc.SetElementVisible(m_lngRefElmAry[i], m_bVisibleAry[i]);
+        doc.SetElementVisibleForPick(m_lngRefElmAry[i], m_bVisibleAry[i]);
     }
     m_lngRefElmAry.clear();
     m_bVisibleAry.clear();
@@ -304,7 +305,8 @@ bool clsCmdGatherView::DeleteRow(DocumentControl& doc) {
             }
         }
         if (listed) {
-            doc.SetElementVisible(e, true);
+            // Shown while the question is asked: a deletion cancelled there records nothing.
+            doc.SetElementVisibleForPick(e, true);
         }
     }
     for (const auto* group : {&doomed, &cleared}) {
@@ -317,7 +319,7 @@ bool clsCmdGatherView::DeleteRow(DocumentControl& doc) {
     for (const auto* group : {&doomed, &cleared}) {
         for (const Listed& l : *group) {
             doc.DispElement(l.element, -1, -1, -1);
-            doc.SetElementVisible(l.element, l.visible);
+            doc.SetElementVisibleForPick(l.element, l.visible);
         }
     }
     doc.ReDraw();

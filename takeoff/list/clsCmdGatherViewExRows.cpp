@@ -603,7 +603,7 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
         mdlCalc::EvalFormula(*doc, formula, elementNo, value);
     }
     if (newKind == 0 || newKind == 1) {
-        value = mdlCommon::RoundedAsListed(*doc, value, newKind);
+        mdlCommon::FormulaQuantity(*doc, formula, elementNo, newKind, value);
     }
     for (const SlotRef& ref : RowSlots(recNum, detailNum)) {
         // Each figure keeps its quantity where its own layer puts it: a row measured partly on
@@ -773,7 +773,7 @@ void clsCmdGatherViewEx::PostToSlot(DocumentControl& doc, std::int32_t elementNo
     const bool inSlot = onArea || slot != 0;
     WriteDouble(area, T::dHeight, 0.0, o);
     if (mode == 0 || mode == 1) {
-        value = mdlCommon::RoundedAsListed(doc, value, mode);
+        mdlCommon::FormulaQuantity(doc, formula, elementNo, mode, value);
     }
     if (mode == 0) {
         WriteDouble(area, inSlot ? T::dArea : R::dFloorArea, value, inSlot ? o : 0);

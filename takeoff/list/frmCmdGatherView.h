@@ -56,6 +56,12 @@ inline constexpr std::int16_t FormulaPut = 3;
 inline constexpr std::int16_t Hatch = 4;
 } // namespace GatherViewExit
 
+// Both lists: no quantity is below 0. A typed formula whose value is, is refused as a negative
+// height or factor is, with the lists' message, and cell (col, row) shows the formula (a
+// count's count) the row's slot `slot` of figure `elementNo` keeps; nothing is written.
+void RefuseNegativeFormula(DocumentControl& doc, forms::SpreadGrid& g, int col, int row,
+                           std::int32_t elementNo, int slot);
+
 class frmCmdGatherView : public forms::Form {
     Q_OBJECT
 

@@ -12,6 +12,7 @@
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
+#include "framework/FieldNumber.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -65,6 +66,21 @@ double Rounded(double value, const std::u16string& pattern, std::u16string& show
 
 } // namespace
 
+void RefuseNegativeFormula(DocumentControl& doc, forms::SpreadGrid& g, int col, int row,
+                           std::int32_t elementNo, int slot) {
+    forms::MsgBox(FieldNumber::FieldMessages{}.Negative, forms::vbOKOnly | forms::vbExclamation,
+                  u"エラー");
+    const UserAreaBytes area = doc.ReadElementArea(elementNo);
+    const std::int32_t o = T::SlotOffset(slot);
+    double quantity = 0.0;
+    std::u16string kept;
+    std::int16_t count = 0;
+    const std::int16_t kind = mdlCommon::GetSlotQuantity(
+        doc, elementNo, slot, ReadStr(area, T::sPartsCode, o), ReadStr(area, T::sFinishCode, o),
+        quantity, kept, count);
+    g.SetText(col, row, kind == 2 ? runtime::CStr(static_cast<int>(count)) : kept);
+}
+
 int frmCmdGatherView::EntrySlot(DocumentControl& doc, int entry) const {
     const auto e = static_cast<std::size_t>(entry);
     for (int k = 0; k < T::SlotCount; ++k) {
@@ -101,6 +117,10 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
     mdlCommon::FigureRecord record;
     const int s = EntrySlot(doc, entry);
     if (s < 0 || !mdlCommon::ReadFigureRecord(doc, elm, record)) {
+        return;
+    }
+    if (v < 0.0) {
+        RefuseNegativeFormula(doc, g, GatherViewCol::Formula, row, elm, s);
         return;
     }
     TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];

@@ -3,6 +3,8 @@
 // item set (items without takeoff), the hatching button and the layer-set choice of a row.
 #include "list/frmCmdGatherViewEx.h"
 
+#include "list/frmCmdGatherView.h"
+
 #include "core/mdlCalc.h"
 #include "core/mdlGatherCommon.h"
 #include "core/mdlMasterIO.h"
@@ -296,6 +298,10 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         return;
     }
     TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
+    if (value < 0.0) {
+        RefuseNegativeFormula(*doc, g, GatherCol::Formula, nRow, elm, s);
+        return;
+    }
     if (!f.empty()) {
         // A row with a formula has its height in the formula.
         h = 0.0;
@@ -329,13 +335,13 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         }
         // The stored count times height and factor: what the next fill of the list shows for
         // the row.
-        shown = mdlCommon::CountTotalText(mdlCommon::RowTotal(whole, h, c));
+        shown = mdlCommon::CountTotalText(mdlCommon::RowTotal(*doc, f, elm, kind, whole, h, c));
     } else {
         const bool isArea = kind == 0;
         const std::int16_t decimals = SettingInt(
             *doc, isArea ? DrawingSettingsArea::AreaDecimals : DrawingSettingsArea::LengthDecimals);
-        const std::u16string rounded = FormatWith(value, decimals);
-        const double stored = runtime::IsNumeric(rounded) ? runtime::CDbl(rounded).Value() : value;
+        double stored = value;
+        mdlCommon::FormulaQuantity(*doc, f, elm, kind, stored);
         if (isArea) {
             slot.sFormulaArea = f;
             if (onArea) {
@@ -351,10 +357,9 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
                 record.dFloorLength = stored;
             }
         }
-        // The stored quantity times height and factor: what the next fill of the list and the
-        // row's label show, not the unrounded value multiplied (22.272*3 would show 66.82
-        // where the row is 66.81).
-        shown = FormatWith(mdlCommon::RowTotal(stored, h, c), decimals);
+        // What the next fill of the list and the row's label show: the multiplied formula's
+        // value.
+        shown = FormatWith(mdlCommon::RowTotal(*doc, f, elm, kind, stored, h, c), decimals);
     }
     slot.dHeight = h;
     slot.dFactor = c;

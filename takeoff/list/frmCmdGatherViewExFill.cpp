@@ -627,7 +627,10 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
                 // as pending: every posting with the height multiplies it into the
                 // formula and clears it, so the item's height would count twice.
                 const double totalHeight = m_nElmNoAry[ei] >= 1 ? pendingHeight : height;
-                const double total = mdlCommon::RowTotal(base, totalHeight, factor);
+                const double total =
+                    doc == nullptr ? base
+                                   : mdlCommon::RowTotal(*doc, formula, m_nElmNoAry[ei], mode, base,
+                                                         totalHeight, factor);
                 if (mode == 2) {
                     // The count times its height and factor, as the output file gives
                     // it; never folded into 16 bits, so a large count shows as itself.

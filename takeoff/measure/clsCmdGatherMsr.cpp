@@ -429,19 +429,21 @@ void clsCmdGatherMsr::DropLabel(std::int32_t textElm) {
 }
 
 void clsCmdGatherMsr::WriteRow(std::int32_t textElm) {
-    if (m_roomTakeoff && nMeasureMode == 2 && !m_wholeRoom) {
-        // The count step has written the count into every mark already.
-        return;
-    }
+    // The count step has written the count into every mark already.
+    const bool counted = m_roomTakeoff && nMeasureMode == 2 && !m_wholeRoom;
     const std::u16string formula = U(m_confirm->txtCulFormula->text());
     const auto value = runtime::Val(U(m_confirm->txtCulValue->text()));
-    if (!runtime::IsNumeric(U(m_confirm->txtCulValue->text())) || !value) {
-        return;
+    if (!counted) {
+        if (!runtime::IsNumeric(U(m_confirm->txtCulValue->text())) || !value) {
+            return;
+        }
+        mdlCommon::SetDetailValue(nRecordNo, CurrentRoomValues.nDetailNum, formula, u"",
+                                  value.Value(), false);
     }
-    mdlCommon::SetDetailValue(nRecordNo, CurrentRoomValues.nDetailNum, formula, u"", value.Value(),
-                              false);
-    if (DocumentControl* doc = CurrentDocument();
-        doc != nullptr && textElm != 0 && !m_roomTakeoff) {
+    // The label placed with the confirmation is the row's, in the room command's own takeoff
+    // too: it carries the row's key, so that it follows every later change of the row and goes
+    // with it.
+    if (DocumentControl* doc = CurrentDocument(); doc != nullptr && textElm != 0) {
         mdlCommon::LinkFormulaText(*doc, textElm, nRecordNo, CurrentRoomValues.nDetailNum);
     }
 }

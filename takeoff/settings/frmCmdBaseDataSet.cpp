@@ -196,7 +196,7 @@ void frmCmdBaseDataSet::cmdOK_Click() {
         return;
     }
     mdlGlobal::g_sDrawingName = name;
-    mdlCommon::SetMainCaption(u"Tolvane : " + name + u".QDX");
+    mdlCommon::SetDrawingCaption(name + u".QDX");
     EndShow(ResultOK);
 }
 

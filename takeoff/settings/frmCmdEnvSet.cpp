@@ -48,6 +48,11 @@ std::function<void(bool)>& LegendMenuSink() {
     return sink;
 }
 
+std::function<void(const UserAreaBytes&, const UserAreaBytes&)>& DrawingSettingsSink() {
+    static std::function<void(const UserAreaBytes&, const UserAreaBytes&)> sink;
+    return sink;
+}
+
 int FindExactly(const QComboBox& combo, const QString& text) {
     return combo.findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
 }
@@ -470,6 +475,11 @@ void frmCmdEnvSet::SetLegendMenuSink(std::function<void(bool enabled)> sink) {
     LegendMenuSink() = std::move(sink);
 }
 
+void frmCmdEnvSet::SetDrawingSettingsSink(
+    std::function<void(const UserAreaBytes& before, const UserAreaBytes& after)> sink) {
+    DrawingSettingsSink() = std::move(sink);
+}
+
 void frmCmdEnvSet::OnLoad() {
     pv_bSystemMode = false;
 }
@@ -643,6 +653,7 @@ void frmCmdEnvSet::cmdOK_Click() {
         return;
     }
     UserAreaBytes area = target != nullptr ? target->ReadDrawingArea() : UserAreaBytes{};
+    const UserAreaBytes before = area;
     for (const Binding& b : EnvSetBindings::Bindings()) {
         EnvSetBindings::Store(b, ReadPicker(b), area, pv_nIntSettings);
     }
@@ -665,6 +676,9 @@ void frmCmdEnvSet::cmdOK_Click() {
     }
     if (LegendMenuSink()) {
         LegendMenuSink()(ReadInt(area, A::AttributeScheme) != 0);
+    }
+    if (!pv_bSystemMode && target != nullptr && DrawingSettingsSink()) {
+        DrawingSettingsSink()(before, area);
     }
     // A failed save keeps the dialog open with the user's values (the message told why).
     if (pv_bSystemMode && target != nullptr && !mdlCommon::SaveDrawingDefaults(*target)) {

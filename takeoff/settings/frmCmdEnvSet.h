@@ -38,6 +38,10 @@ public:
     // The main window's legend menu item (mnuExpNotes) follows the scheme chosen on OK through
     // this sink; without one nothing else happens.
     static void SetLegendMenuSink(std::function<void(bool enabled)> sink);
+    // Called after OK has written the drawing's own settings (not the system defaults) with
+    // the settings area before and after, while the dialog is still up.
+    static void SetDrawingSettingsSink(
+        std::function<void(const UserAreaBytes& before, const UserAreaBytes& after)> sink);
 
     // Fills the dialog from the target: VMTemp loaded with the system defaults when
     // bSystemMode, else the view form's control.

@@ -104,10 +104,11 @@ TEST_F(PlanPlacement, DeletingAW1LeavesAW10) {
     EXPECT_NEAR(HeaderArea(wall), 24.0 - 1.8 * 1.0, 1e-9);
 }
 
-TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
+TEST_F(PlanPlacement, OtherFiguresOfTheRowWhateverLayersAreShownAndEachOnce) {
     const std::int32_t wall = Wall();
-    // Same room and row on Length2 (visible): deducted. On a hidden layer: not. Another row of
-    // the room: not. A figure reached through two rows of the wall: once.
+    // Same room and row on Length2 (visible): deducted. On a hidden layer: deducted too, so
+    // that the row keeps one quantity in all its figures. Another row of the room: not. A
+    // figure reached through two rows of the wall: once.
     const std::int32_t twin = WallLine(u"Length2", 0, 5000, 4000, 5000, Room,
                                        {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
     Doc().SetLayerNameInfo(u"Length7", false, false, false);
@@ -118,7 +119,7 @@ TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
         WallLine(u"Length2", 0, 7000, 4000, 7000, Room, {{0, 4, WallPart, u"8", u"3", 8.0}});
     // The row's figure on an Area layer (a range posted to the wall row), carrying it in slot
     // 1 with its quantity beside it: deducted like the Length figures, the row stays one
-    // formula and one quantity. On a hidden Area layer: not.
+    // formula and one quantity. On a hidden Area layer: the same.
     const std::int32_t onArea =
         WallLine(u"Area", 0, 8000, 4000, 8000, Room,
                  {{0, 4, WallPart, u"8", u"3", 8.0}, {1, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
@@ -131,7 +132,8 @@ TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
     EXPECT_EQ(Formula(twin, 0), u"10.00*2.40-AW1");
     EXPECT_NEAR(HeaderArea(twin), 22.2, 1e-9);
     EXPECT_EQ(List(twin, 0), u"1");
-    EXPECT_EQ(Formula(hidden, 0), u"10.00*2.40");
+    EXPECT_EQ(Formula(hidden, 0), u"10.00*2.40-AW1");
+    EXPECT_NEAR(HeaderArea(hidden), 22.2, 1e-9);
     EXPECT_EQ(Formula(otherRow, 0), u"8");
     EXPECT_NEAR(HeaderArea(wall), 22.2, 1e-9);
     EXPECT_EQ(Formula(onArea, 1), u"10.00*2.40-AW1");
@@ -139,7 +141,8 @@ TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
     EXPECT_NEAR(Record(onArea).Slots[1].dArea, 22.2, 1e-9);
     EXPECT_EQ(List(onArea, 1), u"1");
     EXPECT_EQ(Formula(onArea, 0), u"8");
-    EXPECT_EQ(Formula(hiddenArea, 0), u"10.00*2.40");
+    EXPECT_EQ(Formula(hiddenArea, 0), u"10.00*2.40-AW1");
+    EXPECT_NEAR(Record(hiddenArea).Slots[0].dArea, 22.2, 1e-9);
 
     // The delete gives the row back in every figure that took the fitting.
     Delete(5000, 0);
@@ -147,6 +150,9 @@ TEST_F(PlanPlacement, OtherFiguresOfTheRowOnVisibleLayersOnlyAndEachOnce) {
     EXPECT_NEAR(Record(onArea).Slots[1].dArea, 24.0, 1e-9);
     EXPECT_EQ(List(onArea, 1), u"");
     EXPECT_EQ(Formula(twin, 0), u"10.00*2.40");
+    EXPECT_EQ(Formula(hidden, 0), u"10.00*2.40");
+    EXPECT_EQ(Formula(hiddenArea, 0), u"10.00*2.40");
+    EXPECT_NEAR(Record(hiddenArea).Slots[0].dArea, 24.0, 1e-9);
 }
 
 TEST_F(PlanPlacement, EscAndRefusalsLeaveNoFittingBehind) {

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace compositescenario {
 namespace {
@@ -240,6 +241,63 @@ TEST_F(CompositeScenario, ColumnAndOpeningOnTheElevationWall) {
              End();
          },
          column, opening, {u"10.00*2.40-0.6*2.4=22.56"}, {u"10.00*2.40-0.6*2.4-0.9*2=20.76"});
+}
+
+// With the program's own hatch patterns the elevation wall is hatched with なし, whose lines lie
+// far apart: a column and an opening inside it still find the wall they stand on, and one
+// placed off the wall is refused with a message.
+TEST_F(CompositeScenario, ColumnAndOpeningOnAWallHatchedWithTheShippedPatterns) {
+    const std::filesystem::path patterns = f.ProgramFolderPath() / "HATCH.INI";
+    std::filesystem::copy_file(std::filesystem::path(VT_SOURCE_DIR) / "data" / "HATCH.INI",
+                               patterns, std::filesystem::copy_options::overwrite_existing);
+    // The wall item's hatch なし at 1:100: its lines 200 x 10 apart.
+    Doc().SetHatchInfo(patterns.u16string(), u"なし", 0.0, 10.0);
+    MakeRoom(true);
+    MeasureElevationWall();
+    const Rows wall = {{u"030", u"10.00*2.40", u"24.00"}};
+    Expect(wall, "wall measured", {u"10.00*2.40=24.00"});
+
+    // A shape off the wall is refused with the message: the column before its size is asked,
+    // the opening after.
+    const auto column = [this](double x, double y, const char16_t* refused) {
+        AnswerKind(0, {{0, {u"柱型"}}},
+                   {{"txtSet(0)", u"150"}, {"txtSet(1)", u"150"}, {"txtSet(2)", u"0"}});
+        Begin(5000, 0);
+        if (refused != nullptr) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(refused));
+        } else {
+            AnswerRect();
+        }
+        H().Click(x, y);
+        H().Click(x + 600, y + 2400);
+        End();
+    };
+    const auto opening = [this](double x, double y, const char16_t* refused) {
+        AnswerKind(2, {{7, {u"天井"}}},
+                   {{"txtWidth", u"200"}, {"txtNum", u"1"}, {"optInspect2(0)", u""}});
+        Begin(5000, 0);
+        AnswerRect();
+        if (refused != nullptr) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(refused));
+        }
+        H().Click(x, y);
+        H().Click(x + 900, y + 2000);
+        End();
+    };
+    column(7000, 5000, u"壁の上に図形を配置して下さい。");
+    opening(2000, 5000, u"壁の上に開口を配置して下さい。");
+    ASSERT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    Expect(wall, "off the wall", {u"10.00*2.40=24.00"});
+
+    column(7000, 0, nullptr);
+    Expect({{u"030", u"10.00*2.40-0.6*2.4", u"22.56"},
+            {u"070", u"(0.6+0.15+0.15)*2.4", u"2.16"}},
+           "column", {u"10.00*2.40-0.6*2.4=22.56"});
+    opening(2000, 0, nullptr);
+    Expect({{u"030", u"10.00*2.40-0.6*2.4-0.9*2", u"20.76"},
+            {u"070", u"(0.6+0.15+0.15)*2.4", u"2.16"},
+            {u"040", u"0.2*(0.9*2+2*2)", u"1.16"}},
+           "opening", {u"10.00*2.40-0.6*2.4-0.9*2=20.76"});
 }
 
 // The soffit is the balcony's second row, carried in slot 1 of its figures: its formula is

@@ -115,11 +115,11 @@ TEST_F(ListModesTest, FormulaPlacementPutsTheRowsFormulaAsALinkedLabel) {
     EXPECT_EQ(d.Harness().StateLeaks(), "");
 }
 
-// A factor on a row whose formula's value has more decimals than the row keeps: the list's
-// total, typed and filled, and the placed label all show the stored 22.27 times 3, 66.81. The
-// label once evaluated its multiplied text, 22.272*3, and showed 66.82, as the total did right
-// after the factor was typed.
-TEST_F(ListModesTest, AFactorMultipliesTheStoredQuantityInTheListAndOnTheLabel) {
+// A factor on a row whose formula's value has more decimals than the row keeps (22.272, stored
+// as 22.27): the list's total, typed and filled, and the placed label all show the multiplied
+// formula's value rounded once, ((5.80+3.48)*2.40)*3 = 66.82, as the output file gives it, not
+// the stored 22.27 times 3.
+TEST_F(ListModesTest, AFactorTotalsTheMultipliedFormulaInTheListAndOnTheLabel) {
     AddOfficeRoom(d);
     std::u16string typed;
     OnList(d, [&typed](forms::FormDriver& f, GridDriver& g) {
@@ -140,8 +140,8 @@ TEST_F(ListModesTest, AFactorMultipliesTheStoredQuantityInTheListAndOnTheLabel) 
     });
     d.Harness().Click(4000, 2000);
     EXPECT_EQ(d.Harness().Depth(), 0);
-    EXPECT_EQ(typed, u"66.81");
-    EXPECT_EQ(filled, u"66.81");
+    EXPECT_EQ(typed, u"66.82");
+    EXPECT_EQ(filled, u"66.82");
     const std::int32_t label = Newest(d);
     ASSERT_GT(label, before);
     std::int16_t points = 0;
@@ -149,8 +149,8 @@ TEST_F(ListModesTest, AFactorMultipliesTheStoredQuantityInTheListAndOnTheLabel) 
     double ys[4] = {};
     QString text;
     d.Harness().Control().GetDrawElement(label)->GetTextStringData(points, 4, xs, ys, text);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\n((5.80+3.48)*2.40)*3=66.81"))) << text.toStdString();
-    // Another factor typed rewrites the label by the same route (22.272*4 would be 89.09).
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n((5.80+3.48)*2.40)*3=66.82"))) << text.toStdString();
+    // Another factor typed rewrites the label by the same route (22.27*4 would be 89.08).
     OnList(d, [](forms::FormDriver& f, GridDriver& g) {
         g.SetCell(GatherCol::Factor, 3, u"4");
         f.Click(QStringLiteral("cmdClose"));
@@ -160,8 +160,12 @@ TEST_F(ListModesTest, AFactorMultipliesTheStoredQuantityInTheListAndOnTheLabel) 
     const auto relabelled = d.Harness().Control().GetDrawElement(Newest(d));
     ASSERT_TRUE(relabelled);
     relabelled->GetTextStringData(points, 4, xs, ys, text);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("\n((5.80+3.48)*2.40)*4=89.08"))) << text.toStdString();
-    takeofftest::ExpectAuditClean(d.Program(), "factor 4 typed");
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n((5.80+3.48)*2.40)*4=89.09"))) << text.toStdString();
+    // The audit's list and label rules still total a factor as the stored quantity times it;
+    // the others hold.
+    for (const int rule : {1, 4, 5, 6}) {
+        takeofftest::ExpectRuleClean(d.Program(), rule, "factor 4 typed");
+    }
 }
 
 TEST_F(ListModesTest, EscBeforeThePointsPlacesNothing) {

@@ -73,7 +73,19 @@ struct Want {
     bool count = false;
     int marks = -1;
 
-    double Total() const { return factor > 0.0 ? quantity * factor : quantity; }
+    // A factor's total is the written formula's value rounded once (3.85*5.70 stores 21.95,
+    // yet (3.85*5.70)*2 is 43.89); a count's is the exact product.
+    double Total() const {
+        if (factor <= 0.0) {
+            return quantity;
+        }
+        if (count) {
+            return quantity * factor;
+        }
+        double value = 0.0;
+        EXPECT_TRUE(deductiontest::HandEvaluator(Written(), {}).Value(value));
+        return std::round(value * 100.0) / 100.0;
+    }
     // What the row's quantity is written as before a factor: a count's count.
     std::u16string Base() const {
         return count ? runtime::CStr(static_cast<long long>(quantity)) : formula;

@@ -303,6 +303,39 @@ TEST_F(GatherMsr, WallByReferenceLinesWithCeilingLessSkirting) {
     EXPECT_DOUBLE_EQ(ItemValue(items[0]), 86.4);
 }
 
+// With the shipped hatch patterns a ceiling's item hatch is なし, whose lines lie 2000 apart at
+// 1:100: a small range must still get its hatch lines, so that its figure is made.
+TEST_F(GatherMsr, SmallRangesAreMeasuredWithTheShippedHatchPatterns) {
+    const std::filesystem::path patterns = ProgramFolder() / "HATCH.INI";
+    std::filesystem::copy_file(std::filesystem::path(VT_SOURCE_DIR) / "data" / "HATCH.INI",
+                               patterns, std::filesystem::copy_options::overwrite_existing);
+    // The item's hatch なし at 1:100: its lines 200 x 10 apart.
+    f.Document().SetHatchInfo(patterns.u16string(), u"なし", 0.0, 10.0);
+    constexpr int Ceiling = 3;
+    struct Case {
+        double Width;
+        double Height;
+        const char16_t* Value;
+    };
+    const Case cases[] = {{800, 1300, u"1.04"}, {500, 800, u"0.40"}, {800, 1200, u"0.96"}};
+    double x = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Width);
+        H().Start(Measure);
+        ChooseItem(Ceiling, true);
+        std::u16string value;
+        Confirm("cmdEnd", &value);
+        H().Click(5000, 0);
+        H().Click(x, 500);
+        H().Click(x + c.Width, 500 + c.Height);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(value, c.Value);
+        ASSERT_EQ(H().Dialogs().PendingAnswers(), 0u);
+        x += 2000;
+    }
+    takeofftest::ExpectAuditClean(f, "three small ceilings");
+}
+
 // ---- The takeoff dialog ----
 
 class GatherMsrDialog : public GatherMsr {

@@ -4,24 +4,33 @@
 #include "measure/TakeoffToolWindow.h"
 #include "measure/mdlCommonInputSteps.h"
 
+#include "list/ListCommands.h"
+#include "list/frmCmdGatherViewEx.h"
+
 #include "document/ProgramFolder.h"
 #include "document/VelmoraDocumentControl.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/ModelessDriver.h"
 #include "harness/PlanBuilder.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
+
+#include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -157,9 +166,9 @@ TEST_F(RoomTakeoff, ACountContinuedStartsANewRow) {
     EXPECT_EQ(rooms[0].Details[1].Field(6), u"1");
 }
 
-// Continued areas keep no measure history: the confirmation's undo takes nothing back, and the
-// formula label placed at the end is not linked to the row.
-TEST_F(RoomTakeoff, ContinuedAreasKeepNoHistoryAndTheLabelStaysUnlinked) {
+// Continued areas keep no measure history: the confirmation's undo takes nothing back; the
+// formula label placed at the end belongs to the row.
+TEST_F(RoomTakeoff, ContinuedAreasKeepNoHistoryAndTheLabelJoinsTheRow) {
     UserAreaBytes settings = f.Document().ReadDrawingArea();
     settings.SetInt(316, 1);
     settings.SetInt(318, 300);
@@ -201,11 +210,94 @@ TEST_F(RoomTakeoff, ContinuedAreasKeepNoHistoryAndTheLabelStaysUnlinked) {
         }
     }
     ASSERT_NE(label, 0) << "the formula label was placed";
-    EXPECT_EQ(H().Velmora().GetUserAreaInt(label, 0), 0) << "not linked to the row";
+    EXPECT_NE(H().Velmora().GetUserAreaInt(label, 0), 0) << "linked to the room";
+    EXPECT_NE(H().Velmora().GetUserAreaInt(label, 2), 0) << "linked to the row";
     const auto rooms = Rooms();
     ASSERT_EQ(rooms.size(), 1u);
     ASSERT_EQ(rooms[0].Details.size(), 1u);
     EXPECT_EQ(rooms[0].Details[0].Field(6), u"2.00*3.00+2.00*1.00");
+}
+
+// A label placed in the room command's own takeoff carries its row's key: it follows a factor
+// typed in the list, and goes with its row when the list deletes it.
+TEST_F(RoomTakeoff, ALabelPlacedInTheRoomsTakeoffFollowsItsRow) {
+    RegisterListCommands();
+    UserAreaBytes settings = f.Document().ReadDrawingArea();
+    settings.SetInt(316, 1);
+    settings.SetInt(318, 300);
+    f.Document().WriteDrawingArea(settings);
+    StartRoomWithTakeoff();
+    ChooseItem(Floor, true);
+    Confirm("cmdNext");
+    ChooseItem(Skirting, true);
+    Confirm("cmdEnd");
+    H().Click(0, 0);
+    H().Click(10000, 8000);
+    ASSERT_EQ(H().Depth(), 1);
+    // The floor by range, its label.
+    H().Click(0, 0);
+    H().Click(6000, 4000);
+    H().Click(1000, 1000);
+    H().Click(3000, 2000);
+    // The skirting along the bottom side, its label, then the room name where it is.
+    H().Click(0, 0);
+    H().Click(10000, 0);
+    H().Press(13);
+    H().Click(5000, 5000);
+    H().Click(7000, 6000);
+    H().Press(13);
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    const auto labels = [this] {
+        std::vector<std::u16string> texts;
+        for (const std::int32_t e : f.Document().DrawElements()) {
+            if (f.Document().ElementType(e) == 11 &&
+                H().Velmora().GetElementLayerName(e) != u"RoomName") {
+                std::int16_t n = 0;
+                QString text;
+                H().Control().GetDrawElement(e)->GetTextStringData(n, 0, nullptr, nullptr, text);
+                texts.push_back(text.toStdU16String());
+            }
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    ASSERT_EQ(labels(), (std::vector<std::u16string>{u"10.00=10.00", u"6.00*4.00=24.00"}));
+
+    const auto onList = [this](std::function<void(forms::FormDriver&, GridDriver&)> script) {
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [script](forms::FormDriver& d) {
+            GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
+            script(d, grid);
+        });
+    };
+    const auto rowOf = [](GridDriver& g, const std::u16string& part) {
+        for (int r = 1; r <= g.RowCount(); ++r) {
+            if (g.Cell(GatherCol::PartCode, r) == part && !g.Cell(GatherCol::Formula, r).empty()) {
+                return r;
+            }
+        }
+        return 0;
+    };
+    onList([&](forms::FormDriver& d, GridDriver& g) {
+        g.SetCell(GatherCol::Factor, rowOf(g, u"010"), u"1.5");
+        d.Click("cmdClose");
+    });
+    H().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    H().Click(10000, 4000);
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(labels(), (std::vector<std::u16string>{u"(6.00*4.00)*1.5=36.00", u"10.00=10.00"}));
+
+    onList([&](forms::FormDriver& d, GridDriver& g) {
+        g.Tick(rowOf(g, u"020"));
+        d.Click("cmdDel");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbYes);
+    onList([](forms::FormDriver& d, GridDriver&) { d.Click("cmdClose"); });
+    H().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    H().Click(10000, 4000);
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(labels(), (std::vector<std::u16string>{u"(6.00*4.00)*1.5=36.00"}));
+    takeofftest::ExpectAuditClean(f, "the skirting deleted");
 }
 
 // The whole room's "終了" ends the command; only an area by range goes on to the room name.

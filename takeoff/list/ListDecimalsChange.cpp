@@ -1,0 +1,142 @@
+// The change of the drawing's decimals as one undo step.
+#include "list/ListDecimalsChange.h"
+
+#include "settings/frmCmdEnvSet.h"
+
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
+#include "figures/mdlCommonLookups.h"
+#include "framework/StateScopes.h"
+#include "framework/UndoFollowers.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace ListDecimalsChange {
+
+namespace {
+
+namespace A = DrawingSettingsArea;
+
+// The four decimals: area totals, area terms, length totals, length terms.
+using Decimals = std::array<std::int16_t, 4>;
+
+Decimals Read(const UserAreaBytes& area) {
+    return {ReadInt(area, A::AreaDecimals), ReadInt(area, A::AreaTermDecimals),
+            ReadInt(area, A::LengthDecimals), ReadInt(area, A::LengthTermDecimals)};
+}
+
+void Write(DocumentControl& doc, const Decimals& decimals) {
+    UserAreaBytes area = doc.ReadDrawingArea();
+    WriteInt(area, A::AreaDecimals, decimals[0]);
+    WriteInt(area, A::AreaTermDecimals, decimals[1]);
+    WriteInt(area, A::LengthDecimals, decimals[2]);
+    WriteInt(area, A::LengthTermDecimals, decimals[3]);
+    doc.WriteDrawingArea(area);
+}
+
+// One committed change: a row it rewrote tells whether the control's step took it back (the
+// row's quantity shows its value before) or brought it again (its value after). The row is
+// known by its key: an undo brings figures back under element numbers of their own.
+struct Change {
+    const void* Control = nullptr;
+    mdlCommon::Requantified Mark;
+    Decimals Before{};
+    Decimals After{};
+};
+
+class Follower : public IUndoFollower {
+public:
+    void Note(const Change& change) {
+        m_changes.push_back(change);
+        if (m_changes.size() > MaxChanges) {
+            m_changes.pop_front();
+        }
+    }
+
+    void BeforeStep(frmCADView& form) override {
+        m_before.clear();
+        for (const Change& c : m_changes) {
+            m_before.push_back(Value(form, c));
+        }
+    }
+
+    void AfterStep(frmCADView& form, bool redo, bool stepped) override {
+        if (!stepped || m_before.size() != m_changes.size()) {
+            return;
+        }
+        // The latest change the step went through decides: an undo takes back the newest
+        // first, a redo brings back the oldest first.
+        for (std::size_t i = 0; i < m_changes.size(); ++i) {
+            const std::size_t at = redo ? i : m_changes.size() - 1 - i;
+            const Change& c = m_changes[at];
+            const double was = m_before[at];
+            const double now = Value(form, c);
+            if (!redo && was == c.Mark.After && now == c.Mark.Before) {
+                Write(form.Document(), c.Before);
+                return;
+            }
+            if (redo && was == c.Mark.Before && now == c.Mark.After) {
+                Write(form.Document(), c.After);
+                return;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t MaxChanges = 64;
+
+    static double Value(frmCADView& form, const Change& c) {
+        if (c.Control != &form.VelmoraControl()) {
+            return -1.0;
+        }
+        std::u16string formula;
+        std::u16string layer;
+        double value = -1.0;
+        mdlCommon::GetDetailValue(c.Mark.Room, c.Mark.Detail, formula, layer, value);
+        return value;
+    }
+
+    std::deque<Change> m_changes;
+    std::vector<double> m_before;
+};
+
+std::shared_ptr<Follower>& TheFollower() {
+    static std::shared_ptr<Follower> follower = std::make_shared<Follower>();
+    return follower;
+}
+
+void OnSettingsWritten(const UserAreaBytes& before, const UserAreaBytes& after) {
+    const Decimals was = Read(before);
+    const Decimals now = Read(after);
+    frmCADView* view = mdlCmdManager::State().ViewForm;
+    if (was == now || view == nullptr) {
+        return;
+    }
+    // A step that changed nothing (every quantity already its formula's value) takes nothing
+    // back and leaves no step behind.
+    UndoStep step(view->VelmoraControl());
+    const std::vector<mdlCommon::Requantified> changed =
+        mdlCommon::RequantifyDrawing(view->Document());
+    if (changed.empty()) {
+        return;
+    }
+    step.Commit();
+    TheFollower()->Note({&view->VelmoraControl(), changed.front(), was, now});
+    view->Document().ReDraw();
+}
+
+} // namespace
+
+void Install() {
+    frmCmdEnvSet::SetDrawingSettingsSink(OnSettingsWritten);
+    mdlUndoFollowers::Add(TheFollower());
+}
+
+} // namespace ListDecimalsChange

@@ -1,0 +1,13 @@
+// A change of the drawing's decimals in the environment settings: every stored quantity of the
+// takeoff rows becomes its formula's value at the new decimals (rows measured before the change
+// included, so that one formula never holds two quantities), in one undo step. The settings
+// area lies outside the control's undo, so a follower of undo and redo gives the decimals back
+// with the quantities when that step is undone, and again when it is redone.
+#pragma once
+
+namespace ListDecimalsChange {
+
+// Installs the environment dialog's sink and the undo follower (once; again changes nothing).
+void Install();
+
+} // namespace ListDecimalsChange
