@@ -7,6 +7,7 @@
 #include "document/mdlCommonFileGuards.h"
 #include "document/mdlCommonStartupDrawing.h"
 
+#include "framework/FieldText.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/ModalSeam.h"
@@ -194,6 +195,24 @@ void frmCmdBaseDataSet::cmdOK_Click() {
     if (nameCheck == 1) {
         refuse(u"図面名に禁止文字が使用されています", txtDrawName);
         return;
+    }
+    // The texts go into fixed fields of the drawing's settings: what a field cannot hold is
+    // refused, never cut or changed.
+    const struct {
+        QWidget* Box;
+        std::u16string Text;
+        const RecordField& Field;
+        const char16_t* Name;
+    } texts[] = {{txtDrawName, name, DrawingSettingsArea::DrawingName, u"図面名"},
+                 {txtMemo, FromQ(BoxText("txtMemo")), DrawingSettingsArea::Memo, u"備考"}};
+    for (const auto& text : texts) {
+        const FieldText::Reading held = FieldText::Read(
+            text.Text,
+            FieldText::Rule::Bytes(static_cast<std::size_t>(text.Field.Width - 1)).Named(text.Name));
+        if (!held.Ok()) {
+            refuse(held.Message.c_str(), text.Box);
+            return;
+        }
     }
     mdlGlobal::g_sDrawingName = name;
     mdlCommon::SetMainCaption(u"Tolvane : " + name + u".QDX");
