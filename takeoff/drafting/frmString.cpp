@@ -223,9 +223,8 @@ bool frmString::CheckInput() {
             forms::MsgBox(height.Message);
             return false;
         }
-        const FieldNumber::Reading width =
-            ReadSize(*txtSize[1], u"文字巾に数値を入力して下さい",
-                     u"文字巾には0より大きい数値を入力して下さい。");
+        const FieldNumber::Reading width = ReadSize(*txtSize[1], u"文字巾に数値を入力して下さい",
+                                                    u"文字巾には0より大きい数値を入力して下さい。");
         if (!width.Ok()) {
             forms::MsgBox(width.Message);
             return false;
@@ -239,11 +238,11 @@ bool frmString::CheckInput() {
         return false;
     }
     // The scale multiplies the text's height and width: 0 would hide it, below 0 turn it over.
-    const FieldNumber::Reading scale = FieldNumber::Read(
-        txtScale->text().toStdU16String(),
-        FieldNumber::Rule::Factor()
-            .WhenNoNumber(u"倍率に数値を入力して下さい")
-            .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));
+    const FieldNumber::Reading scale =
+        FieldNumber::Read(txtScale->text().toStdU16String(),
+                          FieldNumber::Rule::Factor()
+                              .WhenNoNumber(u"倍率に数値を入力して下さい")
+                              .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));
     if (!scale.Ok()) {
         forms::MsgBox(scale.Message);
         return false;

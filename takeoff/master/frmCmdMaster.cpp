@@ -287,7 +287,8 @@ bool frmCmdMaster::NameAsStored(std::u16string& name) {
     const FieldText::Reading held =
         FieldText::Read(name, FieldText::Rule::Any().Named(u"マスター名称"));
     if (!held.Ok() || !mdlMasterIO::MasterNameAsStored(name, name)) {
-        ShowError(held.Ok() ? std::u16string_view(UnholdableName) : std::u16string_view(held.Message));
+        ShowError(held.Ok() ? std::u16string_view(UnholdableName)
+                            : std::u16string_view(held.Message));
         return false;
     }
     return true;

@@ -394,8 +394,8 @@ void frmCmdMasterDetail::cmdDel_Click() {
 
 bool frmCmdMasterDetail::MemosHeld() {
     for (int row = 1; row <= vaMasterList->MaxRows(); ++row) {
-        const FieldText::Reading held = FieldText::Read(vaMasterList->GetText(10, row),
-                                                        FieldText::Rule::Any().Named(u"メモ"));
+        const FieldText::Reading held =
+            FieldText::Read(vaMasterList->GetText(10, row), FieldText::Rule::Any().Named(u"メモ"));
         if (!held.Ok()) {
             forms::MsgBox(held.Message, forms::vbOKOnly, u"エラー");
             return false;

@@ -3,10 +3,10 @@
 
 #include "core/CatalogFields.h"
 #include "document/DocumentControl.h"
-#include "document/VelmoraDocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
+#include "document/VelmoraDocumentControl.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/ColorImageCombo.h"
 #include "framework/FieldNumber.h"

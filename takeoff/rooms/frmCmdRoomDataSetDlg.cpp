@@ -342,8 +342,7 @@ bool RoomDataDialog::CheckInput() {
         if (stopAtFirst) {
             return false;
         }
-    } else if (const FieldText::Reading held = FieldText::Read(name, RoomNameRule());
-               !held.Ok()) {
+    } else if (const FieldText::Reading held = FieldText::Read(name, RoomNameRule()); !held.Ok()) {
         refuse(held.Message, txtRoomNo);
         if (stopAtFirst) {
             return false;

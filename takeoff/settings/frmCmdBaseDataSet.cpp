@@ -207,8 +207,8 @@ void frmCmdBaseDataSet::cmdOK_Click() {
                  {txtMemo, FromQ(BoxText("txtMemo")), DrawingSettingsArea::Memo, u"備考"}};
     for (const auto& text : texts) {
         const FieldText::Reading held = FieldText::Read(
-            text.Text,
-            FieldText::Rule::Bytes(static_cast<std::size_t>(text.Field.Width - 1)).Named(text.Name));
+            text.Text, FieldText::Rule::Bytes(static_cast<std::size_t>(text.Field.Width - 1))
+                           .Named(text.Name));
         if (!held.Ok()) {
             refuse(held.Message.c_str(), text.Box);
             return;

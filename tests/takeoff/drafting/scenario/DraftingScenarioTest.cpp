@@ -61,7 +61,9 @@ protected:
         return facts;
     }
     void ExpectFacts(const Facts& got, const Facts& want, const std::string& step) {
-        EXPECT_TRUE(got == want) << step << "\ngot:\n" << Describe(got) << "want:\n" << Describe(want);
+        EXPECT_TRUE(got == want) << step << "\ngot:\n"
+                                 << Describe(got) << "want:\n"
+                                 << Describe(want);
     }
     // The step, its undo and its redo, each followed by the audit; the facts after the step.
     // A step that shows no change (a text edited into itself) says so.

@@ -116,7 +116,8 @@ TEST_F(TypedText, ACharacterCodePage932CannotHoldIsRefusedByNameAndNothingIsWrit
         d.SetText("txtXname", u"X");
         d.Click("cmdOK");
     });
-    H().Dialogs().AnswerMsgBox(forms::vbOK, u"通り芯名称に使用できない文字「한」が含まれています。");
+    H().Dialogs().AnswerMsgBox(forms::vbOK,
+                               u"通り芯名称に使用できない文字「한」が含まれています。");
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"通り芯名称に使用できない文字「☃」が含まれています。");
     Run(CommandId::BlMakeNew);
     H().Click(30000, 0);
