@@ -156,6 +156,6 @@ FieldText::Rule StoreyRule() {
 }
 
 FieldText::Rule PlaceNameRule() {
-    return FieldText::Rule::Bytes(static_cast<std::size_t>(RoomRecordLayout::sPlaceName.Width - 1))
-        .Named(u"場所名称");
+    // Its characters only: a longer place name is cut to its field, as the room edit keeps it.
+    return FieldText::Rule::Any().Named(u"場所名称");
 }

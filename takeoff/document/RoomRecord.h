@@ -131,6 +131,6 @@ void ResetCurrentRoomValues();
 // edited as a comment or a note): what the record's name field holds, else refused with the
 // room dialog's words.
 FieldText::Rule RoomNameRule();
-// The same for the storey ("階", its characters only) and the place name ("場所名称").
+// The characters of the storey ("階") and of the place name ("場所名称").
 FieldText::Rule StoreyRule();
 FieldText::Rule PlaceNameRule();

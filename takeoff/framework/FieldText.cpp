@@ -22,8 +22,8 @@ bool Held(std::u16string_view character) {
         return false;
     }
     bool ok = true;
-    const std::string bytes = cp932::FromWide(character, &ok);
-    return ok && cp932::ToWide(bytes) == character;
+    cp932::FromWide(character, &ok);
+    return ok;
 }
 
 // A character a message can show: the control characters by their code.
@@ -43,8 +43,8 @@ std::u16string Shown(std::u16string_view character) {
 std::u16string FirstUnheldCharacter(std::u16string_view text) {
     // The whole text first: almost every text is held, and one conversion tells.
     bool ok = true;
-    const std::string bytes = cp932::FromWide(text, &ok);
-    if (ok && text.find(u'\0') == std::u16string_view::npos && cp932::ToWide(bytes) == text) {
+    cp932::FromWide(text, &ok);
+    if (ok && text.find(u'\0') == std::u16string_view::npos) {
         return {};
     }
     for (std::size_t i = 0; i < text.size();) {

@@ -72,8 +72,9 @@ struct Reading {
 
 Reading Read(std::u16string_view text, const Rule& rule = Rule::Any());
 
-// The first character of the text that code page 932 cannot hold as it is (it would not read
-// back as typed); empty when it holds them all.
+// The first character of the text that code page 932 cannot hold (it would be written as "?");
+// empty when it holds them all. A character the code page holds in a form of its own (the wave
+// dash as the full-width tilde) passes: it reads back in that form.
 std::u16string FirstUnheldCharacter(std::u16string_view text);
 
 // The message for a character that cannot be held, naming it and, when given, the field.
