@@ -3,6 +3,8 @@
 
 #include "document/RecordLayout.h"
 
+#include "framework/FieldText.h"
+
 CurrentRoomValuesType CurrentRoomValues;
 
 void ResetCurrentRoomValues() {
@@ -139,4 +141,21 @@ void FittingRecord::Write(UserAreaBytes& area) const {
     WriteInt(area, L::nCount, nCount);
     WriteInt(area, L::nWallRecNum, nWallRecNum);
     WriteInt(area, L::nWallDetailNum, nWallDetailNum);
+}
+
+FieldText::Rule RoomNameRule() {
+    return FieldText::Rule::Bytes(static_cast<std::size_t>(RoomRecordLayout::sRoomName.Width - 1))
+        .Named(u"部屋名称")
+        .WhenTooLong(u"部屋名称が既定の文字数を超えています");
+}
+
+FieldText::Rule StoreyRule() {
+    // No byte limit: the box also takes the words of the area kinds ("雑領域"), which the
+    // record holds as their marks.
+    return FieldText::Rule::Any().Named(u"階");
+}
+
+FieldText::Rule PlaceNameRule() {
+    // Its characters only: a longer place name is cut to its field, as the room edit keeps it.
+    return FieldText::Rule::Any().Named(u"場所名称");
 }

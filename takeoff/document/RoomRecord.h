@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <string>
 
+namespace FieldText {
+struct Rule;
+}
+
 struct RoomRecord {
     std::int16_t nRecNum = 0;
     std::int16_t nFinishClassCode = 0;
@@ -122,3 +126,11 @@ struct CurrentRoomValuesType {
 extern CurrentRoomValuesType CurrentRoomValues;
 // Back to zero and empty texts, as at start-up.
 void ResetCurrentRoomValues();
+
+// The text rule of a typed room name, wherever it is typed (the room dialogs, a room-name label
+// edited as a comment or a note): what the record's name field holds, else refused with the
+// room dialog's words.
+FieldText::Rule RoomNameRule();
+// The characters of the storey ("階") and of the place name ("場所名称").
+FieldText::Rule StoreyRule();
+FieldText::Rule PlaceNameRule();

@@ -4,8 +4,10 @@
 #include "drafting/BlInput.h"
 
 #include "framework/FieldNumber.h"
+#include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 
+#include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 
 #include <QCheckBox>
@@ -75,6 +77,22 @@ QWidget* MainWindowOwner() {
 
 std::u16string TextOf(const QLineEdit& box) {
     return box.text().toStdU16String();
+}
+
+bool TextsHeld(std::initializer_list<QLineEdit*> boxes, const std::u16string& field) {
+    for (QLineEdit* box : boxes) {
+        if (box == nullptr || !box->isEnabled()) {
+            continue;
+        }
+        const FieldText::Reading text =
+            FieldText::Read(TextOf(*box), FieldText::Rule::Any().Named(field));
+        if (!text.Ok()) {
+            box->setFocus(Qt::OtherFocusReason);
+            forms::MsgBox(text.Message);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<double> NumberIn(const QLineEdit& box) {

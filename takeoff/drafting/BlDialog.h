@@ -11,7 +11,9 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
 
 class BlTextBox;
 class QCheckBox;
@@ -77,3 +79,8 @@ QWidget* MainWindowOwner();
 
 // The box's text as a std::u16string.
 std::u16string TextOf(const QLineEdit& box);
+
+// The program's text rule over the enabled boxes given, in order: the first box holding a
+// character code page 932 cannot hold gets the focus and the message naming the character
+// (the field's name in it); false then, and the dialog stays open.
+bool TextsHeld(std::initializer_list<QLineEdit*> boxes, const std::u16string& field);

@@ -116,7 +116,8 @@ GridLinePlan PlanGridLines(const GridLineLayout& layout, double k) {
         plan.Lines.push_back(line);
     }
 
-    if (n >= 1) {
+    // An axis of one line has no span to dimension.
+    if (n >= 2) {
         const double a = yFirst - d;
         const double b = yLast + d;
         for (int i = 1; i < n; ++i) {
@@ -128,7 +129,7 @@ GridLinePlan PlanGridLines(const GridLineLayout& layout, double k) {
         plan.Dims.push_back(MakeDim(1, X(0), a2, X(n - 1), a2, X(n - 1), a2));
         plan.Dims.push_back(MakeDim(1, X(0), b2, X(n - 1), b2, X(n - 1), b2));
     }
-    if (m >= 1) {
+    if (m >= 2) {
         const double c = xFirst - d;
         const double dd = xLast + d;
         for (int j = 1; j < m; ++j) {

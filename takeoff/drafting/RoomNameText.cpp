@@ -23,8 +23,10 @@ UserAreaBytes Field(const std::u16string& text) {
 
 } // namespace
 
-std::u16string FieldText(const std::u16string& text) {
-    return Field(text).GetStr(0);
+bool IsRoomLabel(DocumentControl& doc, std::int32_t elementNo) {
+    return doc.ElementExists(elementNo) &&
+           doc.ElementLayer(elementNo) == mdlDevelopTools::LayerNoOfName(doc, u"RoomName") &&
+           doc.GetUserAreaInt(elementNo, RoomRecordLayout::nRecNum.Position) > 0;
 }
 
 bool WriteName(DocumentControl& doc, std::int32_t elementNo, const std::u16string& text) {

@@ -104,6 +104,11 @@ bool clsCmdExpNotes::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
 void clsCmdExpNotes::BuildLegend(frmCADView& form, double x1, double y1, double x2, double y2) {
     CVelmoraCtrl& control = form.VelmoraControl();
     mdlCommon::AttrScope attributes(form.Document());
+    // The legend goes with the comments, whatever layer is current (after a room definition
+    // that is the base drawing's): the comment and element delete reach it there, and it does
+    // not show and hide with the base drawing.
+    control.SetLayerNameInfo(QStringLiteral("String"), automation::True, automation::True,
+                             automation::True);
     const double xmin = std::min(x1, x2);
     const double xmax = std::max(x1, x2);
     const double ymin = std::min(y1, y2);

@@ -3,6 +3,8 @@
 
 #include "drafting/BlDialog.h"
 #include "drafting/RoomNameText.h"
+
+#include "document/RoomRecord.h"
 #include "drafting/frmCmdStringChg.h"
 
 #include "figures/mdlCommonAttributes.h"
@@ -110,6 +112,9 @@ bool clsCmdStringChg::PickNote(frmCADView& form, double x, double y) {
     auto dialog = std::make_unique<frmCmdStringChg>(MainWindowOwner());
     dialog->Load();
     dialog->txtString->setText(text);
+    if (RoomNameText::IsRoomLabel(doc, m_oldNote)) {
+        dialog->SetTextRule(RoomNameRule());
+    }
     mdlGeneral::SetPromptText(kDialogPrompt);
     forms::SetMousePointer(forms::vbArrow);
     dialog->ShowModal();

@@ -14,6 +14,8 @@
 #include "framework/mdlGeneral.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
 
 namespace {
 
@@ -41,10 +43,31 @@ void clsCmdStringDel::SetDeleteMask(frmCADView& form) {
     CVelmoraCtrl& control = form.VelmoraControl();
     control.ClearSelect();
     control.ClearElementMask();
-    std::int16_t types[] = {11, 2, 17};
-    control.SetElementMask(1, 3, types);
+    // Strings, leader lines and arrowheads; and polylines, for the frame of a legend, which
+    // goes on "String" too (KeepDeletable leaves the polylines of other layers alone).
+    std::int16_t types[] = {11, 2, 17, 5};
+    control.SetElementMask(1, 4, types);
     std::vector<std::int16_t> layers = CommentLayers::Numbers(form.Document(), {u"String"});
     control.SetElementMask(2, static_cast<std::int16_t>(layers.size()), layers.data());
+}
+
+std::int32_t clsCmdStringDel::KeepDeletable(frmCADView& form) {
+    CVelmoraCtrl& control = form.VelmoraControl();
+    const std::int16_t comments = mdlDevelopTools::LayerNoOfName(form.Document(), u"String");
+    const auto selected = control.GetSelectElements();
+    std::vector<std::int32_t> foreign;
+    const std::int32_t count = selected ? selected->GetCount() : 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto element = selected->GetItem(i);
+        if (element && element->GetType() == 5 &&
+            form.Document().ElementLayer(element->GetElmNo()) != comments) {
+            foreign.push_back(element->GetElmNo());
+        }
+    }
+    for (const std::int32_t number : foreign) {
+        control.RemoveSelect(number);
+    }
+    return count - static_cast<std::int32_t>(foreign.size());
 }
 
 bool clsCmdStringDel::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& /*Str*/,
@@ -71,7 +94,10 @@ bool clsCmdStringDel::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u
         mdlDevelopTools::SaveRestoreTakeoffLayerStates(true);
         SetDeleteMask(form);
         control.SetSelectMode(0);
-        const std::int32_t found = mdlCommon::SelectWithHidden(form.Document(), false, X, Y, X, Y, 1);
+        const std::int32_t found =
+            mdlCommon::SelectWithHidden(form.Document(), false, X, Y, X, Y, 1) < 1
+                ? 0
+                : KeepDeletable(form);
         control.ClearElementMask();
         if (found < 1) {
             control.SetFixedPoint(1, X, Y);
@@ -98,7 +124,9 @@ bool clsCmdStringDel::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u
         SetDeleteMask(form);
         control.SetSelectMode(0);
         const std::int32_t found =
-            mdlCommon::SelectWithHidden(form.Document(), false, m_x, m_y, X, Y, 1);
+            mdlCommon::SelectWithHidden(form.Document(), false, m_x, m_y, X, Y, 1) < 1
+                ? 0
+                : KeepDeletable(form);
         control.ClearElementMask();
         if (found < 1) {
             mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;

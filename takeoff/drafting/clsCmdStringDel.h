@@ -1,7 +1,8 @@
 // Comment delete (CommandId 113): a pick deletes the comments, leader lines and arrowheads
 // (annotation strings, lines and paints on "String" and the takeoff layers, hidden ones
-// included) found at the point; a pick on nothing starts a window whose second corner deletes
-// what lies in it. The command stays for further deletions until Esc.
+// included) and the legends' frames (polylines on "String") found at the point; a pick on nothing
+// starts a window whose second corner deletes what lies in it. The command stays for further
+// deletions until Esc.
 #pragma once
 
 #include "framework/Command.h"
@@ -20,6 +21,9 @@ public:
 private:
     bool StartDeletePick();
     void SetDeleteMask(frmCADView& form);
+    // Takes the polylines of other layers than "String" out of the selection; the number of
+    // elements left selected.
+    static std::int32_t KeepDeletable(frmCADView& form);
 
     std::int16_t m_step = 0;
     double m_x = 0.0;

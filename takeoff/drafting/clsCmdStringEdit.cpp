@@ -9,6 +9,7 @@
 
 #include "figures/mdlCommonAttributes.h"
 
+#include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
@@ -124,10 +125,14 @@ bool clsCmdStringEdit::PickAndEdit(frmCADView& form, double x, double y) {
     }
     m_text = text.toStdU16String();
     m_element = element->GetElmNo();
+    m_hidden = element->GetVisible() == automation::False;
 
     auto dialog = std::make_unique<frmString>(MainWindowOwner());
     dialog->Load();
     dialog->setData(false, m_text);
+    if (RoomNameText::IsRoomLabel(form.Document(), m_element)) {
+        dialog->SetTextRule(RoomNameRule());
+    }
     forms::SetMousePointer(forms::vbDefault);
     dialog->ShowModal();
     forms::SetMousePointer(forms::vbHourglass);
@@ -171,6 +176,12 @@ void clsCmdStringEdit::RebuildString(frmCADView& form, double x, double y) {
     const std::int32_t rebuilt = control.AddString(static_cast<std::int32_t>(count), m_x.data(),
                                                    m_y.data(), QString::fromStdU16String(m_text));
     if (rebuilt > 0) {
+        if (m_hidden) {
+            // The attributes taken from the old string leave out its hidden state.
+            if (const auto added = control.GetDrawElement(rebuilt)) {
+                added->SetVisible(automation::False);
+            }
+        }
         DocumentControl& doc = form.Document();
         mdlCommon::CopyUserArea(rebuilt, m_element);
         const std::int16_t record = doc.GetUserAreaInt(rebuilt, 0);

@@ -35,4 +35,6 @@ private:
     std::vector<double> m_y;
     std::u16string m_text;
     std::int32_t m_element = 0;
+    // The picked string was hidden (a formula label hidden by its command): the edit keeps it so.
+    bool m_hidden = false;
 };

@@ -34,7 +34,11 @@ frmBlEditName::frmBlEditName(QWidget* parent) : BlDialog(parent) {
 
     cmdOK = AddButton("cmdOK", u"確定", 1380, 1470, 1095, 375);
     cmdCancel = AddButton("cmdCancel", u"取消", 2625, 1470, 1095, 375);
-    connect(cmdOK, &QPushButton::clicked, this, [this]() { Confirm(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this]() {
+        if (TextsHeld({txtXname, txtYname}, u"通り芯名称")) {
+            Confirm();
+        }
+    });
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { Abandon(); });
     SetCancelButton(cmdCancel);
 

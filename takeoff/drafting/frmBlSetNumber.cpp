@@ -52,7 +52,11 @@ frmBlSetNumber::frmBlSetNumber(QWidget* parent) : BlDialog(parent) {
 
     cmdOK = AddButton("cmdOK", u"確定", 1680, 1770, 1095, 375);
     cmdCancel = AddButton("cmdCancel", u"取消", 2925, 1770, 1095, 375);
-    connect(cmdOK, &QPushButton::clicked, this, [this]() { Confirm(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this]() {
+        if (TextsHeld({txtXname, txtYname}, u"通り芯名称")) {
+            Confirm();
+        }
+    });
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { Abandon(); });
     SetCancelButton(cmdCancel);
 

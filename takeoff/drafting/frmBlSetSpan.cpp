@@ -289,6 +289,13 @@ void frmBlSetSpan::cmdResetNum_Click() {
 
 void frmBlSetSpan::cmdOK_Click() {
     for (Axis axis : {XAxis(), YAxis()}) {
+        for (int i = 0; i < *axis.Count; ++i) {
+            if (!TextsHeld({(*axis.Names)[static_cast<std::size_t>(i)]}, u"通り芯名称")) {
+                return;
+            }
+        }
+    }
+    for (Axis axis : {XAxis(), YAxis()}) {
         std::vector<double>& spans = axis.Names == &txtXName ? m_xSpans : m_ySpans;
         std::vector<std::u16string>& names = axis.Names == &txtXName ? m_xNames : m_yNames;
         const std::size_t count = static_cast<std::size_t>(*axis.Count);

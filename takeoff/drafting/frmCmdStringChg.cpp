@@ -83,6 +83,11 @@ void frmCmdStringChg::cmdOK_Click() {
         forms::MsgBox(u"注記の文字列を入力して下さい。", forms::vbOKOnly, kCheck);
         return;
     }
+    const FieldText::Reading text = FieldText::Read(Text(), m_textRule);
+    if (!text.Ok()) {
+        forms::MsgBox(text.Message, forms::vbOKOnly, kCheck);
+        return;
+    }
     const FieldNumber::Reading scale = FieldNumber::Read(
         txtScale->text().toStdU16String(),
         FieldNumber::Rule::Decimal()

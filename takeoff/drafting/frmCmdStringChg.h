@@ -5,6 +5,8 @@
 
 #include "drafting/BlDialog.h"
 
+#include "framework/FieldText.h"
+
 #include <string>
 
 class QLineEdit;
@@ -26,6 +28,9 @@ public:
     // The scale typed, once "OK" accepted it.
     double Scale() const { return m_scale; }
     std::u16string Text() const;
+    // What the text box must hold: any text code page 932 holds, unless the command bounds it
+    // (a room-name label: the room record's name field).
+    void SetTextRule(FieldText::Rule rule) { m_textRule = std::move(rule); }
 
     QLineEdit* txtString = nullptr;
     QLineEdit* txtScale = nullptr;
@@ -39,4 +44,5 @@ protected:
 
 private:
     double m_scale = 1.0;
+    FieldText::Rule m_textRule;
 };

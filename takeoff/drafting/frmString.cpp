@@ -31,9 +31,14 @@ QLabel* Caption(const char16_t* text, QWidget* parent, int left, int top, int wi
     return label;
 }
 
-FieldNumber::Reading ReadSize(const QLineEdit& box, const char16_t* message) {
-    return FieldNumber::Read(box.text().toStdU16String(),
-                             FieldNumber::Rule::Integer().WhenNoNumber(message));
+// A text height or width: a whole number above 0 (a size of 0 or below places an invisible or
+// upside-down text).
+FieldNumber::Reading ReadSize(const QLineEdit& box, const char16_t* message,
+                              const char16_t* notPositive) {
+    return FieldNumber::Read(
+        box.text().toStdU16String(),
+        FieldNumber::Rule::Integer().GreaterThanZero().WhenNoNumber(message).WhenNotPositive(
+            notPositive));
 }
 
 } // namespace
@@ -206,21 +211,38 @@ bool frmString::CheckInput() {
             forms::MsgBox(u"文字列を入力して下さい");
             return false;
         }
-        const FieldNumber::Reading height = ReadSize(*txtSize[0], u"文字高さに数値を入力して下さい");
+        const FieldText::Reading text = FieldText::Read(Text(), m_textRule);
+        if (!text.Ok()) {
+            forms::MsgBox(text.Message);
+            return false;
+        }
+        const FieldNumber::Reading height =
+            ReadSize(*txtSize[0], u"文字高さに数値を入力して下さい",
+                     u"文字高さには0より大きい数値を入力して下さい。");
         if (!height.Ok()) {
             forms::MsgBox(height.Message);
             return false;
         }
-        const FieldNumber::Reading width = ReadSize(*txtSize[1], u"文字巾に数値を入力して下さい");
+        const FieldNumber::Reading width = ReadSize(*txtSize[1], u"文字巾に数値を入力して下さい",
+                                                    u"文字巾には0より大きい数値を入力して下さい。");
         if (!width.Ok()) {
             forms::MsgBox(width.Message);
             return false;
         }
         return true;
     }
+    // The edit takes an empty text (the old string then stays).
+    const FieldText::Reading text = FieldText::Read(Text(), m_textRule);
+    if (!text.Ok()) {
+        forms::MsgBox(text.Message);
+        return false;
+    }
+    // The scale multiplies the text's height and width: 0 would hide it, below 0 turn it over.
     const FieldNumber::Reading scale =
         FieldNumber::Read(txtScale->text().toStdU16String(),
-                          FieldNumber::Rule::Decimal().WhenNoNumber(u"倍率に数値を入力して下さい"));
+                          FieldNumber::Rule::Factor()
+                              .WhenNoNumber(u"倍率に数値を入力して下さい")
+                              .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));
     if (!scale.Ok()) {
         forms::MsgBox(scale.Message);
         return false;

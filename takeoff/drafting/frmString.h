@@ -8,6 +8,8 @@
 
 #include "drafting/BlDialog.h"
 
+#include "framework/FieldText.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -50,6 +52,10 @@ public:
     // The held values; bDialogRet tells whether the latest showing ended with an accepted "OK".
     StringDialogValues GetData() const;
 
+    // What the text box must hold (any text code page 932 holds, unless a command bounds it,
+    // as the edit of a room-name label does to the room record's name field).
+    void SetTextRule(FieldText::Rule rule) { m_textRule = std::move(rule); }
+
     // The leader choice, kept in step with chkDrawLine.
     bool g_bDrawLine = false;
 
@@ -81,4 +87,5 @@ private:
     void StoreInput();
 
     StringDialogValues m_values;
+    FieldText::Rule m_textRule;
 };

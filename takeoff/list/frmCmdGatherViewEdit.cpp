@@ -13,6 +13,7 @@
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldText.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -182,6 +183,18 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
 void frmCmdGatherView::EditMemo(DocumentControl& doc, int row, int entry) {
     forms::SpreadGrid& g = *vaSpread;
     std::u16string memo = g.GetText(GatherViewCol::Memo, row);
+    const std::int32_t elm = m_nElmNoAry[static_cast<std::size_t>(entry)];
+    mdlCommon::FigureRecord record;
+    const int s = EntrySlot(doc, entry);
+    if (s < 0 || !mdlCommon::ReadFigureRecord(doc, elm, record)) {
+        return;
+    }
+    const FieldText::Reading held = FieldText::Read(memo, FieldText::Rule::Any().Named(u"メモ"));
+    if (!held.Ok()) {
+        forms::MsgBox(held.Message, forms::vbOKOnly);
+        g.SetText(GatherViewCol::Memo, row, record.Slots[static_cast<std::size_t>(s)].sMemo);
+        return;
+    }
     if (memo.size() > MemoLimit || runtime::AnsiByteLength(memo) > MemoBytes) {
         while (!memo.empty() &&
                (memo.size() > MemoLimit || runtime::AnsiByteLength(memo) > MemoBytes)) {
@@ -190,12 +203,6 @@ void frmCmdGatherView::EditMemo(DocumentControl& doc, int row, int entry) {
         forms::MsgBox(u"メモが既定の文字数を超えたので次のように調整されます\r\n" + memo,
                       forms::vbOKOnly);
         g.SetText(GatherViewCol::Memo, row, memo);
-    }
-    const std::int32_t elm = m_nElmNoAry[static_cast<std::size_t>(entry)];
-    mdlCommon::FigureRecord record;
-    const int s = EntrySlot(doc, entry);
-    if (s < 0 || !mdlCommon::ReadFigureRecord(doc, elm, record)) {
-        return;
     }
     record.Slots[static_cast<std::size_t>(s)].sMemo = memo;
     EditStep step;

@@ -325,6 +325,8 @@ private:
     std::int32_t EntryOfRow(int row) const;
     int EntryRowOf(int row, std::int16_t& entry) const;
     void WriteRoomItems();
+    // False, with the message naming the character, for a memo code page 932 cannot hold.
+    static bool MemoHeld(const std::u16string& memo);
     void ShortenMemo(std::u16string& memo);
     void SetWallHeightTexts(bool minusSkirting);
     void SetWallHeightFromRoom();

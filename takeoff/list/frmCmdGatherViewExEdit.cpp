@@ -17,6 +17,7 @@
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldText.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -87,6 +88,14 @@ void ShowMultiplier(forms::SpreadGrid& g, int col, int row, double value) {
 }
 
 } // namespace
+
+bool frmCmdGatherViewEx::MemoHeld(const std::u16string& memo) {
+    const FieldText::Reading held = FieldText::Read(memo, FieldText::Rule::Any().Named(u"メモ"));
+    if (!held.Ok()) {
+        forms::MsgBox(held.Message);
+    }
+    return held.Ok();
+}
 
 void frmCmdGatherViewEx::ShortenMemo(std::u16string& memo) {
     if (runtime::AnsiByteLength(memo) <= MemoBytes) {
@@ -186,11 +195,6 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
     if (m_nElmNoAry[e] != 0) {
         if (col == GatherCol::Memo) {
             std::u16string memo = g.GetText(col, row);
-            const std::u16string typed = memo;
-            ShortenMemo(memo);
-            if (memo != typed) {
-                g.SetText(col, row, memo);
-            }
             mdlCommon::FigureRecord record;
             if (!mdlCommon::ReadFigureRecord(*doc, m_nElmNoAry[e], record)) {
                 return;
@@ -198,6 +202,15 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
             for (std::int16_t s = 0; s < T::SlotCount; ++s) {
                 TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
                 if (slot.nDetailNum == m_nDetailNoAry[e]) {
+                    if (!MemoHeld(memo)) {
+                        g.SetText(col, row, slot.sMemo);
+                        return;
+                    }
+                    const std::u16string typed = memo;
+                    ShortenMemo(memo);
+                    if (memo != typed) {
+                        g.SetText(col, row, memo);
+                    }
                     slot.sMemo = memo;
                     mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, s, 0, m_nElmNoAry[e]);
                     mdlGeneral::SetPromptText(u"メモ自動保存完了");
@@ -218,6 +231,10 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
     const std::u16string text = g.GetText(col, row);
     if (col == GatherCol::Memo) {
         std::u16string memo = text;
+        if (!MemoHeld(memo)) {
+            g.SetText(col, row, item.sMemo);
+            return;
+        }
         ShortenMemo(memo);
         if (memo != text) {
             g.SetText(col, row, memo);

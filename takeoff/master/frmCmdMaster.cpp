@@ -6,6 +6,7 @@
 
 #include "core/mdlMasterIO.h"
 #include "document/mdlCommonSettings.h"
+#include "framework/FieldText.h"
 
 #include "platform/files/AtomicFile.h"
 #include "platform/files/WholeFile.h"
@@ -283,8 +284,11 @@ void frmCmdMaster::BackToSavedList() {
 bool frmCmdMaster::NameAsStored(std::u16string& name) {
     // The file holds names in code page 932: the name is taken as it will read back, so that
     // the list, the duplicate test and the rooms see the name the file gives them.
-    if (!mdlMasterIO::MasterNameAsStored(name, name)) {
-        ShowError(UnholdableName);
+    const FieldText::Reading held =
+        FieldText::Read(name, FieldText::Rule::Any().Named(u"マスター名称"));
+    if (!held.Ok() || !mdlMasterIO::MasterNameAsStored(name, name)) {
+        ShowError(held.Ok() ? std::u16string_view(UnholdableName)
+                            : std::u16string_view(held.Message));
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "core/CatalogFields.h"
 #include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
+#include "framework/FieldText.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
@@ -391,7 +392,22 @@ void frmCmdMasterDetail::cmdDel_Click() {
     FillGrid();
 }
 
+bool frmCmdMasterDetail::MemosHeld() {
+    for (int row = 1; row <= vaMasterList->MaxRows(); ++row) {
+        const FieldText::Reading held =
+            FieldText::Read(vaMasterList->GetText(10, row), FieldText::Rule::Any().Named(u"メモ"));
+        if (!held.Ok()) {
+            forms::MsgBox(held.Message, forms::vbOKOnly, u"エラー");
+            return false;
+        }
+    }
+    return true;
+}
+
 void frmCmdMasterDetail::cmdOK_Click() {
+    if (!MemosHeld()) {
+        return;
+    }
     ReadGridBack();
     std::vector<MasterRecord>& list = g_MasterList();
     if (m_index >= 0 && static_cast<std::size_t>(m_index) < list.size()) {
@@ -414,6 +430,9 @@ void frmCmdMasterDetail::cmdClipBoardCopy_Click() {
     }
     if (!anyTicked) {
         forms::MsgBox(u"項目を選択して下さい。", forms::vbOKOnly, u"エラー");
+        return;
+    }
+    if (!MemosHeld()) {
         return;
     }
     ReadGridBack();

@@ -74,6 +74,9 @@ protected:
 
 private:
     void FillGrid();
+    // False, with the message naming the character, when a memo cell holds a character code
+    // page 932 cannot hold; the dialog stays open.
+    bool MemosHeld();
     void ReadGridBack();
     // The item of a grid row (main or extra); -1 for none.
     int ItemOfRow(int row) const;

@@ -3,13 +3,14 @@
 
 #include "core/CatalogFields.h"
 #include "document/DocumentControl.h"
-#include "document/VelmoraDocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
+#include "document/VelmoraDocumentControl.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/ColorImageCombo.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -411,8 +412,15 @@ bool frmCmdRoomDataEdit::CheckInput() {
     if (name.empty()) {
         refuse(u"部屋名称が入力されていません", txtRoomNo);
     }
-    if (!mdlCommon::IsRoomNameLengthOk(0, name)) {
-        refuse(u"部屋名称が既定の文字数を超えています", txtRoomNo);
+    if (const FieldText::Reading held = FieldText::Read(name, RoomNameRule()); !held.Ok()) {
+        refuse(held.Message, txtRoomNo);
+    }
+    if (const FieldText::Reading held = FieldText::Read(Text(cmbStair), StoreyRule()); !held.Ok()) {
+        refuse(held.Message, cmbStair);
+    }
+    if (const FieldText::Reading held = FieldText::Read(Text(txtPlaceName), PlaceNameRule());
+        !held.Ok()) {
+        refuse(held.Message, txtPlaceName);
     }
     if (pv_nRoomType == 0 && !pv_bGather && !m_afterCopy) {
         const std::u16string ceiling = Text(txtCeilingHeight);

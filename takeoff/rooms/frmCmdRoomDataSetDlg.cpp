@@ -9,6 +9,7 @@
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 #include "rooms/mdlCommonRoomValues.h"
 
@@ -341,8 +342,23 @@ bool RoomDataDialog::CheckInput() {
         if (stopAtFirst) {
             return false;
         }
-    } else if (!mdlCommon::IsRoomNameLengthOk(0, name)) {
-        refuse(u"部屋名称が既定の文字数を超えています", txtRoomNo);
+    } else if (const FieldText::Reading held = FieldText::Read(name, RoomNameRule()); !held.Ok()) {
+        refuse(held.Message, txtRoomNo);
+        if (stopAtFirst) {
+            return false;
+        }
+    }
+    if (const FieldText::Reading held =
+            FieldText::Read(cmbStair != nullptr ? Text(cmbStair) : u"", StoreyRule());
+        !held.Ok()) {
+        refuse(held.Message, cmbStair);
+        if (stopAtFirst) {
+            return false;
+        }
+    }
+    if (const FieldText::Reading held = FieldText::Read(Text(txtPlaceName), PlaceNameRule());
+        !held.Ok()) {
+        refuse(held.Message, txtPlaceName);
         if (stopAtFirst) {
             return false;
         }

@@ -6,6 +6,7 @@
 #include "document/RoomRecord.h"
 #include "document/UserAreaBytes.h"
 #include "figures/mdlCommonLookups.h"
+#include "framework/FieldText.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlGlobal.h"
@@ -14,6 +15,7 @@
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
 
+#include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/runtime/Runtime.h"
@@ -368,6 +370,20 @@ void frmCmdRoomNoBatchEdit::OnGridCellClick(int col, int row) {
                                         : forms::SpreadOperationMode::ExtendedSelect);
 }
 
+namespace {
+
+// A typed name or storey with a character code page 932 cannot hold is refused with the
+// message naming it (the cell then goes back to what it held).
+bool TextHeld(const std::u16string& text, const char16_t* field) {
+    const FieldText::Reading held = FieldText::Read(text, FieldText::Rule::Any().Named(field));
+    if (!held.Ok()) {
+        forms::MsgBox(held.Message);
+    }
+    return held.Ok();
+}
+
+} // namespace
+
 bool frmCmdRoomNoBatchEdit::AcceptCell(int col, int row) {
     if (row < 1 || row > static_cast<int>(m_rows.size())) {
         return false;
@@ -392,14 +408,14 @@ bool frmCmdRoomNoBatchEdit::AcceptCell(int col, int row) {
         break;
     }
     case kColName:
-        if (!BytesIn(text, 1, 24)) {
+        if (!TextHeld(text, u"部屋名称") || !BytesIn(text, 1, 24)) {
             return false;
         }
         entry.Name = text;
         entry.NameChanged = true;
         break;
     case kColStorey:
-        if (!BytesIn(text, 1, 4)) {
+        if (!TextHeld(text, u"階") || !BytesIn(text, 1, 4)) {
             return false;
         }
         entry.Storey = text;

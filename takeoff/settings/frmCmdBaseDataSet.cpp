@@ -7,6 +7,7 @@
 #include "document/mdlCommonFileGuards.h"
 #include "document/mdlCommonStartupDrawing.h"
 
+#include "framework/FieldText.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/ModalSeam.h"
@@ -194,6 +195,21 @@ void frmCmdBaseDataSet::cmdOK_Click() {
     if (nameCheck == 1) {
         refuse(u"図面名に禁止文字が使用されています", txtDrawName);
         return;
+    }
+    // The texts go into fixed fields of the drawing's settings: a character they cannot hold is
+    // refused (a text longer than its field is cut to it, as before).
+    const struct {
+        QWidget* Box;
+        std::u16string Text;
+        const char16_t* Name;
+    } texts[] = {{txtDrawName, name, u"図面名"}, {txtMemo, FromQ(BoxText("txtMemo")), u"備考"}};
+    for (const auto& text : texts) {
+        const FieldText::Reading held =
+            FieldText::Read(text.Text, FieldText::Rule::Any().Named(text.Name));
+        if (!held.Ok()) {
+            refuse(held.Message.c_str(), text.Box);
+            return;
+        }
     }
     mdlGlobal::g_sDrawingName = name;
     mdlCommon::SetDrawingCaption(name + u".QDX");

@@ -644,6 +644,35 @@ TEST_F(GridCreationTest, EscAtTheBasePointLeavesTheDrawingAsItWas) {
     EXPECT_EQ(H().LiveElementCount(), before);
 }
 
+TEST_F(GridCreationTest, AnAxisOfOneLineHasNoDimension) {
+    for (const bool oneX : {true, false}) {
+        SCOPED_TRACE(oneX ? "one X line" : "one Y line");
+        const std::int32_t before = H().LiveElementCount();
+        H().Dialogs().AnswerForm("frmBlSetSpan", [oneX](FormDriver& d) {
+            d.SetText(forms::IndexedName(oneX ? "txtYSpan" : "txtXSpan", 0), u"7000");
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmBlSetNumber", [oneX](FormDriver& d) {
+            d.SetText("txtXnumber", oneX ? u"1" : u"2");
+            d.SetText("txtYnumber", oneX ? u"2" : u"1");
+            d.Click("cmdOK");
+        });
+        H().Start(122);
+        H().Click(1000, 2000);
+        ASSERT_EQ(H().Depth(), 0);
+        // The other axis: its span on either side and the overall length on either side.
+        const std::vector<Element> dims = Live(9, u"BaseLine");
+        EXPECT_EQ(dims.size(), 4u);
+        for (const Element& e : dims) {
+            EXPECT_EQ(e.DimType, oneX ? 2 : 1);
+            ASSERT_EQ(e.DefX.size(), 2u);
+            EXPECT_GT(std::hypot(e.DefX[1] - e.DefX[0], e.DefY[1] - e.DefY[0]), 0.0);
+        }
+        H().Start(18);
+        EXPECT_EQ(H().LiveElementCount(), before);
+    }
+}
+
 TEST_F(GridCreationTest, TypedCoordinatesPlaceTheGridLikeAClick) {
     StartGrid();
     H().Enter(u"-500,250");

@@ -160,7 +160,8 @@ TEST_F(MasterChoice, ANameTheFileCannotHoldIsRefused) {
         EXPECT_EQ(Names(d), std::vector<std::u16string>{u"事務室"});
         d.Click("cmdCancel");
     });
-    const std::u16string message = u"マスター名称に使用できない文字が含まれています。";
+    const std::u16string message =
+        u"マスター名称に使用できない文字「\U0001F600」が含まれています。";
     H().Dialogs().AnswerInputBox(unholdable);
     H().Dialogs().AnswerMsgBox(forms::vbOK, message);
     H().Dialogs().AnswerInputBox(unholdable);

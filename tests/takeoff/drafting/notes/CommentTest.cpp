@@ -273,7 +273,8 @@ TEST_F(CommentTest, TheDialogChecksItsInputAndOnlyAnAcceptedOkStoresIt) {
         {true, u"a", u"1", u"", u"1", u"文字巾に数値を入力して下さい", 0, 0},
         {true, u"a", u"40000", u"1", u"1", u"", 0, 0},
         {true, u"a", u"12.5", u"13.5", u"1", std::nullopt, 12, 14},
-        {false, u"", u"100", u"100", u"0", std::nullopt, 100, 100},
+        {false, u"", u"100", u"100", u"0.5", std::nullopt, 100, 100},
+        {false, u"a", u"100", u"100", u"0", u"倍率には0より上の値を入力して下さい。", 0, 0},
         {false, u"a", u"100", u"100", u"", u"倍率に数値を入力して下さい", 0, 0},
         {false, u"a", u"100", u"100", u"abc", u"倍率に数値を入力して下さい", 0, 0},
     };

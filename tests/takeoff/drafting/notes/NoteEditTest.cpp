@@ -1,6 +1,6 @@
-// Note edit through the harness: a room label renamed (its room's records take the name cut to
-// the field, nothing else of them changes), a fitting mark scaled and moved, the dialog's
-// checks, the close box and Esc.
+// Note edit through the harness: a room label renamed (its room's records take the name, a name
+// longer than their field is refused, nothing else of them changes), a fitting mark scaled and
+// moved, the dialog's checks, the close box and Esc.
 #include "NotesFixture.h"
 
 #include "drafting/frmCmdStringChg.h"
@@ -88,18 +88,29 @@ protected:
     std::int32_t m_label = 0, m_outline = 0, m_figure = 0, m_other = 0;
 };
 
-TEST_F(NoteEditTest, ARenamedRoomLabelRenamesItsRoomCutToTheFieldOnACharacterBoundary) {
+TEST_F(NoteEditTest, ARenamedRoomLabelRenamesItsRoomAndANameItsRecordCannotHoldIsRefused) {
     const std::vector<std::uint8_t> otherBefore = UserData(m_other);
     double x = 0, y = 0;
     Middle(m_label, x, y);
-    // "A" and 13 double-byte characters: 27 bytes; the field holds 24, so 11 of them stay.
-    const std::u16string name = u"Aとても長い部屋の名前ですよ";
-    AnswerNote(name, u"1", false);
+    // "A" and 13 double-byte characters: 27 bytes, where the field holds 24: refused, as the
+    // room dialog refuses it; the 24 bytes of its first 12 characters fit.
+    const std::u16string name = u"Aとても長い部屋の名前で";
+    H().Dialogs().AnswerForm("frmCmdStringChg", [=](FormDriver& d) {
+        d.SetText("txtString", name + u"すよ");
+        d.SetText("txtScale", u"1");
+        d.SetChecked("optNot", true);
+        d.Click("cmdOk");
+        EXPECT_TRUE(d.IsShown());
+        d.SetText("txtString", name);
+        d.Click("cmdOk");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋名称が既定の文字数を超えています");
     H().Start(96);
     EXPECT_EQ(H().Prompt(), u"編集する注記を選択してください。   Esc・・・終了");
     H().Click(x, y);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_TRUE(H().IsDeleted(m_label));
+    EXPECT_TRUE(H().Dialogs().Failures().empty());
 
     const auto labels = Live(11, u"RoomName");
     ASSERT_EQ(labels.size(), 1u);
@@ -112,10 +123,9 @@ TEST_F(NoteEditTest, ARenamedRoomLabelRenamesItsRoomCutToTheFieldOnACharacterBou
     EXPECT_EQ(position, 4);
     EXPECT_EQ(color, 6) << "the drawing's room-name style";
 
-    const std::u16string cut = u"Aとても長い部屋の名前で";
     for (std::int32_t e : {label, m_outline, m_figure}) {
         const UserAreaBytes area = Doc().ReadElementArea(e);
-        EXPECT_EQ(ReadStr(area, RoomRecordLayout::sRoomName), cut);
+        EXPECT_EQ(ReadStr(area, RoomRecordLayout::sRoomName), name);
         EXPECT_EQ(ReadInt(area, RoomRecordLayout::nRecNum), 5);
         EXPECT_EQ(ReadInt(area, RoomRecordLayout::nRoomNo), 12);
         EXPECT_EQ(ReadDouble(area, RoomRecordLayout::dFloorArea), 45.5);
