@@ -215,7 +215,9 @@ public:
     // True when elements were added, deleted or replaced by copies since EditStart (an
     // in-place change of an element of the current command is not seen).
     bool IsEdited() const;
-    std::int32_t GetRedoCount() const { return static_cast<std::int32_t>(m_redo.size()); }
+    // The redo slots held; none once new work has superseded them (they are dropped at the
+    // next BeginCmd, Undo or Redo).
+    std::int32_t GetRedoCount() const;
     const std::vector<std::int32_t>& GetUndoneEditNumbers() const { return m_undone; }
 
     // ---- Selection, element masks and groups ----

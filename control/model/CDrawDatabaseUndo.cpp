@@ -173,6 +173,10 @@ bool CDrawDatabase::IsCanRedo() const {
     return !m_undone.empty() && m_redo.back() != nullptr && !HasWorkAfterUndo();
 }
 
+std::int32_t CDrawDatabase::GetRedoCount() const {
+    return HasWorkAfterUndo() ? 0 : static_cast<std::int32_t>(m_redo.size());
+}
+
 bool CDrawDatabase::HasWorkAfterUndo() const {
     // Only a command begun after the undos can have changed something of its own: while the
     // current number is an undone one, its elements are the undone command's.
