@@ -3,6 +3,7 @@
 // with its element number, or 0 when the arguments are refused or the element is not valid.
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"
 
@@ -124,27 +125,37 @@ std::unique_ptr<CDrawElement> BuildDimension(const DimensionInputs& in, const QS
 } // namespace
 
 std::int32_t CVelmoraCtrl::AddPoint(double dX, double dY) {
+    if (!AllFinite({dX, dY})) {
+        return 0;
+    }
     return AddBuilt(*this, [&] { return std::make_unique<CPointElement>(dX, dY); });
 }
 
 std::int32_t CVelmoraCtrl::AddLine(double dX1, double dY1, double dX2, double dY2) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return 0;
+    }
     return AddBuilt(*this, [&] { return std::make_unique<CLineElement>(dX1, dY1, dX2, dY2); });
 }
 
 std::int32_t CVelmoraCtrl::AddPoly(std::int32_t nCount, const double* dX, const double* dY) {
-    if (IsPrinting() || nCount <= 1 || dX == nullptr || dY == nullptr) {
+    if (IsPrinting() || nCount <= 1 || dX == nullptr || dY == nullptr ||
+        !FinitePoints(nCount, dX, dY)) {
         return 0;
     }
     return AddBuilt(*this, [&] { return std::make_unique<CPolylineElement>(nCount, dX, dY); });
 }
 
 std::int32_t CVelmoraCtrl::AddCircle(double dCx, double dCy, double dR) {
+    if (!AllFinite({dCx, dCy, dR})) {
+        return 0;
+    }
     return AddBuilt(*this, [&] { return std::make_unique<CCircleElement>(dCx, dCy, dR); });
 }
 
 std::int32_t CVelmoraCtrl::AddCircle2(double dX1, double dY1, double dX2, double dY2, double dX3,
                                       double dY3) {
-    if (IsPrinting()) {
+    if (IsPrinting() || !AllFinite({dX1, dY1, dX2, dY2, dX3, dY3})) {
         return 0;
     }
     double cx = 0.0, cy = 0.0, r = 0.0;
@@ -156,7 +167,7 @@ std::int32_t CVelmoraCtrl::AddCircle2(double dX1, double dY1, double dX2, double
 
 std::int32_t CVelmoraCtrl::AddArc(double dX1, double dY1, double dX2, double dY2, double dX3,
                                   double dY3) {
-    if (IsPrinting()) {
+    if (IsPrinting() || !AllFinite({dX1, dY1, dX2, dY2, dX3, dY3})) {
         return 0;
     }
     double cx = 0.0, cy = 0.0, r = 0.0, start = 0.0, end = 0.0;
@@ -167,6 +178,9 @@ std::int32_t CVelmoraCtrl::AddArc(double dX1, double dY1, double dX2, double dY2
 }
 
 std::int32_t CVelmoraCtrl::AddArc2(double dX, double dY, double dR, double dSa, double dEa) {
+    if (!AllFinite({dX, dY, dR, dSa, dEa})) {
+        return 0;
+    }
     return AddBuilt(*this, [&] {
         return std::make_unique<CArcElement>(dX, dY, dR, dSa * GeomDegreesToRadians,
                                              dEa * GeomDegreesToRadians);
@@ -178,8 +192,8 @@ std::int32_t CVelmoraCtrl::AddArc3(double dCx, double dCy, double dSx, double dS
     const GeomPoint c{dCx, dCy};
     const GeomPoint s{dSx, dSy};
     const GeomPoint e{dEx, dEy};
-    if (IsPrinting() || !(GeomDistance2P(c, e) >= kMinDistance) ||
-        !(GeomDistance2P(c, s) >= kMinDistance)) {
+    if (IsPrinting() || !AllFinite({dCx, dCy, dSx, dSy, dEx, dEy}) ||
+        !(GeomDistance2P(c, e) >= kMinDistance) || !(GeomDistance2P(c, s) >= kMinDistance)) {
         return 0;
     }
     return AddBuilt(*this, [&] {
@@ -208,6 +222,9 @@ EllipseFrame FrameOf(GeomPoint c, GeomPoint p1, GeomPoint p2) {
 
 std::int32_t CVelmoraCtrl::AddEllips(double dCx, double dCy, double dX1, double dY1, double dX2,
                                      double dY2) {
+    if (!AllFinite({dCx, dCy, dX1, dY1, dX2, dY2})) {
+        return 0;
+    }
     return AddBuilt(*this, [&] {
         const EllipseFrame f = FrameOf({dCx, dCy}, {dX1, dY1}, {dX2, dY2});
         return std::make_unique<CEllipseElement>(dCx, dCy, f.m_R1, f.m_R2, f.m_Rotation);
@@ -216,6 +233,9 @@ std::int32_t CVelmoraCtrl::AddEllips(double dCx, double dCy, double dX1, double 
 
 std::int32_t CVelmoraCtrl::AddEllipsArc(double dCx, double dCy, double dX1, double dY1, double dX2,
                                         double dY2, double dSa, double dEa) {
+    if (!AllFinite({dCx, dCy, dX1, dY1, dX2, dY2, dSa, dEa})) {
+        return 0;
+    }
     return AddBuilt(*this, [&] {
         const EllipseFrame f = FrameOf({dCx, dCy}, {dX1, dY1}, {dX2, dY2});
         return std::make_unique<CEllipseArcElement>(dCx, dCy, f.m_R1, f.m_R2, f.m_Rotation,
@@ -225,7 +245,8 @@ std::int32_t CVelmoraCtrl::AddEllipsArc(double dCx, double dCy, double dX1, doub
 }
 
 std::int32_t CVelmoraCtrl::AddBezier(std::int32_t nCount, const double* dX, const double* dY) {
-    if (nCount < 3 || dX == nullptr || dY == nullptr || IsPrinting()) {
+    if (nCount < 3 || dX == nullptr || dY == nullptr || IsPrinting() ||
+        !FinitePoints(nCount, dX, dY)) {
         return 0;
     }
     return AddBuilt(*this, [&] {
@@ -235,7 +256,8 @@ std::int32_t CVelmoraCtrl::AddBezier(std::int32_t nCount, const double* dX, cons
 }
 
 std::int32_t CVelmoraCtrl::AddSpline(std::int32_t nCount, const double* dX, const double* dY) {
-    if (nCount < 4 || dX == nullptr || dY == nullptr || IsPrinting()) {
+    if (nCount < 4 || dX == nullptr || dY == nullptr || IsPrinting() ||
+        !FinitePoints(nCount, dX, dY)) {
         return 0;
     }
     // A point back on the first (a closing point) would make the curve double back on itself.
@@ -256,8 +278,9 @@ std::int32_t CVelmoraCtrl::AddBitmap(double dX1, double dY1, double dX2, double 
     const GeomPoint p1{std::min(dX1, dX2), std::min(dY1, dY2)};
     const GeomPoint p2{std::max(dX1, dX2), std::min(dY1, dY2)};
     const GeomPoint q{std::max(dX1, dX2), std::max(dY1, dY2)};
-    if (IsPrinting() || !(GeomDistance2P(p1, p2) >= kMinDistance) ||
-        !(GeomDistance2P(p2, q) >= kMinDistance) || !(GeomDistance2P(p1, q) >= kMinDistance)) {
+    if (IsPrinting() || !AllFinite({dX1, dY1, dX2, dY2}) ||
+        !(GeomDistance2P(p1, p2) >= kMinDistance) || !(GeomDistance2P(p2, q) >= kMinDistance) ||
+        !(GeomDistance2P(p1, q) >= kMinDistance)) {
         return 0;
     }
     return AddBuilt(*this, [&] { return MakeBitmapElement(0, p1, p2, q, LocalPath(cFileName)); });
@@ -265,6 +288,9 @@ std::int32_t CVelmoraCtrl::AddBitmap(double dX1, double dY1, double dX2, double 
 
 std::int32_t CVelmoraCtrl::AddMetaFile(automation::Bool bExpand, double dX1, double dY1, double dX2,
                                        double dY2, QString cFileName) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return 0;
+    }
     return AddBuilt(*this, [&] {
         return std::make_unique<CMetafileElement>(bExpand != 0 ? 1 : 0, dX1, dY1, dX2, dY2,
                                                   LocalPath(cFileName));
@@ -274,7 +300,7 @@ std::int32_t CVelmoraCtrl::AddMetaFile(automation::Bool bExpand, double dX1, dou
 std::int32_t CVelmoraCtrl::AddString(std::int32_t nCount, const double* dX, const double* dY,
                                      QString cStr) {
     if (IsPrinting() || nCount < 1 || nCount > CStringElement::MaxAddStringPoints ||
-        dX == nullptr || dY == nullptr) {
+        dX == nullptr || dY == nullptr || !FinitePoints(nCount, dX, dY)) {
         return 0;
     }
     return AddBuilt(
@@ -283,6 +309,9 @@ std::int32_t CVelmoraCtrl::AddString(std::int32_t nCount, const double* dX, cons
 
 std::int32_t CVelmoraCtrl::AddDistributeString(double dX1, double dY1, double dX2, double dY2,
                                                QString cStr) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return 0;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return 0;
@@ -333,7 +362,8 @@ std::int32_t CVelmoraCtrl::AddLenDim(std::int16_t nDimType, std::int16_t nDefCou
                                       : placedByDefinition && (nDefCount == 3 || nDefCount == 4) &&
                                             (nDspCount == 0 || nDspCount == 1);
     if (!fits || dDefX == nullptr || dDefY == nullptr ||
-        (nDspCount > 0 && (dDspX == nullptr || dDspY == nullptr))) {
+        (nDspCount > 0 && (dDspX == nullptr || dDspY == nullptr)) ||
+        !FinitePoints(nDefCount, dDefX, dDefY) || !FinitePoints(nDspCount, dDspX, dDspY)) {
         return 0;
     }
     DimensionInputs in;
@@ -372,7 +402,8 @@ std::int32_t CVelmoraCtrl::AddRadDim(std::int16_t nDimType, double dCx, double d
     const int fewest = nDimType == 3 ? 2 : 1;
     if (nDefCount < fewest || nDefCount > fewest + 1 || nDspCount < 0 || nDspCount > 4 ||
         dDefX == nullptr || dDefY == nullptr ||
-        (nDspCount > 0 && (dDspX == nullptr || dDspY == nullptr))) {
+        (nDspCount > 0 && (dDspX == nullptr || dDspY == nullptr)) || !AllFinite({dCx, dCy, dR}) ||
+        !FinitePoints(nDefCount, dDefX, dDefY) || !FinitePoints(nDspCount, dDspX, dDspY)) {
         return 0;
     }
     DimensionInputs in;
@@ -392,7 +423,9 @@ std::int32_t CVelmoraCtrl::AddAngDim(double dSx, double dSy, double dCx, double 
                                      const double* dDefY, std::int16_t nDspCount,
                                      const double* dDspX, const double* dDspY, QString cStr) {
     if (IsPrinting() || nDefCount != 1 || nDspCount < 0 || nDspCount > 4 || dDefX == nullptr ||
-        dDefY == nullptr || (nDspCount > 0 && (dDspX == nullptr || dDspY == nullptr))) {
+        dDefY == nullptr || (nDspCount > 0 && (dDspX == nullptr || dDspY == nullptr)) ||
+        !AllFinite({dSx, dSy, dCx, dCy, dEx, dEy}) || !FinitePoints(nDefCount, dDefX, dDefY) ||
+        !FinitePoints(nDspCount, dDspX, dDspY)) {
         return 0;
     }
     // The reference point on the bisector of the counter-clockwise sweep from S to E.
@@ -427,7 +460,8 @@ std::int32_t CVelmoraCtrl::AddFilDim(double dSx, double dSy, double dEx, double 
                                      std::int16_t nDefCount, const double* dDefX,
                                      const double* dDefY, QString cStr) {
     if (IsPrinting() || (nDefCount != 1 && nDefCount != 2) || dDefX == nullptr ||
-        dDefY == nullptr) {
+        dDefY == nullptr || !AllFinite({dSx, dSy, dEx, dEy}) ||
+        !FinitePoints(nDefCount, dDefX, dDefY)) {
         return 0;
     }
     DimensionInputs in;

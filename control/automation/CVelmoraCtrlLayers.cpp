@@ -6,6 +6,7 @@
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/DrawElement.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"
 
@@ -124,11 +125,17 @@ std::int32_t PlacePart(CVelmoraCtrl& control, const QString& name, double x, dou
 
 std::int32_t CVelmoraCtrl::AddPart(QString cPartName, double dX, double dY, std::int16_t nPos,
                                    double dAngle, double dScale, Bool bRevs) {
+    if (!(AllFinite({dX, dY, dAngle, dScale}))) {
+        return 0;
+    }
     return PlacePart(*this, cPartName, dX, dY, nPos, dAngle, dScale, dScale, bRevs);
 }
 
 std::int32_t CVelmoraCtrl::AddPartEx(QString cPartName, double dX, double dY, std::int16_t nPos,
                                      double dAngle, double dXScale, double dYScale, Bool bRevs) {
+    if (!(AllFinite({dX, dY, dAngle, dXScale, dYScale}))) {
+        return 0;
+    }
     if (IsPrinting() || !(dXScale >= kMinScale) || !(dYScale >= kMinScale)) {
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "geometry/GeomBoolean.h"
 
 #include <array>
+#include <cmath>
 
 using automation::Bool;
 using namespace propmembers;
@@ -56,6 +57,9 @@ Bool CVelmoraCtrl::SetElementMask(std::int16_t nMaskType, std::int16_t nCount,
 }
 
 Bool CVelmoraCtrl::OffsetCopy(std::int16_t nCount, const std::int32_t* nElmNo, double dOffset) {
+    if (!(std::isfinite(dOffset))) {
+        return automation::False;
+    }
     if (IsPrinting() || nCount <= 0 || nElmNo == nullptr) {
         return automation::False;
     }

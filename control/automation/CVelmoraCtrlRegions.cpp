@@ -4,6 +4,7 @@
 // centroid of a closed boundary. The model builds the elements and the regions; these members
 // gather the host's arrays, take the device context and add or replace what was built.
 #include "automation/CVelmoraCtrl.h"
+#include "automation/FiniteArguments.h"
 
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
@@ -146,6 +147,9 @@ void PreparePartPieces(const CPartDefElement& definition, double scale, double p
 
 std::int32_t CVelmoraCtrl::AddHatchPoly(double dBaseX, double dBaseY, std::int16_t nCount,
                                         const double* dPosX, const double* dPosY) {
+    if (!(AllFinite({dBaseX, dBaseY}) && FinitePoints(nCount, dPosX, dPosY))) {
+        return 0;
+    }
     if (IsPrinting() || nCount < 3) {
         return 0;
     }
@@ -157,6 +161,9 @@ std::int32_t CVelmoraCtrl::AddHatchPoly(double dBaseX, double dBaseY, std::int16
 
 std::int32_t CVelmoraCtrl::AddHatchElm(double dBaseX, double dBaseY, std::int16_t nCount,
                                        const std::int32_t* nElmNo) {
+    if (!(AllFinite({dBaseX, dBaseY}))) {
+        return 0;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return 0;
@@ -174,6 +181,10 @@ std::int32_t CVelmoraCtrl::AddHatchPartPoly(double dBaseX, double dBaseY, std::i
                                             const double* dPosX, const double* dPosY,
                                             QString cPartName, double dScale, double dPitchX,
                                             double dPitchY) {
+    if (!(AllFinite({dBaseX, dBaseY, dScale, dPitchX, dPitchY}) &&
+          FinitePoints(nCount, dPosX, dPosY))) {
+        return 0;
+    }
     if (IsPrinting() || nCount < 3) {
         return 0;
     }
@@ -192,6 +203,9 @@ std::int32_t CVelmoraCtrl::AddHatchPartPoly(double dBaseX, double dBaseY, std::i
 std::int32_t CVelmoraCtrl::AddHatchPartElm(double dBaseX, double dBaseY, std::int16_t nCount,
                                            const std::int32_t* nElmNo, QString cPartName,
                                            double dScale, double dPitchX, double dPitchY) {
+    if (!(AllFinite({dBaseX, dBaseY, dScale, dPitchX, dPitchY}))) {
+        return 0;
+    }
     if (IsPrinting()) {
         return 0;
     }
@@ -213,6 +227,9 @@ std::int32_t CVelmoraCtrl::AddHatchPartElm(double dBaseX, double dBaseY, std::in
 
 std::int32_t CVelmoraCtrl::AddPaintPoly(std::int16_t nCount, const double* dPosX,
                                         const double* dPosY, std::int32_t PaintColor) {
+    if (!(FinitePoints(nCount, dPosX, dPosY))) {
+        return 0;
+    }
     if (IsPrinting() || nCount < 3) {
         return 0;
     }
@@ -240,6 +257,9 @@ std::int32_t CVelmoraCtrl::AddPaintElm(std::int16_t nCount, const std::int32_t* 
 
 std::int32_t CVelmoraCtrl::EditHatchPoly(std::int32_t nElmNo, std::int16_t nCount,
                                          const double* dPosX, const double* dPosY) {
+    if (!(FinitePoints(nCount, dPosX, dPosY))) {
+        return 0;
+    }
     if (IsPrinting() || nCount < 3) {
         return 0;
     }
@@ -260,6 +280,9 @@ std::int32_t CVelmoraCtrl::EditHatchElm(std::int32_t nEdtElmNo, std::int16_t nCo
 
 std::int32_t CVelmoraCtrl::EditPaintPoly(std::int32_t nElmNo, std::int16_t nCount,
                                          const double* dPosX, const double* dPosY) {
+    if (!(FinitePoints(nCount, dPosX, dPosY))) {
+        return 0;
+    }
     if (IsPrinting() || nCount < 3) {
         return 0;
     }

@@ -4,6 +4,7 @@
 // bookkeeping around the call, and the repaint the operation needs.
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"
 
@@ -347,6 +348,9 @@ Bool CVelmoraCtrl::Clear() {
 Bool CVelmoraCtrl::EditCopy(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
                             double dBaseY, double dAngle, double dScale, Bool bRev, double dPastX,
                             double dPastY) {
+    if (!AllFinite({dBaseX, dBaseY, dAngle, dScale, dPastX, dPastY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;
@@ -359,6 +363,9 @@ Bool CVelmoraCtrl::EditCopy(std::int32_t nCount, const std::int32_t* nElmNo, dou
 Bool CVelmoraCtrl::EditCopyEx(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
                               double dBaseY, double dAngle, double dXScale, double dYScale,
                               Bool bRev, double dPastX, double dPastY) {
+    if (!AllFinite({dBaseX, dBaseY, dAngle, dXScale, dYScale, dPastX, dPastY})) {
+        return automation::False;
+    }
     if (!ScalesUsable(dXScale, dYScale)) {
         return automation::False;
     }
@@ -375,6 +382,9 @@ Bool CVelmoraCtrl::EditAreaCopy(std::int32_t nCount, const std::int32_t* nElmNo,
                                 double dY1, double dX2, double dY2, double dBaseX, double dBaseY,
                                 double dAngle, double dScale, Bool bRev, double dPastX,
                                 double dPastY) {
+    if (!AllFinite({dX1, dY1, dX2, dY2, dBaseX, dBaseY, dAngle, dScale, dPastX, dPastY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;
@@ -388,6 +398,10 @@ Bool CVelmoraCtrl::EditAreaCopyEx(std::int32_t nCount, const std::int32_t* nElmN
                                   double dY1, double dX2, double dY2, double dBaseX, double dBaseY,
                                   double dAngle, double dXScale, double dYScale, Bool bRev,
                                   double dPastX, double dPastY) {
+    if (!AllFinite(
+            {dX1, dY1, dX2, dY2, dBaseX, dBaseY, dAngle, dXScale, dYScale, dPastX, dPastY})) {
+        return automation::False;
+    }
     if (!ScalesUsable(dXScale, dYScale)) {
         return automation::False;
     }
@@ -403,6 +417,9 @@ Bool CVelmoraCtrl::EditAreaCopyEx(std::int32_t nCount, const std::int32_t* nElmN
 Bool CVelmoraCtrl::EditMove(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
                             double dBaseY, double dAngle, double dScale, Bool bRev, double dPastX,
                             double dPastY) {
+    if (!AllFinite({dBaseX, dBaseY, dAngle, dScale, dPastX, dPastY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;
@@ -415,6 +432,9 @@ Bool CVelmoraCtrl::EditMove(std::int32_t nCount, const std::int32_t* nElmNo, dou
 Bool CVelmoraCtrl::EditMoveEx(std::int32_t nCount, const std::int32_t* nElmNo, double dBaseX,
                               double dBaseY, double dAngle, double dXScale, double dYScale,
                               Bool bRev, double dPastX, double dPastY) {
+    if (!AllFinite({dBaseX, dBaseY, dAngle, dXScale, dYScale, dPastX, dPastY})) {
+        return automation::False;
+    }
     if (!ScalesUsable(dXScale, dYScale)) {
         return automation::False;
     }
@@ -448,6 +468,9 @@ Bool CVelmoraCtrl::ClipboardPast(double dBaseX, double dBaseY, double dAngle, do
 Bool CVelmoraCtrl::ClipboardPastEx(double dBaseX, double dBaseY, double dAngle, double dScale,
                                    Bool bRev, Bool bCurLayer, Bool bGroup, Bool bAddGroup,
                                    Bool bAddPart) {
+    if (!AllFinite({dBaseX, dBaseY, dAngle, dScale})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;

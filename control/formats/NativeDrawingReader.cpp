@@ -283,10 +283,13 @@ private:
 
 // Gives a merged group's user data to the group it merged into when that one has none, so
 // that it is not lost with the record.
-void KeepMergedUserData(CDrawElement& existing, std::unique_ptr<CUserAreaRecord> record) {
+// True when the record was taken (the element had none).
+bool KeepMergedUserData(CDrawElement& existing, std::unique_ptr<CUserAreaRecord> record) {
     if (record && !existing.GetUserArea()) {
         existing.SetUserArea(std::move(record));
+        return true;
     }
+    return false;
 }
 
 // After the records: the file's group ids become the drawing's, older definitions of a part
@@ -483,6 +486,8 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
     // The group a record of the file merged into: a user-data record right after it belongs to
     // the merged record.
     CDrawElement* mergedInto = nullptr;
+    // Groups of the drawing that took user data from the file's groups merged into them.
+    std::vector<CDrawElement*> gainedUserData;
     std::int32_t dispatched = 0;
     bool endedByType = false;
     while (!in.AtEnd() && (!counted || dispatched < recordCount)) {
@@ -508,9 +513,11 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
                                                     database.GetElementAt(ElementIndex{existing}))
                                                     ->GetId());
                     mergedInto = database.GetElementAt(ElementIndex{existing});
-                    KeepMergedUserData(*mergedInto, group->GetUserArea()
-                                                        ? group->GetUserArea()->Clone()
-                                                        : nullptr);
+                    if (KeepMergedUserData(*mergedInto, group->GetUserArea()
+                                                            ? group->GetUserArea()->Clone()
+                                                            : nullptr)) {
+                        gainedUserData.push_back(mergedInto);
+                    }
                 } else {
                     const std::int32_t id = groups.TakeNextId();
                     groups.Pair(group->GetId(), id);
@@ -538,8 +545,8 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
             }
             if (previous) {
                 previous->SetUserArea(std::move(record));
-            } else {
-                KeepMergedUserData(*mergedInto, std::move(record));
+            } else if (KeepMergedUserData(*mergedInto, std::move(record))) {
+                gainedUserData.push_back(mergedInto);
             }
         } else {
             endedByType = true; // a type code of no record ends the element records
@@ -556,6 +563,22 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         dispatched < recordCount) {
         // The data ended before the records the header counts: the file was cut.
         broken(in.Position());
+    }
+    if (result.m_Status == DrawLoadStatus::Broken) {
+        // A load that fails leaves the drawing exactly as it was: half a file taken in, with
+        // the file's drawing state and user area, would be saved over a good drawing by a
+        // host that went on. What the file added is freed again (never drawn: the drawing is
+        // locked), what it merged into existing groups is taken back, and the drawing state
+        // and user area are put back.
+        for (CDrawElement* element : gainedUserData) {
+            element->SetUserArea(nullptr);
+        }
+        database.DropEntriesFrom(ElementIndex{firstNew});
+        TakeOver(*prior, NativeNewestVersion, settings);
+        database.GetUserArea() = priorUserData;
+        result.m_ElementsAdded = 0;
+        result.m_DrawingChanged = false;
+        return result;
     }
     if (UnlinkedPlacementWork(database, firstNew) > MaxPlacementWork) {
         // Parts nested so that a redraw would never end: the file is refused whole and the

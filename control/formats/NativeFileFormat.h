@@ -74,7 +74,7 @@ enum class NativeSaveStatus {
 enum class DrawLoadStatus {
     Loaded,     // every record up to the end of the data, an end type code or the count
     Cancelled,  // stopped by the host; what was read stays
-    Broken,     // a section or record could not be read; what was read before it stays
+    Broken,     // a section or record could not be read (a cut file): nothing changed
     CannotRead, // the file could not be opened or read: nothing changed
     UnknownTag, // not a drawing file of a known version: nothing changed
     // its parts would place more than a redraw can take: refused whole, nothing changed

@@ -261,10 +261,17 @@ GeomPoint PointAlong(const ArcPolygonPiece& piece, double t) {
     return PointOnCircle(circle.centre, circle.radius, from + SweepOf(piece, circle) * t);
 }
 
-// Twice the signed area the span adds to its ring: the chord's term, and for an arc the
-// circular segment between chord and arc, counted positive when it bulges to the right.
-double TwiceSpanArea(const ArcPolygonPiece& piece) {
-    double twice = piece.start.x * piece.end.y - piece.end.x * piece.start.y;
+// Twice the signed area the span adds to its ring, taken about `origin`: the chord's term, and
+// for an arc the circular segment between chord and arc, counted positive when it bulges to the
+// right. The chord term is taken relative to a point of the ring: on absolute coordinates far
+// from the origin (survey coordinates) the products cancel to nothing and a ring loses its
+// area and its turn.
+double TwiceSpanArea(const ArcPolygonPiece& piece, GeomPoint origin) {
+    const double sx = piece.start.x - origin.x;
+    const double sy = piece.start.y - origin.y;
+    const double ex = piece.end.x - origin.x;
+    const double ey = piece.end.y - origin.y;
+    double twice = sx * ey - ex * sy;
     if (piece.kind == ArcPieceArc) {
         const SpanCircle circle = CircleOf(piece);
         const double sweep = SweepOf(piece, circle);
@@ -274,9 +281,13 @@ double TwiceSpanArea(const ArcPolygonPiece& piece) {
 }
 
 double SignedAreaOf(const std::vector<ArcPolygonPiece>& pieces) {
+    if (pieces.empty()) {
+        return 0.0;
+    }
+    const GeomPoint origin = pieces.front().start;
     double twice = 0.0;
     for (const ArcPolygonPiece& piece : pieces) {
-        twice += TwiceSpanArea(piece);
+        twice += TwiceSpanArea(piece, origin);
     }
     return twice / 2.0;
 }

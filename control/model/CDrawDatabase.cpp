@@ -129,6 +129,14 @@ int CDrawDatabase::ReplaceElement(ElementIndex index, std::unique_ptr<CDrawEleme
     // flags included); the entry at `index` keeps its display overrides.
     const DisplayOverrides overrides = OverridesAt(i);
     AppendEntry(m_slots[i].TakeElement(), m_slots[i].m_edit, m_slots[i].m_previous);
+    // Only one of the two is ever live (undo and redo swap them), so the old one takes its
+    // place in the draw order right behind the copy: whichever is live is drawn, and saved,
+    // where the element was.
+    if (const std::ptrdiff_t at = DrawOrderPosition(index.value); at >= 0) {
+        std::vector<std::int32_t>& order = m_drawOrder.Edit();
+        order.pop_back();
+        order.insert(order.begin() + at, static_cast<std::int32_t>(last));
+    }
     m_slots[last].SetFlags(m_slots[i].Flags());
     SetOverridesAt(last, overrides);
     if (m_slots[i].IsSelected()) {

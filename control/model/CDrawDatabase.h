@@ -110,8 +110,14 @@ public:
     // normal mode. 1; 0 for a null element.
     int AddElement(std::unique_ptr<CDrawElement> element);
     // Puts `element` at `index` (fresh edit state, display overrides kept) and moves the old
-    // element to a new entry at the end with its state. 0 when the index is out of range.
+    // element to a new entry at the end with its state, drawn right behind the new one (not in
+    // front of everything), so that undo brings it back in its place. 0 when the index is out
+    // of range.
     int ReplaceElement(ElementIndex index, std::unique_ptr<CDrawElement> element);
+    // Frees the entries from `first` on for good, as if they had never been added (a reader
+    // taking back a load that failed); no history of them remains. Nothing for an index out
+    // of range.
+    void DropEntriesFrom(ElementIndex first);
     // Makes room for `count` elements in all, so that a reader that knows how many follow
     // grows the lists once instead of by doubling (which holds both copies while it grows).
     void Reserve(std::int32_t count);
@@ -177,6 +183,10 @@ public:
     CDrawElement* MakeWritable(ElementNumber number);
     // Takes back the newest command not yet undone. 1, or 0 when there is none.
     int Undo();
+    // Redo history lasts only until new work: once a command begun after the undos has
+    // changed something, the undone commands can no longer be redone (they are forgotten at
+    // the next BeginCmd, Undo or Redo, and IsCanRedo says so at once). A command taken back by
+    // CancelCmd changed nothing, and an empty BeginCmd changes nothing either.
     bool IsCanUndo() const;
     // The newest command that Undo would take back; 0 when none.
     std::int32_t FindUndoTarget() const;
@@ -192,7 +202,8 @@ public:
     int CancelCmd();
     // Forgets commands older than UndoCount allows (below 0: unlimited): frees elements whose
     // deletion can no longer be undone, renumbers the rest keeping their draw order, and
-    // remaps the element indexes of the redo records that remain.
+    // remaps the element indexes of the redo records that remain. A redo slot that cannot be
+    // redone takes every slot beneath it along.
     void TrimUndoHistory();
     // Frees deleted elements, numbers the others 1..n in draw order and forgets all history
     // (they are never undone) and the selection; the next command is number 1. 1.
@@ -204,7 +215,9 @@ public:
     // True when elements were added, deleted or replaced by copies since EditStart (an
     // in-place change of an element of the current command is not seen).
     bool IsEdited() const;
-    std::int32_t GetRedoCount() const { return static_cast<std::int32_t>(m_redo.size()); }
+    // The redo slots held; none once new work has superseded them (they are dropped at the
+    // next BeginCmd, Undo or Redo).
+    std::int32_t GetRedoCount() const;
     const std::vector<std::int32_t>& GetUndoneEditNumbers() const { return m_undone; }
 
     // ---- Selection, element masks and groups ----
@@ -423,6 +436,16 @@ public:
     const CUserAreaRecord& GetUserArea() const { return m_userArea; }
 
 private:
+    // Undo without first forgetting a superseded redo history (CancelCmd's undo of the
+    // current command must keep what was undone before it).
+    int UndoNewest();
+    // True when a command begun after the last undos has changed something.
+    bool HasWorkAfterUndo() const;
+    // Forgets every undone command when new work was done over them.
+    void ForgetSupersededRedo();
+    // Clears the edit numbers that name the undone commands of redo slots [from, to), so that
+    // no later Undo or Redo acts on their elements.
+    void ForgetUndoneCommands(std::size_t from, std::size_t to);
     bool InRange(ElementIndex index) const { return index.value >= 0 && index.value < GetCount(); }
     int DrawAt(std::size_t index, int mode, std::int32_t colorOverride) const;
     // Draws with the element's own display overrides.

@@ -23,6 +23,7 @@ bool CDrawDatabase::IsCurrentCmdUsed() const {
 }
 
 int CDrawDatabase::BeginCmd() {
+    ForgetSupersededRedo();
     if (IsCurrentCmdUsed()) {
         ++m_currentEditNumber;
         TrimUndoHistory();
@@ -89,6 +90,11 @@ std::int32_t CDrawDatabase::FindUndoTarget() const {
 }
 
 int CDrawDatabase::Undo() {
+    ForgetSupersededRedo();
+    return UndoNewest();
+}
+
+int CDrawDatabase::UndoNewest() {
     const std::int32_t a = FindUndoTarget();
     if (a == 0) {
         return 0;
@@ -127,6 +133,7 @@ bool CDrawDatabase::IsCanUndo() const {
 }
 
 int CDrawDatabase::Redo() {
+    ForgetSupersededRedo();
     // A slot emptied by ClearRedo has nothing to re-apply: that is a failure, not a redo.
     if (m_undone.empty() || !m_redo.back()) {
         return 0;
@@ -140,10 +147,11 @@ int CDrawDatabase::Redo() {
         if (!InRange(ElementIndex{index})) {
             continue;
         }
+        // Every element the record names goes back to how the command left it, also one
+        // whose numbers trimming has since cleared (a live element restored with an older
+        // number now forgotten would otherwise stay beside the one that replaced it).
         const auto i = static_cast<std::size_t>(index);
-        if (m_slots[i].m_edit != m_slots[i].m_previous) {
-            (DeletedAt(i) ? toRestore : toDelete).push_back(i);
-        }
+        (DeletedAt(i) ? toRestore : toDelete).push_back(i);
         m_slots[i].m_edit = e;
         m_slots[i].m_previous = p;
     }
@@ -162,13 +170,55 @@ int CDrawDatabase::Redo() {
 }
 
 bool CDrawDatabase::IsCanRedo() const {
-    return !m_undone.empty() && m_redo.back() != nullptr;
+    return !m_undone.empty() && m_redo.back() != nullptr && !HasWorkAfterUndo();
+}
+
+std::int32_t CDrawDatabase::GetRedoCount() const {
+    return HasWorkAfterUndo() ? 0 : static_cast<std::int32_t>(m_redo.size());
+}
+
+bool CDrawDatabase::HasWorkAfterUndo() const {
+    // Only a command begun after the undos can have changed something of its own: while the
+    // current number is an undone one, its elements are the undone command's.
+    if (m_undone.empty() ||
+        std::find(m_undone.begin(), m_undone.end(), m_currentEditNumber) != m_undone.end()) {
+        return false;
+    }
+    return IsCurrentCmdUsed();
+}
+
+void CDrawDatabase::ForgetSupersededRedo() {
+    if (!HasWorkAfterUndo()) {
+        return;
+    }
+    // New work was done over the undone commands: redoing one of them now would lay it over
+    // a drawing it was never made on. They are forgotten like commands beyond the history:
+    // their elements keep no number that a later Undo or Redo would act on. Nothing is freed
+    // here (element numbers stay as the host knows them); the next trimming frees them.
+    ForgetUndoneCommands(0, m_redo.size());
+    m_redo.clear();
+    m_undone.clear();
+}
+
+void CDrawDatabase::ForgetUndoneCommands(std::size_t from, std::size_t to) {
+    for (std::size_t s = from; s < to; ++s) {
+        const std::int32_t undone = m_undone[s];
+        for (ElementSlot& slot : m_slots) {
+            if (slot.m_edit == undone) {
+                slot.m_edit = 0;
+                slot.m_previous = 0;
+            }
+            if (slot.m_previous == undone) {
+                slot.m_previous = 0;
+            }
+        }
+    }
 }
 
 int CDrawDatabase::CancelCmd() {
     // Undo takes back the newest command not yet undone; only when that is the current one
     // may it run, or a command that changed nothing would take back the one before it.
-    if (FindUndoTarget() != m_currentEditNumber || Undo() == 0) {
+    if (FindUndoTarget() != m_currentEditNumber || UndoNewest() == 0) {
         return 0;
     }
     // Nothing of the cancelled command is left to redo, and what was undone before it can
@@ -196,25 +246,25 @@ void CDrawDatabase::TrimUndoHistory() {
     if (limit <= 0) {
         return;
     }
-    // An undone command whose redo slot goes away can never be redone, and once its number
-    // leaves the undone list, every element still carrying it would be taken back by a later
-    // Undo as if that command were new: the elements it created (deleted by its undo) would
-    // come back, and an element it deleted whose creation was already forgotten (restored
-    // keeping that number) would be deleted. Their history is forgotten like that of an old
-    // command.
-    for (std::size_t s = 0; s < m_redo.size(); ++s) {
-        if (m_redo[s] || m_undone[s] < limit) {
-            continue;
+    // A Redo re-applies the undone commands in the reverse order of their undoing, each on the
+    // drawing the one above it in the stack left. So when a slot cannot be redone (its record
+    // cleared, or its command now beyond the history), no slot beneath it can be either:
+    // redoing one without the steps between would build a drawing that never existed.
+    std::size_t dead = 0;
+    for (std::size_t s = m_redo.size(); s > 0; --s) {
+        if (!m_redo[s - 1] || m_undone[s - 1] < limit) {
+            dead = s;
+            break;
         }
-        for (ElementSlot& slot : m_slots) {
-            if (slot.m_edit == m_undone[s]) {
-                slot.m_edit = 0;
-                slot.m_previous = 0;
-            }
-            if (slot.m_previous == m_undone[s]) {
-                slot.m_previous = 0;
-            }
-        }
+    }
+    // A command that can never be redone leaves the undone list, and then every element still
+    // carrying its number would be taken back by a later Undo as if that command were new:
+    // the elements it created (deleted by its undo) would come back, and an element it deleted
+    // whose creation was already forgotten (restored keeping that number) would be deleted.
+    // Their history is forgotten like that of an old command.
+    ForgetUndoneCommands(0, dead);
+    for (std::size_t s = 0; s < dead; ++s) {
+        m_redo[s].reset();
     }
     std::vector<bool> keep(m_slots.size(), true);
     bool freeing = false;
@@ -373,6 +423,15 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
         RelinkDanglingPartRefs();
     }
     return newIndex;
+}
+
+void CDrawDatabase::DropEntriesFrom(ElementIndex first) {
+    if (!InRange(first)) {
+        return;
+    }
+    std::vector<bool> keep(m_slots.size(), false);
+    std::fill(keep.begin(), keep.begin() + first.value, true);
+    CompactEntries(keep, false);
 }
 
 int CDrawDatabase::Compress() {

@@ -549,7 +549,7 @@ void CGrabPoints::StopFeedback() {
 }
 
 int CGrabPoints::FixGrabPointPos(std::int32_t devX, std::int32_t devY, double worldX, double worldY,
-                                 std::int32_t& arcReversed) {
+                                 std::int32_t& arcReversed, bool* appliedOut) {
     arcReversed = 0;
     if (m_DragMode == DragMarker) {
         MoveGrabMarker(0, 0, 0);
@@ -558,23 +558,25 @@ int CGrabPoints::FixGrabPointPos(std::int32_t devX, std::int32_t devY, double wo
     }
     m_DragMode = DragNone;
     const int index = IsGrabSelect() ? FindGrabSet(static_cast<std::int16_t>(m_SelectedSet)) : -1;
+    bool applied = false;
     if (index >= 0) {
         const auto setIndex = static_cast<std::size_t>(index);
         const GrabSet& set = *m_Sets[setIndex];
         if (set.IsHandleIndex(m_SelectedHandle)) {
             switch (set.m_Kind) {
             case GrabSet::ElementHandles:
-                FixElementSet(setIndex, m_SelectedHandle, worldX, worldY);
+                applied = FixElementSet(setIndex, m_SelectedHandle, worldX, worldY);
                 break;
             case GrabSet::BoxFrame:
             case GrabSet::RotateFrame:
-                FixBoxFrame(setIndex, m_SelectedHandle, devX, devY, worldX, worldY);
+                applied = FixBoxFrame(setIndex, m_SelectedHandle, devX, devY, worldX, worldY);
                 break;
             case GrabSet::Sector:
-                FixSector(setIndex, m_SelectedHandle, worldX, worldY);
+                applied = FixSector(setIndex, m_SelectedHandle, worldX, worldY);
                 break;
             case GrabSet::SectorMiddleArc:
-                FixSectorMiddleArc(setIndex, m_SelectedHandle, worldX, worldY, arcReversed);
+                applied =
+                    FixSectorMiddleArc(setIndex, m_SelectedHandle, worldX, worldY, arcReversed);
                 break;
             default:
                 break;
@@ -583,10 +585,13 @@ int CGrabPoints::FixGrabPointPos(std::int32_t devX, std::int32_t devY, double wo
     }
     m_DragMode = DragNone;
     ClearSelection();
+    if (appliedOut != nullptr) {
+        *appliedOut = applied;
+    }
     return 1;
 }
 
-void CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x, double y) {
+bool CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x, double y) {
     const std::int16_t oldNumber = m_Sets[setIndex]->m_Number;
     const std::int32_t elementNumber =
         m_Sets[setIndex]->m_ElementNumbers.empty() ? 0 : m_Sets[setIndex]->m_ElementNumbers[0];
@@ -599,7 +604,7 @@ void CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x,
     RemoveSetAt(setIndex);
     if (!moved) {
         DrawGrabPoints(1);
-        return;
+        return false;
     }
     const ElementIndex oldIndex = ToIndex(ElementNumber{elementNumber});
     const bool wasSelected = m_Database->IsSelectedIndex(oldIndex);
@@ -617,6 +622,7 @@ void CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x,
         // The host's set number stays valid across the update.
         m_Sets[static_cast<std::size_t>(FindGrabSet(made))]->m_Number = oldNumber;
     }
+    return true;
 }
 
 // ---- The rotation-centre marker and snapping to handles ----
@@ -715,7 +721,13 @@ bool CGrabPoints::CompleteMove(std::int32_t devX, std::int32_t devY, double worl
         }
     }
     std::int32_t arcReversed = 0;
-    FixGrabPointPos(devX, devY, worldX, worldY, arcReversed);
+    // A move that changed nothing (a frame stretched along a side it has no length in, a
+    // handle the element refuses) is no update: the host would record an undo step for it.
+    bool applied = false;
+    FixGrabPointPos(devX, devY, worldX, worldY, arcReversed, &applied);
+    if (!applied) {
+        return false;
+    }
     if (m_Events != nullptr) {
         m_Events->FireOnGrabUpdated(handle, arcReversed != 0 ? 1 : 0);
     }

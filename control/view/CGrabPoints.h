@@ -131,9 +131,11 @@ public:
     // Picks the handle under the device point and starts its feedback. 1 on a hit, else 0.
     int SelectGrabPoint(std::int32_t x, std::int32_t y);
     // Stops the feedback, applies the move of the selected handle to the world point and ends
-    // the selection. `arcReversed` 1 when a sector's middle arc was turned round. Always 1.
+    // the selection. `arcReversed` 1 when a sector's middle arc was turned round. Always 1;
+    // `applied` (when given) tells whether the move changed anything: false without a selected
+    // handle and for a move the element or the frame cannot take.
     int FixGrabPointPos(std::int32_t devX, std::int32_t devY, double worldX, double worldY,
-                        std::int32_t& arcReversed);
+                        std::int32_t& arcReversed, bool* applied = nullptr);
     // With a handle selected, moves the device point onto another handle of its set (the
     // rotation centre excepted) lying less than 2 * GrabPointSize pixels away in x and y.
     bool SnapToGrabPoint(std::int32_t& x, std::int32_t& y, double& worldX, double& worldY) const;
@@ -194,17 +196,18 @@ private:
     // Frame-set parts of selection and update.
     std::int16_t MakeElementFrame(int flag, const std::vector<std::int32_t>& numbers);
     void SelectFrameHandle(const GrabSet& set, int handleIndex);
-    void FixElementSet(std::size_t setIndex, int handleIndex, double x, double y);
-    void FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_t devX, std::int32_t devY,
+    bool FixElementSet(std::size_t setIndex, int handleIndex, double x, double y);
+    bool FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_t devX, std::int32_t devY,
                      double x, double y);
-    void FixSector(std::size_t setIndex, int handleIndex, double x, double y);
-    void FixSectorMiddleArc(std::size_t setIndex, int handleIndex, double x, double y,
+    bool FixSector(std::size_t setIndex, int handleIndex, double x, double y);
+    bool FixSectorMiddleArc(std::size_t setIndex, int handleIndex, double x, double y,
                             std::int32_t& arcReversed);
     // Replaces set `setIndex` by a new sector from three points with the old number.
     void RebuildSector(std::size_t setIndex, int flag, GeomPoint p0, GeomPoint p1, GeomPoint c);
     // Runs the before-update event, starts a new undo step and applies the move; with `snap`
     // the device point is snapped (SnapPixel) after the event and the undo step, else the world
-    // point is taken as given. False when the host cancelled.
+    // point is taken as given. False when the host cancelled or the move changed nothing (no
+    // OnGrabUpdated then).
     bool CompleteMove(std::int32_t devX, std::int32_t devY, double worldX, double worldY,
                       bool snap);
 

@@ -408,7 +408,7 @@ void CGrabPoints::SelectFrameHandle(const GrabSet& set, int handleIndex) {
 
 // ---- Applying a frame move ----
 
-void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_t devX,
+bool CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_t devX,
                               std::int32_t devY, double x, double y) {
     GrabSet& set = *m_Sets[setIndex];
     const std::uint8_t code = set.m_HandleKinds[static_cast<std::size_t>(handleIndex)];
@@ -425,7 +425,7 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         set.m_X[static_cast<std::size_t>(handleIndex)] = p.x;
         set.m_Y[static_cast<std::size_t>(handleIndex)] = p.y;
         DrawGrabPoints(1);
-        return;
+        return true;
     }
     const GeomPoint handle = set.HandlePoint(handleIndex);
     ElementTransform t;
@@ -437,7 +437,7 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
             set.FindLastHandle(GrabCode::RotationCentre, GrabCode::RotationCentre);
         if (centreHandle < 0) {
             DrawGrabPoints(1);
-            return;
+            return false;
         }
         const GeomPoint centre = set.HandlePoint(centreHandle);
         angle = GeomAngle2Vectors(GeomSub(handle, centre), GeomSub(p, centre));
@@ -517,7 +517,7 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         }
         if (!ok) {
             DrawGrabPoints(1);
-            return;
+            return false;
         }
         angle = GeomVectorAngle(bottomEdge);
         const double sx = GeomDistance2P(c1, c2) / GeomDistance2P(bl, br);
@@ -533,7 +533,7 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         GeomComposeTransform(partial, turn, &t);
     } else {
         DrawGrabPoints(1);
-        return;
+        return false;
     }
 
     // Replace every element of the set by its transformed copy; the database's deletions must
@@ -561,6 +561,7 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         replaced.push_back(added->GetElementNumber());
     }
     m_Busy = 0;
+    const bool applied = !replaced.empty();
     set.m_ElementNumbers = std::move(replaced);
     for (int i = 0; i < set.GetHandleCount(); ++i) {
         GeomPoint moved{};
@@ -569,6 +570,7 @@ void CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         set.m_Y[static_cast<std::size_t>(i)] = moved.y;
     }
     DrawGrabPoints(1);
+    return applied;
 }
 
 void CGrabPoints::RebuildSector(std::size_t setIndex, int flag, GeomPoint p0, GeomPoint p1,
@@ -583,7 +585,7 @@ void CGrabPoints::RebuildSector(std::size_t setIndex, int flag, GeomPoint p0, Ge
     }
 }
 
-void CGrabPoints::FixSector(std::size_t setIndex, int handleIndex, double x, double y) {
+bool CGrabPoints::FixSector(std::size_t setIndex, int handleIndex, double x, double y) {
     const GrabSet& set = *m_Sets[setIndex];
     const std::uint8_t code = set.m_HandleKinds[static_cast<std::size_t>(handleIndex)];
     const int outerEnd = set.FindLastHandle(GrabCode::TopLeft, GrabCode::TopLeft);
@@ -592,7 +594,7 @@ void CGrabPoints::FixSector(std::size_t setIndex, int handleIndex, double x, dou
     const GeomPoint p{x, y};
     if (outerEnd < 0 || innerStart < 0) {
         DrawGrabPoints(1);
-        return;
+        return false;
     }
     const GeomPoint toOuter = GeomSub(set.HandlePoint(outerEnd), c);
     const GeomPoint toInner = GeomSub(set.HandlePoint(innerStart), c);
@@ -621,7 +623,7 @@ void CGrabPoints::FixSector(std::size_t setIndex, int handleIndex, double x, dou
     }
     if (!ok) {
         DrawGrabPoints(1);
-        return;
+        return false;
     }
     if (IsOneOf(code, {GrabCode::BottomRight, GrabCode::RightMiddle, GrabCode::TopRight})) {
         start = GeomPoint{toPoint.x / g, toPoint.y / g};
@@ -633,9 +635,10 @@ void CGrabPoints::FixSector(std::size_t setIndex, int handleIndex, double x, dou
         c = GeomAdd(c, GeomSub(p, set.HandlePoint(handleIndex)));
     }
     RebuildSector(setIndex, GrabSet::Sector, Along(c, outer, start), Along(c, inner, end), c);
+    return true;
 }
 
-void CGrabPoints::FixSectorMiddleArc(std::size_t setIndex, int handleIndex, double x, double y,
+bool CGrabPoints::FixSectorMiddleArc(std::size_t setIndex, int handleIndex, double x, double y,
                                      std::int32_t& arcReversed) {
     GrabSet& set = *m_Sets[setIndex];
     const std::uint8_t code = set.m_HandleKinds[static_cast<std::size_t>(handleIndex)];
@@ -661,21 +664,21 @@ void CGrabPoints::FixSectorMiddleArc(std::size_t setIndex, int handleIndex, doub
             set.m_Y[i] += d.y;
         }
         DrawGrabPoints(1);
-        return;
+        return true;
     }
     const double g = GeomDistance2P(p, c);
     const bool radiusEdit = code != GrabCode::ArcStart && code != GrabCode::ArcEnd;
     if (IsOneOf(code, {GrabCode::TopLeft, GrabCode::TopRight, GrabCode::TopMiddle})) {
         if (g < GeomPointTolerance || g < inner) {
             DrawGrabPoints(1);
-            return;
+            return false;
         }
         outer = g;
     } else if (IsOneOf(code,
                        {GrabCode::BottomLeft, GrabCode::BottomMiddle, GrabCode::BottomRight})) {
         if (g < GeomPointTolerance) {
             DrawGrabPoints(1);
-            return;
+            return false;
         }
         inner = g;
     } else if (code == GrabCode::ArcStart) {
@@ -690,7 +693,7 @@ void CGrabPoints::FixSectorMiddleArc(std::size_t setIndex, int handleIndex, doub
     double cx = 0.0, cy = 0.0, rho = 0.0, alpha = 0.0, beta = 0.0;
     if (GeomArc3P(v, m, h, &cx, &cy, &rho, &alpha, &beta) == 0) {
         DrawGrabPoints(1);
-        return;
+        return false;
     }
     const GeomPoint centre{cx, cy};
     GeomPoint p0{};
@@ -705,4 +708,5 @@ void CGrabPoints::FixSectorMiddleArc(std::size_t setIndex, int handleIndex, doub
         p1 = GeomPolar(centre, beta, rho - w);
     }
     RebuildSector(setIndex, GrabSet::SectorMiddleArc, p0, p1, centre);
+    return true;
 }

@@ -660,16 +660,20 @@ TEST(NativeDrawingVersions, ALeadingUserDataRecordEndsTheLoadAsBroken) {
     file.UserData("no owner");
     file.Line(0);
     Drawing d;
+    const double scale = d.m_Settings.m_Scale;
+    ASSERT_NE(scale, 0.02);
     const DrawLoadResult r = Load(file.Take(), d);
     EXPECT_EQ(r.m_Status, DrawLoadStatus::Broken);
-    EXPECT_TRUE(r.m_DrawingChanged);
-    EXPECT_EQ(d.m_Settings.m_Scale, 0.02);
+    // A load that fails takes nothing from the file, its drawing state neither.
+    EXPECT_FALSE(r.m_DrawingChanged);
+    EXPECT_EQ(d.m_Settings.m_Scale, scale);
     EXPECT_EQ(d.m_Db.GetCount(), 0);
 }
 
-TEST(NativeDrawingVersions, ABrokenRecordEndsTheLoadButTheElementsBeforeItAreFinished) {
+TEST(NativeDrawingVersions, ABrokenRecordTakesBackTheWholeLoad) {
     // A group record in an existing drawing, the file's group merged into it and its separate
-    // user data kept; then a line of that group, a broken record, and a line never reached.
+    // user data taken; then a line of that group, a broken record, and a line never reached.
+    // The load fails, and the drawing is as it was: no line, the group without user data.
     Drawing d;
     d.m_Db.AddElement(std::make_unique<CGroupElement>("g", 1));
 
@@ -704,10 +708,9 @@ TEST(NativeDrawingVersions, ABrokenRecordEndsTheLoadButTheElementsBeforeItAreFin
     EXPECT_EQ(r.m_Status, DrawLoadStatus::Broken);
     EXPECT_EQ(r.m_BrokenOffset, brokenAt);
     EXPECT_EQ(r.m_RecordsRead, 3);
-    ASSERT_EQ(d.m_Db.GetCount(), 2);
-    EXPECT_EQ(d.m_Db.GetElementAt(ElementIndex{0})->GetUserArea()->GetStr(0), "group note");
-    // The line's group id was mapped onto the drawing's group.
-    EXPECT_EQ(d.m_Db.GetElementAt(ElementIndex{1})->GetGroupId(), 1);
+    EXPECT_EQ(r.m_ElementsAdded, 0);
+    ASSERT_EQ(d.m_Db.GetCount(), 1);
+    EXPECT_EQ(d.m_Db.GetElementAt(ElementIndex{0})->GetUserArea(), nullptr);
 }
 
 TEST(NativeDrawingVersions, FewerRecordsThanTheCountIsACutFile) {
@@ -719,7 +722,7 @@ TEST(NativeDrawingVersions, FewerRecordsThanTheCountIsACutFile) {
     Drawing d;
     const DrawLoadResult r = Load(file.Take(), d);
     EXPECT_EQ(r.m_Status, DrawLoadStatus::Broken);
-    EXPECT_EQ(d.m_Db.GetCount(), 2);
+    EXPECT_EQ(d.m_Db.GetCount(), 0);
 }
 
 } // namespace

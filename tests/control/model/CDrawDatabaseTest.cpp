@@ -258,7 +258,7 @@ TEST_F(DatabaseTest, DisplayOverridesOfADeletedElementAreKeptButNotDrawn) {
     EXPECT_EQ(Lines()[0].second, m_settings.m_Palette[4]);
 }
 
-TEST_F(DatabaseTest, ReplaceMovesTheOldElementToTheEndWithItsState) {
+TEST_F(DatabaseTest, ReplaceMovesTheOldElementToTheEndWithItsStateDrawnInItsPlace) {
     const ElementNumber a = Add(0, 0);
     Add(100, 0);
     m_db.SetSelectedFlag(ToIndex(a), true);
@@ -275,7 +275,8 @@ TEST_F(DatabaseTest, ReplaceMovesTheOldElementToTheEndWithItsState) {
     EXPECT_EQ(m_db.GetSelectionList(), (std::vector<std::int32_t>{2}));
     EXPECT_EQ(m_db.GetDisplayOverrides(ElementIndex{0}).m_Color, 4);
     EXPECT_EQ(m_db.GetDisplayOverrides(ElementIndex{2}).m_Color, 4);
-    EXPECT_EQ(m_db.GetDrawOrder(), (std::vector<std::int32_t>{0, 1, 2}));
+    // The old element is drawn right behind the copy, where the element was, not in front.
+    EXPECT_EQ(m_db.GetDrawOrder(), (std::vector<std::int32_t>{2, 0, 1}));
 }
 
 TEST_F(DatabaseTest, NthLiveElementScansLiveElementsInOrder) {

@@ -95,7 +95,8 @@ TEST_F(UndoTest, EditingSessionStepByStep) {
     EXPECT_EQ(m_db.AttrChange(0, ElementNumber{2}, -1, -1, -1, 7).value, 6);
     m_db.ZOrder(added, 0);
     EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7");
-    EXPECT_EQ(Order(), (std::vector<std::int32_t>{5, 1, 2, 3, 4, 6}));
+    // The old object of line 1 is drawn right behind its copy, where line 1 was.
+    EXPECT_EQ(Order(), (std::vector<std::int32_t>{5, 4, 1, 2, 3, 6}));
     m_db.BeginCmd();
 
     // Undo command 2: the host's number 1 now names the deleted copy and the line with its old

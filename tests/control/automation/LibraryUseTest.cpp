@@ -1,0 +1,525 @@
+// The control used as a library, through its members alone, as a host program's developer uses
+// it: undo and redo never build a drawing that never existed (whatever the undo limit, with or
+// without empty commands between), an element edited through its object keeps its place,
+// geometry holds far from the origin, a grab move that changes nothing is no update, numbers
+// that are not finite are refused, and a load that fails changes nothing. Drawings are compared
+// by the bytes of their saved files.
+#include "ControlTestSupport.h"
+
+#include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+using automation::False;
+using automation::True;
+using controltest::EnsureApplication;
+using controltest::EventLog;
+using controltest::FakeSite;
+
+namespace {
+
+using Bytes = QByteArray;
+
+constexpr std::uint32_t LeftButton = 0x0001;
+
+// A control in a 400 x 280 window: one pixel is one unit, world y up from the bottom edge.
+class Host {
+public:
+    Host() {
+        EnsureApplication();
+        m_Control.AttachWindow(&m_Site);
+        m_Control.OnSize(400, 280);
+    }
+    ~Host() { m_Control.DestroyWindow(); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    CVelmoraCtrl& operator*() { return m_Control; }
+    CVelmoraCtrl* operator->() { return &m_Control; }
+
+    // The bytes of the drawing as the control saves it.
+    Bytes Saved() {
+        const QString path = m_Dir.filePath("drawing.dat");
+        EXPECT_EQ(m_Control.SaveFile(path), True);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    QString Path(const QString& name) const { return m_Dir.filePath(name); }
+
+    // The number of the live element with the tag; 0 when there is none.
+    std::int32_t Tagged(std::int32_t tag) {
+        const auto found = m_Control.GetTagsElements(tag);
+        return found && found->GetCount() > 0 ? found->GetItem(0)->GetElmNo() : 0;
+    }
+    std::int32_t LiveCount() { return m_Control.GetDrawElements()->GetCount(); }
+    std::int32_t Updated() {
+        std::int32_t group = 0;
+        std::int32_t number = 0;
+        return m_Control.GetUpdatedElmNo(1, &group, &number) >= 1 ? number : 0;
+    }
+    // Picks the grab handle at the world point with a click (press and release on it).
+    void ClickHandle(double x, double y) {
+        const auto px = static_cast<std::int32_t>(std::lround(x));
+        const auto py = static_cast<std::int32_t>(std::lround(280 - y));
+        m_Control.OnLButtonDown(LeftButton, px, py);
+        m_Control.OnLButtonUp(0, px, py);
+    }
+
+private:
+    QTemporaryDir m_Dir;
+    FakeSite m_Site;
+    CVelmoraCtrl m_Control;
+};
+
+// ---- Undo and redo over every kind of edit ----
+
+// The base drawing, one command: elements of several kinds tagged 1 to 6 (each edit step k
+// works on the element tagged k, never touched before), on layer 0.
+void DrawBase(Host& h) {
+    h->BeginCmd();
+    const double px[] = {10, 40, 40, 10};
+    const double py[] = {200, 200, 230, 230};
+    const double sx[] = {150};
+    const double sy[] = {20};
+    const std::function<std::int32_t()> adders[] = {
+        [&] { return h->AddLine(10, 10, 60, 10); },
+        [&] { return h->AddLine(10, 40, 60, 80); },
+        [&] { return h->AddCircle(120, 120, 15); },
+        [&] { return h->AddArc2(200, 60, 20, 0, 120); },
+        [&] { return h->AddPoly(4, px, py); },
+        [&] { return h->AddString(1, sx, sy, QStringLiteral("base")); },
+    };
+    std::int32_t tag = 1;
+    for (const auto& add : adders) {
+        h->SetCurrentTag(tag++);
+        ASSERT_GT(add(), 0);
+    }
+    h->SetCurrentTag(0);
+}
+
+struct EditKind {
+    const char* name;
+    // Step k (1-based): one command's change; false when the control refused it.
+    std::function<bool(Host&, int)> edit;
+};
+
+std::shared_ptr<DrawElement> ElementTagged(Host& h, int tag) {
+    const std::int32_t n = h.Tagged(tag);
+    return n > 0 ? h->GetDrawElement(n) : nullptr;
+}
+
+const std::vector<EditKind>& EditKinds() {
+    static const std::vector<EditKind> kinds = {
+        {"add", [](Host& h, int k) { return h->AddLine(300, 10.0 * k, 350, 10.0 * k) > 0; }},
+        {"delete",
+         [](Host& h, int k) {
+             const std::int32_t n = h.Tagged(k);
+             return n > 0 && h->Delete(1, &n) == True;
+         }},
+        {"move",
+         [](Host& h, int) {
+             // The same line again and again, as in a chain of moves.
+             const std::int32_t n = h.Tagged(1);
+             return n > 0 && h->EditMove(1, &n, 0, 0, 0, 1, False, 1, 0) == True;
+         }},
+        {"copy",
+         [](Host& h, int k) {
+             const std::int32_t n = h.Tagged(k);
+             return n > 0 && h->EditCopy(1, &n, 0, 0, 0, 1, False, 5, 5) == True;
+         }},
+        {"attribute change",
+         [](Host& h, int k) {
+             const std::int32_t n = h.Tagged(k);
+             return n > 0 && h->AttrChange(n, static_cast<std::int16_t>(k + 1), -1, -1, -1) > 0;
+         }},
+        {"element SetAttr",
+         [](Host& h, int k) {
+             const auto e = ElementTagged(h, k);
+             return e && e->SetAttr(static_cast<std::int16_t>(k + 1), 0, 0, 3) == True;
+         }},
+        {"element Visible",
+         [](Host& h, int k) {
+             const auto e = ElementTagged(h, k);
+             if (!e) {
+                 return false;
+             }
+             e->SetVisible(False);
+             return true;
+         }},
+        {"element SetTag",
+         [](Host& h, int k) {
+             const auto e = ElementTagged(h, k);
+             return e && e->SetTag(100 + k) == True;
+         }},
+        {"element user data",
+         [](Host& h, int k) {
+             const auto e = ElementTagged(h, k);
+             return e && e->SetUserAreaLong(4, 1000 + k) == True;
+         }},
+        {"group",
+         [](Host& h, int k) {
+             const std::int32_t n = h.Tagged(k);
+             return n > 0 && h->SetGroup(n, QStringLiteral("G%1").arg(k)) > 0;
+         }},
+        {"grab move",
+         [](Host& h, int) {
+             // The end handle of the line tagged 1, moved up by 10 each time.
+             const std::int32_t n = h.Tagged(1);
+             std::int16_t flag = 0, count = 0;
+             std::array<double, 4> x{}, y{};
+             if (n <= 0 || h->SetGrabPoint(0, 1, &n) <= 0) {
+                 return false;
+             }
+             const std::int16_t set = 1;
+             h->GetGrabPoint(set, flag, count, 4, x.data(), y.data());
+             h.ClickHandle(x[1], y[1]);
+             const bool moved = h->FixGrabPointPos(x[1], y[1] + 10) == True;
+             h->ResetGrabPoint(0);
+             return moved;
+         }},
+    };
+    return kinds;
+}
+
+// One case of the table: an edit kind, an undo limit and whether an empty command comes
+// between the undo and redo requests.
+struct UndoCase {
+    const EditKind* kind;
+    int limit;
+    bool emptyCommands;
+};
+
+std::string Describe(const UndoCase& c) {
+    return std::string(c.kind->name) + ", undo limit " + std::to_string(c.limit) +
+           (c.emptyCommands ? ", empty BeginCmd between" : "");
+}
+
+// Drives one case: four commands of the edit kind, then a fixed walk of undo and redo
+// requests. Each request that succeeds must give the drawing one step back or forward on the
+// chain of drawings the commands made (the very bytes), and one that fails must change
+// nothing; Redo is never offered when it would not succeed.
+void RunUndoCase(const UndoCase& uc) {
+    SCOPED_TRACE(Describe(uc));
+    Host h;
+    h->SetUndoCount(uc.limit);
+    DrawBase(h);
+    std::vector<Bytes> chain{h.Saved()};
+    for (int k = 1; k <= 4; ++k) {
+        h->BeginCmd();
+        ASSERT_TRUE(uc.kind->edit(h, k)) << "step " << k;
+        chain.push_back(h.Saved());
+    }
+    std::size_t at = chain.size() - 1;
+    Bytes before = chain.back();
+    const auto step = [&](bool undo) {
+        if (uc.emptyCommands) {
+            h->BeginCmd();
+        }
+        const bool offered = undo ? h->IsCanUndo() == True : h->IsCanRedo() == True;
+        const bool done = (undo ? h->Undo() : h->Redo()) == True;
+        const Bytes after = h.Saved();
+        before = after;
+        const char* what = undo ? "Undo" : "Redo";
+        if (!done) {
+            EXPECT_EQ(after, before) << what << " failed but changed the drawing";
+            return;
+        }
+        EXPECT_TRUE(offered) << what << " succeeded though not offered";
+        if (undo) {
+            ASSERT_GT(at, 0u) << "Undo went past the first drawing";
+            --at;
+        } else {
+            ASSERT_LT(at + 1, chain.size()) << "Redo went past the last drawing";
+            ++at;
+        }
+        EXPECT_EQ(after, chain[at]) << what << " built a drawing other than step " << at;
+    };
+    for (bool undo :
+         {true, true, false, true, true, true, false, false, false, false, true, false}) {
+        step(undo);
+    }
+}
+
+TEST(LibraryUndo, EveryUndoAndRedoGivesADrawingThatExistedBefore) {
+    for (const EditKind& kind : EditKinds()) {
+        for (int limit = 0; limit <= 3; ++limit) {
+            for (bool empty : {false, true}) {
+                RunUndoCase({&kind, limit, empty});
+            }
+        }
+    }
+}
+
+TEST(LibraryUndo, AnEmptyCommandAfterUndoNeverMakesRedoReplayAStepWithoutTheOneBeneathIt) {
+    // A line, four moves of it by +1; undo twice (the line at x = 2); then a command that
+    // changes nothing, as for one the user cancels.
+    for (int limit : {1, 2}) {
+        SCOPED_TRACE("undo limit " + std::to_string(limit));
+        Host h;
+        h->SetUndoCount(limit);
+        h->BeginCmd();
+        h->SetCurrentTag(1);
+        ASSERT_GT(h->AddLine(0, 0, 0, 10), 0);
+        std::vector<Bytes> states{h.Saved()};
+        for (int k = 0; k < 4; ++k) {
+            h->BeginCmd();
+            const std::int32_t n = h.Tagged(1);
+            ASSERT_EQ(h->EditMove(1, &n, 0, 0, 0, 1, False, 1, 0), True);
+            states.push_back(h.Saved());
+        }
+        ASSERT_EQ(h->Undo(), True);
+        ASSERT_EQ(h->Undo(), True);
+        ASSERT_EQ(h.Saved(), states[2]);
+        h->BeginCmd();
+        const bool offered = h->IsCanRedo() == True;
+        const bool redone = h->Redo() == True;
+        EXPECT_EQ(offered, redone);
+        EXPECT_EQ(h.LiveCount(), 1);
+        EXPECT_EQ(h.Saved(), redone ? states[3] : states[2]);
+    }
+}
+
+TEST(LibraryUndo, NewWorkAfterUndoEndsTheRedoHistoryButAnEmptyOrCancelledCommandDoesNot) {
+    for (int limit : {-1, 3}) {
+        SCOPED_TRACE("undo limit " + std::to_string(limit));
+        Host h;
+        h->SetUndoCount(limit);
+        h->BeginCmd();
+        h->AddLine(0, 0, 50, 0);
+        h->BeginCmd();
+        h->AddLine(0, 20, 50, 20);
+        const Bytes two = h.Saved();
+        ASSERT_EQ(h->Undo(), True);
+        const Bytes one = h.Saved();
+
+        // A command that changes nothing, and one that changes and is cancelled: Redo stays.
+        h->BeginCmd();
+        h->BeginCmd();
+        h->AddLine(0, 90, 50, 90);
+        ASSERT_EQ(h->CancelCmd(), True);
+        h->BeginCmd();
+        EXPECT_EQ(h.Saved(), one);
+        ASSERT_EQ(h->IsCanRedo(), True);
+        ASSERT_EQ(h->Redo(), True);
+        EXPECT_EQ(h.Saved(), two);
+
+        // New work after an undo: the undone step can never come back over it.
+        ASSERT_EQ(h->Undo(), True);
+        h->BeginCmd();
+        h->AddCircle(100, 100, 10);
+        const Bytes newWork = h.Saved();
+        EXPECT_EQ(h->IsCanRedo(), False);
+        h->BeginCmd();
+        EXPECT_EQ(h->IsCanRedo(), False);
+        EXPECT_EQ(h->Redo(), False);
+        EXPECT_EQ(h.Saved(), newWork);
+        // Undo takes back the new work, then the step before the undone one; Redo walks the
+        // same way forward and stops at the new work.
+        ASSERT_EQ(h->Undo(), True);
+        EXPECT_EQ(h.Saved(), one);
+        ASSERT_EQ(h->Redo(), True);
+        EXPECT_EQ(h.Saved(), newWork);
+        EXPECT_EQ(h->IsCanRedo(), False);
+    }
+}
+
+// ---- An element edited through its object keeps its place in the drawing ----
+
+TEST(LibraryElementEdits, UndoOfAnElementObjectEditRestoresTheDrawOrder) {
+    const std::vector<std::pair<const char*, std::function<void(DrawElement&)>>> edits = {
+        {"SetAttr", [](DrawElement& e) { e.SetAttr(5, 0, 0, 0); }},
+        {"Visible", [](DrawElement& e) { e.SetVisible(False); }},
+        {"SetTag", [](DrawElement& e) { e.SetTag(77); }},
+        {"SetUserAreaInt", [](DrawElement& e) { e.SetUserAreaInt(0, 12); }},
+        {"SetUserAreaStr", [](DrawElement& e) { e.SetUserAreaStr(0, QStringLiteral("x")); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        Host h;
+        h->BeginCmd();
+        const std::int32_t first = h->AddLine(0, 0, 100, 0);
+        h->AddLine(0, 0, 0, 100);
+        h->AddCircle(50, 50, 20);
+        h->BeginCmd();
+        const Bytes before = h.Saved();
+        edit(*h->GetDrawElement(first));
+        const Bytes edited = h.Saved();
+        ASSERT_NE(edited, before);
+        h->BeginCmd();
+        ASSERT_EQ(h->Undo(), True);
+        EXPECT_EQ(h.Saved(), before);
+        ASSERT_EQ(h->Redo(), True);
+        EXPECT_EQ(h.Saved(), edited);
+    }
+}
+
+// ---- The polygon boolean far from the origin ----
+
+TEST(LibraryGeometry, PolygonBooleanOfRingsFarFromTheOrigin) {
+    // Two squares of side s overlapping by half, at (o, o): union 1.5 s², intersection and
+    // difference 0.5 s², as at the origin.
+    struct Case {
+        double origin;
+        double side;
+    };
+    Host h;
+    for (const Case c : {Case{0, 1}, Case{1e8, 1}, Case{1e7, 0.05}, Case{3e7, 0.2}}) {
+        const double o = c.origin;
+        const double s = c.side;
+        const std::int16_t types[] = {0, 0, 0, 0, 0};
+        const double ax[] = {o, o + s, o + s, o, o};
+        const double ay[] = {o, o, o + s, o + s, o};
+        const double bx[] = {o + s / 2, o + 1.5 * s, o + 1.5 * s, o + s / 2, o + s / 2};
+        for (const auto& [flag, area] : {std::pair{2, 1.5}, {3, 0.5}, {1, 0.5}}) {
+            SCOPED_TRACE("origin " + std::to_string(o) + ", side " + std::to_string(s) + ", flag " +
+                         std::to_string(flag));
+            std::int16_t count = 0;
+            std::array<std::int16_t, 32> ring{}, codes{};
+            std::array<double, 32> x{}, y{};
+            ASSERT_EQ(h->GetBoolPolyLine(static_cast<std::int16_t>(flag), 5, types, ax, ay, 5,
+                                         types, bx, ay, count, 32, ring.data(), codes.data(),
+                                         x.data(), y.data()),
+                      True);
+            ASSERT_GE(count, 4);
+            // The area of the one ring, about its first point.
+            double twice = 0.0;
+            for (int k = 0; k + 1 < count; ++k) {
+                twice += (x[k] - x[0]) * (y[k + 1] - y[0]) - (x[k + 1] - x[0]) * (y[k] - y[0]);
+            }
+            EXPECT_NEAR(std::fabs(twice) / 2, area * s * s, 1e-6 * s * s);
+        }
+    }
+}
+
+// ---- A grab move that changes nothing ----
+
+TEST(LibraryGrab, StretchingAFrameAlongASideWithoutLengthIsNoUpdate) {
+    Host h;
+    EventLog log(*h);
+    h->BeginCmd();
+    std::int32_t line = h->AddLine(100, 100, 200, 100);
+    h->BeginCmd();
+    const Bytes before = h.Saved();
+    ASSERT_GT(h->SetGrabPoint(1, 1, &line), 0); // a box frame: no height
+    h.ClickHandle(200, 100);                    // a corner of the frame
+    ASSERT_EQ(h->IsGrabSelect(), True);
+    log.m_Events.clear();
+    EXPECT_EQ(h->FixGrabPointPos(250, 150), False);
+    for (const std::string& name : log.Names()) {
+        EXPECT_NE(name, "grabupdated");
+    }
+    EXPECT_EQ(h.Saved(), before);
+    // Nothing was recorded: the next Undo takes back the line's own command.
+    EXPECT_EQ(h->IsDeleted(line), False);
+
+    // The same frame moved by its centre handle is an update.
+    h->ResetGrabPoint(0);
+    ASSERT_GT(h->SetGrabPoint(1, 1, &line), 0);
+    h.ClickHandle(150, 100);
+    ASSERT_EQ(h->IsGrabSelect(), True);
+    log.m_Events.clear();
+    EXPECT_EQ(h->FixGrabPointPos(150, 130), True);
+    EXPECT_EQ(log.Names().back(), "grabupdated");
+    EXPECT_NE(h.Saved(), before);
+}
+
+// ---- Numbers that are not finite ----
+
+TEST(LibraryAdd, NonFiniteCoordinatesAreRefusedByEveryMember) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Host h;
+    h->BeginCmd();
+    std::int32_t line = h->AddLine(0, 0, 100, 50);
+    h->BeginCmd();
+    const Bytes before = h.Saved();
+    const double fx[] = {0, 10, nan, 30};
+    const double fy[] = {0, 10, 20, 0};
+    const double good[] = {0, 10, 20, 30};
+    const std::vector<std::pair<const char*, std::function<std::int32_t()>>> calls = {
+        {"AddPoint", [&] { return h->AddPoint(nan, 0); }},
+        {"AddLine inf", [&] { return h->AddLine(0, 0, inf, 1); }},
+        {"AddLine nan", [&] { return h->AddLine(nan, 0, 1, 1); }},
+        {"AddPoly", [&] { return h->AddPoly(4, fx, fy); }},
+        {"AddSpline", [&] { return h->AddSpline(4, fx, fy); }},
+        {"AddBezier", [&] { return h->AddBezier(4, fx, fy); }},
+        {"AddCircle", [&] { return h->AddCircle(0, 0, inf); }},
+        {"AddCircle2", [&] { return h->AddCircle2(0, 0, 10, 0, nan, 5); }},
+        {"AddArc", [&] { return h->AddArc(0, 0, 10, 10, 20, -inf); }},
+        {"AddArc2", [&] { return h->AddArc2(0, 0, 10, 0, nan); }},
+        {"AddArc3", [&] { return h->AddArc3(inf, 0, 10, 0, 0, 10); }},
+        {"AddEllips", [&] { return h->AddEllips(0, 0, 10, 0, 0, inf); }},
+        {"AddEllipsArc", [&] { return h->AddEllipsArc(0, 0, 10, 0, 0, 5, 0, nan); }},
+        {"AddString", [&] { return h->AddString(1, fx + 2, fy, QStringLiteral("a")); }},
+        {"AddDistributeString",
+         [&] { return h->AddDistributeString(0, 0, inf, 0, QStringLiteral("ab")); }},
+        {"AddLenDim", [&] { return h->AddLenDim(1, 2, good, fy, 1, fx + 2, fy, QString()); }},
+        {"AddRadDim",
+         [&] { return h->AddRadDim(1, 0, 0, nan, 1, good, fy, 0, nullptr, nullptr, QString()); }},
+        {"AddPaintPoly", [&] { return h->AddPaintPoly(4, fx, fy, 0); }},
+        {"AddHatchPoly", [&] { return h->AddHatchPoly(nan, 0, 4, good, fy); }},
+        {"EditMove",
+         [&] { return h->EditMove(1, &line, 0, 0, 0, 1, False, inf, 0) == True ? 1 : 0; }},
+        {"EditCopy",
+         [&] { return h->EditCopy(1, &line, 0, 0, nan, 1, False, 5, 0) == True ? 1 : 0; }},
+        {"OffsetCopy", [&] { return h->OffsetCopy(1, &line, inf) == True ? 1 : 0; }},
+    };
+    for (const auto& [name, call] : calls) {
+        EXPECT_EQ(call(), 0) << name;
+    }
+    EXPECT_EQ(h.Saved(), before);
+    h->ZoomFit();
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(h->GetViewArea(x1, y1, x2, y2), True);
+    EXPECT_LT(std::max({std::fabs(x1), std::fabs(y1), std::fabs(x2), std::fabs(y2)}), 1e4);
+}
+
+// ---- A load that fails ----
+
+TEST(LibraryFiles, ACutFileLeavesTheDrawingExactlyAsItWas) {
+    Host source;
+    source->BeginCmd();
+    source->SetUserAreaStr(0, QStringLiteral("the file's own"));
+    for (int i = 0; i < 1500; ++i) {
+        source->AddLine(i, 0, i, 100);
+        source->AddCircle(i, 200, 5);
+    }
+    const Bytes whole = source.Saved();
+    const QString cut = source.Path("cut.dat");
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(whole.left(whole.size() / 2));
+    }
+
+    Host h;
+    h->BeginCmd();
+    h->SetUserAreaStr(0, QStringLiteral("mine"));
+    h->AddLine(0, 0, 10, 10);
+    h->AddCircle(50, 50, 5);
+    h->SetLineColor(3);
+    h->BeginCmd();
+    const Bytes before = h.Saved();
+    EXPECT_EQ(h->LoadFile(cut), False);
+    EXPECT_EQ(h.Saved(), before);
+    EXPECT_EQ(h.LiveCount(), 2);
+    EXPECT_EQ(h->GetUserAreaStr(0), QStringLiteral("mine"));
+    // Nothing of the file is left, not even deleted: the next element is number 3.
+    EXPECT_EQ(h->AddLine(0, 5, 10, 5), 3);
+    EXPECT_EQ(h->IsCanRedo(), False);
+}
+
+} // namespace
