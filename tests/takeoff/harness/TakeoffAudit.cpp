@@ -1296,11 +1296,25 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
         }
     }
     for (const auto& [key, row] : d.Rows) {
-        if (row.IsOpening() || !row.HasUnit) {
+        // A composite member's formula is the composite's own arithmetic ("4.5-(9*0.1)", a
+        // rail less its posts), not a deduction: only rows measured alone are read here.
+        if (row.IsOpening() || !row.HasUnit || row.SynchroCode != 0) {
             continue;
         }
+        // The room's own holes stand in its formula as such terms too ("(10.00*8.00)-(1*1)").
+        std::set<std::u16string> own;
+        if (const auto room = d.Rooms.find(row.Rec);
+            room != d.Rooms.end() && !room->second.Names.empty()) {
+            for (const RecordField* field : {&R::sFormulaArea, &R::sFormulaLength}) {
+                for (const std::u16string& term : OuterTerms(mdlCommon::FetchFormulaString(
+                         doc, room->second.Names.front(), field->Position, 0))) {
+                    own.insert(term);
+                }
+            }
+        }
         for (const std::u16string& term : OuterTerms(row.Formula)) {
-            if (term.starts_with(u"-(") && !sources[row.Rec].contains(term)) {
+            if (term.starts_with(u"-(") && !sources[row.Rec].contains(term) &&
+                !own.contains(term)) {
                 Add(findings, 8, row.First().Element, row.Rec, row.Detail,
                     "the opening term " + Utf8(term) + " of " + Utf8(row.Formula) +
                         " has no live opening or composite member in its room");

@@ -33,7 +33,8 @@
 //     row's formula ("-AW1") has a live fitting of that mark in the row's deduction list,
 //     every number listed is a live fitting (or depth line) whose terms the formula holds,
 //     as many as the fitting counts (the list is the row's: whichever of its figures, on
-//     whatever layer, keeps it), and every opening term "-(...)" of a row is the term of a
+//     whatever layer, keeps it), and every opening term "-(...)" of a row measured alone (no
+//     composite member, whose formula is the composite's own arithmetic) is the term of a
 //     live list opening row or composite opening or column of its room.
 // The audit changes nothing in the drawing: no element, no record, no undo step, no
 // selection, no output file (the one the automatic takeoff writes for rule 4 is put back as it
