@@ -14,6 +14,8 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/VelmoraAccess.h"
@@ -24,6 +26,9 @@
 #include "automation/ControlInternals.h"
 #include "automation/DrawElement.h"
 #include "model/CDrawDatabase.h"
+#include "model/CDrawElement.h"
+
+#include "platform/bytes/ByteWriter.h"
 
 #include <QString>
 
@@ -36,6 +41,7 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace takeofftest {
 
@@ -293,11 +299,30 @@ Drawing ReadDrawing(TakeoffFixture& f, std::vector<AuditFinding>& findings) {
         }
         row.Value = row.Quantity;
         if (!row.IsOpening()) {
-            if (std::abs(row.Height) > ListNegligible) {
-                row.Value *= row.Height;
-            }
-            if (std::abs(row.Factor) > ListNegligible) {
-                row.Value *= row.Factor;
+            const bool scaled = std::abs(row.Height) > ListNegligible ||
+                                std::abs(row.Factor) > ListNegligible;
+            if (row.Mode == 2) {
+                if (std::abs(row.Height) > ListNegligible) {
+                    row.Value *= row.Height;
+                }
+                if (std::abs(row.Factor) > ListNegligible) {
+                    row.Value *= row.Factor;
+                }
+            } else if (scaled && !row.Formula.empty()) {
+                // The row's total is its formula's value with the height and factor, rounded
+                // once: (3.85*5.70)*2 = 43.89, not the rounded 21.95 doubled.
+                double value = 0.0;
+                const std::int16_t decimals = row.Mode == 1 ? d.LengthDecimals : d.AreaDecimals;
+                if (mdlCalc::EvalFormula(doc,
+                                         WithHeightAndFactor(row.Formula, row.Height, row.Factor,
+                                                             d.LengthDecimals, ListNegligible),
+                                         first.Element, value) &&
+                    std::isfinite(value)) {
+                    row.Value = Rounded(value, decimals);
+                } else {
+                    row.Value *= (std::abs(row.Height) > ListNegligible ? row.Height : 1.0) *
+                                 (std::abs(row.Factor) > ListNegligible ? row.Factor : 1.0);
+                }
             }
         }
     }
@@ -436,6 +461,22 @@ void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
 
 // ---- Rule 3 ----
 
+namespace {
+
+// The text a string element shows; empty when it cannot be read.
+std::u16string TextOf(CVelmoraCtrl& control, std::int32_t e) {
+    const std::shared_ptr<DrawElement> element = control.GetDrawElement(e);
+    std::int16_t n = 0;
+    QString shown;
+    if (!element ||
+        element->GetTextStringData(n, 0, nullptr, nullptr, shown) == automation::False) {
+        return {};
+    }
+    return shown.toStdU16String();
+}
+
+} // namespace
+
 void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
     VelmoraDocumentControl& doc = f.Document();
     CVelmoraCtrl& control = f.Harness().Control();
@@ -444,6 +485,15 @@ void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
         const std::int16_t rec = doc.GetUserAreaInt(e, R::nRecNum.Position);
         const std::int16_t detail = doc.GetUserAreaInt(e, LabelDetailPosition);
         if (rec == 0 || detail <= 0) {
+            // A formula label ("...=value") names its row by its key: one without it follows
+            // no later change of the row.
+            std::u16string text = TextOf(control, e);
+            if (text.find(u'=') != std::u16string::npos) {
+                text.erase(std::remove(text.begin(), text.end(), u'\r'), text.end());
+                Add(findings, 3, e, rec, detail,
+                    "the formula label " + Utf8(text) + " carries no row key (room " +
+                        std::to_string(rec) + " row " + std::to_string(detail) + ")");
+            }
             continue; // a text on a takeoff layer that is no row's label
         }
         const auto it = d.Rows.find({rec, detail});
@@ -502,8 +552,12 @@ void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
         }
         const double read = runtime::CDbl(value).Value();
         const std::int16_t decimals = row.Mode == 1 ? d.LengthDecimals : d.AreaDecimals;
-        const double tolerance = row.Mode == 2 ? 0.5 : 0.5 * std::pow(10.0, -decimals) + 1e-9;
-        if (std::abs(read - row.Value) > tolerance) {
+        // A count is a whole number, as the list shows it: compared exactly.
+        const double shownValue = row.Mode == 2 ? std::nearbyint(row.Value) : row.Value;
+        // The label shows the row's total rounded once, as the list and the output file do.
+        const double tolerance = 1e-9;
+        if (std::abs(read - (row.Mode == 2 ? shownValue : Rounded(shownValue, decimals))) >
+            tolerance) {
             Add(findings, 3, e, rec, detail,
                 "the label shows the value " + Utf8(value) + ", the row's is " + Num(row.Value));
         }
@@ -1062,6 +1116,254 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
     }
 }
 
+// ---- Rule 8 ----
+
+namespace {
+
+// The formula's terms at the outer level with their signs: "(a+b)*2-AW1-(0.9*2.0)" gives
+// "(a+b)*2", "-AW1", "-(0.9*2.0)". The first term keeps no sign of its own.
+std::vector<std::u16string> OuterTerms(const std::u16string& formula) {
+    std::vector<std::u16string> terms;
+    std::u16string term;
+    int depth = 0;
+    for (const char16_t c : formula) {
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'+' || c == u'-') && !term.empty() &&
+                   term.back() != u'*' && term.back() != u'/') {
+            terms.push_back(std::exchange(term, {}));
+        }
+        term += c;
+    }
+    if (!term.empty()) {
+        terms.push_back(term);
+    }
+    return terms;
+}
+
+// The mark of a fitting's term ("-AW1", "-AW1*2"); empty for any other term.
+std::u16string FittingMark(const std::u16string& term) {
+    if (term.size() < 2 || term[0] != u'-') {
+        return {};
+    }
+    const char16_t c = term[1];
+    if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'(') {
+        return {};
+    }
+    return term.substr(1, term.find(u'*') == std::u16string::npos ? std::u16string::npos
+                                                                    : term.find(u'*') - 1);
+}
+
+// The numbers of a deduction list ("12 15 ").
+std::vector<std::int16_t> ListedNumbers(const std::u16string& list) {
+    std::vector<std::int16_t> numbers;
+    for (const std::u16string& piece : runtime::Split(list, u" ")) {
+        if (runtime::IsNumeric(piece)) {
+            numbers.push_back(static_cast<std::int16_t>(runtime::CDbl(piece).Value()));
+        }
+    }
+    return numbers;
+}
+
+std::u16string ListText(const std::set<std::int16_t>& numbers) {
+    std::u16string text;
+    for (const std::int16_t n : numbers) {
+        text += runtime::CStr(static_cast<int>(n)) + u" ";
+    }
+    return text;
+}
+
+} // namespace
+
+void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+    VelmoraDocumentControl& doc = f.Document();
+    namespace F = FittingRecordLayout;
+    namespace D = DepthRecordLayout;
+    // The live sources: fittings (by number, with their mark and wall row) and depth lines,
+    // which share the fittings' numbering in a deduction list.
+    struct Fitting {
+        std::u16string Mark;
+        std::int16_t WallRec = 0, WallDetail = 0;
+        std::int16_t Count = 1;
+    };
+    std::map<std::int16_t, Fitting> fittings;
+    std::set<std::int16_t> depths;
+    std::int16_t layer = -1;
+    bool active = false, visible = false, selectable = false;
+    if (doc.GetLayerNameInfo(u"Fits", layer, active, visible, selectable) && layer >= 0) {
+        for (const std::int32_t e : doc.LayerElements(layer)) {
+            const UserAreaBytes area = doc.ReadElementArea(e);
+            const std::int16_t number = ReadInt(area, F::nFitsNo);
+            if (number > 0) {
+                fittings[number] = {ReadStr(area, F::sMark), ReadInt(area, F::nWallRecNum),
+                                    ReadInt(area, F::nWallDetailNum), ReadInt(area, F::nCount)};
+            }
+        }
+    }
+    if (doc.GetLayerNameInfo(u"Depth", layer, active, visible, selectable) && layer >= 0) {
+        for (const std::int32_t e : doc.LayerElements(layer)) {
+            depths.insert(doc.GetUserAreaInt(e, D::nDepthNo.Position));
+        }
+    }
+    // A row's figures share its formula (rule 1 holds them to one quantity); its deduction
+    // list is the lists of its figures together, each fitting kept by one of them.
+    std::map<std::pair<std::int16_t, std::int16_t>, std::set<std::int16_t>> listedBy;
+    for (const auto& [key, row] : d.Rows) {
+        if (row.IsOpening() || row.Mode == 2 || !row.HasUnit) {
+            continue;
+        }
+        std::set<std::int16_t>& listed = listedBy[key];
+        for (const FigureSlot& s : row.Figures) {
+            mdlCommon::FigureRecord record;
+            if (mdlCommon::ReadFigureRecord(doc, s.Element, record)) {
+                for (const std::int16_t n :
+                     ListedNumbers(record.Slots[static_cast<std::size_t>(s.Slot)].sFitsNo)) {
+                    listed.insert(n);
+                }
+            }
+        }
+        // Each listed fitting leaves its count of terms of its mark ("-AW1-AW1" or "-AW1*2"
+        // for two), and every term of a mark is one of theirs.
+        std::map<std::u16string, int> listedMarks, termMarks;
+        for (const std::int16_t n : listed) {
+            const auto fitting = fittings.find(n);
+            if (fitting != fittings.end()) {
+                listedMarks[fitting->second.Mark] += std::max<int>(1, fitting->second.Count);
+            } else if (!depths.contains(n)) {
+                Add(findings, 8, row.First().Element, row.Rec, row.Detail,
+                    "the row lists fitting " + std::to_string(n) +
+                        ", which is not on the drawing");
+            }
+        }
+        for (const std::u16string& term : OuterTerms(row.Formula)) {
+            const std::u16string mark = FittingMark(term);
+            if (!mark.empty()) {
+                const std::size_t times = term.find(u'*');
+                termMarks[mark] +=
+                    times == std::u16string::npos || !runtime::IsNumeric(term.substr(times + 1))
+                        ? 1
+                        : static_cast<int>(runtime::CDbl(term.substr(times + 1)).Value());
+            }
+        }
+        for (const auto& [mark, n] : termMarks) {
+            if (listedMarks[mark] < n) {
+                Add(findings, 8, row.First().Element, row.Rec, row.Detail,
+                    std::to_string(n) + " term(s) -" + QString::fromStdU16String(mark).toStdString() +
+                        " in " + Utf8(row.Formula) + " for " + std::to_string(listedMarks[mark]) +
+                        " of the live fittings in the row's deduction lists " + Utf8(ListText(listed)));
+            }
+        }
+        for (const auto& [mark, n] : listedMarks) {
+            if (termMarks[mark] < n) {
+                Add(findings, 8, row.First().Element, row.Rec, row.Detail,
+                    "the row lists fittings " + Utf8(ListText(listed)) + " of " +
+                        std::to_string(n) + " term(s) -" +
+                        QString::fromStdU16String(mark).toStdString() + ", its formula " +
+                        Utf8(row.Formula) + " holds " + std::to_string(termMarks[mark]));
+            }
+        }
+    }
+    // Openings: a list opening's own row and a composite opening or column leave a term
+    // "-(...)" in the rows they were deducted from; every such term of a row has its source
+    // in the row's room. (Where a source's host row is gone, its term is nowhere: a source
+    // without its term is not looked for.)
+    // A length row takes an opening's width, its formula's first factor: "-(5.70)" for the
+    // opening "5.70*1.20".
+    std::map<std::int16_t, std::set<std::u16string>> sources;
+    auto addSource = [&sources](std::int16_t rec, const std::u16string& formula) {
+        sources[rec].insert(mdlCommon::OpeningTerm(formula));
+        sources[rec].insert(u"-" + formula);
+        std::u16string inner = formula;
+        if (inner.size() > 2 && inner.front() == u'(' && inner.back() == u')') {
+            inner = inner.substr(1, inner.size() - 2);
+        }
+        if (const std::size_t times = inner.find(u'*'); times != std::u16string::npos) {
+            sources[rec].insert(u"-(" + inner.substr(0, times) + u")");
+        }
+    };
+    for (const auto& [key, row] : d.Rows) {
+        if (row.IsOpening() && !row.Formula.empty()) {
+            addSource(row.Rec, row.Formula);
+        }
+        for (const FigureSlot& s : row.Figures) {
+            const std::u16string link = ReadStr(doc.ReadElementArea(s.Element), T::sOpeningLink,
+                                                T::SlotOffset(s.Slot));
+            if (!link.empty()) {
+                addSource(row.Rec, link);
+            }
+        }
+    }
+    for (const auto& [key, row] : d.Rows) {
+        // A composite member's formula is the composite's own arithmetic ("4.5-(9*0.1)", a
+        // rail less its posts), not a deduction: only rows measured alone are read here.
+        if (row.IsOpening() || !row.HasUnit || row.SynchroCode != 0) {
+            continue;
+        }
+        // The room's own holes stand in its formula as such terms too ("(10.00*8.00)-(1*1)").
+        std::set<std::u16string> own;
+        if (const auto room = d.Rooms.find(row.Rec);
+            room != d.Rooms.end() && !room->second.Names.empty()) {
+            for (const RecordField* field : {&R::sFormulaArea, &R::sFormulaLength}) {
+                for (const std::u16string& term : OuterTerms(mdlCommon::FetchFormulaString(
+                         doc, room->second.Names.front(), field->Position, 0))) {
+                    own.insert(term);
+                }
+            }
+        }
+        for (const std::u16string& term : OuterTerms(row.Formula)) {
+            if (term.starts_with(u"-(") && !sources[row.Rec].contains(term) &&
+                !own.contains(term)) {
+                Add(findings, 8, row.First().Element, row.Rec, row.Detail,
+                    "the opening term " + Utf8(term) + " of " + Utf8(row.Formula) +
+                        " has no live opening or composite member in its room");
+            }
+        }
+    }
+    if (const char* trace = std::getenv("TOLVANE_AUDIT_TRACE"); trace != nullptr && trace[0] == '2') {
+        for (const auto& [key, row] : d.Rows) {
+            std::fprintf(stderr, "row %d/%d part %s mode %d: %s\n", row.Rec, row.Detail,
+                         Utf8(row.Part).c_str(), row.Mode, Utf8(row.Formula).c_str());
+        }
+    }
+}
+
+// ---- Rule 7 ----
+
+void CheckUndoStep(TakeoffFixture& f, std::vector<AuditFinding>& findings) {
+    ControlInternals in = Internals(f.Harness().Control());
+    const CDrawDatabase& db = in.Database();
+    const std::int32_t step = db.FindUndoTarget();
+    if (step == 0) {
+        return;
+    }
+    // The step's elements as records: those it made (live) and those it took away (deleted).
+    // An element an earlier command made is never changed in place: a changed copy replaces
+    // it, so a step that wrote elements back as they were holds the same records both ways.
+    std::multiset<std::vector<std::uint8_t>> made, taken;
+    for (std::int32_t i = 0; i < db.GetCount(); ++i) {
+        const ElementIndex index{i};
+        if (db.GetEditNumber(index).value != step ||
+            db.GetPreviousEditNumber(index).value == step) {
+            continue;
+        }
+        const CDrawElement* element = db.GetElementAt(index);
+        if (element == nullptr) {
+            continue;
+        }
+        ByteWriter out;
+        element->Write(out);
+        (db.IsDeletedIndex(index) ? taken : made).insert(out.TakeBytes());
+    }
+    if (made == taken) {
+        Add(findings, 7, 0, 0, 0,
+            "the undo step Undo takes back now (command " + std::to_string(step) +
+                ") changes nothing: " + std::to_string(made.size()) +
+                " element(s) written again as they were");
+    }
+}
+
 } // namespace audit
 
 // ---- The audit ----
@@ -1094,6 +1396,8 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     audit::CheckOwners(f, d, options.RoomsGone, findings);
     audit::CheckLabels(f, d, findings);
     audit::CheckHatches(f, d, findings);
+    audit::CheckDeductions(f, d, findings);
+    audit::CheckUndoStep(f, findings);
     CommandHarness& h = f.Harness();
     const bool between = h.Depth() == 0 && h.Dialogs().PendingAnswers() == 0;
     if ((options.Lists || options.OutputFile) && !between) {
@@ -1104,11 +1408,18 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
                        " dialog answers are still queued; lists and output file not read");
     } else {
         if (options.Lists) {
-            audit::CheckLists(f, d, findings);
+            audit::CheckLists(f, d, findings, options.ListedRooms);
         }
         if (options.OutputFile) {
             audit::CheckOutputFile(f, d, findings);
         }
+    }
+    // TOLVANE_AUDIT_SKIP=7,8: those rules' findings dropped, to see what a run finds past them.
+    if (const char* skip = std::getenv("TOLVANE_AUDIT_SKIP"); skip != nullptr) {
+        const std::string rules = std::string(",") + skip + ",";
+        std::erase_if(findings, [&rules](const AuditFinding& x) {
+            return rules.find("," + std::to_string(x.Rule) + ",") != std::string::npos;
+        });
     }
     if (std::getenv("TOLVANE_AUDIT_TRACE") != nullptr) {
         // What the audit read, to see that it looked at something.

@@ -10,11 +10,13 @@
 // The rules, numbered as AuditFinding::Rule gives them:
 //  1. a figure's stored quantity is its formula evaluated by the program's evaluator, times its
 //     factor, rounded once as the list rounds; no NaN, infinite or negative quantity; no
-//     formula with an exponent or a text the evaluator cannot read;
+//     formula with an exponent or a text the evaluator cannot read; every figure of a row,
+//     those on hidden layers included, holds the same quantity;
 //  2. every row of the takeoff list (and of the older list) shows that formula, factor and
 //     value, with its own part and finish;
-//  3. every formula label belongs to a live row and shows its part name, formula and value; a
-//     row whose settings show labels has its label;
+//  3. every formula label carries its row's key, belongs to a live row and shows its part
+//     name, formula and value (a count exactly); a row whose settings show labels has its
+//     label;
 //  4. after the automatic takeoff the output file holds one room line per room and exactly one
 //     item line per measured row, with the row's formula and value; no line for a finish that
 //     the catalogue lacks;
@@ -24,7 +26,16 @@
 //  6. every hatch covers its figure's area: its outer loop runs along its figure's outline
 //     and encloses what that outline encloses, and every hole cut out of it is bounded by
 //     something drawn (an opening's outline, a room's hole, a fitting), so that no hole stays
-//     behind for an opening that is gone.
+//     behind for an opening that is gone;
+//  7. every undo step changes the drawing: the step Undo would take back now does not merely
+//     write elements back as they were (a viewing, cancelled or refused action records none);
+//  8. every deduction has its source and every source its deduction: a fitting term of a
+//     row's formula ("-AW1") has a live fitting of that mark in the row's deduction list,
+//     every number listed is a live fitting (or depth line) whose terms the formula holds,
+//     as many as the fitting counts (the list is the row's: whichever of its figures, on
+//     whatever layer, keeps it), and every opening term "-(...)" of a row measured alone (no
+//     composite member, whose formula is the composite's own arithmetic) is the term of a
+//     live list opening row or composite opening or column of its room.
 // The audit changes nothing in the drawing: no element, no record, no undo step, no
 // selection, no output file (the one the automatic takeoff writes for rule 4 is put back as it
 // was). It checks that of itself, and reports as rule 0 what kept it from running as asked: a
@@ -41,6 +52,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,7 +62,7 @@ class TakeoffFixture;
 
 // One broken rule.
 struct AuditFinding {
-    int Rule = 0;              // 1 to 6, as above; 0 for the audit itself
+    int Rule = 0;              // 1 to 8, as above; 0 for the audit itself
     std::int32_t Element = 0;  // the element concerned; 0 where none
     std::int16_t Room = 0;     // the room record number; 0 where none
     std::int16_t Detail = 0;   // the row's detail number; 0 where none
@@ -65,6 +77,11 @@ struct AuditOptions {
     // Rooms (record numbers) deleted with their takeoff figures kept, as Esc at the name of a
     // room taken off in its own command leaves them: their rows have no room by design.
     std::vector<std::int16_t> RoomsGone;
+    // The rooms whose lists an earlier audit of this drawing read clean, each with what the
+    // audit read of it (its elements' records and places, their formulas, the settings): a
+    // room read the same again shows the same lists, and is not opened again. Null: every
+    // room's lists are opened. A run that audits after every action keeps one.
+    std::map<std::int16_t, std::string>* ListedRooms = nullptr;
 };
 
 // Every broken rule of the fixture's open drawing; empty when all hold.

@@ -195,20 +195,85 @@ void CompareRow(const Drawing& d, const Row& row, std::int32_t element, forms::S
     (void)d;
 }
 
+// What the lists of each room are made of: every element that carries the room's record
+// (its outline, name, figures, labels) with its number, layer, type, extent, record and
+// formulas, and the drawing's settings, which every list reads.
+std::map<std::int16_t, std::string> RoomReadings(TakeoffFixture& f, const Drawing& d) {
+    VelmoraDocumentControl& doc = f.Document();
+    const std::vector<std::uint8_t> settings = doc.ReadDrawingArea().Bytes();
+    std::map<std::int16_t, std::string> readings;
+    const double globals[] = {g_dWallHeight, static_cast<double>(g_nClearMode)};
+    for (const auto& [rec, room] : d.Rooms) {
+        readings[rec].assign(settings.begin(), settings.end());
+        readings[rec].append(reinterpret_cast<const char*>(globals), sizeof globals);
+    }
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::int32_t e = numbers[i];
+        const UserAreaBytes area = doc.ReadElementArea(e);
+        const std::int16_t rec = ReadInt(area, R::nRecNum);
+        const auto reading = readings.find(rec);
+        if (rec == 0 || reading == readings.end()) {
+            continue;
+        }
+        std::string& out = reading->second;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        doc.GetArea(e, x1, y1, x2, y2);
+        const double place[] = {x1, y1, x2, y2};
+        const std::int32_t head[] = {e, layers[i], doc.ElementType(e),
+                                     static_cast<std::int32_t>(area.Bytes().size())};
+        out.append(reinterpret_cast<const char*>(head), sizeof head);
+        out.append(reinterpret_cast<const char*>(place), sizeof place);
+        out.append(area.Bytes().begin(), area.Bytes().end());
+        const std::int32_t size = static_cast<std::int32_t>(area.Bytes().size());
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            if (T::sFormulaLength.Position + T::SlotOffset(k) >= size) {
+                break;
+            }
+            if (k > 0 && ReadInt(area, T::nDetailNum, T::SlotOffset(k)) == 0) {
+                continue;
+            }
+            for (const RecordField* field : {&T::sFormulaArea, &T::sFormulaLength}) {
+                const std::u16string formula =
+                    mdlCommon::FetchFormulaString(doc, e, field->Position, k);
+                out.append(reinterpret_cast<const char*>(formula.data()),
+                           formula.size() * sizeof(char16_t));
+                out.push_back('\0');
+            }
+        }
+    }
+    return readings;
+}
+
 } // namespace
 
 // ---- Rule 2 ----
 
-void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings,
+                std::map<std::int16_t, std::string>* listed) {
     RegisterListCommands();
     VelmoraDocumentControl& doc = f.Document();
     const double wallHeight = g_dWallHeight;
     const std::int16_t clearMode = g_nClearMode;
+    std::map<std::int16_t, std::string> readings;
+    if (listed != nullptr) {
+        readings = RoomReadings(f, d);
+    }
     for (const auto& [rec, room] : d.Rooms) {
         if (room.Names.empty() || room.Outline.empty() ||
             doc.ReadElementArea(room.Names.front()).GetStr(R::sRoomName.Position).empty()) {
             continue; // rule 5 reports the room; a room without a name has no list
         }
+        if (listed != nullptr) {
+            const auto kept = listed->find(rec);
+            if (kept != listed->end() && kept->second == readings[rec]) {
+                continue; // read the same and listed clean before
+            }
+            listed->erase(rec);
+        }
+        const std::size_t findingsBefore = findings.size();
         // The rows of the room that its lists show: those whose finish the catalogue has.
         std::set<std::int16_t> wanted;
         for (const auto& [key, row] : d.Rows) {
@@ -318,6 +383,9 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
         if (!old) {
             Add(findings, 2, room.Outline.front(), rec, 0,
                 "the older list could not be opened on the room");
+        }
+        if (listed != nullptr && findings.size() == findingsBefore) {
+            (*listed)[rec] = readings[rec];
         }
     }
     g_dWallHeight = wallHeight;
@@ -577,8 +645,14 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             }
             const double expected = row.Value + depthValue * scale;
             const std::int16_t decimals = row.Mode == 1 ? d.LengthDecimals : d.AreaDecimals;
-            const double tolerance =
-                row.Mode == 2 ? 1e-9 : 0.5 * std::pow(10.0, -decimals) * scale + 1e-9;
+            // The line's formula rounded once is the row's total, exactly; depth terms the
+            // row does not hold are the file's own and may round apart.
+            const double tolerance = row.Mode == 2 || w.depth.empty()
+                                         ? 1e-9
+                                         : 0.5 * std::pow(10.0, -decimals) * scale + 1e-9;
+            if (row.Mode != 2 && w.depth.empty()) {
+                value = Rounded(value, decimals);
+            }
             if (std::abs(value - expected) > tolerance) {
                 report(e, row.Detail,
                        "the item line's formula " + Utf8(formula) + " gives " + Num(value) +

@@ -42,8 +42,8 @@ struct Row {
     double Height = 0.0; // the height the slot still holds, pending
     double Factor = 0.0;
     std::int16_t SynchroCode = 0;
-    // The row's total as the list works it out: the quantity times the pending height and the
-    // factor where they are not negligible.
+    // The row's total: its formula with the pending height and the factor (where they are not
+    // negligible) evaluated and rounded once; a count times them.
     double Value = 0.0;
 
     const FigureSlot& First() const { return Figures.front(); }
@@ -68,15 +68,22 @@ struct Drawing {
 // Reads the drawing; what cannot be read as a row goes to `findings` (rule 5).
 Drawing ReadDrawing(TakeoffFixture& f, std::vector<AuditFinding>& findings);
 
-// Rule 1, 3, 5 and 6 over the reading.
+// Rule 1, 3, 5, 6, 7 and 8 over the reading.
 void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int16_t>& gone,
                  std::vector<AuditFinding>& findings);
 void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
+// Rule 7: the step Undo would take back now changes the drawing.
+void CheckUndoStep(TakeoffFixture& f, std::vector<AuditFinding>& findings);
+// Rule 8: deduction terms and their sources.
+void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 
 // Rule 2: both list windows opened on every room through their commands.
-void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
+// Rooms whose reading equals the one kept in `listed` are left out; the rooms read clean are
+// kept there.
+void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings,
+                std::map<std::int16_t, std::string>* listed = nullptr);
 // Rule 4: the automatic takeoff run and its output file compared; the file as it was before
 // is put back.
 void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);

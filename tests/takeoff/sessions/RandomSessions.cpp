@@ -11,6 +11,8 @@
 #include "document/mdlDevelopTools.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlCommonStartupDrawing.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
@@ -51,6 +53,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -73,6 +76,9 @@ constexpr double SlotSize = 10000.0;
 double SlotX(int slot) { return 1000.0 + (slot % 3) * 13000.0; }
 double SlotY(int slot) { return 1500.0 + (slot / 3) * 13000.0; }
 
+// Sizes whose products and sums round at the last decimal (3.85 x 5.70 = 21.945).
+constexpr double OddSizes[] = {3850, 5700, 4235, 6125, 5765, 7335, 8765, 4615, 6850, 9235};
+
 const char16_t* const PartCodes[] = {u"010", u"020", u"030", u"040"};
 const char* const PartNames[] = {"floor", "skirting", "wall", "ceiling"};
 // Each part has two finishes in the session's catalogue, for the finish change.
@@ -90,6 +96,37 @@ takeofftest::TakeoffFixture::Options SessionCatalogue() {
                                               [](const std::u16string& r) { return r.starts_with(u"I\t"); });
         o.CatalogRows.insert(firstFinish, row);
     }
+    return o;
+}
+
+// The shipped data folder: its catalogue and masters as the fixture's rows.
+std::vector<std::u16string> ShippedLines(const char* name) {
+    std::ifstream in(std::filesystem::path(VT_SOURCE_DIR) / "data" / name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(cp932::ToWide(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+takeofftest::TakeoffFixture::Options Catalogue(const Plan& plan) {
+    if (!plan.Shipped) {
+        return SessionCatalogue();
+    }
+    takeofftest::TakeoffFixture::Options o;
+    o.CatalogRows = ShippedLines("RLMMst.DAT");
+    o.MasterLines = ShippedLines("RLMST.DAT");
     return o;
 }
 
@@ -302,7 +339,7 @@ private:
 // One session on a fixture of its own.
 class Session {
 public:
-    explicit Session(const Plan& plan) : m_plan(plan) {}
+    explicit Session(const Plan& plan) : f(Catalogue(plan)), m_plan(plan) {}
     ~Session() {
         // The harness reports answers never asked for as it goes, after this session's own
         // members: by then they are checked already.
@@ -319,10 +356,23 @@ public:
         TakeoffToolWindow::Install({{}, {}, [] { return mdlCommon::AreaInputMethod::Rectangle; }});
         mdlCommon::ResetInputStepState();
         MeasureHistory::Clear();
-        const std::filesystem::path patterns = f.ProgramFolderPath() / "HATCH.INI";
-        std::ofstream(patterns) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
-                                   "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n";
-        Doc().SetHatchInfo(patterns.u16string(), u"DIAG", 0.0, 500.0);
+        if (m_plan.Shipped) {
+            // The rest of the data folder as installed: HATCH.INI, the mark parts and the
+            // drawing defaults, which a new drawing takes (its hatch among them).
+            const std::filesystem::path shipped = std::filesystem::path(VT_SOURCE_DIR) / "data";
+            for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+                std::filesystem::copy_file(entry.path(),
+                                           f.ProgramFolderPath() / entry.path().filename(),
+                                           std::filesystem::copy_options::skip_existing);
+            }
+            mdlCommon::LoadDrawingDefaults(Doc());
+            mdlCommon::LoadPartMarkFiles();
+        } else {
+            const std::filesystem::path patterns = f.ProgramFolderPath() / "HATCH.INI";
+            std::ofstream(patterns) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                       "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n";
+            Doc().SetHatchInfo(patterns.u16string(), u"DIAG", 0.0, 500.0);
+        }
         mdlCommon::SetHatchDisplaySource([] { return true; });
         // Formula labels wanted on the plan.
         UserAreaBytes settings = Doc().ReadDrawingArea();
@@ -369,6 +419,9 @@ public:
                 throw SessionFailure("refused action changed the drawing: " +
                                      Difference(before, Take()));
             }
+            if (UndoTarget() != targetBefore) {
+                throw SessionFailure("a refused action recorded an undo step: " + Describe(a));
+            }
             return false;
         }
         done = *ran;
@@ -393,10 +446,21 @@ public:
             throw SessionFailure("cancelled command changed the drawing: " +
                                  Difference(before, after));
         }
-        // An action is a step when it changed the drawing, or when it recorded one that
-        // leaves it looking the same (a fitting moved onto its own place): Undo takes that
-        // step back first.
-        if (changes && (!(after == before) || UndoTarget() != targetBefore)) {
+        // Every undo step changes the drawing: an action that records one changes something,
+        // and one that changes nothing (a view, a cancel, a refusal, a move onto its own place)
+        // records none, else the next Undo would seem to do nothing.
+        const bool recorded = UndoTarget() != targetBefore;
+        if (a.What != Kind::Undo && a.What != Kind::Redo && a.What != Kind::SaveReopen) {
+            if (recorded && after == before) {
+                throw SessionFailure("an undo step that changes nothing, recorded by " + done);
+            }
+            if (recorded && (!changes || refused)) {
+                throw SessionFailure(std::string(refused ? "a refused" : "a viewing or cancelled") +
+                                     " action recorded an undo step: " + done + ": " +
+                                     Difference(before, after));
+            }
+        }
+        if (changes && (!(after == before) || recorded)) {
             m_states.resize(m_cursor + 1);
             m_states.push_back(after);
             ++m_cursor;
@@ -734,7 +798,9 @@ private:
         }
     }
     void Audit(const std::string& step) {
-        const std::vector<takeofftest::AuditFinding> findings = takeofftest::TakeoffAudit(f);
+        takeofftest::AuditOptions options;
+        options.ListedRooms = &m_listedRooms;
+        const std::vector<takeofftest::AuditFinding> findings = takeofftest::TakeoffAudit(f, options);
         CheckQuiet("the audit after " + step);
         if (!findings.empty()) {
             throw SessionFailure("audit rule " + std::to_string(findings.front().Rule) +
@@ -2145,7 +2211,7 @@ public:
     void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
 
 private:
-    takeofftest::TakeoffFixture f{SessionCatalogue()};
+    takeofftest::TakeoffFixture f;
     std::unique_ptr<EstimatorSeam> m_seam;
     std::unique_ptr<forms::ModalSeamGuard> m_seamGuard;
     Plan m_plan;
@@ -2154,6 +2220,9 @@ private:
     std::size_t m_cursor = 0;
     std::vector<std::string> m_baseFile;
     std::vector<std::string> m_dialogFailures;
+    // The rooms whose lists the audit read clean, with what it read of them: a room whose
+    // elements an action left alone is not listed again.
+    std::map<std::int16_t, std::string> m_listedRooms;
     testing::TestPartResultArray* m_reporter = nullptr;
     int m_seen = 0;
 };
@@ -2245,6 +2314,12 @@ Action DrawOne(std::mt19937_64& rng) {
         a.A = a.A % 4;
         a.U = std::uniform_int_distribution<int>(40, 100)(rng) * 100.0;
         a.V = std::uniform_int_distribution<int>(40, 100)(rng) * 100.0;
+        // A third of the new rooms of sizes that round at the last decimal.
+        if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
+            std::uniform_int_distribution<int> odd(0, static_cast<int>(std::size(OddSizes)) - 1);
+            a.U = OddSizes[odd(rng)];
+            a.V = OddSizes[odd(rng)];
+        }
         break;
     case Kind::ListRange:
         a.A = a.A % 4;
@@ -2281,8 +2356,8 @@ Action DrawOne(std::mt19937_64& rng) {
     case Kind::Opening: {
         a.U = Fraction(rng, 0.1, 0.4);
         a.W = Fraction(rng, 0.5, 0.9);
-        static const char16_t* const heights[] = {u"2000", u"1200", u"900"};
-        a.Text = heights[std::uniform_int_distribution<int>(0, 2)(rng)];
+        static const char16_t* const heights[] = {u"2000", u"1200", u"900", u"1235"};
+        a.Text = heights[std::uniform_int_distribution<int>(0, 3)(rng)];
         break;
     }
     case Kind::FitMove:
@@ -2414,7 +2489,8 @@ std::string Category(const std::string& message) {
     std::string head = message.substr(0, end);
     // "failures in <step>" names the step; only the kind of failure counts.
     for (const char* kind : {"failures in", "audit rule", "refused action", "cancelled command",
-                             "the output file", "exception"}) {
+                             "the output file", "exception", "an undo step that changes nothing",
+                             "a refused action recorded", "a viewing or cancelled action"}) {
         if (head.rfind(kind, 0) == 0) {
             return head.substr(0, std::string(kind).size() + (std::string(kind) == "audit rule" ? 2 : 0));
         }
@@ -2490,6 +2566,27 @@ Plan PlanOf(std::uint64_t seed) {
 }
 
 namespace {
+
+// The plan a generated run of the seed draws: most seeds on the shipped data folder, and half
+// the rooms of sizes that round at the last decimal. Drawn from a stream of its own, so that
+// the older plan (which the older scenarios replay) stays as it was.
+Plan CurrentPlanOf(std::uint64_t seed) {
+    Plan plan = PlanOf(seed);
+    std::mt19937_64 rng(seed * 0x2545f4914f6cdd1dULL + 17);
+    plan.Shipped = std::uniform_int_distribution<int>(0, 4)(rng) != 0;
+    std::uniform_int_distribution<int> odd(0, static_cast<int>(std::size(OddSizes)) - 1);
+    for (PlanRoom& r : plan.Rooms) {
+        if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+            r.Width = OddSizes[odd(rng)];
+            r.Height = OddSizes[odd(rng)];
+        }
+    }
+    return plan;
+}
+
+} // namespace
+
+namespace {
 // The actions of a generated run: drawn from the seed's own stream after the plan.
 struct Drawer {
     explicit Drawer(std::uint64_t seed) : rng(seed ^ 0x9e3779b97f4a7c15ULL) {
@@ -2532,12 +2629,13 @@ void LeaveOut(std::vector<Kind> kinds) { LeftOutKinds() = std::move(kinds); }
 
 Outcome RunSeed(std::uint64_t seed) {
     Drawer drawer(seed);
-    return RunSession(PlanOf(seed), drawer, true);
+    return RunSession(CurrentPlanOf(seed), drawer, true);
 }
 
-Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights) {
+Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights,
+               bool current) {
     Lister lister{&actions};
-    Plan plan = PlanOf(seed);
+    Plan plan = current ? CurrentPlanOf(seed) : PlanOf(seed);
     plan.WallHeights = wallHeights;
     return RunSession(plan, lister, false);
 }
@@ -2552,7 +2650,7 @@ std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget
         if (budget-- <= 0) {
             return false;
         }
-        const Outcome o = Replay(seed, candidate);
+        const Outcome o = Replay(seed, candidate, true, true);
         return o.Failed && Category(o.Message) == category;
     };
     // Chunks first, halving their size; then single actions, until nothing more can go.
@@ -2587,15 +2685,15 @@ std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<
         s << " after action " << failed.FailedAt + 1;
     }
     s << ":\n  " << failed.Message << "\n";
-    s << "the session's plan:";
-    for (const PlanRoom& r : PlanOf(seed).Rooms) {
+    s << "the session's plan" << (CurrentPlanOf(seed).Shipped ? " (shipped data)" : "") << ":";
+    for (const PlanRoom& r : CurrentPlanOf(seed).Rooms) {
         s << " shape " << r.Kind << " slot " << r.Slot << " " << r.Width << "x" << r.Height << ";";
     }
     s << "\nthe actions it ran:\n";
     for (std::size_t i = 0; i < failed.Log.size(); ++i) {
         s << "  " << i + 1 << ". " << failed.Log[i] << "\n";
     }
-    const Outcome again = Replay(seed, shrunk);
+    const Outcome again = Replay(seed, shrunk, true, true);
     s << "the shortest sequence that still fails (" << shrunk.size() << " actions):\n";
     for (std::size_t i = 0; i < again.Log.size(); ++i) {
         s << "  // " << again.Log[i] << "\n";
@@ -2604,7 +2702,7 @@ std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<
     for (const Action& a : shrunk) {
         s << "      " << Code(a) << ",\n";
     }
-    s << "  };\n  EXPECT_FALSE(Replay(" << seed << "u, actions).Failed);\n";
+    s << "  };\n  EXPECT_FALSE(Replay(" << seed << "u, actions, true, true).Failed);\n";
     s << "  it fails with: " << again.Message << "\n";
     return s.str();
 }

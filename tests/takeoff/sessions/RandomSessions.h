@@ -38,6 +38,10 @@ struct Plan {
     // estimator types it first. False: the plan as the sessions drew it before, which the
     // older scenarios replay.
     bool WallHeights = true;
+    // The data folder as the program installs it (its catalogue, masters, HATCH.INI, mark
+    // parts and drawing defaults); false: the test catalogue with a second finish of each
+    // part and a dense hatch pattern, which the older scenarios replay.
+    bool Shipped = false;
 };
 
 enum class Kind {
@@ -110,7 +114,7 @@ struct Outcome {
     std::vector<std::string> Log; // one line per action: what it did, or why it was skipped
 };
 
-// The plan and the number of actions of a seed.
+// The older plan of a seed (see Replay).
 Plan PlanOf(std::uint64_t seed);
 
 // Kinds the generator draws no more (a fault they reach is still open); empty: none.
@@ -118,8 +122,12 @@ void LeaveOut(std::vector<Kind> kinds);
 // A generated session of the seed: its actions are drawn as it runs.
 Outcome RunSeed(std::uint64_t seed);
 // The given actions replayed on the plan of the seed, stopping at the first failure; with
-// wallHeights false on that plan without the heights typed.
-Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights = true);
+// wallHeights false on that plan without the heights typed. With current false on the older
+// plan (the test catalogue, round sizes), which the older scenarios replay; with current true
+// on the plan a generated run of the seed draws now (most seeds on the shipped data folder,
+// sizes that round at the last decimal).
+Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights = true,
+               bool current = false);
 // The shortest list of the failing run's actions that still fails (actions dropped one at a
 // time, then in halves, while the replay still fails); `budget` bounds the replays.
 std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget = 200);

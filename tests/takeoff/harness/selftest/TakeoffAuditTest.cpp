@@ -10,6 +10,8 @@
 #include "harness/TakeoffAudit.h"
 
 #include "document/clsUserAreaFormulaStr.h"
+#include "document/mdlCommonFigureRecord.h"
+#include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 
@@ -208,6 +210,7 @@ public:
     std::int16_t Detail() { return WallDetail(); }
     std::int16_t Room() const { return room.RecordNo; }
     std::int32_t NameText() const { return room.NameElement; }
+    CVelmoraCtrl& Control() { return H().Control(); }
     std::vector<std::int32_t> Labels() {
         std::vector<std::int32_t> labels;
         for (const std::int32_t e : Doc().DrawElements()) {
@@ -268,6 +271,79 @@ void HatchOffItsOutline(TamperedPlan& t) {
     ADD_FAILURE() << "no outline line of the posted range";
 }
 
+// A formula label that lost its row key: it follows no later change of its row.
+void LabelWithoutItsKey(TamperedPlan& t) {
+    const std::vector<std::int32_t> labels = t.Labels();
+    ASSERT_FALSE(labels.empty());
+    UserAreaBytes area = t.D().ReadElementArea(labels.front());
+    area.SetInt(2, 0);
+    t.D().WriteElementArea(labels.front(), area);
+}
+
+// A figure of the row on a hidden layer that holds another quantity than the row's first.
+void HiddenFigureOfAnotherQuantity(TamperedPlan& t) {
+    const std::vector<std::int32_t> figures = t.Figures();
+    for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
+        const std::int16_t layer = t.D().ElementLayer(*it);
+        if (mdlDevelopTools::GetTakeoffKindByLayerNo(layer) != 0) {
+            continue;
+        }
+        UserAreaBytes area = t.D().ReadElementArea(*it);
+        WriteDouble(area, T::dArea, ReadDouble(area, T::dArea) + 1.0);
+        t.D().WriteElementArea(*it, area);
+        std::u16string name;
+        bool active = false, visible = false, selectable = false;
+        ASSERT_TRUE(t.D().GetLayerNoInfo(layer, name, active, visible, selectable));
+        t.D().SetLayerNameInfo(name, active, false, selectable);
+        return;
+    }
+    ADD_FAILURE() << "no figure of the wall row on an Area layer";
+}
+
+// The wall row's formula with a second term of its one door: no second door leaves it.
+void FittingTermWithoutItsFitting(TamperedPlan& t) {
+    for (const std::int32_t e : t.Figures()) {
+        const std::u16string formula =
+            mdlCommon::FetchFormulaString(t.D(), e, T::sFormulaArea.Position, 0);
+        if (!formula.empty()) {
+            mdlCommon::StoreFormulaString(t.D(), e, T::sFormulaArea.Position, 0,
+                                          formula + u"-WD1");
+        }
+    }
+}
+
+// The door's number gone from every deduction list of its wall row: its term stays without it.
+void FittingLeftOutOfItsRowsList(TamperedPlan& t) {
+    for (const std::int32_t e : t.Figures()) {
+        mdlCommon::FigureRecord record;
+        ASSERT_TRUE(mdlCommon::ReadFigureRecord(t.D(), e, record));
+        for (TakeoffSlot& slot : record.Slots) {
+            slot.sFitsNo.clear();
+        }
+        ASSERT_TRUE(mdlCommon::WriteFigureRecord(t.D(), e, record));
+    }
+}
+
+// An opening term left in the wall row's formula with no opening that leaves it.
+void OpeningTermWithoutItsOpening(TamperedPlan& t) {
+    for (const std::int32_t e : t.Figures()) {
+        const std::u16string formula =
+            mdlCommon::FetchFormulaString(t.D(), e, T::sFormulaArea.Position, 0);
+        if (!formula.empty()) {
+            mdlCommon::StoreFormulaString(t.D(), e, T::sFormulaArea.Position, 0,
+                                          formula + u"-(0.50*0.50)");
+        }
+    }
+}
+
+// A step of its own that writes an element back as it was: Undo would seem to do nothing.
+void UndoStepThatChangesNothing(TamperedPlan& t) {
+    ControlInternals internals = Internals(t.Control());
+    internals.Database().BeginCmd();
+    const std::int32_t e = t.Figures().front();
+    t.D().WriteElementArea(e, t.D().ReadElementArea(e));
+}
+
 TEST_P(TamperedPlan, NamesTheRuleTheCarrierBreaks) {
     Build();
     ASSERT_NO_FATAL_FAILURE();
@@ -288,7 +364,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Tamper{"LabelOfNoRow", 3, LabelOfNoRow},
                       Tamper{"RoomArea", 4, RoomAreaOffItsOutline},
                       Tamper{"OrphanCarrier", 5, OrphanCarrier},
-                      Tamper{"HatchOutline", 6, HatchOffItsOutline}),
+                      Tamper{"HatchOutline", 6, HatchOffItsOutline},
+                      Tamper{"LabelWithoutKey", 3, LabelWithoutItsKey},
+                      Tamper{"HiddenFigure", 1, HiddenFigureOfAnotherQuantity},
+                      Tamper{"FittingTerm", 8, FittingTermWithoutItsFitting},
+                      Tamper{"FittingList", 8, FittingLeftOutOfItsRowsList},
+                      Tamper{"OpeningTerm", 8, OpeningTermWithoutItsOpening},
+                      Tamper{"EmptyUndoStep", 7, UndoStepThatChangesNothing}),
     [](const ::testing::TestParamInfo<Tamper>& info) { return std::string(info.param.name); });
 
 } // namespace
