@@ -145,6 +145,12 @@ bool clsCmdStringEdit::PickAndEdit(frmCADView& form, double x, double y) {
         mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::None;
         return true;
     }
+    // OK on the text as it was, at its own size and place, changes nothing: no undo step.
+    if (!values.bMove && values.sStr == m_text && values.dScale == 1.0) {
+        control.ClearSelect();
+        mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::None;
+        return true;
+    }
     m_text = values.sStr;
     m_move = values.bMove;
     m_scale = values.dScale;

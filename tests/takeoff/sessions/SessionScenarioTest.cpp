@@ -484,7 +484,6 @@ TEST(SessionScenario, ARangePostedOntoARowWithAFactorKeepsTheFactor) {
 // 106589 of a long run, where a room copy had only made the room; the label once showed 66.82
 // while the list showed 22.27 times 3).
 TEST(SessionScenario, AFactorTypedOnARowIsItsFormulasValueEverywhere) {
-    HeldBackBy("the factor total is rounded twice: the list shows 66.81");
     ExpectClean(106589u, {
       {Kind::RoomTakeoff, 2, 1, 37, 0, 0, 0, 0, u""},
       {Kind::ListType, 2, 2, 1, 0, 0, 0, 0, u"3"},

@@ -66,15 +66,20 @@ protected:
                                  << Describe(want);
     }
     // The step, its undo and its redo, each followed by the audit; the facts after the step.
-    // A step that shows no change (a text edited into itself) says so.
+    // A step that shows no change (a text edited into itself) says so: it records no undo step.
     Facts Step(const std::string& name, const std::function<void()>& act, bool changes = true) {
         const Facts before = Read();
+        const std::int32_t undoBefore = H().UndoTarget();
         act();
         EXPECT_EQ(H().Depth(), 0) << name;
         ExpectDialogsUsed();
         const Facts after = Read();
         EXPECT_EQ(after == before, !changes) << name;
         takeofftest::ExpectAuditClean(f, name);
+        if (!changes) {
+            EXPECT_EQ(H().UndoTarget(), undoBefore) << name << " records no undo step";
+            return after;
+        }
         Run(CommandId::Undo);
         ExpectFacts(Read(), before, "undo of " + name);
         takeofftest::ExpectAuditClean(f, "undo of " + name);

@@ -12,8 +12,6 @@ namespace {
 using namespace listscenario;
 
 TEST_F(ListScenario, EveryEditKeepsTheRowTheLabelAndTheFileOnOneValue) {
-    // Released once the fault is fixed: the audit finds it.
-    GTEST_SKIP() << "held back by an open fault: the older list leaves an undo step that changes nothing (削除 then キャンセル, 図面確認)";
     constexpr int Skirting = 1;
     constexpr int Wall = 2;
     // The room's four sides, and its outline halves by reference.
