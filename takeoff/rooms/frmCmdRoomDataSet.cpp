@@ -200,7 +200,11 @@ void frmCmdRoomDataSet::StepAsideFor(const QRect& dialog) {
     for (const QPoint& at : candidates) {
         const QRect place(at, size);
         if ((!available.isValid() || available.contains(place)) && !place.intersects(dialog)) {
-            AsideFromSlot() = frame.topLeft();
+            if (!AsideFromSlot()) {
+                // The place as moves give it: the frame's geometry can lag behind a move
+                // until the window manager has answered it.
+                AsideFromSlot() = window->pos();
+            }
             window->m_placedAt = at;
             window->move(at);
             return;

@@ -476,6 +476,20 @@ void RoomDataDialog::setVisible(bool visible) {
     }
 }
 
+void RoomDataDialog::moveEvent(QMoveEvent* event) {
+    forms::Form::moveEvent(event);
+    if (isVisible()) {
+        frmCmdRoomDataSet::StepAsideFor(frameGeometry());
+    }
+}
+
+void RoomDataDialog::resizeEvent(QResizeEvent* event) {
+    forms::Form::resizeEvent(event);
+    if (isVisible()) {
+        frmCmdRoomDataSet::StepAsideFor(frameGeometry());
+    }
+}
+
 void RoomDataDialog::TakeMeasured(QLineEdit* valueBox, QLineEdit* formulaBox,
                                   const std::u16string& shownValue,
                                   const std::u16string& shownFormula, std::int16_t mode,

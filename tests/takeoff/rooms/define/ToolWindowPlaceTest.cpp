@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace definetest {
 namespace toolwindowplace {
 
@@ -43,6 +45,10 @@ protected:
         H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [=, this](forms::FormDriver& d) {
             *dialogFrame = d.GetForm().frameGeometry();
             *toolFrame = ToolFrame();
+            if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QString::fromLocal8Bit(out) + QStringLiteral("/room-dialog.png"));
+            }
             d.SetText("txtRoomName", name);
             d.Click("cmdOK");
         });
