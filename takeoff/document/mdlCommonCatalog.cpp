@@ -5,6 +5,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlCommonSettings.h"
 
+#include "platform/files/AtomicFile.h"
 #include "platform/files/WholeFile.h"
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -71,6 +72,60 @@ bool LoadMasterCatalog(const std::u16string& dataFolder) {
 bool LoadCatalogOfFolder(const std::u16string& dataFolder) {
     std::filesystem::path path;
     return !dataFolder.empty() && ReadCatalogOfFolder(dataFolder, path);
+}
+
+std::vector<std::u16string> CatalogRowsOfDrawing(DocumentControl& control) {
+    const UserAreaBytes area = control.ReadDrawingArea();
+    const std::int32_t count = ReadLong(area, DrawingSettingsArea::CatalogRowCount);
+    std::vector<std::u16string> rows;
+    std::int64_t p = DrawingSettingsArea::CatalogRows.Position;
+    for (std::int32_t i = 0; i < count; ++i) {
+        // A count running past the end of the area is no stored catalogue.
+        if (p >= area.Size()) {
+            return {};
+        }
+        const std::string bytes = area.GetStrBytes(static_cast<std::int32_t>(p));
+        p += static_cast<std::int64_t>(bytes.size()) + 1;
+        rows.push_back(cp932::ToWide(bytes));
+    }
+    return rows;
+}
+
+bool LoadCatalogOfDrawing(DocumentControl& control) {
+    std::vector<std::u16string> rows = CatalogRowsOfDrawing(control);
+    if (rows.empty()) {
+        return false;
+    }
+    g_nCatalogRowCount = static_cast<std::int32_t>(rows.size());
+    rows.emplace_back(); // the spare element after the last row
+    g_sCatalogRows = std::move(rows);
+    return true;
+}
+
+bool CarryCatalogTo(const std::u16string& fromFolder, const std::u16string& toFolder) {
+    if (toFolder.empty()) {
+        return false;
+    }
+    namespace fs = std::filesystem;
+    const fs::path file = cp932::Utf8FromWide(kCatalogFile);
+    const fs::path target = fs::path(cp932::Utf8FromWide(toFolder)) / file;
+    std::error_code code;
+    if (fs::exists(target, code)) {
+        return false; // the folder's own catalogue is the one its drawings use
+    }
+    std::string bytes;
+    if (fromFolder.empty() ||
+        files::ReadWholeFile(fs::path(cp932::Utf8FromWide(fromFolder)) / file, kMaxCatalogBytes,
+                             bytes) != files::ReadStatus::Read) {
+        // No file to copy: the rows in use, as the file holds them.
+        if (g_nCatalogRowCount <= 0) {
+            return false;
+        }
+        for (std::int32_t i = 0; i < g_nCatalogRowCount; ++i) {
+            bytes += cp932::FromWide(g_sCatalogRows[static_cast<std::size_t>(i)]) + "\r\n";
+        }
+    }
+    return files::ReplaceFileAtomically(target, std::string_view(bytes), nullptr);
 }
 
 bool StoreCatalogInDrawing() {

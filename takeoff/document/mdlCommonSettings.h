@@ -112,6 +112,15 @@ bool LoadMasterCatalog(const std::u16string& dataFolder);
 // save-as): RLMMst.DAT of that folder read in place of the rows loaded so far. A folder
 // without one (or none known) keeps those rows and shows nothing: false then.
 bool LoadCatalogOfFolder(const std::u16string& dataFolder);
+// The rows a save stored in the drawing settings area; empty when it holds none.
+std::vector<std::u16string> CatalogRowsOfDrawing(DocumentControl& control);
+// Those rows read in place of the rows loaded so far; false, nothing changed, when there are
+// none.
+bool LoadCatalogOfDrawing(DocumentControl& control);
+// A drawing saved into a folder without a catalogue takes its catalogue along: RLMMst.DAT of
+// `fromFolder` copied into `toFolder`, or the rows in use written there when that folder has
+// none. A catalogue already in `toFolder` stays as it is. True when a file was written.
+bool CarryCatalogTo(const std::u16string& fromFolder, const std::u16string& toFolder);
 // Copies the rows into the current control's drawing settings area.
 bool StoreCatalogInDrawing();
 bool StoreCatalogInDrawing(DocumentControl& control);

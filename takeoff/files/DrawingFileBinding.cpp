@@ -121,12 +121,14 @@ std::u16string CurrentDrawingFilePath() {
 
 void BindDrawingFile(const std::u16string& path) {
     mdlGlobal::g_sDrawingFile = path;
+    mdlGlobal::g_sUnsavedImportFolder.clear();
     const std::u16string folder = FolderOf(path);
     mdlGlobal::g_sDrawingFolder = folder.empty() ? mdlGlobal::g_sDataFolder : folder;
 }
 
 void UnbindDrawingFile() {
     mdlGlobal::g_sDrawingFile.clear();
+    mdlGlobal::g_sUnsavedImportFolder.clear();
     Opened() = OpenedDrawing{};
 }
 

@@ -130,6 +130,13 @@ void clsCmdFileOpenNEW::ClearForNewDrawing(frmCADView& form) {
     // The new drawing belongs to the data folder, where its save goes: the folder of its
     // neighbours and the catalogue its finishes come from.
     drawingfile::UnbindDrawingFile();
+    // Both imports come here straight from the file dialog's choice: the plan's folder is
+    // where its first save starts.
+    mdlGlobal::g_sUnsavedImportFolder =
+        drawingfile::FolderOf(MainWindow::dlgCommonDialog().m_FileName);
+    if (mdlGlobal::g_sUnsavedImportFolder.empty()) {
+        mdlGlobal::g_sUnsavedImportFolder = u".";
+    }
     mdlGlobal::g_sDrawingFolder = mdlGlobal::g_sDataFolder;
     mdlCommon::LoadCatalogOfFolder(mdlGlobal::g_sDataFolder);
     mdlCommon::SetMainCaption(u"Tolvane");

@@ -23,6 +23,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/CommonDialog.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
@@ -187,7 +188,15 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     // Later saves write the very file chosen here, not another spelling of its name beside
     // it; the takeoff looks its finishes up in the catalogue of the drawing's own folder.
     drawingfile::BindDrawingFile(path);
-    Step([&] { mdlCommon::LoadCatalogOfFolder(folder); });
+    // A folder without a catalogue: the copy the last save stored in the drawing.
+    Step([&] {
+        if (!mdlCommon::LoadCatalogOfFolder(folder) && mdlCommon::LoadCatalogOfDrawing(doc)) {
+            forms::MsgBox(u"図面のフォルダ[" + folder +
+                              u"]にマスタ情報(RLMMst.DAT)が見付かりません。"
+                              u"図面に保存されているマスタ情報を使います。",
+                          forms::vbOKOnly | forms::vbInformation);
+        }
+    });
     Step([&] { mdlCommon::WriteDrawingNameField(doc, name); });
     Step([] { mdlCommon::WriteCurrentDrawingFile(); });
 

@@ -62,7 +62,9 @@ bool clsCmdFileSave::Execute(frmCADView*& Form) {
     // A drawing made from an outside file before any drawing was opened has no folder yet: a
     // path without one would put it into whatever folder the process runs in. The folder is
     // asked for as save-as asks, which also writes the takeoff output there.
-    if (mdlGlobal::g_sDataFolder.empty()) {
+    // A drawing made from an outside file is put where the user says at its first save, not
+    // into the folder of whatever drawing was open before it.
+    if (mdlGlobal::g_sDataFolder.empty() || !mdlGlobal::g_sUnsavedImportFolder.empty()) {
         clsCmdFileSaveNew saveAs;
         saveAs.Execute(Form);
         return true;

@@ -8,6 +8,7 @@
 
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonFileGuards.h"
+#include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
 
@@ -62,7 +63,9 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     std::u16string newFolder;
     for (;;) {
         dialog.m_DialogTitle = u"名前をつけて保存";
-        dialog.m_InitDir = drawingfile::DialogStartFolder();
+        dialog.m_InitDir = mdlGlobal::g_sUnsavedImportFolder.empty()
+                               ? drawingfile::DialogStartFolder()
+                               : mdlGlobal::g_sUnsavedImportFolder;
         dialog.m_Filter = u"図面ファイル(QDX)|*.QDX;|";
         if (!dialog.ShowSave()) {
             forms::SetMousePointer(forms::vbDefault);
@@ -134,6 +137,9 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     // before, a failed write would leave another drawing's output file describing this one.
     // Its finishes come from the catalogue of the drawing's new folder.
     try {
+        // A folder without a catalogue gets the one the drawing was measured with, so that
+        // the drawing opens there whole.
+        mdlCommon::CarryCatalogTo(oldFolder, newFolder);
         mdlCommon::LoadCatalogOfFolder(newFolder);
         // A failing automatic takeoff does not undo the save.
         if (std::shared_ptr<ICommand> gather =

@@ -10,6 +10,7 @@ std::u16string g_sDrawingName;
 std::u16string g_sDataFolder;
 std::u16string g_sDrawingFolder;
 std::u16string g_sDrawingFile;
+std::u16string g_sUnsavedImportFolder;
 std::u16string g_sConstructionName;
 std::int32_t g_nImportImageElmNo = 0;
 bool g_bPrinting = false;

@@ -20,6 +20,10 @@ extern std::u16string g_sDrawingFolder; // folder the drawing file was chosen in
 // The drawing file exactly as the open or the save-as chose it (its letter case kept); empty
 // while the drawing belongs to no file.
 extern std::u16string g_sDrawingFile;
+// The folder of the outside file a new drawing was made from, until the drawing's first save:
+// that save asks where the drawing goes instead of writing into the data folder of the
+// drawing before it. Empty for a drawing that has a file.
+extern std::u16string g_sUnsavedImportFolder;
 // The last folder name of the data folder, shown by the basic information dialog.
 extern std::u16string g_sConstructionName;
 // The page image an import laid under a new drawing; 0 when there is none.

@@ -21,6 +21,7 @@
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/Screen.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -29,6 +30,58 @@
 namespace T = TakeoffSlotLayout;
 
 namespace {
+
+// Keeps a top-level window's frame in `frame` until the window manager has framed it: the
+// frame's margins are known only once it is shown, so the inside is fitted again then. A move
+// or resize by the user afterwards is left alone.
+class FramePlacer final : public QObject {
+public:
+    FramePlacer(QWidget& window, const QRect& frame) : QObject(&window), m_frame(frame) {}
+
+    void Fit(QWidget& window) {
+        const QRect outer = window.frameGeometry();
+        const QRect inner = window.geometry();
+        const QSize margins(outer.width() - inner.width(), outer.height() - inner.height());
+        const QSize size(std::max(1, m_frame.width() - margins.width()),
+                         std::max(1, m_frame.height() - margins.height()));
+        if (inner.size() != size) {
+            window.resize(size);
+        }
+        if (window.pos() != m_frame.topLeft()) {
+            window.move(m_frame.topLeft());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (window != nullptr && m_fits > 0 &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+             event->type() == QEvent::Resize) &&
+            window->isVisible()) {
+            if (window->frameGeometry() == m_frame) {
+                // In place and framed: the window is the user's from here on.
+                if (window->frameGeometry() != window->geometry()) {
+                    m_fits = 0;
+                }
+            } else {
+                --m_fits;
+                Fit(*window);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QRect m_frame;
+    int m_fits = 8; // a window manager that keeps other ideas is not fought for ever
+};
+
+void PlaceFrameOnScreen(QWidget& window, const QRect& frame) {
+    auto* placer = new FramePlacer(window, frame);
+    window.installEventFilter(placer);
+    placer->Fit(window);
+}
 
 constexpr char16_t RoomPrompt[] = u"拾いを一覧表示する部屋を選択して下さい。";
 constexpr char16_t PickMessage[] = u"拾いを一覧表示する部屋を選択してください";
@@ -146,10 +199,13 @@ bool clsCmdGatherViewEx::PickRoom(frmCADView*& Form, double X, double Y) {
     m_frmGatherView = std::make_unique<frmCmdGatherViewEx>();
     m_frmGatherView->Load();
     // The list fills the screen but for a strip at the bottom for the drawing's prompt line.
+    // The frame, title bar included, goes there: a window manager adds the title bar above
+    // the inside, so the inside alone placed at the top would put the title bar off the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        m_frmGatherView->setGeometry(area.left(), area.top(), area.width(),
-                                     std::max(0, area.height() - 500 / 15));
+        PlaceFrameOnScreen(*m_frmGatherView,
+                           QRect(area.left(), area.top(), area.width(),
+                                 std::max(0, area.height() - 500 / 15)));
     }
     forms::SetMousePointer(0);
     return ShowList(Form, false);

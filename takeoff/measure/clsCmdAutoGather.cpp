@@ -376,7 +376,12 @@ std::filesystem::path TakeoffFilePath(const std::u16string& dataFolder,
 
 bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path, std::string* error,
                       std::vector<MissingFinish>* missing) {
-    const std::string bytes = EncodeTakeoffFile(CollectTakeoffLines(doc, missing));
+    return WriteTakeoffLines(CollectTakeoffLines(doc, missing), path, error);
+}
+
+bool WriteTakeoffLines(const std::vector<std::u16string>& lines, const std::filesystem::path& path,
+                       std::string* error) {
+    const std::string bytes = EncodeTakeoffFile(lines);
     if (files::ReplaceFileAtomically(path, std::string_view(bytes), error)) {
         return true;
     }
@@ -389,10 +394,11 @@ bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path, s
     return false;
 }
 
-std::u16string MissingFinishMessage(const std::filesystem::path& path,
-                                    const std::vector<MissingFinish>& missing) {
-    std::u16string text = u"次の仕上はマスタ情報に見付からないため、拾い出しデータファイル[" +
-                          cp932::WideFromUtf8(path.string()) + u"]に出力しませんでした。\r\n";
+namespace {
+
+// "\r\n部位コード[..] 仕上コード[..]" for each of the first ten, then how many more.
+std::u16string MissingFinishList(const std::vector<MissingFinish>& missing) {
+    std::u16string text;
     constexpr std::size_t Listed = 10;
     for (std::size_t i = 0; i < missing.size() && i < Listed; ++i) {
         text += u"\r\n部位コード[" + missing[i].Part + u"] 仕上コード[" + missing[i].Finish + u"]";
@@ -403,6 +409,24 @@ std::u16string MissingFinishMessage(const std::filesystem::path& path,
     return text;
 }
 
+} // namespace
+
+std::u16string MissingFinishReport(const std::filesystem::path& path,
+                                   const std::vector<MissingFinish>& missing) {
+    return u"次の仕上はマスタ情報に見付からないため、拾い出しデータファイル[" +
+           cp932::WideFromUtf8(path.string()) + u"]に出力しませんでした。\r\n" +
+           MissingFinishList(missing);
+}
+
+std::u16string MissingFinishMessage(const std::filesystem::path& path,
+                                    const std::vector<MissingFinish>& missing) {
+    return u"次の仕上はマスタ情報に見付からないため、拾い出しデータファイル[" +
+           cp932::WideFromUtf8(path.string()) + u"]に出力できません。\r\n" +
+           MissingFinishList(missing) +
+           u"\r\n\r\nこれらの仕上を除いて拾い出しデータファイルを書き換えますか？\r\n"
+           u"[キャンセル]を選ぶと、拾い出しデータファイルは今のまま残ります。";
+}
+
 void ReportTakeoffFile(const std::filesystem::path& path, bool written,
                        const std::vector<MissingFinish>& missing) {
     if (!written) {
@@ -410,7 +434,7 @@ void ReportTakeoffFile(const std::filesystem::path& path, bool written,
                           u"]を作成できませんでした。",
                       forms::vbOKOnly | forms::vbExclamation);
     } else if (!missing.empty()) {
-        forms::MsgBox(MissingFinishMessage(path, missing), forms::vbOKOnly | forms::vbExclamation);
+        forms::MsgBox(MissingFinishReport(path, missing), forms::vbOKOnly | forms::vbExclamation);
     }
 }
 
@@ -418,14 +442,25 @@ void ReportTakeoffFile(const std::filesystem::path& path, bool written,
 
 bool clsCmdAutoGather::Execute(frmCADView*& /*Form*/) {
     DocumentControl* doc = CurrentDocument();
-    if (doc == nullptr || mdlGlobal::g_sDataFolder.empty()) {
-        return true; // an unsaved drawing has no data folder and no output file
+    // An unsaved drawing has no data folder and no output file; one made from an outside
+    // file gets its output file from the save-as its first save runs.
+    if (doc == nullptr || mdlGlobal::g_sDataFolder.empty() ||
+        !mdlGlobal::g_sUnsavedImportFolder.empty()) {
+        return true;
     }
     const std::filesystem::path path =
         autogather::TakeoffFilePath(mdlGlobal::g_sDataFolder, mdlGlobal::g_sDrawingName);
     std::vector<autogather::MissingFinish> missing;
-    const bool written = autogather::WriteTakeoffFile(*doc, path, nullptr, &missing);
-    autogather::ReportTakeoffFile(path, written, missing);
+    const std::vector<std::u16string> lines = autogather::CollectTakeoffLines(*doc, &missing);
+    // A file short of measured rows would pass to the estimating side as the whole takeoff:
+    // it replaces the one there only when the estimator says so.
+    if (!missing.empty() &&
+        forms::MsgBox(autogather::MissingFinishMessage(path, missing),
+                      forms::vbOKCancel | forms::vbExclamation) != forms::vbOK) {
+        return true;
+    }
+    const bool written = autogather::WriteTakeoffLines(lines, path);
+    autogather::ReportTakeoffFile(path, written, {});
     return true;
 }
 

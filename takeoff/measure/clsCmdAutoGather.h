@@ -4,6 +4,9 @@
 // before every save; the file carries the takeoff to the estimating side and is never read
 // back.
 //
+// An item the catalogue has no row for cannot be written: the run names such items and asks
+// before it replaces the file there with one short of them.
+//
 // The lines are collected first and written last, through a temporary file, so a failed run
 // never leaves a half-written file; it shows a message and removes the previous file, which
 // no longer matches the drawing being saved.
@@ -41,9 +44,16 @@ std::filesystem::path TakeoffFilePath(const std::u16string& dataFolder,
 // when it could not be written.
 bool WriteTakeoffFile(DocumentControl& doc, const std::filesystem::path& path,
                       std::string* error = nullptr, std::vector<MissingFinish>* missing = nullptr);
-// The message naming the finishes left out of the file at `path`.
+// Writes lines collected before; false as WriteTakeoffFile.
+bool WriteTakeoffLines(const std::vector<std::u16string>& lines, const std::filesystem::path& path,
+                       std::string* error = nullptr);
+// The automatic takeoff's question before it writes the file at `path` without the finishes
+// named: OK writes it, Cancel keeps the file there as it was.
 std::u16string MissingFinishMessage(const std::filesystem::path& path,
                                     const std::vector<MissingFinish>& missing);
+// The message naming the finishes left out of a file already written at `path`.
+std::u16string MissingFinishReport(const std::filesystem::path& path,
+                                   const std::vector<MissingFinish>& missing);
 // Tells the user how the write of the file at `path` went: that it could not be written, or
 // which finishes it leaves out; nothing when it holds every item. Every writer of takeoff
 // output files reports through this, so the estimator reads the same words whichever command

@@ -41,6 +41,12 @@ std::optional<QPoint>& KeptSlot() {
     return kept;
 }
 
+// Where the window stood before it stepped aside for a dialog; nothing while it has not.
+std::optional<QPoint>& AsideFromSlot() {
+    static std::optional<QPoint> from;
+    return from;
+}
+
 // Pixels between the window and the drawing's edges.
 constexpr int kInset = 8;
 
@@ -123,6 +129,7 @@ void frmCmdRoomDataSet::ResetModuleState() {
     delete InstanceSlot().data();
     InstanceSlot() = nullptr;
     KeptSlot().reset();
+    AsideFromSlot().reset();
 }
 
 std::optional<QPoint> frmCmdRoomDataSet::KeptPosition() {
@@ -152,6 +159,68 @@ QPoint frmCmdRoomDataSet::PlaceBesideDrawing() const {
                            std::max(available.top(), available.bottom() + 1 - frame.height())));
     }
     return at;
+}
+
+void frmCmdRoomDataSet::StepAsideFor(const QRect& dialog) {
+    frmCmdRoomDataSet* window = InstanceSlot().data();
+    if (window == nullptr || !window->isVisible() || dialog.isEmpty()) {
+        return;
+    }
+    const QRect frame = window->frameGeometry();
+    const QRect kept = dialog.adjusted(-kInset, -kInset, kInset, kInset);
+    if (!frame.intersects(kept)) {
+        return;
+    }
+    QScreen* screen = QGuiApplication::screenAt(dialog.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    const QSize size = frame.size();
+    const auto clampX = [&](int x) {
+        return std::clamp(x, available.left(),
+                          std::max(available.left(), available.right() + 1 - size.width()));
+    };
+    const auto clampY = [&](int y) {
+        return std::clamp(y, available.top(),
+                          std::max(available.top(), available.bottom() + 1 - size.height()));
+    };
+    // Right of the dialog, left of it, above, below: the first that fits on the screen, as
+    // near the window's own place as it goes.
+    const QPoint candidates[] = {
+        {kept.right() + 1, clampY(frame.top())},
+        {kept.left() - size.width(), clampY(frame.top())},
+        {clampX(frame.left()), kept.top() - size.height()},
+        {clampX(frame.left()), kept.bottom() + 1},
+        available.topLeft(),
+        {available.right() + 1 - size.width(), available.top()},
+        {available.left(), available.bottom() + 1 - size.height()},
+        {available.right() + 1 - size.width(), available.bottom() + 1 - size.height()},
+    };
+    for (const QPoint& at : candidates) {
+        const QRect place(at, size);
+        if ((!available.isValid() || available.contains(place)) && !place.intersects(dialog)) {
+            if (!AsideFromSlot()) {
+                // The place as moves give it: the frame's geometry can lag behind a move
+                // until the window manager has answered it.
+                AsideFromSlot() = window->pos();
+            }
+            window->m_placedAt = at;
+            window->move(at);
+            return;
+        }
+    }
+}
+
+void frmCmdRoomDataSet::StepBack() {
+    const std::optional<QPoint> from = AsideFromSlot();
+    AsideFromSlot().reset();
+    frmCmdRoomDataSet* window = InstanceSlot().data();
+    if (window == nullptr || !from) {
+        return;
+    }
+    window->m_placedAt = *from;
+    window->move(*from);
 }
 
 void frmCmdRoomDataSet::setVisible(bool visible) {

@@ -38,6 +38,11 @@ public:
     // Where a window opens when the user has not moved one yet: its frame's top right at the
     // top right of the drawing, a little inside it, within the screen.
     QPoint PlaceBesideDrawing() const;
+    // A dialog the user must fill, shown with its frame at `dialog`, is never covered: the
+    // window, when shown over any of it, steps aside within the screen until StepBack puts it
+    // back where it was. Neither move counts as the user's.
+    static void StepAsideFor(const QRect& dialog);
+    static void StepBack();
 
     // 1 while the arc switch is on, else 0.
     std::int16_t GetArcState() const;

@@ -1,5 +1,6 @@
 // The room data dialogs of the room-definition commands.
 #include "rooms/frmCmdRoomDataSetDlg.h"
+#include "rooms/frmCmdRoomDataSet.h"
 
 #include "core/CatalogFields.h"
 #include "document/DocumentControl.h"
@@ -479,7 +480,30 @@ void RoomDataDialog::setVisible(bool visible) {
         m_shownLength = Text(txtAllLength);
         m_shownLengthFormula = Text(txtCulLength);
     }
+    const bool showing = visible && !isVisible();
+    const bool hiding = !visible && isVisible();
     forms::Form::setVisible(visible);
+    // The input-method window stays on top of everything: it steps aside while the user
+    // fills this dialog, so that no box of it is hidden and no click misses it.
+    if (showing) {
+        frmCmdRoomDataSet::StepAsideFor(frameGeometry());
+    } else if (hiding) {
+        frmCmdRoomDataSet::StepBack();
+    }
+}
+
+void RoomDataDialog::moveEvent(QMoveEvent* event) {
+    forms::Form::moveEvent(event);
+    if (isVisible()) {
+        frmCmdRoomDataSet::StepAsideFor(frameGeometry());
+    }
+}
+
+void RoomDataDialog::resizeEvent(QResizeEvent* event) {
+    forms::Form::resizeEvent(event);
+    if (isVisible()) {
+        frmCmdRoomDataSet::StepAsideFor(frameGeometry());
+    }
 }
 
 void RoomDataDialog::TakeMeasured(QLineEdit* valueBox, QLineEdit* formulaBox,

@@ -85,6 +85,11 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // A window manager may place or frame the dialog after it showed: the input-method window
+    // keeps clear of where it ends up.
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
     void OnLoad() override;
 
 private:

@@ -165,6 +165,8 @@ private:
     bool m_autoSaving = false;
     bool m_closeAfterSave = false;
     bool m_closing = false;
+    // A fit of the settling window to its size.
+    void SettlingFit();
     bool m_fitWhileSettling = false;
 };
 

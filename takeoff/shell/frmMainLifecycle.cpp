@@ -15,6 +15,7 @@
 #include "document/mdlCommonStartupDrawing.h"
 
 #include "files/DialogStartFolder.h"
+#include "files/DrawingFileBinding.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -101,6 +102,14 @@ void frmMain::MDIForm_Load() {
         mdlDevelopTools::FindRoomNo(0);
         mdlDevelopTools::UpdateMaxRoomRecordNo();
     });
+    if (opened) {
+        // As after 開く: what the start-up itself wrote into the drawing is no reason to ask
+        // for a save.
+        Step([&] {
+            drawingfile::MarkSaved();
+            drawingfile::RememberOpenedDrawing(m_view->VelmoraControl());
+        });
+    }
     if (mdlGlobal::g_bNeedScaleCorrection) {
         Step([] { mdlCmdManager::StartCommand(CommandId::BaseDataSet, false); });
         Step([] { mdlCmdManager::StartCommand(CommandId::ScaleCom, false); });
@@ -219,7 +228,19 @@ void frmMain::MDIForm_Resize() {
     // A resize keeps the scale of the view; while the window is still taking its place on the
     // screen the drawing opened at start-up is fitted to each new size instead.
     if (m_fitWhileSettling && m_view->VelmoraWindow().isVisible()) {
-        Step([this] { m_view->Velmora().ZoomFit(); });
+        Step([this] { SettlingFit(); });
+    }
+}
+
+void frmMain::SettlingFit() {
+    // The view is part of what a save writes: a drawing untouched before the fit stays one
+    // that has nothing to save.
+    CVelmoraCtrl& control = m_view->VelmoraControl();
+    const bool untouched =
+        !mdlGlobal::g_sDrawingName.empty() && drawingfile::NothingToSave(control);
+    m_view->Velmora().ZoomFit();
+    if (untouched) {
+        drawingfile::RememberOpenedDrawing(control);
     }
 }
 
@@ -231,7 +252,7 @@ void frmMain::FitWhileSettling() {
         m_view->VelmoraWindow().installEventFilter(this);
     }
     m_fitWhileSettling = true;
-    Step([this] { m_view->Velmora().ZoomFit(); });
+    Step([this] { SettlingFit(); });
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -309,8 +309,9 @@ void frmMain::tmAutoBackup_Timer() {
     if (mdlGlobal::g_dtLastAutoSave.secsTo(now) < static_cast<qint64>(m_lAutoSaveInterval) * 60) {
         return;
     }
+    // A drawing never saved yet waits for its first save to be told where it goes.
     if (mdlGlobal::g_sDrawingName.empty() || mdlGlobal::g_sDataFolder.empty() ||
-        m_view == nullptr) {
+        !mdlGlobal::g_sUnsavedImportFolder.empty() || m_view == nullptr) {
         mdlGlobal::g_dtLastAutoSave = Now();
         return;
     }

@@ -187,6 +187,7 @@ protected:
     ~DrawingFolderTest() override {
         mdlDevelopTools::UnlockDrawingFile();
         mdlGlobal::g_sDrawingFile.clear();
+        mdlGlobal::g_sUnsavedImportFolder.clear();
         TakeoffToolWindow::Install({});
         mdlCommon::ResetInputStepState();
         MeasureHistory::Clear();
@@ -244,6 +245,7 @@ protected:
         mdlGlobal::g_sDataFolder.clear();
         mdlGlobal::g_sDrawingFolder.clear();
         mdlGlobal::g_sDrawingFile.clear();
+        mdlGlobal::g_sUnsavedImportFolder.clear();
         mdlCommon::ResetCatalog();
         mdlDevelopTools::CreateLayerTable();
         mdlCommon::LoadDrawingDefaults(f.Document());
@@ -351,12 +353,15 @@ TEST_F(DrawingFolderTest, OpenAfterAStartWithoutADrawingReadsTheCatalogueOfItsFo
     ExpectAuditClean(f, "saved");
 }
 
-// A finish the folder's catalogue lacks gets no item line: the save says which finish was left
-// out instead of writing a count for it.
-TEST_F(DrawingFolderTest, AFinishTheCatalogueLacksIsLeftOutOfTheOutputAndNamed) {
+// A finish the folder's catalogue lacks would get no item line: the save names the finish and
+// asks before it writes a file short of it. Cancel keeps the output file as it was; OK writes
+// it without the item.
+TEST_F(DrawingFolderTest, AnOutputFileShortOfAMeasuredFinishIsWrittenOnlyWhenTheUserSaysSo) {
     MeasuredRoom(0, 0, 3850, 5700, u"1", u"事務室");
     Save();
     const fs::path drawing = f.DrawingFilePath();
+    const std::string before = ReadFile(f.TakeoffFilePath());
+    ASSERT_EQ(Items(f.TakeoffFilePath()), std::vector<std::u16string>{u"010 001 3.85*5.70"});
 
     std::vector<std::u16string> rows;
     for (const std::u16string& row : TakeoffFixture::DefaultCatalogRows()) {
@@ -367,16 +372,65 @@ TEST_F(DrawingFolderTest, AFinishTheCatalogueLacksIsLeftOutOfTheOutputAndNamed) 
     WriteFile(f.DataFolderPath() / "RLMMst.DAT", TakeoffFixture::Cp932Lines(rows));
     StartWithoutDrawing();
     Open(drawing);
-    Dialogs().AnswerMsgBox(forms::vbOK,
-                           u"次の仕上はマスタ情報に見付からないため、拾い出しデータファイル[" +
-                               Wide(f.TakeoffFilePath()) +
-                               u"]に出力しませんでした。\r\n\r\n部位コード[010] 仕上コード[001]");
+    for (const int answer : {forms::vbCancel, forms::vbOK}) {
+        SCOPED_TRACE(answer == forms::vbOK ? "OK" : "Cancel");
+        Dialogs().AnswerMsgBox(
+            answer, u"次の仕上はマスタ情報に見付からないため、拾い出しデータファイル[" +
+                        Wide(f.TakeoffFilePath()) +
+                        u"]に出力できません。\r\n\r\n部位コード[010] 仕上コード[001]"
+                        u"\r\n\r\nこれらの仕上を除いて拾い出しデータファイルを書き換えますか？"
+                        u"\r\n[キャンセル]を選ぶと、拾い出しデータファイルは今のまま残ります。");
+        const std::size_t shown = Dialogs().Messages().size();
+        Save();
+        EXPECT_EQ(Dialogs().Messages().size(), shown + 1);
+        EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+        if (answer == forms::vbCancel) {
+            EXPECT_EQ(ReadFile(f.TakeoffFilePath()), before);
+        } else {
+            const std::vector<OutputRoom> output = RoomsOfOutput(f.TakeoffFilePath());
+            ASSERT_EQ(output.size(), 1u);
+            EXPECT_EQ(output[0].Name, u"事務室");
+            EXPECT_TRUE(output[0].Items.empty());
+        }
+    }
+}
+
+// 名前をつけて保存 into a folder without a catalogue takes the catalogue along; a folder that
+// has lost it since opens with the copy the drawing holds, and says so. Either way the next
+// save writes every measured item.
+TEST_F(DrawingFolderTest, ADrawingSavedIntoANewFolderOpensThereWhole) {
+    MeasuredRoom(0, 0, 3850, 5700, u"1", u"事務室");
     Save();
-    EXPECT_EQ(Dialogs().Messages().size(), 1u);
-    const std::vector<OutputRoom> output = RoomsOfOutput(f.TakeoffFilePath());
-    ASSERT_EQ(output.size(), 1u);
-    EXPECT_EQ(output[0].Name, u"事務室");
-    EXPECT_TRUE(output[0].Items.empty());
+    const fs::path moved = Folder("新しい現場", false) / "移動.QDX";
+    SaveAs(moved);
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    ASSERT_TRUE(fs::exists(moved.parent_path() / "RLMMst.DAT"));
+    EXPECT_EQ(ReadFile(moved.parent_path() / "RLMMst.DAT"), m_catalog);
+    const std::vector<std::u16string> whole{u"010 001 3.85*5.70"};
+    EXPECT_EQ(Items(OutputOf(moved)), whole);
+
+    StartWithoutDrawing();
+    Open(moved);
+    EXPECT_EQ(mdlCommon::g_nCatalogRowCount,
+              static_cast<std::int32_t>(TakeoffFixture::DefaultCatalogRows().size()));
+    Save();
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    EXPECT_EQ(Items(OutputOf(moved)), whole);
+
+    fs::remove(moved.parent_path() / "RLMMst.DAT");
+    StartWithoutDrawing();
+    Dialogs().AnswerFileDialog({Wide(moved)});
+    Dialogs().AnswerMsgBox(forms::vbOK, u"図面のフォルダ[" + Wide(moved.parent_path()) +
+                                            u"]にマスタ情報(RLMMst.DAT)が見付かりません。"
+                                            u"図面に保存されているマスタ情報を使います。");
+    Run(CommandId::FileOpenQDX);
+    UseHatch();
+    EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(mdlCommon::g_nCatalogRowCount,
+              static_cast<std::int32_t>(TakeoffFixture::DefaultCatalogRows().size()));
+    Save();
+    EXPECT_EQ(Items(OutputOf(moved)), whole);
+    ExpectAuditClean(f, "reopened without the folder's catalogue");
 }
 
 // 部屋No.一括編集 writes the output files of the drawings it renumbers by the same rule as the
@@ -428,6 +482,56 @@ TEST_F(DrawingFolderTest, RenumberNamesTheFinishesItLeavesOutOfEachOutputFile) {
         EXPECT_TRUE(rooms[0].Items.empty());
     }
     ExpectAuditClean(f, "renumbered");
+}
+
+// A plan imported while another drawing is open: its first 図面保存 asks where it goes,
+// starting in the plan's folder, and writes nothing beside the drawing before it. The new
+// folder gets the catalogue along with the drawing.
+TEST_F(DrawingFolderTest, TheFirstSaveOfAnImportedPlanAsksWhereItGoes) {
+    MeasuredRoom(0, 0, 3850, 5700, u"1", u"事務室");
+    Save();
+    const fs::path site = Folder("現場A", false);
+    const fs::path dxf = site / "PLAN1.DXF";
+    std::string lines;
+    const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        lines += "0\nLINE\n8\nWALL\n10\n" + std::to_string(corners[i][0]) + "\n20\n" +
+                 std::to_string(corners[i][1]) + "\n30\n0.0\n11\n" +
+                 std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) +
+                 "\n31\n0.0\n";
+    }
+    WriteFile(dxf, "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n");
+    const auto before = Snapshot({f.DataFolderPath()});
+
+    if (!drawingfile::NothingToSave(H().Control())) {
+        Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    }
+    Dialogs().AnswerFileDialog({Wide(dxf)});
+    Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
+    Run(CommandId::FileOpenNEW);
+    UseHatch();
+    Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText("txtDrawName", u"PLAN1");
+        d.SetText("txtHeight", u"2500");
+        d.Click("cmdOK");
+    });
+    Run(CommandId::BaseDataSet);
+    ASSERT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+
+    Dialogs().AnswerFileDialog({Wide(site / "PLAN1.QDX")});
+    Save();
+    ASSERT_FALSE(Dialogs().FileDialogs().empty());
+    EXPECT_EQ(Dialogs().FileDialogs().back().m_Kind, forms::FileDialogKind::Save);
+    EXPECT_EQ(Dialogs().FileDialogs().back().m_InitDir, Wide(site));
+    EXPECT_EQ(Snapshot({f.DataFolderPath()}), before);
+    EXPECT_TRUE(fs::exists(site / "PLAN1.QDX"));
+    EXPECT_TRUE(fs::exists(site / "RLMDataPLAN1.dat"));
+    EXPECT_EQ(ReadFile(site / "RLMMst.DAT"), m_catalog);
+    EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(site));
+    const std::size_t dialogs = Dialogs().FileDialogs().size();
+    Save();
+    EXPECT_EQ(Dialogs().FileDialogs().size(), dialogs) << "the next save writes where the first did";
+    ExpectAuditClean(f, "imported plan saved in its own folder");
 }
 
 // The same start, then a plan from a DXF file: 図面保存 asks for the folder as save-as does,

@@ -211,6 +211,7 @@ void TakeoffFixture::ResetProgramState() {
     // or renumbering writes.
     mdlDevelopTools::UnlockDrawingFile();
     mdlGlobal::g_sDrawingFile.clear();
+    mdlGlobal::g_sUnsavedImportFolder.clear();
 }
 
 } // namespace takeofftest

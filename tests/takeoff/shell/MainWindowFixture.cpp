@@ -68,6 +68,8 @@ void MainWindowFixture::SetUp() {
     mdlGlobal::g_sDrawingName.clear();
     mdlGlobal::g_sDataFolder.clear();
     mdlGlobal::g_sDrawingFolder.clear();
+    mdlGlobal::g_sDrawingFile.clear();
+    mdlGlobal::g_sUnsavedImportFolder.clear();
     mdlGlobal::g_bPrinting = false;
     mdlGlobal::g_bNeedScaleCorrection = false;
     mdlGlobal::g_bNewNeedScaleCorrection = false;

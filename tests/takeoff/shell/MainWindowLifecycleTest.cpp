@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "document/ProgramFolder.h"
+#include "files/DrawingFileBinding.h"
 #include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/VelmoraAccess.h"
@@ -27,6 +28,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -115,10 +117,21 @@ TEST_F(MainWindowLifecycle, StartsOnTheDrawingOfTheCommandLine) {
     EXPECT_GT(m_window->View()->Velmora().GetElementCount(), 0);
     EXPECT_EQ(mdlGeneral::PromptLine(), kStartPrompt);
 
-    // Closing a named drawing asks to save it; Cancel closes without saving.
-    AnswerSaveCheck(u"現在の図面「SAMPLE」を保存します。よろしいですか？", false);
+    // Untouched, it is bound as 開く binds a drawing: neither the first 開く nor the close asks
+    // to save it, and its file stays as it was.
+    const auto bytes = [&] {
+        std::ifstream in(sample, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    mdlCmdManager::RegisterCommand(CommandId::FileOpenQDX, nullptr);
+    m_seam.CancelFileDialog();
+    m_window->MenuItem(QStringLiteral("mnuFileOpenQDX"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(m_seam.PendingAnswers(), 0u);
     EXPECT_TRUE(m_window->close());
-    EXPECT_TRUE(m_rec->Started.empty());
+    EXPECT_TRUE(m_seam.Forms().empty());
+    EXPECT_EQ(bytes(), before);
     EXPECT_FALSE(mdlDevelopTools::g_bFileLocked);
 }
 
@@ -283,7 +296,7 @@ TEST_F(MainWindowLifecycle, RealPlansAreShownWholeInTheWindow) {
         // Imported as base drawing through the new-drawing menu, as a user does.
         if (mdlGlobal::g_sDrawingName.empty()) {
             m_seam.AnswerMsgBox(forms::vbOK); // the unnamed import before it is not kept
-        } else {
+        } else if (!drawingfile::NothingToSave(m_window->View()->VelmoraControl())) {
             m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
         }
         m_seam.AnswerFileDialog({WidePath(data / name)});

@@ -20,9 +20,15 @@
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/text/Cp932.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace listtest {
 namespace {
@@ -473,6 +479,34 @@ TEST_F(ListCommandTest, TheLayerPopupStandsAsideWhileTheListShows) {
     EXPECT_FALSE(mdlGlobal::g_bListWindowWaiting);
     mdlGlobal::g_bLayerPopupShown = false;
     popup.Hide();
+}
+
+// The list fills the screen with its frame, title bar included, so that its minimise and
+// close buttons are in reach, and leaves the strip at the bottom for the drawing's prompt
+// line. The frame is larger than the inside only under a window manager: run this on a virtual
+// display with one to see the title bar placed.
+TEST_F(ListCommandTest, TheListsFrameLiesOnTheScreen) {
+    AddOfficeRoom(d);
+    QRect frame;
+    OnList(d, [&frame](forms::FormDriver& f, GridDriver&) {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        frame = f.GetForm().frameGeometry();
+        if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromLocal8Bit(out) + QStringLiteral("/list-frame.png"));
+        }
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    OpenList(d);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // (A screen narrower than the list's least width lets it run over the right edge.)
+    EXPECT_EQ(frame.topLeft(), available.topLeft())
+        << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height() << " on " << available.width() << "x" << available.height();
+    EXPECT_LE(frame.bottom(), available.bottom() - 20) << "the prompt line's strip stays free";
 }
 
 } // namespace

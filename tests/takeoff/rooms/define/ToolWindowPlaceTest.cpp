@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdlib>
+
 namespace definetest {
 namespace toolwindowplace {
 
@@ -43,6 +45,10 @@ protected:
         H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [=, this](forms::FormDriver& d) {
             *dialogFrame = d.GetForm().frameGeometry();
             *toolFrame = ToolFrame();
+            if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QString::fromLocal8Bit(out) + QStringLiteral("/room-dialog.png"));
+            }
             d.SetText("txtRoomName", name);
             d.Click("cmdOK");
         });
@@ -86,7 +92,9 @@ TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
     QRect dialog;
     QRect tool;
     RectangleRoom(u"倉庫", &dialog, &tool);
-    EXPECT_EQ(tool.topLeft(), dragged);
+    // Where the room dialog opens over that place, the window steps aside for it meanwhile.
+    EXPECT_TRUE(tool.topLeft() == dragged || !dialog.intersects(QRect(dragged, tool.size())));
+    EXPECT_FALSE(dialog.intersects(tool));
     EXPECT_FALSE(Window().IsShown()) << "the finished command hid it";
 
     // The next room: the window opens where the user left it, not at the drawing's corner.
@@ -96,6 +104,36 @@ TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
     takeofftest::ExpectAuditClean(F(), "second command ended");
+}
+
+// Dragged over the middle of the screen, where the room dialog opens: the window steps aside
+// while the dialog is shown, so that none of its boxes is hidden, and goes back to where the
+// user left it once the dialog closes.
+TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint dragged = screen.center() - QPoint(60, 30);
+    Window().Window()->move(dragged);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
+
+    QRect dialog;
+    QRect tool;
+    RectangleRoom(u"倉庫", &dialog, &tool);
+    ASSERT_FALSE(dialog.isEmpty());
+    EXPECT_FALSE(dialog.intersects(tool))
+        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width()
+        << "x" << dialog.height() << " is covered by the window at " << tool.x() << ","
+        << tool.y();
+    EXPECT_TRUE(screen.contains(tool)) << "the window stays on the screen";
+    EXPECT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged) << "stepping aside is no user's move";
+
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    EXPECT_EQ(ToolFrame().topLeft(), dragged);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
 }
 
 } // namespace toolwindowplace
