@@ -374,12 +374,12 @@ protected:
         ExpectPlanQuantities("rotation reset");
     }
 
-    // 図面保存, then 開く on the saved file.
+    // 図面保存, which for a plan never saved asks where it goes, then 開く on the saved file.
     void SaveAndReopen() {
-        Run(CommandId::AutoGather);
+        const fs::path saved = f.DataFolderPath() / (std::u16string(kDrawingName) + u".QDX");
+        Dialogs().AnswerFileDialog({saved.u16string()});
         Run(CommandId::FileSave);
         ASSERT_EQ(H().Depth(), 0);
-        const fs::path saved = f.DataFolderPath() / (std::u16string(kDrawingName) + u".QDX");
         ASSERT_TRUE(fs::exists(saved));
         ExpectAuditClean(f, "saved");
         if (!drawingfile::NothingToSave(H().Control())) {
@@ -398,6 +398,11 @@ protected:
     // 4.00, its floor 20.00 m2 and its wall the four sides times the wall height.
     void ExpectPlanQuantities(const std::string& step) {
         SCOPED_TRACE(step);
+        // An imported plan not saved yet has no folder: its output file comes with the first
+        // save, and the quantities are read from it after the reopen.
+        if (!mdlGlobal::g_sUnsavedImportFolder.empty()) {
+            return;
+        }
         Run(CommandId::AutoGather);
         TakeoffFile out;
         std::string error;

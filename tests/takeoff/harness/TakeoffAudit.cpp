@@ -552,11 +552,10 @@ void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
         }
         const double read = runtime::CDbl(value).Value();
         const std::int16_t decimals = row.Mode == 1 ? d.LengthDecimals : d.AreaDecimals;
-        // A count is a whole number, as the list shows it: compared exactly.
-        const double shownValue = row.Mode == 2 ? std::nearbyint(row.Value) : row.Value;
-        // The label shows the row's total rounded once, as the list and the output file do.
+        // The label shows the row's total rounded once, as the list and the output file do; a
+        // count's total is the count times its factor exactly (3*0.5 is 1.5).
         const double tolerance = 1e-9;
-        if (std::abs(read - (row.Mode == 2 ? shownValue : Rounded(shownValue, decimals))) >
+        if (std::abs(read - (row.Mode == 2 ? row.Value : Rounded(row.Value, decimals))) >
             tolerance) {
             Add(findings, 3, e, rec, detail,
                 "the label shows the value " + Utf8(value) + ", the row's is " + Num(row.Value));
@@ -566,8 +565,7 @@ void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
 
 // ---- Rule 5 ----
 
-void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int16_t>& gone,
-                 std::vector<AuditFinding>& findings) {
+void CheckOwners(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
     VelmoraDocumentControl& doc = f.Document();
     for (const auto& [rec, room] : d.Rooms) {
         if (room.Outline.empty()) {
@@ -609,8 +607,7 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int
         }
     }
     for (const auto& [key, row] : d.Rows) {
-        if (!d.Rooms.contains(row.Rec) &&
-            std::find(gone.begin(), gone.end(), row.Rec) == gone.end()) {
+        if (!d.Rooms.contains(row.Rec)) {
             Add(findings, 5, row.First().Element, row.Rec, row.Detail,
                 "a takeoff row of a room that is not on the drawing (" +
                     std::to_string(row.Figures.size()) + " figures)");
@@ -1393,7 +1390,7 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     const DrawingState before = StateOf(f);
     const audit::Drawing d = audit::ReadDrawing(f, findings);
     audit::CheckQuantities(f, d, findings);
-    audit::CheckOwners(f, d, options.RoomsGone, findings);
+    audit::CheckOwners(f, d, findings);
     audit::CheckLabels(f, d, findings);
     audit::CheckHatches(f, d, findings);
     audit::CheckDeductions(f, d, findings);

@@ -74,9 +74,6 @@ struct AuditOptions {
     bool Lists = true;
     // Run the automatic takeoff and compare the output file (rule 4).
     bool OutputFile = true;
-    // Rooms (record numbers) deleted with their takeoff figures kept, as Esc at the name of a
-    // room taken off in its own command leaves them: their rows have no room by design.
-    std::vector<std::int16_t> RoomsGone;
     // The rooms whose lists an earlier audit of this drawing read clean, each with what the
     // audit read of it (its elements' records and places, their formulas, the settings): a
     // room read the same again shows the same lists, and is not opened again. Null: every

@@ -139,7 +139,7 @@ std::u16string ShownTotal(const Row& row) {
         return runtime::Format(row.Quantity, u"0.00");
     }
     if (row.Mode == 2) {
-        return runtime::CStr(static_cast<long long>(std::nearbyint(row.Value)));
+        return mdlCommon::CountTotalText(row.Value);
     }
     return runtime::Format(row.Value, u"0.00");
 }
@@ -395,6 +395,11 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
 // ---- Rule 4 ----
 
 void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
+    // A plan imported and not saved yet has no folder of its own: no output file is written
+    // for it until its first save says where it goes.
+    if (!mdlGlobal::g_sUnsavedImportFolder.empty()) {
+        return;
+    }
     VelmoraDocumentControl& doc = f.Document();
     // The output file of the drawing as the program now knows it: open and save-as move it to
     // another folder or name than the fixture's first one.

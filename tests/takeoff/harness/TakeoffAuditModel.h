@@ -71,8 +71,7 @@ Drawing ReadDrawing(TakeoffFixture& f, std::vector<AuditFinding>& findings);
 // Rule 1, 3, 5, 6, 7 and 8 over the reading.
 void CheckQuantities(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
-void CheckOwners(TakeoffFixture& f, const Drawing& d, const std::vector<std::int16_t>& gone,
-                 std::vector<AuditFinding>& findings);
+void CheckOwners(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 // Rule 7: the step Undo would take back now changes the drawing.
 void CheckUndoStep(TakeoffFixture& f, std::vector<AuditFinding>& findings);
