@@ -60,6 +60,20 @@ void PlanBuilder::CancelMaster(CommandHarness& harness) {
                                  [](forms::FormDriver& d) { d.Click("cmdCancel"); });
 }
 
+void PlanBuilder::StartRectangle(CommandHarness& harness, std::int16_t kind,
+                                 const std::u16string& name,
+                                 std::function<void(forms::FormDriver&)> answer) {
+    AnswerMaster(harness, u"");
+    harness.Start(CommandOf(kind));
+    ModelessDriver window(harness, "frmCmdRoomDataSet");
+    window.SetChecked("optKukei", true);
+    window.SetChecked("chkArc", false);
+    harness.Dialogs().AnswerForm(DialogName(kind), [answer, name](forms::FormDriver& d) {
+        d.SetText("txtRoomName", name);
+        answer(d);
+    });
+}
+
 std::string PlanBuilder::DialogName(std::int16_t kind) {
     switch (kind) {
     case 1:

@@ -20,8 +20,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace forms {
+class FormDriver;
+}
 
 namespace takeofftest {
 
@@ -71,6 +76,12 @@ public:
     static void AnswerMaster(CommandHarness& harness, const std::u16string& master);
     // Queues "キャンセル" in the master list.
     static void CancelMaster(CommandHarness& harness);
+
+    // Starts the room command of a kind with the rectangle method and no arc, the master
+    // list answered with none; the room data dialog gets the name typed, then `answer`.
+    static void StartRectangle(CommandHarness& harness, std::int16_t kind,
+                               const std::u16string& name,
+                               std::function<void(forms::FormDriver&)> answer);
 
     // The name of the room data dialog of a kind.
     static std::string DialogName(std::int16_t kind);

@@ -89,16 +89,8 @@ protected:
     // The area command of a kind, the rectangle method, the name typed; the room dialog's
     // first answer is `button` (仕上拾い: "cmdFinishDef", 値の修正: "cmdEdit").
     void Start(std::int16_t kind, const std::u16string& name, const char* button) {
-        PlanBuilder::AnswerMaster(H(), u"");
-        H().Start(PlanBuilder::CommandOf(kind));
-        ModelessDriver window(H(), "frmCmdRoomDataSet");
-        window.SetChecked("optKukei", true);
-        window.SetChecked("chkArc", false);
-        H().Dialogs().AnswerForm(PlanBuilder::DialogName(kind),
-                                 [name, button](forms::FormDriver& d) {
-                                     d.SetText("txtRoomName", name);
-                                     d.Click(button);
-                                 });
+        PlanBuilder::StartRectangle(H(), kind, name,
+                                    [button](forms::FormDriver& d) { d.Click(button); });
     }
     // The takeoff's finish choice: the first finish of the floor (a miscellaneous area lists
     // only its own items, without a part), measured by range; then 終了 at the confirmation.

@@ -87,16 +87,7 @@ protected:
     // the name and then `answer`.
     void StartRectangle(std::int16_t kind, std::function<void(forms::FormDriver&)> answer,
                         std::u16string name = u"事務室") {
-        PlanBuilder::AnswerMaster(H(), u"");
-        H().Start(PlanBuilder::CommandOf(kind));
-        ModelessDriver window(H(), "frmCmdRoomDataSet");
-        window.SetChecked("optKukei", true);
-        window.SetChecked("chkArc", false);
-        H().Dialogs().AnswerForm(PlanBuilder::DialogName(kind),
-                                 [answer, name](forms::FormDriver& d) {
-                                     d.SetText("txtRoomName", name);
-                                     answer(d);
-                                 });
+        PlanBuilder::StartRectangle(H(), kind, name, std::move(answer));
     }
     static void Takeoff(forms::FormDriver& d) { d.Click("cmdFinishDef"); }
     static void Enlarge(forms::FormDriver& d) {
