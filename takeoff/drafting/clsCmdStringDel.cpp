@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr std::int16_t kRubberRectangle = 7;
+
 constexpr char16_t kPickPrompt[] = u"削除を行なうコメントを選択します";
 
 void MakeStringPickable(CVelmoraCtrl& control) {
@@ -39,16 +41,20 @@ bool clsCmdStringDel::StartDeletePick() {
     return true;
 }
 
-void clsCmdStringDel::SetDeleteMask(frmCADView& form) {
+std::int32_t clsCmdStringDel::SelectDeletable(frmCADView& form, double x1, double y1, double x2,
+                                              double y2) {
     CVelmoraCtrl& control = form.VelmoraControl();
     control.ClearSelect();
-    control.ClearElementMask();
+    ElementMaskScope mask(control);
     // Strings, leader lines and arrowheads; and polylines, for the frame of a legend, which
     // goes on "String" too (KeepDeletable leaves the polylines of other layers alone).
-    std::int16_t types[] = {11, 2, 17, 5};
-    control.SetElementMask(1, 4, types);
-    std::vector<std::int16_t> layers = CommentLayers::Numbers(form.Document(), {u"String"});
-    control.SetElementMask(2, static_cast<std::int16_t>(layers.size()), layers.data());
+    const std::int16_t types[] = {11, 2, 17, 5};
+    mask.Set(ElementMaskScope::Types, types);
+    mask.Set(ElementMaskScope::Layers, CommentLayers::Numbers(form.Document(), {u"String"}));
+    control.SetSelectMode(0);
+    return mdlCommon::SelectWithHidden(form.Document(), false, x1, y1, x2, y2, 1) < 1
+               ? 0
+               : KeepDeletable(form);
 }
 
 std::int32_t clsCmdStringDel::KeepDeletable(frmCADView& form) {
@@ -74,10 +80,7 @@ bool clsCmdStringDel::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u
                                   double& /*Value*/, std::int16_t& /*Button*/, double& X,
                                   double& Y) {
     if (EvtId == CommandEventId::Cancel) {
-        if (m_rubber && Form != nullptr) {
-            Form->VelmoraControl().ResetRubber();
-        }
-        m_rubber = false;
+        m_rubber.reset();
         mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::None;
         return true;
     }
@@ -92,17 +95,10 @@ bool clsCmdStringDel::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u
         mdlDevelopTools::SaveRestoreTakeoffLayerStates(false);
         MakeStringPickable(control);
         mdlDevelopTools::SaveRestoreTakeoffLayerStates(true);
-        SetDeleteMask(form);
-        control.SetSelectMode(0);
-        const std::int32_t found =
-            mdlCommon::SelectWithHidden(form.Document(), false, X, Y, X, Y, 1) < 1
-                ? 0
-                : KeepDeletable(form);
-        control.ClearElementMask();
+        const std::int32_t found = SelectDeletable(form, X, Y, X, Y);
         if (found < 1) {
             control.SetFixedPoint(1, X, Y);
-            control.SetRubber(7);
-            m_rubber = true;
+            m_rubber.emplace(control, kRubberRectangle);
             m_x = X;
             m_y = Y;
             mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
@@ -114,20 +110,11 @@ bool clsCmdStringDel::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u
         control.ReDraw();
         return false;
     }
-    if (m_rubber) {
-        control.ResetRubber();
-        m_rubber = false;
-    }
+    m_rubber.reset();
     {
         mdlCommon::AttrScope attributes(form.Document());
         MakeStringPickable(control);
-        SetDeleteMask(form);
-        control.SetSelectMode(0);
-        const std::int32_t found =
-            mdlCommon::SelectWithHidden(form.Document(), false, m_x, m_y, X, Y, 1) < 1
-                ? 0
-                : KeepDeletable(form);
-        control.ClearElementMask();
+        const std::int32_t found = SelectDeletable(form, m_x, m_y, X, Y);
         if (found < 1) {
             mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
         } else {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/StateScopes.h"
 
 #include <cstdint>
+#include <optional>
 
 class clsCmdStringDel : public ICommand {
 public:
@@ -20,7 +22,9 @@ public:
 
 private:
     bool StartDeletePick();
-    void SetDeleteMask(frmCADView& form);
+    // Selects what lies between the two points under the delete mask (cleared again); the
+    // number of elements left selected.
+    std::int32_t SelectDeletable(frmCADView& form, double x1, double y1, double x2, double y2);
     // Takes the polylines of other layers than "String" out of the selection; the number of
     // elements left selected.
     static std::int32_t KeepDeletable(frmCADView& form);
@@ -28,5 +32,5 @@ private:
     std::int16_t m_step = 0;
     double m_x = 0.0;
     double m_y = 0.0;
-    bool m_rubber = false;
+    std::optional<RubberBandScope> m_rubber;
 };
