@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <unistd.h>
 
@@ -180,6 +181,31 @@ TakeoffFixture::~TakeoffFixture() {
 
 VelmoraDocumentControl& TakeoffFixture::Document() {
     return m_harness.View().Document();
+}
+
+namespace {
+std::filesystem::path ShippedFolder() {
+    return std::filesystem::path(VT_SOURCE_DIR) / "data";
+}
+} // namespace
+
+TakeoffFixture::Options TakeoffFixture::ShippedOptions() {
+    Options o;
+    o.CatalogRows = cp932::ToWideLines(harness::ReadFile(ShippedFolder() / "RLMMst.DAT"));
+    o.MasterLines = cp932::ToWideLines(harness::ReadFile(ShippedFolder() / "RLMST.DAT"));
+    return o;
+}
+
+void TakeoffFixture::InstallShippedFiles(const std::vector<std::string>& missing) const {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(ShippedFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(missing.begin(), missing.end(), name) == missing.end()) {
+            fs::copy_file(entry.path(), m_program / name, fs::copy_options::overwrite_existing);
+        } else {
+            fs::remove(m_program / name);
+        }
+    }
 }
 
 std::filesystem::path TakeoffFixture::DrawingFilePath() const {

@@ -65,6 +65,11 @@ public:
     static std::vector<std::u16string> DefaultCatalogRows();
     // One master, "事務室", holding the five finishes of the catalogue, all chosen.
     static std::vector<std::u16string> DefaultMasterLines();
+    // The catalogue and the member master as the program ships them (data/).
+    static Options ShippedOptions();
+    // Every file of the shipped data folder over the program folder's own, less those named in
+    // `missing`, which are removed: the program folder as the program installs it.
+    void InstallShippedFiles(const std::vector<std::string>& missing = {}) const;
     // The lines in code page 932, each ended by CR LF.
     static std::string Cp932Lines(const std::vector<std::u16string>& lines);
 

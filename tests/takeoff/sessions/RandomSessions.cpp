@@ -99,35 +99,11 @@ takeofftest::TakeoffFixture::Options SessionCatalogue() {
     return o;
 }
 
-// The shipped data folder: its catalogue and masters as the fixture's rows.
-std::vector<std::u16string> ShippedLines(const char* name) {
-    std::ifstream in(std::filesystem::path(VT_SOURCE_DIR) / "data" / name, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(cp932::ToWide(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 takeofftest::TakeoffFixture::Options Catalogue(const Plan& plan) {
     if (!plan.Shipped) {
         return SessionCatalogue();
     }
-    takeofftest::TakeoffFixture::Options o;
-    o.CatalogRows = ShippedLines("RLMMst.DAT");
-    o.MasterLines = ShippedLines("RLMST.DAT");
-    return o;
+    return takeofftest::TakeoffFixture::ShippedOptions();
 }
 
 // The part whose row a row delete, clear or copy takes: A 0 to 7 one of the four parts, A 8
@@ -359,12 +335,7 @@ public:
         if (m_plan.Shipped) {
             // The rest of the data folder as installed: HATCH.INI, the mark parts and the
             // drawing defaults, which a new drawing takes (its hatch among them).
-            const std::filesystem::path shipped = std::filesystem::path(VT_SOURCE_DIR) / "data";
-            for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
-                std::filesystem::copy_file(entry.path(),
-                                           f.ProgramFolderPath() / entry.path().filename(),
-                                           std::filesystem::copy_options::skip_existing);
-            }
+            f.InstallShippedFiles();
             mdlCommon::LoadDrawingDefaults(Doc());
             mdlCommon::LoadPartMarkFiles();
         } else {

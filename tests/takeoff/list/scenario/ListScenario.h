@@ -120,40 +120,14 @@ protected:
     struct Shipped {
         std::vector<std::string> missing;
     };
-    explicit ListScenario(const Shipped& shipped) : f(ShippedOptions()) {
-        namespace fs = std::filesystem;
-        const fs::path data = fs::path(VT_SOURCE_DIR) / "data";
-        for (const auto& entry : fs::directory_iterator(data)) {
-            const std::string name = entry.path().filename().string();
-            if (std::find(shipped.missing.begin(), shipped.missing.end(), name) ==
-                shipped.missing.end()) {
-                fs::copy_file(entry.path(), f.ProgramFolderPath() / name,
-                              fs::copy_options::overwrite_existing);
-            } else {
-                fs::remove(f.ProgramFolderPath() / name);
-            }
-        }
-        fs::copy_file(data / "RLMMst.DAT", f.DataFolderPath() / "RLMMst.DAT",
-                      fs::copy_options::overwrite_existing);
+    explicit ListScenario(const Shipped& shipped)
+        : f(takeofftest::TakeoffFixture::ShippedOptions()) {
+        f.InstallShippedFiles(shipped.missing);
+        std::filesystem::copy_file(std::filesystem::path(VT_SOURCE_DIR) / "data" / "RLMMst.DAT",
+                                   f.DataFolderPath() / "RLMMst.DAT",
+                                   std::filesystem::copy_options::overwrite_existing);
         mdlCommon::LoadPartMarkFiles();
         MakeRoom();
-    }
-    static takeofftest::TakeoffFixture::Options ShippedOptions() {
-        const auto lines = [](const char* name) {
-            std::ifstream in(std::filesystem::path(VT_SOURCE_DIR) / "data" / name,
-                             std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-            std::vector<std::u16string> result = cp932::ToWideLines(bytes);
-            while (!result.empty() && result.back().empty()) {
-                result.pop_back();
-            }
-            return result;
-        };
-        takeofftest::TakeoffFixture::Options options;
-        options.CatalogRows = lines("RLMMst.DAT");
-        options.MasterLines = lines("RLMST.DAT");
-        return options;
     }
     void MakeRoom() {
         RegisterListCommands();

@@ -8,7 +8,6 @@
 #include "measure/mdlCommonInputSteps.h"
 
 #include "document/DocumentControl.h"
-#include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
@@ -23,20 +22,16 @@
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
-#include "harness/TestFiles.h"
 
 #include "platform/forms/qt/ScriptedModalSeam.h"
-#include "platform/text/Cp932.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using takeofftest::GridDriver;
 using takeofftest::ModelessDriver;
 using takeofftest::PlanBuilder;
@@ -48,28 +43,14 @@ constexpr std::int16_t InsideRoom = 0;
 constexpr std::int16_t MiscArea = 1;
 constexpr std::int16_t OutsideArea = 2;
 
-fs::path Shipped() {
-    return fs::path(VT_SOURCE_DIR) / "data";
-}
-
-TakeoffFixture::Options ShippedCatalogue() {
-    TakeoffFixture::Options o;
-    o.CatalogRows = cp932::ToWideLines(harness::ReadFile(Shipped() / "RLMMst.DAT"));
-    o.MasterLines = cp932::ToWideLines(harness::ReadFile(Shipped() / "RLMST.DAT"));
-    return o;
-}
-
 class AreasScenario : public ::testing::Test {
 protected:
-    AreasScenario() : f(ShippedCatalogue()) {
+    AreasScenario() : f(TakeoffFixture::ShippedOptions()) {
         mdlCommon::ResetInputStepState();
         MeasureHistory::Clear();
         // Every shipped file over the fixture's own: the drawing then takes the shipped
         // settings and hatch pattern, as a new drawing does.
-        for (const auto& entry : fs::directory_iterator(Shipped())) {
-            fs::copy_file(entry.path(), ProgramFolder() / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
-        }
+        f.InstallShippedFiles();
         mdlCommon::LoadDrawingDefaults(f.Document());
     }
     ~AreasScenario() override {
