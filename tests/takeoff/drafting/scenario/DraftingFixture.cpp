@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace draftingscenario {
 
@@ -39,11 +38,11 @@ DraftingOnTakeoff::~DraftingOnTakeoff() {
 }
 
 takeofftest::PlanBuilder::Room DraftingOnTakeoff::MakeRoom() {
-    // A hatch pattern of one line family, current for the area figures.
+    // The program's own hatch patterns, なし current for the area figures as at 1:100.
     const std::filesystem::path pattern = f.ProgramFolderPath() / "HATCH.INI";
-    std::ofstream(pattern) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
-                              "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
-    Doc().SetHatchInfo(pattern.u16string(), u"DIAG", 0.0, 1.0);
+    std::filesystem::copy_file(std::filesystem::path(VT_SOURCE_DIR) / "data" / "HATCH.INI", pattern,
+                               std::filesystem::copy_options::overwrite_existing);
+    Doc().SetHatchInfo(pattern.u16string(), u"なし", 0.0, 10.0);
     const takeofftest::PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000);
     // Labels wanted, 300 high.
     UserAreaBytes settings = Doc().ReadDrawingArea();
