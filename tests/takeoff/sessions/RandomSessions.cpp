@@ -2206,15 +2206,39 @@ double Fraction(std::mt19937_64& rng, double lo, double hi) {
 }
 
 const char* KindName(Kind kind) {
-    static const char* const names[] = {"NewRoom",  "ListRange", "ListType",   "RowDelete",
-                                        "FitPlace", "FitDelete", "RoomDelete", "RoomMove",
-                                        "EscMid",   "Undo",      "Redo",       "SaveReopen",
-                                        "AutoTakeoff", "RowClear", "RowCopy", "FormulaPaste",
-                                        "Opening",  "FitMove",   "FitCopy",    "RoomCopy",
-                                        "RoomTurn", "RoomTakeoff", "SaveAs", "AreaChange",
-                                        "Renumber", "RoomDataEdit", "ItemCopy", "FinishChange",
-                                        "Offset", "Composite"};
-    return names[static_cast<int>(kind)];
+    switch (kind) {
+    case Kind::NewRoom: return "NewRoom";
+    case Kind::ListRange: return "ListRange";
+    case Kind::ListType: return "ListType";
+    case Kind::RowDelete: return "RowDelete";
+    case Kind::FitPlace: return "FitPlace";
+    case Kind::FitDelete: return "FitDelete";
+    case Kind::RoomDelete: return "RoomDelete";
+    case Kind::RoomMove: return "RoomMove";
+    case Kind::EscMid: return "EscMid";
+    case Kind::Undo: return "Undo";
+    case Kind::Redo: return "Redo";
+    case Kind::SaveReopen: return "SaveReopen";
+    case Kind::AutoTakeoff: return "AutoTakeoff";
+    case Kind::RowClear: return "RowClear";
+    case Kind::RowCopy: return "RowCopy";
+    case Kind::FormulaPaste: return "FormulaPaste";
+    case Kind::Opening: return "Opening";
+    case Kind::FitMove: return "FitMove";
+    case Kind::FitCopy: return "FitCopy";
+    case Kind::RoomCopy: return "RoomCopy";
+    case Kind::RoomTurn: return "RoomTurn";
+    case Kind::RoomTakeoff: return "RoomTakeoff";
+    case Kind::SaveAs: return "SaveAs";
+    case Kind::AreaChange: return "AreaChange";
+    case Kind::Renumber: return "Renumber";
+    case Kind::RoomDataEdit: return "RoomDataEdit";
+    case Kind::ItemCopy: return "ItemCopy";
+    case Kind::FinishChange: return "FinishChange";
+    case Kind::Offset: return "Offset";
+    case Kind::Composite: return "Composite";
+    }
+    return "?";
 }
 
 // Kinds a long run leaves out while a fault they reach is open: TOLVANE_RANDOM_EXCLUDE lists
