@@ -83,8 +83,9 @@ std::int32_t CollectDetailFigureSlots(std::int16_t recNum, std::int16_t detailNu
                                       std::vector<std::int16_t>& slotIndices,
                                       std::vector<std::int32_t>& elements);
 // Writes the record to the element and to every other element of the record's room (room
-// number not 0) whose slot `slot` holds a detail number of one of the record's slots 0 to 8.
-// `unused` is not read. Always true; a slot outside the record raises std::out_of_range.
+// number not 0) whose slot `slot` holds a detail number of one of the record's slots 0 to 8;
+// each of those keeps the deduction lists of the rows it shares with the record. `unused` is
+// not read. Always true; a slot outside the record raises std::out_of_range.
 bool ApplyItemAttrToRoom(DocumentControl& doc, const mdlCommon::FigureRecord& record,
                          std::int16_t slot, std::int16_t unused, std::int32_t elementNo);
 // The highest live element number; 0 for an empty drawing.

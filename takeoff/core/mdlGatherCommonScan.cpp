@@ -180,7 +180,19 @@ bool ApplyItemAttrToRoom(DocumentControl& doc, const mdlCommon::FigureRecord& re
         }
         for (std::size_t k = 0; k < recordSlots; ++k) {
             if (record.Slots[k].nDetailNum == detail) {
-                mdlCommon::WriteFigureRecord(doc, e, record);
+                // Each figure keeps the deduction lists of its own rows: a fitting is listed by
+                // the figures it was deducted from, and a figure that joined the row later (a
+                // range posted to a wall row with a door) lists none. The edited figure's
+                // lists written over the others would drop the door from the row, and its
+                // deletion would leave the door's term behind.
+                mdlCommon::FigureRecord written = record;
+                for (std::size_t j = 0; j < recordSlots && j < other.Slots.size(); ++j) {
+                    if (written.Slots[j].nDetailNum != 0 &&
+                        written.Slots[j].nDetailNum == other.Slots[j].nDetailNum) {
+                        written.Slots[j].sFitsNo = other.Slots[j].sFitsNo;
+                    }
+                }
+                mdlCommon::WriteFigureRecord(doc, e, written);
                 break;
             }
         }

@@ -711,12 +711,11 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
     return made;
 }
 
-int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
-                        const std::u16string& openingFormula, const std::vector<std::int32_t>& skip) {
-    if (openingFormula.empty() || recNum == 0) {
+int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
+                        std::int16_t ownDetail, int kept) {
+    if (term.size() < 2 || recNum == 0) {
         return 0;
     }
-    const std::u16string term = OpeningTerm(openingFormula);
     const auto leftAlone = [](const std::u16string& a) {
         return a.empty() || (a.size() >= 4 && a[1] == u'-' && a[0] == a[2] &&
                              !runtime::IsNumeric(std::u16string(1, a[3])));
@@ -727,11 +726,13 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
             return false;
         }
         std::size_t last = std::u16string::npos;
+        int found = 0;
         for (std::size_t at = FindTerm(formula, term, false); at != std::u16string::npos;
              at = FindTerm(formula, term, false, at + 1)) {
             last = at;
+            ++found;
         }
-        if (last == std::u16string::npos) {
+        if (last == std::u16string::npos || found <= kept) {
             return false;
         }
         formula.erase(last, term.size());
@@ -754,8 +755,7 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const std::int32_t e = numbers[i];
         const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(layers[i]);
-        if (kind < 0 || kind > 2 || std::find(skip.begin(), skip.end(), e) != skip.end() ||
-            doc.GetUserAreaInt(e, R::nRecNum.Position) != recNum) {
+        if (kind < 0 || kind > 2 || doc.GetUserAreaInt(e, R::nRecNum.Position) != recNum) {
             continue;
         }
         FigureRecord record;
@@ -765,7 +765,7 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
         bool changed = false;
         for (std::size_t k = 0; k < UsedSlots(record); ++k) {
             TakeoffSlot& s = record.Slots[k];
-            if (s.nDetailNum == 0) {
+            if (s.nDetailNum == 0 || s.nDetailNum == ownDetail) {
                 continue;
             }
             // Off the area layers a figure keeps its row's quantities in the header.

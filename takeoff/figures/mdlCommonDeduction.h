@@ -31,14 +31,17 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo);
 std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatchNo,
                                     std::int32_t openingNo, bool takeTermOut = true);
 
-// Gives back one deduction of an opening whose row is being deleted: one whole occurrence of
-// the term of `openingFormula` leaves the area and length formulas of every row of room recNum
-// on the takeoff layers, the figures in `skip` (the opening row's own) aside, and the changed
-// rows' quantities are evaluated again in their figure's context and rounded. One occurrence,
-// not all: two openings of one size leave two equal terms, and deleting one keeps the other.
-// Figures sharing a formula text change it once. The number of figures changed.
-int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
-                        const std::u16string& openingFormula, const std::vector<std::int32_t>& skip);
+// Gives back one deduction of an opening whose row is being deleted or cleared: one whole
+// occurrence of `term` (the opening's minus term as its rows hold it, "-(0.90*2.00)") leaves the
+// area and length formulas of every row of room recNum on the takeoff layers that holds more
+// than `kept` of them (the other live openings of that term), the opening row's own slots
+// (detail `ownDetail`) aside, and the changed rows' quantities are evaluated again in their
+// figure's context and rounded. The rows of a composite share their figures with its
+// opening's row: only the slots of other rows are read. One occurrence, not all: two openings
+// of one size leave two equal terms, and deleting one keeps the other. Figures sharing a
+// formula text change it once. The number of figures changed.
+int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
+                        std::int16_t ownDetail, int kept = 0);
 
 // Takes the term of opening figure openingNo out of the area and length formulas of figure
 // targetNo and evaluates the changed rows again; mode 1 takes the opening's area formula as

@@ -12,6 +12,7 @@
 #include "core/mdlMasterIO.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/FigureIndex.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/clsUserAreaFormulaStr.h"
@@ -104,9 +105,36 @@ std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
 }
 
-// Before a row's figures go: what the row deducted from the other rows of its room comes
-// back. An opening row's term leaves their formulas once and their quantities follow; the
-// loop each of its hatches cut out of the room's area hatches is closed again.
+// The minus term slot `slot` of a figure left in the rows it was deducted from, when its row is
+// a deduction: a composite opening or column keeps that term beside its own row ("(0.80*0.50)",
+// deducted as "-(0.80*0.50)") whatever its row measures (a count of places, a reveal); an
+// opening row of the list (no part, no finish) deducted its formula as the figure holds it: the
+// area formula of a hatch or polyline on an area layer, the length formula of a figure on a
+// length or count layer. Empty for any other row, which deducts nothing.
+std::u16string DeductionTerm(DocumentControl& doc, std::int32_t element, std::int16_t slot) {
+    const std::int32_t o = T::SlotOffset(slot);
+    const std::u16string link = doc.ReadElementStr(element, T::sOpeningLink.Position + o);
+    if (!link.empty()) {
+        return u"-" + link;
+    }
+    if (!doc.ReadElementStr(element, T::sPartsCode.Position + o).empty() ||
+        !doc.ReadElementStr(element, T::sFinishCode.Position + o).empty()) {
+        return {};
+    }
+    std::u16string formula;
+    const std::int16_t type = doc.ElementType(element);
+    const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(element));
+    if (kind == 0 && (type == HatchType || type == PolylineType)) {
+        formula = mdlCommon::FetchFormulaString(doc, element, T::sFormulaArea.Position, slot);
+    } else if ((kind == 1 || kind == 2) && type != PartType) {
+        formula = mdlCommon::FetchFormulaString(doc, element, T::sFormulaLength.Position, slot);
+    }
+    return formula.empty() ? std::u16string() : mdlCommon::OpeningTerm(formula);
+}
+
+// Before a row's figures go (deleted or cleared): what the row deducted from the other rows of
+// its room comes back. An opening's term leaves their formulas once and their quantities
+// follow; the loop each of its hatches cut out of the room's area hatches is closed again.
 void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int16_t recNum,
                            std::int16_t detailNum) {
     if (detailNum == 0) {
@@ -119,25 +147,39 @@ void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int
             own.push_back(ref.element);
         }
     }
-    // The term is the row's formula as a deducting figure holds it: the area formula of a
-    // hatch or polyline on an area layer, the length formula of a figure on a length or count
-    // layer (a part instance deducts nothing).
-    std::u16string formula;
+    std::u16string term;
     for (const SlotRef& ref : refs) {
-        const std::int16_t type = doc.ElementType(ref.element);
-        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(ref.element));
-        if (kind == 0 && (type == HatchType || type == PolylineType)) {
-            formula = mdlCommon::FetchFormulaString(doc, ref.element, T::sFormulaArea.Position,
-                                                    ref.slot);
-        } else if ((kind == 1 || kind == 2) && type != PartType) {
-            formula = mdlCommon::FetchFormulaString(doc, ref.element, T::sFormulaLength.Position,
-                                                    ref.slot);
-        }
-        if (!formula.empty()) {
+        term = DeductionTerm(doc, ref.element, ref.slot);
+        if (!term.empty()) {
             break;
         }
     }
-    mdlCommon::GiveBackOpeningTerm(doc, recNum, formula, own);
+    if (!term.empty()) {
+        // Other opening rows of the room with the same term stand for as many of its
+        // occurrences: a row copied in the list is an opening of its own that deducted
+        // nothing, and of two equal openings either may go first.
+        std::vector<std::int16_t> same;
+        const std::vector<std::int32_t> ofRoom = doc.Index().ElementsOfRoom(doc, recNum);
+        for (const std::int32_t e : ofRoom) {
+            const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
+            if (kind < 0 || kind > 2) {
+                continue;
+            }
+            for (std::int16_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
+                const std::int16_t d =
+                    doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
+                if (d == 0 || d == detailNum ||
+                    std::find(same.begin(), same.end(), d) != same.end()) {
+                    continue;
+                }
+                if (DeductionTerm(doc, e, k) == term) {
+                    same.push_back(d);
+                }
+            }
+        }
+        mdlCommon::GiveBackOpeningTerm(doc, recNum, term, detailNum,
+                                       static_cast<int>(same.size()));
+    }
 
     // The hatches of the row that go with it (they carry no other row) give their loops back.
     std::optional<ElementMaskScope> mask;
@@ -259,8 +301,11 @@ bool clsCmdGatherViewEx::ClearRows() {
     MasterRecord set;
     const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
     bool full = false;
+    CVelmoraCtrl* control = m_pView != nullptr ? &m_pView->VelmoraControl() : nullptr;
     for (std::int16_t i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
+        // A cleared row goes from the drawing as a deleted one does, its deductions with it.
+        GiveBackRowDeductions(*doc, control, recNo, details[k]);
         DeleteRowFigures(*doc, recNo, details[k]);
         if (!haveSet) {
             continue;

@@ -41,18 +41,9 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 
 // Kinds whose fault is still open, each with the fault that holds it back (release a kind
 // when its faults are fixed):
-// - ListType: a factor typed on a row whose quantity rounds at the last decimal is rounded
-//   twice (3.85 x 5.70 ceiling, factor 2: the list 43.90, the file 43.89); a factor typed on a
-//   wall row with a door, after a range posted to it, drops the door from the row's deduction
-//   list, so that deleting the door leaves its term "-WD1" in the formula (seed 423).
-// - RowClear: clearing a list opening's own row (seed 313) or a composite opening's row
-//   (seed 401) leaves its term "-(...)" in the rows it was deducted from.
-// - RowDelete: deleting a copied composite opening's row leaves its term in the handrail's
-//   wall row (seed 4).
 // - FitMove: a fitting moved onto its own place records an undo step that changes nothing
 //   (SessionScenario.AFittingMovedOntoItsOwnPlaceRecordsNoUndoStep).
-const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowDelete,
-                                      Kind::FitMove};
+const std::vector<Kind> OpenFaults = {Kind::FitMove};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 65 s of one core; their list openings

@@ -239,9 +239,11 @@ public:
             return true;
         }
         // The list's openings larger together than the ticked row; a wall formula whose
-        // openings are wider together than a length row it is pasted onto.
+        // openings are wider together than a length row it is pasted onto; a formula typed
+        // in the list whose value is negative.
         return notice == u"開口の合計が仕上の数量を超えています。" ||
-               notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。";
+               notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。" ||
+               notice == u"0以上の数値を入力して下さい。";
     }
     // The room commands' refusals.
     static bool IsRoomRefusal(const std::u16string& notice) {
@@ -1147,13 +1149,27 @@ private:
             }
             // An opening row deducts its formula, bracketed, from rows of its room (a formula
             // pasted from the wall carries it too); deleted, it gives one such deduction back
-            // to each of them. The rows alone cannot tell a deduction left behind from one
-            // typed, so the delete is watched here: the occurrences, and the rows holding one.
-            const auto deducted = [this, &room](const std::u16string& term, int skip) {
+            // to each of them, unless other opening rows of that formula (a row copied) stand
+            // for every occurrence a row holds. The rows alone cannot tell a deduction left
+            // behind from one typed, so the delete is watched here: the occurrences before,
+            // and those due after.
+            constexpr std::size_t formulaColumn = GatherCol::Formula - GatherCol::LayerSet;
+            constexpr std::size_t partColumn = GatherCol::PartCode - GatherCol::LayerSet;
+            const ListRows listed = ListOf(*room);
+            const std::u16string formula = listed[static_cast<std::size_t>(row - 1)][formulaColumn];
+            const std::u16string term = u"-(" + formula + u")";
+            std::size_t equal = 0;
+            for (std::size_t r = 0; r < listed.size(); ++r) {
+                if (static_cast<int>(r) + 1 != row && listed[r][formulaColumn] == formula &&
+                    listed[r][partColumn].empty()) {
+                    ++equal;
+                }
+            }
+            const auto deducted = [this, &room, &term, equal](int skip) {
                 std::pair<std::size_t, std::size_t> n{0, 0};
                 const ListRows rows = ListOf(*room);
                 for (std::size_t r = 0; r < rows.size(); ++r) {
-                    const std::u16string& f = rows[r][GatherCol::Formula - GatherCol::LayerSet];
+                    const std::u16string& f = rows[r][formulaColumn];
                     std::size_t here = 0;
                     for (std::size_t at = f.find(term); static_cast<int>(r) + 1 != skip &&
                                                         at != std::u16string::npos;
@@ -1161,14 +1177,12 @@ private:
                         ++here;
                     }
                     n.first += here;
-                    n.second += here > 0 ? 1 : 0;
+                    n.second += here > equal ? 1 : 0;
                 }
                 return n;
             };
-            const std::u16string term =
-                u"-(" + ListOf(*room)[static_cast<std::size_t>(row - 1)]
-                                     [GatherCol::Formula - GatherCol::LayerSet] + u")";
-            const auto before = deducted(term, row);
+            const auto before = deducted(row);
+            const std::map<std::u16string, int> composite = CompositeTerms(room->RecordNo);
             H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
                 GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
                 g.Tick(row);
@@ -1177,7 +1191,9 @@ private:
             H().Dialogs().AnswerMsgBox(forms::vbYes);
             CloseListAgain();
             OpenList(*room);
-            if (before.first > 0 && deducted(term, 0).first != before.first - before.second) {
+            CheckCompositeTermsGone(room->RecordNo, composite);
+            const bool opening = listed[static_cast<std::size_t>(row - 1)][partColumn].empty();
+            if (opening && before.first > 0 && deducted(0).first != before.first - before.second) {
                 throw SessionFailure("the deleted row's deduction " + Utf8(term) +
                                      " stays in the rows of room " +
                                      std::to_string(room->RecordNo));
@@ -1287,6 +1303,7 @@ private:
                 return std::nullopt;
             }
             const bool clear = a.What == Kind::RowClear;
+            const std::map<std::u16string, int> composite = CompositeTerms(room->RecordNo);
             H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row, clear](forms::FormDriver& d) {
                 GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
                 g.Tick(row);
@@ -1299,6 +1316,9 @@ private:
             }
             CloseListAgain();
             OpenList(*room);
+            if (clear) {
+                CheckCompositeTermsGone(room->RecordNo, composite);
+            }
             return std::string("list row ") + (clear ? "clear" : "copy") + ": the measured " +
                    RowPartName(a) + " row of room " + std::to_string(room->RecordNo);
         }
@@ -1574,6 +1594,8 @@ private:
             return Renumber(a);
         case Kind::RoomDataEdit:
             return RoomDataEdit(a);
+        case Kind::FormulaType:
+            return FormulaType(a);
         }
         return std::nullopt;
     }
@@ -2178,6 +2200,157 @@ private:
         }
     }
 
+    // ---- Deductions of the rows deleted or cleared ----
+
+    // The terms composite openings and columns of the room keep beside their rows
+    // ("-(0.80*0.50)"), each with the number of live rows carrying it.
+    std::map<std::u16string, int> CompositeTerms(std::int16_t recordNo) {
+        std::map<std::u16string, int> terms;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo) {
+                continue;
+            }
+            for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+                const std::int32_t o = T::SlotOffset(k);
+                const std::u16string link = Doc().ReadElementStr(e, T::sOpeningLink.Position + o);
+                if (Doc().GetUserAreaInt(e, T::nDetailNum.Position + o) != 0 && !link.empty()) {
+                    ++terms[u"-" + link];
+                }
+            }
+        }
+        return terms;
+    }
+    // A composite member's row gone with the list's delete or clear takes its term out of
+    // the rows of its room (the rail's faces, which the audit reads as the composite's own
+    // arithmetic): no row may hold the term of a composite opening none of whose rows is left.
+    void CheckCompositeTermsGone(std::int16_t recordNo, const std::map<std::u16string, int>& before) {
+        const std::map<std::u16string, int> after = CompositeTerms(recordNo);
+        for (const auto& [term, n] : before) {
+            if (after.contains(term)) {
+                continue;
+            }
+            for (const std::int32_t e : Doc().DrawElements()) {
+                if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo) {
+                    continue;
+                }
+                for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+                    if (Doc().GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) == 0) {
+                        continue;
+                    }
+                    for (const RecordField* field : {&T::sFormulaArea, &T::sFormulaLength}) {
+                        const std::u16string f =
+                            mdlCommon::FetchFormulaString(Doc(), e, field->Position, k);
+                        if (f.find(term) != std::u16string::npos) {
+                            throw SessionFailure("the term " + Utf8(term) + " of a composite row " +
+                                                 "gone stays in " + Utf8(f) + " of room " +
+                                                 std::to_string(recordNo));
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- Typed formulas in the takeoff list ----
+
+    // The formula's terms at the outer level, each with its sign ("(a+b)*2-WD1" gives
+    // "(a+b)*2" and "-WD1").
+    static std::vector<std::u16string> OuterTerms(const std::u16string& formula) {
+        std::vector<std::u16string> terms;
+        std::u16string term;
+        int depth = 0;
+        for (const char16_t c : formula) {
+            if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                --depth;
+            } else if (depth == 0 && (c == u'+' || c == u'-') && !term.empty() &&
+                       term.back() != u'*' && term.back() != u'/') {
+                terms.push_back(std::exchange(term, {}));
+            }
+            term += c;
+        }
+        if (!term.empty()) {
+            terms.push_back(term);
+        }
+        return terms;
+    }
+    // The text the estimator types for the action's pattern on a row showing `formula`.
+    static std::u16string TypedFormula(const std::u16string& pattern,
+                                       const std::u16string& formula) {
+        if (!pattern.empty() && pattern.front() == u'^') {
+            std::vector<std::u16string> terms = OuterTerms(formula);
+            std::u16string typed = pattern.substr(1);
+            for (std::size_t i = 1; i < terms.size(); ++i) {
+                typed += terms[i];
+            }
+            return typed;
+        }
+        std::u16string typed;
+        for (const char16_t c : pattern) {
+            typed += c == u'@' ? formula : std::u16string(1, c);
+        }
+        return typed;
+    }
+    // Texts the list can never take: they must change nothing.
+    static bool Unreadable(const std::u16string& pattern) {
+        return pattern == u"3.85*(5.70" || pattern == u"3.85**2" || pattern == u"0-5";
+    }
+    // A formula typed into the formula cell of a measured row. The list takes it (the row's
+    // formula is the text typed, its quantity the text's value, which the audit holds the
+    // list, the labels and the output file to) or refuses it (negative, unreadable), and a
+    // refused formula changes nothing and records no undo step.
+    std::optional<std::string> FormulaType(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int row = FindRow(*room, RowPart(a), true, nullptr, a.B);
+        if (row == 0) {
+            return std::nullopt;
+        }
+        constexpr std::size_t formulaColumn = GatherCol::Formula - GatherCol::LayerSet;
+        const std::u16string shown = ListOf(*room)[static_cast<std::size_t>(row - 1)][formulaColumn];
+        const std::u16string text = TypedFormula(a.Text, shown);
+        if (text == shown) {
+            return std::nullopt;
+        }
+        const Fingerprint before = Take();
+        const std::int32_t targetBefore = UndoTarget();
+        auto typed = std::make_shared<bool>(false);
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row, text, typed](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Click(GatherCol::Formula, row);
+            if (g.Grid() != nullptr && g.Grid()->IsUserEditable(GatherCol::Formula, row)) {
+                g.SetCell(GatherCol::Formula, row, text);
+                *typed = true;
+            }
+            d.Click("cmdClose");
+        });
+        OpenList(*room);
+        if (!*typed) {
+            return std::nullopt;
+        }
+        CheckQuiet("the typed formula");
+        const ListRows after = ListOf(*room);
+        const bool taken = row <= static_cast<int>(after.size()) &&
+                           after[static_cast<std::size_t>(row - 1)][formulaColumn] == text;
+        const bool unchanged = Take() == before && UndoTarget() == targetBefore;
+        if (Unreadable(a.Text) && !unchanged) {
+            throw SessionFailure("the list took the formula " + Utf8(text) +
+                                 ", which it must refuse: " + Difference(before, Take()));
+        }
+        if (!taken && !unchanged) {
+            throw SessionFailure("the formula " + Utf8(text) +
+                                 " was neither taken nor refused: the row shows " +
+                                 Utf8(after[static_cast<std::size_t>(row - 1)][formulaColumn]) +
+                                 ", " + Difference(before, Take()));
+        }
+        return "list formula " + Utf8(text) + (taken ? " typed" : " refused") + " on the " +
+               RowPartName(a) + " row " + std::to_string(row) + " of room " +
+               std::to_string(room->RecordNo);
+    }
+
 public:
     void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
 
@@ -2237,6 +2410,7 @@ const char* KindName(Kind kind) {
     case Kind::FinishChange: return "FinishChange";
     case Kind::Offset: return "Offset";
     case Kind::Composite: return "Composite";
+    case Kind::FormulaType: return "FormulaType";
     }
     return "?";
 }
@@ -2284,6 +2458,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::FinishChange, 3},
         {Kind::Offset, 2},
         {Kind::Composite, 2},
+        {Kind::FormulaType, 4},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -2403,6 +2578,16 @@ Action DrawOne(std::mt19937_64& rng) {
                            ? from
                            : (from + std::uniform_int_distribution<int>(1, 3)(rng)) % 4;
         a.A = from + 4 * to + 16 * std::uniform_int_distribution<int>(0, 1)(rng);
+        break;
+    }
+    case Kind::FormulaType: {
+        // Terms added or a first term retyped, sizes that round at the last decimal among
+        // them; a fifth of the texts the list must refuse (negative, unreadable).
+        static const char16_t* const texts[] = {
+            u"@+1.235*0.85", u"@+0.125",     u"@-0.005",   u"^3.85*5.70", u"^(3.85+1.235)*2.45",
+            u"^12.345",      u"@+2*1.235",   u"^4.615",    u"0-5",        u"@-99999",
+            u"3.85*(5.70",   u"3.85**2",     u"^0.005*0.5"};
+        a.Text = texts[std::uniform_int_distribution<int>(0, std::size(texts) - 1)(rng)];
         break;
     }
     default:
@@ -2537,6 +2722,7 @@ std::string Describe(const Action& a) {
     case Kind::FinishChange:
         return std::string("list 仕上げ変更 ") + PartNames[a.A % 4] + " to " +
                PartNames[(a.A / 4) % 4] + " " + Utf8(FinishCodes[(a.A / 16) % 2]);
+    case Kind::FormulaType: return "list formula typed " + Utf8(a.Text);
     }
     return "?";
 }

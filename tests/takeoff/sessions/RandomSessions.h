@@ -90,6 +90,12 @@ enum class Kind {
     Composite,   // a composite measurement on room R by range: handrail walls with an opening
                  // along U..W, V..Z (A 0) or a balcony over that rectangle (A 1), in the
                  // finishes of row B % 2 + 1
+    // Typed formulas in the takeoff list:
+    FormulaType, // Text typed into the formula cell of part A's B-th measured row of room R
+                 // (A 8 to 11: of any part): "@" in it stands for the row's formula as the list
+                 // shows it, a leading "^" replaces only the formula's first term (its terms
+                 // after it, the deductions, stay); a formula the list refuses (negative,
+                 // unreadable) must leave the drawing as it was
 };
 
 struct Action {

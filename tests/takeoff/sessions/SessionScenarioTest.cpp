@@ -21,6 +21,17 @@ void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// The sequences found on the plan a generated run draws now: most seeds on the shipped data
+// folder, sizes that round at the last decimal.
+// Every action must run: one skipped would leave the fault unreached.
+void ExpectCleanOnTheCurrentPlan(std::uint64_t seed, const std::vector<Action>& actions) {
+    const sessiontest::Outcome o = Replay(seed, actions, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+    for (const std::string& line : o.Log) {
+        EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
+    }
+}
+
 // The sequences found while the plan's walls had no height yet replay on that plan.
 void ExpectCleanWithoutWallHeights(std::uint64_t seed, const std::vector<Action>& actions) {
     const sessiontest::Outcome o = Replay(seed, actions, false);
@@ -554,6 +565,74 @@ TEST(SessionScenario, ADoorPickThatTakesAnotherWallFigureOfTheRoomIsGivenUp) {
       {Kind::Offset, 3, 2, 1, 0, 0, 0, 0, u"500"},
       {Kind::RoomTakeoff, 3, 1, 13, 0, 0, 0, 0, u""},
       {Kind::FitPlace, 3, 11, 0, 0.15, 0, 0, 0, u""},
+    });
+}
+
+// A factor typed on a wall row that a door was deducted from and a range was posted to
+// after it: the list writes the edited figure's record (the range's hatch, first in the list,
+// which never listed the door) over the row's other figures, and once wrote its empty
+// deduction list over the wall lines that listed the door too. No figure of the row named the
+// door any more, so deleting the door would have left its term "-WD1" in the row (the audit's
+// rule 8; seed 423 of a run). Each figure now keeps its own rows' deduction lists.
+TEST(SessionScenario, AFactorTypedOnAWallRowKeepsItsDoorDeducted) {
+    ExpectCleanOnTheCurrentPlan(423u, {
+        {Kind::RoomDelete, 6, 10, 2, 0, 0, 0, 0, u""},
+        {Kind::RoomTakeoff, 6, 1, 31, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 6, 4, 0, 0.7, 0, 0, 0, u""},
+        {Kind::ListRange, 9, 2, 1, 0.05, 0.2, 0.6, 0.95, u""},
+        {Kind::ListType, 9, 2, 1, 0, 0, 0, 0, u"2"},
+        {Kind::FitDelete, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// A formula typed on such a row is written the same way, and keeps the door too.
+TEST(SessionScenario, AFormulaTypedOnAWallRowKeepsItsDoorDeducted) {
+    ExpectCleanOnTheCurrentPlan(423u, {
+        {Kind::RoomDelete, 6, 10, 2, 0, 0, 0, 0, u""},
+        {Kind::RoomTakeoff, 6, 1, 31, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 6, 4, 0, 0.7, 0, 0, 0, u""},
+        {Kind::ListRange, 9, 2, 1, 0.05, 0.2, 0.6, 0.95, u""},
+        {Kind::FormulaType, 9, 2, 0, 0, 0, 0, 0, u"@+1.235*0.85"},
+        {Kind::FitDelete, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// A list opening's own row cleared goes from the drawing as a deleted one does, its deduction
+// with it: the clear once left the opening's term "-(…)" in the wall row it was deducted from
+// with no opening left (the audit's rule 8; seed 313 of a run).
+TEST(SessionScenario, AClearedOpeningRowGivesItsDeductionBack) {
+    ExpectCleanOnTheCurrentPlan(313u, {
+        {Kind::RoomTakeoff, 3, 1, 49, 0, 0, 0, 0, u""},
+        {Kind::Opening, 7, 6, 2, 0.2, 0, 0.65, 0, u"1235"},
+        {Kind::RowClear, 3, 9, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// A handrail's opening row cleared (or deleted) takes the opening's term "-(0.80*0.50)" out of
+// the rail's faces: the row itself measures a count of places, and the term is the one the
+// composite keeps beside it, not the row's formula. The clear once left the term with no
+// opening (the audit's rule 8; seed 401 of a run).
+TEST(SessionScenario, AClearedCompositeOpeningRowGivesItsDeductionBack) {
+    ExpectCleanOnTheCurrentPlan(401u, {
+        {Kind::ListRange, 9, 3, 1, 0.35, 0.1, 0.65, 0.75, u""},
+        {Kind::Composite, 1, 0, 3, 0.25, 0.15, 0.6, 0.9, u""},
+        {Kind::RowClear, 1, 9, 3, 0, 0, 0, 0, u""},
+    });
+}
+
+// A handrail's opening row copied in the list, then both rows deleted: the copy is an opening
+// of its own that deducted nothing, so the first delete keeps the term "-(0.80*0.50)" in the
+// rail's faces (the other row still stands for it) and the second takes it out. The delete
+// once read the term from the row's own formula (its count of places, "1"), found nothing to
+// give back and left the term in the faces with no opening (seed 4 of a run, where the
+// audit's rule 8 found it in a wall row; here the session's own check after the delete).
+TEST(SessionScenario, ACopiedCompositeOpeningRowAndItsOriginalGiveTheDeductionBackOnce) {
+    ExpectCleanOnTheCurrentPlan(401u, {
+        {Kind::ListRange, 9, 3, 1, 0.35, 0.1, 0.65, 0.75, u""},
+        {Kind::Composite, 1, 0, 3, 0.25, 0.15, 0.6, 0.9, u""},
+        {Kind::RowCopy, 1, 9, 3, 0, 0, 0, 0, u""},
+        {Kind::RowDelete, 1, 9, 3, 0, 0, 0, 0, u""},
+        {Kind::RowDelete, 1, 9, 3, 0, 0, 0, 0, u""},
     });
 }
 
