@@ -711,8 +711,32 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
     return made;
 }
 
+namespace {
+
+// One occurrence of `term` in the rows of the room taken out, or turned into `replacement`
+// (see GiveBackOpeningTerm and ReplaceOpeningTerm); -1 when `refuseBelowZero` and a changed
+// row would come out negative or could not be evaluated, and then nothing is written.
+int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
+                      const std::u16string& replacement, std::int16_t ownDetail, int kept,
+                      bool refuseBelowZero);
+
+} // namespace
+
 int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
                         std::int16_t ownDetail, int kept) {
+    return ChangeOpeningTerm(doc, recNum, term, {}, ownDetail, kept, false);
+}
+
+int ReplaceOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
+                       const std::u16string& replacement, std::int16_t ownDetail) {
+    return ChangeOpeningTerm(doc, recNum, term, replacement, ownDetail, 0, true);
+}
+
+namespace {
+
+int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
+                      const std::u16string& replacement, std::int16_t ownDetail, int kept,
+                      bool refuseBelowZero) {
     if (term.size() < 2 || recNum == 0) {
         return 0;
     }
@@ -735,9 +759,10 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u1
         if (last == std::u16string::npos || found <= kept) {
             return false;
         }
-        formula.erase(last, term.size());
+        formula.replace(last, term.size(), replacement);
         return true;
     };
+    bool refused = false;
     const auto lengthValue = [&](const std::u16string& formula, std::int32_t e, double& value) {
         return FormulaQuantity(doc, formula, e, 1, value);
     };
@@ -772,13 +797,17 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u1
             const bool header = kind != 0 && k == 0;
             if (removeOne(s.sFormulaArea)) {
                 changed = true;
-                if (FormulaValue(doc, s.sFormulaArea, e, s.dArea) && header) {
+                const bool read = FormulaValue(doc, s.sFormulaArea, e, s.dArea);
+                refused = refused || !read || s.dArea < 0.0;
+                if (read && header) {
                     record.dFloorArea = s.dArea;
                 }
             }
             if (removeOne(s.sFormulaLength)) {
                 changed = true;
-                if (lengthValue(s.sFormulaLength, e, s.dLength) && header) {
+                const bool read = lengthValue(s.sFormulaLength, e, s.dLength);
+                refused = refused || !read || s.dLength < 0.0;
+                if (read && header) {
                     record.dFloorLength = s.dLength;
                 }
             }
@@ -786,6 +815,9 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u1
         if (changed) {
             changes.push_back({e, std::move(record)});
         }
+    }
+    if (refuseBelowZero && refused) {
+        return -1;
     }
     for (const Change& c : changes) {
         WriteFigureRecord(doc, c.element, c.record);
@@ -795,6 +827,8 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u1
     }
     return static_cast<int>(changes.size());
 }
+
+} // namespace
 
 void RemoveOpeningTerms(DocumentControl& doc, std::int32_t openingNo, std::int32_t targetNo,
                         std::int16_t mode) {

@@ -43,6 +43,14 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
 int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
                         std::int16_t ownDetail, int kept = 0);
 
+// An opening row's formula retyped: in the rows of room recNum that hold its term `term` (the
+// row's own slots, detail `ownDetail`, aside), one occurrence becomes `replacement` (the new
+// formula's term), and the changed rows' quantities follow. Nothing is written, and -1 is the
+// answer, when a changed row would come out below 0 (the opening larger than its wall) or
+// could not be evaluated; else the number of figures changed.
+int ReplaceOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
+                       const std::u16string& replacement, std::int16_t ownDetail);
+
 // Takes the term of opening figure openingNo out of the area and length formulas of figure
 // targetNo and evaluates the changed rows again; mode 1 takes the opening's area formula as
 // the term, any other mode its length formula.

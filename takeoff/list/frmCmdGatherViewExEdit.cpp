@@ -13,6 +13,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
@@ -328,6 +329,20 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     std::int16_t count = 0;
     const std::int16_t kind = mdlCommon::GetSlotQuantity(
         *doc, elm, s, slot.sPartsCode, slot.sFinishCode, quantity, formula, count);
+    // An opening's own row retyped: the term it left in the rows it was deducted from follows
+    // its new formula, or it would stand there with no opening of its size. An opening larger
+    // than what a row holds is refused as its posting is.
+    const std::u16string& before = kind == 0 ? slot.sFormulaArea : slot.sFormulaLength;
+    if (kind != 2 && slot.sPartsCode.empty() && slot.sFinishCode.empty() &&
+        slot.sOpeningLink.empty() && !before.empty() && !f.empty() &&
+        mdlCommon::OpeningTerm(before) != mdlCommon::OpeningTerm(f) &&
+        mdlCommon::ReplaceOpeningTerm(*doc, record.nRecNum, mdlCommon::OpeningTerm(before),
+                                      mdlCommon::OpeningTerm(f), slot.nDetailNum) < 0) {
+        forms::MsgBox(u"開口の合計が仕上の数量を超えています。", forms::vbOKOnly | forms::vbExclamation,
+                      u"エラー");
+        g.SetText(GatherCol::Formula, nRow, before);
+        return;
+    }
     const bool onArea = mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 1 &&
                         mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 2;
     std::u16string shown;

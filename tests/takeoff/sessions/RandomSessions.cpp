@@ -2333,8 +2333,14 @@ private:
         }
         CheckQuiet("the typed formula");
         const ListRows after = ListOf(*room);
-        const bool taken = row <= static_cast<int>(after.size()) &&
-                           after[static_cast<std::size_t>(row - 1)][formulaColumn] == text;
+        // A count row shows its count where others show their formula.
+        const std::u16string now = row <= static_cast<int>(after.size())
+                                       ? after[static_cast<std::size_t>(row - 1)][formulaColumn]
+                                       : std::u16string();
+        const bool taken =
+            now == text || (!now.empty() && std::all_of(now.begin(), now.end(), [](char16_t c) {
+                return c >= u'0' && c <= u'9';
+            }));
         const bool unchanged = Take() == before && UndoTarget() == targetBefore;
         if (Unreadable(a.Text) && !unchanged) {
             throw SessionFailure("the list took the formula " + Utf8(text) +
@@ -2343,8 +2349,7 @@ private:
         if (!taken && !unchanged) {
             throw SessionFailure("the formula " + Utf8(text) +
                                  " was neither taken nor refused: the row shows " +
-                                 Utf8(after[static_cast<std::size_t>(row - 1)][formulaColumn]) +
-                                 ", " + Difference(before, Take()));
+                                 Utf8(now) + ", " + Difference(before, Take()));
         }
         return "list formula " + Utf8(text) + (taken ? " typed" : " refused") + " on the " +
                RowPartName(a) + " row " + std::to_string(row) + " of room " +
@@ -2582,7 +2587,9 @@ Action DrawOne(std::mt19937_64& rng) {
     }
     case Kind::FormulaType: {
         // Terms added or a first term retyped, sizes that round at the last decimal among
-        // them; a fifth of the texts the list must refuse (negative, unreadable).
+        // them; a fifth of the texts the list must refuse (negative, unreadable). Any part's
+        // measured row: a room's rows of one part are seldom measured.
+        a.A = 8 + a.A % 4;
         static const char16_t* const texts[] = {
             u"@+1.235*0.85", u"@+0.125",     u"@-0.005",   u"^3.85*5.70", u"^(3.85+1.235)*2.45",
             u"^12.345",      u"@+2*1.235",   u"^4.615",    u"0-5",        u"@-99999",

@@ -597,6 +597,46 @@ TEST(SessionScenario, AFormulaTypedOnAWallRowKeepsItsDoorDeducted) {
     });
 }
 
+// Formulas typed into the formula cell of a wall row with a door: a term added that rounds at
+// the last decimal, the first term retyped with the door's term kept, a negative formula and an
+// unreadable one (refused: nothing changes, no undo step), then Undo and Redo; the audit after
+// each, and the door deleted at the end takes its term out of the typed formula.
+TEST(SessionScenario, FormulasTypedOnAWallRowWithADoor) {
+    ExpectCleanOnTheCurrentPlan(423u, {
+        {Kind::RoomDelete, 6, 10, 2, 0, 0, 0, 0, u""},
+        {Kind::RoomTakeoff, 6, 1, 31, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 6, 4, 0, 0.7, 0, 0, 0, u""},
+        {Kind::FormulaType, 6, 2, 0, 0, 0, 0, 0, u"@+1.235*0.85"},
+        {Kind::FormulaType, 6, 2, 0, 0, 0, 0, 0, u"^3.85*5.70"},
+        {Kind::FormulaType, 6, 2, 0, 0, 0, 0, 0, u"@-99999"},
+        {Kind::FormulaType, 6, 2, 0, 0, 0, 0, 0, u"3.85*(5.70"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::FitDelete, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// A list opening's own row retyped ("6.90*2.00" to "4.615"): the term it left in the wall row
+// follows the new formula. It once stayed "-(6.90*2.00)", the wall deducting an opening that
+// no longer had that size (the audit's rule 8; seed 6004 of a run). An opening retyped larger
+// than its wall is refused as its posting is, and changes nothing.
+TEST(SessionScenario, ARetypedOpeningRowChangesItsDeduction) {
+    const std::vector<Action> made = {
+        {Kind::RoomCopy, 6, 5, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 11, 2, 0, 0.3, 0.35, 0.8, 0.55, u""},
+        {Kind::Opening, 3, 4, 5, 0.15, 0, 0.9, 0, u"2000"},
+    };
+    std::vector<Action> retyped = made;
+    retyped.push_back({Kind::FormulaType, 3, 10, 0, 0, 0, 0, 0, u"^4.615"});
+    retyped.push_back({Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""});
+    retyped.push_back({Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""});
+    retyped.push_back({Kind::RowDelete, 3, 10, 0, 0, 0, 0, 0, u""});
+    ExpectCleanOnTheCurrentPlan(6004u, retyped);
+    std::vector<Action> larger = made;
+    larger.push_back({Kind::FormulaType, 3, 10, 0, 0, 0, 0, 0, u"^99*9"});
+    ExpectCleanOnTheCurrentPlan(6004u, larger);
+}
+
 // A list opening's own row cleared goes from the drawing as a deleted one does, its deduction
 // with it: the clear once left the opening's term "-(…)" in the wall row it was deducted from
 // with no opening left (the audit's rule 8; seed 313 of a run).
