@@ -177,8 +177,7 @@ void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int
                 }
             }
         }
-        mdlCommon::GiveBackOpeningTerm(doc, recNum, term, detailNum,
-                                       static_cast<int>(same.size()));
+        mdlCommon::GiveBackOpeningTerm(doc, recNum, term, detailNum, static_cast<int>(same.size()));
     }
 
     // The hatches of the row that go with it (they carry no other row) give their loops back.

@@ -338,8 +338,8 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         mdlCommon::OpeningTerm(before) != mdlCommon::OpeningTerm(f) &&
         mdlCommon::ReplaceOpeningTerm(*doc, record.nRecNum, mdlCommon::OpeningTerm(before),
                                       mdlCommon::OpeningTerm(f), slot.nDetailNum) < 0) {
-        forms::MsgBox(u"開口の合計が仕上の数量を超えています。", forms::vbOKOnly | forms::vbExclamation,
-                      u"エラー");
+        forms::MsgBox(u"開口の合計が仕上の数量を超えています。",
+                      forms::vbOKOnly | forms::vbExclamation, u"エラー");
         g.SetText(GatherCol::Formula, nRow, before);
         return;
     }

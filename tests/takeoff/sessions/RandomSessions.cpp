@@ -2223,7 +2223,8 @@ private:
     // A composite member's row gone with the list's delete or clear takes its term out of
     // the rows of its room (the rail's faces, which the audit reads as the composite's own
     // arithmetic): no row may hold the term of a composite opening none of whose rows is left.
-    void CheckCompositeTermsGone(std::int16_t recordNo, const std::map<std::u16string, int>& before) {
+    void CheckCompositeTermsGone(std::int16_t recordNo,
+                                 const std::map<std::u16string, int>& before) {
         const std::map<std::u16string, int> after = CompositeTerms(recordNo);
         for (const auto& [term, n] : before) {
             if (after.contains(term)) {
@@ -2310,7 +2311,8 @@ private:
             return std::nullopt;
         }
         constexpr std::size_t formulaColumn = GatherCol::Formula - GatherCol::LayerSet;
-        const std::u16string shown = ListOf(*room)[static_cast<std::size_t>(row - 1)][formulaColumn];
+        const std::u16string shown =
+            ListOf(*room)[static_cast<std::size_t>(row - 1)][formulaColumn];
         const std::u16string text = TypedFormula(a.Text, shown);
         if (text == shown) {
             return std::nullopt;
