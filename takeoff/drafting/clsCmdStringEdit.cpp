@@ -133,6 +133,10 @@ bool clsCmdStringEdit::PickAndEdit(frmCADView& form, double x, double y) {
     if (RoomNameText::IsRoomLabel(form.Document(), m_element)) {
         dialog->SetTextRule(RoomNameRule());
     }
+    // The string's own height and width, which the scale multiplies (the attribute scope
+    // gives the current ones back).
+    control.SetElmAttr(m_element);
+    dialog->SetEditSize(control.GetTextHeight(), control.GetTextWidth());
     forms::SetMousePointer(forms::vbDefault);
     dialog->ShowModal();
     forms::SetMousePointer(forms::vbHourglass);
