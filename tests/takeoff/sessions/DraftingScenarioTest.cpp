@@ -56,6 +56,22 @@ TEST(DraftingSessionScenario, TheCommentDeleteLeavesTheTakeoffFiguresUnderItsPic
     });
 }
 
+// An edit that leaves a string as it was records no undo step: コメント編集 moving a comment onto
+// its own place with its text and size kept, and 注記文字修正 making a room label anew at the
+// size a comment edit had given it.
+TEST(DraftingSessionScenario, AnEditThatLeavesTheStringAsItWasRecordsNoUndoStep) {
+    ExpectClean(300u, {
+        {Kind::CommentEdit, 4, 1, 4, 0, 0, 0, 0, u"書庫"},
+        {Kind::CommentEdit, 4, 5, 3, 0, 0, 0, 0, u"廊下"},
+    });
+    ExpectClean(355u, {
+        {Kind::NewRoom, 9, 1, 1, 4900, 8700, 0, 0, u""},
+        {Kind::CommentEdit, 0, 8, 2, 0, 0, 0, 0, u"廊下"},
+        {Kind::NoteEdit, 11, 9, 2, 0, 0, 0, 0, u"書庫"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
 // Found by seed 6 once the drafting kinds were drawn; no drafting action takes part. A skirting
 // posted by a rectangle, its formula pasted onto the ceiling row: the ceiling's hatch runs along
 // an outline that is no closed loop (audit rule 6).
