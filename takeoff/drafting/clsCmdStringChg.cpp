@@ -93,9 +93,17 @@ bool SameString(CVelmoraCtrl& control, DocumentControl& doc, std::int32_t a, std
         control.PopAttr();
         return true;
     };
+    // User data read alike when it differs only in trailing zero bytes (a record written
+    // shorter or longer).
+    auto data = [&doc](std::int32_t e) {
+        std::vector<std::uint8_t> bytes = doc.ReadElementArea(e).Bytes();
+        while (!bytes.empty() && bytes.back() == 0) {
+            bytes.pop_back();
+        }
+        return bytes;
+    };
     Look la, lb;
-    return look(a, la) && look(b, lb) && la == lb &&
-           doc.ReadElementArea(a).Bytes() == doc.ReadElementArea(b).Bytes();
+    return look(a, la) && look(b, lb) && la == lb && data(a) == data(b);
 }
 
 } // namespace

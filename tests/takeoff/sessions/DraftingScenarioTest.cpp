@@ -70,6 +70,18 @@ TEST(DraftingSessionScenario, AnEditThatLeavesTheStringAsItWasRecordsNoUndoStep)
         {Kind::NoteEdit, 11, 9, 2, 0, 0, 0, 0, u"書庫"},
         {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
     });
+    // A label the room data edit made anew, its record written shorter: OK on it as it is.
+    ExpectClean(576u, {
+        {Kind::RoomDataEdit, 3, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::NoteEdit, 9, 5, 5, 0, 0, 0, 0, u"会議室"},
+    });
+    ExpectClean(561u, {
+        {Kind::SideCorrect, 1, 8, 4, 5000, 6500, 0.125, 0, u""},
+        {Kind::RoomCopy, 0, 4, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 7, 9, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomDataEdit, 0, 0, 2, 0, 0, 0, 0, u""},
+        {Kind::NoteEdit, 1, 7, 0, 0, 0, 0, 0, u"廊下"},
+    });
 }
 
 // Found by seed 6 once the drafting kinds were drawn; no drafting action takes part. A skirting

@@ -523,6 +523,14 @@ private:
             s << "type " << type << " on " << Utf8(layerNames[layer]);
             if (type == 11) {
                 s << " \"" << Utf8(TextOf(e)) << "\"";
+                // A string's own colour and line width (a note made anew in the room names'
+                // style may change only these).
+                std::int16_t color = 0, lineType = 0, width = 0, layerNo = 0;
+                double factor = 0;
+                if (auto element = H().Control().GetDrawElement(e)) {
+                    element->GetAttr(color, lineType, width, factor, layerNo);
+                }
+                s << " colour " << color << " width " << width;
             }
             s << " at " << std::lround(x1) << "," << std::lround(y1) << "-" << std::lround(x2)
               << "," << std::lround(y2) << " data " << Hex(Doc().ReadElementArea(e).Bytes());
