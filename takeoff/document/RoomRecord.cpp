@@ -156,6 +156,7 @@ FieldText::Rule StoreyRule() {
 }
 
 FieldText::Rule PlaceNameRule() {
-    // Its characters only: a longer place name is cut to its field, as the room edit keeps it.
-    return FieldText::Rule::Any().Named(u"場所名称");
+    // The field holds its width less the closing NUL: a longer name is refused, never cut.
+    return FieldText::Rule::Bytes(static_cast<std::size_t>(RoomRecordLayout::sPlaceName.Width - 1))
+        .Named(u"場所名称");
 }

@@ -5,6 +5,8 @@
 #include "document/RecordLayout.h"
 #include "document/mdlDevelopTools.h"
 
+#include "figures/mdlCommonLookups.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -65,7 +67,9 @@ int RenameRoom(DocumentControl& doc, std::int16_t recordNo, std::int32_t labelNo
         }
         std::array<std::int16_t, 1> value{};
         std::int16_t type = 0;
+        // A hole's lines keep their short record, which holds no name.
         if (doc.ReadElementInts(numbers[i], position, value, type) && value[0] == recordNo &&
+            !(numberLayers[i] == layers.front() && mdlCommon::IsRoomHoleLine(doc, numbers[i])) &&
             WriteName(doc, numbers[i], text)) {
             ++written;
         }

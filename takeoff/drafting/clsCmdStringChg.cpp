@@ -16,6 +16,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 
+#include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlGeneral.h"
 
@@ -25,7 +26,9 @@
 
 #include "platform/forms/qt/Screen.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,58 @@ public:
 private:
     DocumentControl& m_doc;
 };
+
+// Whether two strings look and read alike: text, points, attributes, text style, extent,
+// visibility and user data. A note rebuilt into its own likeness is no change.
+bool SameString(CVelmoraCtrl& control, DocumentControl& doc, std::int32_t a, std::int32_t b) {
+    struct Look {
+        QString text;
+        std::vector<double> xs, ys;
+        std::int16_t color = 0, lineType = 0, width = 0, layer = 0;
+        double factor = 0.0;
+        std::int32_t height = 0, textWidth = 0;
+        std::int16_t position = 0, textColor = 0, frame = 0;
+        double angle = 0.0;
+        QString font;
+        bool visible = false;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&](std::int32_t e, Look& l) {
+        const auto element = control.GetDrawElement(e);
+        std::int16_t count = 0;
+        if (!element || element->GetTextStringData(count, 0, nullptr, nullptr, l.text) ==
+                            automation::False) {
+            return false;
+        }
+        l.xs.assign(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), 0.0);
+        l.ys.assign(l.xs.size(), 0.0);
+        element->GetTextStringData(count, count, l.xs.data(), l.ys.data(), l.text);
+        element->GetAttr(l.color, l.lineType, l.width, l.factor, l.layer);
+        l.visible = element->GetVisible() != automation::False;
+        control.PushAttr();
+        control.SetElmAttr(e);
+        l.height = control.GetTextHeight();
+        l.textWidth = control.GetTextWidth();
+        l.position = control.GetTextPosition();
+        l.textColor = control.GetTextColor();
+        l.frame = control.GetTextFrameType();
+        l.angle = control.GetTextAngle();
+        l.font = control.GetTextFont();
+        control.PopAttr();
+        return true;
+    };
+    // User data read alike when it differs only in trailing zero bytes (a record written
+    // shorter or longer).
+    auto data = [&doc](std::int32_t e) {
+        std::vector<std::uint8_t> bytes = doc.ReadElementArea(e).Bytes();
+        while (!bytes.empty() && bytes.back() == 0) {
+            bytes.pop_back();
+        }
+        return bytes;
+    };
+    Look la, lb;
+    return look(a, la) && look(b, lb) && la == lb && data(a) == data(b);
+}
 
 } // namespace
 
@@ -145,6 +200,9 @@ bool clsCmdStringChg::PickNote(frmCADView& form, double x, double y) {
 bool clsCmdStringChg::Rebuild(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
     CVelmoraCtrl& control = form.VelmoraControl();
+    // The note is made anew in the drawing's style: one that comes out as it was (its text,
+    // place and size kept) is taken back, so that no undo step changes nothing.
+    UndoStep step(control);
     const bool roomLabel = m_layer >= 0 && m_layer == mdlDevelopTools::LayerNoOfName(doc, kRoomNameLayer);
     PushedLayer layer(doc, roomLabel ? kRoomNameLayer : kFitsLayer);
     if (roomLabel) {
@@ -178,7 +236,13 @@ bool clsCmdStringChg::Rebuild(frmCADView& form, double x, double y) {
     } else {
         mdlCommon::CopyFittingRecord(rebuilt, m_oldNote);
     }
+    if (SameString(control, doc, rebuilt, m_oldNote)) {
+        step.RollBack();
+        control.ClearSelect();
+        return true;
+    }
     control.Delete(1, &m_oldNote);
+    step.Commit();
     control.ClearSelect();
     control.ReDraw();
     return true;

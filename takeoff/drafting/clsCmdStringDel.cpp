@@ -47,7 +47,8 @@ std::int32_t clsCmdStringDel::SelectDeletable(frmCADView& form, double x1, doubl
     control.ClearSelect();
     ElementMaskScope mask(control);
     // Strings, leader lines and arrowheads; and polylines, for the frame of a legend, which
-    // goes on "String" too (KeepDeletable leaves the polylines of other layers alone).
+    // goes on "String" too (KeepDeletable leaves every element of the takeoff layers but their
+    // formula labels alone).
     const std::int16_t types[] = {11, 2, 17, 5};
     mask.Set(ElementMaskScope::Types, types);
     mask.Set(ElementMaskScope::Layers, CommentLayers::Numbers(form.Document(), {u"String"}));
@@ -65,7 +66,10 @@ std::int32_t clsCmdStringDel::KeepDeletable(frmCADView& form) {
     const std::int32_t count = selected ? selected->GetCount() : 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const auto element = selected->GetItem(i);
-        if (element && element->GetType() == 5 &&
+        // On the takeoff layers only the formula labels are comments (their leaders are part
+        // of the string); a line, paint or polyline there is a takeoff figure, which only the
+        // takeoff commands remove with its row kept whole.
+        if (element && element->GetType() != 11 &&
             form.Document().ElementLayer(element->GetElmNo()) != comments) {
             foreign.push_back(element->GetElmNo());
         }

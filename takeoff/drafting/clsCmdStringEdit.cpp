@@ -72,12 +72,23 @@ bool clsCmdStringEdit::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::
     if (m_step == 0) {
         return PickAndEdit(*Form, X, Y);
     }
-    {
+    if (MovesNothing(X, Y)) {
+        Form->VelmoraControl().ClearSelect();
+    } else {
         mdlCommon::AttrScope attributes(Form->Document());
         RebuildString(*Form, X, Y);
     }
     mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::None;
     return true;
+}
+
+bool clsCmdStringEdit::MovesNothing(double x, double y) const {
+    if (m_text != m_oldText || m_scale != 1.0 || m_x.empty() || m_x.back() != x ||
+        m_y.back() != y) {
+        return false;
+    }
+    // A string of several points takes an anchor from its first two points when it moves.
+    return m_x.size() == 1 || m_oldPosition == (m_y[0] > m_y[1] ? 6 : 0);
 }
 
 bool clsCmdStringEdit::PickAndEdit(frmCADView& form, double x, double y) {
@@ -133,6 +144,12 @@ bool clsCmdStringEdit::PickAndEdit(frmCADView& form, double x, double y) {
     if (RoomNameText::IsRoomLabel(form.Document(), m_element)) {
         dialog->SetTextRule(RoomNameRule());
     }
+    // The string's own height and width, which the scale multiplies (the attribute scope
+    // gives the current ones back).
+    control.SetElmAttr(m_element);
+    dialog->SetEditSize(control.GetTextHeight(), control.GetTextWidth());
+    m_oldText = m_text;
+    m_oldPosition = control.GetTextPosition();
     forms::SetMousePointer(forms::vbDefault);
     dialog->ShowModal();
     forms::SetMousePointer(forms::vbHourglass);

@@ -27,6 +27,7 @@ private:
     // Picks the string at the point and opens the dialog; true when the command is finished.
     bool PickAndEdit(frmCADView& form, double x, double y);
     void RebuildString(frmCADView& form, double x, double y);
+    bool MovesNothing(double x, double y) const;
 
     std::int16_t m_step = 0;
     bool m_move = false;
@@ -34,6 +35,10 @@ private:
     std::vector<double> m_x;
     std::vector<double> m_y;
     std::u16string m_text;
+    // The text the string had, and its anchor: a move onto its own place with the text and
+    // size kept changes nothing.
+    std::u16string m_oldText;
+    std::int16_t m_oldPosition = 0;
     std::int32_t m_element = 0;
     // The picked string was hidden (a formula label hidden by its command): the edit keeps it so.
     bool m_hidden = false;

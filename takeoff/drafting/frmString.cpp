@@ -247,6 +247,22 @@ bool frmString::CheckInput() {
         forms::MsgBox(scale.Message);
         return false;
     }
+    // The control keeps a text's height and width in whole units: a scale that rounds either
+    // to nothing would leave an invisible string, one past their range a string of no size.
+    if (m_editSize) {
+        for (const std::int32_t size : {m_editSize->first, m_editSize->second}) {
+            // Rounded as the edit rounds it.
+            const auto scaled = runtime::CLng(static_cast<double>(size) * scale.Value);
+            if (!scaled) {
+                forms::MsgBox(u"倍率が大きすぎます。");
+                return false;
+            }
+            if (size > 0 && scaled.Value() < 1) {
+                forms::MsgBox(u"倍率が小さすぎます。文字の大きさが0になります。");
+                return false;
+            }
+        }
+    }
     return true;
 }
 

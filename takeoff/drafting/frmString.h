@@ -11,6 +11,8 @@
 #include "framework/FieldText.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +57,9 @@ public:
     // What the text box must hold (any text code page 932 holds, unless a command bounds it,
     // as the edit of a room-name label does to the room record's name field).
     void SetTextRule(FieldText::Rule rule) { m_textRule = std::move(rule); }
+    // The edited string's text height and width (the control's whole units): the edit mode
+    // refuses a scale that would make either smaller than one unit or too large to hold.
+    void SetEditSize(std::int32_t height, std::int32_t width) { m_editSize = {height, width}; }
 
     // The leader choice, kept in step with chkDrawLine.
     bool g_bDrawLine = false;
@@ -88,4 +93,5 @@ private:
 
     StringDialogValues m_values;
     FieldText::Rule m_textRule;
+    std::optional<std::pair<std::int32_t, std::int32_t>> m_editSize;
 };

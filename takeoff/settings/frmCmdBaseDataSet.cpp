@@ -196,16 +196,19 @@ void frmCmdBaseDataSet::cmdOK_Click() {
         refuse(u"図面名に禁止文字が使用されています", txtDrawName);
         return;
     }
-    // The texts go into fixed fields of the drawing's settings: a character they cannot hold is
-    // refused (a text longer than its field is cut to it, as before).
+    // The texts go into fixed fields of the drawing's settings: a character they cannot hold,
+    // or a text longer than its field (its width less the closing NUL), is refused.
     const struct {
         QWidget* Box;
         std::u16string Text;
         const char16_t* Name;
-    } texts[] = {{txtDrawName, name, u"図面名"}, {txtMemo, FromQ(BoxText("txtMemo")), u"備考"}};
+        const RecordField& Field;
+    } texts[] = {{txtDrawName, name, u"図面名", DrawingSettingsArea::DrawingName},
+                 {txtMemo, FromQ(BoxText("txtMemo")), u"備考", DrawingSettingsArea::Memo}};
     for (const auto& text : texts) {
-        const FieldText::Reading held =
-            FieldText::Read(text.Text, FieldText::Rule::Any().Named(text.Name));
+        const FieldText::Reading held = FieldText::Read(
+            text.Text,
+            FieldText::Rule::Bytes(static_cast<std::size_t>(text.Field.Width - 1)).Named(text.Name));
         if (!held.Ok()) {
             refuse(held.Message.c_str(), text.Box);
             return;

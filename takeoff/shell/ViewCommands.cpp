@@ -1,12 +1,20 @@
 // The view and edit commands.
 #include "shell/ViewCommands.h"
 
+#include "document/DocumentControl.h"
+#include "document/LayerTable.h"
+#include "document/VelmoraDocumentControl.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsPick.h"
+
 #include "framework/UndoFollowers.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlGeneral.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,10 +173,10 @@ bool clsCmdDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16s
     }
     vm.ResetRubber();
     vm.PushAttr();
-    // The base drawing and the grid lines are never taken by the window.
-    vm.SetLayerSelectable(u"Read", false);
-    vm.SetLayerSelectable(u"BaseLine", false);
-    if (vm.Select(false, m_dX1, m_dY1, X, Y) > 0) {
+    // What the window takes does not hang on the layers the last command left selectable: every
+    // layer is set here (PopAttr gives the states back), and hidden elements are taken too.
+    SetDeleteLayers(Form->Document());
+    if (mdlCommon::SelectWithHidden(Form->Document(), false, m_dX1, m_dY1, X, Y, 0) > 0) {
         const std::vector<std::int32_t> numbers = vm.SelectElements();
         for (std::int32_t number : numbers) {
             vm.Delete(1, &number);
@@ -176,4 +184,27 @@ bool clsCmdDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16s
     }
     vm.PopAttr();
     return true;
+}
+
+void clsCmdDelete::SetDeleteLayers(DocumentControl& doc) {
+    // Never taken: the base drawing and the grid lines, and the layers whose elements carry
+    // takeoff records (rooms, their names, fittings, depth lines, takeoff figures and their
+    // labels), which only their own commands remove with the records kept whole. Every other
+    // layer (comments, legends, auxiliary and offset lines, the user's own) is taken as shown.
+    std::set<std::u16string> kept{u"Read", u"BaseLine", u"Room", u"RoomName", u"Fits", u"Depth",
+                                  u"GuidGroup"};
+    std::vector<std::u16string> takeoff;
+    mdlDevelopTools::GetTakeoffLayerNames(takeoff);
+    kept.insert(takeoff.begin(), takeoff.end());
+    for (std::int16_t layer = 0; layer < LayerTable::LayerCount; ++layer) {
+        std::u16string name;
+        bool active = false, visible = false, selectable = false;
+        if (!doc.GetLayerNoInfo(layer, name, active, visible, selectable)) {
+            continue;
+        }
+        const bool recordLayer = !name.empty() && (kept.contains(name) || name.starts_with(u"DrawVer_"));
+        if (selectable == recordLayer) {
+            doc.SetLayerNoInfo(layer, name, active, visible, !recordLayer);
+        }
+    }
 }

@@ -4,6 +4,8 @@
 
 #include "framework/Command.h"
 
+class DocumentControl;
+
 class clsCmdZoomIn : public ICommand {
 public:
     clsCmdZoomIn();
@@ -58,6 +60,9 @@ public:
                      std::int16_t& Button, double& X, double& Y) override;
 
 private:
+    // Makes selectable exactly the layers the window may take from.
+    static void SetDeleteLayers(DocumentControl& doc);
+
     std::int16_t m_nState = 0;
     double m_dX1 = 0.0;
     double m_dY1 = 0.0;

@@ -19,6 +19,7 @@
 #include "harness/CompositeDialog.h"
 #include "harness/GridDriver.h"
 #include "harness/ModelessDriver.h"
+#include "harness/PlanBuilder.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
@@ -524,9 +525,21 @@ private:
             s << "type " << type << " on " << Utf8(layerNames[layer]);
             if (type == 11) {
                 s << " \"" << Utf8(TextOf(e)) << "\"";
+                // A string's own colour and line width (a note made anew in the room names'
+                // style may change only these).
+                std::int16_t color = 0, lineType = 0, width = 0, layerNo = 0;
+                double factor = 0;
+                if (auto element = H().Control().GetDrawElement(e)) {
+                    element->GetAttr(color, lineType, width, factor, layerNo);
+                }
+                s << " colour " << color << " width " << width;
             }
             s << " at " << std::lround(x1) << "," << std::lround(y1) << "-" << std::lround(x2)
               << "," << std::lround(y2) << " data " << Hex(Doc().ReadElementArea(e).Bytes());
+            // A formula label hidden on the plan is another drawing.
+            if (!Doc().GetElementVisible(e)) {
+                s << " hidden";
+            }
             fp.Elements.push_back(s.str());
         }
         std::sort(fp.Elements.begin(), fp.Elements.end());
@@ -1596,6 +1609,19 @@ private:
             return RoomDataEdit(a);
         case Kind::FormulaType:
             return FormulaType(a);
+        // Drafting aids and the side correction (RandomSessionsDrafting.inc).
+        case Kind::SideCorrect:
+        case Kind::CommentPut:
+        case Kind::CommentEdit:
+        case Kind::CommentDelete:
+        case Kind::NoteEdit:
+        case Kind::Legend:
+        case Kind::FormulaHide:
+        case Kind::FormulaShow:
+        case Kind::AuxLine:
+        case Kind::AuxDelete:
+        case Kind::WindowDelete:
+            return RunDrafting(a);
         }
         return std::nullopt;
     }
@@ -2357,6 +2383,7 @@ private:
                RowPartName(a) + " row " + std::to_string(row) + " of room " +
                std::to_string(room->RecordNo);
     }
+#include "RandomSessionsDrafting.inc"
 
 public:
     void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
@@ -2418,6 +2445,17 @@ const char* KindName(Kind kind) {
     case Kind::Offset: return "Offset";
     case Kind::Composite: return "Composite";
     case Kind::FormulaType: return "FormulaType";
+    case Kind::SideCorrect: return "SideCorrect";
+    case Kind::CommentPut: return "CommentPut";
+    case Kind::CommentEdit: return "CommentEdit";
+    case Kind::CommentDelete: return "CommentDelete";
+    case Kind::NoteEdit: return "NoteEdit";
+    case Kind::Legend: return "Legend";
+    case Kind::FormulaHide: return "FormulaHide";
+    case Kind::FormulaShow: return "FormulaShow";
+    case Kind::AuxLine: return "AuxLine";
+    case Kind::AuxDelete: return "AuxDelete";
+    case Kind::WindowDelete: return "WindowDelete";
     }
     return "?";
 }
@@ -2466,6 +2504,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::Offset, 2},
         {Kind::Composite, 2},
         {Kind::FormulaType, 4},
+        {Kind::SideCorrect, 2}, {Kind::CommentPut, 2}, {Kind::CommentEdit, 2}, {Kind::CommentDelete, 2}, {Kind::NoteEdit, 1}, {Kind::Legend, 1}, {Kind::FormulaHide, 2}, {Kind::FormulaShow, 1}, {Kind::AuxLine, 2}, {Kind::AuxDelete, 1}, {Kind::WindowDelete, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -2599,6 +2638,46 @@ Action DrawOne(std::mt19937_64& rng) {
         a.Text = texts[std::uniform_int_distribution<int>(0, std::size(texts) - 1)(rng)];
         break;
     }
+    // Drafting aids and the side correction.
+    case Kind::SideCorrect: {
+        a.U = std::uniform_int_distribution<int>(40, 90)(rng) * 100.0;
+        a.V = std::uniform_int_distribution<int>(40, 90)(rng) * 100.0;
+        if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
+            std::uniform_int_distribution<int> odd(0, static_cast<int>(std::size(OddSizes)) - 1);
+            a.U = std::min(OddSizes[odd(rng)], 9000.0);
+            a.V = std::min(OddSizes[odd(rng)], 9000.0);
+        }
+        static const double deltas[] = {0.05, -0.1, 0.25, 0.125, -0.035, 0.5};
+        a.W = deltas[std::uniform_int_distribution<int>(0, 5)(rng)];
+        break;
+    }
+    case Kind::CommentPut: {
+        static const char16_t* const texts[] = {u"段差あり", u"床張替え範囲", u"A-1",
+                                                u"要確認箇所", u"既存のまま"};
+        a.Text = texts[std::uniform_int_distribution<int>(0, 4)(rng)];
+        a.U = Fraction(rng, 0.1, 0.6);
+        a.V = Fraction(rng, 0.1, 0.7);
+        break;
+    }
+    case Kind::CommentEdit:
+    case Kind::NoteEdit: {
+        // Texts a room label may take too (the edit renames the room).
+        static const char16_t* const texts[] = {u"会議室", u"倉庫", u"廊下", u"書庫", u"要確認"};
+        a.Text = texts[std::uniform_int_distribution<int>(0, 4)(rng)];
+        break;
+    }
+    case Kind::Legend:
+        a.U = Fraction(rng, 0.0, 0.3);
+        a.W = Fraction(rng, 0.6, 1.0);
+        a.V = Fraction(rng, 0.0, 0.3);
+        a.Z = Fraction(rng, 0.6, 1.0);
+        break;
+    case Kind::AuxLine:
+        a.U = Fraction(rng, 0.05, 0.45);
+        a.W = Fraction(rng, 0.55, 0.95);
+        a.V = Fraction(rng, 0.05, 0.45);
+        a.Z = Fraction(rng, 0.55, 0.95);
+        break;
     default:
         break;
     }
@@ -2732,6 +2811,17 @@ std::string Describe(const Action& a) {
         return std::string("list 仕上げ変更 ") + PartNames[a.A % 4] + " to " +
                PartNames[(a.A / 4) % 4] + " " + Utf8(FinishCodes[(a.A / 16) % 2]);
     case Kind::FormulaType: return "list formula typed " + Utf8(a.Text);
+    case Kind::SideCorrect: return "new room with a side corrected";
+    case Kind::CommentPut: return "comment placed";
+    case Kind::CommentEdit: return "comment edited";
+    case Kind::CommentDelete: return "comment deleted";
+    case Kind::NoteEdit: return "note edited";
+    case Kind::Legend: return "legend placed";
+    case Kind::FormulaHide: return "formula labels hidden";
+    case Kind::FormulaShow: return "formula labels shown";
+    case Kind::AuxLine: return "auxiliary line";
+    case Kind::AuxDelete: return "auxiliary line deleted";
+    case Kind::WindowDelete: return "削除 by a window";
     }
     return "?";
 }

@@ -96,6 +96,23 @@ enum class Kind {
                  // shows it, a leading "^" replaces only the formula's first term (its terms
                  // after it, the deductions, stay); a formula the list refuses (negative,
                  // unreadable) must leave the drawing as it was
+    // Drafting aids on the takeoff drawing, and the side correction:
+    SideCorrect,   // a new rectangle room U x V in a free slot, side A % 4 corrected by W m
+                   // (値の修正) in the room definition
+    CommentPut,    // コメント配置 of Text in drafting cell R (A even) or over room R (A odd),
+                   // with a leader when B % 3 == 0
+    CommentEdit,   // コメント編集 of the A-th comment, room label or fitting mark: Text (B 0),
+                   // scale 2 (1) or 0.5 (2), moved (3), Text and moved (4)
+    CommentDelete, // コメント削除 of the A-th element of the comments' layer (B % 3 == 0), of
+                   // the A-th formula label (1), or by a window over drafting cell R (2)
+    NoteEdit,      // 注記文字修正 of the A-th room label or fitting mark, as CommentEdit's B
+    Legend,        // 凡例配置 over the fractions U..W, V..Z of drafting cell R
+    FormulaHide,   // 計算式非表示 of the A-th shown formula label (and the next one, B odd)
+    FormulaShow,   // 計算式表示
+    AuxLine,       // a chain of auxiliary lines in drafting cell R (A even) or across room R
+                   // (A odd), through U,V and W,Z (and W,V when B is odd)
+    AuxDelete,     // 補助線削除 of the A-th auxiliary line
+    WindowDelete,  // 削除 by a window over drafting cell R (A % 3 < 2) or around room R
 };
 
 struct Action {

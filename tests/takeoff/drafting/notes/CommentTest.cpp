@@ -260,6 +260,57 @@ TEST_F(CommentTest, EditScalesAndMovesTheLastPointAndRenamesOnlyTheLabelsRoom) {
     EXPECT_EQ(UserData(moved[0].Number), comment);
 }
 
+// The control keeps a text's height and width in whole units: a scale that would round the
+// edited string's size to nothing, or past what the control holds, is refused in the dialog.
+TEST_F(CommentTest, EditRefusesAScaleThatLeavesTheTextNoSize) {
+    CVelmoraCtrl& c = H().Control();
+    c.SetTextHeight(100); // as the comment dialog proposes
+    c.SetTextWidth(100);
+    const std::int32_t one = StringOn(u"String", {1000}, {1000}, u"注記");
+    const std::vector<std::uint8_t> before = UserData(one);
+    const struct {
+        const char16_t* scale;
+        const char16_t* message;
+    } refused[] = {{u"0.001", u"倍率が小さすぎます。文字の大きさが0になります。"},
+                   {u"1e12", u"倍率が大きすぎます。"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(QString::fromStdU16String(r.scale).toStdString());
+        H().Dialogs().AnswerForm("frmString", [&](FormDriver& d) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(r.message));
+            d.SetText("txtScale", r.scale);
+            d.SetChecked("optMove(1)", true);
+            d.Click("cmdRet(0)");
+            EXPECT_TRUE(d.IsShown());
+            d.Click("cmdRet(1)");
+        });
+        H().Start(112);
+        H().Click(1050, 1050);
+        EXPECT_EQ(H().Depth(), 0);
+        const auto strings = OnString(11);
+        ASSERT_EQ(strings.size(), 1u);
+        EXPECT_EQ(strings[0].Number, one) << "the string stays as it was";
+    }
+    EXPECT_EQ(UserData(one), before);
+    // A scale that keeps a size of one unit is taken.
+    c.PushAttr();
+    c.SetElmAttr(one);
+    const double smallest = 1.0 / std::min(c.GetTextHeight(), c.GetTextWidth());
+    c.PopAttr();
+    H().Dialogs().AnswerForm("frmString", [smallest](FormDriver& d) {
+        d.SetText("txtScale", QString::number(smallest, 'g', 17).toStdU16String());
+        d.SetChecked("optMove(1)", true);
+        d.Click("cmdRet(0)");
+    });
+    H().Start(112);
+    H().Click(1050, 1050);
+    const auto strings = OnString(11);
+    ASSERT_EQ(strings.size(), 1u);
+    c.PushAttr();
+    c.SetElmAttr(strings[0].Number);
+    EXPECT_GE(std::min(c.GetTextHeight(), c.GetTextWidth()), 1);
+    c.PopAttr();
+}
+
 TEST_F(CommentTest, TheDialogChecksItsInputAndOnlyAnAcceptedOkStoresIt) {
     struct Case {
         bool placement;

@@ -300,3 +300,75 @@ TEST_F(DraftingScenario, EveryDraftingAidStepUndoneRedoneSavedAndReopened) {
 }
 
 } // namespace
+
+namespace {
+
+// 削除 by a window over a takeoff drawing takes the comments (a hidden one too), the legend and
+// the auxiliary lines in it, and never the room, its name or its takeoff figures and labels:
+// whatever layers the commands before left selectable, the window reaches the same elements,
+// and the layer states are as they were afterwards.
+TEST_F(DraftingScenario, TheWindowDeleteTakesTheDraftingAidsWhateverLayersWereSelectable) {
+    MakeRoom();
+    const std::size_t outline = CountOn(u"Room");
+    const std::size_t names = CountOn(u"RoomName");
+    const std::vector<Text> labels = Labels();
+    ASSERT_FALSE(labels.empty());
+    for (const bool selectable : {false, true}) {
+        SCOPED_TRACE(selectable ? "every layer selectable" : "no layer selectable");
+        H().Dialogs().AnswerForm("frmString", [](FormDriver& d) {
+            d.SetText("txtStr", u"隠す注記");
+            d.Click("cmdRet(0)");
+        });
+        H().Dialogs().AnswerForm("frmString", [](FormDriver& d) { d.Click("cmdRet(1)"); });
+        Run(CommandId::StringPut);
+        H().Click(2000, 2000);
+        Hide(Find(u"String", u"隠す注記"));
+        ASSERT_FALSE(IsShown(u"String", u"隠す注記"));
+        Run(CommandId::ExpNotes);
+        H().Click(20000, 10000);
+        H().Click(25000, 14000);
+        Run(CommandId::BlMake2pLine);
+        H().Click(-500, 1000);
+        H().Click(11000, 1000);
+        H().Enter();
+        H().Enter();
+        ASSERT_EQ(H().Depth(), 0);
+        ASSERT_GT(CountOn(u"String"), 0u);
+        ASSERT_EQ(CountOn(u"SupportLine"), 1u);
+        // The layer states the commands before left behind.
+        std::vector<std::tuple<std::u16string, bool, bool, bool>> states;
+        for (std::int16_t n = 0; n < 256; ++n) {
+            std::u16string name;
+            bool a = false, v = false, s = false;
+            Doc().GetLayerNoInfo(n, name, a, v, s);
+            Doc().SetLayerNoInfo(n, name, a, v, selectable);
+            states.emplace_back(name, a, v, selectable);
+        }
+
+        Run(CommandId::Delete);
+        H().Click(-1000, -1000);
+        H().Click(30000, 20000);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(CountOn(u"String"), 0u);
+        EXPECT_EQ(CountOn(u"SupportLine"), 0u);
+        EXPECT_EQ(CountOn(u"Room"), outline);
+        EXPECT_EQ(CountOn(u"RoomName"), names);
+        EXPECT_EQ(Labels().size(), labels.size());
+        for (std::int16_t n = 0; n < 256; ++n) {
+            std::u16string name;
+            bool a = false, v = false, s = false;
+            Doc().GetLayerNoInfo(n, name, a, v, s);
+            EXPECT_EQ(std::make_tuple(name, a, v, s), states[static_cast<std::size_t>(n)]) << n;
+        }
+        takeofftest::ExpectAuditClean(f, "削除 by a window");
+        Run(CommandId::Undo);
+        EXPECT_EQ(CountOn(u"SupportLine"), 1u);
+        EXPECT_FALSE(IsShown(u"String", u"隠す注記"));
+        Run(CommandId::Redo);
+        EXPECT_EQ(CountOn(u"String"), 0u);
+        takeofftest::ExpectAuditClean(f, "削除 undone and redone");
+    }
+    ExpectDialogsUsed();
+}
+
+} // namespace

@@ -58,6 +58,7 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
         std::u16string roomName;
         std::u16string count;
         std::u16string message;
+        std::u16string placeName = {};
     } cases[] = {
         {"13 full-width characters", u"1", std::u16string(13, u'室'), u"1",
          u"部屋名称が既定の文字数を超えています"},
@@ -65,11 +66,15 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
          u"部屋番号の設定値の範囲は-32768～32767です。"},
         {"count beyond 16 bits", u"1", u"倉庫", u"70000",
          u"個所の設定値の範囲は-32768～32767です。"},
+        // Refused, never cut to the 24 bytes its field holds.
+        {"a place name of 13 full-width characters", u"1", u"倉庫", u"1",
+         u"場所名称が既定の文字数を超えています", std::u16string(13, u'東')},
     };
     for (const auto& c : cases) {
         auto d = Dialog(GetParam());
         Fill(*d, c.roomNo, c.roomName);
         d->txtPart->setText(QString::fromStdU16String(c.count));
+        d->txtPlaceName->setText(QString::fromStdU16String(c.placeName));
         H().Dialogs().AnswerMsgBox(forms::vbOK, c.message);
         EXPECT_FALSE(d->CheckInput()) << c.name;
     }
@@ -77,8 +82,9 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
     auto d = Dialog(GetParam());
     Fill(*d, u"32767", std::u16string(12, u'室'));
     d->txtPart->setText(QStringLiteral("32767"));
+    d->txtPlaceName->setText(QString::fromStdU16String(std::u16string(12, u'東')));
     EXPECT_TRUE(d->CheckInput());
-    EXPECT_TRUE(H().Dialogs().Messages().size() == 3u);
+    EXPECT_TRUE(H().Dialogs().Messages().size() == 4u);
     // A count multiplies the room's quantities: none below 0.
     d->txtPart->setText(QStringLiteral("-1"));
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"0以上の数値を入力して下さい。");

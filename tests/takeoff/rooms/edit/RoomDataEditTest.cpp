@@ -74,14 +74,19 @@ TEST_F(RoomDataEdit, OkWritesEveryElementOfTheRoomWithinTheRecordFields) {
     const std::int16_t figureCount = IntAt(set2, R::nPart.Position);
     const auto otherBefore = Doc().ReadElementArea(m_other.NameElement).Bytes();
 
-    H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [](forms::FormDriver& d) {
+    H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [this](forms::FormDriver& d) {
         d.SetText("cmbStair", u"A地下二階B"); // 10 bytes; the field holds 4
         d.SetText("txtRoomNo", u"102");
         d.SetText("txtRoomName", u"会議室");
         d.SetText("txtPart", u"3");
-        d.SetText("txtPlaceName", std::u16string(13, u'東')); // 26 bytes; the field holds 24
         d.SetText("txtCeilingHeight", u"2700");
         d.SetText("txtWoodHeight", u"60");
+        // A place name longer than its field (24 bytes) is refused, never cut.
+        H().Dialogs().AnswerMsgBox(forms::vbOK, u"場所名称が既定の文字数を超えています");
+        d.SetText("txtPlaceName", std::u16string(13, u'東'));
+        d.Click("cmdOK");
+        EXPECT_TRUE(d.IsShown());
+        d.SetText("txtPlaceName", std::u16string(12, u'東'));
         d.Click("cmdOK");
     });
     H().Start(kRoomDataEdit);

@@ -128,6 +128,7 @@ TEST_F(BasicInfoTest, OkRefusesOneFaultAtATimeAndWritesNothing) {
         std::u16string height;
         std::u16string message;
         QString focus;
+        std::u16string memo = {};
     };
     const Case cases[] = {
         {u"", u"", u"図面名の入力は必須です", "txtDrawName"},
@@ -137,6 +138,10 @@ TEST_F(BasicInfoTest, OkRefusesOneFaultAtATimeAndWritesNothing) {
         {u"A/B", u"abc", u"階高は数値で入力して下さい", "txtHeight"},
         {u"A/B", u"2800", u"図面名に禁止文字が使用されています", "txtDrawName"},
         {u"A／B", u"2800", u"図面名に禁止文字が使用されています", "txtDrawName"},
+        // The fields hold 39 and 85 bytes: one more is refused, never cut.
+        {std::u16string(20, u'名'), u"2800", u"図面名が既定の文字数を超えています", "txtDrawName"},
+        {u"PLAN", u"2800", u"備考が既定の文字数を超えています", "txtMemo",
+         std::u16string(86, u'x')},
     };
     UserAreaBytes area;
     area.SetStr(DrawingSettingsArea::DrawingName.Position, u"KEEP");
@@ -148,6 +153,7 @@ TEST_F(BasicInfoTest, OkRefusesOneFaultAtATimeAndWritesNothing) {
         dialogs.AnswerForm("frmCmdBaseDataSet", [&](FormDriver& d) {
             d.SetText("txtDrawName", c.name);
             d.SetText("txtHeight", c.height);
+            d.SetText("txtMemo", c.memo);
             d.Click("cmdOK");
             EXPECT_TRUE(d.IsShown());
             EXPECT_EQ(QApplication::focusWidget(), d.Find(c.focus));
@@ -206,21 +212,21 @@ TEST_F(BasicInfoTest, CancelAfterAnImportDeletesThePageImageOnce) {
     EXPECT_EQ(m_modes, (std::vector<std::int16_t>{0, 0}));
 }
 
-TEST_F(BasicInfoTest, LongTextsStayInsideTheirFields) {
-    const std::u16string longName(60, u'名');
+TEST_F(BasicInfoTest, TextsThatFillTheirFieldsAreKeptWhole) {
+    const std::u16string name(19, u'名'); // 38 bytes of the 39 the field holds
     m_harness.Dialogs().AnswerForm("frmCmdBaseDataSet", [&](FormDriver& d) {
-        d.SetText("txtDrawName", longName);
+        d.SetText("txtDrawName", name);
         d.SetText("txtHeight", u"2800");
-        d.SetText("txtMemo", std::u16string(200, u'x'));
+        d.SetText("txtMemo", std::u16string(85, u'x'));
         d.Click("cmdOK");
     });
     m_harness.Start(83);
     const UserAreaBytes after = Area();
-    EXPECT_EQ(ReadStr(after, DrawingSettingsArea::DrawingName), std::u16string(19, u'名'));
+    EXPECT_EQ(ReadStr(after, DrawingSettingsArea::DrawingName), name);
     EXPECT_EQ(ReadDouble(after, DrawingSettingsArea::StoreyHeight), 2800.0);
     EXPECT_EQ(ReadStr(after, DrawingSettingsArea::Memo), std::u16string(85, u'x'));
     EXPECT_EQ(ReadInt(after, DrawingSettingsArea::DrawingMode), 0);
-    EXPECT_EQ(mdlGlobal::g_sDrawingName, longName);
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, name);
 }
 
 } // namespace

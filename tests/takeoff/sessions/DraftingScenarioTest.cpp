@@ -1,0 +1,103 @@
+// Sequences the random sessions found among the drafting aids on the takeoff drawing and the
+// side correction, shrunk, kept as scenarios on the plan of their seed as the sessions draw it
+// now.
+#include "RandomSessions.h"
+
+#include <gtest/gtest.h>
+
+namespace sessiondrafting {
+namespace {
+
+using sessiontest::Action;
+using sessiontest::Kind;
+using sessiontest::Replay;
+
+void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
+    const sessiontest::Outcome o = Replay(seed, actions, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// A room label edited by コメント編集 renames the room in its records, but a hole's lines keep
+// their short record without a name (the edit once wrote the name into them too), also when
+// the text stays and the label only moves.
+TEST(DraftingSessionScenario, ARoomLabelEditedLeavesTheHoleLinesWithoutAName) {
+    ExpectClean(2u, {
+        {Kind::RoomCopy, 3, 7, 3, 0, 0, 0, 0, u""},
+        {Kind::CommentEdit, 5, 9, 0, 0, 0, 0, 0, u"書庫"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    ExpectClean(5u, {
+        {Kind::NewRoom, 2, 3, 0, 8500, 8900, 0, 0, u""},
+        {Kind::CommentEdit, 7, 11, 3, 0, 0, 0, 0, u"書庫"},
+    });
+}
+
+// コメント削除 takes comments and formula labels, never a takeoff figure: a pick on a formula
+// label or a comment over a measured range once took the figure's line under it too, and its
+// row lost its figure while its formula carriers stayed (audit rule 5).
+TEST(DraftingSessionScenario, TheCommentDeleteLeavesTheTakeoffFiguresUnderItsPick) {
+    ExpectClean(100u, {
+        {Kind::ListRange, 1, 3, 1, 0.45, 0.15, 0.85, 0.85, u""},
+        {Kind::RoomTakeoff, 1, 1, 19, 0, 0, 0, 0, u""},
+        {Kind::CommentDelete, 7, 11, 1, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    ExpectClean(155u, {
+        {Kind::ListRange, 3, 3, 0, 0.2, 0.15, 0.55, 0.85, u""},
+        {Kind::CommentPut, 11, 11, 5, 0.2, 0.1, 0, 0, u"要確認箇所"},
+        {Kind::CommentDelete, 3, 9, 0, 0, 0, 0, 0, u""},
+    });
+    ExpectClean(231u, {
+        {Kind::ListRange, 9, 1, 0, 0.35, 0.3, 0.9, 0.55, u""},
+        {Kind::RoomTakeoff, 5, 0, 15, 0, 0, 0, 0, u""},
+        {Kind::CommentDelete, 9, 1, 4, 0, 0, 0, 0, u""},
+    });
+}
+
+// An edit that leaves a string as it was records no undo step: コメント編集 moving a comment onto
+// its own place with its text and size kept, and 注記文字修正 making a room label anew at the
+// size a comment edit had given it.
+TEST(DraftingSessionScenario, AnEditThatLeavesTheStringAsItWasRecordsNoUndoStep) {
+    ExpectClean(300u, {
+        {Kind::CommentEdit, 4, 1, 4, 0, 0, 0, 0, u"書庫"},
+        {Kind::CommentEdit, 4, 5, 3, 0, 0, 0, 0, u"廊下"},
+    });
+    ExpectClean(355u, {
+        {Kind::NewRoom, 9, 1, 1, 4900, 8700, 0, 0, u""},
+        {Kind::CommentEdit, 0, 8, 2, 0, 0, 0, 0, u"廊下"},
+        {Kind::NoteEdit, 11, 9, 2, 0, 0, 0, 0, u"書庫"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    // A label the room data edit made anew, its record written shorter: OK on it as it is.
+    ExpectClean(576u, {
+        {Kind::RoomDataEdit, 3, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::NoteEdit, 9, 5, 5, 0, 0, 0, 0, u"会議室"},
+    });
+    ExpectClean(561u, {
+        {Kind::SideCorrect, 1, 8, 4, 5000, 6500, 0.125, 0, u""},
+        {Kind::RoomCopy, 0, 4, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 7, 9, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomDataEdit, 0, 0, 2, 0, 0, 0, 0, u""},
+        {Kind::NoteEdit, 1, 7, 0, 0, 0, 0, 0, u"廊下"},
+    });
+}
+
+// Found by seed 6 once the drafting kinds were drawn; no drafting action takes part. A skirting
+// posted by a rectangle, its formula pasted onto the ceiling row: the ceiling's hatch runs along
+// an outline that is no closed loop (audit rule 6).
+TEST(DraftingSessionScenario, ASkirtingFormulaPastedOntoTheCeilingRowKeepsItsHatchClosed) {
+    GTEST_SKIP() << "held back by an open fault outside the drafting aids (FormulaPaste)";
+    ExpectClean(6u, {
+        {Kind::RoomTakeoff, 0, 0, 14, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 9, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 9, 8, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 11, 9, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 0, 1, 0, 0.2, 0.15, 0.8, 0.8, u""},
+        {Kind::FormulaPaste, 3, 1, 3, 0, 0, 0, 0, u""},
+    });
+}
+
+} // namespace
+} // namespace sessiondrafting
