@@ -7,7 +7,9 @@
 
 #include "rooms/frmCmdRoomDataSet.h"
 
+#include "document/ProgramFolder.h"
 #include "framework/frmCADView.h"
+#include "framework/mdlGeneral.h"
 
 #include "automation/VelmoraWidget.h"
 
@@ -76,8 +78,8 @@ TEST_F(ToolWindowPlace, OpensAtTheDrawingsTopRightClearOfTheRoomDialog) {
     ASSERT_FALSE(dialog.isEmpty());
     EXPECT_EQ(toolMeanwhile, tool) << "the window stays where it opened";
     EXPECT_FALSE(dialog.intersects(toolMeanwhile))
-        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width()
-        << "x" << dialog.height() << " is not covered";
+        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+        << dialog.height() << " is not covered";
 }
 
 TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
@@ -123,9 +125,8 @@ TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
     RectangleRoom(u"倉庫", &dialog, &tool);
     ASSERT_FALSE(dialog.isEmpty());
     EXPECT_FALSE(dialog.intersects(tool))
-        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width()
-        << "x" << dialog.height() << " is covered by the window at " << tool.x() << ","
-        << tool.y();
+        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+        << dialog.height() << " is covered by the window at " << tool.x() << "," << tool.y();
     EXPECT_TRUE(screen.contains(tool)) << "the window stays on the screen";
     EXPECT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged) << "stepping aside is no user's move";
 
@@ -134,6 +135,53 @@ TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
     EXPECT_EQ(ToolFrame().topLeft(), dragged);
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
+}
+
+// The place the user left the window at is kept in system.ini: after a restart (the program's
+// memory of it gone) the window opens there again. A kept place off every screen is passed by.
+TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItAfterARestart) {
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    const QPoint dragged(40, 300);
+    Window().Window()->move(dragged);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    const std::u16string ini = WidePath(ProgramFile(u"system.ini"));
+    EXPECT_EQ(mdlGeneral::GetIniString(ini, u"Window", u"InputMethod"), u"40,300");
+
+    frmCmdRoomDataSet::ResetModuleState();
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    EXPECT_EQ(ToolFrame().topLeft(), dragged);
+    H().Esc();
+
+    mdlGeneral::WriteIniString(ini, u"Window", u"InputMethod", u"99999,99999");
+    frmCmdRoomDataSet::ResetModuleState();
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    EXPECT_TRUE(Drawing().contains(ToolFrame())) << "at the drawing's corner";
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+// Closed with its close box while the outline is input, the window comes back with F11, as
+// the prompt then says; the outline goes on with the method it shows.
+TEST_F(ToolWindowPlace, ClosedWithItsCloseBoxItComesBackWithF11) {
+    StartKind(0);
+    ASSERT_TRUE(Window().IsShown());
+    const std::u16string prompt = H().Prompt();
+    Window().Close();
+    EXPECT_FALSE(Window().IsShown());
+    EXPECT_EQ(H().Depth(), 1) << "the command goes on";
+    EXPECT_EQ(H().Prompt(), prompt + u"F11で入力方法指定ダイアログが表示されます。");
+    H().FunctionKey(11);
+    ASSERT_TRUE(Window().IsShown());
+    EXPECT_EQ(H().Prompt(), prompt);
+    QRect dialog;
+    QRect tool;
+    RectangleRoom(u"倉庫", &dialog, &tool);
 }
 
 } // namespace toolwindowplace
