@@ -3,6 +3,7 @@
 // it, where the user left it, for the next room as well.
 #include "DefineFixture.h"
 
+#include "harness/ModelessDriver.h"
 #include "harness/TakeoffAudit.h"
 
 #include "rooms/frmCmdRoomDataSet.h"
@@ -36,6 +37,19 @@ protected:
         return {drawing.mapToGlobal(QPoint(0, 0)), drawing.size()};
     }
 
+    // The command started and its window shown, framed and placed by the window manager.
+    void StartShown() {
+        StartKind(0);
+        ASSERT_TRUE(Window().IsShown());
+        EXPECT_TRUE(takeofftest::WaitForWindowManager({Window().Window()}));
+    }
+    // The user's drag of the window towards `at`; where the window manager put the frame.
+    QPoint Drag(const QPoint& at) {
+        Window().Window()->move(at);
+        EXPECT_TRUE(takeofftest::WaitForWindowManager({Window().Window()}));
+        return ToolFrame().topLeft();
+    }
+
     QRect ToolFrame() {
         forms::Form* window = Window().Window();
         return window != nullptr ? window->frameGeometry() : QRect();
@@ -45,6 +59,8 @@ protected:
     void RectangleRoom(const std::u16string& name, QRect* dialogFrame, QRect* toolFrame) {
         Window().SetChecked("optKukei", true);
         H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [=, this](forms::FormDriver& d) {
+            // Where the window manager puts the dialog, and the input-method window after it.
+            EXPECT_TRUE(takeofftest::WaitForWindowManager({&d.GetForm(), Window().Window()}));
             *dialogFrame = d.GetForm().frameGeometry();
             *toolFrame = ToolFrame();
             if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {
@@ -64,8 +80,7 @@ protected:
 };
 
 TEST_F(ToolWindowPlace, OpensAtTheDrawingsTopRightClearOfTheRoomDialog) {
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     const QRect drawing = Drawing();
     const QRect tool = ToolFrame();
     EXPECT_TRUE(drawing.contains(tool)) << "the window lies on the drawing's window";
@@ -83,12 +98,9 @@ TEST_F(ToolWindowPlace, OpensAtTheDrawingsTopRightClearOfTheRoomDialog) {
 }
 
 TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     // The user drags it to the left edge, half-way down.
-    const QPoint dragged(40, 300);
-    Window().Window()->move(dragged);
-    QCoreApplication::processEvents();
+    const QPoint dragged = Drag({40, 300});
     EXPECT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
 
     QRect dialog;
@@ -100,8 +112,7 @@ TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
     EXPECT_FALSE(Window().IsShown()) << "the finished command hid it";
 
     // The next room: the window opens where the user left it, not at the drawing's corner.
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     EXPECT_EQ(ToolFrame().topLeft(), dragged);
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
@@ -112,12 +123,9 @@ TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
 // while the dialog is shown, so that none of its boxes is hidden, and goes back to where the
 // user left it once the dialog closes.
 TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint dragged = screen.center() - QPoint(60, 30);
-    Window().Window()->move(dragged);
-    QCoreApplication::processEvents();
+    const QPoint dragged = Drag(screen.center() - QPoint(60, 30));
     ASSERT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
 
     QRect dialog;
@@ -130,8 +138,7 @@ TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
     EXPECT_TRUE(screen.contains(tool)) << "the window stays on the screen";
     EXPECT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged) << "stepping aside is no user's move";
 
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     EXPECT_EQ(ToolFrame().topLeft(), dragged);
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
@@ -140,27 +147,23 @@ TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
 // The place the user left the window at is kept in system.ini: after a restart (the program's
 // memory of it gone) the window opens there again. A kept place off every screen is passed by.
 TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItAfterARestart) {
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
-    const QPoint dragged(40, 300);
-    Window().Window()->move(dragged);
-    QCoreApplication::processEvents();
+    StartShown();
+    const QPoint dragged = Drag({40, 300});
     ASSERT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
     H().Esc();
     ASSERT_EQ(H().Depth(), 0);
     const std::u16string ini = WidePath(ProgramFile(u"system.ini"));
-    EXPECT_EQ(mdlGeneral::GetIniString(ini, u"Window", u"InputMethod"), u"40,300");
+    EXPECT_EQ(mdlGeneral::GetIniString(ini, u"Window", u"InputMethod"),
+              QStringLiteral("%1,%2").arg(dragged.x()).arg(dragged.y()).toStdU16String());
 
     frmCmdRoomDataSet::ResetModuleState();
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     EXPECT_EQ(ToolFrame().topLeft(), dragged);
     H().Esc();
 
     mdlGeneral::WriteIniString(ini, u"Window", u"InputMethod", u"99999,99999");
     frmCmdRoomDataSet::ResetModuleState();
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     EXPECT_TRUE(Drawing().contains(ToolFrame())) << "at the drawing's corner";
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
@@ -169,8 +172,7 @@ TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItAfterARestart) {
 // Closed with its close box while the outline is input, the window comes back with F11, as
 // the prompt then says; the outline goes on with the method it shows.
 TEST_F(ToolWindowPlace, ClosedWithItsCloseBoxItComesBackWithF11) {
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     const std::u16string prompt = H().Prompt();
     Window().Close();
     EXPECT_FALSE(Window().IsShown());
@@ -178,6 +180,7 @@ TEST_F(ToolWindowPlace, ClosedWithItsCloseBoxItComesBackWithF11) {
     EXPECT_EQ(H().Prompt(), prompt + u"F11で入力方法指定ダイアログが表示されます。");
     H().FunctionKey(11);
     ASSERT_TRUE(Window().IsShown());
+    EXPECT_TRUE(takeofftest::WaitForWindowManager({Window().Window()}));
     EXPECT_EQ(H().Prompt(), prompt);
     QRect dialog;
     QRect tool;
