@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <cstdlib>
+
 namespace listfaults {
 namespace {
 
@@ -228,6 +230,10 @@ TEST_F(ListFaults, ALabelRewrittenByAnEditIsShownWholeAtOnce) {
         SCOPED_TRACE(e.edit);
         e.run();
         const QImage shown = Painted(window);
+        if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
+            shown.save(QString::fromLocal8Bit(dir) + "/label-after-" + QString::number(&e - edits) +
+                       ".png");
+        }
         H().Control().ReDraw();
         const QImage whole = Painted(window);
         EXPECT_GT(DifferingPixels(before, whole), 0) << "the label did not change";

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +383,9 @@ TEST_F(GatherMsr, TheTermBesideTheWallHeightFollowsTheHeightTyped) {
         terms.push_back(d.Text("lblFormula"));
         TypeInto(*box, u"2500");
         terms.push_back(d.Text("lblFormula"));
+        if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
+            d.GetForm().grab().save(QString::fromLocal8Bit(dir) + "/gather-wall-height-typed.png");
+        }
         TypeInto(*box, u"2600");
         terms.push_back(d.Text("lblFormula"));
         d.Click("optOrigin");
