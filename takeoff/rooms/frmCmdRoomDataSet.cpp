@@ -302,6 +302,12 @@ void frmCmdRoomDataSet::setVisible(bool visible) {
         move(at);
     }
     forms::Form::setVisible(visible);
+    if (!visible && windowHandle() != nullptr) {
+        // The next show makes the native window afresh, placed as at its first show: a window
+        // manager may take the place of a window shown again for its inside's, and the window
+        // would come back a title bar higher than the user left it.
+        destroy();
+    }
 }
 
 void frmCmdRoomDataSet::moveEvent(QMoveEvent* event) {
