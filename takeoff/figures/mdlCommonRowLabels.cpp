@@ -254,6 +254,8 @@ int DeleteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t deta
     }
     if (!labels.empty()) {
         doc.Delete(labels);
+        // The erase in the background colour also wipes what lay under the labels.
+        doc.ReDraw();
     }
     return static_cast<int>(labels.size());
 }
@@ -333,6 +335,12 @@ int Rewrite(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
         const std::int32_t old[] = {label};
         doc.Delete(old);
         ++rewritten;
+    }
+    // The old label is erased by drawing it in the background colour, over the new label in
+    // its place (its leader above all) and whatever else lies under it: the view is drawn
+    // again.
+    if (rewritten > 0) {
+        doc.ReDraw();
     }
     return rewritten;
 }

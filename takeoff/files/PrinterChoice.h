@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class QPrinter;
+
 namespace gdi {
 class DeviceContext;
 }
@@ -18,6 +20,15 @@ using Chooser = std::function<std::unique_ptr<gdi::DeviceContext>(std::u16string
 
 // Shows the printer dialog with that title; null when it was cancelled.
 std::unique_ptr<gdi::DeviceContext> Show(std::u16string_view title);
+
+// The name a print carries (its PDF title, its file's name): the drawing's, "Tolvane" for a
+// drawing without one.
+std::u16string DocumentName();
+// The file a print to a file goes to unless the user names another: the document name with
+// ".pdf" in the data folder.
+std::u16string DefaultOutputFile();
+// The printer before the dialog shows: the document name, and the default output file.
+void PrepareDefaults(QPrinter& printer);
 
 // Installs a chooser in place of the dialog (empty: back to the dialog); returns the one
 // installed before.

@@ -5,20 +5,21 @@
 #include "files/DialogStartFolder.h"
 #include "files/DrawingFileBinding.h"
 #include "files/clsCmdDrawRotate.h"
+#include "files/clsCmdFileOpenQDX.h"
 #include "files/frmFileOpen.h"
 
 #include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/clsUserAreaFormulaStr.h"
-#include "document/mdlCommonSettings.h"
-#include "document/mdlDevelopTools.h"
 #include "document/mdlCommonFileGuards.h"
-#include "document/mdlDevelopToolsFileLock.h"
+#include "document/mdlCommonSettings.h"
 #include "document/mdlCommonStartupDrawing.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
+#include "framework/MainWindow.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
-#include "framework/MainWindow.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGlobal.h"
 
@@ -123,6 +124,8 @@ void clsCmdFileOpenNEW::ClearForNewDrawing(frmCADView& form) {
         mdlDevelopTools::UnlockDrawingFile();
     }
     form.VelmoraControl().Clear();
+    // The new drawing numbers its rooms from 1, whatever the drawing before had.
+    mdlDevelopTools::FindRoomNo(0);
     mdlGlobal::g_sDrawingName.clear();
     mdlGlobal::g_nImportImageElmNo = 0;
     // The new drawing is not rotated, whatever the one before was.
@@ -184,8 +187,13 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         if (m_startup || dialog.m_InitDir.empty()) {
             dialog.m_InitDir = drawingfile::DialogStartFolder();
         }
-        dialog.m_Filter = u"図面ファイル(BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)|*.DXF;*.JWC;*.JWW;"
-                          u"*.SXF;*.SFC;*.P21;*.BMP;*.TIF;*.JPG;*.PDF;|";
+        // The start offers the program's own drawings beside the plans it can import: the
+        // sample drawing and the drawings saved before are opened from here too.
+        dialog.m_Filter =
+            m_startup ? u"図面ファイル(QDX・BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)|*.QDX;*.DXF;"
+                        u"*.JWC;*.JWW;*.SXF;*.SFC;*.P21;*.BMP;*.TIF;*.JPG;*.PDF;|"
+                      : u"図面ファイル(BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)|*.DXF;*.JWC;*.JWW;"
+                        u"*.SXF;*.SFC;*.P21;*.BMP;*.TIF;*.JPG;*.PDF;|";
         if (!dialog.ShowOpen()) {
             forms::SetMousePointer(forms::vbDefault);
             if (!m_startup) {
@@ -198,6 +206,14 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
             break;
         }
         forms::MsgBox(u"指定したﾌｧｲﾙは存在しません", forms::vbOKOnly);
+    }
+
+    if (m_startup && runtime::UCase(runtime::Right(path, 4)) == u".QDX") {
+        // Nothing is imported: the drawing is opened as 開く opens it (the empty drawing of
+        // the start has nothing to save).
+        const bool opened = clsCmdFileOpenQDX::OpenFile(form, path, dialog.m_FileTitle);
+        forms::SetMousePointer(forms::vbDefault);
+        return opened;
     }
 
     const Kind kind = KindOf(runtime::UCase(runtime::Right(path, 3)));

@@ -4,7 +4,8 @@
 // it becomes base-drawing data or auxiliary lines, imports it through the drawing control and
 // prepares the drawing at scale 100 for the base information and the scale correction.
 // Command 25 (`clscmdFileOpen`) is the same import run once at start-up, without the save
-// offer, and runs the base information at once.
+// offer, and runs the base information at once; its dialog also offers the program's own
+// drawings (.QDX), which it opens as the open command does.
 //
 // A BMP, TIF or JPG scan, or a page of a PDF, becomes the one bitmap of the new drawing, to be
 // measured over once its scale is corrected; a file of several pages lets the user choose one.

@@ -8,17 +8,17 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/clsUserAreaFormulaStr.h"
+#include "document/mdlCommonFileGuards.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
-#include "document/mdlDevelopTools.h"
-#include "document/mdlCommonFileGuards.h"
-#include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
-#include "framework/frmCADView.h"
-#include "framework/MainWindow.h"
-#include "framework/mdlGeneral.h"
 #include "document/mdlGeneralDrawingDefaults.h"
+#include "framework/MainWindow.h"
+#include "framework/frmCADView.h"
+#include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -55,8 +55,6 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
         return true;
     }
     frmCADView& view = *Form;
-    CVelmoraCtrl& control = view.VelmoraControl();
-    DocumentControl& doc = view.Document();
 
     Step([] { drawingfile::OfferSaveOfCurrentDrawing(); });
     forms::SetMousePointer(forms::vbHourglass);
@@ -80,8 +78,15 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
         }
         forms::MsgBox(u"指定したﾌｧｲﾙは存在しません");
     }
-    const std::u16string title = dialog.m_FileTitle;
+    return OpenFile(view, path, dialog.m_FileTitle);
+}
+
+bool clsCmdFileOpenQDX::OpenFile(frmCADView& view, const std::u16string& path,
+                                 const std::u16string& title) {
+    CVelmoraCtrl& control = view.VelmoraControl();
+    DocumentControl& doc = view.Document();
     const std::u16string folder = drawingfile::FolderOf(path);
+    forms::SetMousePointer(forms::vbHourglass);
 
     // The current drawing's lock is released first, so that opening the drawing that is open
     // now is no "in use"; every way back takes it again.

@@ -12,9 +12,15 @@
 
 #include "framework/Command.h"
 
+#include <string>
+
 class clsCmdFileOpenQDX final : public ICommand {
 public:
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
                      std::int16_t& Button, double& X, double& Y) override;
+
+    // The open of a chosen, existing drawing file (after the save offer and the file choice);
+    // `title` is the file's name as the dialog gave it. Always true: the command ends.
+    static bool OpenFile(frmCADView& view, const std::u16string& path, const std::u16string& title);
 };

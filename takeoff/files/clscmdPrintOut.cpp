@@ -198,7 +198,9 @@ void clscmdPrintOut::Print(frmCADView& form, double x, double y) {
         PrintingFlag printing;
         drawingfile::ProgressWindow status(&form);
         // A printer that cannot start a document prints nothing; the command ends all the same.
-        (void)control.PrintOut(m_printerDC, x, y, m_printScale);
+        // The print carries the drawing's name (a PDF's title), not the control's own.
+        (void)control.PrintOutEx(m_printerDC, x, y, m_printScale,
+                                 QString::fromStdU16String(PrinterChoice::DocumentName()));
     }
     palette.reset();
     m_dialog->Unload();

@@ -94,8 +94,7 @@ void RegisterCommand(CommandId commandId, CommandCreator creator);
 // keeps them.
 void AddCommandClass(CommandId commandId, CommandCreator creator);
 bool HasCommandClass(CommandId commandId);
-template <class Command>
-void AddCommandClass(CommandId commandId) {
+template <class Command> void AddCommandClass(CommandId commandId) {
     AddCommandClass(commandId, [] { return std::make_shared<Command>(); });
 }
 
@@ -119,8 +118,9 @@ void DispatchKey(frmCADView*& form, std::int16_t& code);
 PickCycle& PickCandidates();
 // Mode 0 collects the current selection (duplicates dropped, the "Room" one kept), selects
 // and marks the first; 1 moves to the next; 2 removes the mark; -1 resets. False only when
-// mode 0 found exactly one candidate (selected, no cycling).
-bool PickOneOfMany(std::int16_t mode);
+// mode 0 found exactly one candidate (selected, no cycling). A nonzero `ownKey` (a room record
+// number) makes mode 0 offer first the candidates of that room, its outline before the rest.
+bool PickOneOfMany(std::int16_t mode, std::int16_t ownKey = 0);
 // Marks the element in the selection colour; the mark's number, 0 when none was drawn.
 std::int32_t MarkPickCandidate(std::int32_t number);
 

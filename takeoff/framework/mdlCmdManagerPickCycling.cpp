@@ -2,8 +2,8 @@
 // lets the user step through them; the current one is selected and marked. Also the
 // temporary lines that stand in for the picked segment of a polyline while a command measures
 // along lines.
-#include "framework/VelmoraAccess.h"
 #include "framework/StateScopes.h"
+#include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -136,7 +136,7 @@ std::int32_t MarkPickCandidate(std::int32_t number) {
     return mark > 0 ? mark : 0;
 }
 
-bool PickOneOfMany(std::int16_t mode) {
+bool PickOneOfMany(std::int16_t mode, std::int16_t ownKey) {
     ModuleState& s = State();
     if (s.ViewForm == nullptr) {
         return true;
@@ -217,11 +217,22 @@ bool PickOneOfMany(std::int16_t mode) {
             vm.AddSelect(kept[0].Number);
             return false;
         }
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            if (kept[i].OnRoom) {
-                std::swap(kept[0], kept[i]);
-                break;
+        // First a room outline, the own room's before any other room's.
+        const auto first = [&kept](const auto& wanted) {
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                if (wanted(kept[i])) {
+                    std::swap(kept[0], kept[i]);
+                    return true;
+                }
             }
+            return false;
+        };
+        const bool own =
+            ownKey != 0 &&
+            (first([ownKey](const Candidate& c) { return c.OnRoom && c.Key == ownKey; }) ||
+             first([ownKey](const Candidate& c) { return c.Key == ownKey; }));
+        if (!own) {
+            first([](const Candidate& c) { return c.OnRoom; });
         }
         for (const Candidate& c : kept) {
             cycle.Candidates.push_back(c.Number);

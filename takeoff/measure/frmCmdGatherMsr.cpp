@@ -175,6 +175,8 @@ frmCmdGatherMsr::frmCmdGatherMsr(QWidget* parent) : forms::Form(parent) {
     });
     connect(optMinus, &QRadioButton::clicked, this, [this] { optMinus_Click(); });
     connect(optOrigin, &QRadioButton::clicked, this, [this] { optOrigin_Click(); });
+    // The term beside the height says how the height typed comes about.
+    connect(txtWallHeight, &QLineEdit::textEdited, this, [this] { ShowHeightTerm(); });
     connect(optRange, &QRadioButton::clicked, this, [this] { pb_bMeasurement = true; });
     connect(optReference, &QRadioButton::clicked, this, [this] { pb_bMeasurement = false; });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -368,6 +370,7 @@ void frmCmdGatherMsr::SetGatherData(std::int32_t lngElmNo, std::int16_t nCmbIdx,
         optOrigin_Click();
     }
     txtWallHeight->setText(forms::QText(General(dHeight)));
+    ShowHeightTerm();
 }
 
 void frmCmdGatherMsr::GetPBackData(std::int16_t& nCmbIdx, std::int16_t& nSpRow, bool& bWood,
@@ -528,6 +531,20 @@ void frmCmdGatherMsr::optOrigin_Click() {
     txtWallHeight->setText(forms::QText(General(m_ceiling)));
     mdlCommon::g_dMeasureHeight = m_ceiling;
     pb_sStairHeight = u"( " + General(m_ceiling) + u" )";
+    lblFormula->setText(forms::QText(pb_sStairHeight));
+}
+
+void frmCmdGatherMsr::ShowHeightTerm() {
+    const FieldNumber::Reading typed = FieldNumber::Read(U(txtWallHeight->text()));
+    if (!typed.Ok()) {
+        pb_sStairHeight.clear();
+    } else if (optOrigin->isChecked() && typed.Value == m_ceiling) {
+        pb_sStairHeight = u"( " + General(m_ceiling) + u" )";
+    } else if (optMinus->isChecked() && typed.Value == m_ceiling - m_skirting) {
+        pb_sStairHeight = u"( " + General(m_ceiling) + u" - " + General(m_skirting) + u" )";
+    } else {
+        pb_sStairHeight = u"( " + General(typed.Value) + u" )";
+    }
     lblFormula->setText(forms::QText(pb_sStairHeight));
 }
 

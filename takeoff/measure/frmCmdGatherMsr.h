@@ -72,6 +72,9 @@ public:
     void vaSpread_Click(int col, int row);
     void optMinus_Click();
     void optOrigin_Click();
+    // The term beside the wall height for the height in the box: "( storey - skirting )" or
+    // "( storey )" while the box holds what the checked option gives, else "( height )".
+    void ShowHeightTerm();
     void cmdOK_Click();
     void cmdCancel_Click();
 

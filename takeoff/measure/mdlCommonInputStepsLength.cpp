@@ -162,7 +162,8 @@ std::int16_t AcceptSelection(DocumentControl& doc, VelmoraAccess& vm, std::int32
         return 0;
     }
     if (selected.size() > 1) {
-        if (mdlCmdManager::PickOneOfMany(0) &&
+        // The room's own side before a neighbour's that lies over it.
+        if (mdlCmdManager::PickOneOfMany(0, GetRoomRecordNo(nRoomElm)) &&
             mdlCmdManager::PickCandidates().Candidates.size() > 1) {
             g_bChoosingReference = true;
             return 0;

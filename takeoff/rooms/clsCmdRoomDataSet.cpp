@@ -17,8 +17,8 @@
 #include "figures/mdlCommonAreaFigure.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonFormulaCarriers.h"
-#include "figures/mdlCommonOrder.h"
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonOrder.h"
 #include "figures/mdlRoomPlusMinus.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -71,6 +71,10 @@ bool IsEnter(const std::u16string& s) {
 
 bool IsF8(const std::u16string& s) {
     return s == u"w" || s == u"W";
+}
+
+bool IsF11(const std::u16string& s) {
+    return s == u"z" || s == u"Z";
 }
 
 DocumentControl& Doc() {
@@ -147,13 +151,18 @@ bool RoomDefinitionCommand::Execute(frmCADView*& Form) {
 }
 
 bool RoomDefinitionCommand::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
-                                        double& Value, std::int16_t& Button, double& X,
-                                        double& Y) {
+                                        double& Value, std::int16_t& Button, double& X, double& Y) {
     if (Form == nullptr || CurrentDocument() == nullptr) {
         return false;
     }
     frmCADView& form = *Form;
     form.VelmoraControl().SetTextPosition(kTextPosition);
+    // F11 brings back the input-method window the user closed, while the outline is input.
+    if (EvtId == CommandEventId::Text && IsF11(Str) &&
+        (m_nMode == 0 || m_nMode == 1 || m_nMode == 3)) {
+        frmCmdRoomDataSet::ShowAgain();
+        return false;
+    }
     bool finished = false;
     switch (m_nMode) {
     case 0:
@@ -473,9 +482,9 @@ void RoomDefinitionCommand::WriteRoom() {
 bool RoomDefinitionCommand::DeleteRoom(frmCADView& form) {
     DocumentControl& doc = Doc();
     CVelmoraCtrl& control = form.VelmoraControl();
-    const std::int16_t recNo =
-        m_nNameElm > 0 && doc.ElementExists(m_nNameElm) ? mdlCommon::GetRoomRecordNoSafe(m_nNameElm)
-                                                        : 0;
+    const std::int16_t recNo = m_nNameElm > 0 && doc.ElementExists(m_nNameElm)
+                                   ? mdlCommon::GetRoomRecordNoSafe(m_nNameElm)
+                                   : 0;
     // Cancel takes the room definition back whole: the outline, the name text and whatever
     // was measured on the room while it was being defined, with their formula texts and
     // labels. A figure left behind would name a room that no longer exists, and no list or

@@ -5,6 +5,9 @@
 #include "framework/MainWindow.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
+
+#include "document/ProgramFolder.h"
 
 #include "automation/VelmoraWidget.h"
 
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -28,6 +32,9 @@ namespace {
 
 // The text event the arc switch sends to the running command.
 constexpr char16_t kArcEvent[] = u"_arc_ck_";
+
+// Added to the prompt when the user closes the window while a command uses it.
+constexpr char16_t kShowAgainHint[] = u"F11で入力方法指定ダイアログが表示されます。";
 
 // The main window owns the window when there is one; the pointer forgets it when it goes.
 QPointer<frmCmdRoomDataSet>& InstanceSlot() {
@@ -39,6 +46,52 @@ QPointer<frmCmdRoomDataSet>& InstanceSlot() {
 std::optional<QPoint>& KeptSlot() {
     static std::optional<QPoint> kept;
     return kept;
+}
+
+// The place kept in system.ini for the next run: section, key, and the value "x,y".
+constexpr char16_t kIniSection[] = u"Window";
+constexpr char16_t kIniKey[] = u"InputMethod";
+
+std::u16string SystemIni() {
+    return WidePath(ProgramFile(u"system.ini"));
+}
+
+// The place written last (or read), so that an unchanged place is not written again.
+std::optional<QPoint>& StoredSlot() {
+    static std::optional<QPoint> stored;
+    return stored;
+}
+
+// The place kept from an earlier run; nothing when there is none, it does not read as two
+// numbers, or a window of `size` would not lie whole on a screen there.
+std::optional<QPoint> StoredPlace(const QSize& size) {
+    const QStringList parts =
+        QString::fromStdU16String(mdlGeneral::GetIniString(SystemIni(), kIniSection, kIniKey))
+            .split(QLatin1Char(','));
+    bool xOk = false;
+    bool yOk = false;
+    const QPoint at(parts.size() == 2 ? parts[0].trimmed().toInt(&xOk) : 0,
+                    parts.size() == 2 ? parts[1].trimmed().toInt(&yOk) : 0);
+    if (!xOk || !yOk) {
+        return std::nullopt;
+    }
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().contains(QRect(at, size))) {
+            StoredSlot() = at;
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
+void StorePlace(const QPoint& at) {
+    if (StoredSlot() == at) {
+        return;
+    }
+    const std::u16string value = QStringLiteral("%1,%2").arg(at.x()).arg(at.y()).toStdU16String();
+    if (mdlGeneral::WriteIniString(SystemIni(), kIniSection, kIniKey, value)) {
+        StoredSlot() = at;
+    }
 }
 
 // Where the window stood before it stepped aside for a dialog; nothing while it has not.
@@ -125,11 +178,22 @@ frmCmdRoomDataSet& frmCmdRoomDataSet::Instance() {
     return *slot;
 }
 
+frmCmdRoomDataSet::~frmCmdRoomDataSet() {
+    KeepPlaceForTheNextRun();
+}
+
+void frmCmdRoomDataSet::KeepPlaceForTheNextRun() {
+    if (KeptSlot()) {
+        StorePlace(*KeptSlot());
+    }
+}
+
 void frmCmdRoomDataSet::ResetModuleState() {
     delete InstanceSlot().data();
     InstanceSlot() = nullptr;
     KeptSlot().reset();
     AsideFromSlot().reset();
+    StoredSlot().reset();
 }
 
 std::optional<QPoint> frmCmdRoomDataSet::KeptPosition() {
@@ -224,13 +288,26 @@ void frmCmdRoomDataSet::StepBack() {
 }
 
 void frmCmdRoomDataSet::setVisible(bool visible) {
+    if (!visible && isVisible()) {
+        KeepPlaceForTheNextRun();
+    }
     if (visible && !isVisible()) {
+        if (!KeptSlot()) {
+            // Where the user left it in an earlier run of the program.
+            KeptSlot() = StoredPlace(frameGeometry().size());
+        }
         // Placed before it shows, so that it never appears over the dialogs first.
         const QPoint at = KeptSlot() ? *KeptSlot() : PlaceBesideDrawing();
         m_placedAt = at;
         move(at);
     }
     forms::Form::setVisible(visible);
+    if (!visible && windowHandle() != nullptr) {
+        // The next show makes the native window afresh, placed as at its first show: a window
+        // manager may take the place of a window shown again for its inside's, and the window
+        // would come back a title bar higher than the user left it.
+        destroy();
+    }
 }
 
 void frmCmdRoomDataSet::moveEvent(QMoveEvent* event) {
@@ -272,10 +349,31 @@ void frmCmdRoomDataSet::FocusDrawing() {
     }
 }
 
-void frmCmdRoomDataSet::OnQueryUnload(bool& cancel, int /*unloadMode*/) {
+void frmCmdRoomDataSet::OnQueryUnload(bool& cancel, int unloadMode) {
     // The window keeps its choices for the next command: it only hides.
     cancel = true;
     Hide();
+    if (unloadMode == forms::vbFormControlMenu && mdlCmdManager::State().CommandDepth > 0) {
+        // Closed by the user while a command uses it: the prompt says how to bring it back.
+        const std::u16string prompt = mdlGeneral::PromptLine();
+        if (prompt.find(kShowAgainHint) == std::u16string::npos) {
+            mdlGeneral::SetPromptText(prompt + kShowAgainHint);
+        }
+    }
+}
+
+void frmCmdRoomDataSet::ShowAgain() {
+    const std::u16string prompt = mdlGeneral::PromptLine();
+    const std::size_t hint = prompt.find(kShowAgainHint);
+    if (hint != std::u16string::npos) {
+        mdlGeneral::SetPromptText(prompt.substr(0, hint));
+    }
+    frmCmdRoomDataSet& window = Instance();
+    if (!window.IsLoaded()) {
+        window.Load();
+    }
+    window.ShowModeless();
+    window.FocusDrawing();
 }
 
 void frmCmdRoomDataSet::changeEvent(QEvent* event) {

@@ -9,7 +9,9 @@
 //
 // The window opens at the top right of the drawing, clear of the dialogs the commands show in
 // the middle of the screen (the room data, the finish table); once the user has moved a window
-// of this kind, every later one opens where the user left it, until the program ends.
+// of this kind, every later one opens where the user left it, in this run and the next ones
+// (system.ini keeps the place while it lies on a screen). Closed with its close box while a
+// command uses it, the prompt tells that F11 brings it back.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -26,11 +28,15 @@ class QRadioButton;
 class frmCmdRoomDataSet : public forms::Form {
 public:
     explicit frmCmdRoomDataSet(QWidget* parent = nullptr);
+    ~frmCmdRoomDataSet() override;
 
     // The program's one window (made on first use).
     static frmCmdRoomDataSet& Instance();
     // Forgets the window and the place the user moved it to, as at program start (tests).
     static void ResetModuleState();
+    // Shows the program's window again (F11 in the commands that use it), after the user
+    // closed it with its close box, and gives the keyboard back to the drawing.
+    static void ShowAgain();
 
     // Where the user last moved a window of this kind in this run (its frame's top left);
     // nothing before the first move.
@@ -70,6 +76,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Writes the place the user left the window at into system.ini, when it changed.
+    static void KeepPlaceForTheNextRun();
     void chkArc_Toggled();
     void FocusDrawing();
 

@@ -68,6 +68,9 @@ public:
 
     // ---- Lifecycle ----
     void MDIForm_Load();
+    // Shows the window maximised and waits (a little) until it is drawn and active: the start
+    // without a drawing asks for one over it.
+    void ShowBeforeTheStartDialog();
     // Fits the drawing in the view now and again at every size the window takes while it
     // settles on the screen, until the user first acts (a command, a click, the wheel, a key).
     void FitWhileSettling();

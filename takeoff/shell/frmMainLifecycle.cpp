@@ -8,11 +8,11 @@
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
-#include "document/mdlCommonSettings.h"
-#include "document/mdlDevelopTools.h"
 #include "document/mdlCommonFileGuards.h"
-#include "document/mdlDevelopToolsFileLock.h"
+#include "document/mdlCommonSettings.h"
 #include "document/mdlCommonStartupDrawing.h"
+#include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsFileLock.h"
 
 #include "files/DialogStartFolder.h"
 #include "files/DrawingFileBinding.h"
@@ -32,10 +32,14 @@
 #include "platform/text/Cp932.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QStatusBar>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -43,6 +47,9 @@ namespace {
 
 // Runs one statement of a lifecycle handler: a failing statement is skipped, the handler
 // goes on.
+// How long the start waits for the window manager to show and activate the main window.
+constexpr int kStartShowWaitMs = 2000;
+
 template <typename F> void Step(F&& statement) {
     try {
         statement();
@@ -96,6 +103,9 @@ void frmMain::MDIForm_Load() {
         Step([] { drawingfile::RememberDataFolder(mdlGlobal::g_sDataFolder); });
     } else {
         Step([&] { mdlCommon::LoadDrawingDefaults(m_view->Document()); });
+        // The file dialog of the start asks over the main window, never alone on an empty
+        // screen.
+        Step([&] { ShowBeforeTheStartDialog(); });
         Step([] { mdlCmdManager::StartCommand(CommandId::FileOpen, false); });
     }
     Step([] {
@@ -241,6 +251,25 @@ void frmMain::SettlingFit() {
     m_view->Velmora().ZoomFit();
     if (untouched) {
         drawingfile::RememberOpenedDrawing(control);
+    }
+}
+
+void frmMain::ShowBeforeTheStartDialog() {
+    std::int16_t mode = mdlCommon::GetDrawingMode();
+    mdlCommon::LayoutToolButtons(mode);
+    showMaximized();
+    activateWindow();
+    // Shown, drawn and active before the dialog: the dialog takes the active window as its
+    // parent. A window manager answers the show and the activation in its own time.
+    QDeadlineTimer deadline(kStartShowWaitMs);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QWindow* handle = windowHandle();
+        if ((handle != nullptr && handle->isExposed() && isActiveWindow()) ||
+            deadline.hasExpired()) {
+            break;
+        }
+        QThread::msleep(5);
     }
 }
 

@@ -5,6 +5,8 @@
 // load); the save offer; the start-up form of the command.
 #include "NewDrawingFixture.h"
 
+#include "document/RoomRecord.h"
+
 #include "automation/CallBracket.h"
 #include "automation/ControlInternals.h"
 #include "model/CStringElement.h"
@@ -35,6 +37,19 @@ TEST_F(FileOpenNewTest, BaseDrawingLandsOnReadWithTheColourTable) {
     const auto& dialogs = m_h.Dialogs().FileDialogs();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].m_Title, u"開く");
+}
+
+// The drawing before had three rooms: the imported plan's first room is room 1 (the room
+// dialog offers the number after the highest one the drawing has), whichever way it imports.
+TEST_F(FileOpenNewTest, TheImportedPlanNumbersItsRoomsFromOne) {
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        mdlGlobal::g_sDrawingName.clear();
+        CurrentRoomValues.nRoomNo = 3;
+        Import(m_dxf, kind);
+        EXPECT_EQ(m_h.Depth(), 0);
+        EXPECT_EQ(CurrentRoomValues.nRoomNo, 0);
+    }
 }
 
 TEST_F(FileOpenNewTest, AuxiliaryLinesAreEditableSupportLinesInColour8) {

@@ -9,11 +9,19 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRect>
 #include <QTextEdit>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+#include <vector>
 
 namespace takeofftest {
 
@@ -223,6 +231,36 @@ bool ModelessDriver::IsVisible(const QString& name) {
 
 bool ModelessDriver::IsShown() const {
     return m_form != nullptr && m_form->isVisible();
+}
+
+bool WaitForWindowManager(std::initializer_list<QWidget*> windows) {
+    QCoreApplication::processEvents();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return true;
+    }
+    constexpr int kSteadyRounds = 6;
+    std::vector<QRect> last(windows.size());
+    int steady = 0;
+    const QDeadlineTimer deadline(2000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        bool settled = true;
+        std::size_t i = 0;
+        for (QWidget* window : windows) {
+            const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+            const QRect frame = window != nullptr ? window->frameGeometry() : QRect();
+            const bool framed =
+                window == nullptr || (handle != nullptr && handle->isExposed() && frame == last[i]);
+            settled = settled && framed;
+            last[i++] = frame;
+        }
+        steady = settled ? steady + 1 : 0;
+        if (steady >= kSteadyRounds) {
+            return true;
+        }
+        QThread::msleep(10);
+    }
+    return false;
 }
 
 } // namespace takeofftest

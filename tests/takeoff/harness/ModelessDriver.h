@@ -22,6 +22,9 @@
 #include <QString>
 #include <Qt>
 
+class QWidget;
+
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -81,5 +84,12 @@ private:
     QPointer<forms::Form> m_form;
     std::unique_ptr<forms::FormDriver> m_controls;
 };
+
+// Waits until the window system has shown, framed and placed the windows: each exposed, and
+// under a window manager framed (its frame known) with its frame the same over a few rounds of
+// events. Without a window manager (the offscreen platform) the events are run once. Moves
+// made before a window is framed place its inside, not its frame; positions read before then
+// lack the title bar. False when the windows did not settle within two seconds.
+bool WaitForWindowManager(std::initializer_list<QWidget*> windows);
 
 } // namespace takeofftest

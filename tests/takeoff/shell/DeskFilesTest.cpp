@@ -6,11 +6,14 @@
 
 #include "document/ProgramFolder.h"
 
+#include "framework/VelmoraAccess.h"
+#include "framework/frmCADView.h"
 #include "framework/mdlGlobal.h"
 #include "shell/frmMain.h"
 #include "shell/mdlMain.h"
 
 #include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/ModalSeam.h"
 
 #include <QAction>
 
@@ -153,6 +156,61 @@ TEST_F(DeskFiles, AKeptDataFolderThatIsGoneGivesTheSampleDrawings) {
     EXPECT_EQ(Bytes(site / "PLAN1.QDX"), before);
     fs::remove_all(site);
     EXPECT_EQ(StartWithoutArguments(), WidePath(Folder() / "Sample"));
+}
+
+// Passes everything to the fixture's scripted seam and notes, at each file dialog, whether
+// the main window was on the screen when the dialog came.
+class WatchingSeam : public forms::ModalSeam {
+public:
+    explicit WatchingSeam(forms::ModalSeam& inner) : m_inner(inner) {}
+    int MessageBox(const forms::MessageBoxRequest& request) override {
+        return m_inner.MessageBox(request);
+    }
+    std::optional<std::u16string> InputBox(const forms::InputBoxRequest& request) override {
+        return m_inner.InputBox(request);
+    }
+    void ShowModal(forms::Form& form) override { m_inner.ShowModal(form); }
+    forms::FileDialogAnswer FileDialog(const forms::FileDialogRequest& request) override {
+        const frmMain* window = frmMain::Instance();
+        m_mainShown.push_back(window != nullptr && window->isVisible());
+        return m_inner.FileDialog(request);
+    }
+    std::vector<bool> m_mainShown;
+
+private:
+    forms::ModalSeam& m_inner;
+};
+
+// The start without a drawing asks for one over the main window, and its dialog offers the
+// program's own drawings beside the plans it imports: a drawing chosen there is opened as
+// 開く opens it, with its name, its folder and its rooms.
+TEST_F(DeskFiles, TheStartAsksOverItsMainWindowAndOpensTheProgramsOwnDrawings) {
+    ASSERT_TRUE(mdlMain::SeedProgramFolder(Shipped()));
+    const fs::path site = MakeSite();
+    WatchingSeam watching(m_seam);
+    forms::ModalSeamGuard guard(watching);
+    mdlGlobal::g_sDrawingName.clear();
+    mdlGlobal::g_sDataFolder.clear();
+    mdlGlobal::g_sDrawingFolder.clear();
+    m_seam.AnswerFileDialog({WidePath(site / "PLAN1.QDX")});
+    m_window.reset(mdlMain::StartUp(Shipped(), {}));
+    ASSERT_NE(m_window, nullptr);
+    ASSERT_EQ(m_seam.FileDialogs().size(), 1u);
+    EXPECT_EQ(watching.m_mainShown, std::vector<bool>{true});
+    const forms::FileDialogRequest& asked = m_seam.FileDialogs().front();
+    EXPECT_NE(asked.m_Filter.find(u"*.QDX"), std::u16string::npos);
+    EXPECT_NE(asked.m_Filter.find(u"*.DXF"), std::u16string::npos);
+    EXPECT_EQ(Caption(), u"Tolvane : PLAN1.QDX");
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    EXPECT_EQ(mdlGlobal::g_sDataFolder, WidePath(site));
+    EXPECT_GT(m_window->View()->Velmora().GetElementCount(), 0);
+    // Opened, not imported: no basic information asked, no scale correction waiting.
+    EXPECT_FALSE(mdlGlobal::g_bNeedScaleCorrection);
+    EXPECT_TRUE(m_seam.Forms().empty());
+    // Untouched, it closes without the save question.
+    EXPECT_TRUE(m_window->close());
+    m_window.reset();
+    EXPECT_TRUE(m_seam.Forms().empty());
 }
 
 } // namespace

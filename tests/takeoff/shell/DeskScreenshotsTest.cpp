@@ -172,5 +172,42 @@ TEST_F(DeskScreenshots, OpenDialog) {
     Settle(300);
 }
 
+// The start without a drawing: its file dialog over the main window, with the program's own
+// drawings among its kinds.
+class DeskScreenshotsStart : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        if (std::getenv("VT_SCREENSHOT_DIR") == nullptr) {
+            GTEST_SKIP() << "VT_SCREENSHOT_DIR not set";
+        }
+        MainWindowFixture::SetUp();
+        forms::InstallJapaneseQtTranslation(*QCoreApplication::instance());
+    }
+    void TearDown() override {
+        for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        MainWindowFixture::TearDown();
+    }
+};
+
+TEST_F(DeskScreenshotsStart, TheStartsOpenDialogOverTheMainWindow) {
+    forms::QtModalSeam real;
+    forms::ModalSeamGuard guard(real);
+    QTimer::singleShot(1500, [] {
+        QWidget* dialog = ShownWindow("QFileDialog");
+        ASSERT_NE(dialog, nullptr);
+        Shoot("start-open-dialog.png");
+        dialog->close();
+    });
+    m_window.reset(mdlMain::StartUp(Shipped(), {}));
+    ASSERT_NE(m_window, nullptr);
+    Settle(300);
+    m_window->close();
+    m_window.reset();
+}
+
 } // namespace
 } // namespace deskscreenshots

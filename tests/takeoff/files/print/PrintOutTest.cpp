@@ -14,20 +14,24 @@
 #include "automation/CVelmoraCtrl.h"
 
 #include "platform/gdi/qt/QtPrintDeviceContext.h"
+#include "platform/pdf/PdfWriter.h"
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QWidget>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -437,6 +441,34 @@ TEST(PrintOutDialog, Screenshot) {
     EXPECT_TRUE(
         dialog.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/frmCmdPrintOut.png")));
     dialog.Unload();
+}
+
+// A print carries the drawing's name: the PDF's title is it, and a print to a file goes, unless
+// the user names another, to the drawing's name in its data folder (never the home folder).
+TEST_F(PrintOutTest, APrintCarriesTheDrawingsNameAndGoesToItsDataFolder) {
+    const std::u16string name = mdlGlobal::g_sDrawingName;
+    const std::u16string folder = mdlGlobal::g_sDataFolder;
+    mdlGlobal::g_sDrawingName = u"PLAN1";
+    mdlGlobal::g_sDataFolder = m_dir.u16string();
+    H().AddLine(2000.0, 3000.0, 7000.0, 3000.0);
+    StartAtScale(u"100");
+    AnswerMode("cmdColor");
+    H().Click(1000.0, 1000.0);
+    EXPECT_EQ(H().Depth(), 0);
+    std::ifstream in(m_pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("/Title " + pdf::TextString(u"PLAN1")), std::string::npos);
+    EXPECT_EQ(bytes.find("VelmoraPrint"), std::string::npos);
+
+    QPrinter printer(QPrinter::HighResolution);
+    PrinterChoice::PrepareDefaults(printer);
+    EXPECT_EQ(printer.docName(), QStringLiteral("PLAN1"));
+    EXPECT_EQ(printer.outputFileName(), QString::fromStdString((m_dir / "PLAN1.pdf").string()));
+    // Without a name the print is the program's.
+    mdlGlobal::g_sDrawingName.clear();
+    EXPECT_EQ(PrinterChoice::DocumentName(), u"Tolvane");
+    mdlGlobal::g_sDrawingName = name;
+    mdlGlobal::g_sDataFolder = folder;
 }
 
 } // namespace

@@ -5,6 +5,13 @@
 
 #include "platform/forms/qt/ClipboardText.h"
 
+#include "automation/VelmoraWidget.h"
+#include "framework/frmCADView.h"
+
+#include <QImage>
+
+#include <cstdlib>
+
 namespace listfaults {
 namespace {
 
@@ -176,6 +183,64 @@ TEST_F(ListFaults, TheOlderListKeepsLabelsWithTheirRows) {
     MeasureRange(u"040", 0, 0, 10000, 8000);
     Expect({{u"040", u"10.00*8.00", 80.0}}, "ceiling measured");
     EXPECT_TRUE(AllLabels().empty());
+}
+
+// What the drawing's window shows, as its next paint puts it on the screen.
+QImage Painted(VelmoraWidget& window) {
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// A label rewritten by an edit in either list is shown whole at once, its leader included:
+// the old label's erase no longer wipes the new one (or what lies under it), so the window
+// shows what a full redraw of the drawing shows.
+TEST_F(ListFaults, ALabelRewrittenByAnEditIsShownWholeAtOnce) {
+    MeasureRange(u"010", 0, 0, 10000, 8000);
+    PlaceLabel(u"010", 3000, 3000);
+    labelled = {u"010"};
+    VelmoraWidget& window = H().View().VelmoraWindow();
+    window.resize(480, 360);
+    Painted(window);
+    H().Velmora().SetViewArea(0.0, 0.0, 10000.0, 7500.0);
+    const QImage first = Painted(window);
+
+    const struct {
+        const char* edit;
+        std::function<void()> run;
+    } edits[] = {
+        {"formula typed in the list",
+         [this] { Type(u"010", GatherCol::Formula, u"10.00*8.00+1.00*2.00"); }},
+        {"formula typed in the older list",
+         [this] { OlderTypeFormula(u"010", u"10.00*8.00-1.00*1.00"); }},
+    };
+    QImage before = first;
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        e.run();
+        const QImage shown = Painted(window);
+        if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
+            shown.save(QString::fromLocal8Bit(dir) + "/label-after-" + QString::number(&e - edits) +
+                       ".png");
+        }
+        H().Control().ReDraw();
+        const QImage whole = Painted(window);
+        EXPECT_GT(DifferingPixels(before, whole), 0) << "the label did not change";
+        EXPECT_EQ(DifferingPixels(shown, whole), 0);
+        before = whole;
+    }
+    Expect({{u"010", u"10.00*8.00-1.00*1.00", 79.0}}, "edited twice");
 }
 
 // A count typed in the list keeps its formula; edited again in the older list, the count and

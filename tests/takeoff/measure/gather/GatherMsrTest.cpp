@@ -13,6 +13,7 @@
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonSettings.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/mdlGlobal.h"
@@ -24,12 +25,16 @@
 
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <filesystem>
@@ -301,6 +306,102 @@ TEST_F(GatherMsr, WallByReferenceLinesWithCeilingLessSkirting) {
     const std::vector<std::u16string> items = ItemValues();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_DOUBLE_EQ(ItemValue(items[0]), 86.4);
+}
+
+// Two rooms side by side, the neighbour's side longer than the room's own and over it, with
+// other rooms' lines offered for reference: a wall of the room picked on that side offers the
+// room's own side first, so that Enter takes it; the neighbour's comes next.
+TEST_F(GatherMsr, AWallPickedOnASharedSideOffersTheRoomsOwnSideFirst) {
+    std::vector<std::int32_t> roomElements = m_room.Outline;
+    roomElements.push_back(m_room.NameElement);
+    for (const std::int32_t e : roomElements) {
+        UserAreaBytes area = f.Document().ReadElementArea(e);
+        WriteDouble(area, RoomRecordLayout::dCeilingHeight, 2500.0);
+        WriteDouble(area, RoomRecordLayout::dWoodHeight, 100.0);
+        f.Document().WriteElementArea(e, area);
+    }
+    f.Plan().Rectangle(10000, 0, 16000, 12000);
+    const bool others = mdlCommon::GetRefOption();
+    mdlCommon::SetRefOption(true);
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "the next one" : "the first one offered");
+        constexpr int Wall = 2;
+        H().Start(Measure);
+        H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", Wall);
+            GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+            d.SetChecked("optReference", true);
+            d.SetChecked("optMinus", true);
+            d.Click("cmdOK");
+        });
+        std::u16string formula;
+        Confirm("cmdEnd", nullptr, &formula);
+        H().Click(5000, 0);
+        ASSERT_EQ(H().Depth(), 1) << "picking the wall's lines";
+        H().Click(10000, 4000);
+        if (next) {
+            H().Click(10000, 4000);
+        }
+        H().Press(13);
+        H().Press(13);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(formula, next ? u"12.00*2.40" : u"8.00*2.40");
+    }
+    mdlCommon::SetRefOption(others);
+}
+
+// Keys typed into a box as the keyboard types them, over what it held.
+void TypeInto(QLineEdit& box, const std::u16string& text) {
+    box.selectAll();
+    for (const char16_t c : text) {
+        const QString key(QChar{c});
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c - u'0'), Qt::NoModifier, key);
+        QApplication::sendEvent(&box, &press);
+    }
+}
+
+// The term beside the wall height follows the height in the box: the storey height less the
+// skirting, or the storey height, while the box holds what the checked option gives, and the
+// height itself once another is typed.
+TEST_F(GatherMsr, TheTermBesideTheWallHeightFollowsTheHeightTyped) {
+    std::vector<std::int32_t> roomElements = m_room.Outline;
+    roomElements.push_back(m_room.NameElement);
+    for (const std::int32_t e : roomElements) {
+        UserAreaBytes area = f.Document().ReadElementArea(e);
+        WriteDouble(area, RoomRecordLayout::dCeilingHeight, 2700.0);
+        WriteDouble(area, RoomRecordLayout::dWoodHeight, 100.0);
+        f.Document().WriteElementArea(e, area);
+    }
+    constexpr int Wall = 2;
+    std::vector<std::u16string> terms;
+    H().Start(Measure);
+    H().Dialogs().AnswerForm("frmCmdGatherMsr", [&terms](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", Wall);
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        auto* box = qobject_cast<QLineEdit*>(d.Find("txtWallHeight"));
+        ASSERT_NE(box, nullptr);
+        terms.push_back(d.Text("lblFormula"));
+        TypeInto(*box, u"2500");
+        terms.push_back(d.Text("lblFormula"));
+        if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
+            d.GetForm().grab().save(QString::fromLocal8Bit(dir) + "/gather-wall-height-typed.png");
+        }
+        TypeInto(*box, u"2600");
+        terms.push_back(d.Text("lblFormula"));
+        d.Click("optOrigin");
+        terms.push_back(d.Text("lblFormula"));
+        TypeInto(*box, u"2400");
+        terms.push_back(d.Text("lblFormula"));
+        TypeInto(*box, u"2600");
+        terms.push_back(d.Text("lblFormula"));
+        d.Click("cmdCancel");
+    });
+    H().Click(5000, 0);
+    while (H().Depth() > 0) {
+        H().Esc();
+    }
+    EXPECT_EQ(terms, (std::vector<std::u16string>{u"( 2700 - 100 )", u"( 2500 )", u"( 2700 - 100 )",
+                                                  u"( 2700 )", u"( 2400 )", u"( 2600 )"}));
 }
 
 // With the shipped hatch patterns a ceiling's item hatch is なし, whose lines lie 2000 apart at

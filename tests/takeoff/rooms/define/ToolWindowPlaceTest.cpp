@@ -3,11 +3,14 @@
 // it, where the user left it, for the next room as well.
 #include "DefineFixture.h"
 
+#include "harness/ModelessDriver.h"
 #include "harness/TakeoffAudit.h"
 
 #include "rooms/frmCmdRoomDataSet.h"
 
+#include "document/ProgramFolder.h"
 #include "framework/frmCADView.h"
+#include "framework/mdlGeneral.h"
 
 #include "automation/VelmoraWidget.h"
 
@@ -34,6 +37,19 @@ protected:
         return {drawing.mapToGlobal(QPoint(0, 0)), drawing.size()};
     }
 
+    // The command started and its window shown, framed and placed by the window manager.
+    void StartShown() {
+        StartKind(0);
+        ASSERT_TRUE(Window().IsShown());
+        EXPECT_TRUE(takeofftest::WaitForWindowManager({Window().Window()}));
+    }
+    // The user's drag of the window towards `at`; where the window manager put the frame.
+    QPoint Drag(const QPoint& at) {
+        Window().Window()->move(at);
+        EXPECT_TRUE(takeofftest::WaitForWindowManager({Window().Window()}));
+        return ToolFrame().topLeft();
+    }
+
     QRect ToolFrame() {
         forms::Form* window = Window().Window();
         return window != nullptr ? window->frameGeometry() : QRect();
@@ -43,6 +59,8 @@ protected:
     void RectangleRoom(const std::u16string& name, QRect* dialogFrame, QRect* toolFrame) {
         Window().SetChecked("optKukei", true);
         H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [=, this](forms::FormDriver& d) {
+            // Where the window manager puts the dialog, and the input-method window after it.
+            EXPECT_TRUE(takeofftest::WaitForWindowManager({&d.GetForm(), Window().Window()}));
             *dialogFrame = d.GetForm().frameGeometry();
             *toolFrame = ToolFrame();
             if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {
@@ -62,8 +80,7 @@ protected:
 };
 
 TEST_F(ToolWindowPlace, OpensAtTheDrawingsTopRightClearOfTheRoomDialog) {
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     const QRect drawing = Drawing();
     const QRect tool = ToolFrame();
     EXPECT_TRUE(drawing.contains(tool)) << "the window lies on the drawing's window";
@@ -76,17 +93,14 @@ TEST_F(ToolWindowPlace, OpensAtTheDrawingsTopRightClearOfTheRoomDialog) {
     ASSERT_FALSE(dialog.isEmpty());
     EXPECT_EQ(toolMeanwhile, tool) << "the window stays where it opened";
     EXPECT_FALSE(dialog.intersects(toolMeanwhile))
-        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width()
-        << "x" << dialog.height() << " is not covered";
+        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+        << dialog.height() << " is not covered";
 }
 
 TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     // The user drags it to the left edge, half-way down.
-    const QPoint dragged(40, 300);
-    Window().Window()->move(dragged);
-    QCoreApplication::processEvents();
+    const QPoint dragged = Drag({40, 300});
     EXPECT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
 
     QRect dialog;
@@ -98,8 +112,7 @@ TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
     EXPECT_FALSE(Window().IsShown()) << "the finished command hid it";
 
     // The next room: the window opens where the user left it, not at the drawing's corner.
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     EXPECT_EQ(ToolFrame().topLeft(), dragged);
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
@@ -110,12 +123,9 @@ TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItForTheNextRoom) {
 // while the dialog is shown, so that none of its boxes is hidden, and goes back to where the
 // user left it once the dialog closes.
 TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint dragged = screen.center() - QPoint(60, 30);
-    Window().Window()->move(dragged);
-    QCoreApplication::processEvents();
+    const QPoint dragged = Drag(screen.center() - QPoint(60, 30));
     ASSERT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
 
     QRect dialog;
@@ -123,17 +133,58 @@ TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
     RectangleRoom(u"倉庫", &dialog, &tool);
     ASSERT_FALSE(dialog.isEmpty());
     EXPECT_FALSE(dialog.intersects(tool))
-        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width()
-        << "x" << dialog.height() << " is covered by the window at " << tool.x() << ","
-        << tool.y();
+        << "the room dialog at " << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+        << dialog.height() << " is covered by the window at " << tool.x() << "," << tool.y();
     EXPECT_TRUE(screen.contains(tool)) << "the window stays on the screen";
     EXPECT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged) << "stepping aside is no user's move";
 
-    StartKind(0);
-    ASSERT_TRUE(Window().IsShown());
+    StartShown();
     EXPECT_EQ(ToolFrame().topLeft(), dragged);
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
+}
+
+// The place the user left the window at is kept in system.ini: after a restart (the program's
+// memory of it gone) the window opens there again. A kept place off every screen is passed by.
+TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItAfterARestart) {
+    StartShown();
+    const QPoint dragged = Drag({40, 300});
+    ASSERT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    const std::u16string ini = WidePath(ProgramFile(u"system.ini"));
+    EXPECT_EQ(mdlGeneral::GetIniString(ini, u"Window", u"InputMethod"),
+              QStringLiteral("%1,%2").arg(dragged.x()).arg(dragged.y()).toStdU16String());
+
+    frmCmdRoomDataSet::ResetModuleState();
+    StartShown();
+    EXPECT_EQ(ToolFrame().topLeft(), dragged);
+    H().Esc();
+
+    mdlGeneral::WriteIniString(ini, u"Window", u"InputMethod", u"99999,99999");
+    frmCmdRoomDataSet::ResetModuleState();
+    StartShown();
+    EXPECT_TRUE(Drawing().contains(ToolFrame())) << "at the drawing's corner";
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+// Closed with its close box while the outline is input, the window comes back with F11, as
+// the prompt then says; the outline goes on with the method it shows.
+TEST_F(ToolWindowPlace, ClosedWithItsCloseBoxItComesBackWithF11) {
+    StartShown();
+    const std::u16string prompt = H().Prompt();
+    Window().Close();
+    EXPECT_FALSE(Window().IsShown());
+    EXPECT_EQ(H().Depth(), 1) << "the command goes on";
+    EXPECT_EQ(H().Prompt(), prompt + u"F11で入力方法指定ダイアログが表示されます。");
+    H().FunctionKey(11);
+    ASSERT_TRUE(Window().IsShown());
+    EXPECT_TRUE(takeofftest::WaitForWindowManager({Window().Window()}));
+    EXPECT_EQ(H().Prompt(), prompt);
+    QRect dialog;
+    QRect tool;
+    RectangleRoom(u"倉庫", &dialog, &tool);
 }
 
 } // namespace toolwindowplace
