@@ -711,8 +711,15 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
     return made;
 }
 
-int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
-                        const std::u16string& openingFormula, const std::vector<std::int32_t>& skip) {
+namespace {
+
+// One whole occurrence of the opening's term in every row of the room becomes `replacement`
+// (nothing: the term goes); see GiveBackOpeningTerm. `belowZero` tells whether a changed
+// quantity came out below 0.
+int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum,
+                      const std::u16string& openingFormula, const std::u16string& replacement,
+                      const std::vector<std::int32_t>& skip, bool& belowZero) {
+    belowZero = false;
     if (openingFormula.empty() || recNum == 0) {
         return 0;
     }
@@ -734,7 +741,7 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
         if (last == std::u16string::npos) {
             return false;
         }
-        formula.erase(last, term.size());
+        formula.replace(last, term.size(), replacement);
         return true;
     };
     const auto lengthValue = [&](const std::u16string& formula, std::int32_t e, double& value) {
@@ -775,12 +782,14 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
                 if (FormulaValue(doc, s.sFormulaArea, e, s.dArea) && header) {
                     record.dFloorArea = s.dArea;
                 }
+                belowZero = belowZero || s.dArea < 0.0;
             }
             if (removeOne(s.sFormulaLength)) {
                 changed = true;
                 if (lengthValue(s.sFormulaLength, e, s.dLength) && header) {
                     record.dFloorLength = s.dLength;
                 }
+                belowZero = belowZero || s.dLength < 0.0;
             }
         }
         if (changed) {
@@ -794,6 +803,21 @@ int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
         RewriteRowLabels(doc, recNum);
     }
     return static_cast<int>(changes.size());
+}
+
+} // namespace
+
+int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
+                        const std::u16string& openingFormula, const std::vector<std::int32_t>& skip) {
+    bool belowZero = false;
+    return ChangeOpeningTerm(doc, recNum, openingFormula, u"", skip, belowZero);
+}
+
+int ReplaceOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& was,
+                       const std::u16string& now, const std::vector<std::int32_t>& skip,
+                       bool& belowZero) {
+    return ChangeOpeningTerm(doc, recNum, was, now.empty() ? u"" : OpeningTerm(now), skip,
+                             belowZero);
 }
 
 void RemoveOpeningTerms(DocumentControl& doc, std::int32_t openingNo, std::int32_t targetNo,

@@ -39,6 +39,13 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
 // Figures sharing a formula text change it once. The number of figures changed.
 int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
                         const std::u16string& openingFormula, const std::vector<std::int32_t>& skip);
+// An opening row given another formula: in the same way one whole occurrence of the term of
+// `was` in every row of room recNum becomes the term of `now`. `belowZero` tells whether a
+// changed quantity came out below 0 (the caller takes the change back). The number of figures
+// changed.
+int ReplaceOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& was,
+                       const std::u16string& now, const std::vector<std::int32_t>& skip,
+                       bool& belowZero);
 
 // Takes the term of opening figure openingNo out of the area and length formulas of figure
 // targetNo and evaluates the changed rows again; mode 1 takes the opening's area formula as

@@ -3,6 +3,7 @@
 #include "list/clsCmdGatherViewEx.h"
 
 #include "list/ListFormulaPutMode.h"
+#include "list/ListRowDeductions.h"
 #include "list/frmCmdGatherViewEx.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -104,9 +105,8 @@ std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
 }
 
-// Before a row's figures go: what the row deducted from the other rows of its room comes
-// back. An opening row's term leaves their formulas once and their quantities follow; the
-// loop each of its hatches cut out of the room's area hatches is closed again.
+} // namespace
+
 void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int16_t recNum,
                            std::int16_t detailNum) {
     if (detailNum == 0) {
@@ -170,6 +170,8 @@ void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int
         }
     }
 }
+
+namespace {
 
 void CountTooLarge() {
     forms::MsgBox(u"個所数が上限(32767)を超えるため保存できません。",

@@ -2306,8 +2306,13 @@ private:
         const std::string what = "older list formula \"" + Utf8(typed) + "\" typed on " +
                                  OlderRowName(*room, *row);
         CheckQuiet(what);
+        const std::vector<std::u16string> notices = m_seam->TakeNotices();
+        // An opening's new size larger than what a row it is deducted from holds.
+        if (outcome == 0 && notices == std::vector<std::u16string>{u"開口の合計が仕上の数量を超えています。"}) {
+            ExpectNoStep(before, target, what + " (refused)");
+            return what + " (refused: the openings exceed a row)";
+        }
         if (outcome != 0) {
-            const std::vector<std::u16string> notices = m_seam->TakeNotices();
             if (outcome == 1 && notices != std::vector<std::u16string>{u"0以上の数値を入力して下さい。"}) {
                 throw SessionFailure(what + ": a negative formula was not refused with its message");
             }
