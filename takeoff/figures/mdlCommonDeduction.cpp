@@ -808,7 +808,8 @@ int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum,
 } // namespace
 
 int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum,
-                        const std::u16string& openingFormula, const std::vector<std::int32_t>& skip) {
+                        const std::u16string& openingFormula,
+                        const std::vector<std::int32_t>& skip) {
     bool belowZero = false;
     return ChangeOpeningTerm(doc, recNum, openingFormula, u"", skip, belowZero);
 }

@@ -99,8 +99,9 @@ private:
         if (c.Mark.Detail == 0) {
             // A room's own area or perimeter: on its name text, as on each of its lines.
             const std::int32_t name = mdlCommon::FindRoomNameElement(c.Mark.Room);
-            return name > 0 ? form.Document().ReadElementRange(name, c.Mark.Position, 8).GetDouble(0)
-                            : -1.0;
+            return name > 0
+                       ? form.Document().ReadElementRange(name, c.Mark.Position, 8).GetDouble(0)
+                       : -1.0;
         }
         std::u16string formula;
         std::u16string layer;

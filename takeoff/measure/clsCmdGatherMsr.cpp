@@ -446,10 +446,9 @@ void clsCmdGatherMsr::WriteRow(std::int32_t textElm) {
     // with it.
     // Linked, it shows what the row holds: the confirmation's value is rounded as a length
     // is, and a wall measured by its lines is an area, in the area's decimals.
-    if (DocumentControl* doc = CurrentDocument(); doc != nullptr && textElm != 0 &&
-                                                  mdlCommon::LinkFormulaText(
-                                                      *doc, textElm, nRecordNo,
-                                                      CurrentRoomValues.nDetailNum)) {
+    if (DocumentControl* doc = CurrentDocument();
+        doc != nullptr && textElm != 0 &&
+        mdlCommon::LinkFormulaText(*doc, textElm, nRecordNo, CurrentRoomValues.nDetailNum)) {
         mdlCommon::RewriteRowLabels(*doc, nRecordNo, CurrentRoomValues.nDetailNum);
     }
 }

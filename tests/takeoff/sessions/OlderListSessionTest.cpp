@@ -22,22 +22,22 @@ void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
 // value, rounded as a length (4.24*2.40 shown as 10.1760 beside the row's 10.18).
 TEST(OlderListScenario, AWallLabelAfterTheLengthDecimalsChangedShowsTheRowsArea) {
     ExpectClean(5000u, {
-        {Kind::Decimals, 1, 2, 4, 0, 0, 0, 0, u"4"},
-        {Kind::RoomTakeoff, 8, 1, 24, 0, 0, 0, 0, u""},
-    });
+                           {Kind::Decimals, 1, 2, 4, 0, 0, 0, 0, u"4"},
+                           {Kind::RoomTakeoff, 8, 1, 24, 0, 0, 0, 0, u""},
+                       });
 }
 
 // A change of the area decimals gives the rooms' own areas their formula's value at the new
 // decimals too (3.85 x 5.70 is 21.945 at 3 decimals): the rooms kept 21.95.
 TEST(OlderListScenario, AChangeOfDecimalsRequantifiesTheRoomsOwnAreas) {
     ExpectClean(5015u, {
-        {Kind::Decimals, 8, 0, 0, 0, 0, 0, 0, u"3"},
-    });
+                           {Kind::Decimals, 8, 0, 0, 0, 0, 0, 0, u"3"},
+                       });
     ExpectClean(7006u, {
-        {Kind::Decimals, 9, 0, 5, 0, 0, 0, 0, u"4"},
-        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
-        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
-    });
+                           {Kind::Decimals, 9, 0, 5, 0, 0, 0, 0, u"4"},
+                           {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+                           {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+                       });
 }
 
 // A formula typed in the older list on a wall row measured both by the room takeoff's
@@ -45,22 +45,22 @@ TEST(OlderListScenario, AChangeOfDecimalsRequantifiesTheRoomsOwnAreas) {
 // quantity in their record's header, which kept the old quantity (32.46 beside 31.55).
 TEST(OlderListScenario, AFormulaTypedInTheOlderListReachesEveryFigureOfItsRow) {
     ExpectClean(6023u, {
-        {Kind::RoomTakeoff, 1, 1, 17, 0, 0, 0, 0, u""},
-        {Kind::ListRange, 1, 2, 1, 0.2, 0.3, 0.6, 0.75, u""},
-        {Kind::NewRoom, 10, 3, 1, 8900, 9100, 0, 0, u""},
-        {Kind::OlderFormula, 6, 8, 3, 0, 0, 0, 0, u"+3.85"},
-    });
+                           {Kind::RoomTakeoff, 1, 1, 17, 0, 0, 0, 0, u""},
+                           {Kind::ListRange, 1, 2, 1, 0.2, 0.3, 0.6, 0.75, u""},
+                           {Kind::NewRoom, 10, 3, 1, 8900, 9100, 0, 0, u""},
+                           {Kind::OlderFormula, 6, 8, 3, 0, 0, 0, 0, u"+3.85"},
+                       });
 }
 
 // An opening row given a new formula in the older list: the wall row it is deducted from
 // takes the new term ("-(1.60*2.00)" stayed, with no opening of that size left).
 TEST(OlderListScenario, AnOpeningsNewFormulaFollowsIntoTheRowsItIsDeductedFrom) {
     ExpectClean(6017u, {
-        {Kind::ListRange, 6, 2, 0, 0.4, 0.2, 0.75, 0.9, u""},
-        {Kind::Opening, 2, 5, 5, 0.4, 0, 0.6, 0, u"2000"},
-        {Kind::OlderFormula, 2, 9, 0, 0, 0, 0, 0, u"+3.85"},
-        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
-    });
+                           {Kind::ListRange, 6, 2, 0, 0.4, 0.2, 0.75, 0.9, u""},
+                           {Kind::Opening, 2, 5, 5, 0.4, 0, 0.6, 0, u"2000"},
+                           {Kind::OlderFormula, 2, 9, 0, 0, 0, 0, 0, u"+3.85"},
+                           {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+                       });
 }
 
 // An opening row deleted in the older list gives its term back to every row of the room,
@@ -68,13 +68,13 @@ TEST(OlderListScenario, AnOpeningsNewFormulaFollowsIntoTheRowsItIsDeductedFrom) 
 // figure holds the opening's centre gave it back).
 TEST(OlderListScenario, AnOpeningDeletedInTheOlderListLeavesNoTermBehind) {
     ExpectClean(7001u, {
-        {Kind::RoomDelete, 8, 8, 2, 0, 0, 0, 0, u""},
-        {Kind::RoomDelete, 2, 9, 5, 0, 0, 0, 0, u""},
-        {Kind::ListRange, 9, 2, 1, 0.45, 0.25, 0.85, 0.8, u""},
-        {Kind::RoomTakeoff, 9, 1, 61, 0, 0, 0, 0, u""},
-        {Kind::Opening, 5, 6, 1, 0.2, 0, 0.85, 0, u"1235"},
-        {Kind::OlderDelete, 1, 10, 3, 0.7, 1, 0, 0, u""},
-    });
+                           {Kind::RoomDelete, 8, 8, 2, 0, 0, 0, 0, u""},
+                           {Kind::RoomDelete, 2, 9, 5, 0, 0, 0, 0, u""},
+                           {Kind::ListRange, 9, 2, 1, 0.45, 0.25, 0.85, 0.8, u""},
+                           {Kind::RoomTakeoff, 9, 1, 61, 0, 0, 0, 0, u""},
+                           {Kind::Opening, 5, 6, 1, 0.2, 0, 0.85, 0, u"1235"},
+                           {Kind::OlderDelete, 1, 10, 3, 0.7, 1, 0, 0, u""},
+                       });
 }
 
 } // namespace

@@ -2218,8 +2218,9 @@ private:
             for (std::int16_t i = 0; i < form.m_nRowRecCount && i < form.m_nEntryCount; ++i) {
                 const int r = form.m_nStartRowAry[static_cast<std::size_t>(i)];
                 rows.push_back({r, form.m_nDetailNoAry[static_cast<std::size_t>(i)],
-                                g.Cell(GatherViewCol::PartCode, r), g.Cell(GatherViewCol::Formula, r),
-                                g.Cell(GatherViewCol::Total, r), g.Cell(GatherViewCol::LayerSet, r)});
+                                g.Cell(GatherViewCol::PartCode, r),
+                                g.Cell(GatherViewCol::Formula, r), g.Cell(GatherViewCol::Total, r),
+                                g.Cell(GatherViewCol::LayerSet, r)});
             }
             d.Click("cmdClose");
         });
@@ -2253,7 +2254,8 @@ private:
     // Whether an element of the room other than a formula label carries the detail.
     bool DetailCarried(std::int16_t recordNo, std::int16_t detail) {
         for (const std::int32_t e : Doc().DrawElements()) {
-            if (Doc().ElementType(e) == 11 || Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo) {
+            if (Doc().ElementType(e) == 11 ||
+                Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo) {
                 continue;
             }
             for (int k = 0; k < T::SlotCount; ++k) {
@@ -2287,8 +2289,8 @@ private:
         const int outcome = OlderFormulaOutcome(a.Text);
         // A row that deducts something (an opening, a fitting) keeps its terms: the estimator
         // adds to its formula. A refused formula may go over any row.
-        const bool add = outcome == 0 &&
-                         (a.Text.starts_with(u"+") || row->Formula.find(u'-') != std::u16string::npos);
+        const bool add = outcome == 0 && (a.Text.starts_with(u"+") ||
+                                          row->Formula.find(u'-') != std::u16string::npos);
         const std::u16string typed =
             add ? row->Formula + (a.Text.starts_with(u"+") ? u"" : u"+") + a.Text : a.Text;
         if (typed == row->Formula) {
@@ -2303,18 +2305,21 @@ private:
             d.Click("cmdClose");
         });
         OpenOlderList(*room);
-        const std::string what = "older list formula \"" + Utf8(typed) + "\" typed on " +
-                                 OlderRowName(*room, *row);
+        const std::string what =
+            "older list formula \"" + Utf8(typed) + "\" typed on " + OlderRowName(*room, *row);
         CheckQuiet(what);
         const std::vector<std::u16string> notices = m_seam->TakeNotices();
         // An opening's new size larger than what a row it is deducted from holds.
-        if (outcome == 0 && notices == std::vector<std::u16string>{u"開口の合計が仕上の数量を超えています。"}) {
+        if (outcome == 0 &&
+            notices == std::vector<std::u16string>{u"開口の合計が仕上の数量を超えています。"}) {
             ExpectNoStep(before, target, what + " (refused)");
             return what + " (refused: the openings exceed a row)";
         }
         if (outcome != 0) {
-            if (outcome == 1 && notices != std::vector<std::u16string>{u"0以上の数値を入力して下さい。"}) {
-                throw SessionFailure(what + ": a negative formula was not refused with its message");
+            if (outcome == 1 &&
+                notices != std::vector<std::u16string>{u"0以上の数値を入力して下さい。"}) {
+                throw SessionFailure(what +
+                                     ": a negative formula was not refused with its message");
             }
             ExpectNoStep(before, target, what + " (refused)");
             return what + " (refused)";
@@ -2351,7 +2356,8 @@ private:
         const int r = row->Row;
         auto asked = std::make_shared<bool>(false);
         H().Dialogs().AnswerForm("frmCmdGatherView", [this, r, cancel, all, asked,
-                                                      recordNo = room->RecordNo](forms::FormDriver& d) {
+                                                      recordNo =
+                                                          room->RecordNo](forms::FormDriver& d) {
             auto& form = dynamic_cast<frmCmdGatherView&>(d.GetForm());
             GridDriver g(form, QStringLiteral("vaSpread"));
             g.Click(GatherViewCol::PartName, r);
@@ -2394,7 +2400,8 @@ private:
         return what;
     }
     void CloseOlderListAgain() {
-        H().Dialogs().AnswerForm("frmCmdGatherView", [](forms::FormDriver& d) { d.Click("cmdClose"); });
+        H().Dialogs().AnswerForm("frmCmdGatherView",
+                                 [](forms::FormDriver& d) { d.Click("cmdClose"); });
     }
 
     std::optional<std::string> OlderLayerSet(const Action& a) {
@@ -2416,8 +2423,9 @@ private:
             d.Click("cmdClose");
         });
         OpenOlderList(*room);
-        const std::string what = "older list: " + OlderRowName(*room, *row) + " moved from layer set " +
-                                 Utf8(row->Set) + " to " + std::to_string(set);
+        const std::string what = "older list: " + OlderRowName(*room, *row) +
+                                 " moved from layer set " + Utf8(row->Set) + " to " +
+                                 std::to_string(set);
         CheckQuiet(what);
         // Every figure of the row lies on a takeoff layer of the set now.
         std::set<std::int16_t> layers;
@@ -2433,7 +2441,8 @@ private:
                 continue;
             }
             for (int k = 0; k < T::SlotCount; ++k) {
-                if (Doc().GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) == row->Detail &&
+                if (Doc().GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) ==
+                        row->Detail &&
                     !layers.contains(Doc().ElementLayer(e))) {
                     throw SessionFailure(what + ": a figure of the row stays on layer " +
                                          std::to_string(Doc().ElementLayer(e)));
@@ -2487,10 +2496,9 @@ private:
         }
         static const char* const boxes[] = {"cmbAreaBeam", "cmbAreaCalBeam", "cmbLengthBeam",
                                             "cmbLengthCalBeam"};
-        static const RecordField fields[] = {DrawingSettingsArea::AreaDecimals,
-                                             DrawingSettingsArea::AreaTermDecimals,
-                                             DrawingSettingsArea::LengthDecimals,
-                                             DrawingSettingsArea::LengthTermDecimals};
+        static const RecordField fields[] = {
+            DrawingSettingsArea::AreaDecimals, DrawingSettingsArea::AreaTermDecimals,
+            DrawingSettingsArea::LengthDecimals, DrawingSettingsArea::LengthTermDecimals};
         static const char* const names[] = {"area", "area term", "length", "length term"};
         const int which = a.A % 4;
         const int wanted = std::stoi(Utf8(a.Text));
@@ -2556,8 +2564,9 @@ private:
         } else {
             OpenList(*room);
         }
-        const std::string what = std::string(older ? "older" : "newer") + " list 画層表示設定: set " +
-                                 std::to_string(index + 1) + (show ? " shown again" : " hidden");
+        const std::string what = std::string(older ? "older" : "newer") +
+                                 " list 画層表示設定: set " + std::to_string(index + 1) +
+                                 (show ? " shown again" : " hidden");
         CheckQuiet(what);
         for (const std::u16string& name : names) {
             if (shown(name) != show) {
@@ -2599,42 +2608,78 @@ double Fraction(std::mt19937_64& rng, double lo, double hi) {
 
 const char* KindName(Kind kind) {
     switch (kind) {
-    case Kind::NewRoom: return "NewRoom";
-    case Kind::ListRange: return "ListRange";
-    case Kind::ListType: return "ListType";
-    case Kind::RowDelete: return "RowDelete";
-    case Kind::FitPlace: return "FitPlace";
-    case Kind::FitDelete: return "FitDelete";
-    case Kind::RoomDelete: return "RoomDelete";
-    case Kind::RoomMove: return "RoomMove";
-    case Kind::EscMid: return "EscMid";
-    case Kind::Undo: return "Undo";
-    case Kind::Redo: return "Redo";
-    case Kind::SaveReopen: return "SaveReopen";
-    case Kind::AutoTakeoff: return "AutoTakeoff";
-    case Kind::RowClear: return "RowClear";
-    case Kind::RowCopy: return "RowCopy";
-    case Kind::FormulaPaste: return "FormulaPaste";
-    case Kind::Opening: return "Opening";
-    case Kind::FitMove: return "FitMove";
-    case Kind::FitCopy: return "FitCopy";
-    case Kind::RoomCopy: return "RoomCopy";
-    case Kind::RoomTurn: return "RoomTurn";
-    case Kind::RoomTakeoff: return "RoomTakeoff";
-    case Kind::SaveAs: return "SaveAs";
-    case Kind::AreaChange: return "AreaChange";
-    case Kind::Renumber: return "Renumber";
-    case Kind::RoomDataEdit: return "RoomDataEdit";
-    case Kind::ItemCopy: return "ItemCopy";
-    case Kind::FinishChange: return "FinishChange";
-    case Kind::Offset: return "Offset";
-    case Kind::Composite: return "Composite";
-    case Kind::OlderFormula: return "OlderFormula";
-    case Kind::OlderDelete: return "OlderDelete";
-    case Kind::OlderLayerSet: return "OlderLayerSet";
-    case Kind::OlderDrawCheck: return "OlderDrawCheck";
-    case Kind::Decimals: return "Decimals";
-    case Kind::LayerView: return "LayerView";
+    case Kind::NewRoom:
+        return "NewRoom";
+    case Kind::ListRange:
+        return "ListRange";
+    case Kind::ListType:
+        return "ListType";
+    case Kind::RowDelete:
+        return "RowDelete";
+    case Kind::FitPlace:
+        return "FitPlace";
+    case Kind::FitDelete:
+        return "FitDelete";
+    case Kind::RoomDelete:
+        return "RoomDelete";
+    case Kind::RoomMove:
+        return "RoomMove";
+    case Kind::EscMid:
+        return "EscMid";
+    case Kind::Undo:
+        return "Undo";
+    case Kind::Redo:
+        return "Redo";
+    case Kind::SaveReopen:
+        return "SaveReopen";
+    case Kind::AutoTakeoff:
+        return "AutoTakeoff";
+    case Kind::RowClear:
+        return "RowClear";
+    case Kind::RowCopy:
+        return "RowCopy";
+    case Kind::FormulaPaste:
+        return "FormulaPaste";
+    case Kind::Opening:
+        return "Opening";
+    case Kind::FitMove:
+        return "FitMove";
+    case Kind::FitCopy:
+        return "FitCopy";
+    case Kind::RoomCopy:
+        return "RoomCopy";
+    case Kind::RoomTurn:
+        return "RoomTurn";
+    case Kind::RoomTakeoff:
+        return "RoomTakeoff";
+    case Kind::SaveAs:
+        return "SaveAs";
+    case Kind::AreaChange:
+        return "AreaChange";
+    case Kind::Renumber:
+        return "Renumber";
+    case Kind::RoomDataEdit:
+        return "RoomDataEdit";
+    case Kind::ItemCopy:
+        return "ItemCopy";
+    case Kind::FinishChange:
+        return "FinishChange";
+    case Kind::Offset:
+        return "Offset";
+    case Kind::Composite:
+        return "Composite";
+    case Kind::OlderFormula:
+        return "OlderFormula";
+    case Kind::OlderDelete:
+        return "OlderDelete";
+    case Kind::OlderLayerSet:
+        return "OlderLayerSet";
+    case Kind::OlderDrawCheck:
+        return "OlderDrawCheck";
+    case Kind::Decimals:
+        return "Decimals";
+    case Kind::LayerView:
+        return "LayerView";
     }
     return "?";
 }
@@ -2682,7 +2727,8 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::FinishChange, 3},
         {Kind::Offset, 2},
         {Kind::Composite, 2},
-        {Kind::OlderFormula, 3}, {Kind::OlderDelete, 2}, {Kind::OlderLayerSet, 2}, {Kind::OlderDrawCheck, 1}, {Kind::Decimals, 2}, {Kind::LayerView, 2},
+        {Kind::OlderFormula, 3}, {Kind::OlderDelete, 2}, {Kind::OlderLayerSet, 2},
+        {Kind::OlderDrawCheck, 1}, {Kind::Decimals, 2}, {Kind::LayerView, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
