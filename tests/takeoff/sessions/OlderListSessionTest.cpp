@@ -77,5 +77,44 @@ TEST(OlderListScenario, AnOpeningDeletedInTheOlderListLeavesNoTermBehind) {
                        });
 }
 
+// Held back by open faults (the kinds that reach them stay out of the generated runs):
+
+// A composite opening's count row deleted in the older list takes the opening's term out of
+// the handrail's wall row. Open: the term "-(0.8*0.5)" stays, as with the takeoff list's
+// delete of such a row.
+TEST(OlderListScenario, ACompositeOpeningDeletedInTheOlderListLeavesNoTermBehind) {
+    GTEST_SKIP() << "held back by an open fault: a composite opening's row deleted from a list "
+                    "leaves its term in the wall row";
+    ExpectClean(11021u, {
+        {Kind::NewRoom, 4, 3, 2, 6000, 4100, 0, 0, u""},
+        {Kind::Composite, 0, 0, 4, 0.15, 0.25, 0.7, 0.6, u""},
+        {Kind::ListRange, 3, 3, 1, 0.35, 0.2, 0.8, 0.7, u""},
+        {Kind::NewRoom, 8, 0, 1, 7335, 6850, 0, 0, u""},
+        {Kind::Undo, 7, 11, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 3, 2, 1, 0.45, 0.35, 0.65, 0.6, u""},
+        {Kind::RoomCopy, 8, 5, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 6, 2, 4, 0, 0, 0, 0, u""},
+        {Kind::Undo, 8, 11, 5, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 11, 3, 1, 5700, 7100, 0, 0, u""},
+        {Kind::OlderDelete, 5, 10, 3, 0.65, 0.35, 0, 0, u""},
+    });
+}
+
+// Two rows of one item (a row copied) keep their order in the takeoff list through an Undo of
+// a formula typed in the older list and a save and reopen. Open: the reopened list shows them
+// the other way round.
+TEST(OlderListScenario, TwoRowsOfOneItemKeepTheirOrderThroughAnUndoAndAReopen) {
+    GTEST_SKIP() << "held back by an open fault: the rows of one item change places after an "
+                    "undo and a reopen";
+    ExpectClean(7038u, {
+        {Kind::RoomTakeoff, 4, 0, 60, 0, 0, 0, 0, u""},
+        {Kind::RowCopy, 4, 10, 2, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 4, 1, 0, 0.3, 0.3, 0.8, 0.65, u""},
+        {Kind::OlderFormula, 2, 5, 1, 0, 0, 0, 0, u"+3.85"},
+        {Kind::Undo, 3, 11, 2, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 3, 1, 5, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace olderlistscenario

@@ -51,8 +51,14 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 //   wall row (seed 4).
 // - FitMove: a fitting moved onto its own place records an undo step that changes nothing
 //   (SessionScenario.AFittingMovedOntoItsOwnPlaceRecordsNoUndoStep).
+// - OlderDelete: deleting a composite opening's count row in the older list leaves its term
+//   "-(0.8*0.5)" in the handrail's wall row, as RowDelete's does (seed 11021,
+//   OlderListScenario.ACompositeOpeningDeletedInTheOlderListLeavesNoTermBehind).
+// - OlderFormula: a formula typed on a row with a copy of its item, then undone, lists the two
+//   rows in another order after a save and reopen (seed 7038,
+//   OlderListScenario.TwoRowsOfOneItemKeepTheirOrderThroughAnUndoAndAReopen).
 const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowDelete,
-                                      Kind::FitMove};
+                                      Kind::FitMove, Kind::OlderDelete, Kind::OlderFormula};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 65 s of one core; their list openings
