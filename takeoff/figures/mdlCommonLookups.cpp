@@ -400,6 +400,40 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
             RewriteRowLabels(doc, rec, detail);
         }
     }
+    // The rooms' own area and perimeter, on every element that holds a room's record (its
+    // outline's lines and its name text; a hole's lines hold no formula).
+    std::set<std::int16_t> roomLayers;
+    for (const char16_t* name : {u"Room", u"RoomName"}) {
+        std::int16_t layer = 0;
+        bool active = false, visible = false, selectable = false;
+        if (doc.GetLayerNameInfo(name, layer, active, visible, selectable)) {
+            roomLayers.insert(layer);
+        }
+    }
+    for (const std::int32_t e : doc.DrawElements()) {
+        const std::int16_t rec = doc.GetUserAreaInt(e, R::nRecNum.Position);
+        if (rec <= 0 || !roomLayers.contains(doc.ElementLayer(e))) {
+            continue;
+        }
+        for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{1}}) {
+            const std::u16string formula = FetchFormulaString(
+                doc, e, mode == 0 ? R::sFormulaArea.Position : R::sFormulaLength.Position, 0);
+            double value = 0.0;
+            if (!FormulaQuantity(doc, formula, e, mode, value)) {
+                continue;
+            }
+            const std::int32_t position =
+                mode == 0 ? R::dFloorArea.Position : R::dFloorLength.Position;
+            const double stored = doc.ReadElementRange(e, position, 8).GetDouble(0);
+            if (stored == value) {
+                continue;
+            }
+            UserAreaBytes bytes;
+            bytes.SetDouble(0, value);
+            doc.WriteElementBytes(e, position, bytes.Bytes());
+            changed.push_back({rec, 0, e, position, stored, value});
+        }
+    }
     return changed;
 }
 

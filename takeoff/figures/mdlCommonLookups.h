@@ -74,8 +74,9 @@ struct Requantified {
 };
 // Every stored area and length quantity of the drawing's takeoff rows set to its formula's
 // value at the drawing's decimals now (FormulaQuantity), and the labels of the rows that
-// changed rewritten; counts are whole at any decimals and stay. What changed, in the order
-// written; empty when every quantity already was its formula's value.
+// changed rewritten; counts are whole at any decimals and stay. The rooms' own area and
+// perimeter too (Detail 0). What changed, in the order written, the rows first; empty when
+// every quantity already was its formula's value.
 std::vector<Requantified> RequantifyDrawing(DocumentControl& doc);
 // A count row's total as the list, its label and the placed formula show it: the count times
 // its height and factor exactly, as the output file's text gives it (3*0.5 is 1.5, never 2).

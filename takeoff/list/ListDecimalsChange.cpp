@@ -96,6 +96,13 @@ private:
         if (c.Control != &form.VelmoraControl()) {
             return -1.0;
         }
+        if (c.Mark.Detail == 0) {
+            // A room's own area or perimeter: on its name text, as on each of its lines.
+            const std::int32_t name = mdlCommon::FindRoomNameElement(c.Mark.Room);
+            return name > 0
+                       ? form.Document().ReadElementRange(name, c.Mark.Position, 8).GetDouble(0)
+                       : -1.0;
+        }
         std::u16string formula;
         std::u16string layer;
         double value = -1.0;

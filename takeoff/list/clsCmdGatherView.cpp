@@ -2,6 +2,7 @@
 // and the hand-over of the attribute change.
 #include "list/clsCmdGatherView.h"
 
+#include "list/ListRowDeductions.h"
 #include "list/frmCmdGatherView.h"
 
 #include "document/DocumentControl.h"
@@ -9,10 +10,9 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
-#include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonFormulaCarriers.h"
-#include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -329,10 +329,12 @@ bool clsCmdGatherView::DeleteRow(DocumentControl& doc) {
     }
     // The deletion is one step: undone whole, and never left half done.
     ChangeStep step(m_pView);
+    // What the row deducted comes back first, from every row of the room that holds its term
+    // (a wall measured by its reference lines as well as one by a range), as the takeoff
+    // list's delete gives it back.
+    GiveBackRowDeductions(doc, m_pView != nullptr ? &m_pView->VelmoraControl() : nullptr, recNum,
+                          detail);
     for (const Listed& l : doomed) {
-        if (doc.ElementType(l.element) == HatchType) {
-            mdlCommon::UndoOpeningDeduction(doc, l.element);
-        }
         const std::int32_t one[] = {l.element};
         mdlCommon::DeleteFiguresAndFormulaTexts(doc, one);
     }

@@ -3,6 +3,7 @@
 #include "list/clsCmdGatherViewEx.h"
 
 #include "list/ListFormulaPutMode.h"
+#include "list/ListRowDeductions.h"
 #include "list/frmCmdGatherViewEx.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -132,9 +133,8 @@ std::u16string DeductionTerm(DocumentControl& doc, std::int32_t element, std::in
     return formula.empty() ? std::u16string() : mdlCommon::OpeningTerm(formula);
 }
 
-// Before a row's figures go (deleted or cleared): what the row deducted from the other rows of
-// its room comes back. An opening's term leaves their formulas once and their quantities
-// follow; the loop each of its hatches cut out of the room's area hatches is closed again.
+} // namespace
+
 void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int16_t recNum,
                            std::int16_t detailNum) {
     if (detailNum == 0) {
@@ -211,6 +211,8 @@ void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int
         }
     }
 }
+
+namespace {
 
 void CountTooLarge() {
     forms::MsgBox(u"個所数が上限(32767)を超えるため保存できません。",

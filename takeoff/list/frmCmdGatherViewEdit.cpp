@@ -9,6 +9,7 @@
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
@@ -26,6 +27,7 @@
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/runtime/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -51,6 +53,11 @@ public:
     void Commit() {
         if (m_step) {
             m_step->Commit();
+        }
+    }
+    void RollBack() {
+        if (m_step) {
+            m_step->RollBack();
         }
     }
 
@@ -171,9 +178,30 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
             slot.dArea = value;
         }
     }
+    const std::u16string shownBefore = g.GetText(GatherViewCol::Total, row);
     g.SetText(GatherViewCol::Total, row, shown);
     EditStep step;
     SaveRecordToRoomFigures(record, static_cast<std::int16_t>(s), elm);
+    if (kind != 2) {
+        // Every figure of the row holds the formula's value where it keeps it: reference lines
+        // beside a range's hatch keep theirs in the record's header, which the record copied
+        // from the hatch does not give them.
+        mdlCommon::SetDetailValue(record.nRecNum, slot.nDetailNum, text, u"", v, false);
+    }
+    // An opening's own row: the rows it is deducted from take its new term, or the edit is
+    // refused where one would come out below 0.
+    if (kind != 2 && slot.sPartsCode.empty() && slot.sFinishCode.empty() && formula != text) {
+        const std::u16string was = formula.empty() ? u"" : mdlCommon::OpeningTerm(formula);
+        const std::u16string now = text.empty() ? u"" : mdlCommon::OpeningTerm(text);
+        if (mdlCommon::ReplaceOpeningTerm(doc, record.nRecNum, was, now, slot.nDetailNum) < 0) {
+            step.RollBack();
+            forms::MsgBox(u"開口の合計が仕上の数量を超えています。",
+                          forms::vbOKOnly | forms::vbExclamation, u"エラー");
+            g.SetText(GatherViewCol::Formula, row, formula);
+            g.SetText(GatherViewCol::Total, row, shownBefore);
+            return;
+        }
+    }
     // The row's labels show the new formula and quantity, in the same step.
     mdlCommon::RewriteRowLabels(doc, record.nRecNum, slot.nDetailNum);
     step.Commit();

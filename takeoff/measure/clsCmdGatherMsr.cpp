@@ -18,6 +18,7 @@
 #include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlErrorMssage.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -443,8 +444,12 @@ void clsCmdGatherMsr::WriteRow(std::int32_t textElm) {
     // The label placed with the confirmation is the row's, in the room command's own takeoff
     // too: it carries the row's key, so that it follows every later change of the row and goes
     // with it.
-    if (DocumentControl* doc = CurrentDocument(); doc != nullptr && textElm != 0) {
-        mdlCommon::LinkFormulaText(*doc, textElm, nRecordNo, CurrentRoomValues.nDetailNum);
+    // Linked, it shows what the row holds: the confirmation's value is rounded as a length
+    // is, and a wall measured by its lines is an area, in the area's decimals.
+    if (DocumentControl* doc = CurrentDocument();
+        doc != nullptr && textElm != 0 &&
+        mdlCommon::LinkFormulaText(*doc, textElm, nRecordNo, CurrentRoomValues.nDetailNum)) {
+        mdlCommon::RewriteRowLabels(*doc, nRecordNo, CurrentRoomValues.nDetailNum);
     }
 }
 

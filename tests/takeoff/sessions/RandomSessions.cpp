@@ -24,7 +24,9 @@
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 #include "list/ListCommands.h"
+#include "list/frmCmdGatherView.h"
 #include "list/frmCmdGatherViewEx.h"
+#include "document/DrawingSettingsArea.h"
 #include "rooms/frmCmdRoomDataSet.h"
 #include "rooms/frmCmdRoomNoBatchEdit.h"
 
@@ -434,7 +436,9 @@ public:
                                      Difference(before, after));
             }
         }
-        if (changes && (!(after == before) || recorded)) {
+        // A change of the settings alone records no step: it was carried into every state.
+        const bool settingsOnly = std::exchange(m_settingsOnly, false);
+        if (changes && !settingsOnly && (!(after == before) || recorded)) {
             m_states.resize(m_cursor + 1);
             m_states.push_back(after);
             ++m_cursor;
@@ -955,7 +959,8 @@ private:
         return static_cast<int>(r) + 1;
     }
     // The room's wall figures that are lines: where fittings go.
-    std::vector<std::array<double, 4>> WallLines(std::int16_t room) {
+    // With `shownOnly`, those a pick can take: not on a layer the estimator hid.
+    std::vector<std::array<double, 4>> WallLines(std::int16_t room, bool shownOnly = false) {
         std::vector<std::array<double, 4>> lines;
         std::set<std::int16_t> lengthLayers;
         for (std::int16_t set = 0; set < 10; ++set) {
@@ -967,6 +972,9 @@ private:
                 Doc().GetUserAreaInt(e, R::nRecNum.Position) != room ||
                 Doc().ReadElementStr(e, T::sPartsCode.Position) != u"030" ||
                 !Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                continue;
+            }
+            if (shownOnly && !LayerShown(Doc().ElementLayer(e))) {
                 continue;
             }
             if (std::hypot(l[2] - l[0], l[3] - l[1]) >= 1500) {
@@ -1009,7 +1017,7 @@ private:
             return false;
         };
         std::vector<std::array<double, 4>> lines;
-        for (const auto& l : WallLines(recordNo)) {
+        for (const auto& l : WallLines(recordNo, true)) {
             if (onOutline(l[0], l[1]) && onOutline(l[2], l[3]) &&
                 onOutline((l[0] + l[2]) / 2, (l[1] + l[3]) / 2)) {
                 lines.push_back(l);
@@ -1622,6 +1630,18 @@ private:
         case Kind::AuxDelete:
         case Kind::WindowDelete:
             return RunDrafting(a);
+        case Kind::OlderFormula:
+            return OlderFormula(a);
+        case Kind::OlderDelete:
+            return OlderDelete(a);
+        case Kind::OlderLayerSet:
+            return OlderLayerSet(a);
+        case Kind::OlderDrawCheck:
+            return OlderDrawCheck(a);
+        case Kind::Decimals:
+            return Decimals(a);
+        case Kind::LayerView:
+            return LayerView(a);
         }
         return std::nullopt;
     }
@@ -2193,7 +2213,7 @@ private:
             if (!room) {
                 return std::nullopt;
             }
-            const auto walls = WallLines(room->RecordNo);
+            const auto walls = WallLines(room->RecordNo, true);
             if (walls.empty()) {
                 return std::nullopt;
             }
@@ -2385,6 +2405,385 @@ private:
     }
 #include "RandomSessionsDrafting.inc"
 
+    // ---- The older list, the drawing's decimals and the layer display ----
+    // An entry of the older list: the row it starts at, its detail and what the row shows.
+    struct OlderRow {
+        int Row = 0;
+        std::int16_t Detail = 0;
+        std::u16string Part, Formula, Total, Set;
+    };
+    void OpenOlderList(const LiveRoom& room) {
+        Start(CommandId::GatherView);
+        H().Click(room.PickX(), room.PickY());
+    }
+    // The older list of the room as shown, one entry per measured row, read and closed.
+    std::vector<OlderRow> OlderRows(const LiveRoom& room) {
+        std::vector<OlderRow> rows;
+        H().Dialogs().AnswerForm("frmCmdGatherView", [&rows](forms::FormDriver& d) {
+            auto& form = dynamic_cast<frmCmdGatherView&>(d.GetForm());
+            GridDriver g(form, QStringLiteral("vaSpread"));
+            for (std::int16_t i = 0; i < form.m_nRowRecCount && i < form.m_nEntryCount; ++i) {
+                const int r = form.m_nStartRowAry[static_cast<std::size_t>(i)];
+                rows.push_back({r, form.m_nDetailNoAry[static_cast<std::size_t>(i)],
+                                g.Cell(GatherViewCol::PartCode, r),
+                                g.Cell(GatherViewCol::Formula, r), g.Cell(GatherViewCol::Total, r),
+                                g.Cell(GatherViewCol::LayerSet, r)});
+            }
+            d.Click("cmdClose");
+        });
+        OpenOlderList(room);
+        CheckQuiet("reading the older list");
+        return rows;
+    }
+    // Part A's B-th entry (A 8 to 11: of any part, an opening's among them).
+    static std::optional<OlderRow> OlderRowOf(const Action& a, const std::vector<OlderRow>& rows) {
+        std::vector<OlderRow> found;
+        for (const OlderRow& row : rows) {
+            if (a.A >= 8 || row.Part == PartCodes[a.A % 4]) {
+                found.push_back(row);
+            }
+        }
+        if (found.empty()) {
+            return std::nullopt;
+        }
+        return found[static_cast<std::size_t>(a.B) % found.size()];
+    }
+    std::string OlderRowName(const LiveRoom& room, const OlderRow& row) const {
+        return "the " + (row.Part.empty() ? std::string("opening") : Utf8(row.Part)) + " row \"" +
+               Utf8(row.Formula) + "\" (detail " + std::to_string(row.Detail) + ") of room " +
+               std::to_string(room.RecordNo);
+    }
+    bool LayerShown(std::int16_t layer) {
+        std::u16string name;
+        bool active = false, visible = false, selectable = false;
+        return Doc().GetLayerNoInfo(layer, name, active, visible, selectable) && visible;
+    }
+    // Whether an element of the room other than a formula label carries the detail.
+    bool DetailCarried(std::int16_t recordNo, std::int16_t detail) {
+        for (const std::int32_t e : Doc().DrawElements()) {
+            if (Doc().ElementType(e) == 11 ||
+                Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo) {
+                continue;
+            }
+            for (int k = 0; k < T::SlotCount; ++k) {
+                if (Doc().GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) == detail) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // An action that must leave the drawing as it was and record no undo step (a view, a
+    // cancel, a refusal): checked here, for the session's own rules know it as a change.
+    void ExpectNoStep(const Fingerprint& before, std::int32_t target, const std::string& what) {
+        if (const Fingerprint now = Take(); !(now == before)) {
+            throw SessionFailure(what + " changed the drawing: " + Difference(before, now));
+        }
+        if (UndoTarget() != target) {
+            throw SessionFailure(what + " recorded an undo step");
+        }
+    }
+
+    std::optional<std::string> OlderFormula(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const auto row = OlderRowOf(a, OlderRows(*room));
+        if (!row) {
+            return std::nullopt;
+        }
+        const int outcome = OlderFormulaOutcome(a.Text);
+        // A row that deducts something (an opening, a fitting) keeps its terms: the estimator
+        // adds to its formula. A refused formula may go over any row.
+        const bool add = outcome == 0 && (a.Text.starts_with(u"+") ||
+                                          row->Formula.find(u'-') != std::u16string::npos);
+        const std::u16string typed =
+            add ? row->Formula + (a.Text.starts_with(u"+") ? u"" : u"+") + a.Text : a.Text;
+        if (typed == row->Formula) {
+            return std::nullopt;
+        }
+        const Fingerprint before = Take();
+        const std::int32_t target = UndoTarget();
+        const int r = row->Row;
+        H().Dialogs().AnswerForm("frmCmdGatherView", [r, typed](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.SetCell(GatherViewCol::Formula, r, typed);
+            d.Click("cmdClose");
+        });
+        OpenOlderList(*room);
+        const std::string what =
+            "older list formula \"" + Utf8(typed) + "\" typed on " + OlderRowName(*room, *row);
+        CheckQuiet(what);
+        const std::vector<std::u16string> notices = m_seam->TakeNotices();
+        // An opening's new size larger than what a row it is deducted from holds.
+        if (outcome == 0 &&
+            notices == std::vector<std::u16string>{u"開口の合計が仕上の数量を超えています。"}) {
+            ExpectNoStep(before, target, what + " (refused)");
+            return what + " (refused: the openings exceed a row)";
+        }
+        if (outcome != 0) {
+            if (outcome == 1 &&
+                notices != std::vector<std::u16string>{u"0以上の数値を入力して下さい。"}) {
+                throw SessionFailure(what +
+                                     ": a negative formula was not refused with its message");
+            }
+            ExpectNoStep(before, target, what + " (refused)");
+            return what + " (refused)";
+        }
+        // The row shows what was typed (a count row its count).
+        for (const OlderRow& now : OlderRows(*room)) {
+            if (now.Detail == row->Detail && now.Formula != typed && now.Formula != now.Total) {
+                throw SessionFailure(what + ": the row shows \"" + Utf8(now.Formula) + "\"");
+            }
+        }
+        return what;
+    }
+    // 0 taken, 1 refused as negative, 2 unreadable (the row total shows "err").
+    static int OlderFormulaOutcome(const std::u16string& text) {
+        if (text == u"0-5" || text == u"2.5-7.35") {
+            return 1;
+        }
+        return text.ends_with(u"*") ? 2 : 0;
+    }
+
+    std::optional<std::string> OlderDelete(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const auto row = OlderRowOf(a, OlderRows(*room));
+        if (!row) {
+            return std::nullopt;
+        }
+        const bool cancel = a.U < 0.3;
+        const bool all = a.V < 0.5;
+        const Fingerprint before = Take();
+        const std::int32_t target = UndoTarget();
+        const int r = row->Row;
+        auto asked = std::make_shared<bool>(false);
+        H().Dialogs().AnswerForm("frmCmdGatherView", [this, r, cancel, all, asked,
+                                                      recordNo =
+                                                          room->RecordNo](forms::FormDriver& d) {
+            auto& form = dynamic_cast<frmCmdGatherView&>(d.GetForm());
+            GridDriver g(form, QStringLiteral("vaSpread"));
+            g.Click(GatherViewCol::PartName, r);
+            // The question about figures measured with other rows comes once, when a figure of
+            // the row carries another row too.
+            for (const std::int32_t e : Doc().DrawElements()) {
+                if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo ||
+                    Doc().ElementLayer(e) == LayerNo(u"Fits")) {
+                    continue;
+                }
+                int used = 0;
+                bool carries = false;
+                for (int k = 0; k < T::SlotCount; ++k) {
+                    const std::int16_t detail =
+                        Doc().GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
+                    used += detail != 0 ? 1 : 0;
+                    carries = carries || detail == form.pb_nDetailNum;
+                }
+                *asked = *asked || (carries && used > 1);
+            }
+            if (*asked) {
+                H().Dialogs().AnswerMsgBox(all ? forms::vbYes : forms::vbNo);
+            }
+            H().Dialogs().AnswerMsgBox(cancel ? forms::vbCancel : forms::vbOK, u"削除しますか？");
+            if (cancel) {
+                CloseOlderListAgain();
+            }
+            d.Click("cmdDel");
+        });
+        OpenOlderList(*room);
+        const std::string what = std::string("older list 削除") + (cancel ? " cancelled" : "") +
+                                 " of " + OlderRowName(*room, *row) +
+                                 (*asked ? (all ? " (all its figures)" : " (its own slots)") : "");
+        CheckQuiet(what);
+        if (cancel) {
+            ExpectNoStep(before, target, what);
+        } else if (DetailCarried(room->RecordNo, row->Detail)) {
+            throw SessionFailure(what + ": a figure still carries the row");
+        }
+        return what;
+    }
+    void CloseOlderListAgain() {
+        H().Dialogs().AnswerForm("frmCmdGatherView",
+                                 [](forms::FormDriver& d) { d.Click("cmdClose"); });
+    }
+
+    std::optional<std::string> OlderLayerSet(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const auto row = OlderRowOf(a, OlderRows(*room));
+        const int set = std::clamp(1 + static_cast<int>(a.Z * 5), 1, 5);
+        const std::u16string chosen = QString::number(set).toStdU16String();
+        if (!row || row->Set == chosen) {
+            return std::nullopt;
+        }
+        const int r = row->Row;
+        H().Dialogs().AnswerForm("frmCmdGatherView", [r, chosen](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Click(GatherViewCol::LayerSet, r);
+            g.Choose(GatherViewCol::LayerSet, r, chosen);
+            d.Click("cmdClose");
+        });
+        OpenOlderList(*room);
+        const std::string what = "older list: " + OlderRowName(*room, *row) +
+                                 " moved from layer set " + Utf8(row->Set) + " to " +
+                                 std::to_string(set);
+        CheckQuiet(what);
+        // Every figure of the row lies on a takeoff layer of the set now.
+        std::set<std::int16_t> layers;
+        for (const std::int16_t index : {static_cast<std::int16_t>(set - 1)}) {
+            layers.insert(LayerNo(mdlDevelopTools::GetAreaLayerName(index)));
+            layers.insert(LayerNo(mdlDevelopTools::GetLengthLayerName(index)));
+            layers.insert(LayerNo(mdlDevelopTools::GetPartLayerName(index)));
+        }
+        for (const std::int32_t e : Doc().DrawElements()) {
+            if (Doc().ElementType(e) == 11 ||
+                Doc().GetUserAreaInt(e, R::nRecNum.Position) != room->RecordNo ||
+                Doc().ElementLayer(e) == LayerNo(u"Fits")) {
+                continue;
+            }
+            for (int k = 0; k < T::SlotCount; ++k) {
+                if (Doc().GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) ==
+                        row->Detail &&
+                    !layers.contains(Doc().ElementLayer(e))) {
+                    throw SessionFailure(what + ": a figure of the row stays on layer " +
+                                         std::to_string(Doc().ElementLayer(e)));
+                }
+            }
+        }
+        return what;
+    }
+
+    std::optional<std::string> OlderDrawCheck(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const auto row = OlderRowOf(a, OlderRows(*room));
+        if (!row) {
+            return std::nullopt;
+        }
+        const Fingerprint before = Take();
+        const std::int32_t target = UndoTarget();
+        const int r = row->Row;
+        H().Dialogs().AnswerForm("frmCmdGatherView", [r](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Click(GatherViewCol::PartName, r);
+            d.Click("cmdDrawChk");
+        });
+        OpenOlderList(*room);
+        const bool click = a.U < 0.5;
+        const std::string what = "older list 図面確認 of " + OlderRowName(*room, *row) +
+                                 (click ? ", ended by a click" : ", ended by Esc");
+        if (H().Depth() != 1) {
+            CheckQuiet(what);
+            throw SessionFailure(what + ": the rows were not shown on the drawing");
+        }
+        if (click) {
+            CloseOlderListAgain();
+            H().Click(room->X1 - 700, room->Y1 - 700);
+        } else {
+            H().Esc();
+        }
+        CheckQuiet(what);
+        ExpectNoStep(before, target, what);
+        return what;
+    }
+
+    // 環境設定 from the list: one of the four decimals.
+    std::optional<std::string> Decimals(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        static const char* const boxes[] = {"cmbAreaBeam", "cmbAreaCalBeam", "cmbLengthBeam",
+                                            "cmbLengthCalBeam"};
+        static const RecordField fields[] = {
+            DrawingSettingsArea::AreaDecimals, DrawingSettingsArea::AreaTermDecimals,
+            DrawingSettingsArea::LengthDecimals, DrawingSettingsArea::LengthTermDecimals};
+        static const char* const names[] = {"area", "area term", "length", "length term"};
+        const int which = a.A % 4;
+        const int wanted = std::stoi(Utf8(a.Text));
+        const int was = ReadInt(Doc().ReadDrawingArea(), fields[which]);
+        if (was == wanted) {
+            return std::nullopt;
+        }
+        const std::int32_t target = UndoTarget();
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
+            d.Click("cmdEnvSetting");
+            d.Click("cmdClose");
+        });
+        const std::u16string text = a.Text;
+        const char* box = boxes[which];
+        H().Dialogs().AnswerForm("frmCmdEnvSet", [box, text](forms::FormDriver& d) {
+            d.SetText(box, text);
+            d.Click("cmdOK");
+        });
+        OpenList(*room);
+        const std::string what = std::string("環境設定: the ") + names[which] + " decimals " +
+                                 std::to_string(was) + " -> " + Utf8(text);
+        CheckQuiet(what);
+        if (const int now = ReadInt(Doc().ReadDrawingArea(), fields[which]); now != wanted) {
+            throw SessionFailure(what + ": the drawing has " + std::to_string(now));
+        }
+        if (UndoTarget() == target) {
+            // No stored quantity changed: the settings alone, outside the undo history. An
+            // Undo of an earlier change of decimals gives back that change's decimals with its
+            // quantities, over this one: the history starts here.
+            Rebase();
+            m_settingsOnly = true;
+            return what + " (no quantity changed)";
+        }
+        return what;
+    }
+
+    // The layer display of a list: one set hidden, or shown again.
+    std::optional<std::string> LayerView(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const auto index = static_cast<std::int16_t>(a.A % 3);
+        const std::u16string names[] = {mdlDevelopTools::GetAreaLayerName(index),
+                                        mdlDevelopTools::GetLengthLayerName(index),
+                                        mdlDevelopTools::GetPartLayerName(index)};
+        auto shown = [this](const std::u16string& name) {
+            std::int16_t layer = 0;
+            bool active = false, visible = false, selectable = false;
+            return Doc().GetLayerNameInfo(name, layer, active, visible, selectable) && visible;
+        };
+        const bool show = !shown(names[0]);
+        const bool older = a.B % 2 == 0;
+        const QString box = forms::IndexedName(QStringLiteral("chkView"), index);
+        H().Dialogs().AnswerForm(older ? "frmCmdGatherView" : "frmCmdGatherViewEx",
+                                 [box, show](forms::FormDriver& d) {
+                                     d.SetChecked(box, show);
+                                     d.Click("cmdDisp");
+                                     d.Click("cmdClose");
+                                 });
+        if (older) {
+            OpenOlderList(*room);
+        } else {
+            OpenList(*room);
+        }
+        const std::string what = std::string(older ? "older" : "newer") +
+                                 " list 画層表示設定: set " + std::to_string(index + 1) +
+                                 (show ? " shown again" : " hidden");
+        CheckQuiet(what);
+        for (const std::u16string& name : names) {
+            if (shown(name) != show) {
+                throw SessionFailure(what + ": layer " + Utf8(name) + " is " +
+                                     (show ? "still hidden" : "still shown"));
+            }
+        }
+        return what;
+    }
+
 public:
     void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
 
@@ -2403,6 +2802,8 @@ private:
     std::map<std::int16_t, std::string> m_listedRooms;
     testing::TestPartResultArray* m_reporter = nullptr;
     int m_seen = 0;
+    // The last action changed the drawing's settings alone, carried into every state.
+    bool m_settingsOnly = false;
 };
 
 // ---- Drawing actions ----
@@ -2456,6 +2857,12 @@ const char* KindName(Kind kind) {
     case Kind::AuxLine: return "AuxLine";
     case Kind::AuxDelete: return "AuxDelete";
     case Kind::WindowDelete: return "WindowDelete";
+    case Kind::OlderFormula: return "OlderFormula";
+    case Kind::OlderDelete: return "OlderDelete";
+    case Kind::OlderLayerSet: return "OlderLayerSet";
+    case Kind::OlderDrawCheck: return "OlderDrawCheck";
+    case Kind::Decimals: return "Decimals";
+    case Kind::LayerView: return "LayerView";
     }
     return "?";
 }
@@ -2505,6 +2912,8 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::Composite, 2},
         {Kind::FormulaType, 4},
         {Kind::SideCorrect, 2}, {Kind::CommentPut, 2}, {Kind::CommentEdit, 2}, {Kind::CommentDelete, 2}, {Kind::NoteEdit, 1}, {Kind::Legend, 1}, {Kind::FormulaHide, 2}, {Kind::FormulaShow, 1}, {Kind::AuxLine, 2}, {Kind::AuxDelete, 1}, {Kind::WindowDelete, 2},
+        {Kind::OlderFormula, 3}, {Kind::OlderDelete, 2}, {Kind::OlderLayerSet, 2},
+        {Kind::OlderDrawCheck, 1}, {Kind::Decimals, 2}, {Kind::LayerView, 2},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -2678,6 +3087,33 @@ Action DrawOne(std::mt19937_64& rng) {
         a.V = Fraction(rng, 0.05, 0.45);
         a.Z = Fraction(rng, 0.55, 0.95);
         break;
+    case Kind::OlderFormula: {
+        // Sizes that round at the last decimal, additions, and formulas the list refuses.
+        static const char16_t* const formulas[] = {u"3.85*5.70", u"1.235*2.40", u"4.235*6.125",
+                                                   u"5.765+7.335", u"+1.235*0.50", u"+3.85",
+                                                   u"+0.615*2", u"12", u"0-5", u"2.5-7.35",
+                                                   u"3.85*"};
+        a.Text = formulas[std::uniform_int_distribution<int>(0, std::size(formulas) - 1)(rng)];
+        break;
+    }
+    case Kind::OlderDelete:
+    case Kind::OlderDrawCheck:
+        a.U = Fraction(rng, 0.0, 1.0);
+        a.V = Fraction(rng, 0.0, 1.0);
+        break;
+    case Kind::OlderLayerSet:
+        a.Z = Fraction(rng, 0.0, 0.95);
+        break;
+    case Kind::Decimals: {
+        a.A = a.A % 4;
+        static const char16_t* const decimals[] = {u"2", u"3", u"3", u"2", u"4"};
+        a.Text = decimals[std::uniform_int_distribution<int>(0, 4)(rng)];
+        break;
+    }
+    case Kind::LayerView:
+        a.A = a.A % 3;
+        a.B = a.B % 2;
+        break;
     default:
         break;
     }
@@ -2822,6 +3258,12 @@ std::string Describe(const Action& a) {
     case Kind::AuxLine: return "auxiliary line";
     case Kind::AuxDelete: return "auxiliary line deleted";
     case Kind::WindowDelete: return "削除 by a window";
+    case Kind::OlderFormula: return "older list formula " + Utf8(a.Text);
+    case Kind::OlderDelete: return a.U < 0.3 ? "older list delete cancelled" : "older list delete";
+    case Kind::OlderLayerSet: return "older list layer set";
+    case Kind::OlderDrawCheck: return "older list 図面確認";
+    case Kind::Decimals: return "decimals " + Utf8(a.Text);
+    case Kind::LayerView: return "layer display set " + std::to_string(a.A % 3 + 1);
     }
     return "?";
 }

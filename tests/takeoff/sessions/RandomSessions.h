@@ -113,6 +113,22 @@ enum class Kind {
                    // (A odd), through U,V and W,Z (and W,V when B is odd)
     AuxDelete,     // 補助線削除 of the A-th auxiliary line
     WindowDelete,  // 削除 by a window over drafting cell R (A % 3 < 2) or around room R
+    // The older list, the drawing's decimals and the layer display:
+    OlderFormula, // in the older list, part A's B-th row of room R (A 8 to 11: any part, an
+                  // opening's among them) given the formula Text: typed over it, or added to it
+                  // when Text starts with "+" or the row deducts something (a negative or
+                  // unreadable one is refused and the row keeps its formula)
+    OlderDelete,  // 削除 in the older list of part A's B-th row of room R; キャンセル at its
+                  // question when U < 0.3; the question about figures measured with other rows
+                  // answered Yes when V < 0.5
+    OlderLayerSet, // in the older list, part A's B-th row of room R moved to layer set
+                   // 1 + Z * 5 (1 to 5) by its 表示 drop-down
+    OlderDrawCheck, // 図面確認 in the older list of part A's B-th row of room R, ended by a click
+                    // (U < 0.5) or Esc
+    Decimals,     // 環境設定 from room R's list: the area (A 0), area term (A 1), length (A 2) or
+                  // length term (A 3) decimals set to Text
+    LayerView,    // the takeoff layer set A % 3 + 1 hidden, or shown again when it is hidden, by
+                  // the 画層表示設定 of room R's older (B 0) or newer (B 1) list
 };
 
 struct Action {

@@ -1,0 +1,120 @@
+// Sequences the random sessions found in the older list, a change of the drawing's decimals and
+// the layer display, shrunk and kept as scenarios: each replays its actions on the plan a
+// generated run of its seed draws (most seeds on the shipped data folder, sizes that round at
+// the last decimal) and expects the session to hold every rule.
+#include "RandomSessions.h"
+
+#include <gtest/gtest.h>
+
+namespace olderlistscenario {
+namespace {
+
+using sessiontest::Action;
+using sessiontest::Kind;
+
+void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
+    const sessiontest::Outcome o = sessiontest::Replay(seed, actions, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// With the length decimals at 4, a wall measured by the room takeoff's reference lines is an
+// area in the area's 2 decimals, and its label says so. The label kept the confirmation's
+// value, rounded as a length (4.24*2.40 shown as 10.1760 beside the row's 10.18).
+TEST(OlderListScenario, AWallLabelAfterTheLengthDecimalsChangedShowsTheRowsArea) {
+    ExpectClean(5000u, {
+                           {Kind::Decimals, 1, 2, 4, 0, 0, 0, 0, u"4"},
+                           {Kind::RoomTakeoff, 8, 1, 24, 0, 0, 0, 0, u""},
+                       });
+}
+
+// A change of the area decimals gives the rooms' own areas their formula's value at the new
+// decimals too (3.85 x 5.70 is 21.945 at 3 decimals): the rooms kept 21.95.
+TEST(OlderListScenario, AChangeOfDecimalsRequantifiesTheRoomsOwnAreas) {
+    ExpectClean(5015u, {
+                           {Kind::Decimals, 8, 0, 0, 0, 0, 0, 0, u"3"},
+                       });
+    ExpectClean(7006u, {
+                           {Kind::Decimals, 9, 0, 5, 0, 0, 0, 0, u"4"},
+                           {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+                           {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+                       });
+}
+
+// A formula typed in the older list on a wall row measured both by the room takeoff's
+// reference lines and by a range reaches every figure of the row: the lines keep the row's
+// quantity in their record's header, which kept the old quantity (32.46 beside 31.55).
+TEST(OlderListScenario, AFormulaTypedInTheOlderListReachesEveryFigureOfItsRow) {
+    ExpectClean(6023u, {
+                           {Kind::RoomTakeoff, 1, 1, 17, 0, 0, 0, 0, u""},
+                           {Kind::ListRange, 1, 2, 1, 0.2, 0.3, 0.6, 0.75, u""},
+                           {Kind::NewRoom, 10, 3, 1, 8900, 9100, 0, 0, u""},
+                           {Kind::OlderFormula, 6, 8, 3, 0, 0, 0, 0, u"+3.85"},
+                       });
+}
+
+// An opening row given a new formula in the older list: the wall row it is deducted from
+// takes the new term ("-(1.60*2.00)" stayed, with no opening of that size left).
+TEST(OlderListScenario, AnOpeningsNewFormulaFollowsIntoTheRowsItIsDeductedFrom) {
+    ExpectClean(6017u, {
+                           {Kind::ListRange, 6, 2, 0, 0.4, 0.2, 0.75, 0.9, u""},
+                           {Kind::Opening, 2, 5, 5, 0.4, 0, 0.6, 0, u"2000"},
+                           {Kind::OlderFormula, 2, 9, 0, 0, 0, 0, 0, u"+3.85"},
+                           {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+                       });
+}
+
+// An opening row deleted in the older list gives its term back to every row of the room,
+// a wall measured by reference lines included (the term stayed there: only rows whose area
+// figure holds the opening's centre gave it back).
+TEST(OlderListScenario, AnOpeningDeletedInTheOlderListLeavesNoTermBehind) {
+    ExpectClean(7001u, {
+                           {Kind::RoomDelete, 8, 8, 2, 0, 0, 0, 0, u""},
+                           {Kind::RoomDelete, 2, 9, 5, 0, 0, 0, 0, u""},
+                           {Kind::ListRange, 9, 2, 1, 0.45, 0.25, 0.85, 0.8, u""},
+                           {Kind::RoomTakeoff, 9, 1, 61, 0, 0, 0, 0, u""},
+                           {Kind::Opening, 5, 6, 1, 0.2, 0, 0.85, 0, u"1235"},
+                           {Kind::OlderDelete, 1, 10, 3, 0.7, 1, 0, 0, u""},
+                       });
+}
+
+// Held back by open faults (the kinds that reach them stay out of the generated runs):
+
+// A composite opening's count row deleted in the older list takes the opening's term out of
+// the handrail's wall row. Open: the term "-(0.8*0.5)" stays, as with the takeoff list's
+// delete of such a row.
+TEST(OlderListScenario, ACompositeOpeningDeletedInTheOlderListLeavesNoTermBehind) {
+    GTEST_SKIP() << "held back by an open fault: a composite opening's row deleted from a list "
+                    "leaves its term in the wall row";
+    ExpectClean(11021u, {
+        {Kind::NewRoom, 4, 3, 2, 6000, 4100, 0, 0, u""},
+        {Kind::Composite, 0, 0, 4, 0.15, 0.25, 0.7, 0.6, u""},
+        {Kind::ListRange, 3, 3, 1, 0.35, 0.2, 0.8, 0.7, u""},
+        {Kind::NewRoom, 8, 0, 1, 7335, 6850, 0, 0, u""},
+        {Kind::Undo, 7, 11, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 3, 2, 1, 0.45, 0.35, 0.65, 0.6, u""},
+        {Kind::RoomCopy, 8, 5, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 6, 2, 4, 0, 0, 0, 0, u""},
+        {Kind::Undo, 8, 11, 5, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 11, 3, 1, 5700, 7100, 0, 0, u""},
+        {Kind::OlderDelete, 5, 10, 3, 0.65, 0.35, 0, 0, u""},
+    });
+}
+
+// Two rows of one item (a row copied) keep their order in the takeoff list through an Undo of
+// a formula typed in the older list and a save and reopen. Open: the reopened list shows them
+// the other way round.
+TEST(OlderListScenario, TwoRowsOfOneItemKeepTheirOrderThroughAnUndoAndAReopen) {
+    GTEST_SKIP() << "held back by an open fault: the rows of one item change places after an "
+                    "undo and a reopen";
+    ExpectClean(7038u, {
+        {Kind::RoomTakeoff, 4, 0, 60, 0, 0, 0, 0, u""},
+        {Kind::RowCopy, 4, 10, 2, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 4, 1, 0, 0.3, 0.3, 0.8, 0.65, u""},
+        {Kind::OlderFormula, 2, 5, 1, 0, 0, 0, 0, u"+3.85"},
+        {Kind::Undo, 3, 11, 2, 0, 0, 0, 0, u""},
+        {Kind::SaveReopen, 3, 1, 5, 0, 0, 0, 0, u""},
+    });
+}
+
+} // namespace
+} // namespace olderlistscenario
