@@ -680,10 +680,9 @@ private:
         if (!out.Read(TakeoffPath(), &error)) {
             throw SessionFailure("the output file cannot be read: " + error);
         }
-        // Each room's line with its item lines sorted, the rooms sorted too: the file lists
-        // rooms and items in the order of the drawing's element collections, which an undo (an
-        // element back under a new number) or a reopen (the elements numbered afresh) may
-        // change; what each room holds is what must stay.
+        // The lines as the file holds them, in its order: rooms by record number and each
+        // room's rows by layer and detail number, whatever numbers an undo (an element back
+        // under a new number) or a reopen (the elements numbered afresh) gave the elements.
         auto text = [](const takeofftest::TakeoffLine& line) {
             std::string t;
             for (const auto& field : line.Fields) {
@@ -691,20 +690,12 @@ private:
             }
             return t;
         };
-        std::vector<std::vector<std::string>> rooms;
-        for (const auto& room : out.Rooms()) {
-            std::vector<std::string> items;
-            for (const auto& line : room.Details) {
-                items.push_back(text(line));
-            }
-            std::sort(items.begin(), items.end());
-            items.insert(items.begin(), text(room.Header));
-            rooms.push_back(items);
-        }
-        std::sort(rooms.begin(), rooms.end());
         std::vector<std::string> lines;
-        for (const auto& room : rooms) {
-            lines.insert(lines.end(), room.begin(), room.end());
+        for (const auto& room : out.Rooms()) {
+            lines.push_back(text(room.Header));
+            for (const auto& line : room.Details) {
+                lines.push_back(text(line));
+            }
         }
         return lines;
     }

@@ -274,7 +274,7 @@ TEST(ListFill, RoomsBeyondAThousandRowsListWhole) {
     GridDriver g(w, QStringLiteral("vaSpread"));
     ASSERT_EQ(g.RowCount(), Rows);
     EXPECT_EQ(w.m_RowItems.nCount, Rows);
-    // Equal keys list in the reverse of their collection order.
+    // Rows of one key and item list newest first.
     EXPECT_EQ(g.Cell(GatherCol::Total, 1), u"1005.00");
     EXPECT_EQ(g.Cell(GatherCol::Total, Rows), u"1.00");
     g.Grid()->SetValue(GatherCol::Select, Rows, 1);
