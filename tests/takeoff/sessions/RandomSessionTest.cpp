@@ -55,7 +55,7 @@ const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowD
                                       Kind::FitMove};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
-// sessions with the audit after every action take about 65 s of one core; their list openings
+// sessions with the audit after every action take about 11 s of one core; their list openings
 // include some the program refuses as larger than their wall row (seed 5).
 TEST(RandomSessions, FixedSeedsRunCleanThroughTheAudit) {
     LeaveOut(OpenFaults);
