@@ -314,10 +314,32 @@ void frmCmdRoomNoBatchEdit::cmdOK_Click() {
     }
 }
 
+std::vector<RoomNoRow> frmCmdRoomNoBatchEdit::RowsToWrite() const {
+    // A whole numbering marks every row, and a value typed back to what it was marks its row
+    // too; such a row writes nothing, so a drawing none of whose rooms really change is neither
+    // written nor given an undo step.
+    std::vector<RoomNoRow> rows = m_rows;
+    for (RoomNoRow& row : rows) {
+        const auto listed = std::find_if(m_listed.begin(), m_listed.end(), [&](const RoomNoRow& l) {
+            return l.File == row.File && l.RecNo == row.RecNo;
+        });
+        if (listed == m_listed.end()) {
+            continue;
+        }
+        row.NameChanged = row.NameChanged && row.Name != listed->Name;
+        row.Changed = row.Changed &&
+                      (row.RoomNo != listed->RoomNo || row.RoomType != listed->RoomType ||
+                       row.Name != listed->Name || row.Storey != listed->Storey ||
+                       row.Count != listed->Count);
+    }
+    return rows;
+}
+
 bool frmCmdRoomNoBatchEdit::WriteRows() {
     forms::SetMousePointer(forms::vbHourglass);
+    const std::vector<RoomNoRow> rows = RowsToWrite();
     std::vector<std::u16string> files;
-    for (const RoomNoRow& row : m_rows) {
+    for (const RoomNoRow& row : rows) {
         if (!row.File.empty() &&
             std::find(files.begin(), files.end(), row.File) == files.end()) {
             files.push_back(row.File);
@@ -341,7 +363,7 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
         if (failure) {
             break;
         }
-        if (file == openName || GetFolderPart(file).empty() || !HasChangedRow(m_rows, file)) {
+        if (file == openName || GetFolderPart(file).empty() || !HasChangedRow(rows, file)) {
             continue;
         }
         const fs::path target = PathOf(file);
@@ -365,7 +387,7 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
         {
             CurrentDocumentScope scope(hidden);
             mdlDevelopTools::UpgradeDrawingVersion();
-            ApplyRoomRows(*m_files, m_rows, file);
+            ApplyRoomRows(*m_files, rows, file);
             if (m_files->SaveFile(QString::fromStdString(d.Temporary.string())) ==
                 automation::False) {
                 RemoveQuietly(d.Temporary);
@@ -387,14 +409,14 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
     std::optional<UndoStep> step;
     fs::path openPath;
     const bool openChanged =
-        m_view != nullptr && std::any_of(m_rows.begin(), m_rows.end(), [&](const RoomNoRow& r) {
+        m_view != nullptr && std::any_of(rows.begin(), rows.end(), [&](const RoomNoRow& r) {
             return r.Changed && r.File == openName;
         });
     if (!failure && openChanged) {
         CVelmoraCtrl& control = m_view->VelmoraControl();
         step.emplace(control);
         CurrentDocumentScope scope(m_view->Document());
-        ApplyRoomRows(control, m_rows, openName);
+        ApplyRoomRows(control, rows, openName);
         if (!openName.empty() && !mdlGlobal::g_sDataFolder.empty()) {
             openPath = OpenDrawingPath();
             PreparedDrawing d;

@@ -610,5 +610,27 @@ TEST(SessionScenario, TheOutputFileKeepsItsRoomOrderAfterAnUndoneEditAndAReopen)
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// ---- Undo steps of the room number batch edit ----
+
+// The whole numbering over the open drawing, saved as 改訂, and the drawing it was saved from:
+// the numbering marked every row, the open drawing's among them, though only the other
+// drawing's numbers changed, and the update gave the open drawing an undo step that changed
+// nothing (the audit's rule 7; seed 800024, shrunk). A row now counts only where it differs
+// from what was listed.
+TEST(SessionScenario, ANumberingThatKeepsTheOpenDrawingsNumbersRecordsNoUndoStep) {
+    const sessiontest::Outcome o = Replay(800024u, {
+      {Kind::RoomTurn, 6, 0, 3, 0, 0, 0, 0, u""},
+      {Kind::RoomDelete, 7, 11, 5, 0, 0, 0, 0, u""},
+      {Kind::Renumber, 9, 2, 0, 0, 0, 0, 0, u""},
+      {Kind::SaveAs, 7, 0, 1, 0, 0, 0, 0, u""},
+      {Kind::Renumber, 5, 0, 1, 0, 0, 0, 0, u""},
+      {Kind::NewRoom, 10, 3, 5, 4700, 8300, 0, 0, u""},
+      {Kind::RoomDataEdit, 7, 0, 1, 0, 0, 0, 0, u""},
+      {Kind::Undo, 2, 3, 5, 0, 0, 0, 0, u""},
+      {Kind::Renumber, 0, 0, 0, 0, 0, 0, 0, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
