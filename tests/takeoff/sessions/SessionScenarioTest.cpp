@@ -632,5 +632,22 @@ TEST(SessionScenario, ANumberingThatKeepsTheOpenDrawingsNumbersRecordsNoUndoStep
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// ---- The list's offset posting ----
+
+// A room whose area change added a notch 1000 high, copied, and its ceiling row posted 500 to
+// the inside: the notch closes up exactly, and the offset drew its sides as a line running out
+// and straight back, a spike the hatch (made from the same points) left out, so the lines the
+// hatch runs along split its side and were no closed loop (the audit's rule 6; seed 900035,
+// shrunk). The room copy has nothing to do with it: the original room offset so fails alike.
+TEST(SessionScenario, AnOffsetThatClosesUpANotchLeavesNoSpike) {
+    const sessiontest::Outcome o = Replay(900035u, {
+      {Kind::AreaChange, 5, 0, 2, 0.2, 0.35, 0.75, 0.6, u""},
+      {Kind::NewRoom, 5, 3, 2, 4200, 8700, 0, 0, u""},
+      {Kind::RoomCopy, 10, 3, 3, 0, 0, 0, 0, u""},
+      {Kind::Offset, 3, 3, 0, 0, 0, 0, 0, u"500"},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
