@@ -111,8 +111,8 @@ private:
     void EndCopy();
     // The whole update; false, after its message, when a drawing could not be written.
     bool WriteRows();
-    // The rows to write: changed only where a row differs from what the list showed when it
-    // opened, renamed only where its name does.
+    // The rows with their flags kept only where they differ from what the list showed when it
+    // opened: changed where any value does, renamed where the name does.
     std::vector<RoomNoRow> RowsToWrite() const;
 
     frmCADView* m_view = nullptr;

@@ -315,9 +315,6 @@ void frmCmdRoomNoBatchEdit::cmdOK_Click() {
 }
 
 std::vector<RoomNoRow> frmCmdRoomNoBatchEdit::RowsToWrite() const {
-    // A whole numbering marks every row, and a value typed back to what it was marks its row
-    // too; such a row writes nothing, so a drawing none of whose rooms really change is neither
-    // written nor given an undo step.
     std::vector<RoomNoRow> rows = m_rows;
     for (RoomNoRow& row : rows) {
         const auto listed = std::find_if(m_listed.begin(), m_listed.end(), [&](const RoomNoRow& l) {
@@ -337,9 +334,8 @@ std::vector<RoomNoRow> frmCmdRoomNoBatchEdit::RowsToWrite() const {
 
 bool frmCmdRoomNoBatchEdit::WriteRows() {
     forms::SetMousePointer(forms::vbHourglass);
-    const std::vector<RoomNoRow> rows = RowsToWrite();
     std::vector<std::u16string> files;
-    for (const RoomNoRow& row : rows) {
+    for (const RoomNoRow& row : m_rows) {
         if (!row.File.empty() &&
             std::find(files.begin(), files.end(), row.File) == files.end()) {
             files.push_back(row.File);
@@ -363,7 +359,7 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
         if (failure) {
             break;
         }
-        if (file == openName || GetFolderPart(file).empty() || !HasChangedRow(rows, file)) {
+        if (file == openName || GetFolderPart(file).empty() || !HasChangedRow(m_rows, file)) {
             continue;
         }
         const fs::path target = PathOf(file);
@@ -387,7 +383,7 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
         {
             CurrentDocumentScope scope(hidden);
             mdlDevelopTools::UpgradeDrawingVersion();
-            ApplyRoomRows(*m_files, rows, file);
+            ApplyRoomRows(*m_files, m_rows, file);
             if (m_files->SaveFile(QString::fromStdString(d.Temporary.string())) ==
                 automation::False) {
                 RemoveQuietly(d.Temporary);
@@ -409,14 +405,26 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
     std::optional<UndoStep> step;
     fs::path openPath;
     const bool openChanged =
-        m_view != nullptr && std::any_of(rows.begin(), rows.end(), [&](const RoomNoRow& r) {
+        m_view != nullptr && std::any_of(m_rows.begin(), m_rows.end(), [&](const RoomNoRow& r) {
             return r.Changed && r.File == openName;
         });
+    // A whole numbering marks every row, and a value typed back to what it was marks its row
+    // too: the open drawing is saved all the same, but its rooms change, under one undo step,
+    // only where a row differs from what was listed. An update that leaves them as they were
+    // records no undo step.
+    const std::vector<RoomNoRow> edited = RowsToWrite();
+    const bool openEdited = std::any_of(edited.begin(), edited.end(), [&](const RoomNoRow& r) {
+        return r.Changed && r.File == openName;
+    });
     if (!failure && openChanged) {
         CVelmoraCtrl& control = m_view->VelmoraControl();
-        step.emplace(control);
+        if (openEdited) {
+            step.emplace(control);
+        }
         CurrentDocumentScope scope(m_view->Document());
-        ApplyRoomRows(control, rows, openName);
+        if (openEdited) {
+            ApplyRoomRows(control, edited, openName);
+        }
         if (!openName.empty() && !mdlGlobal::g_sDataFolder.empty()) {
             openPath = OpenDrawingPath();
             PreparedDrawing d;

@@ -615,8 +615,8 @@ TEST(SessionScenario, TheOutputFileKeepsItsRoomOrderAfterAnUndoneEditAndAReopen)
 // The whole numbering over the open drawing, saved as 改訂, and the drawing it was saved from:
 // the numbering marked every row, the open drawing's among them, though only the other
 // drawing's numbers changed, and the update gave the open drawing an undo step that changed
-// nothing (the audit's rule 7; seed 800024, shrunk). A row now counts only where it differs
-// from what was listed.
+// nothing (the audit's rule 7; seed 800024, shrunk). The open drawing is still saved, but its
+// rooms change, under one undo step, only where a row differs from what was listed.
 TEST(SessionScenario, ANumberingThatKeepsTheOpenDrawingsNumbersRecordsNoUndoStep) {
     const sessiontest::Outcome o = Replay(800024u, {
       {Kind::RoomTurn, 6, 0, 3, 0, 0, 0, 0, u""},
