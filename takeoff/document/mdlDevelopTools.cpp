@@ -143,13 +143,27 @@ std::u16string GetPartLayerName(std::int16_t index) {
     return SetLayerName(u"Part", index);
 }
 
+namespace {
+
+// The 90 takeoff layers' names (and an empty 91st), made once: the kind of a layer is asked
+// for every takeoff layer of every automatic takeoff.
+const std::vector<std::u16string>& TakeoffLayerNames() {
+    static const std::vector<std::u16string> names = [] {
+        std::vector<std::u16string> n(91);
+        for (std::int16_t i = 0; i < LayerTable::TakeoffSetCount; ++i) {
+            n[static_cast<std::size_t>(i)] = GetAreaLayerName(i);
+            n[static_cast<std::size_t>(i + 30)] = GetLengthLayerName(i);
+            n[static_cast<std::size_t>(i + 60)] = GetPartLayerName(i);
+        }
+        return n;
+    }();
+    return names;
+}
+
+} // namespace
+
 std::int16_t GetTakeoffLayerNames(std::vector<std::u16string>& names) {
-    names.assign(91, std::u16string{});
-    for (std::int16_t i = 0; i < LayerTable::TakeoffSetCount; ++i) {
-        names[static_cast<std::size_t>(i)] = GetAreaLayerName(i);
-        names[static_cast<std::size_t>(i + 30)] = GetLengthLayerName(i);
-        names[static_cast<std::size_t>(i + 60)] = GetPartLayerName(i);
-    }
+    names = TakeoffLayerNames();
     return 90;
 }
 
@@ -157,9 +171,8 @@ std::int16_t GetTakeoffKindByLayerName(const std::u16string& name) {
     if (name.empty()) {
         return TakeoffKindOther;
     }
-    std::vector<std::u16string> names;
-    const std::int16_t count = GetTakeoffLayerNames(names);
-    for (std::int16_t i = 0; i < count; ++i) {
+    const std::vector<std::u16string>& names = TakeoffLayerNames();
+    for (std::int16_t i = 0; i < 90; ++i) {
         if (names[static_cast<std::size_t>(i)] == name) {
             return static_cast<std::int16_t>(i / LayerTable::TakeoffSetCount);
         }

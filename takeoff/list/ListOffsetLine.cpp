@@ -136,6 +136,90 @@ bool Meet(VelmoraAccess& velmora, const WorkSegment& a, const WorkSegment& b, Pt
     return true;
 }
 
+
+// The distance from p to the segment from a to b.
+double ToSegment(Pt p, Pt a, Pt b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Dist(p, {a.x + t * dx, a.y + t * dy});
+}
+
+bool SameSpot(Pt a, Pt b) {
+    return std::abs(a.x - b.x) < SamePoint && std::abs(a.y - b.y) < SamePoint;
+}
+
+// One segment of a finished row with the input segment it came from.
+struct RowPiece {
+    Pt start;
+    Pt middle; // arcs only
+    bool arc = false;
+    std::int32_t source = 0;
+};
+
+// A closed row's folds taken out. Where a part of the outline narrower than twice the distance
+// closes up exactly (a notch 1000 wide offset 500 inward), its sides come out as a line running
+// straight back over the one before it: a spike of no width, which encloses nothing but would
+// be drawn, and measured as a length, all the same. The line that runs back goes, the one it
+// runs over ends where it came back to, and a line shrunk so to nothing goes too; its
+// neighbours, which met at its start, are one line where they run on in one direction. False
+// when too little of the row is left.
+bool DropFolds(std::vector<RowPiece>& pieces) {
+    const auto endOf = [&](std::size_t k) { return pieces[(k + 1) % pieces.size()].start; };
+    bool changed = true;
+    while (changed && pieces.size() >= 3) {
+        changed = false;
+        for (std::size_t k = 0; k < pieces.size() && !changed; ++k) {
+            const std::size_t next = (k + 1) % pieces.size();
+            if (pieces[k].arc || pieces[next].arc) {
+                continue;
+            }
+            const Pt a = pieces[k].start;
+            const Pt b = pieces[next].start;
+            const Pt c = endOf(next);
+            const double along = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
+            if (!(along < 0.0) || ToSegment(c, a, b) >= SamePoint) {
+                continue;
+            }
+            // The line from b back to c goes; the one from a now ends at c.
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(next));
+            changed = true;
+            if (pieces.size() < 3) {
+                return false;
+            }
+            const std::size_t self = next < k ? k - 1 : k;
+            if (!SameSpot(a, c)) {
+                continue;
+            }
+            // Nothing left of the line from a: it goes, and the one before it reaches c, which
+            // is a.
+            const std::size_t before = (self + pieces.size() - 1) % pieces.size();
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(self));
+            if (pieces.size() < 3) {
+                return false;
+            }
+            const std::size_t prev = self == 0 ? pieces.size() - 1 : (before < self ? before : before - 1);
+            const std::size_t after = (prev + 1) % pieces.size();
+            if (pieces[prev].arc || pieces[after].arc) {
+                continue;
+            }
+            const Pt p = pieces[prev].start;
+            const Pt q = endOf(after);
+            const Pt m = pieces[after].start;
+            const double on = (m.x - p.x) * (q.x - m.x) + (m.y - p.y) * (q.y - m.y);
+            if (on > 0.0 && ToSegment(m, p, q) < SamePoint) {
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(after));
+                if (pieces.size() < 3) {
+                    return false;
+                }
+            }
+        }
+    }
+    return pieces.size() >= 3;
+}
+
 } // namespace
 
 std::vector<Segment> Segments(const OffsetRow& row) {
@@ -374,6 +458,52 @@ Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const d
     }
     if (kept.empty()) {
         return Failure::LostSegment;
+    }
+    arcs.resize(static_cast<std::size_t>(count));
+    if (count >= 4 && SameSpot({xs[0], ys[0]}, {xs[static_cast<std::size_t>(count - 1)],
+                                               ys[static_cast<std::size_t>(count - 1)]})) {
+        OffsetRow finished;
+        finished.nPNum = count;
+        finished.dX = xs;
+        finished.dY = ys;
+        finished.bArc = arcs;
+        const std::vector<Segment> left = Segments(finished);
+        std::vector<RowPiece> pieces;
+        for (std::size_t j = 0; j < left.size() && j < kept.size(); ++j) {
+            const auto at = static_cast<std::size_t>(left[j].first);
+            RowPiece piece{{xs[at], ys[at]}, {}, left[j].arc, kept[j]};
+            if (piece.arc) {
+                piece.middle = {xs[at + 1], ys[at + 1]};
+            }
+            pieces.push_back(piece);
+        }
+        const std::size_t before = pieces.size();
+        if (pieces.size() == left.size() && left.size() == kept.size() && pieces.size() >= 3) {
+            if (!DropFolds(pieces)) {
+                return Failure::LostSegment;
+            }
+        }
+        if (pieces.size() != before) {
+            xs.clear();
+            ys.clear();
+            arcs.clear();
+            kept.clear();
+            for (const RowPiece& piece : pieces) {
+                xs.push_back(piece.start.x);
+                ys.push_back(piece.start.y);
+                arcs.push_back(false);
+                if (piece.arc) {
+                    xs.push_back(piece.middle.x);
+                    ys.push_back(piece.middle.y);
+                    arcs.push_back(true);
+                }
+                kept.push_back(piece.source);
+            }
+            xs.push_back(pieces.front().start.x);
+            ys.push_back(pieces.front().start.y);
+            arcs.push_back(false);
+            count = static_cast<std::int16_t>(xs.size());
+        }
     }
     row.nPNum = count;
     row.dX = std::move(xs);

@@ -74,7 +74,9 @@ void ReMakeOffsetBaseLine(DocumentControl& doc, std::int32_t element, bool chose
 // Offsets the row in place: segment j goes by distances[j] toward (sideX[j], sideY[j]).
 // On failure the row is left exactly as it was and the reason is returned. `keptSegments`
 // receives, in order, the indexes of the input segments that are still in the row (a line
-// that shrank to nothing at a joint is dropped with its point).
+// that shrank to nothing at a joint is dropped with its point; in a closed row a part the
+// offset closes up, a line running straight back over the one before it, is taken out, and
+// two lines left meeting on one line in one direction become one, paired with the first).
 Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const double> sideX,
                        std::span<const double> sideY, std::span<const double> distances,
                        std::vector<std::int32_t>* keptSegments = nullptr);

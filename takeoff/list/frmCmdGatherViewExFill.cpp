@@ -30,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 namespace R = RoomRecordLayout;
 namespace T = TakeoffSlotLayout;
@@ -285,14 +286,7 @@ bool frmCmdGatherViewEx::CollectMeasuredEntries(std::int32_t /*nRoomElm*/) {
             }
         }
     }
-    const std::size_t count = m_nDetailNoAry.size();
-    for (std::size_t p = first; p + 1 < count; ++p) {
-        for (std::size_t q = p + 1; q < count; ++q) {
-            if (m_nSortKeyAry[p] >= m_nSortKeyAry[q]) {
-                SwapEntries(p, q);
-            }
-        }
-    }
+    // The order of the rows is AddUnmeasuredItems' sort, which follows.
     return true;
 }
 
@@ -312,11 +306,18 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
             AppendEntry(0, item.nLayerSet, 0, JoinedKey(item.sPartsCode, item.sFinishCode), itemNo);
         }
     }
+    // By key, then item; rows of one key and item (an item measured twice, rows without an
+    // item) newest first, by their detail numbers. The order the drawing's elements are
+    // numbered in, which an undo or a reopen changes, decides nothing. Detail numbers are
+    // unique in a room (an unmeasured item has none, and its item number is its own).
     const std::size_t n = m_nDetailNoAry.size();
+    auto before = [this](std::size_t q, std::size_t p) {
+        return std::tuple(m_nSortKeyAry[q], m_nItemNoAry[q], -m_nDetailNoAry[q]) <
+               std::tuple(m_nSortKeyAry[p], m_nItemNoAry[p], -m_nDetailNoAry[p]);
+    };
     for (std::size_t p = 0; p + 1 < n; ++p) {
         for (std::size_t q = p + 1; q < n; ++q) {
-            if (m_nSortKeyAry[q] < m_nSortKeyAry[p] ||
-                (m_nSortKeyAry[q] == m_nSortKeyAry[p] && m_nItemNoAry[q] < m_nItemNoAry[p])) {
+            if (before(q, p)) {
                 SwapEntries(p, q);
             }
         }

@@ -196,10 +196,13 @@ void frmCmdGatherView::CollectEntries() {
         }
     }
     m_nEntryCount = static_cast<std::int32_t>(m_nDetailNoAry.size());
-    // Exchanging on equal keys too lists entries of one key in the reverse of their collection.
+    // By key; entries of one key newest first, by their detail numbers (unique in a room):
+    // the order the elements are numbered in, which an undo or a reopen changes, decides
+    // nothing.
     for (std::size_t i = 0; i + 1 < m_nDetailNoAry.size(); ++i) {
         for (std::size_t j = i + 1; j < m_nDetailNoAry.size(); ++j) {
-            if (m_nSortKeyAry[i] >= m_nSortKeyAry[j]) {
+            if (m_nSortKeyAry[j] < m_nSortKeyAry[i] ||
+                (m_nSortKeyAry[j] == m_nSortKeyAry[i] && m_nDetailNoAry[j] > m_nDetailNoAry[i])) {
                 SwapEntries(i, j);
             }
         }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <compare>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -224,13 +225,24 @@ constexpr std::array<std::int32_t, 1 + T::SlotCount> FactPositions = [] {
 struct Figure {
     std::int32_t number;
     std::int16_t kind;
+    std::int16_t layerOrder; // the place of its layer among the takeoff layers
     std::array<std::int16_t, T::SlotCount> details;
+};
+
+// One slot of a figure that may give a row's line.
+struct SlotRef {
+    std::int16_t layerOrder;
+    std::int16_t detail;
+    std::int32_t number;
+    std::int32_t slot;
+    std::int16_t kind;
+    auto operator<=>(const SlotRef&) const = default;
 };
 
 struct Room {
     std::int16_t recNum;
     std::int32_t firstElement; // the element whose record gives the room's line
-    std::vector<Figure> figures; // in takeoff layer order, then collection order
+    std::vector<Figure> figures;
     bool wholeRecord = false;    // firstElement is no hole's line
 };
 
@@ -299,7 +311,17 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc,
         }
     }
 
-    // Every figure goes with its room, in takeoff layer order.
+    // The rooms by record number, the order they were made in: the order of their elements'
+    // numbers changes with an undo (an element back under a new number) and with a reopen (the
+    // elements numbered afresh in drawing order), and the file keeps one order.
+    std::sort(rooms.begin(), rooms.end(),
+              [](const Room& a, const Room& b) { return a.recNum < b.recNum; });
+    roomOf.clear();
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        roomOf.emplace(rooms[i].recNum, i);
+    }
+
+    // Every figure goes with its room.
     for (std::int16_t o = 0; o < layerCount && !rooms.empty(); ++o) {
         const std::int16_t kind =
             mdlDevelopTools::GetTakeoffKindByLayerName(names[static_cast<std::size_t>(o)]);
@@ -313,7 +335,7 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc,
             if (room == roomOf.end()) {
                 continue;
             }
-            Figure figure{n, kind, {}};
+            Figure figure{n, kind, o, {}};
             std::copy(values.begin() + 1, values.end(), figure.details.begin());
             rooms[room->second].figures.push_back(figure);
         }
@@ -321,34 +343,42 @@ std::vector<std::u16string> CollectTakeoffLines(DocumentControl& doc,
 
     for (const Room& room : rooms) {
         lines.push_back(RoomLine(doc, room.firstElement));
-        // Each detail once per room, from the first figure met; a figure's other details
-        // are written all the same.
-        std::unordered_set<std::int16_t> written;
+        // The rows in takeoff layer order, each layer's by detail number (the order they were
+        // measured in), not by element number. Each detail once per room, from the first
+        // figure met; a figure's other details are written all the same.
+        std::vector<SlotRef> refs;
         for (const Figure& figure : room.figures) {
             const std::int32_t slotCount = figure.kind == 0 ? T::SlotCount : 1;
             for (std::int32_t k = 0; k < slotCount; ++k) {
                 const std::int16_t detail = figure.details[static_cast<std::size_t>(k)];
-                if (detail <= 0 || written.count(detail) != 0) {
-                    continue;
+                if (detail > 0) {
+                    refs.push_back({figure.layerOrder, detail, figure.number, k, figure.kind});
                 }
-                const SlotFields slot = ReadSlotFields(doc, figure.number, k);
-                if (figure.kind == 0 && slot.part.empty() && slot.finish.empty()) {
-                    continue;
-                }
-                written.insert(detail);
-                // Without its catalogue row the item's unit is unknown: a line would carry a
-                // count in place of its area or length.
-                if ((!slot.part.empty() || !slot.finish.empty()) &&
-                    mdlCommon::FindFinishRow(slot.part, slot.finish).empty()) {
-                    const MissingFinish lacking{slot.part, slot.finish};
-                    if (missing != nullptr &&
-                        std::find(missing->begin(), missing->end(), lacking) == missing->end()) {
-                        missing->push_back(lacking);
-                    }
-                    continue;
-                }
-                lines.push_back(DetailLine(doc, figure.number, k, figure.kind, slot, settings));
             }
+        }
+        std::sort(refs.begin(), refs.end());
+        std::unordered_set<std::int16_t> written;
+        for (const SlotRef& ref : refs) {
+            if (written.count(ref.detail) != 0) {
+                continue;
+            }
+            const SlotFields slot = ReadSlotFields(doc, ref.number, ref.slot);
+            if (ref.kind == 0 && slot.part.empty() && slot.finish.empty()) {
+                continue;
+            }
+            written.insert(ref.detail);
+            // Without its catalogue row the item's unit is unknown: a line would carry a
+            // count in place of its area or length.
+            if ((!slot.part.empty() || !slot.finish.empty()) &&
+                mdlCommon::FindFinishRow(slot.part, slot.finish).empty()) {
+                const MissingFinish lacking{slot.part, slot.finish};
+                if (missing != nullptr &&
+                    std::find(missing->begin(), missing->end(), lacking) == missing->end()) {
+                    missing->push_back(lacking);
+                }
+                continue;
+            }
+            lines.push_back(DetailLine(doc, ref.number, ref.slot, ref.kind, slot, settings));
         }
     }
     return lines;

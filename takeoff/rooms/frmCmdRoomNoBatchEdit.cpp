@@ -174,6 +174,7 @@ void frmCmdRoomNoBatchEdit::OnLoad() {
     for (RoomNoRow& row : m_rows) {
         row.Storey = StoreyOfKind(row.RoomType, row.Storey);
     }
+    m_listed = m_rows;
     ShowRows(-1);
     forms::SetMousePointer(forms::vbDefault);
 }

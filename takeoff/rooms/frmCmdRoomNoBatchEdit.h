@@ -111,11 +111,16 @@ private:
     void EndCopy();
     // The whole update; false, after its message, when a drawing could not be written.
     bool WriteRows();
+    // The rows with their flags kept only where they differ from what the list showed when it
+    // opened: changed where any value does, renamed where the name does.
+    std::vector<RoomNoRow> RowsToWrite() const;
 
     frmCADView* m_view = nullptr;
     // The drawing files other than the open one are read here.
     std::unique_ptr<CVelmoraCtrl> m_files;
     std::vector<RoomNoRow> m_rows;
+    // The rows as listed when the dialog opened.
+    std::vector<RoomNoRow> m_listed;
     int m_sortKey = -1;
     int m_sortDirection = 0;
     std::u16string m_savedText;

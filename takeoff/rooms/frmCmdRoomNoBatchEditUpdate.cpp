@@ -314,6 +314,24 @@ void frmCmdRoomNoBatchEdit::cmdOK_Click() {
     }
 }
 
+std::vector<RoomNoRow> frmCmdRoomNoBatchEdit::RowsToWrite() const {
+    std::vector<RoomNoRow> rows = m_rows;
+    for (RoomNoRow& row : rows) {
+        const auto listed = std::find_if(m_listed.begin(), m_listed.end(), [&](const RoomNoRow& l) {
+            return l.File == row.File && l.RecNo == row.RecNo;
+        });
+        if (listed == m_listed.end()) {
+            continue;
+        }
+        row.NameChanged = row.NameChanged && row.Name != listed->Name;
+        row.Changed = row.Changed &&
+                      (row.RoomNo != listed->RoomNo || row.RoomType != listed->RoomType ||
+                       row.Name != listed->Name || row.Storey != listed->Storey ||
+                       row.Count != listed->Count);
+    }
+    return rows;
+}
+
 bool frmCmdRoomNoBatchEdit::WriteRows() {
     forms::SetMousePointer(forms::vbHourglass);
     std::vector<std::u16string> files;
@@ -390,11 +408,23 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
         m_view != nullptr && std::any_of(m_rows.begin(), m_rows.end(), [&](const RoomNoRow& r) {
             return r.Changed && r.File == openName;
         });
+    // A whole numbering marks every row, and a value typed back to what it was marks its row
+    // too: the open drawing is saved all the same, but its rooms change, under one undo step,
+    // only where a row differs from what was listed. An update that leaves them as they were
+    // records no undo step.
+    const std::vector<RoomNoRow> edited = RowsToWrite();
+    const bool openEdited = std::any_of(edited.begin(), edited.end(), [&](const RoomNoRow& r) {
+        return r.Changed && r.File == openName;
+    });
     if (!failure && openChanged) {
         CVelmoraCtrl& control = m_view->VelmoraControl();
-        step.emplace(control);
+        if (openEdited) {
+            step.emplace(control);
+        }
         CurrentDocumentScope scope(m_view->Document());
-        ApplyRoomRows(control, m_rows, openName);
+        if (openEdited) {
+            ApplyRoomRows(control, edited, openName);
+        }
         if (!openName.empty() && !mdlGlobal::g_sDataFolder.empty()) {
             openPath = OpenDrawingPath();
             PreparedDrawing d;

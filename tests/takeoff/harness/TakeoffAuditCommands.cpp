@@ -41,6 +41,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace takeofftest::audit {
 
@@ -307,6 +308,10 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
             [&](frmCmdGatherViewEx& w) {
                 forms::SpreadGrid& g = *w.vaSpread;
                 std::map<std::int16_t, int> shown;
+                // The rows by key and item, those of one key and item newest (highest detail
+                // number) first: an order of the rows' own data, which no numbering of the
+                // elements changes.
+                std::optional<std::tuple<std::int32_t, std::int16_t, int>> previous;
                 for (int r = 1; r <= g.MaxRows(); ++r) {
                     if (g.CellKind(GatherCol::Select, r) != forms::SpreadCellKind::CheckBox) {
                         continue;
@@ -316,6 +321,18 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
                         continue;
                     }
                     const auto i = static_cast<std::size_t>(NumberOr0(index));
+                    if (i < w.m_nSortKeyAry.size() && i < w.m_nItemNoAry.size() &&
+                        i < w.m_nDetailNoAry.size()) {
+                        const std::tuple place(w.m_nSortKeyAry[i], w.m_nItemNoAry[i],
+                                               -static_cast<int>(w.m_nDetailNoAry[i]));
+                        if (previous && !(*previous < place)) {
+                            Add(findings, 2, i < w.m_nElmNoAry.size() ? w.m_nElmNoAry[i] : 0, rec,
+                                w.m_nDetailNoAry[i],
+                                "the takeoff list shows row " + std::to_string(r) +
+                                    " out of order (by key, item, then newest first)");
+                        }
+                        previous = place;
+                    }
                     if (i >= w.m_nElmNoAry.size() || w.m_nElmNoAry[i] < 1) {
                         continue; // an item of the room's set not measured yet
                     }
@@ -361,6 +378,13 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
                      ++k) {
                     const std::int32_t e = w.m_nElmNoAry[k];
                     const std::int16_t detail = w.m_nDetailNoAry[k];
+                    // By key, the rows of one key newest (highest detail number) first.
+                    if (k > 0 && !(std::pair(w.m_nSortKeyAry[k - 1], -w.m_nDetailNoAry[k - 1]) <
+                                   std::pair(w.m_nSortKeyAry[k], -w.m_nDetailNoAry[k]))) {
+                        Add(findings, 2, e, rec, detail,
+                            "the older list shows entry " + std::to_string(k + 1) +
+                                " out of order (by key, then newest first)");
+                    }
                     const auto it = d.Rows.find({rec, detail});
                     if (it == d.Rows.end()) {
                         Add(findings, 2, e, rec, detail,
@@ -435,14 +459,15 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
         return;
     }
 
-    // The rooms in the order of the Room layer (its first element of each room).
+    // The rooms by record number, the order they were made in, whatever numbers their
+    // elements have (an undo gives an element back under a new number, a reopen numbers them
+    // afresh): one drawing, one file.
     std::vector<std::pair<std::int32_t, std::int16_t>> order;
     for (const auto& [rec, room] : d.Rooms) {
         if (!room.Outline.empty()) {
             order.push_back({room.Outline.front(), rec});
         }
     }
-    std::sort(order.begin(), order.end());
     const std::vector<TakeoffRoom> rooms = file.Rooms();
     if (rooms.size() != order.size()) {
         Add(findings, 4, 0, 0, 0,
@@ -595,6 +620,13 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                            Utf8(line.Field(3)) + ", which the catalogue lacks");
             }
         }
+        // The rows in takeoff layer order (area, length, count; each by set), each layer's by
+        // detail number.
+        std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
+            return std::tuple(a.row->First().Pass, a.row->First().Set, a.row->Detail) <
+                   std::tuple(b.row->First().Pass, b.row->First().Set, b.row->Detail);
+        });
+        int lastMatch = -1;
         for (const Wanted& w : wanted) {
             const Row& row = *w.row;
             const std::int32_t e = row.First().Element;
@@ -627,6 +659,13 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                            Utf8(row.Memo));
             }
             used[static_cast<std::size_t>(match)] = true;
+            if (match < lastMatch) {
+                report(e, row.Detail,
+                       "the item line of the row " + Utf8(w.formula) + " comes " +
+                           std::to_string(lastMatch - match) +
+                           " line(s) early: the room's lines go by layer, then detail number");
+            }
+            lastMatch = std::max(lastMatch, match);
             const std::u16string& formula = out.Details[static_cast<std::size_t>(match)].Field(6);
             double value = 0.0;
             if (!mdlCalc::EvalFormula(doc, formula, e, value)) {

@@ -28,6 +28,9 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <sys/resource.h>
 
 namespace documenttest {
@@ -168,6 +171,32 @@ TEST_F(AutoGatherTest, FixtureDrawingGivesTheGoldenFile) {
     EXPECT_EQ(Run(), golden);
     // The key is in the record, the formula text in the file.
     EXPECT_EQ(m_doc.ReadElementArea(6).GetStr(T::sFormulaArea.Position).rfind(u"guid_", 0), 0u);
+}
+
+// Rooms by record number and each room's rows, layer by layer, by detail number, whatever
+// numbers their elements have: an undo gives an element back under a new number and a reopen
+// numbers them afresh, and the file keeps one order.
+TEST_F(AutoGatherTest, RoomsAndRowsComeInRecordAndDetailOrderWhateverTheElementsNumbers) {
+    WriteRoom(Line(RoomLayer, 0, 5000, 5000, 5000), 2, 0, u"1F", 102, u"倉庫", u"", 1, 12.5, 2400,
+              60, 0);
+    WriteRoom(Line(RoomLayer, 0, 0, 5000, 0), 1, 0, u"1F", 101, u"会議室", u"", 1, 10, 2400, 60, 0);
+    Figure(LayerTable::LengthLayerNo(1), 1, {{0, 3, u"H01", u"K03", u"3"}});
+    Figure(Area1, 1, {{0, 2, u"F01", u"K01", u"2"}});
+    Figure(Area1, 1, {{0, 1, u"F01", u"K01", u"1"}});
+    Figure(Area1, 2, {{0, 1, u"F01", u"K01", u"4"}});
+    // Each line as its kind and its room number or formula.
+    std::vector<std::string> shown;
+    std::istringstream lines(Run());
+    for (std::string line; std::getline(lines, line, '\n');) {
+        std::vector<std::string> f;
+        std::istringstream fields(line.substr(0, line.find('\r')));
+        for (std::string field; std::getline(fields, field, '\t');) {
+            f.push_back(field);
+        }
+        ASSERT_GE(f.size(), 6u) << line;
+        shown.push_back(f[0] + " " + (f[0] == "H" ? f[3] : f[5]));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"H 101", "D 1", "D 2", "D 3", "H 102", "D 4"}));
 }
 
 TEST_F(AutoGatherTest, DrawingWithoutRoomsGivesAnEmptyFile) {

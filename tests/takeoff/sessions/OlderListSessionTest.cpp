@@ -77,14 +77,10 @@ TEST(OlderListScenario, AnOpeningDeletedInTheOlderListLeavesNoTermBehind) {
                        });
 }
 
-// Held back by open faults (the kinds that reach them stay out of the generated runs):
-
 // A composite opening's count row deleted in the older list takes the opening's term out of
-// the handrail's wall row. Open: the term "-(0.8*0.5)" stays, as with the takeoff list's
-// delete of such a row.
+// the handrail's wall row (it once stayed "-(0.8*0.5)": the give-back read the row's own
+// formula, a count "1", not the term the composite keeps beside it).
 TEST(OlderListScenario, ACompositeOpeningDeletedInTheOlderListLeavesNoTermBehind) {
-    GTEST_SKIP() << "held back by an open fault: a composite opening's row deleted from a list "
-                    "leaves its term in the wall row";
     ExpectClean(11021u, {
         {Kind::NewRoom, 4, 3, 2, 6000, 4100, 0, 0, u""},
         {Kind::Composite, 0, 0, 4, 0.15, 0.25, 0.7, 0.6, u""},
@@ -101,11 +97,9 @@ TEST(OlderListScenario, ACompositeOpeningDeletedInTheOlderListLeavesNoTermBehind
 }
 
 // Two rows of one item (a row copied) keep their order in the takeoff list through an Undo of
-// a formula typed in the older list and a save and reopen. Open: the reopened list shows them
-// the other way round.
+// a formula typed in the older list and a save and reopen (the reopened list once showed them
+// the other way round: rows of one item came in the order of their elements' numbers).
 TEST(OlderListScenario, TwoRowsOfOneItemKeepTheirOrderThroughAnUndoAndAReopen) {
-    GTEST_SKIP() << "held back by an open fault: the rows of one item change places after an "
-                    "undo and a reopen";
     ExpectClean(7038u, {
         {Kind::RoomTakeoff, 4, 0, 60, 0, 0, 0, 0, u""},
         {Kind::RowCopy, 4, 10, 2, 0, 0, 0, 0, u""},

@@ -46,17 +46,10 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 // - FormulaPaste: a skirting posted by a rectangle, its formula pasted onto the ceiling row,
 //   leaves the ceiling's hatch along an outline that is no closed loop (seed 6;
 //   DraftingSessionScenario.ASkirtingFormulaPastedOntoTheCeilingRowKeepsItsHatchClosed).
-// - OlderDelete: deleting a composite opening's count row in the older list leaves its term
-//   "-(0.8*0.5)" in the handrail's wall row, as RowDelete's does (seed 11021,
-//   OlderListScenario.ACompositeOpeningDeletedInTheOlderListLeavesNoTermBehind).
-// - OlderFormula: a formula typed on a row with a copy of its item, then undone, lists the two
-//   rows in another order after a save and reopen (seed 7038,
-//   OlderListScenario.TwoRowsOfOneItemKeepTheirOrderThroughAnUndoAndAReopen).
-const std::vector<Kind> OpenFaults = {Kind::FitMove, Kind::FormulaPaste, Kind::OlderDelete,
-                                      Kind::OlderFormula};
+const std::vector<Kind> OpenFaults = {Kind::FitMove, Kind::FormulaPaste};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
-// sessions with the audit after every action take about 65 s of one core; their list openings
+// sessions with the audit after every action take about 11 s of one core; their list openings
 // include some the program refuses as larger than their wall row (seed 5).
 TEST(RandomSessions, FixedSeedsRunCleanThroughTheAudit) {
     LeaveOut(OpenFaults);

@@ -23,6 +23,7 @@
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
+#include "harness/Unpainted.h"
 #include "list/ListCommands.h"
 #include "list/frmCmdGatherView.h"
 #include "list/frmCmdGatherViewEx.h"
@@ -144,30 +145,48 @@ struct LiveFitting {
 
 // The drawing as one value: every live element (type, layer, text, extent and user data, but
 // not its number, which undo and reopen may change) sorted, and the drawing's settings area.
+// An element is its description, a NUL and its user data as it is (Readable gives the data in
+// hex): taken before and after every action, the hex of every record was a sixth of a session.
 struct Fingerprint {
     std::vector<std::string> Elements;
     std::string Settings;
     bool operator==(const Fingerprint&) const = default;
 };
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    // Trailing zero bytes are no content: a record written shorter or longer reads the same.
+// Trailing zero bytes are no content: a record written shorter or longer reads the same.
+std::size_t ContentSize(const std::vector<std::uint8_t>& bytes) {
     std::size_t n = bytes.size();
     while (n > 0 && bytes[n - 1] == 0) {
         --n;
     }
-    // Written through pointers: the tests are built unoptimised, and this runs over every
-    // element's user data after every action.
+    return n;
+}
+
+std::string Hex(const std::uint8_t* in, std::size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
     s.resize(2 * n);
     char* out = s.data();
-    const std::uint8_t* in = bytes.data();
     for (const std::uint8_t* end = in + n; in != end; ++in) {
         *out++ = digits[*in >> 4];
         *out++ = digits[*in & 15];
     }
     return s;
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    return Hex(bytes.data(), ContentSize(bytes));
+}
+
+// A fingerprint's element as text: its description, " data " and its user data in hex.
+std::string Readable(const std::string& element) {
+    const std::size_t nul = element.find('\0');
+    if (nul == std::string::npos) {
+        return element;
+    }
+    return element.substr(0, nul) + " data " +
+           Hex(reinterpret_cast<const std::uint8_t*>(element.data()) + nul + 1,
+               element.size() - nul - 1);
 }
 
 // What differs between two fingerprints, a few lines of it.
@@ -181,7 +200,8 @@ std::string Difference(const Fingerprint& want, const Fingerprint& got) {
     out << missing.size() << " element(s) missing, " << extra.size() << " element(s) more";
     // User areas run to kilobytes: their start tells the record.
     const bool full = std::getenv("TOLVANE_RANDOM_TRACE_FULL") != nullptr;
-    auto shortly = [full](const std::string& e) {
+    auto shortly = [full](const std::string& element) {
+        const std::string e = Readable(element);
         return e.size() > 260 && !full ? e.substr(0, 260) + "..." : e;
     };
     const std::size_t shown = full ? 100 : 4;
@@ -407,7 +427,7 @@ public:
             done += (EstimatorSeam::IsRefusal(notice) ? " [refused: " : " [notice: ") +
                     Utf8(notice) + "]";
         }
-        const Fingerprint after = Take();
+        Fingerprint after = Take();
         // A refused action is no step: the drawing stays as it was, and the Undos and Redos
         // that follow (each checked against the drawing its step left) find no step of it.
         if (refused && !(after == before)) {
@@ -440,7 +460,7 @@ public:
         const bool settingsOnly = std::exchange(m_settingsOnly, false);
         if (changes && !settingsOnly && (!(after == before) || recorded)) {
             m_states.resize(m_cursor + 1);
-            m_states.push_back(after);
+            m_states.push_back(std::move(after));
             ++m_cursor;
         }
         Audit(done);
@@ -513,22 +533,34 @@ private:
     }
     Fingerprint Take() {
         Fingerprint fp;
-        std::map<std::int16_t, std::u16string> layerNames;
-        for (const std::int32_t e : Doc().DrawElements()) {
+        std::map<std::int16_t, std::string> layerNames;
+        const std::vector<std::int32_t> elements = Doc().DrawElements();
+        fp.Elements.reserve(elements.size());
+        for (const std::int32_t e : elements) {
             const std::int16_t type = Doc().ElementType(e);
             const std::int16_t layer = Doc().ElementLayer(e);
-            if (!layerNames.contains(layer)) {
+            auto named = layerNames.find(layer);
+            if (named == layerNames.end()) {
                 std::u16string name;
                 bool a = false, v = false, s = false;
                 Doc().GetLayerNoInfo(layer, name, a, v, s);
-                layerNames[layer] = name;
+                named = layerNames.emplace(layer, Utf8(name)).first;
             }
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             Doc().GetArea(e, x1, y1, x2, y2);
-            std::ostringstream s;
-            s << "type " << type << " on " << Utf8(layerNames[layer]);
+            const UserAreaBytes area = Doc().ReadElementArea(e);
+            const std::vector<std::uint8_t>& data = area.Bytes();
+            const std::size_t n = ContentSize(data);
+            std::string s;
+            s.reserve(80 + named->second.size() + n);
+            s += "type ";
+            s += std::to_string(type);
+            s += " on ";
+            s += named->second;
             if (type == 11) {
-                s << " \"" << Utf8(TextOf(e)) << "\"";
+                s += " \"";
+                s += Utf8(TextOf(e));
+                s += "\"";
                 // A string's own colour and line width (a note made anew in the room names'
                 // style may change only these).
                 std::int16_t color = 0, lineType = 0, width = 0, layerNo = 0;
@@ -536,15 +568,23 @@ private:
                 if (auto element = H().Control().GetDrawElement(e)) {
                     element->GetAttr(color, lineType, width, factor, layerNo);
                 }
-                s << " colour " << color << " width " << width;
+                s += " colour " + std::to_string(color) + " width " + std::to_string(width);
             }
-            s << " at " << std::lround(x1) << "," << std::lround(y1) << "-" << std::lround(x2)
-              << "," << std::lround(y2) << " data " << Hex(Doc().ReadElementArea(e).Bytes());
+            s += " at ";
+            s += std::to_string(std::lround(x1));
+            s += ",";
+            s += std::to_string(std::lround(y1));
+            s += "-";
+            s += std::to_string(std::lround(x2));
+            s += ",";
+            s += std::to_string(std::lround(y2));
             // A formula label hidden on the plan is another drawing.
             if (!Doc().GetElementVisible(e)) {
-                s << " hidden";
+                s += " hidden";
             }
-            fp.Elements.push_back(s.str());
+            s += '\0';
+            s.append(reinterpret_cast<const char*>(data.data()), n);
+            fp.Elements.push_back(std::move(s));
         }
         std::sort(fp.Elements.begin(), fp.Elements.end());
         fp.Settings = Hex(Doc().ReadDrawingArea().Bytes());
@@ -699,10 +739,9 @@ private:
         if (!out.Read(TakeoffPath(), &error)) {
             throw SessionFailure("the output file cannot be read: " + error);
         }
-        // Each room's line with its item lines sorted, the rooms sorted too: the file lists
-        // rooms and items in the order of the drawing's element collections, which an undo (an
-        // element back under a new number) or a reopen (the elements numbered afresh) may
-        // change; what each room holds is what must stay.
+        // The lines as the file holds them, in its order: rooms by record number and each
+        // room's rows by layer and detail number, whatever numbers an undo (an element back
+        // under a new number) or a reopen (the elements numbered afresh) gave the elements.
         auto text = [](const takeofftest::TakeoffLine& line) {
             std::string t;
             for (const auto& field : line.Fields) {
@@ -710,20 +749,12 @@ private:
             }
             return t;
         };
-        std::vector<std::vector<std::string>> rooms;
-        for (const auto& room : out.Rooms()) {
-            std::vector<std::string> items;
-            for (const auto& line : room.Details) {
-                items.push_back(text(line));
-            }
-            std::sort(items.begin(), items.end());
-            items.insert(items.begin(), text(room.Header));
-            rooms.push_back(items);
-        }
-        std::sort(rooms.begin(), rooms.end());
         std::vector<std::string> lines;
-        for (const auto& room : rooms) {
-            lines.insert(lines.end(), room.begin(), room.end());
+        for (const auto& room : out.Rooms()) {
+            lines.push_back(text(room.Header));
+            for (const auto& line : room.Details) {
+                lines.push_back(text(line));
+            }
         }
         return lines;
     }
@@ -2789,6 +2820,8 @@ public:
 
 private:
     takeofftest::TakeoffFixture f;
+    // The forms are driven, not looked at: painting them was a quarter of a session's time.
+    takeofftest::Unpainted m_unpainted;
     std::unique_ptr<EstimatorSeam> m_seam;
     std::unique_ptr<forms::ModalSeamGuard> m_seamGuard;
     Plan m_plan;

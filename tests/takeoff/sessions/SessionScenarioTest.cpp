@@ -676,5 +676,96 @@ TEST(SessionScenario, ACopiedCompositeOpeningRowAndItsOriginalGiveTheDeductionBa
     });
 }
 
+// ---- The order of the list's rows and of the output file ----
+// An edited element's old self stands right behind its copy in the drawing order, and a save
+// writes the drawing in that order, so a reopen numbers the elements otherwise than before; an
+// undo gives an element back under a new number. Neither may change the order of a list's rows
+// or of the output file's lines.
+
+// Two wall rows of one item in one room (a row copied, then an opening on one of them): they
+// listed in the order of their figures' numbers, so after the final save and reopen they
+// changed places (seed 510200, shrunk).
+TEST(SessionScenario, RowsOfOneItemKeepTheirOrderAfterAReopen) {
+    const sessiontest::Outcome o = Replay(510200u, {
+      {Kind::RoomTakeoff, 5, 1, 40, 0, 0, 0, 0, u""},
+      {Kind::RowCopy, 11, 2, 1, 0, 0, 0, 0, u""},
+      {Kind::NewRoom, 7, 0, 3, 4615, 7335, 0, 0, u""},
+      {Kind::RoomCopy, 11, 0, 4, 0, 0, 0, 0, u""},
+      {Kind::Opening, 2, 2, 4, 0.35, 0, 0.5, 0, u"1200"},
+      {Kind::ListRange, 7, 0, 1, 0.05, 0.1, 0.65, 0.6, u""},
+      {Kind::Opening, 7, 2, 2, 0.35, 0, 0.7, 0, u"1235"},
+      {Kind::Undo, 7, 10, 4, 0, 0, 0, 0, u""},
+      {Kind::ListRange, 5, 3, 1, 0.1, 0.05, 0.95, 0.55, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// Two floor rows of one item, measured by composite balconies, one of them undone and done
+// again by new work (seed 510066, shrunk).
+TEST(SessionScenario, CompositeFloorRowsKeepTheirOrderAfterAReopen) {
+    const sessiontest::Outcome o = Replay(510066u, {
+      {Kind::Composite, 1, 1, 5, 0.35, 0.2, 0.85, 0.95, u""},
+      {Kind::FinishChange, 9, 15, 3, 0, 0, 0, 0, u""},
+      {Kind::Composite, 1, 1, 5, 0.05, 0.35, 0.55, 0.85, u""},
+      {Kind::ListRange, 1, 3, 0, 0.35, 0.1, 0.9, 0.8, u""},
+      {Kind::Undo, 10, 10, 0, 0, 0, 0, 0, u""},
+      {Kind::Renumber, 6, 1, 2, 0, 0, 0, 0, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// A room's data edited and the edit undone: the room's outline comes back under new numbers,
+// after the other rooms', and a reopen numbers it first again. The output file listed the rooms
+// in the order of those numbers, so a save after the reopen, with no edit, wrote the rooms in
+// another order; the session compares the file line by line.
+TEST(SessionScenario, TheOutputFileKeepsItsRoomOrderAfterAnUndoneEditAndAReopen) {
+    const sessiontest::Outcome o = Replay(7u, {
+      {Kind::RoomDataEdit, 0, 0, 0, 0, 0, 0, 0, u""},
+      {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+      {Kind::AutoTakeoff, 0, 0, 0, 0, 0, 0, 0, u""},
+      {Kind::SaveReopen, 0, 0, 0, 0, 0, 0, 0, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// ---- Undo steps of the room number batch edit ----
+
+// The whole numbering over the open drawing, saved as 改訂, and the drawing it was saved from:
+// the numbering marked every row, the open drawing's among them, though only the other
+// drawing's numbers changed, and the update gave the open drawing an undo step that changed
+// nothing (the audit's rule 7; seed 800024, shrunk). The open drawing is still saved, but its
+// rooms change, under one undo step, only where a row differs from what was listed.
+TEST(SessionScenario, ANumberingThatKeepsTheOpenDrawingsNumbersRecordsNoUndoStep) {
+    const sessiontest::Outcome o = Replay(800024u, {
+      {Kind::RoomTurn, 6, 0, 3, 0, 0, 0, 0, u""},
+      {Kind::RoomDelete, 7, 11, 5, 0, 0, 0, 0, u""},
+      {Kind::Renumber, 9, 2, 0, 0, 0, 0, 0, u""},
+      {Kind::SaveAs, 7, 0, 1, 0, 0, 0, 0, u""},
+      {Kind::Renumber, 5, 0, 1, 0, 0, 0, 0, u""},
+      {Kind::NewRoom, 10, 3, 5, 4700, 8300, 0, 0, u""},
+      {Kind::RoomDataEdit, 7, 0, 1, 0, 0, 0, 0, u""},
+      {Kind::Undo, 2, 3, 5, 0, 0, 0, 0, u""},
+      {Kind::Renumber, 0, 0, 0, 0, 0, 0, 0, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// ---- The list's offset posting ----
+
+// A room whose area change added a notch 1000 high, copied, and its ceiling row posted 500 to
+// the inside: the notch closes up exactly, and the offset drew its sides as a line running out
+// and straight back, a spike the hatch (made from the same points) left out, so the lines the
+// hatch runs along split its side and were no closed loop (the audit's rule 6; seed 900035,
+// shrunk). The room copy has nothing to do with it: the original room offset so fails alike.
+TEST(SessionScenario, AnOffsetThatClosesUpANotchLeavesNoSpike) {
+    const sessiontest::Outcome o = Replay(900035u, {
+      {Kind::AreaChange, 5, 0, 2, 0.2, 0.35, 0.75, 0.6, u""},
+      {Kind::NewRoom, 5, 3, 2, 4200, 8700, 0, 0, u""},
+      {Kind::RoomCopy, 10, 3, 3, 0, 0, 0, 0, u""},
+      {Kind::Offset, 3, 3, 0, 0, 0, 0, 0, u"500"},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -184,6 +184,33 @@ TEST(OffsetRowTest, AVanishedLineLeavesTheOthersPairedWithTheirSources) {
     EXPECT_EQ(type, 5);
 }
 
+// A room with a notch 20 wide offset 10 inward: the notch closes up exactly, and its sides came
+// out as a line running out and straight back, a spike of no width drawn (and measured as a
+// length) where nothing is; the hatch made from the row left it out, so the figure's lines did
+// not run along it. The spike goes, and the two sides beside it, on one line, are one line.
+TEST(OffsetRowTest, ANotchClosedUpByTheOffsetLeavesNoSpike) {
+    ListDrawing d;
+    VelmoraAccess& vm = d.Harness().Velmora();
+    OffsetRow row = Row({{0, 0}, {100, 0}, {100, 40}, {120, 40}, {120, 60}, {100, 60}, {100, 100},
+                         {0, 100}, {0, 0}});
+    const std::vector<double> sx{50, 50, 110, 110, 110, 50, 50, 50};
+    const std::vector<double> sy{50, 50, 50, 50, 50, 50, 50, 50};
+    const std::vector<double> dist(8, 10);
+    std::vector<std::int32_t> kept;
+    ASSERT_EQ(OffsetLine::CalcOffsetLine(vm, row, sx, sy, dist, &kept), Failure::None);
+    EXPECT_EQ(Points(row), (std::vector<std::pair<double, double>>{
+                               {10, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10}}));
+    EXPECT_EQ(row.nPNum, 5);
+    EXPECT_EQ(kept, (std::vector<std::int32_t>{0, 1, 6, 7}));
+
+    // Offset 9 the notch stays, 2 wide.
+    row = Row({{0, 0}, {100, 0}, {100, 40}, {120, 40}, {120, 60}, {100, 60}, {100, 100}, {0, 100},
+               {0, 0}});
+    const std::vector<double> less(8, 9);
+    ASSERT_EQ(OffsetLine::CalcOffsetLine(vm, row, sx, sy, less, &kept), Failure::None);
+    EXPECT_EQ(row.nPNum, 9);
+}
+
 TEST(OffsetDrawingTest, FinalLinesAndCandidatesTakeTheirOwnLookAndLayer) {
     ListDrawing d;
     CVelmoraCtrl& control = d.Harness().Control();

@@ -95,7 +95,7 @@ TEST(OlderListFill, ListsEachMeasuredDetailOnceInCodeOrder) {
     ASSERT_TRUE(w.SetGatherData(room));
     EXPECT_EQ(w.pb_nRecordNum, 1);
     EXPECT_EQ(w.txtRoomName->text(), QStringLiteral("事務室"));
-    // Opening first; equal keys in the reverse of their collection.
+    // Opening first; equal keys newest (highest detail number) first.
     EXPECT_EQ(w.m_nDetailNoAry, (std::vector<std::int16_t>{2, 1, 4, 3, 8, 7, 6, 5}));
     EXPECT_EQ(w.m_nElmNoAry[0], shared);
     EXPECT_EQ(w.m_nElmNoAry[1], shared);
@@ -119,6 +119,22 @@ TEST(OlderListFill, ListsEachMeasuredDetailOnceInCodeOrder) {
     EXPECT_TRUE(w.vaSpread->ColHidden(C::PartCode));
     EXPECT_TRUE(w.vaSpread->IsLocked(C::Total, 2));
     EXPECT_FALSE(w.vaSpread->IsLocked(C::Formula, 2));
+}
+
+// Rows of one key list newest first by their detail numbers, whatever numbers their figures
+// have: an undo gives a figure back under a new number and a reopen numbers them afresh, and
+// neither may reorder the list.
+TEST(OlderListFill, RowsOfOneKeyListNewestFirstWhateverTheFiguresNumbers) {
+    ListDrawing d;
+    const std::int32_t outline = d.AddRoom(1, u"事務室");
+    for (std::int16_t detail : {3, 1, 2}) {
+        d.Figure(u"Area", 1, {{0, detail, u"040", u"001", u"1", 1}});
+    }
+    frmCmdGatherView w;
+    w.Load();
+    std::int32_t room = outline;
+    ASSERT_TRUE(w.SetGatherData(room));
+    EXPECT_EQ(w.m_nDetailNoAry, (std::vector<std::int16_t>{3, 2, 1}));
 }
 
 // The grid is prepared with 1000 rows; a room of more details grows it instead of leaving the

@@ -236,6 +236,23 @@ TEST(ListEntries, OneRowPerDetailOfThisRoomInKeyOrder) {
     EXPECT_EQ(w.m_nElmNoAry[static_cast<std::size_t>(floor - w.m_nDetailNoAry.begin())], first);
 }
 
+// Rows of one key and item list newest first by their detail numbers, whatever numbers their
+// figures have (an undo gives a figure back under a new number, a reopen numbers them afresh);
+// an unmeasured item of the set goes by its key like any row.
+TEST(ListEntries, RowsOfOneKeyAndItemListNewestFirstWhateverTheFiguresNumbers) {
+    ListDrawing d;
+    const std::int32_t outline = d.AddRoom(1, u"事務室");
+    d.SetItems(1, {});
+    for (std::int16_t detail : {3, 1, 2}) {
+        d.Figure(u"Area", 1, {{0, detail, u"040", u"001", u"1", 1, 0}});
+    }
+    d.Figure(u"Area", 1, {{0, 4, u"010", u"001", u"1", 1, 0}});
+    frmCmdGatherViewEx w;
+    w.Load();
+    ASSERT_TRUE(w.SetGatherData(outline, false));
+    EXPECT_EQ(w.m_nDetailNoAry, (std::vector<std::int16_t>{4, 3, 2, 1}));
+}
+
 TEST(ListFill, ARefillLeavesNothingOfTheRowThatStoodThere) {
     ListDrawing d;
     const std::int32_t outline = d.AddRoom(1, u"事務室");
@@ -274,7 +291,7 @@ TEST(ListFill, RoomsBeyondAThousandRowsListWhole) {
     GridDriver g(w, QStringLiteral("vaSpread"));
     ASSERT_EQ(g.RowCount(), Rows);
     EXPECT_EQ(w.m_RowItems.nCount, Rows);
-    // Equal keys list in the reverse of their collection order.
+    // Rows of one key and item list newest first.
     EXPECT_EQ(g.Cell(GatherCol::Total, 1), u"1005.00");
     EXPECT_EQ(g.Cell(GatherCol::Total, Rows), u"1.00");
     g.Grid()->SetValue(GatherCol::Select, Rows, 1);

@@ -39,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -375,11 +376,16 @@ TEST_F(RoomRenumberTest, ADrawingThatCannotBeWrittenStopsTheUpdateBeforeAnyDrawi
         fs::permissions(m_b, fs::perms::owner_read | fs::perms::owner_write);
         fs::permissions(m_open, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(FolderBytes(Folder()), before) << "every file as it was, none added";
-        const auto view = RoomElements(H().Control());
-        ASSERT_EQ(view.size(), viewBefore.size());
-        for (std::size_t i = 0; i < view.size(); ++i) {
-            EXPECT_EQ(view[i].RoomNo, viewBefore[i].RoomNo);
-        }
+        // A room's elements given back by the undo come back later in the drawing order.
+        const auto numbers = [](const std::vector<RoomElement>& elements) {
+            std::vector<std::tuple<std::int16_t, std::u16string, std::int16_t>> n;
+            for (const RoomElement& e : elements) {
+                n.emplace_back(e.RecNo, e.Layer, e.RoomNo);
+            }
+            std::sort(n.begin(), n.end());
+            return n;
+        };
+        EXPECT_EQ(numbers(RoomElements(H().Control())), numbers(viewBefore));
         EXPECT_EQ(mdlDevelopTools::LockedDrawingPath(), m_open.u16string());
         fs::remove_all(blocker);
     }
