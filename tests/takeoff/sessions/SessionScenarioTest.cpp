@@ -211,7 +211,6 @@ TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
 // first Undo after it takes back the placing (seed 101564 of a long run, where the move once
 // recorded a step that changed nothing).
 TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceRecordsNoUndoStep) {
-    HeldBackBy("a fitting moved onto its own place records an undo step that changes nothing");
     ExpectCleanWithoutWallHeights(101564u, {
         {Kind::NewRoom, 5, 1, 5, 5700, 9000, 0, 0, u""},
         {Kind::RoomDelete, 1, 11, 5, 0, 0, 0, 0, u""},
