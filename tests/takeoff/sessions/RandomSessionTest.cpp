@@ -49,7 +49,12 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 //   (seed 401) leaves its term "-(...)" in the rows it was deducted from.
 // - RowDelete: deleting a copied composite opening's row leaves its term in the handrail's
 //   wall row (seed 4).
-const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowDelete};
+// - ClickMeasure: click marks measured onto a wall row take no deduction of a door placed on
+//   the wall after them (seed 5; SessionScenario.ClickMarksOnAWallRowTakeADoorPlacedAfterThem);
+//   click marks on a copied room's composite balcony ceiling row store another quantity than
+//   the row (seed 2000009; SessionScenario.ClickMarksOnACopiedCompositeRowHoldTheRowsQuantity).
+const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowDelete,
+                                      Kind::ClickMeasure};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 65 s of one core; their list openings

@@ -556,5 +556,33 @@ TEST(SessionScenario, ADoorPickThatTakesAnotherWallFigureOfTheRoomIsGivenUp) {
     });
 }
 
+
+// Click marks measured onto a wall row are figures of that row like its lines: a door placed on
+// the wall afterwards deducts from the lines only, so the marks keep the row's formula without
+// "-WD1" and the row holds two quantities (seed 5 of the CI seeds, shortened).
+TEST(SessionScenario, ClickMarksOnAWallRowTakeADoorPlacedAfterThem) {
+    HeldBackBy("a fitting's deduction leaves out the wall row's click marks (part layer)");
+    const sessiontest::Outcome o = Replay(5u, {
+      {Kind::ListRange, 1, 2, 1, 0.4, 0.35, 0.95, 0.9, u""},
+      {Kind::ClickMeasure, 1, 2, 3, 0.25, 0.5, 0.85, 0.5, u""},
+      {Kind::FitPlace, 1, 4, 5, 0.65, 0, 0, 0, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+
+// Click marks measured onto a composite balcony's ceiling row of a copied room: the marks copy
+// the record of the row's area figure and store a quantity (52.2) that is not the row's
+// (19.27), and the row's formula takes no click term (seed 2000009 of a long run).
+TEST(SessionScenario, ClickMarksOnACopiedCompositeRowHoldTheRowsQuantity) {
+    HeldBackBy("click marks on a copied composite row store another quantity than the row");
+    const sessiontest::Outcome o = Replay(2000009u, {
+      {Kind::Composite, 2, 1, 0, 0.1, 0.15, 0.6, 0.85, u""},
+      {Kind::RoomCopy, 6, 7, 4, 0, 0, 0, 0, u""},
+      {Kind::ClickMeasure, 5, 3, 2, 0.35, 0.3, 0.45, 0.85, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
