@@ -584,5 +584,20 @@ TEST(SessionScenario, ClickMarksOnACopiedCompositeRowHoldTheRowsQuantity) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+
+// Two handrails of a composite (the second with a count row among its members) and two clicks
+// counted on that row: the room number batch edit then wrote the room's count (1) into the
+// header of the row's lines, where a line keeps its row's count, so the lines said 1 where
+// the row's formula "1+2" and its marks say 3 (seed 3000011 of a long run).
+TEST(SessionScenario, TheRoomNumberBatchEditLeavesACountRowsLinesTheirCount) {
+    const sessiontest::Outcome o = Replay(3000011u, {
+      {Kind::Composite, 0, 0, 4, 0.1, 0.05, 0.6, 0.7, u""},
+      {Kind::Composite, 8, 0, 5, 0.1, 0.3, 0.55, 0.75, u""},
+      {Kind::Count, 6, 7, 1, 0.35, 0.8, 0.25, 0.25, u""},
+      {Kind::Renumber, 2, 1, 4, 0, 0, 0, 0, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
