@@ -50,9 +50,7 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 // - RowDelete: deleting a copied composite opening's row leaves its term in the handrail's
 //   wall row (seed 4).
 // - ClickMeasure: click marks measured onto a wall row take no deduction of a door placed on
-//   the wall after them (seed 5; SessionScenario.ClickMarksOnAWallRowTakeADoorPlacedAfterThem);
-//   click marks on a copied room's composite balcony ceiling row store another quantity than
-//   the row (seed 2000009; SessionScenario.ClickMarksOnACopiedCompositeRowHoldTheRowsQuantity).
+//   the wall after them (seed 5; SessionScenario.ClickMarksOnAWallRowTakeADoorPlacedAfterThem).
 const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowDelete,
                                       Kind::ClickMeasure};
 

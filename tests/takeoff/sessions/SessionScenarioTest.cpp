@@ -571,11 +571,11 @@ TEST(SessionScenario, ClickMarksOnAWallRowTakeADoorPlacedAfterThem) {
 }
 
 
-// Click marks measured onto a composite balcony's ceiling row of a copied room: the marks copy
-// the record of the row's area figure and store a quantity (52.2) that is not the row's
-// (19.27), and the row's formula takes no click term (seed 2000009 of a long run).
-TEST(SessionScenario, ClickMarksOnACopiedCompositeRowHoldTheRowsQuantity) {
-    HeldBackBy("click marks on a copied composite row store another quantity than the row");
+// Click marks measured onto a composite balcony's ceiling row (of a copied room here): the
+// marks took the record of the row's figure, whose slot 0 is another member's row (the
+// balcony floor), and stood for that row with the room's area (52.2) where it holds 19.27
+// (seed 2000009 of a long run).
+TEST(SessionScenario, ClickMarksOnACompositeRowStandForThatRowOnly) {
     const sessiontest::Outcome o = Replay(2000009u, {
       {Kind::Composite, 2, 1, 0, 0.1, 0.15, 0.6, 0.85, u""},
       {Kind::RoomCopy, 6, 7, 4, 0, 0, 0, 0, u""},
