@@ -49,10 +49,7 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 //   (seed 401) leaves its term "-(...)" in the rows it was deducted from.
 // - RowDelete: deleting a copied composite opening's row leaves its term in the handrail's
 //   wall row (seed 4).
-// - ClickMeasure: click marks measured onto a wall row take no deduction of a door placed on
-//   the wall after them (seed 5; SessionScenario.ClickMarksOnAWallRowTakeADoorPlacedAfterThem).
-const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowDelete,
-                                      Kind::ClickMeasure};
+const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowDelete};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 65 s of one core; their list openings

@@ -558,16 +558,27 @@ TEST(SessionScenario, ADoorPickThatTakesAnotherWallFigureOfTheRoomIsGivenUp) {
 
 
 // Click marks measured onto a wall row are figures of that row like its lines: a door placed on
-// the wall afterwards deducts from the lines only, so the marks keep the row's formula without
-// "-WD1" and the row holds two quantities (seed 5 of the CI seeds, shortened).
+// the wall afterwards deducted from the lines only, so the marks kept the row's formula without
+// "-WD1" and the row held two quantities (seed 5 of the CI seeds, shortened). The door moved
+// along its wall or deleted afterwards: the marks give the term back with the lines.
 TEST(SessionScenario, ClickMarksOnAWallRowTakeADoorPlacedAfterThem) {
-    HeldBackBy("a fitting's deduction leaves out the wall row's click marks (part layer)");
-    const sessiontest::Outcome o = Replay(5u, {
+    const std::vector<Action> start = {
       {Kind::ListRange, 1, 2, 1, 0.4, 0.35, 0.95, 0.9, u""},
       {Kind::ClickMeasure, 1, 2, 3, 0.25, 0.5, 0.85, 0.5, u""},
       {Kind::FitPlace, 1, 4, 5, 0.65, 0, 0, 0, u""},
-    }, true, true);
-    EXPECT_FALSE(o.Failed) << o.Message;
+    };
+    const std::vector<std::vector<Action>> thens = {
+      {},
+      {{Kind::FitMove, 0, 0, 0, 0.3, 0, 0, 0, u""}},
+      {{Kind::FitMove, 0, 0, 0, 0.5, 0, 0, 0, u""}},
+      {{Kind::FitDelete, 0, 0, 0, 0, 0, 0, 0, u""}},
+    };
+    for (const std::vector<Action>& then : thens) {
+        std::vector<Action> actions = start;
+        actions.insert(actions.end(), then.begin(), then.end());
+        const sessiontest::Outcome o = Replay(5u, actions, true, true);
+        EXPECT_FALSE(o.Failed) << o.Log.back() << ": " << o.Message;
+    }
 }
 
 
