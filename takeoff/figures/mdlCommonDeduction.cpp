@@ -399,6 +399,10 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
     for (std::int16_t i = 0; i < TakeoffLayerSets; ++i) {
         layers.push_back(mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetAreaLayerName(i)));
     }
+    // The marks of a wall row (click measuring) took the term with the row's other figures.
+    for (std::int16_t i = 0; i < TakeoffLayerSets; ++i) {
+        layers.push_back(mdlDevelopTools::LayerNoOfName(doc, mdlDevelopTools::GetPartLayerName(i)));
+    }
     std::erase_if(layers, [](std::int16_t l) { return l < 0; });
     // The takeoff layers' figures in element order from one pass over the drawing, with each
     // layer's takeoff kind worked out once; the element mask is not needed for it.

@@ -28,6 +28,8 @@ namespace T = TakeoffSlotLayout;
 namespace F = FittingRecordLayout;
 
 constexpr std::int16_t LineType = 2;
+constexpr std::int16_t TextElementType = 11;
+constexpr std::int16_t GroupElementType = 16;
 constexpr std::int16_t FamilySize = 30;
 
 double ReadDoubleAt(DocumentControl& doc, std::int32_t element, std::int32_t position) {
@@ -41,14 +43,14 @@ bool WriteDoubleAt(DocumentControl& doc, std::int32_t element, std::int32_t posi
     return doc.WriteElementBytes(element, position, bytes.Bytes());
 }
 
-// The layers of the family ("Length" or "Area") by number, shown or hidden: a fitting deducts
-// from every figure of its wall row whatever layers are shown, so that the row keeps one
-// formula and one quantity in all its figures.
-std::vector<std::int16_t> FamilyLayers(DocumentControl& doc, bool area) {
+// The layers of a family ("Length", "Area" or "Part") by number, shown or hidden: a fitting
+// deducts from every figure of its wall row whatever layers are shown, so that the row keeps
+// one formula and one quantity in all its figures.
+std::vector<std::int16_t> FamilyLayers(DocumentControl& doc,
+                                       std::u16string (*nameOf)(std::int16_t)) {
     std::vector<std::int16_t> layers;
     for (std::int16_t i = 0; i < FamilySize; ++i) {
-        const std::u16string name =
-            area ? mdlDevelopTools::GetAreaLayerName(i) : mdlDevelopTools::GetLengthLayerName(i);
+        const std::u16string name = nameOf(i);
         std::int16_t layer = -1;
         bool active = false, visible = false, selectable = false;
         if (doc.GetLayerNameInfo(name, layer, active, visible, selectable)) {
@@ -56,6 +58,11 @@ std::vector<std::int16_t> FamilyLayers(DocumentControl& doc, bool area) {
         }
     }
     return layers;
+}
+
+std::vector<std::int16_t> FamilyLayers(DocumentControl& doc, bool area) {
+    return FamilyLayers(doc, area ? &mdlDevelopTools::GetAreaLayerName
+                                  : &mdlDevelopTools::GetLengthLayerName);
 }
 
 bool TakesDeductions(std::int16_t memberKind) {
@@ -156,27 +163,34 @@ bool WallDeduction::DeductRow(std::int32_t figure, std::int16_t slot, bool heade
         return true;
     }
     // The row's other figures: a wall row holds lines of the Length family (reference lines,
-    // a pasted formula) beside figures of the Area family (a range posted to it), while each
-    // variant searches one family for its targets. A figure on a hidden layer takes the
-    // deduction too. A figure on a Length layer carries its row in slot 0 and its area in the
-    // header, one on an Area layer in any slot with the area beside it.
+    // a pasted formula) beside figures of the Area family (a range posted to it) and the
+    // marks of the Part family (click measuring), while each variant searches one family for
+    // its targets. A figure on a hidden layer takes the deduction too. A figure on a Length
+    // or Part layer carries its row in slot 0 and its area in the header, one on an Area
+    // layer in any slot with the area beside it.
     const std::vector<std::int16_t> lengthLayers = FamilyLayers(m_doc, false);
     const std::vector<std::int16_t> areaLayers = FamilyLayers(m_doc, true);
+    const std::vector<std::int16_t> partLayers =
+        FamilyLayers(m_doc, &mdlDevelopTools::GetPartLayerName);
     const std::vector<std::int32_t> ofRoom = m_doc.Index().ElementsOfRoom(m_doc, room);
     for (const std::int32_t m : ofRoom) {
         const std::int16_t layer = m_doc.ElementLayer(m);
-        const bool onLength =
+        const bool onPart =
+            std::find(partLayers.begin(), partLayers.end(), layer) != partLayers.end() &&
+            m_doc.ElementType(m) != TextElementType && m_doc.ElementType(m) != GroupElementType;
+        const bool inHeader =
+            onPart ||
             std::find(lengthLayers.begin(), lengthLayers.end(), layer) != lengthLayers.end();
         const bool onArea =
             std::find(areaLayers.begin(), areaLayers.end(), layer) != areaLayers.end();
-        if (!onLength && !onArea) {
+        if (!inHeader && !onArea) {
             continue;
         }
         for (std::int16_t k = 0; k < (onArea ? T::SlotCount : 1); ++k) {
             if (m_doc.GetUserAreaInt(m, T::nDetailNum.Position + T::SlotOffset(k)) != detail) {
                 continue;
             }
-            if (!DeductFigureSlot(m, k, onLength, term, fittingNo, onlyWhenPositive)) {
+            if (!DeductFigureSlot(m, k, inHeader, term, fittingNo, onlyWhenPositive)) {
                 return false;
             }
             break;

@@ -137,7 +137,11 @@ bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     if (!m_step) {
         m_step.emplace(control);
     }
-    if (control.EditMove(static_cast<std::int32_t>(m_elements.size()), m_elements.data(),
+    if (X == m_base[0] && Y == m_base[1]) {
+        // Put down where it was picked up: nothing moves, and a move of no distance would
+        // write every element again as it was (only what the pick showed is kept).
+        m_step->Commit();
+    } else if (control.EditMove(static_cast<std::int32_t>(m_elements.size()), m_elements.data(),
                          m_base[0], m_base[1], 0.0, 1.0, automation::False, X,
                          Y) == automation::False) {
         m_step->RollBack();

@@ -59,6 +59,48 @@ void KeepHeight(DocumentControl& doc, std::int32_t mark, std::int16_t detail, do
     }
 }
 
+// A mark carries one row, in slot 0. The record copied onto it may be that of an area
+// figure carrying several rows, each in a slot of its own (a composite's members): the row of
+// the mark moves to slot 0 and the others are cleared, or the mark would stand for the row in
+// slot 0, another row of the figure.
+void KeepOnlyRow(DocumentControl& doc, std::int32_t mark, std::int16_t detail) {
+    const UserAreaBytes area = doc.ReadElementArea(mark);
+    std::vector<std::uint8_t> bytes = area.Bytes();
+    const auto slotAt = [](std::int32_t k) {
+        return static_cast<std::size_t>(T::FirstSlot + T::SlotOffset(k));
+    };
+    const auto stride = static_cast<std::size_t>(T::SlotStride);
+    std::int32_t row = -1;
+    for (std::int32_t k = 0; k < T::SlotCount && row < 0; ++k) {
+        if (ReadInt(area, T::nDetailNum, T::SlotOffset(k)) == detail) {
+            row = k;
+        }
+    }
+    if (row < 0) {
+        return;
+    }
+    bool changed = false;
+    if (row > 0) {
+        std::vector<std::uint8_t> moved(stride, 0);
+        for (std::size_t b = 0; b < stride && slotAt(row) + b < bytes.size(); ++b) {
+            moved[b] = bytes[slotAt(row) + b];
+        }
+        for (std::size_t b = 0; b < stride && slotAt(0) + b < bytes.size(); ++b) {
+            bytes[slotAt(0) + b] = moved[b];
+        }
+        changed = true;
+    }
+    for (std::int32_t k = 1; k < T::SlotCount; ++k) {
+        for (std::size_t b = slotAt(k); b < slotAt(k) + stride && b < bytes.size(); ++b) {
+            changed = changed || bytes[b] != 0;
+            bytes[b] = 0;
+        }
+    }
+    if (changed) {
+        doc.WriteElementBytes(mark, 0, bytes);
+    }
+}
+
 } // namespace
 
 ListClickMeasureMode::~ListClickMeasureMode() {
@@ -191,6 +233,7 @@ void ListClickMeasureMode::Post(clsCmdGatherViewEx& list) {
             // copied over them.
             const std::vector<std::u16string> own = mdlCommon::FormulaKeysOf(*doc, mark);
             mdlCommon::CopyUserArea(mark, m_nElmNoAry[i]);
+            KeepOnlyRow(*doc, mark, m_nDetailNoAry[i]);
             // The copy must not share its formula texts with the figure it came from.
             list.RenewFormulaKeys(mark);
             mdlCommon::DeleteUnnamedFormulaTexts(*doc, own);

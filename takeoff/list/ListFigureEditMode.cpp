@@ -86,10 +86,28 @@ std::int16_t ListFigureEditMode::MarkCode(const std::u16string& partName) {
     return 9;
 }
 
+// The highlight while a dialog is open is for the eye only: a display override, the hidden
+// figures shown by their hidden mark outside the undo history, and the figures brought to the
+// front of the drawing order. Nothing of it is written into an element, so a dialog cancelled
+// or refused leaves no undo step, and every element keeps its number.
+void ListFigureEditMode::Highlight(DocumentControl& doc, const Figures& figures,
+                                   std::int16_t color) {
+    for (std::size_t i = 0; i < figures.elements.size(); ++i) {
+        const std::int32_t e = figures.elements[i];
+        if (!figures.visible[i]) {
+            doc.SetElementVisibleForPick(e, true);
+        }
+        doc.DispElement(e, color, 1, 3);
+        mdlCommon::SetZOrderUnlessRoom(e, 1);
+    }
+}
+
 void ListFigureEditMode::Restore(DocumentControl& doc, const Figures& figures) {
     for (std::size_t i = 0; i < figures.elements.size(); ++i) {
         doc.DispElement(figures.elements[i], -1, -1, -1);
-        doc.SetElementVisible(figures.elements[i], figures.visible[i]);
+        if (!figures.visible[i]) {
+            doc.SetElementVisibleForPick(figures.elements[i], false);
+        }
     }
 }
 
@@ -119,8 +137,9 @@ bool ListFigureEditMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form
         if (M > 0) {
             const std::int16_t room = doc->GetUserAreaInt(list.m_nRoomElm, 0);
             MasterRecord record;
-            if (mdlMasterIO::GetRoomItemSet(*doc, room, record)) {
-                mdlGatherCommon::EditItemDisplayAttr(record, static_cast<std::int16_t>(M - 1));
+            // A cancelled or unchanged dialog writes nothing.
+            if (mdlMasterIO::GetRoomItemSet(*doc, room, record) &&
+                mdlGatherCommon::EditItemDisplayAttr(record, static_cast<std::int16_t>(M - 1))) {
                 mdlMasterIO::SetRoomItemSet(*doc, room, record);
             }
         }
@@ -149,17 +168,10 @@ bool ListFigureEditMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form
         }
     }
     const std::int16_t check = doc->ReadDrawingArea().GetInt(CheckColor);
-    auto highlight = [&](const Figures& figures) {
-        for (std::int32_t e : figures.elements) {
-            doc->SetElementVisible(e, true);
-            doc->DispElement(e, check, 1, 3);
-            mdlCommon::SetZOrderUnlessRoom(e, 1);
-        }
-    };
-    highlight(hatches);
-    highlight(marks);
+    Highlight(*doc, hatches, check);
+    Highlight(*doc, marks, check);
     if (hatches.elements.empty()) {
-        highlight(lines);
+        Highlight(*doc, lines, check);
     }
     doc->ReDraw();
     if (!hatches.elements.empty()) {
@@ -373,7 +385,10 @@ bool ListFigureEditMode::EditLine(DocumentControl& doc, Figures& lines, std::int
         if (!doc.GetElementAttr(e, c, t, w, l)) {
             continue;
         }
-        doc.SetElementAttr(e, color, partLayer ? t : lineType, partLayer ? w : width, l);
+        const std::int16_t newType = partLayer ? t : lineType, newWidth = partLayer ? w : width;
+        if (c != color || t != newType || w != newWidth) {
+            doc.SetElementAttr(e, color, newType, newWidth, l);
+        }
     }
     return true;
 }
@@ -415,7 +430,13 @@ bool ListFigureEditMode::EditPart(DocumentControl& doc, Figures& marks, std::int
     doc.PushAttr();
     for (std::int32_t& e : marks.elements) {
         if (code == code0) {
-            doc.SetElementAttr(e, color, 0, 0, layer);
+            // A mark already in the chosen look is not written again: OK on an unchanged
+            // dialog changes nothing.
+            std::int16_t c = 0, t = 0, w = 0, l = 0;
+            if (!doc.GetElementAttr(e, c, t, w, l) || c != color || t != 0 || w != 0 ||
+                l != layer) {
+                doc.SetElementAttr(e, color, 0, 0, layer);
+            }
             continue;
         }
         std::u16string oldName;

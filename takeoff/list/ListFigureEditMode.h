@@ -42,6 +42,8 @@ private:
                               std::int16_t color);
     // A copy of circle piece `index` of the hatch's components; 0 when it cannot be read.
     std::int32_t AddCircleOf(std::int32_t hatch, std::int32_t index);
+    // The figures lit in `color` while a dialog is open, and put back as they were.
+    void Highlight(DocumentControl& doc, const Figures& figures, std::int16_t color);
     void Restore(DocumentControl& doc, const Figures& figures);
 
     frmCADView* m_view = nullptr;

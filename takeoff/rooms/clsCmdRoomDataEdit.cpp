@@ -87,6 +87,20 @@ bool HasTakeoff(DocumentControl& doc, std::int16_t recNo) {
     return false;
 }
 
+// The wording of a text; empty when it cannot be read.
+QString TextOf(CVelmoraCtrl& control, std::int32_t text) {
+    const auto element = control.GetDrawElement(text);
+    std::array<double, kMaxTextPoints> xs{};
+    std::array<double, kMaxTextPoints> ys{};
+    std::int16_t count = 0;
+    QString wording;
+    if (!element || element->GetTextStringData(count, kMaxTextPoints, xs.data(), ys.data(),
+                                               wording) == automation::False) {
+        return {};
+    }
+    return wording;
+}
+
 // Re-creates a text with the same points under the control's current attributes, the new
 // wording and the old text's whole user data; the new element's number, 0 when none was made
 // (the old text then stays as it was).
@@ -293,8 +307,8 @@ bool clsCmdRoomDataEdit::EditRoomAt(frmCADView& form, double x, double y) {
                 UserAreaBytes heights(std::vector<std::uint8_t>(16, 0));
                 heights.SetDouble(0, m_dCeil);
                 heights.SetDouble(8, v.dWoodHeight);
-                doc.WriteElementBytes(e, RoomRecordLayout::dCeilingHeight.Position,
-                                      heights.Bytes());
+                mdlCommon::WriteFieldBytes(doc, e, RoomRecordLayout::dCeilingHeight.Position,
+                                           heights.Bytes());
             }
             if (onRoomLayers && doc.ElementType(e) == kText) {
                 nameText = e;
@@ -302,7 +316,7 @@ bool clsCmdRoomDataEdit::EditRoomAt(frmCADView& form, double x, double y) {
         }
         if (nameText == 0 || !control.GetDrawElement(nameText)) {
             forms::Beep();
-        } else {
+        } else if (TextOf(control, nameText) != QString::fromStdU16String(v.sRoomName)) {
             control.SetDrawLock(automation::True);
             {
                 mdlCommon::AttrScope attributes(doc);
@@ -313,6 +327,9 @@ bool clsCmdRoomDataEdit::EditRoomAt(frmCADView& form, double x, double y) {
             control.ClearSelect();
             control.SetDrawLock(automation::False);
             control.ReDraw();
+        } else {
+            // The name as it stands: its text is not made again.
+            control.ClearSelect();
         }
         const RoomDisplayAttributes after = dialog.GetRoomAttr();
         if (!(after == before)) {

@@ -45,6 +45,7 @@ namespace R = RoomRecordLayout;
 
 constexpr std::int16_t kText = 11;
 constexpr int kMaxTextPoints = 10;
+constexpr std::int16_t kLengthKind = 1;
 constexpr std::int16_t kPartKind = 2;
 
 // The document routines address the current document; this one while a drawing is worked on.
@@ -216,7 +217,8 @@ bool frmCmdRoomNoBatchEdit::ApplyRoomRows(CVelmoraCtrl& control,
     if (doc == nullptr) {
         return true;
     }
-    // The layers a room's elements lie on, each with whether it is a takeoff set's part layer.
+    // The layers a room's elements lie on, each with whether its figures keep their row's
+    // count where a room record keeps the room's (the length and part layers).
     std::vector<std::u16string> names{u"Room", u"RoomName"};
     std::vector<std::u16string> takeoffNames;
     mdlDevelopTools::GetTakeoffLayerNames(takeoffNames);
@@ -226,13 +228,14 @@ bool frmCmdRoomNoBatchEdit::ApplyRoomRows(CVelmoraCtrl& control,
         }
     }
     std::array<bool, 256> inSet{};
-    std::array<bool, 256> partLayer{};
+    std::array<bool, 256> rowCount{};
     const std::int16_t roomNameLayer = mdlDevelopTools::LayerNoOfName(*doc, u"RoomName");
     for (const std::u16string& name : names) {
         const std::int16_t layer = mdlDevelopTools::LayerNoOfName(*doc, name);
         if (layer >= 0 && layer < 256) {
             inSet[static_cast<std::size_t>(layer)] = true;
-            partLayer[static_cast<std::size_t>(layer)] =
+            rowCount[static_cast<std::size_t>(layer)] =
+                mdlDevelopTools::GetTakeoffKindByLayerName(name) == kLengthKind ||
                 mdlDevelopTools::GetTakeoffKindByLayerName(name) == kPartKind;
         }
     }
@@ -263,7 +266,9 @@ bool frmCmdRoomNoBatchEdit::ApplyRoomRows(CVelmoraCtrl& control,
             }
             WriteIntField(*doc, e, R::nRoomType, row.RoomType);
             WriteStrField(*doc, e, R::sRoomName, row.Name);
-            if (!partLayer[static_cast<std::size_t>(layer)]) {
+            // A line or a mark keeps its row's count in the field of the room's count (a count
+            // row measured with lines, a composite's): the room's count is not written there.
+            if (!rowCount[static_cast<std::size_t>(layer)]) {
                 WriteIntField(*doc, e, R::nPart, row.Count);
             }
             WriteStrField(*doc, e, R::sStair, row.Storey);

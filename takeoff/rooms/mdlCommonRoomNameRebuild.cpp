@@ -50,14 +50,14 @@ bool WriteTextField(DocumentControl& doc, std::int32_t elementNo, const RecordFi
                     const std::u16string& text) {
     UserAreaBytes bytes(std::vector<std::uint8_t>(static_cast<std::size_t>(field.Width), 0));
     bytes.SetStrField(0, field.Width, text);
-    return doc.WriteElementBytes(elementNo, field.Position, bytes.Bytes());
+    return mdlCommon::WriteFieldBytes(doc, elementNo, field.Position, bytes.Bytes());
 }
 
 bool WriteIntField(DocumentControl& doc, std::int32_t elementNo, const RecordField& field,
                    std::int16_t value) {
     UserAreaBytes bytes(std::vector<std::uint8_t>(2, 0));
     bytes.SetInt(0, value);
-    return doc.WriteElementBytes(elementNo, field.Position, bytes.Bytes());
+    return mdlCommon::WriteFieldBytes(doc, elementNo, field.Position, bytes.Bytes());
 }
 
 // Restores the control's attributes, draw lock and the mouse pointer however the rebuild ends.
@@ -117,6 +117,17 @@ void EditPastedRoom(frmCADView& form, std::int32_t elementNo, std::u16string& te
 }
 
 } // namespace
+
+bool WriteFieldBytes(DocumentControl& doc, std::int32_t elementNo, std::int32_t position,
+                     const std::vector<std::uint8_t>& bytes) {
+    const UserAreaBytes area = doc.ReadElementArea(elementNo);
+    const std::vector<std::uint8_t>& held = area.Bytes();
+    if (position >= 0 && static_cast<std::size_t>(position) + bytes.size() <= held.size() &&
+        std::equal(bytes.begin(), bytes.end(), held.begin() + position)) {
+        return true;
+    }
+    return doc.WriteElementBytes(elementNo, position, bytes);
+}
 
 std::vector<std::int16_t> RoomAndTakeoffLayers(DocumentControl& doc) {
     std::vector<std::u16string> names{u"Room", u"RoomName"};

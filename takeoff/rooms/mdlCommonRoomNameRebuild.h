@@ -12,6 +12,12 @@ class frmCADView;
 
 namespace mdlCommon {
 
+// Writes the bytes at the position of the element's user data unless they are there already:
+// an element written again as it was would make an undo step that changes nothing. False when
+// a needed write failed.
+bool WriteFieldBytes(DocumentControl& doc, std::int32_t elementNo, std::int32_t position,
+                     const std::vector<std::uint8_t>& bytes);
+
 // The layer numbers of "Room", "RoomName" and the 90 takeoff layers, in this order; a layer
 // the drawing does not have is left out.
 std::vector<std::int16_t> RoomAndTakeoffLayers(DocumentControl& doc);

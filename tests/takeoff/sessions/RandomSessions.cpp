@@ -266,7 +266,14 @@ public:
         // in the list whose value is negative.
         return notice == u"開口の合計が仕上の数量を超えています。" ||
                notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。" ||
-               notice == u"0以上の数値を入力して下さい。";
+               notice == u"0以上の数値を入力して下さい。" || IsCountRefusal(notice);
+    }
+    // A count a row cannot hold, and a row whose mark cannot be drawn: the run records
+    // nothing for it.
+    static bool IsCountRefusal(const std::u16string& notice) {
+        return notice == u"個所数が上限(32767)を超えるため保存できません。" ||
+               notice == u"個所数が0未満になるため保存できません。" ||
+               notice.starts_with(u"個所マークのファイル「");
     }
     // The room commands' refusals.
     static bool IsRoomRefusal(const std::u16string& notice) {
@@ -1673,6 +1680,14 @@ private:
             return Decimals(a);
         case Kind::LayerView:
             return LayerView(a);
+        case Kind::CountRow:
+            return CountRow(a);
+        case Kind::Count:
+            return Count(a);
+        case Kind::MarkChange:
+            return MarkChange(a);
+        case Kind::ClickMeasure:
+            return ClickMeasure(a);
         }
         return std::nullopt;
     }
@@ -2436,6 +2451,217 @@ private:
     }
 #include "RandomSessionsDrafting.inc"
 
+    // ---- Counting by location clicks and click measuring ----
+    static constexpr char16_t CountPart[] = u"060";
+    // The grid rows (1-based) of the room's count rows, in list order: rows of the fixtures
+    // counted in 箇所 (a composite's members of that part are measured otherwise).
+    std::vector<int> CountRowsOf(const LiveRoom& room) {
+        const ListRows rows = ListOf(room);
+        CheckQuiet("reading the list");
+        std::vector<int> found;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r][GatherCol::PartCode - GatherCol::LayerSet] == CountPart &&
+                rows[r][GatherCol::Unit - GatherCol::LayerSet] == u"箇所") {
+                found.push_back(static_cast<int>(r) + 1);
+            }
+        }
+        return found;
+    }
+    // The places clicked: `n` from U across the room's extent at V up, 100 mm apart at least.
+    static std::vector<std::pair<double, double>> ClickPlaces(const LiveRoom& room, const Action& a,
+                                                              int n) {
+        const double w = room.X2 - room.X1, h = room.Y2 - room.Y1;
+        std::vector<std::pair<double, double>> places;
+        for (int i = 0; i < n; ++i) {
+            places.emplace_back(Snap(room.X1 + w * (a.U + 0.12 * i)), Snap(room.Y1 + h * a.V));
+        }
+        return places;
+    }
+    static std::string PlacesText(const std::vector<std::pair<double, double>>& places) {
+        std::string t;
+        for (const auto& [x, y] : places) {
+            t += " (" + Num(x) + "," + Num(y) + ")";
+        }
+        return t;
+    }
+    // Clicks, the last taken back by F8 when asked, then Enter; the clicks that count.
+    int ClickAndEnter(const std::vector<std::pair<double, double>>& places, bool f8) {
+        for (const auto& [x, y] : places) {
+            H().Click(x, y);
+        }
+        if (f8) {
+            H().FunctionKey(8);
+        }
+        H().Enter();
+        return static_cast<int>(places.size()) - (f8 ? 1 : 0);
+    }
+
+    std::optional<std::string> CountRow(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const std::vector<int> rows = CountRowsOf(*room);
+        if (rows.empty() || rows.size() >= 3) {
+            return std::nullopt;
+        }
+        const int row = rows.front();
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx",
+                                 [](forms::FormDriver& d) { d.Click("cmdGatherCopy"); });
+        H().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& d) {
+            d.SetChecked("optRoom", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Tick(row);
+            d.Click("cmdClipBoardCopy");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
+            d.Click("cmdGatherPaste");
+            d.Click("cmdClose");
+        });
+        OpenList(*room);
+        H().Click(room->PickX(), room->PickY());
+        return "list count item copied and pasted in room " + std::to_string(room->RecordNo);
+    }
+
+    std::optional<std::string> Count(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const std::vector<int> rows = CountRowsOf(*room);
+        if (rows.empty()) {
+            return std::nullopt;
+        }
+        std::set<int> ticked;
+        for (int k = 0; k < 2; ++k) {
+            if ((a.A % 3 + 1) >> k & 1) {
+                ticked.insert(rows[static_cast<std::size_t>(k) % rows.size()]);
+            }
+        }
+        const bool f8 = a.W >= 0.7;
+        const bool cancel = a.Z >= 0.85;
+        const auto places = ClickPlaces(*room, a, a.B % 4 + 1);
+        const std::u16string formula = a.Text;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [ticked](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            for (const int r : ticked) {
+                g.Tick(r);
+            }
+            d.SetChecked("optRange", true);
+            d.Click("cmdGather");
+        });
+        const int counted = static_cast<int>(places.size()) - (f8 ? 1 : 0);
+        // Enter with no click left posts nothing: the estimator gives up with Esc. Without a
+        // mark file (the test catalogue's program folder has none) no row takes the count and
+        // no confirmation comes.
+        if (counted > 0) {
+            m_seam->MayAnswer("frmCmdGatherConfirm", [formula, cancel](forms::FormDriver& d) {
+                if (!formula.empty()) {
+                    d.SetText("txtCountFormula", formula);
+                }
+                d.Click(cancel ? "cmdCancel" : "cmdEnd");
+            });
+        }
+        CloseListAgain();
+        OpenList(*room);
+        if (H().Depth() != 1) {
+            CheckQuiet("the list's count by clicks");
+            throw SessionFailure("the list's count by clicks did not start its input");
+        }
+        ClickAndEnter(places, f8);
+        EscOut();
+        m_seam->ForgetMayAnswers();
+        std::string rowsText;
+        for (const int r : ticked) {
+            rowsText += " " + std::to_string(r);
+        }
+        return "list 拾い設定 by clicks on the count row(s)" + rowsText + " of room " +
+               std::to_string(room->RecordNo) + ":" + PlacesText(places) + (f8 ? ", F8" : "") +
+               ", Enter" +
+               (counted == 0 ? ", Esc"
+                             : cancel ? ", キャンセル"
+                                      : ", 終了" + (formula.empty() ? std::string()
+                                                                     : " with " + Utf8(formula)));
+    }
+
+    std::optional<std::string> MarkChange(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const std::vector<int> rows = CountRowsOf(*room);
+        if (rows.empty()) {
+            return std::nullopt;
+        }
+        const int row = rows[static_cast<std::size_t>(a.A % 3) % rows.size()];
+        const int mark = a.B % 10, color = (a.A / 3) % 8;
+        const bool ok = a.U >= 0.25;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            GridDriver(d.GetForm(), QStringLiteral("vaSpread")).DoubleClick(GatherCol::Hatch, row);
+        });
+        m_seam->MayAnswer("frmPartEdit", [mark, color, ok](forms::FormDriver& d) {
+            d.SelectIndex("cmbLocationMark", mark);
+            d.SelectIndex("imcColor", color);
+            d.Click(ok ? "cmdRet(0)" : "cmdRet(1)");
+        });
+        // A count row that a composite measured with lines shows the line dialog: the
+        // estimator closes it.
+        auto lines = std::make_shared<bool>(false);
+        m_seam->MayAnswer("frmElmEdit", [lines](forms::FormDriver& d) {
+            *lines = true;
+            d.Click("cmdRet(1)");
+        });
+        CloseListAgain();
+        OpenList(*room);
+        m_seam->ForgetMayAnswers();
+        if (*lines) {
+            return "list figure dialog of count row " + std::to_string(row) + " of room " +
+                   std::to_string(room->RecordNo) + " (its figures are lines): closed";
+        }
+        return "list mark dialog of count row " + std::to_string(row) + " of room " +
+               std::to_string(room->RecordNo) + ": mark " + std::to_string(mark + 1) +
+               ", colour " + std::to_string(color) + (ok ? ", OK" : ", Cancel");
+    }
+
+    std::optional<std::string> ClickMeasure(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int kind = a.A % 5;
+        int row = 0;
+        if (kind < 4) {
+            row = FindRow(*room, PartCodes[kind], false, nullptr, a.A / 5);
+        } else if (const std::vector<int> rows = CountRowsOf(*room); !rows.empty()) {
+            row = rows[static_cast<std::size_t>(a.A / 5) % rows.size()];
+        }
+        if (row == 0) {
+            return std::nullopt;
+        }
+        const bool f8 = a.W >= 0.7;
+        const auto places = ClickPlaces(*room, a, a.B % 4 + 1);
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Tick(row);
+            d.Click("cmdClick");
+        });
+        CloseListAgain();
+        OpenList(*room);
+        if (H().Depth() != 1) {
+            CheckQuiet("the list's click measuring");
+            throw SessionFailure("the list's click measuring did not start its input");
+        }
+        ClickAndEnter(places, f8);
+        EscOut();
+        return "list クリック計測 on row " + std::to_string(row) + " (" +
+               (kind < 4 ? PartNames[kind] : "count") + ") of room " +
+               std::to_string(room->RecordNo) + ":" + PlacesText(places) + (f8 ? ", F8" : "") +
+               ", Enter";
+    }
+
     // ---- The older list, the drawing's decimals and the layer display ----
     // An entry of the older list: the row it starts at, its detail and what the row shows.
     struct OlderRow {
@@ -2896,6 +3122,10 @@ const char* KindName(Kind kind) {
     case Kind::OlderDrawCheck: return "OlderDrawCheck";
     case Kind::Decimals: return "Decimals";
     case Kind::LayerView: return "LayerView";
+    case Kind::CountRow: return "CountRow";
+    case Kind::Count: return "Count";
+    case Kind::MarkChange: return "MarkChange";
+    case Kind::ClickMeasure: return "ClickMeasure";
     }
     return "?";
 }
@@ -2947,6 +3177,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::SideCorrect, 2}, {Kind::CommentPut, 2}, {Kind::CommentEdit, 2}, {Kind::CommentDelete, 2}, {Kind::NoteEdit, 1}, {Kind::Legend, 1}, {Kind::FormulaHide, 2}, {Kind::FormulaShow, 1}, {Kind::AuxLine, 2}, {Kind::AuxDelete, 1}, {Kind::WindowDelete, 2},
         {Kind::OlderFormula, 3}, {Kind::OlderDelete, 2}, {Kind::OlderLayerSet, 2},
         {Kind::OlderDrawCheck, 1}, {Kind::Decimals, 2}, {Kind::LayerView, 2},
+        {Kind::CountRow, 1}, {Kind::Count, 4}, {Kind::MarkChange, 2}, {Kind::ClickMeasure, 4},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -3147,6 +3378,28 @@ Action DrawOne(std::mt19937_64& rng) {
         a.A = a.A % 3;
         a.B = a.B % 2;
         break;
+    case Kind::Count:
+    case Kind::ClickMeasure: {
+        a.A = std::uniform_int_distribution<int>(0, 9)(rng);
+        a.B = std::uniform_int_distribution<int>(0, 3)(rng);
+        a.U = Fraction(rng, 0.1, 0.4);
+        a.V = Fraction(rng, 0.2, 0.8);
+        a.W = Fraction(rng, 0, 1);
+        a.Z = Fraction(rng, 0, 1);
+        // Mostly the count as clicked; some typed: a product, 0, a fraction, one above the
+        // limit and one below 0 (refused).
+        static const char16_t* const formulas[] = {u"",  u"",    u"",      u"",   u"2*2",
+                                                   u"0", u"0.4", u"40000", u"0-2"};
+        if (kind == Kind::Count) {
+            a.Text = formulas[std::uniform_int_distribution<int>(0, 8)(rng)];
+        }
+        break;
+    }
+    case Kind::MarkChange:
+        a.A = std::uniform_int_distribution<int>(0, 23)(rng);
+        a.B = std::uniform_int_distribution<int>(0, 9)(rng);
+        a.U = Fraction(rng, 0, 1);
+        break;
     default:
         break;
     }
@@ -3297,6 +3550,10 @@ std::string Describe(const Action& a) {
     case Kind::OlderDrawCheck: return "older list 図面確認";
     case Kind::Decimals: return "decimals " + Utf8(a.Text);
     case Kind::LayerView: return "layer display set " + std::to_string(a.A % 3 + 1);
+    case Kind::CountRow: return "list count row added";
+    case Kind::Count: return "list count by clicks";
+    case Kind::MarkChange: return "list mark dialog";
+    case Kind::ClickMeasure: return "list click measuring";
     }
     return "?";
 }

@@ -129,6 +129,19 @@ enum class Kind {
                   // length term (A 3) decimals set to Text
     LayerView,    // the takeoff layer set A % 3 + 1 hidden, or shown again when it is hidden, by
                   // the 画層表示設定 of room R's older (B 0) or newer (B 1) list
+    // Counting by location clicks and click measuring:
+    CountRow,    // room R's first count item (060) copied and pasted in its own list: one more
+                 // count row (while it has fewer than three)
+    Count,       // 拾い設定 by location clicks on room R's count rows in the bits of A % 3 + 1
+                 // (the first, the second), B % 4 + 1 clicks from U across at V up, the last
+                 // taken back by F8 (W >= 0.7), Enter; the confirmation ended by 終了 with the
+                 // count formula Text typed (when not empty), or by キャンセル (Z >= 0.85)
+    MarkChange,  // the mark dialog of room R's (A % 3)-th count row (a double-click in its
+                 // ﾊｯﾁﾝｸﾞ cell): mark B % 10 + 1 and colour (A / 3) % 8 chosen, OK; Cancel
+                 // (U < 0.25)
+    ClickMeasure, // クリック計測 on room R's row of part A % 5 (floor, skirting, wall, ceiling,
+                  // count), the (A / 5)-th of the part: B % 4 + 1 clicks from U across at V
+                  // up, the last taken back by F8 (W >= 0.7), Enter
 };
 
 struct Action {

@@ -222,7 +222,6 @@ TEST(SessionScenario, ADeletedFittingLeavesEveryFigureOfItsRow) {
 // first Undo after it takes back the placing (seed 101564 of a long run, where the move once
 // recorded a step that changed nothing).
 TEST(SessionScenario, AFittingMovedOntoItsOwnPlaceRecordsNoUndoStep) {
-    HeldBackBy("a fitting moved onto its own place records an undo step that changes nothing");
     ExpectCleanWithoutWallHeights(101564u, {
         {Kind::NewRoom, 5, 1, 5, 5700, 9000, 0, 0, u""},
         {Kind::RoomDelete, 1, 11, 5, 0, 0, 0, 0, u""},
@@ -766,6 +765,60 @@ TEST(SessionScenario, AnOffsetThatClosesUpANotchLeavesNoSpike) {
     }, true, true);
     EXPECT_FALSE(o.Failed) << o.Message;
 }
+
+// Click marks measured onto a wall row are figures of that row like its lines: a door placed on
+// the wall afterwards deducted from the lines only, so the marks kept the row's formula without
+// "-WD1" and the row held two quantities (seed 5 of the CI seeds, shortened). The door moved
+// along its wall or deleted afterwards: the marks give the term back with the lines.
+TEST(SessionScenario, ClickMarksOnAWallRowTakeADoorPlacedAfterThem) {
+    const std::vector<Action> start = {
+      {Kind::ListRange, 1, 2, 1, 0.4, 0.35, 0.95, 0.9, u""},
+      {Kind::ClickMeasure, 1, 2, 3, 0.25, 0.5, 0.85, 0.5, u""},
+      {Kind::FitPlace, 1, 4, 5, 0.65, 0, 0, 0, u""},
+    };
+    const std::vector<std::vector<Action>> thens = {
+      {},
+      {{Kind::FitMove, 0, 0, 0, 0.3, 0, 0, 0, u""}},
+      {{Kind::FitMove, 0, 0, 0, 0.5, 0, 0, 0, u""}},
+      {{Kind::FitDelete, 0, 0, 0, 0, 0, 0, 0, u""}},
+    };
+    for (const std::vector<Action>& then : thens) {
+        std::vector<Action> actions = start;
+        actions.insert(actions.end(), then.begin(), then.end());
+        const sessiontest::Outcome o = Replay(5u, actions, true, true);
+        EXPECT_FALSE(o.Failed) << o.Log.back() << ": " << o.Message;
+    }
+}
+
+
+// Click marks measured onto a composite balcony's ceiling row (of a copied room here): the
+// marks took the record of the row's figure, whose slot 0 is another member's row (the
+// balcony floor), and stood for that row with the room's area (52.2) where it holds 19.27
+// (seed 2000009 of a long run).
+TEST(SessionScenario, ClickMarksOnACompositeRowStandForThatRowOnly) {
+    const sessiontest::Outcome o = Replay(2000009u, {
+      {Kind::Composite, 2, 1, 0, 0.1, 0.15, 0.6, 0.85, u""},
+      {Kind::RoomCopy, 6, 7, 4, 0, 0, 0, 0, u""},
+      {Kind::ClickMeasure, 5, 3, 2, 0.35, 0.3, 0.45, 0.85, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+
+// Two handrails of a composite (the second with a count row among its members) and two clicks
+// counted on that row: the room number batch edit then wrote the room's count (1) into the
+// header of the row's lines, where a line keeps its row's count, so the lines said 1 where
+// the row's formula "1+2" and its marks say 3 (seed 3000011 of a long run).
+TEST(SessionScenario, TheRoomNumberBatchEditLeavesACountRowsLinesTheirCount) {
+    const sessiontest::Outcome o = Replay(3000011u, {
+      {Kind::Composite, 0, 0, 4, 0.1, 0.05, 0.6, 0.7, u""},
+      {Kind::Composite, 8, 0, 5, 0.1, 0.3, 0.55, 0.75, u""},
+      {Kind::Count, 6, 7, 1, 0.35, 0.8, 0.25, 0.25, u""},
+      {Kind::Renumber, 2, 1, 4, 0, 0, 0, 0, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 
 } // namespace
 } // namespace sessionscenario

@@ -251,8 +251,6 @@ std::map<std::int32_t, Mark> Marks(Drawing& t, std::int16_t detail) {
 // its record, and needs the shape's part file; Cancel changes nothing, and a missing part file
 // is named and refuses the change, the item included.
 TEST(FigureEdit, TheMarkDialogRecoloursOrReshapesTheRowsMarks) {
-    // Released once the fault is fixed: the audit finds it.
-    GTEST_SKIP() << "held back by an open fault: the mark dialog cancelled leaves an undo step that changes nothing";
     struct Case {
         const char* name;
         bool ok;

@@ -203,8 +203,6 @@ TEST_F(CountingWithoutMarkFiles, AMissingMarkFileIsNamedAndItsRowTakesNoCount) {
 // A mark change to a mark whose file is missing is refused, so the item and the marks keep
 // showing one mark, and later clicks add the row's own mark.
 TEST_F(CountingWithoutMarkFiles, AMarkChangeToAMissingMarkFileIsRefused) {
-    GTEST_SKIP() << "held back by an open fault: the mark dialog refused or cancelled leaves an "
-                    "undo step that changes nothing";
     CountRows(2);
     CountRun({0}, Places(3, 2000));
     Expect({Count(3, 3)}, "counted");

@@ -248,8 +248,6 @@ protected:
 };
 
 TEST_F(RoomRowLabels, LabelsKeepTheirRowsThroughRoomEditsAndADeletedRoomTakesItsFormulas) {
-    // Released once the fault is fixed: the audit finds it.
-    GTEST_SKIP() << "held back by an open fault: a room edit that changes nothing (no category) records an undo step that changes nothing";
     const std::int16_t rec = m_room.RecordNo;
     Audit("room made");
     MeasureFloor();
