@@ -92,6 +92,8 @@ TEST(ListFill, RoomRowsInCodeOrderWithTotalsAndHeader) {
 TEST(ListFill, AreaKindSwitchesTheHeaderAndAnUnnamedRoomIsNotListed) {
     ListDrawing d;
     const std::int32_t outside = d.AddRoom(2, u"外部1", 0, 0, 1000, 1000, 7, 2);
+    // A room without a name, which the room command refuses.
+    d.Program().LeaveOutOfAuditSweep("a room without a name, which the room command refuses");
     const std::int32_t unnamed = d.AddRoom(3, u"", 20000, 0, 1000, 1000, 8);
     const OfficeRoom office = AddOfficeRoom(d, 1);
     frmCmdGatherViewEx w;
@@ -644,6 +646,8 @@ TEST(ListEdits, ALayerSetChoiceMovesTheRowsFiguresAndIsRemembered) {
 
 TEST(ListWindow, FormulasNearTheLengthLimitAreReported) {
     ListDrawing d;
+    d.Program().LeaveOutOfAuditSweep("formulas of 32000 digits written by hand, past what the "
+                                     "evaluator reads, to see the list report their length");
     const std::int32_t outline = d.AddRoom(1, u"事務室");
     d.SetItems(1, {});
     d.Figure(u"Area", 1, {{0, 1, u"010", u"001", std::u16string(32000, u'1'), 1, 0}});
