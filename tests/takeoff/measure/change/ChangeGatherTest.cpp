@@ -18,6 +18,7 @@
 #include "harness/DocumentLayers.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFixture.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -164,7 +165,8 @@ TEST_F(ChangeGather, DeletingOneRowRemovesOnlyThatRowsFigures) {
     EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"010", u"040"}));
 }
 
-// Every way out without a confirmed deletion leaves the drawing as it was.
+// Every way out without a confirmed deletion leaves the drawing as it was, and no undo step
+// (the figures shown for the question are shown outside the undo history).
 TEST_F(ChangeGather, ClosingOrCancellingDeletesNothing) {
     MeasureWholeRoom(Floor);
     const std::vector<std::int32_t> before = Live();
@@ -194,6 +196,7 @@ TEST_F(ChangeGather, ClosingOrCancellingDeletesNothing) {
         H().Click(5000, 0);
         EXPECT_EQ(H().Depth(), 0) << c.name;
         EXPECT_EQ(Live(), before) << c.name;
+        takeofftest::ExpectRuleClean(f, 7, c.name, {false, false});
     }
     EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"010"}));
 }
