@@ -12,6 +12,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "platform/runtime/Runtime.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -203,6 +204,8 @@ TEST(ListFill, RowTotalsFollowHeightFactorAndCountRounding) {
         EXPECT_EQ(g.Cell(GatherCol::Height, 1), c.height);
         EXPECT_EQ(g.Cell(GatherCol::Factor, 1), c.factor);
         EXPECT_EQ(g.Cell(GatherCol::Total, 1), c.total);
+        // The output file's item line writes the formula of the total the list shows.
+        takeofftest::ExpectRuleClean(d.Program(), 4, c.name, {false, true});
     }
 }
 
