@@ -313,6 +313,9 @@ TEST(ChangeGatherCodes, ListCodesSplitByTheCatalogue) {
 // ---- The finish change dialog ----
 
 TEST_F(ChangeGather, ARowInSlotOneOfASharedFigureShowsItsOwnTotal) {
+    f.LeaveOutOfAuditSweep("a figure off the Area layer carrying two rows, which no command makes, "
+                           "to see the dialog read slot 0 from the header and slot 1 from its own "
+                           "fields");
     const std::int32_t shared = SharedFigure(u"Length", {5, 6}, {u"020", u"020"});
     UserAreaBytes area = f.Document().ReadElementArea(shared);
     WriteDouble(area, RoomRecordLayout::dFloorLength, 3.5);
