@@ -135,8 +135,11 @@ std::int16_t GetSlotQuantity(DocumentControl& doc, std::int32_t elementNo, std::
     const std::int16_t part = ReadInt(area, R::nPart);
     const bool offArea = mdlDevelopTools::GetTakeoffKindByLayerNo(layer) != 0;
     // Off the area layers the header holds the row's count, 0 included (the output file reads
-    // it there): the slot's count is what the figure was made with, stale after a posting.
-    if ((offArea && slotIndex == 0) || part > 0) {
+    // it there): the slot's count is what the figure was made with, stale after a posting. A
+    // composite member on the area layers holds its own count, as the output file reads it:
+    // the header there holds the room's places, which are no member's count.
+    const bool member = ReadInt(area, T::nSynchroMemberCode, o) != 0;
+    if ((offArea && slotIndex == 0) || (part > 0 && !member)) {
         count = part;
     }
     double areaValue = 0.0;

@@ -33,7 +33,9 @@ namespace R = RoomRecordLayout;
 namespace T = TakeoffSlotLayout;
 
 constexpr std::int16_t GroupNameType = 16;
-constexpr double MinFactor = 1e-7;
+// A height or factor the takeoff list passes over (RowFormula) is passed over here too: the
+// item line writes the formula whose value the list shows.
+constexpr double MinFactor = 0.000001;
 // What an item line reads of slot k, read in three small pieces: the formula and deduction
 // texts between them are not copied.
 struct SlotFields {

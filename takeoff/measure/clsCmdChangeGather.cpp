@@ -63,7 +63,7 @@ void Restore(DocumentControl& doc, const std::vector<std::int32_t>& figures,
              const std::vector<bool>& visible) {
     for (std::size_t i = 0; i < figures.size(); ++i) {
         doc.DispElement(figures[i], -1, -1, -1);
-        doc.SetElementVisible(figures[i], visible[i]);
+        doc.SetElementVisibleForPick(figures[i], visible[i]);
     }
 }
 
@@ -331,7 +331,9 @@ void clsCmdChangeGather::ListFigure(std::int32_t e) {
     m_lngElmAry.push_back(e);
     m_bVisibleAry.push_back(doc.GetElementVisible(e));
     m_nElmCnt = static_cast<std::int16_t>(m_lngElmAry.size());
-    doc.SetElementVisible(e, true);
+    // Shown for the question or the check only, outside the undo history: a cancelled
+    // deletion or a check leaves no undo step behind.
+    doc.SetElementVisibleForPick(e, true);
 }
 
 void clsCmdChangeGather::RestoreListed() {
@@ -386,7 +388,7 @@ bool clsCmdChangeGather::Delete() {
         } else {
             kept.push_back(figure.Element);
             keptVisible.push_back(doc.GetElementVisible(figure.Element));
-            doc.SetElementVisible(figure.Element, true);
+            doc.SetElementVisibleForPick(figure.Element, true);
         }
     }
     Highlight(doc, m_lngElmAry);

@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         SetDrawingMode(1);
         RoomOutline(0, 0, 10000, 2400);
-        wall = WallHatch(0, 0, 10000, 2400, u"10.00*2.40", 24.0);
+        wall = MeasureWall(5000, 0, 0, 0, 10000, 2400);
+        kept = AreaElements();
     }
     // Starts the command, picks the room by its bottom line (the dialog must be answered).
     void PickRoom() {
@@ -33,16 +34,36 @@ protected:
         EXPECT_EQ(H().Prompt(), u"拾い計測をする部屋を選択して下さい");
         H().Click(5000, 0);
     }
+    // The figures made since `kept` was taken.
     std::vector<std::int32_t> NewFigures() {
         std::vector<std::int32_t> made;
         for (const std::int32_t e : AreaElements()) {
-            if (e != wall) {
+            if (std::find(kept.begin(), kept.end(), e) == kept.end()) {
                 made.push_back(e);
             }
         }
         return made;
     }
+    // Another room's wall at 20000..26000, and a bare opening 1.00 x 2.00 on this room's wall
+    // at 8000..9000: what the refusals and the copy are tried against. The other room's wall
+    // hatch.
+    std::int32_t OtherWallAndOpening() {
+        RoomOutline(20000, 0, 26000, 2400, OtherRoomNo);
+        const std::int32_t other = MeasureWall(23000, 0, 20000, 0, 26000, 2400);
+        AnswerDialog(2, u"", {});
+        H().Start(Synchro);
+        H().Click(5000, 0);
+        AnswerRect();
+        H().Click(8000, 0);
+        H().Click(9000, 2000);
+        H().Esc();
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-1*2");
+        kept = AreaElements();
+        return other;
+    }
     std::int32_t wall = 0;
+    std::vector<std::int32_t> kept;
 };
 
 TEST_F(ColumnOnWall, AColumnDeductsTheWallAndPostsItsFaces) {
@@ -68,7 +89,8 @@ TEST_F(ColumnOnWall, AColumnDeductsTheWallAndPostsItsFaces) {
         EXPECT_EQ(s.sPartsCode, u"070");
         EXPECT_EQ(s.sFinishCode, u"001");
         EXPECT_EQ(s.nSynchroMemberCode, 100);
-        EXPECT_EQ(s.nDetailNum, 4);
+        // The room's next row after the wall's.
+        EXPECT_EQ(s.nDetailNum, 2);
         EXPECT_EQ(s.sFormulaArea, u"(0.6+0.15+0.15)*2.4");
         EXPECT_NEAR(s.dArea, 2.16, 1e-9);
         EXPECT_EQ(s.sOpeningLink, u"0.6*2.4");
@@ -86,14 +108,18 @@ TEST_F(ColumnOnWall, OneUndoTakesThePlacementBackWhole) {
     H().Click(2600, 2400);
     H().Esc();
     ASSERT_EQ(H().Depth(), 0);
-    ASSERT_EQ(AreaElements().size(), 3u);
+    ASSERT_EQ(NewFigures().size(), 2u);
 
     H().Start(static_cast<std::int16_t>(CommandId::Undo));
     // The wall comes back with its own formula and value (under a new element number: the
     // control keeps the written wall's old state as another element), and the shape is gone.
     const std::vector<std::int32_t> left = AreaElements();
-    ASSERT_EQ(left.size(), 1u);
-    const mdlCommon::FigureRecord host = Record(left[0]);
+    ASSERT_EQ(left.size(), kept.size());
+    std::int32_t hatch = 0;
+    for (const std::int32_t e : left) {
+        hatch = Doc().ElementType(e) == 15 ? e : hatch;
+    }
+    const mdlCommon::FigureRecord host = Record(hatch);
     EXPECT_EQ(host.Slots[0].sFormulaArea, u"10.00*2.40");
     EXPECT_NEAR(host.Slots[0].dArea, 24.0, 1e-9);
 }
@@ -122,20 +148,17 @@ TEST_F(ColumnOnWall, BeamCountAndCorrectedSizes) {
 }
 
 TEST_F(ColumnOnWall, RefusalsPlaceNothing) {
-    // Another room's wall, and an opening figure of this room.
-    RoomOutline(20000, 0, 26000, 2400, 6);
-    WallHatch(20000, 0, 26000, 2400, u"6.00*2.40", 14.4, 6);
-    WallHatch(12000, 0, 13000, 2000, u"1.00*2.00", 2.0, RoomNo, 300, 7);
+    OtherWallAndOpening();
     AnswerDialog(0, u"柱型", {});
     PickRoom();
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に図形を配置して下さい。");
     H().Click(21000, 0);
     H().Click(21600, 2400);
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"開口部の為図形を配置出来ません");
-    H().Click(12200, 200);
-    H().Click(12600, 1800);
-    EXPECT_EQ(AreaElements().size(), 3u);
-    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40");
+    H().Click(8200, 200);
+    H().Click(8600, 1800);
+    EXPECT_TRUE(NewFigures().empty());
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-1*2");
     // The pass goes on after a refusal.
     EXPECT_EQ(H().Depth(), 1);
     H().Esc();
@@ -160,22 +183,14 @@ namespace compositetest {
 namespace {
 
 TEST_F(ColumnOnWall, ACopyDeductsFromTheWallUnderIt) {
-    RoomOutline(20000, 0, 26000, 2400, 6);
-    const std::int32_t otherWall = WallHatch(20000, 0, 26000, 2400, u"6.00*2.40", 14.4, 6);
-    const std::int32_t opening =
-        WallHatch(12000, 0, 13000, 2000, u"1.00*2.00", 2.0, RoomNo, 300, 7);
+    const std::int32_t otherWall = OtherWallAndOpening();
     AnswerDialog(0, u"柱型", {{"txtSet(0)", u"150"}, {"txtSet(1)", u"150"}, {"txtSet(2)", u"0"}});
     PickRoom();
     AnswerRect();
     H().Click(2000, 0);
     H().Click(2600, 2400);
     H().Esc();
-    std::vector<std::int32_t> shape;
-    for (const std::int32_t e : NewFigures()) {
-        if (e != otherWall && e != opening) {
-            shape.push_back(e);
-        }
-    }
+    const std::vector<std::int32_t> shape = NewFigures();
     ASSERT_EQ(shape.size(), 2u);
 
     H().Start(static_cast<std::int16_t>(CommandId::CopySync));
@@ -185,7 +200,7 @@ TEST_F(ColumnOnWall, ACopyDeductsFromTheWallUnderIt) {
     H().Click(2000, 0);
     // Over the opening, then over nothing: refused.
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"コピー先に開口が存在します");
-    H().Click(12100, 0);
+    H().Click(8100, 0);
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に図形を配置して下さい。");
     H().Click(15000, 5000);
     H().Click(21000, 0);
@@ -193,20 +208,20 @@ TEST_F(ColumnOnWall, ACopyDeductsFromTheWallUnderIt) {
     // The other room's wall loses the shape; the original's wall is left as it was.
     EXPECT_EQ(Record(otherWall).Slots[0].sFormulaArea, u"6.00*2.40-0.6*2.4");
     EXPECT_NEAR(Record(otherWall).Slots[0].dArea, 12.96, 1e-9);
-    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-0.6*2.4");
-    EXPECT_NEAR(Record(wall).Slots[0].dArea, 22.56, 1e-9);
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-1*2-0.6*2.4");
+    EXPECT_NEAR(Record(wall).Slots[0].dArea, 20.56, 1e-9);
     std::vector<std::int32_t> copies;
-    for (const std::int32_t e : AreaElements()) {
-        if (e != wall && e != otherWall && e != opening &&
-            std::find(shape.begin(), shape.end(), e) == shape.end()) {
+    for (const std::int32_t e : NewFigures()) {
+        if (std::find(shape.begin(), shape.end(), e) == shape.end()) {
             copies.push_back(e);
         }
     }
     ASSERT_EQ(copies.size(), 2u);
     for (const std::int32_t e : copies) {
         const mdlCommon::FigureRecord r = Record(e);
-        EXPECT_EQ(r.nRecNum, 6);
-        EXPECT_EQ(r.Slots[0].nDetailNum, 4);
+        EXPECT_EQ(r.nRecNum, OtherRoomNo);
+        // The other room's next row after its wall's.
+        EXPECT_EQ(r.Slots[0].nDetailNum, 2);
         EXPECT_EQ(r.Slots[0].nSynchroMemberCode, 100);
         EXPECT_NEAR(r.Slots[0].dArea, 2.16, 1e-9);
     }

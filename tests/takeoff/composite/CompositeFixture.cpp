@@ -9,12 +9,24 @@
 #include "figures/mdlCommonHatchPlace.h"
 #include "framework/VelmoraAccess.h"
 
+#include "framework/CommandId.h"
+#include "harness/GridDriver.h"
+#include "rooms/frmCmdRoomDataSet.h"
+
 #include "automation/CVelmoraCtrl.h"
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
 
+#include <QRadioButton>
+
+#include <algorithm>
 #include <fstream>
 
 namespace compositetest {
+
+namespace {
+constexpr std::int16_t HatchType = 15;
+}
 
 std::vector<std::u16string> CompositeFixture::CatalogRows() {
     std::vector<std::u16string> rows = takeofftest::TakeoffFixture::DefaultCatalogRows();
@@ -50,45 +62,61 @@ VelmoraDocumentControl& CompositeFixture::Doc() {
 }
 
 void CompositeFixture::SetDrawingMode(std::int16_t mode) {
-    UserAreaBytes bytes;
-    bytes.SetInt(0, mode);
-    ASSERT_TRUE(Doc().WriteDrawingBytes(250, bytes.Bytes()));
-}
-
-void CompositeFixture::RoomOutline(double x0, double y0, double x1, double y1, std::int16_t room) {
-    ASSERT_TRUE(Doc().SetLayerNameInfo(u"Room", true, true, false));
-    const double xs[] = {x0, x1, x1, x0};
-    const double ys[] = {y0, y0, y1, y1};
-    for (int i = 0; i < 4; ++i) {
-        const std::int32_t side =
-            H().Control().AddLine(xs[i], ys[i], xs[(i + 1) % 4], ys[(i + 1) % 4]);
-        UserAreaBytes a;
-        WriteInt(a, RoomRecordLayout::nRecNum, room);
-        ASSERT_TRUE(Doc().WriteElementArea(side, a));
+    if (mode == 0) {
+        // A new drawing is a plan.
+        ASSERT_EQ(Doc().ReadDrawingArea().GetInt(250), 0);
+        return;
     }
+    H().Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText("txtHeight", u"2400");
+        d.SetChecked("optElevational", true);
+        d.Click("cmdOK");
+    });
+    H().Start(static_cast<std::int16_t>(CommandId::BaseDataSet));
+    ASSERT_EQ(H().Depth(), 0);
 }
 
-std::int32_t CompositeFixture::WallHatch(double x0, double y0, double x1, double y1,
-                                         const std::u16string& formula, double area,
-                                         std::int16_t room, std::int16_t memberCode,
-                                         std::int16_t detail) {
-    EXPECT_TRUE(Doc().SetLayerNameInfo(u"Area", true, true, false));
-    const std::vector<double> xs = {x0, x1, x1, x0, x0};
-    const std::vector<double> ys = {y0, y0, y1, y1, y0};
-    const std::int32_t hatch = mdlCommon::AddHatchInPolygon(Doc(), x0, y0, 5, xs, ys);
-    EXPECT_GT(hatch, 0);
-    mdlCommon::FigureRecord record;
-    record.nRecNum = room;
-    record.sRoomName = u"事務室";
-    TakeoffSlot& s = record.Slots[0];
-    s.nDetailNum = detail;
-    s.sPartsCode = u"030";
-    s.sFinishCode = u"001";
-    s.sFormulaArea = formula;
-    s.dArea = area;
-    s.nSynchroMemberCode = memberCode;
-    record.dFloorArea = area;
-    EXPECT_TRUE(mdlCommon::WriteFigureRecord(Doc(), hatch, record));
+void CompositeFixture::RoomOutline(double x0, double y0, double x1, double y1, std::int16_t room,
+                                   const std::u16string& name) {
+    takeofftest::PlanBuilder::Options options;
+    options.Name = name;
+    const takeofftest::PlanBuilder::Room made = m_fixture->Plan().Rectangle(x0, y0, x1, y1, options);
+    ASSERT_EQ(made.RecordNo, room) << "the room command gave another record number";
+}
+
+std::int32_t CompositeFixture::MeasureWall(double pickX, double pickY, double x0, double y0,
+                                           double x1, double y1) {
+    const std::vector<std::int32_t> before = AreaElements();
+    H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        constexpr int Wall = 2;
+        d.SelectIndex("cmbPortion", Wall);
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optRange", true);
+        d.Click("cmdOK");
+    });
+    if (Doc().ReadDrawingArea().GetInt(250) == 1) {
+        // An elevation has no wall height: its plane area is meant.
+        H().Dialogs().AnswerMsgBox(forms::vbYes,
+                                   u"仕上は壁ですが「壁高」に入力がありません。\r\n"
+                                   u"このまま平面積を計測する場合は、「はい」、\r\n"
+                                   u"計測を中止する場合は「いいえ」を選択してください。");
+    }
+    H().Start(static_cast<std::int16_t>(CommandId::GatherMsr));
+    H().Click(pickX, pickY);
+    H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    frmCmdRoomDataSet::Instance().optKukei->click();
+    H().Click(x0, y0);
+    H().Click(x1, y1);
+    EXPECT_EQ(H().Depth(), 0) << "the wall was not measured";
+    std::int32_t hatch = 0;
+    for (const std::int32_t e : AreaElements()) {
+        if (std::find(before.begin(), before.end(), e) == before.end() &&
+            Doc().ElementType(e) == HatchType) {
+            EXPECT_EQ(hatch, 0) << "the wall has two hatches";
+            hatch = e;
+        }
+    }
+    EXPECT_GT(hatch, 0) << "no wall hatch";
     return hatch;
 }
 

@@ -1,6 +1,6 @@
 // The composite measurement tests' drawing: the takeoff program with a catalogue holding
-// column, beam and opening finishes, an elevation room outline on "Room" and wall figures
-// (hatches carrying the room's record) on "Area".
+// column, beam and opening finishes, rooms entered through the room command and wall rows
+// measured through the takeoff measurement (拾い計測), as an estimator makes them.
 #pragma once
 
 #include "harness/TakeoffFixture.h"
@@ -18,7 +18,9 @@ class VelmoraDocumentControl;
 
 namespace compositetest {
 
-inline constexpr std::int16_t RoomNo = 5;
+// The record numbers the room command gives the first room of a drawing and the next one.
+inline constexpr std::int16_t RoomNo = 1;
+inline constexpr std::int16_t OtherRoomNo = 2;
 
 class CompositeFixture : public ::testing::Test {
 protected:
@@ -28,15 +30,18 @@ protected:
     takeofftest::CommandHarness& H() { return m_fixture->Harness(); }
     VelmoraDocumentControl& Doc();
 
-    // Drawing mode: 1 elevation, 0 plan.
+    // Drawing mode: 1 elevation (set through the drawing's basic information, 2400 high), 0
+    // plan.
     void SetDrawingMode(std::int16_t mode);
-    // The room outline (x0, y0)-(x1, y1) as four lines on "Room" carrying `room`.
-    void RoomOutline(double x0, double y0, double x1, double y1, std::int16_t room = RoomNo);
-    // A wall figure: a hatch over the rectangle on "Area" with one row (detail 3, part 030)
-    // of the formula and area; `memberCode` marks a composite member's row.
-    std::int32_t WallHatch(double x0, double y0, double x1, double y1,
-                           const std::u16string& formula, double area, std::int16_t room = RoomNo,
-                           std::int16_t memberCode = 0, std::int16_t detail = 3);
+    // An inside room over the rectangle, entered through the room command; the command gives
+    // it the next record number, which must be `room`.
+    void RoomOutline(double x0, double y0, double x1, double y1, std::int16_t room = RoomNo,
+                     const std::u16string& name = u"事務室");
+    // The wall (part 030) of the room whose outline passes through (pickX, pickY) measured
+    // through 拾い計測 by the rectangle (x0, y0)-(x1, y1): on an elevation its area is the
+    // plane area. The row's hatch.
+    std::int32_t MeasureWall(double pickX, double pickY, double x0, double y0, double x1,
+                             double y1);
     mdlCommon::FigureRecord Record(std::int32_t element);
     // The live elements of layer "Area".
     std::vector<std::int32_t> AreaElements();

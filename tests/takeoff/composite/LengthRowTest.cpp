@@ -18,9 +18,12 @@ protected:
     void SetUp() override {
         SetDrawingMode(1);
         RoomOutline(0, 0, 10000, 2400);
-        wall = WithSkirting(WallHatch(0, 0, 10000, 2400, u"10.00*2.40", 24.0), 4, u"10.00", 10.0);
+        wall = WithSkirting(MeasureWall(5000, 0, 0, 0, 10000, 2400), 2, u"10.00", 10.0);
     }
-    // Gives the wall figure a second row: the skirting (020, m) in slot 1.
+    // Gives the wall figure a second row: the skirting (020, m) in slot 1. No command measures
+    // a skirting into a wall's figure on an elevation (the list's range takes a skirting
+    // along lines of its own), so this row alone is written by hand, its formula's value
+    // stored beside it.
     std::int32_t WithSkirting(std::int32_t figure, std::int16_t detail,
                               const std::u16string& formula, double length) {
         mdlCommon::FigureRecord r = Record(figure);
@@ -62,9 +65,9 @@ TEST_F(ShapeOnWallWithSkirting, TheColumnDeductsTheWallRowOnly) {
 }
 
 TEST_F(ShapeOnWallWithSkirting, ACopyOnAnotherWallDeductsItsWallRowOnly) {
-    RoomOutline(20000, 0, 26000, 2400, 6);
+    RoomOutline(20000, 0, 26000, 2400, OtherRoomNo);
     const std::int32_t other =
-        WithSkirting(WallHatch(20000, 0, 26000, 2400, u"6.00*2.40", 14.4, 6), 4, u"6.00", 6.0);
+        WithSkirting(MeasureWall(23000, 0, 20000, 0, 26000, 2400), 2, u"6.00", 6.0);
     PlaceColumn(2000);
     H().Start(static_cast<std::int16_t>(CommandId::CopySync));
     H().Click(2300, 1200);

@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         SetDrawingMode(1);
         RoomOutline(0, 0, 10000, 2400);
-        wall = WallHatch(0, 0, 10000, 2400, u"10.00*2.40", 24.0);
+        wall = MeasureWall(5000, 0, 0, 0, 10000, 2400);
+        wallFigures = AreaElements().size();
     }
     // A column drawn over 2000..2600 of the wall, its width typed as each refused text in turn
     // (each checked to keep the form open with the wall untouched), then `finalWidth` typed and
@@ -64,6 +65,8 @@ protected:
         EXPECT_EQ(H().Depth(), 0);
     }
     std::int32_t wall = 0;
+    // The wall row's figures (its hatch and outline).
+    std::size_t wallFigures = 0;
 };
 
 TEST_F(ColumnSides, ARefusedWidthKeepsTheFormAndTheCorrectedOneIsDeducted) {
@@ -71,7 +74,8 @@ TEST_F(ColumnSides, ARefusedWidthKeepsTheFormAndTheCorrectedOneIsDeducted) {
     const mdlCommon::FigureRecord host = Record(wall);
     EXPECT_EQ(host.Slots[0].sFormulaArea, u"10.00*2.40-0.5*2.4");
     EXPECT_NEAR(host.Slots[0].dArea, 22.8, 1e-9);
-    EXPECT_EQ(AreaElements().size(), 3u);
+    // The column's hatch and outline.
+    EXPECT_EQ(AreaElements().size(), wallFigures + 2);
 }
 
 // Cancel gives no corrections back: the width as measured is deducted, never a refused one.

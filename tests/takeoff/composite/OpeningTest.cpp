@@ -9,6 +9,8 @@
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
 
+#include <algorithm>
+
 namespace compositetest {
 namespace {
 
@@ -19,7 +21,8 @@ protected:
     void SetUp() override {
         SetDrawingMode(1);
         RoomOutline(0, 0, 10000, 2400);
-        wall = WallHatch(0, 0, 10000, 2400, u"10.00*2.40", 24.0);
+        wall = MeasureWall(5000, 0, 0, 0, 10000, 2400);
+        kept = AreaElements();
     }
     void Begin(const std::u16string& finish,
                std::vector<std::pair<std::string, std::u16string>> boxes) {
@@ -28,10 +31,11 @@ protected:
         H().Click(5000, 0);
         ASSERT_EQ(H().Depth(), 1);
     }
+    // The figures made since `kept` was taken.
     std::vector<std::int32_t> NewFigures() {
         std::vector<std::int32_t> made;
         for (const std::int32_t e : AreaElements()) {
-            if (e != wall && e != other) {
+            if (std::find(kept.begin(), kept.end(), e) == kept.end()) {
                 made.push_back(e);
             }
         }
@@ -39,6 +43,7 @@ protected:
     }
     std::int32_t wall = 0;
     std::int32_t other = 0;
+    std::vector<std::int32_t> kept;
 };
 
 TEST_F(OpeningOnWall, ABareOpeningDeductsTheWall) {
@@ -68,14 +73,25 @@ TEST_F(OpeningOnWall, ABareOpeningDeductsTheWall) {
 
 TEST_F(OpeningOnWall, ARevealOfTwoOpeningsOverAColumn) {
     // A column member of the room under the opening is passed over for the wall.
-    other = WallHatch(1000, 0, 1600, 2400, u"(0.6+1)*2.4", 3.84, RoomNo, 100, 9);
+    AnswerDialog(0, u"柱型", {{"txtSet(0)", u"500"}, {"txtSet(1)", u"500"}, {"txtSet(2)", u"0"}});
+    H().Start(Synchro);
+    H().Click(5000, 0);
+    AnswerRect();
+    H().Click(1000, 0);
+    H().Click(1600, 2400);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_EQ(NewFigures().size(), 2u);
+    other = NewFigures().front();
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-0.6*2.4");
+    kept = AreaElements();
     Begin(u"柱型", {{"txtWidth", u"200"}, {"txtNum", u"2"}, {"txtRect(1)", u"0"}});
     AnswerRect();
     H().Click(1000, 500);
     H().Click(2800, 2600);
-    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-1.8*2.1*2");
-    EXPECT_NEAR(Record(wall).Slots[0].dArea, 24.0 - 7.56, 1e-9);
-    EXPECT_EQ(Record(other).Slots[0].sFormulaArea, u"(0.6+1)*2.4");
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-0.6*2.4-1.8*2.1*2");
+    EXPECT_NEAR(Record(wall).Slots[0].dArea, 24.0 - 1.44 - 7.56, 1e-9);
+    EXPECT_EQ(Record(other).Slots[0].sFormulaArea, u"(0.6+0.5+0.5)*2.4");
     const std::vector<std::int32_t> made = NewFigures();
     ASSERT_EQ(made.size(), 2u);
     const TakeoffSlot s = Record(made[0]).Slots[0];
@@ -88,9 +104,10 @@ TEST_F(OpeningOnWall, ARevealOfTwoOpeningsOverAColumn) {
 }
 
 TEST_F(OpeningOnWall, PointRowAndRefusals) {
-    // Another room's wall, and an opening figure already on this one.
-    RoomOutline(20000, 0, 26000, 2400, 6);
-    other = WallHatch(20000, 0, 26000, 2400, u"6.00*2.40", 14.4, 6);
+    // Another room's wall.
+    RoomOutline(20000, 0, 26000, 2400, OtherRoomNo);
+    other = MeasureWall(23000, 0, 20000, 0, 26000, 2400);
+    kept = AreaElements();
     Begin(u"", {{"optInspect2(1)", u""}});
     EXPECT_EQ(H().Prompt(), u"開口の範囲を点列で指定して下さい。   Enter：再設定　Esc：終了");
     // A triangle on the wall: its area comes from the polygon, confirmed in the value form.

@@ -19,13 +19,15 @@
 namespace fittingstest {
 namespace {
 
-constexpr std::int16_t Room = 5;
+// The record number the room command gives the first room.
+constexpr std::int16_t Room = 1;
 constexpr char16_t Confirm[] = u"選択された建具を削除します。よろしいですか？";
 
 class AllOrNothing : public FittingsFixture {
 protected:
     // Wall 10.00 x 2.40 along y = 0, with AW1 placed at its middle and its mark above.
     void SetUp() override {
+        Rooms(1);
         wall = WallLine(u"Length", 0, 0, 10000, 0, Room,
                         {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
         ChooseFitting(u"AW1");

@@ -20,7 +20,16 @@
 namespace fittingstest {
 namespace {
 
-using Deduction = FittingsFixture;
+// The deduction routine called on its own, outside any command: on wall rows written by hand
+// (no room drawn) and fittings handed in by number only, so the drawing is no takeoff the
+// audit can hold to its rules.
+class Deduction : public FittingsFixture {
+protected:
+    Deduction() {
+        m_fixture->LeaveOutOfAuditSweep(
+            "the deduction routine on its own: wall rows by hand, fittings by number only");
+    }
+};
 
 TEST_F(Deduction, TheOpeningLessTheWallsSkirting) {
     const std::int32_t wall =

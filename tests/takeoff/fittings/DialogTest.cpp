@@ -134,16 +134,16 @@ TEST_F(Dialogs, TheChooserRefusesWhatItCannotUse) {
 }
 
 TEST_F(Dialogs, TheCandidateDialogStepsThroughTheRooms) {
-    UseLayer(u"Room");
+    // Three rooms through the room command, records 1 to 3.
     const char16_t* names[] = {u"事務室", u"会議室", u"倉庫"};
-    for (std::int16_t i = 0; i < 3; ++i) {
-        const std::int32_t line = Ctrl().AddLine(0, i * 100.0, 100, i * 100.0);
-        UserAreaBytes a;
-        WriteInt(a, RoomRecordLayout::nRecNum, static_cast<std::int16_t>(10 + i));
-        WriteStr(a, RoomRecordLayout::sRoomName, names[i]);
-        ASSERT_TRUE(Doc().WriteElementArea(line, a));
+    std::vector<std::int16_t> rooms;
+    for (int i = 0; i < 3; ++i) {
+        takeofftest::PlanBuilder::Options options;
+        options.Name = names[i];
+        rooms.push_back(
+            m_fixture->Plan().Rectangle(i * 9000.0, 0, i * 9000.0 + 8000, 6000, options).RecordNo);
     }
-    const std::vector<std::int16_t> rooms = {10, 11, 12};
+    ASSERT_EQ(rooms, (std::vector<std::int16_t>{1, 2, 3}));
     H().Dialogs().AnswerForm("frmWallSelect", [](forms::FormDriver& d) {
         EXPECT_EQ(d.Text("txtRoomName"), u"事務室");
         d.Click("cmdBack"); // on the first: the message, the first stays

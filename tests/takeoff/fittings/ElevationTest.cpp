@@ -14,33 +14,31 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
 
 #include <algorithm>
 
 namespace fittingstest {
 namespace {
 
-constexpr std::int16_t RoomNo = 5;
+// The record number the room command gives the drawing's first room.
+constexpr std::int16_t RoomNo = 1;
 
 class ElevationPlacement : public FittingsFixture {
 protected:
     void SetUp() override {
-        // An elevation drawing: a fitting mark in a wall formula stands for its area.
-        UserAreaBytes mode;
-        mode.SetInt(0, 1);
-        ASSERT_TRUE(Doc().WriteDrawingBytes(250, mode.Bytes()));
-        // The room's elevation outline 10 m x 2.4 m on "Room"; the wall figure along its
-        // bottom on "Area", a second figure of the same row on "Area2".
-        UseLayer(u"Room");
-        const double xs[] = {0, 10000, 10000, 0};
-        const double ys[] = {0, 0, 2400, 2400};
-        for (int i = 0; i < 4; ++i) {
-            const std::int32_t side =
-                Ctrl().AddLine(xs[i], ys[i], xs[(i + 1) % 4], ys[(i + 1) % 4]);
-            UserAreaBytes a;
-            WriteInt(a, RoomRecordLayout::nRecNum, RoomNo);
-            ASSERT_TRUE(Doc().WriteElementArea(side, a));
-        }
+        // An elevation drawing (set through its basic information): a fitting mark in a wall
+        // formula stands for its area.
+        H().Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+            d.SetText("txtHeight", u"2400");
+            d.SetChecked("optElevational", true);
+            d.Click("cmdOK");
+        });
+        H().Start(static_cast<std::int16_t>(CommandId::BaseDataSet));
+        ASSERT_EQ(H().Depth(), 0);
+        // The room's elevation 10 m x 2.4 m through the room command; the wall figure along its
+        // bottom on "Area", a second figure of the same row on "Area2", written by hand.
+        ASSERT_EQ(m_fixture->Plan().Rectangle(0, 0, 10000, 2400).RecordNo, RoomNo);
         wall = WallLine(u"Area", 0, 0, 10000, 0, RoomNo,
                         {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
         twin = WallLine(u"Area2", 0, 5000, 10000, 5000, RoomNo,
@@ -144,6 +142,7 @@ TEST_F(ElevationPlacement, TheRoomOutlineWalkEndsOnDuplicateAndBrokenLines) {
         {"duplicate of the first", {{0, 0, 10, 0}, {10, 0, 0, 0}, {0, 0, 10, 0}}, 2},
         {"open", {{0, 0, 10, 0}, {20, 0, 20, 5}}, 1},
     };
+    m_fixture->LeaveOutOfAuditSweep("outline lines of no room, drawn by hand to walk broken chains");
     std::int16_t room = 40;
     for (const Case& c : cases) {
         ++room;
@@ -332,7 +331,10 @@ namespace fittingstest {
 namespace {
 
 TEST_F(ElevationPlacement, ACompositeRowOfTheWallTakesEachFittingOnce) {
-    // A composite figure (a column's area member) carrying the row of a wall made after it.
+    // A composite figure (a column's area member) carrying the row of a wall made after it,
+    // with a formula of its own: a row of two quantities, written by hand.
+    m_fixture->LeaveOutOfAuditSweep("a composite figure by hand carrying a wall row's detail "
+                                    "with a formula of its own");
     const std::int32_t composite =
         WallLine(u"Area3", 0, 9000, 1000, 9000, RoomNo, {{0, 7, WallPart, u"5", u"5", 5.0, 100}});
     const std::int32_t top = WallLine(u"Area", 0, 2400, 10000, 2400, RoomNo,

@@ -85,6 +85,15 @@ std::int32_t FittingsFixture::FirstOn(const std::u16string& layer) {
     return elements.empty() ? 0 : elements.front();
 }
 
+void FittingsFixture::Rooms(int count) {
+    for (int i = 0; i < count; ++i) {
+        const double x = 12000.0 + 9000.0 * i;
+        ASSERT_EQ(m_fixture->Plan().Rectangle(x, 10000, x + 8000, 16000).RecordNo, i + 1);
+    }
+    // The room command leaves "Room" current; the walls' picks are not to reach it.
+    Doc().SetLayerNameInfo(u"Room", false, true, false);
+}
+
 void FittingsFixture::UseLayer(const std::u16string& name) {
     ASSERT_TRUE(Doc().SetLayerNameInfo(name, true, true, false));
 }

@@ -48,6 +48,10 @@ protected:
     CVelmoraCtrl& Ctrl();
 
     void UseLayer(const std::u16string& name);
+    // `count` rooms entered through the room command, 8 x 6 m each side by side above the
+    // walls' place (from x 12000, y 10000), their record numbers 1 to `count`: the rooms the
+    // wall rows written by hand belong to.
+    void Rooms(int count);
     // A line figure on the layer, carrying room `room` (skirting height in mm) and the rows;
     // the header quantity is the first row's.
     std::int32_t WallLine(const std::u16string& layer, double x1, double y1, double x2, double y2,

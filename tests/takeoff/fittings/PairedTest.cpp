@@ -15,10 +15,14 @@ namespace {
 
 class PairedPlacement : public FittingsFixture {
 protected:
+    // The two rooms' record numbers, as the room command gives them.
+    static constexpr std::int16_t RoomA = 1;
+    static constexpr std::int16_t RoomB = 2;
     void SetUp() override {
-        wallA = WallLine(u"Length", 0, 0, 10000, 0, 5,
+        Rooms(2);
+        wallA = WallLine(u"Length", 0, 0, 10000, 0, RoomA,
                          {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}}, 100.0);
-        wallB = WallLine(u"Length", 0, -2000, 10000, -2000, 6,
+        wallB = WallLine(u"Length", 0, -2000, 10000, -2000, RoomB,
                          {{0, 2, WallPart, u"10.00*2.50", u"10.00", 25.0}}, 60.0);
     }
     std::int32_t wallA = 0;
@@ -54,12 +58,12 @@ TEST_F(PairedPlacement, EachRoomIsDeductedByItsOwnOpening) {
                    std::abs(r.dOpeningArea - area) < 1e-9;
         });
     };
-    EXPECT_EQ(countOf(5, 1.52), 2); // the first symbol and the mark
-    EXPECT_EQ(countOf(6, 1.55), 1);
+    EXPECT_EQ(countOf(RoomA, 1.52), 2); // the first symbol and the mark
+    EXPECT_EQ(countOf(RoomB, 1.55), 1);
 }
 
 TEST_F(PairedPlacement, OneClickOnBothFacesGoesStraightToTheChooser) {
-    const std::int32_t near = WallLine(u"Length", 0, 20, 10000, 20, 6,
+    const std::int32_t near = WallLine(u"Length", 0, 20, 10000, 20, RoomB,
                                        {{0, 2, WallPart, u"10.00*2.50", u"10.00", 25.0}}, 60.0);
     ChooseFitting(u"AW1");
     H().Start(static_cast<std::int16_t>(CommandId::AddFits2));
@@ -69,7 +73,7 @@ TEST_F(PairedPlacement, OneClickOnBothFacesGoesStraightToTheChooser) {
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(Formula(wallA, 0), u"10.00*2.40-AW1");
     EXPECT_EQ(Formula(near, 0), u"10.00*2.50-AW1");
-    // Room 6's row is deducted once although two of its figures were listed.
+    // Room B's row is deducted once although two of its figures were listed.
     EXPECT_NEAR(HeaderArea(near), 25.0 - 1.8, 1e-9);
     EXPECT_NEAR(HeaderArea(wallB), 25.0 - 1.8, 1e-9);
 }

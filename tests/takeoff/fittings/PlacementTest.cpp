@@ -15,10 +15,12 @@
 namespace fittingstest {
 namespace {
 
-constexpr std::int16_t Room = 5;
+// The record number the room command gives the first room.
+constexpr std::int16_t Room = 1;
 
 class PlanPlacement : public FittingsFixture {
 protected:
+    void SetUp() override { Rooms(1); }
     // Wall 10.00 x 2.40 along y = 0 from x 0 to 10000.
     std::int32_t Wall(const std::u16string& extraTerm = u"", const std::u16string& list = u"") {
         const std::int32_t wall =

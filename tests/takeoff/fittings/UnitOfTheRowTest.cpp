@@ -11,10 +11,12 @@
 namespace fittingstest {
 namespace {
 
-constexpr std::int16_t Room = 5;
+// The record number the room command gives the first room.
+constexpr std::int16_t Room = 1;
 
 class PlanWallUnit : public FittingsFixture {
 protected:
+    void SetUp() override { Rooms(1); }
     std::int32_t Wall(const std::u16string& length) {
         const double mm = std::stod(std::string(length.begin(), length.end())) * 1000.0;
         return WallLine(u"Length", 0, 0, mm, 0, Room,

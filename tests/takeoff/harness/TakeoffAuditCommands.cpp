@@ -606,8 +606,9 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                 formula += depth;
             }
             wanted.push_back({&row,
+                              // A height or factor the list passes over, the file does too.
                               WithHeightAndFactor(formula, row.Height, row.Factor,
-                                                  d.LengthDecimals, 0.0000001),
+                                                  d.LengthDecimals, 0.000001),
                               depth});
         }
         std::vector<bool> used(out.Details.size(), false);
@@ -675,10 +676,10 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             }
             // The stored quantity was rounded once; the height and factor scale that rounding.
             double scale = 1.0;
-            if (std::abs(row.Height) > 0.0000001) {
+            if (std::abs(row.Height) > 0.000001) {
                 scale *= std::abs(row.Height);
             }
-            if (std::abs(row.Factor) > 0.0000001) {
+            if (std::abs(row.Factor) > 0.000001) {
                 scale *= std::abs(row.Factor);
             }
             // The depth terms' own value, scaled like the formula they follow.

@@ -159,11 +159,15 @@ TakeoffFixture::~TakeoffFixture() {
     // printed (not failed): a sweep for what the audit finds in drawings it is not yet run on.
     if (std::getenv("TOLVANE_AUDIT_ALL") != nullptr && !::testing::Test::HasFailure() &&
         m_harness.Depth() == 0 && m_harness.Dialogs().PendingAnswers() == 0) {
-        const auto findings = TakeoffAudit(*this);
-        if (!findings.empty()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::fprintf(stderr, "AUDIT-ALL %s.%s:\n%s", info ? info->test_suite_name() : "?",
-                         info ? info->name() : "?", DescribeFindings(findings).c_str());
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name()
+                                      : std::string("?");
+        if (!m_sweepExemption.empty()) {
+            std::fprintf(stderr, "AUDIT-ALL left out %s: %s\n", test.c_str(),
+                         m_sweepExemption.c_str());
+        } else if (const auto findings = TakeoffAudit(*this); !findings.empty()) {
+            std::fprintf(stderr, "AUDIT-ALL %s:\n%s", test.c_str(),
+                         DescribeFindings(findings).c_str());
         }
     }
     ResetProgramState();

@@ -56,6 +56,10 @@ public:
     // The data folder's drawing file (name + ".QDX") and takeoff output file.
     std::filesystem::path DrawingFilePath() const;
     std::filesystem::path TakeoffFilePath() const;
+    // Leaves this drawing out of the TOLVANE_AUDIT_ALL sweep, for a test that builds a broken
+    // drawing on purpose (a tampered record, a corrupt file, outline lines with no room); the
+    // sweep names the test and the reason instead of its findings.
+    void LeaveOutOfAuditSweep(std::string reason) { m_sweepExemption = std::move(reason); }
     // Writes a further file into the program folder.
     void WriteProgramFile(const std::u16string& name, const std::string& bytes) const;
 
@@ -82,6 +86,7 @@ private:
     std::filesystem::path m_root;
     std::filesystem::path m_program;
     std::filesystem::path m_data;
+    std::string m_sweepExemption;
 };
 
 } // namespace takeofftest

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace compositetest {
 namespace {
 
@@ -36,7 +38,8 @@ protected:
         RegisterCompositeCommands();
         SetDrawingMode(1);
         RoomOutline(0, 0, 6000, 2400);
-        wall = WallHatch(0, 0, 6000, 2400, u"6.00*2.40", 14.4);
+        wall = MeasureWall(3000, 0, 0, 0, 6000, 2400);
+        wallFigures = AreaElements();
     }
 
     std::vector<std::int32_t> DepthLines() {
@@ -79,6 +82,7 @@ protected:
     }
 
     std::int32_t wall = 0;
+    std::vector<std::int32_t> wallFigures;
 };
 
 TEST_F(DepthLineTest, APointRowAddsItsTermToTheWallAndDeletingItTakesItBack) {
@@ -96,7 +100,7 @@ TEST_F(DepthLineTest, APointRowAddsItsTermToTheWallAndDeletingItTakesItBack) {
     const UserAreaBytes a = Doc().ReadElementArea(lines[0]);
     EXPECT_EQ(ReadInt(a, D::nDepthNo), 1);
     EXPECT_EQ(ReadInt(a, D::nWallRecNum), RoomNo);
-    EXPECT_EQ(ReadInt(a, D::nWallDetailNum), 3);
+    EXPECT_EQ(ReadInt(a, D::nWallDetailNum), 1);
     EXPECT_DOUBLE_EQ(ReadDouble(a, D::dLength), 3.0);
     EXPECT_DOUBLE_EQ(ReadDouble(a, D::dDepth), 0.15);
     EXPECT_EQ(ReadInt(a, D::nInputMethod), 0);
@@ -144,8 +148,12 @@ TEST_F(DepthLineTest, ARectangleGivesItsPerimeterTerm) {
     // The second corner may lie outside the room.
     H().Click(2200, 3000);
     EXPECT_EQ(H().Depth(), 0);
-    // The picked wall stays selected after a rectangle.
-    EXPECT_EQ(Doc().SelectElements(), std::vector<std::int32_t>{wall});
+    // The picked wall stays selected after a rectangle, with its outline.
+    const std::vector<std::int32_t> selected = Doc().SelectElements();
+    EXPECT_NE(std::find(selected.begin(), selected.end(), wall), selected.end());
+    for (const std::int32_t e : selected) {
+        EXPECT_NE(std::find(wallFigures.begin(), wallFigures.end(), e), wallFigures.end());
+    }
     const std::vector<std::int32_t> lines = DepthLines();
     ASSERT_EQ(lines.size(), 1u);
     const UserAreaBytes a = Doc().ReadElementArea(lines[0]);
@@ -221,15 +229,11 @@ TEST_F(DepthLineTest, ExitsThatRecordNothingLeaveNoLine) {
 // A pick on the walls of two rooms asks which room is meant; the line then belongs to that
 // room's wall and is drawn against that room's outline. Walls of one room take the first.
 TEST_F(DepthLineTest, WallsOfTwoRoomsAreChosenBetween) {
-    RoomOutline(0, 0, 6000, 4000, 6);
-    for (std::int32_t n : Doc().LayerElements(mdlDevelopTools::LayerNoOfName(Doc(), u"Room"))) {
-        UserAreaBytes a = Doc().ReadElementArea(n);
-        WriteStr(a, RoomRecordLayout::sRoomName,
-                 ReadInt(a, RoomRecordLayout::nRecNum) == 6 ? u"会議室" : u"事務室");
-        ASSERT_TRUE(Doc().WriteElementArea(n, a));
-    }
-    WallHatch(0, 0, 6000, 4000, u"6.00*4.00", 24.0, 6, 0, 4);
-    WallHatch(0, 0, 6000, 2400, u"6.00*2.40", 14.4, RoomNo, 0, 8);
+    // A taller room over the first, and a second wall row of the first room, picked on its top
+    // side, the one side the taller room does not share.
+    RoomOutline(0, 0, 6000, 4000, OtherRoomNo, u"会議室");
+    MeasureWall(6000, 3000, 0, 0, 6000, 4000);
+    MeasureWall(3000, 2400, 0, 0, 6000, 2400);
     H().Dialogs().AnswerForm("frmWallSelect", [](forms::FormDriver& f) {
         if (f.Text(QStringLiteral("txtRoomName")) != u"会議室") {
             f.Click(QStringLiteral("cmdNext"));
@@ -238,15 +242,15 @@ TEST_F(DepthLineTest, WallsOfTwoRoomsAreChosenBetween) {
         f.Click(QStringLiteral("cmdOk"));
     });
     StartOnWall(false);
-    // Inside room 6 only: room 5 ends at 2400.
+    // Inside the taller room only: the first ends at 2400.
     H().Click(1000, 3000);
     H().Click(3000, 3000);
     AnswerDepth(u"100");
     H().Enter();
     ASSERT_EQ(DepthLines().size(), 1u);
     const UserAreaBytes a = Doc().ReadElementArea(DepthLines()[0]);
-    EXPECT_EQ(ReadInt(a, D::nWallRecNum), 6);
-    EXPECT_EQ(ReadInt(a, D::nWallDetailNum), 4);
+    EXPECT_EQ(ReadInt(a, D::nWallRecNum), OtherRoomNo);
+    EXPECT_EQ(ReadInt(a, D::nWallDetailNum), 1);
     EXPECT_EQ(mdlCommon::GetDepthFormula(Doc(), wall), u"");
     EXPECT_EQ(H().StateLeaks(), "");
 }
@@ -273,6 +277,7 @@ TEST(DepthRoomOutline, TheWalkEndsAndFollowsTheChain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         takeofftest::TakeoffFixture f;
+        f.LeaveOutOfAuditSweep("outline lines of no room, drawn by hand to walk broken chains");
         ASSERT_TRUE(f.Document().SetLayerNameInfo(u"Room", true, true, false));
         for (const Line& l : c.lines) {
             const std::int32_t e = f.Harness().Control().AddLine(l.x1, l.y1, l.x2, l.y2);

@@ -26,7 +26,7 @@ TEST_F(CompositeFixture, ADepthIsANumberAboveZero) {
     RegisterCompositeCommands();
     SetDrawingMode(1);
     RoomOutline(0, 0, 6000, 2400);
-    const std::int32_t wall = WallHatch(0, 0, 6000, 2400, u"6.00*2.40", 14.4);
+    const std::int32_t wall = MeasureWall(3000, 0, 0, 0, 6000, 2400);
     const struct {
         const char16_t* text;
         const char16_t* message;

@@ -7,6 +7,7 @@
 #include "harness/TakeoffAudit.h"
 
 #include "document/VelmoraDocumentControl.h"
+#include "figures/mdlCommonSlots.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/mdlCmdManager.h"
 
@@ -131,7 +132,18 @@ TEST_F(Balcony, LengthAndCountMembers) {
     EXPECT_EQ(r.Slots[1].nSynchroMemberCode, 512);
     EXPECT_EQ(r.Slots[1].nCount, 2);
     EXPECT_EQ(r.Slots[1].sFormulaArea, u"");
+    // The count member's row is its two places in the list, the label and the output file
+    // alike, not the room's one place.
+    double quantity = 0.0;
+    std::u16string formula;
+    std::int16_t count = 0;
+    EXPECT_EQ(mdlCommon::GetSlotQuantity(Doc(), Layer(u"Area")[0], 1, r.Slots[1].sPartsCode,
+                                         r.Slots[1].sFinishCode, quantity, formula, count),
+              2);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(formula, u"2");
     H().Esc();
+    takeofftest::ExpectAuditClean(*m_fixture, "balcony with a count member");
 }
 
 TEST_F(Balcony, AreaValuesTakeTheAreaDecimals) {

@@ -12,9 +12,15 @@ namespace {
 
 class BalconyByLines : public RefFixture {
 protected:
-    void SetUp() override {
-        RefFixture::SetUp();
-        RoomOutline(0, 0, 3000, 1500);
+    // The room 3000 x 1500, entered by rectangle (the command numbers its sides, so that three
+    // picked sides are known as a rectangle's) or as a point row (its sides unnumbered).
+    void Room(bool rectangle) {
+        if (rectangle) {
+            RoomOutline(0, 0, 3000, 1500);
+            return;
+        }
+        ASSERT_EQ(m_fixture->Plan().PointRow({{0, 0}, {3000, 0}, {3000, 1500}, {0, 1500}}).RecordNo,
+                  RoomNo);
     }
     // Floor and soffit in ㎡, wall thickness 150.
     void BeginBalcony(const std::u16string& places, bool rectangle) {
@@ -33,7 +39,7 @@ protected:
 };
 
 TEST_F(BalconyByLines, ThreeSidesOfARectangularRoomMeasureTheRectangle) {
-    NumberSides();
+    Room(true);
     BeginBalcony(u"2", false);
     const std::size_t before = OffArea();
     PickThreeSides();
@@ -64,6 +70,7 @@ TEST_F(BalconyByLines, APolygonTakesOffTheTickedHandrailsWithTheAreaDecimals) {
     UserAreaBytes three;
     three.SetInt(0, 3);
     ASSERT_TRUE(Doc().WriteDrawingBytes(synchroref::LengthDecimals, three.Bytes()));
+    Room(false);
     BeginBalcony(u"1", false);
     PickThreeSides();
     H().Click(0, 750);
@@ -84,7 +91,7 @@ TEST_F(BalconyByLines, APolygonTakesOffTheTickedHandrailsWithTheAreaDecimals) {
 }
 
 TEST_F(BalconyByLines, CancelRecordsNothing) {
-    NumberSides();
+    Room(true);
     BeginBalcony(u"1", true);
     const std::int32_t before = H().LiveElementCount();
     PickThreeSides();
@@ -98,6 +105,7 @@ TEST_F(BalconyByLines, CancelRecordsNothing) {
 }
 
 TEST_F(BalconyByLines, RefusalsSayWhy) {
+    Room(false);
     BeginBalcony(u"1", false);
     const std::int32_t before = H().LiveElementCount();
     // A line alone bounds nothing.
@@ -123,7 +131,9 @@ namespace {
 
 TEST_F(BalconyByLines, AnOutlineWithoutAreaLeavesNothingBehind) {
     // Two room lines in one straight run: their closing line runs along them and bounds no
-    // area, so no hatch can be made.
+    // area, so no hatch can be made. No room command makes such an outline.
+    m_fixture->LeaveOutOfAuditSweep("room lines of no outline, drawn by hand");
+    Room(false);
     ASSERT_TRUE(Doc().SetLayerNameInfo(u"Room", true, true, false));
     for (const double x : {0.0, 1500.0}) {
         const std::int32_t run = H().Control().AddLine(x, -1000, x + 1500, -1000);

@@ -119,16 +119,6 @@ protected:
         }
         return n;
     }
-
-    // Gives the room's four lines (as RoomOutline draws them) their rectangle side numbers.
-    void NumberSides() {
-        std::int16_t side = 1;
-        for (const std::int32_t e : Layer(u"Room")) {
-            UserAreaBytes bytes;
-            bytes.SetInt(0, side++);
-            ASSERT_TRUE(Doc().WriteElementBytes(e, 128, bytes.Bytes()));
-        }
-    }
 };
 
 } // namespace compositetest

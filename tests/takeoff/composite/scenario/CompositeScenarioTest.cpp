@@ -396,6 +396,7 @@ TEST_F(CompositeScenario, TheAuditHoldsABalconysHatchAgainstItsPolyline) {
     for (double& x : xs) {
         x += 500.0;
     }
+    f.LeaveOutOfAuditSweep("the balcony's polyline moved behind the commands' back");
     const std::int32_t moved = Doc().AddPoly(xs, ys);
     ASSERT_GT(moved, 0);
     std::int16_t color = 0, lineType = 0, lineWidth = 0, layer = 0;

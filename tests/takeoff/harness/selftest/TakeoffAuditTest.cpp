@@ -180,6 +180,7 @@ TEST_P(SharedSidePlan, HoldsEachHatchToItsOwnLines) {
         }
     }
     ASSERT_NE(ownSide, 0) << "no left side of the second range";
+    f.LeaveOutOfAuditSweep("a side of a wall figure deleted behind the commands' back");
     const std::int32_t line[] = {ownSide};
     Doc().Delete(line);
     const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
@@ -348,6 +349,7 @@ TEST_P(TamperedPlan, NamesTheRuleTheCarrierBreaks) {
     Build();
     ASSERT_NO_FATAL_FAILURE();
     takeofftest::ExpectAuditClean(f, "the commands");
+    f.LeaveOutOfAuditSweep("a carrier tampered with to see the audit name its rule");
     GetParam().change(*this);
     const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
     EXPECT_TRUE(Has(findings, GetParam().rule))

@@ -16,12 +16,14 @@
 
 #include "framework/mdlGlobal.h"
 
+#include "platform/forms/qt/Form.h"
 #include "platform/text/Cp932.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using takeofftest::PlanBuilder;
 using takeofftest::TakeoffFixture;
 
 TEST(TakeoffFixture, InstallsTheMastersAndTheDrawingAndPutsEverythingBack) {
@@ -91,26 +93,20 @@ TEST(TakeoffFixture, OptionsGiveTheNameDecimalsAndMasters) {
 
 TEST(TakeoffFixture, AutomaticTakeoffWritesTheFileTheReaderReads) {
     TakeoffFixture f;
-    VelmoraDocumentControl& doc = f.Document();
-    RoomRecord room;
-    room.nRecNum = 1;
-    room.nFinishClassCode = 1;
-    room.sStair = u"1F";
-    room.nRoomNo = 101;
-    room.sRoomName = u"事務室";
-    room.nPart = 1;
-    room.dFloorArea = 12.5;
-    room.dCeilingHeight = 2400;
-    room.dWoodHeight = 60;
-    const std::int32_t line = f.Harness().AddLine(0, 0, 5000, 0);
-    std::int16_t color = 0, lineType = 0, width = 0, layer = 0;
-    ASSERT_TRUE(doc.GetElementAttr(line, color, lineType, width, layer));
-    ASSERT_TRUE(doc.SetElementAttr(line, color, lineType, width,
-                                   mdlDevelopTools::LayerNoOfName(doc, u"Room")));
-    UserAreaBytes area;
-    room.Write(area);
-    ASSERT_TRUE(doc.WriteElementArea(line, area));
-
+    // An inside room of 5 x 2.5 m, 2400 high with a skirting of 60, through the room command:
+    // its line holds the rectangle's sides in mm.
+    PlanBuilder::StartRectangle(f.Harness(), 0, u"事務室", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbKubun", 0); // 内部仕上, code 1
+        d.SelectIndex("cmbStair", 0);  // 1F
+        d.SetText("txtRoomNo", u"101");
+        d.SetText("txtCeilingHeight", u"2400");
+        d.SetText("txtWoodHeight", u"60");
+        d.Click("cmdOK");
+    });
+    f.Harness().Click(0, 0);
+    f.Harness().Click(5000, 2500);
+    f.Harness().Press(13);
+    ASSERT_EQ(f.Harness().Depth(), 0);
     f.Harness().Start(91);
     EXPECT_EQ(f.Harness().Depth(), 0);
     takeofftest::TakeoffFile file;
@@ -119,7 +115,7 @@ TEST(TakeoffFixture, AutomaticTakeoffWritesTheFileTheReaderReads) {
     ASSERT_EQ(file.Rooms().size(), 1u);
     EXPECT_EQ(file.Rooms()[0].Header.Fields,
               (std::vector<std::u16string>{u"H", u"1", u"1F", u"101", u"事務室", u"", u"1",
-                                           u"12500", u"1000", u"2400", u"60"}));
+                                           u"5000", u"2500", u"2400", u"60"}));
     EXPECT_TRUE(file.Rooms()[0].Details.empty());
 }
 

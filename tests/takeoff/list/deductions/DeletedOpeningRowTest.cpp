@@ -247,6 +247,7 @@ TEST_F(DeletedOpeningRowTest, TheAuditFindsAHoleWhoseOpeningIsGone) {
         }
     }
     ASSERT_FALSE(opening.empty());
+    d.Program().LeaveOutOfAuditSweep("the opening's figures deleted behind the commands' back");
     d.Doc().Delete(opening);
     ASSERT_EQ(Holes(), 1);
     EXPECT_EQ(holeFindings().size(), 1u);

@@ -18,7 +18,31 @@ namespace openingtest {
 namespace {
 
 TEST_F(OpeningTest, AMeasurementPostedToAWallWithAFittingKeepsTheFittingsArea) {
-    mdlCommon::SetDetailValue(1, 1, u"10.00*2.40-AW1", u"Area", 22.2, false);
+    // An AW1 label placed on the wall through the list's fitting mode, one cycle, then 終了.
+    auto chooseFitting = [this](const std::u16string& mark) {
+        H().Dialogs().AnswerForm("frmCmdAddFits", [mark](forms::FormDriver& f) {
+            if (mark.empty()) {
+                f.Click(QStringLiteral("cmdCancel"));
+                return;
+            }
+            GridDriver grid(f.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= grid.RowCount(); ++r) {
+                if (grid.Cell(2, r) == mark) {
+                    grid.Click(2, r);
+                }
+            }
+            f.Click(QStringLiteral("cmdOK"));
+        });
+    };
+    OpenListAndPress({1}, "cmdFits", [&] { chooseFitting(u"AW1"); });
+    ASSERT_EQ(H().Depth(), 1);
+    H().Click(6000, 4000);
+    chooseFitting(u"");
+    CloseListReadingWall(nullptr);
+    H().Enter();
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_EQ(WallFormula(), u"10.00*2.40-AW1");
+    ASSERT_NEAR(WallArea(), 22.2, 1e-9);
     OnList([](forms::FormDriver& f, GridDriver& g) {
         g.Tick(1);
         f.SetChecked(QStringLiteral("optRange"), true);

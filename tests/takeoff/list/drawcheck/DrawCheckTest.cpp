@@ -86,9 +86,11 @@ TEST_F(DrawCheckTest, HighlightsTheTickedRowsFiguresUntilAClickEnterOrEsc) {
     const OfficeRoom room = AddOfficeRoom(d);
     // The floor row also lies in slot 2 of a hidden figure; another room's figure with the same
     // detail number and the wall row's figure stay as they are.
-    const std::int32_t hidden = d.Figure(
-        u"Area", 1, {{0, 7, u"040", u"001", u"1", 1, 0}, {2, 1, u"010", u"001", u"1", 1, 1}});
+    const std::int32_t hidden =
+        d.Figure(u"Area", 1,
+                 {{0, 7, u"040", u"001", u"1", 1, 0}, {2, 1, u"010", u"001", u"10.00*8.00", 80, 1}});
     d.Doc().SetElementVisible(hidden, false);
+    d.AddRoom(2, u"会議室", 20000, 0, 10000, 8000, 102);
     const std::int32_t otherRoom = d.Figure(u"Area", 2, {{0, 1, u"010", u"001", u"1", 1, 1}});
 
     for (const Case& c : cases) {

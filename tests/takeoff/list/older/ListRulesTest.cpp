@@ -146,7 +146,8 @@ TEST_F(FormulaPutHighlight, TheTickedRowsStandOutUntilTheFirstClickEnterOrEsc) {
         {"Esc", [](takeofftest::CommandHarness& h) { h.Esc(); }, false},
     };
     const OfficeRoom room = AddOfficeRoom(d);
-    const std::int32_t hidden = d.Figure(u"Area", 1, {{2, 1, u"010", u"001", u"1", 1, 1}});
+    const std::int32_t hidden =
+        d.Figure(u"Area", 1, {{2, 1, u"010", u"001", u"10.00*8.00", 80.0, 1}});
     d.Doc().SetElementVisible(hidden, false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -115,7 +115,9 @@ protected:
 
 TEST_F(OlderListCommand, TheDrawingCheckHighlightsTheDetailUntilAClick) {
     const OfficeRoom room = AddOfficeRoom(d);
-    const std::int32_t hidden = d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"1", 1}});
+    // A hidden figure of the floor row, holding the row's formula as every figure of it does.
+    const std::int32_t hidden =
+        d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"10.00*8.00", 80.0}});
     d.Doc().SetElementVisible(hidden, false);
     Press(d, 1, "cmdDrawChk");
     Open();
@@ -240,7 +242,8 @@ TEST_F(OlderListCommand, AFormulaLabelIsPlacedAndLinkedToItsDetail) {
 
 TEST_F(OlderListCommand, TheLineAttributeChangeReachesTheFiguresAndTheListFollowsThem) {
     const OfficeRoom room = AddOfficeRoom(d);
-    const std::int32_t twin = d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"1", 1}});
+    const std::int32_t twin =
+        d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"10.00*8.00", 80.0}});
     Press(d, 1, "cmdHatch");
     d.Harness().Dialogs().AnswerForm("frmElmEdit", [](forms::FormDriver& f) {
         f.SetText(QStringLiteral("txtLineWidth"), u"4");

@@ -7,6 +7,7 @@
 #include "automation/CVelmoraCtrl.h"
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonOrder.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffAudit.h"
@@ -81,12 +82,20 @@ TEST(OlderListFill, ListsEachMeasuredDetailOnceInCodeOrder) {
                                          {{0, 1, u"010", u"001", u"10.00*8.00", 80.0},
                                           {1, 2, u"", u"", u"1.00*2.00", 2.0},
                                           {2, 3, u"030", u"001", u"36.00*2.40", 86.4}});
-    d.Figure(u"Length", 1, {{0, 3, u"030", u"001", u"36.00", 36.0}});
+    // The wall row's figure on a length layer holds the row's area formula and value beside
+    // its length, as a wall measured along lines does.
+    const std::int32_t wallLine = d.Figure(u"Length", 1, {{0, 3, u"030", u"001", u"36.00", 36.0}});
+    mdlCommon::StoreFormulaString(d.Doc(), wallLine, TakeoffSlotLayout::sFormulaArea.Position, 0,
+                                  u"36.00*2.40");
+    UserAreaBytes wallArea;
+    wallArea.SetDouble(0, 86.4);
+    d.Doc().WriteElementBytes(wallLine, RoomRecordLayout::dFloorArea.Position, wallArea.Bytes());
     const std::int32_t skirting = d.Figure(u"Length", 1, {{0, 4, u"020", u"001", u"36.00", 36}});
     d.Figure(u"Part", 1, {{0, 5, u"060", u"001", u"3", 3}});
     for (std::int16_t detail : {6, 7, 8}) {
         d.Figure(u"Area2", 1, {{0, detail, u"040", u"001", u"1", 1}});
     }
+    d.AddRoom(2, u"会議室", 20000, 0, 10000, 8000, 102);
     d.Figure(u"Area", 2, {{0, 9, u"010", u"001", u"1", 1}});
 
     frmCmdGatherView w;
@@ -164,6 +173,7 @@ TEST(OlderListFill, RoomsBeyondAThousandRowsListWhole) {
 
 TEST(OlderListFill, ARoomWithoutANameIsNotListed) {
     ListDrawing d;
+    d.Program().LeaveOutOfAuditSweep("a room without a name, which the room command refuses");
     const std::int32_t outline = d.AddRoom(1, u"");
     d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"1", 1}});
     frmCmdGatherView w;

@@ -223,6 +223,8 @@ TEST_F(ApertureTest, WithoutTargetTheOpeningIsARowOfItsOwnAndAPlacesCountMultipl
 }
 
 TEST_F(ApertureTest, AnUnbalancedRowFormulaKeepsItsRow) {
+    d.Program().LeaveOutOfAuditSweep("a row formula with an unclosed bracket written by hand, which no "
+                                     "command stores, to see the posting refuse it");
     mdlCommon::SetDetailValue(1, 1, u"(10.00*2.40", u"Area", 24.0, false);
     StartMode(true);
     OnConfirm("cmdEnd");

@@ -131,6 +131,8 @@ TEST_F(FitsApertureTest, F8AndEscTakeBackTheCycleInProgressOnly) {
 }
 
 TEST_F(FitsApertureTest, AnUnbalancedRowFormulaIsNeverStoredWithTheOldValue) {
+    d.Program().LeaveOutOfAuditSweep("a row formula with an unclosed bracket written by hand, which no "
+                                     "command stores, to see the posting refuse it");
     mdlCommon::SetDetailValue(1, 1, u"(10.00*2.40", u"Area", 24.0, false);
     OpenListAndPress({1}, "cmdFits", [this] { Choose(u"AW1"); });
     H().Click(2000, 4000);

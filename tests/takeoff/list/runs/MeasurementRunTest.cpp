@@ -409,6 +409,8 @@ TEST_F(MeasurementRunTest, CopyAndClearReuseFreedItemPlaces) {
 // A room whose name text (and with it its item set) is gone still has its rows copied: the
 // figures are duplicated under a new detail number, without an item.
 TEST_F(MeasurementRunTest, CopyDuplicatesTheFiguresOfARoomWithoutAnItemSet) {
+    f.LeaveOutOfAuditSweep("a room without an item set, made by deleting its name text (which "
+                           "holds the set) behind the commands' back");
     StartGather({Floor}, true);
     OpenList(5000, 0);
     ChooseRectangle();

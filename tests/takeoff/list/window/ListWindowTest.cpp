@@ -12,6 +12,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 #include "platform/runtime/Runtime.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -92,6 +93,8 @@ TEST(ListFill, RoomRowsInCodeOrderWithTotalsAndHeader) {
 TEST(ListFill, AreaKindSwitchesTheHeaderAndAnUnnamedRoomIsNotListed) {
     ListDrawing d;
     const std::int32_t outside = d.AddRoom(2, u"外部1", 0, 0, 1000, 1000, 7, 2);
+    // A room without a name, which the room command refuses.
+    d.Program().LeaveOutOfAuditSweep("a room without a name, which the room command refuses");
     const std::int32_t unnamed = d.AddRoom(3, u"", 20000, 0, 1000, 1000, 8);
     const OfficeRoom office = AddOfficeRoom(d, 1);
     frmCmdGatherViewEx w;
@@ -201,6 +204,8 @@ TEST(ListFill, RowTotalsFollowHeightFactorAndCountRounding) {
         EXPECT_EQ(g.Cell(GatherCol::Height, 1), c.height);
         EXPECT_EQ(g.Cell(GatherCol::Factor, 1), c.factor);
         EXPECT_EQ(g.Cell(GatherCol::Total, 1), c.total);
+        // The output file's item line writes the formula of the total the list shows.
+        takeofftest::ExpectRuleClean(d.Program(), 4, c.name, {false, true});
     }
 }
 
@@ -661,6 +666,8 @@ TEST(ListEdits, ALayerSetChoiceMovesTheRowsFiguresAndIsRemembered) {
 
 TEST(ListWindow, FormulasNearTheLengthLimitAreReported) {
     ListDrawing d;
+    d.Program().LeaveOutOfAuditSweep("formulas of 32000 digits written by hand, past what the "
+                                     "evaluator reads, to see the list report their length");
     const std::int32_t outline = d.AddRoom(1, u"事務室");
     d.SetItems(1, {});
     d.Figure(u"Area", 1, {{0, 1, u"010", u"001", std::u16string(32000, u'1'), 1, 0}});

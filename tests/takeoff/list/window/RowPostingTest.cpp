@@ -139,6 +139,8 @@ TEST(RowPosting, TheRowFormulaLimitWarnsPastItsMark) {
 
 TEST(RowPosting, RenewedKeysKeepTheTextsUnderKeysOfTheirOwn) {
     ListDrawing d;
+    d.Program().LeaveOutOfAuditSweep("the key renewal a copy gets, run on the original figure "
+                                     "itself: its old texts are left with no figure");
     d.AddRoom(1, u"事務室");
     const std::int32_t fig =
         d.Figure(u"Area", 1,

@@ -18,6 +18,7 @@
 #include "harness/DocumentLayers.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffFile.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFixture.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -48,6 +49,7 @@ constexpr std::int16_t AutoGather = static_cast<std::int16_t>(CommandId::AutoGat
 
 // Portions of the fixture's catalogue in the takeoff dialog's combo.
 constexpr int Floor = 0;
+constexpr int Skirting = 1;
 constexpr int Ceiling = 3;
 
 class ChangeGather : public ::testing::Test {
@@ -164,7 +166,8 @@ TEST_F(ChangeGather, DeletingOneRowRemovesOnlyThatRowsFigures) {
     EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"010", u"040"}));
 }
 
-// Every way out without a confirmed deletion leaves the drawing as it was.
+// Every way out without a confirmed deletion leaves the drawing as it was, and no undo step
+// (the figures shown for the question are shown outside the undo history).
 TEST_F(ChangeGather, ClosingOrCancellingDeletesNothing) {
     MeasureWholeRoom(Floor);
     const std::vector<std::int32_t> before = Live();
@@ -194,6 +197,7 @@ TEST_F(ChangeGather, ClosingOrCancellingDeletesNothing) {
         H().Click(5000, 0);
         EXPECT_EQ(H().Depth(), 0) << c.name;
         EXPECT_EQ(Live(), before) << c.name;
+        takeofftest::ExpectRuleClean(f, 7, c.name, {false, false});
     }
     EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"010"}));
 }
@@ -240,18 +244,49 @@ TEST_F(ChangeGather, ACompositeFigureKeptByNoLosesOnlyTheRowsSlot) {
 }
 
 TEST_F(ChangeGather, TheDrawingCheckGivesHiddenFiguresTheirStateBack) {
-    const std::int32_t hidden = SharedFigure(u"Length", {5}, {u"020"});
-    f.Document().SetElementVisible(hidden, false);
+    // The skirting measured along the room's four sides, its figures then hidden.
+    H().Start(Measure);
+    H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", Skirting);
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optReference", true);
+        d.Click("cmdOK");
+    });
+    H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    H().Click(5000, 0);
+    ASSERT_EQ(H().Depth(), 1) << "picking the skirting's lines";
+    H().Click(5000, 0);
+    H().Click(10000, 4000);
+    H().Click(5000, 8000);
+    H().Click(0, 4000);
+    H().Press(13);
+    ASSERT_EQ(H().Depth(), 0);
+    std::vector<std::int32_t> hidden;
+    for (const std::int32_t e : Live()) {
+        const UserAreaBytes area = f.Document().ReadElementArea(e);
+        if (ReadInt(area, RoomRecordLayout::nRecNum) == m_room.RecordNo &&
+            ReadStr(area, T::sPartsCode) == u"020") {
+            hidden.push_back(e);
+        }
+    }
+    ASSERT_FALSE(hidden.empty());
+    for (const std::int32_t e : hidden) {
+        f.Document().SetElementVisible(e, false);
+    }
     H().Start(Change);
     AnswerChange(u"巾木", "cmdDrawChk");
     H().Click(5000, 0);
     ASSERT_EQ(H().Depth(), 1) << "waiting for the click that ends the check";
-    EXPECT_TRUE(f.Document().GetElementVisible(hidden));
+    for (const std::int32_t e : hidden) {
+        EXPECT_TRUE(f.Document().GetElementVisible(e));
+    }
     AnswerChange(u"", "cmdCancel");
     H().Click(0, 0);
     EXPECT_EQ(H().Depth(), 0);
-    EXPECT_FALSE(f.Document().GetElementVisible(hidden));
-    EXPECT_FALSE(H().IsDeleted(hidden));
+    for (const std::int32_t e : hidden) {
+        EXPECT_FALSE(f.Document().GetElementVisible(e));
+        EXPECT_FALSE(H().IsDeleted(e));
+    }
 }
 
 TEST_F(ChangeGather, ChangeGivesTheRowTheChosenCodesAndKeepsItsQuantity) {
@@ -310,6 +345,9 @@ TEST(ChangeGatherCodes, ListCodesSplitByTheCatalogue) {
 // ---- The finish change dialog ----
 
 TEST_F(ChangeGather, ARowInSlotOneOfASharedFigureShowsItsOwnTotal) {
+    f.LeaveOutOfAuditSweep("a figure off the Area layer carrying two rows, which no command makes, "
+                           "to see the dialog read slot 0 from the header and slot 1 from its own "
+                           "fields");
     const std::int32_t shared = SharedFigure(u"Length", {5, 6}, {u"020", u"020"});
     UserAreaBytes area = f.Document().ReadElementArea(shared);
     WriteDouble(area, RoomRecordLayout::dFloorLength, 3.5);

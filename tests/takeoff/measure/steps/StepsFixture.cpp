@@ -68,6 +68,11 @@ std::vector<Edge> Sides(const std::vector<Point>& points) {
 }
 
 StepsTest::StepsTest() : m_results(std::make_shared<std::vector<std::int16_t>>()) {
+    // One input step driven alone leaves figures that no command has made rows of (no part,
+    // no finish, no formula), on a room written by hand; the commands' own drawings are
+    // audited in the scenarios.
+    m_fixture.LeaveOutOfAuditSweep("one input step driven alone, with no command to finish "
+                                   "its rows, on a room written by hand");
     mdlCommon::ResetInputStepState();
     MeasureHistory::Clear();
     // A hatch pattern of one line family, current for the area figures.

@@ -93,6 +93,44 @@ TEST_F(WholeRoomScenario, AFloorOverARoomWithABayIsHatchedToTheArc) {
     takeofftest::ExpectAuditClean(f, "the output file");
 }
 
+// A room with a hole cut through the room command's 減算: the whole-room floor takes the hole
+// off its value and its formula, and every figure of the row holds that one formula.
+TEST_F(WholeRoomScenario, AFloorOverAHoledRoomTakesTheHoleOffEveryFigure) {
+    PlanBuilder::Options options;
+    options.Holes = {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}};
+    const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000, options);
+    ASSERT_NE(room.RecordNo, 0);
+    takeofftest::ExpectAuditClean(f, "the room");
+
+    f.Harness().Start(Measure);
+    f.Harness().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", 0); // the floor
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optReference", true);
+        d.Click("cmdOK");
+    });
+    f.Harness().Dialogs().AnswerForm("frmCmdGather_3",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    f.Harness().Click(5000, 0);
+    ASSERT_EQ(f.Harness().Depth(), 0);
+    ASSERT_EQ(f.Harness().Dialogs().PendingAnswers(), 0u);
+    takeofftest::ExpectAuditClean(f, "the whole-room floor");
+
+    int figures = 0;
+    for (const std::int32_t e : f.Document().DrawElements()) {
+        const UserAreaBytes a = f.Document().ReadElementArea(e);
+        if (a.GetInt(RoomRecordLayout::nRecNum.Position) != room.RecordNo ||
+            a.GetInt(T::nDetailNum.Position) != 1 || f.Document().ElementType(e) == 11) {
+            continue;
+        }
+        ++figures;
+        EXPECT_NEAR(a.GetDouble(T::dArea.Position), 79.0, 1e-9);
+    }
+    EXPECT_GT(figures, 0);
+    f.Harness().Start(AutoGather);
+    takeofftest::ExpectAuditClean(f, "the output file");
+}
+
 TEST_F(WholeRoomScenario, CountMarksThenAWholeRoomFloorInOneCommand) {
     // The program folder as a first start leaves it: the shipped mark parts copied in.
     const std::filesystem::path shipped = std::filesystem::path(VT_SOURCE_DIR) / "data";

@@ -20,6 +20,8 @@ namespace R = RoomRecordLayout;
 class NameTextRebuild : public EditFixture {};
 
 TEST_F(NameTextRebuild, LaysRoomNamesFlatAndTurnsUpsideDownTexts) {
+    F().LeaveOutOfAuditSweep("the rebuild routine on its own: name texts written by hand at angles "
+                             "and on layers no room command leaves them, for a room of no outline");
     const struct {
         const char* name;
         std::u16string layer;

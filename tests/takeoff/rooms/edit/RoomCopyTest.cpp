@@ -63,6 +63,9 @@ protected:
 };
 
 TEST_F(RoomCopy, PutsTheRoomWithItsFittingsDepthLinesAndCarriersOnTheClipboard) {
+    F().LeaveOutOfAuditSweep("figures written by hand sharing one long formula's carrier, and "
+                             "fittings and depth lines carrying only room fields, some of them decoys "
+                             "of another room, to see the copy pick exactly the room's own");
     const auto room = F().Plan().Rectangle(0, 0, 6000, 4000);
     takeofftest::PlanBuilder::Options other;
     other.Name = u"倉庫";
