@@ -1569,15 +1569,6 @@ private:
             return Offset(a);
         case Kind::Composite:
             return Composite(a);
-        case Kind::ElevWall:
-            return m_plan.Elevation ? ElevWall(a) : std::nullopt;
-        case Kind::ElevColumn:
-        case Kind::ElevOpening:
-            return m_plan.Elevation ? ElevMember(a, a.What == Kind::ElevOpening) : std::nullopt;
-        case Kind::ElevFitting:
-            return m_plan.Elevation ? ElevFitting(a) : std::nullopt;
-        case Kind::OffsetLines:
-            return OffsetLines(a);
         case Kind::EscMid:
             return EscMid(a);
         case Kind::Undo:
@@ -1606,6 +1597,15 @@ private:
             return Renumber(a);
         case Kind::RoomDataEdit:
             return RoomDataEdit(a);
+        case Kind::ElevWall:
+            return m_plan.Elevation ? ElevWall(a) : std::nullopt;
+        case Kind::ElevColumn:
+        case Kind::ElevOpening:
+            return m_plan.Elevation ? ElevMember(a, a.What == Kind::ElevOpening) : std::nullopt;
+        case Kind::ElevFitting:
+            return m_plan.Elevation ? ElevFitting(a) : std::nullopt;
+        case Kind::OffsetLines:
+            return OffsetLines(a);
         }
         return std::nullopt;
     }
