@@ -312,11 +312,17 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
             AppendEntry(0, item.nLayerSet, 0, JoinedKey(item.sPartsCode, item.sFinishCode), itemNo);
         }
     }
+    // Rows of one item measured in several details stand by their detail numbers, the newest
+    // first (as the reverse of their elements' order gives them while nothing is undone): the
+    // elements' order changes with an undo and a reopen, which number the elements afresh, and
+    // the rows would swap places in the list.
     const std::size_t n = m_nDetailNoAry.size();
     for (std::size_t p = 0; p + 1 < n; ++p) {
         for (std::size_t q = p + 1; q < n; ++q) {
             if (m_nSortKeyAry[q] < m_nSortKeyAry[p] ||
-                (m_nSortKeyAry[q] == m_nSortKeyAry[p] && m_nItemNoAry[q] < m_nItemNoAry[p])) {
+                (m_nSortKeyAry[q] == m_nSortKeyAry[p] &&
+                 (m_nItemNoAry[q] < m_nItemNoAry[p] ||
+                  (m_nItemNoAry[q] == m_nItemNoAry[p] && m_nDetailNoAry[q] > m_nDetailNoAry[p])))) {
                 SwapEntries(p, q);
             }
         }

@@ -11,10 +11,6 @@ namespace {
 using sessiontest::Action;
 using sessiontest::Kind;
 
-// A scenario whose program fault is still open, named here so that it is released (this line
-// dropped) once the fault is fixed.
-#define HeldBackBy(fault) GTEST_SKIP() << "held back by an open fault: " << (fault)
-
 void ExpectClean(std::uint64_t seed, const std::vector<Action>& actions) {
     const sessiontest::Outcome o = sessiontest::Replay(seed, actions, true, true);
     EXPECT_FALSE(o.Failed) << o.Message;
@@ -31,12 +27,24 @@ TEST(ElevationScenario, AWallMeasuredAfterAListRangeIsHatchedAndPosted) {
     });
 }
 
-// A column whose faces take the wall's own finish is a second detail of the wall's item; a
-// door placed and taken back, then a save and reopen: the list shows the column's row and the
-// wall's row the other way round after the reopen. Rows of one item are listed in the order
-// of their elements, which the reopen numbers afresh.
+// Two walls of one finish measured by 仕上拾い are two details of one item; an opening in the
+// first taken back, a skirting line posted, then the final save and reopen: the list showed the
+// two wall rows the other way round after the reopen. Rows of one item were listed in the order
+// of their elements, which an undo and a reopen change; they are listed by their detail number
+// now (seed 2095 of a long run).
 TEST(ElevationScenario, RowsOfOneItemKeepTheirOrderThroughAReopen) {
-    HeldBackBy("rows of one item swap places in the list after an undo and a reopen");
+    ExpectClean(2095u, {
+        {Kind::ElevWall, 10, 10, 2, 0.05, 0.35, 0.65, 0.9, u""},
+        {Kind::ElevWall, 0, 2, 2, 0.25, 0.45, 0.75, 0.7, u""},
+        {Kind::ElevOpening, 4, 4, 4, 0.45, 0.3, 0.8, 0.35, u""},
+        {Kind::Undo, 9, 3, 1, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 8, 1, 1, 0.25, 0.05, 0.75, 0.55, u""},
+    });
+}
+
+// The same with a column whose faces take the wall's own finish: a door placed on the wall
+// and taken back, then a save and reopen (seed 27).
+TEST(ElevationScenario, AColumnOfTheWallsFinishKeepsItsRowsPlaceThroughAReopen) {
     ExpectClean(27u, {
         {Kind::RoomDelete, 0, 6, 3, 0, 0, 0, 0, u""},
         {Kind::ElevWall, 0, 5, 0, 0.1, 0.15, 0.95, 0.65, u""},

@@ -51,11 +51,8 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 //   wall row (seed 4).
 // - FitMove: a fitting moved onto its own place records an undo step that changes nothing
 //   (SessionScenario.AFittingMovedOntoItsOwnPlaceRecordsNoUndoStep).
-// - ElevColumn: a column whose faces take the elevation wall's finish is a second detail of
-//   the wall's item, and after an undo and a save and reopen the list shows the two rows the
-//   other way round (ElevationScenario.RowsOfOneItemKeepTheirOrderThroughAReopen).
 const std::vector<Kind> OpenFaults = {Kind::ListType, Kind::RowClear, Kind::RowDelete,
-                                      Kind::FitMove, Kind::ElevColumn};
+                                      Kind::FitMove};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 65 s of one core; their list openings
