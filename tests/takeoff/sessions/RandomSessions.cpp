@@ -1,6 +1,7 @@
 // Random estimator sessions: the plan, the actions as the user does them, the checks after each
 // action and at the end, and the shrinker.
 #include "RandomSessions.h"
+#include "RandomSessionsElevation.h"
 
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
@@ -27,6 +28,8 @@
 #include "list/ListCommands.h"
 #include "list/frmCmdGatherView.h"
 #include "list/frmCmdGatherViewEx.h"
+#include "list/frmCmdOffset.h"
+#include "core/mdlGatherCommon.h"
 #include "document/DrawingSettingsArea.h"
 #include "rooms/frmCmdRoomDataSet.h"
 #include "rooms/frmCmdRoomNoBatchEdit.h"
@@ -45,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -386,13 +390,17 @@ public:
         m_drawingName = f.DrawingName();
         m_seam = std::make_unique<EstimatorSeam>(H().Dialogs());
         m_seamGuard = std::make_unique<forms::ModalSeamGuard>(*m_seam);
+        if (m_plan.Elevation) {
+            MakeElevationDrawing();
+        }
         for (const PlanRoom& room : m_plan.Rooms) {
             MakeRoom(room.Kind, SlotX(room.Slot), SlotY(room.Slot), room.Width, room.Height);
             CheckQuiet("plan");
         }
         // The walls' height typed first: the room takeoff of walls, and the fittings on the
         // wall lines it draws, are open from the start.
-        for (std::size_t i = 0; m_plan.WallHeights && i < m_plan.Rooms.size(); ++i) {
+        for (std::size_t i = 0; m_plan.WallHeights && !m_plan.Elevation && i < m_plan.Rooms.size();
+             ++i) {
             if (!Run(Action{Kind::ListType, static_cast<int>(i), 2, 0, 0, 0, 0, 0, u"2.4"})) {
                 throw SessionFailure("the plan's wall height could not be typed");
             }
@@ -663,6 +671,8 @@ private:
             std::int16_t Wall = 0;
             bool HasOpening = false;
             double OpeningX = 0, OpeningY = 0;
+            bool HasMark = false;
+            double MarkX = 0, MarkY = 0;
         };
         std::map<std::int16_t, Extent> fittings;
         for (const std::int32_t e : Doc().LayerElements(layer)) {
@@ -682,6 +692,11 @@ private:
                 x.OpeningX = (x1 + x2) / 2;
                 x.OpeningY = (y1 + y2) / 2;
                 x.HasOpening = true;
+            }
+            if (Doc().ElementType(e) == 11) {
+                x.MarkX = (x1 + x2) / 2;
+                x.MarkY = (y1 + y2) / 2;
+                x.HasMark = true;
             }
         }
         std::vector<LiveFitting> list;
@@ -716,6 +731,11 @@ private:
             if (x.HasOpening) {
                 fitting.X = x.OpeningX;
                 fitting.Y = x.OpeningY;
+            }
+            // An elevation's fitting stands in no wall line: it is picked by its mark.
+            if (m_plan.Elevation && x.HasMark) {
+                fitting.X = x.MarkX;
+                fitting.Y = x.MarkY;
             }
             list.push_back(fitting);
         }
@@ -1105,6 +1125,9 @@ private:
     }
 
     std::optional<std::string> Run(const Action& a) {
+        if (m_plan.Elevation && !OnElevation(a.What)) {
+            return std::nullopt;
+        }
         switch (a.What) {
         case Kind::NewRoom: {
             const std::vector<int> free = FreeSlots();
@@ -1688,6 +1711,15 @@ private:
             return MarkChange(a);
         case Kind::ClickMeasure:
             return ClickMeasure(a);
+        case Kind::ElevWall:
+            return m_plan.Elevation ? ElevWall(a) : std::nullopt;
+        case Kind::ElevColumn:
+        case Kind::ElevOpening:
+            return m_plan.Elevation ? ElevMember(a, a.What == Kind::ElevOpening) : std::nullopt;
+        case Kind::ElevFitting:
+            return m_plan.Elevation ? ElevFitting(a) : std::nullopt;
+        case Kind::OffsetLines:
+            return OffsetLines(a);
         }
         return std::nullopt;
     }
@@ -3041,6 +3073,380 @@ private:
         return what;
     }
 
+    // ---- Elevation drawings and the offset by picked lines ----
+    // An elevation session draws the kinds that mean the same on an elevation (the list's
+    // ranges, rows and formulas, deletes, undo, saving) and its own; the kinds that place
+    // things by a plan's walls are skipped there.
+    static bool OnElevation(Kind kind) {
+        switch (kind) {
+        case Kind::ListRange: case Kind::ListType: case Kind::RowDelete: case Kind::RowClear:
+        case Kind::RowCopy: case Kind::FormulaPaste: case Kind::FitDelete: case Kind::RoomDelete:
+        case Kind::EscMid: case Kind::Undo: case Kind::Redo: case Kind::SaveReopen:
+        case Kind::AutoTakeoff: case Kind::SaveAs: case Kind::ElevWall: case Kind::ElevColumn:
+        case Kind::ElevOpening: case Kind::ElevFitting:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The drawing made an elevation by its basic information, as the estimator starts one.
+    void MakeElevationDrawing() {
+        H().Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+            d.SetText("txtHeight", u"2400");
+            d.SetChecked("optElevational", true);
+            d.Click("cmdOK");
+        });
+        Start(CommandId::BaseDataSet);
+        CheckQuiet("the elevation's basic information");
+    }
+    // The wall figures of a room on an elevation: the hatches of its wall rows that are no
+    // composite member, on the area layers.
+    std::vector<elevation::Box> ElevationWalls(std::int16_t recordNo) {
+        std::set<std::int16_t> areaLayers;
+        for (std::int16_t set = 0; set < 10; ++set) {
+            areaLayers.insert(LayerNo(mdlDevelopTools::GetAreaLayerName(set)));
+        }
+        std::vector<elevation::Box> walls;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            elevation::Box b;
+            if (Doc().ElementType(e) != 15 || !areaLayers.contains(Doc().ElementLayer(e)) ||
+                Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo ||
+                Doc().GetUserAreaInt(e, T::nDetailNum.Position) <= 0 ||
+                Doc().GetUserAreaInt(e, T::nSynchroMemberCode.Position) != 0 ||
+                Doc().ReadElementStr(e, T::sPartsCode.Position) != u"030" ||
+                !Doc().GetArea(e, b.X1, b.Y1, b.X2, b.Y2)) {
+                continue;
+            }
+            walls.push_back(b);
+        }
+        return walls;
+    }
+    static std::string BoxText(const elevation::Box& b) {
+        return "(" + Num(b.X1) + "," + Num(b.Y1) + ")-(" + Num(b.X2) + "," + Num(b.Y2) + ")";
+    }
+    // 仕上拾い (84) of the wall on room R by a rectangle: the whole elevation (A % 3 == 0) or
+    // U..W across and V..Z up it, in the wall's finish B % 2 + 1; an elevation has no wall
+    // height, so the plane area is confirmed; the formula label placed inside it.
+    std::optional<std::string> ElevWall(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const double w = room->X2 - room->X1, h = room->Y2 - room->Y1;
+        elevation::Box r{room->X1, room->Y1, room->X2, room->Y2};
+        if (a.A % 3 != 0) {
+            r = {Snap(room->X1 + a.U * w), Snap(room->Y1 + a.V * h), Snap(room->X1 + a.W * w),
+                 Snap(room->Y1 + a.Z * h)};
+        }
+        const int finish = a.B % 2 + 1;
+        H().Dialogs().AnswerForm("frmCmdGatherMsr", [finish](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", 2);
+            GridDriver(d.GetForm(), "vaSpread").Click(2, finish);
+            d.SetChecked("optRange", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerMsgBox(forms::vbYes, u"仕上は壁ですが「壁高」に入力がありません。\r\n"
+                                                 u"このまま平面積を計測する場合は、「はい」、\r\n"
+                                                 u"計測を中止する場合は「いいえ」を選択してください。");
+        Start(CommandId::GatherMsr);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Depth() != 1) {
+            CheckQuiet("the wall's takeoff");
+            throw SessionFailure("the wall's takeoff did not start its input");
+        }
+        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Click(r.X1, r.Y1);
+        H().Click(r.X2, r.Y2);
+        // The label: its place and the end of its leader, inside the wall.
+        const double lx = (r.X1 + r.X2) / 2, ly = (r.Y1 + r.Y2) / 2;
+        H().Click(lx, ly);
+        H().Click(lx + 300, ly + 300);
+        EscOut();
+        return "elevation wall (finish " + std::to_string(finish) + ") " + BoxText(r) +
+               " on room " + std::to_string(room->RecordNo);
+    }
+    // A composite column (A odd: opening) drawn inside the A / 2-th wall figure of room R:
+    // the column 600, 450 or 1235 wide over the figure's height or part of it, its faces in
+    // the wall's finish B % 2 + 1; the opening 900 x 2000, 1235 x 1235 or 800 x 1100 with a
+    // reveal of 200 as ceiling. A shape the program finds on no wall is refused with its
+    // message, which the estimator reads.
+    std::optional<std::string> ElevMember(const Action& a, bool opening) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const std::vector<elevation::Box> walls = ElevationWalls(room->RecordNo);
+        if (walls.empty()) {
+            return std::nullopt;
+        }
+        const elevation::Box wall = walls[static_cast<std::size_t>(a.A / 2) % walls.size()];
+        const int size = (a.B / 2) % 3;
+        std::optional<elevation::Box> shape;
+        if (opening) {
+            static const double sizes[][2] = {{900, 2000}, {1235, 1235}, {800, 1100}};
+            shape = elevation::Inside(wall, sizes[size][0], sizes[size][1], a.U, a.V, 100);
+        } else {
+            static const double widths[] = {600, 450, 1235};
+            const double height = a.Z >= 0.5 ? wall.Height() : Snap(wall.Height() * a.Z);
+            shape = elevation::Inside(wall, widths[size], height, a.U, 0);
+        }
+        if (!shape || shape->Height() <= 0) {
+            return std::nullopt;
+        }
+        const int finish = a.B % 2 + 1;
+        H().Dialogs().AnswerForm("frmSynchroInspection", [opening, finish](forms::FormDriver& d) {
+            if (opening) {
+                takeofftest::FillCompositeDialog(
+                    d, 2, {{7, {u"天井", finish}}},
+                    {{"txtWidth", u"200"}, {"txtNum", u"1"}, {"optInspect2(0)", u""}});
+            } else {
+                takeofftest::FillCompositeDialog(
+                    d, 0, {{0, {u"壁", finish}}},
+                    {{"txtSet(0)", u"150"}, {"txtSet(1)", u"150"}, {"txtSet(2)", u"0"}});
+            }
+            d.Click(forms::IndexedName("cmdRet", 0));
+        });
+        m_seam->MayAnswer("frmFormulaRect", [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+        Start(CommandId::SynchroInspect);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Depth() != 1) {
+            m_seam->ForgetMayAnswers();
+            CheckQuiet("the composite measurement");
+            throw SessionFailure("the composite measurement did not start its input");
+        }
+        H().Click(shape->X1, shape->Y1);
+        H().Click(shape->X2, shape->Y2);
+        EscOut();
+        m_seam->ForgetMayAnswers();
+        return std::string(opening ? "composite opening " : "composite column ") +
+               BoxText(*shape) + " in the wall " + BoxText(wall) + " (finish " +
+               std::to_string(finish) + ") of room " + std::to_string(room->RecordNo);
+    }
+    // Fittings placed on the A-th wall figure of room R by the elevation command: the wall
+    // picked on its left side, the fitting chosen with its count (B % 2 + 1), one or two of it
+    // (A / 2 % 2) placed at fractions U and W across, each with its mark above it, and Enter.
+    // The door stands at the figure's foot; the window (shipped data: 腰窓 1200 x 1000) at
+    // fraction V up.
+    std::optional<std::string> ElevFitting(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const std::vector<elevation::Box> walls = ElevationWalls(room->RecordNo);
+        if (walls.empty()) {
+            return std::nullopt;
+        }
+        const elevation::Box wall = walls[static_cast<std::size_t>(a.A) % walls.size()];
+        const bool window = m_plan.Shipped && a.B / 2 % 2 == 1;
+        const std::u16string mark = window ? u"AW2" : u"WD1";
+        const double fw = window ? 1200 : 900, fh = window ? 1000 : 2000;
+        const int count = a.B % 2 + 1;
+        std::vector<elevation::Box> places;
+        for (const double u : {a.U, a.W}) {
+            // A door stands just above the wall's foot (a fitting touching the room's
+            // outline is off the wall); a window keeps clear of its sides.
+            if (auto p = window ? elevation::Inside(wall, fw, fh, u, a.V, 100)
+                                : elevation::Inside(wall, fw, fh, u, 0.0, 10)) {
+                places.push_back(*p);
+            }
+            if ((a.A / 2) % 2 == 0) {
+                break;
+            }
+        }
+        if (places.empty()) {
+            return std::nullopt;
+        }
+        m_seam->MayAnswer("frmCmdAddFits", [mark, count](forms::FormDriver& d) {
+            GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= grid.RowCount(); ++r) {
+                if (grid.Cell(2, r) == mark) {
+                    grid.Click(2, r);
+                    break;
+                }
+            }
+            d.SetText("txtFitsNum", QString::number(count).toStdU16String());
+            d.Click("cmdOK");
+        });
+        Start(CommandId::AddFitsElev);
+        const double pickY = wall.Y1 + wall.Height() * 0.37;
+        H().Click(wall.X1, pickY);
+        std::string what = "elevation fitting " + Utf8(mark) + " x" + std::to_string(count) +
+                           " on the wall " + BoxText(wall) + " of room " +
+                           std::to_string(room->RecordNo) + " at";
+        if (H().Depth() != 1 || m_seam->MayAnswersLeft() != 0) {
+            EscOut();
+            m_seam->ForgetMayAnswers();
+            return what + " (no wall taken)";
+        }
+        for (const elevation::Box& p : places) {
+            const double x = (p.X1 + p.X2) / 2, y = (p.Y1 + p.Y2) / 2;
+            H().Click(x, y);
+            what += " (" + Num(x) + "," + Num(y) + ")";
+            // A fitting the program does not take (off the wall, or more than the wall's
+            // area) asks for no mark: the estimator ends the run with what is placed.
+            if (H().Prompt().find(u"建具記号を位置決めします") != 0) {
+                break;
+            }
+            H().Click(x, p.Y2 + 300);
+        }
+        H().Enter();
+        EscOut();
+        return what;
+    }
+    // The list's offset posting (オフセット) of part A's row of room R by picked lines: the
+    // lines of the room's outline as reference lines (B % 2 == 0) or the outline's lines by
+    // the per-line method (B % 2 == 1), each with its own amount (Text, then others) to the
+    // inner (B / 2 % 2 == 0) or outer side; an area row takes the whole outline, a length row
+    // a run of its lines from the U-th; Enter, then 終了 in the confirmation.
+    std::optional<std::string> OffsetLines(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const std::u16string part = PartCodes[a.A % 4];
+        std::u16string height;
+        const ListRows rows = ListOf(*room);
+        CheckQuiet("reading the list");
+        int row = 0;
+        for (std::size_t r = 0; r < rows.size() && row == 0; ++r) {
+            if (rows[r][GatherCol::PartCode - GatherCol::LayerSet] == part &&
+                rows[r][GatherCol::Formula - GatherCol::LayerSet].empty()) {
+                row = static_cast<int>(r) + 1;
+                height = rows[r][GatherCol::Height - GatherCol::LayerSet];
+            }
+        }
+        if (row == 0) {
+            return std::nullopt;
+        }
+        // The outline's outer loop: a hole's lines touch no side of the room's extent.
+        std::vector<elevation::Piece> pieces;
+        std::vector<std::int32_t> elements;
+        for (const std::int32_t e : Doc().LayerElements(LayerNo(u"Room"))) {
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != room->RecordNo) {
+                continue;
+            }
+            elevation::Piece p;
+            if (Doc().GetLineData(e, p.Start[0], p.Start[1], p.End[0], p.End[1])) {
+                p.Middle = {(p.Start[0] + p.End[0]) / 2, (p.Start[1] + p.End[1]) / 2};
+            } else if (mdlGatherCommon::GetArcThreePoints(Doc(), e, p.Start[0], p.Start[1],
+                                                          p.Middle[0], p.Middle[1], p.End[0],
+                                                          p.End[1])) {
+                p.Arc = true;
+            } else {
+                continue;
+            }
+            auto inside = [&room](const std::array<double, 2>& q) {
+                return q[0] > room->X1 + 1 && q[0] < room->X2 - 1 && q[1] > room->Y1 + 1 &&
+                       q[1] < room->Y2 - 1;
+            };
+            if (inside(p.Start) && inside(p.End) && inside(p.Middle)) {
+                continue;
+            }
+            p.Index = static_cast<int>(pieces.size());
+            pieces.push_back(p);
+        }
+        const elevation::Chained chain = elevation::Chain(pieces);
+        if (!chain.Closed || chain.Pieces.size() != pieces.size()) {
+            return std::nullopt;
+        }
+        // Area rows (the floor, the ceiling, a wall without a height) need a closed loop.
+        const bool length = part == u"020" || (part == u"030" && !height.empty());
+        const std::size_t n = chain.Pieces.size();
+        const std::size_t first = length ? static_cast<std::size_t>(a.U * 20) % n : 0;
+        const std::size_t count = length ? 1 + static_cast<std::size_t>(a.W * 20) % n : n;
+        static const char16_t* const others[] = {u"100", u"200", u"50", u"150", u"305"};
+        // Beside an arc that runs past its tangent lines (more than a half circle) lines
+        // offset by other amounts than the arc's meet it nowhere, which the program refuses:
+        // a curved outline is offset by one amount.
+        const bool curved = std::any_of(chain.Pieces.begin(), chain.Pieces.end(),
+                                        [](const elevation::Piece& p) { return p.Arc; });
+        const bool outward = (a.B / 2) % 2 == 1;
+        // Where each line is picked: a point along it that nothing else covers (a reference
+        // pick sees the takeoff's lines too, and several under the cursor ask to choose).
+        struct Pick {
+            double X, Y, SX, SY;
+            std::u16string Amount;
+        };
+        std::vector<Pick> picks;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = (first + k) % n;
+            const elevation::Piece& p = chain.Pieces[i];
+            const auto& in = chain.Inward[i];
+            std::optional<std::array<double, 2>> at;
+            for (const double t : {0.5, 0.3, 0.7, 0.2, 0.8}) {
+                std::array<double, 2> q{p.Start[0] + (p.End[0] - p.Start[0]) * t,
+                                        p.Start[1] + (p.End[1] - p.Start[1]) * t};
+                if (p.Arc) {
+                    if (t != 0.5) {
+                        continue;
+                    }
+                    q = p.Middle;
+                }
+                if (a.B % 2 == 1 || !Covered(q[0], q[1])) {
+                    at = q;
+                    break;
+                }
+            }
+            if (!at) {
+                return std::nullopt;
+            }
+            const double side = outward ? -400.0 : 400.0;
+            picks.push_back({(*at)[0], (*at)[1], (*at)[0] + in[0] * side, (*at)[1] + in[1] * side,
+                             k == 0 || curved ? a.Text
+                                              : others[(k + static_cast<std::size_t>(a.A)) % 5]});
+        }
+        const bool reference = a.B % 2 == 0;
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            g.Tick(row);
+            d.Click("cmdOffset");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherOffset", [reference](forms::FormDriver& d) {
+            d.SetChecked(reference ? "optReference" : "optRoomAreaLine", true);
+            d.Click("cmdOK");
+        });
+        if (!reference) {
+            H().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [](forms::FormDriver& d) {
+                d.SetChecked("optOffsetSelect", true);
+                d.Click("cmdOK");
+            });
+        }
+        OpenList(*room);
+        if (H().Depth() != 1) {
+            CheckQuiet("the list's offset posting");
+            throw SessionFailure("the list's offset posting did not start its picking");
+        }
+        std::string what = std::string("list offset posting of the ") + PartNames[a.A % 4] +
+                           " row of room " + std::to_string(room->RecordNo) + " by " +
+                           (reference ? "reference lines" : "the outline's lines") + " to the " +
+                           (outward ? "outside" : "inside") + ":";
+        // A pick the program does not take (it says so, or asks to choose among several):
+        // the estimator gives up, and the list comes back.
+        auto giveUp = [this, &what](const std::string& why) {
+            m_seam->MayAnswer("frmCmdGatherViewEx", [](forms::FormDriver& d) { d.Click("cmdClose"); });
+            EscOut(4);
+            m_seam->ForgetMayAnswers();
+            return what + " (" + why + ")";
+        };
+        for (const Pick& p : picks) {
+            H().Click(p.X, p.Y);
+            if (H().Prompt().find(u"オフセット量を設定し") != 0) {
+                return giveUp("a line not taken at (" + Num(p.X) + "," + Num(p.Y) + ")");
+            }
+            frmCmdOffset::Instance().txtOffset->setText(QString::fromStdU16String(p.Amount));
+            H().Click(p.SX, p.SY);
+            what += " (" + Num(std::round(p.X)) + "," + Num(std::round(p.Y)) + ") by " +
+                    Utf8(p.Amount);
+        }
+        m_seam->MayAnswer("frmCmdGatherConfirm", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        m_seam->MayAnswer("frmCmdGatherViewEx", [](forms::FormDriver& d) { d.Click("cmdClose"); });
+        H().Enter();
+        if (H().Depth() != 0 || m_seam->MayAnswersLeft() != 0) {
+            return giveUp("not posted");
+        }
+        return what;
+    }
+
 public:
     void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
 
@@ -3126,6 +3532,11 @@ const char* KindName(Kind kind) {
     case Kind::Count: return "Count";
     case Kind::MarkChange: return "MarkChange";
     case Kind::ClickMeasure: return "ClickMeasure";
+    case Kind::ElevWall: return "ElevWall";
+    case Kind::ElevColumn: return "ElevColumn";
+    case Kind::ElevOpening: return "ElevOpening";
+    case Kind::ElevFitting: return "ElevFitting";
+    case Kind::OffsetLines: return "OffsetLines";
     }
     return "?";
 }
@@ -3178,6 +3589,7 @@ Action DrawOne(std::mt19937_64& rng) {
         {Kind::OlderFormula, 3}, {Kind::OlderDelete, 2}, {Kind::OlderLayerSet, 2},
         {Kind::OlderDrawCheck, 1}, {Kind::Decimals, 2}, {Kind::LayerView, 2},
         {Kind::CountRow, 1}, {Kind::Count, 4}, {Kind::MarkChange, 2}, {Kind::ClickMeasure, 4},
+        {Kind::ElevWall, 3}, {Kind::ElevColumn, 2}, {Kind::ElevOpening, 2}, {Kind::ElevFitting, 3}, {Kind::OffsetLines, 3},
     };
     int total = 0;
     for (const auto& [k, w] : weights) {
@@ -3400,6 +3812,27 @@ Action DrawOne(std::mt19937_64& rng) {
         a.B = std::uniform_int_distribution<int>(0, 9)(rng);
         a.U = Fraction(rng, 0, 1);
         break;
+    case Kind::ElevWall:
+    case Kind::ElevColumn:
+    case Kind::ElevOpening:
+    case Kind::ElevFitting:
+        a.U = Fraction(rng, 0.05, 0.45);
+        a.W = Fraction(rng, 0.55, 0.95);
+        a.V = Fraction(rng, 0.05, 0.45);
+        a.Z = Fraction(rng, 0.3, 0.95);
+        if (kind == Kind::ElevWall) {
+            a.Z = Fraction(rng, 0.55, 0.95);
+        }
+        break;
+    case Kind::OffsetLines: {
+        a.A = a.A % 4;
+        a.B = a.B % 4;
+        static const char16_t* const amounts[] = {u"300", u"125", u"50", u"235"};
+        a.Text = amounts[std::uniform_int_distribution<int>(0, 3)(rng)];
+        a.U = Fraction(rng, 0.0, 0.95);
+        a.W = Fraction(rng, 0.0, 0.95);
+        break;
+    }
     default:
         break;
     }
@@ -3529,6 +3962,12 @@ std::string Describe(const Action& a) {
     case Kind::ItemCopy: return "list item copy and paste";
     case Kind::Offset: return std::string("list offset posting ") + PartNames[a.A % 4];
     case Kind::Composite: return a.A % 2 == 0 ? "composite handrail" : "composite balcony";
+    case Kind::ElevWall: return "elevation wall";
+    case Kind::ElevColumn: return "elevation composite column";
+    case Kind::ElevOpening: return "elevation composite opening";
+    case Kind::ElevFitting: return "elevation fitting";
+    case Kind::OffsetLines:
+        return std::string("list offset posting by picked lines ") + PartNames[a.A % 4];
     case Kind::FinishChange:
         return std::string("list 仕上げ変更 ") + PartNames[a.A % 4] + " to " +
                PartNames[(a.A / 4) % 4] + " " + Utf8(FinishCodes[(a.A / 16) % 2]);
@@ -3591,6 +4030,20 @@ Plan CurrentPlanOf(std::uint64_t seed) {
         if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
             r.Width = OddSizes[odd(rng)];
             r.Height = OddSizes[odd(rng)];
+        }
+    }
+    // A fifth of the seeds an elevation of the rooms' walls, each a rectangle as wide as the
+    // room and a storey high; from a stream of its own, so that the plans stay as they were.
+    std::mt19937_64 storeyStream(seed * 0x9fb21c651e98df25ULL + 45);
+    plan.Elevation = std::uniform_int_distribution<int>(0, 4)(storeyStream) == 0;
+    if (plan.Elevation) {
+        // On the program's own data: its hatch patterns are what the elevation's walls are
+        // hatched with.
+        plan.Shipped = true;
+        static const double storeys[] = {2400, 2700, 3000, 2450, 3235};
+        for (PlanRoom& r : plan.Rooms) {
+            r.Kind = PlanRoom::Rectangle;
+            r.Height = storeys[std::uniform_int_distribution<int>(0, 4)(storeyStream)];
         }
     }
     return plan;
@@ -3697,7 +4150,8 @@ std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<
         s << " after action " << failed.FailedAt + 1;
     }
     s << ":\n  " << failed.Message << "\n";
-    s << "the session's plan" << (CurrentPlanOf(seed).Shipped ? " (shipped data)" : "") << ":";
+    s << "the session's plan" << (CurrentPlanOf(seed).Shipped ? " (shipped data)" : "")
+      << (CurrentPlanOf(seed).Elevation ? " (elevation)" : "") << ":";
     for (const PlanRoom& r : CurrentPlanOf(seed).Rooms) {
         s << " shape " << r.Kind << " slot " << r.Slot << " " << r.Width << "x" << r.Height << ";";
     }

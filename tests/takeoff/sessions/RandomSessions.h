@@ -42,6 +42,9 @@ struct Plan {
     // parts and drawing defaults); false: the test catalogue with a second finish of each
     // part and a dense hatch pattern, which the older scenarios replay.
     bool Shipped = false;
+    // The drawing made an elevation by its basic information before its rooms (the
+    // elevations of walls, as rectangles) are entered; its walls get no typed height.
+    bool Elevation = false;
 };
 
 enum class Kind {
@@ -142,6 +145,20 @@ enum class Kind {
     ClickMeasure, // クリック計測 on room R's row of part A % 5 (floor, skirting, wall, ceiling,
                   // count), the (A / 5)-th of the part: B % 4 + 1 clicks from U across at V
                   // up, the last taken back by F8 (W >= 0.7), Enter
+    // ---- Elevation drawings and the offset by picked lines ----
+    ElevWall,    // on an elevation: 仕上拾い of room R's wall by a rectangle, the whole
+                 // elevation (A % 3 == 0) or U..W across and V..Z up, finish B % 2 + 1
+    ElevColumn,  // on an elevation: a composite column inside room R's (A / 2)-th wall figure,
+                 // from U across, the wall's height (Z >= 0.5) or Z of it, width by B / 2 % 3
+    ElevOpening, // on an elevation: a composite opening inside room R's (A / 2)-th wall figure
+                 // at U across and V up, its size by B / 2 % 3, its reveal in finish B % 2 + 1
+    ElevFitting, // on an elevation: fittings placed on room R's A-th wall figure by the
+                 // elevation command, count B % 2 + 1, at U (and W, A / 2 odd), a window at V
+                 // up on the shipped data (B / 2 odd), else a door
+    OffsetLines, // the list's offset posting on part A's unmeasured row of room R by picked
+                 // lines with their own amounts (the first Text): reference lines (B even) or
+                 // the outline's lines per line (B odd), inside (B / 2 even) or outside; a
+                 // length row a run of the outline's lines (from U * 20, W * 20 + 1 of them)
 };
 
 struct Action {
