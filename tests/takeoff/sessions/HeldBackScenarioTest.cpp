@@ -1,0 +1,68 @@
+// Sequences a long run found whose program fault is still open, shrunk and kept: each is
+// skipped, naming its fault, until the fault is fixed (then its skip goes, and the kind that
+// reaches it leaves the random sessions' held-back list).
+#include "RandomSessions.h"
+
+#include <gtest/gtest.h>
+
+namespace heldback {
+namespace {
+
+using sessiontest::Action;
+using sessiontest::Kind;
+using sessiontest::Replay;
+
+#define HeldBackBy(fault) GTEST_SKIP() << "held back by an open fault: " << (fault)
+
+void ExpectCleanOnTheCurrentPlan(std::uint64_t seed, const std::vector<Action>& actions) {
+    const sessiontest::Outcome o = Replay(seed, actions, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// A row moved to another layer set in the older list keeps its formula but not its quantity:
+// "1.60*3.10+1.235*0.85+1" stored 6.01 where the formula gives 7.01 (seed 100009).
+TEST(HeldBackScenario, ARowMovedToAnotherLayerSetKeepsItsQuantity) {
+    HeldBackBy("the older list's layer set move writes a stale quantity");
+    ExpectCleanOnTheCurrentPlan(100009u, {
+        {Kind::NewRoom, 6, 0, 3, 4615, 5765, 0, 0, u""},
+        {Kind::ListRange, 10, 0, 1, 0.35, 0.3, 0.65, 0.8, u""},
+        {Kind::Count, 7, 3, 2, 0.3, 0.35, 0.35, 0.8, u"0"},
+        {Kind::RoomCopy, 1, 11, 2, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 5, 0, 0, 5400, 8500, 0.5, 0, u""},
+        {Kind::ClickMeasure, 8, 0, 0, 0.2, 0.3, 0.05, 0.45, u""},
+        {Kind::RoomTakeoff, 8, 1, 58, 0, 0, 0, 0, u""},
+        {Kind::OlderLayerSet, 8, 9, 3, 0, 0, 0, 0.7, u""},
+    });
+}
+
+// An Undo right after a change of decimals does not give back the drawing's settings as they
+// were (seed 100007).
+TEST(HeldBackScenario, AnUndoOfADecimalsChangeGivesTheSettingsBack) {
+    HeldBackBy("the undo of a change of decimals leaves the settings area changed");
+    ExpectCleanOnTheCurrentPlan(100007u, {
+        {Kind::ListRange, 2, 1, 0, 0.45, 0.45, 0.95, 0.9, u""},
+        {Kind::FormulaType, 2, 10, 4, 0, 0, 0, 0, u"^12.345"},
+        {Kind::Decimals, 2, 2, 2, 0, 0, 0, 0, u"3"},
+        {Kind::Undo, 7, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// The mark or line dialog of a count row confirmed as 0 or 0.4, closed or OK'd unchanged,
+// records an undo step that changes nothing (seeds 200074, 200007).
+TEST(HeldBackScenario, TheFigureDialogsOfACountOfZeroRecordNoUndoStep) {
+    HeldBackBy("the figure dialogs of a count row confirmed as 0 record an empty undo step");
+    ExpectCleanOnTheCurrentPlan(200074u, {
+        {Kind::NewRoom, 5, 1, 4, 3850, 5765, 0, 0, u""},
+        {Kind::Count, 10, 9, 3, 0.35, 0.25, 0.05, 0.1, u"0"},
+        {Kind::MarkChange, 2, 3, 0, 0.35, 0, 0, 0, u""},
+    });
+    ExpectCleanOnTheCurrentPlan(200007u, {
+        {Kind::Composite, 11, 0, 0, 0.2, 0.45, 0.7, 0.9, u""},
+        {Kind::Count, 11, 9, 2, 0.4, 0.25, 0.75, 0, u"0.4"},
+        {Kind::RoomDelete, 10, 0, 4, 0, 0, 0, 0, u""},
+        {Kind::MarkChange, 2, 8, 1, 0.25, 0, 0, 0, u""},
+    });
+}
+
+} // namespace
+} // namespace heldback
