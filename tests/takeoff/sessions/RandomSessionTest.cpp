@@ -40,11 +40,8 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 }
 
 // Kinds whose fault is still open, each with the fault that holds it back (release a kind
-// when its faults are fixed):
-// - FormulaPaste: a skirting posted by a rectangle, its formula pasted onto the ceiling row,
-//   leaves the ceiling's hatch along an outline that is no closed loop (seed 6;
-//   DraftingSessionScenario.ASkirtingFormulaPastedOntoTheCeilingRowKeepsItsHatchClosed).
-const std::vector<Kind> OpenFaults = {Kind::FormulaPaste};
+// when its faults are fixed).
+const std::vector<Kind> OpenFaults = {};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 11 s of one core; their list openings
