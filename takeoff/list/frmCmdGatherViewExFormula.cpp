@@ -36,6 +36,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -46,6 +48,12 @@ namespace {
 
 constexpr std::int32_t HatchFrameWidthPosition = 596;
 constexpr double ArcStepDegrees = 5.0;
+// Ends of neighbours in a chain lie this near their joint (as the chaining takes a joint).
+constexpr double JointReach = 30.0;
+// An outline whose ends lie this near in x and in y is closed without a closing line.
+constexpr double ClosedGap = 0.1;
+// Sides of an outline closer than this touch.
+constexpr double OutlineTouch = 0.01;
 
 void Error(std::u16string_view text) {
     forms::MsgBox(text, forms::vbOKOnly, u"エラー");
@@ -68,6 +76,119 @@ void AngPos(double cx, double cy, double r, double degrees, double& x, double& y
 
 bool Near(double ax, double ay, double bx, double by, double tolerance) {
     return std::fabs(ax - bx) < tolerance && std::fabs(ay - by) < tolerance;
+}
+
+// The two ends of a line or an arc.
+bool EndsOf(DocumentControl& doc, std::int32_t n, std::array<double, 4>& ends) {
+    const std::int16_t type = doc.ElementType(n);
+    if (type == 2) {
+        return doc.GetLineData(n, ends[0], ends[1], ends[2], ends[3]);
+    }
+    double cx = 0, cy = 0, r = 0, start = 0, end = 0;
+    if (type != 4 || !doc.GetArcData(n, cx, cy, r, start, end)) {
+        return false;
+    }
+    AngPos(cx, cy, r, start, ends[0], ends[1]);
+    AngPos(cx, cy, r, end, ends[2], ends[3]);
+    return true;
+}
+
+// Which end of an element (0 or 1) lies nearer the point.
+int NearerEnd(const std::array<double, 4>& ends, double x, double y) {
+    return std::hypot(ends[2] - x, ends[3] - y) < std::hypot(ends[0] - x, ends[1] - y) ? 1 : 0;
+}
+
+// Whether the chained lines and arcs run on one from the other: each pair of neighbours meets
+// at an end of both, and every element meets its two neighbours at its two different ends. A
+// chain that goes on where one line crosses another (the lines of two figures of one row, one
+// crossing the other) is no outline.
+bool MeetEndToEnd(DocumentControl& doc, const std::vector<std::int32_t>& chain,
+                  std::int16_t count) {
+    int towardPrevious = -1;
+    for (std::int16_t i = 0; i + 1 < count; ++i) {
+        const std::int32_t a = chain[static_cast<std::size_t>(i)];
+        const std::int32_t b = chain[static_cast<std::size_t>(i + 1)];
+        std::array<double, 4> endsA{}, endsB{};
+        double x = 0, y = 0, vx = 0, vy = 0;
+        std::int16_t real = 0, virt = 0;
+        if (!EndsOf(doc, a, endsA) || !EndsOf(doc, b, endsB) ||
+            !doc.GetIntersectPoint(a, b, real, 1, &x, &y, virt, 1, &vx, &vy)) {
+            return false;
+        }
+        if (real < 1) {
+            if (virt < 1) {
+                return false;
+            }
+            x = vx;
+            y = vy;
+        }
+        const int endA = NearerEnd(endsA, x, y);
+        const int endB = NearerEnd(endsB, x, y);
+        if (!Near(endsA[2 * endA], endsA[2 * endA + 1], x, y, JointReach) ||
+            !Near(endsB[2 * endB], endsB[2 * endB + 1], x, y, JointReach) ||
+            endA == towardPrevious) {
+            return false;
+        }
+        towardPrevious = endB;
+    }
+    return true;
+}
+
+// The distance between two segments; 0 where they cross.
+double SegmentDistance(double ax, double ay, double bx, double by, double cx, double cy,
+                       double dx, double dy) {
+    const auto cross = [](double ox, double oy, double px, double py, double qx, double qy) {
+        return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
+    };
+    const double d1 = cross(cx, cy, dx, dy, ax, ay), d2 = cross(cx, cy, dx, dy, bx, by);
+    const double d3 = cross(ax, ay, bx, by, cx, cy), d4 = cross(ax, ay, bx, by, dx, dy);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+        return 0.0;
+    }
+    const auto toSegment = [](double px, double py, double sx, double sy, double ex, double ey) {
+        const double lx = ex - sx, ly = ey - sy;
+        const double l2 = lx * lx + ly * ly;
+        const double t =
+            l2 > 0.0 ? std::clamp(((px - sx) * lx + (py - sy) * ly) / l2, 0.0, 1.0) : 0.0;
+        return std::hypot(px - (sx + t * lx), py - (sy + t * ly));
+    };
+    return std::min({toSegment(ax, ay, cx, cy, dx, dy), toSegment(bx, by, cx, cy, dx, dy),
+                     toSegment(cx, cy, ax, ay, bx, by), toSegment(dx, dy, ax, ay, bx, by)});
+}
+
+// Whether the outline through the points, closed from the last back to the first as the
+// hatch closes it, neither crosses nor touches itself: one loop that a hatch can fill.
+bool IsSimpleOutline(const std::vector<double>& xs, const std::vector<double>& ys) {
+    std::vector<std::pair<double, double>> p;
+    for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+        if (p.empty() || !Near(xs[i], ys[i], p.back().first, p.back().second, OutlineTouch)) {
+            p.emplace_back(xs[i], ys[i]);
+        }
+    }
+    // Ends that meet (as the closing test takes them) are one corner.
+    if (p.size() > 1 && std::fabs(p.front().first - p.back().first) <= ClosedGap &&
+        std::fabs(p.front().second - p.back().second) <= ClosedGap) {
+        p.pop_back();
+    }
+    const std::size_t m = p.size();
+    if (m < 3) {
+        return false;
+    }
+    for (std::size_t i = 0; i < m; ++i) {
+        const auto [ax, ay] = p[i];
+        const auto [bx, by] = p[(i + 1) % m];
+        for (std::size_t j = i + 2; j < m; ++j) {
+            if (i == 0 && j == m - 1) {
+                continue; // the closing side meets the first at the first corner
+            }
+            const auto [cx, cy] = p[j];
+            const auto [dx, dy] = p[(j + 1) % m];
+            if (SegmentDistance(ax, ay, bx, by, cx, cy, dx, dy) <= OutlineTouch) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -256,7 +377,18 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
                     Error(u"仕上の線が連続していないので閉領域になりません。");
                     skip = true;
                 } else {
-                    mode = FigureMode::Outline;
+                    // Every line chained is not yet one outline: the lines of a row measured
+                    // twice may chain where one crosses the other, and the hatch would then
+                    // run along pieces of both.
+                    std::int16_t points = 0;
+                    std::vector<double> xs, ys;
+                    GetOutlinePoints(*doc, chained, chain, points, xs, ys);
+                    if (!MeetEndToEnd(*doc, chain, chained) || !IsSimpleOutline(xs, ys)) {
+                        Error(u"仕上の線が連続していないので閉領域になりません。");
+                        skip = true;
+                    } else {
+                        mode = FigureMode::Outline;
+                    }
                 }
             }
         } else if (IsLength(m_cCopyUnit) && IsLength(u)) {

@@ -85,10 +85,11 @@ TEST(DraftingSessionScenario, AnEditThatLeavesTheStringAsItWasRecordsNoUndoStep)
 }
 
 // Found by seed 6 once the drafting kinds were drawn; no drafting action takes part. A skirting
-// posted by a rectangle, its formula pasted onto the ceiling row: the ceiling's hatch runs along
-// an outline that is no closed loop (audit rule 6).
+// row measured twice (its whole-room or composite lines and a range posted later), its formula
+// pasted onto the ceiling or floor row: the lines chained where one crossed the other, and the
+// hatch ran along pieces of both, no closed loop (audit rule 6). The paste now refuses lines
+// that do not run on end to end into one outline.
 TEST(DraftingSessionScenario, ASkirtingFormulaPastedOntoTheCeilingRowKeepsItsHatchClosed) {
-    GTEST_SKIP() << "held back by an open fault outside the drafting aids (FormulaPaste)";
     ExpectClean(6u, {
         {Kind::RoomTakeoff, 0, 0, 14, 0, 0, 0, 0, u""},
         {Kind::RoomCopy, 9, 1, 2, 0, 0, 0, 0, u""},
@@ -96,6 +97,19 @@ TEST(DraftingSessionScenario, ASkirtingFormulaPastedOntoTheCeilingRowKeepsItsHat
         {Kind::RoomDelete, 11, 9, 4, 0, 0, 0, 0, u""},
         {Kind::ListRange, 0, 1, 0, 0.2, 0.15, 0.8, 0.8, u""},
         {Kind::FormulaPaste, 3, 1, 3, 0, 0, 0, 0, u""},
+    });
+    ExpectClean(2000017u, {
+        {Kind::RoomTakeoff, 10, 0, 63, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 8, 10, 3, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 9, 9, 5, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 6, 2, 5, 8000, 6800, 0, 0, u""},
+        {Kind::ListRange, 1, 1, 1, 0.3, 0.4, 0.95, 0.55, u""},
+        {Kind::FormulaPaste, 6, 1, 0, 0, 0, 0, 0, u""},
+    });
+    ExpectClean(3023u, {
+        {Kind::Composite, 8, 0, 2, 0.45, 0.3, 0.65, 0.6, u""},
+        {Kind::ListRange, 2, 1, 0, 0.1, 0.1, 0.6, 0.7, u""},
+        {Kind::FormulaPaste, 8, 1, 0, 0, 0, 0, 0, u""},
     });
 }
 

@@ -41,9 +41,6 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 
 // Kinds whose fault is still open, each with the fault that holds it back (release a kind
 // when its faults are fixed):
-// - FormulaPaste: a skirting posted by a rectangle, its formula pasted onto the ceiling row,
-//   leaves the ceiling's hatch along an outline that is no closed loop (seed 6;
-//   DraftingSessionScenario.ASkirtingFormulaPastedOntoTheCeilingRowKeepsItsHatchClosed).
 // - ElevColumn, ElevOpening: a composite column or opening 1235 wide on an elevation wall
 //   writes "-1.24*2.1" into the wall's formula but takes 1.235 x 2.1 off its quantity (19.11
 //   stored for "5.10*1.60+6.90*2.10-0.45*2.1-1.24*2.1" = 19.10, seed 6027; 10.93 for
@@ -55,8 +52,8 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 //   (HeldBackScenario.AnUndoOfADecimalsChangeGivesTheSettingsBack).
 // - MarkChange: the mark or line dialog of a count row confirmed as 0 or 0.4 records an empty
 //   undo step (HeldBackScenario.TheFigureDialogsOfACountOfZeroRecordNoUndoStep).
-const std::vector<Kind> OpenFaults = {Kind::FormulaPaste,  Kind::ElevColumn, Kind::ElevOpening,
-                                      Kind::OlderLayerSet, Kind::Decimals,   Kind::MarkChange};
+const std::vector<Kind> OpenFaults = {Kind::ElevColumn, Kind::ElevOpening, Kind::OlderLayerSet,
+                                      Kind::Decimals, Kind::MarkChange};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 11 s of one core; their list openings

@@ -320,6 +320,32 @@ TEST_F(FormulaPasteTest, UnconnectedLinesPastedOntoAFloorAreRefusedAndChangeNoth
     EXPECT_EQ(d.Harness().LiveElementCount(), before);
 }
 
+// A skirting measured twice, an open run of lines and a rectangle: the run's last lines cross
+// the rectangle's sides, so every line chains, but through crossings, not end to end. No
+// outline of them closes; the paste is refused rather than hatching pieces of both.
+TEST_F(FormulaPasteTest, TwoCrossingFiguresPastedOntoAFloorAreRefusedAndChangeNothing) {
+    SkirtingLines({{900, 100, 900, 500},
+                   {900, 500, 500, 500},
+                   {500, 500, 500, 900},
+                   {300, 300, 700, 300},
+                   {700, 300, 700, 800},
+                   {700, 800, 300, 800},
+                   {300, 800, 300, 300}});
+    const std::int32_t before = d.Harness().LiveElementCount();
+    OnList(d, [](forms::FormDriver& f, GridDriver& g) {
+        g.Tick(2);
+        f.Click(QStringLiteral("cmdFormularCopy"));
+        g.Tick(1);
+        f.Click(QStringLiteral("cmdFormularPaste"));
+        EXPECT_EQ(g.Cell(GatherCol::Formula, 1), u"");
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Dialogs().AnswerMsgBox(forms::vbOK,
+                                       u"仕上の線が連続していないので閉領域になりません。");
+    OpenList(d);
+    EXPECT_EQ(d.Harness().LiveElementCount(), before);
+}
+
 TEST_F(FormulaPasteTest, ConnectedLinesPastedOntoAFloorBecomeAClosedHatchedArea) {
     SkirtingLines({{900, 100, 900, 700}, {900, 700, 100, 700}});
     OnList(d, [](forms::FormDriver& f, GridDriver& g) {
