@@ -89,10 +89,12 @@ TEST(DraftingSessionScenario, AnEditThatLeavesTheStringAsItWasRecordsNoUndoStep)
 // rectangle writes its perimeter's terms at the length-term decimals and its area's at the
 // area-term decimals. Wherever those differ the side was not found: the corrected length was
 // kept on the line while the room kept the drawn side's perimeter or area (audit rule 4). The
-// room is 4235 x 9000, its bottom side 4.235 corrected to 4.135; the area-term, the length and
-// the length-term decimals (A 1, 2, 3) each set to 3 and to 4.
+// room is 4235 x 9000, its bottom side 4.235 corrected to 4.135; each of the four decimals (A: 0
+// area, 1 area term, 2 length, 3 length term) set to 3 and to 4. The area decimals change the
+// plan's quantities: the final undo of that change once left the settings the dialog's OK
+// wrote with them (the area made longer) and gave back only the decimals.
 TEST(DraftingSessionScenario, ACorrectedSideChangesTheRoomsQuantitiesAtAnyDecimals) {
-    for (const int which : {1, 2, 3}) {
+    for (const int which : {0, 1, 2, 3}) {
         for (const int decimals : {3, 4}) {
             SCOPED_TRACE("decimals " + std::to_string(which) + " set to " +
                          std::to_string(decimals));
