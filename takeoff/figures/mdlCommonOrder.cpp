@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -108,22 +109,63 @@ std::int16_t DrawingDecimals(DocumentControl& doc, const RecordField& field) {
     return ReadInt((drawing != nullptr ? drawing : &doc)->ReadDrawingArea(), field);
 }
 
-// Replaces the first whole-token occurrence in `formula` and evaluates it into `value`; false,
-// both unchanged, when there is none or the evaluator refuses the changed formula.
+// A term as the room's formulas write it: with the pattern of its decimals, else in the
+// general form.
+std::u16string TermText(double value, std::int16_t decimals) {
+    const std::u16string text = FormatDecimal(value, decimals);
+    return text.empty() ? FormulaNumber(value) : text;
+}
+
+// The texts a side may stand with in a formula, in the order they are looked for: the measured
+// value as the correction dialog showed it (at the perimeter decimals), then the side's own
+// length as the formula wrote its terms (a rectangle's perimeter at the length-term decimals, a
+// point row's at the perimeter decimals, an area at the area-term decimals), and the plain text
+// an earlier correction of the side put there. The measured value alone misses the side
+// wherever the formula's decimals are not the perimeter's, and the corrected length would then
+// be kept on the line while the room's quantities stayed those of the drawn one.
+std::vector<std::u16string> SideTexts(const std::u16string& measured, std::optional<double> side,
+                                      std::initializer_list<std::int16_t> termDecimals) {
+    std::vector<std::u16string> texts;
+    const auto add = [&texts](const std::u16string& text) {
+        if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) {
+            texts.push_back(text);
+        }
+    };
+    add(measured);
+    if (side) {
+        for (const std::int16_t decimals : termDecimals) {
+            add(TermText(*side, decimals));
+        }
+        add(PadToTwoDecimals(FormulaNumber(*side)));
+    }
+    return texts;
+}
+
+// Replaces the first whole-token occurrence of the first of `searches` that occurs in
+// `formula` and evaluates it into `value`; false, both unchanged, when none occurs or the
+// evaluator refuses the changed formula.
 bool ReplaceInFormula(DocumentControl& doc, std::u16string& formula, double& value,
-                      const std::u16string& search, const std::u16string& replacement,
-                      std::int16_t decimals) {
+                      const std::vector<std::u16string>& searches,
+                      const std::u16string& replacement, std::int16_t decimals) {
     // A formula that is a bare number (a point row's area, worked out from its outline) is no
     // side's text, even where it reads as the side's value: it stays.
     if (runtime::IsNumeric(formula)) {
         return false;
     }
-    const std::optional<std::size_t> at = FindToken(formula, search);
+    std::optional<std::size_t> at;
+    std::size_t length = 0;
+    for (const std::u16string& search : searches) {
+        at = FindToken(formula, search);
+        if (at) {
+            length = search.size();
+            break;
+        }
+    }
     if (!at) {
         return false;
     }
     std::u16string changed = formula;
-    changed.replace(*at, search.size(), replacement);
+    changed.replace(*at, length, replacement);
     double result = 0.0;
     if (!mdlCalc::EvalFormula(doc, changed, 0, result)) {
         return false;
@@ -149,13 +191,22 @@ bool ReplaceValueInRoomFormulas(DocumentControl& doc, std::int32_t elementNo, do
     if (search.empty() || !ReadFigureRecord(doc, elementNo, record)) {
         return false;
     }
+    std::optional<double> side;
+    if (double length = 0.0; GetSegmentLength(doc, elementNo, length)) {
+        side = length / 1000.0;
+    }
+    const std::int16_t areaDecimals = DrawingDecimals(doc, DrawingSettingsArea::AreaDecimals);
+    const std::int16_t lengthDecimals = DrawingDecimals(doc, DrawingSettingsArea::LengthDecimals);
     TakeoffSlot& first = record.Slots.at(0);
-    const bool areaChanged =
-        ReplaceInFormula(doc, first.sFormulaArea, record.dFloorArea, search, replacement,
-                         DrawingDecimals(doc, DrawingSettingsArea::AreaDecimals));
-    const bool perimeterChanged =
-        ReplaceInFormula(doc, first.sFormulaLength, record.dFloorLength, search, replacement,
-                         DrawingDecimals(doc, DrawingSettingsArea::LengthDecimals));
+    const bool areaChanged = ReplaceInFormula(
+        doc, first.sFormulaArea, record.dFloorArea,
+        SideTexts(search, side, {DrawingDecimals(doc, DrawingSettingsArea::AreaTermDecimals)}),
+        replacement, areaDecimals);
+    const bool perimeterChanged = ReplaceInFormula(
+        doc, first.sFormulaLength, record.dFloorLength,
+        SideTexts(search, side,
+                  {DrawingDecimals(doc, DrawingSettingsArea::LengthTermDecimals), lengthDecimals}),
+        replacement, lengthDecimals);
     if (!areaChanged && !perimeterChanged) {
         return false;
     }

@@ -38,7 +38,9 @@ std::u16string PadToTwoDecimals(const std::u16string& text);
 
 // Replaces the first whole-token occurrence of the old value (as text with at least two
 // decimals) in the area formula and in the perimeter formula of a room element by the new
-// value, evaluates the changed formulas into the room's area and perimeter (rounded to the
+// value; where the old value's text is not in a formula, the element's own length as that
+// formula writes its terms (at its decimals, or as an earlier correction put it) is replaced
+// instead. Evaluates the changed formulas into the room's area and perimeter (rounded to the
 // drawing's decimals) and writes the room record into every outline and name element of the
 // room, marked as `roomKind` (0 inside room, 2 outside area, else miscellaneous area). A
 // formula the evaluator refuses stays as it was with its old value, and so does a formula that

@@ -13,10 +13,12 @@
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace ListDecimalsChange {
 
@@ -32,13 +34,27 @@ Decimals Read(const UserAreaBytes& area) {
             ReadInt(area, A::LengthDecimals), ReadInt(area, A::LengthTermDecimals)};
 }
 
-void Write(DocumentControl& doc, const Decimals& decimals) {
-    UserAreaBytes area = doc.ReadDrawingArea();
-    WriteInt(area, A::AreaDecimals, decimals[0]);
-    WriteInt(area, A::AreaTermDecimals, decimals[1]);
-    WriteInt(area, A::LengthDecimals, decimals[2]);
-    WriteInt(area, A::LengthTermDecimals, decimals[3]);
-    doc.WriteDrawingArea(area);
+// The settings the change wrote, given back as they were in `to` (`from` the other side of the
+// change): the decimals and whatever else the same OK of the settings dialog wrote with them,
+// and nothing a later change of other settings wrote.
+void Write(DocumentControl& doc, const UserAreaBytes& from, const UserAreaBytes& to) {
+    std::vector<std::uint8_t> bytes = doc.ReadDrawingArea().Bytes();
+    const std::vector<std::uint8_t>& a = from.Bytes();
+    const std::vector<std::uint8_t>& b = to.Bytes();
+    // Where the dialog made the area longer (a drawing whose area was shorter), the bytes it
+    // added are zero again: the area cannot be shortened, and a setting beyond its end reads as
+    // zero anyway.
+    const std::size_t n = std::max({bytes.size(), a.size(), b.size()});
+    const auto at = [](const std::vector<std::uint8_t>& v, std::size_t i) {
+        return i < v.size() ? v[i] : std::uint8_t{0};
+    };
+    bytes.resize(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (at(a, i) != at(b, i)) {
+            bytes[i] = at(b, i);
+        }
+    }
+    doc.WriteDrawingArea(UserAreaBytes(std::move(bytes)));
 }
 
 // One committed change: a row it rewrote tells whether the control's step took it back (the
@@ -47,8 +63,8 @@ void Write(DocumentControl& doc, const Decimals& decimals) {
 struct Change {
     const void* Control = nullptr;
     mdlCommon::Requantified Mark;
-    Decimals Before{};
-    Decimals After{};
+    UserAreaBytes Before;
+    UserAreaBytes After;
 };
 
 class Follower : public IUndoFollower {
@@ -79,11 +95,11 @@ public:
             const double was = m_before[at];
             const double now = Value(form, c);
             if (!redo && was == c.Mark.After && now == c.Mark.Before) {
-                Write(form.Document(), c.Before);
+                Write(form.Document(), c.After, c.Before);
                 return;
             }
             if (redo && was == c.Mark.Before && now == c.Mark.After) {
-                Write(form.Document(), c.After);
+                Write(form.Document(), c.Before, c.After);
                 return;
             }
         }
@@ -135,7 +151,7 @@ void OnSettingsWritten(const UserAreaBytes& before, const UserAreaBytes& after) 
         return;
     }
     step.Commit();
-    TheFollower()->Note({&view->VelmoraControl(), changed.front(), was, now});
+    TheFollower()->Note({&view->VelmoraControl(), changed.front(), before, after});
     view->Document().ReDraw();
 }
 

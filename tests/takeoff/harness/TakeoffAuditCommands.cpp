@@ -33,6 +33,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,30 @@ double NumberOr0(const std::u16string& text) {
 struct Point {
     double x, y;
 };
+
+// The area (in drawing units) of a rectangle room's outer loop, each side the length the user
+// gave it or else its drawn one; none when the loop is not the four numbered sides of a
+// rectangle.
+std::optional<double> GivenRectangleArea(VelmoraDocumentControl& doc,
+                                         const std::vector<std::int32_t>& outer) {
+    if (outer.size() != 4) {
+        return std::nullopt;
+    }
+    std::array<std::optional<double>, 5> sides{};
+    for (const std::int32_t e : outer) {
+        const int n = doc.GetUserAreaInt(e, T::nRect.Position);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (n < 1 || n > 4 || sides[static_cast<std::size_t>(n)] ||
+            !doc.GetLineData(e, x1, y1, x2, y2)) {
+            return std::nullopt;
+        }
+        const double given = doc.ReadElementArea(e).GetDouble(T::dLength.Position);
+        sides[static_cast<std::size_t>(n)] =
+            std::abs(given) >= 0.1 ? given : std::hypot(x2 - x1, y2 - y1);
+    }
+    // Sides 1 and 3 face each other, and so do 2 and 4.
+    return *sides[1] * *sides[2];
+}
 
 // Points that pick the room's outline: the middle of each of its lines (and arcs, where the
 // command takes them), holes' lines left out, since they carry no room name.
@@ -550,6 +575,21 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                 std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {
                 report(holder, 0,
                        "the room's area " + Num(area) + " is not its outline's " + Num(net));
+            }
+            // A rectangle with a corrected side: its two sides' product, as the user gave them.
+            if (corrected && !typed(R::sFormulaArea)) {
+                if (const std::optional<double> given = GivenRectangleArea(doc, outer)) {
+                    double rect = *given;
+                    for (const double hole : holeLoops) {
+                        rect -= hole;
+                    }
+                    rect /= 1e6;
+                    if (std::abs(rect - area) > 0.01 + 0.005 * std::abs(perimeter)) {
+                        report(holder, 0,
+                               "the room's area " + Num(area) + " is not its corrected sides' " +
+                                   Num(rect));
+                    }
+                }
             }
             // The perimeter is the outer loop's, each side rounded to the decimals.
             const double around = (outerLengths[0] + correction) / 1000.0;

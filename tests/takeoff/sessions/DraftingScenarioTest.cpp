@@ -84,6 +84,28 @@ TEST(DraftingSessionScenario, AnEditThatLeavesTheStringAsItWasRecordsNoUndoStep)
     });
 }
 
+// Found by seed 7 once the decimals were changed in the sessions. A side corrected by 値の修正
+// is looked for in the room's formulas as the dialog shows it, at the perimeter decimals; a
+// rectangle writes its perimeter's terms at the length-term decimals and its area's at the
+// area-term decimals. Wherever those differ the side was not found: the corrected length was
+// kept on the line while the room kept the drawn side's perimeter or area (audit rule 4). The
+// room is 4235 x 9000, its bottom side 4.235 corrected to 4.135; each of the four decimals (A: 0
+// area, 1 area term, 2 length, 3 length term) set to 3 and to 4. The area decimals change the
+// plan's quantities: the final undo of that change once left the settings the dialog's OK
+// wrote with them (the area made longer) and gave back only the decimals.
+TEST(DraftingSessionScenario, ACorrectedSideChangesTheRoomsQuantitiesAtAnyDecimals) {
+    for (const int which : {0, 1, 2, 3}) {
+        for (const int decimals : {3, 4}) {
+            SCOPED_TRACE("decimals " + std::to_string(which) + " set to " +
+                         std::to_string(decimals));
+            ExpectClean(7u, {
+                {Kind::Decimals, 11, which, 0, 0, 0, 0, 0, decimals == 3 ? u"3" : u"4"},
+                {Kind::SideCorrect, 2, 0, 4, 4235, 9000, -0.1, 0, u""},
+            });
+        }
+    }
+}
+
 // Found by seed 6 once the drafting kinds were drawn; no drafting action takes part. A skirting
 // row measured twice (its whole-room or composite lines and a range posted later), its formula
 // pasted onto the ceiling or floor row: the lines chained where one crossed the other, and the

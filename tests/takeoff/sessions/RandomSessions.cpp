@@ -602,7 +602,13 @@ private:
             fp.Elements.push_back(std::move(s));
         }
         std::sort(fp.Elements.begin(), fp.Elements.end());
-        fp.Settings = Hex(Doc().ReadDrawingArea().Bytes());
+        // Zeros at the end of the settings area read as no area there: an undo that gives back
+        // settings a dialog wrote behind the area's old end leaves them zero, the area as long.
+        std::vector<std::uint8_t> settings = Doc().ReadDrawingArea().Bytes();
+        while (!settings.empty() && settings.back() == 0) {
+            settings.pop_back();
+        }
+        fp.Settings = Hex(settings);
         return fp;
     }
     std::vector<LiveRoom> Rooms() {
