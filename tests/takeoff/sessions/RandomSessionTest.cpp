@@ -44,12 +44,7 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 // - FormulaPaste: a skirting posted by a rectangle, its formula pasted onto the ceiling row,
 //   leaves the ceiling's hatch along an outline that is no closed loop (seed 6;
 //   DraftingSessionScenario.ASkirtingFormulaPastedOntoTheCeilingRowKeepsItsHatchClosed).
-// - ElevColumn, ElevOpening: a composite column or opening 1235 wide on an elevation wall
-//   writes "-1.24*2.1" into the wall's formula but takes 1.235 x 2.1 off its quantity (19.11
-//   stored for "5.10*1.60+6.90*2.10-0.45*2.1-1.24*2.1" = 19.10, seed 6027; 10.93 for
-//   "3.85*3.24-1.24*1.24" = 10.94, seed 5005); an opening larger than what is left of the wall
-//   is taken and leaves the row negative (-0.08, seed 4085).
-const std::vector<Kind> OpenFaults = {Kind::FormulaPaste, Kind::ElevColumn, Kind::ElevOpening};
+const std::vector<Kind> OpenFaults = {Kind::FormulaPaste};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 11 s of one core; their list openings
