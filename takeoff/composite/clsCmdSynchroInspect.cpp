@@ -13,6 +13,7 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "document/FigureIndex.h"
 #include "figures/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -20,6 +21,8 @@
 #include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
 
@@ -33,6 +36,7 @@ constexpr char16_t DialogPrompt[] =
     u"拾い設定後、計測方法を選択し、OKボタンを押して下さい。キャンセル・・・終了";
 constexpr char16_t F8Key = 119;
 constexpr std::int32_t DrawingModeField = 250;
+constexpr char16_t ShapeOverRow[] = u"開口の合計が仕上の数量を超えています。";
 
 std::int16_t InputMode(std::int16_t mode) {
     return mdlCmdManager::State().InputMode = mode;
@@ -207,6 +211,31 @@ double clsCmdSynchroInspect::RoundBySetting(DocumentControl& doc, double value,
                                             std::int32_t field) {
     const std::u16string text = mdlCommon::FormatDecimal(value, DrawingInt(doc, field));
     return runtime::CDbl(text).ValueOr(value);
+}
+
+bool clsCmdSynchroInspect::HostDeduction(DocumentControl& doc, std::int32_t element,
+                                         const mdlCommon::FigureRecord& host,
+                                         const std::vector<std::size_t>& rows,
+                                         const std::u16string& term,
+                                         std::vector<HostRowChange>& changes) {
+    changes.clear();
+    for (const std::size_t k : rows) {
+        HostRowChange c;
+        c.Slot = k;
+        c.Formula = host.Slots[k].sFormulaArea + u"-" + term;
+        if (!mdlCommon::FormulaQuantity(doc, c.Formula, element, 0, c.Value)) {
+            changes.clear();
+            forms::Beep();
+            return false;
+        }
+        if (c.Value < 0.0) {
+            changes.clear();
+            forms::MsgBox(ShapeOverRow, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+            return false;
+        }
+        changes.push_back(std::move(c));
+    }
+    return true;
 }
 
 bool clsCmdSynchroInspect::UpdateHostSlots(DocumentControl& doc, const mdlCommon::FigureRecord& rec,

@@ -43,6 +43,22 @@ public:
     static bool UpdateHostSlots(DocumentControl& doc, const mdlCommon::FigureRecord& rec,
                                 const TakeoffSlot& slot, const std::u16string& sFormula,
                                 const std::u16string& sLayerName, double dValue);
+    // One wall row a shape is deducted from: the slot's index in the wall's record, its
+    // formula with the shape's term and the quantity of exactly that formula.
+    struct HostRowChange {
+        std::size_t Slot = 0;
+        std::u16string Formula;
+        double Value = 0.0;
+    };
+    // The rows `rows` (slot indices) of wall figure `element` (record `host`) with "-" & term
+    // appended to their area formulas, each with its formula's value at the area decimals.
+    // False when a row would come out below 0 (the shape is larger than what is left of the
+    // wall: the message says so) or its formula cannot be evaluated (a beep): nothing is to
+    // change then.
+    static bool HostDeduction(DocumentControl& doc, std::int32_t element,
+                              const mdlCommon::FigureRecord& host,
+                              const std::vector<std::size_t>& rows, const std::u16string& term,
+                              std::vector<HostRowChange>& changes);
     // The value with the decimals of drawing setting `field` (26, 28, 30, 32).
     static double RoundBySetting(DocumentControl& doc, double value, std::int32_t field);
     // The hatch figures of the room on the "Area" layer whose outline holds the point, in

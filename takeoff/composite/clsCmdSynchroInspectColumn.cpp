@@ -173,6 +173,31 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
             if (places != 1.0) {
                 term = u"(" + term + u")*" + mdlCommon::FormulaNumber(runtime::Round(places));
             }
+            // The wall's area rows that take deductions: each gets the term, and the shape is
+            // refused whole when one would come out below 0. An area term belongs in an area
+            // row only: a skirting row in m on the same wall keeps its length.
+            std::vector<std::size_t> rows;
+            for (std::size_t k = 0; k < 9; ++k) {
+                const TakeoffSlot& slot = host->record.Slots[k];
+                if (slot.nDetailNum == 0 && slot.nSynchroMemberCode == 0) {
+                    continue;
+                }
+                std::int16_t fitting = 0, deductions = 0;
+                mdlCommon::GetMemberKindFlags(slot.nSynchroMemberCode, 0, fitting, deductions);
+                if (deductions != 0 &&
+                    mdlCommon::GetSlotMeasureMode(doc, host->element, slot.sPartsCode,
+                                                  slot.sFinishCode) == 0) {
+                    rows.push_back(k);
+                }
+            }
+            std::vector<HostRowChange> changes;
+            if (!HostDeduction(doc, host->element, host->record, rows, term, changes)) {
+                AnchorRubber(form);
+                control.SetDrawLock(automation::False);
+                doc.ReDraw();
+                mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;
+                return;
+            }
             const double xmin = std::min(pv_dStartX, X), xmax = std::max(pv_dStartX, X);
             const double ymin = std::min(pv_dStartY, Y), ymax = std::max(pv_dStartY, Y);
             const std::vector<double> xs = {xmin, xmax, xmax, xmin, xmin};
@@ -192,23 +217,9 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
             doc.SetLineWidth(width);
             bool ok = hatch > 0 && outline > 0;
 
-            for (std::size_t k = 0; ok && k < 9; ++k) {
-                const TakeoffSlot& slot = host->record.Slots[k];
-                if (slot.nDetailNum == 0 && slot.nSynchroMemberCode == 0) {
-                    continue;
-                }
-                std::int16_t fitting = 0, deductions = 0;
-                mdlCommon::GetMemberKindFlags(slot.nSynchroMemberCode, 0, fitting, deductions);
-                // An area term belongs in an area row only: a skirting row in m on the same
-                // wall keeps its length.
-                if (deductions == 0 || mdlCommon::GetSlotMeasureMode(doc, host->element,
-                                                                     slot.sPartsCode,
-                                                                     slot.sFinishCode) != 0) {
-                    continue;
-                }
-                const std::u16string formula = slot.sFormulaArea + u"-" + term;
-                const double area = RoundBySetting(doc, slot.dArea - W * H * places, AreaTermField);
-                ok = UpdateHostSlots(doc, host->record, slot, formula, u"Area", area);
+            for (std::size_t i = 0; ok && i < changes.size(); ++i) {
+                ok = UpdateHostSlots(doc, host->record, host->record.Slots[changes[i].Slot],
+                                     changes[i].Formula, u"Area", changes[i].Value);
             }
 
             if (ok) {

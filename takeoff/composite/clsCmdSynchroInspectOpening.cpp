@@ -273,15 +273,35 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                 host = std::move(r);
                 break;
             }
-            if (wall == 0 || openingAllowed == 0) {
+            const double places = m_settings.dData[1];
+            const std::u16string countText = mdlCommon::FormulaNumber(places);
+            const std::u16string term =
+                areaText + (places != 1.0 ? u"*" + countText : std::u16string());
+            // The wall's area rows that take deductions: each gets the opening's term, and the
+            // opening is refused whole when one would come out below 0.
+            std::vector<std::size_t> rows;
+            for (std::size_t i = 0; wall != 0 && i < 9; ++i) {
+                const TakeoffSlot& slot = host.Slots[i];
+                if (slot.nDetailNum == 0) {
+                    continue;
+                }
+                std::int16_t fitting = 0, deductions = 0;
+                mdlCommon::GetMemberKindFlags(slot.nSynchroMemberCode, -1, fitting, deductions);
+                if (deductions != 0 && mdlCommon::GetSlotMeasureMode(doc, wall, slot.sPartsCode,
+                                                                     slot.sFinishCode) == 0) {
+                    rows.push_back(i);
+                }
+            }
+            std::vector<HostRowChange> changes;
+            const bool onWall = wall != 0 && openingAllowed != 0;
+            if (!onWall) {
                 forms::MsgBox(NotOnWall, forms::vbOKOnly);
                 pv_nState = 0;
                 pv_nPntCount = 0;
+            } else if (!HostDeduction(doc, wall, host, rows, term, changes)) {
+                pv_nState = 0;
+                pv_nPntCount = 0;
             } else {
-                const double places = m_settings.dData[1];
-                const std::u16string countText = mdlCommon::FormulaNumber(places);
-                const std::u16string term =
-                    areaText + (places != 1.0 ? u"*" + countText : std::u16string());
 
                 UndoStep step(control);
                 mdlCommon::SetAreaLineColor();
@@ -297,20 +317,9 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                 doc.SetLineWidth(width);
                 bool ok = hatch > 0 && outline > 0;
 
-                for (std::size_t i = 0; ok && i < 9; ++i) {
-                    const TakeoffSlot& slot = host.Slots[i];
-                    if (slot.nDetailNum == 0) {
-                        continue;
-                    }
-                    std::int16_t fitting = 0, deductions = 0;
-                    mdlCommon::GetMemberKindFlags(slot.nSynchroMemberCode, -1, fitting, deductions);
-                    if (deductions == 0 || mdlCommon::GetSlotMeasureMode(doc, wall, slot.sPartsCode,
-                                                                         slot.sFinishCode) != 0) {
-                        continue;
-                    }
-                    const double value = RoundBySetting(doc, slot.dArea - area * places, 26);
-                    ok = UpdateHostSlots(doc, host, slot, slot.sFormulaArea + u"-" + term, u"Area",
-                                         value);
+                for (std::size_t i = 0; ok && i < changes.size(); ++i) {
+                    ok = UpdateHostSlots(doc, host, host.Slots[changes[i].Slot], changes[i].Formula,
+                                         u"Area", changes[i].Value);
                 }
                 if (ok) {
                     std::vector<TakeoffSlot> members = std::move(pv_udtFigure.Slots);
@@ -357,6 +366,7 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                         s.nCount = whole;
                     }
                     (void)perimeter;
+                    (void)area;
                     std::int16_t detail = 0;
                     mdlCommon::GetNextDetailNo(pv_udtFigure.nRecNum, detail);
                     s.nDetailNum = detail;

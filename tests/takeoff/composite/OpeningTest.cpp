@@ -139,5 +139,32 @@ TEST_F(OpeningOnWall, PointRowAndRefusals) {
     EXPECT_EQ(mdlCmdManager::State().InputMode, 0);
 }
 
+// The wall's quantity is the value of its formula as written: the term carries the size at the
+// term decimals (1.24 for 1.235), and so does the amount taken off. Two openings larger together
+// than what is left of the wall are refused whole: nothing drawn, the wall as it was.
+TEST_F(OpeningOnWall, TheWallLosesItsTermAndNoMoreThanItHolds) {
+    Begin(u"", {});
+    AnswerRect();
+    H().Click(3000, 0);
+    H().Click(4235, 1235);
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-1.24*1.24");
+    EXPECT_NEAR(Record(wall).Slots[0].dArea, 22.46, 1e-9);
+    ASSERT_EQ(NewFigures().size(), 2u);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+
+    kept = AreaElements();
+    Begin(u"", {{"txtNum", u"2"}});
+    AnswerRect();
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"開口の合計が仕上の数量を超えています。");
+    H().Click(1000, 0);
+    H().Click(7000, 2000);
+    EXPECT_EQ(Record(wall).Slots[0].sFormulaArea, u"10.00*2.40-1.24*1.24");
+    EXPECT_NEAR(Record(wall).Slots[0].dArea, 22.46, 1e-9);
+    EXPECT_EQ(NewFigures().size(), 0u);
+    EXPECT_EQ(H().Depth(), 1);
+    H().Esc();
+}
+
 } // namespace
 } // namespace compositetest

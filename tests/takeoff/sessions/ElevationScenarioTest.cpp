@@ -56,5 +56,16 @@ TEST(ElevationScenario, AColumnOfTheWallsFinishKeepsItsRowsPlaceThroughAReopen) 
     });
 }
 
+// A composite shape 1235 wide on an elevation wall (3.85 x 3.235) writes its term at the term
+// decimals ("-1.24*3.24"): the wall's quantity is that formula's value, not the wall less the
+// exact 1.235 x 3.235 (8.45 was stored for "3.85*3.24-1.24*3.24" = 8.46, seed 5005).
+TEST(ElevationScenario, AColumnTakesOffTheTermItWritesIntoTheWall) {
+    ExpectClean(5005u, {
+        {Kind::RoomDelete, 10, 5, 5, 0, 0, 0, 0, u""},
+        {Kind::ElevWall, 3, 0, 4, 0.2, 0.4, 0.6, 0.6, u""},
+        {Kind::ElevColumn, 2, 7, 5, 0.35, 0.4, 0.6, 0.75, u""},
+    });
+}
+
 } // namespace
 } // namespace elevationscenario

@@ -1,4 +1,4 @@
-// Sequences a long run found whose program fault is still open, shrunk and kept: each is
+// Sequences a long run found, shrunk and kept. One whose program fault is still open is
 // skipped, naming its fault, until the fault is fixed (then its skip goes, and the kind that
 // reaches it leaves the random sessions' held-back list).
 #include "RandomSessions.h"
@@ -35,10 +35,10 @@ TEST(HeldBackScenario, ARowMovedToAnotherLayerSetKeepsItsQuantity) {
     });
 }
 
-// An Undo right after a change of decimals does not give back the drawing's settings as they
-// were (seed 100007).
+// An Undo right after a change of decimals gives back the drawing's settings as they were: it
+// once gave back the four decimals only, while the settings dialog's OK had written more
+// (seed 100007).
 TEST(HeldBackScenario, AnUndoOfADecimalsChangeGivesTheSettingsBack) {
-    HeldBackBy("the undo of a change of decimals leaves the settings area changed");
     ExpectCleanOnTheCurrentPlan(100007u, {
         {Kind::ListRange, 2, 1, 0, 0.45, 0.45, 0.95, 0.9, u""},
         {Kind::FormulaType, 2, 10, 4, 0, 0, 0, 0, u"^12.345"},

@@ -41,19 +41,11 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 
 // Kinds whose fault is still open, each with the fault that holds it back (release a kind
 // when its faults are fixed):
-// - ElevColumn, ElevOpening: a composite column or opening 1235 wide on an elevation wall
-//   writes "-1.24*2.1" into the wall's formula but takes 1.235 x 2.1 off its quantity (19.11
-//   stored for "5.10*1.60+6.90*2.10-0.45*2.1-1.24*2.1" = 19.10, seed 6027; 10.93 for
-//   "3.85*3.24-1.24*1.24" = 10.94, seed 5005); an opening larger than what is left of the wall
-//   is taken and leaves the row negative (-0.08, seed 4085).
 // - OlderLayerSet: a row moved to another layer set in the older list keeps a stale quantity
 //   (HeldBackScenario.ARowMovedToAnotherLayerSetKeepsItsQuantity).
-// - Decimals: an Undo right after a change of decimals leaves the settings area changed
-//   (HeldBackScenario.AnUndoOfADecimalsChangeGivesTheSettingsBack).
 // - MarkChange: the mark or line dialog of a count row confirmed as 0 or 0.4 records an empty
 //   undo step (HeldBackScenario.TheFigureDialogsOfACountOfZeroRecordNoUndoStep).
-const std::vector<Kind> OpenFaults = {Kind::ElevColumn, Kind::ElevOpening, Kind::OlderLayerSet,
-                                      Kind::Decimals, Kind::MarkChange};
+const std::vector<Kind> OpenFaults = {Kind::OlderLayerSet, Kind::MarkChange};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 11 s of one core; their list openings
