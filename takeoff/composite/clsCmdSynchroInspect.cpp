@@ -246,27 +246,12 @@ bool clsCmdSynchroInspect::UpdateHostSlots(DocumentControl& doc, const mdlCommon
     if (!doc.GetLayerNameInfo(sLayerName, layer, a, v, s)) {
         return false;
     }
-    bool ok = true;
-    for (const std::int32_t e : doc.LayerElements(layer)) {
-        if (doc.GetUserAreaInt(e, RoomRecordLayout::nRecNum.Position) != rec.nRecNum) {
-            continue;
-        }
-        for (std::int32_t k = 0; k <= 8; ++k) {
-            const std::int32_t base = k * TakeoffSlotLayout::SlotStride;
-            if (doc.GetUserAreaInt(e, base + TakeoffSlotLayout::nDetailNum.Position) !=
-                slot.nDetailNum) {
-                continue;
-            }
-            ok = mdlCommon::StoreFormulaString(doc, e, TakeoffSlotLayout::sFormulaArea.Position, k,
-                                               sFormula) &&
-                 ok;
-            UserAreaBytes area = doc.ReadElementArea(e);
-            ok = WriteDouble(area, TakeoffSlotLayout::dArea, dValue, base) &&
-                 doc.WriteElementArea(e, area) && ok;
-        }
-    }
+    // Every figure of the row takes the new formula and its value, whatever layer it lies on
+    // (a wall measured by a range and by its lines has figures on the area and the length
+    // layers): a row holds one quantity.
+    mdlCommon::SetDetailValue(rec.nRecNum, slot.nDetailNum, sFormula, u"", dValue, false);
     mdlCommon::RewriteRowLabels(doc, rec.nRecNum, slot.nDetailNum);
-    return ok;
+    return true;
 }
 
 bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
