@@ -64,5 +64,41 @@ TEST(HeldBackScenario, TheFigureDialogsOfACountOfZeroRecordNoUndoStep) {
     });
 }
 
+// A formula typed on a row whose value rounds to 0.00 ("0.005*0.5"), then a factor typed on it:
+// the list shows 0.00 where the row holds 0.01 (seed 200450).
+TEST(HeldBackScenario, ARowOfAlmostNothingListsWhatItHolds) {
+    HeldBackBy("a row whose formula's value rounds to 0 is listed 0.00 while it holds 0.01");
+    ExpectCleanOnTheCurrentPlan(200450u, {
+        {Kind::ClickMeasure, 3, 8, 3, 0.35, 0.25, 0.3, 0.7, u""},
+        {Kind::FormulaType, 11, 10, 1, 0, 0, 0, 0, u"^0.005*0.5"},
+        {Kind::SideCorrect, 2, 7, 2, 4615, 5700, 0.125, 0, u""},
+        {Kind::ListType, 8, 3, 1, 0, 0, 0, 0, u"3"},
+    });
+}
+
+// A term typed onto a copied room's row that gives the same total records an undo step that
+// changes nothing (seed 200318).
+TEST(HeldBackScenario, ATypedFormulaThatChangesNothingRecordsNoUndoStep) {
+    HeldBackBy("a typed formula on a copied room's count row records an empty undo step");
+    ExpectCleanOnTheCurrentPlan(200318u, {
+        {Kind::Count, 6, 0, 1, 0.4, 0.65, 0.4, 0.35, u""},
+        {Kind::FormulaType, 8, 11, 5, 0, 0, 0, 0, u"@-0.005"},
+        {Kind::RoomCopy, 2, 7, 1, 0, 0, 0, 0, u""},
+        {Kind::FormulaType, 5, 9, 5, 0, 0, 0, 0, u"@-0.005"},
+    });
+}
+
+// A term added in the older list to a wall row with a door, after a range posted to it, drops
+// the door from the row's deduction lists: "-WD1" stays with no fitting listed (seed 600163).
+TEST(HeldBackScenario, AFormulaTypedInTheOlderListKeepsItsDoorDeducted) {
+    HeldBackBy("a formula typed in the older list drops the door from the row's deduction lists");
+    ExpectCleanOnTheCurrentPlan(600163u, {
+        {Kind::RoomTakeoff, 9, 1, 54, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 1, 3, 0, 0.35, 0, 0, 0, u""},
+        {Kind::ListRange, 1, 2, 0, 0.3, 0.4, 0.85, 0.9, u""},
+        {Kind::OlderFormula, 1, 8, 3, 0, 0, 0, 0, u"+1.235*0.50"},
+    });
+}
+
 } // namespace
 } // namespace heldback
