@@ -1483,4 +1483,8 @@ void ExpectRuleClean(TakeoffFixture& f, int rule, const std::string& step,
     EXPECT_TRUE(findings.empty()) << "after " << step << ":\n" << DescribeFindings(findings);
 }
 
+std::vector<std::u16string> OuterTerms(const std::u16string& formula) {
+    return audit::OuterTerms(formula);
+}
+
 } // namespace takeofftest

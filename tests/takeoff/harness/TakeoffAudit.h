@@ -95,4 +95,8 @@ void ExpectAuditClean(TakeoffFixture& f, const std::string& step,
 void ExpectRuleClean(TakeoffFixture& f, int rule, const std::string& step,
                      const AuditOptions& options = {});
 
+// A formula's terms at the outer level with their signs, as the audit reads deductions:
+// "(a+b)*2-WD1" gives "(a+b)*2" and "-WD1".
+std::vector<std::u16string> OuterTerms(const std::u16string& formula);
+
 } // namespace takeofftest

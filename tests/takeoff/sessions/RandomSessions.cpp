@@ -47,6 +47,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -2019,14 +2021,7 @@ private:
         if (parts.empty()) {
             return std::nullopt;
         }
-        H().Dialogs().AnswerForm("frmCmdGatherViewEx",
-                                 [](forms::FormDriver& d) { d.Click("cmdGatherCopy"); });
-        H().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& d) {
-            d.SetChecked("optRoom", true);
-            d.Click("cmdOK");
-        });
-        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [parts](forms::FormDriver& d) {
-            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+        CopyItemsInList(target, source, [parts](GridDriver& g) {
             for (const std::u16string& part : parts) {
                 for (int r = 1; r <= g.RowCount(); ++r) {
                     if (g.Cell(GatherCol::PartCode, r) == part) {
@@ -2035,6 +2030,26 @@ private:
                     }
                 }
             }
+        });
+        return "list item copy of the " + names + " item(s) of room " +
+               std::to_string(source.RecordNo) + " pasted into room " +
+               std::to_string(target.RecordNo);
+    }
+
+    // The list's item copy and paste: 項目コピー by room in the target's list, the items `tick`
+    // ticks in the list of the room picked next (the source) put on the clipboard, then pasted
+    // into the target's list.
+    void CopyItemsInList(const LiveRoom& target, const LiveRoom& source,
+                         std::function<void(GridDriver&)> tick) {
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx",
+                                 [](forms::FormDriver& d) { d.Click("cmdGatherCopy"); });
+        H().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& d) {
+            d.SetChecked("optRoom", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [tick](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            tick(g);
             d.Click("cmdClipBoardCopy");
         });
         H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
@@ -2043,9 +2058,6 @@ private:
         });
         OpenList(target);
         H().Click(source.PickX(), source.PickY());
-        return "list item copy of the " + names + " item(s) of room " +
-               std::to_string(source.RecordNo) + " pasted into room " +
-               std::to_string(target.RecordNo);
     }
 
     // 仕上げ変更 of a measured row: the row ticked, the new part chosen in the dialog's part
@@ -2384,33 +2396,11 @@ private:
 
     // ---- Typed formulas in the takeoff list ----
 
-    // The formula's terms at the outer level, each with its sign ("(a+b)*2-WD1" gives
-    // "(a+b)*2" and "-WD1").
-    static std::vector<std::u16string> OuterTerms(const std::u16string& formula) {
-        std::vector<std::u16string> terms;
-        std::u16string term;
-        int depth = 0;
-        for (const char16_t c : formula) {
-            if (c == u'(') {
-                ++depth;
-            } else if (c == u')') {
-                --depth;
-            } else if (depth == 0 && (c == u'+' || c == u'-') && !term.empty() &&
-                       term.back() != u'*' && term.back() != u'/') {
-                terms.push_back(std::exchange(term, {}));
-            }
-            term += c;
-        }
-        if (!term.empty()) {
-            terms.push_back(term);
-        }
-        return terms;
-    }
     // The text the estimator types for the action's pattern on a row showing `formula`.
     static std::u16string TypedFormula(const std::u16string& pattern,
                                        const std::u16string& formula) {
         if (!pattern.empty() && pattern.front() == u'^') {
-            std::vector<std::u16string> terms = OuterTerms(formula);
+            std::vector<std::u16string> terms = takeofftest::OuterTerms(formula);
             std::u16string typed = pattern.substr(1);
             for (std::size_t i = 1; i < terms.size(); ++i) {
                 typed += terms[i];
@@ -2544,23 +2534,7 @@ private:
             return std::nullopt;
         }
         const int row = rows.front();
-        H().Dialogs().AnswerForm("frmCmdGatherViewEx",
-                                 [](forms::FormDriver& d) { d.Click("cmdGatherCopy"); });
-        H().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& d) {
-            d.SetChecked("optRoom", true);
-            d.Click("cmdOK");
-        });
-        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
-            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
-            g.Tick(row);
-            d.Click("cmdClipBoardCopy");
-        });
-        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
-            d.Click("cmdGatherPaste");
-            d.Click("cmdClose");
-        });
-        OpenList(*room);
-        H().Click(room->PickX(), room->PickY());
+        CopyItemsInList(*room, *room, [row](GridDriver& g) { g.Tick(row); });
         return "list count item copied and pasted in room " + std::to_string(room->RecordNo);
     }
 
