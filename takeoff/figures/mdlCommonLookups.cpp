@@ -365,6 +365,21 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
         }
     }
     std::vector<Requantified> changed;
+    // The quantity written where it differs from the stored one, and the change kept for the
+    // undo follower; true when it was written.
+    const auto storeIfChanged = [&doc, &changed](std::int16_t rec, std::int16_t detail,
+                                                 std::int32_t e, std::int32_t position,
+                                                 double value) {
+        const double stored = doc.ReadElementRange(e, position, 8).GetDouble(0);
+        if (stored == value) {
+            return false;
+        }
+        UserAreaBytes bytes;
+        bytes.SetDouble(0, value);
+        doc.WriteElementBytes(e, position, bytes.Bytes());
+        changed.push_back({rec, detail, e, position, stored, value});
+        return true;
+    };
     for (const auto& [rec, detail] : rows) {
         bool rowChanged = false;
         for (const RowFigure& figure : RowFigures(doc, rec, detail)) {
@@ -386,15 +401,7 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
                 mode == 0 ? (onArea ? T::dArea.Position + T::SlotOffset(k) : R::dFloorArea.Position)
                           : (onArea ? T::dLength.Position + T::SlotOffset(k)
                                     : R::dFloorLength.Position);
-            const double stored = doc.ReadElementRange(n, position, 8).GetDouble(0);
-            if (stored == value) {
-                continue;
-            }
-            UserAreaBytes bytes;
-            bytes.SetDouble(0, value);
-            doc.WriteElementBytes(n, position, bytes.Bytes());
-            changed.push_back({rec, detail, n, position, stored, value});
-            rowChanged = true;
+            rowChanged = storeIfChanged(rec, detail, n, position, value) || rowChanged;
         }
         if (rowChanged) {
             RewriteRowLabels(doc, rec, detail);
@@ -424,14 +431,7 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
             }
             const std::int32_t position =
                 mode == 0 ? R::dFloorArea.Position : R::dFloorLength.Position;
-            const double stored = doc.ReadElementRange(e, position, 8).GetDouble(0);
-            if (stored == value) {
-                continue;
-            }
-            UserAreaBytes bytes;
-            bytes.SetDouble(0, value);
-            doc.WriteElementBytes(e, position, bytes.Bytes());
-            changed.push_back({rec, 0, e, position, stored, value});
+            storeIfChanged(rec, 0, e, position, value);
         }
     }
     return changed;

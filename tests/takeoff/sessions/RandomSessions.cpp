@@ -377,6 +377,9 @@ public:
             mdlCommon::LoadDrawingDefaults(Doc());
             mdlCommon::LoadPartMarkFiles();
         } else {
+            // The older plan, which the older scenarios replay: the sequences they keep were
+            // found on this one dense pattern, and on the shipped pattern they would mean
+            // other sessions.
             const std::filesystem::path patterns = f.ProgramFolderPath() / "HATCH.INI";
             std::ofstream(patterns) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
                                        "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=1\n";
