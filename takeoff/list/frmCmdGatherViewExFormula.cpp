@@ -345,7 +345,12 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
                 mdlCommon::MakeLengthFormula(m_nRoomRecordNo,
                                              static_cast<std::int16_t>(m_lngCopyElm.size()),
                                              m_lngCopyElm, total, f);
-                if (targetWall) {
+                if (f.empty()) {
+                    // Click marks have no lines to give a length: the row would hold a
+                    // quantity that no formula gives.
+                    Error(u"長さを拾える線がないため、増減式を貼り付けられません。");
+                    skip = true;
+                } else if (targetWall) {
                     f = InsertHeightMultiplier(f, h);
                 }
                 mode = FigureMode::DropHatches;

@@ -135,5 +135,21 @@ TEST(DraftingSessionScenario, ASkirtingFormulaPastedOntoTheCeilingRowKeepsItsHat
     });
 }
 
+// A floor measured by click marks has no lines: its formula pasted onto the skirting row wrote
+// the floor's quantity there with no formula (rule 1). The paste is refused instead
+// (seeds 710042, 710111).
+TEST(DraftingSessionScenario, AClickMarkedFloorPastedOntoTheSkirtingRowIsRefused) {
+    ExpectClean(710042u, {
+        {Kind::NewRoom, 11, 3, 0, 7700, 8500, 0, 0, u""},
+        {Kind::ClickMeasure, 0, 0, 3, 0.2, 0.65, 1, 1, u""},
+        {Kind::FormulaPaste, 10, 0, 1, 0, 0, 0, 0, u""},
+    });
+    ExpectClean(710111u, {
+        {Kind::SideCorrect, 8, 6, 3, 4200, 6100, 0.05, 0, u""},
+        {Kind::ClickMeasure, 0, 0, 1, 0.35, 0.7, 0.95, 0.55, u""},
+        {Kind::FormulaPaste, 4, 0, 1, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessiondrafting
