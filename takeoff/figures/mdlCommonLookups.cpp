@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <utility>
@@ -349,6 +350,11 @@ std::u16string CountTotalText(double total) {
     return runtime::CStr(total);
 }
 
+double LabelMark(const std::u16string& line) {
+    // 52 bits of the hash: exact in a double.
+    return static_cast<double>(std::hash<std::u16string>{}(line) >> 12);
+}
+
 std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
     std::set<std::pair<std::int16_t, std::int16_t>> rows;
     for (const std::int32_t e : doc.DrawElements()) {
@@ -366,22 +372,20 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
     }
     std::vector<Requantified> changed;
     // The quantity written where it differs from the stored one, and the change kept for the
-    // undo follower; true when it was written.
+    // undo follower.
     const auto storeIfChanged = [&doc, &changed](std::int16_t rec, std::int16_t detail,
                                                  std::int32_t e, std::int32_t position,
                                                  double value) {
         const double stored = doc.ReadElementRange(e, position, 8).GetDouble(0);
         if (stored == value) {
-            return false;
+            return;
         }
         UserAreaBytes bytes;
         bytes.SetDouble(0, value);
         doc.WriteElementBytes(e, position, bytes.Bytes());
         changed.push_back({rec, detail, e, position, stored, value});
-        return true;
     };
     for (const auto& [rec, detail] : rows) {
-        bool rowChanged = false;
         for (const RowFigure& figure : RowFigures(doc, rec, detail)) {
             const std::int32_t n = figure.number;
             const std::int32_t k = figure.slot;
@@ -401,10 +405,7 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
                 mode == 0 ? (onArea ? T::dArea.Position + T::SlotOffset(k) : R::dFloorArea.Position)
                           : (onArea ? T::dLength.Position + T::SlotOffset(k)
                                     : R::dFloorLength.Position);
-            rowChanged = storeIfChanged(rec, detail, n, position, value) || rowChanged;
-        }
-        if (rowChanged) {
-            RewriteRowLabels(doc, rec, detail);
+            storeIfChanged(rec, detail, n, position, value);
         }
     }
     // The rooms' own area and perimeter, on every element that holds a room's record (its
@@ -433,6 +434,27 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
                 mode == 0 ? R::dFloorArea.Position : R::dFloorLength.Position;
             storeIfChanged(rec, 0, e, position, value);
         }
+    }
+    // A row whose quantity stayed can still show otherwise: its height or factor's total is
+    // shown at the new decimals. With no quantity changed at all, such a label is what tells the
+    // undo follower this step.
+    if (changed.empty()) {
+        for (const auto& [rec, detail] : rows) {
+            const std::u16string shown = RowLabelShown(doc, rec, detail);
+            const std::u16string wanted = RowLabelLine(doc, rec, detail);
+            if (!shown.empty() && shown.find(u'=') != std::u16string::npos && shown != wanted) {
+                changed.push_back({rec, detail, 0, Requantified::LabelPosition, LabelMark(shown),
+                                   LabelMark(wanted)});
+                break;
+            }
+        }
+    }
+    std::set<std::int16_t> rooms;
+    for (const auto& row : rows) {
+        rooms.insert(row.first);
+    }
+    for (const std::int16_t rec : rooms) {
+        RewriteRowLabels(doc, rec);
     }
     return changed;
 }

@@ -68,15 +68,21 @@ struct Requantified {
     std::int16_t Room = 0;
     std::int16_t Detail = 0;
     std::int32_t Element = 0;
-    std::int32_t Position = 0; // of the double in the element's record
+    // Of the double in the element's record; LabelPosition for a row whose label alone
+    // changed, its Before and After then LabelMark of its last line before and after.
+    std::int32_t Position = 0;
     double Before = 0.0;
     double After = 0.0;
+    static constexpr std::int32_t LabelPosition = -1;
 };
+// A label's last line as a number that tells two texts apart, for Requantified.
+double LabelMark(const std::u16string& line);
 // Every stored area and length quantity of the drawing's takeoff rows set to its formula's
-// value at the drawing's decimals now (FormulaQuantity), and the labels of the rows that
-// changed rewritten; counts are whole at any decimals and stay. The rooms' own area and
-// perimeter too (Detail 0). What changed, in the order written, the rows first; empty when
-// every quantity already was its formula's value.
+// value at the drawing's decimals now (FormulaQuantity), and every label rewritten that no
+// longer shows its row (a height or factor's total shows at the new decimals even where the
+// quantity stays); counts are whole at any decimals and stay. The rooms' own area and
+// perimeter too (Detail 0). What changed, in the order written, the rows first; where no
+// quantity changed, one label that did; empty when nothing changed.
 std::vector<Requantified> RequantifyDrawing(DocumentControl& doc);
 // A count row's total as the list, its label and the placed formula show it: the count times
 // its height and factor exactly, as the output file's text gives it (3*0.5 is 1.5, never 2).

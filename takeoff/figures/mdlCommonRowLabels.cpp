@@ -235,6 +235,32 @@ int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t det
     return Rewrite(doc, recNum, detailNum, nullptr);
 }
 
+std::u16string RowLabelShown(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum) {
+    auto* velmora = dynamic_cast<VelmoraDocumentControl*>(&doc);
+    if (recNum == 0 || detailNum <= 0 || velmora == nullptr) {
+        return {};
+    }
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> layers;
+    doc.LiveElementLayers(numbers, layers);
+    TakeoffLayers takeoff;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const std::int32_t e = numbers[i];
+        if (!takeoff.Holds(layers[i]) || doc.ElementType(e) != StringType ||
+            doc.GetUserAreaInt(e, R::nRecNum.Position) != recNum ||
+            doc.GetUserAreaInt(e, LabelDetailPosition) != detailNum) {
+            continue;
+        }
+        std::vector<double> xs, ys;
+        std::u16string text;
+        if (ReadString(velmora->Access().Control(), e, xs, ys, text)) {
+            const std::size_t br = text.find_last_of(u'\n');
+            return br == std::u16string::npos ? text : text.substr(br + 1);
+        }
+    }
+    return {};
+}
+
 int DeleteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum) {
     if (recNum == 0 || detailNum <= 0) {
         return 0;

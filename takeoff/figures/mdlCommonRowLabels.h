@@ -30,6 +30,9 @@ std::u16string RowLabelLine(DocumentControl& doc, std::int16_t recNum, std::int1
 // longer shows the row's formula and quantity; a label keeps its place, look and layer. The
 // number of labels rewritten.
 int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum = 0);
+// The last line of the first label of the row detailNum of room recNum as it stands on the
+// plan; empty when the row has no label.
+std::u16string RowLabelShown(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum);
 // The same after the row's finish changed: a label's first line becomes the new part name
 // (a label without one keeps only its formula line).
 int RewriteRowLabels(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,

@@ -8,6 +8,7 @@
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "framework/StateScopes.h"
 #include "framework/UndoFollowers.h"
 #include "framework/frmCADView.h"
@@ -111,6 +112,10 @@ private:
     static double Value(frmCADView& form, const Change& c) {
         if (c.Control != &form.VelmoraControl()) {
             return -1.0;
+        }
+        if (c.Mark.Position == mdlCommon::Requantified::LabelPosition) {
+            return mdlCommon::LabelMark(
+                mdlCommon::RowLabelShown(form.Document(), c.Mark.Room, c.Mark.Detail));
         }
         if (c.Mark.Detail == 0) {
             // A room's own area or perimeter: on its name text, as on each of its lines.

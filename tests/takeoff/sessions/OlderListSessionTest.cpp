@@ -40,6 +40,19 @@ TEST(OlderListScenario, AChangeOfDecimalsRequantifiesTheRoomsOwnAreas) {
                        });
 }
 
+// A factor's total shows at the new decimals although the row's quantity stays (13.50 times
+// 1.25 is 16.875 at 3 decimals): the label kept "16.88", and the change, rewriting labels only,
+// is still one undo step that an Undo takes back whole, the decimals with it (seed 730155).
+TEST(OlderListScenario, ADecimalsChangeRewritesTheLabelOfAFactorsTotal) {
+    ExpectClean(730155u, {
+                             {Kind::RoomTakeoff, 4, 0, 17, 0, 0, 0, 0, u""},
+                             {Kind::ListType, 6, 1, 1, 0, 0, 0, 0, u"1.25"},
+                             {Kind::Decimals, 6, 2, 3, 0, 0, 0, 0, u"3"},
+                             {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+                             {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+                         });
+}
+
 // A formula typed in the older list on a wall row measured both by the room takeoff's
 // reference lines and by a range reaches every figure of the row: the lines keep the row's
 // quantity in their record's header, which kept the old quantity (32.46 beside 31.55).
