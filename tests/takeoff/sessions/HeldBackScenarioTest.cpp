@@ -67,7 +67,6 @@ TEST(HeldBackScenario, TheFigureDialogsOfACountOfZeroRecordNoUndoStep) {
 // A formula typed on a row whose value rounds to 0.00 ("0.005*0.5"), then a factor typed on it:
 // the list shows 0.00 where the row holds 0.01 (seed 200450).
 TEST(HeldBackScenario, ARowOfAlmostNothingListsWhatItHolds) {
-    HeldBackBy("a row whose formula's value rounds to 0 is listed 0.00 while it holds 0.01");
     ExpectCleanOnTheCurrentPlan(200450u, {
         {Kind::ClickMeasure, 3, 8, 3, 0.35, 0.25, 0.3, 0.7, u""},
         {Kind::FormulaType, 11, 10, 1, 0, 0, 0, 0, u"^0.005*0.5"},
