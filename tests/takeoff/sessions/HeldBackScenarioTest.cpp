@@ -78,7 +78,6 @@ TEST(HeldBackScenario, ARowOfAlmostNothingListsWhatItHolds) {
 // A term typed onto a copied room's row that gives the same total records an undo step that
 // changes nothing (seed 200318).
 TEST(HeldBackScenario, ATypedFormulaThatChangesNothingRecordsNoUndoStep) {
-    HeldBackBy("a typed formula on a copied room's count row records an empty undo step");
     ExpectCleanOnTheCurrentPlan(200318u, {
         {Kind::Count, 6, 0, 1, 0.4, 0.65, 0.4, 0.35, u""},
         {Kind::FormulaType, 8, 11, 5, 0, 0, 0, 0, u"@-0.005"},
