@@ -33,6 +33,8 @@ struct FigureRecord {
     // Entry k is slot k; the routines use entries 0 to size - 2 (slots 0 to 8 with the usual
     // ten entries), never the last one.
     std::vector<TakeoffSlot> Slots = std::vector<TakeoffSlot>(10);
+
+    friend bool operator==(const FigureRecord&, const FigureRecord&) = default;
 };
 
 // Fills the header and the entries of the used slots (slot 0 always). False, record

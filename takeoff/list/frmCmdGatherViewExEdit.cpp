@@ -305,6 +305,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     if (!mdlCommon::ReadFigureRecord(*doc, elm, record)) {
         return;
     }
+    const mdlCommon::FigureRecord held = record;
     int s = -1;
     for (int k = 0; k < T::SlotCount; ++k) {
         if (record.Slots[static_cast<std::size_t>(k)].nDetailNum == m_nDetailNoAry[e]) {
@@ -398,6 +399,17 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     g.SetCellType(GatherCol::Total, nRow,
                   forms::SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
     g.SetText(GatherCol::Total, nRow, shown);
+    // A count row shows its count where its formula stands: the formula typed over it may be
+    // the one the row holds already. What the row holds then stays as it is, and no undo step
+    // is recorded for writing it again.
+    const std::int16_t itemNo = m_nItemNoAry[e];
+    MasterItem* item =
+        itemNo >= 1 && itemNo <= m_RoomItems.nCount && itemNo <= MasterRecord::MasterItemSlots
+            ? &m_RoomItems.Item[static_cast<std::size_t>(itemNo - 1)]
+            : nullptr;
+    if (record == held && (item == nullptr || item->dFactor == c)) {
+        return;
+    }
     if (mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, static_cast<std::int16_t>(s), 0, elm)) {
         mdlGeneral::SetPromptText(u"計算式自動保存完了");
     }
@@ -409,13 +421,9 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     }
     // The row's item keeps the factor too: figures the row is measured with later take it
     // from there, and the row stays one factor.
-    const std::int16_t itemNo = m_nItemNoAry[e];
-    if (itemNo >= 1 && itemNo <= m_RoomItems.nCount && itemNo <= MasterRecord::MasterItemSlots) {
-        MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(itemNo - 1)];
-        if (item.dFactor != c) {
-            item.dFactor = c;
-            WriteRoomItems();
-        }
+    if (item != nullptr && item->dFactor != c) {
+        item->dFactor = c;
+        WriteRoomItems();
     }
     mdlCommon::RewriteRowLabels(*doc, record.nRecNum, slot.nDetailNum);
 }

@@ -67,7 +67,6 @@ TEST(HeldBackScenario, TheFigureDialogsOfACountOfZeroRecordNoUndoStep) {
 // A formula typed on a row whose value rounds to 0.00 ("0.005*0.5"), then a factor typed on it:
 // the list shows 0.00 where the row holds 0.01 (seed 200450).
 TEST(HeldBackScenario, ARowOfAlmostNothingListsWhatItHolds) {
-    HeldBackBy("a row whose formula's value rounds to 0 is listed 0.00 while it holds 0.01");
     ExpectCleanOnTheCurrentPlan(200450u, {
         {Kind::ClickMeasure, 3, 8, 3, 0.35, 0.25, 0.3, 0.7, u""},
         {Kind::FormulaType, 11, 10, 1, 0, 0, 0, 0, u"^0.005*0.5"},
@@ -79,7 +78,6 @@ TEST(HeldBackScenario, ARowOfAlmostNothingListsWhatItHolds) {
 // A term typed onto a copied room's row that gives the same total records an undo step that
 // changes nothing (seed 200318).
 TEST(HeldBackScenario, ATypedFormulaThatChangesNothingRecordsNoUndoStep) {
-    HeldBackBy("a typed formula on a copied room's count row records an empty undo step");
     ExpectCleanOnTheCurrentPlan(200318u, {
         {Kind::Count, 6, 0, 1, 0.4, 0.65, 0.4, 0.35, u""},
         {Kind::FormulaType, 8, 11, 5, 0, 0, 0, 0, u"@-0.005"},

@@ -430,6 +430,41 @@ TEST_F(ListCommandTest, ATypedCountIsStoredAndShownAsTheFillShowsIt) {
     }
 }
 
+// A count row shows its count where its formula stands, so the formula typed over "2" may be
+// the one the row holds: that changes nothing and records no undo step (the list once wrote
+// the row again, an undo step that did nothing). Another formula of the same count is a change.
+TEST_F(ListCommandTest, ACountRowRetypedWithItsOwnFormulaRecordsNoUndoStep) {
+    const struct {
+        const char16_t* typed;
+        bool recorded;
+    } cases[] = {{u"2-0.005", false}, {u"2+0.004", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.typed).toStdString());
+        ListDrawing drawing;
+        AddOfficeRoom(drawing);
+        const std::int32_t fixtures =
+            drawing.Figure(u"Part", 1, {{0, 3, u"060", u"001", u"2", 2, 0}});
+        // The row as the list writes it, with the formula typed first.
+        OnList(drawing, [](forms::FormDriver& f, GridDriver& g) {
+            g.SetCell(GatherCol::Formula, 4, u"2-0.005");
+            f.Click(QStringLiteral("cmdClose"));
+        });
+        OpenList(drawing);
+        ASSERT_EQ(drawing.StoredFormula(fixtures, 0, false), u"2-0.005");
+        OnList(drawing, [&c](forms::FormDriver& f, GridDriver& g) {
+            ASSERT_EQ(g.Cell(GatherCol::Formula, 4), u"2");
+            g.SetCell(GatherCol::Formula, 4, c.typed);
+            EXPECT_EQ(g.Cell(GatherCol::Total, 4), u"2");
+            f.Click(QStringLiteral("cmdClose"));
+        });
+        const std::int32_t before = drawing.Harness().UndoTarget();
+        OpenList(drawing);
+        EXPECT_EQ(drawing.Harness().UndoTarget() != before, c.recorded);
+        EXPECT_EQ(drawing.StoredFormula(fixtures, 0, false), c.typed);
+        EXPECT_EQ(ReadInt(drawing.Doc().ReadElementArea(fixtures), RoomRecordLayout::nPart), 2);
+    }
+}
+
 TEST_F(ListCommandTest, ClearingAnOpeningRemovesItWithoutAddingAnItem) {
     AddOfficeRoom(d);
     const std::int32_t opening = d.Figure(u"Area", 1, {{0, 5, u"", u"", u"0.90*2.00", 1.8, 0}});
