@@ -65,6 +65,37 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t e) {
     return std::find(list.begin(), list.end(), e) != list.end();
 }
 
+// How far (x, y) lies from a drawn line or arc: from the nearest point of the line itself, or
+// of the arc's own sweep (its nearer end when the point lies beyond the sweep).
+double DistanceTo(DocumentControl& doc, std::int32_t e, double x, double y) {
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    if (doc.ElementType(e) == ArcType) {
+        double mx = 0, my = 0;
+        mdlGatherCommon::GetArcThreePoints(doc, e, sx, sy, mx, my, ex, ey);
+        double cx = 0, cy = 0, r = 0;
+        if (mdlGatherCommon::CircleFrom3Points(sx, sy, mx, my, ex, ey, cx, cy, r)) {
+            // On the sweep when the point's direction from the centre lies between the ends
+            // on the middle's side.
+            const auto side = [&](double px, double py) {
+                return (ex - sx) * (py - sy) - (ey - sy) * (px - sx);
+            };
+            const double toPoint = std::hypot(x - cx, y - cy);
+            const double fx = toPoint > 0 ? cx + (x - cx) * r / toPoint : cx + r;
+            const double fy = toPoint > 0 ? cy + (y - cy) * r / toPoint : cy;
+            if (side(fx, fy) * side(mx, my) >= 0) {
+                return std::abs(toPoint - r);
+            }
+        }
+        return std::min(std::hypot(x - sx, y - sy), std::hypot(x - ex, y - ey));
+    }
+    doc.GetLineData(e, sx, sy, ex, ey);
+    const double dx = ex - sx, dy = ey - sy;
+    const double length2 = dx * dx + dy * dy;
+    const double t =
+        length2 > 0 ? std::clamp(((x - sx) * dx + (y - sy) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(sx + t * dx - x, sy + t * dy - y);
+}
+
 } // namespace
 
 std::vector<std::int32_t> ListOffsetMode::PickAt(double X, double Y, bool polylines,
@@ -541,11 +572,19 @@ bool ListOffsetMode::AllEvent(std::int16_t EvtId, const std::u16string& Str, dou
     if (picked.empty() || doc == nullptr) {
         return false;
     }
+    // Zoomed out, the pick's aperture can reach both sides: the side clicked on is the one
+    // whose line runs nearest the click, never the one that happens to come last.
     int which = -1;
+    double nearest = 0.0;
     for (std::int32_t e : picked) {
         for (int c = 0; c < 2; ++c) {
-            if (Contains(m_Candidates[c].nElms, e)) {
+            if (!Contains(m_Candidates[c].nElms, e)) {
+                continue;
+            }
+            const double distance = DistanceTo(*doc, e, X, Y);
+            if (which < 0 || distance < nearest) {
                 which = c;
+                nearest = distance;
             }
         }
     }

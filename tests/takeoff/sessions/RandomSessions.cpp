@@ -28,6 +28,7 @@
 #include "list/ListCommands.h"
 #include "list/frmCmdGatherView.h"
 #include "list/frmCmdGatherViewEx.h"
+#include "list/ListOffsetLine.h"
 #include "list/frmCmdOffset.h"
 #include "core/mdlGatherCommon.h"
 #include "document/DrawingSettingsArea.h"
@@ -2110,7 +2111,7 @@ private:
 
     // The list's offset posting (オフセット) of one row from the room's outline (領域定義範囲)
     // by one amount for the whole outline: both sides are drawn as candidates, and the one
-    // clicked (beside the middle of the longest side) is confirmed with 終了 and posted.
+    // clicked (on its line beside the longest side) is confirmed with 終了 and posted.
     std::optional<std::string> Offset(const Action& a) {
         const auto room = RoomOf(a);
         if (!room) {
@@ -2158,7 +2159,6 @@ private:
         const double cx = (room->X1 + room->X2) / 2, cy = (room->Y1 + room->Y2) / 2;
         const double toward = (cx - mx) * nx + (cy - my) * ny >= 0 ? 1.0 : -1.0;
         const double sign = a.B % 2 == 0 ? toward : -toward;
-        const double px = mx + sign * nx * amount, py = my + sign * ny * amount;
         const std::u16string text = a.Text;
         H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
             GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
@@ -2179,14 +2179,69 @@ private:
             CheckQuiet("the list's offset posting");
             throw SessionFailure("the list's offset posting did not offer its candidates");
         }
+        std::string what = std::string("list offset posting of the ") + PartNames[a.A % 4] +
+                           " row of room " + std::to_string(room->RecordNo) + ": its outline " +
+                           Utf8(text) + " mm to the " + (a.B % 2 == 0 ? "inside" : "outside");
+        // The estimator clicks a side where it is drawn. A side the program cannot build whole
+        // (an inward offset that closes up a narrow part of the room) is not drawn at all, and
+        // only the other is there to take.
+        auto at = CandidateBeside(side, sign, amount);
+        if (!at) {
+            at = CandidateBeside(side, -sign, amount);
+            if (at) {
+                what += std::string(" (not offered: the ") +
+                        (a.B % 2 == 0 ? "outside" : "inside") + " taken)";
+            }
+        }
+        if (!at) {
+            m_seam->MayAnswer("frmCmdGatherViewEx",
+                              [](forms::FormDriver& d) { d.Click("cmdClose"); });
+            EscOut(4);
+            m_seam->ForgetMayAnswers();
+            return what + " (no candidate drawn beside the longest side)";
+        }
         H().Dialogs().AnswerForm("frmCmdGatherConfirm",
                                  [](forms::FormDriver& d) { d.Click("cmdEnd"); });
         CloseListAgain();
-        H().Click(px, py);
-        return std::string("list offset posting of the ") + PartNames[a.A % 4] + " row of room " +
-               std::to_string(room->RecordNo) + ": its outline " + Utf8(text) + " mm to the " +
-               (a.B % 2 == 0 ? "inside" : "outside") + ", the candidate picked at (" +
-               Num(std::round(px)) + "," + Num(std::round(py)) + ")";
+        H().Click((*at)[0], (*at)[1]);
+        what += ", the candidate picked at (" + Num(std::round((*at)[0])) + "," +
+                Num(std::round((*at)[1])) + ")";
+        if (H().Depth() != 0) {
+            throw SessionFailure(what + ": the candidate drawn there was not taken (" +
+                                 Utf8(H().Prompt()) + ")");
+        }
+        return what;
+    }
+    // The middle of the longest candidate line drawn beside the side (x1, y1, x2, y2), `amount`
+    // off it toward `sign` of its left normal, and within the side's own length: a point on
+    // that side's candidate alone, the other side's line as far again beyond the side.
+    std::optional<std::array<double, 2>> CandidateBeside(const std::array<double, 4>& side,
+                                                         double sign, double amount) {
+        const std::int16_t layer = LayerNo(OffsetLine::SelectLayer);
+        const double length = std::hypot(side[2] - side[0], side[3] - side[1]);
+        if (layer < 0 || length <= 0) {
+            return std::nullopt;
+        }
+        const double ux = (side[2] - side[0]) / length, uy = (side[3] - side[1]) / length;
+        std::optional<std::array<double, 2>> best;
+        double bestLength = 0;
+        for (const std::int32_t e : Doc().LayerElements(layer)) {
+            std::array<double, 4> l{};
+            if (!Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
+                continue;
+            }
+            const double dx = l[2] - l[0], dy = l[3] - l[1];
+            const double own = std::hypot(dx, dy);
+            const double mx = (l[0] + l[2]) / 2, my = (l[1] + l[3]) / 2;
+            const double along = (mx - side[0]) * ux + (my - side[1]) * uy;
+            const double off = -(mx - side[0]) * uy + (my - side[1]) * ux;
+            if (own > bestLength && std::abs(dx * uy - dy * ux) < 0.001 * own &&
+                std::abs(off - sign * amount) < 0.5 && along > 0 && along < length) {
+                best = std::array<double, 2>{mx, my};
+                bestLength = own;
+            }
+        }
+        return best;
     }
 
     // The composite dialog answered: the kind, each member grid's part (on the finish row

@@ -766,6 +766,20 @@ TEST(SessionScenario, AnOffsetThatClosesUpANotchLeavesNoSpike) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A room with a bump 800 high that its area change added, its floor row posted 500 to the
+// inside: the inward side would close the bump up past itself, so only the outer side is drawn.
+// The session once clicked where the inner side would lie, nothing was taken, and the run
+// waited at the choice of side (seed 800036, shrunk); it now takes the side that is drawn.
+TEST(SessionScenario, AnOffsetWhoseInnerSideIsNotDrawnTakesTheOuterOne) {
+    const sessiontest::Outcome o = Replay(800036u, {
+      {Kind::AreaChange, 8, 0, 3, 0.25, 0.4, 0.55, 0.55, u""},
+      {Kind::Offset, 4, 0, 0, 0, 0, 0, 0, u"500"},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 2u);
+    EXPECT_NE(o.Log[1].find("not offered: the outside taken"), std::string::npos) << o.Log[1];
+}
+
 // Click marks measured onto a wall row are figures of that row like its lines: a door placed on
 // the wall afterwards deducted from the lines only, so the marks kept the row's formula without
 // "-WD1" and the row held two quantities (seed 5 of the CI seeds, shortened). The door moved

@@ -1,7 +1,8 @@
 // The offset takeoff where it once went wrong: a picked polyline segment lost its offset line,
 // Esc did nothing in the choice between overlapping lines, a half disc's outline offered no
 // side, an inward offset past the room's middle was posted inside out, a room with a hole
-// ended without a word, and an area row measured on one line was posted as 0.
+// ended without a word, an area row measured on one line was posted as 0, and a click on one
+// side with both sides in the pick's aperture could take the other.
 #include "OffsetRun.h"
 
 #include "list/ListOffsetMode.h"
@@ -155,6 +156,42 @@ TEST_F(OffsetFaults, TheOutlineOfARoomWithAHoleIsOffsetOnItsOuterLoop) {
     EXPECT_EQ(RowOf(listRows, u"巾木").total, u"35.20");
     EXPECT_EQ(OnLayer(u"OffsetLine"), 4);
     Audit("room with a hole offset");
+}
+
+// Zoomed out, the pick aperture covers both sides drawn 100 either side of the outline: the
+// side clicked on is the one taken, on a side, nearer one than the other, and on the arc of a
+// half disc. The 10 x 8 m room inside 9.80 + 7.80 twice, outside 10.20 + 8.20 twice; the half
+// disc of radius 3000 inside 14.71 (see above), outside the line 2 * √(3100² - 100²) = 6.20
+// and the arc 3100 * (π + 2 asin(100/3100)) = 9.94.
+TEST_F(OffsetFaults, ASideClickedWithBothInTheApertureIsTheOneTaken) {
+    const struct {
+        bool halfDisc;
+        double x, y;
+        const char16_t* total;
+    } cases[] = {
+        {false, 5000, 100, u"35.20"}, {false, 5000, -100, u"36.80"}, {false, 5000, 40, u"35.20"},
+        {false, 5000, -40, u"36.80"}, {true, 3000, 2900, u"14.71"},  {true, 3000, 3100, u"16.14"},
+    };
+    double x0 = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        H().Velmora().SetViewArea(x0 - 6000, -6000, x0 + 20000, 14000);
+        if (c.halfDisc) {
+            PointRow({{x0, 0}, {x0 + 6000, 0}, {x0 + 3000, 3000, true}, {x0, 0, true}});
+        } else {
+            Rectangle(x0, 0, x0 + 10000, 8000);
+        }
+        Start(x0 + 3000, 0, {u"巾木"}, "optRoomAreaLine", u"100");
+        ASSERT_EQ(H().Depth(), 1);
+        Confirm();
+        ReadList();
+        H().Velmora().SetViewArea(x0 - 100000, -100000, x0 + 100000, 100000);
+        H().Click(x0 + c.x, c.y);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(RowOf(listRows, u"巾木").total, c.total);
+        x0 += 20000;
+    }
+    Audit("sides taken zoomed out");
 }
 
 // An area row needs a closed outline: one line offset gives it nothing to measure. The run is
