@@ -349,6 +349,55 @@ std::u16string CountTotalText(double total) {
     return runtime::CStr(total);
 }
 
+namespace {
+
+// The quantity written where it differs from the stored one, and the change kept for the undo
+// follower; true when it was written.
+bool StoreIfChanged(DocumentControl& doc, std::vector<Requantified>& changed, std::int16_t rec,
+                    std::int16_t detail, std::int32_t e, std::int32_t position, double value) {
+    const double stored = doc.ReadElementRange(e, position, 8).GetDouble(0);
+    if (stored == value) {
+        return false;
+    }
+    UserAreaBytes bytes;
+    bytes.SetDouble(0, value);
+    doc.WriteElementBytes(e, position, bytes.Bytes());
+    changed.push_back({rec, detail, e, position, stored, value});
+    return true;
+}
+
+} // namespace
+
+std::vector<Requantified> RequantifyRow(DocumentControl& doc, std::int16_t recNum,
+                                        std::int16_t detailNum) {
+    std::vector<Requantified> changed;
+    for (const RowFigure& figure : RowFigures(doc, recNum, detailNum)) {
+        const std::int32_t n = figure.number;
+        const std::int32_t k = figure.slot;
+        const std::int16_t mode = MeasureModeOfSlot(doc, n, k);
+        if (mode != 0 && mode != 1) {
+            continue;
+        }
+        const std::u16string formula = FetchFormulaString(
+            doc, n, mode == 0 ? T::sFormulaArea.Position : T::sFormulaLength.Position, k);
+        double value = 0.0;
+        if (!FormulaQuantity(doc, formula, n, mode, value)) {
+            continue;
+        }
+        // Where the figure keeps the quantity, as SetDetailValue writes it.
+        const bool onArea = figure.kind == 0;
+        const std::int32_t position =
+            mode == 0
+                ? (onArea ? T::dArea.Position + T::SlotOffset(k) : R::dFloorArea.Position)
+                : (onArea ? T::dLength.Position + T::SlotOffset(k) : R::dFloorLength.Position);
+        StoreIfChanged(doc, changed, recNum, detailNum, n, position, value);
+    }
+    if (!changed.empty()) {
+        RewriteRowLabels(doc, recNum, detailNum);
+    }
+    return changed;
+}
+
 std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
     std::set<std::pair<std::int16_t, std::int16_t>> rows;
     for (const std::int32_t e : doc.DrawElements()) {
@@ -365,47 +414,9 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
         }
     }
     std::vector<Requantified> changed;
-    // The quantity written where it differs from the stored one, and the change kept for the
-    // undo follower; true when it was written.
-    const auto storeIfChanged = [&doc, &changed](std::int16_t rec, std::int16_t detail,
-                                                 std::int32_t e, std::int32_t position,
-                                                 double value) {
-        const double stored = doc.ReadElementRange(e, position, 8).GetDouble(0);
-        if (stored == value) {
-            return false;
-        }
-        UserAreaBytes bytes;
-        bytes.SetDouble(0, value);
-        doc.WriteElementBytes(e, position, bytes.Bytes());
-        changed.push_back({rec, detail, e, position, stored, value});
-        return true;
-    };
     for (const auto& [rec, detail] : rows) {
-        bool rowChanged = false;
-        for (const RowFigure& figure : RowFigures(doc, rec, detail)) {
-            const std::int32_t n = figure.number;
-            const std::int32_t k = figure.slot;
-            const std::int16_t mode = MeasureModeOfSlot(doc, n, k);
-            if (mode != 0 && mode != 1) {
-                continue;
-            }
-            const std::u16string formula = FetchFormulaString(
-                doc, n, mode == 0 ? T::sFormulaArea.Position : T::sFormulaLength.Position, k);
-            double value = 0.0;
-            if (!FormulaQuantity(doc, formula, n, mode, value)) {
-                continue;
-            }
-            // Where the figure keeps the quantity, as SetDetailValue writes it.
-            const bool onArea = figure.kind == 0;
-            const std::int32_t position =
-                mode == 0 ? (onArea ? T::dArea.Position + T::SlotOffset(k) : R::dFloorArea.Position)
-                          : (onArea ? T::dLength.Position + T::SlotOffset(k)
-                                    : R::dFloorLength.Position);
-            rowChanged = storeIfChanged(rec, detail, n, position, value) || rowChanged;
-        }
-        if (rowChanged) {
-            RewriteRowLabels(doc, rec, detail);
-        }
+        const std::vector<Requantified> row = RequantifyRow(doc, rec, detail);
+        changed.insert(changed.end(), row.begin(), row.end());
     }
     // The rooms' own area and perimeter, on every element that holds a room's record (its
     // outline's lines and its name text; a hole's lines hold no formula).
@@ -431,7 +442,7 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
             }
             const std::int32_t position =
                 mode == 0 ? R::dFloorArea.Position : R::dFloorLength.Position;
-            storeIfChanged(rec, 0, e, position, value);
+            StoreIfChanged(doc, changed, rec, 0, e, position, value);
         }
     }
     return changed;

@@ -72,6 +72,12 @@ struct Requantified {
     double Before = 0.0;
     double After = 0.0;
 };
+// The row's stored area and length quantities set to its formula's value at the drawing's
+// decimals now, each where its figure keeps it on the layer it lies on (a figure moved between
+// an area layer and another keeps it elsewhere), and the row's labels rewritten when one
+// changed. What changed, in the order written.
+std::vector<Requantified> RequantifyRow(DocumentControl& doc, std::int16_t recNum,
+                                        std::int16_t detailNum);
 // Every stored area and length quantity of the drawing's takeoff rows set to its formula's
 // value at the drawing's decimals now (FormulaQuantity), and the labels of the rows that
 // changed rewritten; counts are whole at any decimals and stay. The rooms' own area and
