@@ -330,18 +330,14 @@ std::u16string RowFormula(DocumentControl& doc, const std::u16string& formula, d
 
 double RowTotal(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
                 std::int16_t mode, double quantity, double height, double factor) {
-    const bool byHeight = std::abs(height) > RowNegligible;
-    const bool byFactor = std::abs(factor) > RowNegligible;
     double total = quantity;
-    if (byHeight) {
+    if (std::abs(height) > RowNegligible) {
         total *= height;
     }
-    if (byFactor) {
+    if (std::abs(factor) > RowNegligible) {
         total *= factor;
     }
-    // Whether a multiplier applies, not whether the product moved: a quantity stored as 0
-    // (0.0025 at two decimals) times 3 is still 0, while its formula times 3 is 0.0075, 0.01.
-    if (mode == 2 || (!byHeight && !byFactor)) {
+    if (mode == 2 || total == quantity) {
         return total;
     }
     FormulaQuantity(doc, RowFormula(doc, formula, height, factor), elementNo, mode, total);
@@ -352,6 +348,55 @@ std::u16string CountTotalText(double total) {
     // Fifteen significant digits: what a product of a count and two-decimal factors rounds to
     // in the shortest form (3*1.1 shows 3.3).
     return runtime::CStr(total);
+}
+
+namespace {
+
+// The quantity written where it differs from the stored one, and the change kept for the undo
+// follower; true when it was written.
+bool StoreIfChanged(DocumentControl& doc, std::vector<Requantified>& changed, std::int16_t rec,
+                    std::int16_t detail, std::int32_t e, std::int32_t position, double value) {
+    const double stored = doc.ReadElementRange(e, position, 8).GetDouble(0);
+    if (stored == value) {
+        return false;
+    }
+    UserAreaBytes bytes;
+    bytes.SetDouble(0, value);
+    doc.WriteElementBytes(e, position, bytes.Bytes());
+    changed.push_back({rec, detail, e, position, stored, value});
+    return true;
+}
+
+} // namespace
+
+std::vector<Requantified> RequantifyRow(DocumentControl& doc, std::int16_t recNum,
+                                        std::int16_t detailNum) {
+    std::vector<Requantified> changed;
+    for (const RowFigure& figure : RowFigures(doc, recNum, detailNum)) {
+        const std::int32_t n = figure.number;
+        const std::int32_t k = figure.slot;
+        const std::int16_t mode = MeasureModeOfSlot(doc, n, k);
+        if (mode != 0 && mode != 1) {
+            continue;
+        }
+        const std::u16string formula = FetchFormulaString(
+            doc, n, mode == 0 ? T::sFormulaArea.Position : T::sFormulaLength.Position, k);
+        double value = 0.0;
+        if (!FormulaQuantity(doc, formula, n, mode, value)) {
+            continue;
+        }
+        // Where the figure keeps the quantity, as SetDetailValue writes it.
+        const bool onArea = figure.kind == 0;
+        const std::int32_t position =
+            mode == 0
+                ? (onArea ? T::dArea.Position + T::SlotOffset(k) : R::dFloorArea.Position)
+                : (onArea ? T::dLength.Position + T::SlotOffset(k) : R::dFloorLength.Position);
+        StoreIfChanged(doc, changed, recNum, detailNum, n, position, value);
+    }
+    if (!changed.empty()) {
+        RewriteRowLabels(doc, recNum, detailNum);
+    }
+    return changed;
 }
 
 double LabelMark(const std::u16string& line) {
@@ -375,42 +420,9 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
         }
     }
     std::vector<Requantified> changed;
-    // The quantity written where it differs from the stored one, and the change kept for the
-    // undo follower.
-    const auto storeIfChanged = [&doc, &changed](std::int16_t rec, std::int16_t detail,
-                                                 std::int32_t e, std::int32_t position,
-                                                 double value) {
-        const double stored = doc.ReadElementRange(e, position, 8).GetDouble(0);
-        if (stored == value) {
-            return;
-        }
-        UserAreaBytes bytes;
-        bytes.SetDouble(0, value);
-        doc.WriteElementBytes(e, position, bytes.Bytes());
-        changed.push_back({rec, detail, e, position, stored, value});
-    };
     for (const auto& [rec, detail] : rows) {
-        for (const RowFigure& figure : RowFigures(doc, rec, detail)) {
-            const std::int32_t n = figure.number;
-            const std::int32_t k = figure.slot;
-            const std::int16_t mode = MeasureModeOfSlot(doc, n, k);
-            if (mode != 0 && mode != 1) {
-                continue;
-            }
-            const std::u16string formula = FetchFormulaString(
-                doc, n, mode == 0 ? T::sFormulaArea.Position : T::sFormulaLength.Position, k);
-            double value = 0.0;
-            if (!FormulaQuantity(doc, formula, n, mode, value)) {
-                continue;
-            }
-            // Where the figure keeps the quantity, as SetDetailValue writes it.
-            const bool onArea = figure.kind == 0;
-            const std::int32_t position =
-                mode == 0 ? (onArea ? T::dArea.Position + T::SlotOffset(k) : R::dFloorArea.Position)
-                          : (onArea ? T::dLength.Position + T::SlotOffset(k)
-                                    : R::dFloorLength.Position);
-            storeIfChanged(rec, detail, n, position, value);
-        }
+        const std::vector<Requantified> row = RequantifyRow(doc, rec, detail);
+        changed.insert(changed.end(), row.begin(), row.end());
     }
     // The rooms' own area and perimeter, on every element that holds a room's record (its
     // outline's lines and its name text; a hole's lines hold no formula).
@@ -436,7 +448,7 @@ std::vector<Requantified> RequantifyDrawing(DocumentControl& doc) {
             }
             const std::int32_t position =
                 mode == 0 ? R::dFloorArea.Position : R::dFloorLength.Position;
-            storeIfChanged(rec, 0, e, position, value);
+            StoreIfChanged(doc, changed, rec, 0, e, position, value);
         }
     }
     // A row whose quantity stayed can still show otherwise: its height or factor's total is

@@ -77,6 +77,12 @@ struct Requantified {
 };
 // A label's last line as a number that tells two texts apart, for Requantified.
 double LabelMark(const std::u16string& line);
+// The row's stored area and length quantities set to its formula's value at the drawing's
+// decimals now, each where its figure keeps it on the layer it lies on (a figure moved between
+// an area layer and another keeps it elsewhere), and the row's labels rewritten when one
+// changed. What changed, in the order written.
+std::vector<Requantified> RequantifyRow(DocumentControl& doc, std::int16_t recNum,
+                                        std::int16_t detailNum);
 // Every stored area and length quantity of the drawing's takeoff rows set to its formula's
 // value at the drawing's decimals now (FormulaQuantity), and every label rewritten that no
 // longer shows its row (a height or factor's total shows at the new decimals even where the

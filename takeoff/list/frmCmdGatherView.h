@@ -92,7 +92,7 @@ public:
 
     // ---- Cell edits ----
     // Writes the record to the figure and to every other figure of the room that carries one
-    // of its details in slot s. Always true.
+    // of its details in slot s, each keeping the deduction lists of its own rows. Always true.
     bool SaveRecordToRoomFigures(const mdlCommon::FigureRecord& record, std::int16_t s,
                                  std::int32_t nElmNo);
     // The room's figures carrying the detail, and its formula labels, in element order.

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -245,28 +246,10 @@ bool frmCmdGatherView::SaveRecordToRoomFigures(const mdlCommon::FigureRecord& re
     if (doc == nullptr) {
         return true;
     }
-    mdlCommon::WriteFigureRecord(*doc, nElmNo, record);
-    const std::int32_t slotAt = T::nDetailNum.Position + T::SlotOffset(s);
-    for (std::int32_t e : doc->DrawElements()) {
-        if (e == nElmNo) {
-            continue;
-        }
-        const std::int16_t room = doc->GetUserAreaInt(e, 0);
-        if (room == 0 || room != record.nRecNum) {
-            continue;
-        }
-        const std::int16_t detail = doc->GetUserAreaInt(e, slotAt);
-        if (detail == 0) {
-            continue;
-        }
-        for (std::size_t k = 0; k + 1 < record.Slots.size(); ++k) {
-            if (record.Slots[k].nDetailNum == detail) {
-                mdlCommon::WriteFigureRecord(*doc, e, record);
-                break;
-            }
-        }
-    }
-    return true;
+    // Each figure of the room keeps its own rows' deduction lists: a range posted to a wall
+    // row with a door lists no door, and its lists written over the wall lines would drop the
+    // door from the row.
+    return mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, s, 0, nElmNo);
 }
 
 // ---- Layer set ----
@@ -381,12 +364,29 @@ void frmCmdGatherView::vaSpread_ComboSelChange(int col, int row) {
         if (target > 0) {
             std::vector<std::int32_t> figures, strings;
             std::int16_t figureCount = 0, stringCount = 0;
-            CollectDetailElements(doc->GetUserAreaInt(elm, 0), m_nDetailNoAry[e], figures,
-                                  figureCount, strings, stringCount);
-            const std::vector<std::int32_t> before(figures.begin(),
-                                                   figures.begin() + figureCount);
+            const std::int16_t roomNo = doc->GetUserAreaInt(elm, 0);
+            CollectDetailElements(roomNo, m_nDetailNoAry[e], figures, figureCount, strings,
+                                  stringCount);
+            const std::vector<std::int32_t> before(figures.begin(), figures.begin() + figureCount);
             EditStep step;
             MoveElementsToLayer(target, figures, figureCount, strings, stringCount);
+            // A figure keeps its quantities in its slots on an area layer and in its header
+            // elsewhere: every row a moved figure carries gets its formula's value where the
+            // figure keeps it now, in the same step.
+            std::set<std::int16_t> rows;
+            for (std::int16_t i = 0; i < figureCount; ++i) {
+                for (int k = 0; k < T::SlotCount; ++k) {
+                    const std::int16_t detail =
+                        doc->GetUserAreaInt(figures[static_cast<std::size_t>(i)],
+                                            T::nDetailNum.Position + T::SlotOffset(k));
+                    if (detail > 0) {
+                        rows.insert(detail);
+                    }
+                }
+            }
+            for (const std::int16_t detail : rows) {
+                mdlCommon::RequantifyRow(*doc, roomNo, detail);
+            }
             step.Commit();
             // Every entry of a moved figure follows its new number.
             for (std::size_t k = 0; k < before.size(); ++k) {

@@ -19,10 +19,11 @@ void ExpectCleanOnTheCurrentPlan(std::uint64_t seed, const std::vector<Action>& 
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
-// A row moved to another layer set in the older list keeps its formula but not its quantity:
-// "1.60*3.10+1.235*0.85+1" stored 6.01 where the formula gives 7.01 (seed 100009).
+// A row moved to another layer set in the older list keeps its formula and its quantity: a
+// figure moved between an area layer and another keeps its quantity elsewhere, and once read
+// a stale one there, "1.60*3.10+1.235*0.85+1" stored 6.01 where the formula gives 7.01
+// (seed 100009).
 TEST(HeldBackScenario, ARowMovedToAnotherLayerSetKeepsItsQuantity) {
-    HeldBackBy("the older list's layer set move writes a stale quantity");
     ExpectCleanOnTheCurrentPlan(100009u, {
         {Kind::NewRoom, 6, 0, 3, 4615, 5765, 0, 0, u""},
         {Kind::ListRange, 10, 0, 1, 0.35, 0.3, 0.65, 0.8, u""},
@@ -86,10 +87,10 @@ TEST(HeldBackScenario, ATypedFormulaThatChangesNothingRecordsNoUndoStep) {
     });
 }
 
-// A term added in the older list to a wall row with a door, after a range posted to it, drops
-// the door from the row's deduction lists: "-WD1" stays with no fitting listed (seed 600163).
+// A term added in the older list to a wall row with a door, after a range posted to it, keeps
+// the door in the row's deduction lists: the range's empty lists were once written over the
+// wall's, and "-WD1" stayed with no fitting listed (seed 600163).
 TEST(HeldBackScenario, AFormulaTypedInTheOlderListKeepsItsDoorDeducted) {
-    HeldBackBy("a formula typed in the older list drops the door from the row's deduction lists");
     ExpectCleanOnTheCurrentPlan(600163u, {
         {Kind::RoomTakeoff, 9, 1, 54, 0, 0, 0, 0, u""},
         {Kind::FitPlace, 1, 3, 0, 0.35, 0, 0, 0, u""},
