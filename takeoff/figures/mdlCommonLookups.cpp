@@ -330,14 +330,18 @@ std::u16string RowFormula(DocumentControl& doc, const std::u16string& formula, d
 
 double RowTotal(DocumentControl& doc, const std::u16string& formula, std::int32_t elementNo,
                 std::int16_t mode, double quantity, double height, double factor) {
+    const bool byHeight = std::abs(height) > RowNegligible;
+    const bool byFactor = std::abs(factor) > RowNegligible;
     double total = quantity;
-    if (std::abs(height) > RowNegligible) {
+    if (byHeight) {
         total *= height;
     }
-    if (std::abs(factor) > RowNegligible) {
+    if (byFactor) {
         total *= factor;
     }
-    if (mode == 2 || total == quantity) {
+    // Whether a multiplier applies, not whether the product moved: a quantity stored as 0
+    // (0.0025 at two decimals) times 3 is still 0, while its formula times 3 is 0.0075, 0.01.
+    if (mode == 2 || (!byHeight && !byFactor)) {
         return total;
     }
     FormulaQuantity(doc, RowFormula(doc, formula, height, factor), elementNo, mode, total);
