@@ -43,9 +43,7 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 // when its faults are fixed):
 // - OlderLayerSet: a row moved to another layer set in the older list keeps a stale quantity
 //   (HeldBackScenario.ARowMovedToAnotherLayerSetKeepsItsQuantity).
-// - MarkChange: the mark or line dialog of a count row confirmed as 0 or 0.4 records an empty
-//   undo step (HeldBackScenario.TheFigureDialogsOfACountOfZeroRecordNoUndoStep).
-const std::vector<Kind> OpenFaults = {Kind::OlderLayerSet, Kind::MarkChange};
+const std::vector<Kind> OpenFaults = {Kind::OlderLayerSet};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 11 s of one core; their list openings
