@@ -278,7 +278,8 @@ bool ListFigureEditMode::EditHatch(DocumentControl& doc, Figures& hatches, Figur
     // an undo step that changes nothing.
     bool replaced = false;
     for (std::int32_t& e : hatches.elements) {
-        if (doc.ElementType(e) != HatchType || HasHatchLook(doc, e, pattern, density, angle, color)) {
+        if (doc.ElementType(e) != HatchType ||
+            HasHatchLook(doc, e, pattern, density, angle, color)) {
             continue;
         }
         const std::int32_t made = RebuildHatch(doc, e, pattern, angle, hatchScale, color);
