@@ -31,6 +31,7 @@
 #include "master/mdlGatherCommonDisplayAttr.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +73,21 @@ void TakeOverUserArea(DocumentControl& doc, std::int32_t made, std::int32_t old)
     if (!bytes.empty()) {
         doc.WriteElementBytes(made, 0, bytes);
     }
+}
+
+bool SameAngle(double a, double b) {
+    return std::abs(a - b) <= 1e-9;
+}
+
+// Whether the hatch already shows the pattern, density and angle of its stored hatch record and
+// the colour given. A hatch without a record is made again to get one.
+bool HasHatchLook(DocumentControl& doc, std::int32_t hatch, const std::u16string& pattern,
+                  const std::u16string& density, double angle, std::int16_t color) {
+    std::u16string p, dw;
+    double a = 0.0;
+    std::int16_t c = 0, t = 0, w = 0, l = 0;
+    return mdlCommon::GetHatchRecord(hatch, p, dw, a) && p == pattern && dw == density &&
+           SameAngle(a, angle) && doc.GetElementAttr(hatch, c, t, w, l) && c == color;
 }
 
 } // namespace
@@ -247,17 +263,23 @@ bool ListFigureEditMode::EditHatch(DocumentControl& doc, Figures& hatches, Figur
     MasterRecord items;
     if (ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items)) {
         MasterItem& item = items.Item[static_cast<std::size_t>(M - 1)];
-        item.sHatchName = pattern;
-        item.sHatchCoar = density;
-        item.dHatchAngle = angle;
-        item.nColor = color;
-        mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
+        if (item.sHatchName != pattern || item.sHatchCoar != density ||
+            !SameAngle(item.dHatchAngle, angle) || item.nColor != color) {
+            item.sHatchName = pattern;
+            item.sHatchCoar = density;
+            item.dHatchAngle = angle;
+            item.nColor = color;
+            mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
+        }
     }
     // Each hatch is made again with the chosen look, whether or not the row has an item; one
-    // that cannot be made stays as it was.
+    // that cannot be made stays as it was. A hatch that already has the look (OK on the dialog
+    // as it opened) is left alone: made again it would be the same hatch under a new number,
+    // an undo step that changes nothing.
     bool replaced = false;
     for (std::int32_t& e : hatches.elements) {
-        if (doc.ElementType(e) != HatchType) {
+        if (doc.ElementType(e) != HatchType ||
+            HasHatchLook(doc, e, pattern, density, angle, color)) {
             continue;
         }
         const std::int32_t made = RebuildHatch(doc, e, pattern, angle, hatchScale, color);
@@ -268,7 +290,7 @@ bool ListFigureEditMode::EditHatch(DocumentControl& doc, Figures& hatches, Figur
     }
     for (std::int32_t e : lines.elements) {
         std::int16_t c = 0, t = 0, w = 0, l = 0;
-        if (doc.GetElementAttr(e, c, t, w, l)) {
+        if (doc.GetElementAttr(e, c, t, w, l) && c != color) {
             doc.SetElementAttr(e, color, t, w, l);
         }
     }
@@ -375,10 +397,13 @@ bool ListFigureEditMode::EditLine(DocumentControl& doc, Figures& lines, std::int
     MasterRecord items;
     if (ValidItem(M) && mdlMasterIO::GetRoomItemSet(doc, m_nRecNum, items)) {
         MasterItem& item = items.Item[static_cast<std::size_t>(M - 1)];
-        item.nColor = color;
-        item.nLineType = lineType;
-        item.nLineWidth = width;
-        mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
+        // An item already in the chosen look is not written again.
+        if (item.nColor != color || item.nLineType != lineType || item.nLineWidth != width) {
+            item.nColor = color;
+            item.nLineType = lineType;
+            item.nLineWidth = width;
+            mdlMasterIO::SetRoomItemSet(doc, m_nRecNum, items);
+        }
     }
     for (std::int32_t e : lines.elements) {
         std::int16_t c = 0, t = 0, w = 0, l = 0;
@@ -430,11 +455,12 @@ bool ListFigureEditMode::EditPart(DocumentControl& doc, Figures& marks, std::int
     doc.PushAttr();
     for (std::int32_t& e : marks.elements) {
         if (code == code0) {
-            // A mark already in the chosen look is not written again: OK on an unchanged
-            // dialog changes nothing.
+            // A mark already in the chosen colour on the first mark's layer is not written
+            // again: OK on an unchanged dialog changes nothing. A mark is drawn without its
+            // line type and width (the dialog offers neither), so a mark that only has others
+            // than 0 looks the same and keeps them.
             std::int16_t c = 0, t = 0, w = 0, l = 0;
-            if (!doc.GetElementAttr(e, c, t, w, l) || c != color || t != 0 || w != 0 ||
-                l != layer) {
+            if (!doc.GetElementAttr(e, c, t, w, l) || c != color || l != layer) {
                 doc.SetElementAttr(e, color, 0, 0, layer);
             }
             continue;

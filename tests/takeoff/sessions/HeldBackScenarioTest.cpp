@@ -48,10 +48,11 @@ TEST(HeldBackScenario, AnUndoOfADecimalsChangeGivesTheSettingsBack) {
     });
 }
 
-// The mark or line dialog of a count row confirmed as 0 or 0.4, closed or OK'd unchanged,
-// records an undo step that changes nothing (seeds 200074, 200007).
+// The figure dialogs of a count row confirmed as 0 or 0.4: OK on the mark dialog as it opened
+// rewrote marks that carried a line width, an undo step that changes nothing (seed 200074);
+// a new shape and colour for the marks of a row without an item is a step of its own
+// (seed 200007).
 TEST(HeldBackScenario, TheFigureDialogsOfACountOfZeroRecordNoUndoStep) {
-    HeldBackBy("the figure dialogs of a count row confirmed as 0 record an empty undo step");
     ExpectCleanOnTheCurrentPlan(200074u, {
         {Kind::NewRoom, 5, 1, 4, 3850, 5765, 0, 0, u""},
         {Kind::Count, 10, 9, 3, 0.35, 0.25, 0.05, 0.1, u"0"},

@@ -40,10 +40,8 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 }
 
 // Kinds whose fault is still open, each with the fault that holds it back (release a kind
-// when its faults are fixed):
-// - MarkChange: the mark or line dialog of a count row confirmed as 0 or 0.4 records an empty
-//   undo step (HeldBackScenario.TheFigureDialogsOfACountOfZeroRecordNoUndoStep).
-const std::vector<Kind> OpenFaults = {Kind::MarkChange};
+// when its faults are fixed); none is held back now.
+const std::vector<Kind> OpenFaults = {};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 11 s of one core; their list openings

@@ -591,6 +591,19 @@ private:
                 }
                 s += " colour " + std::to_string(color) + " width " + std::to_string(width);
             }
+            // A location mark's shape and colour (the mark dialog of a row without an item
+            // changes only these).
+            if (type == 12) {
+                std::u16string name;
+                std::int16_t pos = 0, count = 0;
+                std::vector<double> xs, ys;
+                double scale = 0, angle = 0;
+                bool mirrored = false;
+                Doc().GetPartData(e, name, pos, count, xs, ys, scale, angle, mirrored);
+                std::int16_t color = 0, lineType = 0, width = 0, layerNo = 0;
+                Doc().GetElementAttr(e, color, lineType, width, layerNo);
+                s += " " + Utf8(name) + " colour " + std::to_string(color);
+            }
             s += " at ";
             s += std::to_string(std::lround(x1));
             s += ",";
@@ -2672,7 +2685,9 @@ private:
         H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
             GridDriver(d.GetForm(), QStringLiteral("vaSpread")).DoubleClick(GatherCol::Hatch, row);
         });
-        m_seam->MayAnswer("frmPartEdit", [mark, color, ok](forms::FormDriver& d) {
+        auto marks = std::make_shared<bool>(false);
+        m_seam->MayAnswer("frmPartEdit", [mark, color, ok, marks](forms::FormDriver& d) {
+            *marks = true;
             d.SelectIndex("cmbLocationMark", mark);
             d.SelectIndex("imcColor", color);
             d.Click(ok ? "cmdRet(0)" : "cmdRet(1)");
@@ -2687,13 +2702,16 @@ private:
         CloseListAgain();
         OpenList(*room);
         m_seam->ForgetMayAnswers();
+        const std::string what = "of count row " + std::to_string(row) + " of room " +
+                                 std::to_string(room->RecordNo);
+        const std::string markDialog = "mark " + std::to_string(mark + 1) + ", colour " +
+                                       std::to_string(color) + (ok ? ", OK" : ", Cancel");
         if (*lines) {
-            return "list figure dialog of count row " + std::to_string(row) + " of room " +
-                   std::to_string(room->RecordNo) + " (its figures are lines): closed";
+            return "list figure dialogs " + what + ": " +
+                   (*marks ? "the mark dialog " + markDialog + ", " : std::string()) +
+                   "the line dialog closed";
         }
-        return "list mark dialog of count row " + std::to_string(row) + " of room " +
-               std::to_string(room->RecordNo) + ": mark " + std::to_string(mark + 1) +
-               ", colour " + std::to_string(color) + (ok ? ", OK" : ", Cancel");
+        return "list mark dialog " + what + ": " + markDialog;
     }
 
     std::optional<std::string> ClickMeasure(const Action& a) {

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -72,9 +73,12 @@ struct Drawing {
                        ListDrawing::Item(u"060", u"001")});
     }
     // The floor row measured by the rectangle (0,0)-(3000,2000) and posted with 終了.
-    void MeasureFloor() {
-        OnList(d, [](forms::FormDriver& f, GridDriver& g) {
-            g.Tick(Floor);
+    void MeasureFloor() { MeasureRectangle(Floor); }
+    // A row measured by the rectangle (0,0)-(3000,2000) and posted with 終了: the floor gets a
+    // hatch and its four lines, the skirting its four lines.
+    void MeasureRectangle(int row) {
+        OnList(d, [row](forms::FormDriver& f, GridDriver& g) {
+            g.Tick(row);
             f.SetChecked(QStringLiteral("optRange"), true);
             f.Click(QStringLiteral("cmdGather"));
         });
@@ -216,6 +220,61 @@ TEST(FigureEdit, TheHatchDialogChangesTheRowOnlyOnOK) {
         ASSERT_TRUE(mdlCommon::GetHatchRecord(t.Hatch(undone), pattern, density, angle));
         EXPECT_EQ(pattern, u"なし");
         EXPECT_EQ(d.Items(1).Item[0].sHatchName, u"なし");
+    }
+}
+
+// Every figure dialog of the list, closed with キャンセル or confirmed with OK as it opened,
+// leaves the drawing as it was: no figure made anew or rewritten, no item written, and no
+// undo step, so that the next Undo takes back the measuring.
+TEST(FigureEdit, CancelOrAnUnchangedOKLeavesNoUndoStep) {
+    struct Case {
+        const char* dialog;
+        int row;
+        std::int16_t detail;
+    };
+    const Case cases[] = {
+        {"frmHatchEdit", Floor, 1},
+        {"frmElmEdit", Skirting, 1},
+        {"frmPartEdit", Fixtures, 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool ok : {true, false}) {
+            SCOPED_TRACE(std::string(c.dialog) + (ok ? ": OK" : ": Cancel"));
+            Drawing t;
+            ListDrawing& d = t.d;
+            if (c.row == Fixtures) {
+                t.CountFixtures();
+                // Marks as a count of another part category leaves them: the dialog offers no
+                // line type or width, and a mark is drawn without them.
+                for (const auto& [n, look] : t.RowFigures(c.detail)) {
+                    d.Doc().SetElementAttr(n, look.color, 2, 1, look.layer);
+                }
+            } else {
+                t.MeasureRectangle(c.row);
+            }
+            const std::map<std::int32_t, Look> before = t.RowFigures(c.detail);
+            ASSERT_FALSE(before.empty());
+            const MasterItem item = d.Items(1).Item[static_cast<std::size_t>(c.row - 1)];
+            const std::int32_t step = d.Harness().UndoTarget();
+            t.EditRow(c.row, [&] {
+                d.Harness().Dialogs().AnswerForm(c.dialog, [ok](forms::FormDriver& f) {
+                    f.Click(ok ? QStringLiteral("cmdRet(0)") : QStringLiteral("cmdRet(1)"));
+                });
+            });
+            const std::vector<std::string>& shown = d.Harness().Dialogs().Forms();
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), c.dialog), 1);
+            EXPECT_EQ(t.RowFigures(c.detail), before);
+            const MasterItem now = d.Items(1).Item[static_cast<std::size_t>(c.row - 1)];
+            EXPECT_EQ(now.nColor, item.nColor);
+            EXPECT_EQ(now.nLineType, item.nLineType);
+            EXPECT_EQ(now.nLineWidth, item.nLineWidth);
+            EXPECT_EQ(now.nMarkType, item.nMarkType);
+            EXPECT_EQ(now.sHatchName, item.sHatchName);
+            EXPECT_EQ(now.sHatchCoar, item.sHatchCoar);
+            EXPECT_EQ(now.dHatchAngle, item.dHatchAngle);
+            EXPECT_EQ(d.Harness().UndoTarget(), step);
+            takeofftest::ExpectAuditClean(d.Program(), c.dialog);
+        }
     }
 }
 
