@@ -1,6 +1,8 @@
 // The input-method window of the room-definition commands.
 #include "rooms/frmCmdRoomDataSet.h"
 
+#include "rooms/InputMethodF11Taker.h"
+
 #include "framework/Command.h"
 #include "framework/MainWindow.h"
 #include "framework/frmCADView.h"
@@ -353,22 +355,35 @@ void frmCmdRoomDataSet::OnQueryUnload(bool& cancel, int unloadMode) {
     // The window keeps its choices for the next command: it only hides.
     cancel = true;
     Hide();
-    if (unloadMode == forms::vbFormControlMenu && mdlCmdManager::State().CommandDepth > 0) {
-        // Closed by the user while a command uses it: the prompt says how to bring it back.
-        const std::u16string prompt = mdlGeneral::PromptLine();
-        if (prompt.find(kShowAgainHint) == std::u16string::npos) {
-            mdlGeneral::SetPromptText(prompt + kShowAgainHint);
-        }
+    if (unloadMode != forms::vbFormControlMenu || mdlCmdManager::State().CommandDepth == 0) {
+        return;
+    }
+    // Closed by the user while a command uses it: the prompt says how to bring it back, unless
+    // the running step takes F11 for something else.
+    const auto* taker = dynamic_cast<const InputMethodF11Taker*>(mdlCmdManager::TopCommand());
+    if (taker != nullptr && !taker->F11ShowsInputMethod()) {
+        return;
+    }
+    const std::u16string prompt = mdlGeneral::PromptLine();
+    if (prompt.find(kShowAgainHint) == std::u16string::npos) {
+        mdlGeneral::SetPromptText(prompt + kShowAgainHint);
     }
 }
 
-void frmCmdRoomDataSet::ShowAgain() {
+void frmCmdRoomDataSet::DropShowAgainHint() {
     const std::u16string prompt = mdlGeneral::PromptLine();
     const std::size_t hint = prompt.find(kShowAgainHint);
     if (hint != std::u16string::npos) {
         mdlGeneral::SetPromptText(prompt.substr(0, hint));
     }
-    frmCmdRoomDataSet& window = Instance();
+}
+
+void frmCmdRoomDataSet::ShowAgain() {
+    ShowAgain(Instance());
+}
+
+void frmCmdRoomDataSet::ShowAgain(frmCmdRoomDataSet& window) {
+    DropShowAgainHint();
     if (!window.IsLoaded()) {
         window.Load();
     }

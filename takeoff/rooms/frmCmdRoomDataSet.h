@@ -11,7 +11,8 @@
 // the middle of the screen (the room data, the finish table); once the user has moved a window
 // of this kind, every later one opens where the user left it, in this run and the next ones
 // (system.ini keeps the place while it lies on a screen). Closed with its close box while a
-// command uses it, the prompt tells that F11 brings it back.
+// command uses it, the prompt tells that F11 brings it back; every command that shows the
+// window answers F11 so, except in a step where it takes F11 for something else.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -35,8 +36,13 @@ public:
     // Forgets the window and the place the user moved it to, as at program start (tests).
     static void ResetModuleState();
     // Shows the program's window again (F11 in the commands that use it), after the user
-    // closed it with its close box, and gives the keyboard back to the drawing.
+    // closed it with its close box, and gives the keyboard back to the drawing; the F11 hint
+    // leaves the prompt.
     static void ShowAgain();
+    // The same for a window of its own that a mode of the takeoff list shows.
+    static void ShowAgain(frmCmdRoomDataSet& window);
+    // Takes the F11 hint off the prompt (a command that puts the window away itself).
+    static void DropShowAgainHint();
 
     // Where the user last moved a window of this kind in this run (its frame's top left);
     // nothing before the first move.
