@@ -76,7 +76,6 @@ public:
 
 protected:
     void OnLoad() override;
-    void moveEvent(QMoveEvent* event) override;
     void OnQueryUnload(bool& cancel, int unloadMode) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -84,10 +83,12 @@ protected:
 private:
     // Writes the place the user left the window at into system.ini, when it changed.
     static void KeepPlaceForTheNextRun();
+    // Keeps where the window stands as the user's place when the user moved it (it stands
+    // elsewhere than the program put it).
+    void NoteUsersPlace();
     void chkArc_Toggled();
     void FocusDrawing();
 
-    // Where the program itself put the window last: a move event to any other place is the
-    // user's.
+    // Where the program itself put the window last: standing anywhere else, the user moved it.
     std::optional<QPoint> m_placedAt;
 };
