@@ -87,6 +87,10 @@ bool clsCmdAddDepth::Execute(frmCADView*& Form) {
     return false;
 }
 
+bool clsCmdAddDepth::F11ShowsInputMethod() const {
+    return m_nState != 1;
+}
+
 bool clsCmdAddDepth::Finish(frmCADView& form, bool clearSelection) {
     m_rubber.reset();
     if (clearSelection) {
@@ -129,6 +133,12 @@ bool clsCmdAddDepth::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
                 // The picked wall stays highlighted after a rectangle.
                 return Finish(form, false);
             }
+        }
+        // F11 brings back the input-method window the user closed; while a point row is
+        // drawn every key ends the command, F11 as well.
+        if (EvtId == CommandEventId::Text && Str == u"z" && m_nState != 1) {
+            frmCmdRoomDataSet::ShowAgain();
+            return false;
         }
         if (EvtId == CommandEventId::Text && m_nState == 1) {
             FinishPointRow(form, Str);

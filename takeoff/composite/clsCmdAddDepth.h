@@ -7,6 +7,7 @@
 
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "rooms/InputMethodF11Taker.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,13 +16,16 @@
 
 class DocumentControl;
 
-class clsCmdAddDepth : public ICommand {
+class clsCmdAddDepth : public ICommand, public InputMethodF11Taker {
 public:
     clsCmdAddDepth();
     ~clsCmdAddDepth() override;
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
                      std::int16_t& Button, double& X, double& Y) override;
+    // F11 brings the input-method window back, except while a point row is drawn: there every
+    // key ends the command.
+    bool F11ShowsInputMethod() const override;
 
     // The outline of room recNum walked from its first straight line on "Room" (lowest element
     // number of the layer's order): each further line joins where its end meets the last point

@@ -327,6 +327,8 @@ bool ListApertureMode::PointEvent(double X, double Y) {
         }
         if (m_frmInputMethod != nullptr) {
             m_frmInputMethod->Hide();
+            // Put away with the method fixed: F11 no longer brings it back.
+            frmCmdRoomDataSet::DropShowAgainHint();
         }
     }
     for (std::int16_t i = 0; i < m_nPNum; ++i) {
@@ -460,6 +462,12 @@ bool ListApertureMode::TextEvent(const std::u16string& Str) {
     }
     if (f8) {
         return F8Event();
+    }
+    // F11 brings back the input-method window the user closed, while the range has no point:
+    // from the first point on the method is fixed and the window is put away.
+    if (IsKey(Str, char16_t(122)) && m_bRange && m_bWindowShown && m_nPNum == 0 &&
+        m_frmInputMethod != nullptr) {
+        frmCmdRoomDataSet::ShowAgain(*m_frmInputMethod);
     }
     return false;
 }

@@ -23,6 +23,12 @@ void Show() {
     }
 }
 
+void ShowAgain() {
+    if (Installed().ShowAgain) {
+        Installed().ShowAgain();
+    }
+}
+
 void Unload() {
     if (Installed().Unload) {
         Installed().Unload();

@@ -13,10 +13,12 @@ struct Window {
     std::function<void()> Show;            // shown without waiting, the rectangle method allowed
     std::function<void()> Unload;          // put away
     std::function<std::int16_t()> OptCode; // 0 rectangle, 1 point row
+    std::function<void()> ShowAgain = {};  // back after the user closed it (F11)
 };
 
 void Install(Window window);
 void Show();
+void ShowAgain();
 void Unload();
 std::int16_t OptCode();
 

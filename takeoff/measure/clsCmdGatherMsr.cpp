@@ -113,6 +113,12 @@ bool clsCmdGatherMsr::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u
     (void)Form;
     (void)Value;
     (void)Button;
+    // F11 brings back the input-method window the user closed while a range is measured.
+    if (EvtId == CommandEventId::Text && Str == u"z" && nPhase == PhaseMeasuring &&
+        m_toolWindowShown) {
+        TakeoffToolWindow::ShowAgain();
+        return false;
+    }
     bool finished = false;
     switch (nPhase) {
     case PhaseRoom:

@@ -36,7 +36,8 @@ void InstallToolWindow() {
                                     window.ShowModeless();
                                 },
                                 [] { frmCmdRoomDataSet::Instance().Unload(); },
-                                [] { return frmCmdRoomDataSet::Instance().pb_nOptCode; }});
+                                [] { return frmCmdRoomDataSet::Instance().pb_nOptCode; },
+                                [] { frmCmdRoomDataSet::ShowAgain(); }});
 }
 
 Outcome Start(const void* owner, std::int32_t nameElm) {

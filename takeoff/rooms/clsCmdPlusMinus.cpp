@@ -220,6 +220,11 @@ bool clsCmdPlusMinus::OnChange(frmCADView& form, std::int16_t evtId, std::u16str
         return true;
     }
     const std::int16_t choice = m_dialog ? m_dialog->Choice() : 0;
+    // F11 brings back the input-method window the user closed while a region is input.
+    if (evtId == CommandEventId::Text && str == u"z" && (choice == 1 || choice == 2)) {
+        frmCmdRoomDataSet::ShowAgain();
+        return false;
+    }
     bool r = false;
     std::int16_t kind = choice;
     switch (choice) {

@@ -1,6 +1,8 @@
 // The input-method window of the room-definition commands.
 #include "rooms/frmCmdRoomDataSet.h"
 
+#include "rooms/InputMethodF11Taker.h"
+
 #include "framework/Command.h"
 #include "framework/MainWindow.h"
 #include "framework/frmCADView.h"
@@ -19,12 +21,12 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStringList>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -98,6 +100,35 @@ void StorePlace(const QPoint& at) {
 std::optional<QPoint>& AsideFromSlot() {
     static std::optional<QPoint> from;
     return from;
+}
+
+// The window's frame as the window system has it now. The widget keeps the frame's margins
+// known at its last move or resize, which may have come before the window manager framed the
+// window; its own frame geometry and position then give the place of the inside (under a usual
+// title bar 1 and 20 px off) until the next move. The native window asks for them again; until
+// the window manager has framed a window shown anew it knows none, and the widget's figures
+// (the place the program asked for) stand.
+QRect FrameNow(const QWidget& window) {
+    const QWindow* native = window.windowHandle();
+    const QMargins margins = native != nullptr && native->handle() != nullptr
+                                 ? native->frameMargins()
+                                 : QMargins();
+    return margins.isNull() ? window.frameGeometry() : window.geometry().marginsAdded(margins);
+}
+
+// Puts the frame's top left at `at`. A framed window is placed by its inside, reckoned from the
+// margins the native window knows: the widget's own move reckons it from the margins it keeps,
+// which may be stale.
+void MoveFrameTo(QWidget& window, const QPoint& at) {
+    const QWindow* native = window.windowHandle();
+    const QMargins margins = window.isVisible() && native != nullptr && native->handle() != nullptr
+                                 ? native->frameMargins()
+                                 : QMargins();
+    if (margins.isNull()) {
+        window.move(at);
+        return;
+    }
+    window.setGeometry(QRect(at + QPoint(margins.left(), margins.top()), window.size()));
 }
 
 // Pixels between the window and the drawing's edges.
@@ -179,7 +210,21 @@ frmCmdRoomDataSet& frmCmdRoomDataSet::Instance() {
 }
 
 frmCmdRoomDataSet::~frmCmdRoomDataSet() {
+    NoteUsersPlace();
     KeepPlaceForTheNextRun();
+}
+
+void frmCmdRoomDataSet::NoteUsersPlace() {
+    // Read from where the window stands, not from each move event: while the window manager
+    // frames a window shown anew it may report a passing place (the screen's corner) before
+    // the place asked for, and that is no move of the user's.
+    if (!isVisible()) {
+        return;
+    }
+    const QPoint at = FrameNow(*this).topLeft();
+    if (at != m_placedAt) {
+        KeptSlot() = at;
+    }
 }
 
 void frmCmdRoomDataSet::KeepPlaceForTheNextRun() {
@@ -197,6 +242,9 @@ void frmCmdRoomDataSet::ResetModuleState() {
 }
 
 std::optional<QPoint> frmCmdRoomDataSet::KeptPosition() {
+    if (frmCmdRoomDataSet* window = InstanceSlot().data()) {
+        window->NoteUsersPlace();
+    }
     return KeptSlot();
 }
 
@@ -230,7 +278,8 @@ void frmCmdRoomDataSet::StepAsideFor(const QRect& dialog) {
     if (window == nullptr || !window->isVisible() || dialog.isEmpty()) {
         return;
     }
-    const QRect frame = window->frameGeometry();
+    window->NoteUsersPlace();
+    const QRect frame = FrameNow(*window);
     const QRect kept = dialog.adjusted(-kInset, -kInset, kInset, kInset);
     if (!frame.intersects(kept)) {
         return;
@@ -265,12 +314,10 @@ void frmCmdRoomDataSet::StepAsideFor(const QRect& dialog) {
         const QRect place(at, size);
         if ((!available.isValid() || available.contains(place)) && !place.intersects(dialog)) {
             if (!AsideFromSlot()) {
-                // The place as moves give it: the frame's geometry can lag behind a move
-                // until the window manager has answered it.
-                AsideFromSlot() = window->pos();
+                AsideFromSlot() = frame.topLeft();
             }
             window->m_placedAt = at;
-            window->move(at);
+            MoveFrameTo(*window, at);
             return;
         }
     }
@@ -284,11 +331,12 @@ void frmCmdRoomDataSet::StepBack() {
         return;
     }
     window->m_placedAt = *from;
-    window->move(*from);
+    MoveFrameTo(*window, *from);
 }
 
 void frmCmdRoomDataSet::setVisible(bool visible) {
     if (!visible && isVisible()) {
+        NoteUsersPlace();
         KeepPlaceForTheNextRun();
     }
     if (visible && !isVisible()) {
@@ -307,13 +355,6 @@ void frmCmdRoomDataSet::setVisible(bool visible) {
         // manager may take the place of a window shown again for its inside's, and the window
         // would come back a title bar higher than the user left it.
         destroy();
-    }
-}
-
-void frmCmdRoomDataSet::moveEvent(QMoveEvent* event) {
-    forms::Form::moveEvent(event);
-    if (isVisible() && pos() != m_placedAt) {
-        KeptSlot() = pos();
     }
 }
 
@@ -353,22 +394,35 @@ void frmCmdRoomDataSet::OnQueryUnload(bool& cancel, int unloadMode) {
     // The window keeps its choices for the next command: it only hides.
     cancel = true;
     Hide();
-    if (unloadMode == forms::vbFormControlMenu && mdlCmdManager::State().CommandDepth > 0) {
-        // Closed by the user while a command uses it: the prompt says how to bring it back.
-        const std::u16string prompt = mdlGeneral::PromptLine();
-        if (prompt.find(kShowAgainHint) == std::u16string::npos) {
-            mdlGeneral::SetPromptText(prompt + kShowAgainHint);
-        }
+    if (unloadMode != forms::vbFormControlMenu || mdlCmdManager::State().CommandDepth == 0) {
+        return;
+    }
+    // Closed by the user while a command uses it: the prompt says how to bring it back, unless
+    // the running step takes F11 for something else.
+    const auto* taker = dynamic_cast<const InputMethodF11Taker*>(mdlCmdManager::TopCommand());
+    if (taker != nullptr && !taker->F11ShowsInputMethod()) {
+        return;
+    }
+    const std::u16string prompt = mdlGeneral::PromptLine();
+    if (prompt.find(kShowAgainHint) == std::u16string::npos) {
+        mdlGeneral::SetPromptText(prompt + kShowAgainHint);
     }
 }
 
-void frmCmdRoomDataSet::ShowAgain() {
+void frmCmdRoomDataSet::DropShowAgainHint() {
     const std::u16string prompt = mdlGeneral::PromptLine();
     const std::size_t hint = prompt.find(kShowAgainHint);
     if (hint != std::u16string::npos) {
         mdlGeneral::SetPromptText(prompt.substr(0, hint));
     }
-    frmCmdRoomDataSet& window = Instance();
+}
+
+void frmCmdRoomDataSet::ShowAgain() {
+    ShowAgain(Instance());
+}
+
+void frmCmdRoomDataSet::ShowAgain(frmCmdRoomDataSet& window) {
+    DropShowAgainHint();
     if (!window.IsLoaded()) {
         window.Load();
     }

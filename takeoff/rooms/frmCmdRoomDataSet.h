@@ -11,7 +11,8 @@
 // the middle of the screen (the room data, the finish table); once the user has moved a window
 // of this kind, every later one opens where the user left it, in this run and the next ones
 // (system.ini keeps the place while it lies on a screen). Closed with its close box while a
-// command uses it, the prompt tells that F11 brings it back.
+// command uses it, the prompt tells that F11 brings it back; every command that shows the
+// window answers F11 so, except in a step where it takes F11 for something else.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -35,8 +36,13 @@ public:
     // Forgets the window and the place the user moved it to, as at program start (tests).
     static void ResetModuleState();
     // Shows the program's window again (F11 in the commands that use it), after the user
-    // closed it with its close box, and gives the keyboard back to the drawing.
+    // closed it with its close box, and gives the keyboard back to the drawing; the F11 hint
+    // leaves the prompt.
     static void ShowAgain();
+    // The same for a window of its own that a mode of the takeoff list shows.
+    static void ShowAgain(frmCmdRoomDataSet& window);
+    // Takes the F11 hint off the prompt (a command that puts the window away itself).
+    static void DropShowAgainHint();
 
     // Where the user last moved a window of this kind in this run (its frame's top left);
     // nothing before the first move.
@@ -70,7 +76,6 @@ public:
 
 protected:
     void OnLoad() override;
-    void moveEvent(QMoveEvent* event) override;
     void OnQueryUnload(bool& cancel, int unloadMode) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -78,10 +83,12 @@ protected:
 private:
     // Writes the place the user left the window at into system.ini, when it changed.
     static void KeepPlaceForTheNextRun();
+    // Keeps where the window stands as the user's place when the user moved it (it stands
+    // elsewhere than the program put it).
+    void NoteUsersPlace();
     void chkArc_Toggled();
     void FocusDrawing();
 
-    // Where the program itself put the window last: a move event to any other place is the
-    // user's.
+    // Where the program itself put the window last: standing anywhere else, the user moved it.
     std::optional<QPoint> m_placedAt;
 };

@@ -233,6 +233,17 @@ bool ModelessDriver::IsShown() const {
     return m_form != nullptr && m_form->isVisible();
 }
 
+QRect FrameOnScreen(const QWidget* window) {
+    if (window == nullptr) {
+        return {};
+    }
+    const QWindow* native = window->windowHandle();
+    const QMargins margins = native != nullptr && native->handle() != nullptr
+                                 ? native->frameMargins()
+                                 : QMargins();
+    return margins.isNull() ? window->frameGeometry() : window->geometry().marginsAdded(margins);
+}
+
 bool WaitForWindowManager(std::initializer_list<QWidget*> windows) {
     QCoreApplication::processEvents();
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
@@ -248,9 +259,14 @@ bool WaitForWindowManager(std::initializer_list<QWidget*> windows) {
         std::size_t i = 0;
         for (QWidget* window : windows) {
             const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
-            const QRect frame = window != nullptr ? window->frameGeometry() : QRect();
+            const QRect frame = FrameOnScreen(window);
+            // A window with a title bar is framed once its frame's margins are known.
+            const bool titled =
+                window != nullptr && !window->windowFlags().testFlag(Qt::FramelessWindowHint);
             const bool framed =
-                window == nullptr || (handle != nullptr && handle->isExposed() && frame == last[i]);
+                window == nullptr ||
+                (handle != nullptr && handle->isExposed() && frame == last[i] &&
+                 (!titled || !handle->frameMargins().isNull()));
             settled = settled && framed;
             last[i++] = frame;
         }

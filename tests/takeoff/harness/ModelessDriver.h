@@ -19,6 +19,7 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <Qt>
 
@@ -91,5 +92,10 @@ private:
 // made before a window is framed place its inside, not its frame; positions read before then
 // lack the title bar. False when the windows did not settle within two seconds.
 bool WaitForWindowManager(std::initializer_list<QWidget*> windows);
+
+// The window's frame on the screen as the window system has it now. A widget's own
+// frameGeometry() keeps the frame's margins known at its last move or resize, which may have
+// come before the window manager framed it: it can give the inside's place for good.
+QRect FrameOnScreen(const QWidget* window);
 
 } // namespace takeofftest

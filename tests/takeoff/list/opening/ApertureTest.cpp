@@ -12,6 +12,7 @@
 #include "framework/mdlGlobal.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/FormulaCheck.h"
+#include "harness/ModelessDriver.h"
 #include "rooms/frmCmdRoomDataSet.h"
 
 #include "platform/forms/qt/Form.h"
@@ -196,6 +197,35 @@ TEST_F(ApertureTest, CancelEscAndStartOverAfterContinueLeaveNothingBehind) {
         // The formula texts of the figures taken back went with them.
         takeofftest::ExpectRuleClean(d.Program(), 5, c.name, {false, false});
     }
+}
+
+// Closed with its close box while the range has no point, the input-method window comes back
+// with F11, as the prompt then says; the first point fixes the method and puts the window away,
+// and from there F11 leaves it so and the prompt no longer offers it.
+TEST_F(ApertureTest, ClosedWithItsCloseBoxTheWindowComesBackWithF11UntilTheFirstPoint) {
+    const std::u16string hint = u"F11で入力方法指定ダイアログが表示されます。";
+    StartMode(false);
+    const std::u16string prompt = H().Prompt();
+    takeofftest::ModelessDriver(H(), "frmCmdRoomDataSet").Close();
+    EXPECT_FALSE(InputWindow()->isVisible());
+    EXPECT_EQ(H().Prompt(), prompt + hint);
+    H().FunctionKey(11);
+    EXPECT_TRUE(InputWindow()->isVisible());
+    EXPECT_EQ(H().Prompt(), prompt);
+
+    takeofftest::ModelessDriver(H(), "frmCmdRoomDataSet").Close();
+    H().Click(1000, 200);
+    EXPECT_EQ(H().Prompt(), prompt);
+    H().FunctionKey(11);
+    EXPECT_FALSE(InputWindow()->isVisible());
+    EXPECT_EQ(H().Depth(), 1);
+
+    CloseListReadingWall(nullptr);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(InputWindows(), 0);
+    EXPECT_EQ(Figures(), elementsBefore);
+    EXPECT_EQ(H().StateLeaks(), "");
 }
 
 TEST_F(ApertureTest, WithoutTargetTheOpeningIsARowOfItsOwnAndAPlacesCountMultiplies) {

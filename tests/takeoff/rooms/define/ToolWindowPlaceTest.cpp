@@ -18,6 +18,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <optional>
 
 namespace definetest {
 namespace toolwindowplace {
@@ -50,10 +51,7 @@ protected:
         return ToolFrame().topLeft();
     }
 
-    QRect ToolFrame() {
-        forms::Form* window = Window().Window();
-        return window != nullptr ? window->frameGeometry() : QRect();
-    }
+    QRect ToolFrame() { return takeofftest::FrameOnScreen(Window().Window()); }
 
     // A rectangle room whose data dialog is answered after a look at where both windows are.
     void RectangleRoom(const std::u16string& name, QRect* dialogFrame, QRect* toolFrame) {
@@ -61,7 +59,7 @@ protected:
         H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [=, this](forms::FormDriver& d) {
             // Where the window manager puts the dialog, and the input-method window after it.
             EXPECT_TRUE(takeofftest::WaitForWindowManager({&d.GetForm(), Window().Window()}));
-            *dialogFrame = d.GetForm().frameGeometry();
+            *dialogFrame = takeofftest::FrameOnScreen(&d.GetForm());
             *toolFrame = ToolFrame();
             if (const char* out = std::getenv("VT_SCREENSHOT_DIR")) {
                 QGuiApplication::primaryScreen()->grabWindow(0).save(
@@ -165,6 +163,25 @@ TEST_F(ToolWindowPlace, OpensWhereTheUserLeftItAfterARestart) {
     frmCmdRoomDataSet::ResetModuleState();
     StartShown();
     EXPECT_TRUE(Drawing().contains(ToolFrame())) << "at the drawing's corner";
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+// While a window manager frames a window shown anew it may report a passing place (the
+// screen's corner) before the one asked for: that is no move of the user's, and the next show
+// opens at the drawing's corner again, not at the passing place.
+TEST_F(ToolWindowPlace, APassingPlaceOnTheWayIsNoMoveOfTheUsers) {
+    StartShown();
+    const QPoint placed = ToolFrame().topLeft();
+    Window().Window()->move(0, 0);
+    Window().Window()->move(placed);
+    EXPECT_TRUE(takeofftest::WaitForWindowManager({Window().Window()}));
+    const std::optional<QPoint> kept = frmCmdRoomDataSet::KeptPosition();
+    EXPECT_TRUE(!kept || *kept == ToolFrame().topLeft()) << kept->x() << "," << kept->y();
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    StartShown();
+    EXPECT_TRUE(Drawing().contains(ToolFrame())) << "at the drawing's corner again";
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
 }
