@@ -9,6 +9,7 @@
 #include "core/mdlCalc.h"
 #include "core/mdlGatherCommonCatalog.h"
 #include "document/DrawingSettingsArea.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
@@ -41,6 +42,7 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace takeofftest {
@@ -177,6 +179,11 @@ Drawing ReadDrawing(TakeoffFixture& f, std::vector<AuditFinding>& findings) {
     const UserAreaBytes settings = doc.ReadDrawingArea();
     d.AreaDecimals = ReadInt(settings, DrawingSettingsArea::AreaDecimals);
     d.LengthDecimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
+    for (const RecordField& field : DrawingSettingsArea::Fields()) {
+        if (std::string_view(field.Name) == "SumLengthFormulas") {
+            d.SumLengthFormulas = ReadInt(settings, field) == 1;
+        }
+    }
 
     // The takeoff layers by number: pass and set.
     std::vector<std::pair<int, std::int16_t>> layerOf(256, {-1, 0});
@@ -538,9 +545,11 @@ void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
         }
         const std::u16string formula = last.substr(0, eq);
         const std::u16string value = last.substr(eq + 1);
+        const std::u16string labelled =
+            d.SumLengthFormulas ? mdlCommon::SumParenthesisedGroups(row.Formula) : row.Formula;
         const std::u16string wanted = row.IsOpening()
-                                          ? row.Formula
-                                          : WithHeightAndFactor(row.Formula, row.Height, row.Factor,
+                                          ? labelled
+                                          : WithHeightAndFactor(labelled, row.Height, row.Factor,
                                                                 d.LengthDecimals, LabelNegligible);
         if (formula != wanted) {
             Add(findings, 3, e, rec, detail,
