@@ -26,6 +26,7 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/ControlInternals.h"
 #include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
 
@@ -685,6 +686,17 @@ namespace {
 
 using Run = std::vector<std::pair<double, double>>;
 
+// The centre and radius of a circle among a hatch's pieces, which the pieces' list does not
+// carry.
+bool CircleOfPiece(CVelmoraCtrl& control, std::int32_t hatch, std::size_t index, double& cx,
+                   double& cy, double& r) {
+    const std::shared_ptr<DrawElement> element = control.GetDrawElement(hatch);
+    const std::shared_ptr<DrawElements> pieces = element ? element->GetCompElements() : nullptr;
+    const std::shared_ptr<DrawElement> piece =
+        pieces ? pieces->GetItem(static_cast<std::int32_t>(index)) : nullptr;
+    return piece && piece->GetCircleData(cx, cy, r) != automation::False && r > 0.0;
+}
+
 // An arc from a0 to a1 (degrees, counter-clockwise) as a run of short chords.
 Run ArcRun(double cx, double cy, double r, double a0, double a1) {
     double sweep = a1 - a0;
@@ -876,12 +888,19 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
         std::map<std::int16_t, double> twice;
         std::map<std::int16_t, std::vector<std::pair<double, double>>> points;
         bool readable = true;
-        // A loop bounded by an arc (a bay, a round hole) is read by chaining its parts end to
-        // end, an arc by chords, since the arc's stored direction need not follow the loop.
+        // A loop bounded by an arc or a circle (a bay, a round hole) is read by chaining its
+        // parts end to end, an arc by chords, since the arc's stored direction need not follow
+        // the loop.
         std::map<std::int16_t, std::vector<Run>> runs;
         std::set<std::int16_t> arced;
-        for (const auto& c : doc.CompElements(h)) {
+        const std::vector<DocumentControl::CompElement> comps = doc.CompElements(h);
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            auto c = comps[i];
             if (c.visible) {
+                continue;
+            }
+            if (c.type == 3 && !CircleOfPiece(f.Harness().Control(), h, i, c.cx, c.cy, c.r)) {
+                readable = false;
                 continue;
             }
             if (c.type == 2) {
@@ -892,8 +911,10 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                     run.push_back({c.xs[i], c.ys[i]});
                 }
                 runs[c.layer].push_back(std::move(run));
-            } else if (c.type == 4) {
-                runs[c.layer].push_back(ArcRun(c.cx, c.cy, c.r, c.start, c.end));
+            } else if (c.type == 4 || c.type == 3) {
+                // A circle (a round column picked as an area's outline) is an arc all round.
+                runs[c.layer].push_back(c.type == 3 ? ArcRun(c.cx, c.cy, c.r, 0.0, 360.0)
+                                                    : ArcRun(c.cx, c.cy, c.r, c.start, c.end));
                 arced.insert(c.layer);
                 continue;
             }
