@@ -177,6 +177,11 @@ bool WriteItemSet(DocumentControl& doc, std::int32_t elementNo, const MasterReco
     if (!out.Ok() || !area.SetInt(ItemSetCountPosition, written)) {
         return false;
     }
+    // A set written back as it stands changes nothing: no element is replaced, so an
+    // operation that leaves the set alone (a row cleared that had nothing) records no undo step.
+    if (area.Bytes() == doc.ReadElementArea(elementNo).Bytes()) {
+        return true;
+    }
     return doc.WriteElementArea(elementNo, area);
 }
 

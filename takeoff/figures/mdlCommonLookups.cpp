@@ -534,6 +534,22 @@ void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16s
     RewriteRowLabels(*doc, recNum, detailNum);
 }
 
+void SetDetailOpeningLink(std::int16_t recNum, std::int16_t detailNum,
+                          const std::u16string& link) {
+    DocumentControl* doc = CurrentDocument();
+    // A cut link would name a term no row holds. (A formula is plain ASCII: a character a
+    // byte.)
+    if (doc == nullptr || link.size() >= static_cast<std::size_t>(T::sOpeningLink.Width)) {
+        return;
+    }
+    for (const RowFigure& figure : RowFigures(*doc, recNum, detailNum)) {
+        UserAreaBytes area = doc->ReadElementArea(figure.number);
+        if (WriteStr(area, T::sOpeningLink, link, T::SlotOffset(figure.slot))) {
+            doc->WriteElementArea(figure.number, area);
+        }
+    }
+}
+
 void GetDetailValue(std::int16_t recNum, std::int16_t detailNum, std::u16string& formula,
                     std::u16string& layerName, double& value) {
     DocumentControl* doc = CurrentDocument();

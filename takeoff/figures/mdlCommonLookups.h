@@ -100,6 +100,10 @@ std::u16string CountTotalText(double total);
 // layerName is not read.
 void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16string& formula,
                     const std::u16string& layerName, double value, bool bCalcHeight);
+// Marks every figure of the row as the carrier of a deduction: `link` is the term the row left
+// in the rows it was deducted from, without its minus ("(0.90*2.00)" for "-(0.90*2.00)"), so
+// that the row deleted takes the term back with it. A link too long for its field is not kept.
+void SetDetailOpeningLink(std::int16_t recNum, std::int16_t detailNum, const std::u16string& link);
 // Formula, value and layer name of the row from its lowest-numbered figure; the outputs stay
 // as they were when the row has no figure.
 void GetDetailValue(std::int16_t recNum, std::int16_t detailNum, std::u16string& formula,

@@ -53,6 +53,11 @@ bool IsPlainNumber(const std::u16string& term) {
     return runtime::IsNumeric(term);
 }
 
+// The term an opening of this formula leaves in the rows it is deducted from.
+std::u16string DeductionTerm(const std::u16string& formula) {
+    return IsPlainNumber(formula) ? u"-" + formula : u"-(" + formula + u")";
+}
+
 std::u16string S(const QLineEdit* box) {
     return box->text().toStdU16String();
 }
@@ -386,6 +391,16 @@ void ListApertureMode::PostRecords() {
                                   opening, false);
     }
     AppendApertureDeduction(m_rec[0].sFormula);
+    // An opening posted on other finishes has no row of its own: its postings carry its term,
+    // so that the last of them deleted gives the term back to the rows it came off.
+    if (m_rec[0].nDetailNo == 0 && !m_rec[0].sFormula.empty()) {
+        const std::u16string link = DeductionTerm(m_rec[0].sFormula).substr(1);
+        for (std::size_t k : {std::size_t{1}, std::size_t{2}}) {
+            if (m_rec[k].nDetailNo != 0 && m_rec[k].nFigureKind >= 0) {
+                mdlCommon::SetDetailOpeningLink(m_nRecordNo, m_rec[k].nDetailNo, link);
+            }
+        }
+    }
 }
 
 void ListApertureMode::MakeApertureFigure(std::int16_t n, std::span<const double> xs,
@@ -444,7 +459,7 @@ void ListApertureMode::MakeApertureFigure(std::int16_t n, std::span<const double
 bool ListApertureMode::DeductedRow(std::size_t k, const std::u16string& formula,
                                    std::u16string& rowFormula, std::u16string& layer,
                                    double& value) const {
-    const std::u16string term = IsPlainNumber(formula) ? u"-" + formula : u"-(" + formula + u")";
+    const std::u16string term = DeductionTerm(formula);
     mdlCommon::GetDetailValue(m_nRecordNo, m_nDetailNoAry[k], rowFormula, layer, value);
     rowFormula += term;
     if (!mdlCalc::EvalFormula(rowFormula, m_nElmNoAry[k], value)) {

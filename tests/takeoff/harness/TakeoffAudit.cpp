@@ -9,6 +9,7 @@
 #include "core/mdlCalc.h"
 #include "core/mdlGatherCommonCatalog.h"
 #include "document/DrawingSettingsArea.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
@@ -25,6 +26,7 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/ControlInternals.h"
 #include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
 
@@ -41,6 +43,7 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace takeofftest {
@@ -177,6 +180,11 @@ Drawing ReadDrawing(TakeoffFixture& f, std::vector<AuditFinding>& findings) {
     const UserAreaBytes settings = doc.ReadDrawingArea();
     d.AreaDecimals = ReadInt(settings, DrawingSettingsArea::AreaDecimals);
     d.LengthDecimals = ReadInt(settings, DrawingSettingsArea::LengthDecimals);
+    for (const RecordField& field : DrawingSettingsArea::Fields()) {
+        if (std::string_view(field.Name) == "SumLengthFormulas") {
+            d.SumLengthFormulas = ReadInt(settings, field) == 1;
+        }
+    }
 
     // The takeoff layers by number: pass and set.
     std::vector<std::pair<int, std::int16_t>> layerOf(256, {-1, 0});
@@ -538,9 +546,11 @@ void CheckLabels(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
         }
         const std::u16string formula = last.substr(0, eq);
         const std::u16string value = last.substr(eq + 1);
+        const std::u16string labelled =
+            d.SumLengthFormulas ? mdlCommon::SumParenthesisedGroups(row.Formula) : row.Formula;
         const std::u16string wanted = row.IsOpening()
-                                          ? row.Formula
-                                          : WithHeightAndFactor(row.Formula, row.Height, row.Factor,
+                                          ? labelled
+                                          : WithHeightAndFactor(labelled, row.Height, row.Factor,
                                                                 d.LengthDecimals, LabelNegligible);
         if (formula != wanted) {
             Add(findings, 3, e, rec, detail,
@@ -675,6 +685,17 @@ void CheckOwners(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
 namespace {
 
 using Run = std::vector<std::pair<double, double>>;
+
+// The centre and radius of a circle among a hatch's pieces, which the pieces' list does not
+// carry.
+bool CircleOfPiece(CVelmoraCtrl& control, std::int32_t hatch, std::size_t index, double& cx,
+                   double& cy, double& r) {
+    const std::shared_ptr<DrawElement> element = control.GetDrawElement(hatch);
+    const std::shared_ptr<DrawElements> pieces = element ? element->GetCompElements() : nullptr;
+    const std::shared_ptr<DrawElement> piece =
+        pieces ? pieces->GetItem(static_cast<std::int32_t>(index)) : nullptr;
+    return piece && piece->GetCircleData(cx, cy, r) != automation::False && r > 0.0;
+}
 
 // An arc from a0 to a1 (degrees, counter-clockwise) as a run of short chords.
 Run ArcRun(double cx, double cy, double r, double a0, double a1) {
@@ -867,12 +888,19 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
         std::map<std::int16_t, double> twice;
         std::map<std::int16_t, std::vector<std::pair<double, double>>> points;
         bool readable = true;
-        // A loop bounded by an arc (a bay, a round hole) is read by chaining its parts end to
-        // end, an arc by chords, since the arc's stored direction need not follow the loop.
+        // A loop bounded by an arc or a circle (a bay, a round hole) is read by chaining its
+        // parts end to end, an arc by chords, since the arc's stored direction need not follow
+        // the loop.
         std::map<std::int16_t, std::vector<Run>> runs;
         std::set<std::int16_t> arced;
-        for (const auto& c : doc.CompElements(h)) {
+        const std::vector<DocumentControl::CompElement> comps = doc.CompElements(h);
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            auto c = comps[i];
             if (c.visible) {
+                continue;
+            }
+            if (c.type == 3 && !CircleOfPiece(f.Harness().Control(), h, i, c.cx, c.cy, c.r)) {
+                readable = false;
                 continue;
             }
             if (c.type == 2) {
@@ -883,8 +911,10 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                     run.push_back({c.xs[i], c.ys[i]});
                 }
                 runs[c.layer].push_back(std::move(run));
-            } else if (c.type == 4) {
-                runs[c.layer].push_back(ArcRun(c.cx, c.cy, c.r, c.start, c.end));
+            } else if (c.type == 4 || c.type == 3) {
+                // A circle (a round column picked as an area's outline) is an arc all round.
+                runs[c.layer].push_back(c.type == 3 ? ArcRun(c.cx, c.cy, c.r, 0.0, 360.0)
+                                                    : ArcRun(c.cx, c.cy, c.r, c.start, c.end));
                 arced.insert(c.layer);
                 continue;
             }

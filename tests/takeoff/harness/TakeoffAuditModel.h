@@ -63,6 +63,8 @@ struct Drawing {
     std::vector<std::int32_t> Hatches;                         // hatches on takeoff layers
     std::int16_t AreaDecimals = 2;
     std::int16_t LengthDecimals = 2;
+    // "長さの式は合計する": a label shows each bracketed group of lengths as its sum.
+    bool SumLengthFormulas = false;
 };
 
 // Reads the drawing; what cannot be read as a row goes to `findings` (rule 5).

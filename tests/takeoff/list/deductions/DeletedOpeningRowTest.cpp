@@ -28,32 +28,55 @@
 namespace openingtest {
 namespace {
 
+// The input-method window loaded last: the mode's own, not the one the measurement keeps.
 frmCmdRoomDataSet* InputWindow() {
+    frmCmdRoomDataSet* last = nullptr;
     for (forms::Form* form : forms::LoadedForms()) {
         if (form->objectName() == QStringLiteral("frmCmdRoomDataSet")) {
-            return static_cast<frmCmdRoomDataSet*>(form);
+            last = static_cast<frmCmdRoomDataSet*>(form);
         }
     }
-    return nullptr;
+    return last;
 }
 
 class DeletedOpeningRowTest : public OpeningTest {
 public:
+    // The room entered through the room command on an elevation, its wall (10.00*2.40) measured
+    // through 拾い計測 by a rectangle: the row's outline and its hatch on "Area".
     void SetUp() override {
-        OpeningTest::SetUp();
+        RegisterListCommands();
         const std::filesystem::path pattern = d.Program().ProgramFolderPath() / "HATCH.INI";
         std::ofstream(pattern) << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
                                   "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
         d.Doc().SetHatchInfo(pattern.u16string(), u"DIAG", 0.0, 1.0);
-        // The wall row's hatch on "Area" with its hatch record, as the area figures have it.
-        d.Doc().SetLayerNameInfo(u"Area", true, true, true);
-        const std::vector<double> xs{0, 10000, 10000, 0, 0};
-        const std::vector<double> ys{0, 0, 2400, 2400, 0};
-        const std::int32_t hatch = mdlCommon::AddHatchInPolygon(d.Doc(), 0, 0, 5, xs, ys);
-        ASSERT_GT(hatch, 0);
-        mdlCommon::CopyUserArea(hatch, wall);
-        ASSERT_TRUE(mdlCommon::SaveHatchRecord(hatch));
-        H().Control().ClearElementMask();
+        H().Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& f) {
+            f.SetText("txtHeight", u"2400");
+            f.SetChecked("optElevational", true);
+            f.Click("cmdOK");
+        });
+        H().Start(static_cast<std::int16_t>(CommandId::BaseDataSet));
+        ASSERT_EQ(H().Depth(), 0);
+        ASSERT_EQ(d.Program().Plan().Rectangle(0, 0, 10000, 8000).RecordNo, 1);
+
+        H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& f) {
+            constexpr int Wall = 2;
+            f.SelectIndex("cmbPortion", Wall);
+            GridDriver(f.GetForm(), "vaSpread").Click(2, 1);
+            f.SetChecked("optRange", true);
+            f.Click("cmdOK");
+        });
+        // An elevation has no wall height: the plane area is meant.
+        H().Dialogs().AnswerMsgBox(forms::vbYes);
+        H().Start(static_cast<std::int16_t>(CommandId::GatherMsr));
+        H().Click(5000, 0);
+        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& f) { f.Click("cmdEnd"); });
+        InputWindow()->optKukei->click();
+        H().Click(0, 0);
+        H().Click(10000, 2400);
+        ASSERT_EQ(H().Depth(), 0);
+        wall = WallHatch();
+        ASSERT_GT(wall, 0);
+        ASSERT_EQ(WallFormula(), u"10.00*2.40");
     }
 
     // A 900 wide opening of its own row (no target finish), marked by rectangle and ended.
@@ -153,8 +176,9 @@ public:
     }
     static constexpr std::int16_t CarrierType = 16;
 
-    // Every figure carrying the wall row (its line and its hatch): its stored formula and
-    // area. They are looked up each time: Undo may give an element back under a new number.
+    // Every figure carrying the wall row (its hatch and the four lines of its outline): its
+    // stored formula and area. They are looked up each time: Undo may give an element back
+    // under a new number.
     void ExpectWall(const std::u16string& formula, double area) {
         int figures = 0;
         for (std::int32_t e : d.Doc().DrawElements()) {
@@ -166,7 +190,7 @@ public:
             EXPECT_EQ(d.StoredFormula(e, 0), formula) << "element type " << d.Doc().ElementType(e);
             EXPECT_NEAR(d.StoredArea(e, 0), area, 1e-9) << "element type " << d.Doc().ElementType(e);
         }
-        EXPECT_EQ(figures, 2);
+        EXPECT_EQ(figures, 5);
         EXPECT_GT(WallHatch(), 0);
     }
 };
@@ -224,8 +248,8 @@ TEST_F(DeletedOpeningRowTest, AnotherOpeningKeepsItsDeductionAndItsCut) {
 }
 
 // The audit's hole rule on a real cut: the opening row's figures taken away behind the list's
-// back leave the wall's hatch with a hole that nothing drawn cuts. (The wall's hatch itself is
-// made by hand here, so only the holes are looked at.)
+// back leave the wall's hatch with a hole that nothing drawn cuts. (Only the holes are looked
+// at: the figures taken away break other rules too.)
 TEST_F(DeletedOpeningRowTest, TheAuditFindsAHoleWhoseOpeningIsGone) {
     auto holeFindings = [this] {
         std::vector<takeofftest::AuditFinding> findings =

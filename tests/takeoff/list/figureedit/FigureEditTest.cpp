@@ -427,6 +427,8 @@ TEST(FigureEdit, ARoundHatchIsRebuiltOverItsCircle) {
     EXPECT_EQ(d.StoredFormula(made, 0), u"3.14");
     // The old hatch's formula text passes to the new one, not left behind owned by nothing.
     takeofftest::ExpectRuleClean(d.Program(), 5, "hatch rebuilt");
+    // The audit reads the circle the new hatch is bounded by.
+    takeofftest::ExpectRuleClean(d.Program(), 6, "hatch rebuilt", {false, false});
     std::vector<std::int16_t> pieces;
     for (const auto& c : d.Doc().CompElements(made)) {
         if (c.color == 255) {

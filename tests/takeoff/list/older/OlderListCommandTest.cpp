@@ -4,6 +4,8 @@
 
 #include "list/ListCommands.h"
 #include "list/frmCmdGatherView.h"
+#include "rooms/RoomTakeoffState.h"
+#include "rooms/frmCmdRoomDataSet.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/ControlInternals.h"
@@ -19,6 +21,8 @@
 #include "model/CDrawDatabase.h"
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/text/Cp932.h"
+
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -275,39 +279,47 @@ TEST_F(OlderListCommand, TheLineAttributeChangeReachesTheFiguresAndTheListFollow
 }
 
 TEST_F(OlderListCommand, TheHatchingChangeRebuildsTheHatchWithItsWholeUserData) {
-    d.AddRoom(1, u"事務室");
-    d.SetItems(1, {});
     harness::WriteFile(d.Program().ProgramFolderPath() / "HATCH.INI",
                        cp932::FromWide(u"[ハッチングパターン名]\r\n0=なし\r\n1=LINES\r\n"
                                        u"[LINES]\r\nPatternCount=1\r\nBlank1=-1\r\nSolid1=0\r\n"
                                        u"Angle1=45\r\nOffsetX1=0\r\nOffsetY1=0\r\nPitchX1=0\r\n"
                                        u"PitchY1=1\r\n"));
-    CVelmoraCtrl& control = d.Harness().Control();
     d.Doc().SetHatchInfo(WidePath(ProgramFile(u"HATCH.INI")), u"LINES", 0.0, 1.0);
-    const double xs[] = {0, 1000, 1000, 0};
-    const double ys[] = {0, 0, 1000, 1000};
-    const std::int32_t hatch = control.AddHatchPoly(500, 500, 4, xs, ys);
-    ASSERT_GT(hatch, 0);
+    // The room entered through the room command, its floor measured through 拾い計測 by a
+    // rectangle: a hatch and its outline carrying the row.
+    ASSERT_EQ(d.Program().Plan().Rectangle(0, 0, 10000, 8000).RecordNo, 1);
+    RoomTakeoffState::InstallToolWindow();
+    d.Harness().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& f) {
+        f.SelectIndex("cmbPortion", 0);
+        GridDriver(f.GetForm(), "vaSpread").Click(2, 1);
+        f.SetChecked("optRange", true);
+        f.Click("cmdOK");
+    });
+    d.Harness().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& f) {
+        f.Click("cmdEnd");
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherMsr));
+    d.Harness().Click(5000, 0);
+    frmCmdRoomDataSet::Instance().optKukei->click();
+    d.Harness().Click(1000, 1000);
+    d.Harness().Click(4000, 3000);
+    ASSERT_EQ(d.Harness().Depth(), 0);
     std::int16_t area = 0;
     bool active = false, visible = false, selectable = false;
     ASSERT_TRUE(d.Doc().GetLayerNameInfo(u"Area", area, active, visible, selectable));
-    control.AttrDirectChange(hatch, 3, -1, -1, area);
-    // The hatch's takeoff with the hatch fields of slot 0, which a figure record leaves out.
-    UserAreaBytes data;
-    WriteInt(data, RoomRecordLayout::nRecNum, 1);
-    TakeoffSlot slot;
-    slot.nDetailNum = 1;
-    slot.sPartsCode = u"010";
-    slot.sFinishCode = u"001";
-    slot.sHatchPattern = u"LINES";
-    slot.sHatchDensity = u"普通";
-    slot.dHatchAngle = 45.0;
-    slot.Write(data, 0);
-    ASSERT_TRUE(d.Doc().WriteElementArea(hatch, data));
+    std::int32_t hatch = 0;
+    std::int32_t line = 0;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        if (d.Doc().ElementLayer(n) == area && d.Doc().GetUserAreaInt(n, 0) == 1) {
+            (d.Doc().ElementType(n) == 15 ? hatch : line) = n;
+        }
+    }
+    ASSERT_GT(hatch, 0);
+    ASSERT_GT(line, 0);
     const std::vector<std::uint8_t> bytes = d.Doc().ReadElementArea(hatch).Bytes();
     // An outline line of the same row takes the hatch colour, keeping its type and width.
-    const std::int32_t line = d.Figure(u"Area", 1, {{0, 1, u"010", u"001", u"1", 1}});
-    control.AttrDirectChange(line, 3, 2, 2, area);
+    std::int16_t lineType = 0, lineWidth = 0, lineColor = 0, lineLayer = 0;
+    ASSERT_TRUE(d.Doc().GetElementAttr(line, lineColor, lineType, lineWidth, lineLayer));
 
     Press(d, 1, "cmdHatch");
     d.Harness().Dialogs().AnswerForm("frmHatchEdit", [](forms::FormDriver& f) {
@@ -334,8 +346,8 @@ TEST_F(OlderListCommand, TheHatchingChangeRebuildsTheHatchWithItsWholeUserData) 
     std::int16_t color = 0, type = 0, width = 0;
     ASSERT_TRUE(d.Doc().GetElementAttr(lineNow, color, type, width, layer));
     EXPECT_EQ(color, hatchColor);
-    EXPECT_EQ(type, 2);
-    EXPECT_EQ(width, 2);
+    EXPECT_EQ(type, lineType);
+    EXPECT_EQ(width, lineWidth);
     ASSERT_FALSE(listed.empty());
     EXPECT_TRUE(d.Doc().ElementExists(listed[0]));
     EXPECT_EQ(d.Harness().StateLeaks(), "");

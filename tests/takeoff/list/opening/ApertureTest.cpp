@@ -19,6 +19,7 @@
 #include "platform/forms/qt/Screen.h"
 
 #include "platform/runtime/Runtime.h"
+#include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -147,6 +148,52 @@ TEST_F(ApertureTest, EndDeductsTheOpeningPostsTheTargetAndCutsTheHatch) {
     EXPECT_NE(cut, hatch);
     EXPECT_EQ(InputWindows(), 0);
     EXPECT_EQ(H().StateLeaks(), "");
+}
+
+// An opening posted on a finish has no row of its own: its posting stands for it. Deleting the
+// posting from the list gives its term back to the wall, and only its own term, whichever way
+// a places count wrote it.
+TEST_F(ApertureTest, DeletingAnOpeningsPostingGivesItsTermBack) {
+    const auto post = [this](int count, double x) {
+        OpenListAndPress({1}, "CmdAperture", [this, count] { OnApertureDialog(true, count); });
+        ASSERT_EQ(H().Depth(), 1);
+        InputWindow()->optKukei->click();
+        OnConfirm("cmdEnd");
+        CloseListReadingWall(nullptr);
+        Opening(x);
+        ASSERT_EQ(H().Depth(), 0);
+    };
+    const auto deleteRow = [this](const std::u16string& formula) {
+        bool found = false;
+        OnList([formula, &found](forms::FormDriver& f, GridDriver& g) {
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (g.Cell(GatherCol::Formula, r) == formula) {
+                    g.Tick(r);
+                    found = true;
+                }
+            }
+            f.Click(QStringLiteral("cmdDel"));
+        });
+        H().Dialogs().AnswerMsgBox(forms::vbYes);
+        CloseListReadingWall(nullptr);
+        H().Start(ListCommand);
+        H().Click(5000, 0);
+        EXPECT_TRUE(found) << "no row of " << cp932::Utf8FromWide(formula);
+        ASSERT_EQ(H().Depth(), 0);
+    };
+    post(1, 1000);
+    post(2, 3000);
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-(0.90*2.00)-((0.90*2.00)*2)");
+    takeofftest::ExpectAuditClean(d.Program(), "two openings posted on the ceiling");
+
+    deleteRow(u"(0.90*2.00)*2");
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-(0.90*2.00)");
+    EXPECT_DOUBLE_EQ(WallArea(), 22.2);
+    takeofftest::ExpectAuditClean(d.Program(), "the second posting deleted");
+    deleteRow(u"0.90*2.00");
+    EXPECT_EQ(WallFormula(), u"10.00*2.40");
+    EXPECT_DOUBLE_EQ(WallArea(), 24.0);
+    takeofftest::ExpectAuditClean(d.Program(), "the first posting deleted");
 }
 
 // Every way out without 終了 posts nothing, leaves no figure of the run and an uncut hatch.

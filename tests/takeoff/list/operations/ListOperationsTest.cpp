@@ -462,8 +462,10 @@ namespace {
 
 // Sequences of the row operations on one room keep the output file and the list in step: the
 // file's quantities add up to the list's totals, and every takeoff detail on the drawing is a
-// row of the list (no figure left counting for a row that is gone).
-TEST_F(ListOperationsTest, OperationSequencesKeepTheOutputFileAndTheListInStep) {
+// row of the list (no figure left counting for a row that is gone). Each seed has a drawing of
+// its own, and no other is open beside it.
+TEST(ListOperationSequences, KeepTheOutputFileAndTheListInStep) {
+    RegisterListCommands();
     for (unsigned seed : {1u, 7u, 42u}) {
         ListDrawing drawing;
         AddOfficeRoom(drawing);

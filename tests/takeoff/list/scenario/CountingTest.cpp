@@ -302,6 +302,8 @@ TEST_F(Counting, ARewrittenLabelSumsItsLengthsAsAPlacedOne) {
     PlaceLabel(u"030", 3000, 5000);
     EXPECT_EQ(Labels(detail), (std::vector<std::u16string>{u"壁\r\n18*2.40+3*2.40=50.40",
                                                            u"壁\r\n18*2.40+3*2.40=50.40"}));
+    // The audit reads the labels by the same setting.
+    takeofftest::ExpectRuleClean(f, 3, "the label rewritten", {false, false});
 }
 
 // The counting of an estimator on three count rows with three marks, each step checked in the

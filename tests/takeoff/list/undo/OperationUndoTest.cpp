@@ -12,6 +12,7 @@
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "harness/GridDriver.h"
+#include "harness/TakeoffAudit.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 
@@ -85,6 +86,41 @@ TEST(ListOperationUndo, ClearDeleteAndCopyAreEachTakenBackByOneUndo) {
         // The item set lives in the room's name text, so the content covers it too.
         d.Harness().Velmora().Undo();
         EXPECT_EQ(Content(d.Doc()), before);
+    }
+}
+
+// A clear of a row that has nothing to clear (an item without takeoff, no memo) leaves the
+// drawing as it was and records no undo step, whether or not the item's memo and height go.
+TEST(ListOperationUndo, AClearOfARowWithNothingRecordsNoStep) {
+    for (const int clearItem : {forms::vbNo, forms::vbYes}) {
+        SCOPED_TRACE(clearItem == forms::vbYes ? "item cleared" : "item kept");
+        RegisterListCommands();
+        ListDrawing d;
+        AddOfficeRoom(d);
+        const auto before = Content(d.Doc());
+        bool ticked = false;
+        d.Harness().Dialogs().AnswerForm("frmCmdGatherViewEx", [&ticked](forms::FormDriver& f) {
+            GridDriver g(f.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (g.Cell(GatherCol::PartCode, r) == u"020") {
+                    g.Tick(r);
+                    ticked = true;
+                }
+            }
+            f.Click(QStringLiteral("cmdClear"));
+        });
+        d.Harness().Dialogs().AnswerMsgBox(forms::vbYes);
+        d.Harness().Dialogs().AnswerMsgBox(clearItem);
+        d.Harness().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& f) {
+            f.Click(QStringLiteral("cmdClose"));
+        });
+        d.Harness().Start(ListCommand);
+        d.Harness().Click(5000, 0);
+        ASSERT_EQ(d.Harness().Depth(), 0);
+        ASSERT_TRUE(ticked) << "no skirting row";
+        EXPECT_EQ(Content(d.Doc()), before);
+        takeofftest::ExpectRuleClean(d.Program(), 7, "a clear of a row with nothing",
+                                     {false, false});
     }
 }
 

@@ -17,6 +17,9 @@
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/mdlGlobal.h"
+#include "document/mdlCommonSettings.h"
+#include "document/mdlCommonStartupDrawing.h"
+#include "rooms/RoomTakeoffState.h"
 #include "rooms/frmCmdRoomNoBatchEdit.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -126,6 +129,12 @@ std::vector<RoomElement> RoomElements(CVelmoraCtrl& control) {
     return found;
 }
 
+// What an element on "Part" holds where the room's count goes: the fixtures' marks keep their
+// row's count (two places), its label none.
+std::int16_t OwnCount(const RoomElement& e) {
+    return e.Text.empty() ? 2 : 0;
+}
+
 std::vector<RoomElement> RoomElementsOfFile(const fs::path& path) {
     CVelmoraCtrl control;
     EXPECT_NE(control.LoadFile(QString::fromStdString(path.string())), automation::False)
@@ -135,7 +144,15 @@ std::vector<RoomElement> RoomElementsOfFile(const fs::path& path) {
 
 class RoomRenumberTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_f = std::make_unique<takeofftest::TakeoffFixture>(); }
+    void SetUp() override {
+        m_f = std::make_unique<takeofftest::TakeoffFixture>();
+        // The program folder as installed, the new drawing's settings and the mark parts loaded
+        // from it as the program loads them, and the input-method window 拾い計測 reads.
+        F().InstallShippedFiles();
+        mdlCommon::LoadDrawingDefaults(F().Document());
+        mdlCommon::LoadPartMarkFiles();
+        RoomTakeoffState::InstallToolWindow();
+    }
     void TearDown() override {
         mdlDevelopTools::UnlockDrawingFile();
         m_f.reset();
@@ -145,32 +162,46 @@ protected:
     takeofftest::CommandHarness& H() { return F().Harness(); }
     const fs::path& Folder() { return F().DataFolderPath(); }
 
-    // A room with two takeoff figures, one on a takeoff set's area layer and one on its part
-    // layer, so that the takeoff output file has rows for it.
+    // A room with two rows measured through 拾い計測, so that the takeoff output file has rows
+    // for it: its whole floor (on "Area") and a count of two fixtures (location marks on "Part",
+    // which keep their own count), each with its formula label.
     PlanBuilder::Room Room(double x, std::u16string number, std::u16string name) {
         PlanBuilder::Options options;
         options.RoomNo = std::move(number);
         options.Name = std::move(name);
         const PlanBuilder::Room room = F().Plan().Rectangle(x, 0, x + 4000, 3000, options);
-        AddFigure(u"Area2", room.NameElement, 1, x);
-        AddFigure(u"Part", room.NameElement, 2, x);
+        MeasureRows(x);
         return room;
     }
 
-    // A line on the layer carrying the room's header and a detail number.
-    void AddFigure(const std::u16string& layer, std::int32_t source, std::int16_t detail,
-                   double x) {
-        CVelmoraCtrl& c = H().Control();
-        VelmoraDocumentControl& doc = F().Document();
-        c.PushAttr();
-        doc.SetLayerNameInfo(layer, true, true, true);
-        const std::int32_t line = H().AddLine(x, -1000.0, x + 1000.0, -1000.0);
-        c.PopAttr();
-        std::vector<std::uint8_t> header = doc.ReadElementRange(source, 0, 97).Bytes();
-        header.resize(97, 0);
-        header.push_back(static_cast<std::uint8_t>(detail & 0xFF));
-        header.push_back(static_cast<std::uint8_t>((detail >> 8) & 0xFF));
-        doc.WriteElementBytes(line, 0, header);
+    // The floor and the fixtures of the room from x measured through 拾い計測.
+    void MeasureRows(double x) {
+        constexpr int Floor = 0;
+        constexpr int Fixtures = 4;
+        for (const int portion : {Floor, Fixtures}) {
+            H().Dialogs().AnswerForm("frmCmdGatherMsr", [portion](forms::FormDriver& d) {
+                d.SelectIndex("cmbPortion", portion);
+                GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+                d.SetChecked("optReference", true);
+                d.Click("cmdOK");
+            });
+            H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) {
+                d.Click("cmdEnd");
+            });
+            H().Start(static_cast<std::int16_t>(CommandId::GatherMsr));
+            H().Click(x + 2000, 0);
+            if (portion == Fixtures) {
+                H().Click(x + 500, 500);
+                H().Click(x + 3500, 2500);
+                H().Enter();
+            }
+            // The row's formula label, at the end of its leader.
+            const double y = portion == Floor ? 1500 : 2000;
+            H().Click(x + 2000, y);
+            H().Click(x + 2500, y + 300);
+            H().Enter();
+            ASSERT_EQ(H().Depth(), 0) << "portion " << portion;
+        }
     }
 
     fs::path SaveAs(const std::u16string& name) {
@@ -227,6 +258,13 @@ protected:
 
 TEST_F(RoomRenumberTest, RenumbersEveryDrawingItsTextsAndItsTakeoffFile) {
     ThreeDrawings();
+    // Each file's elements of each room (outline, name text, figures, marks and labels).
+    std::map<std::pair<std::string, std::int16_t>, int> elements;
+    for (const fs::path& path : {m_a, m_b, m_open}) {
+        for (const RoomElement& e : RoomElementsOfFile(path)) {
+            ++elements[{path.string(), e.RecNo}];
+        }
+    }
     const auto rows = Update([](frmCmdRoomNoBatchEdit& form, GridDriver& grid) {
         ASSERT_EQ(grid.RowCount(), 6);
         form.cmdBatchNumber->click();
@@ -269,14 +307,14 @@ TEST_F(RoomRenumberTest, RenumbersEveryDrawingItsTextsAndItsTakeoffFile) {
                 if (e.Layer == u"RoomName") {
                     EXPECT_EQ(e.Text, row.Name);
                 }
-                // A takeoff set's part figures keep their own count.
-                if (e.Layer.rfind(u"Part", 0) == 0) {
-                    EXPECT_NE(e.Count, 3);
+                if (e.Layer == u"Part") {
+                    EXPECT_EQ(e.Count, OwnCount(e));
                 } else {
                     EXPECT_EQ(e.Count, row.Count) << cp932::Utf8FromWide(e.Layer);
                 }
             }
-            EXPECT_EQ(seen, 7) << "outline, name text and takeoff figures";
+            EXPECT_EQ(seen, (elements[{path.string(), row.RecNo}])) << "every element kept";
+            EXPECT_GE(seen, 9) << "outline, name text, floor and marks";
             bool inFile = false;
             for (const auto& room : out.Rooms()) {
                 if (room.Header.Field(4) == runtime::CStr(static_cast<int>(row.RoomNo))) {
@@ -421,8 +459,7 @@ TEST_F(RoomRenumberTest, AHoledRoomIsListedAndWrittenByItsWholeRecord) {
     options.Holes = {{{1000, 1000}, {2000, 1000}, {2000, 2000}, {1000, 2000}}};
     const PlanBuilder::Room room = F().Plan().Rectangle(0, 0, 4000, 3000, options);
     ASSERT_GT(room.RecordNo, 0);
-    AddFigure(u"Area2", room.NameElement, 1, 0);
-    AddFigure(u"Part", room.NameElement, 2, 0);
+    MeasureRows(0);
     // The hole drawn first: saved and opened again, its lines come first in the drawing.
     for (const RoomElement& e : RoomElements(H().Control())) {
         if (e.Hole) {
@@ -449,7 +486,7 @@ TEST_F(RoomRenumberTest, AHoledRoomIsListedAndWrittenByItsWholeRecord) {
             EXPECT_EQ(e.RoomNo, 9);
             holes += e.Hole ? 1 : 0;
             EXPECT_EQ(e.Name, e.Hole ? u"" : u"会議室");
-            EXPECT_EQ(e.Count, e.Hole ? 0 : 1);
+            EXPECT_EQ(e.Count, e.Hole ? 0 : e.Layer == u"Part" ? OwnCount(e) : 1);
         }
         EXPECT_EQ(holes, 4);
     }
