@@ -105,26 +105,6 @@ public:
         ASSERT_EQ(H().Depth(), 0);
     }
 
-    // Ticks the list's row whose formula is `formula`, deletes it and closes the list.
-    void DeleteRowOf(const std::u16string& formula) {
-        bool found = false;
-        OnList([formula, &found](forms::FormDriver& f, GridDriver& g) {
-            for (int r = 1; r <= g.RowCount(); ++r) {
-                if (g.Cell(GatherCol::Formula, r) == formula) {
-                    g.Tick(r);
-                    found = true;
-                }
-            }
-            f.Click(QStringLiteral("cmdDel"));
-        });
-        H().Dialogs().AnswerMsgBox(forms::vbYes);
-        CloseListReadingWall(nullptr);
-        H().Start(ListCommand);
-        H().Click(5000, 0);
-        EXPECT_TRUE(found) << "no row of " << std::string(formula.begin(), formula.end());
-        ASSERT_EQ(H().Depth(), 0);
-    }
-
     std::int32_t WallHatch() {
         const std::int32_t h = mdlCommon::FindHatchFigure(d.Doc(), 1, 1);
         H().Control().ClearElementMask();

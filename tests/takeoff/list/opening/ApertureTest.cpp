@@ -163,34 +163,16 @@ TEST_F(ApertureTest, DeletingAnOpeningsPostingGivesItsTermBack) {
         Opening(x);
         ASSERT_EQ(H().Depth(), 0);
     };
-    const auto deleteRow = [this](const std::u16string& formula) {
-        bool found = false;
-        OnList([formula, &found](forms::FormDriver& f, GridDriver& g) {
-            for (int r = 1; r <= g.RowCount(); ++r) {
-                if (g.Cell(GatherCol::Formula, r) == formula) {
-                    g.Tick(r);
-                    found = true;
-                }
-            }
-            f.Click(QStringLiteral("cmdDel"));
-        });
-        H().Dialogs().AnswerMsgBox(forms::vbYes);
-        CloseListReadingWall(nullptr);
-        H().Start(ListCommand);
-        H().Click(5000, 0);
-        EXPECT_TRUE(found) << "no row of " << cp932::Utf8FromWide(formula);
-        ASSERT_EQ(H().Depth(), 0);
-    };
     post(1, 1000);
     post(2, 3000);
     EXPECT_EQ(WallFormula(), u"10.00*2.40-(0.90*2.00)-((0.90*2.00)*2)");
     takeofftest::ExpectAuditClean(d.Program(), "two openings posted on the ceiling");
 
-    deleteRow(u"(0.90*2.00)*2");
+    DeleteRowOf(u"(0.90*2.00)*2");
     EXPECT_EQ(WallFormula(), u"10.00*2.40-(0.90*2.00)");
     EXPECT_DOUBLE_EQ(WallArea(), 22.2);
     takeofftest::ExpectAuditClean(d.Program(), "the second posting deleted");
-    deleteRow(u"0.90*2.00");
+    DeleteRowOf(u"0.90*2.00");
     EXPECT_EQ(WallFormula(), u"10.00*2.40");
     EXPECT_DOUBLE_EQ(WallArea(), 24.0);
     takeofftest::ExpectAuditClean(d.Program(), "the first posting deleted");

@@ -11,6 +11,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "framework/CommandId.h"
 #include "harness/GridDriver.h"
+#include "platform/text/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,25 @@ public:
             }
             f.Click(QStringLiteral("cmdClose"));
         });
+    }
+    // Ticks the list's row whose formula is `formula`, deletes it and closes the list.
+    void DeleteRowOf(const std::u16string& formula) {
+        bool found = false;
+        OnList([formula, &found](forms::FormDriver& f, GridDriver& g) {
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (g.Cell(GatherCol::Formula, r) == formula) {
+                    g.Tick(r);
+                    found = true;
+                }
+            }
+            f.Click(QStringLiteral("cmdDel"));
+        });
+        H().Dialogs().AnswerMsgBox(forms::vbYes);
+        CloseListReadingWall(nullptr);
+        H().Start(ListCommand);
+        H().Click(5000, 0);
+        EXPECT_TRUE(found) << "no row of " << cp932::Utf8FromWide(formula);
+        ASSERT_EQ(H().Depth(), 0);
     }
     std::u16string WallFormula() { return d.StoredFormula(wall, 0); }
     double WallArea() { return d.StoredArea(wall, 0); }
