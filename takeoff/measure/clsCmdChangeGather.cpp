@@ -129,7 +129,9 @@ std::vector<ItemFigure> ItemFigures(DocumentControl& doc, std::int16_t recNum,
 }
 
 // The fittings placed on the item: on the Fits layer, whose fitting record names the room
-// and the item.
+// and the item. A fitting's record starts with its own number, which may well equal the room's
+// record number (the first fitting of the first room): the Fits layer alone says it is a
+// fitting.
 std::vector<std::int32_t> ItemFittings(DocumentControl& doc, std::int16_t recNum,
                                        std::int16_t detailNum) {
     std::vector<std::int32_t> found;
@@ -139,7 +141,7 @@ std::vector<std::int32_t> ItemFittings(DocumentControl& doc, std::int16_t recNum
     }
     for (const std::int32_t e : doc.LayerElements(fits)) {
         const UserAreaBytes area = doc.ReadElementArea(e);
-        if (ReadInt(area, R::nRecNum) != recNum && ReadInt(area, F::nWallRecNum) == recNum &&
+        if (ReadInt(area, F::nWallRecNum) == recNum &&
             ReadInt(area, F::nWallDetailNum) == detailNum) {
             found.push_back(e);
         }

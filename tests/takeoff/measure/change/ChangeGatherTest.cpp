@@ -1,6 +1,9 @@
-// The takeoff change command end to end: rows measured by the takeoff measurement command on a
-// room made by the room command, then deleted, shown or given other codes through the finish
-// change dialog; and the dialog's list of a room's rows.
+// The takeoff change command end to end: rows measured by the takeoff measurement command, the
+// composite command and the list on a room made by the room command, with fittings placed by the
+// fitting command, then deleted, shown or given other codes through the finish change dialog;
+// and the dialog's list of a room's rows.
+#include "list/ListCommands.h"
+#include "list/frmCmdGatherViewEx.h"
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
 #include "measure/clsCmdChangeGather.h"
@@ -9,31 +12,39 @@
 
 #include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
-#include "document/mdlCommonRecords.h"
-#include "platform/runtime/Runtime.h"
+#include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonRecords.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
+#include "platform/runtime/Runtime.h"
+#include "rooms/frmCmdRoomDataSet.h"
 
+#include "harness/CompositeDialog.h"
 #include "harness/DocumentLayers.h"
 #include "harness/GridDriver.h"
-#include "harness/TakeoffFile.h"
 #include "harness/TakeoffAudit.h"
+#include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -50,6 +61,7 @@ constexpr std::int16_t AutoGather = static_cast<std::int16_t>(CommandId::AutoGat
 // Portions of the fixture's catalogue in the takeoff dialog's combo.
 constexpr int Floor = 0;
 constexpr int Skirting = 1;
+constexpr int Wall = 2;
 constexpr int Ceiling = 3;
 
 class ChangeGather : public ::testing::Test {
@@ -202,46 +214,202 @@ TEST_F(ChangeGather, ClosingOrCancellingDeletesNothing) {
     EXPECT_EQ(ItemParts(), (std::vector<std::u16string>{u"010"}));
 }
 
-TEST_F(ChangeGather, ACompositeFigureKeptByNoLosesOnlyTheRowsSlot) {
-    const std::int32_t shared = SharedFigure(u"Length", {5, 6}, {u"020", u"030"});
-    // A second composite figure: the question is asked once for both.
-    const std::int32_t shared2 = SharedFigure(u"Length", {6, 5}, {u"030", u"020"});
-    const std::int32_t alone = SharedFigure(u"Length", {6}, {u"030"});
-    // Fittings placed on the wall row and on the skirting row; the fitting's own number at
-    // byte 0 happens to equal the room's record number.
-    auto fitting = [&](std::int16_t detail) {
-        const std::int32_t e = H().AddLine(200, 200, 300, 300);
-        takeofftest::MoveToLayer(f.Document(), e, u"Fits");
-        UserAreaBytes area(std::vector<std::uint8_t>(64, 0));
-        WriteInt(area, FittingRecordLayout::nFitsNo, 7);
-        WriteInt(area, FittingRecordLayout::nWallRecNum, m_room.RecordNo);
-        WriteInt(area, FittingRecordLayout::nWallDetailNum, detail);
-        f.Document().WriteElementArea(e, area);
-        return e;
-    };
-    const std::int32_t onWall = fitting(6);
-    const std::int32_t onSkirting = fitting(5);
+// The room's drawing as an estimator makes it: a balcony measured with the composite command
+// (its hatch and its outline each carry the floor in slot 0 and the soffit in slot 1), the floor
+// row extended by a range from the list (a figure carrying that row alone), and the wall along
+// the lower side measured by the measurement command with a door placed on it by the fitting
+// command. Deleting a row asks once whether figures that also carry another row go whole; No
+// keeps them with only the row's slot cleared. Only the row's own figures and fittings go.
+struct CompositeCase {
+    const char* name;
+    const char16_t* part; // the row deleted
+    bool asked;           // the composite question comes
+    int clearedSlot;      // the balcony figures' slot cleared (-1: none)
+    bool extensionGoes;   // the floor's own figure
+    bool wallGoes;        // the wall figure and its door
+    std::vector<std::u16string> rowsLeft;
+};
+
+void PrintTo(const CompositeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChangeGatherComposite : public ChangeGather,
+                              public ::testing::WithParamInterface<CompositeCase> {
+protected:
+    ChangeGatherComposite() { RegisterListCommands(); }
+
+    // The live elements the script adds.
+    std::vector<std::int32_t> Added(const std::function<void()>& script) {
+        const std::vector<std::int32_t> before = Live();
+        script();
+        std::vector<std::int32_t> added;
+        for (const std::int32_t e : Live()) {
+            if (std::find(before.begin(), before.end(), e) == before.end()) {
+                added.push_back(e);
+            }
+        }
+        return added;
+    }
+    std::int16_t Detail(std::int32_t e, int slot) {
+        return ReadInt(f.Document().ReadElementArea(e), T::nDetailNum, T::SlotOffset(slot));
+    }
+    std::u16string Part(std::int32_t e, int slot) {
+        return ReadStr(f.Document().ReadElementArea(e), T::sPartsCode, T::SlotOffset(slot));
+    }
+
+    // Walls 100 thick, one place, over (2000,2000)-(5000,3500); floor (床) and soffit (天井).
+    void MeasureBalcony() {
+        H().Dialogs().AnswerForm("frmSynchroInspection", [](forms::FormDriver& d) {
+            takeofftest::FillCompositeDialog(d, 4, {{4, {u"床"}}, {5, {u"天井"}}},
+                                             {{"txtSet(12)", u"100"},
+                                              {"txtSet(13)", u"1"},
+                                              {"optArea2(0)", u""},
+                                              {"optRenge(2)", u""}});
+            d.Click(forms::IndexedName("cmdRet", 0));
+        });
+        H().Start(static_cast<std::int16_t>(CommandId::SynchroInspect));
+        H().Click(0, 4000);
+        ASSERT_EQ(H().Depth(), 1);
+        H().Dialogs().AnswerForm("frmFormulaRect",
+                                 [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+        H().Click(2000, 2000);
+        H().Click(5000, 3500);
+        H().Esc();
+        ASSERT_EQ(H().Depth(), 0);
+    }
+    // "拾い設定" by range on the floor row: a rectangle over (6000,4000)-(8000,7000).
+    void ExtendFloorFromTheList() {
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
+            takeofftest::GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (g.Cell(GatherCol::PartCode, r) == u"010") {
+                    g.Tick(r);
+                    break;
+                }
+            }
+            d.SetChecked("optRange", true);
+            d.Click("cmdGather");
+        });
+        H().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+        H().Click(0, 4000);
+        ASSERT_EQ(H().Depth(), 1);
+        for (forms::Form* form : forms::LoadedForms()) {
+            if (form->objectName() == QStringLiteral("frmCmdRoomDataSet") && form->isVisible()) {
+                static_cast<frmCmdRoomDataSet*>(form)->optKukei->click();
+            }
+        }
+        H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx",
+                                 [](forms::FormDriver& d) { d.Click("cmdClose"); });
+        H().Click(6000, 4000);
+        H().Click(8000, 7000);
+        ASSERT_EQ(H().Depth(), 0);
+    }
+    // The wall along the lower side, 2.4 m high, by reference.
+    void MeasureLowerWall() {
+        H().Start(Measure);
+        H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", Wall);
+            takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+            d.SetText("txtWallHeight", u"2400");
+            d.SetChecked("optReference", true);
+            d.Click("cmdOK");
+        });
+        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Click(5000, 0);
+        ASSERT_EQ(H().Depth(), 1);
+        H().Click(5000, 0);
+        H().Press(13);
+        ASSERT_EQ(H().Depth(), 0);
+    }
+    // The door "WD1" on the lower wall at x 5000, its mark inside the room.
+    void PlaceDoor() {
+        H().Dialogs().AnswerForm("frmCmdAddFits", [](forms::FormDriver& d) {
+            takeofftest::GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= grid.RowCount(); ++r) {
+                if (grid.Cell(2, r) == u"WD1") {
+                    grid.Click(2, r);
+                    break;
+                }
+            }
+            d.Click("cmdOK");
+        });
+        H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+        H().Click(5000, 0);
+        H().Click(5000, 0);
+        H().Click(5000, 1500);
+        ASSERT_EQ(H().Depth(), 0);
+    }
+};
+
+TEST_P(ChangeGatherComposite, NoKeepsACompositeFigureLessOnlyTheRowsSlot) {
+    const CompositeCase& c = GetParam();
+    std::vector<std::int32_t> balcony;
+    for (const std::int32_t e : Added([&] { MeasureBalcony(); })) {
+        if (Detail(e, 1) != 0) {
+            balcony.push_back(e);
+        }
+    }
+    ASSERT_EQ(balcony.size(), 2u) << "hatch and outline carry both rows";
+    const std::int16_t floor = Detail(balcony[0], 0);
+    const std::int16_t soffit = Detail(balcony[0], 1);
+    ASSERT_EQ(Part(balcony[0], 0), u"010");
+    ASSERT_EQ(Part(balcony[0], 1), u"040");
+    std::vector<std::int32_t> extension;
+    for (const std::int32_t e : Added([&] { ExtendFloorFromTheList(); })) {
+        if (Detail(e, 0) == floor) {
+            extension.push_back(e);
+        }
+    }
+    ASSERT_FALSE(extension.empty());
+    const std::vector<std::int32_t> wall = Added([&] { MeasureLowerWall(); });
+    ASSERT_FALSE(wall.empty());
+    const std::vector<std::int32_t> door = Added([&] { PlaceDoor(); });
+    ASSERT_FALSE(door.empty());
+    ASSERT_EQ(FittingRecord::Read(f.Document().ReadElementArea(door[0])).nWallDetailNum,
+              Detail(wall[0], 0));
+    takeofftest::ExpectAuditClean(f, "drawing made");
+
     const std::size_t shown = H().Dialogs().Messages().size();
     H().Start(Change);
-    AnswerChange(u"壁", "cmdDel");
-    H().Dialogs().AnswerMsgBox(forms::vbNo);
+    AnswerChange(c.part, "cmdDel");
+    if (c.asked) {
+        H().Dialogs().AnswerMsgBox(forms::vbNo);
+    }
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"削除しますか？");
     H().Click(5000, 0);
-    EXPECT_EQ(H().Depth(), 0);
-    EXPECT_TRUE(H().IsDeleted(alone));
-    EXPECT_TRUE(H().IsDeleted(onWall));
-    EXPECT_FALSE(H().IsDeleted(onSkirting));
-    ASSERT_FALSE(H().IsDeleted(shared));
-    const UserAreaBytes area = f.Document().ReadElementArea(shared);
-    EXPECT_EQ(ReadInt(area, T::nDetailNum), 5);
-    EXPECT_EQ(ReadStr(area, T::sPartsCode), u"020");
-    EXPECT_EQ(ReadInt(area, T::nDetailNum, T::SlotOffset(1)), 0);
-    ASSERT_FALSE(H().IsDeleted(shared2));
-    const UserAreaBytes area2 = f.Document().ReadElementArea(shared2);
-    EXPECT_EQ(ReadInt(area2, T::nDetailNum), 0);
-    EXPECT_EQ(ReadInt(area2, T::nDetailNum, T::SlotOffset(1)), 5);
-    EXPECT_EQ(H().Dialogs().Messages().size() - shown, 2u) << "one question, one confirmation";
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Dialogs().Messages().size() - shown, c.asked ? 2u : 1u)
+        << "one question for both balcony figures, one confirmation";
+
+    for (const std::int32_t e : balcony) {
+        ASSERT_FALSE(H().IsDeleted(e));
+        EXPECT_EQ(Detail(e, 0), c.clearedSlot == 0 ? 0 : floor);
+        EXPECT_EQ(Detail(e, 1), c.clearedSlot == 1 ? 0 : soffit);
+        EXPECT_EQ(Part(e, c.clearedSlot == 0 ? 1 : 0), c.clearedSlot == 0 ? u"040" : u"010")
+            << "the other row's slot kept where it was";
+    }
+    for (const std::int32_t e : extension) {
+        EXPECT_EQ(H().IsDeleted(e), c.extensionGoes);
+    }
+    for (const std::int32_t e : wall) {
+        EXPECT_EQ(H().IsDeleted(e), c.wallGoes);
+    }
+    for (const std::int32_t e : door) {
+        EXPECT_EQ(H().IsDeleted(e), c.wallGoes);
+    }
+    takeofftest::ExpectAuditClean(f, c.name);
+    EXPECT_EQ(ItemParts(), c.rowsLeft);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChangeGatherComposite,
+    ::testing::Values(CompositeCase{"floor", u"床", true, 0, true, false, {u"040", u"030"}},
+                      CompositeCase{"soffit", u"天井", true, 1, false, false, {u"010", u"030"}},
+                      CompositeCase{"wall", u"壁", false, -1, false, true, {u"010", u"040"}}),
+    [](const ::testing::TestParamInfo<CompositeCase>& info) { return info.param.name; });
 
 TEST_F(ChangeGather, TheDrawingCheckGivesHiddenFiguresTheirStateBack) {
     // The skirting measured along the room's four sides, its figures then hidden.
