@@ -433,7 +433,8 @@ TEST_F(ListCommandTest, ATypedCountIsStoredAndShownAsTheFillShowsIt) {
 // A count row shows its count where its formula stands, so the formula typed over "2" may be
 // the one the row holds: that changes nothing and records no undo step (the list once wrote
 // the row again, an undo step that did nothing). Another formula of the same count is a change.
-TEST_F(ListCommandTest, ACountRowRetypedWithItsOwnFormulaRecordsNoUndoStep) {
+// Each case on a drawing of its own, with no fixture drawing beside them.
+TEST(ListCountRow, RetypedWithItsOwnFormulaRecordsNoUndoStep) {
     const struct {
         const char16_t* typed;
         bool recorded;
