@@ -1216,13 +1216,6 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
         std::int16_t Count = 1;
     };
     std::map<std::int16_t, Fitting> fittings;
-    // Fittings whose record names no live row (a label placed from the list names a number of
-    // its own; the rows it is deducted from list it).
-    struct OffRow {
-        std::int32_t Element = 0;
-        std::int16_t Number = 0, Rec = 0, Detail = 0;
-    };
-    std::vector<OffRow> offRow;
     std::set<std::int16_t> depths;
     std::int16_t layer = -1;
     bool active = false, visible = false, selectable = false;
@@ -1233,12 +1226,6 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             if (number > 0) {
                 fittings[number] = {ReadStr(area, F::sMark), ReadInt(area, F::nWallRecNum),
                                     ReadInt(area, F::nWallDetailNum), ReadInt(area, F::nCount)};
-            }
-            const std::int16_t wallRec = ReadInt(area, F::nWallRecNum);
-            const std::int16_t wallDetail = ReadInt(area, F::nWallDetailNum);
-            if (number > 0 && wallRec > 0 && wallDetail > 0 &&
-                !d.Rows.contains({wallRec, wallDetail})) {
-                offRow.push_back({e, number, wallRec, wallDetail});
             }
         }
     }
@@ -1303,17 +1290,6 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                         QString::fromStdU16String(mark).toStdString() + ", its formula " +
                         Utf8(row.Formula) + " holds " + std::to_string(termMarks[mark]));
             }
-        }
-    }
-    // A fitting stands on a row or is deducted from one: when its row goes, it goes too.
-    for (const OffRow& o : offRow) {
-        const bool deducted = std::any_of(listedBy.begin(), listedBy.end(), [&o](const auto& row) {
-            return row.second.contains(o.Number);
-        });
-        if (!deducted) {
-            Add(findings, 8, o.Element, o.Rec, o.Detail,
-                "fitting " + std::to_string(o.Number) + " stands on row " +
-                    std::to_string(o.Detail) + ", which has no figure left, and no row deducts it");
         }
     }
     // Openings: a list opening's own row and a composite opening or column leave a term

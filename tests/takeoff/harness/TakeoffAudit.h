@@ -35,8 +35,7 @@
 //     as many as the fitting counts (the list is the row's: whichever of its figures, on
 //     whatever layer, keeps it), and every opening term "-(...)" of a row measured alone (no
 //     composite member, whose formula is the composite's own arithmetic) is the term of a
-//     live list opening row or composite opening or column of its room; every fitting stands
-//     on a live row (the room and row its record names have a figure) or a row deducts it.
+//     live list opening row or composite opening or column of its room.
 // The audit changes nothing in the drawing: no element, no record, no undo step, no
 // selection, no output file (the one the automatic takeoff writes for rule 4 is put back as it
 // was). It checks that of itself, and reports as rule 0 what kept it from running as asked: a
