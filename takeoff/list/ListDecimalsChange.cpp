@@ -89,10 +89,16 @@ public:
             return;
         }
         // The latest change the step went through decides: an undo takes back the newest
-        // first, a redo brings back the oldest first.
+        // first, a redo brings back the oldest first. Only a change whose decimals are the
+        // drawing's now can be the one stepped over: a label's text follows every decimals
+        // setting, and an undo of one change can turn it back to the text of another's.
+        const Decimals current = Read(form.Document().ReadDrawingArea());
         for (std::size_t i = 0; i < m_changes.size(); ++i) {
             const std::size_t at = redo ? i : m_changes.size() - 1 - i;
             const Change& c = m_changes[at];
+            if (current != Read(redo ? c.Before : c.After)) {
+                continue;
+            }
             const double was = m_before[at];
             const double now = Value(form, c);
             if (!redo && was == c.Mark.After && now == c.Mark.Before) {

@@ -22,6 +22,7 @@
 #include "figures/mdlCommonFormulaText.h"
 #include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonHatchPlace.h"
+#include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonOrder.h"
 #include "figures/mdlCommonRowLabels.h"
 #include "framework/StateScopes.h"
@@ -518,6 +519,10 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             m_nElmNoAry[te] = first;
             m_nDetailNoAry[te] = d;
             SaveRowFormula(row, t);
+            // A copy put on the target's layer set may now keep its quantity elsewhere (an
+            // area layer keeps it in the slot, any other in the header): the formula's value
+            // goes where each copy keeps it.
+            mdlCommon::RequantifyRow(*doc, m_nRoomRecordNo, d);
             // The copied labels name the target's part, with its formula and quantity.
             mdlCommon::RewriteRowLabels(*doc, m_nRoomRecordNo, d,
                                         ListFormulaPutMode::PartName(target->sPartsCode));

@@ -151,5 +151,17 @@ TEST(DraftingSessionScenario, AClickMarkedFloorPastedOntoTheSkirtingRowIsRefused
     });
 }
 
+// A wall's formula pasted onto the ceiling, the ceiling measured by a range as well, then the
+// ceiling's formula pasted onto the floor: the wall's lines, put on the floor's layer set, kept
+// the old quantity where that layer keeps it (29.78 beside the formula's 39.18) (seed 1050032).
+TEST(DraftingSessionScenario, PastedFiguresOnAnotherLayerHoldTheirFormulasValue) {
+    ExpectClean(1050032u, {
+        {Kind::ListRange, 5, 2, 0, 0.35, 0.2, 0.9, 0.65, u""},
+        {Kind::FormulaPaste, 3, 2, 3, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 3, 3, 1, 0.2, 0.3, 0.95, 0.7, u""},
+        {Kind::FormulaPaste, 1, 3, 0, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessiondrafting

@@ -53,6 +53,18 @@ TEST(OlderListScenario, ADecimalsChangeRewritesTheLabelOfAFactorsTotal) {
                          });
 }
 
+// Two changes of decimals with finish changes between them, then every step undone: the undo
+// of each change gives back the settings the change wrote (seed 1000303).
+TEST(OlderListScenario, EveryDecimalsChangeUndoneGivesItsSettingsBack) {
+    ExpectClean(1000303u, {
+                              {Kind::RoomTakeoff, 1, 0, 19, 0, 0, 0, 0, u""},
+                              {Kind::FinishChange, 10, 29, 4, 0, 0, 0, 0, u""},
+                              {Kind::Decimals, 3, 0, 3, 0, 0, 0, 0, u"4"},
+                              {Kind::FinishChange, 1, 23, 2, 0, 0, 0, 0, u""},
+                              {Kind::Decimals, 9, 2, 3, 0, 0, 0, 0, u"4"},
+                          });
+}
+
 // A formula typed in the older list on a wall row measured both by the room takeoff's
 // reference lines and by a range reaches every figure of the row: the lines keep the row's
 // quantity in their record's header, which kept the old quantity (32.46 beside 31.55).
