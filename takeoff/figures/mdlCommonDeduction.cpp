@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -336,6 +337,24 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
             RewriteRowLabels(doc, record.nRecNum);
         }
     }
+}
+
+bool RemoveDeductionsOfFittings(DocumentControl& doc, std::span<const std::int32_t> elements) {
+    const std::int16_t fitsLayer = mdlDevelopTools::LayerNoOfName(doc, u"Fits");
+    if (fitsLayer < 0) {
+        return true;
+    }
+    std::set<std::int16_t> done;
+    for (const std::int32_t e : elements) {
+        if (!doc.ElementExists(e) || doc.ElementLayer(e) != fitsLayer ||
+            !done.insert(doc.GetUserAreaInt(e, F::nFitsNo.Position)).second) {
+            continue;
+        }
+        if (!RemoveFitsDeduction(e)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RemoveFitsDeduction(std::int32_t fittingElementNo) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo);
 // False when the control refused a write: the rows changed before it stay changed, so the
 // caller runs this inside an undo step and takes the step back on false.
 bool RemoveFitsDeduction(std::int32_t fittingElementNo);
+// RemoveFitsDeduction once for each fitting among `elements` (its symbol and mark text are one
+// fitting), before they are deleted with a row: a copy of the row, or another row, may deduct
+// the same fitting. Elements not on the Fits layer are passed over. False as RemoveFitsDeduction.
+bool RemoveDeductionsOfFittings(DocumentControl& doc, std::span<const std::int32_t> elements);
 
 // Replaces area hatch areaHatchNo by one without the loop of opening hatch openingNo and
 // takes the opening's term out of its area formulas, whose quantities follow. The new hatch's

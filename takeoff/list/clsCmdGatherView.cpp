@@ -10,6 +10,7 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
+#include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonRowLabels.h"
@@ -334,6 +335,16 @@ bool clsCmdGatherView::DeleteRow(DocumentControl& doc) {
     // list's delete gives it back.
     GiveBackRowDeductions(doc, m_pView != nullptr ? &m_pView->VelmoraControl() : nullptr, recNum,
                           detail);
+    // The row's fittings go with it, and so does their term in any other row (a copy of the
+    // row deducts them too).
+    std::vector<std::int32_t> doomedElements;
+    for (const Listed& l : doomed) {
+        doomedElements.push_back(l.element);
+    }
+    if (!mdlCommon::RemoveDeductionsOfFittings(doc, doomedElements)) {
+        forms::MsgBox(u"拾いを削除できませんでした。", forms::vbOKOnly, u"Check");
+        return false;
+    }
     for (const Listed& l : doomed) {
         const std::int32_t one[] = {l.element};
         mdlCommon::DeleteFiguresAndFormulaTexts(doc, one);

@@ -415,8 +415,13 @@ bool clsCmdChangeGather::Delete() {
         UndoStep step(*control);
         const automation::Bool locked = control->GetDrawLock();
         control->SetDrawLock(automation::True);
-        bool ok = true;
+        // The row's fittings go with it, and so does their term in any other row (a copy of
+        // the row deducts them too).
+        bool ok = mdlCommon::RemoveDeductionsOfFittings(doc, listed);
         for (const std::int32_t e : listed) {
+            if (!ok) {
+                break;
+            }
             if (!doc.ElementExists(e)) {
                 continue;
             }

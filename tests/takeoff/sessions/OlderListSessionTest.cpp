@@ -65,6 +65,18 @@ TEST(OlderListScenario, EveryDecimalsChangeUndoneGivesItsSettingsBack) {
                           });
 }
 
+// A wall row with a door, copied, then the original deleted in the older list: the door goes
+// with its row, and its term "-WD1" stayed in the copy with no fitting left (seed 1030884).
+TEST(OlderListScenario, ADoorDeletedWithItsRowLeavesNoTermInTheRowsCopy) {
+    ExpectClean(1030884u, {
+                              {Kind::RoomDelete, 2, 5, 1, 0, 0, 0, 0, u""},
+                              {Kind::RoomTakeoff, 2, 1, 17, 0, 0, 0, 0, u""},
+                              {Kind::FitPlace, 8, 9, 3, 0.35, 0, 0, 0, u""},
+                              {Kind::RowCopy, 8, 6, 1, 0, 0, 0, 0, u""},
+                              {Kind::OlderDelete, 10, 8, 5, 0.5, 0.55, 0, 0, u""},
+                          });
+}
+
 // A formula typed in the older list on a wall row measured both by the room takeoff's
 // reference lines and by a range reaches every figure of the row: the lines keep the row's
 // quantity in their record's header, which kept the old quantity (32.46 beside 31.55).
