@@ -100,5 +100,37 @@ TEST(HeldBackScenario, AFormulaTypedInTheOlderListKeepsItsDoorDeducted) {
     });
 }
 
+
+// A balcony (two rows on its figures) whose floor row holds a typed formula, then a term added
+// in the older list to its soffit row: the floor's slot of a balcony figure took the soffit's
+// quantity, 38.72 beside its formula's 11.13 (seed 2030403).
+TEST(HeldBackScenario, AFormulaTypedInTheOlderListOnABalconyRowLeavesTheOtherRowsQuantity) {
+    HeldBackBy("the older list's writer puts one row's quantity into the other row's slot of a "
+               "balcony figure");
+    ExpectCleanOnTheCurrentPlan(2030403u, {
+        {Kind::RoomDelete, 1, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Composite, 8, 1, 2, 0.05, 0.45, 0.85, 0.8, u""},
+        {Kind::ClickMeasure, 1, 3, 1, 0.25, 0.8, 1, 0.85, u""},
+        {Kind::FormulaType, 9, 10, 0, 0, 0, 0, 0, u"@+0.125"},
+        {Kind::OlderFormula, 6, 10, 3, 0, 0, 0, 0, u"+1.235*0.50"},
+    });
+}
+
+// A list opening whose formula was retyped ("3.10*0.90+0.125"), its wall's formula pasted onto
+// the skirting: the opening's term became "-(3.10+0.125)", which no opening gives (seed
+// 2070241).
+TEST(HeldBackScenario, AWallPastedOntoTheSkirtingTakesARetypedOpeningsWidthOnly) {
+    HeldBackBy("a retyped opening's term is cut to a width no opening has when its wall's "
+               "formula is pasted onto a length row");
+    ExpectCleanOnTheCurrentPlan(2070241u, {
+        {Kind::ListRange, 1, 2, 0, 0.15, 0.05, 0.65, 0.65, u""},
+        {Kind::RoomCopy, 8, 11, 3, 0, 0, 0, 0, u""},
+        {Kind::Undo, 6, 6, 5, 0, 0, 0, 0, u""},
+        {Kind::Opening, 11, 5, 0, 0.15, 0, 0.7, 0, u"900"},
+        {Kind::FormulaType, 7, 8, 0, 0, 0, 0, 0, u"@+0.125"},
+        {Kind::FormulaPaste, 11, 2, 1, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace heldback
