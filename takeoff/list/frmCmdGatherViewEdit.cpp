@@ -249,7 +249,19 @@ bool frmCmdGatherView::SaveRecordToRoomFigures(const mdlCommon::FigureRecord& re
     // Each figure of the room keeps its own rows' deduction lists: a range posted to a wall
     // row with a door lists no door, and its lists written over the wall lines would drop the
     // door from the row.
-    return mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, s, 0, nElmNo);
+    if (!mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, s, 0, nElmNo)) {
+        return false;
+    }
+    // The record is written whole onto figures on other layers too, and a figure off an area
+    // layer keeps its first row's quantity in the header that an area figure's record fills
+    // otherwise (a balcony's two rows): each row written holds its formula's value again where
+    // each figure keeps it.
+    for (const auto& slot : record.Slots) {
+        if (slot.nDetailNum > 0) {
+            mdlCommon::RequantifyRow(*doc, record.nRecNum, slot.nDetailNum);
+        }
+    }
+    return true;
 }
 
 // ---- Layer set ----

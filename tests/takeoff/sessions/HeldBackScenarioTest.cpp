@@ -102,11 +102,9 @@ TEST(HeldBackScenario, AFormulaTypedInTheOlderListKeepsItsDoorDeducted) {
 
 
 // A balcony (two rows on its figures) whose floor row holds a typed formula, then a term added
-// in the older list to its soffit row: the floor's slot of a balcony figure took the soffit's
-// quantity, 38.72 beside its formula's 11.13 (seed 2030403).
+// in the older list to its soffit row: a balcony figure off the area layer took another
+// figure's header, 38.72 beside its floor formula's 11.13 (seed 2030403).
 TEST(HeldBackScenario, AFormulaTypedInTheOlderListOnABalconyRowLeavesTheOtherRowsQuantity) {
-    HeldBackBy("the older list's writer puts one row's quantity into the other row's slot of a "
-               "balcony figure");
     ExpectCleanOnTheCurrentPlan(2030403u, {
         {Kind::RoomDelete, 1, 0, 0, 0, 0, 0, 0, u""},
         {Kind::Composite, 8, 1, 2, 0.05, 0.45, 0.85, 0.8, u""},
