@@ -132,6 +132,7 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
         RefuseNegativeFormula(doc, g, GatherViewCol::Formula, row, elm, s);
         return;
     }
+    const mdlCommon::FigureRecord held = record;
     TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
     double quantity = 0.0;
     std::u16string formula;
@@ -181,6 +182,11 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
     }
     const std::u16string shownBefore = g.GetText(GatherViewCol::Total, row);
     g.SetText(GatherViewCol::Total, row, shown);
+    // A count row shows its count where its formula stands: the formula typed over it may be
+    // the one the row holds already, and writing it again would record a step of nothing.
+    if (record == held) {
+        return;
+    }
     EditStep step;
     SaveRecordToRoomFigures(record, static_cast<std::int16_t>(s), elm);
     if (kind != 2) {

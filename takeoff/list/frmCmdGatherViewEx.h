@@ -153,6 +153,11 @@ public:
     // height ("-0.90*2.00") stays in a wall, and goes when the wall becomes a length: the
     // opening then takes off its width ("-0.90").
     static std::u16string RemoveHeightMultiplier(std::u16string& cFormula, double dHeight = 0.0);
+    // Whether each bracketed opening a wall's formula takes off is products alone
+    // ("-(3.10*0.90)", "-(1.00*0.90+1.00*0.90)"), so that taking out the heights leaves the
+    // widths. A number typed in beside them ("-(3.10*0.90+0.125)") is an area no width
+    // stands for.
+    static bool OpeningWidthsReadable(const std::u16string& cFormula);
     static std::u16string ReplaceHeightMultiplier(std::u16string& cFormula,
                                                   const std::u16string& cHeight,
                                                   double dHeight = 0.0);

@@ -333,13 +333,20 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             if (sourceWall && targetWall) {
                 f = ReplaceHeightMultiplier(f, h, source->dHeight);
             } else if (sourceWall && IsLength(u)) {
-                f = RemoveHeightMultiplier(f, source->dHeight);
-                // Openings take off their widths now; wider than the wall's length together,
-                // they would leave a length below 0.
+                // An opening retyped with an area beside its product has no width to take.
                 double length = 0.0;
-                if (mdlCalc::EvalFormula(*doc, f, m_lngCopyElm.front(), length) && length < 0.0) {
-                    Error(u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。");
+                if (!OpeningWidthsReadable(f)) {
+                    Error(u"開口の幅を読み取れないため、増減式を貼り付けられません。");
                     skip = true;
+                } else {
+                    f = RemoveHeightMultiplier(f, source->dHeight);
+                    // Openings take off their widths now; wider than the wall's length
+                    // together, they would leave a length below 0.
+                    if (mdlCalc::EvalFormula(*doc, f, m_lngCopyElm.front(), length) &&
+                        length < 0.0) {
+                        Error(u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。");
+                        skip = true;
+                    }
                 }
             } else if (!sourceWall && (targetWall || IsLength(u))) {
                 double total = 0.0;

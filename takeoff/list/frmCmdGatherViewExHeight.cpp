@@ -8,6 +8,7 @@
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -48,15 +49,6 @@ std::size_t MultiplierLength(const std::u16string& text, std::size_t p, bool& is
         ++e;
     }
     return e - p;
-}
-
-std::size_t FindStar(const std::u16string& text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (Fold(text[i]) == u'*') {
-            return i;
-        }
-    }
-    return std::u16string::npos;
 }
 
 // The multiplier's number is the height, as written with its own decimals.
@@ -335,6 +327,57 @@ std::u16string frmCmdGatherViewEx::RemoveHeightMultiplier(std::u16string& cFormu
         return original;
     }
     return cFormula;
+}
+
+bool frmCmdGatherViewEx::OpeningWidthsReadable(const std::u16string& cFormula) {
+    for (std::size_t o = 0; o < cFormula.size(); ++o) {
+        if (Fold(cFormula[o]) != u'(') {
+            continue;
+        }
+        std::size_t sign = 0;
+        if (PrevSign(cFormula, o, &sign) != u'-') {
+            continue;
+        }
+        const char16_t beforeSign = PrevSign(cFormula, sign);
+        if (beforeSign == u'*' || beforeSign == u'/') {
+            continue;
+        }
+        // The group's own terms, each of which must be a product; the group has to stand
+        // alone as a term, since "-(3-1)*2.4" is a width times the height.
+        std::vector<bool> products{false};
+        int depth = 0;
+        std::size_t c = o + 1;
+        char16_t previous = u'(';
+        for (; c < cFormula.size(); ++c) {
+            const char16_t ch = Fold(cFormula[c]);
+            if (ch == u'(') {
+                ++depth;
+            } else if (ch == u')') {
+                if (depth == 0) {
+                    break;
+                }
+                --depth;
+            } else if (depth == 0 && (ch == u'+' || ch == u'-') && previous != u'*' &&
+                       previous != u'/' && previous != u'(') {
+                products.push_back(false);
+            } else if (depth == 0 && ch == u'*') {
+                products.back() = true;
+            }
+            if (ch != u' ') {
+                previous = ch;
+            }
+        }
+        if (c >= cFormula.size()) {
+            return true; // unbalanced: the removal itself refuses it
+        }
+        const char16_t after = NextSign(cFormula, c + 1);
+        const bool alone = after == 0 || after == u'+' || after == u'-' || after == u')';
+        if (alone && products.size() > 1 &&
+            std::find(products.begin(), products.end(), false) != products.end()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::u16string frmCmdGatherViewEx::ReplaceHeightMultiplier(std::u16string& cFormula,

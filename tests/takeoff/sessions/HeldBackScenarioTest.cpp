@@ -115,11 +115,9 @@ TEST(HeldBackScenario, AFormulaTypedInTheOlderListOnABalconyRowLeavesTheOtherRow
 }
 
 // A list opening whose formula was retyped ("3.10*0.90+0.125"), its wall's formula pasted onto
-// the skirting: the opening's term became "-(3.10+0.125)", which no opening gives (seed
-// 2070241).
-TEST(HeldBackScenario, AWallPastedOntoTheSkirtingTakesARetypedOpeningsWidthOnly) {
-    HeldBackBy("a retyped opening's term is cut to a width no opening has when its wall's "
-               "formula is pasted onto a length row");
+// the skirting: the opening's term became "-(3.10+0.125)", which no opening gives. The paste is
+// refused now, since the typed area has no width (seed 2070241).
+TEST(HeldBackScenario, AWallWithARetypedOpeningIsNotPastedOntoTheSkirting) {
     ExpectCleanOnTheCurrentPlan(2070241u, {
         {Kind::ListRange, 1, 2, 0, 0.15, 0.05, 0.65, 0.65, u""},
         {Kind::RoomCopy, 8, 11, 3, 0, 0, 0, 0, u""},
@@ -127,6 +125,30 @@ TEST(HeldBackScenario, AWallPastedOntoTheSkirtingTakesARetypedOpeningsWidthOnly)
         {Kind::Opening, 11, 5, 0, 0.15, 0, 0.7, 0, u"900"},
         {Kind::FormulaType, 7, 8, 0, 0, 0, 0, 0, u"@+0.125"},
         {Kind::FormulaPaste, 11, 2, 1, 0, 0, 0, 0, u""},
+    });
+}
+
+// A composite column's row deleted takes its term "-1.24*1.2" out of its wall; the sessions'
+// own check once found that term inside the opening's "-1.24*1.24" of another wall and failed
+// a sound drawing (seeds 2030899 and 2060952).
+TEST(HeldBackScenario, AColumnsTermGoneIsNotSoughtInsideAnotherTerm) {
+    ExpectCleanOnTheCurrentPlan(2030899u, {
+        {Kind::RoomDelete, 9, 1, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 4, 2, 0, 0.15, 0.45, 0.6, 0.9, u""},
+        {Kind::ElevWall, 5, 1, 5, 0.2, 0.2, 0.95, 0.85, u""},
+        {Kind::ListRange, 3, 3, 0, 0.1, 0.45, 0.9, 0.55, u""},
+        {Kind::ElevOpening, 6, 6, 3, 0.05, 0.2, 0.7, 0.8, u""},
+        {Kind::FormulaPaste, 5, 3, 1, 0, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 8, 2, 0, 0, 0, 0, 0, u""},
+        {Kind::RowClear, 7, 11, 0, 0, 0, 0, 0, u""},
+        {Kind::ElevWall, 11, 11, 5, 0.35, 0.45, 0.9, 0.85, u""},
+        {Kind::RoomDelete, 9, 0, 1, 0, 0, 0, 0, u""},
+        {Kind::Undo, 9, 5, 3, 0, 0, 0, 0, u""},
+        {Kind::ElevColumn, 1, 5, 5, 0.4, 0.15, 0.7, 0.95, u""},
+        {Kind::ElevWall, 9, 9, 4, 0.05, 0.3, 0.7, 0.6, u""},
+        {Kind::ListRange, 0, 0, 1, 0.35, 0.15, 0.6, 0.55, u""},
+        {Kind::Undo, 6, 11, 4, 0, 0, 0, 0, u""},
+        {Kind::RowDelete, 9, 9, 3, 0, 0, 0, 0, u""},
     });
 }
 

@@ -147,5 +147,16 @@ TEST(OlderListScenario, TwoRowsOfOneItemKeepTheirOrderThroughAnUndoAndAReopen) {
     });
 }
 
+// A count row shows its count where its formula stands: the formula it holds, typed over it
+// in the older list, changes nothing and records no undo step (seed 3000208).
+TEST(OlderListScenario, ACountRowsOwnFormulaTypedAgainRecordsNoUndoStep) {
+    ExpectClean(3000208u, {
+        {Kind::ClickMeasure, 4, 4, 1, 0.3, 0.6, 1, 0.65, u""},
+        {Kind::FormulaType, 0, 11, 5, 0, 0, 0, 0, u"^3.85*5.70"},
+        {Kind::SideCorrect, 9, 1, 5, 8800, 5700, 0.25, 0, u""},
+        {Kind::OlderFormula, 10, 11, 5, 0, 0, 0, 0, u"3.85*5.70"},
+    });
+}
+
 } // namespace
 } // namespace olderlistscenario

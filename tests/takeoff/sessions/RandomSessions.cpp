@@ -269,10 +269,12 @@ public:
             return true;
         }
         // The list's openings larger together than the ticked row; a wall formula whose
-        // openings are wider together than a length row it is pasted onto; a formula typed
-        // in the list whose value is negative.
+        // openings are wider together than a length row it is pasted onto, or one of whose
+        // openings was retyped with an area beside its width; a formula typed in the list
+        // whose value is negative.
         return notice == u"開口の合計が仕上の数量を超えています。" ||
                notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。" ||
+               notice == u"開口の幅を読み取れないため、増減式を貼り付けられません。" ||
                notice == u"0以上の数値を入力して下さい。" || IsCountRefusal(notice);
     }
     // A count a row cannot hold, and a row whose mark cannot be drawn: the run records
@@ -2454,7 +2456,9 @@ private:
                     for (const RecordField* field : {&T::sFormulaArea, &T::sFormulaLength}) {
                         const std::u16string f =
                             mdlCommon::FetchFormulaString(Doc(), e, field->Position, k);
-                        if (f.find(term) != std::u16string::npos) {
+                        // The whole term only: "-1.24*1.2" is not in "-1.24*1.24".
+                        const std::vector<std::u16string> terms = takeofftest::OuterTerms(f);
+                        if (std::find(terms.begin(), terms.end(), term) != terms.end()) {
                             throw SessionFailure("the term " + Utf8(term) + " of a composite row " +
                                                  "gone stays in " + Utf8(f) + " of room " +
                                                  std::to_string(recordNo));

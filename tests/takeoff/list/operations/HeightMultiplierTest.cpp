@@ -70,6 +70,22 @@ TEST_F(HeightMultiplierTest, RemovalWithTheCopiedHeightKeepsEveryOtherNumber) {
     EXPECT_TRUE(m_seam.Messages().empty());
 }
 
+TEST_F(HeightMultiplierTest, OpeningsRetypedWithAnAreaBesideTheirProductHaveNoWidth) {
+    const std::pair<std::u16string, bool> cases[] = {
+        {u"(6.00+4.00)*2*2.40-(3.10*0.90)", true},
+        {u"(6.00+4.00)*2*2.40-(1.00*0.90+1.00*0.90)", true},
+        {u"-(3-1)*2.4+5", true},
+        {u"2*(3.10*0.90+0.125)", true},
+        {u"(6.00+4.00)*2*2.40-(3.10*0.90+0.125)", false},
+        {u"(6.00+4.00)*2*2.40-(0.125+3.10*0.90)-WD1", false},
+        {u"((10+8)*2.4-(0.9*2.0-0.1))", false},
+        {u"（6+4）＊2.4－（3.10＊0.90＋0.125）", false},
+    };
+    for (const auto& [formula, readable] : cases) {
+        EXPECT_EQ(frmCmdGatherViewEx::OpeningWidthsReadable(formula), readable) << Utf8(formula);
+    }
+}
+
 TEST_F(HeightMultiplierTest, RemovalThatWouldUnbalanceBracketsIsRefused) {
     m_seam.AnswerMsgBox(1, u"高さの掛け算の除去に失敗しました。");
     std::u16string f = u"3.5)*2.4+1";
