@@ -451,6 +451,11 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
         // target's, and no other row is counted twice through it.
         const auto makeRow = [&](std::int32_t n) {
             mdlCommon::WriteDetailRecordFromMaster(n, d, *target, targetNo, u"", u"", u"");
+            if (mode != FigureMode::Keep) {
+                // A formula made anew from the lines holds none of the copied row's terms:
+                // the fittings it deducted are not deducted from the target.
+                mdlCommon::SetDeductionList(*doc, n, u"", 0);
+            }
             for (std::int32_t j = 1; j < T::SlotCount; ++j) {
                 const std::int16_t other =
                     doc->GetUserAreaInt(n, T::nDetailNum.Position + T::SlotOffset(j));

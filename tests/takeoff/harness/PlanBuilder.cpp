@@ -99,10 +99,12 @@ PlanBuilder::Room PlanBuilder::Make(const Options& options, bool rectangle, Ente
     window.SetChecked(rectangle ? "optKukei" : "optTenRetsu", true);
     window.SetChecked("chkArc", false);
     const Options o = options;
-    // The dialog's way on: OK, or 加算・減算 with 減算 while holes are still to be cut.
-    auto answer = [](forms::FormDriver& d, bool subtract) {
+    const bool takeoff = o.Takeoff && o.Holes.empty();
+    // The dialog's way on: OK (or 仕上定義 for the room's own takeoff), or 加算・減算 with 減算
+    // while holes are still to be cut.
+    auto answer = [takeoff](forms::FormDriver& d, bool subtract) {
         if (!subtract) {
-            d.Click("cmdOK");
+            d.Click(takeoff ? "cmdFinishDef" : "cmdOK");
             return;
         }
         d.SetChecked("chkPlusMinus", true);
@@ -116,7 +118,13 @@ PlanBuilder::Room PlanBuilder::Make(const Options& options, bool rectangle, Ente
         d.SetText("txtRoomName", o.Name);
         answer(d, !o.Holes.empty());
     });
+    if (takeoff && o.TakeoffAnswers) {
+        o.TakeoffAnswers();
+    }
     enter(window);
+    if (takeoff) {
+        o.Takeoff();
+    }
     for (std::size_t h = 0; h < options.Holes.size(); ++h) {
         const bool more = h + 1 < options.Holes.size();
         window.SetChecked("optTenRetsu", true);

@@ -49,6 +49,12 @@ public:
         // Holes cut from the new room before it is accepted: each a point row lying inside the
         // room, subtracted through the dialog's 加算・減算 (arc marks are not used here).
         std::vector<std::vector<Point>> Holes;
+        // The room's own takeoff: when set (and no hole is cut), the dialog goes on by
+        // 仕上定義 instead of OK. TakeoffAnswers queues the takeoff's dialogs before the outline
+        // is entered; Takeoff then clicks what it measures (by the outline's method of input),
+        // before the name is placed.
+        std::function<void()> TakeoffAnswers;
+        std::function<void()> Takeoff;
     };
     // What the command made: the room record number and the name text (0 when the room was not
     // made), and its outline elements in element-number order.

@@ -967,9 +967,32 @@ private:
     }
 
     // ---- The actions ----
-    void MakeRoom(int shape, double x, double y, double w, double h) {
+    // With `range` (fractions of the room's width and height above 0), the room's own takeoff
+    // measures its floor by a range from the room's first corner, and places the label.
+    void MakeRoom(int shape, double x, double y, double w, double h,
+                  std::array<double, 2> range = {}) {
         takeofftest::PlanBuilder::Options o;
         o.Master = u"事務室";
+        if (range[0] > 0 && range[1] > 0) {
+            o.TakeoffAnswers = [this] {
+                H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+                    d.SelectIndex("cmbPortion", 0);
+                    GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+                    d.SetChecked("optRange", true);
+                    d.Click("cmdOK");
+                });
+                H().Dialogs().AnswerForm("frmCmdGather_3",
+                                         [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            };
+            o.Takeoff = [this, x, y, w, h, range] {
+                H().Click(x, y);
+                H().Click(Snap(x + w * range[0]), Snap(y + h * range[1]));
+                // The label's leader, inside the range.
+                const double lx = Snap(x + w * range[0] / 2), ly = Snap(y + h * range[1] / 2);
+                H().Click(lx, ly);
+                H().Click(lx + 600, ly + 600);
+            };
+        }
         // The room dialog proposes the number after the current room's, the room an area
         // change, a data edit or a renumbering last worked on: where that number is taken the
         // dialog refuses it, and the estimator types the next free one.
@@ -1162,9 +1185,20 @@ private:
                 return std::nullopt;
             }
             const int slot = free[static_cast<std::size_t>(a.Room) % free.size()];
-            MakeRoom(a.A, SlotX(slot), SlotY(slot), a.U, a.V);
+            // A rectangular room whose own takeoff measures its floor (W, Z above 0): the
+            // takeoff takes its range by the window's method, which a point row's outline
+            // leaves on points. The floor's hatch is the item's, a pattern of the shipped
+            // HATCH.INI that the older plan's one pattern lacks.
+            const bool takeoff =
+                a.W > 0 && a.Z > 0 && a.A == PlanRoom::Rectangle && m_plan.Shipped;
+            MakeRoom(a.A, SlotX(slot), SlotY(slot), a.U, a.V,
+                     takeoff ? std::array<double, 2>{a.W, a.Z} : std::array<double, 2>{});
             return "new room of shape " + std::to_string(a.A) + " at (" + Num(SlotX(slot)) + "," +
-                   Num(SlotY(slot)) + ") " + Num(a.U) + " x " + Num(a.V);
+                   Num(SlotY(slot)) + ") " + Num(a.U) + " x " + Num(a.V) +
+                   (takeoff ? " with its own takeoff of the floor to (" +
+                                  Num(Snap(SlotX(slot) + a.U * a.W)) + "," +
+                                  Num(Snap(SlotY(slot) + a.V * a.Z)) + ") and its label"
+                            : std::string());
         }
         case Kind::ListRange: {
             const auto room = RoomOf(a);
@@ -3680,6 +3714,12 @@ Action DrawOne(std::mt19937_64& rng) {
             std::uniform_int_distribution<int> odd(0, static_cast<int>(std::size(OddSizes)) - 1);
             a.U = OddSizes[odd(rng)];
             a.V = OddSizes[odd(rng)];
+        }
+        // Half the rectangles measure their floor in the room command's own takeoff, by a
+        // range from the room's first corner.
+        if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+            a.W = std::uniform_int_distribution<int>(5, 10)(rng) * 0.05;
+            a.Z = std::uniform_int_distribution<int>(5, 10)(rng) * 0.05;
         }
         break;
     case Kind::ListRange:

@@ -833,6 +833,23 @@ TEST(SessionScenario, TheRoomNumberBatchEditLeavesACountRowsLinesTheirCount) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A wall row with its door pasted onto the ceiling carries "-WD1" there; the ceiling pasted
+// onto the skirting gives a length from its lines alone, "4.20", and the skirting listed the
+// door as deducted with no term of it (seed 3070094).
+TEST(SessionScenario, ALengthMadeFromPastedLinesListsNoFittingOfTheCopiedRow) {
+    ExpectCleanOnTheCurrentPlan(3070094u, {
+        {Kind::ListRange, 3, 2, 1, 0.1, 0.45, 0.85, 0.7, u""},
+        {Kind::RoomDelete, 8, 9, 1, 0, 0, 0, 0, u""},
+        {Kind::NewRoom, 3, 2, 3, 10000, 8200, 0, 0, u""},
+        {Kind::FitPlace, 2, 2, 3, 0.8, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 6, 2, 3, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 10, 6, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 4, 3, 1, 0, 0, 0, 0, u""},
+        {Kind::Undo, 8, 2, 4, 0, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 7, 3, 1, 0, 0, 0, 0, u""},
+    });
+}
+
 
 } // namespace
 } // namespace sessionscenario
