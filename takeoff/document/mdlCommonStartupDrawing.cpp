@@ -12,6 +12,7 @@
 #include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/frmCADView.h"
+#include "framework/UndoFollowers.h"
 #include "framework/frmStatus.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -243,6 +244,7 @@ void ResetUndoHistory(frmCADView& view) {
     control.SetUndoCount(0);
     control.BeginCmd();
     control.SetUndoCount(kept);
+    mdlUndoFollowers::HistoryReset(view);
 }
 
 } // namespace mdlCommon

@@ -46,6 +46,13 @@ std::int32_t Redo(frmCADView& form) {
     return Step(form, true);
 }
 
+void HistoryReset(frmCADView& form) {
+    const std::vector<std::shared_ptr<IUndoFollower>> followers = Followers();
+    for (const auto& follower : followers) {
+        follower->HistoryReset(form);
+    }
+}
+
 void Reset() {
     Followers().clear();
 }

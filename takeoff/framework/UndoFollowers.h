@@ -17,6 +17,9 @@ public:
     virtual void BeforeStep(frmCADView& form) = 0;
     // Called after it; `redo` tells which it was, `stepped` whether the control changed anything.
     virtual void AfterStep(frmCADView& form, bool redo, bool stepped) = 0;
+    // Called when the control's history was compressed (a drawing opened or started): no step
+    // before it can be undone, and elements are numbered anew.
+    virtual void HistoryReset(frmCADView& /*form*/) {}
 };
 
 namespace mdlUndoFollowers {
@@ -26,6 +29,8 @@ void Add(const std::shared_ptr<IUndoFollower>& follower);
 // The control's Undo / Redo with every follower put right; 1 when the control did it, else 0.
 std::int32_t Undo(frmCADView& form);
 std::int32_t Redo(frmCADView& form);
+// Tells every follower that the form's history was compressed.
+void HistoryReset(frmCADView& form);
 // Forgets every follower (tests).
 void Reset();
 

@@ -66,6 +66,7 @@ struct Change {
     mdlCommon::Requantified Mark;
     UserAreaBytes Before;
     UserAreaBytes After;
+    bool Undone = false;
 };
 
 class Follower : public IUndoFollower {
@@ -78,6 +79,14 @@ public:
     }
 
     void BeforeStep(frmCADView& form) override {
+        // A change taken back whose step can no longer be redone (new work came after its
+        // undo) is never stepped over again: its rows may come to show its marks by other
+        // steps.
+        if (form.VelmoraControl().IsCanRedo() == automation::False) {
+            std::erase_if(m_changes, [&form](const Change& c) {
+                return c.Undone && c.Control == &form.VelmoraControl();
+            });
+        }
         m_before.clear();
         for (const Change& c : m_changes) {
             m_before.push_back(Value(form, c));
@@ -95,21 +104,29 @@ public:
         const Decimals current = Read(form.Document().ReadDrawingArea());
         for (std::size_t i = 0; i < m_changes.size(); ++i) {
             const std::size_t at = redo ? i : m_changes.size() - 1 - i;
-            const Change& c = m_changes[at];
+            Change& c = m_changes[at];
             if (current != Read(redo ? c.Before : c.After)) {
                 continue;
             }
             const double was = m_before[at];
             const double now = Value(form, c);
-            if (!redo && was == c.Mark.After && now == c.Mark.Before) {
+            if (!redo && !c.Undone && was == c.Mark.After && now == c.Mark.Before) {
                 Write(form.Document(), c.After, c.Before);
+                c.Undone = true;
                 return;
             }
-            if (redo && was == c.Mark.Before && now == c.Mark.After) {
+            if (redo && c.Undone && was == c.Mark.Before && now == c.Mark.After) {
                 Write(form.Document(), c.Before, c.After);
+                c.Undone = false;
                 return;
             }
         }
+    }
+
+    // A history compressed (a drawing opened or started) keeps no step to undo or redo.
+    void HistoryReset(frmCADView&) override {
+        m_changes.clear();
+        m_before.clear();
     }
 
 private:

@@ -158,5 +158,16 @@ TEST(OlderListScenario, ACountRowsOwnFormulaTypedAgainRecordsNoUndoStep) {
     });
 }
 
+// A change of decimals undone, then another made: the first one's redo is gone with the new
+// work, yet the redo of the second went for the first, whose row showed the same figures at
+// 4 decimals as at 3, and gave back 4 (seed 3070301).
+TEST(OlderListScenario, ADecimalsChangeWhoseRedoWasDroppedIsNotRedone) {
+    ExpectClean(3070301u, {
+        {Kind::Decimals, 2, 0, 3, 0, 0, 0, 0, u"4"},
+        {Kind::Undo, 7, 9, 1, 0, 0, 0, 0, u""},
+        {Kind::Decimals, 3, 0, 1, 0, 0, 0, 0, u"3"},
+    });
+}
+
 } // namespace
 } // namespace olderlistscenario
