@@ -60,6 +60,19 @@ void PlanBuilder::CancelMaster(CommandHarness& harness) {
                                  [](forms::FormDriver& d) { d.Click("cmdCancel"); });
 }
 
+void PlanBuilder::AnswerFirstFinishByRange(CommandHarness& harness, int portion) {
+    harness.Dialogs().AnswerForm("frmCmdGatherMsr", [portion](forms::FormDriver& d) {
+        if (portion >= 0) {
+            d.SelectIndex("cmbPortion", portion);
+        }
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optRange", true);
+        d.Click("cmdOK");
+    });
+    harness.Dialogs().AnswerForm("frmCmdGather_3",
+                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+}
+
 void PlanBuilder::StartRectangle(CommandHarness& harness, std::int16_t kind,
                                  const std::u16string& name,
                                  std::function<void(forms::FormDriver&)> answer) {

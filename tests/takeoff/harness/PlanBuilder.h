@@ -82,6 +82,10 @@ public:
     static void AnswerMaster(CommandHarness& harness, const std::u16string& master);
     // Queues "キャンセル" in the master list.
     static void CancelMaster(CommandHarness& harness);
+    // Queues the room takeoff's finish choice: the first finish of the portion (none chosen
+    // where `portion` is below 0: a miscellaneous area lists only its own items), measured by
+    // range; then 終了 at the confirmation.
+    static void AnswerFirstFinishByRange(CommandHarness& harness, int portion);
 
     // Starts the room command of a kind with the rectangle method and no arc, the master
     // list answered with none; the room data dialog gets the name typed, then `answer`.

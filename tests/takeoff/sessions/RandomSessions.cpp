@@ -975,14 +975,7 @@ private:
         o.Master = u"事務室";
         if (range[0] > 0 && range[1] > 0) {
             o.TakeoffAnswers = [this] {
-                H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
-                    d.SelectIndex("cmbPortion", 0);
-                    GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
-                    d.SetChecked("optRange", true);
-                    d.Click("cmdOK");
-                });
-                H().Dialogs().AnswerForm("frmCmdGather_3",
-                                         [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+                takeofftest::PlanBuilder::AnswerFirstFinishByRange(H(), 0);
             };
             o.Takeoff = [this, x, y, w, h, range] {
                 H().Click(x, y);

@@ -76,16 +76,7 @@ protected:
     // The takeoff's finish choice: the first finish of the floor (a miscellaneous area lists
     // only its own items, without a part), measured by range; then 終了 at the confirmation.
     void ChooseFirstFinishByRange(std::int16_t kind) {
-        H().Dialogs().AnswerForm("frmCmdGatherMsr", [kind](forms::FormDriver& d) {
-            if (kind != MiscArea) {
-                d.SelectIndex("cmbPortion", 0);
-            }
-            GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
-            d.SetChecked("optRange", true);
-            d.Click("cmdOK");
-        });
-        H().Dialogs().AnswerForm("frmCmdGather_3",
-                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        PlanBuilder::AnswerFirstFinishByRange(H(), kind != MiscArea ? 0 : -1);
     }
     // The range 1000 x 2000 from (x, y), then the label's leader when the settings ask for
     // one; the command then places the name.
