@@ -152,5 +152,21 @@ TEST(HeldBackScenario, AColumnsTermGoneIsNotSoughtInsideAnotherTerm) {
     });
 }
 
+// A balcony's floor row retyped in the older list, then a formula typed in the list on another
+// row of the room whose figures carry the floor too: the list wrote its figure's record onto
+// them whole, and the floor's lines took the other row's quantity in their header, 14.66 for
+// 9.46 (seed 5000075).
+TEST(HeldBackScenario, AFormulaTypedOnOneRowLeavesTheOtherRowsOfItsFiguresTheirQuantities) {
+    ExpectCleanOnTheCurrentPlan(5000075u, {
+        {Kind::NewRoom, 2, 3, 4, 9235, 9235, 0, 0, u""},
+        {Kind::Composite, 0, 1, 2, 0.05, 0.1, 0.95, 0.55, u""},
+        {Kind::ClickMeasure, 0, 0, 1, 0.35, 0.25, 0.4, 0.25, u""},
+        {Kind::SideCorrect, 5, 8, 5, 7900, 8300, -0.035, 0, u""},
+        {Kind::ListRange, 5, 2, 1, 0.15, 0.05, 0.9, 0.6, u""},
+        {Kind::OlderFormula, 5, 4, 2, 0, 0, 0, 0, u"+1.235*0.50"},
+        {Kind::FormulaType, 0, 8, 2, 0, 0, 0, 0, u"^0.005*0.5"},
+    });
+}
+
 } // namespace
 } // namespace heldback
