@@ -13,6 +13,7 @@
 #include "figures/mdlCommonSlots.h"
 #include "document/mdlDevelopTools.h"
 #include "core/mdlCalc.h"
+#include "core/mdlGatherCommon.h"
 
 #include "platform/runtime/Runtime.h"
 
@@ -401,6 +402,19 @@ std::vector<Requantified> RequantifyRow(DocumentControl& doc, std::int16_t recNu
         RewriteRowLabels(doc, recNum, detailNum);
     }
     return changed;
+}
+
+bool WriteRecordToRowFigures(DocumentControl& doc, const FigureRecord& record,
+                             std::int16_t slot, std::int32_t elementNo) {
+    if (!mdlGatherCommon::ApplyItemAttrToRoom(doc, record, slot, 0, elementNo)) {
+        return false;
+    }
+    for (const TakeoffSlot& row : record.Slots) {
+        if (row.nDetailNum > 0) {
+            RequantifyRow(doc, record.nRecNum, row.nDetailNum);
+        }
+    }
+    return true;
 }
 
 double LabelMark(const std::u16string& line) {

@@ -5,6 +5,8 @@
 // its FigureIndex, so a call does not visit the whole drawing.
 #pragma once
 
+#include "document/mdlCommonFigureRecord.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +85,13 @@ double LabelMark(const std::u16string& line);
 // changed. What changed, in the order written.
 std::vector<Requantified> RequantifyRow(DocumentControl& doc, std::int16_t recNum,
                                         std::int16_t detailNum);
+// A figure's record written onto it and onto every figure of the room that carries the
+// slot's row (ApplyItemAttrToRoom), then each of the record's rows holding its formula's value
+// where each figure keeps it: a figure off an area layer keeps its first row's quantity in the
+// header, which the written record fills with its own (a balcony's rows). False when the
+// record could not be written.
+bool WriteRecordToRowFigures(DocumentControl& doc, const FigureRecord& record,
+                             std::int16_t slot, std::int32_t elementNo);
 // Every stored area and length quantity of the drawing's takeoff rows set to its formula's
 // value at the drawing's decimals now (FormulaQuantity), and every label rewritten that no
 // longer shows its row (a height or factor's total shows at the new decimals even where the

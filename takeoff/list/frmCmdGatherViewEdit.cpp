@@ -252,22 +252,9 @@ bool frmCmdGatherView::SaveRecordToRoomFigures(const mdlCommon::FigureRecord& re
     if (doc == nullptr) {
         return true;
     }
-    // Each figure of the room keeps its own rows' deduction lists: a range posted to a wall
-    // row with a door lists no door, and its lists written over the wall lines would drop the
-    // door from the row.
-    if (!mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, s, 0, nElmNo)) {
-        return false;
-    }
-    // The record is written whole onto figures on other layers too, and a figure off an area
-    // layer keeps its first row's quantity in the header that an area figure's record fills
-    // otherwise (a balcony's two rows): each row written holds its formula's value again where
-    // each figure keeps it.
-    for (const auto& slot : record.Slots) {
-        if (slot.nDetailNum > 0) {
-            mdlCommon::RequantifyRow(*doc, record.nRecNum, slot.nDetailNum);
-        }
-    }
-    return true;
+    // As the takeoff list writes a record: each figure keeps its own rows' deduction lists,
+    // and each row its formula's value where each figure keeps it.
+    return mdlCommon::WriteRecordToRowFigures(*doc, record, s, nElmNo);
 }
 
 // ---- Layer set ----

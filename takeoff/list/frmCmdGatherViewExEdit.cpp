@@ -39,18 +39,6 @@ namespace T = TakeoffSlotLayout;
 
 namespace {
 
-// The record went whole onto every figure of its rows, and a figure off an area layer keeps
-// its first row's quantity in the header, which the written figure's record filled with its
-// own (a balcony's rows): each row but `except` holds its formula's value again.
-void RequantifyRowsOf(DocumentControl& doc, const mdlCommon::FigureRecord& record,
-                      std::int16_t except) {
-    for (const TakeoffSlot& slot : record.Slots) {
-        if (slot.nDetailNum > 0 && slot.nDetailNum != except) {
-            mdlCommon::RequantifyRow(doc, record.nRecNum, slot.nDetailNum);
-        }
-    }
-}
-
 // What the slot's memo field holds: its width less the closing NUL. Shortening to exactly that
 // shows the user the memo as it is saved, not one the field would cut again.
 constexpr std::size_t MemoBytes = static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1);
@@ -225,8 +213,7 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
                         g.SetText(col, row, memo);
                     }
                     slot.sMemo = memo;
-                    mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, s, 0, m_nElmNoAry[e]);
-                    RequantifyRowsOf(*doc, record, 0);
+                    mdlCommon::WriteRecordToRowFigures(*doc, record, s, m_nElmNoAry[e]);
                     mdlGeneral::SetPromptText(u"メモ自動保存完了");
                     return;
                 }
@@ -423,10 +410,9 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     if (record == held && (item == nullptr || item->dFactor == c)) {
         return;
     }
-    if (mdlGatherCommon::ApplyItemAttrToRoom(*doc, record, static_cast<std::int16_t>(s), 0, elm)) {
+    if (mdlCommon::WriteRecordToRowFigures(*doc, record, static_cast<std::int16_t>(s), elm)) {
         mdlGeneral::SetPromptText(u"計算式自動保存完了");
     }
-    RequantifyRowsOf(*doc, record, slot.nDetailNum);
     // The record went whole to the row's other figures, its quantity where this figure keeps
     // it: a figure of the row on another kind of layer (reference lines beside a range's
     // hatch) keeps its own elsewhere, and takes the formula's value there.
