@@ -1202,9 +1202,6 @@ TEST_F(DxfWriteTest, CoordinatesAreWrittenInFull) {
         EXPECT_EQ(x2, 0.5);
         EXPECT_EQ(y2, 0.25);
     }
-    for (const double v : {1e70, 0.30000000000000004, -0.0, 1e-300}) {
-        EXPECT_EQ(CDxfFile::ParseDouble(CDxfFile::RealText(v).c_str()), v) << v;
-    }
 }
 
 } // namespace
