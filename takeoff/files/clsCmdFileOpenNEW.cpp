@@ -141,48 +141,6 @@ void PlaceElementsOnLayer(DrawElements& elements, std::int16_t layer) {
     }
 }
 
-// Fits the view to the bulk of the imported plan when some elements lie far outside it, and
-// says so: fitted to everything, the plan would show as a dot.
-void FitViewToPlanBulk(CVelmoraCtrl& control, VelmoraAccess& velmora) {
-    const std::shared_ptr<DrawElements> all = control.GetDrawElements();
-    if (!all) {
-        return;
-    }
-    std::vector<PlanBox> boxes;
-    const std::int32_t count = all->GetCount();
-    boxes.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::shared_ptr<DrawElement> element = all->GetItem(i);
-        if (!element || element->GetType() == kPartDefType) {
-            continue;
-        }
-        PlanBox box;
-        if (element->GetArea(box.X1, box.Y1, box.X2, box.Y2) != automation::False) {
-            if (box.X1 > box.X2) {
-                std::swap(box.X1, box.X2);
-            }
-            if (box.Y1 > box.Y2) {
-                std::swap(box.Y1, box.Y2);
-            }
-            boxes.push_back(box);
-        }
-    }
-    const PlanBulk bulk = FindPlanBulk(boxes);
-    if (bulk.Strays == 0) {
-        return;
-    }
-    const PlanBox& b = bulk.Box;
-    const double mx = std::max((b.X2 - b.X1) * 0.01, 1e-6);
-    const double my = std::max((b.Y2 - b.Y1) * 0.01, 1e-6);
-    velmora.SetViewArea(b.X1 - mx, b.Y1 - my, b.X2 + mx, b.Y2 + my);
-    velmora.ReDraw();
-    forms::SetMousePointer(forms::vbDefault);
-    forms::MsgBox(u"図面に、ほかの要素から大きく離れた要素があります（" +
-                      runtime::CStr(static_cast<long long>(bulk.Strays)) +
-                      u"個）。\r\n図面の主な部分を表示します。",
-                  forms::vbOKOnly | forms::vbInformation);
-}
-
 void ShowNotLoaded(const std::u16string& path) {
     forms::SetMousePointer(forms::vbDefault);
     forms::MsgBox(u"図面ファイルを読み込めません。\r\n" + path,
@@ -421,7 +379,14 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     }
     control.SetUserAreaDouble(DrawingSettingsArea::Scale.Position, 100.0);
     mdlCommon::ApplyDrawingSettings(doc);
-    FitViewToPlanBulk(control, velmora);
+    // Fitted to everything, a plan with elements far outside the rest shows as a dot.
+    if (const std::size_t strays = FitViewToPlanBulk(control, velmora); strays > 0) {
+        forms::SetMousePointer(forms::vbDefault);
+        forms::MsgBox(u"図面に、ほかの要素から大きく離れた要素があります（" +
+                          runtime::CStr(static_cast<long long>(strays)) +
+                          u"個）。\r\n図面の主な部分を表示します。",
+                      forms::vbOKOnly | forms::vbInformation);
+    }
     if (m_startup) {
         mdlCmdManager::StartCommand(CommandId::BaseDataSet, true);
         mdlGlobal::g_bNeedScaleCorrection = false;
@@ -429,6 +394,42 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         mdlGlobal::g_bNeedScaleCorrection = true;
     }
     return finish();
+}
+
+std::size_t clsCmdFileOpenNEW::FitViewToPlanBulk(CVelmoraCtrl& control, VelmoraAccess& velmora) {
+    const std::shared_ptr<DrawElements> all = control.GetDrawElements();
+    if (!all) {
+        return 0;
+    }
+    std::vector<PlanBox> boxes;
+    const std::int32_t count = all->GetCount();
+    boxes.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::shared_ptr<DrawElement> element = all->GetItem(i);
+        if (!element || element->GetType() == kPartDefType) {
+            continue;
+        }
+        PlanBox box;
+        if (element->GetArea(box.X1, box.Y1, box.X2, box.Y2) != automation::False) {
+            if (box.X1 > box.X2) {
+                std::swap(box.X1, box.X2);
+            }
+            if (box.Y1 > box.Y2) {
+                std::swap(box.Y1, box.Y2);
+            }
+            boxes.push_back(box);
+        }
+    }
+    const PlanBulk bulk = FindPlanBulk(boxes);
+    if (bulk.Strays == 0) {
+        return 0;
+    }
+    const PlanBox& b = bulk.Box;
+    const double mx = std::max((b.X2 - b.X1) * 0.01, 1e-6);
+    const double my = std::max((b.Y2 - b.Y1) * 0.01, 1e-6);
+    velmora.SetViewArea(b.X1 - mx, b.Y1 - my, b.X2 + mx, b.Y2 + my);
+    velmora.ReDraw();
+    return bulk.Strays;
 }
 
 void clsCmdFileOpenNEW::PlaceOnLayer(CVelmoraCtrl& control, std::int16_t layer) {

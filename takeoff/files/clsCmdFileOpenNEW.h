@@ -18,10 +18,12 @@
 
 #include "framework/Command.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class CVelmoraCtrl;
+class VelmoraAccess;
 
 class clsCmdFileOpenNEW : public ICommand {
 public:
@@ -42,6 +44,10 @@ public:
     // annotation strings included: a plan read with layers of its own (SXF) taken in as base
     // drawing.
     static void PlaceOnLayer(CVelmoraCtrl& control, std::int16_t layer);
+
+    // When some elements lie far outside the rest of the drawing (see FindPlanBulk), fits the
+    // view to the rest and returns how many there are; else leaves the view and returns 0.
+    static std::size_t FitViewToPlanBulk(CVelmoraCtrl& control, VelmoraAccess& velmora);
 
     // The base-drawing colour table: DXF colour number -> the control's colour number.
     static const std::int16_t* BaseDrawingColors();

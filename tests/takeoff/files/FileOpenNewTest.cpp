@@ -292,6 +292,12 @@ TEST_F(FileOpenNewTest, AStrayElementFarOutsideThePlanIsReportedAndTheViewFitsTh
     EXPECT_LT(x2 - x1, 30000.0);
     EXPECT_LT(y2 - y1, 30000.0);
     EXPECT_TRUE(mdlGlobal::g_bNeedScaleCorrection);
+    // The fit of the main window settling at the start comes back to the same view.
+    C().ZoomFit();
+    EXPECT_EQ(clsCmdFileOpenNEW::FitViewToPlanBulk(C(), m_h.Velmora()), 1u);
+    double v[4] = {};
+    ASSERT_NE(C().GetViewArea(v[0], v[1], v[2], v[3]), automation::False);
+    EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{x1, y1, x2, y2}));
 
     // The same plan without the stray line: no word, the view fitted to all of it.
     mdlGlobal::g_sDrawingName.clear();
