@@ -22,9 +22,7 @@ constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double AngleEpsilon = 1.1920929e-7;
 
 std::string Real(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", v);
-    return text;
+    return CDxfFile::RealText(v);
 }
 
 // A colour number after five blanks, as the entity records carry it.

@@ -28,6 +28,7 @@
 class CDrawDatabase;
 class CDrawElement;
 class CDrawSettings;
+class CPartDefElement;
 struct ElementTransform;
 struct GeomPoint;
 struct LineDecompLists;
@@ -201,6 +202,9 @@ public:
     std::string NextHandle();
     void SetHandleCounter(std::string counter) { m_handleCounter = std::move(counter); }
     static std::string PadLeft(std::string_view text, std::size_t width);
+    // A real as a value line: six decimals ("%f") where they give back the same double, else
+    // the shortest form that does ("1e+70", "0.30000000000000004"), so no value is cut.
+    static std::string RealText(double v);
     static std::uint32_t ParseHex(std::string_view text);
     static int HexDigit(char c);
 
@@ -226,8 +230,14 @@ public:
     int WriteDashPieces(DxfPairList& out, int lineType, int color, std::string_view lineTypeName,
                         std::string_view layer, const LineDecompLists& pieces);
 
-    // The DXF names an element gets through the export tables.
+    // The DXF names an element gets through the export tables. Every layer gets a name of its
+    // own that DXF allows: the characters it refuses become "_", and a name that another layer
+    // already has (without regard to case) gets "_" appended.
     std::string ExportLayerName(int layer) const;
+    // Block names by the same rules, for the definitions about to be written as blocks.
+    void MakeBlockNames(const std::vector<const CPartDefElement*>& definitions);
+    // The block name of a written definition; for another one, the part name by those rules.
+    std::string ExportBlockName(const CPartDefElement* definition, std::string_view partName) const;
     std::string ExportLineTypeName(int lineType) const;
     int ExportColor(int colorIndex) const;
 
@@ -282,6 +292,9 @@ private:
     CDrawSettings* m_settings = nullptr;
     // Each layer's DXF name, worked out at the first use in a save (ExportLayerName).
     mutable std::vector<std::string> m_exportLayerNames;
+    // The part definitions written as blocks and the block name of each (MakeBlockNames).
+    std::vector<const CPartDefElement*> m_exportBlocks;
+    std::vector<std::string> m_exportBlockNames;
     std::string m_handleCounter = "45";
     // Where the value line of the handle counter starts in the file being built; -1 before it is
     // written.

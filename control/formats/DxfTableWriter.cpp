@@ -29,9 +29,7 @@ void Str(DxfPairList& out, const char* code, std::string value) {
 }
 
 std::string Real(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", v);
-    return text;
+    return CDxfFile::RealText(v);
 }
 
 struct FixedLineType {

@@ -35,6 +35,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -195,9 +196,7 @@ const std::vector<HeaderVariable>& HeaderVariables() {
 }
 
 std::string Real(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", v);
-    return text;
+    return CDxfFile::RealText(v);
 }
 
 void Pair(DxfPairList& out, std::string_view code, std::string value) {
@@ -273,6 +272,21 @@ std::string CDxfFile::PadLeft(std::string_view text, std::size_t width) {
     }
     out.append(text);
     return out;
+}
+
+std::string CDxfFile::RealText(double v) {
+    // "%f" of a large value is longer than any fixed buffer would hold: written whole here.
+    char text[400];
+    const int n = std::snprintf(text, sizeof text, "%f", v);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof text) {
+        double back = 0.0;
+        const auto r = std::from_chars(text, text + n, back);
+        if (r.ec == std::errc() && back == v) {
+            return std::string(text, static_cast<std::size_t>(n));
+        }
+    }
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
 }
 
 std::string CDxfFile::NextHandle() {
@@ -413,11 +427,37 @@ std::string AllowedLayerName(std::string_view name) {
     return out;
 }
 
-bool SameLayerName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
+} // namespace
+
+namespace {
+
+// Gives each name of `bases` a DXF name of its own, compared without regard to case: the
+// names in `order` are taken in turn, the first to ask for a name keeps it and the others get
+// "_" appended until the name is free, never taking a name another entry asks for.
+std::vector<std::string> UniqueNames(const std::vector<std::string>& bases,
+                                     const std::vector<std::size_t>& order) {
+    std::vector<std::string> upper(bases.size());
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        upper[i] = CDxfFile::UpperNoCase(bases[i]);
+    }
+    const std::unordered_set<std::string> asked(upper.begin(), upper.end());
+    std::unordered_set<std::string> taken;
+    const auto isTaken = [&](const std::string& name) { return taken.count(name) != 0; };
+    const auto isAskedFor = [&](const std::string& name) { return asked.count(name) != 0; };
+    std::vector<std::string> out(bases.size());
+    for (const std::size_t i : order) {
+        std::string name = bases[i];
+        std::string key = upper[i];
+        if (isTaken(key)) {
+            do {
+                name += '_';
+                key += '_';
+            } while (isTaken(key) || isAskedFor(key));
+        }
+        taken.insert(key);
+        out[i] = std::move(name);
+    }
+    return out;
 }
 
 } // namespace
@@ -429,40 +469,64 @@ std::string CDxfFile::ExportLayerName(int layer) const {
     if (m_exportLayerNames.empty()) {
         const CDrawSettings& s = WriteSettings();
         std::vector<std::string> names(CDrawSettings::LayerCount);
+        // Names that need no change come first, then those with characters replaced, then
+        // the placeholders of unnamed layers: two layers never share a DXF name (a reader
+        // compares them without regard to case), and a layer whose name DXF allows keeps it.
+        std::vector<std::size_t> kept, replaced, unnamed;
         for (std::size_t l = 0; l < names.size(); ++l) {
             const std::string& name = s.m_Layers[l].m_Name;
-            names[l] = name;
+            std::string exported = name;
             // The control-side names are the To list, their DXF names the From list.
             for (std::size_t i = 0; i < s.m_DxfExportLayerTo.size(); ++i) {
                 if (s.m_DxfExportLayerTo[i] == name) {
-                    names[l] = i < s.m_DxfExportLayerFrom.size() ? s.m_DxfExportLayerFrom[i] : name;
+                    exported = i < s.m_DxfExportLayerFrom.size() ? s.m_DxfExportLayerFrom[i] : name;
                     break;
                 }
             }
-            names[l] = AllowedLayerName(names[l]);
-        }
-        // A layer without a name gets one of its own: with no name its elements would land on
-        // whichever layer the reader names next.
-        for (std::size_t l = 0; l < names.size(); ++l) {
-            if (!names[l].empty()) {
-                continue;
+            names[l] = AllowedLayerName(exported);
+            if (names[l].empty()) {
+                // A layer without a name gets one of its own: with no name its elements would
+                // land on whichever layer the reader names next.
+                char placeholder[16];
+                std::snprintf(placeholder, sizeof placeholder, "Layer_%03d",
+                              static_cast<int>(l) + 1);
+                names[l] = placeholder;
+                unnamed.push_back(l);
+            } else {
+                (names[l] == exported ? kept : replaced).push_back(l);
             }
-            char placeholder[16];
-            std::snprintf(placeholder, sizeof placeholder, "Layer_%03d", static_cast<int>(l) + 1);
-            std::string candidate = placeholder;
-            const auto taken = [&](const std::string& n) {
-                return std::any_of(names.begin(), names.end(), [&](const std::string& other) {
-                    return SameLayerName(other, n);
-                });
-            };
-            while (taken(candidate)) {
-                candidate += '_';
-            }
-            names[l] = candidate;
         }
-        m_exportLayerNames = std::move(names);
+        kept.insert(kept.end(), replaced.begin(), replaced.end());
+        kept.insert(kept.end(), unnamed.begin(), unnamed.end());
+        m_exportLayerNames = UniqueNames(names, kept);
     }
     return m_exportLayerNames[static_cast<std::size_t>(layer)];
+}
+
+std::string CDxfFile::ExportBlockName(const CPartDefElement* definition,
+                                      std::string_view partName) const {
+    for (std::size_t i = 0; i < m_exportBlocks.size(); ++i) {
+        if (m_exportBlocks[i] == definition) {
+            return m_exportBlockNames[i];
+        }
+    }
+    // A placement whose definition is not written names the block it would have had.
+    return AllowedLayerName(UpperNoCase(partName));
+}
+
+void CDxfFile::MakeBlockNames(const std::vector<const CPartDefElement*>& definitions) {
+    // Block names follow the rules of layer names: the same characters are refused, and
+    // names are compared without regard to case.
+    std::vector<std::string> names;
+    std::vector<std::size_t> kept, replaced;
+    for (const CPartDefElement* def : definitions) {
+        const std::string upper = UpperNoCase(def->GetName());
+        names.push_back(AllowedLayerName(upper));
+        (names.back() == upper ? kept : replaced).push_back(names.size() - 1);
+    }
+    kept.insert(kept.end(), replaced.begin(), replaced.end());
+    m_exportBlocks = definitions;
+    m_exportBlockNames = UniqueNames(names, kept);
 }
 
 std::string CDxfFile::ExportLineTypeName(int lineType) const {
@@ -677,7 +741,7 @@ void CDxfFile::WriteElement(bool inBlock, double baseX, double baseY, const CDra
         double x = 0, y = 0;
         ElementTransform placement;
         static_cast<const CPartElement&>(e).GetData(definition, name, x, y, placement);
-        WriteInsert(out, layer, name, x - bx, y - by, placement);
+        WriteInsert(out, layer, ExportBlockName(definition, name), x - bx, y - by, placement);
         break;
     }
     default:
@@ -779,24 +843,33 @@ bool CDxfFile::Save(const std::string& fileName, std::string* error) {
         return false;
     }
 
-    DxfPairList blocks;
-    BuildBlocksHead(blocks);
+    // The blocks to write, named before any record is built: a placement inside a block may
+    // name a block written after it.
+    std::vector<const CPartDefElement*> definitions;
     for (ElementIndex index : live) {
         const CDrawElement* e = db.GetElementAt(index);
         if (e->GetType() != ElementType::PartDef || IsColorHidden(*e)) {
             continue;
         }
         const auto& def = static_cast<const CPartDefElement&>(*e);
+        const std::string& name = def.GetName();
+        if (CompareNoCase(name, "$MODEL_SPACE") == 0 || CompareNoCase(name, "$PAPER_SPACE") == 0) {
+            continue;
+        }
+        definitions.push_back(&def);
+    }
+    MakeBlockNames(definitions);
+
+    DxfPairList blocks;
+    BuildBlocksHead(blocks);
+    for (std::size_t k = 0; k < definitions.size(); ++k) {
+        const CPartDefElement& def = *definitions[k];
         std::string name;
         int baseCount = 0;
         double bx[CPartDefElement::MaxBasePoints] = {};
         double by[CPartDefElement::MaxBasePoints] = {};
         def.GetData(name, baseCount, bx, by);
-        name = UpperNoCase(name);
-        if (CompareNoCase(name, "$MODEL_SPACE") == 0 || CompareNoCase(name, "$PAPER_SPACE") == 0) {
-            continue;
-        }
-        WriteBlockHeader(blocks, "0", name, 0);
+        WriteBlockHeader(blocks, "0", m_exportBlockNames[k], 0);
         for (int i = 0; i < def.GetChildCount(); ++i) {
             CDrawElement* child = nullptr;
             def.GetChild(i, &child);

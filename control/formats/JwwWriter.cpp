@@ -100,7 +100,7 @@ public:
             case ElementType::Dimension:
             case ElementType::String: {
                 const auto& composite = static_cast<const CCompositeElement&>(*e);
-                for (int k = 0; k < composite.GetChildCount(); ++k) {
+                for (int k = 0; k < composite.GetChildCount() && !e->IsHidden(); ++k) {
                     CDrawElement* child = nullptr;
                     composite.GetChild(k, &child);
                     if (child) {
@@ -113,7 +113,9 @@ public:
                 break;
             }
             case ElementType::Part:
-                PartToBlockRef(static_cast<const CPartElement&>(*e), out);
+                if (!e->IsHidden()) {
+                    PartToBlockRef(static_cast<const CPartElement&>(*e), out);
+                }
                 break;
             default:
                 Element(*e, nullptr, out);
@@ -312,6 +314,11 @@ private:
     // One element of types 1 to 7 or 10, at the top level or (with a placement) as a member of
     // a block.
     void Element(const CDrawElement& e, const ElementTransform* placement, RecordList& out) const {
+        // A hidden element (a formula text hidden from the plan, say) is not handed out: the
+        // file has no hidden state, and with a pen colour it would come back visible.
+        if (e.IsHidden()) {
+            return;
+        }
         const int use = placement ? 1 : 0;
         switch (e.GetType()) {
         case ElementType::Point: {
@@ -420,7 +427,7 @@ private:
             const std::uint8_t t = member->GetType();
             if (t <= ElementType::EllipseArc || t == ElementType::Text) {
                 Element(*member, placement, block->m_Members);
-            } else if (t == ElementType::Part && depth < MaxPartDepth) {
+            } else if (t == ElementType::Part && depth < MaxPartDepth && !member->IsHidden()) {
                 const auto& nested = static_cast<const CPartElement&>(*member);
                 if (!nested.GetPartDef()) {
                     continue;

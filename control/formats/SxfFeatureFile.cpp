@@ -2,9 +2,9 @@
 // entry, feature and assembly as one instance inside a comment "/*SXF ... SXF*/", for example
 //   #110 = line_feature('1','2','1','3','0.0','0.0','10.0','0.0')
 // Numbers and lists are quoted with ', texts with \' (CP932 bytes, whose trail bytes may be a
-// backslash). A composite curve's, symbol's or sheet's features come before the instance that
-// names the assembly; table entries may stand anywhere. Some writers number the comment's
-// marker ("/*SXF3 ... SXF3*/").
+// backslash; a backslash of the text before a quote is written \X\5C). A composite curve's,
+// symbol's or sheet's features come before the instance that names the assembly; table entries
+// may stand anywhere. Some writers number the comment's marker ("/*SXF3 ... SXF3*/").
 #include "formats/SxfDocument.h"
 #include "formats/SxfFields.h"
 
@@ -80,6 +80,53 @@ V MakeAlternative(std::size_t index, std::index_sequence<I...>) {
 }
 template <class V> V MakeAlternative(std::size_t index) {
     return MakeAlternative<V>(index, std::make_index_sequence<std::variant_size_v<V>>{});
+}
+
+// ---- Texts ----
+
+// A text ends at a \' that is followed by a comma or a closing parenthesis, and nothing in
+// the format escapes it. So a backslash of the text that stands before a quote is written as
+// \X\5C (the STEP form of that byte), as is one that would itself be read as the start of
+// that form; every other byte goes as it is, double-byte characters whole.
+constexpr std::string_view EscapedBackslash = "\\X\\5C";
+
+bool IsLeadAt(std::string_view s, std::size_t i) {
+    return cp932::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
+}
+
+std::string EscapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsLeadAt(text, i)) {
+            out.append(text.substr(i, 2));
+            ++i;
+        } else if (text[i] == '\\' && i + 1 < text.size() &&
+                   (text[i + 1] == '\'' ||
+                    text.substr(i + 1).starts_with(EscapedBackslash.substr(1)))) {
+            out.append(EscapedBackslash);
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string UnescapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsLeadAt(text, i)) {
+            out.append(text.substr(i, 2));
+            ++i;
+        } else if (text.substr(i).starts_with(EscapedBackslash)) {
+            out += '\\';
+            i += EscapedBackslash.size() - 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 // ---- Reading ----
@@ -248,7 +295,7 @@ public:
     }
     void Text(std::string& v) {
         if (const RawArg* a = Take()) {
-            v = SxfCutText(a->m_Value);
+            v = SxfCutText(UnescapeText(a->m_Value));
         }
     }
     void CountedReals(int& count, std::vector<double>& values) {
@@ -356,7 +403,7 @@ public:
     void Text(std::string& v) {
         Separator();
         m_Out += "\\'";
-        m_Out += v;
+        m_Out += EscapeText(v);
         m_Out += "\\'";
     }
     void CountedReals(int& count, std::vector<double>& values) {

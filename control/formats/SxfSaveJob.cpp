@@ -1,7 +1,8 @@
 // Writing the drawing as an SXF file through our SXF library, in the order the library takes
 // it: the seven attribute tables, the boundaries of paint elements as composite curves, the
 // part definitions as symbols, then one sheet that holds a feature for every element on a
-// visible layer. Dimensions, annotation strings and hatches go out as their pieces.
+// visible layer. Dimensions, annotation strings and hatches go out as their pieces. Hidden
+// elements are left out, as DXF and JWC leave them out.
 //
 // The library makes the file only at its close and replaces any earlier file as a whole, so a
 // refused open, a cancel (no close) or a failed close leaves the earlier file as it was; each
@@ -194,6 +195,9 @@ bool CSxfLibrary::SaveSxfFile(const std::string& fileName) {
     m_PaintElements.clear();
     m_PaintCurves.clear();
     const auto paintBoundary = [&](const CDrawElement& element) {
+        if (element.IsHidden()) {
+            return; // its fill is not written either
+        }
         if (const auto* paint = dynamic_cast<const CPaintElement*>(&element)) {
             WritePaintBoundary(layers, *paint);
             m_PaintElements.push_back(paint);
@@ -279,6 +283,11 @@ bool CSxfLibrary::ReportProgress(std::int32_t i, std::int32_t n) {
 
 void CSxfLibrary::WriteElement(const LayerMap& layers, const CDrawElement& element,
                                bool inComposite) {
+    // A hidden element (a formula text hidden from the plan, say) is not handed out: SXF has
+    // no hidden state, and written with a palette colour it would come back visible.
+    if (element.IsHidden()) {
+        return;
+    }
     switch (element.GetType()) {
     case ElementType::Line:
     case ElementType::Polyline:

@@ -4,6 +4,7 @@
 
 #include "files/DialogStartFolder.h"
 #include "files/DrawingFileBinding.h"
+#include "files/PlanBulk.h"
 #include "files/clsCmdDrawRotate.h"
 #include "files/clsCmdFileOpenQDX.h"
 #include "files/frmFileOpen.h"
@@ -36,16 +37,19 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace {
 
-constexpr char16_t kReadLayer[] = u"Read";
+constexpr char16_t kBaseDrawingLayer[] = u"Read";
 constexpr char16_t kSupportLineLayer[] = u"SupportLine";
 constexpr std::int16_t kSupportLineColor = 8;
 constexpr std::int16_t kTextType = 10;
 constexpr std::int16_t kStringType = 11;
+constexpr std::int16_t kDimensionType = 9;
+constexpr std::int16_t kPartDefType = 13;
 constexpr std::int16_t kJwcLayers = 256;
 
 enum class Kind { Dxf, Jwc, Sxf, Image, Other };
@@ -107,6 +111,33 @@ bool LoadCad(CVelmoraCtrl& control, Kind kind, const QString& path) {
 void SendMessageToMain(std::int16_t message) {
     if (MainWindow* window = MainWindow::Instance()) {
         window->SendMessage(message);
+    }
+}
+
+// Every element of the collection on `layer`, the members of parts, dimensions and
+// annotation strings too (a part decomposed later keeps its members' layers).
+void PlaceElementsOnLayer(DrawElements& elements, std::int16_t layer) {
+    const std::int32_t count = elements.GetCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::shared_ptr<DrawElement> element = elements.GetItem(i);
+        if (!element) {
+            continue;
+        }
+        std::int16_t color = 0;
+        std::int16_t lineType = 0;
+        std::int16_t lineWidth = 0;
+        double factor = 0.0;
+        std::int16_t current = 0;
+        if (element->GetAttr(color, lineType, lineWidth, factor, current) != automation::False &&
+            current != layer) {
+            element->SetAttr(color, lineType, lineWidth, layer);
+        }
+        const std::int32_t type = element->GetType();
+        if (type == kDimensionType || type == kStringType || type == kPartDefType) {
+            if (const std::shared_ptr<DrawElements> members = element->GetCompElements()) {
+                PlaceElementsOnLayer(*members, layer);
+            }
+        }
     }
 }
 
@@ -234,7 +265,7 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     }
     velmora.PushAttr();
     mdlDevelopTools::CreateLayerTable();
-    velmora.SetLayerNameInfo(kReadLayer, true, true, true);
+    velmora.SetLayerNameInfo(kBaseDrawingLayer, true, true, true);
 
     // Every way out from here pops the attributes pushed above once.
     auto finish = [&]() {
@@ -288,11 +319,13 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     }
 
     std::int16_t supportLayer = 0;
+    std::int16_t readLayer = 0;
     {
         bool active = false;
         bool visible = false;
         bool selectable = false;
         velmora.GetLayerNameInfo(kSupportLineLayer, supportLayer, active, visible, selectable);
+        velmora.GetLayerNameInfo(kBaseDrawingLayer, readLayer, active, visible, selectable);
     }
     if (kind == Kind::Dxf) {
         forms::DoEvents();
@@ -306,7 +339,7 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
 
     if (kind == Kind::Dxf) {
         automation::Variant from = TwoNames(u"*");
-        automation::Variant to = TwoNames(supportLines ? kSupportLineLayer : kReadLayer);
+        automation::Variant to = TwoNames(supportLines ? kSupportLineLayer : kBaseDrawingLayer);
         control.SetDXFImportLayer(from, to);
         if (supportLines) {
             std::array<std::int16_t, 256> colors{};
@@ -324,6 +357,11 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         loaded = LoadCad(control, kind, file);
         if (supportLines) {
             ConvertToSupportLines(control);
+        } else if (kind == Kind::Sxf) {
+            // The SXF reader keeps the file's layer numbers, which are the program's own
+            // layers ("Room", "RoomName", ...): the plan goes on "Read" as every base drawing
+            // does, so that 下図On/Off shows and hides all of it.
+            PlaceOnLayer(control, readLayer);
         }
         mdlCommon::ResetUndoHistory(form);
     }
@@ -341,6 +379,14 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     }
     control.SetUserAreaDouble(DrawingSettingsArea::Scale.Position, 100.0);
     mdlCommon::ApplyDrawingSettings(doc);
+    // Fitted to everything, a plan with elements far outside the rest shows as a dot.
+    if (const std::size_t strays = FitViewToPlanBulk(control, velmora); strays > 0) {
+        forms::SetMousePointer(forms::vbDefault);
+        forms::MsgBox(u"図面に、ほかの要素から大きく離れた要素があります（" +
+                          runtime::CStr(static_cast<long long>(strays)) +
+                          u"個）。\r\n図面の主な部分を表示します。",
+                      forms::vbOKOnly | forms::vbInformation);
+    }
     if (m_startup) {
         mdlCmdManager::StartCommand(CommandId::BaseDataSet, true);
         mdlGlobal::g_bNeedScaleCorrection = false;
@@ -348,6 +394,48 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         mdlGlobal::g_bNeedScaleCorrection = true;
     }
     return finish();
+}
+
+std::size_t clsCmdFileOpenNEW::FitViewToPlanBulk(CVelmoraCtrl& control, VelmoraAccess& velmora) {
+    const std::shared_ptr<DrawElements> all = control.GetDrawElements();
+    if (!all) {
+        return 0;
+    }
+    std::vector<PlanBox> boxes;
+    const std::int32_t count = all->GetCount();
+    boxes.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::shared_ptr<DrawElement> element = all->GetItem(i);
+        if (!element || element->GetType() == kPartDefType) {
+            continue;
+        }
+        PlanBox box;
+        if (element->GetArea(box.X1, box.Y1, box.X2, box.Y2) != automation::False) {
+            if (box.X1 > box.X2) {
+                std::swap(box.X1, box.X2);
+            }
+            if (box.Y1 > box.Y2) {
+                std::swap(box.Y1, box.Y2);
+            }
+            boxes.push_back(box);
+        }
+    }
+    const PlanBulk bulk = FindPlanBulk(boxes);
+    if (bulk.Strays == 0) {
+        return 0;
+    }
+    const PlanBox& b = bulk.Box;
+    const double mx = std::max((b.X2 - b.X1) * 0.01, 1e-6);
+    const double my = std::max((b.Y2 - b.Y1) * 0.01, 1e-6);
+    velmora.SetViewArea(b.X1 - mx, b.Y1 - my, b.X2 + mx, b.Y2 + my);
+    velmora.ReDraw();
+    return bulk.Strays;
+}
+
+void clsCmdFileOpenNEW::PlaceOnLayer(CVelmoraCtrl& control, std::int16_t layer) {
+    if (const std::shared_ptr<DrawElements> all = control.GetDrawElements()) {
+        PlaceElementsOnLayer(*all, layer);
+    }
 }
 
 void clsCmdFileOpenNEW::ConvertToSupportLines(CVelmoraCtrl& control) {

@@ -2,7 +2,9 @@
 // (`clsCmdFileOpenNEW`, the menu "ファイル指定(&F)") offers to save the current drawing, lets
 // the user choose a DXF, Jw_cad (JWC, JWW) or SXF file, asks for DXF and Jw_cad files whether
 // it becomes base-drawing data or auxiliary lines, imports it through the drawing control and
-// prepares the drawing at scale 100 for the base information and the scale correction.
+// prepares the drawing at scale 100 for the base information and the scale correction. A
+// base drawing lands on the layer "Read" whatever layers the file has; a plan with elements
+// far outside the rest is shown by its bulk, and the user is told so.
 // Command 25 (`clscmdFileOpen`) is the same import run once at start-up, without the save
 // offer, and runs the base information at once; its dialog also offers the program's own
 // drawings (.QDX), which it opens as the open command does.
@@ -16,10 +18,12 @@
 
 #include "framework/Command.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class CVelmoraCtrl;
+class VelmoraAccess;
 
 class clsCmdFileOpenNEW : public ICommand {
 public:
@@ -35,6 +39,15 @@ public:
     // an annotation string holds) is kept and takes colour 8; no text is deleted without its
     // replacement.
     static void ConvertToSupportLines(CVelmoraCtrl& control);
+
+    // Puts every element on `layer`, the members of part definitions, dimensions and
+    // annotation strings included: a plan read with layers of its own (SXF) taken in as base
+    // drawing.
+    static void PlaceOnLayer(CVelmoraCtrl& control, std::int16_t layer);
+
+    // When some elements lie far outside the rest of the drawing (see FindPlanBulk), fits the
+    // view to the rest and returns how many there are; else leaves the view and returns 0.
+    static std::size_t FitViewToPlanBulk(CVelmoraCtrl& control, VelmoraAccess& velmora);
 
     // The base-drawing colour table: DXF colour number -> the control's colour number.
     static const std::int16_t* BaseDrawingColors();

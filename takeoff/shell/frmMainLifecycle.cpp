@@ -16,6 +16,7 @@
 
 #include "files/DialogStartFolder.h"
 #include "files/DrawingFileBinding.h"
+#include "files/clsCmdFileOpenNEW.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -249,6 +250,9 @@ void frmMain::SettlingFit() {
     const bool untouched =
         !mdlGlobal::g_sDrawingName.empty() && drawingfile::NothingToSave(control);
     m_view->Velmora().ZoomFit();
+    // A plan imported at the start with elements far outside the rest keeps the view of its
+    // bulk that the import gave it.
+    clsCmdFileOpenNEW::FitViewToPlanBulk(control, m_view->Velmora());
     if (untouched) {
         drawingfile::RememberOpenedDrawing(control);
     }

@@ -259,7 +259,9 @@ TEST_F(DxfWriteTest, TextRecordsMapPositionColourSizeAndStyle) {
     job.WriteText(out, "T", style, 0, 0, "A", "STANDARD");
     const Pairs p = Numbered(out);
     EXPECT_EQ(Values(p, 7), std::vector<std::string>{"STANDARD_V"});
-    EXPECT_EQ(Values(p, 50), std::vector<std::string>{"28.647890"});
+    // 0.5f radians in degrees: six decimals would not give the angle back, so it is written
+    // in full.
+    EXPECT_EQ(Values(p, 50), std::vector<std::string>{"28.64788975654116"});
     EXPECT_EQ(Values(p, 51), std::vector<std::string>{"20.0"});
 }
 
@@ -1098,6 +1100,107 @@ TEST_F(DxfWriteTest, TextsThatLookLikeCodesReadBackAsWritten) {
     ASSERT_EQ(live.size(), std::size(texts));
     for (std::size_t i = 0; i < live.size(); ++i) {
         EXPECT_EQ(static_cast<const CTextElement*>(live[i])->GetText(), texts[i]);
+    }
+}
+
+// Layers whose names differ only by letter case or by characters DXF refuses each keep a
+// layer of their own: a name DXF allows is kept, a later one of the same name (without regard
+// to case) gets "_" appended. Part names are block names under the same rules, in the BLOCK
+// and in every INSERT that places it.
+TEST_F(DxfWriteTest, LayerAndBlockNamesStayApartWithoutRegardToCase) {
+    const std::string wall = "\x95\xc7"; // 壁
+    const std::string names[] = {"A*B", "A?B", "A_B", "Wall", "WALL", wall + "\\1", wall + "/1"};
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        m_settings.m_Layers[i + 1].m_Name = names[i];
+        m_settings.m_CurrentLayer = static_cast<std::int16_t>(i + 1);
+        Add(std::make_unique<CLineElement>(0, static_cast<double>(i), 10, static_cast<double>(i)));
+    }
+    // "扉/片開き" and a second part whose name differs from it only by the refused character.
+    const std::string door = "\x94\xe0";
+    const std::string swing = "\x95\xd0\x8a\x4a\x82\xab";
+    const double zero[] = {0.0};
+    ElementTransform placement;
+    GeomMakeTransform({0, 0}, 0, 1, 1, 0, {100, 100}, &placement);
+    m_settings.m_CurrentLayer = 1;
+    for (const std::string& part : {door + "/" + swing, door + "_" + swing}) {
+        auto def = std::make_unique<CPartDefElement>(part, 1, zero, zero);
+        def->AddChild(std::make_unique<CLineElement>(0, 0, 800, 0));
+        CPartDefElement* raw = def.get();
+        Add(std::move(def));
+        Add(std::make_unique<CPartElement>(raw, part, 100, 100, placement));
+    }
+
+    const std::string text = SaveText();
+    const Pairs pairs = FilePairs(text);
+    std::vector<std::string> layers;
+    for (std::size_t i = 1; i < pairs.size(); ++i) {
+        if (pairs[i].first == 2 && pairs[i - 1].second == "LAYER") {
+            layers.push_back(pairs[i].second);
+        }
+    }
+    const std::vector<std::string> expected = {"BaseLayer", "A_B_",  "A_B__",     "A_B",
+                                               "Wall",      "WALL_", wall + "_1", wall + "_1_"};
+    EXPECT_EQ(layers, expected);
+    // The name (group 2) of each record of a kind.
+    const auto namesOf = [&](const std::string& kind) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (pairs[i].first != 0 || pairs[i].second != kind) {
+                continue;
+            }
+            for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j) {
+                if (pairs[j].first == 2) {
+                    out.push_back(pairs[j].second);
+                    break;
+                }
+            }
+        }
+        return out;
+    };
+    const std::vector<std::string> blocks = namesOf("BLOCK"), inserts = namesOf("INSERT");
+    const std::vector<std::string> parts = {"$MODEL_SPACE", "$PAPER_SPACE",
+                                            door + "_" + swing + "_", door + "_" + swing};
+    EXPECT_EQ(blocks, parts);
+    EXPECT_EQ(inserts, (std::vector<std::string>{parts[2], parts[3]}));
+
+    // Read back, every layer and every part is one of its own.
+    CDrawSettings settings;
+    CDrawDatabase back;
+    const auto live = ReadBack(text, settings, back);
+    std::set<int> readLayers;
+    std::set<const CPartDefElement*> definitions;
+    for (const CDrawElement* e : live) {
+        if (e->GetType() == ElementType::Line) {
+            readLayers.insert(e->GetLayer());
+        } else if (e->GetType() == ElementType::Part) {
+            definitions.insert(static_cast<const CPartElement*>(e)->GetPartDef());
+        }
+    }
+    EXPECT_EQ(readLayers.size(), std::size(names));
+    EXPECT_EQ(definitions.size(), 2u);
+    EXPECT_EQ(definitions.count(nullptr), 0u);
+}
+
+// Coordinates are written in full: six decimals where they give the value back, the shortest
+// exact form elsewhere, never cut (1e70 came back as 1e62 from a fixed 64-byte buffer).
+TEST_F(DxfWriteTest, CoordinatesAreWrittenInFull) {
+    const double values[] = {1e70, -1e300, 0.1 + 0.2, 1234567.123456789, 1e-9, 2500.0};
+    for (const double v : values) {
+        Add(std::make_unique<CLineElement>(v, -v, 0.5, 0.25));
+    }
+    const std::string text = SaveText();
+    EXPECT_NE(text.find("\r\n2500.000000\r\n"), std::string::npos);
+    CDrawSettings settings;
+    CDrawDatabase back;
+    const auto live = ReadBack(text, settings, back);
+    ASSERT_EQ(live.size(), std::size(values));
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        static_cast<const CLineElement*>(live[i])->GetData(x1, y1, x2, y2);
+        EXPECT_EQ(x1, values[i]);
+        EXPECT_EQ(y1, -values[i]);
+        EXPECT_EQ(x2, 0.5);
+        EXPECT_EQ(y2, 0.25);
     }
 }
 

@@ -31,10 +31,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string_view>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 using namespace formatstest;
 using namespace jww;
@@ -820,6 +820,11 @@ TEST_F(JwwWriteTest, CommonPartsComeFromTheElement) {
         JwwHeader h;
         RecordList elements;
         ASSERT_TRUE(LoadSignature(ar, h) && LoadHeader(ar, h) && ar.ReadList(elements));
+        if (c.hidden) {
+            // A hidden element is not handed out: with a pen colour it would come back visible.
+            EXPECT_TRUE(elements.empty());
+            continue;
+        }
         ASSERT_EQ(elements.size(), 1u);
         EXPECT_EQ(elements[0]->m_PenColor, c.penColor) << c.color;
         EXPECT_EQ(elements[0]->m_PenStyle, c.penStyle) << c.lineType;

@@ -1,8 +1,10 @@
-// Every element kind, and texts that look like the formats' control sequences, written through
-// the control into each exchange format and the native file and read back into another control.
-// What comes back is compared element by element (kind, layer name, coordinates within a
-// tolerance, texts and angles). What a format cannot hold is a row of the table of losses below,
-// naming what comes back instead; every other case must come back as it was.
+// Every element kind, hidden elements, awkward layer and part names and texts that look like the
+// formats' control sequences, written through the control into each exchange format and the
+// native file and read back into another control. What comes back is compared element by
+// element (kind, layer name, visibility, texts, and coordinates and angles to 1e-6 wherever the
+// format keeps the element's kind). What a format cannot hold is a row of the table of losses
+// below, naming what comes back instead; every other case must come back as it was. Every DXF
+// written is also opened by an independent reader (python3-ezdxf).
 #include "../automation/MembersTestSupport.h"
 
 #include "automation/ControlInternals.h"
@@ -42,7 +44,9 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,7 +56,7 @@ namespace {
 
 constexpr double Deg = std::numbers::pi / 180.0;
 
-enum class Format { Dxf, Jwc, Jww, Sfc, P21, Native };
+enum class Format { Dxf, Jwc, Jww, Sfc, P21, Native, Cad };
 
 struct FormatInfo {
     Format m_Format;
@@ -61,9 +65,10 @@ struct FormatInfo {
 };
 
 const FormatInfo Formats[] = {
-    {Format::Dxf, "DXF", "plan.dxf"},         {Format::Jwc, "JWC", "plan.jwc"},
-    {Format::Jww, "JWW", "plan.jww"},         {Format::Sfc, "SXF feature comments", "plan.sfc"},
-    {Format::P21, "SXF Part 21", "plan.p21"}, {Format::Native, "native", "plan.vdw"},
+    {Format::Dxf, "DXF", "plan.dxf"},          {Format::Jwc, "JWC", "plan.jwc"},
+    {Format::Jww, "JWW", "plan.jww"},          {Format::Sfc, "SXF feature comments", "plan.sfc"},
+    {Format::P21, "SXF Part 21", "plan.p21"},  {Format::Native, "native", "plan.vdw"},
+    {Format::Cad, "CAD exchange", "plan.cad"},
 };
 
 bool Save(CVelmoraCtrl& c, Format f, const std::string& path) {
@@ -79,6 +84,8 @@ bool Save(CVelmoraCtrl& c, Format f, const std::string& path) {
         return c.SaveSXFFile(name) == automation::True;
     case Format::Native:
         return c.SaveFile(name) == automation::True;
+    case Format::Cad:
+        return c.SaveCADFile(name) == automation::True;
     }
     return false;
 }
@@ -96,6 +103,8 @@ bool Load(CVelmoraCtrl& c, Format f, const std::string& path) {
         return c.LoadSXFFile(name) == automation::True;
     case Format::Native:
         return c.LoadFile(name) == automation::True;
+    case Format::Cad:
+        return c.LoadCADFile(name) == automation::True;
     }
     return false;
 }
@@ -198,6 +207,121 @@ std::string Describe(const CDrawElement& e, const CDrawSettings& s) {
     }
 }
 
+// What an element keeps, as numbers for the exact comparison: coordinates, sizes and angles
+// (flagged, compared as directions).
+struct Number {
+    double m_Value;
+    bool m_Angle;
+};
+
+std::vector<Number> Numbers(const CDrawElement& e) {
+    std::vector<Number> out;
+    const auto add = [&](std::initializer_list<double> values) {
+        for (const double v : values) {
+            out.push_back({v, false});
+        }
+    };
+    const auto angle = [&](double v) { out.push_back({v, true}); };
+    double a = 0, b = 0, c = 0, d = 0, f = 0, g = 0, h = 0;
+    switch (e.GetType()) {
+    case ElementType::Point:
+        static_cast<const CPointElement&>(e).GetData(a, b);
+        add({a, b});
+        break;
+    case ElementType::Line:
+        static_cast<const CLineElement&>(e).GetData(a, b, c, d);
+        add({a, b, c, d});
+        break;
+    case ElementType::Circle:
+        static_cast<const CCircleElement&>(e).GetData(a, b, c);
+        add({a, b, c});
+        break;
+    case ElementType::Arc:
+        static_cast<const CArcElement&>(e).GetData(a, b, c, d, f);
+        add({a, b, c});
+        angle(d);
+        angle(f);
+        break;
+    case ElementType::Polyline: {
+        const auto& polyline = static_cast<const CPolylineElement&>(e);
+        std::vector<double> xs(static_cast<std::size_t>(polyline.GetPointCount()));
+        std::vector<double> ys(xs.size());
+        int n = 0;
+        polyline.GetData(n, xs.data(), ys.data());
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            add({xs[i], ys[i]});
+        }
+        break;
+    }
+    case ElementType::Ellipse:
+        static_cast<const CEllipseElement&>(e).GetData(a, b, c, d, f);
+        add({a, b, c, d});
+        angle(f);
+        break;
+    case ElementType::EllipseArc:
+        static_cast<const CEllipseArcElement&>(e).GetData(a, b, c, d, f, g, h);
+        add({a, b, c, d});
+        angle(f);
+        angle(g);
+        angle(h);
+        break;
+    case ElementType::Text: {
+        // The lower-left corner of the text's box: a reader may anchor the text elsewhere
+        // (JWC keeps the base line, read back about its middle).
+        const auto& text = static_cast<const CTextElement&>(e);
+        GeomPoint corners[4];
+        text.GetFrame(0, nullptr, corners);
+        add({corners[1].x, corners[1].y, text.GetStyle().m_Height});
+        angle(text.GetStyle().m_Angle);
+        break;
+    }
+    case ElementType::Part: {
+        CPartDefElement* def = nullptr;
+        std::string name;
+        ElementTransform placement;
+        static_cast<const CPartElement&>(e).GetData(def, name, a, b, placement);
+        GeomPoint at{};
+        unsigned int mirror = 0;
+        GeomDecomposeTransform(placement, &at, &c, &d, &f, &mirror);
+        add({at.x, at.y, d, f});
+        angle(c);
+        break;
+    }
+    default:
+        break;
+    }
+    return out;
+}
+
+// The first number that differs by more than 1e-6 (angles as directions), or empty. A format
+// of single-precision reals (JWC) is held to their precision: 1e-6 plus two roundings of the
+// element's largest coordinate.
+std::string NumbersDiffer(const std::vector<Number>& written, const std::vector<Number>& read,
+                          bool singlePrecision) {
+    if (written.size() != read.size()) {
+        return std::to_string(written.size()) + " numbers written, " + std::to_string(read.size()) +
+               " read";
+    }
+    double size = 0.0;
+    for (const Number& n : written) {
+        size = n.m_Angle ? size : std::max(size, std::abs(n.m_Value));
+    }
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        double diff = read[i].m_Value - written[i].m_Value;
+        if (written[i].m_Angle) {
+            diff = std::remainder(diff, 2.0 * std::numbers::pi);
+        }
+        const double allowed = 1e-6 + (singlePrecision ? 2.5e-7 * size : 0.0);
+        if (!(std::abs(diff) <= allowed)) {
+            char text[128];
+            std::snprintf(text, sizeof text, "number %zu: %.17g written, %.17g read", i,
+                          written[i].m_Value, read[i].m_Value);
+            return text;
+        }
+    }
+    return {};
+}
+
 // Bytes outside ASCII as \xNN, so that the table below stays plain text.
 std::string Printable(const std::string& text) {
     std::string out;
@@ -239,6 +363,33 @@ std::vector<std::string> DescribeAll(CVelmoraCtrl& c) {
         }
         if (e && !db.IsDeletedIndex(ElementIndex{i})) {
             out.push_back(Printable(Describe(*e, Internals(c).Settings())));
+        }
+    }
+    return out;
+}
+
+// A description without its layer's name.
+std::string WithoutLayer(const std::string& description) {
+    const std::size_t open = description.find(" [");
+    const std::size_t close = description.find("] ", open);
+    if (open == std::string::npos || close == std::string::npos) {
+        return description;
+    }
+    return description.substr(0, open) + description.substr(close + 1);
+}
+
+// The elements DescribeAll describes, in the same order.
+std::vector<const CDrawElement*> LiveElements(CVelmoraCtrl& c) {
+    const CDrawDatabase& db = Internals(c).Database();
+    std::vector<const CDrawElement*> out;
+    for (std::int32_t i = 0; i < db.GetCount(); ++i) {
+        const CDrawElement* e = db.GetElementAt(ElementIndex{i});
+        if (e && e->GetType() == ElementType::PartDef &&
+            static_cast<const CPartDefElement*>(e)->GetName().starts_with("$")) {
+            continue;
+        }
+        if (e && !db.IsDeletedIndex(ElementIndex{i})) {
+            out.push_back(e);
         }
     }
     return out;
@@ -396,6 +547,48 @@ const KindCase Kinds[] = {
          member->SetGroupId(7);
          db.AddElement(std::move(member));
      }},
+    {"hidden",
+     [](CDrawDatabase& db, CDrawSettings&) {
+         // A formula text hidden from the plan, a hidden line and circle beside a visible line.
+         const auto hide = [](std::unique_ptr<CDrawElement> e) {
+             e->SetColor(static_cast<std::uint8_t>(e->GetColor() | ElementHiddenBit));
+             return e;
+         };
+         Add<CLineElement>(db, 0.0, 0.0, 4000.0, 0.0);
+         db.AddElement(hide(std::make_unique<CLineElement>(0.0, 500.0, 4000.0, 500.0)));
+         const TextStyle style = Style();
+         db.AddElement(hide(
+             std::make_unique<CTextElement>(100.0, 1000.0, &style, std::string("12.50+3.75*2"))));
+         db.AddElement(hide(std::make_unique<CCircleElement>(2000.0, 2000.0, 250.0)));
+     }},
+    {"awkward names",
+     [](CDrawDatabase& db, CDrawSettings& s) {
+         // Names that differ only by characters DXF refuses or by letter case, a double-byte
+         // name with a backslash and a slash, a part named with a slash, and a text that holds
+         // what closes a text of the SXF feature comments.
+         const std::string wall = "\x95\xc7"; // 壁
+         const std::string names[] = {"A*B",  "A?B",        "A_B",      "Wall",
+                                      "WALL", wall + "\\1", wall + "/1"};
+         for (std::size_t i = 0; i < std::size(names); ++i) {
+             s.m_Layers[10 + i].m_Name = names[i];
+             s.m_CurrentLayer = static_cast<std::int16_t>(10 + i);
+             Add<CLineElement>(db, 0.0, 250.0 * static_cast<double>(i), 1000.0,
+                               250.0 * static_cast<double>(i));
+         }
+         s.m_CurrentLayer = 3;
+         const TextStyle style = Style();
+         Add<CTextElement>(db, 0.0, 3000.0, &style, std::string("x\\',y"));
+         const double zero[] = {0.0};
+         // 扉/片開き
+         const std::string part = "\x94\xe0/\x95\xd0\x8a\x4a\x82\xab";
+         auto def = std::make_unique<CPartDefElement>(part, 1, zero, zero);
+         def->AddChild(std::make_unique<CLineElement>(0, 0, 800, 0));
+         CPartDefElement* door = def.get();
+         db.AddElement(std::move(def));
+         ElementTransform placement;
+         GeomMakeTransform({0, 0}, 0, 1, 1, 0, {5000, 3000}, &placement);
+         db.AddElement(std::make_unique<CPartElement>(door, part, 5000, 3000, placement));
+     }},
     {"layers",
      [](CDrawDatabase& db, CDrawSettings& s) {
          // A line on an unnamed layer, then one on a named layer the reader meets later.
@@ -436,7 +629,45 @@ protected:
         std::error_code ignored;
         fs::remove_all(m_Root, ignored);
     }
+
+    // Opens every DXF written with python3-ezdxf in its strict mode: no file may be refused,
+    // and its audit may find no error and need no repair.
+    void ExpectDxfsOpenInAnIndependentReader() {
+        ASSERT_FALSE(m_Dxfs.empty());
+        std::string command =
+            "/usr/bin/python3 " VT_SOURCE_DIR "/tests/control/formats/check_dxf_ezdxf.py";
+        for (const std::string& path : m_Dxfs) {
+            command += " '" + path + "'";
+        }
+        FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            output += buffer;
+        }
+        const int status = ::pclose(pipe);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+            GTEST_SKIP() << "python3-ezdxf is not installed, the DXF files were not checked by "
+                            "an independent reader: "
+                         << output;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        std::istringstream lines(output);
+        std::string line;
+        std::string file;
+        while (std::getline(lines, line)) {
+            if (line.starts_with("FILE ")) {
+                file = line.substr(5);
+            } else if (line.starts_with("ERROR ") || line.starts_with("FIX ") ||
+                       line.starts_with("UNREADABLE")) {
+                ADD_FAILURE() << file << ": " << line;
+            }
+        }
+    }
+
     fs::path m_Root;
+    std::vector<std::string> m_Dxfs;
 };
 
 TEST_F(RoundTrip, EveryKindThroughEveryFormatComesBackOrAsItsNamedLoss) {
@@ -452,9 +683,15 @@ TEST_F(RoundTrip, EveryKindThroughEveryFormatComesBackOrAsItsNamedLoss) {
             kind.m_Build(Internals(source).Database(), s);
         }
         const std::vector<std::string> written = DescribeAll(source);
+        const std::vector<const CDrawElement*> writtenElements = LiveElements(source);
         for (const FormatInfo& format : Formats) {
             SCOPED_TRACE(std::string(kind.m_Name) + " through " + format.m_Name);
-            const std::string path = (m_Root / format.m_File).string();
+            // Every DXF is kept for the independent reader.
+            const std::string path =
+                (m_Root / (format.m_Format == Format::Dxf
+                               ? std::to_string(m_Dxfs.size()) + "-" + format.m_File
+                               : std::string(format.m_File)))
+                    .string();
             std::error_code ignored;
             fs::remove(path, ignored);
             ASSERT_TRUE(Save(source, format.m_Format, path));
@@ -463,6 +700,9 @@ TEST_F(RoundTrip, EveryKindThroughEveryFormatComesBackOrAsItsNamedLoss) {
             if (fs::exists(path)) {
                 EXPECT_TRUE(Load(back, format.m_Format, path));
                 read = DescribeAll(back);
+                if (format.m_Format == Format::Dxf) {
+                    m_Dxfs.push_back(path);
+                }
             }
             std::vector<std::string> expected = written;
             for (std::size_t r = 0; r < Losses().size(); ++r) {
@@ -470,6 +710,24 @@ TEST_F(RoundTrip, EveryKindThroughEveryFormatComesBackOrAsItsNamedLoss) {
                 if (loss.m_Format == format.m_Format && std::string(loss.m_Kind) == kind.m_Name) {
                     expected = loss.m_Back;
                     used[r] = true;
+                }
+            }
+            // Where the format keeps every element as it was, bar its layer's name, what each
+            // keeps comes back to 1e-6.
+            const std::vector<const CDrawElement*> readElements = LiveElements(back);
+            bool sameKinds =
+                readElements.size() == writtenElements.size() && expected.size() == written.size();
+            for (std::size_t i = 0; sameKinds && i < readElements.size(); ++i) {
+                sameKinds = readElements[i]->GetType() == writtenElements[i]->GetType() &&
+                            WithoutLayer(expected[i]) == WithoutLayer(written[i]);
+            }
+            for (std::size_t i = 0; sameKinds && i < readElements.size(); ++i) {
+                const std::string differs =
+                    NumbersDiffer(Numbers(*writtenElements[i]), Numbers(*readElements[i]),
+                                  format.m_Format == Format::Jwc);
+                if (!differs.empty()) {
+                    unexpected.push_back(std::string(kind.m_Name) + " through " + format.m_Name +
+                                         ": " + written[i] + ": " + differs + "\n");
                 }
             }
             if (read != expected) {
@@ -487,6 +745,7 @@ TEST_F(RoundTrip, EveryKindThroughEveryFormatComesBackOrAsItsNamedLoss) {
     for (std::size_t r = 0; r < Losses().size(); ++r) {
         EXPECT_TRUE(used[r]) << "loss row " << r << " names no case";
     }
+    ExpectDxfsOpenInAnIndependentReader();
 }
 
 } // namespace

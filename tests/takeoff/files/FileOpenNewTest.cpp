@@ -205,6 +205,13 @@ TEST_F(FileOpenNewTest, SxfFilesImportUnderTheNamesTheyCarry) {
         m_h.Start(94);
         EXPECT_TRUE(m_h.Dialogs().Messages().empty());
         EXPECT_GT(m_h.LiveElementCount(), 100);
+        // A base drawing: on "Read" whatever layers the file names.
+        std::map<std::int16_t, int> layers;
+        for (const Attr& a : Elements()) {
+            ++layers[a.Layer];
+        }
+        EXPECT_EQ(layers,
+                  (std::map<std::int16_t, int>{{LayerNo(u"Read"), m_h.LiveElementCount()}}));
         EXPECT_EQ(C().GetUserAreaDouble(DrawingSettingsArea::Scale.Position), 100.0);
         EXPECT_TRUE(mdlGlobal::g_bNeedScaleCorrection);
         EXPECT_TRUE(mdlGlobal::g_sDrawingName.empty());
@@ -213,6 +220,90 @@ TEST_F(FileOpenNewTest, SxfFilesImportUnderTheNamesTheyCarry) {
                   u"図面ファイル(BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)");
         EXPECT_NE(filter.find(u"*.SFC;*.P21;"), std::u16string::npos);
     }
+}
+
+// An SXF plan is a base drawing like the others: every element lands on "Read", those of the
+// file's layers 13 and 16 (the program's "Room" and "RoomName") and the members of its parts
+// included, so that 下図On/Off shows and hides all of it.
+TEST_F(FileOpenNewTest, AnSxfPlanLandsOnRead) {
+    {
+        CVelmoraCtrl plan;
+        for (const auto& [layer, name] : {std::pair<std::int16_t, const char16_t*>{12, u"A-WAL"},
+                                          {15, u"A-TXT"},
+                                          {3, u"A-DIM"}}) {
+            plan.SetLayerNoInfo(layer, QString::fromStdU16String(name), true, true, true);
+        }
+        plan.SetLayerNameInfo(QStringLiteral("A-WAL"), true, true, true);
+        plan.AddLine(0, 0, 5000, 0);
+        plan.AddLine(5000, 0, 5000, 4000);
+        plan.AddArc2(2500, 4000, 2500, 0, 180);
+        plan.SetLayerNameInfo(QStringLiteral("A-TXT"), true, true, true);
+        const double x = 1000, y = 1000;
+        plan.AddString(1, &x, &y, QStringLiteral("WALL"));
+        ASSERT_NE(plan.SaveSXFFile(QString::fromStdU16String(Write("EXPORT.SFC", ""))),
+                  automation::False);
+    }
+    AnswerSaveOffer(false);
+    m_h.Dialogs().AnswerFileDialog({(m_folder / "EXPORT.SFC").u16string()});
+    m_h.Start(94);
+    EXPECT_TRUE(m_h.Dialogs().Messages().empty());
+    const std::vector<Attr> elements = Elements();
+    ASSERT_GE(elements.size(), 4u);
+    for (const Attr& a : elements) {
+        EXPECT_EQ(a.Layer, LayerNo(u"Read")) << "type " << a.Type;
+    }
+}
+
+// A plan with a stray line out to x = 1e20: the user is told, and the view shows the plan,
+// not a dot beside the stray line.
+TEST_F(FileOpenNewTest, AStrayElementFarOutsideThePlanIsReportedAndTheViewFitsThePlan) {
+    std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+    const auto line = [&](const std::string& x1, const std::string& y1, const std::string& x2,
+                          const std::string& y2) {
+        dxf += "0\nLINE\n8\nWALL\n10\n" + x1 + "\n20\n" + y1 + "\n30\n0.0\n11\n" + x2 + "\n21\n" +
+               y2 + "\n31\n0.0\n";
+    };
+    for (int i = 0; i <= 5; ++i) {
+        const std::string v = std::to_string(i * 2000);
+        line(v, "0", v, "8000");
+        line("0", std::to_string(i * 1600), "10000", std::to_string(i * 1600));
+    }
+    line("10000", "8000", "1e20", "8000");
+    const std::u16string path = Write("stray.dxf", dxf + "0\nENDSEC\n0\nEOF\n");
+    AnswerSaveOffer(false);
+    m_h.Dialogs().AnswerFileDialog({path});
+    m_h.Dialogs().AnswerForm("frmFileOpen", [](FormDriver& d) {
+        d.SetChecked("optSelect(0)", true);
+        d.Click("cmdOk");
+    });
+    m_h.Dialogs().AnswerMsgBox(forms::vbOK);
+    m_h.Start(94);
+    ASSERT_EQ(m_h.Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(m_h.Dialogs().Messages()[0].m_Prompt,
+              u"図面に、ほかの要素から大きく離れた要素があります（1個）。\r\n"
+              u"図面の主な部分を表示します。");
+    EXPECT_EQ(m_h.LiveElementCount(), 13); // the stray line stays in the drawing
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_NE(C().GetViewArea(x1, y1, x2, y2), automation::False);
+    EXPECT_LE(x1, 0.0);
+    EXPECT_LE(y1, 0.0);
+    EXPECT_GE(x2, 10000.0);
+    EXPECT_GE(y2, 8000.0);
+    EXPECT_LT(x2 - x1, 30000.0);
+    EXPECT_LT(y2 - y1, 30000.0);
+    EXPECT_TRUE(mdlGlobal::g_bNeedScaleCorrection);
+    // The fit of the main window settling at the start comes back to the same view.
+    C().ZoomFit();
+    EXPECT_EQ(clsCmdFileOpenNEW::FitViewToPlanBulk(C(), m_h.Velmora()), 1u);
+    double v[4] = {};
+    ASSERT_NE(C().GetViewArea(v[0], v[1], v[2], v[3]), automation::False);
+    EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{x1, y1, x2, y2}));
+
+    // The same plan without the stray line: no word, the view fitted to all of it.
+    mdlGlobal::g_sDrawingName.clear();
+    Import(Write("plain.dxf", dxf.substr(0, dxf.rfind("0\nLINE")) + "0\nENDSEC\n0\nEOF\n"), 0);
+    EXPECT_EQ(m_h.Dialogs().Messages().size(), 1u);
+    EXPECT_EQ(m_h.LiveElementCount(), 12);
 }
 
 TEST_F(FileOpenNewTest, AMissingFileIsReportedAndTheDialogShownAgain) {

@@ -600,6 +600,41 @@ TEST(SxfTexts, CutTo256BytesAtACharacterBoundary) {
     }
 }
 
+// Texts and names holding what closes a text of the feature-comment form (a backslash and a
+// quote before a comma or a parenthesis), the escape the writer uses for it, a backslash at
+// the end and a double-byte character whose second byte is a backslash all read back as they
+// were written, in both kinds.
+TEST(SxfTexts, EveryTextReadsBackAsWritten) {
+    const std::string texts[] = {"x\\',y", "x\\')",        "a\\' , b",   "\\'",
+                                 "ends\\", "\\X\\5C",      "\\\\X\\5C'", "*/ SXF*/",
+                                 "it's",   "\x95\x5c\x27,"}; // 表',
+    for (const char* name : {"t.sfc", "t.p21"}) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const std::string path = folder.File(name);
+        SxfDocument d;
+        std::vector<std::pair<std::string, SxfFeature>> features;
+        for (const std::string& text : texts) {
+            d.m_Tables[1].push_back(SxfLayerRecord{text, 1});
+            SxfTextRecord record;
+            record.m_Text.m_Text = text;
+            features.emplace_back("TEXT", record);
+        }
+        d.m_Assemblies[0].push_back({SxfSheetRecord{"s", 9, 1, 1, 1}, std::move(features)});
+        ASSERT_EQ(WriteThrough(*MakeSxfLibrary(path), path, d), 0);
+        SxfDocument r;
+        ASSERT_TRUE(ReadThrough(*MakeSxfLibrary(path), path, r));
+        ASSERT_EQ(r.m_Tables[1].size(), std::size(texts));
+        ASSERT_EQ(r.m_Assemblies[0].size(), 1u);
+        const auto& f = r.m_Assemblies[0][0].m_Features;
+        ASSERT_EQ(f.size(), std::size(texts));
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            EXPECT_EQ(std::get<SxfTextRecord>(f[i].second).m_Text.m_Text, texts[i]);
+            EXPECT_EQ(std::get<SxfLayerRecord>(r.m_Tables[1][i]).m_Name, texts[i]);
+        }
+    }
+}
+
 TEST(SxfPaths, LongerThan260BytesAreWrittenAndRead) {
     TempFolder folder;
     fs::path dir = folder.Path();

@@ -618,6 +618,55 @@ TEST(SxfWrite, PaintBoundariesBecomeCompositeCurvesAndFills) {
     EXPECT_TRUE(fills[0].m_InnerCurves.empty());
 }
 
+// Hidden elements (a formula text hidden from the plan, a hidden line, dimension, paint, part
+// placement, and a hidden member of a part) are not handed out; SXF has no hidden state, and
+// with a palette colour they would come back visible.
+TEST(SxfWrite, HiddenElementsAreLeftOut) {
+    Drawing d;
+    const auto hide = [](CDrawElement* e) {
+        e->SetColor(static_cast<std::uint8_t>(e->GetColor() | ElementHiddenBit));
+    };
+    d.Add<CLineElement>(0, 0, 10, 0);
+    hide(d.Add<CLineElement>(0, 5, 10, 5));
+    TextStyle style;
+    d.Add<CTextElement>(0, 10, &style, "A");
+    hide(d.Add<CTextElement>(0, 20, &style, "1.00+2.50"));
+    const double dimBase[] = {0, 0, 100, 0, 0, 0, 0, 0};
+    const double dx[] = {50}, dy[] = {-5};
+    hide(d.Add<CDimensionElement>(0, dimBase, 1, dx, dy, 0, nullptr, nullptr, "100", 1, 0));
+    const GeomPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    hide(d.Add<CPaintElement>(square, gdi::Rgb(250, 0, 0)));
+    const double bx[] = {0}, by[] = {0};
+    auto def = std::make_unique<CPartDefElement>("MARK", 1, bx, by);
+    CPartDefElement* mark = def.get();
+    def->AddChild(std::make_unique<CLineElement>(0, 0, 5, 0));
+    auto hiddenMember = std::make_unique<CCircleElement>(0, 0, 5);
+    hide(hiddenMember.get());
+    def->AddChild(std::move(hiddenMember));
+    d.m_Db.AddElement(std::move(def));
+    ElementTransform placement;
+    GeomMakeTransform({0, 0}, 0, 1, 1, 0, {50, 50}, &placement);
+    hide(d.Add<CPartElement>(mark, "MARK", 50, 50, placement));
+
+    RecordedJob job(d.m_Db, d.m_Settings);
+    ASSERT_TRUE(job.m_Job.SaveSxfFile("hidden.sfc"));
+    const SxfDocument& w = job.Written();
+    EXPECT_TRUE(w.m_Assemblies[2].empty()) << "no boundary of the hidden paint";
+    ASSERT_EQ(w.m_Assemblies[1].size(), 1u);
+    std::vector<std::string> symbol, sheet;
+    for (const auto& [name, f] : w.m_Assemblies[1][0].m_Features) {
+        symbol.push_back(name);
+    }
+    for (const auto& [name, f] : w.m_Assemblies[0].at(0).m_Features) {
+        sheet.push_back(name);
+    }
+    EXPECT_EQ(symbol, std::vector<std::string>{"LINE"});
+    EXPECT_EQ(sheet, (std::vector<std::string>{"LINE", "TEXT"}));
+    const auto texts = Records<SxfTextRecord>(w.m_Assemblies[0].at(0));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].m_Text.m_Text, "A");
+}
+
 TEST(SxfWrite, LineTypesWithFiguresAreWrittenAsTheirPieces) {
     Drawing d;
     LineTypeDef& def = d.m_Settings.m_LineTypes[6];
