@@ -301,8 +301,7 @@ bool frmCmdMaster::SaveMasterList(bool ask) {
         problems.empty() ? MergeEdits(m_written, mine, std::move(onDisk)) : mine;
     if (!FileHoldsList(list)) {
         std::u16string message;
-        if (!mdlMasterIO::WriteMasterFile(static_cast<std::int16_t>(list.size()), list,
-                                          &message)) {
+        if (!mdlMasterIO::WriteMasterFile(static_cast<std::int16_t>(list.size()), list, &message)) {
             ShowError(message);
             return false;
         }

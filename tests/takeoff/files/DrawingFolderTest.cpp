@@ -295,7 +295,6 @@ protected:
         return room;
     }
 
-    // 図面保存: the automatic takeoff, then the save.
     // 図面保存: the save, which writes the takeoff output after the drawing.
     void Save() {
         Run(CommandId::FileSave);

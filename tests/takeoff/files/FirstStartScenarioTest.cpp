@@ -214,8 +214,8 @@ protected:
             EXPECT_EQ(found->second.Name, r.Name);
             EXPECT_EQ(found->second.SideA, runtime::CStr(r.X2 - r.X1));
             EXPECT_EQ(found->second.SideB, runtime::CStr(r.Y2 - r.Y1));
-            EXPECT_EQ(found->second.Items, std::vector<std::u16string>{u"010 001 " +
-                                                                      std::u16string(r.Floor)});
+            EXPECT_EQ(found->second.Items,
+                      std::vector<std::u16string>{u"010 001 " + std::u16string(r.Floor)});
         }
     }
     // The rooms' floor areas as their name texts' records hold them, in m².
@@ -227,8 +227,7 @@ protected:
         bool selectable = false;
         if (f.Document().GetLayerNameInfo(u"RoomName", layer, active, visible, selectable)) {
             for (const std::int32_t name : f.Document().LayerElements(layer)) {
-                areas.insert(
-                    f.Document().ReadElementArea(name).GetDouble(R::dFloorArea.Position));
+                areas.insert(f.Document().ReadElementArea(name).GetDouble(R::dFloorArea.Position));
             }
         }
         return areas;
@@ -299,8 +298,7 @@ TEST_F(FirstStart, AScannedPlanIsNamedCorrectedMeasuredSavedAndOpenedAgain) {
         const PlanBuilder::Room room = f.Plan().Rectangle(p1.x(), p1.y(), p2.x(), p2.y(), options);
         ASSERT_NE(room.RecordNo, 0);
         ExpectAuditClean(f, "room entered");
-        MeasureFloor(QPointF((p1.x() + p2.x()) / 2, p1.y()),
-                     QPointF(p1.x() + 500, p1.y() + 500));
+        MeasureFloor(QPointF((p1.x() + p2.x()) / 2, p1.y()), QPointF(p1.x() + 500, p1.y() + 500));
         ExpectAuditClean(f, "floor measured");
     }
     EXPECT_EQ(RoomAreas(), PlanAreas());

@@ -255,20 +255,36 @@ TEST(MasterListDialog, AMasterAnotherCopySavedMeanwhileStays) {
     struct Case {
         const char* Name;
         bool RegisterMode;
-        bool Edit;         // a master "和室" added here first
-        bool AutoSave;     // the automatic save writes it before the other copy saves
+        bool Edit;     // a master "和室" added here first
+        bool AutoSave; // the automatic save writes it before the other copy saves
         const char* Button;
         std::set<std::u16string> Expected;
     };
     const Case cases[] = {
-        {"choice, nothing edited, キャンセル", false, false, false, "cmdCancel",
+        {"choice, nothing edited, キャンセル",
+         false,
+         false,
+         false,
+         "cmdCancel",
          {u"洋室", u"空", u"別館"}},
-        {"choice, nothing edited, 非選択", false, false, false, "cmdClose",
+        {"choice, nothing edited, 非選択",
+         false,
+         false,
+         false,
+         "cmdClose",
          {u"洋室", u"空", u"別館"}},
-        {"choice, added, キャンセル", false, true, false, "cmdCancel",
+        {"choice, added, キャンセル",
+         false,
+         true,
+         false,
+         "cmdCancel",
          {u"洋室", u"空", u"別館", u"和室"}},
         {"register, added, OK", true, true, false, "CmdOK", {u"洋室", u"空", u"別館", u"和室"}},
-        {"register, added and saved automatically, キャンセル", true, true, true, "cmdCancel",
+        {"register, added and saved automatically, キャンセル",
+         true,
+         true,
+         true,
+         "cmdCancel",
          {u"洋室", u"空", u"別館"}},
     };
     for (const Case& c : cases) {

@@ -243,8 +243,7 @@ TEST_F(DeskFiles, AFirstStartImportsAPlanThatMeasuresWithTheShippedCatalogue) {
     EXPECT_TRUE(m_seam.Messages().empty());
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"一階");
     EXPECT_TRUE(mdlGlobal::g_sDataFolder.empty());
-    const std::vector<std::u16string> shipped =
-        ParseCatalogRows(Bytes(Shipped() / "RLMMst.DAT"));
+    const std::vector<std::u16string> shipped = ParseCatalogRows(Bytes(Shipped() / "RLMMst.DAT"));
     ASSERT_FALSE(shipped.empty());
     ASSERT_EQ(mdlCommon::g_nCatalogRowCount, static_cast<std::int32_t>(shipped.size()));
     EXPECT_EQ(mdlCommon::g_sCatalogRows[0], shipped[0]);
