@@ -218,7 +218,8 @@ TEST_F(DeskFiles, TheStartAsksOverItsMainWindowAndOpensTheProgramsOwnDrawings) {
 
 // The first start on an empty program folder, a scanned plan chosen in the start's dialog:
 // the plan is named and waits for its scale correction, and the finishes it is measured with
-// are the program's shipped catalogue (no data folder is known yet to read one from).
+// are the program's shipped catalogue (no data folder is known yet to read one from). A close
+// whose save asked for does not happen keeps the program open.
 TEST_F(DeskFiles, AFirstStartImportsAPlanThatMeasuresWithTheShippedCatalogue) {
     for (const char* name : {"system.ini", "RLMMst.DAT"}) {
         fs::remove(Folder() / name);
@@ -247,6 +248,20 @@ TEST_F(DeskFiles, AFirstStartImportsAPlanThatMeasuresWithTheShippedCatalogue) {
     ASSERT_FALSE(shipped.empty());
     ASSERT_EQ(mdlCommon::g_nCatalogRowCount, static_cast<std::int32_t>(shipped.size()));
     EXPECT_EQ(mdlCommon::g_sCatalogRows[0], shipped[0]);
+
+    // Closing: OK to the save question, then the Save dialog cancelled: the plan was not
+    // saved, so the program stays open with it. ｷｬﾝｾﾙ to the question then closes it.
+    m_window->show();
+    AnswerSaveCheck(u"現在の図面「一階」を保存します。よろしいですか？", true);
+    m_seam.CancelFileDialog();
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_seam.PendingAnswers(), 0u);
+    EXPECT_EQ(m_seam.FileDialogs().back().m_Title, u"名前をつけて保存");
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"一階");
+    EXPECT_GT(m_window->View()->Velmora().GetElementCount(), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(plans), fs::directory_iterator()), 1);
+    CloseWindow(u"一階");
 }
 
 } // namespace
