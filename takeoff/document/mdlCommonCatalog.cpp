@@ -1,9 +1,12 @@
-// The master catalogue: RLMMst.DAT of the data folder read into g_sCatalogRows, and copied into
-// the drawing settings area before a save.
+// The master catalogue: RLMMst.DAT of the data folder (else the program folder's) read into
+// g_sCatalogRows, and copied into the drawing settings area before a save.
 #include "document/CatalogFile.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
+
+#include "framework/mdlGlobal.h"
 
 #include "platform/files/AtomicFile.h"
 #include "platform/files/WholeFile.h"
@@ -37,11 +40,9 @@ void ResetCatalog() {
 
 namespace {
 
-// Reads the catalogue file of the folder into the loaded rows; false, the rows untouched and
-// the file's path in `path`, when it cannot be read.
-bool ReadCatalogOfFolder(const std::u16string& dataFolder, std::filesystem::path& path) {
-    path = std::filesystem::path(cp932::Utf8FromWide(dataFolder)) /
-           cp932::Utf8FromWide(kCatalogFile);
+// Reads a catalogue file into the loaded rows; false, the rows untouched, when it cannot be
+// read.
+bool ReadCatalogFile(const std::filesystem::path& path) {
     std::string bytes;
     if (files::ReadWholeFile(path, kMaxCatalogBytes, bytes) != files::ReadStatus::Read) {
         return false;
@@ -53,20 +54,39 @@ bool ReadCatalogOfFolder(const std::u16string& dataFolder, std::filesystem::path
     return true;
 }
 
+// Reads the catalogue file of the folder into the loaded rows; false, the rows untouched and
+// the file's path in `path`, when it cannot be read.
+bool ReadCatalogOfFolder(const std::u16string& dataFolder, std::filesystem::path& path) {
+    path = std::filesystem::path(cp932::Utf8FromWide(dataFolder)) /
+           cp932::Utf8FromWide(kCatalogFile);
+    return ReadCatalogFile(path);
+}
+
 } // namespace
 
-bool LoadMasterCatalog(const std::u16string& dataFolder) {
-    ResetCatalog();
-    if (dataFolder.empty()) {
-        ShowMissing(kCatalogFile); // no data folder known yet
-        return false;
-    }
+CatalogSource LoadCatalogForDrawing(const std::u16string& dataFolder, DocumentControl* drawing) {
     std::filesystem::path path;
-    if (!ReadCatalogOfFolder(dataFolder, path)) {
-        ShowMissing(cp932::WideFromUtf8(path.string()));
-        return false;
+    if (!dataFolder.empty() && ReadCatalogOfFolder(dataFolder, path)) {
+        return CatalogSource::Folder;
     }
-    return true;
+    if (drawing != nullptr && LoadCatalogOfDrawing(*drawing)) {
+        return CatalogSource::Drawing;
+    }
+    // The program's own catalogue: a plan imported into a folder of no drawings, and the
+    // first start, which has no data folder yet, take their finishes from it.
+    const std::filesystem::path program = ProgramFile(kCatalogFile);
+    if (ReadCatalogFile(program)) {
+        return CatalogSource::Program;
+    }
+    ResetCatalog();
+    ShowMissing(cp932::WideFromUtf8((dataFolder.empty() ? program : path).string()));
+    return CatalogSource::None;
+}
+
+bool LoadMasterCatalog(const std::u16string& dataFolder) {
+    // A drawing bound to its file whose folder has no catalogue keeps the copy it carries.
+    DocumentControl* drawing = mdlGlobal::g_sDrawingFile.empty() ? nullptr : CurrentDocument();
+    return LoadCatalogForDrawing(dataFolder, drawing) != CatalogSource::None;
 }
 
 bool LoadCatalogOfFolder(const std::u16string& dataFolder) {

@@ -105,8 +105,14 @@ bool SetRefOption(bool value);
 extern std::vector<std::u16string> g_sCatalogRows;
 extern std::int32_t g_nCatalogRowCount;
 void ResetCatalog();
-// Reads RLMMst.DAT of the data folder. A missing or unreadable file leaves an empty catalogue
-// and shows a message; false then.
+// Where the catalogue in use was read from.
+enum class CatalogSource { Folder, Drawing, Program, None };
+// The catalogue a drawing of the data folder uses: RLMMst.DAT of that folder; else, when
+// `drawing` is given, the copy its last save stored in it; else RLMMst.DAT of the program
+// folder. None of them: an empty catalogue and a message naming the file looked for.
+CatalogSource LoadCatalogForDrawing(const std::u16string& dataFolder, DocumentControl* drawing);
+// The catalogue of the current drawing, as LoadCatalogForDrawing gives it (the drawing's copy
+// counts when the drawing is bound to a file). False, with the message, when none was found.
 bool LoadMasterCatalog(const std::u16string& dataFolder);
 // The catalogue of the folder a drawing now belongs to (after an open, a new drawing, a
 // save-as): RLMMst.DAT of that folder read in place of the rows loaded so far. A folder

@@ -149,6 +149,24 @@ void MarkSaved() {
     mdlGlobal::g_dtLastAutoSave = MainWindow::Now();
 }
 
+namespace {
+
+std::uint64_t& WriteCount() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
+} // namespace
+
+void MarkDrawingWritten() {
+    MarkSaved();
+    ++WriteCount();
+}
+
+std::uint64_t DrawingWrites() {
+    return WriteCount();
+}
+
 void RememberOpenedDrawing(CVelmoraCtrl& view) {
     OpenedDrawing opened;
     opened.Path = CurrentDrawingFilePath();
@@ -182,22 +200,23 @@ bool NothingToSave(CVelmoraCtrl& view) {
 
 bool OfferSaveOfCurrentDrawing() {
     if (mdlGlobal::g_sDrawingName.empty()) {
-        return false;
+        return true;
     }
     // A drawing with nothing to save gets no question and no write.
     if (frmCADView* view = mdlCmdManager::State().ViewForm;
         view != nullptr && NothingToSave(view->VelmoraControl())) {
-        return false;
+        return true;
     }
     MainWindow* window = MainWindow::Instance();
     const bool ok = frmSaveCheck::Ask(window != nullptr ? window->Window() : nullptr, u"保存確認",
                                       u"現在の図面「" + mdlGlobal::g_sDrawingName +
                                           u"」を保存します。よろしいですか？");
-    if (ok) {
-        mdlCmdManager::StartCommand(CommandId::AutoGather, true);
-        mdlCmdManager::StartCommand(CommandId::FileSave, true);
+    if (!ok) {
+        return true;
     }
-    return ok;
+    const std::uint64_t before = DrawingWrites();
+    mdlCmdManager::StartCommand(CommandId::FileSave, true);
+    return DrawingWrites() != before;
 }
 
 ProgressWindow::ProgressWindow(frmCADView* owner) {

@@ -4,6 +4,7 @@
 // drawing replaces this one, the progress window around a long file operation).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CVelmoraCtrl;
@@ -44,6 +45,11 @@ std::u16string DrawingNameOfTitle(const std::u16string& title);
 
 // Records the time of a save that worked; the auto-save counts its interval from it.
 void MarkSaved();
+// Records a save of the drawing by the save commands that worked (its time, as MarkSaved), and
+// counts it: a starter that asked for a save tells by the count whether it happened.
+void MarkDrawingWritten();
+// How many saves of the drawing by the save commands worked in this run.
+std::uint64_t DrawingWrites();
 
 // Remembers the drawing as the open left it, together with the bytes of the file it was read
 // from. The open's own rewrites (the drawing name stored in the drawing follows the file's name,
@@ -54,8 +60,10 @@ void RememberOpenedDrawing(CVelmoraCtrl& view);
 bool NothingToSave(CVelmoraCtrl& view);
 
 // When a drawing name is registered: asks "保存確認" whether the current drawing is saved
-// first, and on OK runs the automatic takeoff and the save as nested commands. True when the
-// drawing was offered and saved (OK), false otherwise.
+// first, and on OK runs the save as a nested command (which writes the takeoff output once
+// the drawing is written). True when the action that asked may go on: no question, ｷｬﾝｾﾙ, or
+// OK and the drawing saved. False when the save asked for did not happen (its Save dialog
+// cancelled, the write failed): the drawing would be lost with the action, so it stops.
 bool OfferSaveOfCurrentDrawing();
 
 // Shows the progress window while it lives and closes it again on every way out.

@@ -172,7 +172,9 @@ void clsCmdFileOpenNEW::ClearForNewDrawing(frmCADView& form) {
         mdlGlobal::g_sUnsavedImportFolder = u".";
     }
     mdlGlobal::g_sDrawingFolder = mdlGlobal::g_sDataFolder;
-    mdlCommon::LoadCatalogOfFolder(mdlGlobal::g_sDataFolder);
+    // The data folder's catalogue, else the program folder's (the first start knows no data
+    // folder): the plan's finishes come from it, and its first save takes it along.
+    mdlCommon::LoadMasterCatalog(mdlGlobal::g_sDataFolder);
     mdlCommon::SetMainCaption(u"Tolvane");
     mdlCommon::LoadPartMarkFiles();
     mdlCommon::LoadDrawingDefaults(form.Document());
@@ -200,7 +202,13 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
 
     if (!m_startup) {
         forms::SetMousePointer(forms::vbArrow);
-        drawingfile::OfferSaveOfCurrentDrawing();
+        // A save the user asked for that did not happen keeps the drawing in the view, and
+        // nothing follows for a drawing that did not come.
+        if (!drawingfile::OfferSaveOfCurrentDrawing()) {
+            forms::SetMousePointer(forms::vbDefault);
+            SendMessageToMain(0);
+            return true;
+        }
         mdlGlobal::g_bNewNeedScaleCorrection = false;
     }
     forms::SetMousePointer(forms::vbDefault);

@@ -56,7 +56,13 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     }
     frmCADView& view = *Form;
 
-    Step([] { drawingfile::OfferSaveOfCurrentDrawing(); });
+    // A save the user asked for that did not happen keeps the drawing in the view.
+    bool goOn = true;
+    Step([&] { goOn = drawingfile::OfferSaveOfCurrentDrawing(); });
+    if (!goOn) {
+        forms::SetMousePointer(forms::vbDefault);
+        return true;
+    }
     forms::SetMousePointer(forms::vbHourglass);
 
     // The file choice, again until the chosen file exists.
@@ -193,9 +199,10 @@ bool clsCmdFileOpenQDX::OpenFile(frmCADView& view, const std::u16string& path,
     // Later saves write the very file chosen here, not another spelling of its name beside
     // it; the takeoff looks its finishes up in the catalogue of the drawing's own folder.
     drawingfile::BindDrawingFile(path);
-    // A folder without a catalogue: the copy the last save stored in the drawing.
+    // A folder without a catalogue: the copy the last save stored in the drawing, else the
+    // program folder's.
     Step([&] {
-        if (!mdlCommon::LoadCatalogOfFolder(folder) && mdlCommon::LoadCatalogOfDrawing(doc)) {
+        if (mdlCommon::LoadCatalogForDrawing(folder, &doc) == mdlCommon::CatalogSource::Drawing) {
             forms::MsgBox(u"図面のフォルダ[" + folder +
                               u"]にマスタ情報(RLMMst.DAT)が見付かりません。"
                               u"図面に保存されているマスタ情報を使います。",

@@ -10,6 +10,7 @@
 #include "document/mdlDevelopToolsFileLock.h"
 
 #include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/ModalSeam.h"
@@ -43,6 +44,17 @@ void ShowUnnamedNotSaved() {
                   forms::vbOKOnly | forms::vbExclamation);
 }
 
+void WriteTakeoffOutput(frmCADView*& form) {
+    // A failing automatic takeoff does not undo the save.
+    try {
+        if (std::shared_ptr<ICommand> gather =
+                mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
+            gather->Execute(form);
+        }
+    } catch (...) {
+    }
+}
+
 void ShowSaveFailure(const std::u16string& why) {
     forms::MsgBox(u"図面ファイルの保存に失敗しました。\r" + why, forms::vbOKOnly);
 }
@@ -72,7 +84,10 @@ bool clsCmdFileSave::Execute(frmCADView*& Form) {
     const std::u16string path = drawingfile::CurrentDrawingFilePath();
     std::u16string why;
     if (drawingfile::WriteDrawingFile(*Form, path, why)) {
-        drawingfile::MarkSaved();
+        drawingfile::MarkDrawingWritten();
+        // The takeoff output follows the drawing only once the drawing is on disk: written
+        // before, a failed save would leave an output file describing a drawing that is not.
+        drawingfile::WriteTakeoffOutput(Form);
     } else {
         forms::SetMousePointer(forms::vbDefault);
         drawingfile::ShowSaveFailure(why);

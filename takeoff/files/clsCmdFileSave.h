@@ -1,5 +1,6 @@
 // The save (command 88): writes the drawing in the view over its drawing file, data folder +
-// drawing name + ".QDX", after the backup copy, unrotated when its base drawing is rotated.
+// drawing name + ".QDX", after the backup copy, unrotated when its base drawing is rotated,
+// and then the takeoff output file through the automatic takeoff.
 // It does all its work in Execute and is popped at once, also after a failure: the progress
 // window is closed and the lock on the drawing file held again on every way out.
 #pragma once
@@ -23,6 +24,9 @@ void ShowUnnamedNotSaved();
 // on `path` taken again. False, with `why` saying why, when anything failed (a failure never
 // leaves the previous file changed).
 bool WriteDrawingFile(frmCADView& view, const std::u16string& path, std::u16string& why);
+
+// The automatic takeoff, which writes the takeoff output file of the drawing just saved.
+void WriteTakeoffOutput(frmCADView*& form);
 
 // "図面ファイルの保存に失敗しました。", a carriage return and the reason.
 void ShowSaveFailure(const std::u16string& why);

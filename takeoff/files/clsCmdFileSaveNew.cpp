@@ -14,7 +14,6 @@
 
 #include "framework/frmCADView.h"
 #include "framework/MainWindow.h"
-#include "framework/mdlCmdManager.h"
 #include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -61,6 +60,14 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     std::u16string target;
     std::u16string newName;
     std::u16string newFolder;
+    // The first save of an imported plan proposes the drawing's name, given in the basic
+    // information: the shared dialog still holds the picture's file name, under which the
+    // drawing would be renamed after its picture.
+    if (!mdlGlobal::g_sUnsavedImportFolder.empty()) {
+        dialog.m_FileName = mdlGlobal::g_sDrawingName.empty()
+                                ? std::u16string()
+                                : mdlGlobal::g_sDrawingName + u".QDX";
+    }
     for (;;) {
         dialog.m_DialogTitle = u"名前をつけて保存";
         dialog.m_InitDir = mdlGlobal::g_sUnsavedImportFolder.empty()
@@ -132,7 +139,7 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
     drawingfile::BindDrawingFile(target);
     mdlCommon::SetDrawingCaption(newName + u".QDX");
     drawingfile::RememberDataFolder(newFolder);
-    drawingfile::MarkSaved();
+    drawingfile::MarkDrawingWritten();
     // The takeoff output goes beside the drawing only once the drawing is there: written
     // before, a failed write would leave another drawing's output file describing this one.
     // Its finishes come from the catalogue of the drawing's new folder.
@@ -141,13 +148,9 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
         // the drawing opens there whole.
         mdlCommon::CarryCatalogTo(oldFolder, newFolder);
         mdlCommon::LoadCatalogOfFolder(newFolder);
-        // A failing automatic takeoff does not undo the save.
-        if (std::shared_ptr<ICommand> gather =
-                mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
-            gather->Execute(Form);
-        }
     } catch (...) {
     }
+    drawingfile::WriteTakeoffOutput(Form);
     return true;
 }
 

@@ -30,6 +30,7 @@ constexpr char16_t kBasePointPrompt[] =
     u"基準点を入力してください。印刷範囲はドラッグ表示されている枠内です。     "
     u"F8・・・縮尺入力に戻る";
 constexpr char16_t kBadScale[] = u"縮尺が正しくありません。0より大きい数値を入力してください。";
+constexpr char16_t kPrintFailed[] = u"印刷に失敗しました。";
 constexpr char16_t kF8[] = u"w"; // character 119
 constexpr int kPaletteSize = 32;
 constexpr char16_t kWhite[] = u"16777215";
@@ -194,15 +195,22 @@ void clscmdPrintOut::Print(frmCADView& form, double x, double y) {
         palette = std::make_unique<MonochromePalette>(control);
     }
     form.Velmora().ResetDrag();
+    bool printed = false;
     {
         PrintingFlag printing;
         drawingfile::ProgressWindow status(&form);
-        // A printer that cannot start a document prints nothing; the command ends all the same.
         // The print carries the drawing's name (a PDF's title), not the control's own.
-        (void)control.PrintOutEx(m_printerDC, x, y, m_printScale,
-                                 QString::fromStdU16String(PrinterChoice::DocumentName()));
+        printed = control.PrintOutEx(m_printerDC, x, y, m_printScale,
+                                     QString::fromStdU16String(PrinterChoice::DocumentName())) !=
+                  automation::False;
     }
     palette.reset();
     m_dialog->Unload();
     m_dialog.reset();
+    // A printer that could not start the document (a PDF into a folder that is not there)
+    // printed nothing: said so, as a failed save or export is, not ended as after a print.
+    if (!printed) {
+        forms::SetMousePointer(forms::vbDefault);
+        forms::MsgBox(kPrintFailed, forms::vbOKOnly | forms::vbExclamation);
+    }
 }

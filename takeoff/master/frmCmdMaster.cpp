@@ -47,6 +47,55 @@ void ShowError(std::u16string_view text) {
     forms::MsgBox(text, forms::vbOKOnly, ErrorTitle);
 }
 
+std::string ListText(const std::vector<MasterRecord>& list) {
+    return mdlMasterIO::MasterFileText(static_cast<std::int16_t>(list.size()), list);
+}
+
+// A master as the file holds it, for comparing two.
+std::string RecordText(const MasterRecord& master) {
+    return ListText({master});
+}
+
+// The place of the master named `name` (letter case ignored); -1 when none.
+int IndexOfName(const std::vector<MasterRecord>& list, const std::u16string& name) {
+    const std::u16string wanted = runtime::UCase(name);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (runtime::UCase(list[i].sName) == wanted) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// `theirs` with the edits that turned `base` into `mine`: masters removed from `base` go,
+// masters added or changed take their place (a new one goes at the end). Masters that only
+// `theirs` holds, or that `mine` left as they were, stay as `theirs` has them.
+std::vector<MasterRecord> MergeEdits(const std::vector<MasterRecord>& base,
+                                     const std::vector<MasterRecord>& mine,
+                                     std::vector<MasterRecord> theirs) {
+    for (const MasterRecord& before : base) {
+        if (IndexOfName(mine, before.sName) < 0) {
+            const int at = IndexOfName(theirs, before.sName);
+            if (at >= 0) {
+                theirs.erase(theirs.begin() + at);
+            }
+        }
+    }
+    for (const MasterRecord& now : mine) {
+        const int was = IndexOfName(base, now.sName);
+        if (was >= 0 && RecordText(base[static_cast<std::size_t>(was)]) == RecordText(now)) {
+            continue;
+        }
+        const int at = IndexOfName(theirs, now.sName);
+        if (at >= 0) {
+            theirs[static_cast<std::size_t>(at)] = now;
+        } else {
+            theirs.push_back(now);
+        }
+    }
+    return theirs;
+}
+
 } // namespace
 
 frmCmdMaster::frmCmdMaster(QWidget* parent) : forms::Form(parent) {
@@ -116,9 +165,13 @@ void frmCmdMaster::OnLoad() {
     std::vector<mdlMasterIO::MasterFileProblem> problems;
     mdlMasterIO::ReadMasterFile(path, list, &problems);
     m_saved = list;
+    m_written = list;
     m_autoSaved = false;
     m_problemMessage = mdlMasterIO::MasterFileProblemMessage(problems);
     m_mayWrite = true;
+    // A file with lines it could not read differs from the list: saving it (once the user
+    // agrees) leaves those lines out.
+    m_linesLeftOut = !problems.empty();
     m_unreadable = !problems.empty() &&
                    problems.front().Kind == mdlMasterIO::MasterFileProblemKind::Unreadable;
     if (m_unreadable) {
@@ -233,16 +286,33 @@ bool frmCmdMaster::SaveMasterList(bool ask) {
     if (!m_mayWrite) {
         return false;
     }
-    const std::vector<MasterRecord>& list = g_MasterList();
-    if (FileHoldsList(list)) {
+    // A dialog that changed nothing writes nothing: the file may hold masters another copy
+    // of the program saved since this one read it.
+    if (NothingChanged()) {
         return true;
     }
-    std::u16string message;
-    if (!mdlMasterIO::WriteMasterFile(static_cast<std::int16_t>(list.size()), list, &message)) {
-        ShowError(message);
-        return false;
+    const std::vector<MasterRecord>& mine = g_MasterList();
+    // The edits made here go into the file as it is now, so that masters another copy saved
+    // meanwhile stay. A file that no longer reads whole gets this dialog's list, as at load.
+    std::vector<MasterRecord> onDisk;
+    std::vector<mdlMasterIO::MasterFileProblem> problems;
+    mdlMasterIO::ReadMasterFile(onDisk, &problems);
+    const std::vector<MasterRecord> list =
+        problems.empty() ? MergeEdits(m_written, mine, std::move(onDisk)) : mine;
+    if (!FileHoldsList(list)) {
+        std::u16string message;
+        if (!mdlMasterIO::WriteMasterFile(static_cast<std::int16_t>(list.size()), list, &message)) {
+            ShowError(message);
+            return false;
+        }
     }
+    m_written = mine;
+    m_linesLeftOut = false;
     return true;
+}
+
+bool frmCmdMaster::NothingChanged() const {
+    return !m_linesLeftOut && ListText(g_MasterList()) == ListText(m_written);
 }
 
 bool frmCmdMaster::FileHoldsList(const std::vector<MasterRecord>& list) {
@@ -262,8 +332,18 @@ void frmCmdMaster::RestoreFileAtLoad() {
         return;
     }
     const std::filesystem::path path = mdlMasterIO::MasterFilePath();
+    // The file as it is now with the edits this dialog saved taken back: another copy of the
+    // program may have saved its masters since, and they stay.
+    std::vector<MasterRecord> onDisk;
+    std::vector<mdlMasterIO::MasterFileProblem> problems;
+    mdlMasterIO::ReadMasterFile(onDisk, &problems);
+    const std::vector<MasterRecord> list = MergeEdits(m_written, m_saved, std::move(onDisk));
     bool restored = true;
-    if (m_fileExisted) {
+    if (problems.empty() && ListText(list) != ListText(m_saved)) {
+        restored = FileHoldsList(list) ||
+                   mdlMasterIO::WriteMasterFile(static_cast<std::int16_t>(list.size()), list);
+    } else if (m_fileExisted) {
+        // Nobody else saved: the very bytes read at load.
         restored = files::ReplaceFileAtomically(path, m_bytesAtLoad);
     } else {
         std::error_code error;
@@ -470,7 +550,7 @@ void frmCmdMaster::tmAutoBackup_Timer(const QDateTime& now) {
     // The automatic save never asks: a file with unreadable lines the user kept stays as it is.
     m_busy = true;
     forms::SetMousePointer(forms::vbHourglass);
-    if (!FileHoldsList(g_MasterList()) && SaveMasterList(false)) {
+    if (!NothingChanged() && SaveMasterList(false)) {
         m_autoSaved = true;
     }
     forms::SetMousePointer(forms::vbDefault);

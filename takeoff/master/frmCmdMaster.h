@@ -107,15 +107,24 @@ private:
     // True when the member master file already holds these masters (and nothing it could not
     // read): saving them would change nothing.
     static bool FileHoldsList(const std::vector<MasterRecord>& list);
-    // Puts the file back as it was at load, after an automatic save wrote it.
+    // True when the masters are the ones this dialog read or last wrote: nothing to save.
+    bool NothingChanged() const;
+    // Takes the edits of this dialog back out of the file after an automatic save wrote them:
+    // the bytes read at load when nobody else saved since, else the file as it is now with
+    // this dialog's edits undone.
     void RestoreFileAtLoad();
     void BackToSavedList();
 
     bool m_bMaster = false;
     std::vector<MasterRecord> m_saved;
+    // The masters as this dialog last read or wrote them: a save writes only what was edited
+    // since, into the file as it is then (another copy of the program may have saved other
+    // masters meanwhile).
+    std::vector<MasterRecord> m_written;
     std::u16string m_problemMessage; // the unreadable lines of the file at load; empty: none
     bool m_mayWrite = true;          // false while the user keeps a file with unreadable lines
     bool m_unreadable = false;       // the file could not be read at all: never written
+    bool m_linesLeftOut = false;     // the file holds lines the list left out, not yet saved
     bool m_fileExisted = false;
     std::string m_bytesAtLoad;
     bool m_autoSaved = false;

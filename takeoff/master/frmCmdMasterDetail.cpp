@@ -109,6 +109,11 @@ frmCmdMasterDetail::frmCmdMasterDetail(QWidget* parent) : forms::Form(parent) {
     SetCancelButton(cmdCancel);
     vaMasterList->Click = [this](int col, int row) { vaMasterList_Click(col, row); };
     vaMasterList->DblClick = [this](int col, int row) { vaMasterList_DblClick(col, row); };
+    vaMasterList->LeaveCell = [this](int, int, int, int newRow, bool&) {
+        if (newRow >= 1) {
+            m_rowChosen = true;
+        }
+    };
 }
 
 void frmCmdMasterDetail::OnLoad() {
@@ -205,6 +210,7 @@ void frmCmdMasterDetail::FillGrid() {
     vaMasterList->SetReDraw(false);
     vaMasterList->SetMaxRows(0);
     m_rowMap.clear();
+    m_rowChosen = false;
 
     // The items in the order of their joined codes; the record keeps that order.
     const std::int16_t count = m_record.nCount;
@@ -376,7 +382,7 @@ void frmCmdMasterDetail::cmdAdd_Click() {
 }
 
 void frmCmdMasterDetail::cmdDel_Click() {
-    if (vaMasterList->MaxRows() == 0) {
+    if (vaMasterList->MaxRows() == 0 || !m_rowChosen) {
         return;
     }
     ReadGridBack();
@@ -446,6 +452,7 @@ void frmCmdMasterDetail::vaMasterList_Click(int col, int row) {
     if (IsClipBoardMode() || row < 1) {
         return;
     }
+    m_rowChosen = true;
     forms::SetMousePointer(forms::vbDefault);
     if (col == 3) {
         const int k = ItemOfRow(row);

@@ -84,4 +84,8 @@ private:
     std::int16_t m_index = -1;
     MasterRecord m_record;
     std::vector<std::int16_t> m_rowMap;
+    // A row the user chose (clicked, or moved to from another cell) since the grid was last
+    // filled: 仕上げ削除 removes only the item of a chosen row, never the grid's first by
+    // default.
+    bool m_rowChosen = false;
 };

@@ -85,7 +85,7 @@ const ButtonDef kButtons[] = {
      u"図面の上書き保存",
      false,
      G | N | C,
-     {CommandId::AutoGather, CommandId::FileSave},
+     {CommandId::FileSave},
      Special::None,
      600},
     {"cmdDepth",
@@ -320,7 +320,7 @@ const MenuDef kMenus[] = {
          {"mnuFileOpenEmpty", u"白紙画面(&W)", G | N, {}, Special::OpenBlank},
          {"mnuFileOpenQDX", u"開く(&O)", G | N | C, {CommandId::FileOpenQDX}},
          {"mnuFileSaveNew", u"名前をつけて保存(&S)...", G, {CommandId::FileSaveNew}},
-         {"mnuFileSaveAs", u"図面保存(&A)...", G | N | C, {CommandId::AutoGather, CommandId::FileSave}},
+         {"mnuFileSaveAs", u"図面保存(&A)...", G | N | C, {CommandId::FileSave}},
          {"mnuWorkFolder", u"システム環境設定(&W)...", G, {CommandId::EnvSet}},
          {"mnuDataOut", u"外部出力(&O)", G | C, {CommandId::Dxfout}},
          {"mnuFilePrint", u"印刷(&P)", G | C, {CommandId::PrintOut}},
@@ -687,7 +687,7 @@ void frmMain::Run(const Entry& entry) {
     }
     // Saving a drawing without a name would write its takeoff output beside the program and
     // no drawing at all: say so before anything runs.
-    if (entry.Ids.size() == 2 && entry.Ids.back() == CommandId::FileSave &&
+    if (entry.Ids.size() == 1 && entry.Ids.back() == CommandId::FileSave &&
         mdlGlobal::g_sDrawingName.empty()) {
         drawingfile::ShowUnnamedNotSaved();
         return;
@@ -747,13 +747,13 @@ void frmMain::Run(const Entry& entry) {
     }
 }
 
-void frmMain::OfferSave() {
+bool frmMain::OfferSave() {
     if (mdlGlobal::g_sDrawingName.empty()) {
-        return;
+        return true;
     }
     // A drawing with nothing to save gets no question and no write.
     if (m_view != nullptr && drawingfile::NothingToSave(m_view->VelmoraControl())) {
-        return;
+        return true;
     }
     forms::SetMousePointer(forms::vbDefault);
     const std::u16string caption = u"保存確認";
@@ -761,10 +761,12 @@ void frmMain::OfferSave() {
         u"現在の図面「" + mdlGlobal::g_sDrawingName + u"」を保存します。よろしいですか？";
     const bool ok = Windows().AskSaveCheck ? Windows().AskSaveCheck(caption, text)
                                            : frmSaveCheck::Ask(this, caption, text);
-    if (ok) {
-        Start(CommandId::AutoGather);
-        Start(CommandId::FileSave);
+    if (!ok) {
+        return true;
     }
+    const std::uint64_t before = drawingfile::DrawingWrites();
+    Start(CommandId::FileSave);
+    return drawingfile::DrawingWrites() != before;
 }
 
 void frmMain::OpenFromFile() {
@@ -781,7 +783,10 @@ void frmMain::OpenFromFile() {
 }
 
 void frmMain::OpenBlankDrawing() {
-    OfferSave();
+    // A save the user asked for that did not happen keeps the drawing.
+    if (!OfferSave()) {
+        return;
+    }
     if (mdlDevelopTools::g_bFileLocked) {
         mdlDevelopTools::UnlockDrawingFile();
     }
@@ -795,7 +800,8 @@ void frmMain::OpenBlankDrawing() {
     // The blank drawing belongs to the data folder, as a new drawing from a file does.
     drawingfile::UnbindDrawingFile();
     mdlGlobal::g_sDrawingFolder = mdlGlobal::g_sDataFolder;
-    mdlCommon::LoadCatalogOfFolder(mdlGlobal::g_sDataFolder);
+    // The data folder's catalogue, else the program folder's.
+    mdlCommon::LoadMasterCatalog(mdlGlobal::g_sDataFolder);
     setWindowTitle(QStringLiteral("Tolvane"));
     mdlCommon::LoadPartMarkFiles();
     mdlCmdManager::CancelAllCommands();

@@ -141,8 +141,9 @@ private:
     void BuildToolButtons();
     void BuildStatusBar();
     void Run(const Entry& entry);
-    // The save question, OK starting the automatic takeoff and the save.
-    void OfferSave();
+    // The save question, OK starting the save (which writes the takeoff output after the
+    // drawing). False when the save asked for did not happen: the action that asked stops.
+    bool OfferSave();
     void OpenFromFile();
     void OpenBlankDrawing();
     void ToggleToolBox();

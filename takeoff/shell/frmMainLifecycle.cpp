@@ -161,7 +161,14 @@ bool frmMain::QueryUnload(int /*unloadMode*/) {
     Step([] { mdlCmdManager::CancelAllCommands(); });
     const std::int32_t interval = m_lAutoSaveInterval;
     m_lAutoSaveInterval = 0;
-    Step([&] { OfferSave(); });
+    bool saved = true;
+    Step([&] { saved = OfferSave(); });
+    if (!saved) {
+        // The save asked for did not happen (its Save dialog cancelled, the write failed):
+        // the program stays open with the drawing.
+        m_lAutoSaveInterval = interval;
+        return true;
+    }
     Step([] {
         if (mdlDevelopTools::g_bFileLocked) {
             mdlDevelopTools::UnlockDrawingFile();

@@ -96,6 +96,10 @@ QString Flipped(const QString& text) {
 // A failed automatic save is tried again this many seconds later.
 constexpr int kRetrySeconds = 60;
 
+// What the auto-save's turn says of a drawing that has no file to save into yet.
+constexpr char16_t kNotAutoSaved[] =
+    u"この図面はまだ保存されていないため、自動保存されません。図面保存で保存先を指定してください。";
+
 } // namespace
 
 void frmMain::BuildStatusBar() {
@@ -310,8 +314,16 @@ void frmMain::tmAutoBackup_Timer() {
         return;
     }
     // A drawing never saved yet waits for its first save to be told where it goes.
-    if (mdlGlobal::g_sDrawingName.empty() || mdlGlobal::g_sDataFolder.empty() ||
-        !mdlGlobal::g_sUnsavedImportFolder.empty() || m_view == nullptr) {
+    const bool noFileYet =
+        mdlGlobal::g_sDataFolder.empty() || !mdlGlobal::g_sUnsavedImportFolder.empty();
+    if (mdlGlobal::g_sDrawingName.empty() || noFileYet || m_view == nullptr) {
+        // An imported plan or a named new drawing is work all the same: its turn is not
+        // passed over in silence, as if it had been saved.
+        if (m_view != nullptr &&
+            (!mdlGlobal::g_sUnsavedImportFolder.empty() ||
+             (noFileYet && !mdlGlobal::g_sDrawingName.empty()))) {
+            mdlGeneral::SetPromptText(kNotAutoSaved);
+        }
         mdlGlobal::g_dtLastAutoSave = Now();
         return;
     }
@@ -321,15 +333,6 @@ void frmMain::tmAutoBackup_Timer() {
     }
     m_autoSaving = true;
     forms::SetMousePointer(forms::vbHourglass);
-    // The automatic takeoff writes the takeoff output file; the save goes on without it when
-    // the program has none.
-    try {
-        if (std::shared_ptr<ICommand> gather = mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
-            frmCADView* form = m_view;
-            gather->Execute(form);
-        }
-    } catch (...) {
-    }
     // The file the save command writes too, so that the two never write different files.
     const std::u16string path = drawingfile::CurrentDrawingFilePath();
     bool saved = false;
@@ -342,6 +345,18 @@ void frmMain::tmAutoBackup_Timer() {
         saved = mdlCommon::SaveDrawingFile(path, m_view->VelmoraControl(), m_view->VMTmp(), &why);
     } catch (...) {
         saved = false;
+    }
+    if (saved) {
+        // The automatic takeoff writes the takeoff output file once the drawing it describes
+        // is on disk; the save stands without it when the program has none.
+        try {
+            if (std::shared_ptr<ICommand> gather =
+                    mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
+                frmCADView* form = m_view;
+                gather->Execute(form);
+            }
+        } catch (...) {
+        }
     }
     forms::SetMousePointer(forms::vbDefault);
     m_autoSaving = false;

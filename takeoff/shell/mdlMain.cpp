@@ -286,12 +286,9 @@ frmMain* StartUp(const fs::path& shipped, const std::vector<std::u16string>& arg
         mdlGeneral::SetPromptText(u"コマンドを選択してください。　 [+] を押すと 十字KEY "
                                   u"を表示します,「Ctrl + ｸﾘｯｸ」で描いた線の端点を入力できます");
     }
-    // Without a drawing there is no data folder to read a catalogue from.
-    if (mdlGlobal::g_sDataFolder.empty()) {
-        mdlCommon::ResetCatalog();
-    } else {
-        mdlCommon::LoadMasterCatalog(mdlGlobal::g_sDataFolder);
-    }
+    // The catalogue of the drawing's folder; without a drawing, or in a folder without one,
+    // the program folder's (a plan imported at the first start measures with its finishes).
+    mdlCommon::LoadMasterCatalog(mdlGlobal::g_sDataFolder);
     mdlCmdManager::ClearTempLineList();
     return window;
 }

@@ -44,6 +44,8 @@ protected:
         m_folder = fs::temp_directory_path() / ("tolvane-rotate-" + std::to_string(::getpid()) +
                                                 "-" + std::to_string(counter++));
         fs::create_directories(m_folder);
+        // The catalogue every installed program folder holds.
+        fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "RLMMst.DAT", m_folder / "RLMMst.DAT");
         SetProgramFolder(m_folder);
         mdlDevelopTools::CreateLayerTable();
     }

@@ -10,6 +10,7 @@
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 #include "harness/TestFiles.h"
+#include "harness/UnwritableFolder.h"
 
 #include "files/DrawingFileBinding.h"
 #include "measure/MeasureHistory.h"
@@ -178,6 +179,13 @@ protected:
                                   "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
         UseHatch();
     }
+    // The shipped hatch patterns, which the shipped settings of an imported plan name, beside
+    // the one of UseHatch.
+    void UseShippedHatchPatterns() {
+        const fs::path pattern = f.ProgramFolderPath() / "HATCH.INI";
+        const std::string own = ReadFile(pattern);
+        WriteFile(pattern, ReadFile(fs::path(VT_SOURCE_DIR) / "data" / "HATCH.INI") + "\r\n" + own);
+    }
     // A hatch pattern of one line family, current for the area figures (a drawing opened or
     // made anew takes the pattern its settings name, which these drawings leave empty).
     void UseHatch() {
@@ -202,6 +210,12 @@ protected:
     // A 10 x 8 m rectangle of lines in a DXF file outside the data folders, opened as a new
     // drawing (新築, height 2500) with no drawing open before, and saved as 新築.QDX in `chosen`.
     void ImportPlanAndSaveAs(const fs::path& chosen) {
+        ImportPlan(u"新築");
+        Dialogs().AnswerFileDialog({Wide(chosen / "新築.QDX")});
+        Save();
+    }
+    // The same plan opened and named `name` in the basic information, not saved; the DXF file.
+    fs::path ImportPlan(const std::u16string& name) {
         const fs::path dxf = Folder("outside", false) / "plan.dxf";
         std::string lines;
         const double corners[][2] = {{0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {0, 0}};
@@ -216,14 +230,14 @@ protected:
         Dialogs().AnswerFileDialog({Wide(dxf)});
         Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
         Run(CommandId::FileOpenNEW);
-        Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
-            d.SetText("txtDrawName", u"新築");
+        Dialogs().AnswerForm("frmCmdBaseDataSet", [name](forms::FormDriver& d) {
+            d.SetText("txtDrawName", name);
             d.SetText("txtHeight", u"2500");
             d.Click("cmdOK");
         });
         Run(CommandId::BaseDataSet);
-        Dialogs().AnswerFileDialog({Wide(chosen / "新築.QDX")});
-        Save();
+        EXPECT_EQ(mdlGlobal::g_sDrawingName, name);
+        return dxf;
     }
     // A folder beside the fixture's data folder, with the catalogue when asked.
     fs::path Folder(const std::string& name, bool withCatalog = true) {
@@ -253,8 +267,9 @@ protected:
 
     // A rectangular room entered with the room command, its floor measured over the whole
     // room with the takeoff command.
+    // `leader`: the drawing has the shipped settings, which ask for the label's leader.
     PlanBuilder::Room MeasuredRoom(double x, double y, double w, double h, const std::u16string& no,
-                                   const std::u16string& name) {
+                                   const std::u16string& name, bool leader = false) {
         PlanBuilder::Options options;
         options.RoomNo = no;
         options.Name = name;
@@ -270,13 +285,18 @@ protected:
         });
         Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
         H().Click(x + w / 2, y);
+        if (leader) {
+            // The shipped settings place the formula label: its leader's two points.
+            EXPECT_EQ(H().Prompt(), u"引き出し線の作成位置を指定して下さい。");
+            H().Click(x + w / 4, y + h / 4);
+            H().Click(x + w / 2, y + h / 2);
+        }
         EXPECT_EQ(H().Depth(), 0);
         return room;
     }
 
-    // 図面保存: the automatic takeoff, then the save.
+    // 図面保存: the save, which writes the takeoff output after the drawing.
     void Save() {
-        Run(CommandId::AutoGather);
         Run(CommandId::FileSave);
         EXPECT_EQ(H().Depth(), 0);
     }
@@ -534,6 +554,97 @@ TEST_F(DrawingFolderTest, TheFirstSaveOfAnImportedPlanAsksWhereItGoes) {
     ExpectAuditClean(f, "imported plan saved in its own folder");
 }
 
+// A plan imported at a start without a drawing (no data folder known) measures with the
+// program folder's catalogue; its first save proposes the name given in the basic information,
+// in the plan's folder, and takes the catalogue into the new folder, so that the drawing
+// opens there whole.
+TEST_F(DrawingFolderTest, AFirstImportMeasuresWithTheProgramsCatalogueAndItsFirstSaveCarriesIt) {
+    UseShippedHatchPatterns();
+    StartWithoutDrawing();
+    const fs::path dxf = ImportPlan(u"一階");
+    UseHatch();
+    EXPECT_EQ(mdlCommon::g_nCatalogRowCount,
+              static_cast<std::int32_t>(TakeoffFixture::DefaultCatalogRows().size()));
+    MeasuredRoom(1000, 1000, 3850, 5700, u"1", u"事務室", true);
+    ExpectAuditClean(f, "measured before the first save");
+
+    const fs::path chosen = Folder("新しい現場", false);
+    Dialogs().AnswerFileDialog({Wide(chosen / "一階.QDX")});
+    Save();
+    ASSERT_FALSE(Dialogs().FileDialogs().empty());
+    const forms::FileDialogRequest& asked = Dialogs().FileDialogs().back();
+    EXPECT_EQ(asked.m_Title, u"名前をつけて保存");
+    EXPECT_EQ(asked.m_FileName, u"一階.QDX");
+    EXPECT_EQ(asked.m_InitDir, Wide(dxf.parent_path()));
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"一階");
+    EXPECT_TRUE(fs::exists(chosen / "一階.QDX"));
+    EXPECT_EQ(ReadFile(chosen / "RLMMst.DAT"), m_catalog);
+    EXPECT_EQ(Items(chosen / "RLMData一階.dat"), std::vector<std::u16string>{u"010 001 3.85*5.70"});
+    ExpectAuditClean(f, "saved");
+
+    StartWithoutDrawing();
+    Open(chosen / "一階.QDX");
+    EXPECT_TRUE(Dialogs().Messages().empty());
+    Save();
+    EXPECT_EQ(Items(chosen / "RLMData一階.dat"), std::vector<std::u16string>{u"010 001 3.85*5.70"});
+    ExpectAuditClean(f, "reopened and saved");
+}
+
+// OK in the save question of ファイル指定 or 開く over an imported plan never saved: when that
+// save does not happen (its Save dialog cancelled, or the write failing) the action stops,
+// and the plan with its rooms stays in the view, unsaved and still offered for saving.
+TEST_F(DrawingFolderTest, AnActionWhoseAskedForSaveDidNotHappenKeepsTheDrawing) {
+    UseShippedHatchPatterns();
+    StartWithoutDrawing();
+    const fs::path dxf = ImportPlan(u"一階");
+    UseHatch();
+    MeasuredRoom(1000, 1000, 3850, 5700, u"1", u"事務室", true);
+    MeasuredRoom(5000, 1000, 3000, 4000, u"2", u"倉庫", true);
+    const std::vector<std::int32_t> elements = H().Velmora().LiveElementNumbers();
+    const fs::path unwritable = Folder("書けない", false);
+    const auto before = Snapshot({dxf.parent_path(), unwritable});
+
+    struct Case {
+        const char* Name;
+        CommandId Action;
+        bool Fails; // the Save dialog answered, the write failing; else the dialog cancelled
+    };
+    for (const Case& c : {Case{"import, save-as cancelled", CommandId::FileOpenNEW, false},
+                          Case{"open, save-as cancelled", CommandId::FileOpenQDX, false},
+                          Case{"import, write failing", CommandId::FileOpenNEW, true},
+                          Case{"open, write failing", CommandId::FileOpenQDX, true}}) {
+        SCOPED_TRACE(c.Name);
+        const std::size_t dialogs = Dialogs().FileDialogs().size();
+        Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) {
+            EXPECT_EQ(d.Text("lblText"), u"現在の図面「一階」を保存します。よろしいですか？");
+            d.Click("cmdOK");
+        });
+        if (c.Fails) {
+            Dialogs().AnswerFileDialog({Wide(unwritable / "一階.QDX")});
+            Dialogs().AnswerMsgBox(forms::vbOK);
+            harness::UnwritableFolder locked(unwritable);
+            Run(c.Action);
+            ASSERT_FALSE(Dialogs().Messages().empty());
+            EXPECT_EQ(
+                Dialogs().MessageTexts().back().rfind(u"図面ファイルの保存に失敗しました。", 0),
+                0u);
+        } else {
+            Dialogs().CancelFileDialog();
+            Run(c.Action);
+        }
+        EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
+        // Only the Save dialog was shown: no file was asked for to replace the drawing.
+        ASSERT_EQ(Dialogs().FileDialogs().size(), dialogs + 1);
+        EXPECT_EQ(Dialogs().FileDialogs().back().m_Title, u"名前をつけて保存");
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Velmora().LiveElementNumbers(), elements);
+        EXPECT_EQ(mdlGlobal::g_sDrawingName, u"一階");
+        EXPECT_FALSE(mdlGlobal::g_sUnsavedImportFolder.empty());
+        EXPECT_EQ(Snapshot({dxf.parent_path(), unwritable}), before);
+        ExpectAuditClean(f, c.Name);
+    }
+}
+
 // The same start, then a plan from a DXF file: 図面保存 asks for the folder as save-as does,
 // and the drawing, its output file and the catalogue are those of the folder chosen. Nothing
 // goes into the folder the program runs in.
@@ -678,6 +789,32 @@ TEST_F(DrawingFolderTest, AFailedSaveAsOntoAnotherDrawingLeavesItsOutputFileAlon
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"Y");
     EXPECT_EQ(mdlGlobal::g_sDataFolder, Wide(other));
     ExpectAuditClean(f, "after the failed save-as");
+}
+
+// 図面保存 writes the takeoff output once the drawing is saved, and only then: a save that
+// fails (a folder stands where the drawing file was) leaves the output file describing the
+// drawing on disk, not the one in the view.
+TEST_F(DrawingFolderTest, TheSaveWritesTheOutputFileOnlyAfterTheDrawing) {
+    MeasuredRoom(0, 0, 4000, 3000, u"1", u"会議室");
+    Save();
+    ASSERT_EQ(RoomsOfOutput(f.TakeoffFilePath()).size(), 1u);
+    const std::string before = ReadFile(f.TakeoffFilePath());
+    MeasuredRoom(10000, 0, 5000, 3000, u"2", u"倉庫");
+
+    const fs::path drawing = f.DrawingFilePath();
+    mdlDevelopTools::UnlockDrawingFile();
+    fs::remove(drawing);
+    fs::create_directory(drawing);
+    Dialogs().AnswerMsgBox(forms::vbOK);
+    Save();
+    ASSERT_EQ(Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(Dialogs().MessageTexts().back().rfind(u"図面ファイルの保存に失敗しました。", 0), 0u);
+    EXPECT_EQ(ReadFile(f.TakeoffFilePath()), before);
+
+    fs::remove(drawing);
+    Save();
+    EXPECT_EQ(RoomsOfOutput(f.TakeoffFilePath()).size(), 2u);
+    ExpectAuditClean(f, "saved again");
 }
 
 // A drawing opened as plan.qdx is saved into plan.qdx, never into plan.QDX beside it.

@@ -77,6 +77,9 @@ protected:
         m_data = m_root / "data";
         fs::create_directories(m_data);
         fs::create_directories(m_root / "program");
+        // The catalogue every installed program folder holds.
+        fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "RLMMst.DAT",
+                      m_root / "program" / "RLMMst.DAT");
         SetProgramFolder(m_root / "program");
         mdlDevelopTools::UnlockDrawingFile();
         mdlGlobal::g_sDrawingName.clear();
@@ -213,6 +216,8 @@ TEST_F(FileCommandsTest, OpenBindsTheTitleAndLaterSavesWriteTheFileItCameFrom) {
     View().SetUserAreaDouble(704, 15.0);
     const fs::path file = m_data / "sub" / "plan.qdx";
     fs::create_directories(file.parent_path());
+    fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "RLMMst.DAT",
+                  file.parent_path() / "RLMMst.DAT");
     ASSERT_NE(View().SaveFile(QString::fromStdString(file.string())), automation::False);
     View().Clear();
 

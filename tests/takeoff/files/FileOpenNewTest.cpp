@@ -6,6 +6,7 @@
 #include "NewDrawingFixture.h"
 
 #include "document/RoomRecord.h"
+#include "files/DrawingFileBinding.h"
 
 #include "automation/CallBracket.h"
 #include "automation/ControlInternals.h"
@@ -316,19 +317,35 @@ TEST_F(FileOpenNewTest, AMissingFileIsReportedAndTheDialogShownAgain) {
     EXPECT_FALSE(m_h.IsDeleted(m_oldLine));
 }
 
+// OK saves before the file is chosen (the save writes the takeoff output after the drawing);
+// when that save did not happen (its Save dialog cancelled, the write failed) the import
+// stops there: no file is asked for and the drawing stays.
 TEST_F(FileOpenNewTest, OkInTheSaveOfferSavesBeforeTheFileIsChosen) {
-    std::vector<std::int16_t> order;
-    takeofftest::ScriptCommand::Script script;
-    script.FinishInExecute = true;
-    for (std::int16_t id : {91, 88}) {
-        script.OnExecute = [&order, id] { order.push_back(id); };
-        m_h.Define(id, script);
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written);
+        std::vector<std::int16_t> order;
+        takeofftest::ScriptCommand::Script script;
+        script.FinishInExecute = true;
+        for (std::int16_t id : {91, 88}) {
+            script.OnExecute = [&order, id, written] {
+                order.push_back(id);
+                if (id == 88 && written) {
+                    drawingfile::MarkDrawingWritten();
+                }
+            };
+            m_h.Define(id, script);
+        }
+        const std::size_t dialogs = m_h.Dialogs().FileDialogs().size();
+        AnswerSaveOffer(true);
+        if (written) {
+            m_h.Dialogs().CancelFileDialog();
+        }
+        m_h.Start(94);
+        EXPECT_EQ(order, std::vector<std::int16_t>{88});
+        EXPECT_EQ(m_h.Dialogs().FileDialogs().size(), dialogs + (written ? 1u : 0u));
+        EXPECT_EQ(m_h.Dialogs().PendingAnswers(), 0u);
+        ExpectOldDrawingKept();
     }
-    AnswerSaveOffer(true);
-    m_h.Dialogs().CancelFileDialog();
-    m_h.Start(94);
-    EXPECT_EQ(order, (std::vector<std::int16_t>{91, 88}));
-    ExpectOldDrawingKept();
 }
 
 // At start-up: no save offer, and the base information runs at once instead of leaving the

@@ -1,4 +1,5 @@
-// The fixture of the new-drawing tests: a program folder with the shipped system.ini, a
+// The fixture of the new-drawing tests: a program folder with the shipped system.ini and
+// catalogue, a
 // named drawing "OLD" of one line in the view, and the answers to the dialogs of command 94.
 #pragma once
 
@@ -70,7 +71,10 @@ protected:
         m_folder = fs::temp_directory_path() / ("tolvane-newcad-" + std::to_string(::getpid()) +
                                                 "-" + std::to_string(counter++));
         fs::create_directories(m_folder);
-        fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / "system.ini", m_folder / "system.ini");
+        // The shipped settings and catalogue, as the program folder holds them once installed.
+        for (const char* name : {"system.ini", "RLMMst.DAT"}) {
+            fs::copy_file(fs::path(VT_SOURCE_DIR) / "data" / name, m_folder / name);
+        }
         SetProgramFolder(m_folder);
         mdlDevelopTools::CreateLayerTable();
         mdlGlobal::g_sDrawingName = u"OLD";

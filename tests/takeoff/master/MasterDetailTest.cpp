@@ -120,6 +120,29 @@ TEST(MasterItemDialog, OkStoresTheEditsAndCancelLeavesTheMaster) {
     }
 }
 
+// 仕上げ削除 before any row was chosen removes nothing, however often it is pressed; once a
+// row is chosen it removes that row's item, and the refilled grid has no row chosen again.
+TEST(MasterItemDialog, DeleteRemovesOnlyTheItemOfAChosenRow) {
+    MasterFolder folder({u"M", ItemLine(true, u"010", u"001"), ItemLine(true, u"020", u"001"),
+                         ItemLine(true, u"030", u"001")});
+    RunDetail(folder, false, [](forms::FormDriver& f, GridDriver& grid) {
+        ASSERT_EQ(grid.RowCount(), 3);
+        f.Click("cmdDel");
+        f.Click("cmdDel");
+        EXPECT_EQ(grid.RowCount(), 3);
+        grid.Click(4, 2);
+        f.Click("cmdDel");
+        EXPECT_EQ(grid.RowCount(), 2);
+        f.Click("cmdDel");
+        EXPECT_EQ(grid.RowCount(), 2);
+        f.Click("cmdOK");
+    });
+    const MasterRecord& stored = g_MasterList()[0];
+    ASSERT_EQ(stored.nCount, 2);
+    EXPECT_EQ(stored.Item[0].sPartsCode, u"010");
+    EXPECT_EQ(stored.Item[1].sPartsCode, u"030");
+}
+
 TEST(MasterItemDialog, HeightAndFactorReadBackAsNumbers) {
     MasterFolder folder({u"M", ItemLine(true, u"010", u"001")});
     RunDetail(folder, false, [](forms::FormDriver& f, GridDriver& grid) {

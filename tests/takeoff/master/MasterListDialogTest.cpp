@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -226,6 +227,91 @@ TEST(MasterListDialog, RegisterModeCancelLeavesTheFileAsItWasEvenAfterAnAutomati
         EXPECT_TRUE(dialog.IsCancel());
         dialog.Unload();
         EXPECT_EQ(folder.FileBytes(), before);
+    }
+}
+
+// Another copy of the program on the same program folder saves a master of its own while
+// this dialog is open: a dialog that changed nothing writes nothing, a save writes this
+// dialog's edits into the file as it is then, and キャンセル after an automatic save takes back
+// only this dialog's edits. The other copy's master stays in every case.
+TEST(MasterListDialog, AMasterAnotherCopySavedMeanwhileStays) {
+    // What the other copy saves: the file as it finds it, with its master "別館" added.
+    const auto otherCopySaves = [](MasterFolder& folder) {
+        std::vector<MasterRecord> masters = folder.ReadMasters();
+        MasterRecord added;
+        added.sName = u"別館";
+        masters.push_back(added);
+        folder.WriteFileBytes(
+            mdlMasterIO::MasterFileText(static_cast<std::int16_t>(masters.size()), masters));
+    };
+    // The names the file holds (the writer keeps its own order).
+    const auto names = [](MasterFolder& folder) {
+        std::set<std::u16string> list;
+        for (const MasterRecord& master : folder.ReadMasters()) {
+            list.insert(master.sName);
+        }
+        return list;
+    };
+    struct Case {
+        const char* Name;
+        bool RegisterMode;
+        bool Edit;     // a master "和室" added here first
+        bool AutoSave; // the automatic save writes it before the other copy saves
+        const char* Button;
+        std::set<std::u16string> Expected;
+    };
+    const Case cases[] = {
+        {"choice, nothing edited, キャンセル",
+         false,
+         false,
+         false,
+         "cmdCancel",
+         {u"洋室", u"空", u"別館"}},
+        {"choice, nothing edited, 非選択",
+         false,
+         false,
+         false,
+         "cmdClose",
+         {u"洋室", u"空", u"別館"}},
+        {"choice, added, キャンセル",
+         false,
+         true,
+         false,
+         "cmdCancel",
+         {u"洋室", u"空", u"別館", u"和室"}},
+        {"register, added, OK", true, true, false, "CmdOK", {u"洋室", u"空", u"別館", u"和室"}},
+        {"register, added and saved automatically, キャンセル",
+         true,
+         true,
+         true,
+         "cmdCancel",
+         {u"洋室", u"空", u"別館"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MasterFolder folder(TwoMasters());
+        ASSERT_TRUE(mdlCommon::WriteAutoSaveSettings(true, 5, 0));
+        frmCmdMaster dialog;
+        dialog.Load();
+        dialog.SetMode(c.RegisterMode);
+        folder.Dialogs().AnswerForm("frmCmdMaster", [&](forms::FormDriver& f) {
+            if (c.Edit) {
+                f.Click("cmdNew");
+            }
+            if (c.AutoSave) {
+                dialog.tmAutoBackup_Timer(QDateTime::currentDateTime().addSecs(301));
+                EXPECT_EQ(names(folder), (std::set<std::u16string>{u"洋室", u"空", u"和室"}));
+            }
+            otherCopySaves(folder);
+            f.Click(c.Button);
+        });
+        if (c.Edit) {
+            folder.Dialogs().AnswerInputBox(u"和室");
+        }
+        dialog.ShowModal();
+        dialog.Unload();
+        EXPECT_EQ(folder.Dialogs().PendingAnswers(), 0u);
+        EXPECT_EQ(names(folder), c.Expected);
     }
 }
 

@@ -4,7 +4,9 @@
 // and the file name after every open, new drawing and save-as.
 #include "MainWindowFixture.h"
 
+#include "document/CatalogFile.h"
 #include "document/ProgramFolder.h"
+#include "document/mdlCommonSettings.h"
 
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -16,6 +18,7 @@
 #include "platform/forms/qt/ModalSeam.h"
 
 #include <QAction>
+#include <QImage>
 
 #include <filesystem>
 #include <fstream>
@@ -211,6 +214,54 @@ TEST_F(DeskFiles, TheStartAsksOverItsMainWindowAndOpensTheProgramsOwnDrawings) {
     EXPECT_TRUE(m_window->close());
     m_window.reset();
     EXPECT_TRUE(m_seam.Forms().empty());
+}
+
+// The first start on an empty program folder, a scanned plan chosen in the start's dialog:
+// the plan is named and waits for its scale correction, and the finishes it is measured with
+// are the program's shipped catalogue (no data folder is known yet to read one from). A close
+// whose save asked for does not happen keeps the program open.
+TEST_F(DeskFiles, AFirstStartImportsAPlanThatMeasuresWithTheShippedCatalogue) {
+    for (const char* name : {"system.ini", "RLMMst.DAT"}) {
+        fs::remove(Folder() / name);
+    }
+    const fs::path plans = Folder() / "plans";
+    fs::create_directories(plans);
+    QImage scan(400, 300, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    ASSERT_TRUE(scan.save(QString::fromStdString((plans / "plan.bmp").string()), "BMP"));
+    mdlGlobal::g_sDrawingName.clear();
+    mdlGlobal::g_sDataFolder.clear();
+    mdlGlobal::g_sDrawingFolder.clear();
+    m_seam.AnswerFileDialog({WidePath(plans / "plan.bmp")});
+    m_seam.AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText(QStringLiteral("txtDrawName"), u"一階");
+        d.SetText(QStringLiteral("txtHeight"), u"2500");
+        d.Click(QStringLiteral("cmdOK"));
+    });
+    m_window.reset(mdlMain::StartUp(Shipped(), {}));
+    ASSERT_NE(m_window, nullptr);
+    EXPECT_EQ(m_seam.PendingAnswers(), 0u);
+    EXPECT_TRUE(m_seam.Messages().empty());
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"一階");
+    EXPECT_TRUE(mdlGlobal::g_sDataFolder.empty());
+    const std::vector<std::u16string> shipped = ParseCatalogRows(Bytes(Shipped() / "RLMMst.DAT"));
+    ASSERT_FALSE(shipped.empty());
+    ASSERT_EQ(mdlCommon::g_nCatalogRowCount, static_cast<std::int32_t>(shipped.size()));
+    EXPECT_EQ(mdlCommon::g_sCatalogRows[0], shipped[0]);
+
+    // Closing: OK to the save question, then the Save dialog cancelled: the plan was not
+    // saved, so the program stays open with it. ｷｬﾝｾﾙ to the question then closes it.
+    m_window->show();
+    AnswerSaveCheck(u"現在の図面「一階」を保存します。よろしいですか？", true);
+    m_seam.CancelFileDialog();
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_seam.PendingAnswers(), 0u);
+    EXPECT_EQ(m_seam.FileDialogs().back().m_Title, u"名前をつけて保存");
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"一階");
+    EXPECT_GT(m_window->View()->Velmora().GetElementCount(), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(plans), fs::directory_iterator()), 1);
+    CloseWindow(u"一階");
 }
 
 } // namespace

@@ -51,7 +51,7 @@ struct EntryCase {
 // Written from the program's menu and tool-bar tables.
 const EntryCase kEntries[] = {
     // Tool buttons.
-    {"cmdFileSaveAs", {91, 88}, true, true},
+    {"cmdFileSaveAs", {88}, true, true},
     {"cmdDepth", {107}, true, true},
     {"cmdFit", {9}, false, true},
     {"cmdZoomOut", {2}, false, true},
@@ -82,7 +82,7 @@ const EntryCase kEntries[] = {
     {"mnuFileOpenNew", {94, 83}, true, true},
     {"mnuFileOpenQDX", {93}, true, true},
     {"mnuFileSaveNew", {121}, false, true},
-    {"mnuFileSaveAs", {91, 88}, true, true},
+    {"mnuFileSaveAs", {88}, true, true},
     {"mnuWorkFolder", {87}, false, true},
     {"mnuDataOut", {81}, true, true},
     {"mnuFilePrint", {27}, true, true},
@@ -319,15 +319,26 @@ TEST_F(MainWindowCommands, BlankDrawingAsksToSaveANamedDrawingAndStartsAtScale10
     const UserAreaBytes area = m_window->View()->Document().ReadDrawingArea();
     EXPECT_DOUBLE_EQ(area.GetDouble(DrawingSettingsArea::Scale.Position), 100.0);
 
-    // An unnamed drawing asks nothing; OK on a named one saves first (takeoff, then save).
+    // An unnamed drawing asks nothing; OK on a named one saves first (the save writes the
+    // takeoff output after the drawing).
     mdlGlobal::g_sDrawingName = u"PLAN2";
+    RecordSaves(true);
     AnswerSaveCheck(u"現在の図面「PLAN2」を保存します。よろしいですか？", true);
     Activate(QStringLiteral("mnuFileOpenEmpty"));
-    EXPECT_EQ(m_rec->Started, (std::vector<std::int16_t>{91, 88, 83}));
+    EXPECT_EQ(m_rec->Started, (std::vector<std::int16_t>{88, 83}));
     Activate(QStringLiteral("mnuFileOpenEmpty"));
     EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{83});
     EXPECT_EQ(m_seam.Forms().size(), 2U);
     EXPECT_TRUE(m_seam.Messages().empty());
+
+    // OK, and the save did not happen (its Save dialog cancelled, the write failed): the
+    // named drawing stays, and no blank drawing comes.
+    mdlGlobal::g_sDrawingName = u"PLAN3";
+    RecordSaves(false);
+    AnswerSaveCheck(u"現在の図面「PLAN3」を保存します。よろしいですか？", true);
+    Activate(QStringLiteral("mnuFileOpenEmpty"));
+    EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{88});
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN3");
 }
 
 // A new drawing is not rotated, whatever the drawing before it was: it can be rotated at once,

@@ -4,6 +4,7 @@
 #include "harness/CommandHarness.h"
 
 #include "document/DocumentControl.h"
+#include "files/DrawingFileBinding.h"
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
@@ -62,7 +63,9 @@ void MainWindowFixture::SetUp() {
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
     SetProgramFolder(m_folder);
-    std::filesystem::copy_file(Shipped() / "system.ini", m_folder / "system.ini");
+    for (const char* name : {"system.ini", "RLMMst.DAT"}) {
+        std::filesystem::copy_file(Shipped() / name, m_folder / name);
+    }
     m_guard = std::make_unique<forms::ModalSeamGuard>(m_seam);
     mdlCmdManager::ResetState();
     mdlGlobal::g_sDrawingName.clear();
@@ -110,6 +113,22 @@ void MainWindowFixture::RecordAllCommands(const std::vector<std::int16_t>& excep
         mdlCmdManager::RegisterCommand(
             id, [id, rec] { return std::make_shared<RecordingCommand>(id, rec); });
     }
+}
+
+void MainWindowFixture::RecordSaves(bool written) {
+    auto rec = m_rec;
+    mdlCmdManager::RegisterCommand(CommandId::FileSave, [rec, written] {
+        takeofftest::ScriptCommand::Script script;
+        script.FinishInExecute = true;
+        script.OnExecute = [rec, written] {
+            rec->Started.push_back(static_cast<std::int16_t>(CommandId::FileSave));
+            if (written) {
+                drawingfile::MarkDrawingWritten();
+            }
+        };
+        return std::make_shared<takeofftest::ScriptCommand>(
+            script, std::make_shared<std::vector<takeofftest::ReceivedEvent>>());
+    });
 }
 
 frmMain& MainWindowFixture::LoadedWindow() {

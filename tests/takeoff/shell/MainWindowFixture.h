@@ -34,6 +34,9 @@ protected:
     // Makes every id from 1 to 200 create a recording command that waits for events (a
     // cancel ends it); `except` ids create nothing.
     void RecordAllCommands(const std::vector<std::int16_t>& except = {});
+    // Makes the save (88) a recording command that finishes at once and, when `written`,
+    // counts as a save of the drawing that worked; otherwise as one that did not happen.
+    void RecordSaves(bool written);
     // A main window, loaded as the start-up does (without showing it).
     frmMain& LoadedWindow();
     // Queues the answer of the save question "保存確認": checks its text, presses OK (true)

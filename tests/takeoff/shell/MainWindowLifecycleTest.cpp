@@ -161,11 +161,21 @@ TEST_F(MainWindowLifecycle, CloseIsRefusedWhilePrintingAndSavesANamedDrawingOnOk
     m_rec->Started.clear();
     m_rec->Cancelled.clear();
     mdlGlobal::g_sDrawingName = u"PLAN1";
+    // OK, and the save does not happen (its Save dialog cancelled, the write failed): the
+    // program stays open with the drawing.
+    RecordSaves(false);
+    AnswerSaveCheck(u"現在の図面「PLAN1」を保存します。よろしいですか？", true);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(m_rec->Cancelled, std::vector<std::int16_t>{84});
+    EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{88});
+
+    m_rec->Started.clear();
+    RecordSaves(true);
     AnswerSaveCheck(u"現在の図面「PLAN1」を保存します。よろしいですか？", true);
     EXPECT_TRUE(window.close());
-    // Running commands are cancelled first, then the takeoff and the save run.
-    EXPECT_EQ(m_rec->Cancelled, std::vector<std::int16_t>{84});
-    EXPECT_EQ(m_rec->Started, (std::vector<std::int16_t>{91, 88}));
+    // The save, which writes the takeoff output after the drawing.
+    EXPECT_EQ(m_rec->Started, std::vector<std::int16_t>{88});
 }
 
 TEST_F(MainWindowLifecycle, UnnamedDrawingWithElementsAsksBeforeClosing) {

@@ -251,7 +251,8 @@ TEST_F(AutoSave, SettingsDecideWhetherTheTimerTicks) {
     EXPECT_EQ(m_window->m_lAutoSaveInterval, 10);
 }
 
-TEST_F(AutoSave, SavesAfterTheIntervalWithTheTakeoffFirst) {
+// The drawing is saved, then the automatic takeoff writes its output file.
+TEST_F(AutoSave, SavesAfterTheIntervalWithTheTakeoff) {
     TickAfter(599);
     EXPECT_FALSE(fs::exists(Drawing()));
     EXPECT_TRUE(m_rec->Started.empty());
@@ -285,6 +286,22 @@ TEST_F(AutoSave, UnnamedDrawingIsNeverSavedButItsWaitRestarts) {
     EXPECT_EQ(mdlGlobal::g_dtLastAutoSave, m_now);
     EXPECT_TRUE(fs::is_empty(m_data));
     EXPECT_TRUE(m_rec->Started.empty());
+}
+
+// A plan imported and named but never saved has no file to be saved into: its turn writes
+// nothing anywhere, and the prompt line says that it is not saved automatically.
+TEST_F(AutoSave, AnImportedPlanNotSavedYetSaysItIsNotSavedAutomatically) {
+    const fs::path plans = Folder() / "plans";
+    fs::create_directories(plans);
+    mdlGlobal::g_sUnsavedImportFolder = cp932::WideFromUtf8(plans.string());
+    mdlGeneral::SetPromptText(u"コマンドを選択してください。");
+    TickAfter(600);
+    EXPECT_EQ(mdlGlobal::g_dtLastAutoSave, m_now);
+    EXPECT_TRUE(fs::is_empty(m_data));
+    EXPECT_TRUE(fs::is_empty(plans));
+    EXPECT_TRUE(m_rec->Started.empty());
+    EXPECT_EQ(mdlGeneral::PromptLine(), u"この図面はまだ保存されていないため、自動保存されません。"
+                                        u"図面保存で保存先を指定してください。");
 }
 
 TEST_F(AutoSave, ZeroIntervalNeverSaves) {

@@ -258,7 +258,7 @@ TEST_F(PrintOutTest, MonochromePaletteIsAllWhiteIndex31Included) {
 
 // A cancelled printer dialog ends the command; Esc at the scale or at the frame prints
 // nothing and leaves the palette untouched; a printer that cannot start a document ends the
-// command as after a print with the palette and the printing flag given back.
+// command with a message, the palette and the printing flag given back.
 TEST_F(PrintOutTest, CancelAndFailureLeaveNothingBehind) {
     H().Control().SetColorPallets(Palette("255"));
     const QString before = H().Control().GetColorPallets();
@@ -278,10 +278,13 @@ TEST_F(PrintOutTest, CancelAndFailureLeaveNothingBehind) {
     EXPECT_FALSE(fs::exists(m_pdf));
     EXPECT_EQ(H().Control().GetColorPallets(), before);
 
+    // A PDF into a folder that is not there: nothing printed, and said so.
     m_pdf = m_dir / "no such folder" / "out.pdf";
     StartAtScale(u"100");
     AnswerMode("cmdMono");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"印刷に失敗しました。");
     H().Click(0.0, 0.0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_FALSE(mdlGlobal::g_bPrinting);
     EXPECT_EQ(H().Control().GetColorPallets(), before);
