@@ -72,6 +72,22 @@ protected:
         OpenList();
         ASSERT_EQ(H().Depth(), 0);
     }
+    // The mark of the n-th count row written into the room's items as a drawing made where
+    // the mark's file was at hand carries it: the mark dialog refuses a mark whose file is
+    // missing.
+    void GiveMark(int nth, int code) {
+        MasterRecord items;
+        ASSERT_TRUE(mdlMasterIO::GetRoomItemSet(Doc(), room.RecordNo, items));
+        for (std::size_t k = 0; k < static_cast<std::size_t>(items.nCount); ++k) {
+            MasterItem& item = items.Item[k];
+            if (item.sPartsCode == Fixture && nth-- == 0) {
+                item.nMarkType = static_cast<std::int16_t>(code);
+                ASSERT_TRUE(mdlMasterIO::SetRoomItemSet(Doc(), room.RecordNo, items));
+                return;
+            }
+        }
+        FAIL() << "no such count row";
+    }
     // "拾い設定" of the ticked count rows: the places clicked, Enter, the count formula typed
     // into the confirmation (when given) and 終了. `before` are the messages shown at Enter,
     // `after` those at 終了; without a row to count no confirmation is shown.
@@ -183,7 +199,7 @@ protected:
 // done again, and the drawing saved without the files opens again without them.
 TEST_F(CountingWithoutMarkFiles, AMissingMarkFileIsNamedAndItsRowTakesNoCount) {
     CountRows(2);
-    SetMark(1, Triangle);
+    GiveMark(1, Triangle);
     Step("counted with the triangle's file missing",
          [this] {
              CountRun({0, 1}, Places(3, 2000), {}, {Missing(u"TRIANGLE")});
@@ -198,6 +214,46 @@ TEST_F(CountingWithoutMarkFiles, AMissingMarkFileIsNamedAndItsRowTakesNoCount) {
 
     SaveAndReopen();
     Expect({Count(3, 3)}, "saved and opened again without the files");
+}
+
+// The mark dialog of a row not yet counted refuses a mark whose file is missing, naming the
+// file: the row keeps its mark and its next count is taken in it.
+TEST_F(CountingWithoutMarkFiles, TheMarkDialogOfAnUncountedRowRefusesAMissingMarkFile) {
+    CountRows(2);
+    const std::int32_t before = H().UndoTarget();
+    SetMark(1, Triangle, {Missing(u"TRIANGLE")});
+    EXPECT_EQ(H().UndoTarget(), before);
+    Expect({}, "the mark refused");
+    Step("the row counted after the refused mark",
+         [this] { CountRun({1}, Places(2, 3000)); }, {}, {Count(2, 2)});
+    EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 2}}));
+}
+
+// 増減式貼付 of a counted row onto a count row whose mark file is missing is refused with the
+// file named: no copy of the marks or of the label is left, and no undo step.
+TEST_F(CountingWithoutMarkFiles, APasteOntoARowWhoseMarkFileIsMissingLeavesNothing) {
+    CountRows(2);
+    GiveMark(1, Triangle);
+    CountRun({0}, Places(3, 2000));
+    PlaceLabel(Fixture, 5000, 6000);
+    labelled = {Fixture};
+    Expect({Count(3, 3)}, "counted and labelled");
+    const std::int32_t before = H().UndoTarget();
+    const std::size_t elements = Doc().DrawElements().size();
+    OnList([](forms::FormDriver& d, GridDriver& g) {
+        g.Tick(RowOf(g, Fixture, 0));
+        d.Click("cmdFormularCopy");
+        g.Tick(RowOf(g, Fixture, 1));
+        d.Click("cmdFormularPaste");
+        d.Click("cmdClose");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, Missing(u"TRIANGLE"));
+    OpenList();
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    Expect({Count(3, 3)}, "the paste refused");
+    EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 3}}));
+    EXPECT_EQ(Doc().DrawElements().size(), elements);
+    EXPECT_EQ(H().UndoTarget(), before);
 }
 
 // A mark change to a mark whose file is missing is refused, so the item and the marks keep
