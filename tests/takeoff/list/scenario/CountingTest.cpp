@@ -3,6 +3,10 @@
 // number of its marks and in the output file, and a run that is refused changes nothing.
 #include "ListScenario.h"
 
+#include "framework/frmCADView.h"
+
+#include <QImage>
+
 namespace countingtest {
 namespace {
 
@@ -55,14 +59,18 @@ protected:
     }
     // The mark of the n-th count row chosen in the mark dialog (a double-click in the row's
     // ﾊｯﾁﾝｸﾞ cell), the messages it shows answered.
-    void SetMark(int nth, int code, const std::vector<std::u16string>& messages = {}) {
+    void SetMark(int nth, int code, const std::vector<std::u16string>& messages = {},
+                 int color = -1) {
         OnList([nth](forms::FormDriver&, GridDriver& g) {
             const int r = RowOf(g, Fixture, nth);
             ASSERT_NE(r, 0);
             g.DoubleClick(GatherCol::Hatch, r);
         });
-        H().Dialogs().AnswerForm("frmPartEdit", [code](forms::FormDriver& d) {
+        H().Dialogs().AnswerForm("frmPartEdit", [code, color](forms::FormDriver& d) {
             d.SelectIndex("cmbLocationMark", code - 1);
+            if (color >= 0) {
+                d.SelectIndex("imcColor", color);
+            }
             d.Click("cmdRet(0)");
         });
         for (const std::u16string& m : messages) {
@@ -270,6 +278,35 @@ TEST_F(CountingWithoutMarkFiles, AMarkChangeToAMissingMarkFileIsRefused) {
     EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 5}}));
     SaveAndReopen();
     Expect({Count(5, 5)}, "saved and opened again");
+}
+
+// The location marks are drawn in their row's colour, not in the colours the mark's part file
+// was drawn in: the pixels of a mark on the plan are the row's colour.
+TEST_F(Counting, MarksAreDrawnInTheirRowsColour) {
+    constexpr int Red = 2;
+    SetMark(0, 1, {}, Red);
+    CountRun({0}, Places(3, 2000));
+    Expect({Count(3, 3)}, "counted");
+    CVelmoraCtrl& control = H().Control();
+    control.SetViewArea(1700, 1700, 2300, 2300); // the second mark alone
+    control.ReDraw();
+    const QImage image = H().View().VelmoraWindow().grab().toImage();
+    const auto rgb = [&control](int color) {
+        const std::int32_t c = control.GetColorPallet(static_cast<std::int16_t>(color));
+        return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    };
+    int red = 0, other = 0;
+    const QRgb back = image.pixel(0, 0) | 0xFF000000u;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) | 0xFF000000u;
+            if (p != back) {
+                (p == rgb(Red) ? red : other) += 1;
+            }
+        }
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(other, 0) << "pixels of the mark not in the row's colour";
 }
 
 // A count refused as above 32767 or below 0 leaves the row, its marks, the list, the file and
