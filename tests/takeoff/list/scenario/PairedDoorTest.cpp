@@ -147,6 +147,42 @@ TEST_F(PairedDoor, ARoomWhoseSkirtingWasMeasuredByRangeTakesTheDoor) {
     EXPECT_EQ(RowOf(room.RecordNo, u"(10.00").first, u"(10.00+8.00+10.00+8.00)*2.40-WD1");
 }
 
+// The same with the meeting room's skirting measured by the takeoff command (its outline
+// clicked round as a range).
+TEST_F(PairedDoor, ASkirtingMeasuredByTheTakeoffCommandsRangeTakesTheDoorToo) {
+    MeasureOffice();
+    H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", 1); // 巾木
+        GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetChecked("optRange", true);
+        d.Click("cmdOK");
+    });
+    H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+    Run(CommandId::GatherMsr);
+    H().Click(12000, 0);
+    ASSERT_EQ(H().Depth(), 1);
+    if (frmCmdRoomDataSet* window = InputWindow()) {
+        window->optKukei->click();
+    }
+    H().Click(10000, 0);
+    H().Click(14000, 4000);
+    if (H().Depth() == 1) {
+        H().Enter();
+    }
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    AtMeetingRoom();
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureMeetingSides(u"030");
+    AtOffice();
+    takeofftest::ExpectAuditClean(f, "measured");
+
+    PlacePaired();
+    takeofftest::ExpectAuditClean(f, "the door by 建具複壁");
+    EXPECT_EQ(RowOf(meeting.RecordNo, u"(4.00").first, u"(4.00+4.00+4.00+4.00)*2.40-WD1");
+    EXPECT_EQ(RowOf(room.RecordNo, u"(10.00").first, u"(10.00+8.00+10.00+8.00)*2.40-WD1");
+}
+
 // The same door by 建具 on the office's right wall: the wall takes it and the skirting stays,
 // as by 建具複壁.
 TEST_F(PairedDoor, TheDoorByOneWallLeavesTheSkirtingAsThePairedDoorDoes) {
