@@ -96,15 +96,16 @@ bool ShapeOnHost(DocumentControl& doc, std::int32_t host, double xmin, double ym
 
 // True when the rectangle overlaps (more than touching) a column, beam or opening already
 // measured on the room's walls: the wall would take the same area off twice.
-bool OverlapsAnotherShape(DocumentControl& doc, std::int16_t room, std::int32_t host,
-                          double xmin, double ymin, double xmax, double ymax) {
+bool OverlapsAnotherShape(DocumentControl& doc, std::int16_t room, std::int32_t host, double xmin,
+                          double ymin, double xmax, double ymax) {
     constexpr double Touch = 0.5; // drawing units (mm)
     const std::vector<std::int32_t> elements = doc.Index().ElementsOfRoom(doc, room);
     for (const std::int32_t e : elements) {
         if (e == host || doc.ElementType(e) != HatchType) {
             continue;
         }
-        const std::int16_t member = doc.GetUserAreaInt(e, TakeoffSlotLayout::nSynchroMemberCode.Position);
+        const std::int16_t member =
+            doc.GetUserAreaInt(e, TakeoffSlotLayout::nSynchroMemberCode.Position);
         if (member < 100 || member >= 400) {
             continue;
         }
@@ -208,8 +209,8 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
             if (!under->shapesAllowed) {
                 forms::MsgBox(OnOpening, forms::vbOKOnly);
             } else if (!ShapeOnHost(doc, under->element, xmin, ymin, xmax, ymax) ||
-                       OverlapsAnotherShape(doc, pv_nRoomRecNo, under->element, xmin, ymin,
-                                            xmax, ymax)) {
+                       OverlapsAnotherShape(doc, pv_nRoomRecNo, under->element, xmin, ymin, xmax,
+                                            ymax)) {
                 // Refused as a fitting off its wall is: the shape would be deducted whole, or
                 // twice.
                 forms::MsgBox(NotOnWall, forms::vbOKOnly);

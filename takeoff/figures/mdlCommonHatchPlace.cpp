@@ -17,15 +17,15 @@
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/MsgBoxStyle.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace mdlCommon {

@@ -353,8 +353,8 @@ bool WallDeduction::Deduct(std::int32_t wallNo, const std::u16string& term, std:
             // measured in metres by one door command and left out by the other, and a length
             // row would hold a term its quantity does not follow.
             if (mdlCommon::GetSlotMeasureMode(
-                                   m_doc, m, m_doc.ReadElementStr(m, T::sPartsCode.Position + o),
-                                   m_doc.ReadElementStr(m, T::sFinishCode.Position + o)) != 0) {
+                    m_doc, m, m_doc.ReadElementStr(m, T::sPartsCode.Position + o),
+                    m_doc.ReadElementStr(m, T::sFinishCode.Position + o)) != 0) {
                 continue;
             }
             if (!DeductRow(m, t, headerArea, term, fittingNo, amount, true)) {

@@ -489,8 +489,9 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const OffsetLine::So
     for (const OffsetRowResult& r : m_RowResults) {
         // With the decimals the confirmation shows for its kind, whichever row is the last of
         // its kind.
-        const std::u16string pattern = mdlCommon::GetDecimalFormat(mdlCommon::GetDecimals(
-            r.nKind == 0 ? DrawingSettingsArea::AreaDecimals : DrawingSettingsArea::LengthDecimals));
+        const std::u16string pattern = mdlCommon::GetDecimalFormat(
+            mdlCommon::GetDecimals(r.nKind == 0 ? DrawingSettingsArea::AreaDecimals
+                                                : DrawingSettingsArea::LengthDecimals));
         const std::u16string value =
             pattern.empty() ? runtime::CStr(r.dValue) : runtime::Format(r.dValue, pattern);
         if (r.nKind == 0) {

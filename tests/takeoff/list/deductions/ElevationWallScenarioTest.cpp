@@ -230,7 +230,8 @@ TEST_F(ElevationWallScenario, AColumnOffItsWallOrOverAnotherIsRefused) {
     EXPECT_EQ(H().UndoTarget(), step);
     // Beside the column, touching it, a second one is placed.
     const WallState two{wall + u"-0.6*2.4-0.6*2.4", 24.00 - 2.88, 24.00};
-    Step("a second column beside it", [this] { PlaceColumn(7600); }, column, two);
+    Step(
+        "a second column beside it", [this] { PlaceColumn(7600); }, column, two);
 }
 
 // An opening marked from the list that is larger than what the fittings left of the wall would

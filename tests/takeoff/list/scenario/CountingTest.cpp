@@ -232,8 +232,8 @@ TEST_F(CountingWithoutMarkFiles, TheMarkDialogOfAnUncountedRowRefusesAMissingMar
     SetMark(1, Triangle, {Missing(u"TRIANGLE")});
     EXPECT_EQ(H().UndoTarget(), before);
     Expect({}, "the mark refused");
-    Step("the row counted after the refused mark",
-         [this] { CountRun({1}, Places(2, 3000)); }, {}, {Count(2, 2)});
+    Step("the row counted after the refused mark", [this] { CountRun({1}, Places(2, 3000)); }, {},
+         {Count(2, 2)});
     EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 2}}));
 }
 
