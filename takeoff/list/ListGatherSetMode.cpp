@@ -1176,7 +1176,13 @@ ListGatherSetMode::Outcome ListGatherSetMode::Confirm() {
         if (row.nKind != 0 && row.nKind != 1) {
             continue;
         }
-        const std::u16string value = runtime::CStr(row.dValue);
+        // With the decimals the confirmation shows for its kind, whichever row is the last of
+        // its kind (a second row's formula, the same text, does not format it again).
+        const std::u16string pattern = mdlCommon::GetDecimalFormat(
+            mdlCommon::GetDecimals(row.nKind == 0 ? DrawingSettingsArea::AreaDecimals
+                                                  : DrawingSettingsArea::LengthDecimals));
+        const std::u16string value =
+            pattern.empty() ? runtime::CStr(row.dValue) : runtime::Format(row.dValue, pattern);
         if (row.nKind == 0) {
             dialog.txtAreaValue->setText(forms::QText(value));
             dialog.txtAreaFormula->setText(forms::QText(row.sFormula));

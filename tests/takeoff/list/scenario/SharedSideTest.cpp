@@ -28,9 +28,9 @@ TEST_F(SharedSide, ASharedSideIsTheRoomsOwnLineTakenOnce) {
     takeofftest::ExpectAuditClean(f, "倉庫 made");
 
     listAt = {2000, -4000};
-    std::u16string lengthFormula, areaFormula;
+    std::u16string lengthFormula, areaFormula, lengthValue;
     OnList([](forms::FormDriver& d, GridDriver& g) {
-        for (const std::u16string part : {u"010", u"020", u"040"}) {
+        for (const std::u16string part : {u"010", u"020", u"040", u"050"}) {
             const int r = RowOf(g, part);
             ASSERT_NE(r, 0);
             g.Tick(r);
@@ -44,6 +44,7 @@ TEST_F(SharedSide, ASharedSideIsTheRoomsOwnLineTakenOnce) {
     }
     H().Dialogs().AnswerForm("frmCmdGatherConfirm", [&](forms::FormDriver& d) {
         lengthFormula = d.Text("txtLengthFormula");
+        lengthValue = d.Text("txtLengthValue");
         areaFormula = d.Text("txtAreaFormula");
         d.Click("cmdEnd");
     });
@@ -64,6 +65,8 @@ TEST_F(SharedSide, ASharedSideIsTheRoomsOwnLineTakenOnce) {
     ASSERT_EQ(H().Depth(), 0);
     EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
     EXPECT_EQ(lengthFormula, u"4.00+4.00+4.00+4.00");
+    // Two length rows (巾木, 廻り縁) show the length with the drawing's decimals, as one does.
+    EXPECT_EQ(lengthValue, u"16.00");
     EXPECT_EQ(areaFormula, u"4.00*4.00");
 
     std::u16string stored, layer;
