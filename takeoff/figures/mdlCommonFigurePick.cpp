@@ -9,6 +9,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,27 @@ void DeselectOtherRoomElements(std::int16_t roomNo) {
     for (const std::int32_t e : doc->SelectElements()) {
         const std::int16_t room = GetRoomRecordNo(e);
         if (room != 0 && room != roomNo) {
+            doc->RemoveSelect(e);
+        }
+    }
+}
+
+void KeepReferencePick(std::int16_t roomNo, const std::function<bool(std::int32_t)>& taken) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    DeselectOtherRoomElements(roomNo);
+    // The room's own line under the click, once taken, stands for the side: a neighbour's
+    // line on it would count the side again. Before that, the neighbour's line is offered
+    // after the room's own (the pick's choice puts the own line first).
+    const std::vector<std::int32_t> selected = doc->SelectElements();
+    const bool ownTaken = std::any_of(selected.begin(), selected.end(), [&](std::int32_t e) {
+        return GetRoomRecordNo(e) == roomNo && taken(e);
+    });
+    for (const std::int32_t e : selected) {
+        const std::int16_t room = GetRoomRecordNo(e);
+        if (taken(e) || (ownTaken && room != 0 && room != roomNo)) {
             doc->RemoveSelect(e);
         }
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace mdlCommon {
 
@@ -16,5 +17,11 @@ void SetTakeoffLayersPickable(std::int16_t mode);
 // When references are limited to the room's own area lines, removes from the selection of
 // CurrentDocument() every element that belongs to another room.
 void DeselectOtherRoomElements(std::int16_t roomNo);
+
+// A reference pick of room roomNo on CurrentDocument()'s selection: a line already taken
+// (`taken`), of any room, is not taken again; another room's lines stay only where the
+// reference option allows them, and not where the room's own line under the click is taken
+// already, so that a side the room shares with its neighbour is counted once.
+void KeepReferencePick(std::int16_t roomNo, const std::function<bool(std::int32_t)>& taken);
 
 } // namespace mdlCommon

@@ -18,11 +18,14 @@
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace mdlCommon {
@@ -205,10 +208,36 @@ bool MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
     return true;
 }
 
+std::u16string MissingMarkPartMessage(const std::u16string& partName) {
+    return u"個所マークのファイル「" + partName +
+           u".PRT」が見つからないため、この項目には個所を記録できません。";
+}
+
 void ShowMissingMarkPart(const std::u16string& partName) {
-    forms::MsgBox(u"個所マークのファイル「" + partName +
-                      u".PRT」が見つからないため、この項目には個所を記録できません。",
-                  forms::vbOKOnly | forms::vbExclamation, u"エラー");
+    forms::MsgBox(MissingMarkPartMessage(partName), forms::vbOKOnly | forms::vbExclamation,
+                  u"エラー");
+}
+
+bool LocationMarkPartAvailable(DocumentControl& doc, const std::u16string& partName) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(ProgramFile(partName + u".PRT"), error)) {
+        return true;
+    }
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (doc.ElementType(e) != PartInstanceType) {
+            continue;
+        }
+        std::u16string name;
+        std::int16_t basePos = 0, baseCount = 0;
+        std::vector<double> xs, ys;
+        double scale = 1.0, angle = 0.0;
+        bool mirrored = false;
+        if (doc.GetPartData(e, name, basePos, baseCount, xs, ys, scale, angle, mirrored) &&
+            runtime::TextEquals(name, partName)) {
+            return true;
+        }
+    }
+    return doc.LoadPartFile(ProgramFile(partName + u".PRT").u16string());
 }
 
 } // namespace mdlCommon

@@ -38,6 +38,11 @@ bool MakeLocationMarks(std::int16_t markCount, std::span<const double> xs,
 // Tells the estimator that the part file of the mark part is missing, so its row takes no
 // count.
 void ShowMissingMarkPart(const std::u16string& partName);
+// The text of that message.
+std::u16string MissingMarkPartMessage(const std::u16string& partName);
+// True when a mark of the part can be placed: its part file is in the program folder, the
+// drawing already draws marks of it, or the file loads.
+bool LocationMarkPartAvailable(DocumentControl& doc, const std::u16string& partName);
 
 // Gives mark elementNo the mark of item masterIndex (1 to 356) of `master`, the room's item
 // set: the element number of the mark afterwards (new when replaced, elementNo when only its

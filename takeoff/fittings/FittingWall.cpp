@@ -342,16 +342,19 @@ bool WallDeduction::Deduct(std::int32_t wallNo, const std::u16string& term, std:
             m_variant == DeductionVariant::Plan || (m_variant == DeductionVariant::Paired && line);
         const bool firstOnly =
             m_variant == DeductionVariant::Plan || (m_variant == DeductionVariant::Paired && line);
-        const bool measureTest = m_variant != DeductionVariant::Paired;
         for (std::int16_t t = 0; t < T::SlotCount; ++t) {
             const std::int32_t o = T::SlotOffset(t);
             if (m_doc.GetUserAreaInt(m, T::nDetailNum.Position + o) <= 0 ||
                 !TakesDeductions(m_doc.GetUserAreaInt(m, T::nSynchroMemberCode.Position + o))) {
                 continue;
             }
-            if (measureTest && mdlCommon::GetSlotMeasureMode(
-                                   m_doc, m, m_doc.ReadElementStr(m, T::sPartsCode.Position + o),
-                                   m_doc.ReadElementStr(m, T::sFinishCode.Position + o)) != 0) {
+            // Only rows measured as areas take the opening, in the paired variant as in the
+            // plan one: a door through the skirting is not written into a skirting row
+            // measured in metres by one door command and left out by the other, and a length
+            // row would hold a term its quantity does not follow.
+            if (mdlCommon::GetSlotMeasureMode(
+                    m_doc, m, m_doc.ReadElementStr(m, T::sPartsCode.Position + o),
+                    m_doc.ReadElementStr(m, T::sFinishCode.Position + o)) != 0) {
                 continue;
             }
             if (!DeductRow(m, t, headerArea, term, fittingNo, amount, true)) {

@@ -72,6 +72,10 @@ frmCADView::frmCADView(ViewDocumentMaker makeDocument, QWidget* parent)
     for (std::int16_t n = 0; n < 32; ++n) {
         m_velmora->SetColorPallet(n, PaletteColor(n));
     }
+    // A part is drawn in its instance's colour: a location mark shows its row's colour (the
+    // mark parts are drawn in one colour of their own, which no row would show otherwise).
+    m_window->Control().SetPartColorMode(automation::False);
+    m_tmp->SetPartColorMode(automation::False);
 
     CVelmoraCtrl& ctrl = m_window->Control();
     connect(&ctrl, &CVelmoraCtrl::OnButtonDown, this, &frmCADView::Velmora_OnButtonDown);

@@ -387,17 +387,10 @@ void ListApertureMode::PickReference(double X, double Y) {
     double px = X;
     double py = Y;
     mdlCmdManager::AddTempLinesOnPolylines(px, py);
-    for (std::int32_t e : doc->SelectElements()) {
-        const std::int16_t rec = mdlCommon::GetRoomRecordNo(e);
-        if (rec != m_nRecordNo && rec != 0) {
-            continue;
-        }
+    mdlCommon::KeepReferencePick(m_nRecordNo, [this](std::int32_t e) {
         const auto end = m_nLineElms.begin() + m_nLineCount;
-        if (std::find(m_nLineElms.begin(), end, e) != end) {
-            doc->RemoveSelect(e);
-        }
-    }
-    mdlCommon::DeselectOtherRoomElements(m_nRecordNo);
+        return std::find(m_nLineElms.begin(), end, e) != end;
+    });
     AcceptPick();
 }
 
@@ -415,7 +408,8 @@ void ListApertureMode::AcceptPick() {
         return;
     }
     if (selected.size() > 1) {
-        if (mdlCmdManager::PickOneOfMany(0)) {
+        // The room's own line before a neighbour's that lies over it.
+        if (mdlCmdManager::PickOneOfMany(0, m_nRecordNo)) {
             m_bChoosing = true;
             mdlGeneral::SetPromptText(ChoicePrompt);
             return;

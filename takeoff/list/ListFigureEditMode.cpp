@@ -155,8 +155,22 @@ bool ListFigureEditMode::Eventaction(clsCmdGatherViewEx& list, frmCADView*& Form
             MasterRecord record;
             // A cancelled or unchanged dialog writes nothing.
             if (mdlMasterIO::GetRoomItemSet(*doc, room, record) &&
-                mdlGatherCommon::EditItemDisplayAttr(record, static_cast<std::int16_t>(M - 1))) {
-                mdlMasterIO::SetRoomItemSet(*doc, room, record);
+                static_cast<std::size_t>(M - 1) < record.Item.size()) {
+                const std::int16_t markBefore =
+                    record.Item[static_cast<std::size_t>(M - 1)].nMarkType;
+                if (mdlGatherCommon::EditItemDisplayAttr(record,
+                                                         static_cast<std::int16_t>(M - 1))) {
+                    // A mark whose part file is missing is refused here: the row could take
+                    // no count in it.
+                    const std::int16_t mark =
+                        record.Item[static_cast<std::size_t>(M - 1)].nMarkType;
+                    const std::u16string part = mdlCommon::LocationMarkPartName(mark);
+                    if (mark != markBefore && !mdlCommon::LocationMarkPartAvailable(*doc, part)) {
+                        mdlCommon::ShowMissingMarkPart(part);
+                    } else {
+                        mdlMasterIO::SetRoomItemSet(*doc, room, record);
+                    }
+                }
             }
         }
         doc->ReDraw();

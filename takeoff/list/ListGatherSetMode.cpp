@@ -821,18 +821,12 @@ void ListGatherSetMode::PickReference(double X, double Y) {
     double px = X;
     double py = Y;
     mdlCmdManager::AddTempLinesOnPolylines(px, py);
-    for (std::int32_t e : doc->SelectElements()) {
-        const std::int16_t rec = mdlCommon::GetRoomRecordNo(e);
-        if (rec != m_nRecNum && rec != 0) {
-            continue;
-        }
+    // A line is taken once; other rooms' lines are references only where the reference
+    // option allows it, and never in place of the room's own line.
+    mdlCommon::KeepReferencePick(m_nRecNum, [this](std::int32_t e) {
         const auto end = m_lngRefElmAry.begin() + m_nRefCount;
-        if (std::find(m_lngRefElmAry.begin(), end, e) != end) {
-            doc->RemoveSelect(e);
-        }
-    }
-    // Other rooms' lines are references only where the reference option allows it.
-    mdlCommon::DeselectOtherRoomElements(m_nRecNum);
+        return std::find(m_lngRefElmAry.begin(), end, e) != end;
+    });
     AcceptPick();
 }
 
@@ -848,7 +842,8 @@ void ListGatherSetMode::AcceptPick() {
         return;
     }
     if (selected.size() > 1) {
-        if (mdlCmdManager::PickOneOfMany(0)) {
+        // The room's own line before a neighbour's that lies over it.
+        if (mdlCmdManager::PickOneOfMany(0, m_nRecNum)) {
             m_bChoosing = true;
             mdlGeneral::SetPromptText(ChoicePrompt);
             return;
@@ -1181,7 +1176,13 @@ ListGatherSetMode::Outcome ListGatherSetMode::Confirm() {
         if (row.nKind != 0 && row.nKind != 1) {
             continue;
         }
-        const std::u16string value = runtime::CStr(row.dValue);
+        // With the decimals the confirmation shows for its kind, whichever row is the last of
+        // its kind (a second row's formula, the same text, does not format it again).
+        const std::u16string pattern = mdlCommon::GetDecimalFormat(
+            mdlCommon::GetDecimals(row.nKind == 0 ? DrawingSettingsArea::AreaDecimals
+                                                  : DrawingSettingsArea::LengthDecimals));
+        const std::u16string value =
+            pattern.empty() ? runtime::CStr(row.dValue) : runtime::Format(row.dValue, pattern);
         if (row.nKind == 0) {
             dialog.txtAreaValue->setText(forms::QText(value));
             dialog.txtAreaFormula->setText(forms::QText(row.sFormula));

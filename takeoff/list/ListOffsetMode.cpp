@@ -11,6 +11,7 @@
 #include "core/mdlCalc.h"
 #include "core/mdlGatherCommon.h"
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonAreaFigure.h"
@@ -203,12 +204,22 @@ void ListOffsetMode::CollectRoomOutline() {
     }
     const std::int16_t types[] = {LineType, ArcType};
     const std::int16_t layers[] = {room};
+    bool hole = false;
     for (std::int32_t e : doc->MaskedElements(types, layers)) {
         // The outer outline only: a hole's loop never chains with it, and with it in the set
         // no chain would form and nothing could be offset.
-        if (doc->GetUserAreaInt(e, 0) == m_nRecordNo && !mdlCommon::IsRoomHoleLine(*doc, e)) {
+        if (doc->GetUserAreaInt(e, 0) != m_nRecordNo) {
+            continue;
+        }
+        if (mdlCommon::IsRoomHoleLine(*doc, e)) {
+            hole = true;
+        } else {
             AddSource(e);
         }
+    }
+    if (hole) {
+        // The estimator is told that the hole is neither offset nor taken off the rows.
+        forms::MsgBox(HoleLeftOut, forms::vbOKOnly | forms::vbInformation, u"オフセット");
     }
 }
 
@@ -476,7 +487,13 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const OffsetLine::So
     dialog.SetHistory(history);
     dialog.Load();
     for (const OffsetRowResult& r : m_RowResults) {
-        const std::u16string value = runtime::CStr(r.dValue);
+        // With the decimals the confirmation shows for its kind, whichever row is the last of
+        // its kind.
+        const std::u16string pattern = mdlCommon::GetDecimalFormat(
+            mdlCommon::GetDecimals(r.nKind == 0 ? DrawingSettingsArea::AreaDecimals
+                                                : DrawingSettingsArea::LengthDecimals));
+        const std::u16string value =
+            pattern.empty() ? runtime::CStr(r.dValue) : runtime::Format(r.dValue, pattern);
         if (r.nKind == 0) {
             dialog.txtAreaValue->setText(forms::QText(value));
             dialog.txtAreaFormula->setText(forms::QText(r.sFormula));
@@ -494,7 +511,12 @@ void ListOffsetMode::Finish(const OffsetRow& row, std::span<const OffsetLine::So
     dialog.cmdContinues->setEnabled(false);
     forms::SetMousePointer(0);
     dialog.ShowModal();
-    if (dialog.m_nExitCode == frmCmdGatherConfirm::ExitEnd) {
+    if (dialog.m_nExitCode == frmCmdGatherConfirm::ExitEnd && CreatedElements().empty()) {
+        // 直前の計測を取消 took the offset lines and the figures away: there is nothing left
+        // that the typed formulas could be posted to, and the estimator is told so.
+        deleteBuild();
+        forms::MsgBox(NothingPosted, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+    } else if (dialog.m_nExitCode == frmCmdGatherConfirm::ExitEnd) {
         // Length and count rows were measured along the offset lines: their value is in the
         // length boxes (the area boxes stay empty for them).
         bool posted = true;

@@ -67,6 +67,19 @@ public:
     // Message of an area row offset from one line, which encloses nothing.
     static constexpr char16_t NoAreaFromOneLine[] =
         u"1本の線からは面積を計測できません。面積は閉じた範囲になる線をオフセットして下さい。";
+    // Message of a room outline with a hole: only the outer outline is offset.
+    static constexpr char16_t HoleLeftOut[] =
+        u"中抜きのある部屋です。オフセットするのは外周の線だけで、中抜きの部分は差し引きません。";
+    // Message of 終了 after the measurement was taken back in the confirmation.
+    static constexpr char16_t NothingPosted[] =
+        u"計測が取り消されているため、拾いを登録しませんでした。";
+    // Prompts of the whole-amount method when only one side can be offset.
+    static constexpr char16_t OnlyOutside[] =
+        u"内側にはオフセットできません。外側のオフセット線を選択して下さい。";
+    static constexpr char16_t OnlyInside[] =
+        u"外側にはオフセットできません。内側のオフセット線を選択して下さい。";
+    static constexpr char16_t OnlyOneSide[] =
+        u"片側にはオフセットできません。表示されたオフセット線を選択して下さい。";
 
 private:
     // ---- The frame (entry, dialogs, finishing, end) ----

@@ -42,6 +42,42 @@ constexpr std::int16_t LineType = 2;
 constexpr std::int16_t ArcType = 4;
 constexpr std::int16_t PolylineType = 5;
 
+// Whether the row's polygon returns to its first point.
+bool IsClosed(const OffsetRow& row) {
+    const auto n = static_cast<std::size_t>(std::max<std::int16_t>(row.nPNum, 0));
+    return n >= 4 && n <= row.dX.size() && n <= row.dY.size() &&
+           std::abs(row.dX[0] - row.dX[n - 1]) <= 0.01 &&
+           std::abs(row.dY[0] - row.dY[n - 1]) <= 0.01;
+}
+
+// Twice the signed area of the row's polygon (arcs taken by their chords); 0 for an open row.
+double DoubleArea(const OffsetRow& row) {
+    if (!IsClosed(row)) {
+        return 0.0;
+    }
+    const auto n = static_cast<std::size_t>(row.nPNum);
+    double twice = 0.0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        twice += row.dX[i] * row.dY[i + 1] - row.dX[i + 1] * row.dY[i];
+    }
+    return twice;
+}
+
+// A closed outline offset inward until its sides meet encloses nothing: what is left of it
+// no longer closes, or closes on no area (a square mm is none). Such an offset is refused as
+// one turned inside out is.
+bool ClosesUp(bool closedSource, const OffsetRow& offset) {
+    if (!closedSource) {
+        return false;
+    }
+    if (!IsClosed(offset)) {
+        return true;
+    }
+    const bool anyArc =
+        std::any_of(offset.bArc.begin(), offset.bArc.end(), [](bool arc) { return arc; });
+    return !anyArc && std::abs(DoubleArea(offset)) / 2.0 < 1.0;
+}
+
 constexpr char16_t PickPrompt[] = u"オフセットする線を選択して下さい。Enterで終了します。";
 constexpr char16_t AmountPrompt[] = u"オフセット量を設定しオフセット方向を指定して下さい。";
 constexpr char16_t SidePrompt[] = u"内側か外側のオフセット線を選択して下さい。";
@@ -403,8 +439,10 @@ bool ListOffsetMode::OffsetPicked() {
         dist.push_back(k < m_dLineDist.size() ? m_dLineDist[k] : 0.0);
     }
     std::vector<std::int32_t> kept;
+    const bool closed = IsClosed(row);
     if (OffsetLine::CalcOffsetLine(*vm, row, sideX, sideY, dist, &kept) !=
-        OffsetLine::Failure::None) {
+            OffsetLine::Failure::None ||
+        ClosesUp(closed, row)) {
         RefuseOffset();
         return EndSelectStep();
     }
@@ -441,7 +479,24 @@ bool ListOffsetMode::AllEntry() {
         return true;
     }
     if (std::abs(m_dAllDist) >= 0.000001) {
-        mdlGeneral::SetPromptText(SidePrompt);
+        // A side that cannot be built is not drawn: the prompt names it, so that the estimator
+        // is not left clicking where nothing is offered.
+        const char16_t* prompt = SidePrompt;
+        if (!first || !second) {
+            // The side drawn is the inside one when it encloses less than the lines do.
+            OffsetRow source;
+            std::vector<bool> middles;
+            const double drawn = std::abs(DoubleArea(m_Candidates[first ? 0 : 1].row));
+            if (mdlGatherCommon::GetChainVertices(*doc, chained, chain, source.nPNum, source.dX,
+                                                  source.dY, middles) &&
+                IsClosed(source) && drawn > 0.0) {
+                prompt = drawn < std::abs(DoubleArea(source)) ? ListOffsetMode::OnlyInside
+                                                              : ListOffsetMode::OnlyOutside;
+            } else {
+                prompt = ListOffsetMode::OnlyOneSide;
+            }
+        }
+        mdlGeneral::SetPromptText(prompt);
         FocusDrawing();
         return false;
     }
@@ -519,8 +574,10 @@ bool ListOffsetMode::MakeCandidate(int which, std::span<const std::int32_t> chai
         }
     }
     std::vector<std::int32_t> kept;
+    const bool closed = IsClosed(row);
     if (OffsetLine::CalcOffsetLine(*vm, row, sideX, sideY, dist, &kept) !=
-        OffsetLine::Failure::None) {
+            OffsetLine::Failure::None ||
+        ClosesUp(closed, row)) {
         return false;
     }
     OffsetCandidate& candidate = m_Candidates[which];

@@ -328,6 +328,8 @@ private:
                      std::int32_t sortKey, std::int16_t itemNo);
     void SwapEntries(std::size_t p, std::size_t q);
     std::int32_t EntryOfRow(int row) const;
+    // True for the first row of a listed item, the row that takes ticks and input.
+    bool IsItemRow(int row) const;
     int EntryRowOf(int row, std::int16_t& entry) const;
     void WriteRoomItems();
     // False, with the message naming the character, for a memo code page 932 cannot hold.

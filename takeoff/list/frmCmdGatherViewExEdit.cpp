@@ -113,7 +113,9 @@ void frmCmdGatherViewEx::vaSpread_CellClick(int col, int row) {
         return;
     }
     forms::SpreadGrid& g = *vaSpread;
-    if (runtime::Trim(g.GetText(GatherCol::PartName, row)).empty()) {
+    // Only an item's own row takes input; the further finish lines below it stay locked. A
+    // miscellaneous area's item has no part name, and its row is still an item's row.
+    if (!IsItemRow(row)) {
         g.SetLock(col, row, true);
         g.SetEditMode(false);
         return;
@@ -465,7 +467,7 @@ void frmCmdGatherViewEx::vaSpread_ButtonCellClick(int col, int row, int /*button
 
 void frmCmdGatherViewEx::vaSpread_LayerSetChange(int col, int row) {
     forms::SpreadGrid& g = *vaSpread;
-    if (col != GatherCol::LayerSet || runtime::Trim(g.GetText(GatherCol::PartName, row)).empty()) {
+    if (col != GatherCol::LayerSet || !IsItemRow(row)) {
         return;
     }
     std::int16_t entry = 0;

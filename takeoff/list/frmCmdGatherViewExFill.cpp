@@ -744,6 +744,10 @@ std::int32_t frmCmdGatherViewEx::EntryOfRow(int row) const {
     return static_cast<std::int32_t>(k);
 }
 
+bool frmCmdGatherViewEx::IsItemRow(int row) const {
+    return std::find(m_nStartRowAry.begin(), m_nStartRowAry.end(), row) != m_nStartRowAry.end();
+}
+
 int frmCmdGatherViewEx::EntryRowOf(int row, std::int16_t& entry) const {
     const std::int32_t k = EntryOfRow(row);
     if (k < 0) {

@@ -418,6 +418,16 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             failure = u"仕上が見つからないため増減式を貼り付けられません。";
             break;
         }
+        // Marks pasted onto a row are remade in the row's own mark: without its part file no
+        // mark of the row can be drawn, and the paste is refused before anything is copied.
+        const bool copiesMarks =
+            std::any_of(m_lngCopyElm.begin(), m_lngCopyElm.end(),
+                        [doc](std::int32_t n) { return doc->ElementType(n) == 12; });
+        const std::u16string markPart = mdlCommon::LocationMarkPartName(target->nMarkType);
+        if (copiesMarks && !mdlCommon::LocationMarkPartAvailable(*doc, markPart)) {
+            failure = mdlCommon::MissingMarkPartMessage(markPart);
+            break;
+        }
         formulasBefore.emplace_back(row, vaSpread->GetText(GatherCol::Formula, row));
         vaSpread->SetText(GatherCol::Formula, row, f);
 
@@ -486,6 +496,12 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
                     type == 15 ? mdlCommon::RemakeHatchFigure(*doc, n, m_nRoomRecordNo, targetNo)
                                : mdlCommon::RemakeLocationMark(*doc, n, m_nRoomRecordNo,
                                                                m_RoomItems, targetNo);
+                if (remade == 0 && type == 12) {
+                    // A mark copy that could not be remade would go on counting for the copied
+                    // row.
+                    failure = mdlCommon::MissingMarkPartMessage(markPart);
+                    break;
+                }
                 if (remade == 0) {
                     continue;
                 }
@@ -509,6 +525,9 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             if (mode == FigureMode::Outline && (type == 2 || type == 4)) {
                 outline.push_back(n);
             }
+        }
+        if (!failure.empty()) {
+            break;
         }
         if (mode == FigureMode::Outline) {
             std::int16_t chained = 0;

@@ -16,6 +16,7 @@
 
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "figures/mdlCommonHatchPlace.h"
 
 #include "framework/Command.h"
 #include "framework/VelmoraAccess.h"
@@ -119,7 +120,10 @@ std::int16_t InputCountMarks(std::int16_t& EvtId, double X, double Y, std::int32
     case CommandEventId::Point: {
         const std::int32_t mark = PlaceMark(*doc, X, Y);
         if (mark == 0) {
-            return 0; // no mark part: nothing placed, nothing counted
+            // No mark part: nothing placed, nothing counted, and the estimator is told which
+            // file is missing instead of seeing a click that does nothing.
+            ShowMissingMarkPart(GetLocationMarkPartName());
+            return 0;
         }
         doc->ReDraw();
         nLastElm = mark;

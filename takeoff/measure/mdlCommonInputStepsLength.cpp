@@ -217,13 +217,7 @@ std::int16_t PickReference(DocumentControl& doc, VelmoraAccess& vm, double X, do
     }
     mdlCmdManager::AddTempLinesOnPolylines(X, Y);
     const std::int16_t r = GetRoomRecordNo(nRoomElm);
-    for (std::int32_t e : doc.SelectElements()) {
-        const std::int16_t rec = doc.GetUserAreaInt(e, 0);
-        if ((rec == r || rec == 0) && AlreadyPicked(e)) {
-            doc.RemoveSelect(e);
-        }
-    }
-    DeselectOtherRoomElements(r);
+    KeepReferencePick(r, [](std::int32_t e) { return AlreadyPicked(e); });
     return AcceptSelection(doc, vm, nRoomElm, sPartCode, sRunFormula);
 }
 

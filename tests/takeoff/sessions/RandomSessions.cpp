@@ -255,13 +255,19 @@ public:
         // A refusal comes whenever the program finds the action impossible, also between the
         // answers a driver queued for the action's dialogs.
         if ((request.m_Style & 7) == forms::vbOKOnly &&
-            (m_scripted.PendingAnswers() == 0 || IsRefusal(request.m_Prompt))) {
+            (m_scripted.PendingAnswers() == 0 || IsRefusal(request.m_Prompt) ||
+             IsPassingNotice(request.m_Prompt))) {
             m_notices.push_back(request.m_Prompt);
             return forms::vbOK;
         }
         return m_scripted.MessageBox(request);
     }
     std::vector<std::u16string> TakeNotices() { return std::exchange(m_notices, {}); }
+    // What the program tells while the action goes on: the offset of a holed room's outline
+    // leaves the hole out.
+    static bool IsPassingNotice(const std::u16string& notice) {
+        return notice.starts_with(u"中抜きのある部屋です。");
+    }
     // The notices by which the program refuses an action as a whole: the action must leave
     // the drawing as it was and record no undo step.
     static bool IsRefusal(const std::u16string& notice) {

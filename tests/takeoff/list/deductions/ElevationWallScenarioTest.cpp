@@ -108,8 +108,9 @@ protected:
         H().Enter();
         ASSERT_EQ(H().Depth(), 0);
     }
-    // A column 600 wide over the wall's height from x, with faces of 150.
-    void PlaceColumn(double x) {
+    // A column 600 wide over the wall's height from x, with faces of 150; `refusal` is the
+    // message that refuses it, when it is refused.
+    void PlaceColumn(double x, const std::u16string& refusal = {}) {
         H().Dialogs().AnswerForm("frmSynchroInspection", [](forms::FormDriver& d) {
             d.SetChecked(forms::IndexedName("optMenu", 0), true);
             auto* tabs = d.GetForm().findChild<QTabBar*>("tabSetting");
@@ -124,8 +125,12 @@ protected:
             d.SetText("txtSet(2)", u"0");
             d.Click(forms::IndexedName("cmdRet", 0));
         });
-        H().Dialogs().AnswerForm("frmFormulaRect",
-                                 [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+        if (refusal.empty()) {
+            H().Dialogs().AnswerForm("frmFormulaRect",
+                                     [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+        } else {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, refusal);
+        }
         Run(CommandId::SynchroInspect);
         H().Click(5000, 0);
         H().Click(x, 0);
@@ -202,6 +207,31 @@ TEST_F(ElevationWallScenario, EveryCarrierOfTheWallFollowsEachDeductionItsUndoAn
     Run(CommandId::FileOpenQDX);
     ASSERT_EQ(H().Depth(), 0);
     Expect(posted, "saved and opened again");
+}
+
+// A column half off its wall, and one drawn over a column already placed, are refused as a
+// fitting off its wall is: nothing is deducted or drawn, and no undo step is left.
+TEST_F(ElevationWallScenario, AColumnOffItsWallOrOverAnotherIsRefused) {
+    MakeElevation();
+    MeasureWall();
+    const std::u16string wall = u"10.00*2.40";
+    const WallState column{wall + u"-0.6*2.4", 24.00 - 1.44, 24.00};
+    PlaceColumn(7000);
+    Expect(column, "column");
+    const std::int32_t step = H().UndoTarget();
+    const std::size_t elements = Doc().DrawElements().size();
+    PlaceColumn(9600, u"壁の上に図形を配置して下さい。");
+    Expect(column, "a column half off the wall");
+    PlaceColumn(7000, u"壁の上に図形を配置して下さい。");
+    Expect(column, "a column over the column");
+    PlaceColumn(6700, u"壁の上に図形を配置して下さい。");
+    Expect(column, "a column over half of the column");
+    EXPECT_EQ(Doc().DrawElements().size(), elements);
+    EXPECT_EQ(H().UndoTarget(), step);
+    // Beside the column, touching it, a second one is placed.
+    const WallState two{wall + u"-0.6*2.4-0.6*2.4", 24.00 - 2.88, 24.00};
+    Step(
+        "a second column beside it", [this] { PlaceColumn(7600); }, column, two);
 }
 
 // An opening marked from the list that is larger than what the fittings left of the wall would

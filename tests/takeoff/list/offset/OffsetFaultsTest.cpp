@@ -140,11 +140,12 @@ TEST_F(OffsetFaults, AnInwardOffsetPastTheMiddleOfTheRoomIsRefused) {
     Audit("inside out refused");
 }
 
-// The room with a 1 x 1 m hole: its outer outline is offset, 9.80 + 7.80 twice.
+// The room with a 1 x 1 m hole: its outer outline is offset, 9.80 + 7.80 twice, and the
+// estimator is told that the hole is left out.
 TEST_F(OffsetFaults, TheOutlineOfARoomWithAHoleIsOffsetOnItsOuterLoop) {
     Rectangle(0, 0, 10000, 8000, {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}});
     Audit("room with a hole");
-    Start(5000, 0, {u"巾木"}, "optRoomAreaLine", u"100");
+    Start(5000, 0, {u"巾木"}, "optRoomAreaLine", u"100", true);
     ASSERT_EQ(H().Depth(), 1);
     EXPECT_EQ(OnLayer(u"OffsetTmpSelectLine"), 8);
     Confirm();
@@ -210,6 +211,112 @@ TEST_F(OffsetFaults, AnAreaRowOnASingleOffsetLineIsRefused) {
     EXPECT_EQ(OnLayer(u"OffsetLine"), 0);
     EXPECT_EQ(H().UndoTarget(), undoTarget);
     Audit("area on one line refused");
+}
+
+// The offset takeoff on the program folder as the program installs it, where estimators met
+// it: a room whose inward offset closes it up, a side that cannot be offset, the measurement
+// taken back in the confirmation, and two length rows at once.
+class ShippedOffset : public OffsetRun {
+protected:
+    ShippedOffset() : OffsetRun(Shipped{}) {}
+    void WholeView() { H().Velmora().SetViewArea(-6000, -6000, 40000, 14000); }
+};
+
+// 4000 inward on the 10 x 8 m room meets the long sides: the inner side would be 2.00 + 2.00
+// of length and no area. It is not offered, and the prompt says so; by the lines picked one
+// by one it is refused as an offset turned inside out is.
+TEST_F(ShippedOffset, AnOffsetThatClosesTheRoomIsRefused) {
+    Rectangle(0, 0, 10000, 8000);
+    const std::int32_t undoTarget = H().UndoTarget();
+    Start(5000, 0, {u"巾木", u"床"}, "optRoomAreaLine", u"4000");
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_EQ(OnLayer(u"OffsetTmpSelectLine"), 4);
+    EXPECT_EQ(H().Prompt(), ListOffsetMode::OnlyOutside);
+    ZoomTo(5000, 4000);
+    H().Click(5000, 4000); // where the closed-up inside would lie: nothing to choose
+    EXPECT_EQ(H().Depth(), 1);
+    ReadList();
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 0);
+    EXPECT_EQ(H().UndoTarget(), undoTarget);
+    Audit("the closing side not offered");
+
+    WholeView();
+    Start(5000, 0, {u"床"}, "optReference");
+    PickLine(5000, 0, u"4000", 5000, 500);
+    PickLine(10000, 4000, u"4000", 9500, 4000);
+    PickLine(5000, 8000, u"4000", 5000, 7500);
+    PickLine(0, 4000, u"4000", 500, 4000);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(ListOffsetMode::CannotOffset));
+    ReadList();
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(RowOf(listRows, u"床").total, u"0.00");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 0);
+    EXPECT_EQ(H().UndoTarget(), undoTarget);
+    Audit("closing lines refused");
+}
+
+// The room with a 1 x 1 m hole offset as a whole: the estimator is told that the hole is left
+// out, and the floor is the offset outer outline.
+TEST_F(ShippedOffset, AHoleLeftOutOfAnOffsetIsSaid) {
+    Rectangle(0, 0, 10000, 8000, {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}});
+    Start(5000, 0, {u"巾木", u"床"}, "optRoomAreaLine", u"100", true);
+    ASSERT_EQ(H().Depth(), 1);
+    Confirm();
+    ReadList();
+    ZoomTo(5000, 100);
+    H().Click(5000, 100);
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(areaFormula, u"9.80*7.80");
+    EXPECT_EQ(lengthFormula, u"9.80+7.80+9.80+7.80");
+    Audit("the holed room offset");
+}
+
+// 直前の計測を取消 in the confirmation takes the offset lines and figures away; formulas typed
+// again and 終了 then post nothing, and say so; no undo step is left.
+TEST_F(ShippedOffset, TakenBackThenTypedAgainSaysNothingWasPosted) {
+    Rectangle(0, 0, 10000, 8000);
+    const std::int32_t undoTarget = H().UndoTarget();
+    Start(5000, 0, {u"巾木", u"床"}, "optRoomAreaLine", u"100");
+    H().Dialogs().AnswerForm("frmCmdGatherConfirm", [](forms::FormDriver& f) {
+        f.Click(QStringLiteral("cmdUndo"));
+        f.SetText(QStringLiteral("txtLengthFormula"), u"9.80+7.80+9.80+7.80");
+        f.SetText(QStringLiteral("txtAreaFormula"), u"9.80*7.80");
+        f.Click(QStringLiteral("cmdEnd"));
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(ListOffsetMode::NothingPosted));
+    ReadList();
+    ZoomTo(5000, 100);
+    H().Click(5000, 100);
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(RowOf(listRows, u"巾木").total, u"0.00");
+    EXPECT_EQ(RowOf(listRows, u"床").total, u"0.00");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 0);
+    EXPECT_EQ(H().UndoTarget(), undoTarget);
+    Audit("taken back");
+}
+
+// Two length rows at once show their length with the drawing's two decimals, as one does.
+TEST_F(ShippedOffset, TwoLengthRowsShowTheirLengthWithTwoDecimals) {
+    for (const std::vector<std::u16string>& parts :
+         {std::vector<std::u16string>{u"巾木"}, std::vector<std::u16string>{u"巾木", u"廻り縁"}}) {
+        SCOPED_TRACE(parts.size());
+        const double x = parts.size() == 1 ? 0.0 : 20000.0;
+        Rectangle(x, 0, x + 10000, 8000);
+        Start(x + 5000, 0, parts, "optRoomAreaLine", u"100");
+        Confirm();
+        ReadList();
+        ZoomTo(x + 5000, 100);
+        H().Click(x + 5000, 100);
+        ASSERT_EQ(H().Depth(), 0);
+        EXPECT_EQ(lengthValue, u"35.20");
+        Audit("offset");
+        WholeView();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "OffsetRun.h"
 
 #include "list/ListCommands.h"
+#include "list/ListOffsetMode.h"
 #include "list/frmCmdGatherViewEx.h"
 #include "list/frmCmdOffset.h"
 
@@ -8,6 +9,7 @@
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -45,6 +47,11 @@ OffsetRun::OffsetRun() {
     RegisterListCommands();
 }
 
+OffsetRun::OffsetRun(Shipped) : d(takeofftest::TakeoffFixture::ShippedOptions()) {
+    d.Program().InstallShippedFiles();
+    RegisterListCommands();
+}
+
 PlanBuilder::Room OffsetRun::Rectangle(double x1, double y1, double x2, double y2,
                                        std::vector<std::vector<PlanBuilder::Point>> holes) {
     PlanBuilder::Options office;
@@ -64,7 +71,7 @@ PlanBuilder::Room OffsetRun::PointRow(const std::vector<PlanBuilder::Point>& poi
 }
 
 void OffsetRun::Start(double x, double y, const std::vector<std::u16string>& parts,
-                      const char* source, const std::u16string& amount) {
+                      const char* source, const std::u16string& amount, bool holed) {
     H().Dialogs().AnswerForm("frmCmdGatherViewEx", [parts](forms::FormDriver& f) {
         GridDriver g(f.GetForm(), QStringLiteral("vaSpread"));
         for (const std::u16string& part : parts) {
@@ -84,6 +91,9 @@ void OffsetRun::Start(double x, double y, const std::vector<std::u16string>& par
         f.SetChecked(QString::fromStdString(option), true);
         f.Click(QStringLiteral("cmdOK"));
     });
+    if (holed) {
+        H().Dialogs().AnswerMsgBox(forms::vbOK, ListOffsetMode::HoleLeftOut);
+    }
     if (option != "optReference") {
         H().Dialogs().AnswerForm("frmCmdGatherOffsetMode", [amount](forms::FormDriver& f) {
             if (amount.empty()) {

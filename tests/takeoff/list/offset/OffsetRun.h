@@ -38,6 +38,9 @@ struct ListRow {
 class OffsetRun : public ::testing::Test {
 protected:
     OffsetRun();
+    // On the program folder as the program installs it (its catalogue, masters and files).
+    struct Shipped {};
+    explicit OffsetRun(Shipped);
 
     takeofftest::CommandHarness& H() { return d.Harness(); }
     DocumentControl& Doc() { return d.Doc(); }
@@ -50,9 +53,10 @@ protected:
     // The list command started on the room under (x, y): its list ticks the rows of these
     // parts (part names) and closes by オフセット, the source dialog is answered with
     // `source`, and, for a source that asks for it, the method dialog with one amount for the
-    // whole (`amount`) or per line (`amount` empty).
+    // whole (`amount`) or per line (`amount` empty). The outline of a room with a hole
+    // (`holed`) first tells that the hole is left out.
     void Start(double x, double y, const std::vector<std::u16string>& parts, const char* source,
-               const std::u16string& amount = {});
+               const std::u16string& amount = {}, bool holed = false);
     // A line picked at (x, y), given `amount` in the amount window and its side at (sx, sy).
     void PickLine(double x, double y, const std::u16string& amount, double sx, double sy);
     // The confirmation answered by 終了 (or `button`); its length and area boxes kept.

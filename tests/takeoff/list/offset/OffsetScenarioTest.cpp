@@ -206,7 +206,7 @@ TEST_F(OffsetScenario, EveryShapeByBothMethodsToBothSidesAgreesThroughUndoRedoAn
     // The holed room's outer outline 100 inward, as the rectangle's.
     Posting(
         "holed room, outline 100 inward", 4, {{u"巾木", u"35.20"}}, u"35.20", u"",
-        [this] { Start(Holed.x, Holed.y, {u"巾木"}, "optRoomAreaLine", u"100"); },
+        [this] { Start(Holed.x, Holed.y, {u"巾木"}, "optRoomAreaLine", u"100", true); },
         [this] {
             ZoomTo(5000, 20100);
             H().Click(5000, 20100);
@@ -215,7 +215,7 @@ TEST_F(OffsetScenario, EveryShapeByBothMethodsToBothSidesAgreesThroughUndoRedoAn
     Posting(
         "holed room, outline lines 50 outward", 4, {{u"天井", u"81.81"}}, u"", u"81.81",
         [this] {
-            Start(Holed.x, Holed.y, {u"天井"}, "optRoomAreaLine", u"");
+            Start(Holed.x, Holed.y, {u"天井"}, "optRoomAreaLine", u"", true);
             PickLine(5000, 20000, u"50", 5000, 19000);
             PickLine(10000, 24000, u"50", 11000, 24000);
             PickLine(5000, 28000, u"50", 5000, 29000);

@@ -3,6 +3,10 @@
 // number of its marks and in the output file, and a run that is refused changes nothing.
 #include "ListScenario.h"
 
+#include "framework/frmCADView.h"
+
+#include <QImage>
+
 namespace countingtest {
 namespace {
 
@@ -55,14 +59,18 @@ protected:
     }
     // The mark of the n-th count row chosen in the mark dialog (a double-click in the row's
     // ﾊｯﾁﾝｸﾞ cell), the messages it shows answered.
-    void SetMark(int nth, int code, const std::vector<std::u16string>& messages = {}) {
+    void SetMark(int nth, int code, const std::vector<std::u16string>& messages = {},
+                 int color = -1) {
         OnList([nth](forms::FormDriver&, GridDriver& g) {
             const int r = RowOf(g, Fixture, nth);
             ASSERT_NE(r, 0);
             g.DoubleClick(GatherCol::Hatch, r);
         });
-        H().Dialogs().AnswerForm("frmPartEdit", [code](forms::FormDriver& d) {
+        H().Dialogs().AnswerForm("frmPartEdit", [code, color](forms::FormDriver& d) {
             d.SelectIndex("cmbLocationMark", code - 1);
+            if (color >= 0) {
+                d.SelectIndex("imcColor", color);
+            }
             d.Click("cmdRet(0)");
         });
         for (const std::u16string& m : messages) {
@@ -71,6 +79,22 @@ protected:
         OnList([](forms::FormDriver& d, GridDriver&) { d.Click("cmdClose"); });
         OpenList();
         ASSERT_EQ(H().Depth(), 0);
+    }
+    // The mark of the n-th count row written into the room's items as a drawing made where
+    // the mark's file was at hand carries it: the mark dialog refuses a mark whose file is
+    // missing.
+    void GiveMark(int nth, int code) {
+        MasterRecord items;
+        ASSERT_TRUE(mdlMasterIO::GetRoomItemSet(Doc(), room.RecordNo, items));
+        for (std::size_t k = 0; k < static_cast<std::size_t>(items.nCount); ++k) {
+            MasterItem& item = items.Item[k];
+            if (item.sPartsCode == Fixture && nth-- == 0) {
+                item.nMarkType = static_cast<std::int16_t>(code);
+                ASSERT_TRUE(mdlMasterIO::SetRoomItemSet(Doc(), room.RecordNo, items));
+                return;
+            }
+        }
+        FAIL() << "no such count row";
     }
     // "拾い設定" of the ticked count rows: the places clicked, Enter, the count formula typed
     // into the confirmation (when given) and 終了. `before` are the messages shown at Enter,
@@ -183,7 +207,7 @@ protected:
 // done again, and the drawing saved without the files opens again without them.
 TEST_F(CountingWithoutMarkFiles, AMissingMarkFileIsNamedAndItsRowTakesNoCount) {
     CountRows(2);
-    SetMark(1, Triangle);
+    GiveMark(1, Triangle);
     Step("counted with the triangle's file missing",
          [this] {
              CountRun({0, 1}, Places(3, 2000), {}, {Missing(u"TRIANGLE")});
@@ -200,6 +224,46 @@ TEST_F(CountingWithoutMarkFiles, AMissingMarkFileIsNamedAndItsRowTakesNoCount) {
     Expect({Count(3, 3)}, "saved and opened again without the files");
 }
 
+// The mark dialog of a row not yet counted refuses a mark whose file is missing, naming the
+// file: the row keeps its mark and its next count is taken in it.
+TEST_F(CountingWithoutMarkFiles, TheMarkDialogOfAnUncountedRowRefusesAMissingMarkFile) {
+    CountRows(2);
+    const std::int32_t before = H().UndoTarget();
+    SetMark(1, Triangle, {Missing(u"TRIANGLE")});
+    EXPECT_EQ(H().UndoTarget(), before);
+    Expect({}, "the mark refused");
+    Step("the row counted after the refused mark", [this] { CountRun({1}, Places(2, 3000)); }, {},
+         {Count(2, 2)});
+    EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 2}}));
+}
+
+// 増減式貼付 of a counted row onto a count row whose mark file is missing is refused with the
+// file named: no copy of the marks or of the label is left, and no undo step.
+TEST_F(CountingWithoutMarkFiles, APasteOntoARowWhoseMarkFileIsMissingLeavesNothing) {
+    CountRows(2);
+    GiveMark(1, Triangle);
+    CountRun({0}, Places(3, 2000));
+    PlaceLabel(Fixture, 5000, 6000);
+    labelled = {Fixture};
+    Expect({Count(3, 3)}, "counted and labelled");
+    const std::int32_t before = H().UndoTarget();
+    const std::size_t elements = Doc().DrawElements().size();
+    OnList([](forms::FormDriver& d, GridDriver& g) {
+        g.Tick(RowOf(g, Fixture, 0));
+        d.Click("cmdFormularCopy");
+        g.Tick(RowOf(g, Fixture, 1));
+        d.Click("cmdFormularPaste");
+        d.Click("cmdClose");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, Missing(u"TRIANGLE"));
+    OpenList();
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    Expect({Count(3, 3)}, "the paste refused");
+    EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 3}}));
+    EXPECT_EQ(Doc().DrawElements().size(), elements);
+    EXPECT_EQ(H().UndoTarget(), before);
+}
+
 // A mark change to a mark whose file is missing is refused, so the item and the marks keep
 // showing one mark, and later clicks add the row's own mark.
 TEST_F(CountingWithoutMarkFiles, AMarkChangeToAMissingMarkFileIsRefused) {
@@ -214,6 +278,35 @@ TEST_F(CountingWithoutMarkFiles, AMarkChangeToAMissingMarkFileIsRefused) {
     EXPECT_EQ(MarkParts(), Parts({{u"CIRCLE", 5}}));
     SaveAndReopen();
     Expect({Count(5, 5)}, "saved and opened again");
+}
+
+// The location marks are drawn in their row's colour, not in the colours the mark's part file
+// was drawn in: the pixels of a mark on the plan are the row's colour.
+TEST_F(Counting, MarksAreDrawnInTheirRowsColour) {
+    constexpr int Red = 2;
+    SetMark(0, 1, {}, Red);
+    CountRun({0}, Places(3, 2000));
+    Expect({Count(3, 3)}, "counted");
+    CVelmoraCtrl& control = H().Control();
+    control.SetViewArea(1700, 1700, 2300, 2300); // the second mark alone
+    control.ReDraw();
+    const QImage image = H().View().VelmoraWindow().grab().toImage();
+    const auto rgb = [&control](int color) {
+        const std::int32_t c = control.GetColorPallet(static_cast<std::int16_t>(color));
+        return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    };
+    int red = 0, other = 0;
+    const QRgb back = image.pixel(0, 0) | 0xFF000000u;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) | 0xFF000000u;
+            if (p != back) {
+                (p == rgb(Red) ? red : other) += 1;
+            }
+        }
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(other, 0) << "pixels of the mark not in the row's colour";
 }
 
 // A count refused as above 32767 or below 0 leaves the row, its marks, the list, the file and

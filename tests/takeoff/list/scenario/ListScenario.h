@@ -155,7 +155,7 @@ protected:
     }
     void OpenList() {
         Run(CommandId::GatherViewEx);
-        H().Click(5000, 0);
+        H().Click(listAt.first, listAt.second);
     }
     // One list session: `script` answers the list, `then` queues the answers of what its
     // operation shows, and the list shown again is closed.
@@ -595,6 +595,8 @@ protected:
     takeofftest::PlanBuilder::Room room;
     // The parts whose rows carry a label.
     std::set<std::u16string> labelled;
+    // Where the list is opened: a point of the listed room's outline.
+    std::pair<double, double> listAt{5000, 0};
 };
 
 } // namespace listscenario

@@ -7,6 +7,7 @@
 #include "measure/frmCmdGatherMsr.h"
 #include "measure/mdlCommonInputSteps.h"
 
+#include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
@@ -17,6 +18,7 @@
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 
@@ -185,6 +187,41 @@ TEST_F(WholeRoomScenario, CountMarksThenAWholeRoomFloorInOneCommand) {
     }
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, (std::vector<std::u16string>{u"010 10.00*8.00", u"060 3"}));
+}
+
+// The tool-bar count of 器具 whose mark file is missing names the file at the click, places
+// and counts nothing; Esc then leaves the drawing as it was.
+TEST_F(WholeRoomScenario, ACountWhoseMarkFileIsMissingNamesTheFile) {
+    const std::u16string part = mdlCommon::GetLocationMarkPartName();
+    const std::filesystem::path shipped = std::filesystem::path(VT_SOURCE_DIR) / "data";
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        if (entry.path().filename().u16string() != part + u".PRT") {
+            std::filesystem::copy_file(entry.path(), ProgramFolder() / entry.path().filename(),
+                                       std::filesystem::copy_options::skip_existing);
+        }
+    }
+    const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000);
+    ASSERT_NE(room.RecordNo, 0);
+    const std::size_t elements = f.Document().DrawElements().size();
+    const std::int32_t before = f.Harness().UndoTarget();
+
+    f.Harness().Start(Measure);
+    f.Harness().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+        d.SelectIndex("cmbPortion", 4); // 器具, counted in 箇所
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.Click("cmdOK");
+    });
+    f.Harness().Click(5000, 0);
+    f.Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"個所マークのファイル「" + part +
+                                                        u".PRT」が見つからないため、"
+                                                        u"この項目には個所を記録できません。");
+    f.Harness().Click(2000, 2000);
+    EXPECT_EQ(f.Harness().Dialogs().PendingAnswers(), 0u);
+    f.Harness().Esc();
+    EXPECT_EQ(f.Harness().Depth(), 0);
+    EXPECT_EQ(f.Document().DrawElements().size(), elements);
+    EXPECT_EQ(f.Harness().UndoTarget(), before);
+    takeofftest::ExpectAuditClean(f, "the count refused");
 }
 
 } // namespace

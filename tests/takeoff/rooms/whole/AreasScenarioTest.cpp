@@ -15,6 +15,7 @@
 #include "document/mdlDevelopTools.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
+#include "list/frmCmdGatherViewEx.h"
 
 #include "harness/GridDriver.h"
 #include "harness/ModelessDriver.h"
@@ -23,10 +24,12 @@
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,76 @@ TEST_F(AreasScenario, EachKindMeasuredCancelledCorrectedSavedAndReopened) {
     ASSERT_EQ(H().Depth(), 0);
     Audit("reopened");
     EXPECT_EQ(Rooms().size(), 3u);
+}
+
+// A miscellaneous area's measured row (its item has no part) is a row like any other in the
+// takeoff list: it is ticked, its factor typed and the row deleted, the audit holding after
+// each step.
+TEST_F(AreasScenario, AMeasuredMiscRowIsTickedEditedAndDeletedInTheList) {
+    Start(MiscArea, u"屋上", "cmdFinishDef");
+    ChooseFirstFinishByRange(MiscArea);
+    H().Click(0, 0);
+    H().Click(3600, 2700);
+    MeasureRange(500, 300);
+    H().Press(13);
+    ASSERT_EQ(H().Depth(), 0);
+    Audit("measured");
+
+    const auto measuredRow = [](GridDriver& g) {
+        for (int r = 1; r <= g.RowCount(); ++r) {
+            if (g.Cell(GatherCol::Formula, r) == u"1.00*2.00") {
+                return r;
+            }
+        }
+        return 0;
+    };
+    const auto session = [this](std::function<void(forms::FormDriver&, GridDriver&)> script,
+                                std::function<void()> then = {}) {
+        H().Dialogs().AnswerForm("frmCmdGatherViewEx", [script](forms::FormDriver& d) {
+            GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            script(d, g);
+        });
+        if (then) {
+            then();
+        }
+        H().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+        H().Click(0, 1000);
+        ASSERT_EQ(H().Depth(), 0);
+        ASSERT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    };
+
+    session([&](forms::FormDriver& d, GridDriver& g) {
+        const int r = measuredRow(g);
+        ASSERT_NE(r, 0);
+        g.SetCell(GatherCol::Factor, r, u"2");
+        EXPECT_EQ(g.Cell(GatherCol::Total, r), u"4.00");
+        d.Click("cmdClose");
+    });
+    Audit("factor typed");
+    ASSERT_EQ(Rooms().size(), 1u);
+    EXPECT_EQ(Rooms()[0].Details.at(0).Field(6), u"(1.00*2.00)*2");
+
+    session(
+        [&](forms::FormDriver& d, GridDriver& g) {
+            const int r = measuredRow(g);
+            ASSERT_NE(r, 0);
+            g.Tick(r);
+            d.Click("cmdDel");
+        },
+        [this] {
+            H().Dialogs().AnswerMsgBox(forms::vbYes);
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                for (int r = 1; r <= g.RowCount(); ++r) {
+                    EXPECT_NE(g.Cell(GatherCol::Formula, r), u"1.00*2.00");
+                }
+                d.Click("cmdClose");
+            });
+        });
+    Audit("deleted");
+    for (const takeofftest::TakeoffRoom& room : Rooms()) {
+        EXPECT_TRUE(room.Details.empty());
+    }
 }
 
 } // namespace
