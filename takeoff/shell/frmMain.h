@@ -8,6 +8,8 @@
 
 #include "framework/MainWindow.h"
 
+#include "files/frmSaveCheck.h"
+
 #include <QMainWindow>
 
 #include <cstdint>
@@ -143,6 +145,9 @@ private:
     void Run(const Entry& entry);
     // The save question, OK starting the automatic takeoff and the save.
     void OfferSave();
+    // The question at the close (保存, 保存しない, ｷｬﾝｾﾙ); 保存しない when there is nothing
+    // to ask about.
+    frmSaveCheck::ExitAnswer AskSaveBeforeExit();
     void OpenFromFile();
     void OpenBlankDrawing();
     void ToggleToolBox();

@@ -157,10 +157,21 @@ bool frmMain::QueryUnload(int /*unloadMode*/) {
     if (!mdlCommon::ConfirmCloseUnnamedDrawing()) {
         return true;
     }
-    Step([] { mdlCmdManager::CancelAllCommands(); });
     const std::int32_t interval = m_lAutoSaveInterval;
     m_lAutoSaveInterval = 0;
-    Step([&] { OfferSave(); });
+    // The question comes before the running command is cancelled: ｷｬﾝｾﾙ goes back to the
+    // drawing as it was.
+    frmSaveCheck::ExitAnswer answer = frmSaveCheck::ExitAnswer::DontSave;
+    Step([&] { answer = AskSaveBeforeExit(); });
+    if (answer == frmSaveCheck::ExitAnswer::Cancel) {
+        m_lAutoSaveInterval = interval;
+        return true;
+    }
+    Step([] { mdlCmdManager::CancelAllCommands(); });
+    if (answer == frmSaveCheck::ExitAnswer::Save) {
+        Step([] { mdlCmdManager::StartCommand(CommandId::AutoGather, false); });
+        Step([] { mdlCmdManager::StartCommand(CommandId::FileSave, false); });
+    }
     Step([] {
         if (mdlDevelopTools::g_bFileLocked) {
             mdlDevelopTools::UnlockDrawingFile();
