@@ -6,6 +6,8 @@
 
 #include "list/frmCmdOffset.h"
 
+#include "harness/ModelessDriver.h"
+
 #include "framework/frmCADView.h"
 
 #include "automation/VelmoraWidget.h"
@@ -111,9 +113,11 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
     H().Click(5000, 0);
     ASSERT_TRUE(amount.isVisible());
     amount.txtOffset->setText(QStringLiteral("abc"));
+    // The user has put the window where the message will open, over the drawing's middle.
+    ASSERT_TRUE(takeofftest::WaitForWindowManager({&amount}));
     QWidget& view = H().View();
     forms::MoveFrameTo(amount, view.frameGeometry().center() - QPoint(amount.width() / 2, 40));
-    QApplication::processEvents();
+    ASSERT_TRUE(takeofftest::WaitForWindowManager({&amount}));
     const QPoint home = forms::FrameNow(amount).topLeft();
 
     bool seen = false;
@@ -131,8 +135,12 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
             seen = true;
             EXPECT_EQ(box->text(), QStringLiteral("オフセット量に不正な値が設定されています。"));
             EXPECT_TRUE(amount.isVisible());
-            EXPECT_FALSE(forms::FrameNow(amount).intersects(forms::FrameNow(*box)))
-                << "the amount window covers the message";
+            const QRect a = forms::FrameNow(amount);
+            const QRect b = forms::FrameNow(*box);
+            EXPECT_FALSE(a.intersects(b))
+                << "the amount window at " << a.x() << "," << a.y() << " " << a.width() << "x"
+                << a.height() << " covers the message at " << b.x() << "," << b.y() << " "
+                << b.width() << "x" << b.height();
             box->buttons().front()->click();
         }
     });
@@ -142,7 +150,9 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
     }
     EXPECT_TRUE(seen);
     EXPECT_TRUE(amount.isVisible());
-    EXPECT_EQ(forms::FrameNow(amount).topLeft(), home);
+    EXPECT_EQ(forms::FrameNow(amount).topLeft(), home)
+        << forms::FrameNow(amount).x() << "," << forms::FrameNow(amount).y() << " for " << home.x()
+        << "," << home.y();
     EXPECT_EQ(H().Depth(), 1);
     ReadList();
     H().Esc();
