@@ -4,7 +4,8 @@
 VT_PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libbenchmark-dev zlib1g-dev
     qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n ghostscript
     fonts-ipafont
-    libpolyclipping-dev python3-ezdxf poppler-utils)
+    libpolyclipping-dev python3-ezdxf poppler-utils
+    xvfb openbox xdotool x11-utils x11-apps)
 
 vt_missing_packages() {
     local p missing=()

@@ -54,6 +54,15 @@ constexpr std::int16_t kJwcLayers = 256;
 
 enum class Kind { Dxf, Jwc, Sxf, Image, Other };
 
+// The kinds KindOf takes, as the file dialog and the refusal name them, and their patterns (SXF
+// files are named by their form too). The start opens the program's own drawings as well.
+constexpr char16_t ReadKindNames[] = u"BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF";
+constexpr char16_t ReadPatterns[] = u"*.DXF;*.JWC;*.JWW;*.SXF;*.SFC;*.P21;*.BMP;*.TIF;*.JPG;*.PDF;|";
+
+std::u16string ReadKinds(bool startup) {
+    return (startup ? u"QDX・" : u"") + std::u16string(ReadKindNames);
+}
+
 Kind KindOf(const std::u16string& ending) {
     if (ending == u"DXF") {
         return Kind::Dxf;
@@ -228,11 +237,8 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         }
         // The start offers the program's own drawings beside the plans it can import: the
         // sample drawing and the drawings saved before are opened from here too.
-        dialog.m_Filter =
-            m_startup ? u"図面ファイル(QDX・BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)|*.QDX;*.DXF;"
-                        u"*.JWC;*.JWW;*.SXF;*.SFC;*.P21;*.BMP;*.TIF;*.JPG;*.PDF;|"
-                      : u"図面ファイル(BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF)|*.DXF;*.JWC;*.JWW;"
-                        u"*.SXF;*.SFC;*.P21;*.BMP;*.TIF;*.JPG;*.PDF;|";
+        dialog.m_Filter = u"図面ファイル(" + ReadKinds(m_startup) + u")|" +
+                          (m_startup ? u"*.QDX;" : u"") + ReadPatterns;
         if (!dialog.ShowOpen()) {
             forms::SetMousePointer(forms::vbDefault);
             if (!m_startup) {
@@ -260,7 +266,10 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     // drawing as it is, and the base information is not asked for a drawing that did not come.
     if (kind == Kind::Other) {
         forms::SetMousePointer(forms::vbDefault);
-        forms::MsgBox(u"この種類のファイルは読み込めません。\r\n" + path,
+        // The user is told what to look for instead: a picture saved as PNG, say, needs saving
+        // as one of these first.
+        forms::MsgBox(u"この種類のファイルは読み込めません。\r\n読み込めるファイルの種類は " +
+                          ReadKinds(m_startup) + u" です。\r\n" + path,
                       forms::vbOKOnly | forms::vbExclamation);
         if (!m_startup) {
             SendMessageToMain(0);

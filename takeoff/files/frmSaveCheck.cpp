@@ -1,4 +1,5 @@
-// The save question dialog: a centred text and the buttons OK and ｷｬﾝｾﾙ.
+// The save question dialog: a centred text and the buttons OK and ｷｬﾝｾﾙ (保存, 保存しない and
+// ｷｬﾝｾﾙ at the program's close).
 #include "files/frmSaveCheck.h"
 
 #include "platform/forms/qt/Screen.h"
@@ -29,6 +30,12 @@ frmSaveCheck::frmSaveCheck(QWidget* parent) : forms::Form(parent) {
     m_cmdOK->setDefault(true);
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
+    m_cmdNo = new QPushButton(QStringLiteral("保存しない"), this);
+    m_cmdNo->setObjectName(QStringLiteral("cmdNo"));
+    m_cmdNo->setAutoDefault(false);
+    m_cmdNo->hide();
+    connect(m_cmdNo, &QPushButton::clicked, this, [this] { cmdNo_Click(); });
+
     m_cmdCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     forms::SetTwipsGeometry(*m_cmdCancel, 2865, 1140, 1215, 420);
@@ -48,6 +55,30 @@ bool frmSaveCheck::Ask(QWidget* owner, const std::u16string& caption, const std:
     return ok;
 }
 
+frmSaveCheck::ExitAnswer frmSaveCheck::AskBeforeExit(QWidget* owner, const std::u16string& caption,
+                                                    const std::u16string& text) {
+    frmSaveCheck dialog(owner);
+    dialog.Load();
+    forms::SetMousePointer(forms::vbArrow);
+    dialog.setData(caption, text);
+    dialog.ShowDontSave();
+    dialog.ShowModal();
+    const int result = dialog.Result();
+    dialog.Unload();
+    if (result == ResultOK) {
+        return ExitAnswer::Save;
+    }
+    return result == ResultDontSave ? ExitAnswer::DontSave : ExitAnswer::Cancel;
+}
+
+void frmSaveCheck::ShowDontSave() {
+    m_cmdOK->setText(QStringLiteral("保存"));
+    forms::SetTwipsGeometry(*m_cmdOK, 540, 1140, 1335, 420);
+    forms::SetTwipsGeometry(*m_cmdNo, 2032, 1140, 1335, 420);
+    forms::SetTwipsGeometry(*m_cmdCancel, 3525, 1140, 1335, 420);
+    m_cmdNo->show();
+}
+
 void frmSaveCheck::OnLoad() {
     // Centred on the screen, whoever owns it.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -64,6 +95,10 @@ void frmSaveCheck::setData(const std::u16string& sCaption, const std::u16string&
 
 void frmSaveCheck::cmdOK_Click() {
     EndShow(ResultOK);
+}
+
+void frmSaveCheck::cmdNo_Click() {
+    EndShow(ResultDontSave);
 }
 
 void frmSaveCheck::cmdCancel_Click() {

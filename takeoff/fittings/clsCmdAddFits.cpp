@@ -23,6 +23,7 @@ namespace {
 constexpr double SymbolDepth = 100.0;
 constexpr std::int16_t LineType = 2;
 constexpr char16_t PickPrompt[] = u"建具を配置する壁を選択してください";
+constexpr char16_t PlacePrompt[] = u"建具を配置する場所を選択してください";
 constexpr char16_t MarkPrompt[] = u"建具記号を位置決めします";
 constexpr char16_t NotOnWall[] = u"建具が壁上に正しく配置されていません。";
 
@@ -39,6 +40,7 @@ bool clsCmdAddFits::Execute(frmCADView*& /*Form*/) {
 bool clsCmdAddFits::Reset(frmCADView& form, bool finished) {
     fittings::ResetPlacement(form.VelmoraControl());
     m_nState = 0;
+    mdlGeneral::SetPromptText(PickPrompt);
     return finished;
 }
 
@@ -135,6 +137,8 @@ bool clsCmdAddFits::PickWall(frmCADView& form, double x, double y) {
                             fy - SymbolDepth / 2.0, fx, fy, m_angle) == automation::False) {
         return Reset(form);
     }
+    // The wall is chosen: what the user does next is place the symbol along it.
+    mdlGeneral::SetPromptText(PlacePrompt);
     m_nState = 1;
     return false;
 }

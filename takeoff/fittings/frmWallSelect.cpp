@@ -43,16 +43,26 @@ frmWallSelect::frmWallSelect(QWidget* parent) : forms::Form(parent) {
 
     cmdBack = new QPushButton(forms::QText(u"前の候補"), this);
     cmdBack->setObjectName(QStringLiteral("cmdBack"));
-    forms::SetTwipsGeometry(*cmdBack, 240, 1620, 1455, 435);
+    forms::SetTwipsGeometry(*cmdBack, 240, 1620, 1140, 435);
     cmdNext = new QPushButton(forms::QText(u"次の候補"), this);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    forms::SetTwipsGeometry(*cmdNext, 1800, 1620, 1455, 435);
+    forms::SetTwipsGeometry(*cmdNext, 1470, 1620, 1140, 435);
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    forms::SetTwipsGeometry(*cmdOk, 3585, 1620, 1455, 435);
+    forms::SetTwipsGeometry(*cmdOk, 2790, 1620, 1140, 435);
+    // The user may pick another wall instead: ｷｬﾝｾﾙ (and Esc) goes back to the wall pick.
+    cmdCancel = new QPushButton(forms::QText(u"ｷｬﾝｾﾙ"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    forms::SetTwipsGeometry(*cmdCancel, 4020, 1620, 1140, 435);
+    for (QPushButton* button : {cmdBack, cmdNext, cmdCancel}) {
+        button->setAutoDefault(false);
+    }
+    cmdOk->setDefault(true);
     connect(cmdBack, &QPushButton::clicked, this, [this] { cmdBack_Click(); });
     connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { EndShow(ResultCancel); });
+    SetCancelButton(cmdCancel);
 }
 
 void frmWallSelect::OnLoad() {

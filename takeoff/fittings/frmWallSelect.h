@@ -1,7 +1,7 @@
 // The candidate dialog "候補選択": one click hit the walls of several rooms; the user steps
 // through the rooms by name and confirms one. The caller fills WallCandidateRooms and
 // WallCandidateCount after loading, shows it modally, and reads the chosen position from
-// WallCandidateCount: a position equal to the number of rooms (the close box) names none.
+// WallCandidateCount after OK; ｷｬﾝｾﾙ, Esc and the close box name none.
 #pragma once
 
 #include "platform/forms/qt/Form.h"
@@ -35,6 +35,7 @@ public:
     QPushButton* cmdNext = nullptr;
     QPushButton* cmdBack = nullptr;
     QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
 
 protected:
     void OnLoad() override;
@@ -45,5 +46,5 @@ private:
 };
 
 // Lets the user choose one of the rooms (record numbers, in order): the chosen position, or
-// -1 when the dialog was closed without a choice. One room needs no dialog: 0.
+// -1 when the dialog was cancelled or closed without a choice. One room needs no dialog: 0.
 std::int32_t ChooseWallRoom(const std::vector<std::int16_t>& rooms);

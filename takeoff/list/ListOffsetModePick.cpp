@@ -29,6 +29,7 @@
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -277,11 +278,20 @@ bool ListOffsetMode::SelectEvent(std::int16_t EvtId, const std::u16string& Str, 
             return EndSelectStep();
         }
         mdlGeneral::SetPromptText(AmountPrompt);
-        amount.ShowModeless();
+        forms::ShowForTyping(amount, *amount.txtOffset);
         m_bWaitDist = true;
         if (doc != nullptr) {
             doc->ReDraw();
         }
+        return false;
+    }
+    if (enter && m_bWaitDist) {
+        // The last line has no amount and side yet: it would be offset by nothing.
+        const FieldNumber::Reading reading = FieldNumber::Read(
+            amount.txtOffset->text().toStdU16String(),
+            FieldNumber::Rule::Decimal().WhenNoNumber(BadAmount));
+        forms::MsgBox(reading.Ok() ? std::u16string(AmountPrompt) : reading.Message,
+                      forms::vbOKOnly, u"エラー");
         return false;
     }
     if (enter && !m_nLineElms.empty()) {
@@ -374,7 +384,9 @@ void ListOffsetMode::AcceptPick() {
     doc->DispElement(e, vm != nullptr ? vm->GetSelectColor() : 1, 1, 3);
     mdlCommon::SetZOrderUnlessRoom(e, 1);
     mdlGeneral::SetPromptText(AmountPrompt);
-    frmCmdOffset::Instance().ShowModeless();
+    // The amount is typed next: the window takes the keys from the drawing.
+    frmCmdOffset& amount = frmCmdOffset::Instance();
+    forms::ShowForTyping(amount, *amount.txtOffset);
     m_bWaitDist = true;
     mdlCommon::RaiseSelectedElements(*doc);
     doc->ClearSelect();

@@ -2,6 +2,8 @@
 // and the hand-over of the attribute change.
 #include "list/clsCmdGatherView.h"
 
+#include "list/ListRoomPick.h"
+
 #include "list/ListRowDeductions.h"
 #include "list/frmCmdGatherView.h"
 
@@ -30,14 +32,12 @@ namespace {
 namespace T = TakeoffSlotLayout;
 
 constexpr char16_t RoomPrompt[] = u"拾いを一覧表示する部屋を選択して下さい。";
-constexpr char16_t PickMessage[] = u"拾いを一覧表示する部屋を選択してください";
 constexpr char16_t ListPrompt[] =
     u"「図面確認」で行選択された部位をハイライト表示します。　「閉じる」・・・終了";
 constexpr char16_t CheckPrompt[] = u"図面をｸﾘｯｸでハイライト表示終了  選択画面に戻ります";
 constexpr std::int32_t CheckColor = 676;
 constexpr std::int16_t HatchType = 15;
 constexpr std::int16_t LineType = 2;
-constexpr std::int16_t StringType = 11;
 constexpr int vbArrow = 1;
 
 // Fitting records: the room and the wall row a fitting is deducted from.
@@ -157,10 +157,7 @@ bool clsCmdGatherView::PickRoom(frmCADView*& Form, double X, double Y) {
     doc.SetLayerNameInfo(u"Room", true, true, true);
     // The room's name text lies on its own layer; without it the second pick could never hit.
     doc.SetLayerNameInfo(u"RoomName", false, true, true);
-    std::int32_t room = mdlDevelopTools::PickElementOfType(PickMessage, LineType, X, Y, true);
-    if (room <= 0) {
-        room = mdlDevelopTools::PickElementOfType(PickMessage, StringType, X, Y, false);
-    }
+    const std::int32_t room = listpick::PickListRoom(doc, X, Y);
     doc.PopAttr();
     if (room <= 0) {
         return false;

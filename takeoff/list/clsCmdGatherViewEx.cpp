@@ -2,6 +2,8 @@
 // the event routing to a running measuring mode.
 #include "list/clsCmdGatherViewEx.h"
 
+#include "list/ListRoomPick.h"
+
 #include "list/frmCmdGatherViewEx.h"
 
 #include "core/mdlGatherCommon.h"
@@ -84,7 +86,6 @@ void PlaceFrameOnScreen(QWidget& window, const QRect& frame) {
 }
 
 constexpr char16_t RoomPrompt[] = u"拾いを一覧表示する部屋を選択して下さい。";
-constexpr char16_t PickMessage[] = u"拾いを一覧表示する部屋を選択してください";
 constexpr char16_t ListPrompt[] =
     u"「図面確認」で行選択された部位をハイライト表示します。　「閉じる」・・・終了";
 
@@ -182,13 +183,7 @@ bool clsCmdGatherViewEx::PickRoom(frmCADView*& Form, double X, double Y) {
     mdlDevelopTools::ResetLayerStates();
     doc->SetLayerNameInfo(u"Room", true, true, true);
     doc->SetLayerNameInfo(u"RoomName", false, true, true);
-    std::int32_t room = mdlDevelopTools::PickElementOfType(PickMessage, 2, X, Y, true);
-    if (room <= 0) {
-        room = mdlDevelopTools::PickElementOfType(PickMessage, 4, X, Y, true);
-    }
-    if (room <= 0) {
-        room = mdlDevelopTools::PickElementOfType(PickMessage, 11, X, Y, false);
-    }
+    const std::int32_t room = listpick::PickListRoom(*doc, X, Y);
     doc->PopAttr();
     if (room <= 0) {
         return false;

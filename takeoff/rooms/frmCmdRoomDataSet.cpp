@@ -14,6 +14,7 @@
 #include "automation/VelmoraWidget.h"
 
 #include "platform/forms/Twips.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -102,34 +103,8 @@ std::optional<QPoint>& AsideFromSlot() {
     return from;
 }
 
-// The window's frame as the window system has it now. The widget keeps the frame's margins
-// known at its last move or resize, which may have come before the window manager framed the
-// window; its own frame geometry and position then give the place of the inside (under a usual
-// title bar 1 and 20 px off) until the next move. The native window asks for them again; until
-// the window manager has framed a window shown anew it knows none, and the widget's figures
-// (the place the program asked for) stand.
-QRect FrameNow(const QWidget& window) {
-    const QWindow* native = window.windowHandle();
-    const QMargins margins = native != nullptr && native->handle() != nullptr
-                                 ? native->frameMargins()
-                                 : QMargins();
-    return margins.isNull() ? window.frameGeometry() : window.geometry().marginsAdded(margins);
-}
-
-// Puts the frame's top left at `at`. A framed window is placed by its inside, reckoned from the
-// margins the native window knows: the widget's own move reckons it from the margins it keeps,
-// which may be stale.
-void MoveFrameTo(QWidget& window, const QPoint& at) {
-    const QWindow* native = window.windowHandle();
-    const QMargins margins = window.isVisible() && native != nullptr && native->handle() != nullptr
-                                 ? native->frameMargins()
-                                 : QMargins();
-    if (margins.isNull()) {
-        window.move(at);
-        return;
-    }
-    window.setGeometry(QRect(at + QPoint(margins.left(), margins.top()), window.size()));
-}
+using forms::FrameNow;
+using forms::MoveFrameTo;
 
 // Pixels between the window and the drawing's edges.
 constexpr int kInset = 8;
@@ -161,6 +136,9 @@ frmCmdRoomDataSet::frmCmdRoomDataSet(QWidget* parent)
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     forms::SetTwipsSize(*this, kDesignedWidth, kDesignedHeight);
     setFixedSize(std::max(width(), CaptionFittingWidth(windowTitle())), height());
+    // It keeps clear of every dialog shown while it is up, by its own moves, which are not the
+    // user's.
+    forms::SetToolWindowMoves(*this, {&frmCmdRoomDataSet::StepAsideFor, &frmCmdRoomDataSet::StepBack});
 
     fraMethod = new QGroupBox(QString::fromStdU16String(u"入力の方法"), this);
     fraMethod->setObjectName(QStringLiteral("fraMethod"));
@@ -288,39 +266,17 @@ void frmCmdRoomDataSet::StepAsideFor(const QRect& dialog) {
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
-    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-    const QSize size = frame.size();
-    const auto clampX = [&](int x) {
-        return std::clamp(x, available.left(),
-                          std::max(available.left(), available.right() + 1 - size.width()));
-    };
-    const auto clampY = [&](int y) {
-        return std::clamp(y, available.top(),
-                          std::max(available.top(), available.bottom() + 1 - size.height()));
-    };
-    // Right of the dialog, left of it, above, below: the first that fits on the screen, as
-    // near the window's own place as it goes.
-    const QPoint candidates[] = {
-        {kept.right() + 1, clampY(frame.top())},
-        {kept.left() - size.width(), clampY(frame.top())},
-        {clampX(frame.left()), kept.top() - size.height()},
-        {clampX(frame.left()), kept.bottom() + 1},
-        available.topLeft(),
-        {available.right() + 1 - size.width(), available.top()},
-        {available.left(), available.bottom() + 1 - size.height()},
-        {available.right() + 1 - size.width(), available.bottom() + 1 - size.height()},
-    };
-    for (const QPoint& at : candidates) {
-        const QRect place(at, size);
-        if ((!available.isValid() || available.contains(place)) && !place.intersects(dialog)) {
-            if (!AsideFromSlot()) {
-                AsideFromSlot() = frame.topLeft();
-            }
-            window->m_placedAt = at;
-            MoveFrameTo(*window, at);
-            return;
-        }
+    const std::optional<QPoint> at =
+        forms::PlaceAside(frame, dialog, screen != nullptr ? screen->availableGeometry() : QRect(),
+                          kInset);
+    if (!at) {
+        return;
     }
+    if (!AsideFromSlot()) {
+        AsideFromSlot() = frame.topLeft();
+    }
+    window->m_placedAt = *at;
+    MoveFrameTo(*window, *at);
 }
 
 void frmCmdRoomDataSet::StepBack() {

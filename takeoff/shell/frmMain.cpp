@@ -769,6 +769,20 @@ bool frmMain::OfferSave() {
     return drawingfile::DrawingWrites() != before;
 }
 
+frmSaveCheck::ExitAnswer frmMain::AskSaveBeforeExit() {
+    if (mdlGlobal::g_sDrawingName.empty()) {
+        return frmSaveCheck::ExitAnswer::DontSave;
+    }
+    if (m_view != nullptr && drawingfile::NothingToSave(m_view->VelmoraControl())) {
+        return frmSaveCheck::ExitAnswer::DontSave;
+    }
+    forms::SetMousePointer(forms::vbDefault);
+    // Two answers would leave no way back to the drawing: ｷｬﾝｾﾙ would quit without saving.
+    return frmSaveCheck::AskBeforeExit(
+        this, u"保存確認",
+        u"現在の図面「" + mdlGlobal::g_sDrawingName + u"」を保存します。よろしいですか？");
+}
+
 void frmMain::OpenFromFile() {
     m_nMessage = 1;
     Start(CommandId::FileOpenNEW);

@@ -8,6 +8,8 @@
 
 #include "framework/MainWindow.h"
 
+#include "files/frmSaveCheck.h"
+
 #include <QMainWindow>
 
 #include <cstdint>
@@ -144,6 +146,9 @@ private:
     // The save question, OK starting the save (which writes the takeoff output after the
     // drawing). False when the save asked for did not happen: the action that asked stops.
     bool OfferSave();
+    // The question at the close (保存, 保存しない, ｷｬﾝｾﾙ); 保存しない when there is nothing
+    // to ask about.
+    frmSaveCheck::ExitAnswer AskSaveBeforeExit();
     void OpenFromFile();
     void OpenBlankDrawing();
     void ToggleToolBox();

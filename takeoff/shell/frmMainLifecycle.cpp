@@ -158,16 +158,30 @@ bool frmMain::QueryUnload(int /*unloadMode*/) {
     if (!mdlCommon::ConfirmCloseUnnamedDrawing()) {
         return true;
     }
-    Step([] { mdlCmdManager::CancelAllCommands(); });
     const std::int32_t interval = m_lAutoSaveInterval;
     m_lAutoSaveInterval = 0;
-    bool saved = true;
-    Step([&] { saved = OfferSave(); });
-    if (!saved) {
-        // The save asked for did not happen (its Save dialog cancelled, the write failed):
-        // the program stays open with the drawing.
+    // The question comes before the running command is cancelled: ｷｬﾝｾﾙ goes back to the
+    // drawing as it was.
+    frmSaveCheck::ExitAnswer answer = frmSaveCheck::ExitAnswer::DontSave;
+    Step([&] { answer = AskSaveBeforeExit(); });
+    if (answer == frmSaveCheck::ExitAnswer::Cancel) {
         m_lAutoSaveInterval = interval;
         return true;
+    }
+    Step([] { mdlCmdManager::CancelAllCommands(); });
+    if (answer == frmSaveCheck::ExitAnswer::Save) {
+        // The save writes the takeoff output after the drawing. When it did not happen (its
+        // Save dialog cancelled, the write failed) the program stays open with the drawing.
+        bool saved = false;
+        Step([&] {
+            const std::uint64_t before = drawingfile::DrawingWrites();
+            mdlCmdManager::StartCommand(CommandId::FileSave, false);
+            saved = drawingfile::DrawingWrites() != before;
+        });
+        if (!saved) {
+            m_lAutoSaveInterval = interval;
+            return true;
+        }
     }
     Step([] {
         if (mdlDevelopTools::g_bFileLocked) {

@@ -3,6 +3,7 @@
 
 #include "platform/forms/Twips.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -48,6 +49,8 @@ void Form::Load() {
 void Form::ShowModal() {
     Load();
     m_result = ResultCancel;
+    // The tool windows keep clear of the dialog while it is shown.
+    const ModalWindowShown shown(*this);
     ModalSeam::Current().ShowModal(*this);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/forms/qt/QtModalSeam.h"
 
 #include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,7 @@ int QtModalSeam::MessageBox(const MessageBoxRequest& request) {
             box.setEscapeButton(button);
         }
     }
+    const ModalWindowShown shown(box);
     box.exec();
     for (const auto& [button, answer] : buttons) {
         if (box.clickedButton() == button) {
@@ -99,6 +101,7 @@ std::optional<std::u16string> QtModalSeam::InputBox(const InputBoxRequest& reque
     dialog.setTextValue(Q(request.m_Default));
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QString::fromUtf8("キャンセル"));
+    const ModalWindowShown shown(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -155,6 +158,7 @@ FileDialogAnswer QtModalSeam::FileDialog(const FileDialogRequest& request) {
     }
     FileDialogAnswer answer;
     answer.m_FilterIndex = request.m_FilterIndex;
+    const ModalWindowShown shown(dialog);
     if (dialog.exec() != QDialog::Accepted) {
         return answer;
     }

@@ -162,6 +162,9 @@ TEST_F(FileOpenNewTest, FilesThatCannotBeImportedKeepTheDrawing) {
         std::u16string Message;
     };
     const std::u16string notLoaded = u"図面ファイルを読み込めません。\r\n";
+    const std::u16string kNotThisKind =
+        u"この種類のファイルは読み込めません。\r\n"
+        u"読み込めるファイルの種類は BMP・DXF・JWC・JWW・SXF・TIF・JPG・PDF です。\r\n";
     const Case cases[] = {
         {"broken.dxf", "AutoCAD Binary DXF\r\n\x1a", true, notLoaded},
         {"empty.jww", "", true, notLoaded},
@@ -170,8 +173,10 @@ TEST_F(FileOpenNewTest, FilesThatCannotBeImportedKeepTheDrawing) {
         {"scan.bmp", "BM", false, u"このファイルは読み込めません。"},
         {"scan.tif", "II*\x01 not a picture", false, u"このファイルは読み込めません。"},
         {"page.pdf", "%PDF-1.4", false, u"このファイルは読み込めません。"},
-        // A kind no reader takes, typed into the dialog, is refused before anything changes.
-        {"plan.dwg", "AC1018", false, u"この種類のファイルは読み込めません。"},
+        // A kind no reader takes, typed into the dialog, is refused before anything changes;
+        // the message names the kinds that are read.
+        {"plan.dwg", "AC1018", false, kNotThisKind},
+        {"plan.png", "\x89PNG\r\n\x1a\n", false, kNotThisKind},
     };
     for (const Case& c : cases) {
         const std::u16string path = Write(c.Name, c.Bytes);

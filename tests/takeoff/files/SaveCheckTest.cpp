@@ -70,6 +70,15 @@ TEST(SaveCheck, Screenshot) {
     EXPECT_TRUE(
         dialog.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/frmSaveCheck.png")));
     dialog.Unload();
+    // The question at the program's close, with its three buttons.
+    frmSaveCheck exit;
+    exit.Load();
+    exit.setData(u"保存確認", kText);
+    exit.ShowDontSave();
+    exit.show();
+    EXPECT_TRUE(
+        exit.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/frmSaveCheck-exit.png")));
+    exit.Unload();
 }
 
 } // namespace

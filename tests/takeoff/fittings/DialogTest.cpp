@@ -16,6 +16,8 @@
 
 #include <QLineEdit>
 
+#include <cstdlib>
+
 namespace fittingstest {
 namespace {
 
@@ -165,8 +167,14 @@ TEST_F(Dialogs, TheCandidateDialogStepsThroughTheRooms) {
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"これ以上候補はありません。");
     EXPECT_EQ(ChooseWallRoom(rooms), 2);
 
-    // Closed without OK: no choice.
-    H().Dialogs().AnswerForm("frmWallSelect", [](forms::FormDriver& d) { d.GetForm().close(); });
+    // Closed without OK: no choice. (Written as a PNG into $VT_SCREENSHOT_DIR when set, for a
+    // person to look at.)
+    H().Dialogs().AnswerForm("frmWallSelect", [](forms::FormDriver& d) {
+        if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
+            d.GetForm().grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/frmWallSelect.png"));
+        }
+        d.GetForm().close();
+    });
     EXPECT_EQ(ChooseWallRoom(rooms), -1);
     EXPECT_EQ(frmWallSelect::RecNumToRoomName(99), u"");
 }

@@ -12,6 +12,12 @@
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/MsgBoxStyle.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <functional>
+#include <utility>
+
 namespace fittingstest {
 namespace {
 
@@ -211,6 +217,61 @@ TEST_F(PlanPlacement, MoveKeepsTheRecordAndTheDeduction) {
     H().Dialogs().AnswerMsgBox(forms::vbYes);
     H().Click(5000, 3000);
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
+}
+
+// A wall both rooms share asks which room's wall it is. ｷｬﾝｾﾙ and Esc go back to the wall
+// pick with nothing placed; after a choice and the fitting the prompt asks where to place it.
+TEST_F(FittingsFixture, SharedWallCandidatesCancelOrEscBackToTheWallPick) {
+    Rooms(2);
+    const std::int32_t first =
+        WallLine(u"Length", 0, 0, 10000, 0, 1, {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
+    const std::int32_t second =
+        WallLine(u"Length", 0, 0, 10000, 0, 2, {{0, 3, WallPart, u"10.00*2.40", u"10.00", 24.0}});
+    const DrawingState before = Snapshot();
+    H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+    EXPECT_EQ(H().Prompt(), u"建具を配置する壁を選択してください");
+
+    using Leave = std::function<void(forms::FormDriver&)>;
+    const std::pair<const char*, Leave> ways[] = {
+        {"cmdCancel", [](forms::FormDriver& d) { d.Click("cmdCancel"); }},
+        {"Esc",
+         [](forms::FormDriver& d) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&d.GetForm(), &esc);
+         }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        bool shown = false;
+        H().Dialogs().AnswerForm("frmWallSelect", [&, leave = leave](forms::FormDriver& d) {
+            shown = true;
+            EXPECT_EQ(d.Text("cmdCancel"), u"ｷｬﾝｾﾙ");
+            leave(d);
+            EXPECT_FALSE(d.IsShown());
+        });
+        H().Click(5000, 0);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(H().Depth(), 1);
+        EXPECT_EQ(H().Prompt(), u"建具を配置する壁を選択してください");
+        EXPECT_TRUE(FitsElements().empty());
+        EXPECT_EQ(Differences(Snapshot(), before), 0u);
+        EXPECT_FALSE(H().Velmora().GetAngleMode());
+    }
+
+    // The second room, then the fitting: the prompt moves on to the placing.
+    H().Dialogs().AnswerForm("frmWallSelect", [](forms::FormDriver& d) {
+        d.Click("cmdNext");
+        d.Click("cmdOk");
+    });
+    ChooseFitting(u"AW1");
+    H().Click(5000, 0);
+    EXPECT_EQ(H().Prompt(), u"建具を配置する場所を選択してください");
+    H().Click(5000, 0);
+    H().Click(5000, 1500);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Formula(first, 0), u"10.00*2.40");
+    EXPECT_EQ(Formula(second, 0), u"10.00*2.40-AW1");
+    EXPECT_TRUE(AttributesBalanced());
 }
 
 } // namespace

@@ -147,7 +147,14 @@ void MainWindowFixture::AnswerSaveCheck(const std::u16string& text, bool ok) {
     m_seam.AnswerForm("frmSaveCheck", [text, ok](forms::FormDriver& driver) {
         EXPECT_EQ(driver.GetForm().windowTitle(), QStringLiteral("保存確認"));
         EXPECT_EQ(driver.Text(QStringLiteral("lblText")), text);
-        driver.Click(ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel"));
+        if (ok) {
+            driver.Click(QStringLiteral("cmdOK"));
+            return;
+        }
+        // At the close the answer that goes on without saving is 保存しない.
+        const QWidget* dontSave = driver.GetForm().findChild<QWidget*>(QStringLiteral("cmdNo"));
+        const bool atClose = dontSave != nullptr && !dontSave->isHidden();
+        driver.Click(atClose ? QStringLiteral("cmdNo") : QStringLiteral("cmdCancel"));
     });
 }
 

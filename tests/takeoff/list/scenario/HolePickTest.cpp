@@ -9,11 +9,13 @@
 #include "list/frmCmdGatherView.h"
 #include "list/frmCmdGatherViewEx.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace holepick {
@@ -78,6 +80,32 @@ TEST_F(HolePick, BothListsShowTheRoomWhoseHoleLineIsClicked) {
         EXPECT_EQ(hole.parts, outer.parts);
     }
     takeofftest::ExpectAuditClean(f, "lists opened on the hole");
+}
+
+// A click inside a room, away from its outline and its name, opens that room's list; a click
+// beside every room is refused with the message, and the pick goes on.
+TEST_F(HolePick, AClickInsideARoomOpensItsList) {
+    takeofftest::PlanBuilder::Options options;
+    options.Name = u"倉庫";
+    ASSERT_NE(f.Plan().Rectangle(10000, 0, 14000, 8000, options).RecordNo, 0);
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older list" : "takeoff list");
+        const Shown outer = List(older, 5000, 0);
+        EXPECT_EQ(List(older, 1500, 6500).name, outer.name);
+        EXPECT_EQ(List(older, 12000, 1000).name, u"倉庫");
+
+        H().Start(static_cast<std::int16_t>(older ? CommandId::GatherView
+                                                  : CommandId::GatherViewEx));
+        for (const auto& [x, y] : {std::pair{30000.0, 4000.0}, std::pair{7000.0, 30000.0}}) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, u"拾いを一覧表示する部屋を選択してください");
+            H().Click(x, y);
+            EXPECT_EQ(H().Depth(), 1) << x;
+            EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u) << x;
+        }
+        H().Esc();
+        EXPECT_EQ(H().Depth(), 0);
+    }
+    takeofftest::ExpectAuditClean(f, "lists opened from inside the rooms");
 }
 
 } // namespace

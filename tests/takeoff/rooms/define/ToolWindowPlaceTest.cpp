@@ -13,6 +13,7 @@
 #include "framework/mdlGeneral.h"
 
 #include "automation/VelmoraWidget.h"
+#include "platform/forms/qt/Form.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -138,6 +139,39 @@ TEST_F(ToolWindowPlace, StepsAsideForTheRoomDialogAndComesBack) {
 
     StartShown();
     EXPECT_EQ(ToolFrame().topLeft(), dragged);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+}
+
+// Every modal dialog shown while the window is up finds it out of the way, one after the
+// other as the room's takeoff shows them (仕上拾い, 計測結果確認), and the window is back at the
+// user's place after each.
+TEST_F(ToolWindowPlace, StepsAsideForEveryDialogShownWhileItIsUp) {
+    StartShown();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint dragged = Drag(screen.center() - QPoint(60, 30));
+    for (const QSize size : {QSize(700, 520), QSize(420, 260)}) {
+        forms::Form dialog;
+        dialog.setObjectName(QStringLiteral("frmAnyDialog"));
+        dialog.resize(size);
+        dialog.move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+        QRect frame;
+        QRect tool;
+        H().Dialogs().AnswerForm("frmAnyDialog", [&](forms::FormDriver& d) {
+            EXPECT_TRUE(takeofftest::WaitForWindowManager({&d.GetForm(), Window().Window()}));
+            frame = takeofftest::FrameOnScreen(&d.GetForm());
+            tool = ToolFrame();
+            d.GetForm().hide();
+        });
+        dialog.ShowModal();
+        ASSERT_FALSE(frame.isEmpty());
+        EXPECT_FALSE(frame.intersects(tool))
+            << size.width() << "x" << size.height() << " dialog covered by the window at "
+            << tool.x() << "," << tool.y();
+        EXPECT_TRUE(takeofftest::WaitForWindowManager({Window().Window()}));
+        EXPECT_EQ(ToolFrame().topLeft(), dragged);
+        EXPECT_EQ(frmCmdRoomDataSet::KeptPosition(), dragged) << "stepping aside is no user's move";
+    }
     H().Esc();
     EXPECT_EQ(H().Depth(), 0);
 }
