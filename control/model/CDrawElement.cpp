@@ -427,6 +427,7 @@ int CDrawElement::ReadOwnRecord(ByteReader& in, const FieldReader& readFields,
         return 0;
     }
     ByteReader record(in.Current(), length);
+    record.SetFiniteRealsOnly(in.FiniteRealsOnly());
     record.Skip(3); // length word and type byte: the class fixes the type
     const std::uint8_t color = record.ReadU8();
     const std::uint8_t lineType = record.ReadU8();
