@@ -2,10 +2,11 @@
 //
 // A file is read whole or refused. The fixed sections are read into a copy first and taken over
 // only when all of them fit; element records are then appended as they are read. A record that
-// cannot be read, a type code of no record, a number that is not finite, a count above what its
-// table holds, or records that do not agree with the header's count (too few before the data
-// ends, bytes left after the last) refuse the file, and the drawing is put back as it was: a
-// damaged file that opened with part of its elements would be saved over the good drawing.
+// cannot be read (in the newest version, one not read to its stated end), a type code of no
+// record, a number that is not finite, a count above what its table holds, or records that do
+// not agree with the header's count (too few before the data ends, bytes left after the last)
+// refuse the file, and the drawing is put back as it was: a damaged file that opened with part
+// of its elements would be saved over the good drawing.
 #include "formats/NativeDrawingFile.h"
 
 #include "model/CDrawDatabase.h"
@@ -424,8 +425,12 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         return broken(0);
     }
     const std::int32_t recordCount = in.PeekI32(NativeTagSize);
-    // No number of the fixed sections or the element records may be NaN or infinite.
+    // No number of the fixed sections or the element records may be NaN or infinite. A file
+    // of the version written here holds element records exactly as this writer makes them (a
+    // newer writer would write a newer tag): one with bytes left over was read as the wrong
+    // class, from a damaged type code or length word.
     in.SetFiniteRealsOnly(true);
+    in.SetExactRecords(context.m_Version == NativeNewestVersion);
     auto st = std::make_unique<FileDrawingState>();
     if (!ReadHeader(in, *st)) {
         return broken(NativeTagSize + 4);

@@ -153,6 +153,7 @@ ByteReader ByteReader::Sub(std::size_t n) {
     }
     ByteReader sub(m_data + m_pos, n);
     sub.m_finiteRealsOnly = m_finiteRealsOnly;
+    sub.m_exactRecords = m_exactRecords;
     m_pos += n;
     return sub;
 }

@@ -650,6 +650,7 @@ TEST(NativeDrawingVersions, ADamagedFileIsRefusedAndTheDrawingKept) {
         std::uint16_t figures;
         double lineX;
         std::vector<std::uint8_t> tail; // bytes after the two lines
+        std::uint8_t secondType = ElementType::Line;
     };
     const Case cases[] = {
         {"good", 2, 2, 1, 0.0, {}},
@@ -662,6 +663,8 @@ TEST(NativeDrawingVersions, ADamagedFileIsRefusedAndTheDrawingKept) {
         {"figure count beyond 20", 2, 2, 21, 0.0, {}},
         {"NaN coordinate", 2, 2, 1, nan, {}},
         {"infinite coordinate", 2, 2, 1, -inf, {}},
+        // A line record under the type code of a point: the point's fields read, bytes stay.
+        {"type code of another class", 2, 2, 1, 0.0, {}, ElementType::Point},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -669,7 +672,7 @@ TEST(NativeDrawingVersions, ADamagedFileIsRefusedAndTheDrawingKept) {
         file.LineTypes(c.pitches, c.figures);
         file.LayersAndGrid();
         file.Line(0);
-        file.Line(c.lineX);
+        file.Line(c.lineX, 0, c.secondType);
         for (std::uint8_t b : c.tail) {
             file.Byte(b);
         }
