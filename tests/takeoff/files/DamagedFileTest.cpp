@@ -3,9 +3,9 @@
 // element it held or is refused with the message, keeping the drawing that was open and its
 // file; and a DXF cut at every length is either taken in whole through ファイル指定 or refused.
 //
-// Every byte is read by the drawing reader in memory (light enough for every run); the open
-// command itself runs on a stride of the bytes and on the bytes that matter most, or on every
-// byte with TOLVANE_DAMAGE_ALL=1 in the environment.
+// Every byte and every cut is read by the drawing reader in memory (light enough for every
+// run); the open command itself runs on a stride of the bytes and cuts and on the places that
+// matter most, or on every byte and cut with TOLVANE_DAMAGE_ALL=1 in the environment.
 #include "NewDrawingFixture.h"
 
 #include "harness/PlanBuilder.h"
@@ -175,25 +175,23 @@ TEST_F(DamagedDrawingTest, EveryDamagedByteAndEveryCutOpensWholeOrIsRefused) {
         positions.push_back(i);
     }
     const std::size_t liveBefore = Live().size();
-    for (const std::size_t i : positions) {
-        SCOPED_TRACE("byte " + std::to_string(i));
-        Bytes bytes = original;
-        bytes[i] = Damaged(bytes[i], i);
+    // One damaged or cut file through 開く; `opens` when the reader took it whole above.
+    const auto tryOpen = [&](const Bytes& bytes, bool opens) {
         harness::WriteFile(damagedPath, Text(bytes));
         const std::size_t shown = H().Dialogs().Messages().size();
         H().Dialogs().AnswerFileDialog({damagedPath.u16string()});
-        if (!opened.count(i)) {
+        if (!opens) {
             H().Dialogs().AnswerMsgBox(forms::vbOK);
         }
         H().Start(93);
         ASSERT_EQ(H().Depth(), 0);
-        if (opened.count(i)) {
-            // Opened: every element is there; back to the drawing for the next byte.
+        if (opens) {
+            // Opened: every element is there; back to the drawing for the next file.
             ASSERT_EQ(Live().size(), liveBefore);
             H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
             H().Start(93);
             ASSERT_EQ(mdlGlobal::g_sDrawingName, f.DrawingName());
-            continue;
+            return;
         }
         ASSERT_EQ(H().Dialogs().Messages().size(), shown + 1);
         EXPECT_EQ(H().Dialogs().Messages().back().m_Prompt, refused);
@@ -203,6 +201,21 @@ TEST_F(DamagedDrawingTest, EveryDamagedByteAndEveryCutOpensWholeOrIsRefused) {
         EXPECT_TRUE(harness::ReadFile(damagedPath) == Text(bytes));
         const std::string own = harness::ReadFile(f.DrawingFilePath());
         EXPECT_EQ(ReadInMemory(Bytes(own.begin(), own.end())).Elements, whole.Elements);
+    };
+    for (const std::size_t i : positions) {
+        SCOPED_TRACE("byte " + std::to_string(i));
+        Bytes bytes = original;
+        bytes[i] = Damaged(bytes[i], i);
+        tryOpen(bytes, opened.count(i) != 0);
+    }
+    // Cut files: at the header, the first record, the last byte, and on the stride.
+    std::vector<std::size_t> cuts = {0, DrawFileHeaderSize, marks.FirstRecord, original.size() - 1};
+    for (std::size_t n = stride / 2; n < original.size(); n += stride) {
+        cuts.push_back(n);
+    }
+    for (const std::size_t n : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(n));
+        tryOpen(Bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(n)), false);
     }
     takeofftest::ExpectAuditClean(f, "after the damaged files");
 }
