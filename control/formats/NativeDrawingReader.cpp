@@ -504,7 +504,10 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
     // Groups of the drawing that took user data from the file's groups merged into them.
     std::vector<CDrawElement*> gainedUserData;
     std::int32_t dispatched = 0;
-    while (!in.AtEnd() && (!counted || dispatched < recordCount)) {
+    // Before version 7 an element's user data is a record of its own at the top level, which
+    // the header's count may leave out: such a file is read on to its end past the count.
+    const bool countIsExact = VersionHasElementUserArea(context.m_Version);
+    while (!in.AtEnd() && (!counted || dispatched < recordCount || !countIsExact)) {
         const std::size_t recordStart = in.Position();
         if (!in.Has(3)) {
             broken(recordStart);
@@ -567,7 +570,8 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
             break;
         }
         ++dispatched;
-        if (progress.Report(FileProgress::Percent(dispatched, divisor))) {
+        if (progress.Report(FileProgress::Percent(std::min<std::int64_t>(dispatched, divisor),
+                                                  divisor))) {
             result.m_Status = DrawLoadStatus::Cancelled;
             break;
         }

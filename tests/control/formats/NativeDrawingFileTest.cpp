@@ -590,6 +590,23 @@ TEST(NativeDrawingVersions, Version1KeepsLineTypesSetsGridStepsToOneAndReadsToTh
     EXPECT_EQ(d.m_Db.GetElementAt(ElementIndex{0})->GetUserArea()->GetStr(0), "first line");
 }
 
+// Before version 7 user data is a top-level record of its own, which a count of the elements
+// leaves out: the records past the count are read too, not dropped.
+TEST(NativeDrawingVersions, AnOldFileIsReadToItsEndPastACountOfItsElements) {
+    OldFile file("DVer2.0A", 6, 2);
+    file.LineTypes();
+    file.LayersAndGrid();
+    file.Line(0);
+    file.UserData("first");
+    file.Line(20);
+    Drawing d;
+    const DrawLoadResult r = Load(file.Take(), d);
+    EXPECT_EQ(r.m_Status, DrawLoadStatus::Loaded);
+    EXPECT_EQ(r.m_RecordsRead, 3);
+    ASSERT_EQ(d.m_Db.GetCount(), 2);
+    EXPECT_EQ(d.m_Db.GetElementAt(ElementIndex{0})->GetUserArea()->GetStr(0), "first");
+}
+
 TEST(NativeDrawingVersions, Version7ReadsStepsAndUserDataButNoFiguresOrAngles) {
     OldFile file("DVer2.0B", 7, 2);
     file.LineTypes(2);
