@@ -570,8 +570,8 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
             break;
         }
         ++dispatched;
-        if (progress.Report(FileProgress::Percent(std::min<std::int64_t>(dispatched, divisor),
-                                                  divisor))) {
+        if (progress.Report(
+                FileProgress::Percent(std::min<std::int64_t>(dispatched, divisor), divisor))) {
             result.m_Status = DrawLoadStatus::Cancelled;
             break;
         }
