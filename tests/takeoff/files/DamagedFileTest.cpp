@@ -65,7 +65,7 @@ ReadOutcome ReadInMemory(const Bytes& bytes) {
 }
 
 // The change made to byte i: the masks reach the low bit, the high bit, a whole byte and the
-// change of the reported fault (0x02 to 0x20).
+// change of a line's type code into no type (0x02 to 0x20).
 std::uint8_t Damaged(std::uint8_t b, std::size_t i) {
     static const std::uint8_t masks[] = {0xFF, 0x01, 0x80, 0x22, 0x10};
     return static_cast<std::uint8_t>(b ^ masks[i % std::size(masks)]);
@@ -167,7 +167,7 @@ TEST_F(DamagedDrawingTest, EveryDamagedByteAndEveryCutOpensWholeOrIsRefused) {
     const std::u16string refused =
         u"図面ファイルを読み込めませんでした。\r\n" + damagedPath.u16string();
     // The record count, the figure count of the first line type and the type code of the
-    // first element record (the faults as reported), beside a stride over the file.
+    // first element record (where one damaged byte used to lose elements), beside a stride.
     const FileLandmarks marks = Landmarks(original);
     std::vector<std::size_t> positions = {16, marks.FirstFigureCount, marks.FirstRecord + 2};
     const std::size_t stride = EveryByte() ? 1 : std::max<std::size_t>(1, original.size() / 97);
