@@ -82,6 +82,10 @@ private:
     bool IsName(std::string_view name) const { return CDxfFile::CompareNoCase(m_value, name) == 0; }
     bool ReadTables();
     bool ReadSection(std::int32_t position, bool inBlock);
+    // True when the data holds an EOF group (read from the start, without progress).
+    bool HasEofGroup();
+    // True when a failed group read met the end of the data (rather than a cancel).
+    bool DataExhausted() const;
     void ReadBlockHeader();
     void ReadEntity(int kind);
     void BindInstances();

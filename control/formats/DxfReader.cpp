@@ -147,6 +147,12 @@ int DxfReader::Load() {
     m_file.SetProgress(false);
     m_file.SetReadPosition(0);
     m_file.FindSections(header, tables, blocks, entities);
+    // Data without a single section (an empty file, a lone group) holds no drawing; and one
+    // without an ENTITIES section is whole only when its EOF group is there.
+    if ((header == -1 && tables == -1 && blocks == -1 && entities == -1) ||
+        (entities == -1 && !HasEofGroup())) {
+        return 0;
+    }
     m_file.SetLastPercent(-1);
     m_file.SetProgress(true);
 
@@ -175,6 +181,13 @@ int DxfReader::Load() {
             continue;
         }
         if (!ReadSection(sections[i], i == 0)) {
+            // The data ended inside the section (a cut file): what was read of it is not
+            // kept, and no entity is made of the groups that were missing. A host that
+            // cancelled keeps what was read so far.
+            if (DataExhausted()) {
+                DropLoadedElements(m_db, m_firstIndex);
+            }
+            RestoreAttributes();
             return 0;
         }
         if (m_file.ReadPosition() >= m_file.Size()) {
@@ -212,8 +225,7 @@ bool DxfReader::CheckParts() {
 }
 
 bool DxfReader::ReadTables() {
-    // False when the data ended (or the host cancelled) at the start of a group; the end of the
-    // data inside an entry drops the entry and the load goes on.
+    // False when the data ended (or the host cancelled) before the section's ENDSEC.
     for (;;) {
         if (!Next()) {
             return false;
@@ -235,8 +247,9 @@ bool DxfReader::ReadTables() {
         std::int32_t flags = layer ? 0 : 64;
         for (;;) {
             if (!Next()) {
-                // The entry is dropped; the load goes on with the blocks.
-                return true;
+                // The data ended inside the entry: a cut file. A host that cancelled drops
+                // the entry and the load goes on with the blocks.
+                return !DataExhausted();
             }
             if (m_code == 0) {
                 break;
@@ -289,10 +302,29 @@ bool DxfReader::ReadSection(std::int32_t position, bool inBlock) {
         if (!m_ended && m_code == 0) {
             ReadEntity(GetEntityKind(m_value));
         }
-        if (m_ended || (m_code == 0 && (IsName("ENDSEC") || IsName("EOF")))) {
+        if (m_ended) {
+            // A cancel ends the section; data that ends before the section's ENDSEC or the
+            // file's EOF is a cut file.
+            return !DataExhausted();
+        }
+        if (m_code == 0 && (IsName("ENDSEC") || IsName("EOF"))) {
             return true;
         }
     }
+}
+
+bool DxfReader::DataExhausted() const {
+    return m_file.ReadPosition() >= m_file.Size();
+}
+
+bool DxfReader::HasEofGroup() {
+    m_file.SetReadPosition(0);
+    bool found = false;
+    while (!found && Next()) {
+        found = m_code == 0 && IsName("EOF");
+    }
+    m_ended = false;
+    return found;
 }
 
 void DxfReader::ReadBlockHeader() {

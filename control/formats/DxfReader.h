@@ -24,11 +24,13 @@ class DxfReadHost;
 
 // Reads a DXF file into `database` without clearing it. 1: the file was read through and the
 // instances were bound; 0: the data is not a text DXF (a binary DXF is refused before
-// anything is added), or the data ended or the host cancelled where the next group of a
-// section was expected (elements added before stay), or its blocks would place more
-// primitives than a redraw can take (then nothing of the file stays). The current attributes
-// are the same after a load of 1 as before it. A source that fails part-way (the file could
-// no longer be read) gives 0 with nothing of the file kept.
+// anything is added), holds no section, ends before the ENDSEC of a section it reads (or,
+// with no ENTITIES section, holds no EOF group), or its blocks would place more primitives
+// than a redraw can take: then nothing of the file stays. A host that cancels inside an
+// entity ends that section and the load goes on (1); a cancel between groups gives 0 with the
+// elements read before it kept. The current attributes are the same after a load of 1 or a
+// refused file as before it. A source that fails part-way (the file could no longer be read)
+// gives 0 with nothing of the file kept.
 int DxfLoad(DxfByteSource& source, CDrawDatabase& database, DxfReadHost* host = nullptr);
 int DxfLoad(std::span<const std::uint8_t> bytes, CDrawDatabase& database,
             DxfReadHost* host = nullptr);

@@ -28,10 +28,12 @@ NativeSaveStatus WriteNativeDrawing(const CDrawDatabase& database, const CDrawSe
 
 // Reads a whole drawing file held in memory. The drawing state the file carries, the drawing
 // user data and the elements (appended after those already there) are taken only when the
-// fixed sections before the element records are whole; otherwise nothing changes. Elements
-// are added with drawing locked (the caller redraws once afterwards); then the file's group
-// ids are mapped onto the drawing's, older part definitions of a name loaded again are
-// deleted, and every part instance is linked by name, also after a broken record or a cancel.
+// whole file reads: every section and record ends inside the data, every type code names a
+// record, every number is finite and the records agree with the header's count. Otherwise the
+// result is Broken and nothing changes. Elements are added with drawing locked (the caller
+// redraws once afterwards); then the file's group ids are mapped onto the drawing's, older part
+// definitions of a name loaded again are deleted, and every part instance is linked by name,
+// also after a cancel.
 DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDatabase& database,
                                  CDrawSettings& settings, FileProgress& progress);
 

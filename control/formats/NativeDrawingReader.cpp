@@ -1,10 +1,12 @@
 // Reading native drawing files of all ten versions from memory into a drawing.
 //
-// The fixed sections are read into a copy first and taken over only when all of them fit, so a
-// file cut short before its elements changes nothing. Element records are then appended as they
-// are read; a record that cannot be read ends the load as broken with the elements before it
-// kept, and the steps that make the loaded elements consistent with the drawing (group ids,
-// part definitions of the same name, part links) run in every case.
+// A file is read whole or refused. The fixed sections are read into a copy first and taken over
+// only when all of them fit; element records are then appended as they are read. A record that
+// cannot be read (in the newest version, one not read to its stated end), a type code of no
+// record, a number that is not finite, a count above what its table holds, or records that do
+// not agree with the header's count (too few before the data ends, bytes left after the last)
+// refuse the file, and the drawing is put back as it was: a damaged file that opened with part
+// of its elements would be saved over the good drawing.
 #include "formats/NativeDrawingFile.h"
 
 #include "model/CDrawDatabase.h"
@@ -12,9 +14,9 @@
 #include "model/CGroupElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
-#include "model/PartExpansion.h"
 #include "model/CUserAreaRecord.h"
 #include "model/ElementFactory.h"
+#include "model/PartExpansion.h"
 
 #include "draw/CDrawSettings.h"
 #include "draw/DrawStateOverride.h"
@@ -64,7 +66,7 @@ struct FileDrawingState {
     std::span<const std::uint8_t> m_UserData;
 };
 
-void ReadHeader(ByteReader& in, FileDrawingState& st) {
+bool ReadHeader(ByteReader& in, FileDrawingState& st) {
     in.Seek(NativeTagSize + 4);
     st.m_Scale = in.ReadF64();
     for (double& v : st.m_ViewArea) {
@@ -74,12 +76,16 @@ void ReadHeader(ByteReader& in, FileDrawingState& st) {
         v = in.ReadF64();
     }
     st.m_PenWidthFactor = in.ReadF64();
+    return in.Ok();
 }
 
-// One line-type entry. A pitch count above 20 is taken as 20 (all 20 pitches are stored
-// anyway); a figure count above 20 keeps the first 20 figures and steps over the rest.
+// One line-type entry. A pitch or figure count above 20 is more than a line type holds and
+// never written: the count is damaged, and so is the file.
 bool ReadLineType(ByteReader& in, std::uint16_t version, LineTypeDef& def) {
     const std::uint16_t count = in.ReadU16();
+    if (count > LineTypeDef::MaxPitches) {
+        return false;
+    }
     std::array<std::int16_t, LineTypeDef::MaxPitches> pitches{};
     for (std::int16_t& p : pitches) {
         p = in.ReadI16();
@@ -102,16 +108,17 @@ bool ReadLineType(ByteReader& in, std::uint16_t version, LineTypeDef& def) {
     }
     for (FigureList& list : def.m_Figures) {
         const std::uint16_t figures = in.ReadU16();
-        list.m_Count = static_cast<std::int16_t>(std::min<int>(figures, FigureList::MaxFigures));
+        if (figures > FigureList::MaxFigures) {
+            return false;
+        }
+        list.m_Count = static_cast<std::int16_t>(figures);
         for (int i = 0; i < figures && in.Ok(); ++i) {
             LineTypeFigure figure;
             figure.m_FigureKind = in.ReadI16();
             for (std::int16_t& p : figure.m_Params) {
                 p = in.ReadI16();
             }
-            if (i < FigureList::MaxFigures) {
-                list.m_Figures[i] = figure;
-            }
+            list.m_Figures[i] = figure;
         }
         if (!in.Ok()) {
             return false;
@@ -418,8 +425,16 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         return broken(0);
     }
     const std::int32_t recordCount = in.PeekI32(NativeTagSize);
+    // No number of the fixed sections or the element records may be NaN or infinite. A file
+    // of the version written here holds element records exactly as this writer makes them (a
+    // newer writer would write a newer tag): one with bytes left over was read as the wrong
+    // class, from a damaged type code or length word.
+    in.SetFiniteRealsOnly(true);
+    in.SetExactRecords(context.m_Version == NativeNewestVersion);
     auto st = std::make_unique<FileDrawingState>();
-    ReadHeader(in, *st);
+    if (!ReadHeader(in, *st)) {
+        return broken(NativeTagSize + 4);
+    }
     st->m_LineTypes = settings.m_LineTypes;
     for (LineTypeDef& def : st->m_LineTypes) {
         def.m_FigureColor = -1;
@@ -489,8 +504,10 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
     // Groups of the drawing that took user data from the file's groups merged into them.
     std::vector<CDrawElement*> gainedUserData;
     std::int32_t dispatched = 0;
-    bool endedByType = false;
-    while (!in.AtEnd() && (!counted || dispatched < recordCount)) {
+    // Before version 7 an element's user data is a record of its own at the top level, which
+    // the header's count may leave out: such a file is read on to its end past the count.
+    const bool countIsExact = VersionHasElementUserArea(context.m_Version);
+    while (!in.AtEnd() && (!counted || dispatched < recordCount || !countIsExact)) {
         const std::size_t recordStart = in.Position();
         if (!in.Has(3)) {
             broken(recordStart);
@@ -549,19 +566,22 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
                 gainedUserData.push_back(mergedInto);
             }
         } else {
-            endedByType = true; // a type code of no record ends the element records
+            broken(recordStart); // a type code of no record: the record is damaged
             break;
         }
         ++dispatched;
-        if (progress.Report(FileProgress::Percent(dispatched, divisor))) {
+        if (progress.Report(
+                FileProgress::Percent(std::min<std::int64_t>(dispatched, divisor), divisor))) {
             result.m_Status = DrawLoadStatus::Cancelled;
             break;
         }
     }
     result.m_RecordsRead = dispatched;
-    if (result.m_Status == DrawLoadStatus::Loaded && counted && !endedByType &&
-        dispatched < recordCount) {
-        // The data ended before the records the header counts: the file was cut.
+    if (result.m_Status == DrawLoadStatus::Loaded && counted &&
+        (dispatched < recordCount || !in.AtEnd())) {
+        // The data ended before the records the header counts (the file was cut), or bytes
+        // follow the last of them (a count or a record length is damaged): either way records
+        // of the file would be missing.
         broken(in.Position());
     }
     if (result.m_Status == DrawLoadStatus::Broken) {

@@ -72,9 +72,9 @@ enum class NativeSaveStatus {
 
 // The outcome of a drawing load.
 enum class DrawLoadStatus {
-    Loaded,     // every record up to the end of the data, an end type code or the count
+    Loaded,     // every record the header counts (or, with no count, up to the end)
     Cancelled,  // stopped by the host; what was read stays
-    Broken,     // a section or record could not be read (a cut file): nothing changed
+    Broken,     // a cut or damaged file: a section or record did not read: nothing changed
     CannotRead, // the file could not be opened or read: nothing changed
     UnknownTag, // not a drawing file of a known version: nothing changed
     // its parts would place more than a redraw can take: refused whole, nothing changed

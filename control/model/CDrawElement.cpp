@@ -427,6 +427,8 @@ int CDrawElement::ReadOwnRecord(ByteReader& in, const FieldReader& readFields,
         return 0;
     }
     ByteReader record(in.Current(), length);
+    record.SetFiniteRealsOnly(in.FiniteRealsOnly());
+    record.SetExactRecords(in.ExactRecords());
     record.Skip(3); // length word and type byte: the class fixes the type
     const std::uint8_t color = record.ReadU8();
     const std::uint8_t lineType = record.ReadU8();
@@ -440,7 +442,11 @@ int CDrawElement::ReadOwnRecord(ByteReader& in, const FieldReader& readFields,
     }
     const float lineFactor = record.ReadF32();
     ByteReader fields = record.Sub(length - headerSize);
-    if (!record.Ok() || !readFields(fields) || fields.Failed()) {
+    // Bytes past the fields are skipped (a newer writer may append some), unless the data
+    // asks for exact records: there, bytes left over mean the type code or the length word is
+    // not the one written, even where the fields read.
+    if (!record.Ok() || !readFields(fields) || fields.Failed() ||
+        (fields.ExactRecords() && !fields.AtEnd())) {
         return 0;
     }
     m_color = color;

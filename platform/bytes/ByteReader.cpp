@@ -2,6 +2,7 @@
 #include "platform/bytes/ByteReader.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -91,7 +92,15 @@ float ByteReader::ReadF32() {
 
 double ByteReader::ReadF64() {
     std::uint8_t b[8];
-    return Take(b, 8) ? std::bit_cast<double>(FromLittle<std::uint64_t>(b)) : 0.0;
+    if (!Take(b, 8)) {
+        return 0.0;
+    }
+    const double value = std::bit_cast<double>(FromLittle<std::uint64_t>(b));
+    if (m_finiteRealsOnly && !std::isfinite(value)) {
+        m_failed = true;
+        return 0.0;
+    }
+    return value;
 }
 
 bool ByteReader::ReadBytes(void* out, std::size_t n) {
@@ -143,6 +152,8 @@ ByteReader ByteReader::Sub(std::size_t n) {
         return failed;
     }
     ByteReader sub(m_data + m_pos, n);
+    sub.m_finiteRealsOnly = m_finiteRealsOnly;
+    sub.m_exactRecords = m_exactRecords;
     m_pos += n;
     return sub;
 }

@@ -25,6 +25,16 @@ public:
     bool Failed() const { return m_failed; }
     // Marks the reader failed, for a parser that finds a value it cannot accept.
     void Fail() { m_failed = true; }
+    // With this on, a double that is not finite (NaN, infinity) fails the reader like a read
+    // past the end: a file whose numbers are geometry never holds one, so meeting one means
+    // the bytes are damaged. Readers made by Sub() inherit it.
+    void SetFiniteRealsOnly(bool on) { m_finiteRealsOnly = on; }
+    bool FiniteRealsOnly() const { return m_finiteRealsOnly; }
+    // A wish the reader carries for the parsers of length-prefixed records that read through
+    // it: each record must be read to exactly its stated end (bytes left over in a record mean
+    // it is not the record that was written). Readers made by Sub() inherit it.
+    void SetExactRecords(bool on) { m_exactRecords = on; }
+    bool ExactRecords() const { return m_exactRecords; }
 
     std::size_t Size() const { return m_size; }
     std::size_t Position() const { return m_pos; }
@@ -74,4 +84,6 @@ private:
     std::size_t m_size = 0;
     std::size_t m_pos = 0;
     bool m_failed = false;
+    bool m_finiteRealsOnly = false;
+    bool m_exactRecords = false;
 };

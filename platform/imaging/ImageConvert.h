@@ -24,11 +24,12 @@ struct PictureSize {
 
 // Converts the frame `frame` (from 0) of the image at `source` into an uncompressed BMP file at
 // `destination`, replacing a file there. A bilevel picture stays 1 bit per pixel, a palette or
-// grey picture 8 bits, anything else 24 bits; a TIFF orientation tag is applied. Non-zero on
+// grey picture 8 bits, anything else 24 bits; a TIFF orientation tag is applied, and a picture
+// with transparency is laid over white. Non-zero on
 // success; 0 on failure, and then no file is left at `destination` (a file from before is
 // removed too, unless it is the source itself). A JPEG or BMP file cut short is a failure.
 //
-// A picture larger than a conversion can hold (decoded above the readers' memory limit, a side
+// A picture larger than a conversion can hold (decoded at its own depth above 1 GB, a side
 // above what the drawing code reads, a BMP above 2 GB) is refused from its header, before it is
 // decoded; `tooLarge`, when given, then receives its size (and 0 x 0 on any other outcome).
 std::int16_t ImageConv(const std::u16string& source, std::int32_t frame,

@@ -36,6 +36,8 @@
 namespace {
 
 constexpr char16_t kUnreadable[] = u"このファイルは読み込めません。";
+constexpr char16_t kTimedOut[] =
+    u"PDFファイルの変換が制限時間内に終わらなかったため、読み込みを中止しました。";
 constexpr char16_t kSeveralPages[] =
     u"指定したファイルには複数のページで構成されています。\r使用するページを指定して下さい。";
 
@@ -51,19 +53,6 @@ constexpr std::int16_t kCursorNormal = 1;
 void ShowUnreadable() {
     forms::SetMousePointer(forms::vbDefault);
     forms::MsgBox(kUnreadable, forms::vbOKOnly | forms::vbExclamation, u"エラー");
-}
-
-// Why a picture gave no bitmap: its size, when that was the reason, else it cannot be read.
-void ShowNotConverted(const imaging::PictureSize& tooLarge) {
-    if (tooLarge.Width <= 0 || tooLarge.Height <= 0) {
-        ShowUnreadable();
-        return;
-    }
-    forms::SetMousePointer(forms::vbDefault);
-    const std::u16string size =
-        QStringLiteral("%1 × %2").arg(tooLarge.Width).arg(tooLarge.Height).toStdU16String();
-    forms::MsgBox(u"画像が大きすぎるため読み込めません。\r\n画像の大きさ: " + size + u" ピクセル",
-                  forms::vbOKOnly | forms::vbExclamation, u"エラー");
 }
 
 // The window shown while the PDF pages are made: the only way to stop a renderer that takes
@@ -122,11 +111,12 @@ std::u16string ChoosePage(const std::vector<std::u16string>& pages, bool switchP
 // A page of a TIFF of several pages as a BMP page image (empty when it does not convert). The
 // chooser asks for the pages it shows and the one chosen only: a file of thousands of pages
 // would otherwise take minutes and gigabytes before anything is seen.
-std::u16string TiffPage(const std::u16string& path, int k, const std::u16string& base) {
+std::u16string TiffPage(const std::u16string& path, int k, const std::u16string& base,
+                        imaging::PictureSize& tooLarge) {
     char number[24];
     std::snprintf(number, sizeof number, "_%03d.BMP", k + 1);
     const std::u16string page = base + QString::fromLatin1(number).toStdU16String();
-    if (imaging::ImageConv(path, k, page) == 0) {
+    if (imaging::ImageConv(path, k, page, &tooLarge) == 0) {
         return {};
     }
     return page;
@@ -171,8 +161,9 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
             const auto count = static_cast<std::int16_t>(std::min<std::int32_t>(frames, 32767));
             bitmap = ChoosePage(
                 [&](frmImageSelect& chooser) {
-                    chooser.SetPageConverter(
-                        count, [&](int k) { return TiffPage(path, k, base); });
+                    chooser.SetPageConverter(count, [&](int k, imaging::PictureSize& tooLarge) {
+                        return TiffPage(path, k, base, tooLarge);
+                    });
                 },
                 false);
             if (bitmap.empty()) {
@@ -192,6 +183,7 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
         {
             PdfWaitWindow wait(&form);
             process::RunOptions options;
+            options.timeout = mdlCommon::PdfTimeLimit();
             options.pump = [] { forms::DoEvents(); };
             options.cancelled = [&wait] { return wait.Cancelled(); };
             count = mdlCommon::ConvertPdfToImages(path, true, pages, folder, options, &fault);
@@ -208,21 +200,25 @@ bool clsCmdFileOpenNEW::ImportImage(frmCADView& form, const std::u16string& path
             mdlCommon::DeleteImage(pages.front());
             if (!made) {
                 control.SetCursorType(kCursorNormal);
-                ShowNotConverted(tooLarge);
+                mdlCommon::ShowImageNotConverted(tooLarge);
                 return false;
             }
             bitmap = page;
         }
         if (bitmap.empty()) {
             control.SetCursorType(kCursorNormal);
-            if (fault != mdlCommon::PdfFault::Cancelled) {
+            if (fault == mdlCommon::PdfFault::TimedOut) {
+                // The file may be fine: the renderer only took longer than it may.
+                forms::SetMousePointer(forms::vbDefault);
+                forms::MsgBox(kTimedOut, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+            } else if (fault != mdlCommon::PdfFault::Cancelled) {
                 ShowUnreadable();
             }
             return false;
         }
     }
     if (bitmap.empty()) {
-        ShowNotConverted(tooLarge);
+        mdlCommon::ShowImageNotConverted(tooLarge);
         return false;
     }
 

@@ -200,10 +200,17 @@ void frmImageSelect::SetImageFileAry(std::int16_t nFrame,
 }
 
 void frmImageSelect::SetPageConverter(std::int16_t nFrame, PageConverter convert) {
+    SetPageConverter(nFrame, [convert = std::move(convert)](int k, imaging::PictureSize&) {
+        return convert(k);
+    });
+}
+
+void frmImageSelect::SetPageConverter(std::int16_t nFrame, SizedPageConverter convert) {
     const int n = std::max<int>(nFrame, 0);
     m_nFrameCount = static_cast<std::int16_t>(n);
     m_sFiles.assign(static_cast<std::size_t>(n), std::u16string());
     m_tried.assign(static_cast<std::size_t>(n), false);
+    m_tooLarge.assign(static_cast<std::size_t>(n), imaging::PictureSize{});
     m_convert = std::move(convert);
     LayOutPanes();
 }
@@ -259,7 +266,7 @@ const std::u16string& frmImageSelect::PageFile(int k) {
     const auto page = static_cast<std::size_t>(k);
     if (m_convert && !m_tried[page]) {
         m_tried[page] = true;
-        m_sFiles[page] = m_convert(k);
+        m_sFiles[page] = m_convert(k, m_tooLarge[page]);
     }
     return m_sFiles[page];
 }
@@ -488,18 +495,18 @@ void frmImageSelect::CmdOK_Click() {
     const auto chosen = static_cast<std::size_t>(m_nSelected);
     const std::u16string source = PageFile(m_nSelected);
     if (source.empty()) {
-        forms::MsgBox(u"このファイルは読み込めません。", forms::vbOKOnly | forms::vbExclamation,
-                      u"エラー");
+        mdlCommon::ShowImageNotConverted(chosen < m_tooLarge.size() ? m_tooLarge[chosen]
+                                                                    : imaging::PictureSize{});
         CloseWithoutPage();
         return;
     }
     if (mdlCommon::IsJpegName(source)) {
         const std::u16string bitmap = source.substr(0, source.size() - 4) + u".BMP";
-        const std::int16_t converted = imaging::ImageConv(source, 0, bitmap);
+        imaging::PictureSize tooLarge;
+        const std::int16_t converted = imaging::ImageConv(source, 0, bitmap, &tooLarge);
         if (converted == 0 || !QFileInfo::exists(QString::fromStdU16String(bitmap))) {
             // Never hand back a file that was not made: the caller would place nothing.
-            forms::MsgBox(u"このファイルは読み込めません。", forms::vbOKOnly | forms::vbExclamation,
-                          u"エラー");
+            mdlCommon::ShowImageNotConverted(tooLarge);
             mdlCommon::DeleteImage(bitmap);
             CloseWithoutPage();
             return;

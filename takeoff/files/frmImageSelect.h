@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/forms/qt/Form.h"
+#include "platform/imaging/ImageConvert.h"
 
 #include <QSize>
 
@@ -33,10 +34,14 @@ public:
     // Makes the image of page k (from 0) and returns its file, or empty when the page cannot be
     // made. A file it returns belongs to the chooser, which deletes it like any page image.
     using PageConverter = std::function<std::u16string(int k)>;
+    // The same, telling the size of a page refused for its size (0 x 0 otherwise), which OK then
+    // reports with the size.
+    using SizedPageConverter = std::function<std::u16string(int k, imaging::PictureSize& tooLarge)>;
     // n pages made on demand: only the pages of the panes shown and the page chosen are ever
     // converted, so a file of thousands of pages opens at once. A conversion of the panes
     // that takes a while shows a progress window whose Cancel leaves the rest empty.
     void SetPageConverter(std::int16_t nFrame, PageConverter convert);
+    void SetPageConverter(std::int16_t nFrame, SizedPageConverter convert);
     // True with the chosen page's file (the BMP of a JPEG page) after OK; false, with
     // cFileName unchanged, after Cancel, the close box or a page that could not be converted.
     bool GetImageFileName(std::u16string& cFileName) const;
@@ -106,9 +111,11 @@ private:
 
     std::int16_t m_nFrameCount = 0;
     std::vector<std::u16string> m_sFiles;
-    PageConverter m_convert;
+    SizedPageConverter m_convert;
     // Pages the converter was asked for (made or not), so a page that fails is not retried.
     std::vector<bool> m_tried;
+    // The size of each page the converter refused for its size (0 x 0 for the others).
+    std::vector<imaging::PictureSize> m_tooLarge;
     std::int16_t m_nPage = 0;
     std::int16_t m_nPageCount = 0;
     std::int16_t m_nSelected = -1;

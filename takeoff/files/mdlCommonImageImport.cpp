@@ -4,8 +4,14 @@
 #include "document/ProgramFolder.h"
 #include "framework/mdlGeneral.h"
 
+#include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ModalSeam.h"
+#include "platform/forms/qt/Screen.h"
 #include "platform/imaging/ConversionFolder.h"
+#include "platform/imaging/ImageConvert.h"
 #include "platform/runtime/Runtime.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,7 +31,62 @@ std::u16string FileNameOf(const std::u16string& path) {
     return slash == std::u16string::npos ? std::u16string{} : path.substr(slash + 1);
 }
 
+// The longest file name the file system takes, in bytes of its UTF-8 form, and the room kept
+// behind a name for what a conversion appends ("_32767.BMP", "1000To.jpg").
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::size_t kAppendedRoom = 16;
+
+std::size_t Utf8Bytes(char16_t c, bool pairLead) {
+    return pairLead ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+}
+
+// `name` cut at a whole character (never between the halves of a surrogate pair) so that it
+// and `room` more bytes fit a file name.
+std::u16string FitName(const std::u16string& name, std::size_t room) {
+    std::size_t bytes = 0;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const bool pair = name[i] >= 0xD800 && name[i] <= 0xDBFF && i + 1 < name.size();
+        const std::size_t next = bytes + Utf8Bytes(name[i], pair);
+        if (next + room > kMaxNameBytes) {
+            break;
+        }
+        bytes = next;
+        i += pair ? 2 : 1;
+    }
+    return name.substr(0, i);
+}
+
+// The PDF copy's name: its own, with the stem cut when the name and the page numbers the
+// renderer appends would not fit a file name.
+std::u16string FitCopyName(const std::u16string& name) {
+    const std::size_t dot = name.find_last_of(u'.');
+    const std::u16string ending = dot == std::u16string::npos ? std::u16string{} : name.substr(dot);
+    const std::u16string stem = name.substr(0, name.size() - ending.size());
+    std::size_t endingBytes = 0;
+    for (char16_t c : ending) {
+        endingBytes += Utf8Bytes(c, false);
+    }
+    if (endingBytes + kAppendedRoom >= kMaxNameBytes) {
+        return FitName(name, kAppendedRoom);
+    }
+    return FitName(stem, kAppendedRoom + endingBytes) + ending;
+}
+
 } // namespace
+
+void ShowImageNotConverted(const imaging::PictureSize& tooLarge) {
+    forms::SetMousePointer(forms::vbDefault);
+    if (tooLarge.Width <= 0 || tooLarge.Height <= 0) {
+        forms::MsgBox(u"このファイルは読み込めません。", forms::vbOKOnly | forms::vbExclamation,
+                      u"エラー");
+        return;
+    }
+    const std::u16string size =
+        QStringLiteral("%1 × %2").arg(tooLarge.Width).arg(tooLarge.Height).toStdU16String();
+    forms::MsgBox(u"画像が大きすぎるため読み込めません。\r\n画像の大きさ: " + size + u" ピクセル",
+                  forms::vbOKOnly | forms::vbExclamation, u"エラー");
+}
 
 bool IsJpegName(const std::u16string& name) {
     return name.size() >= 4 && runtime::UCase(name.substr(name.size() - 4)) == u".JPG";
@@ -39,7 +100,12 @@ void DeleteImage(const std::u16string& path) {
 std::u16string MakeTempImageName(const std::u16string& folder, const std::u16string& path) {
     std::u16string name = FileNameOf(path);
     std::replace(name.begin(), name.end(), u'.', u'_');
-    return folder + name;
+    return folder + FitName(name, kAppendedRoom);
+}
+
+std::chrono::milliseconds& PdfTimeLimit() {
+    static std::chrono::milliseconds limit = std::chrono::minutes(10);
+    return limit;
 }
 
 std::u16string PdfCommandLine() {
@@ -60,7 +126,7 @@ std::int16_t ConvertPdfToImages(const std::u16string& path, bool bKeep,
     files.clear();
     // The copy keeps the PDF's own name, so the pages are named after it; a '%' would be read
     // as a page-number field in the renderer's output name.
-    std::u16string name = FileNameOf(path);
+    std::u16string name = FitCopyName(FileNameOf(path));
     std::replace(name.begin(), name.end(), u'%', u'_');
     const std::u16string copy = folder.Path() + name;
     std::error_code ec;

@@ -30,8 +30,10 @@ namespace {
 constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 // Qt refuses pictures above 128 MB by default; an A0 colour scan at 300 dpi decodes to about
-// 560 MB, at 400 dpi to about 1 GB.
+// 560 MB, at 400 dpi to about 1 GB. The limit is on the picture as decoded, at its own depth: a
+// 1-bit A1 scan at 600 dpi (19866 x 14043) is 35 MB, a grey 20000 x 20000 JPEG 400 MB.
 constexpr int kAllocationLimitMb = 1024;
+constexpr std::uint64_t kMb = 1024 * 1024;
 
 QString ToQString(const std::u16string& text) {
     return QString::fromStdU16String(text);
@@ -93,8 +95,7 @@ bool FitsConversion(const QImageReader& reader, const QSize& size) {
         format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     const std::uint64_t decodedRow =
         (width * static_cast<std::uint64_t>(decodedBits) + 31) / 32 * 4;
-    const int limitMb = QImageReader::allocationLimit();
-    if (limitMb > 0 && decodedRow * height > static_cast<std::uint64_t>(limitMb) * 1024 * 1024) {
+    if (decodedRow * height > static_cast<std::uint64_t>(kAllocationLimitMb) * kMb) {
         return false;
     }
     const std::uint64_t bmpBits = decodedBits <= 8 ? static_cast<std::uint64_t>(decodedBits) : 24;
@@ -103,13 +104,40 @@ bool FitsConversion(const QImageReader& reader, const QSize& size) {
            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
 }
 
+// Qt's reader checks its allocation limit before decoding as if every picture had 32 bits a
+// pixel, so it refused 1-bit and grey scans that FitsConversion has found to fit at their own
+// depth. For the one read the limit is raised to what that estimate needs (the decoder's own
+// allocation is still checked against it, at the real depth), and put back afterwards.
+class ReadLimitScope {
+public:
+    explicit ReadLimitScope(const QSize& size) : m_previous(QImageReader::allocationLimit()) {
+        if (m_previous == 0 || !size.isValid()) {
+            return;
+        }
+        const std::uint64_t estimate = static_cast<std::uint64_t>(size.width()) *
+                                       static_cast<std::uint64_t>(size.height()) * 4;
+        const std::uint64_t neededMb = estimate / kMb + 1;
+        if (neededMb > static_cast<std::uint64_t>(m_previous) &&
+            neededMb <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            QImageReader::setAllocationLimit(static_cast<int>(neededMb));
+        }
+    }
+    ~ReadLimitScope() { QImageReader::setAllocationLimit(m_previous); }
+    ReadLimitScope(const ReadLimitScope&) = delete;
+    ReadLimitScope& operator=(const ReadLimitScope&) = delete;
+
+private:
+    int m_previous;
+};
+
 enum class RowKind {
-    Mono,     // 1 bit, most significant bit first: as stored
-    MonoLsb,  // 1 bit, least significant bit first: bits turned round
-    Bytes8,   // 8-bit palette or grey: as stored
-    Rgb32,    // 32-bit pixels: blue, green and red taken
-    Grey8,    // other grey formats through Qt's conversion of the one row
-    Colour24, // everything else through Qt's conversion of the one row
+    Mono,      // 1 bit, most significant bit first: as stored
+    MonoLsb,   // 1 bit, least significant bit first: bits turned round
+    Bytes8,    // 8-bit palette or grey: as stored
+    Rgb32,     // 32-bit pixels: blue, green and red taken
+    OverWhite, // pixels with transparency: laid over white (through ARGB32 for other formats)
+    Grey8,     // other grey formats through Qt's conversion of the one row
+    Colour24,  // everything else through Qt's conversion of the one row
 };
 
 struct BmpLayout {
@@ -117,6 +145,21 @@ struct BmpLayout {
     std::uint16_t bits = 24;
     QList<QRgb> table;
 };
+
+// A colour with transparency as it shows over white paper; an opaque one is unchanged.
+QRgb OverWhite(QRgb c) {
+    const int a = qAlpha(c);
+    const auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    return qRgb(over(qRed(c)), over(qGreen(c)), over(qBlue(c)));
+}
+
+// A colour table as it shows over white (a transparent entry of a palette would come out black).
+QList<QRgb> TableOverWhite(QList<QRgb> table) {
+    for (QRgb& c : table) {
+        c = OverWhite(c);
+    }
+    return table;
+}
 
 QList<QRgb> GreyRamp() {
     QList<QRgb> table;
@@ -134,7 +177,7 @@ BmpLayout LayoutOf(const QImage& image) {
     case QImage::Format_MonoLSB:
         layout.kind = image.format() == QImage::Format_Mono ? RowKind::Mono : RowKind::MonoLsb;
         layout.bits = 1;
-        layout.table = image.colorTable();
+        layout.table = TableOverWhite(image.colorTable());
         if (layout.table.size() != 2) {
             layout.table = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
         }
@@ -142,7 +185,7 @@ BmpLayout LayoutOf(const QImage& image) {
     case QImage::Format_Indexed8:
         layout.kind = RowKind::Bytes8;
         layout.bits = 8;
-        layout.table = image.colorTable();
+        layout.table = TableOverWhite(image.colorTable());
         if (layout.table.isEmpty()) {
             layout.table = GreyRamp();
         }
@@ -158,11 +201,12 @@ BmpLayout LayoutOf(const QImage& image) {
         layout.table = GreyRamp();
         break;
     case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
         layout.kind = RowKind::Rgb32;
         break;
     default:
-        layout.kind = RowKind::Colour24;
+        // A picture with transparency (a scan saved with a transparent background) is laid on
+        // white paper: dropping the alpha would make its background black.
+        layout.kind = image.hasAlphaChannel() ? RowKind::OverWhite : RowKind::Colour24;
         break;
     }
     return layout;
@@ -204,6 +248,22 @@ void ConvertRow(const QImage& image, int y, const BmpLayout& layout, std::uint8_
             out[3 * x] = static_cast<std::uint8_t>(qBlue(px[x]));
             out[3 * x + 1] = static_cast<std::uint8_t>(qGreen(px[x]));
             out[3 * x + 2] = static_cast<std::uint8_t>(qRed(px[x]));
+        }
+        return;
+    }
+    case RowKind::OverWhite: {
+        QImage converted;
+        const QRgb* px = reinterpret_cast<const QRgb*>(in);
+        if (image.format() != QImage::Format_ARGB32) {
+            QImage row(in, w, 1, image.bytesPerLine(), image.format());
+            converted = row.convertToFormat(QImage::Format_ARGB32);
+            px = reinterpret_cast<const QRgb*>(converted.constScanLine(0));
+        }
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = OverWhite(px[x]);
+            out[3 * x] = static_cast<std::uint8_t>(qBlue(c));
+            out[3 * x + 1] = static_cast<std::uint8_t>(qGreen(c));
+            out[3 * x + 2] = static_cast<std::uint8_t>(qRed(c));
         }
         return;
     }
@@ -390,7 +450,11 @@ std::int16_t Convert(const std::u16string& source, std::int32_t frame,
     // rows are written, not by the reader, which would make a second whole picture.
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations orientation = reader.transformation();
-    const QImage image = reader.read();
+    QImage image;
+    {
+        const ReadLimitScope limit(size);
+        image = reader.read();
+    }
     if (image.isNull()) {
         return 0;
     }

@@ -597,17 +597,54 @@ TEST_F(DxfReadTest, LeaderWithUnevenCountsUsesThePairsItHas) {
     EXPECT_EQ(count, 2);
 }
 
-TEST_F(DxfReadTest, EndsOfDataAndCancel) {
-    // Data ending inside an entity with a reader: TRUE; after an unknown entity: FALSE with the
-    // elements kept; none of the four sections: TRUE with nothing added.
-    EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {10, "1"}})), 1);
-    EXPECT_EQ(Live().size(), 1u);
-    EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {0, "WIDGET"}, {5, "1"}})),
-              0);
+TEST_F(DxfReadTest, CutEmptyAndSectionlessDataIsRefusedWithNothingKept) {
+    const std::string line =
+        Pairs({{0, "LINE"}, {8, "0"}, {10, "5000"}, {20, "6000"}, {11, "7000"}, {21, "8000"}});
+    const std::string whole = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+                              "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWALL\n"
+                              "62\n3\n0\nENDTAB\n0\nENDSEC\n" +
+                              EntitiesOnly(Pairs({{0, "POINT"}, {10, "1"}, {20, "2"}}) + line);
+    const std::size_t endX = whole.find("7000\n") + 5;
+    struct Case {
+        const char* what;
+        std::string data;
+    };
+    const Case refused[] = {
+        {"empty", ""},
+        {"a lone 0", "0"},
+        {"a lone group", "0\nLINE\n"},
+        {"no section", line + "0\nEOF\n"},
+        {"none of the sections read",
+         Pairs({{0, "SECTION"}, {2, "OBJECTS"}, {0, "ENDSEC"}, {0, "EOF"}})},
+        {"cut right after the end x of a line", whole.substr(0, endX)},
+        {"cut inside a number", whole.substr(0, endX - 2)},
+        {"cut before the entities' ENDSEC", whole.substr(0, whole.find("0\nENDSEC\n0\nEOF"))},
+        {"cut inside a layer entry", whole.substr(0, whole.find("62\n3"))},
+        {"cut between the tables and the entities",
+         whole.substr(0, whole.find("0\nSECTION\n2\nENT"))},
+        {"an unknown entity last",
+         Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {0, "WIDGET"}})},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = Live().size();
+        const std::int16_t color = m_settings.m_LineColor;
+        EXPECT_EQ(Load(c.data), 0);
+        EXPECT_EQ(Live().size(), before);
+        EXPECT_EQ(m_settings.m_LineColor, color);
+    }
+    // Whole: ENTITIES ended by ENDSEC, or by EOF; a file of other sections ending in EOF.
+    EXPECT_EQ(Load(whole), 1);
     EXPECT_EQ(Live().size(), 2u);
-    EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "OBJECTS"}, {0, "ENDSEC"}, {0, "EOF"}})), 1);
-    EXPECT_EQ(Live().size(), 2u);
+    EXPECT_EQ(Load(whole.substr(0, whole.find("0\nENDSEC\n0\nEOF")) + "0\nEOF\n"), 1);
+    EXPECT_EQ(Live().size(), 4u);
+    EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {0, "EOF"}})), 1);
+    EXPECT_EQ(Live().size(), 5u);
+    EXPECT_EQ(Load(Pairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "ENDSEC"}, {0, "EOF"}})), 1);
+    EXPECT_EQ(Live().size(), 5u);
+}
 
+TEST_F(DxfReadTest, ACancelInsideAnEntityEndsTheSection) {
     std::string many;
     for (int i = 0; i < 200; ++i) {
         many += Pairs({{0, "POINT"}, {10, std::to_string(i)}});

@@ -32,6 +32,7 @@
 #include "platform/bytes/ByteReader.h"
 
 #include <cstring>
+#include <limits>
 #include <set>
 
 using namespace formatstest;
@@ -556,16 +557,12 @@ DrawLoadResult Load(const Bytes& bytes, Drawing& d) {
     return ReadNativeDrawing(bytes, d.m_Db, d.m_Settings, progress);
 }
 
-TEST(NativeDrawingVersions, Version1KeepsLineTypesSetsGridStepsToOneAndStopsAtAnUnknownType) {
+TEST(NativeDrawingVersions, Version1KeepsLineTypesSetsGridStepsToOneAndReadsToTheEnd) {
     OldFile file("ZVDRAW Ver01-R0", 1, 0); // count 0: records to the end
     file.LayersAndGrid();
     file.Line(0);
     file.UserData("first line"); // a separate user-data record of an old file
     file.Line(20);
-    file.Byte(0);
-    file.Byte(0);
-    file.Byte(20); // type 20 ends the records
-    file.Line(40);
 
     Drawing d;
     d.m_Settings.m_LineTypes[1].m_Name = "mine";
@@ -591,6 +588,23 @@ TEST(NativeDrawingVersions, Version1KeepsLineTypesSetsGridStepsToOneAndStopsAtAn
     ASSERT_EQ(d.m_Db.GetCount(), 2);
     ASSERT_NE(d.m_Db.GetElementAt(ElementIndex{0})->GetUserArea(), nullptr);
     EXPECT_EQ(d.m_Db.GetElementAt(ElementIndex{0})->GetUserArea()->GetStr(0), "first line");
+}
+
+// Before version 7 user data is a top-level record of its own, which a count of the elements
+// leaves out: the records past the count are read too, not dropped.
+TEST(NativeDrawingVersions, AnOldFileIsReadToItsEndPastACountOfItsElements) {
+    OldFile file("DVer2.0A", 6, 2);
+    file.LineTypes();
+    file.LayersAndGrid();
+    file.Line(0);
+    file.UserData("first");
+    file.Line(20);
+    Drawing d;
+    const DrawLoadResult r = Load(file.Take(), d);
+    EXPECT_EQ(r.m_Status, DrawLoadStatus::Loaded);
+    EXPECT_EQ(r.m_RecordsRead, 3);
+    ASSERT_EQ(d.m_Db.GetCount(), 2);
+    EXPECT_EQ(d.m_Db.GetElementAt(ElementIndex{0})->GetUserArea()->GetStr(0), "first");
 }
 
 TEST(NativeDrawingVersions, Version7ReadsStepsAndUserDataButNoFiguresOrAngles) {
@@ -641,16 +655,82 @@ TEST(NativeDrawingVersions, Version10ReadsFiguresAndDropsAnglesBeyondAWholeTurn)
     EXPECT_EQ(e.m_Settings.m_GridAngleY, 10);
 }
 
-TEST(NativeDrawingVersions, CountsBeyondTheLineTypeRecordAreClamped) {
-    OldFile file("DVer2.5C", 10, 1);
-    file.LineTypes(60000, 25); // pitch count and figure count beyond 20
-    file.LayersAndGrid();
-    file.Line(0);
+// A damaged file is refused whole, whatever part of it is damaged: the drawing keeps its
+// elements, drawing state and user data.
+TEST(NativeDrawingVersions, ADamagedFileIsRefusedAndTheDrawingKept) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::int32_t count;
+        std::uint16_t pitches;
+        std::uint16_t figures;
+        double lineX;
+        std::vector<std::uint8_t> tail; // bytes after the two lines
+        std::uint8_t secondType = ElementType::Line;
+    };
+    const Case cases[] = {
+        {"good", 2, 2, 1, 0.0, {}},
+        {"type code of no record", 3, 2, 1, 0.0, {0, 0, 20}},
+        {"type code 0 before the counted records", 3, 2, 1, 0.0, {4, 0, 0, 0}},
+        {"count below the records", 1, 2, 1, 0.0, {}},
+        {"count above the records", 3, 2, 1, 0.0, {}},
+        {"bytes after the counted records", 2, 2, 1, 0.0, {0}},
+        {"pitch count beyond 20", 2, 21, 1, 0.0, {}},
+        {"figure count beyond 20", 2, 2, 21, 0.0, {}},
+        {"NaN coordinate", 2, 2, 1, nan, {}},
+        {"infinite coordinate", 2, 2, 1, -inf, {}},
+        // A line record under the type code of a point: the point's fields read, bytes stay.
+        {"type code of another class", 2, 2, 1, 0.0, {}, ElementType::Point},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OldFile file("DVer2.5C", 10, c.count);
+        file.LineTypes(c.pitches, c.figures);
+        file.LayersAndGrid();
+        file.Line(0);
+        file.Line(c.lineX, 0, c.secondType);
+        for (std::uint8_t b : c.tail) {
+            file.Byte(b);
+        }
+        Drawing d;
+        d.m_Db.AddElement(std::make_unique<CGroupElement>("kept", 1));
+        d.m_Db.GetUserArea().SetStr(0, "mine");
+        const double scale = d.m_Settings.m_Scale;
+        const DrawLoadResult r = Load(file.Take(), d);
+        if (std::string_view(c.what) == "good") {
+            EXPECT_EQ(r.m_Status, DrawLoadStatus::Loaded);
+            EXPECT_EQ(d.m_Db.GetCount(), 3);
+            continue;
+        }
+        EXPECT_EQ(r.m_Status, DrawLoadStatus::Broken);
+        EXPECT_FALSE(r.m_DrawingChanged);
+        EXPECT_EQ(d.m_Db.GetCount(), 1);
+        EXPECT_EQ(d.m_Db.GetUserArea().GetStr(0), "mine");
+        EXPECT_EQ(d.m_Settings.m_Scale, scale);
+    }
+}
+
+TEST(NativeDrawingVersions, ANumberOfTheHeaderOrGridThatIsNotFiniteRefusesTheFile) {
+    OldFile base("DVer2.5C", 10, 1);
+    base.LineTypes();
+    base.LayersAndGrid();
+    base.Line(0);
+    const Bytes good = base.Take();
+    // The scale, the line-width factor ending the header, and the first grid angle: the last
+    // 16 bytes of the grid, before 8 bytes of user data and the 52-byte line record.
+    const std::size_t gridAngle = good.size() - 52 - 8 - 16;
+    for (const std::size_t at : {std::size_t{20}, std::size_t{92}, gridAngle}) {
+        SCOPED_TRACE(at);
+        Bytes bytes = good;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(bytes.data() + at, &nan, sizeof nan);
+        Drawing d;
+        EXPECT_EQ(Load(bytes, d).m_Status, DrawLoadStatus::Broken);
+        EXPECT_EQ(d.m_Db.GetCount(), 0);
+    }
     Drawing d;
-    ASSERT_EQ(Load(file.Take(), d).m_Status, DrawLoadStatus::Loaded);
-    EXPECT_EQ(d.m_Settings.m_LineTypes[1].m_PitchCount, 20);
-    EXPECT_EQ(d.m_Settings.m_LineTypes[1].m_Figures[0].m_Count, 20);
-    EXPECT_EQ(d.m_Db.GetCount(), 1); // the extra figures were stepped over
+    EXPECT_EQ(Load(good, d).m_Status, DrawLoadStatus::Loaded);
 }
 
 TEST(NativeDrawingVersions, ALeadingUserDataRecordEndsTheLoadAsBroken) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -323,4 +324,61 @@ TEST_F(ImageConvertTest, BrokenInputGivesNothingAndLeavesNoFile) {
     const QByteArray replaced = ReadAll(At("whole.bmp"));
     ASSERT_TRUE(ParseWritten(replaced, view));
     EXPECT_EQ(view.PixelAt(10, 10), gdi::Rgb(0, 0, 0));
+}
+
+// The size limit is on the picture as it decodes, at its own depth: an A1 sheet scanned 1-bit
+// at 600 dpi is 35 MB, though as 32-bit pixels it would be over a gigabyte.
+TEST_F(ImageConvertTest, ALargeBilevelScanConvertsAtItsOwnDepth) {
+    QImage sheet(19866, 14043, QImage::Format_Mono);
+    sheet.fill(1);
+    for (int y = 100; y < 140; ++y) { // a thick line, to see the picture come through
+        std::memset(sheet.scanLine(y), 0, static_cast<std::size_t>(sheet.bytesPerLine()));
+    }
+    QImageWriter writer(At("A1 scan.tif"), "tiff");
+    writer.setCompression(1); // CCITT for a bilevel picture: a small file, as scanners make
+    ASSERT_TRUE(writer.write(sheet));
+    sheet = QImage();
+
+    imaging::PictureSize tooLarge{1, 1};
+    ASSERT_NE(imaging::ImageConv(Wide(At("A1 scan.tif")), 0, Wide(At("out.bmp")), &tooLarge), 0);
+    EXPECT_EQ(tooLarge.Width, 0);
+    QFile file(At("out.bmp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(64);
+    EXPECT_EQ(static_cast<std::int32_t>(U32At(header, 18)), 19866);
+    EXPECT_EQ(static_cast<std::int32_t>(U32At(header, 22)), 14043);
+    EXPECT_EQ(static_cast<std::uint8_t>(header[28]), 1); // bits per pixel
+    // The 1-bit rows as written: row 120 from the top is black, row 0 white.
+    const std::uint32_t offset = U32At(header, 10);
+    const std::uint32_t stride = (19866 + 31) / 32 * 4;
+    const auto rowFromTop = [&](int y) {
+        file.seek(offset + static_cast<qint64>(stride) * (14043 - 1 - y));
+        return file.read(4);
+    };
+    // Palette entries 0 and 1 are the picture's own: black and white here.
+    EXPECT_EQ(rowFromTop(120), QByteArray(4, '\0'));
+    EXPECT_EQ(rowFromTop(0), QByteArray(4, '\xFF'));
+    // The reader's limit is as it was.
+    EXPECT_EQ(QImageReader::allocationLimit(), 1024);
+}
+
+// A scan saved with a transparent background is laid on white paper, not on black.
+TEST_F(ImageConvertTest, TransparencyIsLaidOverWhite) {
+    QImage plan(40, 20, QImage::Format_ARGB32);
+    plan.fill(qRgba(0, 0, 0, 0));
+    for (int x = 5; x < 35; ++x) {
+        plan.setPixel(x, 10, qRgba(0, 0, 0, 255));
+    }
+    plan.setPixel(2, 2, qRgba(255, 0, 0, 128));
+    ASSERT_TRUE(plan.save(At("clear.tif"), "TIFF"));
+    ASSERT_NE(imaging::ImageConv(Wide(At("clear.tif")), 0, Wide(At("out.bmp"))), 0);
+    const QImage placed(At("out.bmp"));
+    ASSERT_EQ(placed.size(), plan.size());
+    EXPECT_EQ(placed.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(placed.pixel(20, 15), qRgb(255, 255, 255));
+    EXPECT_EQ(placed.pixel(20, 10), qRgb(0, 0, 0));
+    const QRgb half = placed.pixel(2, 2);
+    EXPECT_EQ(qRed(half), 255);
+    EXPECT_NEAR(qGreen(half), 127, 2);
+    EXPECT_NEAR(qBlue(half), 127, 2);
 }

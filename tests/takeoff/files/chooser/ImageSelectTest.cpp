@@ -11,6 +11,7 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -511,6 +512,63 @@ TEST_F(PageConverterTest, APageThatCannotBeMadeIsReportedWhenChosen) {
     EXPECT_TRUE(Left().isEmpty());
     // The failed page was asked for once only.
     EXPECT_EQ(m_asked, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// A page refused for its size says so with its size, whether the page converter refused it
+// (a TIFF page) or OK's conversion of the chosen page image did (a PDF page).
+TEST_F(PageConverterTest, APageTooLargeIsReportedWithItsSize) {
+    const std::u16string tooLarge =
+        u"画像が大きすぎるため読み込めません。\r\n画像の大きさ: 30000 × 20000 ピクセル";
+    {
+        frmImageSelect chooser;
+        chooser.Load();
+        chooser.SetPageConverter(3, [this](int k, imaging::PictureSize& size) -> std::u16string {
+            if (k == 1) {
+                size = {30000, 20000};
+                return {};
+            }
+            const QString path = m_dir.filePath(QStringLiteral("page_%1.BMP").arg(k + 1));
+            EXPECT_TRUE(QImage(10, 10, QImage::Format_RGB888).save(path, "BMP"));
+            return U16(path);
+        });
+        ClickPicture(chooser, 1);
+        m_seam->AnswerMsgBox(forms::vbOK, tooLarge);
+        chooser.CmdOK_Click();
+        EXPECT_FALSE(chooser.IsOK());
+        EXPECT_TRUE(Left().isEmpty());
+    }
+    {
+        // Page 2 of a PDF: a small JPEG whose frame header says 30000 x 20000 pixels.
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(QImage(16, 16, QImage::Format_RGB32).save(&buffer, "JPG"));
+        }
+        const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+        ASSERT_GT(frame, 0);
+        const int sides[] = {20000, 30000}; // height, width
+        for (int i = 0; i < 2; ++i) {
+            jpeg[frame + 5 + 2 * i] = static_cast<char>(sides[i] >> 8);
+            jpeg[frame + 6 + 2 * i] = static_cast<char>(sides[i] & 0xFF);
+        }
+        const QString small = m_dir.filePath("a.pdf001To.jpg");
+        const QString huge = m_dir.filePath("a.pdf002To.jpg");
+        ASSERT_TRUE(QImage(16, 16, QImage::Format_RGB32).save(small, "JPG"));
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpeg);
+        file.close();
+        frmImageSelect chooser;
+        chooser.Load();
+        chooser.SetImageFileAry(2, {U16(small), U16(huge)});
+        ClickPicture(chooser, 1);
+        m_seam->AnswerMsgBox(forms::vbOK, tooLarge);
+        chooser.CmdOK_Click();
+        EXPECT_FALSE(chooser.IsOK());
+        EXPECT_TRUE(Left().isEmpty());
+    }
+    EXPECT_EQ(m_seam->PendingAnswers(), 0u);
 }
 
 TEST_F(PageConverterTest, CancelLeavesNoPageImage) {
