@@ -214,8 +214,13 @@ void frmCmdBaseDataSet::cmdOK_Click() {
             return;
         }
     }
-    mdlGlobal::g_sDrawingName = name;
-    mdlCommon::SetDrawingCaption(name + u".QDX");
+    // A drawing opened from or saved as a file stays that file's drawing: its name is the
+    // file's, whatever the field shows (a name the field could not hold whole is shown cut).
+    // Only a drawing without a file takes its name from here.
+    if (mdlGlobal::g_sDrawingFile.empty()) {
+        mdlGlobal::g_sDrawingName = name;
+        mdlCommon::SetDrawingCaption(name + u".QDX");
+    }
     EndShow(ResultOK);
 }
 
