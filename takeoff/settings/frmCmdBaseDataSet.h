@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+class FieldRules;
 class DocumentControl;
 class QLineEdit;
 class QPlainTextEdit;
@@ -57,6 +58,8 @@ protected:
     void OnLoad() override { Form_Load(); }
 
 private:
+    FieldRules* m_rules = nullptr;
+
     QString BoxText(const char* name) const;
     void SetBoxText(const char* name, const std::u16string& text);
 

@@ -75,17 +75,21 @@ TEST_F(RoomDataEdit, OkWritesEveryElementOfTheRoomWithinTheRecordFields) {
     const auto otherBefore = Doc().ReadElementArea(m_other.NameElement).Bytes();
 
     H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [this](forms::FormDriver& d) {
-        d.SetText("cmbStair", u"A地下二階B"); // 10 bytes; the field holds 4
+        // A storey longer than its field (4 bytes) is refused, never cut: "地下1階" and
+        // "地下2階" would both be kept as "地下".
+        d.SetText("cmbStair", u"地下1階");
         d.SetText("txtRoomNo", u"102");
         d.SetText("txtRoomName", u"会議室");
         d.SetText("txtPart", u"3");
         d.SetText("txtCeilingHeight", u"2700");
         d.SetText("txtWoodHeight", u"60");
         // A place name longer than its field (24 bytes) is refused, never cut.
+        H().Dialogs().AnswerMsgBox(forms::vbOK, u"階が既定の文字数を超えています");
         H().Dialogs().AnswerMsgBox(forms::vbOK, u"場所名称が既定の文字数を超えています");
         d.SetText("txtPlaceName", std::u16string(13, u'東'));
         d.Click("cmdOK");
         EXPECT_TRUE(d.IsShown());
+        d.SetText("cmbStair", u"B1階");
         d.SetText("txtPlaceName", std::u16string(12, u'東'));
         d.Click("cmdOK");
     });
@@ -113,7 +117,7 @@ TEST_F(RoomDataEdit, OkWritesEveryElementOfTheRoomWithinTheRecordFields) {
     }
     for (const std::int32_t e : written) {
         SCOPED_TRACE(e);
-        EXPECT_EQ(StrAt(e, R::sStair.Position), u"A地"); // cut before the split character
+        EXPECT_EQ(StrAt(e, R::sStair.Position), u"B1階");
         EXPECT_EQ(IntAt(e, R::nRoomNo.Position), 102);
         EXPECT_EQ(StrAt(e, R::sRoomName.Position), u"会議室");
         EXPECT_EQ(StrAt(e, R::sPlaceName.Position), std::u16string(12, u'東'));
