@@ -7,21 +7,34 @@ FieldRules::FieldRules(QWidget* form) : QObject(form) {
     setObjectName(QStringLiteral("fieldRules"));
 }
 
+namespace {
+
+// A field declared again (a dialog that holds a room name for one use and a free text for
+// another) keeps one declaration, the last.
+FieldRules::Field& Declared(std::vector<FieldRules::Field>& fields, const QString& control,
+                            int column) {
+    for (FieldRules::Field& field : fields) {
+        if (field.Control == control && field.Column == column) {
+            field.Number.reset();
+            field.Text.reset();
+            return field;
+        }
+    }
+    fields.emplace_back();
+    fields.back().Control = control;
+    fields.back().Column = column;
+    return fields.back();
+}
+
+} // namespace
+
 FieldRules& FieldRules::Number(const QString& control, FieldNumber::Rule rule, int column) {
-    Field field;
-    field.Control = control;
-    field.Column = column;
-    field.Number = std::move(rule);
-    m_fields.push_back(std::move(field));
+    Declared(m_fields, control, column).Number = std::move(rule);
     return *this;
 }
 
 FieldRules& FieldRules::Text(const QString& control, FieldText::Rule rule, int column) {
-    Field field;
-    field.Control = control;
-    field.Column = column;
-    field.Text = std::move(rule);
-    m_fields.push_back(std::move(field));
+    Declared(m_fields, control, column).Text = std::move(rule);
     return *this;
 }
 
