@@ -69,6 +69,8 @@ frmCmdStringChg::frmCmdStringChg(QWidget* parent) : BlDialog(parent) {
     m_rules->Text(QStringLiteral("txtString"), FieldText::Rule::Any().OneLine());
     m_rules->Number(QStringLiteral("txtScale"),
                     FieldNumber::Rule::Factor()
+                        .Range(0.0, 1e9)
+                        .WhenOutOfRange(u"倍率が大きすぎます。")
                         .WhenEmpty(u"倍率を入力して下さい")
                         .WhenNotNumeric(u"倍率には数値を入力して下さい")
                         .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));

@@ -133,6 +133,8 @@ frmString::frmString(QWidget* parent) : BlDialog(parent) {
                              u"文字巾には0より大きい数値を入力して下さい。"));
     m_rules->Number(QStringLiteral("txtScale"),
                     FieldNumber::Rule::Factor()
+                        .Range(0.0, 1e9)
+                        .WhenOutOfRange(u"倍率が大きすぎます。")
                         .WhenNoNumber(u"倍率に数値を入力して下さい")
                         .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));
 

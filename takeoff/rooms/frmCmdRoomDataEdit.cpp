@@ -290,10 +290,12 @@ frmCmdRoomDataEdit::frmCmdRoomDataEdit(QWidget* parent) : forms::Form(DefaultPar
     m_rules->Number(QStringLiteral("txtRoomNo"), FieldNumber::Rule::Integer());
     m_rules->Text(QStringLiteral("txtRoomName"), RoomNameRule());
     m_rules->Text(QStringLiteral("cmbStair"), StoreyRule());
-    m_rules->Number(QStringLiteral("txtPart"), FieldNumber::Rule::Integer());
+    m_rules->Number(QStringLiteral("txtPart"), FieldNumber::Rule::Integer().NotNegative().WhenNoNumber(
+                                                   u"個所には数値を入力して下さい"));
     m_rules->Text(QStringLiteral("txtPlaceName"), PlaceNameRule());
     m_rules->Number(QStringLiteral("txtCeilingHeight"), FieldRanges::MillimetreHeight());
-    m_rules->Number(QStringLiteral("txtWoodHeight"), FieldRanges::MillimetreHeight());
+    m_rules->Number(QStringLiteral("txtWoodHeight"),
+                    FieldRanges::MillimetreHeight().WhenNoNumber(u"巾木高さには数値を入力して下さい"));
 
     connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
     connect(cmdOKAfterCopyRoom, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
@@ -415,11 +417,14 @@ bool frmCmdRoomDataEdit::CheckInput() {
         refuse(u"部屋番号が入力されていません", txtRoomNo);
     }
     const bool roomNoNumeric = runtime::IsNumeric(roomNo);
+    bool roomNoRead = false;
     if (!roomNoNumeric) {
         refuse(u"部屋番号には数値を入力して下さい", txtRoomNo);
     } else if (std::int16_t n = 0; !ReadInteger(roomNo, n)) {
         // A number the record cannot hold is never cut down to some other room's number.
         refuse(u"部屋番号の" + FieldNumber::RangeMessage(-32768, 32767), txtRoomNo);
+    } else {
+        roomNoRead = true;
     }
     const std::u16string name = Text(txtRoomName);
     if (name.empty()) {
@@ -453,7 +458,8 @@ bool frmCmdRoomDataEdit::CheckInput() {
                    !height.Ok()) {
             refuse(height.Message, txtCeilingHeight);
         }
-        if (!runtime::IsNumeric(Text(txtWoodHeight))) {
+        // An empty skirting height is none; letters are no height and are refused.
+        if (runtime::Trim(Text(txtWoodHeight)).empty()) {
             txtWoodHeight->setText(QStringLiteral("0"));
         }
         if (const FieldNumber::Reading skirting =
@@ -462,10 +468,18 @@ bool frmCmdRoomDataEdit::CheckInput() {
             refuse(skirting.Message, txtWoodHeight);
         }
     }
-    if (std::int16_t n = 0; runtime::IsNumeric(Text(txtPart)) && !ReadInteger(Text(txtPart), n)) {
-        refuse(u"個所の" + FieldNumber::RangeMessage(-32768, 32767), txtPart);
+    // An empty count is 0; letters are no count and are refused.
+    if (const std::u16string part = Text(txtPart); !runtime::Trim(part).empty()) {
+        const FieldNumber::Reading count = m_rules->ReadNumber(QStringLiteral("txtPart"), part);
+        if (!count.Ok()) {
+            refuse(count.Failure == FieldNumber::Refusal::OutOfRange
+                       ? u"個所の" + FieldNumber::RangeMessage(-32768, 32767)
+                       : count.Message,
+                   txtPart);
+        }
     }
-    if (!IsRoomNoFree()) {
+    // A number that was refused is no other room's number either.
+    if (roomNoRead && !IsRoomNoFree()) {
         refuse(u"部屋番号が重複しています", txtRoomNo);
     }
     if (Text(txtFloorArea).empty()) {

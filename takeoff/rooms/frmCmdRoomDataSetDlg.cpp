@@ -194,12 +194,15 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     m_rules = new FieldRules(this);
     m_rules->Number(QStringLiteral("txtRoomNo"), Rule::Integer());
     m_rules->Text(QStringLiteral("txtRoomName"), RoomNameRule());
-    m_rules->Number(QStringLiteral("txtPart"), Rule::Integer().NotNegative());
+    m_rules->Number(QStringLiteral("txtPart"), Rule::Integer().NotNegative().WhenNoNumber(
+                                                   u"個所には数値を入力して下さい"));
     m_rules->Text(QStringLiteral("txtPlaceName"), PlaceNameRule());
     if (inside) {
         m_rules->Text(QStringLiteral("cmbStair"), StoreyRule());
         m_rules->Number(QStringLiteral("txtCeilingHeight"), FieldRanges::MillimetreHeight());
-        m_rules->Number(QStringLiteral("txtWoodHeight"), FieldRanges::MillimetreHeight());
+        m_rules->Number(QStringLiteral("txtWoodHeight"),
+                        FieldRanges::MillimetreHeight().WhenNoNumber(
+                            u"巾木高さには数値を入力して下さい"));
     }
     m_rules->Number(QStringLiteral("txtFloorArea"), Rule::ZeroOrMore().Range(0.0, 1e9));
     m_rules->Number(QStringLiteral("txtAllLength"), Rule::ZeroOrMore().Range(0.0, 1e9));
@@ -405,7 +408,8 @@ bool RoomDataDialog::CheckInput() {
             refuse(height.Message, txtCeilingHeight);
             return false;
         }
-        if (!runtime::IsNumeric(Text(txtWoodHeight))) {
+        // An empty skirting height is none; letters are no height and are refused.
+        if (runtime::Trim(Text(txtWoodHeight)).empty()) {
             txtWoodHeight->setText(QStringLiteral("0"));
         }
         // No skirting is 0; a negative one would make the wall higher than the storey.
@@ -416,8 +420,9 @@ bool RoomDataDialog::CheckInput() {
             return false;
         }
     }
+    // An empty count is 0; letters are no count and are refused.
     const std::u16string part = Text(txtPart);
-    if (!runtime::IsNumeric(part)) {
+    if (runtime::Trim(part).empty()) {
         txtPart->setText(QStringLiteral("0"));
     } else {
         const FieldNumber::Reading count = m_rules->ReadNumber(QStringLiteral("txtPart"), part);

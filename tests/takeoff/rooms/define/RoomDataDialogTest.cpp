@@ -195,11 +195,18 @@ TEST_F(DefineFixture, TheInsideDialogStoresStoreyAndHeightsOnOkOnly) {
     d->cmbStair->setEditText(QStringLiteral("2F"));
     d->txtCeilingHeight->setText(QStringLiteral("2700"));
     d->txtWoodHeight->setText(QStringLiteral("abc"));
-    H().Dialogs().AnswerForm("", [](forms::FormDriver& driver) { driver.Click("cmdOK"); });
+    H().Dialogs().AnswerForm("", [this](forms::FormDriver& driver) {
+        // Letters are no height: refused; an empty skirting height is none.
+        H().Dialogs().AnswerMsgBox(forms::vbOK, u"巾木高さには数値を入力して下さい");
+        driver.Click("cmdOK");
+        EXPECT_TRUE(driver.IsShown());
+        driver.SetText("txtWoodHeight", u"");
+        driver.Click("cmdOK");
+    });
     d->ShowModal();
     ASSERT_EQ(d->pb_bOk(), RoomDataDialog::ResultOK);
     EXPECT_EQ(CurrentRoomValues.sStair, u"2F");
-    EXPECT_EQ(CurrentRoomValues.dWoodHeight, 0.0) << "a non-numeric skirting height is 0";
+    EXPECT_EQ(CurrentRoomValues.dWoodHeight, 0.0) << "an empty skirting height is 0";
     EXPECT_EQ(d->txtWoodHeight->text(), QStringLiteral("0"));
     EXPECT_EQ(
         F().Document().ReadDrawingArea().GetDouble(DrawingSettingsArea::StoreyHeight.Position),

@@ -275,8 +275,7 @@ TEST_F(RoomDataEdit, DialogChecks) {
         std::vector<std::u16string> messages;
     } cases[] = {
         {"empty number", 0, true, false, u"", u"",
-         {u"部屋番号が入力されていません", u"部屋番号には数値を入力して下さい",
-          u"部屋番号が重複しています"}},
+         {u"部屋番号が入力されていません", u"部屋番号には数値を入力して下さい"}},
         {"another room's number", 0, true, false, u"OTHER", u"", {u"部屋番号が重複しています"}},
         {"own number", 0, true, false, u"OWN", u"", {}},
         {"no ceiling", 0, false, false, u"OWN", u"",
