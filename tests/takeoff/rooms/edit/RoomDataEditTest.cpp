@@ -282,6 +282,9 @@ TEST_F(RoomDataEdit, DialogChecks) {
          {u"天井高が入力されていません", u"天井高には数値を入力して下さい"}},
         {"no ceiling after a copy", 0, false, true, u"OWN", u"", {}},
         {"no ceiling of an outside area", 2, false, false, u"OWN", u"", {}},
+        // The heights the room dialog refuses: never written to the records and the output.
+        {"negative ceiling", 0, false, false, u"OWN", u"-2700", {u"0以上の数値を入力して下さい。"}},
+        {"huge ceiling", 0, false, false, u"OWN", u"1e300", {u"設定値の範囲は0～100000です。"}},
     };
     const std::u16string own = runtime::CStr(IntAt(m_room.NameElement, R::nRoomNo.Position));
     const std::u16string other = runtime::CStr(IntAt(m_other.NameElement, R::nRoomNo.Position));
