@@ -371,7 +371,18 @@ TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
     WriteInt(settings, DrawingSettingsArea::RoomNameTextHeight, size);
     Doc().WriteDrawingArea(settings);
     ASSERT_GT(unseen.RecordNo, 0);
-    takeofftest::ExpectAuditClean(F(), "rooms made");
+    // Clean but for the one thing the test made on purpose, which the audit reports as a text
+    // of no size (rule 9): the name of no height, which no dialog gives any more.
+    const auto expectCleanButTheSizelessName = [this, &unseen](const std::string& step) {
+        std::vector<takeofftest::AuditFinding> findings = takeofftest::TakeoffAudit(F());
+        const std::vector<std::int32_t> names = RoomElements(unseen.RecordNo, {u"RoomName"});
+        std::erase_if(findings, [&names](const takeofftest::AuditFinding& x) {
+            return x.Rule == 9 && std::find(names.begin(), names.end(), x.Element) != names.end();
+        });
+        EXPECT_TRUE(findings.empty()) << "after " << step << ":\n"
+                                      << takeofftest::DescribeFindings(findings);
+    };
+    expectCleanButTheSizelessName("rooms made");
 
     const auto heightAndWidth = [this](std::int16_t recNo) {
         const std::vector<std::int32_t> names = RoomElements(recNo, {u"RoomName"});
@@ -412,7 +423,7 @@ TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
         EXPECT_EQ(H().Depth(), 0);
     };
     restyle(3000, 0);
-    takeofftest::ExpectAuditClean(F(), "size 500 on a seen name");
+    expectCleanButTheSizelessName("size 500 on a seen name");
     const auto seen = heightAndWidth(m_room.RecordNo);
     EXPECT_EQ(seen.first, 500.0);
     EXPECT_NEAR(seen.second, 500.0 * before.second / before.first, 1.0);
@@ -423,7 +434,7 @@ TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
         << "a text of no height takes the width of its new height";
 
     H().Start(static_cast<std::int16_t>(CommandId::Undo));
-    takeofftest::ExpectAuditClean(F(), "undo");
+    expectCleanButTheSizelessName("undo");
     EXPECT_EQ(heightAndWidth(unseen.RecordNo), (std::pair<double, double>{0.0, 0.0}));
     EXPECT_EQ(heightAndWidth(m_room.RecordNo), seen) << "the other room's edit stays";
     H().Start(static_cast<std::int16_t>(CommandId::Redo));
