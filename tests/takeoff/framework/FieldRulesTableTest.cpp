@@ -3,6 +3,8 @@
 // its declaration refuses, and every value no field may take (1e40, NaN, characters code page
 // 932 cannot hold or would give back as others, a tab), is refused by the dialog with a
 // message; the dialog stays open, and once it is cancelled nothing it stores has changed.
+#include "harness/TakeoffAudit.h"
+#include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
 #include "drafting/frmCmdStringChg.h"
@@ -16,8 +18,10 @@
 
 #include "core/mdlMasterIO.h"
 #include "document/MasterRecord.h"
+#include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
+#include "framework/CommandId.h"
 #include "framework/FieldRules.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlGlobal.h"
@@ -291,6 +295,96 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     }
     std::cout << "[ table    ] " << m_fields.size() << " dialogs, " << fields << " fields, "
               << m_tries << " refusals\n";
+}
+
+// Good values, each at the edge of what its field takes, typed into the dialogs that store
+// into the drawing: after a save and a reopen the dialogs show them as typed, the records hold
+// them and the output file writes them.
+TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) {
+    const takeofftest::PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 6000, 4000);
+    ASSERT_GT(room.RecordNo, 0);
+    const std::u16string memo = u"一行目①～\r\n二行目㎡";
+    const std::u16string name = u"会議室Ａ－１（北）";      // 18 bytes of 24
+    const std::u16string place = u"北側ｴﾝﾄﾗﾝｽ C:\\";      // a backslash typed as such
+    const std::u16string storey = u"B1階";                  // 4 bytes of 4
+    auto runEdit = [&](const std::function<void(FormDriver&)>& script) {
+        Seam().AnswerForm("frmCmdRoomDataEdit", script);
+        f.Harness().Start(static_cast<std::int16_t>(CommandId::RoomDataEdit));
+        f.Harness().Click(3000, 0);
+        f.Harness().Esc();
+    };
+
+    Seam().AnswerForm("frmCmdBaseDataSet", [&](FormDriver& d) {
+        d.SetText("txtHeight", u"2750.5");
+        d.SetText("txtMemo", memo);
+        d.Click("cmdOK");
+    });
+    f.Harness().Start(83);
+    Seam().AnswerForm("frmCmdEnvSet", [&](FormDriver& d) {
+        d.SetText("txtRoomNameTextHeight", u"10000");
+        d.SetText("txtCalcTextHeight", u"1");
+        d.SetText("cmbRoomNameTextFont", u"ＭＳ 明朝");
+        d.Click("cmdOK");
+        EXPECT_FALSE(d.IsShown());
+    });
+    frmCmdEnvSet::Open(false);
+    runEdit([&](FormDriver& d) {
+        d.SetText("cmbStair", storey);
+        d.SetText("txtRoomName", name);
+        d.SetText("txtPlaceName", place);
+        d.SetText("txtPart", u"32767");
+        d.SetText("txtCeilingHeight", u"100000");
+        d.SetText("txtWoodHeight", u"0.5");
+        d.Click("cmdOK");
+        EXPECT_FALSE(d.IsShown());
+    });
+    takeofftest::ExpectAuditClean(f, "good values typed");
+    f.Harness().Start(91);
+    f.Harness().Start(88);
+    ASSERT_TRUE(Seam().Failures().empty());
+
+    // Reopened from its file.
+    Seam().AnswerFileDialog({QString::fromStdString(f.DrawingFilePath().string()).toStdU16String()});
+    f.Harness().Start(93);
+    ASSERT_EQ(f.Harness().Depth(), 0);
+    takeofftest::ExpectAuditClean(f, "reopened");
+    Seam().AnswerForm("frmCmdBaseDataSet", [&](FormDriver& d) {
+        EXPECT_EQ(d.Text("txtHeight"), u"2750.5");
+        EXPECT_EQ(d.Text("txtMemo"), u"一行目①～\n二行目㎡");
+        d.Click("cmdCancel");
+    });
+    f.Harness().Start(83);
+    Seam().AnswerForm("frmCmdEnvSet", [&](FormDriver& d) {
+        EXPECT_EQ(d.Text("txtRoomNameTextHeight"), u"10000");
+        EXPECT_EQ(d.Text("txtCalcTextHeight"), u"1");
+        EXPECT_EQ(d.Text("cmbRoomNameTextFont"), u"ＭＳ 明朝");
+        d.Click("cmdCancel");
+    });
+    frmCmdEnvSet::Open(false);
+    runEdit([&](FormDriver& d) {
+        EXPECT_EQ(d.Text("cmbStair"), storey);
+        EXPECT_EQ(d.Text("txtRoomName"), name);
+        EXPECT_EQ(d.Text("txtPlaceName"), place);
+        EXPECT_EQ(d.Text("txtPart"), u"32767");
+        EXPECT_EQ(d.Text("txtCeilingHeight"), u"100000");
+        EXPECT_EQ(d.Text("txtWoodHeight"), u"0.5");
+        d.Click("cmdCancel");
+    });
+
+    // The output file the save wrote.
+    takeofftest::TakeoffFile out;
+    std::string error;
+    ASSERT_TRUE(out.Read(f.TakeoffFilePath(), &error)) << error;
+    const std::vector<takeofftest::TakeoffRoom> rooms = out.Rooms();
+    ASSERT_EQ(rooms.size(), 1u);
+    const takeofftest::TakeoffLine& line = rooms[0].Header;
+    EXPECT_EQ(line.Field(3), storey);
+    EXPECT_EQ(line.Field(5), name);
+    EXPECT_EQ(line.Field(6), place);
+    EXPECT_EQ(line.Field(7), u"32767");
+    EXPECT_EQ(line.Field(10), u"100000");
+    EXPECT_EQ(line.Field(11), u"0.5");
+    EXPECT_TRUE(Seam().Failures().empty());
 }
 
 } // namespace fieldrulestabletest
