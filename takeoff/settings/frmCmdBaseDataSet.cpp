@@ -186,6 +186,7 @@ void frmCmdBaseDataSet::Form_Load() {
     if (mdlGlobal::g_bNewNeedScaleCorrection) {
         SetBoxText("txtDrawName", u"");
     }
+    m_shownName = FromQ(txtDrawName->text());
 }
 
 void frmCmdBaseDataSet::cmdOK_Click() {
@@ -195,8 +196,11 @@ void frmCmdBaseDataSet::cmdOK_Click() {
         forms::MsgBox(message, forms::vbOKOnly, u"Check");
         focus->setFocus(Qt::OtherFocusReason);
     };
+    // A drawing bound to a file keeps the file's name: the name shown for it, left as it was,
+    // is no name typed (a file name the field could not hold shows cut or with "?").
+    const bool nameKept = !mdlGlobal::g_sDrawingFile.empty() && name == m_shownName;
     // A name of blanks only is taken as empty: it cannot name a drawing file.
-    const std::int16_t nameCheck = mdlCommon::CheckDrawingName(name);
+    const std::int16_t nameCheck = nameKept ? 0 : mdlCommon::CheckDrawingName(name);
     if (name.empty() || nameCheck == -1) {
         refuse(u"図面名の入力は必須です", txtDrawName);
         return;
@@ -220,6 +224,9 @@ void frmCmdBaseDataSet::cmdOK_Click() {
     const std::pair<QWidget*, std::u16string> texts[] = {{txtDrawName, name},
                                                          {txtMemo, FromQ(BoxText("txtMemo"))}};
     for (const auto& [box, text] : texts) {
+        if (box == txtDrawName && nameKept) {
+            continue;
+        }
         const FieldText::Reading held = m_rules->ReadText(box->objectName(), text);
         if (!held.Ok()) {
             refuse(held.Message.c_str(), box);

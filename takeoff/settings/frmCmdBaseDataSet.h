@@ -59,6 +59,8 @@ protected:
 
 private:
     FieldRules* m_rules = nullptr;
+    // The drawing name as the dialog showed it.
+    std::u16string m_shownName;
 
     QString BoxText(const char* name) const;
     void SetBoxText(const char* name, const std::u16string& text);

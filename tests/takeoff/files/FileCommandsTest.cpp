@@ -524,6 +524,25 @@ TEST_F(FileCommandsTest, ANameTheNameFieldCannotHoldNeverSavesIntoAnotherFile) {
     EXPECT_EQ(Messages().size(), shown);
     EXPECT_NE(ReadFile(longFile), opened);
     EXPECT_FALSE(fs::exists(m_data / u8"二階平面図（最終版・設計変更後）改訂第.QDX"));
+
+    // A file whose name holds a character code page 932 has not: the field shows "?" for it,
+    // and the basic information, confirmed as shown, is taken; the drawing keeps its file.
+    const fs::path emojiFile = m_data / u8"平面図\U0001F600.QDX";
+    fs::copy_file(longFile, emojiFile);
+    AnswerFile(emojiFile);
+    m_h.Start(93);
+    ASSERT_EQ(mdlGlobal::g_sDrawingName, u"平面図\U0001F600");
+    m_h.Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        EXPECT_EQ(d.Text("txtDrawName"), u"平面図?");
+        d.Click("cmdOK");
+        EXPECT_FALSE(d.IsShown());
+    });
+    m_h.Start(83);
+    m_h.AddLine(0, 9, 10, 9);
+    const std::string before = ReadFile(emojiFile);
+    m_h.Start(88);
+    EXPECT_EQ(Messages().size(), shown);
+    EXPECT_NE(ReadFile(emojiFile), before);
 }
 
 TEST_F(FileCommandsTest, FailedSaveAsStaysBoundToThePreviousFile) {
