@@ -428,6 +428,28 @@ void frmCmdEnvSet::BuildControls() {
                         FieldNumber::Rule::Integer().GreaterThanZero().Range(1, 10000).WhenRefused(
                             std::u16string(caption) + u"には1～10000の数値を入力して下さい"));
     }
+    // The line widths, as every line-width box takes them; the hatch angle in degrees; the
+    // cursor size a whole number above 0. The hatch frame width is checked with the digits.
+    for (const Binding& b : EnvSetBindings::Bindings()) {
+        if (b.Kind == PickerKind::Width) {
+            m_rules->Number(QString::fromLatin1(b.Control),
+                            FieldNumber::Rule::Integer()
+                                .Range(0, 32767)
+                                .WhenEmpty(u"線太さに数値を入力して下さい")
+                                .WhenNotNumeric(u"線太さには数値を入力して下さい"));
+        }
+    }
+    m_rules->Number(QStringLiteral("txtAngle"),
+                    FieldNumber::Rule::Decimal().Range(-360.0, 360.0).WhenNoNumber(
+                        u"角度には数値を入力して下さい"));
+    m_rules->Number(QStringLiteral("txtCursorSize"),
+                    FieldNumber::Rule::Integer()
+                        .GreaterThanZero()
+                        .WhenNoNumber(u"カーソルサイズには数値を入力して下さい")
+                        .WhenNotPositive(u"カーソルサイズには0より大きい数値を入力して下さい。"));
+    m_rules->Number(QStringLiteral("txtHWidth"),
+                    FieldNumber::Rule::Integer().WhenNoNumber(
+                        u"ハッチング枠太さには数値を入力して下さい"));
     for (const char* name : {"cmbRoomNameTextFont", "cmbCalcTextFont"}) {
         m_rules->Text(QString::fromLatin1(name),
                       FieldText::Rule::Bytes(static_cast<std::size_t>(
@@ -653,6 +675,12 @@ bool frmCmdEnvSet::IsInputError() {
          text("cmbLengthCalBeam"), text("txtHWidth")});
     for (const FieldRules::Field& field : m_rules->Fields()) {
         const std::string name = field.Control.toStdString();
+        // The frame width has its messages among the checks above; a box the scheme disables
+        // holds nothing the user typed.
+        const QWidget* box = findChild<QWidget*>(field.Control);
+        if (name == "txtHWidth" || box == nullptr || !box->isEnabled()) {
+            continue;
+        }
         const std::u16string typed = text(name.c_str());
         std::u16string message = field.Number
                                      ? m_rules->ReadNumber(field.Control, typed).Message

@@ -40,6 +40,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ protected:
             const std::u16string good =
                 grid != nullptr ? grid->GetText(field.Column, 1) : d.Text(field.Control);
             ++m_fields[dialog];
+            m_distinct.insert(form.objectName().toStdString() + "." + name + "." +
+                              std::to_string(field.Column));
             for (const std::u16string& value : BadValues()) {
                 if (!NoFieldTakes(field, value) && !DeclaredRefusal(field, value)) {
                     continue;
@@ -108,6 +111,11 @@ protected:
                     }
                 } else {
                     d.SetText(field.Control, value);
+                    // A box of a few characters does not take the whole text: refused as typed.
+                    if (d.Text(field.Control) != value) {
+                        d.SetText(field.Control, good);
+                        continue;
+                    }
                 }
                 const std::size_t shown = Seam().Messages().size();
                 Seam().AnswerMsgBox(forms::vbOK);
@@ -139,6 +147,7 @@ protected:
 
     TakeoffFixture f;
     std::map<std::string, int> m_fields;
+    std::set<std::string> m_distinct; // form, field and column, each once
     int m_tries = 0;
 };
 
@@ -196,9 +205,12 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         dialog.Unload();
     }
 
-    // 環境設定 on the drawing.
+    // 環境設定 on the drawing, under either summary scheme (each enables its own width boxes).
     Seam().AnswerForm("frmCmdEnvSet", [&](FormDriver& d) {
-        TryFields(d, "frmCmdEnvSet", [&] { d.Click("cmdOK"); });
+        d.SetChecked("optSummaryType(0)", true);
+        TryFields(d, "frmCmdEnvSet(単位別)", [&] { d.Click("cmdOK"); });
+        d.SetChecked("optSummaryType(1)", true);
+        TryFields(d, "frmCmdEnvSet(部位別)", [&] { d.Click("cmdOK"); });
         d.Click("cmdCancel");
     });
     frmCmdEnvSet::Open(false);
@@ -285,7 +297,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     // Every dialog took part, each with the fields it shows.
     const std::map<std::string, int> expected = {
         {"基本情報", 3},          {"frmCmdRoomDataSetDlg", 9}, {"frmCmdRoomDataCoarse", 6},
-        {"frmCmdRoomDataOut", 6}, {"frmCmdRoomDataEdit", 7},   {"frmCmdEnvSet", 6},
+        {"frmCmdRoomDataOut", 6}, {"frmCmdRoomDataEdit", 7},   {"frmCmdEnvSet(単位別)", 10}, {"frmCmdEnvSet(部位別)", 18},
         {"frmCmdStringChg", 2},   {"frmString(配置)", 3},      {"frmString(編集)", 2},
         {"frmCmdMasterDetail", 3}, {"frmCmdDxfout", 1}};
     EXPECT_EQ(m_fields, expected);
@@ -293,8 +305,9 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     for (const auto& [dialog, count] : m_fields) {
         fields += count;
     }
-    std::cout << "[ table    ] " << m_fields.size() << " dialogs, " << fields << " fields, "
-              << m_tries << " refusals\n";
+    std::cout << "[ table    ] " << m_fields.size() << " dialog showings, " << fields
+              << " fields tried, " << m_distinct.size() + 1 << " distinct fields (the export "
+              << "scale counted apart), " << m_tries << " refusals\n";
 }
 
 // Good values, each at the edge of what its field takes, typed into the dialogs that store

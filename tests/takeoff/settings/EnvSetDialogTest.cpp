@@ -201,7 +201,7 @@ TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
         d.SetText("txtAngle", u"30.5");
         d.SetText("cmbHatchCoarseness", u"細かい");
         d.SetText("cmbAreaHatch", u"ANSI31");
-        d.SetText("txtCursorSize", u"0");
+        d.SetText("txtCursorSize", u"1");
         d.SetText("txtHWidth", u"3");
         d.SetText("cmbHFloorHatch", u"粗い");
         d.SetText("txtHWallLineWidth", u"word");
@@ -273,7 +273,7 @@ TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
     EXPECT_EQ(a.GetInt(686), 30);
     EXPECT_EQ(a.GetInt(688), 300);
     EXPECT_EQ(a.GetInt(700), 0); // 5 showed unchecked
-    EXPECT_EQ(a.GetInt(702), 1); // a cursor size of 0 stores 1
+    EXPECT_EQ(a.GetInt(702), 1);
     EXPECT_EQ(a.GetDouble(34), 100.0);
     EXPECT_EQ(a.GetStr(50), u"現場名");
 
