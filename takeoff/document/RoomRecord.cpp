@@ -145,18 +145,23 @@ void FittingRecord::Write(UserAreaBytes& area) const {
 
 FieldText::Rule RoomNameRule() {
     return FieldText::Rule::Bytes(static_cast<std::size_t>(RoomRecordLayout::sRoomName.Width - 1))
+        .OneLine()
         .Named(u"部屋名称")
         .WhenTooLong(u"部屋名称が既定の文字数を超えています");
 }
 
 FieldText::Rule StoreyRule() {
-    // No byte limit: the box also takes the words of the area kinds ("雑領域"), which the
-    // record holds as their marks.
-    return FieldText::Rule::Any().Named(u"階");
+    // The field holds its width less the closing NUL: "地下1階" would be kept as "地下", the
+    // same storey as "地下2階". The words of the area kinds ("雑領域"), which a box of the
+    // storey also takes, are kinds, not storeys: the record holds their marks (IsAreaKindWord).
+    return FieldText::Rule::Bytes(static_cast<std::size_t>(RoomRecordLayout::sStair.Width - 1))
+        .OneLine()
+        .Named(u"階");
 }
 
 FieldText::Rule PlaceNameRule() {
     // The field holds its width less the closing NUL: a longer name is refused, never cut.
     return FieldText::Rule::Bytes(static_cast<std::size_t>(RoomRecordLayout::sPlaceName.Width - 1))
+        .OneLine()
         .Named(u"場所名称");
 }

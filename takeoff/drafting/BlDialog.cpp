@@ -8,6 +8,7 @@
 #include "framework/MainWindow.h"
 
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/forms/qt/Screen.h"
 
 #include <QCheckBox>
@@ -135,4 +136,17 @@ std::optional<std::int32_t> TakeWhole32(BlTextBox& box) {
     const std::optional<std::int32_t> value = Whole32In(box);
     Rewrite(box, value);
     return value;
+}
+
+std::u16string ScaledTextSizeRefusal(double scale, std::int32_t height, std::int32_t width) {
+    for (const std::int32_t size : {height, width}) {
+        const auto scaled = runtime::CLng(static_cast<double>(size) * scale);
+        if (!scaled) {
+            return u"倍率が大きすぎます。";
+        }
+        if (size > 0 && scaled.Value() < 1) {
+            return u"倍率が小さすぎます。文字の大きさが0になります。";
+        }
+    }
+    return {};
 }

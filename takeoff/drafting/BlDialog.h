@@ -41,6 +41,11 @@ protected:
     QCheckBox* AddCheck(const char* name, const char16_t* caption, int top);
 };
 
+// Why a scale cannot be taken for a text of that height and width (whole units, as the control
+// keeps them): rounded as the edit rounds it, a size past the control's range or a size of 0
+// would leave a string of no size or an invisible one. Empty when the scale can be taken.
+std::u16string ScaledTextSizeRefusal(double scale, std::int32_t height, std::int32_t width);
+
 // The text box of the drafting dialogs. Every change is reported (textChanged); Enter is not
 // taken by the dialog's default button but reported as enterPressed, so the dialog decides
 // what it does. IsTyping() is true while a key typed by the user changes the text: a dialog

@@ -74,7 +74,9 @@ CommentSettings CommentSettings::Read(const std::u16string& iniPath) {
         return mdlGeneral::GetIniString(iniPath, kReadSection, key);
     };
     CommentSettings s;
-    s.Str = Unescape(get(u"Str"));
+    // The text comes back whole: read without the profile's length limit, and written in
+    // quotes, which keep its blanks at either end.
+    s.Str = Unescape(mdlGeneral::GetIniText(iniPath, kReadSection, u"Str"));
     s.Font = get(u"Font");
     s.Height = Number(get(u"Height"), 100, -32768, 32767);
     s.Width = Number(get(u"Width"), 100, -32768, 32767);
@@ -87,7 +89,7 @@ CommentSettings CommentSettings::Read(const std::u16string& iniPath) {
 
 bool CommentSettings::Write(const std::u16string& iniPath) const {
     const std::array<std::pair<const char16_t*, std::u16string>, 8> keys{{
-        {u"Str", Escape(Str)},
+        {u"Str", u"\"" + Escape(Str) + u"\""},
         {u"Font", Font},
         {u"Height", Decimal(Height)},
         {u"Width", Decimal(Width)},

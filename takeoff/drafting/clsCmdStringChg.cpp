@@ -170,6 +170,16 @@ bool clsCmdStringChg::PickNote(frmCADView& form, double x, double y) {
     if (RoomNameText::IsRoomLabel(doc, m_oldNote)) {
         dialog->SetTextRule(RoomNameRule());
     }
+    {
+        // The size the new note takes, as the rebuild gives it, which the scale multiplies.
+        mdlCommon::AttrScope attributes(doc);
+        if (m_layer >= 0 && m_layer == mdlDevelopTools::LayerNoOfName(doc, kRoomNameLayer)) {
+            mdlCommon::SetRoomNameTextAttributes();
+        } else {
+            control.SetElmAttr(m_oldNote);
+        }
+        dialog->SetEditSize(control.GetTextHeight(), control.GetTextWidth());
+    }
     mdlGeneral::SetPromptText(kDialogPrompt);
     forms::SetMousePointer(forms::vbArrow);
     dialog->ShowModal();

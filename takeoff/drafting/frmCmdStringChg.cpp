@@ -2,6 +2,7 @@
 #include "drafting/frmCmdStringChg.h"
 
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
@@ -62,6 +63,18 @@ frmCmdStringChg::frmCmdStringChg(QWidget* parent) : BlDialog(parent) {
         }
     });
 
+    // The note is one line of any text the drawing holds (a room-name label: what the room
+    // record holds, SetTextRule); the scale multiplies its size.
+    m_rules = new FieldRules(this);
+    m_rules->Text(QStringLiteral("txtString"), FieldText::Rule::Any().OneLine());
+    m_rules->Number(QStringLiteral("txtScale"),
+                    FieldNumber::Rule::Factor()
+                        .Range(0.0, 1e9)
+                        .WhenOutOfRange(u"倍率が大きすぎます。")
+                        .WhenEmpty(u"倍率を入力して下さい")
+                        .WhenNotNumeric(u"倍率には数値を入力して下さい")
+                        .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));
+
     cmdOk = AddButton("cmdOk", u"OK", 2280, 2040, 1455, 375);
     QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     cmdCancel = AddButton("cmdCancel", u"ｷｬﾝｾﾙ", 3960, 2040, 1335, 375);
@@ -83,24 +96,31 @@ void frmCmdStringChg::cmdOK_Click() {
         forms::MsgBox(u"注記の文字列を入力して下さい。", forms::vbOKOnly, kCheck);
         return;
     }
-    const FieldText::Reading text = FieldText::Read(Text(), m_textRule);
+    const FieldText::Reading text = m_rules->ReadText(txtString->objectName(), Text());
     if (!text.Ok()) {
         forms::MsgBox(text.Message, forms::vbOKOnly, kCheck);
         return;
     }
-    const FieldNumber::Reading scale = FieldNumber::Read(
-        txtScale->text().toStdU16String(),
-        FieldNumber::Rule::Decimal()
-            .GreaterThanZero()
-            .WhenEmpty(u"倍率を入力して下さい")
-            .WhenNotNumeric(u"倍率には数値を入力して下さい")
-            .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));
+    const FieldNumber::Reading scale =
+        m_rules->ReadNumber(txtScale->objectName(), txtScale->text().toStdU16String());
     if (!scale.Ok()) {
         forms::MsgBox(scale.Message, forms::vbOKOnly, kCheck);
         return;
     }
+    if (m_editSize) {
+        if (const std::u16string refusal =
+                ScaledTextSizeRefusal(scale.Value, m_editSize->first, m_editSize->second);
+            !refusal.empty()) {
+            forms::MsgBox(refusal, forms::vbOKOnly, kCheck);
+            return;
+        }
+    }
     m_scale = scale.Value;
     Confirm();
+}
+
+void frmCmdStringChg::SetTextRule(FieldText::Rule rule) {
+    m_rules->Text(txtString->objectName(), rule.OneLine());
 }
 
 void frmCmdStringChg::cmdCancel_Click() {

@@ -7,8 +7,11 @@
 
 #include "framework/FieldText.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
+class FieldRules;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -30,7 +33,10 @@ public:
     std::u16string Text() const;
     // What the text box must hold: any text code page 932 holds, unless the command bounds it
     // (a room-name label: the room record's name field).
-    void SetTextRule(FieldText::Rule rule) { m_textRule = std::move(rule); }
+    void SetTextRule(FieldText::Rule rule);
+    // The height and width of the note the scale multiplies: a scale that leaves it of no size
+    // or of a size the control cannot hold is refused, as the comment edit refuses it.
+    void SetEditSize(std::int32_t height, std::int32_t width) { m_editSize = {height, width}; }
 
     QLineEdit* txtString = nullptr;
     QLineEdit* txtScale = nullptr;
@@ -44,5 +50,6 @@ protected:
 
 private:
     double m_scale = 1.0;
-    FieldText::Rule m_textRule;
+    FieldRules* m_rules = nullptr;
+    std::optional<std::pair<std::int32_t, std::int32_t>> m_editSize;
 };

@@ -6,6 +6,7 @@
 
 #include "framework/ColorImageCombo.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -33,12 +34,9 @@ QLabel* Caption(const char16_t* text, QWidget* parent, int left, int top, int wi
 
 // A text height or width: a whole number above 0 (a size of 0 or below places an invisible or
 // upside-down text).
-FieldNumber::Reading ReadSize(const QLineEdit& box, const char16_t* message,
-                              const char16_t* notPositive) {
-    return FieldNumber::Read(
-        box.text().toStdU16String(),
-        FieldNumber::Rule::Integer().GreaterThanZero().WhenNoNumber(message).WhenNotPositive(
-            notPositive));
+FieldNumber::Rule SizeRule(const char16_t* message, const char16_t* notPositive) {
+    return FieldNumber::Rule::Integer().GreaterThanZero().WhenNoNumber(message).WhenNotPositive(
+        notPositive);
 }
 
 } // namespace
@@ -122,6 +120,23 @@ frmString::frmString(QWidget* parent) : BlDialog(parent) {
         optMove[static_cast<std::size_t>(i)] = option;
     }
     optMove[0]->setChecked(true);
+
+    // The comment is any text the drawing holds, on several lines (a room-name label: what the
+    // room record holds, SetTextRule); the sizes and the scale make its size.
+    m_rules = new FieldRules(this);
+    m_rules->Text(QStringLiteral("txtStr"), FieldText::Rule::Any());
+    m_rules->Number(QStringLiteral("txtSize(0)"),
+                    SizeRule(u"文字高さに数値を入力して下さい",
+                             u"文字高さには0より大きい数値を入力して下さい。"));
+    m_rules->Number(QStringLiteral("txtSize(1)"),
+                    SizeRule(u"文字巾に数値を入力して下さい",
+                             u"文字巾には0より大きい数値を入力して下さい。"));
+    m_rules->Number(QStringLiteral("txtScale"),
+                    FieldNumber::Rule::Factor()
+                        .Range(0.0, 1e9)
+                        .WhenOutOfRange(u"倍率が大きすぎます。")
+                        .WhenNoNumber(u"倍率に数値を入力して下さい")
+                        .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));
 
     chkDrawLine = new QCheckBox(QString::fromStdU16String(u"引出線を使用する"), this);
     chkDrawLine->setObjectName(QStringLiteral("chkDrawLine"));
@@ -211,38 +226,30 @@ bool frmString::CheckInput() {
             forms::MsgBox(u"文字列を入力して下さい");
             return false;
         }
-        const FieldText::Reading text = FieldText::Read(Text(), m_textRule);
+        const FieldText::Reading text = m_rules->ReadText(QStringLiteral("txtStr"), Text());
         if (!text.Ok()) {
             forms::MsgBox(text.Message);
             return false;
         }
-        const FieldNumber::Reading height =
-            ReadSize(*txtSize[0], u"文字高さに数値を入力して下さい",
-                     u"文字高さには0より大きい数値を入力して下さい。");
-        if (!height.Ok()) {
-            forms::MsgBox(height.Message);
-            return false;
-        }
-        const FieldNumber::Reading width = ReadSize(*txtSize[1], u"文字巾に数値を入力して下さい",
-                                                    u"文字巾には0より大きい数値を入力して下さい。");
-        if (!width.Ok()) {
-            forms::MsgBox(width.Message);
-            return false;
+        for (const QLineEdit* box : txtSize) {
+            const FieldNumber::Reading size =
+                m_rules->ReadNumber(box->objectName(), box->text().toStdU16String());
+            if (!size.Ok()) {
+                forms::MsgBox(size.Message);
+                return false;
+            }
         }
         return true;
     }
     // The edit takes an empty text (the old string then stays).
-    const FieldText::Reading text = FieldText::Read(Text(), m_textRule);
+    const FieldText::Reading text = m_rules->ReadText(QStringLiteral("txtStr"), Text());
     if (!text.Ok()) {
         forms::MsgBox(text.Message);
         return false;
     }
     // The scale multiplies the text's height and width: 0 would hide it, below 0 turn it over.
     const FieldNumber::Reading scale =
-        FieldNumber::Read(txtScale->text().toStdU16String(),
-                          FieldNumber::Rule::Factor()
-                              .WhenNoNumber(u"倍率に数値を入力して下さい")
-                              .WhenNotPositive(u"倍率には0より上の値を入力して下さい。"));
+        m_rules->ReadNumber(txtScale->objectName(), txtScale->text().toStdU16String());
     if (!scale.Ok()) {
         forms::MsgBox(scale.Message);
         return false;
@@ -250,17 +257,11 @@ bool frmString::CheckInput() {
     // The control keeps a text's height and width in whole units: a scale that rounds either
     // to nothing would leave an invisible string, one past their range a string of no size.
     if (m_editSize) {
-        for (const std::int32_t size : {m_editSize->first, m_editSize->second}) {
-            // Rounded as the edit rounds it.
-            const auto scaled = runtime::CLng(static_cast<double>(size) * scale.Value);
-            if (!scaled) {
-                forms::MsgBox(u"倍率が大きすぎます。");
-                return false;
-            }
-            if (size > 0 && scaled.Value() < 1) {
-                forms::MsgBox(u"倍率が小さすぎます。文字の大きさが0になります。");
-                return false;
-            }
+        if (const std::u16string refusal =
+                ScaledTextSizeRefusal(scale.Value, m_editSize->first, m_editSize->second);
+            !refusal.empty()) {
+            forms::MsgBox(refusal);
+            return false;
         }
     }
     return true;
@@ -293,6 +294,10 @@ void frmString::StoreInput() {
         m_values.dScale = scale.Value;
     }
     m_values.bMove = optMove[0]->isChecked();
+}
+
+void frmString::SetTextRule(FieldText::Rule rule) {
+    m_rules->Text(QStringLiteral("txtStr"), std::move(rule));
 }
 
 void frmString::cmdRet_Click(int index) {

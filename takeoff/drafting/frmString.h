@@ -17,6 +17,7 @@
 #include <string>
 
 class ColorImageCombo;
+class FieldRules;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -56,7 +57,7 @@ public:
 
     // What the text box must hold (any text code page 932 holds, unless a command bounds it,
     // as the edit of a room-name label does to the room record's name field).
-    void SetTextRule(FieldText::Rule rule) { m_textRule = std::move(rule); }
+    void SetTextRule(FieldText::Rule rule);
     // The edited string's text height and width (the control's whole units): the edit mode
     // refuses a scale that would make either smaller than one unit or too large to hold.
     void SetEditSize(std::int32_t height, std::int32_t width) { m_editSize = {height, width}; }
@@ -92,6 +93,6 @@ private:
     void StoreInput();
 
     StringDialogValues m_values;
-    FieldText::Rule m_textRule;
+    FieldRules* m_rules = nullptr;
     std::optional<std::pair<std::int32_t, std::int32_t>> m_editSize;
 };

@@ -6,12 +6,14 @@
 #include "files/DrawingFileBinding.h"
 #include "files/clsCmdFileSave.h"
 
+#include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonFileGuards.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopToolsFileLock.h"
 #include "document/mdlCommonStartupDrawing.h"
 
+#include "framework/FieldText.h"
 #include "framework/frmCADView.h"
 #include "framework/MainWindow.h"
 #include "framework/mdlGlobal.h"
@@ -86,6 +88,17 @@ bool clsCmdFileSaveNew::Execute(frmCADView*& Form) {
         target = TargetPath(chosen);
         newFolder = drawingfile::FolderOf(target);
         newName = NameOfTitle(title);
+        // The drawing name goes into a field of the drawing (and the output file's name is made
+        // from it): a name that field cannot hold, too long or with a character code page 932
+        // has not, would be kept cut or changed there, and the drawing would later save under
+        // that other name.
+        const FieldText::Reading held = FieldText::Read(
+            newName, FieldText::Rule::Bytes(DrawingSettingsArea::DrawingName.Width - 1)
+                         .Named(u"図面名"));
+        if (!held.Ok()) {
+            forms::MsgBox(held.Message, forms::vbOKOnly, u"エラー");
+            continue;
+        }
         if (Exists(target) &&
             forms::MsgBox(u"指定のファイルは既に存在します。上書き保存しますか？", forms::vbYesNo,
                           u"同じ名前のファイルが存在します") == forms::vbNo) {

@@ -3,6 +3,8 @@
 
 #include "document/ProgramFolder.h"
 
+#include "framework/FieldNumber.h"
+#include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -113,8 +115,14 @@ bool frmCmdDxfout::IsScaleText(const std::u16string& text) {
     if (text.find(u'/') == std::u16string::npos) {
         return false;
     }
+    // Both sides a number above 0 of a sensible size: 1/0, 0/100 or -1/100 is no scale, and
+    // an export at one would be made at the drawing's own scale or a scale of no size.
     const std::vector<std::u16string> parts = runtime::Split(text, u"/");
-    return parts.size() == 2 && runtime::IsNumeric(parts[0]) && runtime::IsNumeric(parts[1]);
+    if (parts.size() != 2 || !FieldText::FirstUnheldCharacter(text, true).empty()) {
+        return false;
+    }
+    const FieldNumber::Rule side = FieldNumber::Rule::Factor().Range(0.000001, 1000000.0);
+    return FieldNumber::Read(parts[0], side).Ok() && FieldNumber::Read(parts[1], side).Ok();
 }
 
 void frmCmdDxfout::Form_Load() {

@@ -100,6 +100,11 @@ Reading Read(std::u16string_view text, const Rule& rule) {
     if (rule.NonNegative && value < 0.0) {
         return Refuse(Refusal::Negative, messages.Negative);
     }
+    // 0 or more, and a number other than 0 above 0 as a formula writes it: no silent zero.
+    if (rule.NonNegative && rule.WrittenScale && value != 0.0 &&
+        !(AsWritten(value * *rule.WrittenScale, rule.WrittenDecimals) > 0.0)) {
+        return Refuse(Refusal::NotPositive, messages.NotPositive);
+    }
     if (value < min || value > max) {
         return Refuse(Refusal::OutOfRange, rangeMessage);
     }

@@ -79,7 +79,8 @@ struct Rule {
     // The number must still be above 0 as a formula writes it: times `scale` (0.001 for
     // millimetres written in metres) with `decimals` places. A height typed as 0.004 mm is
     // above 0 but would be written as 0.00, a silent zero factor; it is refused with the
-    // NotPositive message. Checked with GreaterThanZero.
+    // NotPositive message. Checked with GreaterThanZero, and with NotNegative for every
+    // number other than 0 (0 stays "none").
     Rule& WrittenWith(double scale, int decimals) {
         WrittenScale = scale;
         WrittenDecimals = decimals;

@@ -17,18 +17,28 @@ std::size_t CharacterUnits(std::u16string_view text, std::size_t i) {
     return 1;
 }
 
-bool Held(std::u16string_view character) {
-    if (character.size() == 1 && character[0] == u'\0') {
-        return false;
+bool IsControl(char16_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+bool Held(std::u16string_view character, bool oneLine) {
+    if (character.size() == 1 && IsControl(character[0])) {
+        return !oneLine && (character[0] == u'\r' || character[0] == u'\n');
     }
     bool ok = true;
-    cp932::FromWide(character, &ok);
-    return ok;
+    const std::string bytes = cp932::FromWide(character, &ok);
+    if (!ok) {
+        return false;
+    }
+    // One byte of the ASCII range from a character that is not that ASCII character: it reads
+    // back as the other one.
+    return !(bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80 &&
+             character[0] != static_cast<char16_t>(bytes[0]));
 }
 
 // A character a message can show: the control characters by their code.
 std::u16string Shown(std::u16string_view character) {
-    if (character.size() == 1 && character[0] < 0x20) {
+    if (character.size() == 1 && IsControl(character[0])) {
         static const char16_t digits[] = u"0123456789ABCDEF";
         std::u16string code = u"U+00";
         code += digits[(character[0] >> 4) & 0xF];
@@ -40,17 +50,23 @@ std::u16string Shown(std::u16string_view character) {
 
 } // namespace
 
-std::u16string FirstUnheldCharacter(std::u16string_view text) {
+std::u16string FirstUnheldCharacter(std::u16string_view text, bool oneLine) {
     // The whole text first: almost every text is held, and one conversion tells.
     bool ok = true;
-    cp932::FromWide(text, &ok);
-    if (ok && text.find(u'\0') == std::u16string_view::npos) {
-        return {};
+    const std::string bytes = cp932::FromWide(text, &ok);
+    if (ok && cp932::ToWide(bytes) == text) {
+        bool plain = true;
+        for (const char16_t c : text) {
+            plain = plain && !IsControl(c);
+        }
+        if (plain) {
+            return {};
+        }
     }
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t units = CharacterUnits(text, i);
         const std::u16string_view character = text.substr(i, units);
-        if (!Held(character)) {
+        if (!Held(character, oneLine)) {
             return std::u16string(character);
         }
         i += units;
@@ -73,7 +89,7 @@ Reading Read(std::u16string_view text, const Rule& rule) {
         reading.Message = *rule.EmptyMessage;
         return reading;
     }
-    const std::u16string unheld = FirstUnheldCharacter(text);
+    const std::u16string unheld = FirstUnheldCharacter(text, rule.SingleLine);
     if (!unheld.empty()) {
         reading.Failure = Refusal::NotHeld;
         reading.Character = unheld;

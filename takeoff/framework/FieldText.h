@@ -23,7 +23,9 @@ namespace FieldText {
 enum class Refusal {
     None,
     Empty,   // nothing typed where the field needs a text
-    NotHeld, // a character code page 932 cannot hold (or a NUL, which would end it early)
+    NotHeld, // a character code page 932 cannot hold, one that would read back as another
+             // (the yen sign as a backslash), or a control character (a tab; a line break in
+             // a one-line field)
     TooLong, // more bytes of code page 932 than the field's record holds
 };
 
@@ -42,6 +44,12 @@ struct Rule {
         Field = std::move(field);
         return *this;
     }
+    // A text of one line: a line break is refused like any other control character (a
+    // multi-line text keeps its line breaks).
+    Rule& OneLine() {
+        SingleLine = true;
+        return *this;
+    }
     // An empty text is refused with this message.
     Rule& NotEmpty(std::u16string message) {
         EmptyMessage = std::move(message);
@@ -54,6 +62,7 @@ struct Rule {
     }
 
     std::optional<std::size_t> MaxBytes;
+    bool SingleLine = false;
     std::u16string Field;
     std::optional<std::u16string> EmptyMessage;
     std::u16string TooLongMessage;
@@ -72,10 +81,14 @@ struct Reading {
 
 Reading Read(std::u16string_view text, const Rule& rule = Rule::Any());
 
-// The first character of the text that code page 932 cannot hold (it would be written as "?");
-// empty when it holds them all. A character the code page holds in a form of its own (the wave
-// dash as the full-width tilde) passes: it reads back in that form.
-std::u16string FirstUnheldCharacter(std::u16string_view text);
+// The first character of the text that code page 932 cannot hold (it would be written as "?"),
+// or that it would give back as another, plain character (the yen sign, U+00A5, is written as
+// the byte of the backslash and reads back as "\"); empty when it holds them all. A character
+// the code page holds in a form of its own (the wave dash as the full-width tilde) passes: it
+// reads back in that form, the same sign. A NUL and the control characters other than the line
+// breaks are not held either: a NUL would end the stored text, a tab split the output file's
+// columns; `oneLine` refuses the line breaks too.
+std::u16string FirstUnheldCharacter(std::u16string_view text, bool oneLine = false);
 
 // The message for a character that cannot be held, naming it and, when given, the field.
 std::u16string NotHeldMessage(std::u16string_view character, std::u16string_view field = {});

@@ -94,6 +94,15 @@ std::u16string GetIniString(const std::u16string& path, const std::u16string& se
     return runtime::RTrim(wide);
 }
 
+std::u16string GetIniText(const std::u16string& path, const std::u16string& section,
+                          const std::u16string& key) {
+    ini::ProfileFile file;
+    if (!file.Load(PathOf(path))) {
+        return {};
+    }
+    return cp932::ToWide(file.GetString(cp932::FromWide(section), cp932::FromWide(key)));
+}
+
 bool WriteIniString(const std::u16string& path, const std::u16string& section,
                     const std::u16string& key, const std::u16string& value) {
     ini::ProfileFile file;

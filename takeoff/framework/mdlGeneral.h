@@ -31,6 +31,11 @@ void SetCursorPositionSink(StatusTextSink sink);
 // removed and at most 255 characters come back.
 std::u16string GetIniString(const std::u16string& path, const std::u16string& section,
                             const std::u16string& key);
+// A value of an INI file whole, for a text the program wrote itself: no byte limit, and no
+// blanks removed but those the file's form takes off (around the value, or one pair of quotes
+// around it). Empty when the file, section or key is missing.
+std::u16string GetIniText(const std::u16string& path, const std::u16string& section,
+                          const std::u16string& key);
 // Writes a value, keeping the rest of the file; true when written.
 bool WriteIniString(const std::u16string& path, const std::u16string& section,
                     const std::u16string& key, const std::u16string& value);

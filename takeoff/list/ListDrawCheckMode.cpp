@@ -5,12 +5,18 @@
 #include "list/frmCmdGatherViewEx.h"
 
 #include "document/DocumentControl.h"
+#include "document/VelmoraDocumentControl.h"
 #include "document/RecordLayout.h"
 #include "figures/mdlCommonAttributes.h"
 #include "framework/Command.h"
+#include "framework/VelmoraAccess.h"
 #include "framework/mdlGeneral.h"
 
+#include "automation/CVelmoraCtrl.h"
+
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -23,6 +29,31 @@ constexpr char16_t CheckPrompt[] = u"図面をｸﾘｯｸでハイライト表�
 bool EndsCheck(std::int16_t evtId, const std::u16string& str) {
     return evtId == CommandEventId::Point || evtId == CommandEventId::Cancel ||
            (evtId == CommandEventId::Text && str == EnterText);
+}
+
+CVelmoraCtrl* ControlOf(DocumentControl& doc) {
+    auto* velmora = dynamic_cast<VelmoraDocumentControl*>(&doc);
+    return velmora != nullptr ? &velmora->Access().Control() : nullptr;
+}
+
+// Every element in the drawing order, from the back (the first drawn) to the front.
+std::vector<std::int32_t> DrawingOrder(DocumentControl& doc) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> placed; // position from the front, number
+    if (CVelmoraCtrl* control = ControlOf(doc)) {
+        for (const std::int32_t e : doc.DrawElements()) {
+            const std::int32_t position = control->GetZOrder(e);
+            if (position > 0) {
+                placed.emplace_back(position, e);
+            }
+        }
+    }
+    std::sort(placed.begin(), placed.end(), std::greater<>());
+    std::vector<std::int32_t> order;
+    order.reserve(placed.size());
+    for (const auto& entry : placed) {
+        order.push_back(entry.second);
+    }
+    return order;
 }
 
 } // namespace
@@ -102,6 +133,7 @@ bool ListDrawCheckMode::ShowRowsOnDrawing(clsCmdGatherViewEx& list, std::int16_t
             break;
         }
     }
+    m_order = m_elements.empty() ? std::vector<std::int32_t>{} : DrawingOrder(*doc);
     for (std::int32_t e : m_elements) {
         doc->DispElement(e, check, 1, 3);
         mdlCommon::SetZOrderUnlessRoom(e, 1);
@@ -117,4 +149,24 @@ void ListDrawCheckMode::Restore(DocumentControl& doc) {
             doc.SetElementVisibleForPick(m_elements[i], false);
         }
     }
+    // Back to front, every moved figure right after the element it followed: the others never
+    // moved, and what it follows already stands where it stood.
+    CVelmoraCtrl* control = ControlOf(doc);
+    if (control != nullptr) {
+        std::int32_t previous = 0;
+        for (const std::int32_t e : m_order) {
+            const bool moved = std::find(m_elements.begin(), m_elements.end(), e) != m_elements.end();
+            if (moved && doc.ElementExists(e)) {
+                if (previous > 0) {
+                    control->SetZOrder(e, previous, 1);
+                } else {
+                    control->ZOrder(e, 2);
+                }
+            }
+            if (doc.ElementExists(e)) {
+                previous = e;
+            }
+        }
+    }
+    m_order.clear();
 }

@@ -1,7 +1,7 @@
 // The drawing check of the takeoff list ("図面確認"): the figures of the ticked rows stand out
 // on the drawing in the check colour, brought to the front and shown even when they were
-// hidden, until the next click, Enter or Esc; then every figure gets its own look back and the
-// list shows again. Ticked rows without figures go straight back to the list.
+// hidden, until the next click, Enter or Esc; then every figure gets its own look and its own
+// place in the drawing order back (viewing changes nothing) and the list shows again. Ticked rows without figures go straight back to the list.
 #pragma once
 
 #include "list/ListMeasureMode.h"
@@ -34,5 +34,8 @@ private:
 
     std::vector<std::int32_t> m_elements;
     std::vector<bool> m_wasVisible;
+    // The drawing order before the figures came to the front, from the back: each moved figure
+    // goes back right after the element it followed.
+    std::vector<std::int32_t> m_order;
     bool m_active = false;
 };

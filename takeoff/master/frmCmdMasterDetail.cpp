@@ -10,6 +10,9 @@
 #include "core/CatalogFields.h"
 #include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
+#include "document/RecordLayout.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 
 #include "platform/forms/qt/ModalSeam.h"
@@ -107,6 +110,18 @@ frmCmdMasterDetail::frmCmdMasterDetail(QWidget* parent) : forms::Form(parent) {
     connect(cmdClipBoardCopy, &QPushButton::clicked, this, [this] { cmdClipBoardCopy_Click(); });
     connect(cmdClipBoardCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     SetCancelButton(cmdCancel);
+    // The memo goes into the memo field of every row measured with the item, whole or not at
+    // all; the height and the factor multiply the row's quantity (0 is none), so a negative one
+    // would write a minus sign the formula cannot read, and one that shows as 0.00 a silent 0.
+    m_rules = new FieldRules(this);
+    m_rules->Text(QStringLiteral("vaMasterList"),
+                  FieldText::Rule::Bytes(static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1))
+                      .OneLine()
+                      .Named(u"メモ")
+                      .WhenTooLong(u"メモが既定の文字数を超えています"),
+                  10);
+    m_rules->Number(QStringLiteral("vaMasterList"), FieldRanges::MetreHeight(), 11);
+    m_rules->Number(QStringLiteral("vaMasterList"), FieldRanges::MasterFactor(), 12);
     vaMasterList->Click = [this](int col, int row) { vaMasterList_Click(col, row); };
     vaMasterList->DblClick = [this](int col, int row) { vaMasterList_DblClick(col, row); };
     vaMasterList->LeaveCell = [this](int, int, int, int newRow, bool&) {
@@ -398,12 +413,28 @@ void frmCmdMasterDetail::cmdDel_Click() {
     FillGrid();
 }
 
-bool frmCmdMasterDetail::MemosHeld() {
-    for (int row = 1; row <= vaMasterList->MaxRows(); ++row) {
-        const FieldText::Reading held =
-            FieldText::Read(vaMasterList->GetText(10, row), FieldText::Rule::Any().Named(u"メモ"));
-        if (!held.Ok()) {
-            forms::MsgBox(held.Message, forms::vbOKOnly, u"エラー");
+bool frmCmdMasterDetail::FieldsHeld() {
+    const QString grid = vaMasterList->objectName();
+    for (std::size_t r = 0; r < m_rowMap.size(); ++r) {
+        if (m_rowMap[r] <= 0) {
+            continue;
+        }
+        const int row = static_cast<int>(r) + 1;
+        std::u16string message;
+        if (const FieldText::Reading memo = m_rules->ReadText(grid, vaMasterList->GetText(10, row), 10);
+            !memo.Ok()) {
+            message = memo.Message;
+        }
+        for (const int col : {11, 12}) {
+            // An empty number cell is none, as the item reads it.
+            const std::u16string value = vaMasterList->GetValue(col, row);
+            if (const FieldNumber::Reading number = m_rules->ReadNumber(grid, value, col);
+                message.empty() && !value.empty() && !number.Ok()) {
+                message = number.Message;
+            }
+        }
+        if (!message.empty()) {
+            forms::MsgBox(message, forms::vbOKOnly, u"エラー");
             return false;
         }
     }
@@ -411,7 +442,7 @@ bool frmCmdMasterDetail::MemosHeld() {
 }
 
 void frmCmdMasterDetail::cmdOK_Click() {
-    if (!MemosHeld()) {
+    if (!FieldsHeld()) {
         return;
     }
     ReadGridBack();
@@ -438,7 +469,7 @@ void frmCmdMasterDetail::cmdClipBoardCopy_Click() {
         forms::MsgBox(u"項目を選択して下さい。", forms::vbOKOnly, u"エラー");
         return;
     }
-    if (!MemosHeld()) {
+    if (!FieldsHeld()) {
         return;
     }
     ReadGridBack();

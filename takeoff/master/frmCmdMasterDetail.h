@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class FieldRules;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -74,9 +75,10 @@ protected:
 
 private:
     void FillGrid();
-    // False, with the message naming the character, when a memo cell holds a character code
-    // page 932 cannot hold; the dialog stays open.
-    bool MemosHeld();
+    // Every memo, height and factor of the items by the rules declared for their columns; the
+    // first refused shows its message and false is returned.
+    bool FieldsHeld();
+    FieldRules* m_rules = nullptr;
     void ReadGridBack();
     // The item of a grid row (main or extra); -1 for none.
     int ItemOfRow(int row) const;

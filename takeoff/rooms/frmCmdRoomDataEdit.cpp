@@ -10,6 +10,8 @@
 #include "figures/mdlCommonLookups.h"
 #include "framework/ColorImageCombo.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 #include "framework/frmCADView.h"
@@ -282,6 +284,19 @@ frmCmdRoomDataEdit::frmCmdRoomDataEdit(QWidget* parent) : forms::Form(DefaultPar
     cmdOKAfterCopyRoom = AddButton(frmAtrerCopyRoom, "cmdOKAfterCopyRoom", u"OK", 3060, 120);
     frmAtrerCopyRoom->setVisible(false);
 
+    // What each typed field takes, as the room dialog does: the texts what their record fields
+    // hold, on one line; the heights those a room's walls can be measured with.
+    m_rules = new FieldRules(this);
+    m_rules->Number(QStringLiteral("txtRoomNo"), FieldNumber::Rule::Integer());
+    m_rules->Text(QStringLiteral("txtRoomName"), RoomNameRule());
+    m_rules->Text(QStringLiteral("cmbStair"), StoreyRule());
+    m_rules->Number(QStringLiteral("txtPart"), FieldNumber::Rule::Integer().NotNegative().WhenNoNumber(
+                                                   u"個所には数値を入力して下さい"));
+    m_rules->Text(QStringLiteral("txtPlaceName"), PlaceNameRule());
+    m_rules->Number(QStringLiteral("txtCeilingHeight"), FieldRanges::MillimetreHeight());
+    m_rules->Number(QStringLiteral("txtWoodHeight"),
+                    FieldRanges::MillimetreHeight().WhenNoNumber(u"巾木高さには数値を入力して下さい"));
+
     connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
     connect(cmdOKAfterCopyRoom, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { cmdCancel_Click(); });
@@ -402,23 +417,32 @@ bool frmCmdRoomDataEdit::CheckInput() {
         refuse(u"部屋番号が入力されていません", txtRoomNo);
     }
     const bool roomNoNumeric = runtime::IsNumeric(roomNo);
+    bool roomNoRead = false;
     if (!roomNoNumeric) {
         refuse(u"部屋番号には数値を入力して下さい", txtRoomNo);
     } else if (std::int16_t n = 0; !ReadInteger(roomNo, n)) {
         // A number the record cannot hold is never cut down to some other room's number.
         refuse(u"部屋番号の" + FieldNumber::RangeMessage(-32768, 32767), txtRoomNo);
+    } else {
+        roomNoRead = true;
     }
     const std::u16string name = Text(txtRoomName);
     if (name.empty()) {
         refuse(u"部屋名称が入力されていません", txtRoomNo);
     }
-    if (const FieldText::Reading held = FieldText::Read(name, RoomNameRule()); !held.Ok()) {
+    if (const FieldText::Reading held = m_rules->ReadText(QStringLiteral("txtRoomName"), name);
+        !held.Ok()) {
         refuse(held.Message, txtRoomNo);
     }
-    if (const FieldText::Reading held = FieldText::Read(Text(cmbStair), StoreyRule()); !held.Ok()) {
+    // The words of the area kinds make the room an area; anything else is its storey.
+    const std::u16string storey = Text(cmbStair);
+    if (const FieldText::Reading held = m_rules->ReadText(QStringLiteral("cmbStair"), storey);
+        !held.Ok() && !runtime::TextEquals(storey, u"外部") &&
+        !runtime::TextEquals(storey, u"雑領域")) {
         refuse(held.Message, cmbStair);
     }
-    if (const FieldText::Reading held = FieldText::Read(Text(txtPlaceName), PlaceNameRule());
+    if (const FieldText::Reading held =
+            m_rules->ReadText(QStringLiteral("txtPlaceName"), Text(txtPlaceName));
         !held.Ok()) {
         refuse(held.Message, txtPlaceName);
     }
@@ -429,15 +453,33 @@ bool frmCmdRoomDataEdit::CheckInput() {
         }
         if (!runtime::IsNumeric(ceiling)) {
             refuse(u"天井高には数値を入力して下さい", txtCeilingHeight);
+        } else if (const FieldNumber::Reading height =
+                       m_rules->ReadNumber(QStringLiteral("txtCeilingHeight"), ceiling);
+                   !height.Ok()) {
+            refuse(height.Message, txtCeilingHeight);
         }
-        if (!runtime::IsNumeric(Text(txtWoodHeight))) {
+        // An empty skirting height is none; letters are no height and are refused.
+        if (runtime::Trim(Text(txtWoodHeight)).empty()) {
             txtWoodHeight->setText(QStringLiteral("0"));
         }
+        if (const FieldNumber::Reading skirting =
+                m_rules->ReadNumber(QStringLiteral("txtWoodHeight"), Text(txtWoodHeight));
+            !skirting.Ok()) {
+            refuse(skirting.Message, txtWoodHeight);
+        }
     }
-    if (std::int16_t n = 0; runtime::IsNumeric(Text(txtPart)) && !ReadInteger(Text(txtPart), n)) {
-        refuse(u"個所の" + FieldNumber::RangeMessage(-32768, 32767), txtPart);
+    // An empty count is 0; letters are no count and are refused.
+    if (const std::u16string part = Text(txtPart); !runtime::Trim(part).empty()) {
+        const FieldNumber::Reading count = m_rules->ReadNumber(QStringLiteral("txtPart"), part);
+        if (!count.Ok()) {
+            refuse(count.Failure == FieldNumber::Refusal::OutOfRange
+                       ? u"個所の" + FieldNumber::RangeMessage(-32768, 32767)
+                       : count.Message,
+                   txtPart);
+        }
     }
-    if (!IsRoomNoFree()) {
+    // A number that was refused is no other room's number either.
+    if (roomNoRead && !IsRoomNoFree()) {
         refuse(u"部屋番号が重複しています", txtRoomNo);
     }
     if (Text(txtFloorArea).empty()) {

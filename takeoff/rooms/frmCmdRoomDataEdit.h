@@ -15,6 +15,7 @@
 #include <string>
 
 class ColorImageCombo;
+class FieldRules;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -114,6 +115,7 @@ protected:
 
 private:
     frmCADView* m_view = nullptr;
+    FieldRules* m_rules = nullptr;
     double m_dCeil = 0.0;
     bool m_afterCopy = false;
     RoomDisplayAttributes m_attributes;

@@ -10,6 +10,8 @@
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 #include "rooms/mdlCommonRoomValues.h"
@@ -184,6 +186,26 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     }
     cmdPlusMinus->setEnabled(false);
     SetCancelButton(cmdCancel);
+
+    // What each typed field takes: the texts what their record fields hold, on one line; the
+    // heights those a room's walls can be measured with; the measured values as numbers of 0
+    // or more.
+    using FieldNumber::Rule;
+    m_rules = new FieldRules(this);
+    m_rules->Number(QStringLiteral("txtRoomNo"), Rule::Integer());
+    m_rules->Text(QStringLiteral("txtRoomName"), RoomNameRule());
+    m_rules->Number(QStringLiteral("txtPart"), Rule::Integer().NotNegative().WhenNoNumber(
+                                                   u"個所には数値を入力して下さい"));
+    m_rules->Text(QStringLiteral("txtPlaceName"), PlaceNameRule());
+    if (inside) {
+        m_rules->Text(QStringLiteral("cmbStair"), StoreyRule());
+        m_rules->Number(QStringLiteral("txtCeilingHeight"), FieldRanges::MillimetreHeight());
+        m_rules->Number(QStringLiteral("txtWoodHeight"),
+                        FieldRanges::MillimetreHeight().WhenNoNumber(
+                            u"巾木高さには数値を入力して下さい"));
+    }
+    m_rules->Number(QStringLiteral("txtFloorArea"), Rule::ZeroOrMore().Range(0.0, 1e9));
+    m_rules->Number(QStringLiteral("txtAllLength"), Rule::ZeroOrMore().Range(0.0, 1e9));
     forms::SetTwipsSize(*this, std::max(l.width, x + 60), y + 375 + 240);
 
     connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
@@ -343,21 +365,24 @@ bool RoomDataDialog::CheckInput() {
         if (stopAtFirst) {
             return false;
         }
-    } else if (const FieldText::Reading held = FieldText::Read(name, RoomNameRule()); !held.Ok()) {
+    } else if (const FieldText::Reading held = m_rules->ReadText(QStringLiteral("txtRoomName"), name);
+               !held.Ok()) {
         refuse(held.Message, txtRoomNo);
         if (stopAtFirst) {
             return false;
         }
     }
     if (const FieldText::Reading held =
-            FieldText::Read(cmbStair != nullptr ? Text(cmbStair) : u"", StoreyRule());
+            cmbStair != nullptr ? m_rules->ReadText(QStringLiteral("cmbStair"), Text(cmbStair))
+                                : FieldText::Reading{};
         !held.Ok()) {
         refuse(held.Message, cmbStair);
         if (stopAtFirst) {
             return false;
         }
     }
-    if (const FieldText::Reading held = FieldText::Read(Text(txtPlaceName), PlaceNameRule());
+    if (const FieldText::Reading held =
+            m_rules->ReadText(QStringLiteral("txtPlaceName"), Text(txtPlaceName));
         !held.Ok()) {
         refuse(held.Message, txtPlaceName);
         if (stopAtFirst) {
@@ -377,27 +402,30 @@ bool RoomDataDialog::CheckInput() {
         // The ceiling height becomes the drawing's storey height and the next room's, and the
         // walls' height. 0 is "not known yet" (a fresh drawing's own value), which the takeoff
         // dialog asks about; a negative height is refused here.
-        const FieldNumber::Reading height = FieldNumber::Read(ceiling, Rule::ZeroOrMore());
+        const FieldNumber::Reading height =
+            m_rules->ReadNumber(QStringLiteral("txtCeilingHeight"), ceiling);
         if (!height.Ok()) {
             refuse(height.Message, txtCeilingHeight);
             return false;
         }
-        if (!runtime::IsNumeric(Text(txtWoodHeight))) {
+        // An empty skirting height is none; letters are no height and are refused.
+        if (runtime::Trim(Text(txtWoodHeight)).empty()) {
             txtWoodHeight->setText(QStringLiteral("0"));
         }
         // No skirting is 0; a negative one would make the wall higher than the storey.
         const FieldNumber::Reading skirting =
-            FieldNumber::Read(Text(txtWoodHeight), Rule::ZeroOrMore());
+            m_rules->ReadNumber(QStringLiteral("txtWoodHeight"), Text(txtWoodHeight));
         if (!skirting.Ok()) {
             refuse(skirting.Message, txtWoodHeight);
             return false;
         }
     }
+    // An empty count is 0; letters are no count and are refused.
     const std::u16string part = Text(txtPart);
-    if (!runtime::IsNumeric(part)) {
+    if (runtime::Trim(part).empty()) {
         txtPart->setText(QStringLiteral("0"));
     } else {
-        const FieldNumber::Reading count = FieldNumber::Read(part, Rule::Integer().NotNegative());
+        const FieldNumber::Reading count = m_rules->ReadNumber(QStringLiteral("txtPart"), part);
         if (!count.Ok()) {
             refuse(count.Failure == FieldNumber::Refusal::OutOfRange ? u"個所の" + range
                                                                      : count.Message,
@@ -426,6 +454,12 @@ bool RoomDataDialog::CheckInput() {
         }
         if (!runtime::IsNumeric(text) && (!stopAtFirst || !text.empty())) {
             refuse(messages.second, box);
+            if (stopAtFirst) {
+                return false;
+            }
+        } else if (const FieldNumber::Reading value = m_rules->ReadNumber(box->objectName(), text);
+                   runtime::IsNumeric(text) && !value.Ok()) {
+            refuse(value.Message, box);
             if (stopAtFirst) {
                 return false;
             }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+class FieldRules;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -93,6 +94,8 @@ protected:
     void OnLoad() override;
 
 private:
+    FieldRules* m_rules = nullptr;
+
     void Accept(int result);
     // The value and formula to store of one measured pair (mode 0 area, 1 perimeter): the
     // stored value is always its formula's value, rounded once. A value typed over the one

@@ -7,6 +7,8 @@
 #include "document/mdlCommonFileGuards.h"
 #include "document/mdlCommonStartupDrawing.h"
 
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/mdlGlobal.h"
 
@@ -73,6 +75,21 @@ frmCmdBaseDataSet::frmCmdBaseDataSet(QWidget* parent) : forms::Form(parent) {
     txtMemo = new QPlainTextEdit(this);
     txtMemo->setObjectName(QStringLiteral("txtMemo"));
     txtMemo->setFixedHeight(72);
+    // What each field takes: the texts what their fields of the drawing's settings hold (their
+    // width less the closing NUL), the storey height a height the rooms can take as theirs.
+    m_rules = new FieldRules(this);
+    m_rules->Text(QStringLiteral("txtDrawName"),
+                  FieldText::Rule::Bytes(
+                      static_cast<std::size_t>(DrawingSettingsArea::DrawingName.Width - 1))
+                      .OneLine()
+                      .Named(u"図面名"));
+    m_rules->Number(QStringLiteral("txtHeight"), FieldRanges::MillimetreHeight()
+                                                     .WhenEmpty(u"階高の入力は必須です")
+                                                     .WhenNotNumeric(u"階高は数値で入力して下さい"));
+    m_rules->Text(
+        QStringLiteral("txtMemo"),
+        FieldText::Rule::Bytes(static_cast<std::size_t>(DrawingSettingsArea::Memo.Width - 1))
+            .Named(u"備考"));
     addRow(0, QStringLiteral("工事名称"), txtConstructionName);
     addRow(1, QStringLiteral("図面名"), txtDrawName);
     addRow(2, QStringLiteral("階高"), txtHeight, QStringLiteral("mm"));
@@ -169,6 +186,7 @@ void frmCmdBaseDataSet::Form_Load() {
     if (mdlGlobal::g_bNewNeedScaleCorrection) {
         SetBoxText("txtDrawName", u"");
     }
+    m_shownName = FromQ(txtDrawName->text());
 }
 
 void frmCmdBaseDataSet::cmdOK_Click() {
@@ -178,44 +196,50 @@ void frmCmdBaseDataSet::cmdOK_Click() {
         forms::MsgBox(message, forms::vbOKOnly, u"Check");
         focus->setFocus(Qt::OtherFocusReason);
     };
+    // A drawing bound to a file keeps the file's name: the name shown for it, left as it was,
+    // is no name typed (a file name the field could not hold shows cut or with "?").
+    const bool nameKept = !mdlGlobal::g_sDrawingFile.empty() && name == m_shownName;
     // A name of blanks only is taken as empty: it cannot name a drawing file.
-    const std::int16_t nameCheck = mdlCommon::CheckDrawingName(name);
+    const std::int16_t nameCheck = nameKept ? 0 : mdlCommon::CheckDrawingName(name);
     if (name.empty() || nameCheck == -1) {
         refuse(u"図面名の入力は必須です", txtDrawName);
         return;
     }
-    if (height.empty()) {
-        refuse(u"階高の入力は必須です", txtHeight);
-        return;
-    }
-    if (!runtime::IsNumeric(height)) {
-        refuse(u"階高は数値で入力して下さい", txtHeight);
+    const FieldNumber::Reading storey = m_rules->ReadNumber(QStringLiteral("txtHeight"), height);
+    if (storey.Failure == FieldNumber::Refusal::Empty ||
+        storey.Failure == FieldNumber::Refusal::NotNumeric) {
+        refuse(storey.Message.c_str(), txtHeight);
         return;
     }
     if (nameCheck == 1) {
         refuse(u"図面名に禁止文字が使用されています", txtDrawName);
         return;
     }
+    if (!storey.Ok()) {
+        refuse(storey.Message.c_str(), txtHeight);
+        return;
+    }
     // The texts go into fixed fields of the drawing's settings: a character they cannot hold,
-    // or a text longer than its field (its width less the closing NUL), is refused.
-    const struct {
-        QWidget* Box;
-        std::u16string Text;
-        const char16_t* Name;
-        const RecordField& Field;
-    } texts[] = {{txtDrawName, name, u"図面名", DrawingSettingsArea::DrawingName},
-                 {txtMemo, FromQ(BoxText("txtMemo")), u"備考", DrawingSettingsArea::Memo}};
-    for (const auto& text : texts) {
-        const FieldText::Reading held = FieldText::Read(
-            text.Text,
-            FieldText::Rule::Bytes(static_cast<std::size_t>(text.Field.Width - 1)).Named(text.Name));
+    // or a text longer than its field, is refused.
+    const std::pair<QWidget*, std::u16string> texts[] = {{txtDrawName, name},
+                                                         {txtMemo, FromQ(BoxText("txtMemo"))}};
+    for (const auto& [box, text] : texts) {
+        if (box == txtDrawName && nameKept) {
+            continue;
+        }
+        const FieldText::Reading held = m_rules->ReadText(box->objectName(), text);
         if (!held.Ok()) {
-            refuse(held.Message.c_str(), text.Box);
+            refuse(held.Message.c_str(), box);
             return;
         }
     }
-    mdlGlobal::g_sDrawingName = name;
-    mdlCommon::SetDrawingCaption(name + u".QDX");
+    // A drawing opened from or saved as a file stays that file's drawing: its name is the
+    // file's, whatever the field shows (a name the field could not hold whole is shown cut).
+    // Only a drawing without a file takes its name from here.
+    if (mdlGlobal::g_sDrawingFile.empty()) {
+        mdlGlobal::g_sDrawingName = name;
+        mdlCommon::SetDrawingCaption(name + u".QDX");
+    }
     EndShow(ResultOK);
 }
 

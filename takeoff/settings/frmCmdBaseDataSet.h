@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+class FieldRules;
 class DocumentControl;
 class QLineEdit;
 class QPlainTextEdit;
@@ -57,6 +58,10 @@ protected:
     void OnLoad() override { Form_Load(); }
 
 private:
+    FieldRules* m_rules = nullptr;
+    // The drawing name as the dialog showed it.
+    std::u16string m_shownName;
+
     QString BoxText(const char* name) const;
     void SetBoxText(const char* name, const std::u16string& text);
 

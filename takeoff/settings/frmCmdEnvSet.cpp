@@ -9,6 +9,7 @@
 #include "document/mdlCommonSettings.h"
 
 #include "framework/ColorImageCombo.h"
+#include "framework/FieldRules.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -411,6 +412,52 @@ void frmCmdEnvSet::BuildControls() {
     buttons->addWidget(cancel);
     outer->addLayout(buttons);
     SetCancelButton(cancel);
+
+    // The sizes of the texts and marks the drawing shows: a whole number above 0 (a label of
+    // height 0 is a label no one sees, and letters are no size). The font names go into fields
+    // of 64 bytes with their closing NUL, in code page 932.
+    m_rules = new FieldRules(this);
+    const std::pair<const char*, const char16_t*> sizes[] = {
+        {"txtRoomNameTextHeight", u"部屋名の高さ"},
+        {"txtCalcTextHeight", u"計算式の高さ"},
+        {"txtFitsTextHeight", u"建具記号の高さ"},
+        {"txtLocationMarkSize", u"位置記号の大きさ"},
+    };
+    for (const auto& [name, caption] : sizes) {
+        m_rules->Number(QString::fromLatin1(name),
+                        FieldNumber::Rule::Integer().GreaterThanZero().Range(1, 10000).WhenRefused(
+                            std::u16string(caption) + u"には1～10000の数値を入力して下さい"));
+    }
+    // The line widths, as every line-width box takes them; the hatch angle in degrees; the
+    // cursor size a whole number above 0. The hatch frame width is checked with the digits.
+    for (const Binding& b : EnvSetBindings::Bindings()) {
+        if (b.Kind == PickerKind::Width) {
+            m_rules->Number(QString::fromLatin1(b.Control),
+                            FieldNumber::Rule::Integer()
+                                .Range(0, 32767)
+                                .WhenEmpty(u"線太さに数値を入力して下さい")
+                                .WhenNotNumeric(u"線太さには数値を入力して下さい"));
+        }
+    }
+    m_rules->Number(QStringLiteral("txtAngle"),
+                    FieldNumber::Rule::Decimal().Range(-360.0, 360.0).WhenNoNumber(
+                        u"角度には数値を入力して下さい"));
+    m_rules->Number(QStringLiteral("txtCursorSize"),
+                    FieldNumber::Rule::Integer()
+                        .GreaterThanZero()
+                        .WhenNoNumber(u"カーソルサイズには数値を入力して下さい")
+                        .WhenNotPositive(u"カーソルサイズには0より大きい数値を入力して下さい。"));
+    m_rules->Number(QStringLiteral("txtHWidth"),
+                    FieldNumber::Rule::Integer().WhenNoNumber(
+                        u"ハッチング枠太さには数値を入力して下さい"));
+    for (const char* name : {"cmbRoomNameTextFont", "cmbCalcTextFont"}) {
+        m_rules->Text(QString::fromLatin1(name),
+                      FieldText::Rule::Bytes(static_cast<std::size_t>(
+                                                 DrawingSettingsArea::RoomNameFont.Width - 1))
+                          .OneLine()
+                          .Named(u"フォント名")
+                          .NotEmpty(u"フォント名が入力されていません"));
+    }
 }
 
 void frmCmdEnvSet::ConnectHandlers() {
@@ -623,9 +670,25 @@ bool frmCmdEnvSet::IsInputError() {
     auto text = [this](const char* name) {
         return ReadPicker(*EnvSetBindings::FindBinding(name)).Text;
     };
-    const std::vector<std::u16string> messages = EnvSetBindings::InputErrors(
+    std::vector<std::u16string> messages = EnvSetBindings::InputErrors(
         {text("cmbAreaBeam"), text("cmbAreaCalBeam"), text("cmbLengthBeam"),
          text("cmbLengthCalBeam"), text("txtHWidth")});
+    for (const FieldRules::Field& field : m_rules->Fields()) {
+        const std::string name = field.Control.toStdString();
+        // The frame width has its messages among the checks above; a box the scheme disables
+        // holds nothing the user typed.
+        const QWidget* box = findChild<QWidget*>(field.Control);
+        if (name == "txtHWidth" || box == nullptr || !box->isEnabled()) {
+            continue;
+        }
+        const std::u16string typed = text(name.c_str());
+        std::u16string message = field.Number
+                                     ? m_rules->ReadNumber(field.Control, typed).Message
+                                     : m_rules->ReadText(field.Control, typed).Message;
+        if (!message.empty()) {
+            messages.push_back(std::move(message));
+        }
+    }
     for (const std::u16string& message : messages) {
         forms::MsgBox(message, forms::vbOKOnly, u"check");
     }

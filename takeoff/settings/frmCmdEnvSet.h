@@ -20,6 +20,7 @@
 #include <vector>
 
 class CVelmoraCtrl;
+class FieldRules;
 class DocumentControl;
 class QComboBox;
 class QLineEdit;
@@ -79,6 +80,7 @@ private:
 
     std::vector<QComboBox*> m_lineTypeLists;
     std::vector<QComboBox*> m_fontLists;
+    FieldRules* m_rules = nullptr;
     std::vector<QComboBox*> m_patternLists;
     std::vector<QWidget*> m_byUnit;
     std::vector<QWidget*> m_byCategory;

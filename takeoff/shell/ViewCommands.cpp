@@ -174,7 +174,10 @@ bool clsCmdDelete::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16s
     vm.ResetRubber();
     vm.PushAttr();
     // What the window takes does not hang on the layers the last command left selectable: every
-    // layer is set here (PopAttr gives the states back), and hidden elements are taken too.
+    // layer is set here (PopAttr gives the states back), and hidden elements are taken too. The
+    // layers are first shown as the main window's switches say, so that lines the user has
+    // switched off (補助線, オフセット線) are not deleted unseen.
+    mdlDevelopTools::ResetLayerStates();
     SetDeleteLayers(Form->Document());
     if (mdlCommon::SelectWithHidden(Form->Document(), false, m_dX1, m_dY1, X, Y, 0) > 0) {
         const std::vector<std::int32_t> numbers = vm.SelectElements();
@@ -190,7 +193,8 @@ void clsCmdDelete::SetDeleteLayers(DocumentControl& doc) {
     // Never taken: the base drawing and the grid lines, and the layers whose elements carry
     // takeoff records (rooms, their names, fittings, depth lines, takeoff figures and their
     // labels), which only their own commands remove with the records kept whole. Every other
-    // layer (comments, legends, auxiliary and offset lines, the user's own) is taken as shown.
+    // layer (comments, legends, auxiliary and offset lines, the user's own) is taken while it
+    // is shown; a hidden layer never.
     std::set<std::u16string> kept{u"Read", u"BaseLine", u"Room", u"RoomName", u"Fits", u"Depth",
                                   u"GuidGroup"};
     std::vector<std::u16string> takeoff;
@@ -203,8 +207,9 @@ void clsCmdDelete::SetDeleteLayers(DocumentControl& doc) {
             continue;
         }
         const bool recordLayer = !name.empty() && (kept.contains(name) || name.starts_with(u"DrawVer_"));
-        if (selectable == recordLayer) {
-            doc.SetLayerNoInfo(layer, name, active, visible, !recordLayer);
+        const bool taken = !recordLayer && visible;
+        if (selectable != taken) {
+            doc.SetLayerNoInfo(layer, name, active, visible, taken);
         }
     }
 }

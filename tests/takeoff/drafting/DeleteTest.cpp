@@ -101,6 +101,29 @@ TEST_F(DeleteTest, HiddenKindsAreNotPickedAndAShortWindowIsAPick) {
     H().Esc();
 }
 
+// The general delete (削除) takes what is shown: auxiliary lines switched off in the status bar
+// stay, as 補助線削除 leaves them; the comment and the offset line in the same window go.
+TEST_F(DeleteTest, TheGeneralDeleteLeavesLinesSwitchedOff) {
+    const std::int32_t comment = LineOn(u"String", 150, 400, 180, 400);
+    mdlDevelopTools::SetViewToggleSource([] {
+        mdlDevelopTools::ViewToggles t;
+        t.SupLine = false;
+        return t;
+    });
+    H().Start(20);
+    H().Click(50, -50);
+    H().Click(250, 1050);
+    mdlDevelopTools::SetViewToggleSource({});
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_FALSE(H().IsDeleted(m_aux));
+    EXPECT_TRUE(H().IsDeleted(m_offset));
+    EXPECT_TRUE(H().IsDeleted(comment));
+    EXPECT_FALSE(H().IsDeleted(m_room));
+    H().Start(18);
+    EXPECT_FALSE(H().IsDeleted(m_offset));
+    EXPECT_FALSE(H().IsDeleted(comment));
+}
+
 TEST_F(DeleteTest, SeveralLinesUnderAPickAreChosenBetween) {
     const std::int32_t crossing = LineOn(u"SupportLine", 0, 500, 400, 500);
     H().Start(128);

@@ -482,6 +482,74 @@ TEST_F(FileCommandsTest, SaveAsRefusalsShowTheDialogAgainAndCancelSavesNothing) 
     EXPECT_EQ(files, 3U);
 }
 
+// The drawing name field holds 39 bytes of code page 932. Save-as refuses a name it cannot
+// hold whole; a drawing opened from such a file keeps saving into that file, also after the
+// basic information was confirmed with the name shown cut.
+TEST_F(FileCommandsTest, ANameTheNameFieldCannotHoldNeverSavesIntoAnotherFile) {
+    QuietTakeoff();
+    m_h.AddLine(0, 0, 10, 0);
+    View().SetUserAreaDouble(130, 2400.0);
+    const fs::path path = BindTo(u"PLAN1");
+    const std::string previous = ReadFile(path);
+    const std::u16string longName = u"二階平面図（最終版・設計変更後）改訂第三版";
+    forms::ScriptedModalSeam& seam = m_h.Dialogs();
+    AnswerFile(m_data / (cp932::Utf8FromWide(longName) + ".QDX"));
+    seam.AnswerMsgBox(forms::vbOK, u"図面名が既定の文字数を超えています");
+    AnswerFile(m_data / u8"平面図\U0001F600.QDX");
+    seam.AnswerMsgBox(forms::vbOK, u"図面名に使用できない文字「\U0001F600」が含まれています。");
+    seam.CancelFileDialog();
+    m_h.Start(121);
+    EXPECT_EQ(m_h.Depth(), 0);
+    EXPECT_EQ(seam.FileDialogs().size(), 3U);
+    EXPECT_EQ(ReadFile(path), previous);
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_data)) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1U);
+
+    // A file of that name made elsewhere, opened: the name field shows it cut.
+    const fs::path longFile = m_data / (cp932::Utf8FromWide(longName) + ".QDX");
+    fs::copy_file(path, longFile);
+    AnswerFile(longFile);
+    m_h.Start(93);
+    ASSERT_EQ(mdlGlobal::g_sDrawingName, longName);
+    m_h.Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        EXPECT_EQ(d.Text("txtDrawName"), u"二階平面図（最終版・設計変更後）改訂第");
+        d.Click("cmdOK");
+    });
+    m_h.Start(83);
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, longName);
+    EXPECT_EQ(m_caption, u"Tolvane : " + longName + u".QDX");
+    m_h.AddLine(0, 5, 10, 5);
+    const std::string opened = ReadFile(longFile);
+    const std::size_t shown = Messages().size();
+    m_h.Start(88);
+    EXPECT_EQ(Messages().size(), shown);
+    EXPECT_NE(ReadFile(longFile), opened);
+    EXPECT_FALSE(fs::exists(m_data / u8"二階平面図（最終版・設計変更後）改訂第.QDX"));
+
+    // A file whose name holds a character code page 932 has not: the field shows "?" for it,
+    // and the basic information, confirmed as shown, is taken; the drawing keeps its file.
+    const fs::path emojiFile = m_data / u8"平面図\U0001F600.QDX";
+    fs::copy_file(longFile, emojiFile);
+    AnswerFile(emojiFile);
+    m_h.Start(93);
+    ASSERT_EQ(mdlGlobal::g_sDrawingName, u"平面図\U0001F600");
+    m_h.Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        EXPECT_EQ(d.Text("txtDrawName"), u"平面図?");
+        d.Click("cmdOK");
+        EXPECT_FALSE(d.IsShown());
+    });
+    m_h.Start(83);
+    m_h.AddLine(0, 9, 10, 9);
+    const std::string before = ReadFile(emojiFile);
+    m_h.Start(88);
+    EXPECT_EQ(Messages().size(), shown);
+    EXPECT_NE(ReadFile(emojiFile), before);
+}
+
 TEST_F(FileCommandsTest, FailedSaveAsStaysBoundToThePreviousFile) {
     QuietTakeoff();
     m_h.AddLine(0, 0, 10, 0);

@@ -35,6 +35,8 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
     const Rule places = Rule::Count();
     // Millimetres written in metres with two decimals: 0.005 m is the least that shows.
     const Rule metres = Rule::Factor().WrittenWith(0.001, 2);
+    // A master height: 0 is none, any other height shows with two decimals.
+    const Rule noneOrShown = Rule::ZeroOrMore().WrittenWith(1.0, 2);
     struct Case {
         std::u16string Text;
         const Rule* Applied;
@@ -87,6 +89,11 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
         {u"4.999", &metres, Refusal::NotPositive, 0.0, kAboveZero},
         {u"0.05", &metres, Refusal::NotPositive, 0.0, kAboveZero},
         {u"-5", &metres, Refusal::NotPositive, 0.0, kAboveZero},
+        {u"0", &noneOrShown, Refusal::None, 0.0, u""},
+        {u"0.01", &noneOrShown, Refusal::None, 0.01, u""},
+        {u"0.001", &noneOrShown, Refusal::NotPositive, 0.0, kAboveZero},
+        {u"-2.4", &noneOrShown, Refusal::Negative, 0.0, u"0以上の数値を入力して下さい。"},
+        {u"NaN", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
         // 32-bit whole numbers and a range of the dialog's own.
         {u"999", &minutes, Refusal::None, 999.0, u""},
         {u"1000", &minutes, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～999です。"},

@@ -51,6 +51,19 @@ TEST(FieldText, ReadsAndRefusesAsTheRuleSays) {
         {u"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈ", name, Refusal::None, u""},
         {u"123456789012345678901234", Rule::Bytes(23), Refusal::TooLong,
          u"文字列が既定の文字数を超えています"},
+        // The yen sign is written as the backslash's byte and would read back as "\\"; the
+        // overline as "~". The wave dash reads back as the full-width tilde, the same sign.
+        {u"単価¥100", any, Refusal::NotHeld, u"使用できない文字「¥」が含まれています。"},
+        {u"A\u203EB", any, Refusal::NotHeld, u"使用できない文字「\u203E」が含まれています。"},
+        {u"C:\\図面～", any, Refusal::None, u""},
+        {u"1F\u301C2F", any, Refusal::None, u""},
+        // A tab would split a column of the output file; one-line fields take no line break.
+        {u"洋室\t1", any, Refusal::NotHeld, u"使用できない文字「U+0009」が含まれています。"},
+        {u"洋室\r\n1", Rule::Any().OneLine().Named(u"部屋名称"), Refusal::NotHeld,
+         u"部屋名称に使用できない文字「U+000D」が含まれています。"},
+        {u"洋室\n1", Rule::Bytes(24).OneLine(), Refusal::NotHeld,
+         u"使用できない文字「U+000A」が含まれています。"},
+        {u"洋室\x7F", any, Refusal::NotHeld, u"使用できない文字「U+007F」が含まれています。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Text8(c.text));

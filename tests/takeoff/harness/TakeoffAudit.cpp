@@ -1425,6 +1425,8 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     audit::CheckHatches(f, d, findings);
     audit::CheckDeductions(f, d, findings);
     audit::CheckUndoStep(f, findings);
+    audit::CheckSizes(f, d, findings);
+    audit::CheckRanges(f, d, findings);
     CommandHarness& h = f.Harness();
     const bool between = h.Depth() == 0 && h.Dialogs().PendingAnswers() == 0;
     if ((options.Lists || options.OutputFile) && !between) {

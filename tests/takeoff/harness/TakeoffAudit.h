@@ -36,6 +36,13 @@
 //     whatever layer, keeps it), and every opening term "-(...)" of a row measured alone (no
 //     composite member, whose formula is the composite's own arithmetic) is the term of a
 //     live list opening row or composite opening or column of its room.
+//  9. no stored quantity (a slot's area, length or count, a room's floor area or perimeter)
+//     is negative, and no figure, label, outline, name, comment or fitting mark has a
+//     non-finite extent or none (a text of no height or width);
+// 10. every drawing setting and record field an estimator types lies in the range its dialog
+//     accepts: the storey height, the text heights and mark size, the font names; a room's
+//     names and storey (one line, read back as typed), its count, ceiling and skirting
+//     heights; a row's height, factor and memo.
 // The audit changes nothing in the drawing: no element, no record, no undo step, no
 // selection, no output file (the one the automatic takeoff writes for rule 4 is put back as it
 // was). It checks that of itself, and reports as rule 0 what kept it from running as asked: a
@@ -62,7 +69,7 @@ class TakeoffFixture;
 
 // One broken rule.
 struct AuditFinding {
-    int Rule = 0;              // 1 to 8, as above; 0 for the audit itself
+    int Rule = 0;              // 1 to 10, as above; 0 for the audit itself
     std::int32_t Element = 0;  // the element concerned; 0 where none
     std::int16_t Room = 0;     // the room record number; 0 where none
     std::int16_t Detail = 0;   // the row's detail number; 0 where none

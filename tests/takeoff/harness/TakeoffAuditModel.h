@@ -80,6 +80,11 @@ void CheckUndoStep(TakeoffFixture& f, std::vector<AuditFinding>& findings);
 // Rule 8: deduction terms and their sources.
 void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 
+// Rule 9: no stored quantity is negative; no figure, label or text without a finite size.
+void CheckSizes(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
+// Rule 10: the drawing settings and record fields lie in the ranges their dialogs accept.
+void CheckRanges(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
+
 // Rule 2: both list windows opened on every room through their commands.
 // Rooms whose reading equals the one kept in `listed` are left out; the rooms read clean are
 // kept there.

@@ -158,6 +158,52 @@ TEST(MasterItemDialog, HeightAndFactorReadBackAsNumbers) {
     EXPECT_EQ(item.sMemo, u"北側");
 }
 
+// A negative height or factor would write a minus sign no formula reads (a wall of -43.20), an
+// absurd one an absurd quantity (the cells take two decimals only); a memo longer than the rows' memo field would be cut on
+// every measured row. Each is refused with its message, and the master stays as it was.
+TEST(MasterItemDialog, HeightsFactorsAndMemosTheRowsCannotTakeAreRefused) {
+    struct Case {
+        int Col;
+        std::u16string Text;
+        std::u16string Message;
+    };
+    const Case cases[] = {
+        {11, u"-2.4", u"0以上の数値を入力して下さい。"},
+        {11, u"1000", u"設定値の範囲は0～100です。"},
+        {12, u"-1", u"0以上の数値を入力して下さい。"},
+        {12, u"99999", u"設定値の範囲は0～10000です。"},
+        {10, u"北側の腰壁部分のみ施工", u"メモが既定の文字数を超えています"},
+        {10, u"¥100", u"メモに使用できない文字「¥」が含まれています。"},
+        {10, u"北\t側", u"メモに使用できない文字「U+0009」が含まれています。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.Text).toStdString());
+        MasterFolder folder({u"M", ItemLine(true, u"030", u"001")});
+        mdlMasterIO::ReadMasterFile(g_MasterList());
+        const MasterItem before = g_MasterList()[0].Item[0];
+        RunDetail(folder, false, [&c, &folder](forms::FormDriver& f, GridDriver& grid) {
+            grid.SetCell(c.Col, 1, c.Text);
+            folder.Dialogs().AnswerMsgBox(forms::vbOK, c.Message);
+            f.Click("cmdOK");
+            EXPECT_TRUE(f.IsShown());
+            f.Click("cmdCancel");
+        });
+        EXPECT_EQ(g_MasterList()[0].Item[0], before);
+    }
+    // What the rows hold is taken: 19 bytes of memo, the least height and factor that show.
+    MasterFolder folder({u"M", ItemLine(true, u"030", u"001")});
+    RunDetail(folder, false, [](forms::FormDriver& f, GridDriver& grid) {
+        grid.SetCell(10, 1, u"北側腰壁部分施工A");
+        grid.SetCell(11, 1, u"0.01");
+        grid.SetCell(12, 1, u"100");
+        f.Click("cmdOK");
+    });
+    const MasterItem& item = g_MasterList()[0].Item[0];
+    EXPECT_EQ(item.sMemo, u"北側腰壁部分施工A");
+    EXPECT_EQ(item.dHeight, 0.01);
+    EXPECT_EQ(item.dFactor, 100.0);
+}
+
 TEST(MasterItemDialog, TheColourCellAndTheHeightCellOpenTheirDialogs) {
     MasterFolder folder({u"M", ItemLine(true, u"020", u"001")});
     RunDetail(

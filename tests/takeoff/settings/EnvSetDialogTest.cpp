@@ -186,6 +186,7 @@ TEST_F(EnvSetDialogTest, SetDataShowsStoredValuesWithTheDialogsDefaults) {
 
 TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
     WriteDrawingFixture();
+    const UserAreaBytes before = Area();
     OpenDrawingMode([&](FormDriver& d) {
         d.SelectIndex("imcmbBackColor", 9);
         d.SelectIndex("imcmbSelectColor", 12);
@@ -200,7 +201,7 @@ TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
         d.SetText("txtAngle", u"30.5");
         d.SetText("cmbHatchCoarseness", u"細かい");
         d.SetText("cmbAreaHatch", u"ANSI31");
-        d.SetText("txtCursorSize", u"0");
+        d.SetText("txtCursorSize", u"1");
         d.SetText("txtHWidth", u"3");
         d.SetText("cmbHFloorHatch", u"粗い");
         d.SetText("txtHWallLineWidth", u"word");
@@ -210,10 +211,37 @@ TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
         d.SetText("cmbSyncHatch(2)", u"NET");
         d.SelectIndex("cmbLocationMark", 3);
         d.SetChecked("chkCalc", true);
+        // Sizes that are no size and font names the fields cannot hold are refused, every
+        // one with its message, and nothing is stored until they are put right.
+        d.SetText("cmbRoomNameTextFont", u"フォント\U0001F600");
+        d.SetText("cmbCalcTextFont", std::u16string(33, u'明'));
+        d.SetText("txtFitsTextHeight", u"0");
+        for (const char16_t* message :
+             {u"部屋名の高さには1～10000の数値を入力して下さい",
+              u"計算式の高さには1～10000の数値を入力して下さい",
+              u"建具記号の高さには1～10000の数値を入力して下さい",
+              u"フォント名に使用できない文字「\U0001F600」が含まれています。",
+              u"フォント名が既定の文字数を超えています"}) {
+            m_harness.Dialogs().AnswerMsgBox(forms::vbOK, message);
+        }
+        d.Click("cmdOK");
+        EXPECT_TRUE(d.IsShown());
+        EXPECT_EQ(Area().Bytes(), before.Bytes());
+        d.SetText("txtCalcTextHeight", u"45");
+        d.SetText("txtRoomNameTextHeight", u"120");
+        d.SetText("txtFitsTextHeight", u"-30");
+        d.SetText("cmbRoomNameTextFont", u"ＭＳ 明朝");
+        d.SetText("cmbCalcTextFont", u"ＭＳ ゴシック");
+        m_harness.Dialogs().AnswerMsgBox(forms::vbOK,
+                                         u"建具記号の高さには1～10000の数値を入力して下さい");
+        d.Click("cmdOK");
+        EXPECT_TRUE(d.IsShown());
+        d.SetText("txtFitsTextHeight", u"30");
+        const std::size_t refused = m_harness.Dialogs().Messages().size();
         d.Click("cmdOK");
         EXPECT_FALSE(d.IsShown());
+        EXPECT_EQ(m_harness.Dialogs().Messages().size(), refused);
     });
-    EXPECT_TRUE(m_harness.Dialogs().Messages().empty());
     const UserAreaBytes a = Area();
     EXPECT_EQ(a.GetInt(6), 9);
     EXPECT_EQ(a.GetInt(12), 12);
@@ -233,18 +261,19 @@ TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
     EXPECT_EQ(a.GetStr(256), u"粗い");
     EXPECT_EQ(a.GetInt(282), 0); // a word in a category width
     EXPECT_EQ(a.GetInt(316), 1);
-    EXPECT_EQ(a.GetInt(318), 30); // a word in the formula height
+    EXPECT_EQ(a.GetInt(318), 45);
     EXPECT_EQ(a.GetStr(320), u"ＭＳ ゴシック");
     EXPECT_EQ(a.GetStr(500), u"NET");
     EXPECT_EQ(a.GetStr(468), u"横線"); // shown as 横線, stored as shown
     EXPECT_EQ(a.GetInt(596), 3);
     EXPECT_EQ(a.GetInt(602), 6);
-    EXPECT_EQ(a.GetInt(610), 0); // 99999 is no 16-bit number: the stored value stays
+    EXPECT_EQ(a.GetInt(610), 120);
+    EXPECT_EQ(a.GetStr(612), u"ＭＳ 明朝");
     EXPECT_EQ(a.GetInt(680), 4);
     EXPECT_EQ(a.GetInt(686), 30);
     EXPECT_EQ(a.GetInt(688), 300);
     EXPECT_EQ(a.GetInt(700), 0); // 5 showed unchecked
-    EXPECT_EQ(a.GetInt(702), 1); // a cursor size of 0 stores 1
+    EXPECT_EQ(a.GetInt(702), 1);
     EXPECT_EQ(a.GetDouble(34), 100.0);
     EXPECT_EQ(a.GetStr(50), u"現場名");
 

@@ -379,7 +379,12 @@ TEST_F(CommentTest, TheDialogChecksItsInputAndOnlyAnAcceptedOkStoresIt) {
 TEST_F(CommentTest, SettingsReadBackAsWrittenAndOddValuesReadAsDefaults) {
     for (const std::u16string& text : {std::u16string(kTwoLines), std::u16string(u"C:\\new\\dir"),
                                       std::u16string(u"末尾\\"), std::u16string(u"\\n そのまま"),
-                                      std::u16string(u"a\nb\rc"), std::u16string()}) {
+                                      std::u16string(u"a\nb\rc"), std::u16string(),
+                                      // Kept whole for the next placement: past the
+                                      // profile's 255 bytes, with blanks and quotes at its ends.
+                                      std::u16string(300, u'壁'), std::u16string(u"  北側 "),
+                                      std::u16string(u"　要確認　"),
+                                      std::u16string(u"\"引用\"")}) {
         CommentSettings s;
         s.Str = text;
         ASSERT_TRUE(s.Write(SystemIni()));

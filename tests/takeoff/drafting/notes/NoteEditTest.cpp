@@ -147,7 +147,9 @@ TEST_F(NoteEditTest, RefusedInputTheCloseBoxAndAClickOnNothingChangeNothing) {
     H().Dialogs().AnswerForm("frmCmdStringChg", [](FormDriver& d) {
         EXPECT_EQ(d.Text("txtString"), u"事務室");
         EXPECT_EQ(d.Text("txtScale"), u"1");
-        for (const char16_t* scale : {u"0", u"-1", u"abc", u""}) {
+        // As the comment edit: a scale that leaves the label of no size, or of a size past
+        // what the control holds (1e40 gave a NaN extent that was saved), is refused too.
+        for (const char16_t* scale : {u"0", u"-1", u"abc", u"", u"0.001", u"1e30", u"1e40"}) {
             d.SetText("txtScale", scale);
             d.Click("cmdOk");
         }
@@ -159,7 +161,9 @@ TEST_F(NoteEditTest, RefusedInputTheCloseBoxAndAClickOnNothingChangeNothing) {
     });
     for (const char16_t* message :
          {u"倍率には0より上の値を入力して下さい。", u"倍率には0より上の値を入力して下さい。",
-          u"倍率には数値を入力して下さい", u"倍率を入力して下さい", u"注記の文字列を入力して下さい。"}) {
+          u"倍率には数値を入力して下さい", u"倍率を入力して下さい",
+          u"倍率が小さすぎます。文字の大きさが0になります。", u"倍率が大きすぎます。",
+          u"倍率が大きすぎます。", u"注記の文字列を入力して下さい。"}) {
         H().Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(message));
     }
     H().Click(x, y);

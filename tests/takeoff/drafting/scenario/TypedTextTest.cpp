@@ -163,6 +163,58 @@ TEST_F(TypedText, ACharacterCodePage932CannotHoldIsRefusedByNameAndNothingIsWrit
     takeofftest::ExpectAuditClean(f, "refused texts");
 }
 
+// The yen sign is written as the backslash's byte and would come back as "\\": refused with
+// the same words as a character the code page cannot hold, in a comment, a room's label and a
+// grid line's name; so is a tab in a one-line name.
+TEST_F(TypedText, AYenSignOrATabIsRefusedAndNothingIsWritten) {
+    std::size_t strings = Texts().size();
+    const std::vector<std::u16string> names = RecordNames();
+    H().Dialogs().AnswerForm("frmString", [](FormDriver& d) {
+        d.SetText("txtStr", u"単価¥1000");
+        d.Click("cmdRet(0)");
+        EXPECT_TRUE(d.IsShown());
+        d.Click("cmdRet(1)");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"使用できない文字「¥」が含まれています。");
+    Run(CommandId::StringPut);
+    EXPECT_EQ(Texts().size(), strings);
+
+    EditLabelAsComment(u"会議室¥", u"部屋名称に使用できない文字「¥」が含まれています。");
+    EditLabelAsNote(u"会議\t室", u"部屋名称に使用できない文字「U+0009」が含まれています。");
+    EXPECT_EQ(RecordNames(), names);
+
+    H().Dialogs().AnswerForm("frmBlSetSpan", [](FormDriver& d) {
+        d.SetText(forms::IndexedName("txtXSpan", 0), u"6000");
+        d.SetText(forms::IndexedName("txtYSpan", 0), u"7000");
+        d.SetText(forms::IndexedName("txtYName", 1), u"Y\t1");
+        d.Click("cmdOK");
+        EXPECT_TRUE(d.IsShown());
+        d.SetText(forms::IndexedName("txtYName", 1), u"Y2");
+        d.Click("cmdOK");
+    });
+    H().Dialogs().AnswerForm("frmBlSetNumber", [](FormDriver& d) {
+        d.SetText("txtXnumber", u"2");
+        d.SetText("txtYnumber", u"2");
+        d.SetText("txtXname", u"X¥");
+        d.Click("cmdOK");
+        EXPECT_TRUE(d.IsShown());
+        d.SetText("txtXname", u"X");
+        d.Click("cmdOK");
+    });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"通り芯名称に使用できない文字「¥」が含まれています。");
+    H().Dialogs().AnswerMsgBox(forms::vbOK,
+                               u"通り芯名称に使用できない文字「U+0009」が含まれています。");
+    Run(CommandId::BlMakeNew);
+    H().Click(30000, 0);
+    EXPECT_EQ(H().Depth(), 0);
+    for (const auto& t : Texts(u"BaseLine")) {
+        EXPECT_EQ(t.Value.find_first_of(u"¥\\\t"), std::u16string::npos);
+    }
+    strings = Texts().size();
+    EXPECT_EQ(Texts().size(), strings);
+    ExpectDialogsUsed();
+}
+
 TEST_F(TypedText, ARoomNameLongerThanItsRecordIsRefusedOnTheLabelAndOneThatFitsIsWrittenWhole) {
     // 32 bytes: "A", 15 double-byte characters and "B"; the record holds 24.
     const std::u16string tooLong = u"Aとても長い会議室の名前ですけどB";

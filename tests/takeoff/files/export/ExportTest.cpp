@@ -296,7 +296,12 @@ TEST(ExportScale, ScaleTextGivesTheDrawingScale) {
     EXPECT_DOUBLE_EQ(clsCmdDxfout::ScaleOf(u"1/0", 0.5), 0.5);
     EXPECT_DOUBLE_EQ(clsCmdDxfout::ScaleOf(u"1:100", 0.5), 0.5);
     EXPECT_TRUE(frmCmdDxfout::IsScaleText(u"2/3"));
-    EXPECT_TRUE(frmCmdDxfout::IsScaleText(u"1/0"));
+    EXPECT_TRUE(frmCmdDxfout::IsScaleText(u" 1 / 250 "));
+    // No scale: refused by the dialog ("縮尺の指定が不正です。"), never exported at another.
+    for (const char16_t* text : {u"1/0", u"0/100", u"-1/100", u"1/-100", u"1/1e40", u"1e40/1",
+                                 u"1/NaN", u"1/100/2", u"1:100", u"/100", u"1/", u"1/100\t", u"¥1/100"}) {
+        EXPECT_FALSE(frmCmdDxfout::IsScaleText(text)) << QString::fromStdU16String(text).toStdString();
+    }
 }
 
 // Writes the dialog as a PNG into $VT_SCREENSHOT_DIR (when set), for a person to look at.

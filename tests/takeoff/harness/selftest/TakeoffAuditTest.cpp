@@ -9,6 +9,7 @@
 
 #include "harness/TakeoffAudit.h"
 
+#include "document/DrawingSettingsArea.h"
 #include "document/clsUserAreaFormulaStr.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlCommonRecords.h"
@@ -345,6 +346,35 @@ void UndoStepThatChangesNothing(TamperedPlan& t) {
     t.D().WriteElementArea(e, t.D().ReadElementArea(e));
 }
 
+// A quantity below 0 stored in a slot: no formula of the program gives it.
+void NegativeStoredQuantity(TamperedPlan& t) {
+    const std::int32_t e = t.Figures().front();
+    UserAreaBytes area = t.D().ReadElementArea(e);
+    WriteDouble(area, T::dArea, -5.0);
+    WriteDouble(area, T::dLength, -5.0);
+    t.D().WriteElementArea(e, area);
+}
+
+// Values no room dialog takes: a ceiling height below 0, a tab in the room's name.
+void NegativeCeilingHeight(TamperedPlan& t) {
+    UserAreaBytes area = t.D().ReadElementArea(t.NameText());
+    WriteDouble(area, R::dCeilingHeight, -2700.0);
+    t.D().WriteElementArea(t.NameText(), area);
+}
+
+void TabInTheRoomName(TamperedPlan& t) {
+    UserAreaBytes area = t.D().ReadElementArea(t.NameText());
+    WriteStr(area, R::sRoomName, u"洋\t室");
+    t.D().WriteElementArea(t.NameText(), area);
+}
+
+// A storey height 基本情報 does not take.
+void NegativeStoreyHeight(TamperedPlan& t) {
+    UserAreaBytes area = t.D().ReadDrawingArea();
+    area.SetDouble(DrawingSettingsArea::StoreyHeight.Position, -2400.0);
+    t.D().WriteDrawingArea(area);
+}
+
 TEST_P(TamperedPlan, NamesTheRuleTheCarrierBreaks) {
     Build();
     ASSERT_NO_FATAL_FAILURE();
@@ -372,7 +402,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Tamper{"FittingTerm", 8, FittingTermWithoutItsFitting},
                       Tamper{"FittingList", 8, FittingLeftOutOfItsRowsList},
                       Tamper{"OpeningTerm", 8, OpeningTermWithoutItsOpening},
-                      Tamper{"EmptyUndoStep", 7, UndoStepThatChangesNothing}),
+                      Tamper{"EmptyUndoStep", 7, UndoStepThatChangesNothing},
+                      Tamper{"NegativeQuantity", 9, NegativeStoredQuantity},
+                      Tamper{"NegativeCeiling", 10, NegativeCeilingHeight},
+                      Tamper{"TabInRoomName", 10, TabInTheRoomName},
+                      Tamper{"NegativeStorey", 10, NegativeStoreyHeight}),
     [](const ::testing::TestParamInfo<Tamper>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "automation/ControlInternals.h"
 #include "document/DocumentControl.h"
 #include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
 #include "harness/GridDriver.h"
 #include "model/CDrawDatabase.h"
 
@@ -65,6 +66,15 @@ protected:
         const DisplayOverrides look = Look(element);
         return look.m_Color == CheckColour && look.m_LineType == 1 && look.m_Width == 3;
     }
+    // Every element's place in the drawing order.
+    std::vector<std::int32_t> DrawingOrder() {
+        CVelmoraCtrl& control = d.Harness().Control();
+        std::vector<std::int32_t> order;
+        for (const std::int32_t e : d.Harness().Velmora().LiveElementNumbers()) {
+            order.push_back(control.GetZOrder(e));
+        }
+        return order;
+    }
     bool OwnLook(std::int32_t element) {
         const DisplayOverrides look = Look(element);
         return look.m_Color == -1 && look.m_LineType == -1 && look.m_Width == -1;
@@ -93,6 +103,9 @@ TEST_F(DrawCheckTest, HighlightsTheTickedRowsFiguresUntilAClickEnterOrEsc) {
     d.AddRoom(2, u"会議室", 20000, 0, 10000, 8000, 102);
     const std::int32_t otherRoom = d.Figure(u"Area", 2, {{0, 1, u"010", u"001", u"1", 1, 1}});
 
+    // A comment drawn last, over the figures: viewing leaves it on top.
+    const std::int32_t comment = d.Harness().AddLine(0, 0, 10000, 8000);
+    const std::vector<std::int32_t> order = DrawingOrder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CheckRows(d, {1});
@@ -125,6 +138,8 @@ TEST_F(DrawCheckTest, HighlightsTheTickedRowsFiguresUntilAClickEnterOrEsc) {
         EXPECT_TRUE(OwnLook(hidden));
         EXPECT_FALSE(d.Doc().GetElementVisible(hidden));
         EXPECT_TRUE(d.Doc().GetElementVisible(room.floor));
+        EXPECT_EQ(DrawingOrder(), order) << "viewing changes no drawing order";
+        EXPECT_EQ(d.Harness().Control().GetZOrder(comment), 1);
     }
 }
 

@@ -69,6 +69,14 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
         // Refused, never cut to the 24 bytes its field holds.
         {"a place name of 13 full-width characters", u"1", u"倉庫", u"1",
          u"場所名称が既定の文字数を超えています", std::u16string(13, u'東')},
+        // What would read back as another character, and what would split the output file's
+        // columns or lines.
+        {"a yen sign in the name", u"1", u"単価¥室", u"1",
+         u"部屋名称に使用できない文字「¥」が含まれています。"},
+        {"a tab in the name", u"1", u"洋\t室", u"1",
+         u"部屋名称に使用できない文字「U+0009」が含まれています。"},
+        {"a line break in the place name", u"1", u"倉庫", u"1",
+         u"場所名称に使用できない文字「U+000A」が含まれています。", u"北\n側"},
     };
     for (const auto& c : cases) {
         auto d = Dialog(GetParam());
@@ -84,7 +92,7 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
     d->txtPart->setText(QStringLiteral("32767"));
     d->txtPlaceName->setText(QString::fromStdU16String(std::u16string(12, u'東')));
     EXPECT_TRUE(d->CheckInput());
-    EXPECT_TRUE(H().Dialogs().Messages().size() == 4u);
+    EXPECT_EQ(H().Dialogs().Messages().size(), std::size(cases));
     // A count multiplies the room's quantities: none below 0.
     d->txtPart->setText(QStringLiteral("-1"));
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"0以上の数値を入力して下さい。");
@@ -189,17 +197,39 @@ TEST_F(DefineFixture, TheInsideDialogStopsAtTheFirstRefusalTheAreaDialogsReportA
     EXPECT_EQ(H().Dialogs().MessageTexts().size(), 6u);
 }
 
+// The storey field holds 4 bytes: "地下1階" and "地下2階" would both be kept as "地下".
+TEST_F(DefineFixture, TheInsideDialogRefusesAStoreyItsFieldWouldCut) {
+    auto d = Dialog(0);
+    Fill(*d, u"7", u"会議室");
+    d->txtCeilingHeight->setText(QStringLiteral("2700"));
+    for (const char16_t* storey : {u"地下1階", u"1F\t", u"¥1"}) {
+        d->cmbStair->setEditText(QString::fromStdU16String(storey));
+        H().Dialogs().AnswerMsgBox(forms::vbOK);
+        EXPECT_FALSE(d->CheckInput()) << QString::fromStdU16String(storey).toStdString();
+    }
+    EXPECT_EQ(H().Dialogs().MessageTexts().front(), u"階が既定の文字数を超えています");
+    d->cmbStair->setEditText(QStringLiteral("B1階"));
+    EXPECT_TRUE(d->CheckInput());
+}
+
 TEST_F(DefineFixture, TheInsideDialogStoresStoreyAndHeightsOnOkOnly) {
     auto d = Dialog(0);
     Fill(*d, u"7", u"会議室");
     d->cmbStair->setEditText(QStringLiteral("2F"));
     d->txtCeilingHeight->setText(QStringLiteral("2700"));
     d->txtWoodHeight->setText(QStringLiteral("abc"));
-    H().Dialogs().AnswerForm("", [](forms::FormDriver& driver) { driver.Click("cmdOK"); });
+    H().Dialogs().AnswerForm("", [this](forms::FormDriver& driver) {
+        // Letters are no height: refused; an empty skirting height is none.
+        H().Dialogs().AnswerMsgBox(forms::vbOK, u"巾木高さには数値を入力して下さい");
+        driver.Click("cmdOK");
+        EXPECT_TRUE(driver.IsShown());
+        driver.SetText("txtWoodHeight", u"");
+        driver.Click("cmdOK");
+    });
     d->ShowModal();
     ASSERT_EQ(d->pb_bOk(), RoomDataDialog::ResultOK);
     EXPECT_EQ(CurrentRoomValues.sStair, u"2F");
-    EXPECT_EQ(CurrentRoomValues.dWoodHeight, 0.0) << "a non-numeric skirting height is 0";
+    EXPECT_EQ(CurrentRoomValues.dWoodHeight, 0.0) << "an empty skirting height is 0";
     EXPECT_EQ(d->txtWoodHeight->text(), QStringLiteral("0"));
     EXPECT_EQ(
         F().Document().ReadDrawingArea().GetDouble(DrawingSettingsArea::StoreyHeight.Position),

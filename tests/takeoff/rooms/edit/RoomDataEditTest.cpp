@@ -75,17 +75,21 @@ TEST_F(RoomDataEdit, OkWritesEveryElementOfTheRoomWithinTheRecordFields) {
     const auto otherBefore = Doc().ReadElementArea(m_other.NameElement).Bytes();
 
     H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [this](forms::FormDriver& d) {
-        d.SetText("cmbStair", u"A地下二階B"); // 10 bytes; the field holds 4
+        // A storey longer than its field (4 bytes) is refused, never cut: "地下1階" and
+        // "地下2階" would both be kept as "地下".
+        d.SetText("cmbStair", u"地下1階");
         d.SetText("txtRoomNo", u"102");
         d.SetText("txtRoomName", u"会議室");
         d.SetText("txtPart", u"3");
         d.SetText("txtCeilingHeight", u"2700");
         d.SetText("txtWoodHeight", u"60");
         // A place name longer than its field (24 bytes) is refused, never cut.
+        H().Dialogs().AnswerMsgBox(forms::vbOK, u"階が既定の文字数を超えています");
         H().Dialogs().AnswerMsgBox(forms::vbOK, u"場所名称が既定の文字数を超えています");
         d.SetText("txtPlaceName", std::u16string(13, u'東'));
         d.Click("cmdOK");
         EXPECT_TRUE(d.IsShown());
+        d.SetText("cmbStair", u"B1階");
         d.SetText("txtPlaceName", std::u16string(12, u'東'));
         d.Click("cmdOK");
     });
@@ -113,7 +117,7 @@ TEST_F(RoomDataEdit, OkWritesEveryElementOfTheRoomWithinTheRecordFields) {
     }
     for (const std::int32_t e : written) {
         SCOPED_TRACE(e);
-        EXPECT_EQ(StrAt(e, R::sStair.Position), u"A地"); // cut before the split character
+        EXPECT_EQ(StrAt(e, R::sStair.Position), u"B1階");
         EXPECT_EQ(IntAt(e, R::nRoomNo.Position), 102);
         EXPECT_EQ(StrAt(e, R::sRoomName.Position), u"会議室");
         EXPECT_EQ(StrAt(e, R::sPlaceName.Position), std::u16string(12, u'東'));
@@ -271,14 +275,16 @@ TEST_F(RoomDataEdit, DialogChecks) {
         std::vector<std::u16string> messages;
     } cases[] = {
         {"empty number", 0, true, false, u"", u"",
-         {u"部屋番号が入力されていません", u"部屋番号には数値を入力して下さい",
-          u"部屋番号が重複しています"}},
+         {u"部屋番号が入力されていません", u"部屋番号には数値を入力して下さい"}},
         {"another room's number", 0, true, false, u"OTHER", u"", {u"部屋番号が重複しています"}},
         {"own number", 0, true, false, u"OWN", u"", {}},
         {"no ceiling", 0, false, false, u"OWN", u"",
          {u"天井高が入力されていません", u"天井高には数値を入力して下さい"}},
         {"no ceiling after a copy", 0, false, true, u"OWN", u"", {}},
         {"no ceiling of an outside area", 2, false, false, u"OWN", u"", {}},
+        // The heights the room dialog refuses: never written to the records and the output.
+        {"negative ceiling", 0, false, false, u"OWN", u"-2700", {u"0以上の数値を入力して下さい。"}},
+        {"huge ceiling", 0, false, false, u"OWN", u"1e300", {u"設定値の範囲は0～100000です。"}},
     };
     const std::u16string own = runtime::CStr(IntAt(m_room.NameElement, R::nRoomNo.Position));
     const std::u16string other = runtime::CStr(IntAt(m_other.NameElement, R::nRoomNo.Position));
@@ -365,7 +371,18 @@ TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
     WriteInt(settings, DrawingSettingsArea::RoomNameTextHeight, size);
     Doc().WriteDrawingArea(settings);
     ASSERT_GT(unseen.RecordNo, 0);
-    takeofftest::ExpectAuditClean(F(), "rooms made");
+    // Clean but for the one thing the test made on purpose, which the audit reports as a text
+    // of no size (rule 9): the name of no height, which no dialog gives any more.
+    const auto expectCleanButTheSizelessName = [this, &unseen](const std::string& step) {
+        std::vector<takeofftest::AuditFinding> findings = takeofftest::TakeoffAudit(F());
+        const std::vector<std::int32_t> names = RoomElements(unseen.RecordNo, {u"RoomName"});
+        std::erase_if(findings, [&names](const takeofftest::AuditFinding& x) {
+            return x.Rule == 9 && std::find(names.begin(), names.end(), x.Element) != names.end();
+        });
+        EXPECT_TRUE(findings.empty()) << "after " << step << ":\n"
+                                      << takeofftest::DescribeFindings(findings);
+    };
+    expectCleanButTheSizelessName("rooms made");
 
     const auto heightAndWidth = [this](std::int16_t recNo) {
         const std::vector<std::int32_t> names = RoomElements(recNo, {u"RoomName"});
@@ -406,7 +423,7 @@ TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
         EXPECT_EQ(H().Depth(), 0);
     };
     restyle(3000, 0);
-    takeofftest::ExpectAuditClean(F(), "size 500 on a seen name");
+    expectCleanButTheSizelessName("size 500 on a seen name");
     const auto seen = heightAndWidth(m_room.RecordNo);
     EXPECT_EQ(seen.first, 500.0);
     EXPECT_NEAR(seen.second, 500.0 * before.second / before.first, 1.0);
@@ -417,7 +434,7 @@ TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
         << "a text of no height takes the width of its new height";
 
     H().Start(static_cast<std::int16_t>(CommandId::Undo));
-    takeofftest::ExpectAuditClean(F(), "undo");
+    expectCleanButTheSizelessName("undo");
     EXPECT_EQ(heightAndWidth(unseen.RecordNo), (std::pair<double, double>{0.0, 0.0}));
     EXPECT_EQ(heightAndWidth(m_room.RecordNo), seen) << "the other room's edit stays";
     H().Start(static_cast<std::int16_t>(CommandId::Redo));

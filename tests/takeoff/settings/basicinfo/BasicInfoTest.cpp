@@ -142,6 +142,15 @@ TEST_F(BasicInfoTest, OkRefusesOneFaultAtATimeAndWritesNothing) {
         {std::u16string(20, u'名'), u"2800", u"図面名が既定の文字数を超えています", "txtDrawName"},
         {u"PLAN", u"2800", u"備考が既定の文字数を超えています", "txtMemo",
          std::u16string(86, u'x')},
+        // The storey height is the rooms' default ceiling: a height they can take, or 0 for
+        // none known yet.
+        {u"PLAN", u"-2400", u"0以上の数値を入力して下さい。", "txtHeight"},
+        {u"PLAN", u"1e300", u"設定値の範囲は0～100000です。", "txtHeight"},
+        {u"PLAN", u"0.0000001", u"0より大きい数値を入力して下さい。", "txtHeight"},
+        // One line of what reads back as typed.
+        {u"PLAN\t2", u"2800", u"図面名に使用できない文字「U+0009」が含まれています。",
+         "txtDrawName"},
+        {u"PLAN", u"2800", u"備考に使用できない文字「¥」が含まれています。", "txtMemo", u"単価¥"},
     };
     UserAreaBytes area;
     area.SetStr(DrawingSettingsArea::DrawingName.Position, u"KEEP");
