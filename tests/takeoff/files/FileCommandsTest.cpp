@@ -535,8 +535,13 @@ TEST_F(FileCommandsTest, ANameTheNameFieldCannotHoldNeverSavesIntoAnotherFile) {
     const fs::path emojiFile = m_data / u8"平面図\U0001F600.QDX";
     fs::copy_file(longFile, emojiFile);
     AnswerFile(emojiFile);
+    // The save above carried the catalogue into the drawing; its folder has none.
+    seam.AnswerMsgBox(forms::vbOK, u"図面のフォルダ[" + m_data.u16string() +
+                                       u"]にマスタ情報(RLMMst.DAT)が見付かりません。"
+                                       u"図面に保存されているマスタ情報を使います。");
     m_h.Start(93);
     ASSERT_EQ(mdlGlobal::g_sDrawingName, u"平面図\U0001F600");
+    const std::size_t shownAtOpen = Messages().size();
     m_h.Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
         EXPECT_EQ(d.Text("txtDrawName"), u"平面図?");
         d.Click("cmdOK");
@@ -546,7 +551,7 @@ TEST_F(FileCommandsTest, ANameTheNameFieldCannotHoldNeverSavesIntoAnotherFile) {
     m_h.AddLine(0, 9, 10, 9);
     const std::string before = ReadFile(emojiFile);
     m_h.Start(88);
-    EXPECT_EQ(Messages().size(), shown);
+    EXPECT_EQ(Messages().size(), shownAtOpen);
     EXPECT_NE(ReadFile(emojiFile), before);
 }
 
