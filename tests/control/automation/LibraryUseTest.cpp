@@ -4,7 +4,7 @@
 // geometry holds far from the origin, a grab move that changes nothing is no update, numbers
 // that are not finite are refused, and a load that fails changes nothing. Drawings are compared
 // by the bytes of their saved files.
-#include "ControlTestSupport.h"
+#include "LibraryHost.h"
 
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
@@ -26,63 +26,10 @@ using automation::False;
 using automation::True;
 using controltest::EnsureApplication;
 using controltest::EventLog;
-using controltest::FakeSite;
+using librarytest::Bytes;
+using librarytest::Host;
 
 namespace {
-
-using Bytes = QByteArray;
-
-constexpr std::uint32_t LeftButton = 0x0001;
-
-// A control in a 400 x 280 window: one pixel is one unit, world y up from the bottom edge.
-class Host {
-public:
-    Host() {
-        EnsureApplication();
-        m_Control.AttachWindow(&m_Site);
-        m_Control.OnSize(400, 280);
-    }
-    ~Host() { m_Control.DestroyWindow(); }
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
-
-    CVelmoraCtrl& operator*() { return m_Control; }
-    CVelmoraCtrl* operator->() { return &m_Control; }
-
-    // The bytes of the drawing as the control saves it.
-    Bytes Saved() {
-        const QString path = m_Dir.filePath("drawing.dat");
-        EXPECT_EQ(m_Control.SaveFile(path), True);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-    QString Path(const QString& name) const { return m_Dir.filePath(name); }
-
-    // The number of the live element with the tag; 0 when there is none.
-    std::int32_t Tagged(std::int32_t tag) {
-        const auto found = m_Control.GetTagsElements(tag);
-        return found && found->GetCount() > 0 ? found->GetItem(0)->GetElmNo() : 0;
-    }
-    std::int32_t LiveCount() { return m_Control.GetDrawElements()->GetCount(); }
-    std::int32_t Updated() {
-        std::int32_t group = 0;
-        std::int32_t number = 0;
-        return m_Control.GetUpdatedElmNo(1, &group, &number) >= 1 ? number : 0;
-    }
-    // Picks the grab handle at the world point with a click (press and release on it).
-    void ClickHandle(double x, double y) {
-        const auto px = static_cast<std::int32_t>(std::lround(x));
-        const auto py = static_cast<std::int32_t>(std::lround(280 - y));
-        m_Control.OnLButtonDown(LeftButton, px, py);
-        m_Control.OnLButtonUp(0, px, py);
-    }
-
-private:
-    QTemporaryDir m_Dir;
-    FakeSite m_Site;
-    CVelmoraCtrl m_Control;
-};
 
 // ---- Undo and redo over every kind of edit ----
 
@@ -333,6 +280,47 @@ TEST(LibraryUndo, NewWorkAfterUndoEndsTheRedoHistoryButAnEmptyOrCancelledCommand
         ASSERT_EQ(h->Redo(), True);
         EXPECT_EQ(h.Saved(), newWork);
         EXPECT_EQ(h->IsCanRedo(), False);
+    }
+}
+
+// A command that only deleted, once undone, leaves no element carrying its number: the next
+// command still gets a number of its own, so its Undo or CancelCmd takes back its work alone.
+TEST(LibraryUndo, TheCommandAfterAnUndonePureDeletionIsAStepOfItsOwn) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "CancelCmd" : "BeginCmd, Undo");
+        Host h;
+        h->SetUndoCount(-1);
+        h->BeginCmd();
+        h->AddCircle(100, 100, 7);
+        h->AddCircle(200, 100, 7);
+        const Bytes circles = h.Saved();
+        h->BeginCmd();
+        const std::int32_t first = 1;
+        ASSERT_EQ(h->Delete(1, &first), True);
+        ASSERT_EQ(h->Undo(), True);
+        ASSERT_EQ(h.Saved(), circles);
+        h->BeginCmd();
+        ASSERT_GT(h->AddLine(0, 0, 50, 50), 0);
+        const Bytes withLine = h.Saved();
+        EXPECT_EQ(h->IsCanRedo(), False); // new work ended the redo history
+
+        if (cancel) {
+            ASSERT_EQ(h->CancelCmd(), True);
+            EXPECT_EQ(h.Saved(), circles);
+            continue;
+        }
+        h->BeginCmd();
+        ASSERT_EQ(h->Undo(), True);
+        EXPECT_EQ(h.Saved(), circles);
+        ASSERT_EQ(h->Redo(), True);
+        EXPECT_EQ(h.Saved(), withLine);
+        EXPECT_EQ(h->Redo(), False);
+        // Then the line, then the circles' own command, one step each.
+        ASSERT_EQ(h->Undo(), True);
+        EXPECT_EQ(h.Saved(), circles);
+        ASSERT_EQ(h->Undo(), True);
+        EXPECT_EQ(h.LiveCount(), 0);
+        EXPECT_EQ(h->Undo(), False);
     }
 }
 
