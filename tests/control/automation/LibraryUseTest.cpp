@@ -424,6 +424,121 @@ TEST(LibraryGrab, StretchingAFrameAlongASideWithoutLengthIsNoUpdate) {
     EXPECT_NE(h.Saved(), before);
 }
 
+// Every handle of every element kind, the corners and centre of box frames over elements and of
+// frames without elements: a move onto the handle's own point is no update. FixGrabPointPos is
+// FALSE, no event reaches the host, the drawing keeps its bytes (the element its number and its
+// place over the paint beneath) and no undo step is recorded.
+TEST(LibraryGrab, AMoveOntoTheHandlesOwnPointIsNoUpdate) {
+    const double px[] = {60, 300, 260, 90};
+    const double py[] = {60, 80, 220, 200};
+    const double sx[] = {150, 230};
+    const double sy[] = {150, 170};
+    const double dimX[] = {120, 260};
+    const double dimY[] = {120, 120};
+    const double dspX[] = {190};
+    const double dspY[] = {170};
+    const double hatchX[] = {120, 260, 260, 120};
+    const double hatchY[] = {90, 90, 200, 200};
+    struct Kind {
+        const char* name;
+        std::function<std::int32_t(Host&)> add;
+    };
+    const Kind kinds[] = {
+        {"point", [](Host& h) { return h->AddPoint(200, 140); }},
+        {"line", [](Host& h) { return h->AddLine(50, 50, 150, 100); }},
+        {"circle", [](Host& h) { return h->AddCircle(200, 140, 60); }},
+        {"arc", [](Host& h) { return h->AddArc2(200, 140, 70, 20, 160); }},
+        {"polyline", [&](Host& h) { return h->AddPoly(4, px, py); }},
+        {"ellipse", [](Host& h) { return h->AddEllips(200, 140, 300, 140, 200, 200); }},
+        {"elliptic arc",
+         [](Host& h) { return h->AddEllipsArc(200, 140, 300, 140, 200, 200, 10, 200); }},
+        {"Bezier curve", [&](Host& h) { return h->AddBezier(4, px, py); }},
+        {"spline", [&](Host& h) { return h->AddSpline(4, px, py); }},
+        {"string", [&](Host& h) { return h->AddString(1, sx, sy, QStringLiteral("grab me")); }},
+        {"string along two points",
+         [&](Host& h) { return h->AddString(2, sx, sy, QStringLiteral("grab me")); }},
+        {"length dimension",
+         [&](Host& h) { return h->AddLenDim(1, 2, dimX, dimY, 1, dspX, dspY, QString()); }},
+        {"radius dimension",
+         [&](Host& h) {
+             return h->AddRadDim(1, 200, 140, 80, 1, dspX, dspY, 0, nullptr, nullptr, QString());
+         }},
+        {"paint", [&](Host& h) { return h->AddPaintPoly(4, hatchX, hatchY, 0x00ff00); }},
+        {"hatch",
+         [&](Host& h) {
+             h.UseHatchPattern();
+             return h->AddHatchPoly(0, 0, 4, hatchX, hatchY);
+         }},
+        {"part",
+         [](Host& h) {
+             const std::int32_t line = h->AddLine(0, 0, 40, 20);
+             const double base[] = {0};
+             if (h->DefPart(1, &line, 1, base, base, QStringLiteral("P")) != True) {
+                 return 0;
+             }
+             return h->AddPart(QStringLiteral("P"), 180, 120, 0, 30, 2, False);
+         }},
+    };
+    // Each grab set: element handles (flag 0), a box frame (1) and a rotate frame (2).
+    const auto check = [](Host& h, EventLog& log, std::int16_t set, const std::string& what) {
+        ASSERT_GT(set, 0) << what;
+        std::int16_t flag = 0, count = 0;
+        std::array<double, 64> x{}, y{};
+        ASSERT_EQ(h->GetGrabPoint(set, flag, count, 64, x.data(), y.data()), True) << what;
+        ASSERT_GT(count, 0) << what;
+        const Bytes before = h.Saved();
+        for (int i = 0; i < std::min<int>(count, 64); ++i) {
+            if (x[i] < 1 || x[i] > 399 || y[i] < 1 || y[i] > 279) {
+                continue; // not on the screen: no click reaches it
+            }
+            SCOPED_TRACE(what + ", handle " + std::to_string(i));
+            log.m_Events.clear();
+            h.ClickHandle(x[i], y[i]);
+            if (flag >= 3 && i == 4) {
+                continue; // a sector's fifth point is its arc's centre, no handle
+            }
+            ASSERT_EQ(h->IsGrabSelect(), True);
+            ASSERT_FALSE(log.m_Events.empty());
+            const controltest::Fired picked = log.m_Events.front();
+            ASSERT_EQ(picked.name, "grabselected");
+            log.m_Events.clear();
+            EXPECT_EQ(h->FixGrabPointPos(picked.x, picked.y), False);
+            EXPECT_TRUE(log.m_Events.empty()) << log.m_Events.front().name;
+            EXPECT_EQ(h->IsGrabSelect(), False);
+            EXPECT_EQ(h.Saved(), before);
+        }
+    };
+    for (const Kind& kind : kinds) {
+        for (const std::int16_t flag : {0, 1, 2}) {
+            const std::string what = std::string(kind.name) + ", set flag " + std::to_string(flag);
+            Host h;
+            EventLog log(*h);
+            h->SetUndoCount(-1);
+            h->BeginCmd();
+            ASSERT_GT(h->AddPaintPoly(4, hatchX, hatchY, 0x0000ff), 0);
+            h->BeginCmd();
+            std::int32_t n = kind.add(h);
+            ASSERT_GT(n, 0) << what;
+            h->BeginCmd();
+            check(h, log, h->SetGrabPoint(flag, 1, &n), what);
+            // The element's own command is the one Undo takes back, then the paint's.
+            h->ResetGrabPoint(0);
+            h->BeginCmd();
+            ASSERT_EQ(h->Undo(), True);
+            EXPECT_EQ(h->IsDeleted(n), True) << what;
+            EXPECT_EQ(h.LiveCount(), 1) << what;
+        }
+    }
+    // Frames without elements: a rectangle and an annular sector.
+    for (const std::int16_t flag : {1, 2, 3, 4}) {
+        Host h;
+        EventLog log(*h);
+        const double ax[] = {100, 300, 200};
+        const double ay[] = {60, 220, 40};
+        check(h, log, h->SetGrabPointArea(flag, ax, ay), "area frame " + std::to_string(flag));
+    }
+}
+
 // ---- Numbers that are not finite ----
 
 TEST(LibraryAdd, NonFiniteCoordinatesAreRefusedByEveryMember) {
