@@ -10,6 +10,7 @@
 
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
+#include "model/FiniteExtent.h"
 
 #include "draw/CDrawSettings.h"
 #include "draw/CRubberBand.h"
@@ -610,7 +611,7 @@ bool CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x,
         moved = element->MoveGrabPoint(*m_Sets[setIndex], handleIndex, x, y);
     }
     RemoveSetAt(setIndex);
-    if (!moved) {
+    if (!moved || !HasFiniteExtent(*moved)) {
         DrawGrabPoints(1);
         return false;
     }
@@ -802,6 +803,10 @@ bool CGrabPoints::FixGrabPointPosAt(double worldX, double worldY) {
     }
     std::int32_t px = 0;
     std::int32_t py = 0;
-    ToDevice(worldX, worldY, px, py);
+    // A point that is no number, or lies beyond every pixel of the view, is refused like a
+    // bad argument: the handle stays selected and nothing is fired.
+    if (!std::isfinite(worldX) || !std::isfinite(worldY) || !ToDevice(worldX, worldY, px, py)) {
+        return false;
+    }
     return CompleteMove(px, py, worldX, worldY, false);
 }
