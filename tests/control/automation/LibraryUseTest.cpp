@@ -392,6 +392,53 @@ TEST(LibraryGeometry, PolygonBooleanOfRingsFarFromTheOrigin) {
     }
 }
 
+// Circles of radius 30 at (o, o) and 20 at (o + 40, o) cross at (o + 26.25, o +- sqrt(210.9375)),
+// and the first has four common tangents with one of radius 20 at (o + 100, o), wherever o lies:
+// crossings, the crossing snap and tangents are worked out about the first centre, as the
+// boolean is.
+TEST(LibraryGeometry, CircleCrossingsSnapsAndTangentsFarFromTheOrigin) {
+    const double h = std::sqrt(210.9375);
+    for (const double o : {0.0, 1e8, 3e8, 1e9}) {
+        SCOPED_TRACE("origin " + std::to_string(o));
+        Host c;
+        c->BeginCmd();
+        ASSERT_EQ(c->AddCircle(o, o, 30), 1);
+        ASSERT_EQ(c->AddCircle(o + 40, o, 20), 2);
+        ASSERT_EQ(c->AddCircle(o + 100, o, 20), 3); // apart from the first
+        const double tolerance = 1e-6 + o * 4e-16;
+
+        std::int16_t count = 0, virtuals = 0;
+        std::array<double, 4> x{}, y{}, vx{}, vy{};
+        ASSERT_EQ(c->GetIntersectPoint(1, 2, count, 4, x.data(), y.data(), virtuals, 4, vx.data(),
+                                       vy.data()),
+                  True);
+        ASSERT_EQ(count, 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(x[i] - o, 26.25, tolerance);
+            EXPECT_NEAR(std::fabs(y[i] - o), h, tolerance);
+        }
+        EXPECT_NEAR(y[0] + y[1] - 2 * o, 0.0, 2 * tolerance);
+
+        // The snap to the crossing nearest a point beside it.
+        ASSERT_EQ(c->SetViewArea(o, o - 70, o + 100, o + 70), True);
+        double sx = 0, sy = 0;
+        ASSERT_EQ(c->CrossPoint(False, o + 27, o + 15, sx, sy), True);
+        EXPECT_NEAR(sx - o, 26.25, tolerance);
+        EXPECT_NEAR(sy - o, h, tolerance);
+
+        // Two outer and two inner tangents of the circles apart, each touching both.
+        std::array<double, 8> x1{}, y1{}, x2{}, y2{};
+        ASSERT_EQ(
+            c->GetTangentLine(True, 1, 3, 8, count, x1.data(), y1.data(), x2.data(), y2.data()),
+            True);
+        EXPECT_EQ(count, 4);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NEAR(std::hypot(x1[i] - o, y1[i] - o), 30, 1e-6);
+            EXPECT_NEAR(std::hypot(x2[i] - o - 100, y2[i] - o), 20, 1e-6);
+        }
+    }
+}
+
 // ---- A grab move that changes nothing ----
 
 TEST(LibraryGrab, StretchingAFrameAlongASideWithoutLengthIsNoUpdate) {
