@@ -10,6 +10,7 @@
 #include "automation/DrawElements.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -435,6 +436,39 @@ TEST(LibraryGeometry, CircleCrossingsSnapsAndTangentsFarFromTheOrigin) {
         for (int i = 0; i < count; ++i) {
             EXPECT_NEAR(std::hypot(x1[i] - o, y1[i] - o), 30, 1e-6);
             EXPECT_NEAR(std::hypot(x2[i] - o - 100, y2[i] - o), 20, 1e-6);
+        }
+    }
+}
+
+// An arc far larger than the view, through the view's middle at (200, 140): drawn in pixel row
+// 140 at x = 200, as a circle of the same radius is, however large the radius.
+TEST(LibraryDraw, AnArcMuchLargerThanTheViewIsDrawnWhereItIs) {
+    for (const double r : {1e3, 1e5, 1e6}) {
+        for (const bool arc : {true, false}) {
+            SCOPED_TRACE(std::string(arc ? "arc" : "circle") + " of radius " + std::to_string(r));
+            Host h;
+            ASSERT_EQ(h->SetViewArea(0, 0, 400, 280), True);
+            const gdi::Rect all{0, 0, 400, 280};
+            const auto paint = [&] {
+                h->ReDraw();
+                h->OnDraw(all, all);
+                return h->ScreenImage() ? h->ScreenImage()->copy() : QImage();
+            };
+            const QImage empty = paint();
+            h->BeginCmd();
+            ASSERT_GT(arc ? h->AddArc2(200, 140 - r, r, 80, 100) : h->AddCircle(200, 140 - r, r),
+                      0);
+            const QImage screen = paint();
+            ASSERT_FALSE(screen.isNull());
+            std::vector<int> rows;
+            for (int row = 0; row < 280; ++row) {
+                if (screen.pixel(200, row) != empty.pixel(200, row)) {
+                    rows.push_back(row);
+                }
+            }
+            ASSERT_FALSE(rows.empty());
+            EXPECT_NEAR(rows.front(), 140, 1);
+            EXPECT_NEAR(rows.back(), 140, 1);
         }
     }
 }
