@@ -128,7 +128,7 @@ Bool CVelmoraCtrl::GetCurPos(double& dX, double& dY) {
 std::int16_t CVelmoraCtrl::GetOnPoint(double dX1, double dY1, double dX2, double dY2, double dX,
                                       double dY, double& dXP, double& dYP) {
     if (!AllFinite({dX1, dY1, dX2, dY2, dX, dY})) {
-        return 0;
+        return -1; // no foot
     }
     GeomPoint foot{};
     const int code =
@@ -141,7 +141,7 @@ std::int16_t CVelmoraCtrl::GetOnPoint(double dX1, double dY1, double dX2, double
 std::int16_t CVelmoraCtrl::GetOnPointElm(std::int32_t nElmNo, double dX, double dY, double& dXP,
                                          double& dYP) {
     if (!AllFinite({dX, dY})) {
-        return 0;
+        return -1; // no foot
     }
     return m_Db.GetOnPointElm(ElementNumber{nElmNo}, dX, dY, &dXP, &dYP);
 }

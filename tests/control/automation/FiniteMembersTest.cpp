@@ -227,7 +227,7 @@ bool Refused(const automation::MemberInfo& m, const Variant& result) {
     case VarType::I4:
         return *result.ToI4() == 0;
     case VarType::I2:
-        return *result.ToI2() <= 0;
+        return *result.ToI2() < 0; // a set number or a foot's place: -1 for none
     case VarType::R8:
     case VarType::R4:
         return std::isfinite(*result.ToR8());
