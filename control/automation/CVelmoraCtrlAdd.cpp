@@ -21,6 +21,7 @@
 #include "model/CPolylineElement.h"
 #include "model/CSplineElement.h"
 #include "model/CStringElement.h"
+#include "model/FiniteExtent.h"
 
 #include "geometry/GeomPrimitives.h"
 #include "geometry/GeomTolerance.h"
@@ -43,7 +44,7 @@ constexpr double kMinDistance = GeomPointTolerance;
 
 // Adds a built element when it is valid; its element number, else 0 (the element is dropped).
 std::int32_t Append(CDrawDatabase& db, std::unique_ptr<CDrawElement> element) {
-    if (!element || !element->IsValid()) {
+    if (!element || !element->IsValid() || !HasFiniteExtent(*element)) {
         return 0;
     }
     db.AddElement(std::move(element));

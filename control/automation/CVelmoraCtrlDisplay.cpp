@@ -4,6 +4,7 @@
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/ControlSite.h"
+#include "automation/FiniteArguments.h"
 #include "automation/ListText.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"
@@ -329,6 +330,9 @@ void CVelmoraCtrl::SetSelectMode(std::int16_t value) {
 
 // The cross-hair angles are run-time state: not marked modified.
 Bool CVelmoraCtrl::SetCursorAngle(double dAngle1, double dAngle2) {
+    if (!AllFinite({dAngle1, dAngle2})) {
+        return automation::False;
+    }
     if (IsPrinting()) {
         return automation::False;
     }
@@ -338,6 +342,9 @@ Bool CVelmoraCtrl::SetCursorAngle(double dAngle1, double dAngle2) {
 }
 
 Bool CVelmoraCtrl::SetGridAngle(double dAngleX, double dAngleY) {
+    if (!AllFinite({dAngleX, dAngleY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;
@@ -397,12 +404,21 @@ Bool SnapWith(CVelmoraCtrl& control, SnapKind kind, Bool bMove, double dX, doubl
 } // namespace
 
 Bool CVelmoraCtrl::SnapPoint(Bool bMove, double dX, double dY, double& dNewX, double& dNewY) {
+    if (!AllFinite({dX, dY})) {
+        return automation::False;
+    }
     return SnapWith(*this, SnapKind::Near, bMove, dX, dY, dNewX, dNewY);
 }
 Bool CVelmoraCtrl::EdgePoint(Bool bMove, double dX, double dY, double& dNewX, double& dNewY) {
+    if (!AllFinite({dX, dY})) {
+        return automation::False;
+    }
     return SnapWith(*this, SnapKind::Edge, bMove, dX, dY, dNewX, dNewY);
 }
 Bool CVelmoraCtrl::CrossPoint(Bool bMove, double dX, double dY, double& dNewX, double& dNewY) {
+    if (!AllFinite({dX, dY})) {
+        return automation::False;
+    }
     return SnapWith(*this, SnapKind::Cross, bMove, dX, dY, dNewX, dNewY);
 }
 
@@ -420,6 +436,9 @@ Bool CVelmoraCtrl::GetDrawArea(double& dX1, double& dY1, double& dX2, double& dY
 }
 
 Bool CVelmoraCtrl::SetViewArea(double dX1, double dY1, double dX2, double dY2) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::StateOnly);
     if (bracket.Refused()) {
         return automation::False;
@@ -459,6 +478,9 @@ Bool CVelmoraCtrl::SetRubber(std::int16_t nType) {
 }
 
 Bool CVelmoraCtrl::SetFixedPoint(std::int16_t nNum, double dX, double dY) {
+    if (!AllFinite({dX, dY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;

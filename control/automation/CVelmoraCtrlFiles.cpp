@@ -14,6 +14,7 @@
 
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 #include "automation/NameArrays.h"
 #include "automation/PropertyMembers.h"
@@ -287,6 +288,9 @@ Bool CVelmoraCtrl::LoadHPGLFile(QString cFileName) {
 }
 
 Bool CVelmoraCtrl::SetHPGLImportFactor(double dFactor) {
+    if (!AllFinite({dFactor})) {
+        return automation::False;
+    }
     if (IsPrinting()) {
         return automation::False;
     }
@@ -469,6 +473,9 @@ double CVelmoraCtrl::GetDXFTextFactor() {
 }
 
 void CVelmoraCtrl::SetDXFTextFactor(double value) {
+    if (!AllFinite({value})) {
+        return;
+    }
     propmembers::Store(*this, m_Settings.m_DXFTextFactor, value, value >= kMinTextFactor);
 }
 

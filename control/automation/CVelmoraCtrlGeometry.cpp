@@ -7,6 +7,7 @@
 
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 #include "automation/NameArrays.h"
 
@@ -78,10 +79,16 @@ int Capacity(std::int16_t nMaxSize) {
 // ---- Geometry queries ----
 
 double CVelmoraCtrl::Get2PDist(double dX1, double dY1, double dX2, double dY2) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return 0.0;
+    }
     return Distance2P(dX1, dY1, dX2, dY2);
 }
 
 double CVelmoraCtrl::GetVectAngle(double dX, double dY) {
+    if (!AllFinite({dX, dY})) {
+        return 0.0;
+    }
     return VectorAngle(dX, dY);
 }
 
@@ -96,11 +103,17 @@ double CVelmoraCtrl::VectorAngle(double dX, double dY) {
 }
 
 double CVelmoraCtrl::Get2VectAngle(double dX1, double dY1, double dX2, double dY2) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return 0.0;
+    }
     return GeomAngle2Vectors(GeomPoint{dX1, dY1}, GeomPoint{dX2, dY2}) * kDegreesPerRadian;
 }
 
 Bool CVelmoraCtrl::GetAngPos(double dX, double dY, double dAngle, double dLength, double& dPosX,
                              double& dPosY) {
+    if (!AllFinite({dX, dY, dAngle, dLength})) {
+        return automation::False;
+    }
     const double a = dAngle * kRadiansPerDegree;
     dPosX = dX + dLength * std::cos(a);
     dPosY = dY + dLength * std::sin(a);
@@ -114,6 +127,9 @@ Bool CVelmoraCtrl::GetCurPos(double& dX, double& dY) {
 
 std::int16_t CVelmoraCtrl::GetOnPoint(double dX1, double dY1, double dX2, double dY2, double dX,
                                       double dY, double& dXP, double& dYP) {
+    if (!AllFinite({dX1, dY1, dX2, dY2, dX, dY})) {
+        return -1; // no foot
+    }
     GeomPoint foot{};
     const int code =
         GeomPerpendicularFoot(GeomPoint{dX1, dY1}, GeomPoint{dX2, dY2}, GeomPoint{dX, dY}, &foot);
@@ -124,11 +140,17 @@ std::int16_t CVelmoraCtrl::GetOnPoint(double dX1, double dY1, double dX2, double
 
 std::int16_t CVelmoraCtrl::GetOnPointElm(std::int32_t nElmNo, double dX, double dY, double& dXP,
                                          double& dYP) {
+    if (!AllFinite({dX, dY})) {
+        return -1; // no foot
+    }
     return m_Db.GetOnPointElm(ElementNumber{nElmNo}, dX, dY, &dXP, &dYP);
 }
 
 Bool CVelmoraCtrl::PointInPoly(double dX, double dY, std::int32_t nCount, const double* dPX,
                                const double* dPY) {
+    if (!(AllFinite({dX, dY}) && FinitePoints(nCount, dPX, dPY))) {
+        return automation::False;
+    }
     if (IsPrinting() || nCount < 3) {
         return automation::False;
     }
@@ -138,6 +160,9 @@ Bool CVelmoraCtrl::PointInPoly(double dX, double dY, std::int32_t nCount, const 
 Bool CVelmoraCtrl::GetTangentArc(Bool bVirtual, std::int32_t nElmNo1, std::int32_t nElmNo2,
                                  double dR, std::int16_t nMaxSize, std::int16_t& nCount, double* dX,
                                  double* dY, double* dSa, double* dEa) {
+    if (!AllFinite({dR})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused() || !(dR >= kMinTangentRadius)) {
         return automation::False;
@@ -172,6 +197,9 @@ Bool CVelmoraCtrl::GetTangentArc(Bool bVirtual, std::int32_t nElmNo1, std::int32
 Bool CVelmoraCtrl::GetTangentPoint(Bool bVirtual, std::int32_t nElmNo, double dPosX, double dPosY,
                                    std::int16_t nMaxSize, std::int16_t& nCount, double* dX,
                                    double* dY) {
+    if (!AllFinite({dPosX, dPosY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;

@@ -3,6 +3,7 @@
 // its move, copy and place commands (owner 0, so they never pop the grab handles' entries).
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"
 
@@ -30,6 +31,9 @@ std::span<const std::int32_t> DragNumbers(std::int32_t count, const std::int32_t
 
 Bool CVelmoraCtrl::SetGridArea(double dX1, double dY1, double dX2, double dY2, double dPitchX,
                                double dPitchY, std::int16_t nStepX, std::int16_t nStepY) {
+    if (!AllFinite({dX1, dY1, dX2, dY2, dPitchX, dPitchY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;
@@ -140,6 +144,9 @@ Bool CVelmoraCtrl::GetAngleMode(Bool& bSnap) {
 
 Bool CVelmoraCtrl::SetAngleInfo(double dBaseX, double dBaseY, double dBaseAngle,
                                 double dStepAngle) {
+    if (!AllFinite({dBaseX, dBaseY, dBaseAngle, dStepAngle})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::StateOnly);
     if (bracket.Refused()) {
         return automation::False;
@@ -167,6 +174,9 @@ Bool CVelmoraCtrl::GetAngleInfo(double& dBaseX, double& dBaseY, double& dBaseAng
 // Works also while the control prints; nothing is drawn until the next mouse move.
 Bool CVelmoraCtrl::SetDrag(std::int32_t nCount, std::int32_t* nElmNo, double dBaseX, double dBaseY,
                            double dAngle, double dScale, Bool bRevs) {
+    if (!AllFinite({dBaseX, dBaseY, dAngle, dScale})) {
+        return automation::False;
+    }
     return automation::ToBool(m_Drag.SetDrag(nCount, DragNumbers(nCount, nElmNo), dBaseX, dBaseY,
                                              dAngle * kRadiansPerDegree, dScale, dScale,
                                              bRevs != 0 ? 1 : 0, 0) != 0);
@@ -175,6 +185,9 @@ Bool CVelmoraCtrl::SetDrag(std::int32_t nCount, std::int32_t* nElmNo, double dBa
 Bool CVelmoraCtrl::SetDragEx(std::int32_t nCount, std::int32_t* nElmNo, double dBaseX,
                              double dBaseY, double dAngle, double dXScale, double dYScale,
                              Bool bRevs) {
+    if (!AllFinite({dBaseX, dBaseY, dAngle, dXScale, dYScale})) {
+        return automation::False;
+    }
     if (!(dXScale >= kMinScale) || !(dYScale >= kMinScale)) {
         return automation::False;
     }
@@ -185,6 +198,9 @@ Bool CVelmoraCtrl::SetDragEx(std::int32_t nCount, std::int32_t* nElmNo, double d
 
 Bool CVelmoraCtrl::SetAreaDrag(double dX1, double dY1, double dX2, double dY2, double dBaseX,
                                double dBaseY, double dAngle) {
+    if (!AllFinite({dX1, dY1, dX2, dY2, dBaseX, dBaseY, dAngle})) {
+        return automation::False;
+    }
     if (IsPrinting()) {
         return automation::False;
     }
@@ -194,11 +210,17 @@ Bool CVelmoraCtrl::SetAreaDrag(double dX1, double dY1, double dX2, double dY2, d
 
 Bool CVelmoraCtrl::SetPartDrag(QString cPartName, std::int16_t nBaseNo, double dAngle,
                                double dScale, Bool bRevs) {
+    if (!AllFinite({dAngle, dScale})) {
+        return automation::False;
+    }
     return SetPartDragEx(std::move(cPartName), nBaseNo, dAngle, dScale, dScale, bRevs);
 }
 
 Bool CVelmoraCtrl::SetPartDragEx(QString cPartName, std::int16_t nBaseNo, double dAngle,
                                  double dXScale, double dYScale, Bool bRevs) {
+    if (!AllFinite({dAngle, dXScale, dYScale})) {
+        return automation::False;
+    }
     if (IsPrinting() || !(dXScale >= kMinScale) || !(dYScale >= kMinScale)) {
         return automation::False;
     }
@@ -208,6 +230,9 @@ Bool CVelmoraCtrl::SetPartDragEx(QString cPartName, std::int16_t nBaseNo, double
 }
 
 Bool CVelmoraCtrl::SetDragRotateMode(Bool bRotate, double dBaseX, double dBaseY) {
+    if (!AllFinite({dBaseX, dBaseY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;

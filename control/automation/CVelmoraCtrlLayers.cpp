@@ -12,6 +12,7 @@
 
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
+#include "model/FiniteExtent.h"
 #include "model/PartExpansion.h"
 
 #include "geometry/ElementTransform.h"
@@ -117,7 +118,11 @@ std::int32_t PlacePart(CVelmoraCtrl& control, const QString& name, double x, dou
     ElementTransform placement;
     GeomMakeTransform({xs[basePoint], ys[basePoint]}, angle * GeomDegreesToRadians, xScale, yScale,
                       mirror != 0 ? 1 : 0, {x, y}, &placement);
-    db.AddElement(std::make_unique<CPartElement>(definition, partName, x, y, placement));
+    auto part = std::make_unique<CPartElement>(definition, partName, x, y, placement);
+    if (!HasFiniteExtent(*part)) {
+        return 0;
+    }
+    db.AddElement(std::move(part));
     return db.GetCount();
 }
 
@@ -368,6 +373,9 @@ std::int32_t CVelmoraCtrl::GetUserAreaLong(std::int32_t nPos) {
 }
 
 Bool CVelmoraCtrl::SetUserAreaSingle(std::int32_t nPos, float sglData) {
+    if (!AllFinite({sglData})) {
+        return automation::False;
+    }
     return WriteUserArea(*this, [&](CUserAreaRecord& a) { return a.SetSingle(nPos, sglData); });
 }
 
@@ -376,6 +384,9 @@ float CVelmoraCtrl::GetUserAreaSingle(std::int32_t nPos) {
 }
 
 Bool CVelmoraCtrl::SetUserAreaDouble(std::int32_t nPos, double dblData) {
+    if (!AllFinite({dblData})) {
+        return automation::False;
+    }
     return WriteUserArea(*this, [&](CUserAreaRecord& a) { return a.SetDouble(nPos, dblData); });
 }
 

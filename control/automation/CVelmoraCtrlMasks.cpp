@@ -4,6 +4,7 @@
 // stretching, selectability of hidden elements).
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 #include "automation/PropertyMembers.h"
 
@@ -69,6 +70,9 @@ Bool CVelmoraCtrl::OffsetCopy(std::int16_t nCount, const std::int32_t* nElmNo, d
 
 Bool CVelmoraCtrl::PointInElm(double dX, double dY, std::int16_t nCount,
                               const std::int32_t* nElmNo) {
+    if (!AllFinite({dX, dY})) {
+        return automation::False;
+    }
     if (IsPrinting() || nCount <= 0 || nElmNo == nullptr) {
         return automation::False;
     }
@@ -103,7 +107,8 @@ std::int16_t CVelmoraCtrl::SetGrabPoint(std::int16_t nFlag, std::int32_t nCount,
 
 std::int16_t CVelmoraCtrl::SetGrabPointArea(std::int16_t nFlag, const double* dX,
                                             const double* dY) {
-    if (!(InRange(nFlag, 1, 4) || nFlag == -1) || dX == nullptr || dY == nullptr) {
+    if (!(InRange(nFlag, 1, 4) || nFlag == -1) || dX == nullptr || dY == nullptr ||
+        !FinitePoints(3, dX, dY)) {
         return -1;
     }
     CallBracket bracket(*this, CallBracket::WindowDC);
@@ -153,6 +158,9 @@ Bool CVelmoraCtrl::IsGrabSelect() {
 // The events of the update (before, with its cancel, and after) are fired with the bracket
 // released, as every event of the control.
 Bool CVelmoraCtrl::FixGrabPointPos(double dX, double dY) {
+    if (!AllFinite({dX, dY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;
@@ -165,6 +173,9 @@ Bool CVelmoraCtrl::FixGrabPointPos(double dX, double dY) {
 std::int32_t CVelmoraCtrl::AddMarkLine(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
                                        std::int16_t nWidth, double dX1, double dY1, double dX2,
                                        double dY2) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return 0;
+    }
     if (!MarkArgsUsable(nFlag, nColor)) {
         return 0;
     }
@@ -178,6 +189,9 @@ std::int32_t CVelmoraCtrl::AddMarkLine(std::int16_t nFlag, std::int16_t nColor, 
 std::int32_t CVelmoraCtrl::AddMarkArc(std::int16_t nFlag, std::int16_t nColor, std::int16_t nType,
                                       std::int16_t nWidth, double dX, double dY, double dR,
                                       double dSa, double dEa) {
+    if (!AllFinite({dX, dY, dR, dSa, dEa})) {
+        return 0;
+    }
     if (!MarkArgsUsable(nFlag, nColor)) {
         return 0;
     }
@@ -192,6 +206,9 @@ std::int32_t CVelmoraCtrl::AddMarkArc(std::int16_t nFlag, std::int16_t nColor, s
 std::int32_t CVelmoraCtrl::AddMarkCircle(std::int16_t nFlag, std::int16_t nColor,
                                          std::int16_t nType, std::int16_t nWidth, double dX,
                                          double dY, double dR) {
+    if (!AllFinite({dX, dY, dR})) {
+        return 0;
+    }
     if (!MarkArgsUsable(nFlag, nColor)) {
         return 0;
     }
@@ -205,6 +222,9 @@ std::int32_t CVelmoraCtrl::AddMarkCircle(std::int16_t nFlag, std::int16_t nColor
 std::int32_t CVelmoraCtrl::AddMarkEllips(std::int16_t nFlag, std::int16_t nColor,
                                          std::int16_t nType, std::int16_t nWidth, double dX,
                                          double dY, double dR1, double dR2, double dAng) {
+    if (!AllFinite({dX, dY, dR1, dR2, dAng})) {
+        return 0;
+    }
     if (!MarkArgsUsable(nFlag, nColor)) {
         return 0;
     }
@@ -220,6 +240,9 @@ std::int32_t CVelmoraCtrl::AddMarkEllipsArc(std::int16_t nFlag, std::int16_t nCo
                                             std::int16_t nType, std::int16_t nWidth, double dX,
                                             double dY, double dR1, double dR2, double dAng,
                                             double dSa, double dEa) {
+    if (!AllFinite({dX, dY, dR1, dR2, dAng, dSa, dEa})) {
+        return 0;
+    }
     if (!MarkArgsUsable(nFlag, nColor)) {
         return 0;
     }
@@ -236,6 +259,9 @@ std::int32_t CVelmoraCtrl::AddMarkEllipsArc(std::int16_t nFlag, std::int16_t nCo
 std::int32_t CVelmoraCtrl::AddMarkText(std::int16_t nFlag, std::int16_t nColor, double dX,
                                        double dY, double dHeight, double dWidth, double dAngle,
                                        std::int16_t nPos, QString cFontName, QString cText) {
+    if (!AllFinite({dX, dY, dHeight, dWidth, dAngle})) {
+        return 0;
+    }
     if (!MarkArgsUsable(nFlag, nColor)) {
         return 0;
     }
@@ -249,7 +275,7 @@ std::int32_t CVelmoraCtrl::AddMarkText(std::int16_t nFlag, std::int16_t nColor, 
 
 std::int32_t CVelmoraCtrl::AddMarkPaint(std::int16_t nFlag, std::int32_t PaintColor,
                                         std::int16_t nCount, const double* dX, const double* dY) {
-    if (!InRange(nFlag, -1, 8)) {
+    if (!InRange(nFlag, -1, 8) || !FinitePoints(nCount, dX, dY)) {
         return 0;
     }
     CallBracket bracket(*this, CallBracket::WindowDC);

@@ -6,6 +6,7 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 
 #include "formats/MetafileOutput.h"
@@ -180,6 +181,9 @@ Bool CVelmoraCtrl::CreateEnhMetaFile(std::int32_t nCount, const std::int32_t* nE
 // bitmap too large to make leaves the clipboard as it was; the call still succeeds.
 Bool CVelmoraCtrl::CopyBitmap(double dX1, double dY1, double dX2, double dY2, std::int16_t nWidth,
                               std::int16_t nHeight) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return automation::False;
+    }
     if (IsPrinting()) {
         return automation::False;
     }

@@ -9,6 +9,7 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 
 #include "draw/DrawStateOverride.h"
@@ -99,11 +100,17 @@ bool CVelmoraCtrl::IsPrinting() const {
 }
 
 Bool CVelmoraCtrl::PrintOut(std::int32_t hDC, double dBaseX, double dBaseY, double dScale) {
+    if (!AllFinite({dBaseX, dBaseY, dScale})) {
+        return automation::False;
+    }
     return PrintDrawing(hDC, dBaseX, dBaseY, dScale, QString::fromUtf16(kDefaultDocName));
 }
 
 Bool CVelmoraCtrl::PrintOutEx(std::int32_t hDC, double dBaseX, double dBaseY, double dScale,
                               QString cDocName) {
+    if (!AllFinite({dBaseX, dBaseY, dScale})) {
+        return automation::False;
+    }
     return PrintDrawing(hDC, dBaseX, dBaseY, dScale, cDocName);
 }
 
@@ -165,6 +172,9 @@ Bool CVelmoraCtrl::PrintPreview(std::int32_t hDC, Bool bFirst, Bool bPrint, std:
                                 double dBaseX, double dBaseY, double dWidth, double dHeight,
                                 std::int32_t nBaseX, std::int32_t nBaseY, std::int32_t nWidth,
                                 std::int32_t nHeight) {
+    if (!AllFinite({dBaseX, dBaseY, dWidth, dHeight})) {
+        return automation::False;
+    }
     (void)bFirst;
     // A preview inside a print job (from a progress handler) would end the job's output mode
     // half way through the page: refused like every other member then.

@@ -318,6 +318,9 @@ Bool CVelmoraCtrl::GetHatchInfo(QString& cPatternFileName, QString& cPatternName
 
 Bool CVelmoraCtrl::SetHatchInfo(QString cPatternFileName, QString cPatternName, double dAngle,
                                 double dScale) {
+    if (!AllFinite({dAngle, dScale})) {
+        return automation::False;
+    }
     if (IsPrinting()) {
         return automation::False;
     }
@@ -333,6 +336,9 @@ Bool CVelmoraCtrl::SetHatchInfo(QString cPatternFileName, QString cPatternName, 
 
 Bool CVelmoraCtrl::HatchDecomp(std::int32_t nElmNo, Bool bOutLine, Bool bStroke, double dLimit,
                                std::int16_t nDirect) {
+    if (!AllFinite({dLimit})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return automation::False;

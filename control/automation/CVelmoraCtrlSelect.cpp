@@ -118,6 +118,9 @@ Bool Intersect(const CDrawElement& a, const CDrawElement& b, std::int16_t& nCnt,
 // ---- Selection ----
 
 std::int32_t CVelmoraCtrl::Select(Bool Append, double dX1, double dY1, double dX2, double dY2) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return 0;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return 0;
@@ -134,6 +137,9 @@ std::int32_t CVelmoraCtrl::AreaSelect(Bool Append, double dX1, double dY1, doubl
 
 std::int32_t CVelmoraCtrl::PolySelect(Bool Append, std::int32_t nCount, const double* dX,
                                       const double* dY) {
+    if (!FinitePoints(nCount, dX, dY)) {
+        return 0;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return 0;
@@ -147,6 +153,9 @@ std::int32_t CVelmoraCtrl::PolySelect(Bool Append, std::int32_t nCount, const do
 
 std::int32_t CVelmoraCtrl::MaskedSelect(Bool bAppend, double dX1, double dY1, double dX2,
                                         double dY2) {
+    if (!AllFinite({dX1, dY1, dX2, dY2})) {
+        return 0;
+    }
     CallBracket bracket(*this, CallBracket::WindowDC);
     if (bracket.Refused()) {
         return 0;
@@ -254,7 +263,8 @@ Bool CVelmoraCtrl::Delete(std::int32_t Count, const std::int32_t* nElmNo) {
 Bool CVelmoraCtrl::DefPart(std::int32_t nElmCount, const std::int32_t* nElmNo,
                            std::int32_t nBaseCount, const double* dBaseX, const double* dBaseY,
                            QString cPartName) {
-    if (IsPrinting() || nElmCount < 0 || nBaseCount < 1 || dBaseX == nullptr || dBaseY == nullptr) {
+    if (IsPrinting() || nElmCount < 0 || nBaseCount < 1 || dBaseX == nullptr || dBaseY == nullptr ||
+        !FinitePoints(std::min(nBaseCount, kMaxBasePoints), dBaseX, dBaseY)) {
         return automation::False;
     }
     CallBracket bracket(*this, CallBracket::StateOnly);
@@ -451,6 +461,9 @@ Bool CVelmoraCtrl::EditMoveEx(std::int32_t nCount, const std::int32_t* nElmNo, d
 
 Bool CVelmoraCtrl::ClipboardCopy(std::int32_t Count, const std::int32_t* nElmNo, double dBaseX,
                                  double dBaseY) {
+    if (!AllFinite({dBaseX, dBaseY})) {
+        return automation::False;
+    }
     CallBracket bracket(*this, CallBracket::StateOnly);
     if (bracket.Refused()) {
         return automation::False;

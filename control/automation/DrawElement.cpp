@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using automation::Bool;
 using automation::False;
@@ -206,6 +207,11 @@ Bool DrawElement::ChangeAttributes(std::int16_t color, std::int16_t lineType, st
     StateEntry entry(m_Control);
     if (color < 0 || color > 31 || lineType < 0 || lineType > 31 || width < 0 || width > 255 ||
         layer < 0 || layer > 255) {
+        return False;
+    }
+    // The factor is kept in single precision: what that cannot hold is no factor.
+    if (factor != nullptr &&
+        !(std::isfinite(*factor) && std::fabs(*factor) <= std::numeric_limits<float>::max())) {
         return False;
     }
     const CDrawElement* current = Element();
@@ -376,6 +382,9 @@ std::int32_t DrawElement::GetUserAreaLong(std::int32_t nPos) {
 }
 
 Bool DrawElement::SetUserAreaSingle(std::int32_t nPos, float sglData) {
+    if (!std::isfinite(sglData)) {
+        return False;
+    }
     return WriteUserArea(nPos, 4, [&](CUserAreaRecord& r) { return r.SetSingle(nPos, sglData); });
 }
 
@@ -386,6 +395,9 @@ float DrawElement::GetUserAreaSingle(std::int32_t nPos) {
 }
 
 Bool DrawElement::SetUserAreaDouble(std::int32_t nPos, double dblData) {
+    if (!std::isfinite(dblData)) {
+        return False;
+    }
     return WriteUserArea(nPos, 8, [&](CUserAreaRecord& r) { return r.SetDouble(nPos, dblData); });
 }
 

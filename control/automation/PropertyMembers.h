@@ -9,16 +9,27 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace propmembers {
 
+// A number that is not finite is no value of any property: it is refused like any other.
+template <class V> bool Storable(V value) {
+    if constexpr (std::is_floating_point_v<V>) {
+        return std::isfinite(value);
+    } else {
+        return true;
+    }
+}
+
 // Stores an accepted value and marks the control's properties modified. Nothing happens while
-// the control prints or previews, or when `accept` is false (a refused value is ignored
-// without a report).
+// the control prints or previews, or when `accept` is false or the value not finite (a refused
+// value is ignored without a report).
 template <class F, class V> void Store(CVelmoraCtrl& control, F& field, V value, bool accept) {
-    if (control.IsPrinting() || !accept) {
+    if (control.IsPrinting() || !accept || !Storable(value)) {
         return;
     }
     field = static_cast<F>(value);
@@ -61,6 +72,9 @@ void StoreText(CVelmoraCtrl& control, std::string& field, const QString& text, s
 // comes from the bracket).
 template <class F, class V>
 void StoreInBracket(CVelmoraCtrl& control, F& field, V value, bool accept) {
+    if (!Storable(value)) {
+        return;
+    }
     CallBracket bracket(control, CallBracket::StateOnly);
     if (bracket.Refused() || !accept) {
         return;

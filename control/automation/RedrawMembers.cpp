@@ -5,6 +5,7 @@
 #include "automation/ControlInternals.h"
 #include "automation/ControlMembers.h"
 #include "automation/ControlSite.h"
+#include "automation/FiniteArguments.h"
 #include "automation/MemberBinding.h"
 
 #include "formats/ClipboardBlock.h"
@@ -93,6 +94,9 @@ automation::Bool CVelmoraCtrl::IsEdited() {
 
 automation::Bool CVelmoraCtrl::SetDrawArea(double dX1, double dY1, double dX2, double dY2,
                                            double dScale) {
+    if (!AllFinite({dX1, dY1, dX2, dY2, dScale})) {
+        return automation::False;
+    }
     constexpr double kMinimum = 0.00002;
     if (IsPrinting() || !(std::fabs(dX1 - dX2) >= kMinimum) ||
         !(std::fabs(dY1 - dY2) >= kMinimum) || !(dScale >= kMinimum)) {

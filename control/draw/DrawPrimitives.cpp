@@ -556,6 +556,71 @@ int DrawCircle(int lineType, double lineFactor, double cx, double cy, double rad
     return result;
 }
 
+namespace {
+
+// The arc from start to end sampled into one chain of the line type.
+int SampleArc(int lineType, double lineFactor, double cx, double cy, double r, double start,
+              double end) {
+    const int divisions = CurveDivisions();
+    double sweep = std::fmod(end - start, GeomTwoPi);
+    if (start > end) {
+        sweep += GeomTwoPi;
+    }
+    int n = static_cast<int>(divisions * sweep * GeomTwoOverPi);
+    if (n < divisions) {
+        n = divisions / 2;
+    }
+    n = std::max(n, 1);
+    SampleBuffer buffer;
+    if (!buffer.Reserve(n) || GeomSampleArc(cx, cy, r, start, end, n, buffer.Data()) != 0) {
+        return 0;
+    }
+    ResetDash();
+    Chain chain(lineType, lineFactor);
+    chain.Points(buffer.Data(), n, 1);
+    return chain.Result();
+}
+
+// An arc much larger than the view, cut by the view as a circle is before it is sampled: its
+// few samples spread over the whole arc would draw chords far from where it passes through the
+// view. `start` and `end` lie in [0, 2 pi); `sweep` is the arc's, above 0.
+int SampleArcInView(int lineType, double lineFactor, double cx, double cy, double r, double start,
+                    double sweep) {
+    const auto& v = State().m_ViewArea;
+    const GeomPoint quad[4] = {{v[0], v[1]}, {v[2], v[1]}, {v[2], v[3]}, {v[0], v[3]}};
+    std::array<int, GeomClipMaxPieces> kinds{};
+    std::array<GeomArcData, GeomClipMaxPieces> pieces{};
+    const int count = GeomClipCircleByQuad(GeomCircleData{cx, cy, r}, quad, GeomClipKeepInside,
+                                           kinds.data(), pieces.data());
+    int result = 0;
+    for (int i = 0; i < count && i < GeomClipMaxPieces; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (kinds[k] != 4) {
+            // The whole circle lies in the view: the arc as it is.
+            return SampleArc(lineType, lineFactor, cx, cy, r, start, start + sweep);
+        }
+        // The piece as offsets from the arc's start, and once more a turn earlier.
+        double from = std::fmod(pieces[k].start - start, GeomTwoPi);
+        if (from < 0.0) {
+            from += GeomTwoPi;
+        }
+        double length = std::fmod(pieces[k].end - pieces[k].start, GeomTwoPi);
+        if (length <= 0.0) {
+            length += GeomTwoPi;
+        }
+        for (const double shift : {0.0, -GeomTwoPi}) {
+            const double lo = std::max(from + shift, 0.0);
+            const double hi = std::min(from + shift + length, sweep);
+            if (hi > lo) {
+                result |= SampleArc(lineType, lineFactor, cx, cy, r, start + lo, start + hi);
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 int DrawArc(int lineType, double lineFactor, double cx, double cy, double radius, double start,
             double end) {
     if (!HasTarget()) {
@@ -568,7 +633,8 @@ int DrawArc(int lineType, double lineFactor, double cx, double cy, double radius
     const auto& v = State().m_ViewArea;
     int result = 0;
     bool drawn = false;
-    if (lineType == 0 && 4.0 * r <= v[2] - v[0] && 4.0 * r <= v[3] - v[1]) {
+    const bool small = 4.0 * r <= v[2] - v[0] && 4.0 * r <= v[3] - v[1];
+    if (lineType == 0 && small) {
         const auto box = DeviceFigureBox(cx, cy, r);
         gdi::Point a;
         gdi::Point b;
@@ -592,20 +658,9 @@ int DrawArc(int lineType, double lineFactor, double cx, double cy, double radius
         if (!std::isfinite(sweep)) {
             return 0;
         }
-        const int divisions = CurveDivisions();
-        int n = static_cast<int>(divisions * sweep * GeomTwoOverPi);
-        if (n < divisions) {
-            n = divisions / 2;
-        }
-        n = std::max(n, 1);
-        SampleBuffer buffer;
-        if (!buffer.Reserve(n) || GeomSampleArc(cx, cy, r, start, end, n, buffer.Data()) != 0) {
-            return 0;
-        }
-        ResetDash();
-        Chain chain(lineType, lineFactor);
-        chain.Points(buffer.Data(), n, 1);
-        result = chain.Result();
+        result = !small && sweep > 0.0 && start < GeomTwoPi
+                     ? SampleArcInView(lineType, lineFactor, cx, cy, r, start, sweep)
+                     : SampleArc(lineType, lineFactor, cx, cy, r, start, end);
     }
     DrawOffsetArcs(lineType, lineFactor, cx, cy, r, start, end);
     return result;

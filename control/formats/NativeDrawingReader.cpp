@@ -265,6 +265,16 @@ public:
         const auto found = m_liveByName.find(name);
         return found != m_liveByName.end() ? found->second : -1;
     }
+    // The file's own id when no group record of the drawing uses it, so that a drawing loaded
+    // into an empty one saves as it was read; else the smallest id from 1 that none uses.
+    // Reserved from now on.
+    std::int32_t TakeId(std::int32_t fileId) {
+        if (fileId > 0 && !m_usedIds.count(fileId)) {
+            m_usedIds.insert(fileId);
+            return fileId;
+        }
+        return TakeNextId();
+    }
     // The smallest id from 1 that no group record uses; reserved from now on.
     std::int32_t TakeNextId() {
         while (m_usedIds.count(m_nextId)) {
@@ -536,7 +546,7 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
                         gainedUserData.push_back(mergedInto);
                     }
                 } else {
-                    const std::int32_t id = groups.TakeNextId();
+                    const std::int32_t id = groups.TakeId(group->GetId());
                     groups.Pair(group->GetId(), id);
                     std::unique_ptr<CGroupElement> renumbered =
                         group->WithNameAndId(group->GetName(), id);

@@ -248,16 +248,19 @@ int GeomIntersectCircleCircle(const GeomCircleData& c1, const GeomCircleData& c2
         return GeomHitResult(real, virtuals);
     }
 
-    const double f1 = c1.cx * c1.cx + c1.cy * c1.cy - r1 * r1;
-    const double f2 = c2.cx * c2.cx + c2.cy * c2.cy - r2 * r2;
-    const double conic[6] = {1.0, 1.0, 0.0, -2.0 * c1.cx, -2.0 * c1.cy, f1};
-    const double line[3] = {-2.0 * c1.cx + 2.0 * c2.cx, -2.0 * c1.cy + 2.0 * c2.cy, f1 - f2};
+    // Solved about the first centre: on absolute coordinates far from the origin the squares of
+    // the centres swamp the radii (0.04 off at 1e8, a crossing lost at 1e9).
+    const double f1 = -r1 * r1;
+    const double f2 = dx * dx + dy * dy - r2 * r2;
+    const double conic[6] = {1.0, 1.0, 0.0, 0.0, 0.0, f1};
+    const double line[3] = {2.0 * dx, 2.0 * dy, f1 - f2};
     int count = 0;
     int touching[2] = {0, 0};
     GeomPoint points[2];
     if (GeomIntersectConicLine(conic, line, &count, touching, points) != 1)
         return 0;
     for (int i = 0; i < count && i < 2; ++i) {
+        points[i] = {points[i].x + c1.cx, points[i].y + c1.cy};
         if (real.Count() > 0) {
             const GeomPoint last = real.At(real.Count() - 1);
             if (last.x == points[i].x && last.y == points[i].y)

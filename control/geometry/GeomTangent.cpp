@@ -373,10 +373,51 @@ int LinesThrough(int bVirtual, const GeomTangentElement& e1, const GeomTangentEl
 
 } // namespace
 
+namespace {
+
+GeomTangentElement Shifted(GeomTangentElement e, GeomPoint by) {
+    e.line = {e.line.x1 + by.x, e.line.y1 + by.y, e.line.x2 + by.x, e.line.y2 + by.y};
+    e.arc.cx += by.x;
+    e.arc.cy += by.y;
+    return e;
+}
+
+int TangentLinesNearOrigin(int bVirtual, const GeomTangentElement& e1, const GeomTangentElement& e2,
+                           int maxSize, int* count, double* x1, double* y1, double* x2, double* y2);
+
+} // namespace
+
 int GeomTangentLines(int bVirtual, const GeomTangentElement& e1, const GeomTangentElement& e2,
                      int maxSize, int* count, double* x1, double* y1, double* x2, double* y2) {
     if (count != nullptr)
         *count = 0;
+    GeomCircleData c1;
+    if (!CircleOf(e1, &c1))
+        return 0;
+    // Worked out about the first centre: far from the origin the touching points computed on
+    // absolute coordinates lose the precision the tests of the lines need (two of four lines
+    // found at 3e8).
+    const GeomPoint origin{c1.cx, c1.cy};
+    const int result = TangentLinesNearOrigin(bVirtual, Shifted(e1, GeomScale(origin, -1.0)),
+                                              Shifted(e2, GeomScale(origin, -1.0)), maxSize, count,
+                                              x1, y1, x2, y2);
+    const int written = count != nullptr ? *count : 0;
+    if (x1 != nullptr && y1 != nullptr && x2 != nullptr && y2 != nullptr) {
+        for (int i = 0; i < written; ++i) {
+            x1[i] += origin.x;
+            y1[i] += origin.y;
+            x2[i] += origin.x;
+            y2[i] += origin.y;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+int TangentLinesNearOrigin(int bVirtual, const GeomTangentElement& e1, const GeomTangentElement& e2,
+                           int maxSize, int* count, double* x1, double* y1, double* x2,
+                           double* y2) {
     GeomCircleData c1;
     GeomCircleData c2;
     if (!CircleOf(e1, &c1) || !CircleOf(e2, &c2))
@@ -421,3 +462,5 @@ int GeomTangentLines(int bVirtual, const GeomTangentElement& e1, const GeomTange
         *count = written;
     return 1;
 }
+
+} // namespace

@@ -288,6 +288,9 @@ public:
     // when `numbers` is empty, else the live elements the numbers name, in their order; empty
     // when none. Part definitions and group-name records are left out unless `keepRecords`
     // (delete, clipboard copy).
+    // True when every element an edit would take (see ChooseEditElements) keeps a finite
+    // extent placed by `t`: a copy or move that would not is refused whole.
+    bool PlacementStaysFinite(std::span<const std::int32_t> numbers, const ElementTransform& t);
     std::vector<std::size_t> ChooseEditElements(std::span<const std::int32_t> numbers,
                                                 bool keepRecords = false) const;
     // Copies the parts of the elements inside the area (two opposite corners).

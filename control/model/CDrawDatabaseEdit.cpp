@@ -2,6 +2,7 @@
 // copies, moves and attribute changes, the update lists that report the new numbers, and taking
 // the current attributes from an element.
 #include "model/CDrawDatabase.h"
+#include "model/FiniteExtent.h"
 
 #include "draw/CDrawSettings.h"
 #include "model/CCompositeElement.h"
@@ -91,12 +92,25 @@ std::vector<std::size_t> CDrawDatabase::ChooseEditElements(std::span<const std::
     return chosen;
 }
 
+bool CDrawDatabase::PlacementStaysFinite(std::span<const std::int32_t> numbers,
+                                         const ElementTransform& t) {
+    for (std::size_t i : ChooseEditElements(numbers)) {
+        if (!HasFiniteExtent(*ElementAt(i), &t)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int CDrawDatabase::EditCopy(std::span<const std::int32_t> numbers, const EditPlacement& placement) {
     ClearUpdateLists();
     if (numbers.empty() && m_selection.empty()) {
         return 0;
     }
     const ElementTransform t = MakePlacement(placement);
+    if (!PlacementStaysFinite(numbers, t)) {
+        return 0;
+    }
     for (std::size_t i : ChooseEditElements(numbers)) {
         if (std::unique_ptr<CDrawElement> copy = ElementAt(i)->Clone(t, 0.0)) {
             AddElement(std::move(copy));
@@ -113,6 +127,9 @@ int CDrawDatabase::EditAreaCopy(std::span<const std::int32_t> numbers, double x1
         return 0;
     }
     const ElementTransform t = MakePlacement(placement);
+    if (!PlacementStaysFinite(numbers, t)) {
+        return 0;
+    }
     const double xmin = std::min(x1, x2), xmax = std::max(x1, x2);
     const double ymin = std::min(y1, y2), ymax = std::max(y1, y2);
     const GeomPoint area[4] = {{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}};
@@ -137,6 +154,9 @@ int CDrawDatabase::EditMove(std::span<const std::int32_t> numbers, const EditPla
         return 0;
     }
     const ElementTransform t = MakePlacement(placement);
+    if (!PlacementStaysFinite(numbers, t)) {
+        return 0;
+    }
     std::vector<std::int32_t> moved;
     std::vector<bool> taken(m_slots.size(), false);
     for (std::size_t i : ChooseEditElements(numbers)) {

@@ -7,6 +7,7 @@
 // fixed here; the geometry is the kernel's and the element intersection dispatch's, so that
 // snapping meets parts, placements and every curve kind exactly as the other callers do.
 #include "model/CDrawDatabase.h"
+#include "model/FiniteExtent.h"
 
 #include "geometry/GeomTolerance.h"
 
@@ -400,8 +401,18 @@ int CDrawDatabase::OffsetCopy(std::span<const std::int32_t> numbers, double dist
                           : OffsetSimpleBoundary(*boundary, distance, &produced);
     if (!done)
         return 0;
-    for (size_t ordinal = 0; ordinal < produced.size(); ++ordinal) {
-        for (std::unique_ptr<CDrawElement>& element : LoopElements(*produced[ordinal])) {
+    // An offset that would not stay finite is refused whole, before anything is added.
+    std::vector<ElementList> loops;
+    for (const auto& region : produced) {
+        loops.push_back(LoopElements(*region));
+        for (const std::unique_ptr<CDrawElement>& element : loops.back()) {
+            if (element && !HasFiniteExtent(*element)) {
+                return 0;
+            }
+        }
+    }
+    for (size_t ordinal = 0; ordinal < loops.size(); ++ordinal) {
+        for (std::unique_ptr<CDrawElement>& element : loops[ordinal]) {
             if (!AddElement(std::move(element)))
                 continue;
             m_updateElements.push_back(GetCount());

@@ -124,6 +124,12 @@ int CDrawDatabase::UndoNewest() {
     }
     m_undone.push_back(a);
     m_redo.push_back(std::move(record));
+    // An undone number is never used again: the undo of a pure deletion leaves no element
+    // carrying it, so without this the next command (or what the host adds before its next
+    // BeginCmd) would be filed under the undone command and never be taken back on its own.
+    if (a == m_currentEditNumber) {
+        ++m_currentEditNumber;
+    }
     RebuildSelectionList();
     return 1;
 }
@@ -178,13 +184,9 @@ std::int32_t CDrawDatabase::GetRedoCount() const {
 }
 
 bool CDrawDatabase::HasWorkAfterUndo() const {
-    // Only a command begun after the undos can have changed something of its own: while the
-    // current number is an undone one, its elements are the undone command's.
-    if (m_undone.empty() ||
-        std::find(m_undone.begin(), m_undone.end(), m_currentEditNumber) != m_undone.end()) {
-        return false;
-    }
-    return IsCurrentCmdUsed();
+    // The current number is never an undone one (an undo of the current command moves it
+    // on), so what it carries is work done after the undos.
+    return !m_undone.empty() && IsCurrentCmdUsed();
 }
 
 void CDrawDatabase::ForgetSupersededRedo() {

@@ -10,6 +10,7 @@
 
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
+#include "model/FiniteExtent.h"
 
 #include "draw/CDrawSettings.h"
 #include "draw/CRubberBand.h"
@@ -490,6 +491,12 @@ void CGrabPoints::ClearSelection() {
     m_SelectedHandle = -1;
 }
 
+bool CGrabPoints::IsOntoSelectedHandle(double x, double y) const {
+    double hx = 0.0;
+    double hy = 0.0;
+    return GetSelectedPoint(hx, hy) && hx == x && hy == y;
+}
+
 bool CGrabPoints::GetSelectedPoint(double& x, double& y) const {
     const GrabSet* set = SelectedSet();
     if (set == nullptr || !set->IsHandleIndex(m_SelectedHandle)) {
@@ -559,7 +566,9 @@ int CGrabPoints::FixGrabPointPos(std::int32_t devX, std::int32_t devY, double wo
     m_DragMode = DragNone;
     const int index = IsGrabSelect() ? FindGrabSet(static_cast<std::int16_t>(m_SelectedSet)) : -1;
     bool applied = false;
-    if (index >= 0) {
+    // A handle moved onto its own point changes nothing: the element stays the very element
+    // it was (its number, its place in the draw order) and the set stays as it is.
+    if (index >= 0 && !IsOntoSelectedHandle(worldX, worldY)) {
         const auto setIndex = static_cast<std::size_t>(index);
         const GrabSet& set = *m_Sets[setIndex];
         if (set.IsHandleIndex(m_SelectedHandle)) {
@@ -602,7 +611,7 @@ bool CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x,
         moved = element->MoveGrabPoint(*m_Sets[setIndex], handleIndex, x, y);
     }
     RemoveSetAt(setIndex);
-    if (!moved) {
+    if (!moved || !HasFiniteExtent(*moved)) {
         DrawGrabPoints(1);
         return false;
     }
@@ -701,6 +710,12 @@ int CGrabPoints::MoveGrabMarker(int show, std::int32_t x, std::int32_t y) {
 bool CGrabPoints::CompleteMove(std::int32_t devX, std::int32_t devY, double worldX, double worldY,
                                bool snap) {
     const std::int16_t handle = GetSelectedGrabId();
+    std::int32_t arcReversed = 0;
+    if (!snap && IsOntoSelectedHandle(worldX, worldY)) {
+        // Nothing to update: the host hears of no update and records no step.
+        FixGrabPointPos(devX, devY, worldX, worldY, arcReversed);
+        return false;
+    }
     std::int16_t cancel = 0;
     if (m_Events != nullptr) {
         m_Events->FireOnGrabBeforeUpdate(handle, cancel);
@@ -720,7 +735,6 @@ bool CGrabPoints::CompleteMove(std::int32_t devX, std::int32_t devY, double worl
             m_Events->SnapPixel(devX, devY, worldX, worldY);
         }
     }
-    std::int32_t arcReversed = 0;
     // A move that changed nothing (a frame stretched along a side it has no length in, a
     // handle the element refuses) is no update: the host would record an undo step for it.
     bool applied = false;
@@ -789,6 +803,10 @@ bool CGrabPoints::FixGrabPointPosAt(double worldX, double worldY) {
     }
     std::int32_t px = 0;
     std::int32_t py = 0;
-    ToDevice(worldX, worldY, px, py);
+    // A point that is no number, or lies beyond every pixel of the view, is refused like a
+    // bad argument: the handle stays selected and nothing is fired.
+    if (!std::isfinite(worldX) || !std::isfinite(worldY) || !ToDevice(worldX, worldY, px, py)) {
+        return false;
+    }
     return CompleteMove(px, py, worldX, worldY, false);
 }

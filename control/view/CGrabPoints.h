@@ -128,12 +128,15 @@ public:
     int GetDragMode() const { return m_DragMode; }
     // The selected handle's world point; false when nothing is selected or its set is gone.
     bool GetSelectedPoint(double& x, double& y) const;
+    // True when a handle is selected and the world point is exactly its own point.
+    bool IsOntoSelectedHandle(double x, double y) const;
     // Picks the handle under the device point and starts its feedback. 1 on a hit, else 0.
     int SelectGrabPoint(std::int32_t x, std::int32_t y);
     // Stops the feedback, applies the move of the selected handle to the world point and ends
     // the selection. `arcReversed` 1 when a sector's middle arc was turned round. Always 1;
     // `applied` (when given) tells whether the move changed anything: false without a selected
-    // handle and for a move the element or the frame cannot take.
+    // handle, for a move onto the handle's own point (nothing changes then) and for a move the
+    // element or the frame cannot take.
     int FixGrabPointPos(std::int32_t devX, std::int32_t devY, double worldX, double worldY,
                         std::int32_t& arcReversed, bool* applied = nullptr);
     // With a handle selected, moves the device point onto another handle of its set (the
@@ -173,7 +176,8 @@ public:
     // completes the move. True when a handle was selected (no OnButtonUp is fired then).
     bool OnLeftButtonUp(std::int32_t x, std::int32_t y);
     // The host's own completion at a world point (no snapping, no pick-pixel test): false
-    // without events when no handle is selected, false after a cancel, else true.
+    // without events when no handle is selected or the point is the handle's own (the
+    // selection ends), false after a cancel and for a move that changed nothing, else true.
     bool FixGrabPointPosAt(double worldX, double worldY);
 
     // ---- Read access ----

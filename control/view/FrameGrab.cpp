@@ -10,6 +10,7 @@
 
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
+#include "model/FiniteExtent.h"
 
 #include "draw/CDrawSettings.h"
 #include "draw/CRubberBand.h"
@@ -536,6 +537,15 @@ bool CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         return false;
     }
 
+    // A frame move that would take an element past finite numbers is refused whole.
+    for (const std::int32_t number : set.m_ElementNumbers) {
+        const CDrawElement* element =
+            m_Database != nullptr ? m_Database->GetElement(ElementNumber{number}) : nullptr;
+        if (element != nullptr && !HasFiniteExtent(*element, &t)) {
+            DrawGrabPoints(1);
+            return false;
+        }
+    }
     // Replace every element of the set by its transformed copy; the database's deletions must
     // not edit the set meanwhile.
     m_Busy = 1;

@@ -163,8 +163,9 @@ TEST_F(ControlMessagesTest, DragAwayAndBackCompletesAtTheRelease) {
     m_Control.OnMouseMoveMessage(LeftButton, 205, 180);
     m_Control.OnMouseMoveMessage(LeftButton, 200, 180);
     m_Control.OnLButtonUp(0, 200, 180);
-    EXPECT_EQ(m_Log.Names(), (std::vector<std::string>{"grabselected", "move", "move", "grabbefore",
-                                                       "grabupdated"}));
+    // The release ends the grab; back on the handle's own point it is no update.
+    EXPECT_EQ(m_Log.Names(),
+              (std::vector<std::string>{"grabselected", "move", "move", "grabbefore"}));
     EXPECT_FALSE(Internals(m_Control).Grab().IsGrabSelect());
 }
 

@@ -4,12 +4,13 @@
 // geometry holds far from the origin, a grab move that changes nothing is no update, numbers
 // that are not finite are refused, and a load that fails changes nothing. Drawings are compared
 // by the bytes of their saved files.
-#include "ControlTestSupport.h"
+#include "LibraryHost.h"
 
 #include "automation/DrawElement.h"
 #include "automation/DrawElements.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,63 +27,10 @@ using automation::False;
 using automation::True;
 using controltest::EnsureApplication;
 using controltest::EventLog;
-using controltest::FakeSite;
+using librarytest::Bytes;
+using librarytest::Host;
 
 namespace {
-
-using Bytes = QByteArray;
-
-constexpr std::uint32_t LeftButton = 0x0001;
-
-// A control in a 400 x 280 window: one pixel is one unit, world y up from the bottom edge.
-class Host {
-public:
-    Host() {
-        EnsureApplication();
-        m_Control.AttachWindow(&m_Site);
-        m_Control.OnSize(400, 280);
-    }
-    ~Host() { m_Control.DestroyWindow(); }
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
-
-    CVelmoraCtrl& operator*() { return m_Control; }
-    CVelmoraCtrl* operator->() { return &m_Control; }
-
-    // The bytes of the drawing as the control saves it.
-    Bytes Saved() {
-        const QString path = m_Dir.filePath("drawing.dat");
-        EXPECT_EQ(m_Control.SaveFile(path), True);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-    QString Path(const QString& name) const { return m_Dir.filePath(name); }
-
-    // The number of the live element with the tag; 0 when there is none.
-    std::int32_t Tagged(std::int32_t tag) {
-        const auto found = m_Control.GetTagsElements(tag);
-        return found && found->GetCount() > 0 ? found->GetItem(0)->GetElmNo() : 0;
-    }
-    std::int32_t LiveCount() { return m_Control.GetDrawElements()->GetCount(); }
-    std::int32_t Updated() {
-        std::int32_t group = 0;
-        std::int32_t number = 0;
-        return m_Control.GetUpdatedElmNo(1, &group, &number) >= 1 ? number : 0;
-    }
-    // Picks the grab handle at the world point with a click (press and release on it).
-    void ClickHandle(double x, double y) {
-        const auto px = static_cast<std::int32_t>(std::lround(x));
-        const auto py = static_cast<std::int32_t>(std::lround(280 - y));
-        m_Control.OnLButtonDown(LeftButton, px, py);
-        m_Control.OnLButtonUp(0, px, py);
-    }
-
-private:
-    QTemporaryDir m_Dir;
-    FakeSite m_Site;
-    CVelmoraCtrl m_Control;
-};
 
 // ---- Undo and redo over every kind of edit ----
 
@@ -336,6 +284,47 @@ TEST(LibraryUndo, NewWorkAfterUndoEndsTheRedoHistoryButAnEmptyOrCancelledCommand
     }
 }
 
+// A command that only deleted, once undone, leaves no element carrying its number: the next
+// command still gets a number of its own, so its Undo or CancelCmd takes back its work alone.
+TEST(LibraryUndo, TheCommandAfterAnUndonePureDeletionIsAStepOfItsOwn) {
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "CancelCmd" : "BeginCmd, Undo");
+        Host h;
+        h->SetUndoCount(-1);
+        h->BeginCmd();
+        h->AddCircle(100, 100, 7);
+        h->AddCircle(200, 100, 7);
+        const Bytes circles = h.Saved();
+        h->BeginCmd();
+        const std::int32_t first = 1;
+        ASSERT_EQ(h->Delete(1, &first), True);
+        ASSERT_EQ(h->Undo(), True);
+        ASSERT_EQ(h.Saved(), circles);
+        h->BeginCmd();
+        ASSERT_GT(h->AddLine(0, 0, 50, 50), 0);
+        const Bytes withLine = h.Saved();
+        EXPECT_EQ(h->IsCanRedo(), False); // new work ended the redo history
+
+        if (cancel) {
+            ASSERT_EQ(h->CancelCmd(), True);
+            EXPECT_EQ(h.Saved(), circles);
+            continue;
+        }
+        h->BeginCmd();
+        ASSERT_EQ(h->Undo(), True);
+        EXPECT_EQ(h.Saved(), circles);
+        ASSERT_EQ(h->Redo(), True);
+        EXPECT_EQ(h.Saved(), withLine);
+        EXPECT_EQ(h->Redo(), False);
+        // Then the line, then the circles' own command, one step each.
+        ASSERT_EQ(h->Undo(), True);
+        EXPECT_EQ(h.Saved(), circles);
+        ASSERT_EQ(h->Undo(), True);
+        EXPECT_EQ(h.LiveCount(), 0);
+        EXPECT_EQ(h->Undo(), False);
+    }
+}
+
 // ---- An element edited through its object keeps its place in the drawing ----
 
 TEST(LibraryElementEdits, UndoOfAnElementObjectEditRestoresTheDrawOrder) {
@@ -404,6 +393,86 @@ TEST(LibraryGeometry, PolygonBooleanOfRingsFarFromTheOrigin) {
     }
 }
 
+// Circles of radius 30 at (o, o) and 20 at (o + 40, o) cross at (o + 26.25, o +- sqrt(210.9375)),
+// and the first has four common tangents with one of radius 20 at (o + 100, o), wherever o lies:
+// crossings, the crossing snap and tangents are worked out about the first centre, as the
+// boolean is.
+TEST(LibraryGeometry, CircleCrossingsSnapsAndTangentsFarFromTheOrigin) {
+    const double h = std::sqrt(210.9375);
+    for (const double o : {0.0, 1e8, 3e8, 1e9}) {
+        SCOPED_TRACE("origin " + std::to_string(o));
+        Host c;
+        c->BeginCmd();
+        ASSERT_EQ(c->AddCircle(o, o, 30), 1);
+        ASSERT_EQ(c->AddCircle(o + 40, o, 20), 2);
+        ASSERT_EQ(c->AddCircle(o + 100, o, 20), 3); // apart from the first
+        const double tolerance = 1e-6 + o * 4e-16;
+
+        std::int16_t count = 0, virtuals = 0;
+        std::array<double, 4> x{}, y{}, vx{}, vy{};
+        ASSERT_EQ(c->GetIntersectPoint(1, 2, count, 4, x.data(), y.data(), virtuals, 4, vx.data(),
+                                       vy.data()),
+                  True);
+        ASSERT_EQ(count, 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(x[i] - o, 26.25, tolerance);
+            EXPECT_NEAR(std::fabs(y[i] - o), h, tolerance);
+        }
+        EXPECT_NEAR(y[0] + y[1] - 2 * o, 0.0, 2 * tolerance);
+
+        // The snap to the crossing nearest a point beside it.
+        ASSERT_EQ(c->SetViewArea(o, o - 70, o + 100, o + 70), True);
+        double sx = 0, sy = 0;
+        ASSERT_EQ(c->CrossPoint(False, o + 27, o + 15, sx, sy), True);
+        EXPECT_NEAR(sx - o, 26.25, tolerance);
+        EXPECT_NEAR(sy - o, h, tolerance);
+
+        // Two outer and two inner tangents of the circles apart, each touching both.
+        std::array<double, 8> x1{}, y1{}, x2{}, y2{};
+        ASSERT_EQ(
+            c->GetTangentLine(True, 1, 3, 8, count, x1.data(), y1.data(), x2.data(), y2.data()),
+            True);
+        EXPECT_EQ(count, 4);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NEAR(std::hypot(x1[i] - o, y1[i] - o), 30, 1e-6);
+            EXPECT_NEAR(std::hypot(x2[i] - o - 100, y2[i] - o), 20, 1e-6);
+        }
+    }
+}
+
+// An arc far larger than the view, through the view's middle at (200, 140): drawn in pixel row
+// 140 at x = 200, as a circle of the same radius is, however large the radius.
+TEST(LibraryDraw, AnArcMuchLargerThanTheViewIsDrawnWhereItIs) {
+    for (const double r : {1e3, 1e5, 1e6}) {
+        for (const bool arc : {true, false}) {
+            SCOPED_TRACE(std::string(arc ? "arc" : "circle") + " of radius " + std::to_string(r));
+            Host h;
+            ASSERT_EQ(h->SetViewArea(0, 0, 400, 280), True);
+            const gdi::Rect all{0, 0, 400, 280};
+            const auto paint = [&] {
+                h->ReDraw();
+                h->OnDraw(all, all);
+                return h->ScreenImage() ? h->ScreenImage()->copy() : QImage();
+            };
+            const QImage empty = paint();
+            h->BeginCmd();
+            ASSERT_GT(arc ? h->AddArc2(200, 140 - r, r, 80, 100) : h->AddCircle(200, 140 - r, r),
+                      0);
+            const QImage screen = paint();
+            ASSERT_FALSE(screen.isNull());
+            std::vector<int> rows;
+            for (int row = 0; row < 280; ++row) {
+                if (screen.pixel(200, row) != empty.pixel(200, row)) {
+                    rows.push_back(row);
+                }
+            }
+            ASSERT_FALSE(rows.empty());
+            EXPECT_NEAR(rows.front(), 140, 1);
+            EXPECT_NEAR(rows.back(), 140, 1);
+        }
+    }
+}
+
 // ---- A grab move that changes nothing ----
 
 TEST(LibraryGrab, StretchingAFrameAlongASideWithoutLengthIsNoUpdate) {
@@ -434,6 +503,121 @@ TEST(LibraryGrab, StretchingAFrameAlongASideWithoutLengthIsNoUpdate) {
     EXPECT_EQ(h->FixGrabPointPos(150, 130), True);
     EXPECT_EQ(log.Names().back(), "grabupdated");
     EXPECT_NE(h.Saved(), before);
+}
+
+// Every handle of every element kind, the corners and centre of box frames over elements and of
+// frames without elements: a move onto the handle's own point is no update. FixGrabPointPos is
+// FALSE, no event reaches the host, the drawing keeps its bytes (the element its number and its
+// place over the paint beneath) and no undo step is recorded.
+TEST(LibraryGrab, AMoveOntoTheHandlesOwnPointIsNoUpdate) {
+    const double px[] = {60, 300, 260, 90};
+    const double py[] = {60, 80, 220, 200};
+    const double sx[] = {150, 230};
+    const double sy[] = {150, 170};
+    const double dimX[] = {120, 260};
+    const double dimY[] = {120, 120};
+    const double dspX[] = {190};
+    const double dspY[] = {170};
+    const double hatchX[] = {120, 260, 260, 120};
+    const double hatchY[] = {90, 90, 200, 200};
+    struct Kind {
+        const char* name;
+        std::function<std::int32_t(Host&)> add;
+    };
+    const Kind kinds[] = {
+        {"point", [](Host& h) { return h->AddPoint(200, 140); }},
+        {"line", [](Host& h) { return h->AddLine(50, 50, 150, 100); }},
+        {"circle", [](Host& h) { return h->AddCircle(200, 140, 60); }},
+        {"arc", [](Host& h) { return h->AddArc2(200, 140, 70, 20, 160); }},
+        {"polyline", [&](Host& h) { return h->AddPoly(4, px, py); }},
+        {"ellipse", [](Host& h) { return h->AddEllips(200, 140, 300, 140, 200, 200); }},
+        {"elliptic arc",
+         [](Host& h) { return h->AddEllipsArc(200, 140, 300, 140, 200, 200, 10, 200); }},
+        {"Bezier curve", [&](Host& h) { return h->AddBezier(4, px, py); }},
+        {"spline", [&](Host& h) { return h->AddSpline(4, px, py); }},
+        {"string", [&](Host& h) { return h->AddString(1, sx, sy, QStringLiteral("grab me")); }},
+        {"string along two points",
+         [&](Host& h) { return h->AddString(2, sx, sy, QStringLiteral("grab me")); }},
+        {"length dimension",
+         [&](Host& h) { return h->AddLenDim(1, 2, dimX, dimY, 1, dspX, dspY, QString()); }},
+        {"radius dimension",
+         [&](Host& h) {
+             return h->AddRadDim(1, 200, 140, 80, 1, dspX, dspY, 0, nullptr, nullptr, QString());
+         }},
+        {"paint", [&](Host& h) { return h->AddPaintPoly(4, hatchX, hatchY, 0x00ff00); }},
+        {"hatch",
+         [&](Host& h) {
+             h.UseHatchPattern();
+             return h->AddHatchPoly(0, 0, 4, hatchX, hatchY);
+         }},
+        {"part",
+         [](Host& h) {
+             const std::int32_t line = h->AddLine(0, 0, 40, 20);
+             const double base[] = {0};
+             if (h->DefPart(1, &line, 1, base, base, QStringLiteral("P")) != True) {
+                 return 0;
+             }
+             return h->AddPart(QStringLiteral("P"), 180, 120, 0, 30, 2, False);
+         }},
+    };
+    // Each grab set: element handles (flag 0), a box frame (1) and a rotate frame (2).
+    const auto check = [](Host& h, EventLog& log, std::int16_t set, const std::string& what) {
+        ASSERT_GT(set, 0) << what;
+        std::int16_t flag = 0, count = 0;
+        std::array<double, 64> x{}, y{};
+        ASSERT_EQ(h->GetGrabPoint(set, flag, count, 64, x.data(), y.data()), True) << what;
+        ASSERT_GT(count, 0) << what;
+        const Bytes before = h.Saved();
+        for (int i = 0; i < std::min<int>(count, 64); ++i) {
+            if (x[i] < 1 || x[i] > 399 || y[i] < 1 || y[i] > 279) {
+                continue; // not on the screen: no click reaches it
+            }
+            SCOPED_TRACE(what + ", handle " + std::to_string(i));
+            log.m_Events.clear();
+            h.ClickHandle(x[i], y[i]);
+            if (flag >= 3 && i == 4) {
+                continue; // a sector's fifth point is its arc's centre, no handle
+            }
+            ASSERT_EQ(h->IsGrabSelect(), True);
+            ASSERT_FALSE(log.m_Events.empty());
+            const controltest::Fired picked = log.m_Events.front();
+            ASSERT_EQ(picked.name, "grabselected");
+            log.m_Events.clear();
+            EXPECT_EQ(h->FixGrabPointPos(picked.x, picked.y), False);
+            EXPECT_TRUE(log.m_Events.empty()) << log.m_Events.front().name;
+            EXPECT_EQ(h->IsGrabSelect(), False);
+            EXPECT_EQ(h.Saved(), before);
+        }
+    };
+    for (const Kind& kind : kinds) {
+        for (const std::int16_t flag : {0, 1, 2}) {
+            const std::string what = std::string(kind.name) + ", set flag " + std::to_string(flag);
+            Host h;
+            EventLog log(*h);
+            h->SetUndoCount(-1);
+            h->BeginCmd();
+            ASSERT_GT(h->AddPaintPoly(4, hatchX, hatchY, 0x0000ff), 0);
+            h->BeginCmd();
+            std::int32_t n = kind.add(h);
+            ASSERT_GT(n, 0) << what;
+            h->BeginCmd();
+            check(h, log, h->SetGrabPoint(flag, 1, &n), what);
+            // The element's own command is the one Undo takes back, then the paint's.
+            h->ResetGrabPoint(0);
+            h->BeginCmd();
+            ASSERT_EQ(h->Undo(), True);
+            EXPECT_EQ(h->IsDeleted(n), True) << what;
+            EXPECT_EQ(h.LiveCount(), 1) << what;
+        }
+    }
+    // Frames without elements: a rectangle and an annular sector.
+    for (const std::int16_t flag : {1, 2, 3, 4}) {
+        Host h;
+        EventLog log(*h);
+        const double ax[] = {100, 300, 200};
+        const double ay[] = {60, 220, 40};
+        check(h, log, h->SetGrabPointArea(flag, ax, ay), "area frame " + std::to_string(flag));
+    }
 }
 
 // ---- Numbers that are not finite ----

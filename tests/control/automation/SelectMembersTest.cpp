@@ -179,9 +179,12 @@ TEST_F(SelectMembers, EditingAnEarlierElementKeepsItsNumberAndUndoBringsTheOldOn
     ExpectLine(LineOf(a), {0, 0, 20, 0});
     EXPECT_EQ(c.IsDeleted(Internals(c).Database().GetCount()), True);
 
-    // Written again in the same command: in place, no further entry.
+    // The undo took back the current command, so what follows is a command of its own: the
+    // element is copied once more, then written in place.
     Internals(c).Database().MakeWritable(ElementNumber{a});
-    EXPECT_EQ(Internals(c).Database().GetCount(), 2);
+    EXPECT_EQ(Internals(c).Database().GetCount(), 3);
+    Internals(c).Database().MakeWritable(ElementNumber{a});
+    EXPECT_EQ(Internals(c).Database().GetCount(), 3);
 }
 
 TEST_F(SelectMembers, AnElementShownForAPickAndHiddenAgainLeavesNoUndoStep) {

@@ -263,14 +263,44 @@ TEST_F(UndoTest, RedoAfterTrimmingChangesTheElementsItTookBack) {
     Delete({1});
     m_db.BeginCmd();
     Add(20); // command 3, taken back at once
-    ASSERT_EQ(m_db.Undo(), 1);
     Add(30);
-    m_db.BeginCmd(); // frees the line deleted in command 2: everything moves down by one
-    ASSERT_EQ(State(), "10 20* 30");
+    ASSERT_EQ(m_db.Undo(), 1);
+    // Trimming with command 3 still to redo frees the line deleted in command 2: everything
+    // moves down by one.
+    m_db.TrimUndoHistory();
+    ASSERT_EQ(State(), "10 20* 30*");
     ASSERT_EQ(m_db.Redo(), 1);
     EXPECT_EQ(State(), "10 20 30");
     ASSERT_EQ(m_db.Undo(), 1); // command 3 again: both lines of it
     EXPECT_EQ(State(), "10 20* 30*");
+}
+
+TEST_F(UndoTest, AnUndoneNumberIsNeverUsedAgain) {
+    // Work added after an undo, with or without a BeginCmd between, and after an undo of a
+    // command that only deleted: it is a step of its own, and it ends the redo history.
+    for (const bool begin : {false, true}) {
+        SCOPED_TRACE(begin ? "BeginCmd after the undo" : "no BeginCmd after the undo");
+        m_db.Clear();
+        m_db.Compress();
+        Add(0);
+        m_db.BeginCmd();
+        Delete({1});
+        ASSERT_EQ(m_db.Undo(), 1);
+        if (begin) {
+            m_db.BeginCmd();
+        }
+        Add(10);
+        EXPECT_FALSE(m_db.IsCanRedo());
+        ASSERT_EQ(m_db.CancelCmd(), 1);
+        EXPECT_EQ(State(), "0 10*");
+        m_db.BeginCmd();
+        Add(20);
+        m_db.BeginCmd();
+        ASSERT_EQ(m_db.Undo(), 1);
+        EXPECT_EQ(State(), "0 10* 20*");
+        ASSERT_EQ(m_db.Undo(), 1);
+        EXPECT_EQ(State(), "0* 10* 20*");
+    }
 }
 
 TEST_F(UndoTest, SlotGenerationChangesOnlyWhenSlotsStopNamingTheirElements) {

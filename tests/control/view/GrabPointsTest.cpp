@@ -257,7 +257,8 @@ TEST_F(GrabPointsTest, ReleaseAtThePickPixelCompletesOnlyAfterLeavingItByMoreTha
         m_Grab.OnMouseMove(200 + c.dx, 180 + c.dy, c.held);
         EXPECT_TRUE(m_Grab.OnLeftButtonUp(200, 180));
         EXPECT_EQ(m_Grab.IsGrabSelect(), !c.completes);
-        EXPECT_EQ(m_Events.size(), c.completes ? 3u : 1u);
+        // Completed at the handle's own point: asked about, but no update.
+        EXPECT_EQ(m_Events.size(), c.completes ? 2u : 1u);
     }
 }
 
