@@ -1285,10 +1285,9 @@ private:
             }
             // An opening row deducts its formula, bracketed, from rows of its room (a formula
             // pasted from the wall carries it too); deleted, it gives one such deduction back
-            // to each of them, unless other opening rows of that formula (a row copied) stand
-            // for every occurrence a row holds. The rows alone cannot tell a deduction left
-            // behind from one typed, so the delete is watched here: the occurrences before,
-            // and those due after.
+            // to each of them. The rows alone cannot tell a deduction left behind from one
+            // typed, so the delete is watched here: the occurrences before, and those due
+            // after.
             constexpr std::size_t formulaColumn = GatherCol::Formula - GatherCol::LayerSet;
             constexpr std::size_t partColumn = GatherCol::PartCode - GatherCol::LayerSet;
             const ListRows listed = ListOf(*room);
@@ -1329,7 +1328,10 @@ private:
             OpenList(*room);
             CheckCompositeTermsGone(room->RecordNo, composite);
             const bool opening = listed[static_cast<std::size_t>(row - 1)][partColumn].empty();
-            if (opening && before.first > 0 && deducted(0).first != before.first - before.second) {
+            // With another opening row of that formula (a row copied) the audit tells the
+            // terms apart by their keys: the rows alone cannot.
+            if (opening && equal == 0 && before.first > 0 &&
+                deducted(0).first != before.first - before.second) {
                 throw SessionFailure("the deleted row's deduction " + Utf8(term) +
                                      " stays in the rows of room " +
                                      std::to_string(room->RecordNo));
