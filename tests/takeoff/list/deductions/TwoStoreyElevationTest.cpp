@@ -420,4 +420,44 @@ TEST_F(TwoStoreys, AWindowAColumnAndAnOpeningOnEachStoreyAgreeWithHandValues) {
                 "the ground floor's opening deleted after the reopen");
 }
 
+// A drawing saved before the terms were keyed: its rows hold the terms without keys, and a
+// source deleted gives its term back by its text, as it always did.
+TEST_F(TwoStoreys, ADrawingFromBeforeTheKeysGivesItsTermsBackByText) {
+    MakeElevation();
+    const std::int16_t window = Place(Source::Window, 0);
+    const std::int16_t column = Place(Source::Column, 1);
+    // The keys as such a drawing holds them: none.
+    for (const std::int32_t e : Doc().DrawElements()) {
+        UserAreaBytes area = Doc().ReadElementArea(e);
+        if (area.Bytes().size() < static_cast<std::size_t>(T::FirstSlot + T::SlotStride)) {
+            continue;
+        }
+        for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+            if (area.Bytes().size() >=
+                static_cast<std::size_t>(T::sDeductionKeys.Position + T::SlotOffset(k) +
+                                         T::sDeductionKeys.Width)) {
+                WriteStr(area, T::sDeductionKeys, u"", T::SlotOffset(k));
+            }
+        }
+        Doc().WriteElementArea(e, area);
+    }
+    Run(CommandId::FileSave);
+    ASSERT_EQ(H().Depth(), 0);
+    H().Dialogs().AnswerFileDialog({f.DrawingFilePath().u16string()});
+    Run(CommandId::FileOpenQDX);
+    ASSERT_EQ(H().Depth(), 0);
+
+    DeleteInList(window);
+    std::u16string formula, layer;
+    double value = 0.0;
+    mdlCommon::GetDetailValue(room.RecordNo, walls[0], formula, layer, value);
+    EXPECT_EQ(formula, Ground);
+    EXPECT_NEAR(value, 30.0, 1e-9);
+    mdlCommon::GetDetailValue(room.RecordNo, walls[1], formula, layer, value);
+    EXPECT_EQ(formula, Upper + std::u16string(ColumnTerm));
+    EXPECT_NEAR(value, 28.0 - 1.2, 1e-9);
+    DeleteInOlderList(column);
+    ExpectWalls(Ground, Upper, "both deleted");
+}
+
 } // namespace
