@@ -460,4 +460,16 @@ TEST_F(TwoStoreys, ADrawingFromBeforeTheKeysGivesItsTermsBackByText) {
     ExpectWalls(Ground, Upper, "both deleted");
 }
 
+// A term typed away over a wall row takes its key with it: the window deleted afterwards has
+// nothing left to give back there, and the other storey keeps its own.
+TEST_F(TwoStoreys, ATermTypedAwayTakesItsKeyWithIt) {
+    MakeElevation();
+    const std::int16_t ground = Place(Source::Window, 0);
+    Place(Source::Window, 1);
+    Retype(walls[0], Ground);
+    ExpectWalls(Ground, Upper + std::u16string(WindowTerm), "the ground floor's wall retyped");
+    DeleteInList(ground);
+    ExpectWalls(Ground, Upper + std::u16string(WindowTerm), "the ground floor's window deleted");
+}
+
 } // namespace
