@@ -472,4 +472,26 @@ TEST_F(TwoStoreys, ATermTypedAwayTakesItsKeyWithIt) {
     ExpectWalls(Ground, Upper + std::u16string(WindowTerm), "the ground floor's window deleted");
 }
 
+// 柱・梁型コピー of the ground floor's column onto the upper storey: the copy is a source of its
+// own, and each column deleted gives its term back to its own storey's wall.
+TEST_F(TwoStoreys, AColumnCopiedToTheUpperStoreyGivesBackToItsOwnWall) {
+    MakeElevation();
+    const std::int16_t original = Place(Source::Column, 0);
+    Run(CommandId::CopySync);
+    H().Click(5300, 1500);
+    H().Click(5000, 500);
+    H().Click(5000, 3500);
+    H().Esc();
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    const std::int16_t copy = LastDetail();
+    ASSERT_NE(copy, original);
+    const std::u16string column = ColumnTerm;
+    ExpectWalls(Ground + column, Upper + column, "the column copied");
+    DeleteInList(original);
+    ExpectWalls(Ground, Upper + column, "the original deleted");
+    DeleteInOlderList(copy);
+    ExpectWalls(Ground, Upper, "the copy deleted");
+}
+
 } // namespace
