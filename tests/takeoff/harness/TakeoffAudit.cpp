@@ -1313,17 +1313,26 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
         }
         return terms;
     };
-    // Per room: each source's detail number with the forms of its term.
+    // Per room: each source's detail number with the forms of its term. A handrail's opening
+    // takes itself off the rail's own faces in the one composite action, as the composite's own
+    // arithmetic: its term is no posting, and only an opening term "-(...)" standing for
+    // nothing at all is looked for among those.
     std::map<std::int16_t, std::map<std::int16_t, std::set<std::u16string>>> sources;
+    std::map<std::int16_t, std::set<std::u16string>> ownArithmetic;
     for (const auto& [key, row] : d.Rows) {
         for (const FigureSlot& s : row.Figures) {
             const std::u16string term = mdlCommon::SourceTerm(doc, s.Element, s.Slot);
             if (term.empty()) {
                 continue;
             }
-            const std::u16string link = ReadStr(doc.ReadElementArea(s.Element), T::sOpeningLink,
-                                                T::SlotOffset(s.Slot));
-            sources[row.Rec][row.Detail] = termsOf(link.empty() ? row.Formula : link);
+            const UserAreaBytes area = doc.ReadElementArea(s.Element);
+            const std::u16string link = ReadStr(area, T::sOpeningLink, T::SlotOffset(s.Slot));
+            const std::set<std::u16string> forms = termsOf(link.empty() ? row.Formula : link);
+            if (ReadInt(area, T::nSynchroMemberCode, T::SlotOffset(s.Slot)) >= 400) {
+                ownArithmetic[row.Rec].insert(forms.begin(), forms.end());
+            } else {
+                sources[row.Rec][row.Detail] = forms;
+            }
             break;
         }
     }
@@ -1402,7 +1411,7 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                 Add(findings, 8, row.First().Element, row.Rec, row.Detail,
                     "the term " + Utf8(term) + " of " + Utf8(row.Formula) +
                         " stands in the row without the key of its source");
-            } else if (term.starts_with(u"-(")) {
+            } else if (term.starts_with(u"-(") && !ownArithmetic[row.Rec].contains(term)) {
                 Add(findings, 8, row.First().Element, row.Rec, row.Detail,
                     "the opening term " + Utf8(term) + " of " + Utf8(row.Formula) +
                         " has no live opening or composite member in its room");
