@@ -252,7 +252,8 @@ bool clsCmdSynchroInspect::UpdateHostSlots(DocumentControl& doc, const mdlCommon
     // layers): a row holds one quantity.
     mdlCommon::SetDetailValue(rec.nRecNum, slot.nDetailNum, sFormula, u"", dValue, false);
     mdlCommon::RewriteRowLabels(doc, rec.nRecNum, slot.nDetailNum);
-    return mdlCommon::AddDetailDeductionKey(rec.nRecNum, slot.nDetailNum, source);
+    // A shape without a term of its own (no link text) posts no key.
+    return source == 0 || mdlCommon::AddDetailDeductionKey(rec.nRecNum, slot.nDetailNum, source);
 }
 
 bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,
