@@ -308,6 +308,7 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
     ok = ok && !made.empty();
 
     mdlCommon::FigureRecord copy;
+    std::int16_t source = 0;
     ok = ok && mdlCommon::ReadFigureRecord(doc, m_copy.front(), copy);
     if (ok) {
         // The copy belongs to the room under it, with detail numbers no figure of that room
@@ -323,6 +324,12 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
                 continue;
             }
             s.nDetailNum = next++;
+            // The row of the copy's term is its key in the wall rows; the copy itself has
+            // posted nothing yet.
+            s.sDeductionKeys.clear();
+            if (source == 0 && !s.sOpeningLink.empty()) {
+                source = s.nDetailNum;
+            }
             double v = 0.0;
             if (!s.sFormulaArea.empty() && mdlCalc::EvalFormula(doc, s.sFormulaArea, 0, v)) {
                 s.dArea = clsCmdSynchroInspect::RoundBySetting(doc, v, 26);
@@ -361,9 +368,9 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
             ok = false;
             break;
         }
-        ok =
-            clsCmdSynchroInspect::UpdateHostSlots(doc, hostRecord, s, formula, hostLayer,
-                                                  clsCmdSynchroInspect::RoundBySetting(doc, v, 26));
+        ok = clsCmdSynchroInspect::UpdateHostSlots(
+            doc, hostRecord, s, formula, hostLayer,
+            clsCmdSynchroInspect::RoundBySetting(doc, v, 26), source);
     }
     if (ok) {
         step.Commit();

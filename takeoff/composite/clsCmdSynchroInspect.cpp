@@ -240,7 +240,8 @@ bool clsCmdSynchroInspect::HostDeduction(DocumentControl& doc, std::int32_t elem
 
 bool clsCmdSynchroInspect::UpdateHostSlots(DocumentControl& doc, const mdlCommon::FigureRecord& rec,
                                            const TakeoffSlot& slot, const std::u16string& sFormula,
-                                           const std::u16string& sLayerName, double dValue) {
+                                           const std::u16string& sLayerName, double dValue,
+                                           std::int16_t source) {
     std::int16_t layer = -1;
     bool a = false, v = false, s = false;
     if (!doc.GetLayerNameInfo(sLayerName, layer, a, v, s)) {
@@ -251,7 +252,8 @@ bool clsCmdSynchroInspect::UpdateHostSlots(DocumentControl& doc, const mdlCommon
     // layers): a row holds one quantity.
     mdlCommon::SetDetailValue(rec.nRecNum, slot.nDetailNum, sFormula, u"", dValue, false);
     mdlCommon::RewriteRowLabels(doc, rec.nRecNum, slot.nDetailNum);
-    return true;
+    // A shape without a term of its own (no link text) posts no key.
+    return source == 0 || mdlCommon::AddDetailDeductionKey(rec.nRecNum, slot.nDetailNum, source);
 }
 
 bool clsCmdSynchroInspect::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str,

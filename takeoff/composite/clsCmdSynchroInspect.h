@@ -39,10 +39,12 @@ public:
     bool ResetPointInput();
     bool ResetElementPick();
     // Gives every element of layer sLayerName that carries rec's room the formula and area in
-    // the slots holding slot's detail number. False when a write failed.
+    // the slots holding slot's detail number, and the row the key of the shape whose term the
+    // formula gained (`source`, the shape's detail number). False when a write failed.
     static bool UpdateHostSlots(DocumentControl& doc, const mdlCommon::FigureRecord& rec,
                                 const TakeoffSlot& slot, const std::u16string& sFormula,
-                                const std::u16string& sLayerName, double dValue);
+                                const std::u16string& sLayerName, double dValue,
+                                std::int16_t source);
     // One wall row a shape is deducted from: the slot's index in the wall's record, its
     // formula with the shape's term and the quantity of exactly that formula.
     struct HostRowChange {

@@ -290,10 +290,13 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
             const std::int32_t outline = hatch > 0 ? doc.AddPoly(xs, ys) : 0;
             doc.SetLineWidth(width);
             bool ok = hatch > 0 && outline > 0;
+            // The shape's row number is its key in the wall rows it is deducted from.
+            std::int16_t detail = 0;
+            mdlCommon::GetNextDetailNo(host->record.nRecNum, detail);
 
             for (std::size_t i = 0; ok && i < changes.size(); ++i) {
                 ok = UpdateHostSlots(doc, host->record, host->record.Slots[changes[i].Slot],
-                                     changes[i].Formula, u"Area", changes[i].Value);
+                                     changes[i].Formula, u"Area", changes[i].Value, detail);
             }
 
             if (ok) {
@@ -342,8 +345,6 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
                 }
                 s.dLength = RoundBySetting(doc, length, LengthValueField);
                 s.dArea = RoundBySetting(doc, area, AreaValueField);
-                std::int16_t detail = 0;
-                mdlCommon::GetNextDetailNo(pv_udtFigure.nRecNum, detail);
                 s.nDetailNum = detail;
                 pv_nMemberCode[1] = 0;
                 s.nSynchroMemberCode = MemberCode();

@@ -316,10 +316,13 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                 const std::int32_t outline = hatch > 0 ? doc.AddPoly(xs, ys) : 0;
                 doc.SetLineWidth(width);
                 bool ok = hatch > 0 && outline > 0;
+                // The opening's row number is its key in the wall rows it is deducted from.
+                std::int16_t detail = 0;
+                mdlCommon::GetNextDetailNo(host.nRecNum, detail);
 
                 for (std::size_t i = 0; ok && i < changes.size(); ++i) {
                     ok = UpdateHostSlots(doc, host, host.Slots[changes[i].Slot], changes[i].Formula,
-                                         u"Area", changes[i].Value);
+                                         u"Area", changes[i].Value, detail);
                 }
                 if (ok) {
                     std::vector<TakeoffSlot> members = std::move(pv_udtFigure.Slots);
@@ -367,8 +370,6 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                     }
                     (void)perimeter;
                     (void)area;
-                    std::int16_t detail = 0;
-                    mdlCommon::GetNextDetailNo(pv_udtFigure.nRecNum, detail);
                     s.nDetailNum = detail;
                     pv_nMemberCode[0] = mode;
                     pv_nMemberCode[1] = 0;

@@ -18,7 +18,7 @@ std::span<const RecordField> Fields() {
         nDetailNum,         sPartsCode,    sFinishCode,    sMemo,        sAutoOperation, nRect,
         sFitsNo1,           sFormulaArea,  sFormulaLength, nCount,       dArea,          dLength,
         nSynchroMemberCode, sOpeningLink,  sFitsNo2,       nMasterIndex, dHeight,        dFactor,
-        dHatchAngle,        sHatchDensity, sHatchPattern,  sFitsNo3};
+        sDeductionKeys,     dHatchAngle,        sHatchDensity, sHatchPattern,  sFitsNo3};
     return fields;
 }
 } // namespace TakeoffSlotLayout

@@ -69,6 +69,10 @@ inline constexpr RecordField sFitsNo2{"sFitsNo2", 3273, FieldKind::Str, 100};
 inline constexpr RecordField nMasterIndex{"nMasterIndex", 3373, FieldKind::Int, 2};
 inline constexpr RecordField dHeight{"dHeight", 3375, FieldKind::Double, 8};
 inline constexpr RecordField dFactor{"dFactor", 3383, FieldKind::Double, 8};
+// The sources of the opening terms posted to the row: for each term an opening, column or beam
+// left in its formulas, that source's detail number in the room followed by one blank, as many
+// times as it posted its term. Empty in drawings made before the terms were keyed.
+inline constexpr RecordField sDeductionKeys{"sDeductionKeys", 3391, FieldKind::Str, 1000};
 // The hatch a hatch figure keeps of itself (slot 0 only).
 inline constexpr RecordField dHatchAngle{"dHatchAngle", 4391, FieldKind::Double, 8};
 inline constexpr RecordField sHatchDensity{"sHatchDensity", 4399, FieldKind::Str, 8};

@@ -100,6 +100,7 @@ void TakeoffSlot::ReadValueFields(const UserAreaBytes& area, std::int32_t slot) 
     nMasterIndex = ReadInt(area, L::nMasterIndex, o);
     dHeight = ReadDouble(area, L::dHeight, o);
     dFactor = ReadDouble(area, L::dFactor, o);
+    sDeductionKeys = ReadStr(area, L::sDeductionKeys, o);
 }
 
 void TakeoffSlot::WriteValueFields(UserAreaBytes& area, std::int32_t slot) const {
@@ -119,6 +120,7 @@ void TakeoffSlot::WriteValueFields(UserAreaBytes& area, std::int32_t slot) const
     WriteInt(area, L::nMasterIndex, nMasterIndex, o);
     WriteDouble(area, L::dHeight, dHeight, o);
     WriteDouble(area, L::dFactor, dFactor, o);
+    WriteStr(area, L::sDeductionKeys, sDeductionKeys, o);
 }
 
 FittingRecord FittingRecord::Read(const UserAreaBytes& area) {

@@ -69,6 +69,9 @@ struct TakeoffSlot {
     std::int16_t nMasterIndex = 0;
     double dHeight = 0.0;
     double dFactor = 0.0;
+    // The sources of the opening terms in the row's formulas (see RecordLayout.h): each
+    // source's detail number and a blank, once for every term it posted.
+    std::u16string sDeductionKeys;
     // The stored form only (Read and Write): the deduction list as its three pieces, and the
     // hatch record that a hatch figure keeps in slot 0.
     std::u16string sFitsNo1;

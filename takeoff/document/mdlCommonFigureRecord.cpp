@@ -122,6 +122,7 @@ bool ClearTakeoffSlot(DocumentControl& doc, std::int32_t elementNo, std::int16_t
     WriteInt(a, T::nCount, 0, o);
     WriteDouble(a, T::dArea, 0.0, o);
     WriteDouble(a, T::dLength, 0.0, o);
+    WriteStr(a, T::sDeductionKeys, u"", o);
     doc.WriteElementArea(elementNo, a);
     SetDeductionList(doc, elementNo, u"", static_cast<std::int16_t>(k));
     StoreFormulaString(doc, elementNo, T::sFormulaArea.Position, k, u"");

@@ -247,6 +247,26 @@ void SetRoomItemLookup(RoomItemLookup lookup) {
     ItemLookup() = std::move(lookup);
 }
 
+std::u16string RowDeductionKeys(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                                std::int32_t except) {
+    if (recNum == 0 || detailNum == 0) {
+        return {};
+    }
+    FigureIndex& index = doc.Index();
+    for (const std::int32_t e : index.ElementsOfRoom(doc, recNum)) {
+        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
+        if (e == except || kind < 0 || kind > 2) {
+            continue;
+        }
+        for (std::int32_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
+            if (index.DetailNo(e, k) == detailNum) {
+                return doc.ReadElementStr(e, T::sDeductionKeys.Position + T::SlotOffset(k));
+            }
+        }
+    }
+    return {};
+}
+
 void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex) {
     DocumentControl* doc = CurrentDocument();
     if (elementNo == 0) {
@@ -268,6 +288,10 @@ void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex) {
     WriteDouble(e.Area(), T::dArea, v.dFloorArea);
     WriteDouble(e.Area(), T::dLength, v.dFloorLength);
     WriteInt(e.Area(), T::nMasterIndex, masterIndex);
+    // The figure holds the keys of the terms its row's formula holds: none for a new row, the
+    // row's own where it joins one.
+    WriteStr(e.Area(), T::sDeductionKeys,
+             RowDeductionKeys(*doc, ReadInt(e.Area(), R::nRecNum), v.nDetailNum, elementNo));
     if (masterIndex > 0 && ItemLookup()) {
         double height = 0.0;
         double factor = 0.0;

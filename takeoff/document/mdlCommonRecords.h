@@ -65,6 +65,11 @@ using RoomItemLookup = std::function<bool(std::int16_t recNum, std::int16_t inde
                                           double& factor, std::u16string& memo)>;
 void SetRoomItemLookup(RoomItemLookup lookup);
 
+// The keys of the terms posted to row detailNum of room recNum (TakeoffSlot::sDeductionKeys),
+// as a figure of the row other than `except` holds them; empty when there is none.
+std::u16string RowDeductionKeys(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum,
+                                std::int32_t except = 0);
+
 void WriteDetailRecord(std::int32_t elementNo, std::int16_t masterIndex);
 bool WriteDetailRecordFromMaster(std::int32_t elementNo, std::int16_t detailNum,
                                  const MasterItem& item, std::int16_t masterIndex,

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <string>
@@ -215,14 +216,22 @@ void UndoOpeningDeduction(DocumentControl& doc, std::int32_t elementNo) {
     FigureRecord opening;
     ReadFigureRecord(doc, elementNo, opening);
     std::u16string link;
+    std::int16_t source = 0;
     for (std::size_t k = 0; k < UsedSlots(opening); ++k) {
         const TakeoffSlot& s = opening.Slots[k];
         if (s.nDetailNum != 0 && !s.sOpeningLink.empty()) {
             link = s.sOpeningLink;
+            source = s.nDetailNum;
             break;
         }
     }
     if (link.empty()) {
+        return;
+    }
+    // A term posted by key goes from the rows it was posted to, whichever figure lies under
+    // the opening.
+    if (PostedByKey(doc, opening.nRecNum, source)) {
+        GiveBackOpeningTerm(doc, opening.nRecNum, u"-" + link, source);
         return;
     }
     double v = 0.0;
@@ -736,29 +745,30 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
 
 namespace {
 
-// One occurrence of `term` in the rows of the room taken out, or turned into `replacement`
-// (see GiveBackOpeningTerm and ReplaceOpeningTerm); -1 when `refuseBelowZero` and a changed
-// row would come out negative or could not be evaluated, and then nothing is written.
+// The source's term taken out of the rows it was posted to, or turned into `replacement` (see
+// GiveBackOpeningTerm and ReplaceOpeningTerm); `deleted` when the source goes (its keys go
+// too, or pass to an heir). -1 when `refuseBelowZero` and a changed row would come out
+// negative or could not be evaluated, and then nothing is written.
 int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
-                      const std::u16string& replacement, std::int16_t ownDetail, int kept,
+                      const std::u16string& replacement, std::int16_t ownDetail, bool deleted,
                       bool refuseBelowZero);
 
 } // namespace
 
 int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
-                        std::int16_t ownDetail, int kept) {
-    return ChangeOpeningTerm(doc, recNum, term, {}, ownDetail, kept, false);
+                        std::int16_t ownDetail) {
+    return ChangeOpeningTerm(doc, recNum, term, {}, ownDetail, true, false);
 }
 
 int ReplaceOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
                        const std::u16string& replacement, std::int16_t ownDetail) {
-    return ChangeOpeningTerm(doc, recNum, term, replacement, ownDetail, 0, true);
+    return ChangeOpeningTerm(doc, recNum, term, replacement, ownDetail, false, true);
 }
 
 namespace {
 
 int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
-                      const std::u16string& replacement, std::int16_t ownDetail, int kept,
+                      const std::u16string& replacement, std::int16_t ownDetail, bool deleted,
                       bool refuseBelowZero) {
     if (term.size() < 2 || recNum == 0) {
         return 0;
@@ -767,36 +777,46 @@ int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16s
         return a.empty() || (a.size() >= 4 && a[1] == u'-' && a[0] == a[2] &&
                              !runtime::IsNumeric(std::u16string(1, a[3])));
     };
-    // The last whole occurrence: the latest deduction of that size.
-    const auto removeOne = [&](std::u16string& formula) {
-        if (leftAlone(formula)) {
-            return false;
-        }
-        std::size_t last = std::u16string::npos;
+    const auto occurrences = [&term](const std::u16string& formula) {
         int found = 0;
         for (std::size_t at = FindTerm(formula, term, false); at != std::u16string::npos;
              at = FindTerm(formula, term, false, at + 1)) {
-            last = at;
             ++found;
         }
-        if (last == std::u16string::npos || found <= kept) {
+        return found;
+    };
+    // The last `times` whole occurrences: the latest deductions of that size. A source that
+    // goes takes its term in whatever form the row turned it into (a length row keeps an
+    // opening's width).
+    const std::vector<std::u16string> forms =
+        deleted ? TermForms(term) : std::vector<std::u16string>{term};
+    const auto replaceLast = [&](std::u16string& formula, int times) {
+        if (leftAlone(formula) || times <= 0) {
             return false;
         }
-        formula.replace(last, term.size(), replacement);
-        return true;
-    };
-    bool refused = false;
-    const auto lengthValue = [&](const std::u16string& formula, std::int32_t e, double& value) {
-        return FormulaQuantity(doc, formula, e, 1, value);
+        bool changed = false;
+        for (const std::u16string& form : forms) {
+            std::vector<std::size_t> found;
+            for (std::size_t at = FindTerm(formula, form, false); at != std::u16string::npos;
+                 at = FindTerm(formula, form, false, at + 1)) {
+                found.push_back(at);
+            }
+            for (auto it = found.rbegin(); it != found.rend() && times > 0; ++it, --times) {
+                formula.replace(*it, form.size(), replacement);
+                changed = true;
+            }
+        }
+        return changed;
     };
 
-    // Every record is read before any is written: figures whose fields name one formula text
-    // would otherwise lose the term once for each of them.
-    struct Change {
+    // Every record of the room is read before any is written: figures whose fields name one
+    // formula text would otherwise lose the term once for each of them.
+    struct Figure {
         std::int32_t element;
+        std::int16_t kind;
         FigureRecord record;
     };
-    std::vector<Change> changes;
+    std::vector<Figure> figures;
     std::vector<std::int32_t> numbers;
     std::vector<std::int16_t> layers;
     doc.LiveElementLayers(numbers, layers);
@@ -807,43 +827,126 @@ int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16s
             continue;
         }
         FigureRecord record;
-        if (!ReadFigureRecord(doc, e, record)) {
-            continue;
+        if (ReadFigureRecord(doc, e, record)) {
+            figures.push_back({e, kind, std::move(record)});
         }
+    }
+    // The room's sources with their terms, which of them posted by key, and whether the
+    // source at hand carries a link text; each row's keys, as its figures hold them together.
+    std::map<std::int16_t, std::u16string> sources;
+    std::set<std::int16_t> posting, linked;
+    std::map<std::int16_t, std::vector<std::u16string>> rowLists;
+    for (const Figure& f : figures) {
+        for (std::size_t k = 0; k < UsedSlots(f.record); ++k) {
+            if (f.record.Slots[k].nDetailNum != 0) {
+                rowLists[f.record.Slots[k].nDetailNum].push_back(f.record.Slots[k].sDeductionKeys);
+            }
+        }
+        for (std::size_t k = 0; k < (f.kind == 0 ? UsedSlots(f.record) : 1); ++k) {
+            const TakeoffSlot& s = f.record.Slots[k];
+            if (s.nDetailNum == 0) {
+                continue;
+            }
+            for (const std::int16_t key : DeductionKeys(s.sDeductionKeys)) {
+                posting.insert(key);
+            }
+            const std::u16string t = SourceTerm(doc, f.element, static_cast<std::int16_t>(k));
+            if (!t.empty()) {
+                sources.emplace(s.nDetailNum, t);
+                if (!s.sOpeningLink.empty()) {
+                    linked.insert(s.nDetailNum);
+                }
+            }
+        }
+    }
+    const bool keyed = posting.contains(ownDetail);
+    // A row of the same link text that posted nothing stands for the source that goes: the
+    // rows keep the term, now under its key.
+    std::int16_t heir = 0;
+    if (keyed && deleted && linked.contains(ownDetail)) {
+        for (const auto& [d, t] : sources) {
+            if (d != ownDetail && t == term && linked.contains(d) && !posting.contains(d)) {
+                heir = d;
+                break;
+            }
+        }
+    }
+    // Rows posted before the keys: the other sources of the term that posted nothing by key
+    // stand for as many unclaimed occurrences.
+    int kept = 0;
+    if (!keyed && deleted) {
+        for (const auto& [d, t] : sources) {
+            kept += d != ownDetail && t == term && !posting.contains(d) ? 1 : 0;
+        }
+    }
+
+    bool refused = false;
+    std::vector<std::size_t> changes;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        Figure& f = figures[i];
+        FigureRecord& record = f.record;
         bool changed = false;
         for (std::size_t k = 0; k < UsedSlots(record); ++k) {
             TakeoffSlot& s = record.Slots[k];
             if (s.nDetailNum == 0 || s.nDetailNum == ownDetail) {
                 continue;
             }
-            // Off the area layers a figure keeps its row's quantities in the header.
-            const bool header = kind != 0 && k == 0;
-            if (removeOne(s.sFormulaArea)) {
-                changed = true;
-                const bool read = FormulaValue(doc, s.sFormulaArea, e, s.dArea);
-                refused = refused || !read || s.dArea < 0.0;
-                if (read && header) {
-                    record.dFloorArea = s.dArea;
+            int times = 0;
+            if (keyed) {
+                const std::u16string rowKeys = MergedKeys(rowLists[s.nDetailNum]);
+                times = KeyCount(rowKeys, ownDetail);
+                if (times == 0) {
+                    continue;
+                }
+                s.sDeductionKeys = rowKeys;
+                if (heir != 0) {
+                    std::vector<std::int16_t> keys = DeductionKeys(s.sDeductionKeys);
+                    std::replace(keys.begin(), keys.end(), ownDetail, heir);
+                    s.sDeductionKeys = DeductionKeysText(keys);
+                    changed = true;
+                    continue;
+                }
+                if (deleted) {
+                    s.sDeductionKeys = WithoutKey(s.sDeductionKeys, ownDetail, times);
+                    changed = true;
                 }
             }
-            if (removeOne(s.sFormulaLength)) {
+            // Off the area layers a figure keeps its row's quantities in the header.
+            const bool header = f.kind != 0 && k == 0;
+            for (const bool area : {true, false}) {
+                std::u16string& formula = area ? s.sFormulaArea : s.sFormulaLength;
+                int n = times;
+                if (!keyed) {
+                    int claimed = 0;
+                    for (const std::int16_t key :
+                         DeductionKeys(MergedKeys(rowLists[s.nDetailNum]))) {
+                        const auto source = sources.find(key);
+                        claimed += source != sources.end() && source->second == term ? 1 : 0;
+                    }
+                    n = occurrences(formula) - claimed > kept ? 1 : 0;
+                }
+                if (!replaceLast(formula, n)) {
+                    continue;
+                }
                 changed = true;
-                const bool read = lengthValue(s.sFormulaLength, e, s.dLength);
-                refused = refused || !read || s.dLength < 0.0;
+                double& value = area ? s.dArea : s.dLength;
+                const bool read = area ? FormulaValue(doc, formula, f.element, value)
+                                       : FormulaQuantity(doc, formula, f.element, 1, value);
+                refused = refused || !read || value < 0.0;
                 if (read && header) {
-                    record.dFloorLength = s.dLength;
+                    (area ? record.dFloorArea : record.dFloorLength) = value;
                 }
             }
         }
         if (changed) {
-            changes.push_back({e, std::move(record)});
+            changes.push_back(i);
         }
     }
     if (refuseBelowZero && refused) {
         return -1;
     }
-    for (const Change& c : changes) {
-        WriteFigureRecord(doc, c.element, c.record);
+    for (const std::size_t i : changes) {
+        WriteFigureRecord(doc, figures[i].element, figures[i].record);
     }
     if (!changes.empty()) {
         RewriteRowLabels(doc, recNum);

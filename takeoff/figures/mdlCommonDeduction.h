@@ -36,25 +36,57 @@ bool RemoveDeductionsOfFittings(DocumentControl& doc, std::span<const std::int32
 std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatchNo,
                                     std::int32_t openingNo, bool takeTermOut = true);
 
-// Gives back one deduction of an opening whose row is being deleted or cleared: one whole
-// occurrence of `term` (the opening's minus term as its rows hold it, "-(0.90*2.00)") leaves the
-// area and length formulas of every row of room recNum on the takeoff layers that holds more
-// than `kept` of them (the other live openings of that term), the opening row's own slots
-// (detail `ownDetail`) aside, and the changed rows' quantities are evaluated again in their
-// figure's context and rounded. The rows of a composite share their figures with its
-// opening's row: only the slots of other rows are read. One occurrence, not all: two openings
-// of one size leave two equal terms, and deleting one keeps the other. Figures sharing a
-// formula text change it once. The number of figures changed.
+// Gives back the deduction of an opening, column or beam whose row (detail `ownDetail` of room
+// recNum) is being deleted or cleared; `term` is its minus term as the rows hold it
+// ("-(0.90*2.00)"). A term posted with its key leaves exactly the rows whose keys name the
+// source, as many times as they name it, and the keys go with it: of two equal windows on two
+// storeys each wall keeps its own. When the source posted nothing by key and another row of the
+// room carries the same link text and posted nothing either (a copy of the row, the other
+// posting of one list opening), that row takes the keys over and nothing is given back.
+// Rows posted before the terms were keyed (no key names the source): one occurrence not
+// claimed by a key leaves every row that holds more such occurrences than the room's other
+// unkeyed sources of that term. The changed rows' quantities are evaluated again in their
+// figure's context and rounded; the source's own slots are not read. Figures sharing a formula
+// text change it once. The number of figures changed.
 int GiveBackOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
-                        std::int16_t ownDetail, int kept = 0);
+                        std::int16_t ownDetail);
 
-// An opening row's formula retyped: in the rows of room recNum that hold its term `term` (the
-// row's own slots, detail `ownDetail`, aside), one occurrence becomes `replacement` (the new
-// formula's term), and the changed rows' quantities follow. Nothing is written, and -1 is the
-// answer, when a changed row would come out below 0 (the opening larger than its wall) or
+// An opening row's formula retyped: in the rows its term `term` was posted to (by key, else, in
+// rows posted before the keys, one unclaimed occurrence in every row that holds the term) the
+// term becomes `replacement` (the new formula's term), and the changed rows' quantities
+// follow; an empty replacement takes the term and its keys out. Nothing is written, and -1 is
+// the answer, when a changed row would come out below 0 (the opening larger than its wall) or
 // could not be evaluated; else the number of figures changed.
 int ReplaceOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
                        const std::u16string& replacement, std::int16_t ownDetail);
+
+// ---- Keys of posted terms ----
+// A row's key list (TakeoffSlot::sDeductionKeys) names the source of each opening term posted
+// to it: the source row's detail number in the room and a blank, once per term.
+
+// The numbers of a key list, in order.
+std::vector<std::int16_t> DeductionKeys(const std::u16string& text);
+std::u16string DeductionKeysText(const std::vector<std::int16_t>& keys);
+// How often the list names `source`.
+int KeyCount(const std::u16string& text, std::int16_t source);
+// The list with the last `times` keys of `source` taken out.
+std::u16string WithoutKey(const std::u16string& text, std::int16_t source, int times);
+// The keys of one row held by several figures: each source as often as the figure that names
+// it most often.
+std::u16string MergedKeys(const std::vector<std::u16string>& lists);
+// The term the row in slot `slot` of figure `element` leaves in the rows it is deducted from:
+// "-" and its link text (a composite opening, column or beam, a list opening posted on other
+// finishes), or an opening row's formula as OpeningTerm writes it; empty for any other row.
+std::u16string SourceTerm(DocumentControl& doc, std::int32_t element, std::int16_t slot);
+// The forms a source's term takes in the rows: as posted ("-(0.90*2.00)"), with or without its
+// brackets, and as the width a length row takes off ("-(0.90)").
+std::vector<std::u16string> TermForms(const std::u16string& term);
+// The keys of `keys` whose source's term still stands in `formula` (a row's formula typed
+// anew): a term typed away takes its key with it.
+std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::u16string& keys,
+                          const std::u16string& formula);
+// Whether a row of room recNum holds a key of `source`: its terms were posted by key.
+bool PostedByKey(DocumentControl& doc, std::int16_t recNum, std::int16_t source);
 
 // Takes the term of opening figure openingNo out of the area and length formulas of figure
 // targetNo and evaluates the changed rows again; mode 1 takes the opening's area formula as

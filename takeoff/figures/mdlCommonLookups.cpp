@@ -1,5 +1,6 @@
 // Room and takeoff-row lookups over the catalogue and the drawing's index.
 #include "figures/mdlCommonLookups.h"
+#include "figures/mdlCommonDeduction.h"
 #include "figures/mdlCommonRowLabels.h"
 
 #include "figures/mdlCommonOrder.h"
@@ -501,7 +502,15 @@ void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16s
     }
     const std::u16string heightPattern =
         GetDecimalFormat(ReadInt(doc->ReadDrawingArea(), DrawingSettingsArea::LengthDecimals));
-    for (const RowFigure& figure : RowFigures(*doc, recNum, detailNum)) {
+    const std::vector<RowFigure> figures = RowFigures(*doc, recNum, detailNum);
+    // A figure that joined the row later takes the keys of the terms the formula holds.
+    std::vector<std::u16string> lists;
+    for (const RowFigure& figure : figures) {
+        lists.push_back(doc->ReadElementStr(
+            figure.number, T::sDeductionKeys.Position + T::SlotOffset(figure.slot)));
+    }
+    const std::u16string keys = MergedKeys(lists);
+    for (const RowFigure& figure : figures) {
         const std::int32_t n = figure.number;
         const std::int32_t k = figure.slot;
         const std::int32_t o = T::SlotOffset(k);
@@ -509,6 +518,7 @@ void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16s
         double v = value;
         const std::int16_t mode = MeasureModeOfSlot(*doc, n, k);
         UserAreaBytes area = doc->ReadElementArea(n);
+        WriteStr(area, T::sDeductionKeys, keys, o);
         const double h = ReadDouble(area, T::dHeight, o);
         if (std::abs(h) > MinHeight && bCalcHeight) {
             if (!runtime::IsNumeric(f)) {
@@ -562,6 +572,37 @@ void SetDetailOpeningLink(std::int16_t recNum, std::int16_t detailNum,
             doc->WriteElementArea(figure.number, area);
         }
     }
+}
+
+bool AddDetailDeductionKey(std::int16_t recNum, std::int16_t detailNum, std::int16_t source) {
+    DocumentControl* doc = CurrentDocument();
+    if (doc == nullptr || source == 0) {
+        return false;
+    }
+    const std::vector<RowFigure> figures = RowFigures(*doc, recNum, detailNum);
+    if (figures.empty()) {
+        return false;
+    }
+    // A figure added to the row later holds fewer keys than the others: the row's keys are
+    // what its figures hold together.
+    std::vector<std::u16string> lists;
+    for (const RowFigure& figure : figures) {
+        lists.push_back(doc->ReadElementStr(
+            figure.number, T::sDeductionKeys.Position + T::SlotOffset(figure.slot)));
+    }
+    const std::u16string keys =
+        MergedKeys(lists) + runtime::CStr(static_cast<int>(source)) + u" ";
+    if (keys.size() >= static_cast<std::size_t>(T::sDeductionKeys.Width)) {
+        return false;
+    }
+    for (const RowFigure& figure : figures) {
+        UserAreaBytes area = doc->ReadElementArea(figure.number);
+        if (!WriteStr(area, T::sDeductionKeys, keys, T::SlotOffset(figure.slot)) ||
+            !doc->WriteElementArea(figure.number, area)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void GetDetailValue(std::int16_t recNum, std::int16_t detailNum, std::u16string& formula,

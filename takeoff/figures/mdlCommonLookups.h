@@ -113,6 +113,11 @@ void SetDetailValue(std::int16_t recNum, std::int16_t detailNum, const std::u16s
 // in the rows it was deducted from, without its minus ("(0.90*2.00)" for "-(0.90*2.00)"), so
 // that the row deleted takes the term back with it. A link too long for its field is not kept.
 void SetDetailOpeningLink(std::int16_t recNum, std::int16_t detailNum, const std::u16string& link);
+// One term of source `source` (the detail number of the opening, column or beam in the room)
+// posted to row detailNum: the source's key joins the row's keys on every figure of the row.
+// False, with nothing written, when the row has no figure or its key list is full; the caller
+// then posts no term.
+bool AddDetailDeductionKey(std::int16_t recNum, std::int16_t detailNum, std::int16_t source);
 // Formula, value and layer name of the row from its lowest-numbered figure; the outputs stay
 // as they were when the row has no figure.
 void GetDetailValue(std::int16_t recNum, std::int16_t detailNum, std::u16string& formula,

@@ -493,6 +493,14 @@ bool ListApertureMode::RowsKeepQuantity(const std::u16string& formula) const {
 }
 
 void ListApertureMode::AppendApertureDeduction(const std::u16string& formula) {
+    // The term's source: the opening's own row, else the first finish it was posted on
+    // separately, which carries its term (PostRecords).
+    std::int16_t source = m_rec[0].nDetailNo;
+    for (std::size_t k : {std::size_t{1}, std::size_t{2}}) {
+        if (source == 0 && m_rec[k].nDetailNo != 0 && m_rec[k].nFigureKind >= 0) {
+            source = m_rec[k].nDetailNo;
+        }
+    }
     bool refused = false;
     for (std::int16_t i = 0; i < m_nSelCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -505,6 +513,7 @@ void ListApertureMode::AppendApertureDeduction(const std::u16string& formula) {
             continue;
         }
         mdlCommon::SetDetailValue(m_nRecordNo, m_nDetailNoAry[k], rowFormula, layer, value, false);
+        mdlCommon::AddDetailDeductionKey(m_nRecordNo, m_nDetailNoAry[k], source);
     }
     if (refused) {
         forms::MsgBox(DeductionRefused, forms::vbOKOnly | forms::vbExclamation, u"エラー");

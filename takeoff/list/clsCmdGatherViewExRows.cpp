@@ -50,8 +50,6 @@ namespace T = TakeoffSlotLayout;
 namespace {
 
 constexpr double MinHeight = 0.00001;
-constexpr std::int16_t PolylineType = 5;
-constexpr std::int16_t PartType = 12;
 constexpr std::int16_t HatchType = 15;
 constexpr std::int16_t ItemSlots = MasterRecord::MasterItemSlots;
 
@@ -106,33 +104,6 @@ std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
 }
 
-// The minus term slot `slot` of a figure left in the rows it was deducted from, when its row is
-// a deduction: a composite opening or column keeps that term beside its own row ("(0.80*0.50)",
-// deducted as "-(0.80*0.50)") whatever its row measures (a count of places, a reveal); an
-// opening row of the list (no part, no finish) deducted its formula as the figure holds it: the
-// area formula of a hatch or polyline on an area layer, the length formula of a figure on a
-// length or count layer. Empty for any other row, which deducts nothing.
-std::u16string DeductionTerm(DocumentControl& doc, std::int32_t element, std::int16_t slot) {
-    const std::int32_t o = T::SlotOffset(slot);
-    const std::u16string link = doc.ReadElementStr(element, T::sOpeningLink.Position + o);
-    if (!link.empty()) {
-        return u"-" + link;
-    }
-    if (!doc.ReadElementStr(element, T::sPartsCode.Position + o).empty() ||
-        !doc.ReadElementStr(element, T::sFinishCode.Position + o).empty()) {
-        return {};
-    }
-    std::u16string formula;
-    const std::int16_t type = doc.ElementType(element);
-    const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(element));
-    if (kind == 0 && (type == HatchType || type == PolylineType)) {
-        formula = mdlCommon::FetchFormulaString(doc, element, T::sFormulaArea.Position, slot);
-    } else if ((kind == 1 || kind == 2) && type != PartType) {
-        formula = mdlCommon::FetchFormulaString(doc, element, T::sFormulaLength.Position, slot);
-    }
-    return formula.empty() ? std::u16string() : mdlCommon::OpeningTerm(formula);
-}
-
 } // namespace
 
 void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int16_t recNum,
@@ -149,35 +120,13 @@ void GiveBackRowDeductions(DocumentControl& doc, CVelmoraCtrl* control, std::int
     }
     std::u16string term;
     for (const SlotRef& ref : refs) {
-        term = DeductionTerm(doc, ref.element, ref.slot);
+        term = mdlCommon::SourceTerm(doc, ref.element, ref.slot);
         if (!term.empty()) {
             break;
         }
     }
     if (!term.empty()) {
-        // Other opening rows of the room with the same term stand for as many of its
-        // occurrences: a row copied in the list is an opening of its own that deducted
-        // nothing, and of two equal openings either may go first.
-        std::vector<std::int16_t> same;
-        const std::vector<std::int32_t> ofRoom = doc.Index().ElementsOfRoom(doc, recNum);
-        for (const std::int32_t e : ofRoom) {
-            const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
-            if (kind < 0 || kind > 2) {
-                continue;
-            }
-            for (std::int16_t k = 0; k < (kind == 0 ? T::SlotCount : 1); ++k) {
-                const std::int16_t d =
-                    doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
-                if (d == 0 || d == detailNum ||
-                    std::find(same.begin(), same.end(), d) != same.end()) {
-                    continue;
-                }
-                if (DeductionTerm(doc, e, k) == term) {
-                    same.push_back(d);
-                }
-            }
-        }
-        mdlCommon::GiveBackOpeningTerm(doc, recNum, term, detailNum, static_cast<int>(same.size()));
+        mdlCommon::GiveBackOpeningTerm(doc, recNum, term, detailNum);
     }
 
     // The hatches of the row that go with it (they carry no other row) give their loops back.

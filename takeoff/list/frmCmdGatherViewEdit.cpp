@@ -180,6 +180,11 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
             slot.dArea = value;
         }
     }
+    if (kind != 2) {
+        // A term typed away takes its source's key with it.
+        slot.sDeductionKeys =
+            mdlCommon::KeysHeldBy(doc, record.nRecNum, slot.sDeductionKeys, text);
+    }
     const std::u16string shownBefore = g.GetText(GatherViewCol::Total, row);
     g.SetText(GatherViewCol::Total, row, shown);
     // A count row shows its count where its formula stands: the formula typed over it may be

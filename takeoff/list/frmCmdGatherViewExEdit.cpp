@@ -398,6 +398,9 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     }
     slot.dHeight = h;
     slot.dFactor = c;
+    if (kind != 2) {
+        slot.sDeductionKeys = mdlCommon::KeysHeldBy(*doc, record.nRecNum, slot.sDeductionKeys, f);
+    }
     g.SetCellType(GatherCol::Total, nRow,
                   forms::SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
     g.SetText(GatherCol::Total, nRow, shown);

@@ -463,8 +463,12 @@ void frmCmdGatherViewEx::cmdFormularPaste_Click() {
             mdlCommon::WriteDetailRecordFromMaster(n, d, *target, targetNo, u"", u"", u"");
             if (mode != FigureMode::Keep) {
                 // A formula made anew from the lines holds none of the copied row's terms:
-                // the fittings it deducted are not deducted from the target.
+                // the fittings and openings it deducted are not deducted from the target.
                 mdlCommon::SetDeductionList(*doc, n, u"", 0);
+                UserAreaBytes area = doc->ReadElementArea(n);
+                if (WriteStr(area, T::sDeductionKeys, u"")) {
+                    doc->WriteElementArea(n, area);
+                }
             }
             for (std::int32_t j = 1; j < T::SlotCount; ++j) {
                 const std::int16_t other =

@@ -1292,40 +1292,101 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             }
         }
     }
-    // Openings: a list opening's own row and a composite opening or column leave a term
-    // "-(...)" in the rows they were deducted from; every such term of a row has its source
-    // in the row's room. (Where a source's host row is gone, its term is nowhere: a source
-    // without its term is not looked for.)
-    // A length row takes an opening's width, its formula's first factor: "-(5.70)" for the
-    // opening "5.70*1.20".
-    std::map<std::int16_t, std::set<std::u16string>> sources;
-    auto addSource = [&sources](std::int16_t rec, const std::u16string& formula) {
-        sources[rec].insert(mdlCommon::OpeningTerm(formula));
-        sources[rec].insert(u"-" + formula);
+    // Openings, columns and beams: each source (a list opening's own row, a row carrying a
+    // link text: a composite opening, column or beam, a list opening posted on other finishes)
+    // leaves its term in the rows it was deducted from, and each of those rows keeps the
+    // source's key (its detail number) once for every term it posted. Exactly: every key names
+    // a live source of the row's room whose term stands in the row, one term for each key, and
+    // no term of a source stands in a row without a key of its own, so that one source never
+    // stands for the equal terms of two (the same window on two storeys).
+    // The term as the rows hold it, and the forms a wall's height turned it into: a length row
+    // takes an opening's width, its formula's first factor ("-(5.70)" for "5.70*1.20").
+    const auto termsOf = [](const std::u16string& formula) {
+        std::set<std::u16string> terms{mdlCommon::OpeningTerm(formula), u"-" + formula,
+                                       u"-(" + formula + u")"};
         std::u16string inner = formula;
         if (inner.size() > 2 && inner.front() == u'(' && inner.back() == u')') {
             inner = inner.substr(1, inner.size() - 2);
         }
         if (const std::size_t times = inner.find(u'*'); times != std::u16string::npos) {
-            sources[rec].insert(u"-(" + inner.substr(0, times) + u")");
+            terms.insert(u"-(" + inner.substr(0, times) + u")");
         }
+        return terms;
     };
+    // Per room: each source's detail number with the forms of its term. A handrail's opening
+    // takes itself off the rail's own faces in the one composite action, as the composite's own
+    // arithmetic: its term is no posting, and only an opening term "-(...)" standing for
+    // nothing at all is looked for among those.
+    std::map<std::int16_t, std::map<std::int16_t, std::set<std::u16string>>> sources;
+    std::map<std::int16_t, std::set<std::u16string>> ownArithmetic;
     for (const auto& [key, row] : d.Rows) {
-        if (row.IsOpening() && !row.Formula.empty()) {
-            addSource(row.Rec, row.Formula);
-        }
         for (const FigureSlot& s : row.Figures) {
-            const std::u16string link = ReadStr(doc.ReadElementArea(s.Element), T::sOpeningLink,
-                                                T::SlotOffset(s.Slot));
-            if (!link.empty()) {
-                addSource(row.Rec, link);
+            const std::u16string term = mdlCommon::SourceTerm(doc, s.Element, s.Slot);
+            if (term.empty()) {
+                continue;
             }
+            const UserAreaBytes area = doc.ReadElementArea(s.Element);
+            const std::u16string link = ReadStr(area, T::sOpeningLink, T::SlotOffset(s.Slot));
+            const std::set<std::u16string> forms = termsOf(link.empty() ? row.Formula : link);
+            if (ReadInt(area, T::nSynchroMemberCode, T::SlotOffset(s.Slot)) >= 400) {
+                ownArithmetic[row.Rec].insert(forms.begin(), forms.end());
+            } else {
+                sources[row.Rec][row.Detail] = forms;
+            }
+            break;
         }
     }
     for (const auto& [key, row] : d.Rows) {
+        if (row.IsOpening() || !row.HasUnit) {
+            continue;
+        }
+        const std::map<std::int16_t, std::set<std::u16string>>& ofRoom = sources[row.Rec];
+        std::vector<std::u16string> lists;
+        for (const FigureSlot& s : row.Figures) {
+            lists.push_back(ReadStr(doc.ReadElementArea(s.Element), T::sDeductionKeys,
+                                    T::SlotOffset(s.Slot)));
+        }
+        for (const FigureSlot& s : row.Figures) {
+            if (lists[static_cast<std::size_t>(&s - row.Figures.data())] !=
+                mdlCommon::MergedKeys(lists)) {
+                Add(findings, 8, s.Element, row.Rec, row.Detail,
+                    "the figure keeps the keys " +
+                        Utf8(lists[static_cast<std::size_t>(&s - row.Figures.data())]) +
+                        ", the row's other figures " + Utf8(mdlCommon::MergedKeys(lists)));
+                break;
+            }
+        }
+        std::vector<std::u16string> terms = OuterTerms(row.Formula);
+        if (!terms.empty() && !terms.front().starts_with(u"-")) {
+            terms.erase(terms.begin()); // the row's own measure
+        }
+        for (const std::int16_t source : mdlCommon::DeductionKeys(mdlCommon::MergedKeys(lists))) {
+            const auto live = ofRoom.find(source);
+            if (live == ofRoom.end()) {
+                Add(findings, 8, row.First().Element, row.Rec, row.Detail,
+                    "the row " + Utf8(row.Formula) + " keeps a term of row " +
+                        std::to_string(source) + ", which is no live opening, column or beam");
+                continue;
+            }
+            const auto at = std::find_if(terms.begin(), terms.end(), [&](const std::u16string& t) {
+                return live->second.contains(t);
+            });
+            if (at == terms.end()) {
+                Add(findings, 8, row.First().Element, row.Rec, row.Detail,
+                    "the term " + Utf8(*live->second.begin()) + " of row " +
+                        std::to_string(source) + " was posted to the row, whose formula " +
+                        Utf8(row.Formula) + " holds it no more");
+                continue;
+            }
+            terms.erase(at);
+        }
         // A composite member's formula is the composite's own arithmetic ("4.5-(9*0.1)", a
-        // rail less its posts), not a deduction: only rows measured alone are read here.
-        if (row.IsOpening() || !row.HasUnit || row.SynchroCode != 0) {
+        // rail less its posts), not a posting: only rows measured alone are read for terms
+        // without their key. A range posted onto a member's row keeps it the member's.
+        if (std::any_of(row.Figures.begin(), row.Figures.end(), [&doc](const FigureSlot& s) {
+                return doc.GetUserAreaInt(s.Element, T::nSynchroMemberCode.Position +
+                                                         T::SlotOffset(s.Slot)) != 0;
+            })) {
             continue;
         }
         // The room's own holes stand in its formula as such terms too ("(10.00*8.00)-(1*1)").
@@ -1339,9 +1400,18 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
                 }
             }
         }
-        for (const std::u16string& term : OuterTerms(row.Formula)) {
-            if (term.starts_with(u"-(") && !sources[row.Rec].contains(term) &&
-                !own.contains(term)) {
+        for (const std::u16string& term : terms) {
+            if (own.contains(term)) {
+                continue;
+            }
+            const bool ofSource = std::any_of(ofRoom.begin(), ofRoom.end(), [&term](const auto& s) {
+                return s.second.contains(term);
+            });
+            if (ofSource) {
+                Add(findings, 8, row.First().Element, row.Rec, row.Detail,
+                    "the term " + Utf8(term) + " of " + Utf8(row.Formula) +
+                        " stands in the row without the key of its source");
+            } else if (term.starts_with(u"-(") && !ownArithmetic[row.Rec].contains(term)) {
                 Add(findings, 8, row.First().Element, row.Rec, row.Detail,
                     "the opening term " + Utf8(term) + " of " + Utf8(row.Formula) +
                         " has no live opening or composite member in its room");
@@ -1350,8 +1420,16 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
     }
     if (const char* trace = std::getenv("TOLVANE_AUDIT_TRACE"); trace != nullptr && trace[0] == '2') {
         for (const auto& [key, row] : d.Rows) {
-            std::fprintf(stderr, "row %d/%d part %s mode %d: %s\n", row.Rec, row.Detail,
-                         Utf8(row.Part).c_str(), row.Mode, Utf8(row.Formula).c_str());
+            std::string keys;
+            for (const FigureSlot& s : row.Figures) {
+                keys += " [" + std::to_string(s.Element) + ":" +
+                        Utf8(ReadStr(doc.ReadElementArea(s.Element), T::sDeductionKeys,
+                                     T::SlotOffset(s.Slot))) +
+                        "]";
+            }
+            std::fprintf(stderr, "row %d/%d part %s mode %d: %s keys%s\n", row.Rec, row.Detail,
+                         Utf8(row.Part).c_str(), row.Mode, Utf8(row.Formula).c_str(),
+                         keys.c_str());
         }
     }
 }

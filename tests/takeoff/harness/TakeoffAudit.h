@@ -33,9 +33,12 @@
 //     row's formula ("-AW1") has a live fitting of that mark in the row's deduction list,
 //     every number listed is a live fitting (or depth line) whose terms the formula holds,
 //     as many as the fitting counts (the list is the row's: whichever of its figures, on
-//     whatever layer, keeps it), and every opening term "-(...)" of a row measured alone (no
-//     composite member, whose formula is the composite's own arithmetic) is the term of a
-//     live list opening row or composite opening or column of its room.
+//     whatever layer, keeps it); every key a row keeps of an opening, column or beam names a
+//     live source of its room whose term stands in the row, one term for each key, all the
+//     row's figures keeping the same keys; and no term of such a source stands in a row
+//     measured alone (no composite member, whose formula is the composite's own arithmetic)
+//     without a key of its own, nor an opening term "-(...)" without any source: two equal
+//     windows on two storeys are two terms, each with its own source.
 //  9. no stored quantity (a slot's area, length or count, a room's floor area or perimeter)
 //     is negative, and no figure, label, outline, name, comment or fitting mark has a
 //     non-finite extent or none (a text of no height or width);

@@ -54,6 +54,17 @@ TEST(RandomSessions, FixedSeedsRunCleanThroughTheAudit) {
     }
 }
 
+// Elevations of two and three storeys with the same composite opening, column, beam or list
+// opening on each, one of them deleted in either list (seed 6, among the seeds above, draws
+// beams and columns): each storey's wall keeps its own terms, by their keys.
+TEST(RandomSessions, StoreysWithTheSameMemberRunCleanThroughTheAudit) {
+    LeaveOut(OpenFaults);
+    for (const std::uint64_t seed : {11u, 12u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ExpectSessionClean(seed);
+    }
+}
+
 TEST(RandomSessions, LongRun) {
     const auto count = FromEnvironment("TOLVANE_RANDOM_SESSIONS");
     if (!count) {

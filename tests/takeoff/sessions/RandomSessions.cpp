@@ -40,6 +40,7 @@
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -1291,10 +1292,9 @@ private:
             }
             // An opening row deducts its formula, bracketed, from rows of its room (a formula
             // pasted from the wall carries it too); deleted, it gives one such deduction back
-            // to each of them, unless other opening rows of that formula (a row copied) stand
-            // for every occurrence a row holds. The rows alone cannot tell a deduction left
-            // behind from one typed, so the delete is watched here: the occurrences before,
-            // and those due after.
+            // to each of them. The rows alone cannot tell a deduction left behind from one
+            // typed, so the delete is watched here: the occurrences before, and those due
+            // after.
             constexpr std::size_t formulaColumn = GatherCol::Formula - GatherCol::LayerSet;
             constexpr std::size_t partColumn = GatherCol::PartCode - GatherCol::LayerSet;
             const ListRows listed = ListOf(*room);
@@ -1335,7 +1335,10 @@ private:
             OpenList(*room);
             CheckCompositeTermsGone(room->RecordNo, composite);
             const bool opening = listed[static_cast<std::size_t>(row - 1)][partColumn].empty();
-            if (opening && before.first > 0 && deducted(0).first != before.first - before.second) {
+            // With another opening row of that formula (a row copied) the audit tells the
+            // terms apart by their keys: the rows alone cannot.
+            if (opening && equal == 0 && before.first > 0 &&
+                deducted(0).first != before.first - before.second) {
                 throw SessionFailure("the deleted row's deduction " + Utf8(term) +
                                      " stays in the rows of room " +
                                      std::to_string(room->RecordNo));
@@ -1780,6 +1783,12 @@ private:
             return m_plan.Elevation ? ElevFitting(a) : std::nullopt;
         case Kind::OffsetLines:
             return OffsetLines(a);
+        case Kind::ElevStorey:
+            return m_plan.Elevation ? ElevStorey(a) : std::nullopt;
+        case Kind::ElevStoreyMember:
+            return m_plan.Elevation ? ElevStoreyMember(a) : std::nullopt;
+        case Kind::ElevStoreyDelete:
+            return m_plan.Elevation ? ElevStoreyDelete(a) : std::nullopt;
         }
         return std::nullopt;
     }
@@ -3176,7 +3185,8 @@ private:
         case Kind::RowCopy: case Kind::FormulaPaste: case Kind::FitDelete: case Kind::RoomDelete:
         case Kind::EscMid: case Kind::Undo: case Kind::Redo: case Kind::SaveReopen:
         case Kind::AutoTakeoff: case Kind::SaveAs: case Kind::ElevWall: case Kind::ElevColumn:
-        case Kind::ElevOpening: case Kind::ElevFitting:
+        case Kind::ElevOpening: case Kind::ElevFitting: case Kind::ElevStorey:
+        case Kind::ElevStoreyMember: case Kind::ElevStoreyDelete:
             return true;
         default:
             return false;
@@ -3232,6 +3242,12 @@ private:
                  Snap(room->Y1 + a.Z * h)};
         }
         const int finish = a.B % 2 + 1;
+        return "elevation wall (finish " + std::to_string(finish) + ") " +
+               MeasureElevationWall(*room, r, finish);
+    }
+    // 仕上拾い of the wall (finish `finish`) on the room by the rectangle `r`, its label inside
+    // it; what was measured.
+    std::string MeasureElevationWall(const LiveRoom& room, const elevation::Box& r, int finish) {
         H().Dialogs().AnswerForm("frmCmdGatherMsr", [finish](forms::FormDriver& d) {
             d.SelectIndex("cmbPortion", 2);
             GridDriver(d.GetForm(), "vaSpread").Click(2, finish);
@@ -3242,7 +3258,7 @@ private:
                                                  u"このまま平面積を計測する場合は、「はい」、\r\n"
                                                  u"計測を中止する場合は「いいえ」を選択してください。");
         Start(CommandId::GatherMsr);
-        H().Click(room->PickX(), room->PickY());
+        H().Click(room.PickX(), room.PickY());
         if (H().Depth() != 1) {
             CheckQuiet("the wall's takeoff");
             throw SessionFailure("the wall's takeoff did not start its input");
@@ -3255,8 +3271,7 @@ private:
         H().Click(lx, ly);
         H().Click(lx + 300, ly + 300);
         EscOut();
-        return "elevation wall (finish " + std::to_string(finish) + ") " + BoxText(r) +
-               " on room " + std::to_string(room->RecordNo);
+        return BoxText(r) + " on room " + std::to_string(room.RecordNo);
     }
     // A composite column (A odd: opening) drawn inside the A / 2-th wall figure of room R:
     // the column 600, 450 or 1235 wide over the figure's height or part of it, its faces in
@@ -3386,6 +3401,243 @@ private:
         EscOut();
         return what;
     }
+    // ---- Elevations of two and three storeys ----
+    // The storeys of an action: B % 10, two or three.
+    static int Storeys(const Action& a) { return std::clamp(a.B % 10, 2, 3); }
+    static elevation::Box RoomBox(const LiveRoom& room) {
+        return {room.X1, room.Y1, room.X2, room.Y2};
+    }
+    // The wall row measured over the band, by its hatch: the latest whose extent is the band.
+    std::optional<std::int16_t> StoreyWallRow(std::int16_t recordNo, const elevation::Box& band) {
+        std::set<std::int16_t> areaLayers;
+        for (std::int16_t set = 0; set < 10; ++set) {
+            areaLayers.insert(LayerNo(mdlDevelopTools::GetAreaLayerName(set)));
+        }
+        std::optional<std::int16_t> found;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            elevation::Box b;
+            const std::int16_t detail = Doc().GetUserAreaInt(e, T::nDetailNum.Position);
+            if (Doc().ElementType(e) != 15 || !areaLayers.contains(Doc().ElementLayer(e)) ||
+                Doc().GetUserAreaInt(e, R::nRecNum.Position) != recordNo || detail <= 0 ||
+                Doc().GetUserAreaInt(e, T::nSynchroMemberCode.Position) != 0 ||
+                Doc().ReadElementStr(e, T::sPartsCode.Position) != u"030" ||
+                !Doc().GetArea(e, b.X1, b.Y1, b.X2, b.Y2)) {
+                continue;
+            }
+            if (std::abs(b.X1 - band.X1) < 1 && std::abs(b.Y1 - band.Y1) < 1 &&
+                std::abs(b.X2 - band.X2) < 1 && std::abs(b.Y2 - band.Y2) < 1 &&
+                (!found || detail > *found)) {
+                found = detail;
+            }
+        }
+        return found;
+    }
+    // Storey A of the action's storeys on room R measured as a wall row of its own.
+    std::optional<std::string> ElevStorey(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int n = Storeys(a);
+        const elevation::Box band = elevation::Storey(RoomBox(*room), a.A % n, n);
+        if (band.Height() < 500 || StoreyWallRow(room->RecordNo, band)) {
+            return std::nullopt;
+        }
+        return "storey " + std::to_string(a.A % n + 1) + " of " + std::to_string(n) +
+               ", its wall " + MeasureElevationWall(*room, band, 1);
+    }
+    // The grid row of the takeoff list that shows row `detail`; 0 when none.
+    static int ListRowOf(forms::FormDriver& d, std::int16_t detail) {
+        auto& form = dynamic_cast<frmCmdGatherViewEx&>(d.GetForm());
+        for (int r = 1; r <= form.vaSpread->MaxRows(); ++r) {
+            const std::u16string v = form.vaSpread->GetValue(GatherCol::DataIndex, r);
+            if (!runtime::IsNumeric(v)) {
+                continue;
+            }
+            const auto entry = static_cast<std::size_t>(runtime::CDbl(v).Value());
+            if (entry < form.m_nDetailNoAry.size() && form.m_nDetailNoAry[entry] == detail) {
+                return r;
+            }
+        }
+        return 0;
+    }
+    // The same member on each storey: on the wall of storey A a composite opening, column or
+    // beam, or a list opening posted from the storey's wall row, sized by the storeys' common
+    // height and placed at U, V of what the wall leaves free.
+    std::optional<std::string> ElevStoreyMember(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int n = Storeys(a);
+        const elevation::Box band = elevation::Storey(RoomBox(*room), a.A % n, n);
+        const auto wall = StoreyWallRow(room->RecordNo, band);
+        const auto kind = static_cast<elevation::StoreyMember>(a.B / 10 % 10 % 4);
+        const auto shape = elevation::OnStorey(band, elevation::StoreyHeight(RoomBox(*room), n),
+                                               kind, a.B / 100 % 3, a.U, a.V);
+        if (!wall || !shape) {
+            return std::nullopt;
+        }
+        static const char* const names[] = {"composite opening", "composite column",
+                                            "composite beam", "list opening"};
+        const std::string what = std::string(names[a.B / 10 % 10 % 4]) + " " + BoxText(*shape) +
+                                 " on storey " + std::to_string(a.A % n + 1) + " of " +
+                                 std::to_string(n) + " (wall row " + std::to_string(*wall) +
+                                 ") of room " + std::to_string(room->RecordNo);
+        if (kind == elevation::StoreyMember::ListOpening) {
+            const std::int16_t detail = *wall;
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [detail](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(ListRowOf(d, detail));
+                d.Click("CmdAperture");
+            });
+            H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& d) { d.Click("cmdOK"); });
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            CloseListAgain();
+            OpenList(*room);
+            if (H().Depth() != 1 || InputWindow() == nullptr) {
+                CheckQuiet("the list opening");
+                throw SessionFailure("the list opening did not start its input");
+            }
+            InputWindow()->optKukei->click();
+            H().Click(shape->X1, shape->Y1);
+            H().Click(shape->X2, shape->Y2);
+            EscOut();
+            return what;
+        }
+        H().Dialogs().AnswerForm("frmSynchroInspection", [kind](forms::FormDriver& d) {
+            switch (kind) {
+            case elevation::StoreyMember::Opening:
+                takeofftest::FillCompositeDialog(
+                    d, 2, {{7, {u"天井", 1}}},
+                    {{"txtWidth", u"200"}, {"txtNum", u"1"}, {"optInspect2(0)", u""}});
+                break;
+            case elevation::StoreyMember::Column:
+                takeofftest::FillCompositeDialog(
+                    d, 0, {{0, {u"壁", 1}}},
+                    {{"txtSet(0)", u"150"}, {"txtSet(1)", u"150"}, {"txtSet(2)", u"0"}});
+                break;
+            default:
+                takeofftest::FillCompositeDialog(
+                    d, 1, {{0, {u"壁", 1}}},
+                    {{"txtSet(5)", u"150"}, {"txtSet(6)", u"150"}, {"txtSet(7)", u"0"}});
+                break;
+            }
+            d.Click(forms::IndexedName("cmdRet", 0));
+        });
+        m_seam->MayAnswer("frmFormulaRect", [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+        Start(CommandId::SynchroInspect);
+        H().Click(room->PickX(), room->PickY());
+        if (H().Depth() != 1) {
+            m_seam->ForgetMayAnswers();
+            CheckQuiet("the composite measurement");
+            throw SessionFailure("the composite measurement did not start its input");
+        }
+        H().Click(shape->X1, shape->Y1);
+        H().Click(shape->X2, shape->Y2);
+        EscOut();
+        m_seam->ForgetMayAnswers();
+        return what;
+    }
+    // The row of the member of the action's kind on storey A deleted, in the list or the older
+    // list: the first such member whose figure lies in the storey.
+    std::optional<std::string> ElevStoreyDelete(const Action& a) {
+        const auto room = RoomOf(a);
+        if (!room) {
+            return std::nullopt;
+        }
+        const int n = Storeys(a);
+        const elevation::Box band = elevation::Storey(RoomBox(*room), a.A % n, n);
+        const int kind = a.B / 10 % 10 % 4;
+        std::int16_t detail = 0;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            elevation::Box b;
+            const std::int16_t d = Doc().GetUserAreaInt(e, T::nDetailNum.Position);
+            // The member's hatch or its outline (a hatch of the pattern なし is hidden).
+            const std::int16_t type = Doc().ElementType(e);
+            if ((type != 15 && type != 5) || d <= 0 ||
+                Doc().GetUserAreaInt(e, R::nRecNum.Position) != room->RecordNo ||
+                !Doc().GetArea(e, b.X1, b.Y1, b.X2, b.Y2)) {
+                continue;
+            }
+            const double cy = (b.Y1 + b.Y2) / 2;
+            if (cy <= band.Y1 || cy >= band.Y2) {
+                continue;
+            }
+            const std::int16_t code = Doc().GetUserAreaInt(e, T::nSynchroMemberCode.Position);
+            const bool bare = Doc().ReadElementStr(e, T::sPartsCode.Position).empty() &&
+                              Doc().ReadElementStr(e, T::sFinishCode.Position).empty();
+            const bool linked = !Doc().ReadElementStr(e, T::sOpeningLink.Position).empty();
+            const bool of = kind == 3 ? code == 0 && bare
+                                      : code / 100 == (kind == 0 ? 3 : kind == 1 ? 1 : 2) && linked;
+            if (of) {
+                detail = d;
+                break;
+            }
+        }
+        if (detail == 0) {
+            return std::nullopt;
+        }
+        const bool older = a.B / 1000 % 2 == 1;
+        const std::string what = std::string(older ? "older list" : "list") + " 削除 of row " +
+                                 std::to_string(detail) + " (the member on storey " +
+                                 std::to_string(a.A % n + 1) + " of " + std::to_string(n) +
+                                 ") of room " + std::to_string(room->RecordNo);
+        if (!older) {
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [detail](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(ListRowOf(d, detail));
+                d.Click("cmdDel");
+            });
+            H().Dialogs().AnswerMsgBox(forms::vbYes);
+            CloseListAgain();
+            OpenList(*room);
+            return what;
+        }
+        H().Dialogs().AnswerForm("frmCmdGatherView", [this, detail, recordNo = room->RecordNo](
+                                                         forms::FormDriver& d) {
+            auto& form = dynamic_cast<frmCmdGatherView&>(d.GetForm());
+            GridDriver g(form, QStringLiteral("vaSpread"));
+            int row = 0;
+            for (std::int16_t i = 0; i < form.m_nRowRecCount && i < form.m_nEntryCount; ++i) {
+                if (form.m_nDetailNoAry[static_cast<std::size_t>(i)] == detail) {
+                    row = form.m_nStartRowAry[static_cast<std::size_t>(i)];
+                }
+            }
+            if (row == 0) {
+                d.Click("cmdClose");
+                return;
+            }
+            g.Click(GatherViewCol::PartName, row);
+            // Figures measured with other rows go too: the question comes when a figure of the
+            // row carries another row.
+            bool shared = false;
+            for (const std::int32_t e : Doc().DrawElements()) {
+                if (Doc().ElementLayer(e) == LayerNo(u"Fits")) {
+                    continue;
+                }
+                int used = 0;
+                bool carries = false;
+                for (int k = 0; k < T::SlotCount; ++k) {
+                    const std::int16_t n =
+                        Doc().GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k));
+                    used += n != 0 ? 1 : 0;
+                    carries = carries || n == detail;
+                }
+                shared = shared || (carries && used > 1 &&
+                                    Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo);
+            }
+            if (shared) {
+                H().Dialogs().AnswerMsgBox(forms::vbYes);
+            }
+            H().Dialogs().AnswerMsgBox(forms::vbOK, u"削除しますか？");
+            d.Click("cmdDel");
+        });
+        OpenOlderList(*room);
+        return what;
+    }
+
     // The list's offset posting (オフセット) of part A's row of room R by picked lines: the
     // lines of the room's outline as reference lines (B % 2 == 0) or the outline's lines by
     // the per-line method (B % 2 == 1), each with its own amount (Text, then others) to the
@@ -3630,6 +3882,9 @@ const char* KindName(Kind kind) {
     case Kind::ElevOpening: return "ElevOpening";
     case Kind::ElevFitting: return "ElevFitting";
     case Kind::OffsetLines: return "OffsetLines";
+    case Kind::ElevStorey: return "ElevStorey";
+    case Kind::ElevStoreyMember: return "ElevStoreyMember";
+    case Kind::ElevStoreyDelete: return "ElevStoreyDelete";
     }
     return "?";
 }
@@ -4065,6 +4320,9 @@ std::string Describe(const Action& a) {
     case Kind::ElevColumn: return "elevation composite column";
     case Kind::ElevOpening: return "elevation composite opening";
     case Kind::ElevFitting: return "elevation fitting";
+    case Kind::ElevStorey: return "elevation storey's wall";
+    case Kind::ElevStoreyMember: return "the same member on an elevation storey";
+    case Kind::ElevStoreyDelete: return "an elevation storey's member deleted";
     case Kind::OffsetLines:
         return std::string("list offset posting by picked lines ") + PartNames[a.A % 4];
     case Kind::FinishChange:
@@ -4153,7 +4411,9 @@ Plan CurrentPlanOf(std::uint64_t seed) {
 namespace {
 // The actions of a generated run: drawn from the seed's own stream after the plan.
 struct Drawer {
-    explicit Drawer(std::uint64_t seed) : rng(seed ^ 0x9e3779b97f4a7c15ULL) {
+    explicit Drawer(std::uint64_t seed, bool elevation = false)
+        : rng(seed ^ 0x9e3779b97f4a7c15ULL), storeyRng(seed * 0xd1b54a32d192ed03ULL + 7),
+          storeys(elevation) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
     }
     bool operator()(Action& a) {
@@ -4161,8 +4421,41 @@ struct Drawer {
             return false;
         }
         ++done;
+        if (pending.empty() && storeys && !Excluded(Kind::ElevStorey) &&
+            std::uniform_int_distribution<int>(0, 5)(storeyRng) == 0) {
+            Storeys();
+        }
+        if (!pending.empty()) {
+            a = pending.front();
+            pending.erase(pending.begin());
+            return true;
+        }
         a = Draw(rng);
         return true;
+    }
+    // An elevation of two or three storeys, each a wall row of its own, with the same member
+    // on each, and often one of them deleted: drawn from a stream of its own, so that the
+    // other actions of a seed stay as they were.
+    void Storeys() {
+        std::mt19937_64& r = storeyRng;
+        const int room = std::uniform_int_distribution<int>(0, 11)(r);
+        const int n = std::uniform_int_distribution<int>(2, 3)(r);
+        for (int i = 0; i < n; ++i) {
+            pending.push_back({Kind::ElevStorey, room, i, n, 0, 0, 0, 0, u""});
+        }
+        const int kind = std::uniform_int_distribution<int>(0, 3)(r);
+        const int size = std::uniform_int_distribution<int>(0, 2)(r);
+        const double u = Fraction(r, 0.05, 0.6), v = Fraction(r, 0.1, 0.6);
+        for (int i = 0; i < n; ++i) {
+            pending.push_back(
+                {Kind::ElevStoreyMember, room, i, n + 10 * kind + 100 * size, u, v, 0, 0, u""});
+        }
+        if (std::uniform_int_distribution<int>(0, 2)(r) != 0) {
+            const int storey = std::uniform_int_distribution<int>(0, n - 1)(r);
+            const int older = std::uniform_int_distribution<int>(0, 1)(r);
+            pending.push_back(
+                {Kind::ElevStoreyDelete, room, storey, n + 10 * kind + 1000 * older, 0, 0, 0, 0, u""});
+        }
     }
     // The last action did not apply: it does not count.
     void Redraw() {
@@ -4171,6 +4464,9 @@ struct Drawer {
         }
     }
     std::mt19937_64 rng;
+    std::mt19937_64 storeyRng;
+    bool storeys = false;
+    std::vector<Action> pending;
     int count = 0;
     int done = 0;
     int redraws = 0;
@@ -4192,8 +4488,9 @@ struct Lister {
 void LeaveOut(std::vector<Kind> kinds) { LeftOutKinds() = std::move(kinds); }
 
 Outcome RunSeed(std::uint64_t seed) {
-    Drawer drawer(seed);
-    return RunSession(CurrentPlanOf(seed), drawer, true);
+    const Plan plan = CurrentPlanOf(seed);
+    Drawer drawer(seed, plan.Elevation);
+    return RunSession(plan, drawer, true);
 }
 
 Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights,

@@ -159,6 +159,15 @@ enum class Kind {
                  // lines with their own amounts (the first Text): reference lines (B even) or
                  // the outline's lines per line (B odd), inside (B / 2 even) or outside; a
                  // length row a run of the outline's lines (from U * 20, W * 20 + 1 of them)
+    // ---- Elevations of two and three storeys, the same member on each ----
+    ElevStorey,  // on an elevation: storey A of B (2 or 3) of room R, a band as wide as the
+                 // room, measured by 仕上拾い as a wall row of its own (finish 1)
+    ElevStoreyMember, // on an elevation: on the wall figure of storey A of B % 10 of room R a
+                 // member of kind B / 10 % 10 (a composite opening, column or beam, or a list
+                 // opening 開口+別計上 on the storey's wall row), size B / 100 % 3, at U across
+                 // and V up: the same B, U and V on each storey write the same term on each
+    ElevStoreyDelete, // on an elevation: the row of the member of kind B / 10 % 10 on storey A of
+                 // B % 10 of room R deleted in the list (B / 1000 even) or in the older list
 };
 
 struct Action {

@@ -1,5 +1,6 @@
 #include "RandomSessionsElevation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -24,6 +25,40 @@ std::optional<Box> Inside(const Box& wall, double w, double h, double u, double 
     const double x = wall.X1 + margin + Floor10(u * roomX);
     const double y = wall.Y1 + margin + Floor10(v * roomY);
     return Box{x, y, x + w, y + h};
+}
+
+double StoreyHeight(const Box& room, int storeys) {
+    return Floor10(room.Height() / std::max(storeys, 1));
+}
+
+Box Storey(const Box& room, int storey, int storeys) {
+    const double h = StoreyHeight(room, storeys);
+    const double y1 = room.Y1 + h * storey;
+    return Box{room.X1, y1, room.X2, storey + 1 >= storeys ? room.Y2 : y1 + h};
+}
+
+std::optional<Box> OnStorey(const Box& wall, double height, StoreyMember kind, int size, double u,
+                            double v) {
+    const int i = ((size % 3) + 3) % 3;
+    switch (kind) {
+    case StoreyMember::Opening: {
+        static const double widths[] = {900, 600, 1235};
+        return Inside(wall, widths[i], Floor10(height * 0.5), u, v, 100);
+    }
+    case StoreyMember::Column: {
+        static const double widths[] = {600, 450, 1235};
+        return Inside(wall, widths[i], height, u, 0);
+    }
+    case StoreyMember::Beam: {
+        static const double sizes[][2] = {{1800, 300}, {1200, 450}, {2400, 250}};
+        return Inside(wall, sizes[i][0], sizes[i][1], u, 1.0);
+    }
+    case StoreyMember::ListOpening: {
+        static const double widths[] = {900, 800, 1200};
+        return Inside(wall, widths[i], Floor10(height * 0.6), u, v, 100);
+    }
+    }
+    return std::nullopt;
 }
 
 Chained Chain(std::vector<Piece> pieces, double tolerance) {

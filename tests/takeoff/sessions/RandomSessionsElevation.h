@@ -23,6 +23,22 @@ struct Box {
 std::optional<Box> Inside(const Box& wall, double w, double h, double u, double v,
                           double margin = 0.0);
 
+// Storey `storey` (0 the lowest) of `storeys` on an elevation `room`: a band as wide as the
+// room, each storey the same whole centimetres high and the top one taking what is left.
+Box Storey(const Box& room, int storey, int storeys);
+// The height every storey of `storeys` on `room` has at least: the one its members are sized
+// by, so that the same member on each storey writes the same term.
+double StoreyHeight(const Box& room, int storeys);
+
+// What the sessions put on each storey of an elevation, the same on every one.
+enum class StoreyMember { Opening, Column, Beam, ListOpening };
+// The member of kind `kind` and size `size` (0 to 2) on the storey's wall figure `wall`, sized by
+// the common storey height `height`: at fraction `u` across and `v` up what the figure leaves
+// free; none when it does not fit. A column stands the storey's height from its foot, a beam
+// lies under its top; an opening and a list opening keep 100 clear of every side.
+std::optional<Box> OnStorey(const Box& wall, double height, StoreyMember kind, int size, double u,
+                            double v);
+
 // One piece of a room's outline: a line, or an arc from its start through its middle to its
 // end, as the drawing holds it (its direction in the chain may be the other way).
 struct Piece {

@@ -850,6 +850,36 @@ TEST(SessionScenario, ALengthMadeFromPastedLinesListsNoFittingOfTheCopiedRow) {
     });
 }
 
+// A handrail's opening takes itself off the rail's faces in the composite action: the
+// composite's own arithmetic, no posting with a key. A wall range posted onto a face's row and
+// a formula typed over it (in the list, or added in the older list) leave the row's figures no
+// member code, and the exact deduction rule took the term for a posting without its key
+// (seeds 7000300, 7200203 and 7200187 of a long run).
+TEST(SessionScenario, AHandrailsOpeningOnARowTypedOverIsTheCompositesOwnArithmetic) {
+    ExpectCleanOnTheCurrentPlan(7000300u, {
+        {Kind::NewRoom, 3, 0, 0, 6300, 5800, 0, 0, u""},
+        {Kind::Composite, 4, 0, 0, 0.1, 0.25, 0.75, 0.8, u""},
+        {Kind::ListRange, 1, 2, 0, 0.1, 0.15, 0.75, 0.9, u""},
+        {Kind::FormulaType, 10, 9, 1, 0, 0, 0, 0, u"@+0.125"},
+    });
+    ExpectCleanOnTheCurrentPlan(7200203u, {
+        {Kind::Composite, 2, 0, 2, 0.25, 0.15, 0.55, 0.8, u""},
+        {Kind::ListRange, 8, 2, 1, 0.4, 0.35, 0.7, 0.6, u""},
+        {Kind::NewRoom, 9, 3, 5, 5765, 4235, 0, 0, u""},
+        {Kind::OlderFormula, 10, 6, 0, 0, 0, 0, 0, u"5.765+7.335"},
+    });
+    ExpectCleanOnTheCurrentPlan(7200187u, {
+        {Kind::NewRoom, 5, 2, 4, 5300, 9600, 0.35, 0.3, u""},
+        {Kind::Composite, 8, 0, 0, 0.3, 0.2, 0.85, 0.7, u""},
+        {Kind::OffsetLines, 8, 1, 1, 0.7, 0, 0.1, 0, u"125"},
+        {Kind::ListRange, 0, 2, 1, 0.3, 0.2, 0.8, 0.65, u""},
+        {Kind::SideCorrect, 4, 5, 3, 7900, 9000, -0.035, 0, u""},
+        {Kind::RoomDelete, 4, 11, 2, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 10, 2, 0, 0, 0, 0, u""},
+        {Kind::RowDelete, 5, 8, 1, 0, 0, 0, 0, u""},
+        {Kind::FormulaType, 0, 11, 1, 0, 0, 0, 0, u"^3.85*5.70"},
+    });
+}
 
 } // namespace
 } // namespace sessionscenario
