@@ -99,11 +99,12 @@ std::string Describe(const std::vector<Step>& steps) {
 }
 
 // Kinds whose fault is still open: left out of walks unless VELMORA_RANDOM_OPEN_FAULTS is set.
-// Group: an element whose group's name record was deleted keeps the group's id; the file keeps
-// it too, and a load clears it (no live group has it), so save, load and save again changes the
-// bytes (seed 7 of the fixed seeds).
+// None at present; a kind goes here with its fault's shortest sequence until the fault is fixed.
+constexpr std::array<Kind, 0> kOpenFaults{};
+
 bool IsOpenFault(Kind kind) {
-    return kind == Kind::Group && std::getenv("VELMORA_RANDOM_OPEN_FAULTS") == nullptr;
+    return std::find(kOpenFaults.begin(), kOpenFaults.end(), kind) != kOpenFaults.end() &&
+           std::getenv("VELMORA_RANDOM_OPEN_FAULTS") == nullptr;
 }
 
 std::vector<Step> MakeWalk(unsigned seed, int length) {
