@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -130,6 +131,21 @@ std::unordered_map<std::string, std::int32_t> LiveGroupMembers(const CDrawDataba
     return members;
 }
 
+// Ids of the live group records. A member whose group record was deleted keeps the id (so that
+// undoing the delete gives the group back), but it is in no group now: the file says so with 0,
+// as a reader would take an id that no record in the file names.
+std::unordered_set<std::int32_t> LiveGroupIds(const CDrawDatabase& db) {
+    std::unordered_set<std::int32_t> ids;
+    for (std::int32_t i = 0; i < db.GetCount(); ++i) {
+        const ElementIndex index{i};
+        const CDrawElement* element = db.GetElementAt(index);
+        if (element && !db.IsDeletedIndex(index) && element->GetType() == ElementType::Group) {
+            ids.insert(static_cast<const CGroupElement*>(element)->GetId());
+        }
+    }
+    return ids;
+}
+
 // True for a group record that names a group without live members and carries no user data.
 bool IsUnusedGroup(const CDrawElement& element,
                    const std::unordered_map<std::string, std::int32_t>& groupMembers) {
@@ -162,6 +178,7 @@ NativeSaveStatus WriteNativeDrawing(const CDrawDatabase& database, const CDrawSe
     }
 
     const std::unordered_map<std::string, std::int32_t> groupMembers = LiveGroupMembers(database);
+    const std::unordered_set<std::int32_t> liveGroupIds = LiveGroupIds(database);
     const std::vector<std::int32_t>& order = database.GetDrawOrder();
     const std::int32_t total = database.GetCount();
     std::int32_t written = 0;
@@ -172,9 +189,16 @@ NativeSaveStatus WriteNativeDrawing(const CDrawDatabase& database, const CDrawSe
             // Outside the list or deleted: nothing is written, but the position counts.
         } else if (IsUnusedGroup(*element, groupMembers)) {
             continue; // an unused group name carries nothing worth keeping
-        } else if (!element->Write(out)) {
-            return NativeSaveStatus::RecordFailed;
         } else {
+            const std::size_t record = out.Size();
+            if (!element->Write(out)) {
+                return NativeSaveStatus::RecordFailed;
+            }
+            if (element->GetGroupId() != 0 && !liveGroupIds.count(element->GetGroupId())) {
+                // The group id of the record header, at offset 8.
+                out.PatchU16(record + 8, 0);
+                out.PatchU16(record + 10, 0);
+            }
             ++written;
         }
         if (progress.Report(

@@ -4,11 +4,13 @@
 
 #include "draw/CDrawSettings.h"
 #include "model/CDrawElement.h"
+#include "model/CGroupElement.h"
 #include "model/CUndoRecord.h"
 
 #include "geometry/ElementTransform.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 bool CDrawDatabase::IsCurrentCmdUsed() const {
     const std::int32_t current = m_currentEditNumber;
@@ -436,6 +438,30 @@ void CDrawDatabase::DropEntriesFrom(ElementIndex first) {
     CompactEntries(keep, false);
 }
 
+namespace {
+
+// A member keeps the id of its deleted group record while undo can bring the record back.
+// Without history nothing can, and the id is free for the next new group: a member still
+// carrying it would join that group. Clears those ids.
+void ClearOrphanedGroupIds(CDrawDatabase& db) {
+    std::unordered_set<std::int32_t> live;
+    for (std::int32_t i = 0; i < db.GetCount(); ++i) {
+        const CDrawElement* element = db.GetElementAt(ElementIndex{i});
+        if (element && !db.IsDeletedIndex(ElementIndex{i}) &&
+            element->GetType() == ElementType::Group) {
+            live.insert(static_cast<const CGroupElement*>(element)->GetId());
+        }
+    }
+    for (std::int32_t i = 0; i < db.GetCount(); ++i) {
+        CDrawElement* element = db.GetElementAt(ElementIndex{i});
+        if (element && element->GetGroupId() != 0 && !live.count(element->GetGroupId())) {
+            element->SetGroupId(0);
+        }
+    }
+}
+
+} // namespace
+
 int CDrawDatabase::Compress() {
     std::vector<bool> keep(m_slots.size());
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
@@ -457,6 +483,7 @@ int CDrawDatabase::Compress() {
     m_undone.clear();
     m_selection.clear();
     m_currentEditNumber = 1;
+    ClearOrphanedGroupIds(*this);
     return 1;
 }
 

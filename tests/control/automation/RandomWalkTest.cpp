@@ -9,7 +9,7 @@
 // and at the end, Undo all then Redo all gives the last drawing again.
 //
 // CI runs a fixed set of seeds. A longer run:
-//   VELMORA_RANDOM_WALKS=1000 VELMORA_RANDOM_FIRST_SEED=1 VELMORA_RANDOM_STEPS=200 \
+//   VELMORA_RANDOM_WALKS=1000 VELMORA_RANDOM_FIRST_SEED=1 VELMORA_RANDOM_STEPS=200
 //       build/tests/control/automation/test_control_random_walk --gtest_filter='*LongRun*'
 // A failing walk prints its seed and the shortest list of steps that still fails, ready to be
 // kept as a scenario below.
@@ -99,11 +99,12 @@ std::string Describe(const std::vector<Step>& steps) {
 }
 
 // Kinds whose fault is still open: left out of walks unless VELMORA_RANDOM_OPEN_FAULTS is set.
-// Group: an element whose group's name record was deleted keeps the group's id; the file keeps
-// it too, and a load clears it (no live group has it), so save, load and save again changes the
-// bytes (seed 7 of the fixed seeds).
+// None at present; a kind goes here with its fault's shortest sequence until the fault is fixed.
+constexpr std::array<Kind, 0> kOpenFaults{};
+
 bool IsOpenFault(Kind kind) {
-    return kind == Kind::Group && std::getenv("VELMORA_RANDOM_OPEN_FAULTS") == nullptr;
+    return std::find(kOpenFaults.begin(), kOpenFaults.end(), kind) != kOpenFaults.end() &&
+           std::getenv("VELMORA_RANDOM_OPEN_FAULTS") == nullptr;
 }
 
 std::vector<Step> MakeWalk(unsigned seed, int length) {
@@ -475,6 +476,20 @@ TEST(ControlRandomWalk, KeptScenarios) {
              {Kind::Group, 945, 448, 261, 183},
              {Kind::Group, 787, 659, 36, 102},
              {Kind::SaveLoad, 36, 956, 171, 165},
+         }},
+        // Seed 7 with groups in: a line grouped, then its group's name record deleted. The
+        // line kept the group's id and so did the file; a load cleared it (no record names it),
+        // so save, load and save again changed the bytes. Undo and Redo of the delete must
+        // give the grouped and the ungrouped drawing back as they were.
+        {"group record deleted, saved and loaded",
+         {
+             {Kind::AddLine, 0, 0, 100, 100},
+             {Kind::Group, 0, 1, 0, 0},
+             {Kind::BeginCmd, 0, 0, 0, 0},
+             {Kind::Delete, 0, 0, 0, 0},
+             {Kind::Undo, 0, 0, 0, 0},
+             {Kind::Redo, 0, 0, 0, 0},
+             {Kind::SaveLoad, 0, 0, 0, 0},
          }},
     };
     for (const auto& [name, steps] : scenarios) {

@@ -307,6 +307,41 @@ TEST_F(NativeDrawingTest, GridStepAboveOneByteIsKeptAndOlderReadersSeeItsLowByte
     EXPECT_EQ(loaded.m_Settings.m_GridStepY, -2);
 }
 
+TEST_F(NativeDrawingTest, AMemberOfADeletedGroupRecordIsSavedInNoGroup) {
+    // The deleted record's members keep its id in the drawing (undoing the delete gives the
+    // group back) but are in no group now; the file must say so, or a load clears the id and
+    // saving again gives other bytes.
+    Drawing source;
+    CDrawSettings& s = *CurrentDrawSettings;
+    source.m_Db.AddElement(std::make_unique<CGroupElement>("walls", 1));
+    source.m_Db.AddElement(std::make_unique<CGroupElement>("doors", 2));
+    s.m_CurrentGroup = 1;
+    source.m_Db.AddElement(std::make_unique<CLineElement>(0, 0, 10, 10));
+    s.m_CurrentGroup = 2;
+    source.m_Db.AddElement(std::make_unique<CLineElement>(0, 10, 10, 0));
+    s.m_CurrentGroup = 0;
+    const std::int32_t walls[] = {1};
+    source.m_Db.Delete(walls);
+
+    const std::string first = m_folder.File("first.qdx");
+    ASSERT_EQ(CDrawFile(nullptr, source.m_Db, source.m_Settings).SaveDrawing(first),
+              NativeSaveStatus::Saved);
+    EXPECT_EQ(source.m_Db.GetElement(ElementNumber{3})->GetGroupId(), 1);
+
+    Drawing loaded;
+    ASSERT_EQ(CDrawFile(nullptr, loaded.m_Db, loaded.m_Settings).LoadDrawing(first).m_Status,
+              DrawLoadStatus::Loaded);
+    ASSERT_EQ(loaded.m_Db.GetCount(), 3); // "doors" and the two lines
+    EXPECT_EQ(loaded.m_Db.GetElement(ElementNumber{2})->GetGroupId(), 0);
+    EXPECT_EQ(loaded.m_Db.GetElement(ElementNumber{3})->GetGroupId(), 2);
+    EXPECT_EQ(loaded.m_Db.GetGroupElementCount("doors"), 1);
+
+    const std::string second = m_folder.File("second.qdx");
+    ASSERT_EQ(CDrawFile(nullptr, loaded.m_Db, loaded.m_Settings).SaveDrawing(second),
+              NativeSaveStatus::Saved);
+    EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
+}
+
 TEST_F(NativeDrawingTest, LoadAppendsMergesGroupsAndKeepsTheNewestPartDefinition) {
     const std::string path = m_folder.File("twice.qdx");
     Drawing source;

@@ -330,6 +330,25 @@ TEST_F(SelectionTest, GroupsByNameAndId) {
     EXPECT_EQ(m_db.NextGroupId(), 5);
 }
 
+TEST_F(SelectionTest, CompressFreesTheIdOfADeletedGroupRecordAndItsMembersLeaveIt) {
+    // Until Compress the deleted record can come back by undo, its members with it; after it,
+    // nothing brings the record back, and its id may go to a new group: a member still
+    // carrying it would silently join that group.
+    const ElementNumber member = Line(0, 0, 10, 0);
+    ASSERT_EQ(m_db.SetGroup(member, "old").value, 3); // record 2, the member moved to 3
+    const std::int32_t record[] = {2};
+    m_db.Delete(record);
+    EXPECT_EQ(m_db.GetElement(ElementNumber{3})->GetGroupId(), 1); // for undo
+    m_db.Compress();
+
+    ASSERT_EQ(m_db.GetCount(), 1);
+    EXPECT_EQ(m_db.GetElement(ElementNumber{1})->GetGroupId(), 0);
+    const ElementNumber other = Line(0, 10, 10, 10);
+    m_db.SetGroup(other, "new");
+    EXPECT_EQ(m_db.FindGroupId("new"), 1); // the freed id
+    EXPECT_EQ(m_db.GetGroupElementCount("new"), 1);
+}
+
 TEST_F(SelectionTest, GroupRecordInEveryLayout) {
     m_settings.m_LineColor = 6;
     m_settings.m_CurrentLayer = 9;
