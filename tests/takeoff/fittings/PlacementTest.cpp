@@ -88,6 +88,39 @@ TEST_F(PlanPlacement, DeductsTheOpeningAndRecordsTheFittingThenDeleteGivesItBack
     EXPECT_TRUE(AttributesBalanced());
 }
 
+// By the mouse on a plan at 1:100: once the wall and the fitting are chosen, the fitting's
+// W x 100 outline follows the cursor at the drawing's own lengths, and a click beside the wall
+// (the angle snap brings it onto the wall's line) places the symbol there.
+TEST_F(PlanPlacement, TheOutlineFollowsAtTheDrawingsLengthsAndAClickBesideTheWallPlacesIt) {
+    const std::int32_t wall = Wall();
+    ChooseFitting(u"AW1");
+    H().Start(static_cast<std::int16_t>(CommandId::AddFits));
+    H().MouseClick(5000, 30);
+    EXPECT_EQ(H().Prompt(), u"建具を配置する場所を選択してください");
+    int width = 0, depth = 0;
+    ASSERT_TRUE(H().DraggedRectanglePixels(width, depth));
+    ASSERT_GT(H().LengthPixels(900), 5);
+    EXPECT_NEAR(width, H().LengthPixels(900), 1);
+    EXPECT_NEAR(depth, H().LengthPixels(100), 1);
+
+    // 300 below the wall, more than the outline's half depth: the snap puts it on the wall.
+    H().MouseClick(3000, -300);
+    EXPECT_EQ(H().Prompt(), u"建具記号を位置決めします");
+    const std::vector<std::int32_t> fits = FitsElements();
+    ASSERT_EQ(fits.size(), 2u);
+    const std::int32_t symbol = Doc().ElementType(fits[0]) == 5 ? fits[0] : fits[1];
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(Doc().GetArea(symbol, x1, y1, x2, y2));
+    // Where the pixel under the cursor is: within a pixel (about 60 at this view) of 3000.
+    EXPECT_NEAR((x1 + x2) / 2, 3000, 100.0);
+    EXPECT_NEAR(x2 - x1, 900, 1.0);
+    EXPECT_NEAR((y1 + y2) / 2, 0, 1.0);
+    H().MouseClick(3000, 1500);
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    EXPECT_TRUE(AttributesBalanced());
+}
+
 TEST_F(PlanPlacement, DeletingAW1LeavesAW10) {
     // The fitting AW10 stands as number 1 on the same wall, far from the new one.
     UseLayer(u"Fits");

@@ -218,6 +218,41 @@ void CommandHarness::DragGrabHandle(double x, double y, double toX, double toY,
     c.OnLButtonUp(0, tx, ty);
 }
 
+void CommandHarness::MouseClick(double x, double y) {
+    CVelmoraCtrl& c = Control();
+    std::int32_t px = 0;
+    std::int32_t py = 0;
+    WorldToDevice(Internals(c).Settings(), x, y, px, py);
+    c.OnMouseMoveMessage(0, px, py);
+    c.OnLButtonDown(MouseFlags::LeftButton, px, py);
+    c.OnLButtonUp(0, px, py);
+}
+
+bool CommandHarness::DraggedRectanglePixels(int& width, int& height) {
+    width = 0;
+    height = 0;
+    const CElementDrag& drag = Internals(Control()).Drag();
+    const DragEntry* top = drag.GetEntry(drag.GetDepth() - 1);
+    if (top == nullptr || top->m_DragKind != 0) {
+        return false;
+    }
+    const CDrawSettings& settings = Internals(Control()).Settings();
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    WorldToDevice(settings, top->m_AreaX1, top->m_AreaY1, x1, y1);
+    WorldToDevice(settings, top->m_AreaX2, top->m_AreaY2, x2, y2);
+    width = std::abs(x2 - x1);
+    height = std::abs(y2 - y1);
+    return true;
+}
+
+int CommandHarness::LengthPixels(double length) {
+    const CDrawSettings& settings = Internals(Control()).Settings();
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    WorldToDevice(settings, 0.0, 0.0, x1, y1);
+    WorldToDevice(settings, length, 0.0, x2, y2);
+    return std::abs(x2 - x1);
+}
+
 int CommandHarness::Depth() const {
     return mdlCmdManager::State().CommandDepth;
 }

@@ -116,12 +116,24 @@ public:
     void DragGrabHandle(double x, double y, double toX, double toY, double& landedX,
                         double& landedY);
 
+    // A left click as the mouse gives it on the control's window: the cursor brought to the
+    // pixel of drawing point (x, y), the button pressed and released there. These are the
+    // control's own mouse messages, so the cursor's snapping and the angle mode apply to the
+    // point as in use (Click() hands the point to the command as it is).
+    void MouseClick(double x, double y);
+
     // ---- What to check ----
     int Depth() const;
     // The command of the drawing that Undo would take back now (0: none); a new one after an
     // action that recorded its step.
     std::int32_t UndoTarget();
     std::u16string Prompt() const;
+    // The rectangle the control drags along with the cursor now (a drag entry of a rectangle,
+    // as a fitting's outline follows the cursor), as the lengths of its sides on the screen in
+    // pixels: false, both 0, when no rectangle is being dragged.
+    bool DraggedRectanglePixels(int& width, int& height);
+    // How many pixels a drawing length spans on the screen at the present view.
+    int LengthPixels(double length);
     void ViewArea(double& x1, double& y1, double& x2, double& y2);
     std::int32_t AddLine(double x1, double y1, double x2, double y2);
     std::int32_t AddCircle(double cx, double cy, double r);
