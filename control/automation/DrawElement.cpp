@@ -177,6 +177,12 @@ Bool DrawElement::GetVisible() {
 
 void DrawElement::SetVisible(Bool value) {
     StateEntry entry(m_Control);
+    // Setting the visibility the element already has changes nothing: it is no edit, so the
+    // element keeps its entry and number and no undo step is recorded.
+    if (const CDrawElement* current = Element();
+        current != nullptr && current->IsHidden() == (value == 0)) {
+        return;
+    }
     CDrawElement* element = PrepareWrite();
     if (element == nullptr) {
         return;

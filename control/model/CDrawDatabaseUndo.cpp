@@ -225,12 +225,45 @@ int CDrawDatabase::CancelCmd() {
     if (FindUndoTarget() != m_currentEditNumber || UndoNewest() == 0) {
         return 0;
     }
+    // A command that changed an element in place left the element's old state in a new entry,
+    // and its undo brings the element back there, not in the entry it had. A redo record that
+    // names the old entry would then bring that entry back beside the element, which is live
+    // under its new number: the drawing would hold it twice. Such a command ran on the drawing
+    // the undone ones are redone from, so they are forgotten as after any new work.
+    const CUndoRecord& cancelled = *m_redo.back();
+    std::unordered_set<std::int32_t> emptied; // entries the cancel deleted
+    for (std::int32_t k = 0; k < cancelled.GetCount(); ++k) {
+        std::int32_t index = 0, e = 0, p = 0;
+        cancelled.GetAt(k, index, e, p);
+        if (InRange(ElementIndex{index}) && DeletedAt(static_cast<std::size_t>(index))) {
+            emptied.insert(index);
+        }
+    }
+    bool stale = false;
+    for (std::size_t s = 0; s + 1 < m_redo.size() && !stale; ++s) {
+        if (!m_redo[s]) {
+            continue;
+        }
+        for (std::int32_t k = 0; k < m_redo[s]->GetCount() && !stale; ++k) {
+            std::int32_t index = 0, e = 0, p = 0;
+            m_redo[s]->GetAt(k, index, e, p);
+            stale = emptied.count(index) != 0;
+        }
+    }
+    const std::int32_t number = m_undone.back();
+    m_redo.pop_back();
+    m_undone.pop_back();
+    if (stale) {
+        ForgetUndoneCommands(0, m_redo.size());
+        m_redo.clear();
+        m_undone.clear();
+    }
     // Nothing of the cancelled command is left to redo, and what was undone before it can
-    // still be redone, as if it had never run: its emptied slot goes beneath the others. Its
-    // number stays among the undone ones, so that its elements are never taken back again.
-    m_redo.back().reset();
-    std::rotate(m_redo.begin(), m_redo.end() - 1, m_redo.end());
-    std::rotate(m_undone.begin(), m_undone.end() - 1, m_undone.end());
+    // (unless forgotten above) still be redone, as if it had never run: its emptied slot goes
+    // beneath the others. Its number stays among the undone ones, so that its elements are
+    // never taken back again.
+    m_redo.insert(m_redo.begin(), nullptr);
+    m_undone.insert(m_undone.begin(), number);
     return 1;
 }
 

@@ -249,6 +249,8 @@ TEST_F(ElementObjectTest, AttributesVisibilityAndTheNoChangeRule) {
     for (const Case& c : refused) {
         EXPECT_EQ(e->SetAttr(c.color, c.type, c.width, c.layer), c.result);
     }
+    e->SetVisible(False); // hidden already: no copy, no undo step
+    EXPECT_EQ(Db().GetCount(), 1);
     EXPECT_EQ(e->SetAttr(5, 2, 3, 7), True); // unchanged values: no copy
     EXPECT_EQ(e->SetAttr2(5, 2, 3, 1.5 + 1e-8, 7), True);
     EXPECT_EQ(Db().GetCount(), 1);

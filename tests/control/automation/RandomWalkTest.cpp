@@ -491,6 +491,31 @@ TEST(ControlRandomWalk, KeptScenarios) {
              {Kind::Redo, 0, 0, 0, 0},
              {Kind::SaveLoad, 0, 0, 0, 0},
          }},
+        // Seed 2293, shrunk: a line hidden in a command that is undone (the line comes back
+        // under a new number, its hidden copy kept for redo), hidden again and cancelled (back
+        // once more, under a third number). Redo brought the first two back beside the third.
+        {"in-place edit of an undone command's element cancelled, then redone",
+         {
+             {Kind::AddLine, 0, 0, 100, 100},
+             {Kind::BeginCmd, 0, 0, 0, 0},
+             {Kind::Hide, 0, 0, 0, 0},
+             {Kind::Undo, 0, 0, 0, 0},
+             {Kind::Hide, 0, 0, 0, 0},
+             {Kind::CancelCmd, 0, 0, 0, 0},
+             {Kind::Redo, 0, 0, 0, 0},
+         }},
+        // The same with the line set visible, as it already was: that changed nothing but
+        // was taken as an edit and so renumbered the line on each undo.
+        {"visible element set visible, undone, set visible, cancelled, redone",
+         {
+             {Kind::AddLine, 0, 0, 100, 100},
+             {Kind::BeginCmd, 0, 0, 0, 0},
+             {Kind::Hide, 0, 1, 0, 0},
+             {Kind::Undo, 0, 0, 0, 0},
+             {Kind::Hide, 0, 1, 0, 0},
+             {Kind::CancelCmd, 0, 0, 0, 0},
+             {Kind::Redo, 0, 0, 0, 0},
+         }},
     };
     for (const auto& [name, steps] : scenarios) {
         EXPECT_EQ(RunSteps(steps), "") << name;

@@ -255,6 +255,32 @@ TEST_F(UndoTest, ACommandCancelledAfterAnUndoLeavesTheUndoneCommandToRedo) {
     EXPECT_EQ(State(), "0 10 20*");
 }
 
+TEST_F(UndoTest, ACancelledInPlaceEditOfAnUndoneCommandsElementEndsItsRedo) {
+    Add(0);
+    m_db.BeginCmd();
+    m_db.MakeWritable(ElementNumber{1})->SetColor(3); // the old line moves to number 2
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.Undo(), 1);
+    ASSERT_EQ(State(), "0c3* 0");
+    // A command that edits the line the undo brought back, cancelled: the line is back, but
+    // under number 3, and the redo record still names number 2.
+    m_db.BeginCmd();
+    m_db.MakeWritable(ElementNumber{2})->SetColor(5);
+    ASSERT_EQ(State(), "0c3* 0c5 0*");
+    ASSERT_EQ(m_db.CancelCmd(), 1);
+    ASSERT_EQ(State(), "0c3* 0c5* 0");
+    // Redoing would make 1 and 2 live beside 3: the line three times over.
+    EXPECT_FALSE(m_db.IsCanRedo());
+    EXPECT_EQ(m_db.Redo(), 0);
+    EXPECT_EQ(State(), "0c3* 0c5* 0");
+    // What is left to undo is the line's own adding, and it comes back by Redo.
+    m_db.BeginCmd();
+    ASSERT_EQ(m_db.Undo(), 1);
+    EXPECT_EQ(State(), "0c3* 0c5* 0*");
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0c3* 0c5* 0");
+}
+
 TEST_F(UndoTest, RedoAfterTrimmingChangesTheElementsItTookBack) {
     m_settings.m_UndoCount = 1;
     Add(0);
