@@ -44,16 +44,10 @@ public:
         return file.readAll();
     }
     QString Path(const QString& name) const { return m_Dir.filePath(name); }
-    // Makes hatching possible: a pattern of lines at 45 degrees, `pitch` apart.
-    void UseHatchPattern(double pitch = 10) {
-        const QString path = m_Dir.filePath("hatch.ini");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\nOffsetX1=0\n"
-                   "OffsetY1=0\nPitchX1=0\nPitchY1=" +
-                   QByteArray::number(pitch) + "\n");
-        file.close();
-        EXPECT_EQ(m_Control.SetHatchInfo(path, QStringLiteral("DIAG"), 0, 1), automation::True);
+    // Makes hatching possible with the shipped patterns: 斜線, lines at 45 degrees 20 apart.
+    void UseHatchPattern() {
+        const QString path = QStringLiteral(VT_SOURCE_DIR "/data/HATCH.INI");
+        EXPECT_EQ(m_Control.SetHatchInfo(path, QStringLiteral("斜線"), 0, 1), automation::True);
     }
 
     // The number of the live element with the tag; 0 when there is none.

@@ -133,7 +133,7 @@ public:
     explicit Walk(std::vector<Step> steps) : m_Steps(std::move(steps)) {}
 
     std::string Run() {
-        m_Host.UseHatchPattern(20);
+        m_Host.UseHatchPattern();
         m_Host->BeginCmd();
         Remember();
         for (std::size_t i = 0; i < m_Steps.size(); ++i) {
