@@ -397,7 +397,9 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     control.SetUserAreaDouble(DrawingSettingsArea::Scale.Position, 100.0);
     mdlCommon::ApplyDrawingSettings(doc);
     // Fitted to everything, a plan with elements far outside the rest shows as a dot.
-    if (const std::size_t strays = FitViewToPlanBulk(control, velmora); strays > 0) {
+    const std::size_t strays = FitViewToPlanBulk(control, velmora);
+    s_bLastImportOnBulk = strays > 0;
+    if (strays > 0) {
         forms::SetMousePointer(forms::vbDefault);
         forms::MsgBox(u"図面に、ほかの要素から大きく離れた要素があります（" +
                           runtime::CStr(static_cast<long long>(strays)) +
@@ -411,6 +413,12 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
         mdlGlobal::g_bNeedScaleCorrection = true;
     }
     return finish();
+}
+
+bool clsCmdFileOpenNEW::s_bLastImportOnBulk = false;
+
+bool clsCmdFileOpenNEW::LastImportShowsPlanBulk() {
+    return s_bLastImportOnBulk;
 }
 
 std::size_t clsCmdFileOpenNEW::FitViewToPlanBulk(CVelmoraCtrl& control, VelmoraAccess& velmora) {

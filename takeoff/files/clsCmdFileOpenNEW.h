@@ -48,6 +48,9 @@ public:
     // When some elements lie far outside the rest of the drawing (see FindPlanBulk), fits the
     // view to the rest and returns how many there are; else leaves the view and returns 0.
     static std::size_t FitViewToPlanBulk(CVelmoraCtrl& control, VelmoraAccess& velmora);
+    // True when the last plan taken in had elements far outside the rest, so that its view
+    // shows the plan's bulk.
+    static bool LastImportShowsPlanBulk();
 
     // The base-drawing colour table: DXF colour number -> the control's colour number.
     static const std::int16_t* BaseDrawingColors();
@@ -64,6 +67,7 @@ private:
     bool ImportImage(frmCADView& form, const std::u16string& path, const std::u16string& ending);
 
     bool m_startup;
+    static bool s_bLastImportOnBulk;
 };
 
 class clscmdFileOpen : public clsCmdFileOpenNEW {

@@ -273,7 +273,9 @@ void frmMain::SettlingFit() {
     m_view->Velmora().ZoomFit();
     // A plan imported at the start with elements far outside the rest keeps the view of its
     // bulk that the import gave it.
-    clsCmdFileOpenNEW::FitViewToPlanBulk(control, m_view->Velmora());
+    if (clsCmdFileOpenNEW::LastImportShowsPlanBulk()) {
+        clsCmdFileOpenNEW::FitViewToPlanBulk(control, m_view->Velmora());
+    }
     if (untouched) {
         drawingfile::RememberOpenedDrawing(control);
     }
