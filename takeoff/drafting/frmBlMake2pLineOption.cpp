@@ -29,8 +29,11 @@ frmBlMake2pLineOption::frmBlMake2pLineOption(QWidget* parent)
                                            : nullptr) {
     setObjectName(QStringLiteral("frmBlMake2pLineOption"));
     setWindowTitle(QString::fromStdU16String(u"入力方法指定"));
+    // Clicked, never typed into: it takes no keyboard focus, so the keys stay with the drawing
+    // (a hand-back after the click could lose the race with the clicked window's activation).
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
     forms::SetTwipsSize(*this, 2475, 810);
     setFixedSize(size());
     move(forms::PixelsFromTwips(12540), forms::PixelsFromTwips(1830));

@@ -101,16 +101,17 @@ void KeepReferencePick(std::int16_t roomNo, const std::function<bool(std::int32_
         return;
     }
     DeselectOtherRoomElements(roomNo);
-    // The room's own line under the click, once taken, stands for the side: a neighbour's
-    // line on it would count the side again. Before that, the neighbour's line is offered
-    // after the room's own (the pick's choice puts the own line first).
+    // The room's own line under the click stands for the side: a neighbour's line on it is
+    // not offered, neither before the own line is taken (a click on the side takes the own
+    // line at once, with no choice that would swallow the click on the next side) nor after
+    // (it would count the side again). Where only the neighbour's line lies, it stays a
+    // reference as the option allows.
     const std::vector<std::int32_t> selected = doc->SelectElements();
-    const bool ownTaken = std::any_of(selected.begin(), selected.end(), [&](std::int32_t e) {
-        return GetRoomRecordNo(e) == roomNo && taken(e);
-    });
+    const bool ownHere = std::any_of(selected.begin(), selected.end(),
+                                     [&](std::int32_t e) { return GetRoomRecordNo(e) == roomNo; });
     for (const std::int32_t e : selected) {
         const std::int16_t room = GetRoomRecordNo(e);
-        if (taken(e) || (ownTaken && room != 0 && room != roomNo)) {
+        if (taken(e) || (ownHere && room != 0 && room != roomNo)) {
             doc->RemoveSelect(e);
         }
     }

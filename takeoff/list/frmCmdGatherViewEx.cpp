@@ -42,6 +42,8 @@ constexpr int DesignHeight = 8760;
 constexpr int FormulaMinTwips = 1500;
 constexpr char16_t ErrorTitle[] = u"エラー";
 constexpr char16_t FrameTip[] = u"選択したマスタの内容で領域定義を行います。";
+constexpr char16_t NoItemsNote[] = u"この部屋には仕上げの項目がありません。項目は、部屋の定義で"
+                                   u"選んだマスターの選択された仕上げから作られます。";
 
 int Px(int twips) {
     return (twips + Twip / 2) / Twip;
@@ -126,6 +128,12 @@ void frmCmdGatherViewEx::BuildControls() {
     for (QLineEdit* box : {txtStair, txtRoomNo, txtRoomName}) {
         box->setEnabled(false);
     }
+    // A room without finish items lists nothing: the estimator is told why, not left with an
+    // empty grid.
+    lblNoItems = label(this, "lblNoItems", NoItemsNote, 5895, 0, 6780, 450);
+    lblNoItems->setWordWrap(true);
+    lblNoItems->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+    lblNoItems->hide();
 
     vaSpread = new forms::SpreadGrid(this);
     vaSpread->setObjectName(QStringLiteral("vaSpread"));

@@ -241,6 +241,8 @@ public:
     QLineEdit* txtRoomNo = nullptr;
     QLabel* lblName = nullptr;
     QLineEdit* txtRoomName = nullptr;
+    // Beside the room's header while the list holds no row: why it is empty.
+    QLabel* lblNoItems = nullptr;
     forms::SpreadGrid* vaSpread = nullptr;
     QGroupBox* frmLayer = nullptr;
     std::array<QCheckBox*, 30> chkView{};

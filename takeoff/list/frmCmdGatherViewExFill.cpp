@@ -698,6 +698,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
         }
     }
     g.SetMaxRows(r - 1);
+    lblNoItems->setVisible(m_nRowRecCount == 0);
     g.SetColHidden(GatherCol::PartCode, true);
     if (m_bLoadedSizes) {
         FitFormulaColumn(); // the row numbers' column may have grown

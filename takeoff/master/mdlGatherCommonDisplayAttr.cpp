@@ -4,16 +4,34 @@
 #include "figures/frmElmEdit.h"
 #include "figures/frmHatchEdit.h"
 #include "figures/frmPartEdit.h"
+#include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonSlots.h"
 
 #include "core/mdlGatherCommonCatalog.h"
+#include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
+#include "document/ProgramFolder.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace mdlGatherCommon {
 namespace {
 
-// The location mark dialog: colour and mark; true when either changed.
+// True when marks of that kind can be placed: in the drawing open, as the takeoff list's mark
+// dialog asks; with none, when the mark's part file is in the program folder.
+bool MarkPartAtHand(std::int16_t mark) {
+    const std::u16string part = mdlCommon::LocationMarkPartName(mark);
+    if (DocumentControl* doc = CurrentDocument()) {
+        return mdlCommon::LocationMarkPartAvailable(*doc, part);
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(ProgramFile(part + u".PRT"), error);
+}
+
+// The location mark dialog: colour and mark; true when either changed. A new mark whose part
+// file is missing is refused, the colour with it: an item given that mark could take no count.
 bool EditMark(MasterItem& item) {
     frmPartEdit dialog;
     dialog.Load();
@@ -24,6 +42,10 @@ bool EditMark(MasterItem& item) {
     const bool ok = dialog.GetData(color, mark);
     dialog.Unload();
     if (!ok || (color == item.nColor && mark == item.nMarkType)) {
+        return false;
+    }
+    if (mark != item.nMarkType && !MarkPartAtHand(mark)) {
+        mdlCommon::ShowMissingMarkPart(mdlCommon::LocationMarkPartName(mark));
         return false;
     }
     item.nColor = color;

@@ -132,8 +132,13 @@ frmCmdRoomDataSet::frmCmdRoomDataSet(QWidget* parent)
                                            : nullptr) {
     setObjectName(QStringLiteral("frmCmdRoomDataSet"));
     setWindowTitle(QString::fromStdU16String(u"入力方法指定"));
+    // Clicked, never typed into: the window takes no keyboard focus, so the keys stay with
+    // the drawing. A window that took it on the click and handed it back after raced the
+    // toolkit's own activation of the clicked window, which the window manager may grant after
+    // the hand-back, leaving the keys here.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
     forms::SetTwipsSize(*this, kDesignedWidth, kDesignedHeight);
     setFixedSize(std::max(width(), CaptionFittingWidth(windowTitle())), height());
     // It keeps clear of every dialog shown while it is up, by its own moves, which are not the

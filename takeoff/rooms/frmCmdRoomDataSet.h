@@ -4,8 +4,9 @@
 //
 // One window serves every room-definition command and lives for the program's run: its close
 // box and the program's unload only hide it, so the next command finds the method and the arc
-// switch as they were left. Every click gives the keyboard back to the drawing, and Esc, F8
-// and Enter pressed in it reach the running command as if typed on the drawing.
+// switch as they were left. It takes no keyboard focus, so the keys stay with the drawing
+// whatever is clicked in it; Esc, F8 and Enter that still reach it go to the running command
+// as if typed on the drawing.
 //
 // The window opens at the top right of the drawing, clear of the dialogs the commands show in
 // the middle of the screen (the room data, the finish table); once the user has moved a window

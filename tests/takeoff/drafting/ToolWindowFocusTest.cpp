@@ -1,4 +1,4 @@
-// A click in an input-method tool window hands the keyboard back to the drawing: the keys typed
+// A click in an input-method tool window leaves the keyboard with the drawing: the keys typed
 // next reach the prompt as typed input. Run under a window manager (the script
 // scripts/check-focus runs it so) the windows are really activated; on the offscreen platform
 // the same activation is simulated.
@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QThread>
 
@@ -95,8 +96,15 @@ TEST_F(ToolWindowFocusTest, AClickInTheToolWindowSendsTheTypedKeysToThePrompt) {
         ASSERT_NE(tool, nullptr);
         auto* button = tool->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
         ASSERT_NE(button, nullptr);
-        // The user's click makes the tool window the active one first.
-        ASSERT_TRUE(Activate(*tool));
+        // The tool window takes no keyboard focus: under a window manager the click leaves
+        // the drawing's window active. The offscreen platform activates it anyway, as a click
+        // once did: the hand-back after the click still brings the keys back.
+        if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+            ASSERT_TRUE(Activate(*tool));
+        } else {
+            tool->activateWindow();
+            EXPECT_FALSE(BecomesActive(*tool));
+        }
         button->click();
         EXPECT_TRUE(BecomesActive(view));
         EXPECT_EQ(QApplication::focusWidget(), &H().View().VelmoraWindow());

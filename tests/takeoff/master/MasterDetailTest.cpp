@@ -3,6 +3,7 @@
 #include "MasterTestSupport.h"
 
 #include "harness/GridDriver.h"
+#include "harness/TestFiles.h"
 
 #include "master/MasterList.h"
 #include "master/frmCmdMaster.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -229,6 +231,47 @@ TEST(MasterItemDialog, TheColourCellAndTheHeightCellOpenTheirDialogs) {
     const MasterItem& item = g_MasterList()[0].Item[0];
     EXPECT_EQ(item.nLineWidth, 4);
     EXPECT_DOUBLE_EQ(item.dHeight, 2.34);
+}
+
+// The master's own mark dialog (the colour cell of a count item, through the master command)
+// refuses a mark whose part file the program folder lacks, as the takeoff list's does, with the
+// same message: the item keeps its mark and colour. A mark whose file is there is taken.
+TEST(MasterItemDialog, AMarkWhosePartFileIsMissingIsRefused) {
+    constexpr int Triangle = 4;
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "TRIANGLE.PRT present" : "TRIANGLE.PRT missing");
+        MasterFolder folder({u"M", ItemLine(true, u"060", u"001")});
+        if (present) {
+            folder.Fixture().WriteProgramFile(
+                u"TRIANGLE.PRT",
+                harness::ReadFile(std::filesystem::path(VT_SOURCE_DIR) / "data" / "TRIANGLE.PRT"));
+        }
+        auto& dialogs = folder.Dialogs();
+        dialogs.AnswerForm("frmCmdMaster", [](forms::FormDriver& f) {
+            GridDriver(f.GetForm(), "vaNameList").Click(1, 1);
+            f.Click("cmdSelect");
+            f.Click("CmdOK");
+        });
+        dialogs.AnswerForm("frmCmdMasterDetail", [](forms::FormDriver& f) {
+            GridDriver(f.GetForm(), "vaMasterList").Click(3, 1);
+            f.Click("cmdOK");
+        });
+        dialogs.AnswerForm("frmPartEdit", [](forms::FormDriver& f) {
+            f.SelectIndex("cmbLocationMark", Triangle - 1);
+            f.SelectIndex("imcColor", 5);
+            f.Click("cmdRet(0)");
+        });
+        if (!present) {
+            dialogs.AnswerMsgBox(forms::vbOK, u"個所マークのファイル「TRIANGLE.PRT」が見つからないため、"
+                                              u"この項目には個所を記録できません。");
+        }
+        folder.Fixture().Harness().Start(129);
+        EXPECT_EQ(dialogs.PendingAnswers(), 0u);
+        const std::vector<MasterRecord> masters = folder.ReadMasters();
+        ASSERT_EQ(masters.size(), 1u);
+        EXPECT_EQ(masters[0].Item[0].nMarkType, present ? Triangle : 1);
+        EXPECT_EQ(masters[0].Item[0].nColor, present ? 5 : 3);
+    }
 }
 
 TEST(MasterItemDialog, AFinishBeyond356ItemsIsRefused) {

@@ -9,6 +9,7 @@
 #include "framework/frmCADView.h"
 
 #include <QImage>
+#include <QLabel>
 
 #include <cstdlib>
 
@@ -331,6 +332,36 @@ TEST_F(ListFaults, AnOpeningOfFourDecimalsIsStoredRoundedInBothRows) {
     PlaceLabel(u"", 3000, 6000);
     Expect({{u"", u"0.95*2.05", 1.95}, {u"030", u"(10.00+8.00)*2.40-(0.95*2.05)", 41.25}},
            "opening marked");
+}
+
+// A room defined without a master (or from one with no finish chosen) has no items: its list
+// says why it is empty, in the header beside the room's name; a list with rows says nothing.
+TEST_F(ListFaults, AnEmptyListSaysWhy) {
+    const auto note = [this](const std::pair<double, double>& at) {
+        listAt = at;
+        bool shown = false;
+        std::u16string text;
+        int rows = -1;
+        Session([&](forms::FormDriver& d, GridDriver& g) {
+            const auto* label = d.GetForm().findChild<QLabel*>(QStringLiteral("lblNoItems"));
+            ASSERT_NE(label, nullptr);
+            shown = label->isVisibleTo(&d.GetForm());
+            text = label->text().toStdU16String();
+            rows = g.RowCount();
+        });
+        return std::tuple{shown, text, rows};
+    };
+    const auto [withItems, unused, itemRows] = note({5000, 0});
+    EXPECT_FALSE(withItems);
+    EXPECT_GT(itemRows, 0);
+
+    ASSERT_NE(f.Plan().Rectangle(20000, 0, 24000, 4000).RecordNo, 0);
+    const auto [without, text, rows] = note({22000, 0});
+    EXPECT_EQ(rows, 0);
+    EXPECT_TRUE(without);
+    EXPECT_EQ(text, u"この部屋には仕上げの項目がありません。項目は、部屋の定義で"
+                    u"選んだマスターの選択された仕上げから作られます。");
+    takeofftest::ExpectAuditClean(f, "both lists seen");
 }
 
 } // namespace

@@ -53,10 +53,9 @@ TEST_F(SharedSide, ASharedSideIsTheRoomsOwnLineTakenOnce) {
     ASSERT_EQ(H().Depth(), 1);
     H().Click(2000, -4000);
     H().Click(4000, -2000);
-    // Under the shared side lie the room's own line and the office's: the room's own is
-    // offered first, and Enter takes it.
+    // Under the shared side lie the room's own line and the office's: the click takes the
+    // room's own at once, and clicks on it again take nothing.
     H().Click(2000, 0);
-    H().Enter();
     for (int again = 0; again < 2; ++again) {
         H().Click(2000, 0);
     }
@@ -88,6 +87,24 @@ TEST_F(SharedSide, ASharedSideIsTheRoomsOwnLineTakenOnce) {
     }
     // The output file holds both rooms: the audit checks them all.
     takeofftest::ExpectAuditClean(f, "倉庫 measured");
+}
+
+// The office with neighbours on two sides, 会議室 right of it (as high as the office) and 倉庫
+// below it (narrower): its skirting taken by one click on each of its four sides, the shared
+// ones clicked where the neighbour's side lies on them, takes each side once, and Enter ends
+// the measurement.
+TEST_F(SharedSide, FourSidesClickedBesideTwoNeighboursAreTakenOnceEach) {
+    takeofftest::PlanBuilder::Options options;
+    options.Master = u"事務室";
+    options.Name = u"会議室";
+    ASSERT_NE(f.Plan().Rectangle(10000, 0, 16000, 8000, options).RecordNo, 0);
+    options.Name = u"倉庫";
+    ASSERT_NE(f.Plan().Rectangle(0, -5000, 6000, 0, options).RecordNo, 0);
+    takeofftest::ExpectAuditClean(f, "the neighbours made");
+
+    MeasureLines(u"020", {{5000, 8000}, {10000, 4000}, {3000, 0}, {0, 4000}});
+    Expect({{u"020", u"10.00+8.00+10.00+8.00", 36.0}}, "the office's skirting");
+    takeofftest::ExpectAuditClean(f, "the skirting measured");
 }
 
 } // namespace

@@ -309,9 +309,9 @@ TEST_F(GatherMsr, WallByReferenceLinesWithCeilingLessSkirting) {
 }
 
 // Two rooms side by side, the neighbour's side longer than the room's own and over it, with
-// other rooms' lines offered for reference: a wall of the room picked on that side offers the
-// room's own side first, so that Enter takes it; the neighbour's comes next.
-TEST_F(GatherMsr, AWallPickedOnASharedSideOffersTheRoomsOwnSideFirst) {
+// other rooms' lines offered for reference: a wall of the room picked on that side takes the
+// room's own side at once; the neighbour's is taken where it lies alone.
+TEST_F(GatherMsr, AWallPickedOnASharedSideTakesTheRoomsOwnSide) {
     std::vector<std::int32_t> roomElements = m_room.Outline;
     roomElements.push_back(m_room.NameElement);
     for (const std::int32_t e : roomElements) {
@@ -323,8 +323,8 @@ TEST_F(GatherMsr, AWallPickedOnASharedSideOffersTheRoomsOwnSideFirst) {
     f.Plan().Rectangle(10000, 0, 16000, 12000);
     const bool others = mdlCommon::GetRefOption();
     mdlCommon::SetRefOption(true);
-    for (const bool next : {false, true}) {
-        SCOPED_TRACE(next ? "the next one" : "the first one offered");
+    for (const bool beyond : {false, true}) {
+        SCOPED_TRACE(beyond ? "the neighbour's side beyond the room" : "the shared side");
         constexpr int Wall = 2;
         H().Start(Measure);
         H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
@@ -338,14 +338,60 @@ TEST_F(GatherMsr, AWallPickedOnASharedSideOffersTheRoomsOwnSideFirst) {
         Confirm("cmdEnd", nullptr, &formula);
         H().Click(5000, 0);
         ASSERT_EQ(H().Depth(), 1) << "picking the wall's lines";
-        H().Click(10000, 4000);
-        if (next) {
-            H().Click(10000, 4000);
-        }
-        H().Press(13);
+        H().Click(10000, beyond ? 10000 : 4000);
         H().Press(13);
         EXPECT_EQ(H().Depth(), 0);
-        EXPECT_EQ(formula, next ? u"12.00*2.40" : u"8.00*2.40");
+        EXPECT_EQ(formula, beyond ? u"12.00*2.40" : u"8.00*2.40");
+    }
+    mdlCommon::SetRefOption(others);
+}
+
+// A room with neighbours on two sides (B right of it, as high as the room; C below it, narrower
+// than the room): its wall taken by clicking its four sides, once each and each where the
+// neighbour's side lies on it, takes each side once, whether or not other rooms' lines are
+// offered, and Enter ends the measurement.
+TEST_F(GatherMsr, AWallClickedOnItsFourSidesWithNeighboursOnTwoTakesEachSideOnce) {
+    std::vector<std::int32_t> roomElements = m_room.Outline;
+    roomElements.push_back(m_room.NameElement);
+    for (const std::int32_t e : roomElements) {
+        UserAreaBytes area = f.Document().ReadElementArea(e);
+        WriteDouble(area, RoomRecordLayout::dCeilingHeight, 2500.0);
+        WriteDouble(area, RoomRecordLayout::dWoodHeight, 100.0);
+        f.Document().WriteElementArea(e, area);
+    }
+    ASSERT_NE(f.Plan().Rectangle(10000, 0, 16000, 8000).RecordNo, 0);
+    ASSERT_NE(f.Plan().Rectangle(0, -5000, 6000, 0).RecordNo, 0);
+    takeofftest::ExpectAuditClean(f, "three rooms");
+    const bool others = mdlCommon::GetRefOption();
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "other rooms' lines offered" : "the room's own lines only");
+        mdlCommon::SetRefOption(offered);
+        constexpr int Wall = 2;
+        H().Start(Measure);
+        H().Dialogs().AnswerForm("frmCmdGatherMsr", [](forms::FormDriver& d) {
+            d.SelectIndex("cmbPortion", Wall);
+            GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+            d.SetChecked("optReference", true);
+            d.SetChecked("optMinus", true);
+            d.Click("cmdOK");
+        });
+        std::u16string formula;
+        Confirm("cmdEnd", nullptr, &formula);
+        H().Click(5000, 4000);
+        ASSERT_EQ(H().Depth(), 1) << "picking the wall's lines";
+        for (const auto& [x, y] : {std::pair{5000.0, 8000.0}, std::pair{10000.0, 4000.0},
+                                   std::pair{3000.0, 0.0}, std::pair{0.0, 4000.0}}) {
+            H().Click(x, y);
+        }
+        H().Press(13);
+        EXPECT_EQ(H().Depth(), 0) << "Enter ends the measurement";
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+        EXPECT_EQ(QString::fromStdU16String(formula),
+                  QStringLiteral("(10.00+8.00+10.00+8.00)*2.40"));
+        takeofftest::ExpectAuditClean(f, "the wall measured");
+        while (H().Depth() > 0) {
+            H().Esc();
+        }
     }
     mdlCommon::SetRefOption(others);
 }
