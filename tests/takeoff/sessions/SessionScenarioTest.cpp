@@ -881,5 +881,18 @@ TEST(SessionScenario, AHandrailsOpeningOnARowTypedOverIsTheCompositesOwnArithmet
     });
 }
 
+// A fitting moved onto the place it stands at, after its room was turned a quarter: the
+// turned coordinates carry rounding in their last digits, and the move of no real distance
+// wrote the fitting again, an undo step that changes nothing (seed 7200084 of a long run).
+TEST(SessionScenario, AFittingOfATurnedRoomMovedOntoItsOwnPlaceRecordsNoUndoStep) {
+    ExpectCleanOnTheCurrentPlan(7200084u, {
+        {Kind::RoomTakeoff, 6, 1, 4, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 0, 7, 0, 0.65, 0, 0, 0, u""},
+        {Kind::FitMove, 3, 11, 3, 0.3, 0, 0, 0, u""},
+        {Kind::RoomTurn, 0, 7, 2, 0, 0, 0, 0, u""},
+        {Kind::FitMove, 4, 3, 5, 0.3, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
