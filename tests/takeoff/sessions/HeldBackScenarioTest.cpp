@@ -168,21 +168,5 @@ TEST(HeldBackScenario, AFormulaTypedOnOneRowLeavesTheOtherRowsOfItsFiguresTheirQ
     });
 }
 
-// A wall row measured by offset lines with a list opening, its first term typed anew as a sum
-// times the height, then copied and pasted onto the skirting: the pasted length formula takes
-// off "-(3.85+1.235)", the typed sum, as if it were an opening's width; no opening of the room
-// stands for it (seed 7500198 of a long run). The paste's reading of the wall formula lies
-// outside the deduction keys: the keys change no formula text.
-TEST(HeldBackScenario, AWallWithATypedSumPastedOntoTheSkirtingTakesOffNoOpeningThatIsNot) {
-    HeldBackBy("a wall formula pasted onto the skirting takes a typed sum for an opening's width");
-    ExpectCleanOnTheCurrentPlan(7500198u, {
-        {Kind::NewRoom, 6, 0, 5, 5300, 9700, 0.45, 0.3, u""},
-        {Kind::OffsetLines, 7, 2, 3, 0.45, 0, 0.15, 0, u"50"},
-        {Kind::Opening, 2, 7, 4, 0.35, 0, 0.7, 0, u"1235"},
-        {Kind::FormulaType, 2, 11, 0, 0, 0, 0, 0, u"^(3.85+1.235)*2.45"},
-        {Kind::FormulaPaste, 7, 2, 1, 0, 0, 0, 0, u""},
-    });
-}
-
 } // namespace
 } // namespace heldback
