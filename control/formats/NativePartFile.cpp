@@ -54,6 +54,23 @@ void ReplaceInstances(CDrawDatabase& db, const CPartDefElement* old, CPartDefEle
     }
 }
 
+// Whether every composite of the definition, at every depth, read all the children its record
+// announced: a child dropped or missing is a part short of what it was saved with.
+bool AllChildrenRead(const CCompositeElement& composite) {
+    if (!composite.ReadAllChildren()) {
+        return false;
+    }
+    for (int i = 0; i < composite.GetChildCount(); ++i) {
+        CDrawElement* child = nullptr;
+        composite.GetChild(i, &child);
+        const auto* inner = dynamic_cast<const CCompositeElement*>(child);
+        if (inner != nullptr && !AllChildrenRead(*inner)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CPartDefElement* FindPartDefAny(const CDrawDatabase& database, std::string_view name) {
@@ -195,10 +212,19 @@ PartLoadStatus ReadNativePartFile(std::span<const std::uint8_t> data, CDrawDatab
     constexpr std::size_t MinRemaining = 20;
     ByteReader in(data);
     in.Seek(NativeTagSize);
+    // A file is read whole or refused, as a drawing is: no number may be NaN or infinite, a
+    // file of the version written here holds records exactly as this writer makes them, every
+    // record at the top is a definition (or the user data right after one), and every
+    // composite holds the children its record counts.
+    in.SetFiniteRealsOnly(true);
+    in.SetExactRecords(context.m_Version == NativeNewestVersion);
     std::vector<std::unique_ptr<CPartDefElement>> read;
     while (in.Remaining() > MinRemaining) {
+        if (in.PeekU8(in.Position() + 2) != ElementType::PartDef) {
+            return PartLoadStatus::Broken; // a type code of no definition
+        }
         auto definition = std::make_unique<CPartDefElement>();
-        if (!definition->Read(in)) {
+        if (!definition->Read(in) || !AllChildrenRead(*definition)) {
             return PartLoadStatus::Broken; // the definitions read so far are freed
         }
         if (read.empty()) {

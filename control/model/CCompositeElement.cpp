@@ -338,12 +338,14 @@ int CCompositeElement::WriteChildren(ByteWriter& out) const {
 }
 
 int CCompositeElement::ReadChildren(ByteReader& in, std::int32_t count) {
+    m_allChildrenRead = false;
     ReadNestingGuard nesting;
     if (nesting.TooDeep()) {
         return 0;
     }
     CDrawElement* last = nullptr;
     std::int32_t consumed = 0;
+    bool whole = true;
     while (consumed < count && in.Has(3)) {
         const std::size_t at = in.Position();
         const std::uint8_t type = in.PeekU8(at + 2);
@@ -356,6 +358,8 @@ int CCompositeElement::ReadChildren(ByteReader& in, std::int32_t count) {
             }
             if (last) {
                 last->SetUserArea(std::move(record));
+            } else {
+                whole = false;
             }
             last = nullptr;
             continue;
@@ -376,11 +380,13 @@ int CCompositeElement::ReadChildren(ByteReader& in, std::int32_t count) {
         }
         // A record its class refuses is passed over by its length word, so the children after
         // it stay in step; without a usable length nothing further can be found.
+        whole = false;
         const std::uint16_t length = in.PeekU16(at);
         if (length < 3 || !in.Skip(length)) {
             return 1;
         }
     }
+    m_allChildrenRead = whole && consumed == count;
     return 1;
 }
 

@@ -89,6 +89,10 @@ public:
     // before it; a record of another type ends the children with the cursor left on it. 1; 0
     // only when the data nest composites deeper than MaxReadNesting.
     int ReadChildren(ByteReader& in, std::int32_t count);
+    // Whether the last ReadChildren took every child it was asked for, each as its class reads
+    // it, and no user-data record without its child: a reader that takes a file whole or
+    // refuses it checks this, since ReadChildren itself passes such damage over.
+    bool ReadAllChildren() const { return m_allChildrenRead; }
     // Clears `out` and fills it with copies of the children under `transform` (when
     // `useGiven` is set and a transform is given, else the identity) for decompositions. An
     // invisible child (colour 0xFF) is left out unless `keepInvisible`; copies get tag 0 and,
@@ -129,4 +133,7 @@ protected:
     // record is broken or the nesting is too deep.
     int ReadComposite(ByteReader& in, const CompositeFieldReader& readFields);
     ElementList m_children;
+
+private:
+    bool m_allChildrenRead = true;
 };

@@ -16,10 +16,15 @@
 #include "platform/forms/qt/ModalSeam.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 namespace F = FittingRecordLayout;
+
+// Closer than this (in drawing units), the place a fitting is put down is the place it was
+// picked up: no estimator means a move of a millionth of a millimetre.
+constexpr double kSamePlace = 0.000001;
 
 } // namespace
 
@@ -137,9 +142,11 @@ bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     if (!m_step) {
         m_step.emplace(control);
     }
-    if (X == m_base[0] && Y == m_base[1]) {
+    if (std::abs(X - m_base[0]) < kSamePlace && std::abs(Y - m_base[1]) < kSamePlace) {
         // Put down where it was picked up: nothing moves, and a move of no distance would
-        // write every element again as it was (only what the pick showed is kept).
+        // write every element again as it was (only what the pick showed is kept). The
+        // coordinates of a turned room carry rounding in their last digits, so the place
+        // picked and the place given differ by that much where they are the same.
         m_step->Commit();
     } else if (control.EditMove(static_cast<std::int32_t>(m_elements.size()), m_elements.data(),
                          m_base[0], m_base[1], 0.0, 1.0, automation::False, X,

@@ -30,6 +30,14 @@ std::int16_t Decimals(const RecordField& field) {
     return doc != nullptr ? ReadInt(doc->ReadDrawingArea(), field) : 2;
 }
 
+// A value as the dialog shows it: lengths with the length decimals, areas and counts with
+// the area decimals; the plain number text for a setting without a pattern.
+QString ValueText(double v, bool length) {
+    const std::u16string pattern = mdlCommon::GetDecimalFormat(
+        Decimals(length ? DrawingSettingsArea::LengthDecimals : DrawingSettingsArea::AreaDecimals));
+    return forms::QText(pattern.empty() ? runtime::CStr(v) : runtime::Format(v, pattern));
+}
+
 } // namespace
 
 frmCmdGatherConfirm::frmCmdGatherConfirm(QWidget* parent) : forms::Form(parent) {
@@ -138,10 +146,7 @@ void frmCmdGatherConfirm::FormulaChanged(QLineEdit* formula, QLineEdit* value, b
         value->setText(QStringLiteral("err"));
         return;
     }
-    // Lengths show with the length decimals, areas and counts with the area decimals.
-    const std::u16string pattern = mdlCommon::GetDecimalFormat(
-        Decimals(length ? DrawingSettingsArea::LengthDecimals : DrawingSettingsArea::AreaDecimals));
-    value->setText(forms::QText(pattern.empty() ? runtime::CStr(v) : runtime::Format(v, pattern)));
+    value->setText(ValueText(v, length));
 }
 
 bool frmCmdGatherConfirm::FormulasEvaluate() {
@@ -226,12 +231,14 @@ void frmCmdGatherConfirm::cmdUndo_Click() {
 
     if (n >= 1) {
         const auto p = static_cast<std::size_t>(n - 1);
+        // Each value as a change of its formula shows it: the boxes never hold a value with
+        // more decimals than the drawing keeps.
         txtLengthFormula->setText(forms::QText(h.LengthFormula[p]));
-        txtLengthValue->setText(forms::QText(runtime::CStr(h.LengthValue[p])));
+        txtLengthValue->setText(ValueText(h.LengthValue[p], true));
         txtAreaFormula->setText(forms::QText(h.AreaFormula[p]));
-        txtAreaValue->setText(forms::QText(runtime::CStr(h.AreaValue[p])));
+        txtAreaValue->setText(ValueText(h.AreaValue[p], false));
         txtCountFormula->setText(forms::QText(h.CountFormula[p]));
-        txtCountValue->setText(forms::QText(runtime::CStr(h.CountValue[p])));
+        txtCountValue->setText(ValueText(h.CountValue[p], false));
     } else {
         for (QLineEdit* box : {txtLengthFormula, txtLengthValue, txtAreaFormula, txtAreaValue,
                                txtCountFormula, txtCountValue}) {

@@ -182,9 +182,11 @@ bool SameValue(double a, double b) {
 // where it is above 0. A multiplier on a subtracted term is an opening's width times its own
 // height ("-0.90*2.00"), and no wall height; with `openings` it is taken as well, for a wall
 // turned into a length, where the opening takes off its width. Each as its position and
-// length, left to right.
+// length, left to right; `onSubtracted` (when given) tells for each whether it stood on a
+// subtracted term.
 std::vector<std::pair<std::size_t, std::size_t>>
-WallHeightMultipliers(const std::u16string& text, double dHeight, bool openings = false) {
+WallHeightMultipliers(const std::u16string& text, double dHeight, bool openings = false,
+                      std::vector<bool>* onSubtracted = nullptr) {
     std::vector<std::pair<std::size_t, std::size_t>> found;
     // Per bracket level: whether the term being read on it is added.
     std::vector<bool> added{true};
@@ -213,6 +215,9 @@ WallHeightMultipliers(const std::u16string& text, double dHeight, bool openings 
             if (isHeight && (subtracted > 0 || dHeight <= 0.0 ||
                              IsThatHeight(text.substr(i + 1, len - 1), dHeight))) {
                 found.emplace_back(i, len);
+                if (onSubtracted != nullptr) {
+                    onSubtracted->push_back(subtracted > 0);
+                }
                 i += len;
                 previous = u'0';
                 continue;
@@ -267,7 +272,8 @@ void RemovalFailed() {
 std::u16string frmCmdGatherViewEx::RemoveHeightMultiplier(std::u16string& cFormula,
                                                           double dHeight) {
     const std::u16string original = cFormula;
-    auto found = WallHeightMultipliers(cFormula, dHeight, true);
+    std::vector<bool> subtracted;
+    auto found = WallHeightMultipliers(cFormula, dHeight, true, &subtracted);
     if (!Balanced(cFormula) || found.size() > static_cast<std::size_t>(MaxPasses)) {
         RemovalFailed();
         return original;
@@ -278,7 +284,10 @@ std::u16string frmCmdGatherViewEx::RemoveHeightMultiplier(std::u16string& cFormu
         const std::size_t p = found[k].first;
         cFormula.erase(p, found[k].second);
         std::size_t q = 0;
-        if (PrevSign(cFormula, p, &q) != u')') {
+        // An opening's term keeps its first factor whole, brackets and all: "-((a+b)*h)"
+        // takes off "-((a+b))", the width the opening's deduction knows as its own, so that
+        // the term goes when the opening goes.
+        if (PrevSign(cFormula, p, &q) != u')' || subtracted[k]) {
             continue;
         }
         // The bracket closed the group the height multiplied. Find its opening one.

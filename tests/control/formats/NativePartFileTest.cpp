@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 using namespace formatstest;
 
@@ -200,29 +202,21 @@ TEST_F(PartFileTest, BrokenCutAndForeignFilesChangeNothing) {
         }
     }
     // A part file has no count: a cut just after a definition leaves a whole file of the
-    // definitions before it, and a cut between the children of a definition leaves it short
-    // of them (composites read as far as their children go). A cut within the last bytes of a
-    // definition, too few for another record, is refused like every other cut; a refused cut
-    // leaves the drawing unchanged.
-    int loaded = 0;
+    // definitions before it. Every other cut is refused, a cut between the children of a
+    // definition too (it would leave the definition short of what its record counts), and a
+    // refused cut leaves the drawing unchanged.
     for (std::size_t cut = NativeTagSize + 1; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         Drawing d;
         const PartLoadStatus status =
             ReadNativePartFile(std::span(whole).first(cut), d.m_Db, "cut", false);
-        const bool inLastBytes = std::any_of(ends.begin(), ends.end(), [&](std::size_t end) {
-            return cut < end && cut + 20 >= end;
-        });
-        if (inLastBytes) {
-            EXPECT_EQ(status, PartLoadStatus::Broken);
-        }
-        if (status == PartLoadStatus::Loaded) {
-            ++loaded;
+        if (std::find(ends.begin(), ends.end(), cut) != ends.end()) {
+            EXPECT_EQ(status, PartLoadStatus::Loaded);
         } else {
+            EXPECT_EQ(status, PartLoadStatus::Broken);
             EXPECT_EQ(d.m_Db.GetCount(), 0);
         }
     }
-    EXPECT_LT(loaded, static_cast<int>(whole.size() / 20));
     Drawing d;
     CDrawFile job(nullptr, d.m_Db, d.m_Settings);
     Bytes foreign = whole;
@@ -233,6 +227,94 @@ TEST_F(PartFileTest, BrokenCutAndForeignFilesChangeNothing) {
     EXPECT_EQ(job.LoadPartFile(path, false), PartLoadStatus::NothingAdded);
     EXPECT_EQ(job.LoadPartFile(m_folder.File("missing.prt"), false), PartLoadStatus::CannotRead);
     EXPECT_EQ(d.m_Db.GetCount(), 0);
+}
+
+// A damaged part file is refused whole, as a damaged drawing is: a record at the top that is
+// no definition, a child of no class, a count of children the records do not bear out, and a
+// number that is not finite. The drawing keeps what it had, and no definition of the file.
+TEST_F(PartFileTest, ADamagedFileIsRefusedAndNothingOfItKept) {
+    Drawing source;
+    MakeParts(source);
+    const std::string path = m_folder.File("A.prt");
+    ASSERT_EQ(CDrawFile(nullptr, source.m_Db, source.m_Settings).SavePartFile("A", path),
+              NativeSaveStatus::Saved);
+    const Bytes whole = ReadFileBytes(path);
+    // Where each definition (A, B, C) starts, and where its first child starts.
+    std::vector<std::size_t> starts, firstChildren;
+    {
+        FileVersionScope layout(NativeNewestVersion);
+        ByteReader in(whole);
+        in.Seek(NativeTagSize);
+        while (!in.AtEnd()) {
+            starts.push_back(in.Position());
+            firstChildren.push_back(in.Position() + in.PeekU16(in.Position()));
+            CPartDefElement def;
+            ASSERT_TRUE(def.Read(in));
+        }
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    const std::size_t header = ElementHeaderSizeFor(NativeNewestVersion);
+    const auto putI32 = [](Bytes& b, std::size_t at, std::int32_t v) {
+        std::memcpy(b.data() + at, &v, sizeof v);
+    };
+    const auto putF64 = [](Bytes& b, std::size_t at, double v) {
+        std::memcpy(b.data() + at, &v, sizeof v);
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    };
+    const Case cases[] = {
+        {"a definition's type code of no record", [&](Bytes& b) { b[starts[1] + 2] = 0; }},
+        {"a definition under a line's type code",
+         [&](Bytes& b) { b[starts[0] + 2] = ElementType::Line; }},
+        {"a child's type code of no record", [&](Bytes& b) { b[firstChildren[2] + 2] = 200; }},
+        {"one child more counted than the last definition holds",
+         [&](Bytes& b) { putI32(b, starts[2] + header, 2); }},
+        {"one child more counted than the first definition holds",
+         [&](Bytes& b) { putI32(b, starts[0] + header, 4); }},
+        {"one child less counted than the first definition holds",
+         [&](Bytes& b) { putI32(b, starts[0] + header, 2); }},
+        {"a NaN base point", [&](Bytes& b) { putF64(b, starts[1] + header + 6, nan); }},
+        {"a NaN line end",
+         [&](Bytes& b) { putF64(b, firstChildren[2] + header, nan); }},
+        {"an infinite line end",
+         [&](Bytes& b) {
+             putF64(b, firstChildren[0] + header + 8, std::numeric_limits<double>::infinity());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = whole;
+        c.damage(damaged);
+        for (const bool reload : {false, true}) {
+            Drawing d;
+            MakeParts(d);
+            CPartDefElement* a = d.m_Db.FindPartDef("A");
+            const std::int32_t count = d.m_Db.GetCount();
+            EXPECT_EQ(ReadNativePartFile(damaged, d.m_Db, "NEW", reload), PartLoadStatus::Broken);
+            EXPECT_EQ(d.m_Db.GetCount(), count);
+            EXPECT_EQ(d.m_Db.FindPartDef("NEW"), nullptr);
+            EXPECT_EQ(d.m_Db.FindPartDef("A"), a);
+        }
+    }
+    // The file as written reads whole, and so does every mark part the program ships.
+    Drawing d;
+    EXPECT_EQ(ReadNativePartFile(whole, d.m_Db, "A", false), PartLoadStatus::Loaded);
+    EXPECT_EQ(d.m_Db.GetCount(), 3);
+    int shipped = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VT_SOURCE_DIR "/data")) {
+        if (entry.path().extension() != ".PRT") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        Drawing e;
+        EXPECT_EQ(ReadNativePartFile(ReadFileBytes(entry.path().string()), e.m_Db, "MARK", false),
+                  PartLoadStatus::Loaded);
+        ++shipped;
+    }
+    EXPECT_GT(shipped, 0);
 }
 
 TEST(PartFileTitle, TheNameLosesAThreeLetterExtensionOnly) {

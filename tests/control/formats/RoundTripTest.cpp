@@ -1,10 +1,10 @@
 // Every element kind, hidden elements, awkward layer and part names and texts that look like the
 // formats' control sequences, written through the control into each exchange format and the
 // native file and read back into another control. What comes back is compared element by
-// element (kind, layer name, visibility, texts, and coordinates and angles to 1e-6 wherever the
-// format keeps the element's kind). What a format cannot hold is a row of the table of losses
-// below, naming what comes back instead; every other case must come back as it was. Every DXF
-// written is also opened by an independent reader (python3-ezdxf).
+// element (kind, layer name, visibility, texts and their anchors, and coordinates and angles to
+// 1e-6 wherever the format keeps the element's kind). What a format cannot hold is a row of the
+// table of losses below, naming what comes back instead; every other case must come back as it
+// was. Every DXF written is also opened by an independent reader (python3-ezdxf).
 #include "../automation/MembersTestSupport.h"
 
 #include "automation/ControlInternals.h"
@@ -185,7 +185,8 @@ std::string Describe(const CDrawElement& e, const CDrawSettings& s) {
     case ElementType::Text: {
         const auto& text = static_cast<const CTextElement&>(e);
         return out + "\"" + text.GetText() + "\" h" + N(text.GetStyle().m_Height) + " at " +
-               A(text.GetStyle().m_Angle);
+               A(text.GetStyle().m_Angle) + " anchor " +
+               std::to_string(text.GetStyle().m_Position);
     }
     case ElementType::String:
         return out + "\"" + static_cast<const CStringElement&>(e).GetText() + "\"";
@@ -501,6 +502,16 @@ const KindCase Kinds[] = {
              const TextStyle style = Style(y == 0 ? 30 * Deg : 0.0);
              Add<CTextElement>(db, 1000.0, y, &style, text);
              y += 1000.0;
+         }
+     }},
+    // Every anchor, level and turned: a format that keeps the anchor gives it back, and every
+    // format puts the text back in its place (its box's corner).
+    {"anchored texts",
+     [](CDrawDatabase& db, CDrawSettings&) {
+         for (std::uint8_t position = 0; position < 9; ++position) {
+             TextStyle style = Style(position % 2 == 0 ? 30 * Deg : 0.0);
+             style.m_Position = position;
+             Add<CTextElement>(db, 1000.0, 1000.0 * position, &style, std::string("A1"));
          }
      }},
     {"dimension",

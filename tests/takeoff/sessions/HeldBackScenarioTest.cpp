@@ -168,35 +168,5 @@ TEST(HeldBackScenario, AFormulaTypedOnOneRowLeavesTheOtherRowsOfItsFiguresTheirQ
     });
 }
 
-// A fitting moved onto the place it stands at, after its room was turned a quarter, records an
-// undo step that changes nothing (seed 7200084 of a long run). A fitting move and a room turn
-// lie outside the deduction keys; whether the step was recorded before them is not settled.
-TEST(HeldBackScenario, AFittingOfATurnedRoomMovedOntoItsOwnPlaceRecordsNoUndoStep) {
-    HeldBackBy("a fitting of a turned room moved onto its own place records an empty undo step");
-    ExpectCleanOnTheCurrentPlan(7200084u, {
-        {Kind::RoomTakeoff, 6, 1, 4, 0, 0, 0, 0, u""},
-        {Kind::FitPlace, 0, 7, 0, 0.65, 0, 0, 0, u""},
-        {Kind::FitMove, 3, 11, 3, 0.3, 0, 0, 0, u""},
-        {Kind::RoomTurn, 0, 7, 2, 0, 0, 0, 0, u""},
-        {Kind::FitMove, 4, 3, 5, 0.3, 0, 0, 0, u""},
-    });
-}
-
-// A wall row measured by offset lines with a list opening, its first term typed anew as a sum
-// times the height, then copied and pasted onto the skirting: the pasted length formula takes
-// off "-(3.85+1.235)", the typed sum, as if it were an opening's width; no opening of the room
-// stands for it (seed 7500198 of a long run). The paste's reading of the wall formula lies
-// outside the deduction keys: the keys change no formula text.
-TEST(HeldBackScenario, AWallWithATypedSumPastedOntoTheSkirtingTakesOffNoOpeningThatIsNot) {
-    HeldBackBy("a wall formula pasted onto the skirting takes a typed sum for an opening's width");
-    ExpectCleanOnTheCurrentPlan(7500198u, {
-        {Kind::NewRoom, 6, 0, 5, 5300, 9700, 0.45, 0.3, u""},
-        {Kind::OffsetLines, 7, 2, 3, 0.45, 0, 0.15, 0, u"50"},
-        {Kind::Opening, 2, 7, 4, 0.35, 0, 0.7, 0, u"1235"},
-        {Kind::FormulaType, 2, 11, 0, 0, 0, 0, 0, u"^(3.85+1.235)*2.45"},
-        {Kind::FormulaPaste, 7, 2, 1, 0, 0, 0, 0, u""},
-    });
-}
-
 } // namespace
 } // namespace heldback

@@ -881,5 +881,34 @@ TEST(SessionScenario, AHandrailsOpeningOnARowTypedOverIsTheCompositesOwnArithmet
     });
 }
 
+// A fitting moved onto the place it stands at, after its room was turned a quarter: the
+// turned coordinates carry rounding in their last digits, and the move of no real distance
+// wrote the fitting again, an undo step that changes nothing (seed 7200084 of a long run).
+TEST(SessionScenario, AFittingOfATurnedRoomMovedOntoItsOwnPlaceRecordsNoUndoStep) {
+    ExpectCleanOnTheCurrentPlan(7200084u, {
+        {Kind::RoomTakeoff, 6, 1, 4, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 0, 7, 0, 0.65, 0, 0, 0, u""},
+        {Kind::FitMove, 3, 11, 3, 0.3, 0, 0, 0, u""},
+        {Kind::RoomTurn, 0, 7, 2, 0, 0, 0, 0, u""},
+        {Kind::FitMove, 4, 3, 5, 0.3, 0, 0, 0, u""},
+    });
+}
+
+// A wall row measured by offset lines with a list opening retyped as a sum times a height
+// ("(3.85+1.235)*2.45"), the wall's formula pasted onto the skirting: the skirting took off
+// "-(3.85+1.235)", brackets of the opening's width unwrapped, a term its opening no longer
+// knew as its own (seed 7500198 of a long run). The width stays "-((3.85+1.235))" now, and it
+// goes when the opening's row is deleted.
+TEST(SessionScenario, AnOpeningRetypedAsASumKeepsItsWidthOnTheSkirtingItIsPastedOnto) {
+    ExpectCleanOnTheCurrentPlan(7500198u, {
+        {Kind::NewRoom, 6, 0, 5, 5300, 9700, 0.45, 0.3, u""},
+        {Kind::OffsetLines, 7, 2, 3, 0.45, 0, 0.15, 0, u"50"},
+        {Kind::Opening, 2, 7, 4, 0.35, 0, 0.7, 0, u"1235"},
+        {Kind::FormulaType, 2, 11, 0, 0, 0, 0, 0, u"^(3.85+1.235)*2.45"},
+        {Kind::FormulaPaste, 7, 2, 1, 0, 0, 0, 0, u""},
+        {Kind::RowDelete, 2, 11, 0, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -45,6 +45,10 @@ TEST_F(HeightMultiplierTest, RemovalTakesTheHeightOutAndKeepsTheRest) {
         {u"((1+2*2.4)*2.4)", {}, u"(1+2)"},
         {u"(3+4)*2.4*2", {}, u"(3+4)*2"},
         {u"((1+2)*2.4)", {}, u"(1+2)"},
+        // An opening retyped as a sum times its height keeps that first factor whole: its
+        // width is the term its deduction takes back when the opening goes.
+        {u"(6.38+7.21)*2.40-((3.85+1.235)*2.45)", {}, u"6.38+7.21-((3.85+1.235))"},
+        {u"(10+8)*2.4-((0.9+0.3)*2.0)-(0.8*2.0)", {}, u"10+8-((0.9+0.3))-(0.8)"},
         // Full-width signs read as their half-width forms.
         {u"（3.5＋2.1）＊2.4", {}, u"3.5＋2.1"},
     };

@@ -95,6 +95,8 @@ TEST(ConfirmDialog, AnswersAndTheCloseBox) {
 
 TEST(ConfirmDialog, TakingBackDeletesTheLastMeasurementsFigures) {
     ListDrawing d;
+    d.SetDrawingInt(DrawingSettingsArea::AreaDecimals.Position, 2);
+    d.SetDrawingInt(DrawingSettingsArea::LengthDecimals.Position, 3);
     auto& h = d.Harness();
     ListMeasureHistory history;
     mdlGlobal::ResetCreatedElementList();
@@ -105,8 +107,9 @@ TEST(ConfirmDialog, TakingBackDeletesTheLastMeasurementsFigures) {
         for (std::int32_t n : made) {
             mdlGlobal::AppendCreatedElement(n);
         }
-        const std::u16string f = runtime::CStr(m) + u".00";
-        history.Append(made, f, m, f + u"*2", 2.0 * m, u"", 0);
+        // Values as measured, with more decimals than the drawing shows.
+        const std::u16string f = runtime::CStr(m) + u".2346";
+        history.Append(made, f, m + 0.23456, f + u"*2", 2.0 * (m + 0.23456), u"1", 1);
         figures.push_back(made);
     }
     frmCmdGatherConfirm dialog;
@@ -120,9 +123,14 @@ TEST(ConfirmDialog, TakingBackDeletesTheLastMeasurementsFigures) {
         }
     }
     EXPECT_EQ(history.nCount, 1);
-    EXPECT_EQ(Text(dialog.txtLengthFormula), u"1.00");
-    EXPECT_EQ(Text(dialog.txtLengthValue), u"1");
-    EXPECT_EQ(Text(dialog.txtAreaFormula), u"1.00*2");
+    // The boxes show the first measurement as the dialog shows any value: lengths at the
+    // length decimals, areas and counts at the area decimals.
+    EXPECT_EQ(Text(dialog.txtLengthFormula), u"1.2346");
+    EXPECT_EQ(Text(dialog.txtLengthValue), u"1.235");
+    EXPECT_EQ(Text(dialog.txtAreaFormula), u"1.2346*2");
+    EXPECT_EQ(Text(dialog.txtAreaValue), u"2.47");
+    EXPECT_EQ(Text(dialog.txtCountFormula), u"1");
+    EXPECT_EQ(Text(dialog.txtCountValue), u"1.00");
     EXPECT_EQ(mdlGlobal::g_nCreatedCount, 2);
     EXPECT_EQ(std::vector<std::int32_t>(mdlGlobal::g_lCreatedElms.begin(),
                                         mdlGlobal::g_lCreatedElms.begin() + 2),
