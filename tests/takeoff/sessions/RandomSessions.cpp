@@ -4525,13 +4525,18 @@ struct Drawer {
         switch (pick(0, 3)) {
         case 0:
         case 1: {
-            // Both rooms' walls by reference on every side, the door between them.
+            // Both rooms' walls by reference on every side (and half the time the room's
+            // skirting too, which a door through the wall leaves as it is), the door between
+            // them.
             for (const int which : {room, neighbour}) {
                 if (pick(0, 1) == 0) {
                     pending.push_back({Kind::SharedTakeoff, which, 1, 63 + 64 * pick(0, 2), u, 0, 0, 0, u""});
                 } else {
                     pending.push_back({Kind::SharedRefList, which, 2, 63 + 64 * pick(0, 2), u, 0, 0, 0, u""});
                 }
+            }
+            if (pick(0, 1) == 0) {
+                pending.push_back({Kind::SharedRefList, room, 1, 63, u, 0, 0, 0, u""});
             }
             pending.push_back({Kind::SharedDoor, room, pick(0, 7), pick(0, 3), Fraction(r, 0.1, 0.9), 0, 0, 0, u""});
             static const Kind after[] = {Kind::FitDelete, Kind::FitCopy, Kind::FitMove, Kind::Undo};
