@@ -10,6 +10,8 @@
 #include "document/mdlDevelopTools.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,32 @@ void DeselectOtherRoomElements(std::int16_t roomNo) {
     }
 }
 
+namespace {
+
+// Whether line `e` lies on line `on`'s line and shares a piece of it (not a corner only).
+bool LiesAlong(DocumentControl& doc, std::int32_t e, std::int32_t on) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, a1 = 0, b1 = 0, a2 = 0, b2 = 0;
+    if (e == on || !doc.GetLineData(e, x1, y1, x2, y2) || !doc.GetLineData(on, a1, b1, a2, b2)) {
+        return false;
+    }
+    constexpr double tolerance = 0.5; // mm
+    const double length = std::hypot(a2 - a1, b2 - b1);
+    if (length <= tolerance) {
+        return false;
+    }
+    const double ux = (a2 - a1) / length, uy = (b2 - b1) / length;
+    auto off = [&](double x, double y) { return std::fabs((x - a1) * uy - (y - b1) * ux); };
+    if (off(x1, y1) > tolerance || off(x2, y2) > tolerance) {
+        return false;
+    }
+    auto along = [&](double x, double y) { return (x - a1) * ux + (y - b1) * uy; };
+    const double from = std::max(0.0, std::min(along(x1, y1), along(x2, y2)));
+    const double to = std::min(length, std::max(along(x1, y1), along(x2, y2)));
+    return to - from > tolerance;
+}
+
+} // namespace
+
 void KeepReferencePick(std::int16_t roomNo, const std::function<bool(std::int32_t)>& taken) {
     DocumentControl* doc = CurrentDocument();
     if (doc == nullptr) {
@@ -109,9 +137,16 @@ void KeepReferencePick(std::int16_t roomNo, const std::function<bool(std::int32_
     const std::vector<std::int32_t> selected = doc->SelectElements();
     const bool ownHere = std::any_of(selected.begin(), selected.end(),
                                      [&](std::int32_t e) { return GetRoomRecordNo(e) == roomNo; });
+    // Likewise a measured figure lying along a line taken already under the click (the room's
+    // own skirting over its side) is that side again.
+    std::vector<std::int32_t> takenHere;
+    std::copy_if(selected.begin(), selected.end(), std::back_inserter(takenHere), taken);
     for (const std::int32_t e : selected) {
         const std::int16_t room = GetRoomRecordNo(e);
-        if (taken(e) || (ownHere && room != 0 && room != roomNo)) {
+        const bool alongTaken = std::any_of(takenHere.begin(), takenHere.end(), [&](std::int32_t t) {
+            return LiesAlong(*doc, e, t);
+        });
+        if (taken(e) || alongTaken || (ownHere && room != 0 && room != roomNo)) {
             doc->RemoveSelect(e);
         }
     }

@@ -21,7 +21,8 @@ void DeselectOtherRoomElements(std::int16_t roomNo);
 // A reference pick of room roomNo on CurrentDocument()'s selection: a line already taken
 // (`taken`), of any room, is not taken again; another room's lines stay only where the
 // reference option allows them, and not where the room's own line lies under the click, so
-// that a click on a side the room shares with its neighbour takes the room's own line, once.
+// that a click on a side the room shares with its neighbour takes the room's own line, once;
+// nor is a line lying along a line taken already under the click.
 void KeepReferencePick(std::int16_t roomNo, const std::function<bool(std::int32_t)>& taken);
 
 } // namespace mdlCommon

@@ -65,6 +65,19 @@ TEST(RandomSessions, StoreysWithTheSameMemberRunCleanThroughTheAudit) {
     }
 }
 
+// Offices along a corridor sharing their sides, with the reference option off (9000297) and on
+// (9000163, 9000230): reference picks on shared sides from the list and by the room takeoff,
+// sides clicked again, doors by 建具 and 建具複壁 through the walls two rooms share, deleted,
+// copied and moved. A neighbour's line taken again on a second click shows in the last two; a
+// paired door written into a skirting measured in metres in all three.
+TEST(RandomSessions, RoomsSharingSidesRunCleanThroughTheAudit) {
+    LeaveOut(OpenFaults);
+    for (const std::uint64_t seed : {9000297u, 9000163u, 9000230u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ExpectSessionClean(seed);
+    }
+}
+
 TEST(RandomSessions, LongRun) {
     const auto count = FromEnvironment("TOLVANE_RANDOM_SESSIONS");
     if (!count) {

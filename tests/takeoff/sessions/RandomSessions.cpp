@@ -340,6 +340,19 @@ public:
                 return;
             }
         }
+        // A pick on a wall two rooms share asks whose wall is meant (候補選択): unless the
+        // action said otherwise, the estimator takes the one offered first.
+        if (form.objectName() == QStringLiteral("frmWallSelect")) {
+            form.show();
+            QCoreApplication::processEvents();
+            forms::FormDriver driver(form, m_scripted);
+            driver.Click("cmdOk");
+            QCoreApplication::processEvents();
+            if (form.isVisible()) {
+                form.close();
+            }
+            return;
+        }
         m_scripted.ShowModal(form);
     }
     // A form the action brings up only if the program does not refuse it first (the area
@@ -408,13 +421,17 @@ public:
         if (m_plan.Elevation) {
             MakeElevationDrawing();
         }
+        if (!m_plan.Shared.empty()) {
+            MakeSharedRooms();
+        }
         for (const PlanRoom& room : m_plan.Rooms) {
             MakeRoom(room.Kind, SlotX(room.Slot), SlotY(room.Slot), room.Width, room.Height);
             CheckQuiet("plan");
         }
         // The walls' height typed first: the room takeoff of walls, and the fittings on the
         // wall lines it draws, are open from the start.
-        for (std::size_t i = 0; m_plan.WallHeights && !m_plan.Elevation && i < m_plan.Rooms.size();
+        for (std::size_t i = 0; m_plan.WallHeights && !m_plan.Elevation &&
+                                i < m_plan.Rooms.size() + m_plan.Shared.size();
              ++i) {
             if (!Run(Action{Kind::ListType, static_cast<int>(i), 2, 0, 0, 0, 0, 0, u"2.4"})) {
                 throw SessionFailure("the plan's wall height could not be typed");
@@ -670,6 +687,9 @@ private:
         std::vector<LiveRoom> list;
         for (const auto& [rec, room] : rooms) {
             list.push_back(room);
+        }
+        if (!m_plan.Shared.empty()) {
+            PickOffSharedSides(list);
         }
         return list;
     }
@@ -1789,6 +1809,13 @@ private:
             return m_plan.Elevation ? ElevStoreyMember(a) : std::nullopt;
         case Kind::ElevStoreyDelete:
             return m_plan.Elevation ? ElevStoreyDelete(a) : std::nullopt;
+        // Rooms that share sides (RandomSessionsShared.inc).
+        case Kind::SharedRefList:
+            return SharedRefList(a);
+        case Kind::SharedTakeoff:
+            return SharedTakeoff(a);
+        case Kind::SharedDoor:
+            return SharedDoor(a);
         }
         return std::nullopt;
     }
@@ -2595,6 +2622,7 @@ private:
                std::to_string(room->RecordNo);
     }
 #include "RandomSessionsDrafting.inc"
+#include "RandomSessionsShared.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -3885,6 +3913,9 @@ const char* KindName(Kind kind) {
     case Kind::ElevStorey: return "ElevStorey";
     case Kind::ElevStoreyMember: return "ElevStoreyMember";
     case Kind::ElevStoreyDelete: return "ElevStoreyDelete";
+    case Kind::SharedRefList: return "SharedRefList";
+    case Kind::SharedTakeoff: return "SharedTakeoff";
+    case Kind::SharedDoor: return "SharedDoor";
     }
     return "?";
 }
@@ -4350,6 +4381,12 @@ std::string Describe(const Action& a) {
     case Kind::Count: return "list count by clicks";
     case Kind::MarkChange: return "list mark dialog";
     case Kind::ClickMeasure: return "list click measuring";
+    case Kind::SharedRefList: return std::string("list 参照計測 with shared sides ") + PartNames[a.A % 3];
+    case Kind::SharedTakeoff:
+        return a.A % 2 == 0 ? "room takeoff of the skirting with shared sides"
+                            : "room takeoff of the wall with shared sides";
+    case Kind::SharedDoor:
+        return (a.B / 2) % 2 == 0 ? "door by 建具複壁 on a shared wall" : "door by 建具 on a shared wall";
     }
     return "?";
 }
@@ -4403,6 +4440,18 @@ Plan CurrentPlanOf(std::uint64_t seed) {
             r.Height = storeys[std::uniform_int_distribution<int>(0, 4)(storeyStream)];
         }
     }
+    // A quarter of the other seeds from 9,000,000 up offices along a corridor, sharing their
+    // sides, on the program's own data, with the reference option on or off; the plan's rooms
+    // of the lower row of slots give way to them. From a stream of its own, and only on seeds
+    // above those the kept scenarios and the fixed seeds replay, whose plans stay as they were.
+    std::mt19937_64 sharedStream(seed * 0xbf58476d1ce4e5b9ULL + 101);
+    if (seed >= 9000000 && !plan.Elevation &&
+        std::uniform_int_distribution<int>(0, 3)(sharedStream) == 0) {
+        plan.Shipped = true;
+        plan.Shared = shared::Corridor(sharedStream, SlotX(0), SlotY(0), SlotY(0) + SlotSize);
+        plan.RefOption = std::uniform_int_distribution<int>(0, 1)(sharedStream);
+        std::erase_if(plan.Rooms, [](const PlanRoom& r) { return r.Slot < 3; });
+    }
     return plan;
 }
 
@@ -4411,9 +4460,10 @@ Plan CurrentPlanOf(std::uint64_t seed) {
 namespace {
 // The actions of a generated run: drawn from the seed's own stream after the plan.
 struct Drawer {
-    explicit Drawer(std::uint64_t seed, bool elevation = false)
+    explicit Drawer(std::uint64_t seed, bool elevation = false, int sharedRooms = 0)
         : rng(seed ^ 0x9e3779b97f4a7c15ULL), storeyRng(seed * 0xd1b54a32d192ed03ULL + 7),
-          storeys(elevation) {
+          storeys(elevation), sharedRng(seed * 0x94d049bb133111ebULL + 29),
+          sharedRooms(sharedRooms) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
     }
     bool operator()(Action& a) {
@@ -4424,6 +4474,10 @@ struct Drawer {
         if (pending.empty() && storeys && !Excluded(Kind::ElevStorey) &&
             std::uniform_int_distribution<int>(0, 5)(storeyRng) == 0) {
             Storeys();
+        }
+        if (pending.empty() && sharedRooms > 0 &&
+            std::uniform_int_distribution<int>(0, 4)(sharedRng) == 0) {
+            Shared();
         }
         if (!pending.empty()) {
             a = pending.front();
@@ -4457,6 +4511,51 @@ struct Drawer {
                 {Kind::ElevStoreyDelete, room, storey, n + 10 * kind + 1000 * older, 0, 0, 0, 0, u""});
         }
     }
+    // On rooms that share sides: a room (of the corridor's, which are made first) and its
+    // neighbour measured by reference picks on their shared sides, a door on the wall between
+    // them, and often that door deleted, copied or moved, or the step undone. Drawn from a
+    // stream of their own, so that the other actions of a seed stay as they were.
+    void Shared() {
+        std::mt19937_64& r = sharedRng;
+        auto pick = [&r](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
+        const int room = pick(0, sharedRooms - 1);
+        // The next office, or the corridor (the first room).
+        const int neighbour = room == 0 || pick(0, 1) == 0 ? (room + 1) % sharedRooms : 0;
+        const double u = Fraction(r, 0, 1);
+        switch (pick(0, 3)) {
+        case 0:
+        case 1: {
+            // Both rooms' walls by reference on every side (and half the time the room's
+            // skirting too, which a door through the wall leaves as it is), the door between
+            // them.
+            for (const int which : {room, neighbour}) {
+                if (pick(0, 1) == 0) {
+                    pending.push_back({Kind::SharedTakeoff, which, 1, 63 + 64 * pick(0, 2), u, 0, 0, 0, u""});
+                } else {
+                    pending.push_back({Kind::SharedRefList, which, 2, 63 + 64 * pick(0, 2), u, 0, 0, 0, u""});
+                }
+            }
+            if (pick(0, 1) == 0) {
+                pending.push_back({Kind::SharedRefList, room, 1, 63, u, 0, 0, 0, u""});
+            }
+            pending.push_back({Kind::SharedDoor, room, pick(0, 7), pick(0, 3), Fraction(r, 0.1, 0.9), 0, 0, 0, u""});
+            static const Kind after[] = {Kind::FitDelete, Kind::FitCopy, Kind::FitMove, Kind::Undo};
+            if (pick(0, 2) != 0) {
+                pending.push_back({after[pick(0, 3)], room, pick(0, 11), pick(0, 5), Fraction(r, 0.15, 0.85), 0, 0, 0, u""});
+            }
+            break;
+        }
+        case 2:
+            // A neighbour measured first, then the room by reference on their shared sides.
+            pending.push_back({Kind::SharedRefList, neighbour, pick(0, 2), pick(0, 255), u, 0, 0, 0, u""});
+            pending.push_back({Kind::SharedRefList, room, pick(0, 2), pick(0, 255), Fraction(r, 0, 1), 0, 0, 0, u""});
+            break;
+        default:
+            pending.push_back({Kind::SharedTakeoff, neighbour, pick(0, 1), pick(0, 255), u, 0, 0, 0, u""});
+            pending.push_back({Kind::SharedTakeoff, room, pick(0, 1), pick(0, 255), Fraction(r, 0, 1), 0, 0, 0, u""});
+            break;
+        }
+    }
     // The last action did not apply: it does not count.
     void Redraw() {
         if (++redraws < 200) {
@@ -4466,6 +4565,8 @@ struct Drawer {
     std::mt19937_64 rng;
     std::mt19937_64 storeyRng;
     bool storeys = false;
+    std::mt19937_64 sharedRng;
+    int sharedRooms = 0;
     std::vector<Action> pending;
     int count = 0;
     int done = 0;
@@ -4489,7 +4590,7 @@ void LeaveOut(std::vector<Kind> kinds) { LeftOutKinds() = std::move(kinds); }
 
 Outcome RunSeed(std::uint64_t seed) {
     const Plan plan = CurrentPlanOf(seed);
-    Drawer drawer(seed, plan.Elevation);
+    Drawer drawer(seed, plan.Elevation, static_cast<int>(plan.Shared.size()));
     return RunSession(plan, drawer, true);
 }
 
@@ -4547,7 +4648,13 @@ std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<
     }
     s << ":\n  " << failed.Message << "\n";
     s << "the session's plan" << (CurrentPlanOf(seed).Shipped ? " (shipped data)" : "")
-      << (CurrentPlanOf(seed).Elevation ? " (elevation)" : "") << ":";
+      << (CurrentPlanOf(seed).Elevation ? " (elevation)" : "")
+      << (CurrentPlanOf(seed).Shared.empty()
+              ? std::string()
+              : " (" + std::to_string(CurrentPlanOf(seed).Shared.size()) +
+                    " rooms along a corridor, RefOption " +
+                    std::to_string(CurrentPlanOf(seed).RefOption) + ")")
+      << ":";
     for (const PlanRoom& r : CurrentPlanOf(seed).Rooms) {
         s << " shape " << r.Kind << " slot " << r.Slot << " " << r.Width << "x" << r.Height << ";";
     }

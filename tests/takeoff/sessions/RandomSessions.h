@@ -16,6 +16,8 @@
 //     if (o.Failed) std::cout << sessiontest::Report(12345, sessiontest::Shrink(12345, o));
 #pragma once
 
+#include "RandomSessionsShared.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -45,6 +47,12 @@ struct Plan {
     // The drawing made an elevation by its basic information before its rooms (the
     // elevations of walls, as rectangles) are entered; its walls get no typed height.
     bool Elevation = false;
+    // ---- Rooms that share sides ----
+    // Offices side by side along a corridor (the corridor first), made before the slot rooms,
+    // which then keep the upper row's slots; empty: none. The reference option (system.ini's
+    // RefOption) the plan sets by 参照計測設定 before its rooms: 0 or 1; -1 as installed.
+    std::vector<shared::Room> Shared;
+    int RefOption = -1;
 };
 
 enum class Kind {
@@ -168,6 +176,19 @@ enum class Kind {
                  // and V up: the same B, U and V on each storey write the same term on each
     ElevStoreyDelete, // on an elevation: the row of the member of kind B / 10 % 10 on storey A of
                  // B % 10 of room R deleted in the list (B / 1000 even) or in the older list
+    // ---- Rooms that share sides (offices along a corridor) ----
+    SharedRefList, // the list's 参照計測 on room R's row of part A % 3 (floor, skirting, wall with
+                   // a height): all the room's sides for the floor, else the sides in the bits of
+                   // B and the first; a side another room shares clicked 1 + (B / 64) % 3 times,
+                   // where several lines lie taking the one offered first (U < 0.5) or the
+                   // room's own
+    SharedTakeoff, // the room takeoff (the tool bar's 拾い設定) by reference lines on room R's
+                   // skirting (A 0) or wall (A 1, where its row has a height), the sides picked
+                   // as SharedRefList's
+    SharedDoor,    // a door WD1 on the A-th piece of wall room R shares with another room, at U
+                   // along it, opening into room R (B even) or the other: by 建具複壁 through
+                   // both rooms' walls (B / 2 even) or by 建具 (odd); where the pick offers
+                   // both rooms' walls (候補選択), the first (A / 4 even) or the next taken
 };
 
 struct Action {

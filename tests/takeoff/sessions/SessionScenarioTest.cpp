@@ -910,5 +910,16 @@ TEST(SessionScenario, AnOpeningRetypedAsASumKeepsItsWidthOnTheSkirtingItIsPasted
     });
 }
 
+// An office along a corridor whose wall was measured by a line along its bottom side, its floor
+// then measured from the list by reference lines with that side clicked twice (the reference
+// option on): the second click took the wall's measured line lying on the side already taken,
+// and the floor's hatch ran along five lines that close no loop (seed 9000058).
+TEST(SessionScenario, ASideClickedAgainIsNotTakenAgainByAFigureLyingAlongIt) {
+    ExpectCleanOnTheCurrentPlan(9000058u, {
+        {Kind::ListRange, 3, 2, 1, 0.2, 0.3, 0.65, 0.75, u""},
+        {Kind::SharedRefList, 3, 0, 119, 0.9, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
