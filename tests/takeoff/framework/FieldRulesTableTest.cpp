@@ -1,7 +1,7 @@
 // Every field of every dialog that takes a typed number or text, tried with the same bad values:
 // each dialog declares its fields' rules where it builds them (FieldRules), and every value
 // its declaration refuses, and every value no field may take (1e40, NaN, characters code page
-// 932 cannot hold or would give back as others, a tab), is refused by the dialog with a
+// 932 cannot hold or would give back as others, a tab, also after a number), is refused by the dialog with a
 // message; the dialog stays open, and once it is cancelled nothing it stores has changed.
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
@@ -57,7 +57,7 @@ std::string Utf8(std::u16string_view text) {
 const std::vector<std::u16string>& BadValues() {
     static const std::vector<std::u16string> values = {
         u"-2400", u"0",        u"0.0000001", u"1e300", u"1e40", u"NaN", u"２４００",
-        u"壁\U0001F600", u"¥100", u"1\t2", u"１\r\n２", std::u16string(300, u'9'),
+        u"壁\U0001F600", u"¥100", u"1\t2", u"100\t", u"１\r\n２", std::u16string(300, u'9'),
         std::u16string(300, u'壁')};
     return values;
 }
@@ -65,7 +65,8 @@ const std::vector<std::u16string>& BadValues() {
 // What no field takes, whatever its rule: no number is NaN or 1e40, and no text holds a
 // character code page 932 cannot hold or would give back as another, or a tab.
 bool NoFieldTakes(const FieldRules::Field& field, const std::u16string& value) {
-    const bool anyText = value == u"壁\U0001F600" || value == u"¥100" || value == u"1\t2";
+    const bool anyText = value == u"壁\U0001F600" || value == u"¥100" || value == u"1\t2" ||
+                         value == u"100\t";
     return anyText || (field.Number && (value == u"1e40" || value == u"NaN"));
 }
 
@@ -111,11 +112,9 @@ protected:
                     }
                 } else {
                     d.SetText(field.Control, value);
-                    // A box of a few characters does not take the whole text: refused as typed.
-                    if (d.Text(field.Control) != value) {
-                        d.SetText(field.Control, good);
-                        continue;
-                    }
+                    // A box takes the whole text and its rule answers: a box that cut what is
+                    // typed to its width would take a text other than the one typed, unsaid.
+                    EXPECT_EQ(d.Text(field.Control), value) << "the box cut what was typed";
                 }
                 const std::size_t shown = Seam().Messages().size();
                 Seam().AnswerMsgBox(forms::vbOK);
@@ -297,7 +296,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     // Every dialog took part, each with the fields it shows.
     const std::map<std::string, int> expected = {
         {"基本情報", 3},          {"frmCmdRoomDataSetDlg", 9}, {"frmCmdRoomDataCoarse", 6},
-        {"frmCmdRoomDataOut", 6}, {"frmCmdRoomDataEdit", 7},   {"frmCmdEnvSet(単位別)", 10}, {"frmCmdEnvSet(部位別)", 18},
+        {"frmCmdRoomDataOut", 6}, {"frmCmdRoomDataEdit", 7},   {"frmCmdEnvSet(単位別)", 24}, {"frmCmdEnvSet(部位別)", 47},
         {"frmCmdStringChg", 2},   {"frmString(配置)", 3},      {"frmString(編集)", 2},
         {"frmCmdMasterDetail", 3}, {"frmCmdDxfout", 1}};
     EXPECT_EQ(m_fields, expected);
@@ -337,6 +336,10 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         d.SetText("txtRoomNameTextHeight", u"10000");
         d.SetText("txtCalcTextHeight", u"1");
         d.SetText("cmbRoomNameTextFont", u"ＭＳ 明朝");
+        d.SetText("txtCursorSize", u"999");
+        d.SetText("cmbAreaBeam", u"4");
+        d.SetText("cmbHatchCoarseness", u"細かい"); // 6 bytes of 7
+        d.SetText("cmbAreaHatch", u"斜線");
         d.Click("cmdOK");
         EXPECT_FALSE(d.IsShown());
     });
@@ -371,6 +374,10 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         EXPECT_EQ(d.Text("txtRoomNameTextHeight"), u"10000");
         EXPECT_EQ(d.Text("txtCalcTextHeight"), u"1");
         EXPECT_EQ(d.Text("cmbRoomNameTextFont"), u"ＭＳ 明朝");
+        EXPECT_EQ(d.Text("txtCursorSize"), u"999");
+        EXPECT_EQ(d.Text("cmbAreaBeam"), u"4");
+        EXPECT_EQ(d.Text("cmbHatchCoarseness"), u"細かい");
+        EXPECT_EQ(d.Text("cmbAreaHatch"), u"斜線");
         d.Click("cmdCancel");
     });
     frmCmdEnvSet::Open(false);
