@@ -10,6 +10,10 @@
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
 #include "files/frmCmdDxfout.h"
+#include "files/frmScaleCom.h"
+#include "fittings/frmCmdAddFits.h"
+#include "list/frmCmdAperture.h"
+#include "list/frmCmdApertureHeight.h"
 #include "master/MasterList.h"
 #include "master/frmCmdMasterDetail.h"
 #include "rooms/frmCmdRoomDataEdit.h"
@@ -287,6 +291,60 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         EXPECT_FALSE(dialog.IsOK());
     }
 
+    // 縮尺補正's corrected length, within the range the command gives for the picked line.
+    {
+        frmScaleCom dialog;
+        dialog.Load();
+        dialog.SetLengthRange(1.0, 1000000.0);
+        dialog.txtInput->setText(QStringLiteral("3000"));
+        Seam().AnswerForm("frmScaleCom", [&](FormDriver& d) {
+            TryFields(d, "frmScaleCom", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(dialog.g_nPram(), frmScaleCom::Cancelled);
+        dialog.Unload();
+    }
+
+    // The opening dialogs of the list: the places count and the opening height.
+    {
+        frmCmdAperture dialog;
+        dialog.Load();
+        Seam().AnswerForm("frmCmdAperture", [&](FormDriver& d) {
+            TryFields(d, "frmCmdAperture", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(dialog.m_nExitCode, frmCmdAperture::ExitCancel);
+        dialog.Unload();
+    }
+    {
+        frmCmdApertureHeight dialog;
+        dialog.Load();
+        dialog.txtHeight->setText(QStringLiteral("2000"));
+        Seam().AnswerForm("frmCmdApertureHeight", [&](FormDriver& d) {
+            TryFields(d, "frmCmdApertureHeight", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(dialog.m_nExitCode, frmCmdApertureHeight::ExitCancel);
+        dialog.Unload();
+    }
+
+    // 建具情報変更's count of the fitting.
+    {
+        frmCmdAddFitsData dialog;
+        dialog.Load();
+        dialog.SetFitData(u"AW1", 2);
+        Seam().AnswerForm("frmCmdAddFitsData", [&](FormDriver& d) {
+            TryFields(d, "frmCmdAddFitsData", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_TRUE(dialog.gcMark.empty());
+        dialog.Unload();
+    }
+
     EXPECT_EQ(Drawing(), drawing);
     EXPECT_EQ(mdlGlobal::g_sDrawingName, drawingName);
     EXPECT_EQ(CurrentRoomValues.sRoomName, roomValues.sRoomName);
@@ -298,7 +356,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"基本情報", 3},          {"frmCmdRoomDataSetDlg", 9}, {"frmCmdRoomDataCoarse", 6},
         {"frmCmdRoomDataOut", 6}, {"frmCmdRoomDataEdit", 7},   {"frmCmdEnvSet(単位別)", 24}, {"frmCmdEnvSet(部位別)", 47},
         {"frmCmdStringChg", 2},   {"frmString(配置)", 3},      {"frmString(編集)", 2},
-        {"frmCmdMasterDetail", 3}, {"frmCmdDxfout", 1}};
+        {"frmCmdMasterDetail", 3}, {"frmCmdDxfout", 1},     {"frmScaleCom", 1},
+        {"frmCmdAperture", 1},     {"frmCmdApertureHeight", 1}, {"frmCmdAddFitsData", 1}};
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
     for (const auto& [dialog, count] : m_fields) {
