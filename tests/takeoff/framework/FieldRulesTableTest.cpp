@@ -285,6 +285,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
                 EXPECT_TRUE(d.IsShown());
             }
             ++m_fields["frmCmdDxfout"];
+            d.SetText("cmbScale", u"1/100");
+            TryFields(d, "frmCmdDxfout", [&] { d.Click("cmdOK"); });
             d.Click("cmdCancel");
         });
         dialog.ShowModal();
@@ -356,7 +358,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"基本情報", 3},          {"frmCmdRoomDataSetDlg", 9}, {"frmCmdRoomDataCoarse", 6},
         {"frmCmdRoomDataOut", 6}, {"frmCmdRoomDataEdit", 7},   {"frmCmdEnvSet(単位別)", 24}, {"frmCmdEnvSet(部位別)", 47},
         {"frmCmdStringChg", 2},   {"frmString(配置)", 3},      {"frmString(編集)", 2},
-        {"frmCmdMasterDetail", 3}, {"frmCmdDxfout", 1},     {"frmScaleCom", 1},
+        {"frmCmdMasterDetail", 3}, {"frmCmdDxfout", 2},     {"frmScaleCom", 1},
         {"frmCmdAperture", 1},     {"frmCmdApertureHeight", 1}, {"frmCmdAddFitsData", 1}};
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
