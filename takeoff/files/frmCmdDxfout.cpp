@@ -105,7 +105,10 @@ frmCmdDxfout::frmCmdDxfout(QWidget* parent) : forms::Form(parent) {
     // The file name is one line the file system and the exported file's own name keep; the
     // scale is a ratio of two numbers, checked whole by IsScaleText.
     (new FieldRules(this))
-        ->Text(QStringLiteral("txtFileName"), FieldText::Rule::Any().OneLine().Named(u"ファイル名").NotEmpty(u"ファイル名を入力して下さい"));
+        ->Text(QStringLiteral("txtFileName"), FieldText::Rule::Any()
+                                                  .OneLine()
+                                                  .Named(u"ファイル名")
+                                                  .NotEmpty(u"ファイル名を入力して下さい"));
 }
 
 frmCmdDxfout& frmCmdDxfout::Instance() {

@@ -57,11 +57,10 @@ frmCmdApertureHeight::frmCmdApertureHeight(QWidget* parent) : forms::Form(parent
 }
 
 void frmCmdApertureHeight::DeclareRules() {
-    m_rules->Number(QStringLiteral("txtHeight"),
-                    FieldNumber::Rule::Factor()
-                        .WrittenWith(0.001, HeightDecimals())
-                        .Range(0.0, FieldRanges::MaxMillimetres)
-                        .WhenNoNumber(HeightRefused));
+    m_rules->Number(QStringLiteral("txtHeight"), FieldNumber::Rule::Factor()
+                                                     .WrittenWith(0.001, HeightDecimals())
+                                                     .Range(0.0, FieldRanges::MaxMillimetres)
+                                                     .WhenNoNumber(HeightRefused));
 }
 
 void frmCmdApertureHeight::OnLoad() {

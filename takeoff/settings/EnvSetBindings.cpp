@@ -317,8 +317,8 @@ FieldNumber::Rule HatchFrameWidthRule() {
 }
 
 std::vector<std::u16string> InputErrors(const CheckedTexts& texts) {
-    const std::u16string* digits[] = {&texts.AreaDigits, &texts.AreaTermDigits,
-                                      &texts.LengthDigits, &texts.LengthTermDigits};
+    const std::u16string* digits[] = {&texts.AreaDigits, &texts.AreaTermDigits, &texts.LengthDigits,
+                                      &texts.LengthTermDigits};
     std::vector<std::u16string> messages;
     for (std::size_t i = 0; i < std::size(kDigitChecks); ++i) {
         const DigitCheck& check = kDigitChecks[i];
@@ -335,7 +335,8 @@ std::vector<std::u16string> InputErrors(const CheckedTexts& texts) {
     if (texts.HatchFrameWidth.empty()) {
         messages.emplace_back(u"ハッチング枠太さが入力されていません");
     }
-    const FieldNumber::Reading width = FieldNumber::Read(texts.HatchFrameWidth, HatchFrameWidthRule());
+    const FieldNumber::Reading width =
+        FieldNumber::Read(texts.HatchFrameWidth, HatchFrameWidthRule());
     if (!width.Ok()) {
         messages.push_back(width.Message);
     }

@@ -476,8 +476,9 @@ void frmCmdEnvSet::BuildControls() {
                     .value_or(RecordField{b.Control, b.Position, FieldKind::Str, 1})
                     .Width -
                 1);
-            m_rules->Text(name, FieldText::Rule::Bytes(room).OneLine().Named(
-                                    b.Kind == PickerKind::Density ? u"粗さ" : u"ハッチングパターン"));
+            m_rules->Text(name,
+                          FieldText::Rule::Bytes(room).OneLine().Named(
+                              b.Kind == PickerKind::Density ? u"粗さ" : u"ハッチングパターン"));
             break;
         }
         case PickerKind::LineType:
@@ -725,7 +726,7 @@ bool frmCmdEnvSet::IsInputError() {
         if (message.empty() && !typed.empty() && picked.Index < 0 &&
             (binding->Kind == PickerKind::LineType || binding->Kind == PickerKind::Frame)) {
             message = (binding->Kind == PickerKind::LineType ? std::u16string(u"線種")
-                                                              : std::u16string(u"枠")) +
+                                                             : std::u16string(u"枠")) +
                       u"は一覧から選択して下さい";
         }
         if (!message.empty()) {

@@ -1,8 +1,9 @@
 // Every field of every dialog that takes a typed number or text, tried with the same bad values:
 // each dialog declares its fields' rules where it builds them (FieldRules), and every value
 // its declaration refuses, and every value no field may take (1e40, NaN, characters code page
-// 932 cannot hold or would give back as others, a tab, also after a number), is refused by the dialog with a
-// message; the dialog stays open, and once it is cancelled nothing it stores has changed.
+// 932 cannot hold or would give back as others, a tab, also after a number), is refused by the
+// dialog with a message; the dialog stays open, and once it is cancelled nothing it stores has
+// changed.
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
@@ -354,12 +355,15 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     EXPECT_TRUE(Seam().Failures().empty());
 
     // Every dialog took part, each with the fields it shows.
+    // clang-format off
     const std::map<std::string, int> expected = {
-        {"基本情報", 3},          {"frmCmdRoomDataSetDlg", 9}, {"frmCmdRoomDataCoarse", 6},
-        {"frmCmdRoomDataOut", 6}, {"frmCmdRoomDataEdit", 7},   {"frmCmdEnvSet(単位別)", 24}, {"frmCmdEnvSet(部位別)", 47},
-        {"frmCmdStringChg", 2},   {"frmString(配置)", 3},      {"frmString(編集)", 2},
-        {"frmCmdMasterDetail", 3}, {"frmCmdDxfout", 2},     {"frmScaleCom", 1},
-        {"frmCmdAperture", 1},     {"frmCmdApertureHeight", 1}, {"frmCmdAddFitsData", 1}};
+        {"基本情報", 3},               {"frmCmdRoomDataSetDlg", 9},   {"frmCmdRoomDataCoarse", 6},
+        {"frmCmdRoomDataOut", 6},      {"frmCmdRoomDataEdit", 7},     {"frmCmdEnvSet(単位別)", 24},
+        {"frmCmdEnvSet(部位別)", 47},  {"frmCmdStringChg", 2},        {"frmString(配置)", 3},
+        {"frmString(編集)", 2},        {"frmCmdMasterDetail", 3},     {"frmCmdDxfout", 2},
+        {"frmScaleCom", 1},            {"frmCmdAperture", 1},         {"frmCmdApertureHeight", 1},
+        {"frmCmdAddFitsData", 1}};
+    // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
     for (const auto& [dialog, count] : m_fields) {

@@ -94,10 +94,10 @@ TEST_F(ApertureDialogTest, PlacesCountsAreWholeNumbersAboveZeroThatFitSixteenBit
         std::int16_t count;
     };
     // A count below 1 would write a term with a minus sign, or one that counts nothing.
-    const Case cases[] = {{u"1.5", true, 2},      {u"2.5", true, 2},       {u"0", false, 0},
-                          {u"0.4", false, 0},     {u"-3", false, 0},       {u"32767", true, 32767},
-                          {u"32768", false, 0},   {u"100000", false, 0},   {u"abc", false, 0},
-                          {u"", false, 0},        {u"2\t", false, 0}};
+    const Case cases[] = {{u"1.5", true, 2},    {u"2.5", true, 2},     {u"0", false, 0},
+                          {u"0.4", false, 0},   {u"-3", false, 0},     {u"32767", true, 32767},
+                          {u"32768", false, 0}, {u"100000", false, 0}, {u"abc", false, 0},
+                          {u"", false, 0},      {u"2\t", false, 0}};
     for (const Case& c : cases) {
         std::int16_t count = 0;
         std::u16string message;
