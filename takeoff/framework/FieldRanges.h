@@ -10,6 +10,8 @@ namespace FieldRanges {
 inline constexpr double MaxMillimetres = 100000.0;
 // A height of the member master in metres: up to 100 m.
 inline constexpr double MaxMetres = 100.0;
+// A length measured on the plan, in metres: up to 10 km.
+inline constexpr double MaxPlanMetres = 10000.0;
 // A factor of the member master.
 inline constexpr double MaxFactor = 10000.0;
 // A text height of the environment settings, in millimetres on the drawing.

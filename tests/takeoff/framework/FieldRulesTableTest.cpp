@@ -4,17 +4,25 @@
 // 932 cannot hold or would give back as others, a tab, also after a number), is refused by the
 // dialog with a message; the dialog stays open, and once it is cancelled nothing it stores has
 // changed.
+#include "harness/GridDriver.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
+#include "composite/frmCmdAddDepth.h"
+#include "composite/frmFormulaRect.h"
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
 #include "files/frmCmdDxfout.h"
 #include "files/frmScaleCom.h"
+#include "figures/frmElmEdit.h"
+#include "figures/frmHatchEdit.h"
+#include "figures/frmLineEdit.h"
 #include "fittings/frmCmdAddFits.h"
 #include "list/frmCmdAperture.h"
 #include "list/frmCmdApertureHeight.h"
+#include "list/frmCmdKasagi.h"
+#include "master/frmCmdGatherOffset.h"
 #include "master/MasterList.h"
 #include "master/frmCmdMasterDetail.h"
 #include "rooms/frmCmdRoomDataEdit.h"
@@ -348,6 +356,72 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         dialog.Unload();
     }
 
+    // 仕上拾い's wall height, on a wall finish of the plan as the takeoff command shows it.
+    Seam().AnswerForm("frmCmdGatherMsr", [&](FormDriver& d) {
+        d.SelectIndex("cmbPortion", 2);
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetText("txtWallHeight", u"2400");
+        TryFields(d, "frmCmdGatherMsr", [&] { d.Click("cmdOK"); });
+        d.Click("cmdCancel");
+    });
+    f.Harness().Start(static_cast<std::int16_t>(CommandId::GatherMsr));
+    f.Harness().Click(2000, 0); // the room
+    f.Harness().Esc();
+    EXPECT_EQ(f.Harness().Depth(), 0);
+
+    // The small value dialogs of the measuring and editing commands, each shown as its
+    // command shows it: OK and Cancel by their names.
+    struct Small {
+        forms::Form* Dialog;
+        const char* Ok;
+        const char* Cancel; // null: the close box cancels
+        std::function<void(FormDriver&)> Prepare;
+    };
+    frmCmdAddDepth depth;
+    frmFormulaRect rect;
+    frmElmEdit element;
+    frmHatchEdit hatch;
+    frmLineEdit line;
+    frmCmdKasagi coping;
+    frmCmdGatherOffsetMode offset;
+    const Small smalls[] = {
+        {&depth, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtDepth", u"150"); }},
+        {&rect, "cmdRet(0)", "cmdRet(1)", {}},
+        {&element, "cmdRet(0)", "cmdRet(1)", {}},
+        {&hatch, "cmdRet(0)", "cmdRet(1)", {}},
+        {&line, "cmdRet(0)", "cmdRet(1)", {}},
+        {&coping, "cmdOK", nullptr, {}},
+        {&offset, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetChecked("optOffsetAll", true);
+             d.SetText("txtOffsetAllDist", u"-50");
+         }},
+    };
+    for (const Small& small : smalls) {
+        small.Dialog->Load();
+    }
+    rect.setData(3.5, 2.25);
+    element.setData(3, 1, 2, 0);
+    hatch.setData(u"斜線", u"普通", 45.0, 3);
+    line.setData(4.2);
+    for (const Small& small : smalls) {
+        const std::string name = small.Dialog->objectName().toStdString();
+        Seam().AnswerForm(name, [&](FormDriver& d) {
+            if (small.Prepare) {
+                small.Prepare(d);
+            }
+            TryFields(d, name, [&] { d.Click(small.Ok); });
+            if (small.Cancel != nullptr) {
+                d.Click(small.Cancel);
+            } else {
+                d.GetForm().close();
+            }
+        });
+        small.Dialog->ShowModal();
+        EXPECT_FALSE(small.Dialog->IsOK()) << name;
+        small.Dialog->Unload();
+    }
+
     EXPECT_EQ(Drawing(), drawing);
     EXPECT_EQ(mdlGlobal::g_sDrawingName, drawingName);
     EXPECT_EQ(CurrentRoomValues.sRoomName, roomValues.sRoomName);
@@ -362,7 +436,9 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmCmdEnvSet(部位別)", 47},  {"frmCmdStringChg", 2},        {"frmString(配置)", 3},
         {"frmString(編集)", 2},        {"frmCmdMasterDetail", 3},     {"frmCmdDxfout", 2},
         {"frmScaleCom", 1},            {"frmCmdAperture", 1},         {"frmCmdApertureHeight", 1},
-        {"frmCmdAddFitsData", 1}};
+        {"frmCmdAddFitsData", 1},      {"frmCmdAddDepth", 1},         {"frmFormulaRect", 2},
+        {"frmElmEdit", 1},             {"frmHatchEdit", 1},           {"frmLineEdit", 1},
+        {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;

@@ -116,11 +116,12 @@ TEST_F(ApertureDialogTest, PlacesCountsAreWholeNumbersAboveZeroThatFitSixteenBit
     dialog.cmdOK_Click();
     EXPECT_EQ(dialog.m_nExitCode, frmCmdAperture::ExitCancel);
 
-    for (const char16_t* text : {u"1", u"2.5", u"-4"}) {
+    // The coping's counts: 0 leaves a side out; below 0 would write a term with a minus sign.
+    for (const char16_t* text : {u"1", u"2.5", u"0"}) {
         std::int16_t n = 0;
         EXPECT_TRUE(frmCmdKasagi::ReadCount(text, n));
     }
-    for (const char16_t* text : {u"40000", u"x", u""}) {
+    for (const char16_t* text : {u"40000", u"x", u"", u"-4", u"2\t"}) {
         std::int16_t n = 0;
         EXPECT_FALSE(frmCmdKasagi::ReadCount(text, n));
     }
