@@ -21,8 +21,10 @@
 #include "fittings/frmCmdAddFits.h"
 #include "list/frmCmdAperture.h"
 #include "list/frmCmdApertureHeight.h"
+#include "list/frmCmdGatherConfirm.h"
 #include "list/frmCmdKasagi.h"
 #include "master/frmCmdGatherOffset.h"
+#include "measure/frmCmdGather_3.h"
 #include "master/MasterList.h"
 #include "master/frmCmdMasterDetail.h"
 #include "rooms/frmCmdRoomDataEdit.h"
@@ -369,6 +371,35 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     f.Harness().Esc();
     EXPECT_EQ(f.Harness().Depth(), 0);
 
+    // The measurement's confirmation: its formulas, as the takeoff command and the list's
+    // measuring show them.
+    {
+        frmCmdGather_3 dialog;
+        dialog.Load();
+        dialog.txtCulFormula->setText(QStringLiteral("(3.00+4.00)*2"));
+        Seam().AnswerForm("frmCmdGather_3", [&](FormDriver& d) {
+            TryFields(d, "frmCmdGather_3", [&] { d.Click("cmdContinues"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_FALSE(dialog.IsOK());
+        dialog.Unload();
+    }
+    {
+        frmCmdGatherConfirm dialog;
+        dialog.Load();
+        dialog.txtLengthFormula->setText(QStringLiteral("3.00+4.00"));
+        dialog.txtAreaFormula->setText(QStringLiteral("3.00*4.00"));
+        dialog.txtCountFormula->setText(QStringLiteral("2"));
+        Seam().AnswerForm("frmCmdGatherConfirm", [&](FormDriver& d) {
+            TryFields(d, "frmCmdGatherConfirm", [&] { d.Click("cmdContinues"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_FALSE(dialog.IsOK());
+        dialog.Unload();
+    }
+
     // The small value dialogs of the measuring and editing commands, each shown as its
     // command shows it: OK and Cancel by their names.
     struct Small {
@@ -438,7 +469,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmScaleCom", 1},            {"frmCmdAperture", 1},         {"frmCmdApertureHeight", 1},
         {"frmCmdAddFitsData", 1},      {"frmCmdAddDepth", 1},         {"frmFormulaRect", 2},
         {"frmElmEdit", 1},             {"frmHatchEdit", 1},           {"frmLineEdit", 1},
-        {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1}};
+        {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1},
+        {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
