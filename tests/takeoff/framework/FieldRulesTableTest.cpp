@@ -24,6 +24,7 @@
 #include "list/frmCmdGatherConfirm.h"
 #include "list/frmCmdKasagi.h"
 #include "master/frmCmdGatherOffset.h"
+#include "master/frmFormulaEdit.h"
 #include "measure/frmCmdGather_3.h"
 #include "master/MasterList.h"
 #include "master/frmCmdMasterDetail.h"
@@ -400,6 +401,19 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         dialog.Unload();
     }
 
+    // 計算式確認's corrected formulas, two rows shown.
+    {
+        frmFormulaEdit dialog;
+        dialog.setData({u"10.00*2.40", u"3.00*2.40"}, {24.0, 7.2}, {u"壁", u"壁"}, 2, 0);
+        Seam().AnswerForm("frmFormulaEdit", [&](FormDriver& d) {
+            TryFields(d, "frmFormulaEdit", [&] { d.Click("cmdRet(0)"); });
+            d.Click("cmdRet(1)");
+        });
+        dialog.ShowModal();
+        EXPECT_FALSE(dialog.IsOK());
+        dialog.Unload();
+    }
+
     // The small value dialogs of the measuring and editing commands, each shown as its
     // command shows it: OK and Cancel by their names.
     struct Small {
@@ -470,7 +484,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmCmdAddFitsData", 1},      {"frmCmdAddDepth", 1},         {"frmFormulaRect", 2},
         {"frmElmEdit", 1},             {"frmHatchEdit", 1},           {"frmLineEdit", 1},
         {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1},
-        {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3}};
+        {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
