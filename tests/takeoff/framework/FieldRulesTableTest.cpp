@@ -11,6 +11,7 @@
 
 #include "composite/frmCmdAddDepth.h"
 #include "composite/frmFormulaRect.h"
+#include "drafting/frmBlArrayCopy.h"
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
 #include "files/frmCmdDxfout.h"
@@ -429,7 +430,9 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     frmLineEdit line;
     frmCmdKasagi coping;
     frmCmdGatherOffsetMode offset;
+    frmBlArrayCopy copies;
     const Small smalls[] = {
+        {&copies, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtCopyCnt", u"3"); }},
         {&depth, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtDepth", u"150"); }},
         {&rect, "cmdRet(0)", "cmdRet(1)", {}},
         {&element, "cmdRet(0)", "cmdRet(1)", {}},
@@ -484,7 +487,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmCmdAddFitsData", 1},      {"frmCmdAddDepth", 1},         {"frmFormulaRect", 2},
         {"frmElmEdit", 1},             {"frmHatchEdit", 1},           {"frmLineEdit", 1},
         {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1},
-        {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2}};
+        {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2},
+        {"frmBlArrayCopy", 1}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
