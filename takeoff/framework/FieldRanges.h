@@ -12,6 +12,8 @@ inline constexpr double MaxMillimetres = 100000.0;
 inline constexpr double MaxMetres = 100.0;
 // A length measured on the plan, in metres: up to 10 km.
 inline constexpr double MaxPlanMetres = 10000.0;
+// An area measured on the plan, in square metres: up to 10 km by 10 km.
+inline constexpr double MaxPlanSquareMetres = 100000000.0;
 // A factor of the member master.
 inline constexpr double MaxFactor = 10000.0;
 // A text height of the environment settings, in millimetres on the drawing.

@@ -10,6 +10,7 @@
 #include "harness/TakeoffFixture.h"
 
 #include "composite/frmCmdAddDepth.h"
+#include "composite/frmFormulaPoint.h"
 #include "composite/frmFormulaRect.h"
 #include "drafting/frmBlArrayCopy.h"
 #include "drafting/frmCmdStringChg.h"
@@ -431,7 +432,9 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     frmCmdKasagi coping;
     frmCmdGatherOffsetMode offset;
     frmBlArrayCopy copies;
+    frmFormulaPoint points;
     const Small smalls[] = {
+        {&points, "cmdRet(0)", "cmdRet(1)", {}},
         {&copies, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtCopyCnt", u"3"); }},
         {&depth, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtDepth", u"150"); }},
         {&rect, "cmdRet(0)", "cmdRet(1)", {}},
@@ -452,6 +455,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     element.setData(3, 1, 2, 0);
     hatch.setData(u"斜線", u"普通", 45.0, 3);
     line.setData(4.2);
+    points.setData({3.5, 2.25, 4.0}, 3, u"m", false);
     for (const Small& small : smalls) {
         const std::string name = small.Dialog->objectName().toStdString();
         Seam().AnswerForm(name, [&](FormDriver& d) {
@@ -488,7 +492,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmElmEdit", 1},             {"frmHatchEdit", 1},           {"frmLineEdit", 1},
         {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1},
         {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2},
-        {"frmBlArrayCopy", 1}};
+        {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
