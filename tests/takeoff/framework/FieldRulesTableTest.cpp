@@ -15,21 +15,21 @@
 #include "drafting/frmBlArrayCopy.h"
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
-#include "files/frmCmdDxfout.h"
-#include "files/frmScaleCom.h"
 #include "figures/frmElmEdit.h"
 #include "figures/frmHatchEdit.h"
 #include "figures/frmLineEdit.h"
+#include "files/frmCmdDxfout.h"
+#include "files/frmScaleCom.h"
 #include "fittings/frmCmdAddFits.h"
 #include "list/frmCmdAperture.h"
 #include "list/frmCmdApertureHeight.h"
 #include "list/frmCmdGatherConfirm.h"
 #include "list/frmCmdKasagi.h"
+#include "master/MasterList.h"
 #include "master/frmCmdGatherOffset.h"
+#include "master/frmCmdMasterDetail.h"
 #include "master/frmFormulaEdit.h"
 #include "measure/frmCmdGather_3.h"
-#include "master/MasterList.h"
-#include "master/frmCmdMasterDetail.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "rooms/frmCmdRoomDataSetDlg.h"
 #include "settings/frmCmdEnvSet.h"
@@ -83,8 +83,8 @@ const std::vector<std::u16string>& BadValues() {
 // What no field takes, whatever its rule: no number is NaN or 1e40, and no text holds a
 // character code page 932 cannot hold or would give back as another, or a tab.
 bool NoFieldTakes(const FieldRules::Field& field, const std::u16string& value) {
-    const bool anyText = value == u"壁\U0001F600" || value == u"¥100" || value == u"1\t2" ||
-                         value == u"100\t";
+    const bool anyText =
+        value == u"壁\U0001F600" || value == u"¥100" || value == u"1\t2" || value == u"100\t";
     return anyText || (field.Number && (value == u"1e40" || value == u"NaN"));
 }
 
