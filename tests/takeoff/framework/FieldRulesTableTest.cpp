@@ -4,6 +4,7 @@
 // 932 cannot hold or would give back as others, a tab, also after a number), is refused by the
 // dialog with a message; the dialog stays open, and once it is cancelled nothing it stores has
 // changed.
+#include "../list/window/ListFixture.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
@@ -21,9 +22,12 @@
 #include "files/frmCmdDxfout.h"
 #include "files/frmScaleCom.h"
 #include "fittings/frmCmdAddFits.h"
+#include "list/ListCommands.h"
 #include "list/frmCmdAperture.h"
 #include "list/frmCmdApertureHeight.h"
 #include "list/frmCmdGatherConfirm.h"
+#include "list/frmCmdGatherView.h"
+#include "list/frmCmdGatherViewEx.h"
 #include "list/frmCmdKasagi.h"
 #include "master/MasterList.h"
 #include "master/frmCmdGatherOffset.h"
@@ -48,10 +52,14 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/forms/qt/SpreadGridInput.h"
+#include "platform/runtime/Runtime.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -599,6 +607,264 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
     EXPECT_EQ(line.Field(7), u"32767");
     EXPECT_EQ(line.Field(10), u"100000");
     EXPECT_EQ(line.Field(11), u"0.5");
+    EXPECT_TRUE(Seam().Failures().empty());
+}
+
+// The takeoff lists' cells edited in place, tried as a user types into them (a click, the text,
+// Enter): every declared column on each row that takes input there. A value is refused as typed
+// (a number cell takes no letters), or the cell's rule refuses it with one message and the cell
+// shows again what the row keeps; the lists shorten a memo longer than its field, with their
+// message, as their way of refusing it. Nothing reaches the drawing.
+std::u16string Digits1e40() {
+    return u"1" + std::u16string(40, u'0');
+}
+
+class FieldRulesTableLists : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterListCommands(); }
+
+    forms::ScriptedModalSeam& Seam() { return d.Harness().Dialogs(); }
+
+    std::vector<std::vector<std::uint8_t>> Drawing() {
+        std::vector<std::vector<std::uint8_t>> bytes{d.Doc().ReadDrawingArea().Bytes()};
+        for (const std::int32_t e : d.Doc().DrawElements()) {
+            bytes.push_back(d.Doc().ReadElementArea(e).Bytes());
+        }
+        return bytes;
+    }
+
+    // Tries every declared column of the list's grid on the rows `rows` gives for it.
+    void TryCells(FormDriver& form, const std::string& list,
+                  const std::map<int, std::vector<int>>& rows) {
+        const FieldRules* rules = FieldRules::Of(form.GetForm());
+        ASSERT_NE(rules, nullptr) << list << " declares no cell rules";
+        auto* grid = form.GetForm().findChild<forms::SpreadGrid*>(QStringLiteral("vaSpread"));
+        ASSERT_NE(grid, nullptr);
+        for (const FieldRules::Field& field : rules->Fields()) {
+            ASSERT_TRUE(rows.count(field.Column) == 1)
+                << list << " column " << field.Column << " is declared but not tried";
+            ++m_fields[list];
+            for (const int row : rows.at(field.Column)) {
+                SCOPED_TRACE(list + " column " + std::to_string(field.Column) + " row " +
+                             std::to_string(row));
+                TryCell(*grid, field, row);
+            }
+        }
+    }
+
+    void TryCell(forms::SpreadGrid& grid, const FieldRules::Field& field, int row) {
+        const std::u16string good = grid.GetText(field.Column, row);
+        std::vector<std::u16string> values = BadValues();
+        if (field.Number) {
+            // A number cell takes digits only: 1e40 as its digits.
+            values.push_back(Digits1e40());
+        }
+        for (const std::u16string& value : values) {
+            if (!NoFieldTakes(field, value) && !DeclaredRefusal(field, value)) {
+                continue;
+            }
+            SCOPED_TRACE("value \"" + Utf8(value.substr(0, 12)) + "\"");
+            EXPECT_TRUE(DeclaredRefusal(field, value)) << "the declaration takes it";
+            const auto drawing = Drawing();
+            ++m_tries;
+            const std::size_t shown = Seam().Messages().size();
+            if (!TypeCell(grid, field.Column, row, value,
+                          [&] { Seam().AnswerMsgBox(forms::vbOK); })) {
+                // Refused as typed: a number cell takes no letters.
+                EXPECT_EQ(grid.GetText(field.Column, row), good);
+                EXPECT_TRUE(Drawing() == drawing) << "the drawing changed";
+                continue;
+            }
+            if (Seam().PendingAnswers() > 0) {
+                ADD_FAILURE() << "taken without a word";
+                return;
+            }
+            ASSERT_EQ(Seam().Messages().size(), shown + 1) << "refused with one message";
+            const bool shortened =
+                field.Text && field.Text->MaxBytes &&
+                FieldText::Read(value, *field.Text).Failure == FieldText::Refusal::TooLong;
+            if (shortened) {
+                // The list's way with a long memo: the cell and the row take it shortened to
+                // what the field holds, and the message shows it.
+                const std::u16string cut = grid.GetText(field.Column, row);
+                EXPECT_EQ(value.rfind(cut, 0), 0u) << "not the typed memo's beginning";
+                EXPECT_LE(runtime::AnsiByteLength(cut), *field.Text->MaxBytes);
+                EXPECT_NE(Seam().Messages().back().m_Prompt.find(u"調整されます"),
+                          std::u16string::npos);
+                // The row's memo typed back; what it stored in between is no refusal's doing.
+                EXPECT_TRUE(TypeCell(grid, field.Column, row, good));
+                continue;
+            }
+            EXPECT_EQ(grid.GetText(field.Column, row), good) << "the cell keeps the row's";
+            EXPECT_TRUE(Drawing() == drawing) << "the drawing changed";
+        }
+    }
+
+    // Types the text into the cell as a user does (a click, F2 unless the click opened the
+    // cell, the text) and, when the cell's editor takes it as typed, ends the edit with Enter
+    // after `beforeEnter`; else gives it up with Esc. Whether the editor took it.
+    static bool TypeCell(forms::SpreadGrid& grid, int col, int row, std::u16string_view text,
+                         const std::function<void()>& beforeEnter = {}) {
+        const std::string clicked = forms::gridinput::Click(grid, col, row);
+        EXPECT_EQ(clicked, "");
+        if (!clicked.empty()) {
+            return false;
+        }
+        if (grid.Editor() == nullptr &&
+            grid.OperationMode() != forms::SpreadOperationMode::Normal) {
+            // The older list's click after an edit goes back to selecting rows; the next one
+            // opens the cell again.
+            EXPECT_EQ(forms::gridinput::Click(grid, col, row), "");
+        }
+        if (grid.Editor() == nullptr) {
+            Key(grid.View(), Qt::Key_F2);
+        }
+        auto* line = qobject_cast<QLineEdit*>(grid.Editor());
+        EXPECT_NE(line, nullptr) << "the cell did not open for editing";
+        if (line == nullptr) {
+            return false;
+        }
+        const QString wanted = QString::fromStdU16String(std::u16string(text));
+        line->selectAll();
+        line->insert(wanted);
+        if (line->text() != wanted) {
+            Key(line, Qt::Key_Escape);
+            return false;
+        }
+        if (beforeEnter) {
+            beforeEnter();
+        }
+        Key(line, Qt::Key_Return);
+        if (grid.Editor() != nullptr) {
+            Key(grid.Editor(), Qt::Key_Escape);
+        }
+        return true;
+    }
+    static void Key(QWidget* target, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    listtest::ListDrawing d;
+    std::map<std::string, int> m_fields;
+    int m_tries = 0;
+};
+
+TEST_F(FieldRulesTableLists, EveryCellEditedInPlaceRefusesEveryBadValueAndChangesNothing) {
+    const listtest::OfficeRoom room = listtest::AddOfficeRoom(d);
+    takeofftest::ExpectAuditClean(d.Program(), "the office room");
+    // A measured row without a formula (a ceiling): its height is its own. The audit takes no
+    // row without a formula as finished, so it audits the office room alone.
+    d.Figure(u"Area", 1, {{1, 3, u"040", u"001", u"", 0.0, 0, 0.0, 0.0, u""}});
+    ASSERT_GT(room.floor, 0);
+
+    // 仕上拾い一覧: the floor row is measured, the skirting an item without takeoff.
+    bool listed = false;
+    Seam().AnswerForm("frmCmdGatherViewEx", [&](FormDriver& form) {
+        listed = true;
+        auto* grid = form.GetForm().findChild<forms::SpreadGrid*>(QStringLiteral("vaSpread"));
+        ASSERT_NE(grid, nullptr);
+        int unformulated = 0;
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            if (grid->GetText(GatherCol::PartName, r) == u"天井" &&
+                grid->GetText(GatherCol::Formula, r).empty()) {
+                unformulated = r;
+            }
+        }
+        ASSERT_GT(unformulated, 0);
+        TryCells(form, "frmCmdGatherViewEx",
+                 {{GatherCol::Memo, {1, 2}},
+                  {GatherCol::Formula, {1}},
+                  {GatherCol::Height, {2, unformulated}},
+                  {GatherCol::Factor, {1, 2}}});
+        form.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    d.Harness().Click(5000, 0);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+
+    // The older list: memo and formula of the floor row.
+    listed = false;
+    Seam().AnswerForm("frmCmdGatherView", [&](FormDriver& form) {
+        listed = true;
+        TryCells(form, "frmCmdGatherView",
+                 {{GatherViewCol::Memo, {1}}, {GatherViewCol::Formula, {1}}});
+        form.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherView));
+    d.Harness().Click(5000, 0);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+
+    EXPECT_TRUE(Seam().Failures().empty());
+    const std::map<std::string, int> expected = {{"frmCmdGatherViewEx", 4},
+                                                 {"frmCmdGatherView", 2}};
+    EXPECT_EQ(m_fields, expected);
+    std::cout << "[ table    ] the lists: " << m_fields.size() << " grids, 6 columns, " << m_tries
+              << " tries\n";
+}
+
+// The list's height (metres) and factor cells hold what the member master holds for them: up to
+// 100 m and a factor of 10000, on a measured row and on an item without takeoff. Past that (up to
+// 1e40, typed as its digits) the rule's message, and the row keeps what it had; the bounds
+// themselves are taken.
+TEST_F(FieldRulesTableLists, TheListsHeightAndFactorAreBoundedAsTheMasters) {
+    const listtest::OfficeRoom room = listtest::AddOfficeRoom(d);
+    // A measured row without a formula: its height cell takes input (an empty formula saves
+    // nothing, so only the refusal is seen there).
+    d.Figure(u"Area", 1, {{1, 3, u"040", u"001", u"", 0.0, 0, 0.0, 0.0, u""}});
+    Seam().AnswerForm("frmCmdGatherViewEx", [&](FormDriver& form) {
+        auto* grid = form.GetForm().findChild<forms::SpreadGrid*>(QStringLiteral("vaSpread"));
+        ASSERT_NE(grid, nullptr);
+        int unformulated = 0;
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            if (grid->GetText(GatherCol::PartName, r) == u"天井") {
+                unformulated = r;
+            }
+        }
+        ASSERT_GT(unformulated, 0);
+        struct Case {
+            int Col;
+            int Row;
+            const char16_t* Beyond;
+            const char16_t* Bound;
+        };
+        const Case cases[] = {{GatherCol::Height, 2, u"100.01", u"100"},
+                              {GatherCol::Height, unformulated, u"100.01", u"100"},
+                              {GatherCol::Factor, 1, u"10000.01", u"10000"},
+                              {GatherCol::Factor, 2, u"10000.01", u"10000"}};
+        for (const Case& c : cases) {
+            for (const std::u16string& beyond : {std::u16string(c.Beyond), Digits1e40()}) {
+                SCOPED_TRACE(std::to_string(c.Col) + " " + std::to_string(c.Row) + " " +
+                             Utf8(beyond));
+                const auto drawing = Drawing();
+                const std::u16string kept = grid->GetText(c.Col, c.Row);
+                const std::size_t shown = Seam().Messages().size();
+                ASSERT_TRUE(TypeCell(*grid, c.Col, c.Row, beyond,
+                                     [&] { Seam().AnswerMsgBox(forms::vbOK); }));
+                EXPECT_EQ(Seam().PendingAnswers(), 0u) << "taken without a word";
+                ASSERT_EQ(Seam().Messages().size(), shown + 1);
+                EXPECT_EQ(Seam().Messages().back().m_Prompt,
+                          FieldNumber::RangeMessage(0, c.Col == GatherCol::Height ? 100 : 10000));
+                EXPECT_EQ(grid->GetText(c.Col, c.Row), kept);
+                EXPECT_TRUE(Drawing() == drawing) << "the drawing changed";
+            }
+            EXPECT_TRUE(TypeCell(*grid, c.Col, c.Row, c.Bound));
+            EXPECT_EQ(Seam().PendingAnswers(), 0u);
+        }
+        form.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    d.Harness().Click(5000, 0);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    namespace T = TakeoffSlotLayout;
+    EXPECT_DOUBLE_EQ(ReadDouble(d.Doc().ReadElementArea(room.floor), T::dFactor), 10000.0);
+    const MasterRecord items = d.Items(1);
+    EXPECT_DOUBLE_EQ(items.Item[1].dHeight, 100.0);
+    EXPECT_DOUBLE_EQ(items.Item[1].dFactor, 10000.0);
     EXPECT_TRUE(Seam().Failures().empty());
 }
 
