@@ -6,6 +6,7 @@
 // changed.
 #include "../list/window/ListFixture.h"
 #include "harness/GridDriver.h"
+#include "harness/PlanBuilder.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
@@ -36,6 +37,7 @@
 #include "measure/frmCmdGather_3.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "rooms/frmCmdRoomDataSetDlg.h"
+#include "rooms/frmCmdRoomNoBatchEdit.h"
 #include "settings/frmCmdEnvSet.h"
 
 #include "core/mdlMasterIO.h"
@@ -614,7 +616,8 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
 // Enter): every declared column on each row that takes input there. A value is refused as typed
 // (a number cell takes no letters), or the cell's rule refuses it with one message and the cell
 // shows again what the row keeps; the lists shorten a memo longer than its field, with their
-// message, as their way of refusing it. Nothing reaches the drawing.
+// message, as their way of refusing it. Nothing reaches the drawing. The room number batch edit
+// is tried by the same driver: its way is the cell's text put back.
 std::u16string Digits1e40() {
     return u"1" + std::u16string(40, u'0');
 }
@@ -666,10 +669,15 @@ protected:
             SCOPED_TRACE("value \"" + Utf8(value.substr(0, 12)) + "\"");
             EXPECT_TRUE(DeclaredRefusal(field, value)) << "the declaration takes it";
             const auto drawing = Drawing();
+            const std::u16string kept = m_kept ? m_kept() : u"";
             ++m_tries;
             const std::size_t shown = Seam().Messages().size();
-            if (!TypeCell(grid, field.Column, row, value,
-                          [&] { Seam().AnswerMsgBox(forms::vbOK); })) {
+            const bool silent = m_silent && m_silent(field, value);
+            if (!TypeCell(grid, field.Column, row, value, [&] {
+                    if (!silent) {
+                        Seam().AnswerMsgBox(forms::vbOK);
+                    }
+                })) {
                 // Refused as typed: a number cell takes no letters.
                 EXPECT_EQ(grid.GetText(field.Column, row), good);
                 EXPECT_TRUE(Drawing() == drawing) << "the drawing changed";
@@ -679,9 +687,13 @@ protected:
                 ADD_FAILURE() << "taken without a word";
                 return;
             }
-            ASSERT_EQ(Seam().Messages().size(), shown + 1) << "refused with one message";
+            ASSERT_EQ(Seam().Messages().size(), shown + (silent ? 0 : 1))
+                << (silent ? "refused by its text put back" : "refused with one message");
+            if (m_kept) {
+                EXPECT_EQ(m_kept(), kept) << "the dialog's rows changed";
+            }
             const bool shortened =
-                field.Text && field.Text->MaxBytes &&
+                !silent && field.Text && field.Text->MaxBytes &&
                 FieldText::Read(value, *field.Text).Failure == FieldText::Refusal::TooLong;
             if (shortened) {
                 // The list's way with a long memo: the cell and the row take it shortened to
@@ -748,6 +760,10 @@ protected:
     }
 
     listtest::ListDrawing d;
+    // A grid whose way of refusing a value is to put the cell's text back without a word
+    // answers true for it; what the dialog keeps until its OK, as text.
+    std::function<bool(const FieldRules::Field&, const std::u16string&)> m_silent;
+    std::function<std::u16string()> m_kept;
     std::map<std::string, int> m_fields;
     int m_tries = 0;
 };
@@ -865,6 +881,40 @@ TEST_F(FieldRulesTableLists, TheListsHeightAndFactorAreBoundedAsTheMasters) {
     const MasterRecord items = d.Items(1);
     EXPECT_DOUBLE_EQ(items.Item[1].dHeight, 100.0);
     EXPECT_DOUBLE_EQ(items.Item[1].dFactor, 10000.0);
+    EXPECT_TRUE(Seam().Failures().empty());
+}
+
+// 部屋No一括編集's cells: a room number, name, storey or count its rule refuses goes back to the
+// cell's text without a word, as the dialog has always refused them, except a character the
+// drawing cannot keep, which its message names; the rows the dialog would write stay as they were.
+TEST_F(FieldRulesTableLists, TheRoomNumberBatchEditPutsBackWhatItsCellsRefuse) {
+    takeofftest::PlanBuilder::Options options;
+    options.RoomNo = u"3";
+    options.Name = u"事務室";
+    d.Program().Plan().Rectangle(0, 0, 4000, 3000, options);
+    bool shown = false;
+    Seam().AnswerForm("frmCmdRoomNoBatchEdit", [&](FormDriver& form) {
+        shown = true;
+        auto& dialog = dynamic_cast<frmCmdRoomNoBatchEdit&>(form.GetForm());
+        m_silent = [](const FieldRules::Field& field, const std::u16string& value) {
+            return !field.Text ||
+                   FieldText::Read(value, *field.Text).Failure != FieldText::Refusal::NotHeld;
+        };
+        m_kept = [&dialog] {
+            std::u16string rows;
+            for (const RoomNoRow& row : dialog.Rows()) {
+                rows += runtime::CStr(row.RoomNo) + u"|" + row.Name + u"|" + row.Storey + u"|" +
+                        runtime::CStr(row.Count) + (row.Changed ? u"*\n" : u"\n");
+            }
+            return rows;
+        };
+        TryCells(form, "frmCmdRoomNoBatchEdit", {{1, {1}}, {4, {1}}, {5, {1}}, {6, {1}}});
+        form.Click(QStringLiteral("cmdCancel"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::RoomNoBatchEdit));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(m_fields, (std::map<std::string, int>{{"frmCmdRoomNoBatchEdit", 4}}));
     EXPECT_TRUE(Seam().Failures().empty());
 }
 
