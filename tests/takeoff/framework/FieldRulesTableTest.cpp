@@ -38,6 +38,7 @@
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "rooms/frmCmdRoomDataSetDlg.h"
 #include "rooms/frmCmdRoomNoBatchEdit.h"
+#include "settings/frmAutoSave.h"
 #include "settings/frmCmdEnvSet.h"
 
 #include "core/mdlMasterIO.h"
@@ -45,6 +46,7 @@
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonSettings.h"
 #include "framework/CommandId.h"
 #include "framework/FieldRules.h"
 #include "framework/frmCADView.h"
@@ -103,6 +105,13 @@ bool DeclaredRefusal(const FieldRules::Field& field, const std::u16string& value
                         : !FieldText::Read(value, *field.Text).Ok();
 }
 
+// The boxes that take digits only, as they are typed: a character that is no digit is taken out
+// of the box at once, and OK reads what is left by the box's rule.
+bool StripsAsTyped(const QWidget& form, const FieldRules::Field& field) {
+    static const std::set<std::string> boxes = {"frmAutoSave.txtInterval"};
+    return boxes.count(form.objectName().toStdString() + "." + field.Control.toStdString()) == 1;
+}
+
 class FieldRulesTable : public ::testing::Test {
 protected:
     forms::ScriptedModalSeam& Seam() { return f.Harness().Dialogs(); }
@@ -140,6 +149,11 @@ protected:
                     }
                 } else {
                     d.SetText(field.Control, value);
+                    if (StripsAsTyped(form, field) && d.Text(field.Control) != value) {
+                        // Its way of refusing: what is no digit never shows in the box.
+                        ++m_tries;
+                        continue;
+                    }
                     // A box takes the whole text and its rule answers: a box that cut what is
                     // typed to its width would take a text other than the one typed, unsaid.
                     EXPECT_EQ(d.Text(field.Control), value) << "the box cut what was typed";
@@ -426,6 +440,30 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         dialog.Unload();
     }
 
+    // 自動保存設定's interval, with auto-save on (off, the box is disabled).
+    {
+        bool autoSave = false;
+        std::int32_t interval = 0;
+        std::int16_t backUp = 0;
+        mdlCommon::ReadAutoSaveSettings(autoSave, interval, backUp);
+        frmAutoSave dialog;
+        dialog.Load();
+        Seam().AnswerForm("frmAutoSave", [&](FormDriver& d) {
+            d.Click("optAutoSave(0)");
+            d.SetText("txtInterval", u"10");
+            TryFields(d, "frmAutoSave", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        bool autoSaveAfter = false;
+        std::int32_t intervalAfter = 0;
+        std::int16_t backUpAfter = 0;
+        mdlCommon::ReadAutoSaveSettings(autoSaveAfter, intervalAfter, backUpAfter);
+        EXPECT_EQ(autoSaveAfter, autoSave);
+        EXPECT_EQ(intervalAfter, interval);
+        EXPECT_EQ(backUpAfter, backUp);
+    }
+
     // The small value dialogs of the measuring and editing commands, each shown as its
     // command shows it: OK and Cancel by their names.
     struct Small {
@@ -502,7 +540,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmElmEdit", 1},             {"frmHatchEdit", 1},           {"frmLineEdit", 1},
         {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1},
         {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2},
-        {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1}};
+        {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1},        {"frmAutoSave", 1}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
