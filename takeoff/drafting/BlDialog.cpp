@@ -4,6 +4,7 @@
 #include "drafting/BlInput.h"
 
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 
@@ -97,7 +98,12 @@ bool TextsHeld(std::initializer_list<QLineEdit*> boxes, const std::u16string& fi
 }
 
 std::optional<double> NumberIn(const QLineEdit& box) {
-    const FieldNumber::Reading reading = FieldNumber::Read(TextOf(box));
+    // A box its dialog declares is read by its rule; the others take any number.
+    const FieldRules* rules = box.window() != nullptr ? FieldRules::Of(*box.window()) : nullptr;
+    const FieldNumber::Reading reading =
+        rules != nullptr && rules->Find(box.objectName()) != nullptr
+            ? rules->ReadNumber(box.objectName(), TextOf(box))
+            : FieldNumber::Read(TextOf(box));
     return reading.Ok() ? std::optional<double>(reading.Value) : std::nullopt;
 }
 

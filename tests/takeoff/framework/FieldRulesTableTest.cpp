@@ -14,7 +14,11 @@
 #include "composite/frmCmdAddDepth.h"
 #include "composite/frmFormulaPoint.h"
 #include "composite/frmFormulaRect.h"
+#include "drafting/frmBlAddArc.h"
+#include "drafting/frmBlAddParaHl.h"
+#include "drafting/frmBlAddPiller.h"
 #include "drafting/frmBlArrayCopy.h"
+#include "drafting/frmBlMovePiller.h"
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
 #include "figures/frmElmEdit.h"
@@ -112,13 +116,23 @@ bool StripsAsTyped(const QWidget& form, const FieldRules::Field& field) {
     return boxes.count(form.objectName().toStdString() + "." + field.Control.toStdString()) == 1;
 }
 
+// The dialogs whose way of refusing a value is to put the box's last value back as it is typed
+// ("reverted"), or to keep OK disabled until every box holds a value it takes ("OK disabled").
+bool Refuses(const QWidget& form, const std::string& way) {
+    static const std::set<std::string> ways = {
+        "frmBlAddArc.reverted",       "frmBlAddArc.OK disabled",    "frmBlAddParaHl.reverted",
+        "frmBlAddParaHl.OK disabled", "frmBlAddPiller.OK disabled", "frmBlMovePiller.OK disabled"};
+    return ways.count(form.objectName().toStdString() + "." + way) == 1;
+}
+
 class FieldRulesTable : public ::testing::Test {
 protected:
     forms::ScriptedModalSeam& Seam() { return f.Harness().Dialogs(); }
 
     // Tries every shown field of the open dialog with every value it must refuse, pressing
     // `ok` after each; every field gets its good text back before the next.
-    void TryFields(FormDriver& d, const std::string& dialog, const std::function<void()>& ok) {
+    void TryFields(FormDriver& d, const std::string& dialog, const std::function<void()>& ok,
+                   const char* okButton = nullptr) {
         QWidget& form = d.GetForm();
         const FieldRules* rules = FieldRules::Of(form);
         ASSERT_NE(rules, nullptr) << dialog << " declares no field rules";
@@ -152,6 +166,20 @@ protected:
                     if (StripsAsTyped(form, field) && d.Text(field.Control) != value) {
                         // Its way of refusing: what is no digit never shows in the box.
                         ++m_tries;
+                        m_kinds[dialog].insert("stripped as typed");
+                        continue;
+                    }
+                    if (Refuses(form, "reverted") && d.Text(field.Control) != value) {
+                        // Its way of refusing: the box shows its last value again.
+                        ++m_tries;
+                        m_kinds[dialog].insert("text put back");
+                        continue;
+                    }
+                    if (okButton != nullptr && Refuses(form, "OK disabled") &&
+                        !d.Find(okButton)->isEnabled()) {
+                        // Its way of refusing: OK waits for a value the rule takes.
+                        ++m_tries;
+                        m_kinds[dialog].insert("OK disabled");
                         continue;
                     }
                     // A box takes the whole text and its rule answers: a box that cut what is
@@ -163,6 +191,7 @@ protected:
                 ok();
                 ++m_tries;
                 EXPECT_EQ(Seam().Messages().size(), shown + 1) << "refused with one message";
+                m_kinds[dialog].insert("message");
                 EXPECT_TRUE(d.IsShown()) << "the dialog stays open";
                 if (Seam().PendingAnswers() > 0) {
                     ADD_FAILURE() << "taken without a word";
@@ -187,6 +216,7 @@ protected:
     }
 
     TakeoffFixture f;
+    std::map<std::string, std::set<std::string>> m_kinds; // how each dialog refused
     std::map<std::string, int> m_fields;
     std::set<std::string> m_distinct; // form, field and column, each once
     int m_tries = 0;
@@ -481,7 +511,23 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     frmCmdGatherOffsetMode offset;
     frmBlArrayCopy copies;
     frmFormulaPoint points;
+    frmBlAddArc arc;
+    frmBlAddParaHl parallel;
+    frmBlAddPiller column;
+    frmBlMovePiller columnShift;
     const Small smalls[] = {
+        {&arc, "CmdOK", "CmdCancel", [](FormDriver& d) { d.SetText("txtArcValue", u"1000"); }},
+        {&parallel, "CmdOK", "CmdCancel", [](FormDriver& d) { d.SetText("txtOffDist", u"-500"); }},
+        {&column, "CmdOK", "CmdCancel",
+         [](FormDriver& d) {
+             d.SetText("txtSize(0)", u"600");
+             d.SetText("txtSize(1)", u"600");
+         }},
+        {&columnShift, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetText("txtXOffset", u"-100");
+             d.SetText("txtYOffset", u"0");
+         }},
         {&points, "cmdRet(0)", "cmdRet(1)", {}},
         {&copies, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtCopyCnt", u"3"); }},
         {&depth, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtDepth", u"150"); }},
@@ -510,7 +556,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
             if (small.Prepare) {
                 small.Prepare(d);
             }
-            TryFields(d, name, [&] { d.Click(small.Ok); });
+            TryFields(
+                d, name, [&] { d.Click(small.Ok); }, small.Ok);
             if (small.Cancel != nullptr) {
                 d.Click(small.Cancel);
             } else {
@@ -540,12 +587,21 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmElmEdit", 1},             {"frmHatchEdit", 1},           {"frmLineEdit", 1},
         {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1},
         {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2},
-        {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1},        {"frmAutoSave", 1}};
+        {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1},        {"frmAutoSave", 1},
+        {"frmBlAddArc", 1},            {"frmBlAddParaHl", 1},         {"frmBlAddPiller", 2},
+        {"frmBlMovePiller", 2}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
     for (const auto& [dialog, count] : m_fields) {
         fields += count;
+    }
+    for (const auto& [dialog, ways] : m_kinds) {
+        std::cout << "[ refusals ] " << dialog << ":";
+        for (const std::string& way : ways) {
+            std::cout << " " << way << ";";
+        }
+        std::cout << "\n";
     }
     std::cout << "[ table    ] " << m_fields.size() << " dialog showings, " << fields
               << " fields tried, " << m_distinct.size() + 1 << " distinct fields (the export "
