@@ -18,6 +18,8 @@
 #include "drafting/frmBlAddParaHl.h"
 #include "drafting/frmBlAddPiller.h"
 #include "drafting/frmBlArrayCopy.h"
+#include "drafting/frmBlEditName.h"
+#include "drafting/frmBlEditNumber.h"
 #include "drafting/frmBlMovePiller.h"
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
@@ -121,7 +123,8 @@ bool StripsAsTyped(const QWidget& form, const FieldRules::Field& field) {
 bool Refuses(const QWidget& form, const std::string& way) {
     static const std::set<std::string> ways = {
         "frmBlAddArc.reverted",       "frmBlAddArc.OK disabled",    "frmBlAddParaHl.reverted",
-        "frmBlAddParaHl.OK disabled", "frmBlAddPiller.OK disabled", "frmBlMovePiller.OK disabled"};
+        "frmBlAddParaHl.OK disabled", "frmBlAddPiller.OK disabled", "frmBlMovePiller.OK disabled",
+        "frmBlEditName.OK disabled",  "frmBlEditNumber.OK disabled"};
     return ways.count(form.objectName().toStdString() + "." + way) == 1;
 }
 
@@ -515,7 +518,21 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     frmBlAddParaHl parallel;
     frmBlAddPiller column;
     frmBlMovePiller columnShift;
+    frmBlEditName gridNames;
+    frmBlEditNumber gridCounts;
     const Small smalls[] = {
+        {&gridNames, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetChecked("ckXline", true);
+             d.SetChecked("ckYline", true);
+         }},
+        {&gridCounts, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetChecked("ckXline", true);
+             d.SetChecked("ckYline", true);
+             d.SetText("txtXcnt", u"1");
+             d.SetText("txtYcnt", u"2");
+         }},
         {&arc, "CmdOK", "CmdCancel", [](FormDriver& d) { d.SetText("txtArcValue", u"1000"); }},
         {&parallel, "CmdOK", "CmdCancel", [](FormDriver& d) { d.SetText("txtOffDist", u"-500"); }},
         {&column, "CmdOK", "CmdCancel",
@@ -545,6 +562,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     for (const Small& small : smalls) {
         small.Dialog->Load();
     }
+    gridNames.SetName(u"X", u"Y", 1, 1);
+    gridCounts.SetEditInf(frmBlEditNumber::AddMode, 3, 3);
     rect.setData(3.5, 2.25);
     element.setData(3, 1, 2, 0);
     hatch.setData(u"斜線", u"普通", 45.0, 3);
@@ -589,7 +608,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2},
         {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1},        {"frmAutoSave", 1},
         {"frmBlAddArc", 1},            {"frmBlAddParaHl", 1},         {"frmBlAddPiller", 2},
-        {"frmBlMovePiller", 2}};
+        {"frmBlMovePiller", 2},        {"frmBlEditName", 4},          {"frmBlEditNumber", 2}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
