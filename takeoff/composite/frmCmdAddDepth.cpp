@@ -1,7 +1,8 @@
 // The depth value dialog.
 #include "composite/frmCmdAddDepth.h"
 
-#include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 
@@ -39,6 +40,12 @@ frmCmdAddDepth::frmCmdAddDepth(QWidget* parent) : forms::Form(parent) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     SetCancelButton(cmdCancel);
+    // The depth multiplies the line's length in the wall's formula, where it is written in
+    // metres with two decimals: it is above 0 as written there.
+    (new FieldRules(this))
+        ->Number(QStringLiteral("txtDepth"),
+                 FieldNumber::Rule::Factor().WrittenWith(0.001, 2).Range(
+                     0.0, FieldRanges::MaxMillimetres));
 }
 
 void frmCmdAddDepth::OnLoad() {
@@ -48,10 +55,8 @@ void frmCmdAddDepth::OnLoad() {
 }
 
 void frmCmdAddDepth::cmdOK_Click() {
-    // The depth multiplies the line's length in the wall's formula, where it is written in
-    // metres with two decimals: it is above 0 as written there.
-    const FieldNumber::Reading depth = FieldNumber::Read(
-        txtDepth->text().toStdU16String(), FieldNumber::Rule::Factor().WrittenWith(0.001, 2));
+    const FieldNumber::Reading depth = FieldRules::Of(*this)->ReadNumber(
+        QStringLiteral("txtDepth"), txtDepth->text().toStdU16String());
     if (!depth.Ok()) {
         forms::MsgBox(depth.Message, forms::vbOKOnly, u"Check");
         return;

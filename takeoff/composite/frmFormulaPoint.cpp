@@ -3,7 +3,8 @@
 #include "composite/frmFormulaPoint.h"
 
 #include "document/DrawingSettingsArea.h"
-#include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -85,6 +86,22 @@ frmFormulaPoint::frmFormulaPoint(QWidget* parent) : forms::Form(parent) {
     }
     SetCancelButton(cmdRet[1]);
     fraList[1]->setVisible(false);
+    m_rules = new FieldRules(this);
+    DeclareRules();
+}
+
+void frmFormulaPoint::DeclareRules() {
+    // Every value is a place's length or an area that enters a sum: nothing negative. A 0 adds
+    // nothing (an outline that bounds no area is the command's to report). A value above 0 is
+    // one as the formulas write it, too: 0.000001 would be written as a 0 that looks measured.
+    FieldNumber::Rule rule =
+        FieldNumber::Rule::ZeroOrMore().Range(0.0, FieldRanges::MaxPlanSquareMetres);
+    if (const int decimals = WrittenDecimals(); decimals >= 0) {
+        rule.WrittenWith(1.0, decimals);
+    }
+    for (int g = 0; g < 3; ++g) {
+        m_rules->Number(forms::IndexedName(QStringLiteral("spPt"), g), rule, 2);
+    }
 }
 
 std::pair<forms::SpreadGrid*, int> frmFormulaPoint::Cell(int i) const {
@@ -148,18 +165,11 @@ void frmFormulaPoint::cmdRet_Click(int index) {
     }
     std::vector<double> values(static_cast<std::size_t>(m_count));
     std::vector<std::int16_t> checks(static_cast<std::size_t>(m_count) + 1, 0);
-    const int decimals = WrittenDecimals();
+    DeclareRules();
     for (int i = 0; i < m_count; ++i) {
         const auto [grid, row] = Cell(i);
-        // Every value is a place's length or an area that enters a sum: nothing negative. A 0
-        // adds nothing (an outline that bounds no area is the command's to report). A value
-        // above 0 is one as the formulas write it, too: 0.000001 would be written as a 0 that
-        // looks measured.
-        const std::u16string text = grid->GetText(2, row);
-        FieldNumber::Reading value = FieldNumber::Read(text, FieldNumber::Rule::ZeroOrMore());
-        if (value.Ok() && value.Value > 0.0 && decimals >= 0) {
-            value = FieldNumber::Read(text, FieldNumber::Rule::Factor().WrittenWith(1.0, decimals));
-        }
+        const FieldNumber::Reading value =
+            m_rules->ReadNumber(grid->objectName(), grid->GetText(2, row), 2);
         if (!value.Ok()) {
             forms::MsgBox(value.Message, forms::vbOKOnly);
             return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class FieldRules;
 class QGroupBox;
 class QPushButton;
 
@@ -38,6 +39,9 @@ protected:
     void OnQueryUnload(bool& cancel, int unloadMode) override;
 
 private:
+    // The rule of the value column, with the decimals the drawing writes the values with now.
+    void DeclareRules();
+
     std::pair<forms::SpreadGrid*, int> Cell(int i) const;
 
     std::vector<double> m_values;
@@ -45,4 +49,5 @@ private:
     int m_count = 0;
     bool m_check = false;
     bool m_ok = false;
+    FieldRules* m_rules = nullptr;
 };

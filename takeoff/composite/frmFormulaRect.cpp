@@ -2,7 +2,8 @@
 #include "composite/frmFormulaRect.h"
 
 #include "document/DrawingSettingsArea.h"
-#include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -65,9 +66,23 @@ frmFormulaRect::frmFormulaRect(QWidget* parent) : forms::Form(parent) {
         connect(cmdRet[i], &QPushButton::clicked, this, [this, i] { cmdRet_Click(i); });
     }
     SetCancelButton(cmdRet[1]);
+    m_rules = new FieldRules(this);
+    DeclareRules();
+}
+
+void frmFormulaRect::DeclareRules() {
+    // Width times height is the member's quantity: each is a number above 0, also as the
+    // formula writes it with the drawing's decimals.
+    for (int i = 0; i < 2; ++i) {
+        m_rules->Number(forms::IndexedName(QStringLiteral("txtRect"), i),
+                        FieldNumber::Rule::Factor()
+                            .WrittenWith(1.0, SideDecimals())
+                            .Range(0.0, FieldRanges::MaxPlanMetres));
+    }
 }
 
 void frmFormulaRect::OnLoad() {
+    DeclareRules();
     m_ok = false;
     txtRect[0]->setText(QStringLiteral("0"));
     txtRect[1]->setText(QStringLiteral("0"));
@@ -96,12 +111,11 @@ void frmFormulaRect::cmdRet_Click(int index) {
         EndShow(ResultCancel);
         return;
     }
-    // Width times height is the member's quantity: each is a number above 0, also as the
-    // formula writes it.
-    const FieldNumber::Rule side = FieldNumber::Rule::Factor().WrittenWith(1.0, SideDecimals());
+    DeclareRules();
     FieldNumber::Reading sides[2];
     for (int i = 0; i < 2; ++i) {
-        sides[i] = FieldNumber::Read(txtRect[i]->text().toStdU16String(), side);
+        sides[i] =
+            m_rules->ReadNumber(txtRect[i]->objectName(), txtRect[i]->text().toStdU16String());
         if (!sides[i].Ok()) {
             forms::MsgBox(sides[i].Message, forms::vbOKOnly);
             txtRect[i]->setFocus();

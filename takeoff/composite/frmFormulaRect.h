@@ -7,6 +7,7 @@
 
 #include <array>
 
+class FieldRules;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +31,10 @@ protected:
     void OnQueryUnload(bool& cancel, int unloadMode) override;
 
 private:
+    // The rules of the sides, with the decimals the drawing writes them with now.
+    void DeclareRules();
+
+    FieldRules* m_rules = nullptr;
     double m_width = 0.0;
     double m_height = 0.0;
     bool m_ok = false;

@@ -4,6 +4,7 @@
 #include "drafting/BlInput.h"
 
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 
@@ -85,8 +86,12 @@ bool TextsHeld(std::initializer_list<QLineEdit*> boxes, const std::u16string& fi
         if (box == nullptr || !box->isEnabled()) {
             continue;
         }
+        // A box its dialog declares is read by its rule.
+        const FieldRules* rules = FieldRules::Of(*box->window());
         const FieldText::Reading text =
-            FieldText::Read(TextOf(*box), FieldText::Rule::Any().Named(field));
+            rules != nullptr && rules->Find(box->objectName()) != nullptr
+                ? rules->ReadText(box->objectName(), TextOf(*box))
+                : FieldText::Read(TextOf(*box), FieldText::Rule::Any().Named(field));
         if (!text.Ok()) {
             box->setFocus(Qt::OtherFocusReason);
             forms::MsgBox(text.Message);
@@ -96,19 +101,31 @@ bool TextsHeld(std::initializer_list<QLineEdit*> boxes, const std::u16string& fi
     return true;
 }
 
+namespace {
+
+// The box's number read by the rule its dialog declares for it; a box without a declaration by
+// `otherwise`.
+FieldNumber::Reading ReadBox(const QLineEdit& box, const FieldNumber::Rule& otherwise) {
+    const FieldRules* rules = box.window() != nullptr ? FieldRules::Of(*box.window()) : nullptr;
+    return rules != nullptr && rules->Find(box.objectName()) != nullptr
+               ? rules->ReadNumber(box.objectName(), TextOf(box))
+               : FieldNumber::Read(TextOf(box), otherwise);
+}
+
+} // namespace
+
 std::optional<double> NumberIn(const QLineEdit& box) {
-    const FieldNumber::Reading reading = FieldNumber::Read(TextOf(box));
+    const FieldNumber::Reading reading = ReadBox(box, FieldNumber::Rule::Decimal());
     return reading.Ok() ? std::optional<double>(reading.Value) : std::nullopt;
 }
 
 std::optional<std::int16_t> Whole16In(const QLineEdit& box) {
-    const FieldNumber::Reading reading =
-        FieldNumber::Read(TextOf(box), FieldNumber::Rule::Integer());
+    const FieldNumber::Reading reading = ReadBox(box, FieldNumber::Rule::Integer());
     return reading.Ok() ? std::optional<std::int16_t>(reading.Integer()) : std::nullopt;
 }
 
 std::optional<std::int32_t> Whole32In(const QLineEdit& box) {
-    const FieldNumber::Reading reading = FieldNumber::Read(TextOf(box), FieldNumber::Rule::Long());
+    const FieldNumber::Reading reading = ReadBox(box, FieldNumber::Rule::Long());
     return reading.Ok() ? std::optional<std::int32_t>(reading.Long()) : std::nullopt;
 }
 

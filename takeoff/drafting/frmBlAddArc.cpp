@@ -1,6 +1,9 @@
 // The value dialog of the radius and rise arcs.
 #include "drafting/frmBlAddArc.h"
 
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
+
 #include "platform/runtime/Runtime.h"
 
 #include <QLabel>
@@ -36,6 +39,9 @@ frmBlAddArc::frmBlAddArc(QWidget* parent) : BlDialog(parent) {
     connect(CmdCancel, &QPushButton::clicked, this, [this]() { Abandon(); });
     SetCancelButton(CmdCancel);
     connect(txtArcValue, &QLineEdit::textChanged, this, [this]() { txtArcValue_Change(); });
+    // A radius or a rise in millimetres: a number the plan can hold, or the box shows the last
+    // one again; OK waits for one above 1 (and, for a radius, one that spans the chord).
+    (new FieldRules(this))->Number(txtArcValue->objectName(), FieldRanges::PlanShift());
     connect(txtArcValue, &BlTextBox::enterPressed, this, [this]() {
         if (CmdOK->isEnabled()) {
             CmdOK->click();

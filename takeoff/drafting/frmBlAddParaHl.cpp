@@ -1,6 +1,9 @@
 // The distance dialog of the parallel auxiliary line.
 #include "drafting/frmBlAddParaHl.h"
 
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
+
 #include "platform/runtime/Runtime.h"
 
 #include <QLabel>
@@ -29,6 +32,9 @@ frmBlAddParaHl::frmBlAddParaHl(QWidget* parent) : BlDialog(parent) {
     connect(CmdCancel, &QPushButton::clicked, this, [this]() { Abandon(); });
     SetCancelButton(CmdCancel);
     connect(txtOffDist, &QLineEdit::textChanged, this, [this]() { txtOffDist_Change(); });
+    // A distance in millimetres to either side: a number the plan can hold, or the box shows
+    // the last one again; OK waits for one of more than 1 either way.
+    (new FieldRules(this))->Number(txtOffDist->objectName(), FieldRanges::PlanShift());
     connect(txtOffDist, &BlTextBox::enterPressed, this, [this]() {
         if (CmdOK->isEnabled()) {
             CmdOK->click();

@@ -1,6 +1,9 @@
 // The column size dialog: its picture, boxes and the check of the sizes.
 #include "drafting/frmBlAddPiller.h"
 
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -89,6 +92,10 @@ frmBlAddPiller::frmBlAddPiller(QWidget* parent) : BlDialog(parent) {
         connect(box, &QLineEdit::textChanged, this, [this]() { txtSize_Change(); });
         txtSize[static_cast<std::size_t>(i)] = box;
     }
+    // The column's sides in millimetres; OK waits for two the rule takes.
+    (new FieldRules(this))
+        ->Number(txtSize[0]->objectName(), FieldRanges::PlanLength())
+        .Number(txtSize[1]->objectName(), FieldRanges::PlanLength());
     connect(txtSize[0], &BlTextBox::enterPressed, this,
             [this]() { txtSize[1]->setFocus(Qt::TabFocusReason); });
     connect(txtSize[1], &BlTextBox::enterPressed, this, [this]() {

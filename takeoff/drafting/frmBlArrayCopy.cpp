@@ -1,7 +1,7 @@
 // The array copy's count dialog.
 #include "drafting/frmBlArrayCopy.h"
 
-#include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -27,6 +27,9 @@ frmBlArrayCopy::frmBlArrayCopy(QWidget* parent) : BlDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { Abandon(); });
     connect(txtCopyCnt, &BlTextBox::enterPressed, this, [this]() { cmdOK_Click(); });
     SetCancelButton(cmdCancel);
+    // How many copies: a 16-bit whole number, 0 or less for none; what is no such number is
+    // refused with a message rather than ignored.
+    (new FieldRules(this))->Number(QStringLiteral("txtCopyCnt"), FieldNumber::Rule::Integer());
 }
 
 void frmBlArrayCopy::OnLoad() {
@@ -42,12 +45,9 @@ void frmBlArrayCopy::OnActivate() {
 
 void frmBlArrayCopy::cmdOK_Click() {
     const FieldNumber::Reading count =
-        FieldNumber::Read(TextOf(*txtCopyCnt), FieldNumber::Rule::Integer());
-    if (count.Failure == FieldNumber::Refusal::OutOfRange) {
-        forms::MsgBox(count.Message, forms::vbOKOnly | forms::vbExclamation, u"配列複写");
-        return;
-    }
+        FieldRules::Of(*this)->ReadNumber(QStringLiteral("txtCopyCnt"), TextOf(*txtCopyCnt));
     if (!count.Ok()) {
+        forms::MsgBox(count.Message, forms::vbOKOnly | forms::vbExclamation, u"配列複写");
         return;
     }
     m_nCopyCnt = count.Integer();

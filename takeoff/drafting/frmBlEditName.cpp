@@ -1,6 +1,8 @@
 // The rename dialog of the span editor: check boxes, boxes, the check and Enter.
 #include "drafting/frmBlEditName.h"
 
+#include "framework/FieldRules.h"
+
 #include "drafting/BlInput.h"
 
 #include <QCheckBox>
@@ -32,6 +34,13 @@ frmBlEditName::frmBlEditName(QWidget* parent) : BlDialog(parent) {
     txtXstky->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtYstky->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    // A grid name's prefix is one line of characters the code page holds (checked at OK); a
+    // start number is a whole number of 0 to 99, and OK waits for one.
+    (new FieldRules(this))
+        ->Text(txtXname->objectName(), FieldText::Rule::Any().OneLine().Named(u"通り芯名称"))
+        .Text(txtYname->objectName(), FieldText::Rule::Any().OneLine().Named(u"通り芯名称"))
+        .Number(txtXstky->objectName(), FieldNumber::Rule::Integer().Range(0, kMaxStart))
+        .Number(txtYstky->objectName(), FieldNumber::Rule::Integer().Range(0, kMaxStart));
     cmdOK = AddButton("cmdOK", u"確定", 1380, 1470, 1095, 375);
     cmdCancel = AddButton("cmdCancel", u"取消", 2625, 1470, 1095, 375);
     connect(cmdOK, &QPushButton::clicked, this, [this]() {

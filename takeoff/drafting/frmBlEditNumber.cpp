@@ -1,6 +1,8 @@
 // The add/delete dialog of the span editor: modes, the check of the counts and their messages.
 #include "drafting/frmBlEditNumber.h"
 
+#include "framework/FieldRules.h"
+
 #include "drafting/BlInput.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -34,6 +36,11 @@ frmBlEditNumber::frmBlEditNumber(QWidget* parent) : BlDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { Abandon(); });
     SetCancelButton(cmdCancel);
 
+    // The counts are 16-bit whole numbers; one of 0 or less shows as 0 and one above the
+    // axis's lines shows their number, and OK waits for counts within them.
+    (new FieldRules(this))
+        ->Number(txtXcnt->objectName(), FieldNumber::Rule::Integer())
+        .Number(txtYcnt->objectName(), FieldNumber::Rule::Integer());
     connect(ckXline, &QCheckBox::clicked, this, [this]() { ckXline_Click(); });
     connect(ckYline, &QCheckBox::clicked, this, [this]() { ckYline_Click(); });
     int index = 0;

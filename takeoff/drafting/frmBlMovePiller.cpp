@@ -1,6 +1,9 @@
 // The column-shape move's displacement dialog.
 #include "drafting/frmBlMovePiller.h"
 
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
+
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
 
@@ -33,6 +36,10 @@ frmBlMovePiller::frmBlMovePiller(QWidget* parent) : BlDialog(parent) {
     cmdOK = AddButton("cmdOK", u"確定", 2070, 225, 855, 375);
     cmdCancel = AddButton("cmdCancel", u"取消", 2070, 660, 855, 375);
     connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
+    // The shift in millimetres along each axis; OK waits for two the rule takes.
+    (new FieldRules(this))
+        ->Number(txtXOffset->objectName(), FieldRanges::PlanShift())
+        .Number(txtYOffset->objectName(), FieldRanges::PlanShift());
     connect(cmdCancel, &QPushButton::clicked, this, [this]() {
         m_nExitCode = 0;
         Abandon();

@@ -6,6 +6,8 @@
 
 #include "framework/Command.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 
@@ -28,8 +30,10 @@ frmBlOffset*& CurrentWindow() {
     return window;
 }
 
+// The box's amount by the rule its window declares for it.
 std::optional<double> NumberOf(const QLineEdit& box) {
-    const FieldNumber::Reading reading = FieldNumber::Read(box.text().toStdU16String());
+    const FieldNumber::Reading reading =
+        FieldRules::Of(*box.window())->ReadNumber(box.objectName(), box.text().toStdU16String());
     return reading.Ok() ? std::optional<double>(reading.Value) : std::nullopt;
 }
 
@@ -53,6 +57,9 @@ frmBlOffset::frmBlOffset(frmCADView& view, QWidget* parent) : forms::Form(parent
     // The box starts where the caption ends, so that the caption is never covered.
     forms::SetTwipsGeometry(*txtOffset, 1260, 200, 735, 270);
     txtOffset->installEventFilter(this);
+    // A distance in millimetres, to either side: a number the plan can hold. Any other text is
+    // no distance: a side click offsets by 0 and 連続 does nothing.
+    (new FieldRules(this))->Number(txtOffset->objectName(), FieldRanges::PlanShift());
     auto* label2 = new QLabel(QStringLiteral("mm"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     forms::SetTwipsGeometry(*label2, 2040, 240, 375, 255);

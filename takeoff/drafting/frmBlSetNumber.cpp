@@ -1,6 +1,8 @@
 // The grid-line count dialog: its controls, the check of its six boxes and Enter.
 #include "drafting/frmBlSetNumber.h"
 
+#include "framework/FieldRules.h"
+
 #include "drafting/BlInput.h"
 
 #include "framework/FieldNumber.h"
@@ -50,6 +52,16 @@ frmBlSetNumber::frmBlSetNumber(QWidget* parent) : BlDialog(parent) {
     warning.setColor(QPalette::WindowText, Qt::red);
     lblMessage->setPalette(warning);
 
+    // A count of grid lines is a whole number of 0 to 99, its refusal shown below the boxes; a
+    // name's prefix is one line of characters the code page holds (checked at OK); a start
+    // number is a whole number of 0 to 99. OK waits for an axis with all three.
+    (new FieldRules(this))
+        ->Number(txtXnumber->objectName(), FieldNumber::Rule::Integer().Range(0, MaxGridLines))
+        .Number(txtYnumber->objectName(), FieldNumber::Rule::Integer().Range(0, MaxGridLines))
+        .Text(txtXname->objectName(), FieldText::Rule::Any().OneLine().Named(u"通り芯名称"))
+        .Text(txtYname->objectName(), FieldText::Rule::Any().OneLine().Named(u"通り芯名称"))
+        .Number(txtXstky->objectName(), FieldNumber::Rule::Integer().Range(0, kMaxStart))
+        .Number(txtYstky->objectName(), FieldNumber::Rule::Integer().Range(0, kMaxStart));
     cmdOK = AddButton("cmdOK", u"確定", 1680, 1770, 1095, 375);
     cmdCancel = AddButton("cmdCancel", u"取消", 2925, 1770, 1095, 375);
     connect(cmdOK, &QPushButton::clicked, this, [this]() {
@@ -93,13 +105,13 @@ void frmBlSetNumber::CheckInputValue() {
     }
     m_checking = true;
     std::u16string refusal;
-    auto countValid = [&refusal](BlTextBox& box) {
+    auto countValid = [this, &refusal](BlTextBox& box) {
         const std::optional<std::int16_t> count = TakeWhole16(box);
         // A count outside 0 to 99 (or beyond 16 bits) is refused outright; a box that holds no
         // number leaves its axis unused.
-        if (NumberIn(box)) {
+        if (FieldNumber::Read(TextOf(box)).Ok()) {
             const FieldNumber::Reading reading =
-                FieldNumber::Read(TextOf(box), FieldNumber::Rule::Integer().Range(0, MaxGridLines));
+                FieldRules::Of(*this)->ReadNumber(box.objectName(), TextOf(box));
             if (!reading.Ok() && refusal.empty()) {
                 refusal = reading.Message;
             }

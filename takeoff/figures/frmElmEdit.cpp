@@ -5,7 +5,7 @@
 
 #include "framework/ColorImageCombo.h"
 
-#include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 
@@ -59,6 +59,12 @@ frmElmEdit::frmElmEdit(QWidget* parent) : forms::Form(parent) {
 
     cmdRet = AddCmdRetButtons(*this, 1680, 1440, 840, 1215, 495,
                               [this](int i) { cmdRet_Click(i); });
+    (new FieldRules(this))
+        ->Number(QStringLiteral("txtLineWidth"),
+                 FieldNumber::Rule::Integer()
+                     .Range(0, MaxWidth)
+                     .WhenEmpty(u"線太さに数値を入力して下さい")
+                     .WhenNotNumeric(u"線太さには数値を入力して下さい"));
 }
 
 void frmElmEdit::setData(std::int16_t ncolor, std::int16_t ntype, std::int16_t nwidth,
@@ -117,12 +123,8 @@ void frmElmEdit::cmdRet_Click(int index) {
             cmbLineType->setFocus(Qt::OtherFocusReason);
             return;
         }
-        const FieldNumber::Reading typed =
-            FieldNumber::Read(txtLineWidth->text().toStdU16String(),
-                              FieldNumber::Rule::Integer()
-                                  .Range(0, MaxWidth)
-                                  .WhenEmpty(u"線太さに数値を入力して下さい")
-                                  .WhenNotNumeric(u"線太さには数値を入力して下さい"));
+        const FieldNumber::Reading typed = FieldRules::Of(*this)->ReadNumber(
+            QStringLiteral("txtLineWidth"), txtLineWidth->text().toStdU16String());
         if (!typed.Ok()) {
             forms::MsgBox(typed.Message);
             txtLineWidth->setFocus(Qt::OtherFocusReason);

@@ -7,7 +7,7 @@
 
 #include "document/ProgramFolder.h"
 
-#include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/qt/Form.h"
@@ -67,6 +67,11 @@ frmHatchEdit::frmHatchEdit(QWidget* parent) : forms::Form(parent) {
 
     cmdRet = AddCmdRetButtons(*this, 1680, 1440, 1320, 1215, 495,
                               [this](int i) { cmdRet_Click(i); });
+    // An angle in degrees, as the environment settings take the hatch angle.
+    (new FieldRules(this))
+        ->Number(QStringLiteral("txtAngle"), FieldNumber::Rule::Decimal()
+                                                 .Range(-360.0, 360.0)
+                                                 .WhenNoNumber(u"角度には数値を入力して下さい"));
 }
 
 std::vector<std::u16string> frmHatchEdit::HatchPatternNames() {
@@ -143,9 +148,8 @@ void frmHatchEdit::cmdRet_Click(int index) {
         EndShow(ResultCancel);
         return;
     }
-    const FieldNumber::Reading angle = FieldNumber::Read(
-        txtAngle->text().toStdU16String(),
-        FieldNumber::Rule::Decimal().WhenNoNumber(u"角度には数値を入力して下さい"));
+    const FieldNumber::Reading angle = FieldRules::Of(*this)->ReadNumber(
+        QStringLiteral("txtAngle"), txtAngle->text().toStdU16String());
     if (!angle.Ok()) {
         forms::MsgBox(angle.Message);
         txtAngle->setFocus(Qt::OtherFocusReason);

@@ -3,7 +3,8 @@
 
 #include "figures/ReturnButtons.h"
 
-#include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
@@ -48,6 +49,12 @@ frmLineEdit::frmLineEdit(QWidget* parent) : forms::Form(parent) {
     setTabOrder(cmdRet[0], cmdRet[1]);
     setTabOrder(cmdRet[1], txtValue[0]);
     txtValue[1]->setFocus(Qt::OtherFocusReason);
+    // The corrected length of a side in metres, written into the room's formula with at
+    // least two decimals in place of the measured one: above 0 as written there.
+    (new FieldRules(this))
+        ->Number(
+            forms::IndexedName(QStringLiteral("txtValue"), 1),
+            FieldNumber::Rule::Factor().WrittenWith(1.0, 2).Range(0.0, FieldRanges::MaxPlanMetres));
 }
 
 void frmLineEdit::setData(double dData) {
@@ -68,8 +75,8 @@ void frmLineEdit::cmdRet_Click(int index) {
         EndShow(ResultCancel);
         return;
     }
-    const FieldNumber::Reading value = FieldNumber::Read(
-        txtValue[1]->text().toStdU16String(), FieldNumber::Rule::Decimal().GreaterThanZero());
+    const FieldNumber::Reading value = FieldRules::Of(*this)->ReadNumber(
+        txtValue[1]->objectName(), txtValue[1]->text().toStdU16String());
     if (!value.Ok()) {
         forms::MsgBox(value.Message);
         txtValue[1]->setFocus(Qt::OtherFocusReason);

@@ -4,6 +4,7 @@
 #include "document/ProgramFolder.h"
 
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/MainWindow.h"
 
@@ -100,6 +101,14 @@ frmCmdDxfout::frmCmdDxfout(QWidget* parent) : forms::Form(parent) {
     SetCancelButton(cmdCancel);
     forms::SetTwipsSize(*this, 5520, 2700);
     setFixedSize(size());
+
+    // The file name is one line the file system and the exported file's own name keep; the
+    // scale is a ratio of two numbers, checked whole by IsScaleText.
+    (new FieldRules(this))
+        ->Text(QStringLiteral("txtFileName"), FieldText::Rule::Any()
+                                                  .OneLine()
+                                                  .Named(u"ファイル名")
+                                                  .NotEmpty(u"ファイル名を入力して下さい"));
 }
 
 frmCmdDxfout& frmCmdDxfout::Instance() {
@@ -144,8 +153,10 @@ void frmCmdDxfout::cmdOK_Click() {
         forms::MsgBox(u"縮尺の指定が不正です。", forms::vbOKOnly, u"エラー");
         return;
     }
-    if (txtFileName->text().isEmpty()) {
-        forms::MsgBox(u"ファイル名を入力して下さい", forms::vbOKOnly, u"Check");
+    const FieldText::Reading name = FieldRules::Of(*this)->ReadText(
+        QStringLiteral("txtFileName"), txtFileName->text().toStdU16String());
+    if (!name.Ok()) {
+        forms::MsgBox(name.Message, forms::vbOKOnly, u"Check");
         return;
     }
     EndShow(ResultOK);

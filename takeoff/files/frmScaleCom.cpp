@@ -3,7 +3,7 @@
 #include "files/frmScaleCom.h"
 
 #include "framework/Command.h"
-#include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/mdlCmdManager.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -66,9 +66,11 @@ frmScaleCom::frmScaleCom(QWidget* parent) : forms::Form(parent) {
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { cmdCancel_Click(); });
     SetCancelButton(cmdCancel);
+    m_rules = new FieldRules(this);
+    DeclareRules();
 }
 
-std::u16string frmScaleCom::CheckInput(const std::u16string& text) const {
+void frmScaleCom::DeclareRules() {
     FieldNumber::Rule rule =
         FieldNumber::Rule::Decimal().GreaterThanZero().WhenNoNumber(u"数値を入力して下さい。");
     if (m_hasRange) {
@@ -76,13 +78,18 @@ std::u16string frmScaleCom::CheckInput(const std::u16string& text) const {
             .WhenOutOfRange(u"補正後の寸法は" + runtime::CStr(m_minLength) + u"～" +
                             runtime::CStr(m_maxLength) + u"mmの範囲で入力して下さい。");
     }
-    return FieldNumber::Read(text, rule).Message;
+    m_rules->Number(QStringLiteral("txtInput"), std::move(rule));
+}
+
+std::u16string frmScaleCom::CheckInput(const std::u16string& text) const {
+    return m_rules->ReadNumber(QStringLiteral("txtInput"), text).Message;
 }
 
 void frmScaleCom::SetLengthRange(double min, double max) {
     m_minLength = min;
     m_maxLength = max;
     m_hasRange = true;
+    DeclareRules();
 }
 
 void frmScaleCom::showEvent(QShowEvent* event) {

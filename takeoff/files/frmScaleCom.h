@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class FieldRules;
 class QLineEdit;
 class QPushButton;
 
@@ -50,6 +51,10 @@ private:
     // Hides the dialog and hands the event to the command on top of the stack.
     void Answer(std::int16_t pram, std::int16_t evtId);
 
+    // Declares the corrected length's rule, with the range when one is set.
+    void DeclareRules();
+
+    FieldRules* m_rules = nullptr;
     double m_minLength = 0.0;
     double m_maxLength = 0.0;
     bool m_hasRange = false;

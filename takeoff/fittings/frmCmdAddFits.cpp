@@ -3,7 +3,7 @@
 #include "fittings/frmCmdAddFits.h"
 
 #include "document/mdlCommonSettings.h"
-#include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -80,6 +80,12 @@ frmCmdAddFits::frmCmdAddFits(QWidget* parent) : forms::Form(parent) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
+    // The count of a fitting, as its spin button steps it.
+    (new FieldRules(this))
+        ->Number(QStringLiteral("txtFitsNum"),
+                 FieldNumber::Rule::Integer().Range(0, 32767).WhenNoNumber(
+                     u"建具の個数に数値を入力して下さい"));
+
     ShowCurrentMark(false);
     ShowCountControls(false);
 }
@@ -149,10 +155,8 @@ std::u16string frmCmdAddFits::GetShapeCode() const {
 void frmCmdAddFits::cmdOK_Click() {
     std::int16_t count = 1;
     if (txtFitsNum->isVisible()) {
-        const FieldNumber::Reading n =
-            FieldNumber::Read(txtFitsNum->text().toStdU16String(),
-                              FieldNumber::Rule::Integer().Range(0, 32767).WhenNoNumber(
-                                  u"建具の個数に数値を入力して下さい"));
+        const FieldNumber::Reading n = FieldRules::Of(*this)->ReadNumber(
+            QStringLiteral("txtFitsNum"), txtFitsNum->text().toStdU16String());
         if (!n.Ok()) {
             forms::MsgBox(n.Message, forms::vbOKOnly, u"check");
             return;

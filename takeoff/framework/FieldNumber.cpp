@@ -59,6 +59,13 @@ Reading Read(std::u16string_view text, const Rule& rule) {
     if (text.empty()) {
         return Refuse(Refusal::Empty, messages.Empty);
     }
+    // The run-time test takes blanks of any kind around a number, a tab and a line break among
+    // them; a field is one line of characters, and a tab typed or pasted into it is no blank.
+    for (const char16_t c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            return Refuse(Refusal::NotNumeric, messages.NotNumeric);
+        }
+    }
     if (!runtime::IsNumeric(text)) {
         return Refuse(Refusal::NotNumeric, messages.NotNumeric);
     }

@@ -10,6 +10,12 @@ namespace FieldRanges {
 inline constexpr double MaxMillimetres = 100000.0;
 // A height of the member master in metres: up to 100 m.
 inline constexpr double MaxMetres = 100.0;
+// A length measured on the plan, in metres: up to 10 km.
+inline constexpr double MaxPlanMetres = 10000.0;
+// A length drawn on the plan, in millimetres: the same 10 km.
+inline constexpr double MaxPlanMillimetres = 10000000.0;
+// An area measured on the plan, in square metres: up to 10 km by 10 km.
+inline constexpr double MaxPlanSquareMetres = 100000000.0;
 // A factor of the member master.
 inline constexpr double MaxFactor = 10000.0;
 // A text height of the environment settings, in millimetres on the drawing.
@@ -32,6 +38,14 @@ inline FieldNumber::Rule MetreHeight() {
 // A master factor (0 is none), with the two decimals the master shows.
 inline FieldNumber::Rule MasterFactor() {
     return FieldNumber::Rule::ZeroOrMore().WrittenWith(1.0, 2).Range(0.0, MaxFactor);
+}
+// A length drawn on the plan in millimetres (a radius, a distance, a column's side): above 0.
+inline FieldNumber::Rule PlanLength() {
+    return FieldNumber::Rule::Factor().Range(0.0, MaxPlanMillimetres);
+}
+// A shift on the plan in millimetres, either way along an axis.
+inline FieldNumber::Rule PlanShift() {
+    return FieldNumber::Rule::Decimal().Range(-MaxPlanMillimetres, MaxPlanMillimetres);
 }
 // A text height in millimetres.
 inline FieldNumber::Rule TextHeight() {

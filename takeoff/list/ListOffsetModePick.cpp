@@ -18,6 +18,7 @@
 #include "figures/mdlCommonFigurePick.h"
 #include "figures/mdlCommonOrder.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/StateScopes.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -87,7 +88,6 @@ constexpr char16_t ExcludePrompt[] =
 constexpr char16_t ChoicePrompt[] =
     u"複数の図形を選択しました。　　クリック：選択　　Enter：選択確定";
 constexpr char16_t NoLineMessage[] = u"オフセット対象の線を選択してください";
-constexpr char16_t BadAmount[] = u"オフセット量に不正な値が設定されています。";
 constexpr char16_t NotConnected[] = u"オフセット対象の線が全てつながっていません。";
 
 // Where a detail number sits in each of the nine takeoff slots.
@@ -225,9 +225,8 @@ bool ListOffsetMode::SelectEvent(std::int16_t EvtId, const std::u16string& Str, 
             PickLine(X, Y);
             return false;
         }
-        const FieldNumber::Reading reading = FieldNumber::Read(
-            amount.txtOffset->text().toStdU16String(),
-            FieldNumber::Rule::Decimal().WhenNoNumber(BadAmount));
+        const FieldNumber::Reading reading = FieldRules::Of(amount)->ReadNumber(
+            amount.txtOffset->objectName(), amount.txtOffset->text().toStdU16String());
         if (!reading.Ok()) {
             forms::MsgBox(reading.Message, forms::vbOKOnly, u"エラー");
             return false;
@@ -287,9 +286,8 @@ bool ListOffsetMode::SelectEvent(std::int16_t EvtId, const std::u16string& Str, 
     }
     if (enter && m_bWaitDist) {
         // The last line has no amount and side yet: it would be offset by nothing.
-        const FieldNumber::Reading reading = FieldNumber::Read(
-            amount.txtOffset->text().toStdU16String(),
-            FieldNumber::Rule::Decimal().WhenNoNumber(BadAmount));
+        const FieldNumber::Reading reading = FieldRules::Of(amount)->ReadNumber(
+            amount.txtOffset->objectName(), amount.txtOffset->text().toStdU16String());
         forms::MsgBox(reading.Ok() ? std::u16string(AmountPrompt) : reading.Message,
                       forms::vbOKOnly, u"エラー");
         return false;

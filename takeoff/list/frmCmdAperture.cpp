@@ -2,7 +2,7 @@
 #include "list/frmCmdAperture.h"
 
 #include "document/mdlCommonSettings.h"
-#include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -25,6 +25,12 @@ constexpr int ColFinishCode = 6;
 constexpr int ColKind = 7;
 
 constexpr char16_t CountRefused[] = u"個所の値が不正です。";
+
+// A count of like openings multiplies the opening's term: a whole number of at least 1 (a
+// count of 0 or below would write a term the formula evaluator cannot read back).
+FieldNumber::Rule PlacesRule() {
+    return FieldNumber::Rule::Count().WhenRefused(CountRefused);
+}
 
 std::u16string Field(const std::vector<std::u16string>& f, std::size_t i) {
     return i < f.size() ? f[i] : std::u16string();
@@ -91,6 +97,7 @@ frmCmdAperture::frmCmdAperture(QWidget* parent) : forms::Form(parent) {
     SetCancelButton(cmdCancel);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    (new FieldRules(this))->Number(QStringLiteral("txtCount"), PlacesRule());
 }
 
 void frmCmdAperture::SetupGrid(int index) {
@@ -207,8 +214,7 @@ void frmCmdAperture::vaSpread_Click(int index, int /*col*/, int row) {
 
 bool frmCmdAperture::ReadPlacesCount(const std::u16string& text, std::int16_t& count,
                                      std::u16string& message) {
-    const FieldNumber::Reading reading = FieldNumber::Read(
-        text, FieldNumber::Rule::Integer().WhenNoNumber(CountRefused).WhenOutOfRange(CountRefused));
+    const FieldNumber::Reading reading = FieldNumber::Read(text, PlacesRule());
     if (!reading.Ok()) {
         message = reading.Message;
         return false;

@@ -2,7 +2,8 @@
 #include "list/frmCmdApertureHeight.h"
 
 #include "document/DrawingSettingsArea.h"
-#include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -51,9 +52,19 @@ frmCmdApertureHeight::frmCmdApertureHeight(QWidget* parent) : forms::Form(parent
     SetCancelButton(cmdCancel);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    m_rules = new FieldRules(this);
+    DeclareRules();
+}
+
+void frmCmdApertureHeight::DeclareRules() {
+    m_rules->Number(QStringLiteral("txtHeight"), FieldNumber::Rule::Factor()
+                                                     .WrittenWith(0.001, HeightDecimals())
+                                                     .Range(0.0, FieldRanges::MaxMillimetres)
+                                                     .WhenNoNumber(HeightRefused));
 }
 
 void frmCmdApertureHeight::OnLoad() {
+    DeclareRules();
     txtHeight->clear();
     m_nExitCode = ExitCancel;
 }
@@ -64,11 +75,9 @@ double frmCmdApertureHeight::Height() const {
 }
 
 void frmCmdApertureHeight::cmdOK_Click() {
+    DeclareRules();
     const FieldNumber::Reading r =
-        FieldNumber::Read(txtHeight->text().toStdU16String(),
-                          FieldNumber::Rule::Factor()
-                              .WrittenWith(0.001, HeightDecimals())
-                              .WhenNoNumber(HeightRefused));
+        m_rules->ReadNumber(QStringLiteral("txtHeight"), txtHeight->text().toStdU16String());
     if (!r.Ok()) {
         forms::MsgBox(r.Message, forms::vbOKOnly, u"エラー");
         txtHeight->setFocus();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class FieldRules;
 class QLineEdit;
 class QPushButton;
 
@@ -32,4 +33,10 @@ public:
 protected:
     void OnLoad() override;
     void OnQueryUnload(bool& cancel, int unloadMode) override;
+
+private:
+    // The height's rule, with the decimals the drawing writes it with now.
+    void DeclareRules();
+
+    FieldRules* m_rules = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "framework/FieldRules.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -116,6 +117,11 @@ frmCmdGatherConfirm::frmCmdGatherConfirm(QWidget* parent) : forms::Form(parent) 
     connect(cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdUndo, &QPushButton::clicked, this, [this] { cmdUndo_Click(); });
+    // A formula is one line that the rows, the labels and the output file keep as typed.
+    auto* rules = new FieldRules(this);
+    for (const QLineEdit* formula : {txtLengthFormula, txtAreaFormula, txtCountFormula}) {
+        rules->Text(formula->objectName(), FieldText::Rule::Any().OneLine().Named(u"計算式"));
+    }
 }
 
 void frmCmdGatherConfirm::OnLoad() {
@@ -150,6 +156,15 @@ void frmCmdGatherConfirm::FormulaChanged(QLineEdit* formula, QLineEdit* value, b
 }
 
 bool frmCmdGatherConfirm::FormulasEvaluate() {
+    const FieldRules& rules = *FieldRules::Of(*this);
+    for (const QLineEdit* formula : {txtLengthFormula, txtAreaFormula, txtCountFormula}) {
+        const FieldText::Reading held =
+            rules.ReadText(formula->objectName(), formula->text().toStdU16String());
+        if (!held.Ok()) {
+            forms::MsgBox(held.Message, forms::vbOKOnly, u"Check");
+            return false;
+        }
+    }
     for (const QLineEdit* value : {txtLengthValue, txtAreaValue, txtCountValue}) {
         if (value->text() == QStringLiteral("err")) {
             forms::MsgBox(u"計算式が正しくありません。計算式を修正して下さい。", forms::vbOKOnly,

@@ -4,7 +4,9 @@
 #include "list/frmCmdGatherView.h"
 
 #include "document/DocumentControl.h"
+#include "document/RecordLayout.h"
 #include "document/mdlDevelopTools.h"
+#include "framework/FieldRules.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -132,6 +134,17 @@ void frmCmdGatherView::BuildControls() {
 
     vaSpread->Click = [this](int col, int row) { vaSpread_Click(col, row); };
     vaSpread->Change = [this](int col, int row) { vaSpread_Change(col, row); };
+    // The cells edited in place are read as the dialogs read the same values: the memo goes
+    // into the memo field of the row's figures (a longer one is shortened with the list's
+    // message), the formula is one line the row, its label and the output file keep as typed.
+    (new FieldRules(this))
+        ->Text(vaSpread->objectName(),
+               FieldText::Rule::Bytes(static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1))
+                   .OneLine()
+                   .Named(u"メモ"),
+               GatherViewCol::Memo)
+        .Text(vaSpread->objectName(), FieldText::Rule::Any().OneLine().Named(u"計算式"),
+              GatherViewCol::Formula);
     vaSpread->ComboSelChange = [this](int col, int row) { vaSpread_ComboSelChange(col, row); };
 }
 

@@ -61,6 +61,11 @@ inline constexpr std::int16_t Hatch = 4;
 // count's count) the row's slot `slot` of figure `elementNo` keeps; nothing is written.
 void RefuseNegativeFormula(DocumentControl& doc, forms::SpreadGrid& g, int col, int row,
                            std::int32_t elementNo, int slot);
+// Both lists: a typed formula its cell's rule refuses (more than a line, a character code page
+// 932 cannot hold) is refused with that message, and the cell shows again what the figure's
+// row keeps, as above; nothing is written.
+void RefuseFormula(DocumentControl& doc, forms::SpreadGrid& g, int col, int row,
+                   std::int32_t elementNo, int slot, const std::u16string& message);
 
 class frmCmdGatherView : public forms::Form {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
@@ -77,8 +78,12 @@ double Rounded(double value, const std::u16string& pattern, std::u16string& show
 
 void RefuseNegativeFormula(DocumentControl& doc, forms::SpreadGrid& g, int col, int row,
                            std::int32_t elementNo, int slot) {
-    forms::MsgBox(FieldNumber::FieldMessages{}.Negative, forms::vbOKOnly | forms::vbExclamation,
-                  u"エラー");
+    RefuseFormula(doc, g, col, row, elementNo, slot, FieldNumber::FieldMessages{}.Negative);
+}
+
+void RefuseFormula(DocumentControl& doc, forms::SpreadGrid& g, int col, int row,
+                   std::int32_t elementNo, int slot, const std::u16string& message) {
+    forms::MsgBox(message, forms::vbOKOnly | forms::vbExclamation, u"エラー");
     const UserAreaBytes area = doc.ReadElementArea(elementNo);
     const std::int32_t o = T::SlotOffset(slot);
     double quantity = 0.0;
@@ -118,6 +123,17 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
     forms::SpreadGrid& g = *vaSpread;
     const std::int32_t elm = m_nElmNoAry[static_cast<std::size_t>(entry)];
     const std::u16string text = g.GetText(GatherViewCol::Formula, row);
+    if (const FieldText::Reading typed =
+            FieldRules::Of(*this)->ReadText(g.objectName(), text, GatherViewCol::Formula);
+        !typed.Ok()) {
+        const int s = EntrySlot(doc, entry);
+        if (s >= 0) {
+            RefuseFormula(doc, g, GatherViewCol::Formula, row, elm, s, typed.Message);
+        } else {
+            forms::MsgBox(typed.Message, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+        }
+        return;
+    }
     double v = 0.0;
     if (!mdlCalc::EvalFormula(doc, text, elm, v)) {
         g.SetText(GatherViewCol::Total, row, u"err");
@@ -229,8 +245,10 @@ void frmCmdGatherView::EditMemo(DocumentControl& doc, int row, int entry) {
     if (s < 0 || !mdlCommon::ReadFigureRecord(doc, elm, record)) {
         return;
     }
-    const FieldText::Reading held = FieldText::Read(memo, FieldText::Rule::Any().Named(u"メモ"));
-    if (!held.Ok()) {
+    // A memo longer than the field is shortened below; any other refusal keeps the row's memo.
+    const FieldText::Reading held =
+        FieldRules::Of(*this)->ReadText(g.objectName(), memo, GatherViewCol::Memo);
+    if (!held.Ok() && held.Failure != FieldText::Refusal::TooLong) {
         forms::MsgBox(held.Message, forms::vbOKOnly);
         g.SetText(GatherViewCol::Memo, row, record.Slots[static_cast<std::size_t>(s)].sMemo);
         return;

@@ -3,7 +3,10 @@
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/RecordLayout.h"
 #include "document/mdlCommonSettings.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 #include "framework/mdlGlobal.h"
 #include "list/mdlFormStateProc.h"
 #include "master/mdlMasterIOClip.h"
@@ -261,6 +264,21 @@ void frmCmdGatherViewEx::BuildControls() {
 
     vaSpread->Click = [this](int col, int row) { vaSpread_CellClick(col, row); };
     vaSpread->Change = [this](int col, int row) { vaSpread_CellEdited(col, row); };
+    // The cells edited in place are read as the dialogs read the same values: the memo goes
+    // into the memo field of the row's figures (a longer one is shortened with the list's
+    // message), the formula is one line the row, its label and the output file keep as typed,
+    // and the height (metres) and the factor multiply the row (0 or empty is none) within what
+    // the member master takes for them.
+    (new FieldRules(this))
+        ->Text(vaSpread->objectName(),
+               FieldText::Rule::Bytes(static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1))
+                   .OneLine()
+                   .Named(u"メモ"),
+               GatherCol::Memo)
+        .Text(vaSpread->objectName(), FieldText::Rule::Any().OneLine().Named(u"計算式"),
+              GatherCol::Formula)
+        .Number(vaSpread->objectName(), FieldRanges::MetreHeight(), GatherCol::Height)
+        .Number(vaSpread->objectName(), FieldRanges::MasterFactor(), GatherCol::Factor);
     vaSpread->ButtonClicked = [this](int col, int row, int down) {
         vaSpread_ButtonCellClick(col, row, down);
     };

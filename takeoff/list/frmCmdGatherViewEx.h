@@ -334,8 +334,9 @@ private:
     bool IsItemRow(int row) const;
     int EntryRowOf(int row, std::int16_t& entry) const;
     void WriteRoomItems();
-    // False, with the message naming the character, for a memo code page 932 cannot hold.
-    static bool MemoHeld(const std::u16string& memo);
+    // False, with the rule's message, for a memo code page 932 cannot hold or one of more
+    // than a line; a memo longer than the field passes, to be shortened.
+    bool MemoHeld(const std::u16string& memo) const;
     void ShortenMemo(std::u16string& memo);
     void SetWallHeightTexts(bool minusSkirting);
     void SetWallHeightFromRoom();

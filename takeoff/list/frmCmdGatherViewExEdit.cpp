@@ -18,6 +18,7 @@
 #include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/mdlGeneral.h"
 
@@ -52,19 +53,22 @@ std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
 }
 
-// A height or a factor typed into a row: empty or 0 is none (the row is not multiplied);
-// anything else is a number above 0 as it is written, a height with the drawing's length
-// decimals and a factor with the two the cell shows, so that the list, the label and the output
-// file all multiply by it or all do not. A refusal shows the dialogs' message; false then.
-bool ReadMultiplier(const std::u16string& text, int decimals, double& value) {
+// A height or a factor typed into a row, read by the cell's declared rule: empty or 0 is none
+// (the row is not multiplied); anything else is a number above 0 within the rule's bound as it
+// is written, a height with the drawing's length decimals and a factor with the two the cell
+// shows, so that the list, the label and the output file all multiply by it or all do not. A
+// refusal shows the rule's message; false then.
+bool ReadMultiplier(const QWidget& form, int col, const std::u16string& text, int decimals,
+                    double& value) {
     if (runtime::Trim(text).empty()) {
         value = 0.0;
         return true;
     }
-    FieldNumber::Reading reading = FieldNumber::Read(text, FieldNumber::Rule::ZeroOrMore());
-    if (reading.Ok() && reading.Value != 0.0) {
-        reading = FieldNumber::Read(text, FieldNumber::Rule::Factor().WrittenWith(1.0, decimals));
-    }
+    const FieldRules::Field* field = FieldRules::Of(form)->Find(QStringLiteral("vaSpread"), col);
+    FieldNumber::Rule rule =
+        field != nullptr && field->Number ? *field->Number : FieldNumber::Rule::Factor();
+    rule.WrittenWith(1.0, decimals);
+    const FieldNumber::Reading reading = FieldNumber::Read(text, rule);
     if (!reading.Ok()) {
         forms::MsgBox(reading.Message, forms::vbOKOnly | forms::vbExclamation, u"エラー");
         return false;
@@ -90,12 +94,17 @@ void ShowMultiplier(forms::SpreadGrid& g, int col, int row, double value) {
 
 } // namespace
 
-bool frmCmdGatherViewEx::MemoHeld(const std::u16string& memo) {
-    const FieldText::Reading held = FieldText::Read(memo, FieldText::Rule::Any().Named(u"メモ"));
-    if (!held.Ok()) {
+bool frmCmdGatherViewEx::MemoHeld(const std::u16string& memo) const {
+    // A memo longer than the field is shortened (ShortenMemo); any other refusal of the
+    // memo's rule (a character the code page cannot hold, a tab or a line break) keeps the
+    // memo the row has.
+    const FieldText::Reading held =
+        FieldRules::Of(*this)->ReadText(vaSpread->objectName(), memo, GatherCol::Memo);
+    if (!held.Ok() && held.Failure != FieldText::Refusal::TooLong) {
         forms::MsgBox(held.Message);
+        return false;
     }
-    return held.Ok();
+    return true;
 }
 
 void frmCmdGatherViewEx::ShortenMemo(std::u16string& memo) {
@@ -247,7 +256,7 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
         const bool height = col == GatherCol::Height;
         double& kept = height ? item.dHeight : item.dFactor;
         double typed = 0.0;
-        if (!ReadMultiplier(text, height ? HeightDecimals() : FactorDecimals, typed)) {
+        if (!ReadMultiplier(*this, col, text, height ? HeightDecimals() : FactorDecimals, typed)) {
             ShowMultiplier(g, col, row, kept);
             return;
         }
@@ -267,15 +276,31 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     const auto e = static_cast<std::size_t>(nEntry);
     const std::int32_t elm = m_nElmNoAry[e];
     const std::u16string f = g.GetText(GatherCol::Formula, nRow);
+    if (const FieldText::Reading typed =
+            FieldRules::Of(*this)->ReadText(g.objectName(), f, GatherCol::Formula);
+        !typed.Ok()) {
+        mdlCommon::FigureRecord kept;
+        if (mdlCommon::ReadFigureRecord(*doc, elm, kept)) {
+            for (int k = 0; k < T::SlotCount; ++k) {
+                if (kept.Slots[static_cast<std::size_t>(k)].nDetailNum == m_nDetailNoAry[e]) {
+                    RefuseFormula(*doc, g, GatherCol::Formula, nRow, elm, k, typed.Message);
+                    return;
+                }
+            }
+        }
+        forms::MsgBox(typed.Message, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+        return;
+    }
     // The height and factor as typed; a refused one is shown again as the row keeps it and
     // nothing is saved.
     double h = 0.0;
     double c = 0.0;
     {
-        const bool heightOk =
-            ReadMultiplier(g.GetText(GatherCol::Height, nRow), HeightDecimals(), h);
+        const bool heightOk = ReadMultiplier(
+            *this, GatherCol::Height, g.GetText(GatherCol::Height, nRow), HeightDecimals(), h);
         const bool factorOk =
-            heightOk && ReadMultiplier(g.GetText(GatherCol::Factor, nRow), FactorDecimals, c);
+            heightOk && ReadMultiplier(*this, GatherCol::Factor, g.GetText(GatherCol::Factor, nRow),
+                                       FactorDecimals, c);
         if (!heightOk || !factorOk) {
             mdlCommon::FigureRecord kept;
             if (mdlCommon::ReadFigureRecord(*doc, elm, kept)) {

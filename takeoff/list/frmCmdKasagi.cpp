@@ -1,7 +1,7 @@
 // The vertical coping dialog.
 #include "list/frmCmdKasagi.h"
 
-#include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -15,6 +15,12 @@
 namespace {
 
 constexpr char16_t CountRefused[] = u"入力された値が不正です。";
+
+// How many times the coping's width or height is counted: a whole number, 0 for a side not
+// counted; a count below 0 would write a term the formula evaluator cannot read.
+FieldNumber::Rule CountRule() {
+    return FieldNumber::Rule::Integer().Range(0, 32767).WhenRefused(CountRefused);
+}
 
 // The sketch of an opening: a white box with both diagonals.
 class OpeningSketch : public QWidget {
@@ -108,6 +114,9 @@ frmCmdKasagi::frmCmdKasagi(QWidget* parent) : forms::Form(parent) {
     cmdOK->setDefault(true);
     forms::SetTwipsGeometry(*cmdOK, 3180, 2910, 1215, 420);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    auto* rules = new FieldRules(this);
+    rules->Number(QStringLiteral("txtWCount"), CountRule());
+    rules->Number(QStringLiteral("txtHCount"), CountRule());
 }
 
 void frmCmdKasagi::OnLoad() {
@@ -123,7 +132,7 @@ void frmCmdKasagi::showEvent(QShowEvent* event) {
 }
 
 bool frmCmdKasagi::ReadCount(const std::u16string& text, std::int16_t& count) {
-    const FieldNumber::Reading r = FieldNumber::Read(text, FieldNumber::Rule::Integer());
+    const FieldNumber::Reading r = FieldNumber::Read(text, CountRule());
     if (!r.Ok()) {
         return false;
     }

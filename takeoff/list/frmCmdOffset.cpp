@@ -1,6 +1,8 @@
 // The offset window.
 #include "list/frmCmdOffset.h"
 
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 #include "framework/mdlCmdManager.h"
 
 #include <QKeyEvent>
@@ -32,6 +34,11 @@ frmCmdOffset::frmCmdOffset(QWidget* parent) : forms::Form(parent) {
     Label2 = new QLabel(QStringLiteral("mm"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(2295 / 15, 180 / 15);
+    // The amount in millimetres, to either side: a number the plan can hold. The offset reads
+    // it when the side is clicked, and refuses any other with the rule's message.
+    (new FieldRules(this))
+        ->Number(txtOffset->objectName(), FieldRanges::PlanShift().WhenNoNumber(
+                                              u"オフセット量に不正な値が設定されています。"));
 }
 
 void frmCmdOffset::OnQueryUnload(bool& cancel, int unloadMode) {

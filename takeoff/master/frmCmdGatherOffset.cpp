@@ -1,7 +1,8 @@
 // The offset source and offset method dialogs.
 #include "master/frmCmdGatherOffset.h"
 
-#include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -101,6 +102,12 @@ frmCmdGatherOffsetMode::frmCmdGatherOffsetMode(QWidget* parent) : forms::Form(pa
     connect(optOffsetSelect, &QRadioButton::clicked, this, [this] { SetOffsetAllDistEnabled(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // An offset in millimetres, outward or (below 0) inward.
+    (new FieldRules(this))
+        ->Number(QStringLiteral("txtOffsetAllDist"),
+                 FieldNumber::Rule::Decimal()
+                     .Range(-FieldRanges::MaxMillimetres, FieldRanges::MaxMillimetres)
+                     .WhenRefused(u"オフセット量に不正な値が設定されています。"));
 }
 
 void frmCmdGatherOffsetMode::OnLoad() {
@@ -116,10 +123,8 @@ void frmCmdGatherOffsetMode::SetOffsetAllDistEnabled() {
 
 void frmCmdGatherOffsetMode::cmdOK_Click() {
     if (optOffsetAll->isChecked()) {
-        const FieldNumber::Reading amount =
-            FieldNumber::Read(txtOffsetAllDist->text().toStdU16String(),
-                              FieldNumber::Rule::Decimal().WhenNoNumber(
-                                  u"オフセット量に不正な値が設定されています。"));
+        const FieldNumber::Reading amount = FieldRules::Of(*this)->ReadNumber(
+            QStringLiteral("txtOffsetAllDist"), txtOffsetAllDist->text().toStdU16String());
         if (!amount.Ok()) {
             forms::MsgBox(amount.Message, forms::vbOKOnly, u"エラー");
             return;

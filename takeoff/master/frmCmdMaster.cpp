@@ -362,10 +362,11 @@ void frmCmdMaster::BackToSavedList() {
 }
 
 bool frmCmdMaster::NameAsStored(std::u16string& name) {
-    // The file holds names in code page 932: the name is taken as it will read back, so that
-    // the list, the duplicate test and the rooms see the name the file gives them.
+    // The file holds names in code page 932, one to a line: the name is taken as it will read
+    // back, so that the list, the duplicate test and the rooms see the name the file gives
+    // them; a line break typed or pasted into it is refused, never turned into a blank.
     const FieldText::Reading held =
-        FieldText::Read(name, FieldText::Rule::Any().Named(u"マスター名称"));
+        FieldText::Read(name, FieldText::Rule::Any().OneLine().Named(u"マスター名称"));
     if (!held.Ok() || !mdlMasterIO::MasterNameAsStored(name, name)) {
         ShowError(held.Ok() ? std::u16string_view(UnholdableName)
                             : std::u16string_view(held.Message));

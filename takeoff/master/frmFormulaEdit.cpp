@@ -2,7 +2,9 @@
 #include "master/frmFormulaEdit.h"
 
 #include "core/mdlCalc.h"
+#include "framework/FieldRules.h"
 
+#include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
 
 #include <QApplication>
@@ -73,6 +75,12 @@ frmFormulaEdit::frmFormulaEdit(QWidget* parent) : forms::Form(parent) {
         cmdRet[static_cast<std::size_t>(i)] = button;
     }
     SetCancelButton(cmdRet[1]);
+    // A corrected formula is one line that the row and the output file keep as typed.
+    auto* rules = new FieldRules(this);
+    for (int i = 0; i < MaxRows; ++i) {
+        rules->Text(forms::IndexedName(QStringLiteral("txtFormula"), 2 * i + 1),
+                    FieldText::Rule::Any().OneLine().Named(u"計算式"));
+    }
 }
 
 void frmFormulaEdit::OnLoad() {
@@ -141,6 +149,15 @@ void frmFormulaEdit::cmdRet_Click(int index) {
     if (index != 0) {
         EndShow(ResultCancel);
         return;
+    }
+    for (int i = 0; i < m_rows; ++i) {
+        const QLineEdit& box = *txtFormula[static_cast<std::size_t>(2 * i + 1)];
+        const FieldText::Reading held =
+            FieldRules::Of(*this)->ReadText(box.objectName(), box.text().toStdU16String());
+        if (!held.Ok()) {
+            forms::MsgBox(held.Message);
+            return;
+        }
     }
     bool valid = true;
     for (int i = 0; i < m_rows; ++i) {

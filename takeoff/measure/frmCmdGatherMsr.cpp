@@ -12,7 +12,8 @@
 #include "document/UserAreaBytes.h"
 #include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonLookups.h"
-#include "framework/FieldNumber.h"
+#include "framework/FieldRanges.h"
+#include "framework/FieldRules.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/qt/Form.h"
@@ -182,6 +183,24 @@ frmCmdGatherMsr::frmCmdGatherMsr(QWidget* parent) : forms::Form(parent) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     vaSpread->Click = [this](int col, int row) { vaSpread_Click(col, row); };
+    m_rules = new FieldRules(this);
+    DeclareRules();
+}
+
+void frmCmdGatherMsr::DeclareRules() {
+    // Both are written into the formulas in metres with the drawing's term decimals and must
+    // show there; a wall height of 0 (or none) is asked about as no height, a negative one is
+    // refused with the words of a height above 0.
+    const std::int16_t decimals = mdlCommon::GetDecimals(DrawingSettingsArea::LengthTermDecimals);
+    m_rules->Number(QStringLiteral("txtWallHeight"),
+                    FieldNumber::Rule::ZeroOrMore()
+                        .WrittenWith(0.001, decimals)
+                        .Range(0.0, FieldRanges::MaxMillimetres)
+                        .WhenNegative(FieldNumber::FieldMessages{}.NotPositive));
+    m_rules->Number(QStringLiteral("txtDepth"), FieldNumber::Rule::Factor()
+                                                    .WrittenWith(0.001, decimals)
+                                                    .Range(0.0, FieldRanges::MaxMillimetres)
+                                                    .WhenNoNumber(DepthMissing));
 }
 
 void frmCmdGatherMsr::OnLoad() {
@@ -556,14 +575,28 @@ void frmCmdGatherMsr::cmdOK_Click() {
         return;
     }
     const bool plan = mdlCommon::GetDrawingMode() != 1;
+    DeclareRules();
     if (!plan && txtDepth->isVisibleTo(this)) {
         // The depth turns every measured length into an area: nothing, 0 or a negative depth
         // would give a silent zero or a formula the evaluator cannot read.
-        const FieldNumber::Reading depth = FieldNumber::Read(U(txtDepth->text()));
-        if (!depth.Ok() || depth.Value <= 0.0) {
-            forms::MsgBox(depth.Ok() && depth.Value < 0.0 ? FieldNumber::FieldMessages{}.NotPositive
-                                                          : std::u16string(DepthMissing),
+        const std::u16string text = U(txtDepth->text());
+        const FieldNumber::Reading depth = m_rules->ReadNumber(QStringLiteral("txtDepth"), text);
+        if (!depth.Ok()) {
+            // A depth of 0 is one not given yet, as an empty box is.
+            const FieldNumber::Reading number = FieldNumber::Read(text);
+            forms::MsgBox(number.Ok() && number.Value == 0.0 ? std::u16string(DepthMissing)
+                                                             : depth.Message,
                           forms::vbOKOnly);
+            return;
+        }
+    }
+    if (plan && txtWallHeight->isVisibleTo(this) && !txtWallHeight->text().isEmpty()) {
+        // An empty box is no height, asked about below; anything typed is read by its rule,
+        // so that letters or a stray tab are never taken as no height.
+        const FieldNumber::Reading wallHeight =
+            m_rules->ReadNumber(QStringLiteral("txtWallHeight"), U(txtWallHeight->text()));
+        if (!wallHeight.Ok()) {
+            forms::MsgBox(wallHeight.Message, forms::vbOKOnly);
             return;
         }
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class FieldRules;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -109,6 +110,9 @@ protected:
     void OnQueryUnload(bool& cancel, int unloadMode) override;
 
 private:
+    // The rules of the wall height and the depth, with the decimals the drawing writes them
+    // with now.
+    void DeclareRules();
     void InitGrid(int rows);
     void ShowHeightControls(bool wall, bool depth);
     void FillFinishGrid(const std::u16string& partCode);
@@ -122,4 +126,5 @@ private:
     double m_skirting = 0.0;
     GatherMsrBackData m_back;
     bool m_filling = false;
+    FieldRules* m_rules = nullptr;
 };

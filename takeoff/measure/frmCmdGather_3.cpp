@@ -13,6 +13,7 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonAttributes.h"
+#include "framework/FieldRules.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -124,6 +125,9 @@ frmCmdGather_3::frmCmdGather_3(QWidget* parent) : forms::Form(parent) {
     SetCancelButton(cmdCancel);
 
     connect(txtCulFormula, &QLineEdit::textChanged, this, [this] { txtCulFormula_Change(); });
+    // A formula is one line that the row, its label and the output file keep as typed.
+    (new FieldRules(this))
+        ->Text(QStringLiteral("txtCulFormula"), FieldText::Rule::Any().OneLine().Named(u"計算式"));
     connect(cmdContinues, &QPushButton::clicked, this, [this] { cmdContinues_Click(); });
     connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
     connect(cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
@@ -252,6 +256,12 @@ void frmCmdGather_3::SetRowValues() {
 }
 
 bool frmCmdGather_3::ValueIsSound() {
+    const FieldText::Reading held =
+        FieldRules::Of(*this)->ReadText(QStringLiteral("txtCulFormula"), U(txtCulFormula->text()));
+    if (!held.Ok()) {
+        forms::MsgBox(held.Message, forms::vbOKOnly, u"Check");
+        return false;
+    }
     if (runtime::IsNumeric(U(txtCulValue->text()))) {
         return true;
     }

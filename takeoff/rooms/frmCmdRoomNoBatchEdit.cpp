@@ -6,6 +6,7 @@
 #include "document/RoomRecord.h"
 #include "document/UserAreaBytes.h"
 #include "figures/mdlCommonLookups.h"
+#include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
@@ -70,24 +71,6 @@ std::u16string StoreyOfKind(std::int16_t kind, const std::u16string& storey) {
     return storey;
 }
 
-// A whole number within [low, high] read from a cell's text; false when the text is not one.
-bool WholeNumberIn(const std::u16string& text, int low, int high, std::int16_t& value) {
-    if (!runtime::IsNumeric(text)) {
-        return false;
-    }
-    const auto number = runtime::CInt(text);
-    if (!number || number.Value() < low || number.Value() > high) {
-        return false;
-    }
-    value = number.Value();
-    return true;
-}
-
-bool BytesIn(const std::u16string& text, std::size_t low, std::size_t high) {
-    const std::size_t bytes = runtime::AnsiByteLength(text);
-    return bytes >= low && bytes <= high;
-}
-
 // The file column: the open drawing's name as it is, a file's name without its extension.
 std::u16string FileCaption(const std::u16string& file) {
     const std::size_t slash = file.find_last_of(u"/\\");
@@ -131,6 +114,16 @@ frmCmdRoomNoBatchEdit::frmCmdRoomNoBatchEdit(frmCADView* view, QWidget* parent)
     vaSpread = new forms::SpreadGrid(this);
     vaSpread->setObjectName(QStringLiteral("vaSpread"));
     forms::SetTwipsGeometry(*vaSpread, 120, 600, 11220, 5700);
+    // What an edited cell takes into its row: a room number of 0 to 9999, a name of 1 to 24
+    // bytes and a storey of 1 to 4 (each one line of characters the code page holds), a count
+    // of 0 to 999. A refused cell gets its text back (AcceptCell).
+    (new FieldRules(this))
+        ->Number(vaSpread->objectName(), FieldNumber::Rule::Integer().Range(0, 9999), kColNo)
+        .Text(vaSpread->objectName(),
+              FieldText::Rule::Bytes(24).OneLine().Named(u"部屋名称").NotEmpty({}), kColName)
+        .Text(vaSpread->objectName(), FieldText::Rule::Bytes(4).OneLine().Named(u"階").NotEmpty({}),
+              kColStorey)
+        .Number(vaSpread->objectName(), FieldNumber::Rule::Integer().Range(0, 999), kColCount);
 
     cmdOK = button("cmdOK", u"更新", 8310, 6420);
     cmdCancel = button("cmdCancel", u"ｷｬﾝｾﾙ", 9885, 6420);
@@ -373,14 +366,14 @@ void frmCmdRoomNoBatchEdit::OnGridCellClick(int col, int row) {
 
 namespace {
 
-// A typed name or storey with a character code page 932 cannot hold is refused with the
-// message naming it (the cell then goes back to what it held).
-bool TextHeld(const std::u16string& text, const char16_t* field) {
-    const FieldText::Reading held = FieldText::Read(text, FieldText::Rule::Any().Named(field));
-    if (!held.Ok()) {
-        forms::MsgBox(held.Message);
+// A typed name or storey with a character the drawing cannot keep (one code page 932 cannot
+// hold or would give back as another, a tab, a line break) is refused with the message naming
+// it; a value of the wrong size or no number goes back without a word, as the list always did.
+bool Held(const FieldText::Reading& reading) {
+    if (reading.Failure == FieldText::Refusal::NotHeld) {
+        forms::MsgBox(reading.Message);
     }
-    return held.Ok();
+    return reading.Ok();
 }
 
 } // namespace
@@ -391,14 +384,17 @@ bool frmCmdRoomNoBatchEdit::AcceptCell(int col, int row) {
     }
     RoomNoRow& entry = m_rows[static_cast<std::size_t>(row - 1)];
     const std::u16string text = vaSpread->GetText(col, row);
-    std::int16_t number = 0;
+    const FieldRules& rules = *FieldRules::Of(*this);
+    const QString grid = vaSpread->objectName();
     switch (col) {
-    case kColNo:
-        if (!WholeNumberIn(text, 0, 9999, number)) {
+    case kColNo: {
+        const FieldNumber::Reading number = rules.ReadNumber(grid, text, col);
+        if (!number.Ok()) {
             return false;
         }
-        entry.RoomNo = number;
+        entry.RoomNo = number.Integer();
         break;
+    }
     case kColKind: {
         const int position = vaSpread->ComboIndex(col, row);
         if (position < 0 || position >= static_cast<int>(kKindOfPosition.size())) {
@@ -409,24 +405,26 @@ bool frmCmdRoomNoBatchEdit::AcceptCell(int col, int row) {
         break;
     }
     case kColName:
-        if (!TextHeld(text, u"部屋名称") || !BytesIn(text, 1, 24)) {
+        if (!Held(rules.ReadText(grid, text, col))) {
             return false;
         }
         entry.Name = text;
         entry.NameChanged = true;
         break;
     case kColStorey:
-        if (!TextHeld(text, u"階") || !BytesIn(text, 1, 4)) {
+        if (!Held(rules.ReadText(grid, text, col))) {
             return false;
         }
         entry.Storey = text;
         break;
-    case kColCount:
-        if (!WholeNumberIn(text, 0, 999, number)) {
+    case kColCount: {
+        const FieldNumber::Reading number = rules.ReadNumber(grid, text, col);
+        if (!number.Ok()) {
             return false;
         }
-        entry.Count = number;
+        entry.Count = number.Integer();
         break;
+    }
     default:
         return false;
     }

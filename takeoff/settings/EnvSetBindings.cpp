@@ -280,39 +280,65 @@ void Store(const Binding& b, const PickerState& state, UserAreaBytes& area, IntS
     }
 }
 
+namespace {
+
+struct DigitCheck {
+    const char* Control;
+    const char16_t* Empty;
+    const char16_t* NotInRange;
+};
+
+constexpr DigitCheck kDigitChecks[] = {
+    {"cmbAreaBeam", u"面積の丸め小数桁が入力されていません",
+     u"面積の丸め小数桁を入力してください 範囲は2桁～4桁です。 "},
+    {"cmbAreaCalBeam", u"面積計算の丸め小数桁が入力されていません",
+     u"面積計算の丸め小数桁を入力してください 範囲は2桁～4桁です。 "},
+    {"cmbLengthBeam", u"周長の丸め小数桁が入力されていません",
+     u"周長の丸め小数桁を入力してください 範囲は2桁～4桁です。 "},
+    {"cmbLengthCalBeam", u"周長計算の丸め小数桁が入力されていません",
+     u"周長計算の丸め小数桁を入力してください 範囲は2桁～4桁です。 "},
+};
+
+} // namespace
+
+FieldNumber::Rule DigitRule(std::string_view control) {
+    for (const DigitCheck& check : kDigitChecks) {
+        if (control == check.Control) {
+            return FieldNumber::Rule::Decimal().Range(2.0, 4.0).WhenRefused(check.NotInRange);
+        }
+    }
+    return FieldNumber::Rule::Decimal().Range(2.0, 4.0);
+}
+
+FieldNumber::Rule HatchFrameWidthRule() {
+    return FieldNumber::Rule::Integer()
+        .WhenNoNumber(u"ハッチング枠太さには数値を入力して下さい")
+        .WhenOutOfRange(u"ハッチング枠太さには数値を入力して下さい");
+}
+
 std::vector<std::u16string> InputErrors(const CheckedTexts& texts) {
-    struct DigitCheck {
-        const std::u16string* Text;
-        const char16_t* Empty;
-        const char16_t* NotInRange;
-    };
-    const DigitCheck digits[] = {
-        {&texts.AreaDigits, u"面積の丸め小数桁が入力されていません",
-         u"面積の丸め小数桁を入力してください 範囲は2桁～4桁です。 "},
-        {&texts.AreaTermDigits, u"面積計算の丸め小数桁が入力されていません",
-         u"面積計算の丸め小数桁を入力してください 範囲は2桁～4桁です。 "},
-        {&texts.LengthDigits, u"周長の丸め小数桁が入力されていません",
-         u"周長の丸め小数桁を入力してください 範囲は2桁～4桁です。 "},
-        {&texts.LengthTermDigits, u"周長計算の丸め小数桁が入力されていません",
-         u"周長計算の丸め小数桁を入力してください 範囲は2桁～4桁です。 "},
-    };
+    const std::u16string* digits[] = {&texts.AreaDigits, &texts.AreaTermDigits, &texts.LengthDigits,
+                                      &texts.LengthTermDigits};
     std::vector<std::u16string> messages;
-    for (const DigitCheck& check : digits) {
-        if (check.Text->empty()) {
+    for (std::size_t i = 0; i < std::size(kDigitChecks); ++i) {
+        const DigitCheck& check = kDigitChecks[i];
+        const std::u16string& text = *digits[i];
+        if (text.empty()) {
             messages.emplace_back(check.Empty);
         }
         // The decimals are 2, 3 or 4: a fraction or any other count is refused.
-        const runtime::Result<double> value = runtime::CDbl(*check.Text);
-        if (!value || value.Value() != runtime::Round(value.Value()) || value.Value() < 2.0 ||
-            value.Value() > 4.0) {
+        const FieldNumber::Reading value = FieldNumber::Read(text, DigitRule(check.Control));
+        if (!value.Ok() || value.Value != runtime::Round(value.Value)) {
             messages.emplace_back(check.NotInRange);
         }
     }
     if (texts.HatchFrameWidth.empty()) {
         messages.emplace_back(u"ハッチング枠太さが入力されていません");
     }
-    if (!ToInt16(texts.HatchFrameWidth)) {
-        messages.emplace_back(u"ハッチング枠太さには数値を入力して下さい");
+    const FieldNumber::Reading width =
+        FieldNumber::Read(texts.HatchFrameWidth, HatchFrameWidthRule());
+    if (!width.Ok()) {
+        messages.push_back(width.Message);
     }
     return messages;
 }

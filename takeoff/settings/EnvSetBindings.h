@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/UserAreaBytes.h"
+#include "framework/FieldNumber.h"
 
 #include <array>
 #include <cstdint>
@@ -95,6 +96,12 @@ std::optional<std::int16_t> ToInt16(std::u16string_view text);
 // when it is at least 1 and fits 16 bits, else 1.
 std::int16_t CursorSizeOf(std::u16string_view text);
 
+// The rule of a rounding-digit list (`cmbAreaBeam`, ...): a number from 2 to 4, refused with
+// that list's range message. OK refuses a fraction besides.
+FieldNumber::Rule DigitRule(std::string_view control);
+// The rule of the hatch frame width (`txtHWidth`): a 16-bit whole number.
+FieldNumber::Rule HatchFrameWidthRule();
+
 // The texts the checks of OK look at.
 struct CheckedTexts {
     std::u16string AreaDigits;
@@ -104,7 +111,8 @@ struct CheckedTexts {
     std::u16string HatchFrameWidth;
 };
 // The messages of every failed check, in the order they are shown; empty when all pass. A
-// digit box must hold a whole number from 2 to 4, the frame width a 16-bit number.
+// digit box must hold a whole number from 2 to 4, the frame width a 16-bit number, each read by
+// its rule above.
 std::vector<std::u16string> InputErrors(const CheckedTexts& texts);
 
 } // namespace EnvSetBindings

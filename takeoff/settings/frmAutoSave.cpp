@@ -6,6 +6,7 @@
 #include "document/mdlCommonSettings.h"
 
 #include "framework/FieldNumber.h"
+#include "framework/FieldRules.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
@@ -22,6 +23,14 @@
 namespace {
 
 constexpr int kMaxMinutes = 999;
+
+// The interval in whole minutes; 0 saves at no interval.
+FieldNumber::Rule IntervalRule() {
+    return FieldNumber::Rule::Long()
+        .Range(0, kMaxMinutes)
+        .WhenNoNumber(u"指定した値が不正です。")
+        .WhenOutOfRange(u"設定値の範囲は0～999です。");
+}
 
 } // namespace
 
@@ -57,6 +66,8 @@ frmAutoSave::frmAutoSave(QWidget* parent) : forms::Form(parent) {
     m_lblInterval->setObjectName(QStringLiteral("lblInterval"));
     forms::SetTwipsGeometry(*m_lblInterval, 1320, 660, 1440, 255);
     connect(m_txtInterval, &QLineEdit::textChanged, this, [this]() { txtInterval_Change(); });
+    // The box takes digits only as they are typed; OK reads it by the interval's rule.
+    (new FieldRules(this))->Number(m_txtInterval->objectName(), IntervalRule());
 
     m_chkBackUp = new QCheckBox(QString::fromStdU16String(u"保存前バックアップを行う"), this);
     m_chkBackUp->setObjectName(QStringLiteral("chkBackUp"));
@@ -91,8 +102,7 @@ std::optional<std::size_t> frmAutoSave::FirstNonDigit(const std::u16string& text
 
 frmAutoSave::IntervalCheck frmAutoSave::CheckInterval(const std::u16string& text,
                                                       std::int32_t& minutes) {
-    const FieldNumber::Reading value =
-        FieldNumber::Read(text, FieldNumber::Rule::Long().Range(0, kMaxMinutes));
+    const FieldNumber::Reading value = FieldNumber::Read(text, IntervalRule());
     switch (value.Failure) {
     case FieldNumber::Refusal::None:
         minutes = value.Long();
@@ -140,19 +150,14 @@ void frmAutoSave::txtInterval_Change() {
 }
 
 void frmAutoSave::cmdOK_Click() {
-    std::int32_t minutes = 0;
-    switch (CheckInterval(m_txtInterval->text().toStdU16String(), minutes)) {
-    case IntervalCheck::NotNumeric:
-        forms::MsgBox(u"指定した値が不正です。", forms::vbOKOnly, u"エラー");
+    const FieldNumber::Reading interval = FieldRules::Of(*this)->ReadNumber(
+        m_txtInterval->objectName(), m_txtInterval->text().toStdU16String());
+    if (!interval.Ok()) {
+        forms::MsgBox(interval.Message, forms::vbOKOnly, u"エラー");
         m_txtInterval->setFocus();
         return;
-    case IntervalCheck::OutOfRange:
-        forms::MsgBox(u"設定値の範囲は0～999です。", forms::vbOKOnly, u"エラー");
-        m_txtInterval->setFocus();
-        return;
-    case IntervalCheck::Valid:
-        break;
     }
+    const std::int32_t minutes = interval.Long();
     if (!mdlCommon::WriteAutoSaveSettings(m_optAutoSave[0]->isChecked(), minutes,
                                           m_chkBackUp->isChecked() ? 1 : 0)) {
         settings::ShowSystemIniNotWritten();

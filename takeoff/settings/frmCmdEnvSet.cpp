@@ -200,7 +200,6 @@ void frmCmdEnvSet::BuildControls() {
         cell(grid, 1, 1, {colourList("imcmbRubberColor", frame)});
         grid->addWidget(label(QStringLiteral("カーソル"), frame), 2, 0);
         QLineEdit* size = numberBox("txtCursorSize", frame, QString(), 40);
-        size->setMaxLength(3);
         cell(grid, 2, 1,
              {colourList("imcmbCursorColor", frame), label(QStringLiteral("サイズ"), frame), size});
         grid->addWidget(label(QStringLiteral("選択図形"), frame), 3, 0);
@@ -429,7 +428,9 @@ void frmCmdEnvSet::BuildControls() {
                             std::u16string(caption) + u"には1～10000の数値を入力して下さい"));
     }
     // The line widths, as every line-width box takes them; the hatch angle in degrees; the
-    // cursor size a whole number above 0. The hatch frame width is checked with the digits.
+    // cursor size a whole number of at most three digits, as the box shows it (a longer text is
+    // refused with the rule's words, never cut as typed). The rounding digits and the hatch
+    // frame width have their own messages among the checks of OK.
     for (const Binding& b : EnvSetBindings::Bindings()) {
         if (b.Kind == PickerKind::Width) {
             m_rules->Number(QString::fromLatin1(b.Control),
@@ -437,6 +438,8 @@ void frmCmdEnvSet::BuildControls() {
                                 .Range(0, 32767)
                                 .WhenEmpty(u"線太さに数値を入力して下さい")
                                 .WhenNotNumeric(u"線太さには数値を入力して下さい"));
+        } else if (b.Kind == PickerKind::Digits) {
+            m_rules->Number(QString::fromLatin1(b.Control), EnvSetBindings::DigitRule(b.Control));
         }
     }
     m_rules->Number(QStringLiteral("txtAngle"),
@@ -445,11 +448,11 @@ void frmCmdEnvSet::BuildControls() {
     m_rules->Number(QStringLiteral("txtCursorSize"),
                     FieldNumber::Rule::Integer()
                         .GreaterThanZero()
+                        .Range(1, 999)
                         .WhenNoNumber(u"カーソルサイズには数値を入力して下さい")
-                        .WhenNotPositive(u"カーソルサイズには0より大きい数値を入力して下さい。"));
-    m_rules->Number(QStringLiteral("txtHWidth"),
-                    FieldNumber::Rule::Integer().WhenNoNumber(
-                        u"ハッチング枠太さには数値を入力して下さい"));
+                        .WhenNotPositive(u"カーソルサイズには0より大きい数値を入力して下さい。")
+                        .WhenOutOfRange(u"カーソルサイズには1～999の数値を入力して下さい"));
+    m_rules->Number(QStringLiteral("txtHWidth"), EnvSetBindings::HatchFrameWidthRule());
     for (const char* name : {"cmbRoomNameTextFont", "cmbCalcTextFont"}) {
         m_rules->Text(QString::fromLatin1(name),
                       FieldText::Rule::Bytes(static_cast<std::size_t>(
@@ -457,6 +460,36 @@ void frmCmdEnvSet::BuildControls() {
                           .OneLine()
                           .Named(u"フォント名")
                           .NotEmpty(u"フォント名が入力されていません"));
+    }
+    // The density words and pattern names are stored as typed, in fields of the settings area
+    // with their closing NUL; the line-type and frame lists keep the position of the entry
+    // their text names, so a text that names none is refused among the checks of OK.
+    for (const Binding& b : EnvSetBindings::Bindings()) {
+        const QString name = QString::fromLatin1(b.Control);
+        switch (b.Kind) {
+        case PickerKind::Density:
+        case PickerKind::Pattern:
+        case PickerKind::SyncPattern: {
+            // Every bound text position is a field of the area (the binding tests check it).
+            const std::size_t room = static_cast<std::size_t>(
+                DrawingSettingsArea::FieldAt(b.Position)
+                    .value_or(RecordField{b.Control, b.Position, FieldKind::Str, 1})
+                    .Width -
+                1);
+            m_rules->Text(name,
+                          FieldText::Rule::Bytes(room).OneLine().Named(
+                              b.Kind == PickerKind::Density ? u"粗さ" : u"ハッチングパターン"));
+            break;
+        }
+        case PickerKind::LineType:
+            m_rules->Text(name, FieldText::Rule::Any().OneLine().Named(u"線種"));
+            break;
+        case PickerKind::Frame:
+            m_rules->Text(name, FieldText::Rule::Any().OneLine().Named(u"枠"));
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -675,16 +708,27 @@ bool frmCmdEnvSet::IsInputError() {
          text("cmbLengthCalBeam"), text("txtHWidth")});
     for (const FieldRules::Field& field : m_rules->Fields()) {
         const std::string name = field.Control.toStdString();
-        // The frame width has its messages among the checks above; a box the scheme disables
-        // holds nothing the user typed.
+        const Binding* binding = EnvSetBindings::FindBinding(name);
+        // The digits and the frame width have their messages among the checks above; a box the
+        // scheme disables holds nothing the user typed.
         const QWidget* box = findChild<QWidget*>(field.Control);
-        if (name == "txtHWidth" || box == nullptr || !box->isEnabled()) {
+        if (binding == nullptr || binding->Kind == PickerKind::Digits || name == "txtHWidth" ||
+            box == nullptr || !box->isEnabled()) {
             continue;
         }
-        const std::u16string typed = text(name.c_str());
+        const PickerState picked = ReadPicker(*binding);
+        const std::u16string& typed = picked.Text;
         std::u16string message = field.Number
                                      ? m_rules->ReadNumber(field.Control, typed).Message
                                      : m_rules->ReadText(field.Control, typed).Message;
+        // A list that keeps an entry's position: a typed text that names no entry would be
+        // dropped without a word (an empty one keeps the stored entry, as it always has).
+        if (message.empty() && !typed.empty() && picked.Index < 0 &&
+            (binding->Kind == PickerKind::LineType || binding->Kind == PickerKind::Frame)) {
+            message = (binding->Kind == PickerKind::LineType ? std::u16string(u"線種")
+                                                             : std::u16string(u"枠")) +
+                      u"は一覧から選択して下さい";
+        }
         if (!message.empty()) {
             messages.push_back(std::move(message));
         }

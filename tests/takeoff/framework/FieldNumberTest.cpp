@@ -55,6 +55,14 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
         {u"12abc", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
         {u"1,000", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
         {u"1e999", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
+        // Full-width digits are the number they show; a control character is no blank.
+        {u"２４００", &factor, Refusal::None, 2400.0, u""},
+        {u"100\t", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
+        {u"\t100", &positive, Refusal::NotNumeric, 0.0, kTypeNumber},
+        {u"100\r\n", &integer, Refusal::NotNumeric, 0.0, kTypeNumber},
+        {u"\n5", &factor, Refusal::NotNumeric, 0.0, kTypeNumber},
+        {std::u16string(u"7\0", 2), &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
+        {u"7\x7F", &decimal, Refusal::NotNumeric, 0.0, kTypeNumber},
         // Greater than 0.
         {u"0.001", &positive, Refusal::None, 0.001, u""},
         {u"0", &positive, Refusal::NotPositive, 0.0, kAboveZero},

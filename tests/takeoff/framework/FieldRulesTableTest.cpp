@@ -1,19 +1,50 @@
 // Every field of every dialog that takes a typed number or text, tried with the same bad values:
 // each dialog declares its fields' rules where it builds them (FieldRules), and every value
 // its declaration refuses, and every value no field may take (1e40, NaN, characters code page
-// 932 cannot hold or would give back as others, a tab), is refused by the dialog with a
-// message; the dialog stays open, and once it is cancelled nothing it stores has changed.
+// 932 cannot hold or would give back as others, a tab, also after a number), is refused by the
+// dialog with a message; the dialog stays open, and once it is cancelled nothing it stores has
+// changed.
+#include "../list/window/ListFixture.h"
+#include "harness/GridDriver.h"
+#include "harness/PlanBuilder.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
 
+#include "composite/frmCmdAddDepth.h"
+#include "composite/frmFormulaPoint.h"
+#include "composite/frmFormulaRect.h"
+#include "drafting/frmBlAddArc.h"
+#include "drafting/frmBlAddParaHl.h"
+#include "drafting/frmBlAddPiller.h"
+#include "drafting/frmBlArrayCopy.h"
+#include "drafting/frmBlEditName.h"
+#include "drafting/frmBlEditNumber.h"
+#include "drafting/frmBlMovePiller.h"
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
+#include "figures/frmElmEdit.h"
+#include "figures/frmHatchEdit.h"
+#include "figures/frmLineEdit.h"
 #include "files/frmCmdDxfout.h"
+#include "files/frmScaleCom.h"
+#include "fittings/frmCmdAddFits.h"
+#include "list/ListCommands.h"
+#include "list/frmCmdAperture.h"
+#include "list/frmCmdApertureHeight.h"
+#include "list/frmCmdGatherConfirm.h"
+#include "list/frmCmdGatherView.h"
+#include "list/frmCmdGatherViewEx.h"
+#include "list/frmCmdKasagi.h"
 #include "master/MasterList.h"
+#include "master/frmCmdGatherOffset.h"
 #include "master/frmCmdMasterDetail.h"
+#include "master/frmFormulaEdit.h"
+#include "measure/frmCmdGather_3.h"
 #include "rooms/frmCmdRoomDataEdit.h"
 #include "rooms/frmCmdRoomDataSetDlg.h"
+#include "rooms/frmCmdRoomNoBatchEdit.h"
+#include "settings/frmAutoSave.h"
 #include "settings/frmCmdEnvSet.h"
 
 #include "core/mdlMasterIO.h"
@@ -21,6 +52,7 @@
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonSettings.h"
 #include "framework/CommandId.h"
 #include "framework/FieldRules.h"
 #include "framework/frmCADView.h"
@@ -30,10 +62,14 @@
 #include "platform/forms/qt/ScriptedModalSeam.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/forms/qt/SpreadGridInput.h"
+#include "platform/runtime/Runtime.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +93,7 @@ std::string Utf8(std::u16string_view text) {
 const std::vector<std::u16string>& BadValues() {
     static const std::vector<std::u16string> values = {
         u"-2400", u"0",        u"0.0000001", u"1e300", u"1e40", u"NaN", u"２４００",
-        u"壁\U0001F600", u"¥100", u"1\t2", u"１\r\n２", std::u16string(300, u'9'),
+        u"壁\U0001F600", u"¥100", u"1\t2", u"100\t", u"１\r\n２", std::u16string(300, u'9'),
         std::u16string(300, u'壁')};
     return values;
 }
@@ -65,7 +101,8 @@ const std::vector<std::u16string>& BadValues() {
 // What no field takes, whatever its rule: no number is NaN or 1e40, and no text holds a
 // character code page 932 cannot hold or would give back as another, or a tab.
 bool NoFieldTakes(const FieldRules::Field& field, const std::u16string& value) {
-    const bool anyText = value == u"壁\U0001F600" || value == u"¥100" || value == u"1\t2";
+    const bool anyText =
+        value == u"壁\U0001F600" || value == u"¥100" || value == u"1\t2" || value == u"100\t";
     return anyText || (field.Number && (value == u"1e40" || value == u"NaN"));
 }
 
@@ -74,13 +111,31 @@ bool DeclaredRefusal(const FieldRules::Field& field, const std::u16string& value
                         : !FieldText::Read(value, *field.Text).Ok();
 }
 
+// The boxes that take digits only, as they are typed: a character that is no digit is taken out
+// of the box at once, and OK reads what is left by the box's rule.
+bool StripsAsTyped(const QWidget& form, const FieldRules::Field& field) {
+    static const std::set<std::string> boxes = {"frmAutoSave.txtInterval"};
+    return boxes.count(form.objectName().toStdString() + "." + field.Control.toStdString()) == 1;
+}
+
+// The dialogs whose way of refusing a value is to put the box's last value back as it is typed
+// ("reverted"), or to keep OK disabled until every box holds a value it takes ("OK disabled").
+bool Refuses(const QWidget& form, const std::string& way) {
+    static const std::set<std::string> ways = {
+        "frmBlAddArc.reverted",       "frmBlAddArc.OK disabled",    "frmBlAddParaHl.reverted",
+        "frmBlAddParaHl.OK disabled", "frmBlAddPiller.OK disabled", "frmBlMovePiller.OK disabled",
+        "frmBlEditName.OK disabled",  "frmBlEditNumber.OK disabled"};
+    return ways.count(form.objectName().toStdString() + "." + way) == 1;
+}
+
 class FieldRulesTable : public ::testing::Test {
 protected:
     forms::ScriptedModalSeam& Seam() { return f.Harness().Dialogs(); }
 
     // Tries every shown field of the open dialog with every value it must refuse, pressing
     // `ok` after each; every field gets its good text back before the next.
-    void TryFields(FormDriver& d, const std::string& dialog, const std::function<void()>& ok) {
+    void TryFields(FormDriver& d, const std::string& dialog, const std::function<void()>& ok,
+                   const char* okButton = nullptr) {
         QWidget& form = d.GetForm();
         const FieldRules* rules = FieldRules::Of(form);
         ASSERT_NE(rules, nullptr) << dialog << " declares no field rules";
@@ -111,17 +166,35 @@ protected:
                     }
                 } else {
                     d.SetText(field.Control, value);
-                    // A box of a few characters does not take the whole text: refused as typed.
-                    if (d.Text(field.Control) != value) {
-                        d.SetText(field.Control, good);
+                    if (StripsAsTyped(form, field) && d.Text(field.Control) != value) {
+                        // Its way of refusing: what is no digit never shows in the box.
+                        ++m_tries;
+                        m_kinds[dialog].insert("stripped as typed");
                         continue;
                     }
+                    if (Refuses(form, "reverted") && d.Text(field.Control) != value) {
+                        // Its way of refusing: the box shows its last value again.
+                        ++m_tries;
+                        m_kinds[dialog].insert("text put back");
+                        continue;
+                    }
+                    if (okButton != nullptr && Refuses(form, "OK disabled") &&
+                        !d.Find(okButton)->isEnabled()) {
+                        // Its way of refusing: OK waits for a value the rule takes.
+                        ++m_tries;
+                        m_kinds[dialog].insert("OK disabled");
+                        continue;
+                    }
+                    // A box takes the whole text and its rule answers: a box that cut what is
+                    // typed to its width would take a text other than the one typed, unsaid.
+                    EXPECT_EQ(d.Text(field.Control), value) << "the box cut what was typed";
                 }
                 const std::size_t shown = Seam().Messages().size();
                 Seam().AnswerMsgBox(forms::vbOK);
                 ok();
                 ++m_tries;
                 EXPECT_EQ(Seam().Messages().size(), shown + 1) << "refused with one message";
+                m_kinds[dialog].insert("message");
                 EXPECT_TRUE(d.IsShown()) << "the dialog stays open";
                 if (Seam().PendingAnswers() > 0) {
                     ADD_FAILURE() << "taken without a word";
@@ -146,6 +219,7 @@ protected:
     }
 
     TakeoffFixture f;
+    std::map<std::string, std::set<std::string>> m_kinds; // how each dialog refused
     std::map<std::string, int> m_fields;
     std::set<std::string> m_distinct; // form, field and column, each once
     int m_tries = 0;
@@ -282,10 +356,236 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
                 EXPECT_TRUE(d.IsShown());
             }
             ++m_fields["frmCmdDxfout"];
+            d.SetText("cmbScale", u"1/100");
+            TryFields(d, "frmCmdDxfout", [&] { d.Click("cmdOK"); });
             d.Click("cmdCancel");
         });
         dialog.ShowModal();
         EXPECT_FALSE(dialog.IsOK());
+    }
+
+    // 縮尺補正's corrected length, within the range the command gives for the picked line.
+    {
+        frmScaleCom dialog;
+        dialog.Load();
+        dialog.SetLengthRange(1.0, 1000000.0);
+        dialog.txtInput->setText(QStringLiteral("3000"));
+        Seam().AnswerForm("frmScaleCom", [&](FormDriver& d) {
+            TryFields(d, "frmScaleCom", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(dialog.g_nPram(), frmScaleCom::Cancelled);
+        dialog.Unload();
+    }
+
+    // The opening dialogs of the list: the places count and the opening height.
+    {
+        frmCmdAperture dialog;
+        dialog.Load();
+        Seam().AnswerForm("frmCmdAperture", [&](FormDriver& d) {
+            TryFields(d, "frmCmdAperture", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(dialog.m_nExitCode, frmCmdAperture::ExitCancel);
+        dialog.Unload();
+    }
+    {
+        frmCmdApertureHeight dialog;
+        dialog.Load();
+        dialog.txtHeight->setText(QStringLiteral("2000"));
+        Seam().AnswerForm("frmCmdApertureHeight", [&](FormDriver& d) {
+            TryFields(d, "frmCmdApertureHeight", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(dialog.m_nExitCode, frmCmdApertureHeight::ExitCancel);
+        dialog.Unload();
+    }
+
+    // 建具情報変更's count of the fitting.
+    {
+        frmCmdAddFitsData dialog;
+        dialog.Load();
+        dialog.SetFitData(u"AW1", 2);
+        Seam().AnswerForm("frmCmdAddFitsData", [&](FormDriver& d) {
+            TryFields(d, "frmCmdAddFitsData", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_TRUE(dialog.gcMark.empty());
+        dialog.Unload();
+    }
+
+    // 仕上拾い's wall height, on a wall finish of the plan as the takeoff command shows it.
+    Seam().AnswerForm("frmCmdGatherMsr", [&](FormDriver& d) {
+        d.SelectIndex("cmbPortion", 2);
+        takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+        d.SetText("txtWallHeight", u"2400");
+        TryFields(d, "frmCmdGatherMsr", [&] { d.Click("cmdOK"); });
+        d.Click("cmdCancel");
+    });
+    f.Harness().Start(static_cast<std::int16_t>(CommandId::GatherMsr));
+    f.Harness().Click(2000, 0); // the room
+    f.Harness().Esc();
+    EXPECT_EQ(f.Harness().Depth(), 0);
+
+    // The measurement's confirmation: its formulas, as the takeoff command and the list's
+    // measuring show them.
+    {
+        frmCmdGather_3 dialog;
+        dialog.Load();
+        dialog.txtCulFormula->setText(QStringLiteral("(3.00+4.00)*2"));
+        Seam().AnswerForm("frmCmdGather_3", [&](FormDriver& d) {
+            TryFields(d, "frmCmdGather_3", [&] { d.Click("cmdContinues"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_FALSE(dialog.IsOK());
+        dialog.Unload();
+    }
+    {
+        frmCmdGatherConfirm dialog;
+        dialog.Load();
+        dialog.txtLengthFormula->setText(QStringLiteral("3.00+4.00"));
+        dialog.txtAreaFormula->setText(QStringLiteral("3.00*4.00"));
+        dialog.txtCountFormula->setText(QStringLiteral("2"));
+        Seam().AnswerForm("frmCmdGatherConfirm", [&](FormDriver& d) {
+            TryFields(d, "frmCmdGatherConfirm", [&] { d.Click("cmdContinues"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        EXPECT_FALSE(dialog.IsOK());
+        dialog.Unload();
+    }
+
+    // 計算式確認's corrected formulas, two rows shown.
+    {
+        frmFormulaEdit dialog;
+        dialog.setData({u"10.00*2.40", u"3.00*2.40"}, {24.0, 7.2}, {u"壁", u"壁"}, 2, 0);
+        Seam().AnswerForm("frmFormulaEdit", [&](FormDriver& d) {
+            TryFields(d, "frmFormulaEdit", [&] { d.Click("cmdRet(0)"); });
+            d.Click("cmdRet(1)");
+        });
+        dialog.ShowModal();
+        EXPECT_FALSE(dialog.IsOK());
+        dialog.Unload();
+    }
+
+    // 自動保存設定's interval, with auto-save on (off, the box is disabled).
+    {
+        bool autoSave = false;
+        std::int32_t interval = 0;
+        std::int16_t backUp = 0;
+        mdlCommon::ReadAutoSaveSettings(autoSave, interval, backUp);
+        frmAutoSave dialog;
+        dialog.Load();
+        Seam().AnswerForm("frmAutoSave", [&](FormDriver& d) {
+            d.Click("optAutoSave(0)");
+            d.SetText("txtInterval", u"10");
+            TryFields(d, "frmAutoSave", [&] { d.Click("cmdOK"); });
+            d.Click("cmdCancel");
+        });
+        dialog.ShowModal();
+        bool autoSaveAfter = false;
+        std::int32_t intervalAfter = 0;
+        std::int16_t backUpAfter = 0;
+        mdlCommon::ReadAutoSaveSettings(autoSaveAfter, intervalAfter, backUpAfter);
+        EXPECT_EQ(autoSaveAfter, autoSave);
+        EXPECT_EQ(intervalAfter, interval);
+        EXPECT_EQ(backUpAfter, backUp);
+    }
+
+    // The small value dialogs of the measuring and editing commands, each shown as its
+    // command shows it: OK and Cancel by their names.
+    struct Small {
+        forms::Form* Dialog;
+        const char* Ok;
+        const char* Cancel; // null: the close box cancels
+        std::function<void(FormDriver&)> Prepare;
+    };
+    frmCmdAddDepth depth;
+    frmFormulaRect rect;
+    frmElmEdit element;
+    frmHatchEdit hatch;
+    frmLineEdit line;
+    frmCmdKasagi coping;
+    frmCmdGatherOffsetMode offset;
+    frmBlArrayCopy copies;
+    frmFormulaPoint points;
+    frmBlAddArc arc;
+    frmBlAddParaHl parallel;
+    frmBlAddPiller column;
+    frmBlMovePiller columnShift;
+    frmBlEditName gridNames;
+    frmBlEditNumber gridCounts;
+    const Small smalls[] = {
+        {&gridNames, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetChecked("ckXline", true);
+             d.SetChecked("ckYline", true);
+         }},
+        {&gridCounts, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetChecked("ckXline", true);
+             d.SetChecked("ckYline", true);
+             d.SetText("txtXcnt", u"1");
+             d.SetText("txtYcnt", u"2");
+         }},
+        {&arc, "CmdOK", "CmdCancel", [](FormDriver& d) { d.SetText("txtArcValue", u"1000"); }},
+        {&parallel, "CmdOK", "CmdCancel", [](FormDriver& d) { d.SetText("txtOffDist", u"-500"); }},
+        {&column, "CmdOK", "CmdCancel",
+         [](FormDriver& d) {
+             d.SetText("txtSize(0)", u"600");
+             d.SetText("txtSize(1)", u"600");
+         }},
+        {&columnShift, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetText("txtXOffset", u"-100");
+             d.SetText("txtYOffset", u"0");
+         }},
+        {&points, "cmdRet(0)", "cmdRet(1)", {}},
+        {&copies, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtCopyCnt", u"3"); }},
+        {&depth, "cmdOK", "cmdCancel", [](FormDriver& d) { d.SetText("txtDepth", u"150"); }},
+        {&rect, "cmdRet(0)", "cmdRet(1)", {}},
+        {&element, "cmdRet(0)", "cmdRet(1)", {}},
+        {&hatch, "cmdRet(0)", "cmdRet(1)", {}},
+        {&line, "cmdRet(0)", "cmdRet(1)", {}},
+        {&coping, "cmdOK", nullptr, {}},
+        {&offset, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetChecked("optOffsetAll", true);
+             d.SetText("txtOffsetAllDist", u"-50");
+         }},
+    };
+    for (const Small& small : smalls) {
+        small.Dialog->Load();
+    }
+    gridNames.SetName(u"X", u"Y", 1, 1);
+    gridCounts.SetEditInf(frmBlEditNumber::AddMode, 3, 3);
+    rect.setData(3.5, 2.25);
+    element.setData(3, 1, 2, 0);
+    hatch.setData(u"斜線", u"普通", 45.0, 3);
+    line.setData(4.2);
+    points.setData({3.5, 2.25, 4.0}, 3, u"m", false);
+    for (const Small& small : smalls) {
+        const std::string name = small.Dialog->objectName().toStdString();
+        Seam().AnswerForm(name, [&](FormDriver& d) {
+            if (small.Prepare) {
+                small.Prepare(d);
+            }
+            TryFields(
+                d, name, [&] { d.Click(small.Ok); }, small.Ok);
+            if (small.Cancel != nullptr) {
+                d.Click(small.Cancel);
+            } else {
+                d.GetForm().close();
+            }
+        });
+        small.Dialog->ShowModal();
+        EXPECT_FALSE(small.Dialog->IsOK()) << name;
+        small.Dialog->Unload();
     }
 
     EXPECT_EQ(Drawing(), drawing);
@@ -295,15 +595,32 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     EXPECT_TRUE(Seam().Failures().empty());
 
     // Every dialog took part, each with the fields it shows.
+    // clang-format off
     const std::map<std::string, int> expected = {
-        {"基本情報", 3},          {"frmCmdRoomDataSetDlg", 9}, {"frmCmdRoomDataCoarse", 6},
-        {"frmCmdRoomDataOut", 6}, {"frmCmdRoomDataEdit", 7},   {"frmCmdEnvSet(単位別)", 10}, {"frmCmdEnvSet(部位別)", 18},
-        {"frmCmdStringChg", 2},   {"frmString(配置)", 3},      {"frmString(編集)", 2},
-        {"frmCmdMasterDetail", 3}, {"frmCmdDxfout", 1}};
+        {"基本情報", 3},               {"frmCmdRoomDataSetDlg", 9},   {"frmCmdRoomDataCoarse", 6},
+        {"frmCmdRoomDataOut", 6},      {"frmCmdRoomDataEdit", 7},     {"frmCmdEnvSet(単位別)", 24},
+        {"frmCmdEnvSet(部位別)", 47},  {"frmCmdStringChg", 2},        {"frmString(配置)", 3},
+        {"frmString(編集)", 2},        {"frmCmdMasterDetail", 3},     {"frmCmdDxfout", 2},
+        {"frmScaleCom", 1},            {"frmCmdAperture", 1},         {"frmCmdApertureHeight", 1},
+        {"frmCmdAddFitsData", 1},      {"frmCmdAddDepth", 1},         {"frmFormulaRect", 2},
+        {"frmElmEdit", 1},             {"frmHatchEdit", 1},           {"frmLineEdit", 1},
+        {"frmCmdKasagi", 2},           {"frmCmdGatherOffsetMode", 1}, {"frmCmdGatherMsr", 1},
+        {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2},
+        {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1},        {"frmAutoSave", 1},
+        {"frmBlAddArc", 1},            {"frmBlAddParaHl", 1},         {"frmBlAddPiller", 2},
+        {"frmBlMovePiller", 2},        {"frmBlEditName", 4},          {"frmBlEditNumber", 2}};
+    // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
     for (const auto& [dialog, count] : m_fields) {
         fields += count;
+    }
+    for (const auto& [dialog, ways] : m_kinds) {
+        std::cout << "[ refusals ] " << dialog << ":";
+        for (const std::string& way : ways) {
+            std::cout << " " << way << ";";
+        }
+        std::cout << "\n";
     }
     std::cout << "[ table    ] " << m_fields.size() << " dialog showings, " << fields
               << " fields tried, " << m_distinct.size() + 1 << " distinct fields (the export "
@@ -337,6 +654,10 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         d.SetText("txtRoomNameTextHeight", u"10000");
         d.SetText("txtCalcTextHeight", u"1");
         d.SetText("cmbRoomNameTextFont", u"ＭＳ 明朝");
+        d.SetText("txtCursorSize", u"999");
+        d.SetText("cmbAreaBeam", u"4");
+        d.SetText("cmbHatchCoarseness", u"細かい"); // 6 bytes of 7
+        d.SetText("cmbAreaHatch", u"斜線");
         d.Click("cmdOK");
         EXPECT_FALSE(d.IsShown());
     });
@@ -371,6 +692,10 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         EXPECT_EQ(d.Text("txtRoomNameTextHeight"), u"10000");
         EXPECT_EQ(d.Text("txtCalcTextHeight"), u"1");
         EXPECT_EQ(d.Text("cmbRoomNameTextFont"), u"ＭＳ 明朝");
+        EXPECT_EQ(d.Text("txtCursorSize"), u"999");
+        EXPECT_EQ(d.Text("cmbAreaBeam"), u"4");
+        EXPECT_EQ(d.Text("cmbHatchCoarseness"), u"細かい");
+        EXPECT_EQ(d.Text("cmbAreaHatch"), u"斜線");
         d.Click("cmdCancel");
     });
     frmCmdEnvSet::Open(false);
@@ -397,6 +722,312 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
     EXPECT_EQ(line.Field(7), u"32767");
     EXPECT_EQ(line.Field(10), u"100000");
     EXPECT_EQ(line.Field(11), u"0.5");
+    EXPECT_TRUE(Seam().Failures().empty());
+}
+
+// The takeoff lists' cells edited in place, tried as a user types into them (a click, the text,
+// Enter): every declared column on each row that takes input there. A value is refused as typed
+// (a number cell takes no letters), or the cell's rule refuses it with one message and the cell
+// shows again what the row keeps; the lists shorten a memo longer than its field, with their
+// message, as their way of refusing it. Nothing reaches the drawing. The room number batch edit
+// is tried by the same driver: its way is the cell's text put back.
+std::u16string Digits1e40() {
+    return u"1" + std::u16string(40, u'0');
+}
+
+class FieldRulesTableLists : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterListCommands(); }
+
+    forms::ScriptedModalSeam& Seam() { return d.Harness().Dialogs(); }
+
+    std::vector<std::vector<std::uint8_t>> Drawing() {
+        std::vector<std::vector<std::uint8_t>> bytes{d.Doc().ReadDrawingArea().Bytes()};
+        for (const std::int32_t e : d.Doc().DrawElements()) {
+            bytes.push_back(d.Doc().ReadElementArea(e).Bytes());
+        }
+        return bytes;
+    }
+
+    // Tries every declared column of the list's grid on the rows `rows` gives for it.
+    void TryCells(FormDriver& form, const std::string& list,
+                  const std::map<int, std::vector<int>>& rows) {
+        const FieldRules* rules = FieldRules::Of(form.GetForm());
+        ASSERT_NE(rules, nullptr) << list << " declares no cell rules";
+        auto* grid = form.GetForm().findChild<forms::SpreadGrid*>(QStringLiteral("vaSpread"));
+        ASSERT_NE(grid, nullptr);
+        for (const FieldRules::Field& field : rules->Fields()) {
+            ASSERT_TRUE(rows.count(field.Column) == 1)
+                << list << " column " << field.Column << " is declared but not tried";
+            ++m_fields[list];
+            for (const int row : rows.at(field.Column)) {
+                SCOPED_TRACE(list + " column " + std::to_string(field.Column) + " row " +
+                             std::to_string(row));
+                TryCell(*grid, field, row);
+            }
+        }
+    }
+
+    void TryCell(forms::SpreadGrid& grid, const FieldRules::Field& field, int row) {
+        const std::u16string good = grid.GetText(field.Column, row);
+        std::vector<std::u16string> values = BadValues();
+        if (field.Number) {
+            // A number cell takes digits only: 1e40 as its digits.
+            values.push_back(Digits1e40());
+        }
+        for (const std::u16string& value : values) {
+            if (!NoFieldTakes(field, value) && !DeclaredRefusal(field, value)) {
+                continue;
+            }
+            SCOPED_TRACE("value \"" + Utf8(value.substr(0, 12)) + "\"");
+            EXPECT_TRUE(DeclaredRefusal(field, value)) << "the declaration takes it";
+            const auto drawing = Drawing();
+            const std::u16string kept = m_kept ? m_kept() : u"";
+            ++m_tries;
+            const std::size_t shown = Seam().Messages().size();
+            const bool silent = m_silent && m_silent(field, value);
+            if (!TypeCell(grid, field.Column, row, value, [&] {
+                    if (!silent) {
+                        Seam().AnswerMsgBox(forms::vbOK);
+                    }
+                })) {
+                // Refused as typed: a number cell takes no letters.
+                EXPECT_EQ(grid.GetText(field.Column, row), good);
+                EXPECT_TRUE(Drawing() == drawing) << "the drawing changed";
+                continue;
+            }
+            if (Seam().PendingAnswers() > 0) {
+                ADD_FAILURE() << "taken without a word";
+                return;
+            }
+            ASSERT_EQ(Seam().Messages().size(), shown + (silent ? 0 : 1))
+                << (silent ? "refused by its text put back" : "refused with one message");
+            if (m_kept) {
+                EXPECT_EQ(m_kept(), kept) << "the dialog's rows changed";
+            }
+            const bool shortened =
+                !silent && field.Text && field.Text->MaxBytes &&
+                FieldText::Read(value, *field.Text).Failure == FieldText::Refusal::TooLong;
+            if (shortened) {
+                // The list's way with a long memo: the cell and the row take it shortened to
+                // what the field holds, and the message shows it.
+                const std::u16string cut = grid.GetText(field.Column, row);
+                EXPECT_EQ(value.rfind(cut, 0), 0u) << "not the typed memo's beginning";
+                EXPECT_LE(runtime::AnsiByteLength(cut), *field.Text->MaxBytes);
+                EXPECT_NE(Seam().Messages().back().m_Prompt.find(u"調整されます"),
+                          std::u16string::npos);
+                // The row's memo typed back; what it stored in between is no refusal's doing.
+                EXPECT_TRUE(TypeCell(grid, field.Column, row, good));
+                continue;
+            }
+            EXPECT_EQ(grid.GetText(field.Column, row), good) << "the cell keeps the row's";
+            EXPECT_TRUE(Drawing() == drawing) << "the drawing changed";
+        }
+    }
+
+    // Types the text into the cell as a user does (a click, F2 unless the click opened the
+    // cell, the text) and, when the cell's editor takes it as typed, ends the edit with Enter
+    // after `beforeEnter`; else gives it up with Esc. Whether the editor took it.
+    static bool TypeCell(forms::SpreadGrid& grid, int col, int row, std::u16string_view text,
+                         const std::function<void()>& beforeEnter = {}) {
+        const std::string clicked = forms::gridinput::Click(grid, col, row);
+        EXPECT_EQ(clicked, "");
+        if (!clicked.empty()) {
+            return false;
+        }
+        if (grid.Editor() == nullptr &&
+            grid.OperationMode() != forms::SpreadOperationMode::Normal) {
+            // The older list's click after an edit goes back to selecting rows; the next one
+            // opens the cell again.
+            EXPECT_EQ(forms::gridinput::Click(grid, col, row), "");
+        }
+        if (grid.Editor() == nullptr) {
+            Key(grid.View(), Qt::Key_F2);
+        }
+        auto* line = qobject_cast<QLineEdit*>(grid.Editor());
+        EXPECT_NE(line, nullptr) << "the cell did not open for editing";
+        if (line == nullptr) {
+            return false;
+        }
+        const QString wanted = QString::fromStdU16String(std::u16string(text));
+        line->selectAll();
+        line->insert(wanted);
+        if (line->text() != wanted) {
+            Key(line, Qt::Key_Escape);
+            return false;
+        }
+        if (beforeEnter) {
+            beforeEnter();
+        }
+        Key(line, Qt::Key_Return);
+        if (grid.Editor() != nullptr) {
+            Key(grid.Editor(), Qt::Key_Escape);
+        }
+        return true;
+    }
+    static void Key(QWidget* target, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    listtest::ListDrawing d;
+    // A grid whose way of refusing a value is to put the cell's text back without a word
+    // answers true for it; what the dialog keeps until its OK, as text.
+    std::function<bool(const FieldRules::Field&, const std::u16string&)> m_silent;
+    std::function<std::u16string()> m_kept;
+    std::map<std::string, int> m_fields;
+    int m_tries = 0;
+};
+
+TEST_F(FieldRulesTableLists, EveryCellEditedInPlaceRefusesEveryBadValueAndChangesNothing) {
+    const listtest::OfficeRoom room = listtest::AddOfficeRoom(d);
+    takeofftest::ExpectAuditClean(d.Program(), "the office room");
+    // A measured row without a formula (a ceiling): its height is its own. The audit takes no
+    // row without a formula as finished, so it audits the office room alone.
+    d.Figure(u"Area", 1, {{1, 3, u"040", u"001", u"", 0.0, 0, 0.0, 0.0, u""}});
+    ASSERT_GT(room.floor, 0);
+
+    // 仕上拾い一覧: the floor row is measured, the skirting an item without takeoff.
+    bool listed = false;
+    Seam().AnswerForm("frmCmdGatherViewEx", [&](FormDriver& form) {
+        listed = true;
+        auto* grid = form.GetForm().findChild<forms::SpreadGrid*>(QStringLiteral("vaSpread"));
+        ASSERT_NE(grid, nullptr);
+        int unformulated = 0;
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            if (grid->GetText(GatherCol::PartName, r) == u"天井" &&
+                grid->GetText(GatherCol::Formula, r).empty()) {
+                unformulated = r;
+            }
+        }
+        ASSERT_GT(unformulated, 0);
+        TryCells(form, "frmCmdGatherViewEx",
+                 {{GatherCol::Memo, {1, 2}},
+                  {GatherCol::Formula, {1}},
+                  {GatherCol::Height, {2, unformulated}},
+                  {GatherCol::Factor, {1, 2}}});
+        form.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    d.Harness().Click(5000, 0);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+
+    // The older list: memo and formula of the floor row.
+    listed = false;
+    Seam().AnswerForm("frmCmdGatherView", [&](FormDriver& form) {
+        listed = true;
+        TryCells(form, "frmCmdGatherView",
+                 {{GatherViewCol::Memo, {1}}, {GatherViewCol::Formula, {1}}});
+        form.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherView));
+    d.Harness().Click(5000, 0);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+
+    EXPECT_TRUE(Seam().Failures().empty());
+    const std::map<std::string, int> expected = {{"frmCmdGatherViewEx", 4},
+                                                 {"frmCmdGatherView", 2}};
+    EXPECT_EQ(m_fields, expected);
+    std::cout << "[ table    ] the lists: " << m_fields.size() << " grids, 6 columns, " << m_tries
+              << " tries\n";
+}
+
+// The list's height (metres) and factor cells hold what the member master holds for them: up to
+// 100 m and a factor of 10000, on a measured row and on an item without takeoff. Past that (up to
+// 1e40, typed as its digits) the rule's message, and the row keeps what it had; the bounds
+// themselves are taken.
+TEST_F(FieldRulesTableLists, TheListsHeightAndFactorAreBoundedAsTheMasters) {
+    const listtest::OfficeRoom room = listtest::AddOfficeRoom(d);
+    // A measured row without a formula: its height cell takes input (an empty formula saves
+    // nothing, so only the refusal is seen there).
+    d.Figure(u"Area", 1, {{1, 3, u"040", u"001", u"", 0.0, 0, 0.0, 0.0, u""}});
+    Seam().AnswerForm("frmCmdGatherViewEx", [&](FormDriver& form) {
+        auto* grid = form.GetForm().findChild<forms::SpreadGrid*>(QStringLiteral("vaSpread"));
+        ASSERT_NE(grid, nullptr);
+        int unformulated = 0;
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            if (grid->GetText(GatherCol::PartName, r) == u"天井") {
+                unformulated = r;
+            }
+        }
+        ASSERT_GT(unformulated, 0);
+        struct Case {
+            int Col;
+            int Row;
+            const char16_t* Beyond;
+            const char16_t* Bound;
+        };
+        const Case cases[] = {{GatherCol::Height, 2, u"100.01", u"100"},
+                              {GatherCol::Height, unformulated, u"100.01", u"100"},
+                              {GatherCol::Factor, 1, u"10000.01", u"10000"},
+                              {GatherCol::Factor, 2, u"10000.01", u"10000"}};
+        for (const Case& c : cases) {
+            for (const std::u16string& beyond : {std::u16string(c.Beyond), Digits1e40()}) {
+                SCOPED_TRACE(std::to_string(c.Col) + " " + std::to_string(c.Row) + " " +
+                             Utf8(beyond));
+                const auto drawing = Drawing();
+                const std::u16string kept = grid->GetText(c.Col, c.Row);
+                const std::size_t shown = Seam().Messages().size();
+                ASSERT_TRUE(TypeCell(*grid, c.Col, c.Row, beyond,
+                                     [&] { Seam().AnswerMsgBox(forms::vbOK); }));
+                EXPECT_EQ(Seam().PendingAnswers(), 0u) << "taken without a word";
+                ASSERT_EQ(Seam().Messages().size(), shown + 1);
+                EXPECT_EQ(Seam().Messages().back().m_Prompt,
+                          FieldNumber::RangeMessage(0, c.Col == GatherCol::Height ? 100 : 10000));
+                EXPECT_EQ(grid->GetText(c.Col, c.Row), kept);
+                EXPECT_TRUE(Drawing() == drawing) << "the drawing changed";
+            }
+            EXPECT_TRUE(TypeCell(*grid, c.Col, c.Row, c.Bound));
+            EXPECT_EQ(Seam().PendingAnswers(), 0u);
+        }
+        form.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    d.Harness().Click(5000, 0);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    namespace T = TakeoffSlotLayout;
+    EXPECT_DOUBLE_EQ(ReadDouble(d.Doc().ReadElementArea(room.floor), T::dFactor), 10000.0);
+    const MasterRecord items = d.Items(1);
+    EXPECT_DOUBLE_EQ(items.Item[1].dHeight, 100.0);
+    EXPECT_DOUBLE_EQ(items.Item[1].dFactor, 10000.0);
+    EXPECT_TRUE(Seam().Failures().empty());
+}
+
+// 部屋No一括編集's cells: a room number, name, storey or count its rule refuses goes back to the
+// cell's text without a word, as the dialog has always refused them, except a character the
+// drawing cannot keep, which its message names; the rows the dialog would write stay as they were.
+TEST_F(FieldRulesTableLists, TheRoomNumberBatchEditPutsBackWhatItsCellsRefuse) {
+    takeofftest::PlanBuilder::Options options;
+    options.RoomNo = u"3";
+    options.Name = u"事務室";
+    d.Program().Plan().Rectangle(0, 0, 4000, 3000, options);
+    bool shown = false;
+    Seam().AnswerForm("frmCmdRoomNoBatchEdit", [&](FormDriver& form) {
+        shown = true;
+        auto& dialog = dynamic_cast<frmCmdRoomNoBatchEdit&>(form.GetForm());
+        m_silent = [](const FieldRules::Field& field, const std::u16string& value) {
+            return !field.Text ||
+                   FieldText::Read(value, *field.Text).Failure != FieldText::Refusal::NotHeld;
+        };
+        m_kept = [&dialog] {
+            std::u16string rows;
+            for (const RoomNoRow& row : dialog.Rows()) {
+                rows += runtime::CStr(row.RoomNo) + u"|" + row.Name + u"|" + row.Storey + u"|" +
+                        runtime::CStr(row.Count) + (row.Changed ? u"*\n" : u"\n");
+            }
+            return rows;
+        };
+        TryCells(form, "frmCmdRoomNoBatchEdit", {{1, {1}}, {4, {1}}, {5, {1}}, {6, {1}}});
+        form.Click(QStringLiteral("cmdCancel"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::RoomNoBatchEdit));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(m_fields, (std::map<std::string, int>{{"frmCmdRoomNoBatchEdit", 4}}));
     EXPECT_TRUE(Seam().Failures().empty());
 }
 

@@ -174,6 +174,24 @@ TEST_F(MasterChoice, ANameTheFileCannotHoldIsRefused) {
     EXPECT_EQ(MasterFileBytes(), before);
 }
 
+// A name of two lines would be written on one line of RLMST.DAT with a blank between: it is
+// refused with the text rule's message, and the file is not changed.
+TEST_F(MasterChoice, ANameOfTwoLinesIsRefused) {
+    const std::string before = MasterFileBytes();
+    H().Dialogs().AnswerForm("frmCmdMaster", [](forms::FormDriver& d) {
+        d.Click("cmdNew");
+        EXPECT_EQ(Names(d), std::vector<std::u16string>{u"事務室"});
+        d.Click("cmdCancel");
+    });
+    H().Dialogs().AnswerInputBox(u"洋室\r\n二階");
+    H().Dialogs().AnswerMsgBox(forms::vbOK,
+                               u"マスター名称に使用できない文字「U+000D」が含まれています。");
+    H().Start(static_cast<std::int16_t>(CommandId::Master));
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(MasterFileBytes(), before);
+}
+
 // Two masters of one name in RLMST.DAT, the second with other items: the room gets the items
 // of the row the user picked.
 TakeoffFixture::Options TwoOfOneName() {

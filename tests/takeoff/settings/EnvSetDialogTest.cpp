@@ -144,6 +144,42 @@ TEST_F(EnvSetDialogTest, AnEmptyDigitBoxGivesBothMessagesAndWritesNothing) {
     EXPECT_EQ(m_legend, -1);
 }
 
+// Lists that keep an entry's position, and the cursor size box: what they cannot hold is
+// refused with a message, never dropped or cut as typed.
+TEST_F(EnvSetDialogTest, TextsTheListsAndTheCursorBoxCannotHoldAreRefused) {
+    WriteDrawingFixture();
+    const UserAreaBytes before = Area();
+    struct Case {
+        const char* Box;
+        std::u16string Typed;
+        std::u16string Message;
+    };
+    const Case cases[] = {
+        {"cmbRoomLineType", u"二点鎖線もどき", u"線種は一覧から選択して下さい"},
+        {"cmbCalcTextFrame", u"丸", u"枠は一覧から選択して下さい"},
+        {"cmbCalcTextFrame", u"四角\t", u"枠に使用できない文字「U+0009」が含まれています。"},
+        {"txtCursorSize", u"1000", u"カーソルサイズには1～999の数値を入力して下さい"},
+        {"txtCursorSize", u"12\t", u"カーソルサイズには数値を入力して下さい"},
+        {"cmbAreaBeam", u"3\t", kAreaRange},
+    };
+    auto& dialogs = m_harness.Dialogs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Box);
+        dialogs.AnswerForm("frmCmdEnvSet", [&](FormDriver& d) {
+            d.SetText(c.Box, c.Typed);
+            EXPECT_EQ(d.Text(c.Box), c.Typed); // the box holds all of it
+            d.Click("cmdOK");
+            EXPECT_TRUE(d.IsShown());
+            d.Click("cmdCancel");
+        });
+        dialogs.AnswerMsgBox(forms::vbOK, c.Message);
+        frmCmdEnvSet::Open(false);
+        EXPECT_EQ(dialogs.PendingAnswers(), 0u);
+        EXPECT_TRUE(dialogs.Failures().empty());
+        EXPECT_EQ(Area().Bytes(), before.Bytes());
+    }
+}
+
 TEST_F(EnvSetDialogTest, SetDataShowsStoredValuesWithTheDialogsDefaults) {
     WriteDrawingFixture();
     OpenDrawingMode([&](FormDriver& d) {

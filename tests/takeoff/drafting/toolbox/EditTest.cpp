@@ -101,8 +101,8 @@ TEST_F(EditTest, TheCountIsAWholeNumberOf16BitsAndTheDialogsWayOutEndsTheCommand
         }
     }
 
-    // Letters do nothing; a count beyond 16 bits is refused with the range; Cancel ends the
-    // command without copies.
+    // Letters are refused with the number rule's message, a count beyond 16 bits with the
+    // range; Cancel ends the command without copies.
     PickAndBase(kArrayCopy);
     H().Dialogs().AnswerForm("frmBlArrayCopy", [](forms::FormDriver& d) {
         d.SetText("txtCopyCnt", u"abc");
@@ -113,10 +113,11 @@ TEST_F(EditTest, TheCountIsAWholeNumberOf16BitsAndTheDialogsWayOutEndsTheCommand
         EXPECT_TRUE(d.IsShown());
         d.Click("cmdCancel");
     });
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"数値を入力して下さい");
     H().Dialogs().AnswerMsgBox(forms::vbOK);
     H().Click(100, 0);
-    ASSERT_EQ(H().Dialogs().Messages().size(), 1U);
-    EXPECT_NE(H().Dialogs().MessageTexts()[0].find(u"32767"), std::u16string::npos);
+    ASSERT_EQ(H().Dialogs().Messages().size(), 2U);
+    EXPECT_NE(H().Dialogs().MessageTexts()[1].find(u"32767"), std::u16string::npos);
     EXPECT_EQ(Live(2, u"SupportLine").size(), 1U);
     EXPECT_EQ(H().Depth(), 0);
 

@@ -127,9 +127,12 @@ TEST_F(OffsetTest, CirclesGrowWithTheContinueButtonFromTheSourceRadius) {
     window.Click("cmdContinue");
     // The source radius plus the count times the distance shown at the press.
     EXPECT_EQ(Radii(), (std::vector<double>{100, 100, 110, 120, 125, 130, 140}));
-    window.Type("txtOffset", u"abc");
-    window.Click("cmdContinue");
-    EXPECT_EQ(Radii().size(), 7U);
+    // No distance, or one beyond the plan: nothing more.
+    for (const char16_t* amount : {u"abc", u"1e40", u"NaN"}) {
+        window.Type("txtOffset", amount);
+        window.Click("cmdContinue");
+        EXPECT_EQ(Radii().size(), 7U) << QString::fromStdU16String(amount).toStdString();
+    }
     // Inward by the whole radius: no circle.
     window.Type("txtOffset", u"100");
     H().Click(5100, 0);

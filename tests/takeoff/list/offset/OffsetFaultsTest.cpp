@@ -8,6 +8,7 @@
 #include "list/ListOffsetMode.h"
 #include "list/frmCmdOffset.h"
 
+#include "framework/FieldNumber.h"
 #include "platform/forms/MsgBoxStyle.h"
 
 namespace offsetrun {
@@ -138,6 +139,35 @@ TEST_F(OffsetFaults, AnInwardOffsetPastTheMiddleOfTheRoomIsRefused) {
     EXPECT_EQ(OnLayer(u"OffsetLine"), offsetLines);
     EXPECT_EQ(H().UndoTarget(), undoTarget);
     Audit("inside out refused");
+}
+
+// The offset amount is a number the plan can hold: 1e40 (or NaN) is refused with the rule's
+// message when the side is clicked, and the line waits for an amount; one typed then is taken.
+TEST_F(OffsetFaults, AnAmountBeyondThePlanIsRefusedWhenTheSideIsClicked) {
+    Rectangle(0, 0, 10000, 8000);
+    Start(5000, 0, {u"巾木"}, "optReference");
+    ASSERT_EQ(H().Depth(), 1);
+    H().Click(5000, 0);
+    for (const char16_t* amount : {u"1e40", u"NaN"}) {
+        H().Dialogs().AnswerMsgBox(forms::vbOK);
+        frmCmdOffset::Instance().txtOffset->setText(QString::fromStdU16String(amount));
+        H().Click(5000, 500);
+        ASSERT_FALSE(H().Dialogs().Messages().empty());
+        EXPECT_EQ(H().Dialogs().Messages().back().m_Prompt,
+                  std::u16string_view(amount) == u"NaN"
+                      ? std::u16string(u"オフセット量に不正な値が設定されています。")
+                      : FieldNumber::RangeMessage(-10000000, 10000000));
+        EXPECT_EQ(OnLayer(u"OffsetLine"), 0);
+        EXPECT_EQ(H().Depth(), 1);
+    }
+    frmCmdOffset::Instance().txtOffset->setText(QStringLiteral("100"));
+    H().Click(5000, 500);
+    Confirm();
+    ReadList();
+    H().Enter();
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 1);
+    Audit("an amount the plan holds, after two it does not");
 }
 
 // The room with a 1 x 1 m hole: its outer outline is offset, 9.80 + 7.80 twice, and the

@@ -87,15 +87,17 @@ TEST_F(ApertureDialogTest, ClickingAnyRowOfAFinishChoosesItsWholeGroup) {
     EXPECT_EQ(dialog.m_nExitCode, frmCmdAperture::ExitCancel);
 }
 
-TEST_F(ApertureDialogTest, PlacesCountsAreWholeNumbersThatFitSixteenBits) {
+TEST_F(ApertureDialogTest, PlacesCountsAreWholeNumbersAboveZeroThatFitSixteenBits) {
     struct Case {
         const char16_t* text;
         bool ok;
         std::int16_t count;
     };
-    const Case cases[] = {{u"1.5", true, 2},     {u"2.5", true, 2},       {u"0", true, 0},
-                          {u"-3", true, -3},     {u"32767", true, 32767}, {u"32768", false, 0},
-                          {u"100000", false, 0}, {u"abc", false, 0},      {u"", false, 0}};
+    // A count below 1 would write a term with a minus sign, or one that counts nothing.
+    const Case cases[] = {{u"1.5", true, 2},    {u"2.5", true, 2},     {u"0", false, 0},
+                          {u"0.4", false, 0},   {u"-3", false, 0},     {u"32767", true, 32767},
+                          {u"32768", false, 0}, {u"100000", false, 0}, {u"abc", false, 0},
+                          {u"", false, 0},      {u"2\t", false, 0}};
     for (const Case& c : cases) {
         std::int16_t count = 0;
         std::u16string message;
@@ -114,11 +116,12 @@ TEST_F(ApertureDialogTest, PlacesCountsAreWholeNumbersThatFitSixteenBits) {
     dialog.cmdOK_Click();
     EXPECT_EQ(dialog.m_nExitCode, frmCmdAperture::ExitCancel);
 
-    for (const char16_t* text : {u"1", u"2.5", u"-4"}) {
+    // The coping's counts: 0 leaves a side out; below 0 would write a term with a minus sign.
+    for (const char16_t* text : {u"1", u"2.5", u"0"}) {
         std::int16_t n = 0;
         EXPECT_TRUE(frmCmdKasagi::ReadCount(text, n));
     }
-    for (const char16_t* text : {u"40000", u"x", u""}) {
+    for (const char16_t* text : {u"40000", u"x", u"", u"-4", u"2\t"}) {
         std::int16_t n = 0;
         EXPECT_FALSE(frmCmdKasagi::ReadCount(text, n));
     }

@@ -191,7 +191,10 @@ TEST_F(WallHeight, ANegativeHeightIsRefusedAndNoHeightIsAskedAbout) {
                 {"txtWallHeight", u"0.05", AboveZero},
                 {"txtWallHeight", u"0", NoWallHeight, forms::vbNo},
                 {"txtWallHeight", u"", NoWallHeight, forms::vbNo},
-                {"txtWallHeight", u"abc", NoWallHeight, forms::vbNo}},
+                // What is typed and no number is refused, never taken as no height.
+                {"txtWallHeight", u"abc", u"数値を入力して下さい"},
+                {"txtWallHeight", u"2400\t", u"数値を入力して下さい"},
+                {"txtWallHeight", u"100001", u"設定値の範囲は0～100000です。"}},
                u"2400");
     std::u16string value, formula;
     Confirm(value, formula);
@@ -203,8 +206,8 @@ TEST_F(WallHeight, ANegativeHeightIsRefusedAndNoHeightIsAskedAbout) {
     ExpectFormulasEvaluate();
 }
 
-// The smallest height that shows in the formula's decimals, and a huge one, are written in
-// plain digits that evaluate to the quantity measured.
+// The smallest height that shows in the formula's decimals, and the largest a height may be,
+// are written in plain digits that evaluate to the quantity measured.
 TEST_F(WallHeight, SmallAndHugeHeightsAreWrittenInPlainDigits) {
     const struct {
         const char16_t* height;
@@ -212,7 +215,7 @@ TEST_F(WallHeight, SmallAndHugeHeightsAreWrittenInPlainDigits) {
         const char16_t* value;
     } cases[] = {
         {u"5", u"(10.00+8.00+10.00+8.00)*0.01", u"0.36"},
-        {u"1E20", u"(10.00+8.00+10.00+8.00)*100000000000000000.00", u"3600000000000000000.00"},
+        {u"1E5", u"(10.00+8.00+10.00+8.00)*100.00", u"3600.00"},
     };
     for (const auto& c : cases) {
         ChooseWall({}, c.height);
@@ -265,6 +268,8 @@ TEST_F(WallHeight, AnElevationDepthIsANumberAboveZero) {
         {u"0.0", u"奥行きの値を入力して下さい"},
         {u"", u"奥行きの値を入力して下さい"},
         {u"abc", u"奥行きの値を入力して下さい"},
+        {u"300\t", u"奥行きの値を入力して下さい"},
+        {u"1e40", u"設定値の範囲は0～100000です。"},
     };
     mdlCommon::g_dMeasureHeight = 77.0;
     for (const auto& [text, message] : refused) {
