@@ -358,6 +358,9 @@ const MenuDef kMenus[] = {
          {"mnuSetGather", u"拾い設定(&S)", G | C, {CommandId::GatherMsr}},
          {"mnuGatherChg", u"拾い変更(&C)", G | C, {CommandId::ChangeGather}},
          {"mnuRoomViewer", u"拾い一覧(&V)", G | C, {CommandId::GatherViewEx}, Special::RoomView},
+         // The per-room list of the measured details: estimators still check and delete rows
+         // there, so it stands beside the newer list rather than in the hidden menu.
+         {"mnuGatherViewOld", u"拾い一覧(旧)(&O)", G | C, {CommandId::GatherView}},
          {"mnuSync", u"同時計測(&D)", G | C, {CommandId::SynchroInspect}},
          {"mnuCopySync", u"柱・梁型コピー(&H)", G | C, {CommandId::CopySync}},
          {"mnuAddFormula", u"計算式追加(&A)", G | C, {CommandId::AddFormula}, Special::None, true},
@@ -416,7 +419,6 @@ const MenuDef kMenus[] = {
      {
          {"mnuDebug", u"要素解析", G, {CommandId::Debug}},
          {"mnuDebug2", u"点列制限確認", 0, {}, Special::PointInputTest},
-         {"mnuDebug3", u"拾い一覧(旧)", G | C, {CommandId::GatherView}},
      },
      true},
 };

@@ -143,7 +143,7 @@ const EntryCase kEntries[] = {
     {"mnuBlRotate", {146}, true, true},
     {"mnuRelPointSnap", {132}, false, true},
     {"mnuDebug", {74}, false, true},
-    {"mnuDebug3", {190}, true, true},
+    {"mnuGatherViewOld", {190}, true, true},
 };
 
 // Entries that open windows or act directly; tested on their own below.
