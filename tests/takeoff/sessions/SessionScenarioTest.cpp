@@ -881,5 +881,17 @@ TEST(SessionScenario, AHandrailsOpeningOnARowTypedOverIsTheCompositesOwnArithmet
     });
 }
 
+// A row's formula label placed from the older list showed the figure's formula without the
+// row's factor (or height) and its quantity unrounded: a skirting of factor 2 labelled with
+// its figure's 4.80 where its row is 9.60, unlike the list's own placement and the label a
+// later change of the row rewrites (seed 8).
+TEST(SessionScenario, AFormulaLabelFromTheOlderListShowsTheRowsFactor) {
+    ExpectCleanOnTheCurrentPlan(8u, {
+        {Kind::ListRange, 11, 1, 1, 0.05, 0.1, 0.55, 0.6, u""},
+        {Kind::ListType, 11, 1, 1, 0, 0, 0, 0, u"2"},
+        {Kind::FormulaPlace, 11, 1, 2, 0.55, 0.2, 0.7, 1, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
