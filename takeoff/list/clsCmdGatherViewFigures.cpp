@@ -307,7 +307,8 @@ std::int16_t clsCmdGatherView::PrepareFormulaPut(frmCADView& view) {
         m_dY[i] = 0.0;
     }
     {
-        ShownForAMoment shown(*doc, m_lngFigureElm);
+        // The colour is read as the figure stands: a hidden figure (a ceiling's hatch) shown
+        // and hidden again here, outside any step, left an undo step that changes nothing.
         std::int16_t t = 0, w = 0, layer = 0;
         doc->GetElementAttr(m_lngFigureElm, m_nColor, t, w, layer);
     }

@@ -893,5 +893,23 @@ TEST(SessionScenario, AFormulaLabelFromTheOlderListShowsTheRowsFactor) {
     });
 }
 
+// The older list showed a hidden figure of the row (a ceiling's hatch, a wall's line) for a
+// moment to read its colour while preparing the label, outside any step: after the label's
+// Undo, the next Undo would have taken back nothing (seeds 8 and 60).
+TEST(SessionScenario, AFormulaLabelFromTheOlderListLeavesNoEmptyUndoStep) {
+    ExpectCleanOnTheCurrentPlan(8u, {
+        {Kind::ListRange, 10, 3, 0, 0.35, 0.3, 0.75, 0.95, u""},
+        {Kind::FormulaPlace, 10, 3, 1, 0.35, 0.25, 0.55, 1, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    ExpectCleanOnTheCurrentPlan(60u, {
+        {Kind::SideCorrect, 5, 2, 0, 7300, 6700, -0.035, 0, u""},
+        {Kind::RoomCopy, -1, 3, 0, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 7, 2, 1, 0.35, 0.1, 0.6, 0.9, u""},
+        {Kind::FormulaPlace, 7, 2, 2, 0.35, 0.25, 0.25, 1, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
