@@ -911,5 +911,18 @@ TEST(SessionScenario, AFormulaLabelFromTheOlderListLeavesNoEmptyUndoStep) {
     });
 }
 
+// The list's 計算式配置 rounded a wall row's total in the decimals of its finish's measure in
+// the catalogue, not of the quantity its figure holds: 5.28 on the label of a row of 5.281
+// with the area in three decimals, another text than the label the row's next change writes
+// (seed 105).
+TEST(SessionScenario, AFormulaLabelFromTheListShowsTheRowsQuantityInItsDecimals) {
+    ExpectCleanOnTheCurrentPlan(105u, {
+        {Kind::Decimals, 10, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::ListRange, 8, 2, 1, 0.1, 0.2, 0.95, 0.75, u""},
+        {Kind::FormulaType, 8, 8, 0, 0, 0, 0, 0, u"^0.005*0.5"},
+        {Kind::FormulaPlace, 2, 2, 1, 0.2, 0.35, 0.6, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
