@@ -102,6 +102,10 @@ void LabelsOfARow(std::mt19937_64& rng, int room, std::vector<Action>& out) {
 // all on that room (the newest one).
 void AfterASideCorrection(std::mt19937_64& rng, int room, std::vector<Action>& out) {
     static const double deltas[] = {0.05, -0.1, 0.25, 0.125, -0.035, 0.5};
+    // A plan full of rooms has no slot for it: a room taken away first, now and then.
+    if (Pick(rng, 0, 1) == 0) {
+        out.push_back(Do(Kind::RoomDelete, Pick(rng, 0, 11)));
+    }
     out.push_back({Kind::SideCorrect, room, Pick(rng, 0, 3), 0, Pick(rng, 40, 90) * 100.0,
                    Pick(rng, 40, 90) * 100.0, deltas[Pick(rng, 0, 5)], 0, u""});
     // A hole or a notch (the rectangle added along a side takes a rectangular room alone).
