@@ -200,7 +200,13 @@ void ListFormulaPutMode::PutFormulaText() {
     } else {
         valueText = mdlCommon::CountTotalText(value);
     }
-    const std::u16string line = formula + u"=" + valueText;
+    // The row's line as every label of the row shows it, read from the figure's slot (its
+    // quantity's kind decides the decimals): a label placed now reads as the one a later
+    // change of the row rewrites. The list's own reading when no figure carries the row.
+    std::u16string line = mdlCommon::RowLabelLine(*doc, record.nRecNum, m_nDetailNoAry[0]);
+    if (line.empty()) {
+        line = formula + u"=" + valueText;
+    }
     const std::u16string text = partName.empty() ? line : partName + u"\r\n" + line;
 
     CVelmoraCtrl& control = m_view->Velmora().Control();

@@ -19,6 +19,7 @@
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonRowLabels.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
@@ -306,7 +307,8 @@ std::int16_t clsCmdGatherView::PrepareFormulaPut(frmCADView& view) {
         m_dY[i] = 0.0;
     }
     {
-        ShownForAMoment shown(*doc, m_lngFigureElm);
+        // The colour is read as the figure stands: a hidden figure (a ceiling's hatch) shown
+        // and hidden again here, outside any step, left an undo step that changes nothing.
         std::int16_t t = 0, w = 0, layer = 0;
         doc->GetElementAttr(m_lngFigureElm, m_nColor, t, w, layer);
     }
@@ -323,9 +325,16 @@ std::int16_t clsCmdGatherView::PrepareFormulaPut(frmCADView& view) {
     std::int16_t count = 0;
     const std::int16_t kind = mdlCommon::GetSlotQuantity(
         *doc, m_lngFigureElm, m_nSlot, slot.sPartsCode, slot.sFinishCode, quantity, formula, count);
-    const std::u16string line =
-        formula + u"=" +
-        (kind == 0 || kind == 1 ? runtime::CStr(quantity) : runtime::CStr(static_cast<int>(count)));
+    // The row's line as every label of the row shows it (times the height and factor its slot
+    // holds, in the row's decimals), so that this label states the row's quantity and reads
+    // the same as the one a later change of the row rewrites; the figure's own formula and
+    // quantity only when no figure carries the row.
+    std::u16string line = mdlCommon::RowLabelLine(*doc, m_nLabelRecNum, m_nLabelDetail);
+    if (line.empty()) {
+        line = formula + u"=" +
+               (kind == 0 || kind == 1 ? runtime::CStr(quantity)
+                                       : runtime::CStr(static_cast<int>(count)));
+    }
     m_sLabel = name.empty() ? line : name + u"\r\n" + line;
     (void)view;
     mdlCmdManager::State().InputMode = mdlCmdManager::InputModes::AbsolutePoint;

@@ -78,6 +78,18 @@ TEST(RandomSessions, RoomsSharingSidesRunCleanThroughTheAudit) {
     }
 }
 
+// Edits that follow one another: the decimals changed and changed back with Undo and Redo
+// between, formula labels placed from both lists on rows with heights, factors and counts and
+// then edited, room labels renamed, and a room defined with a side corrected, then changed
+// in its area, its data and its place (seeds 1 and 7 above draw some of these too).
+TEST(RandomSessions, EditsThatFollowOneAnotherRunCleanThroughTheAudit) {
+    LeaveOut(OpenFaults);
+    for (const std::uint64_t seed : {17u, 38u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ExpectSessionClean(seed);
+    }
+}
+
 TEST(RandomSessions, LongRun) {
     const auto count = FromEnvironment("TOLVANE_RANDOM_SESSIONS");
     if (!count) {

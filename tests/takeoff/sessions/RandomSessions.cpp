@@ -2,6 +2,7 @@
 // action and at the end, and the shrinker.
 #include "RandomSessions.h"
 #include "RandomSessionsElevation.h"
+#include "RandomSessionsFollowUp.h"
 
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
@@ -697,6 +698,10 @@ private:
         const std::vector<LiveRoom> rooms = Rooms();
         if (rooms.empty()) {
             return std::nullopt;
+        }
+        // A negative ordinal: the newest room, the one a sequence's first action made.
+        if (a.Room < 0) {
+            return rooms.back();
         }
         return rooms[static_cast<std::size_t>(a.Room) % rooms.size()];
     }
@@ -1816,6 +1821,10 @@ private:
             return SharedTakeoff(a);
         case Kind::SharedDoor:
             return SharedDoor(a);
+        // Formula labels placed and edited (RandomSessionsFollowUp.inc).
+        case Kind::FormulaPlace:
+        case Kind::LabelEdit:
+            return RunFollowUp(a);
         }
         return std::nullopt;
     }
@@ -2623,6 +2632,7 @@ private:
     }
 #include "RandomSessionsDrafting.inc"
 #include "RandomSessionsShared.inc"
+#include "RandomSessionsFollowUp.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -3916,6 +3926,8 @@ const char* KindName(Kind kind) {
     case Kind::SharedRefList: return "SharedRefList";
     case Kind::SharedTakeoff: return "SharedTakeoff";
     case Kind::SharedDoor: return "SharedDoor";
+    case Kind::FormulaPlace: return "FormulaPlace";
+    case Kind::LabelEdit: return "LabelEdit";
     }
     return "?";
 }
@@ -4387,6 +4399,9 @@ std::string Describe(const Action& a) {
                             : "room takeoff of the wall with shared sides";
     case Kind::SharedDoor:
         return (a.B / 2) % 2 == 0 ? "door by 建具複壁 on a shared wall" : "door by 建具 on a shared wall";
+    case Kind::FormulaPlace: return a.Z >= 0.5 ? "older list 計算式配置" : "list 計算式配置";
+    case Kind::LabelEdit:
+        return (a.B / 5) % 2 == 1 ? "room label edited" : "formula label edited";
     }
     return "?";
 }
@@ -4463,10 +4478,24 @@ struct Drawer {
     explicit Drawer(std::uint64_t seed, bool elevation = false, int sharedRooms = 0)
         : rng(seed ^ 0x9e3779b97f4a7c15ULL), storeyRng(seed * 0xd1b54a32d192ed03ULL + 7),
           storeys(elevation), sharedRng(seed * 0x94d049bb133111ebULL + 29),
-          sharedRooms(sharedRooms) {
+          sharedRooms(sharedRooms), followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
+        follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
     bool operator()(Action& a) {
+        // A sequence of edits that follow one another, between the seed's own actions: they
+        // do not count among them, so that those stay the seed's.
+        following = false;
+        if (follows && followPending.empty() && done < count &&
+            std::uniform_int_distribution<int>(0, 9)(followRng) == 0) {
+            FollowUps(followRng, followPending);
+        }
+        if (!followPending.empty()) {
+            a = followPending.front();
+            followPending.erase(followPending.begin());
+            following = true;
+            return true;
+        }
         if (done >= count) {
             return false;
         }
@@ -4558,6 +4587,9 @@ struct Drawer {
     }
     // The last action did not apply: it does not count.
     void Redraw() {
+        if (following) {
+            return;
+        }
         if (++redraws < 200) {
             --done;
         }
@@ -4571,6 +4603,11 @@ struct Drawer {
     int count = 0;
     int done = 0;
     int redraws = 0;
+    // The sequences of edits that follow one another (a third of the plan seeds draw them).
+    std::mt19937_64 followRng;
+    bool follows = false;
+    bool following = false;
+    std::vector<Action> followPending;
 };
 struct Lister {
     const std::vector<Action>* actions;

@@ -189,6 +189,16 @@ enum class Kind {
                    // along it, opening into room R (B even) or the other: by 建具複壁 through
                    // both rooms' walls (B / 2 even) or by 建具 (odd); where the pick offers
                    // both rooms' walls (候補選択), the first (A / 4 even) or the next taken
+    // ---- Formula labels placed and edited, and the edits that follow one another ----
+    // (drawn as short sequences of their own: the decimals changed and changed back with Undo
+    // and Redo between, a row given a height or factor and its label placed from both lists,
+    // a room made with a side corrected and then changed in its area, data and place; in
+    // these a negative R is the newest live room, the one of the highest record number)
+    FormulaPlace, // 計算式配置 of room R's B-th measured row of part A % 6 (floor, skirting,
+                  // wall, ceiling, count, any part) from the list (Z < 0.5) or the older list,
+                  // at U across and V up the room, with a leader (W >= 0.5) or by Enter
+    LabelEdit,    // コメント編集 of the A-th formula label (B / 5 even) or room label (B / 5 odd)
+                  // as CommentEdit's B % 5; a formula label keeps its text (it shows its row)
 };
 
 struct Action {

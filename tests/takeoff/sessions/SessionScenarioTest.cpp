@@ -921,5 +921,48 @@ TEST(SessionScenario, ASideClickedAgainIsNotTakenAgainByAFigureLyingAlongIt) {
     });
 }
 
+// A row's formula label placed from the older list showed the figure's formula without the
+// row's factor (or height) and its quantity unrounded: a skirting of factor 2 labelled with
+// its figure's 4.80 where its row is 9.60, unlike the list's own placement and the label a
+// later change of the row rewrites (seed 8).
+TEST(SessionScenario, AFormulaLabelFromTheOlderListShowsTheRowsFactor) {
+    ExpectCleanOnTheCurrentPlan(8u, {
+        {Kind::ListRange, 11, 1, 1, 0.05, 0.1, 0.55, 0.6, u""},
+        {Kind::ListType, 11, 1, 1, 0, 0, 0, 0, u"2"},
+        {Kind::FormulaPlace, 11, 1, 2, 0.55, 0.2, 0.7, 1, u""},
+    });
+}
+
+// The older list showed a hidden figure of the row (a ceiling's hatch, a wall's line) for a
+// moment to read its colour while preparing the label, outside any step: after the label's
+// Undo, the next Undo would have taken back nothing (seeds 8 and 60).
+TEST(SessionScenario, AFormulaLabelFromTheOlderListLeavesNoEmptyUndoStep) {
+    ExpectCleanOnTheCurrentPlan(8u, {
+        {Kind::ListRange, 10, 3, 0, 0.35, 0.3, 0.75, 0.95, u""},
+        {Kind::FormulaPlace, 10, 3, 1, 0.35, 0.25, 0.55, 1, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    ExpectCleanOnTheCurrentPlan(60u, {
+        {Kind::SideCorrect, 5, 2, 0, 7300, 6700, -0.035, 0, u""},
+        {Kind::RoomCopy, -1, 3, 0, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 7, 2, 1, 0.35, 0.1, 0.6, 0.9, u""},
+        {Kind::FormulaPlace, 7, 2, 2, 0.35, 0.25, 0.25, 1, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+}
+
+// The list's 計算式配置 rounded a wall row's total in the decimals of its finish's measure in
+// the catalogue, not of the quantity its figure holds: 5.28 on the label of a row of 5.281
+// with the area in three decimals, another text than the label the row's next change writes
+// (seed 105).
+TEST(SessionScenario, AFormulaLabelFromTheListShowsTheRowsQuantityInItsDecimals) {
+    ExpectCleanOnTheCurrentPlan(105u, {
+        {Kind::Decimals, 10, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::ListRange, 8, 2, 1, 0.1, 0.2, 0.95, 0.75, u""},
+        {Kind::FormulaType, 8, 8, 0, 0, 0, 0, 0, u"^0.005*0.5"},
+        {Kind::FormulaPlace, 2, 2, 1, 0.2, 0.35, 0.6, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

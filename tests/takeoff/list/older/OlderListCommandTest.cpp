@@ -238,7 +238,8 @@ TEST_F(OlderListCommand, AFormulaLabelIsPlacedAndLinkedToItsDetail) {
     QString text;
     d.Harness().Control().GetDrawElement(label)->GetTextStringData(points, 4, xs, ys, text);
     EXPECT_EQ(points, 2);
-    EXPECT_EQ(text, QStringLiteral("床\r\n10.00*8.00=80"));
+    // The row's quantity in the drawing's area decimals, as every label of the row shows it.
+    EXPECT_EQ(text, QStringLiteral("床\r\n10.00*8.00=80.00"));
     EXPECT_EQ(d.Doc().GetUserAreaInt(label, 0), 1);
     EXPECT_EQ(d.Doc().GetUserAreaInt(label, 2), 1);
     EXPECT_EQ(d.Harness().StateLeaks(), "");
