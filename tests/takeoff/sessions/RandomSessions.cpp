@@ -4867,10 +4867,11 @@ struct Drawer {
         }
         // Areas with holes and additions, outside and miscellaneous areas, from their own
         // stream and over the seed's own count: the seed's other actions all come as before.
-        if (pending.empty() && areas && !Excluded(Kind::AreaDefine) &&
-            std::uniform_int_distribution<int>(0, 4)(areaRng) == 0) {
+        if (pending.empty() && areas && areaRuns < 2 && !Excluded(Kind::AreaDefine) &&
+            std::uniform_int_distribution<int>(0, 7)(areaRng) == 0) {
             pending = areas::Actions(areaRng);
             count += static_cast<int>(pending.size());
+            ++areaRuns;
         }
         if (!pending.empty()) {
             a = pending.front();
@@ -4915,6 +4916,7 @@ struct Drawer {
     bool storeys = false;
     std::mt19937_64 areaRng;
     bool areas = false;
+    int areaRuns = 0;
     std::vector<Action> pending;
     int count = 0;
     int done = 0;

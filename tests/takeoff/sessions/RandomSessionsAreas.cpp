@@ -136,10 +136,8 @@ std::vector<Action> Actions(std::mt19937_64& rng) {
     Action define;
     define.What = Kind::AreaDefine;
     define.Room = uniform(0, 11);
-    // Outside and miscellaneous areas twice as often as rooms; rectangles, their point rows
-    // and Ls.
-    static const int kinds[] = {0, 1, 1, 2, 2};
-    define.A = kinds[uniform(0, 4)] + 3 * uniform(0, 2);
+    // Rooms, outside and miscellaneous areas; rectangles, their point rows and Ls.
+    define.A = uniform(0, 2) + 3 * uniform(0, 2);
     define.B = uniform(0, 4) + 5 * uniform(0, 1) + 10 * uniform(0, 4) + 50 * uniform(0, 4);
     // Sizes that round at the last decimal, and round ones.
     static const double sizes[] = {4000, 5000, 6000, 7500, 9000, 3850, 5700, 4235, 6125, 7335};
@@ -153,7 +151,9 @@ std::vector<Action> Actions(std::mt19937_64& rng) {
     const int n = uniform(3, 7);
     for (int i = 0; i < n; ++i) {
         Action a;
-        a.Room = 1000;
+        // Mostly the area just defined; a third of them any area (the plan's rooms with a
+        // hole among them).
+        a.Room = uniform(0, 2) == 0 ? uniform(0, 11) : 1000;
         a.B = uniform(0, 5);
         a.U = fraction(1, 9);
         a.W = fraction(11, 19);
@@ -166,6 +166,11 @@ std::vector<Action> Actions(std::mt19937_64& rng) {
         } else if (what < 16) {
             a.What = Kind::AreaRow;
             a.A = uniform(0, 15);
+            // The offset as a whole more often: a room with a hole has it rarely otherwise (its
+            // rows are measured early).
+            if (uniform(0, 3) == 0) {
+                a.A = 6;
+            }
             static const char16_t* const typed[] = {u"@+0.125", u"^3.85*5.70", u"@+2*1.235",
                                                     u"^12.345", u"0-5", u"3.85*(5.70"};
             static const char16_t* const older[] = {u"3.85*5.70", u"+1.235*0.50", u"12", u"+3.85",
