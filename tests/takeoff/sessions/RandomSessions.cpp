@@ -3814,11 +3814,13 @@ private:
     }
 
     // ---- Rooms with holes and additions, outside areas and miscellaneous areas ----
-    // The kind of a room's area (0 a room, 1 a miscellaneous area, 2 an outside area).
+    // The kind of a room's area (0 a room, 1 a miscellaneous area, 2 an outside area), as its
+    // outline says (a hole's lines keep a short record, without it).
     std::int16_t AreaKindOf(std::int16_t recordNo) {
         const std::int16_t layer = LayerNo(u"Room");
         for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
-            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo) {
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo &&
+                !mdlCommon::IsRoomHoleLine(Doc(), e)) {
                 return Doc().GetUserAreaInt(e, R::nRoomType.Position);
             }
         }

@@ -881,5 +881,21 @@ TEST(SessionScenario, AHandrailsOpeningOnARowTypedOverIsTheCompositesOwnArithmet
     });
 }
 
+// An outside area with a hole, its floor offset as a whole and the drawing reopened, then
+// deleted: the delete asks about the outside area (外部名), whichever of its lines comes first in
+// the reopened drawing (a hole's lines keep a short record without the area's kind; the session
+// once read the kind off one and expected the question about a room).
+TEST(SessionScenario, AnOutsideAreaWithAHoleOffsetAndReopenedIsDeletedAsAnOutsideArea) {
+    ExpectCleanOnTheCurrentPlan(9200005u, {
+        {Kind::SideCorrect, 6, 11, 0, 4235, 5700, -0.1, 0, u""},
+        {Kind::AreaDefine, 2, 2, 176, 9000, 5000, 0, 0, u""},
+        {Kind::ItemCopy, 11, 8, 12, 0, 0, 0, 0, u""},
+        {Kind::AreaRow, 1000, 6, 2, 0.35, 0.1, 0.55, 0.9, u"300"},
+        {Kind::SaveReopen, 2, 0, 0, 0.3, 0.25, 0.65, 0.8, u""},
+        {Kind::RoomDelete, 0, 0, 3, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 4, 6, 3, 0, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario
