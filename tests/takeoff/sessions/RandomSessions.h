@@ -179,8 +179,8 @@ enum class Kind {
                  // corners, 1 the rectangle as a point row, 2 an L); through the dialog's
                  // 加算・減算 the changes B % 5 (0 none, 1 a hole, 2 two holes, 3 a piece added on
                  // the right, 4 a piece added and a hole), entered as point rows (the other
-                 // way round when B / 5 is odd), placed by B / 10 % 5 and B / 50 % 5; then OK, or its own
-                 // takeoff of the first item by range from its corner to W, Z (W > 0)
+                 // way round when B / 5 is odd), placed by B / 10 % 5 and B / 50 % 5; then OK,
+                 // or its own takeoff of the first item by range from its corner to W, Z (W > 0)
     AreaTakeoff, // the room takeoff (仕上拾い) on area R: of a miscellaneous area its item B % 3 + 1,
                  // else finish B % 2 + 1 of the floor, skirting or ceiling (A % 3), by range at
                  // U..W, V..Z (all of the area's extent when A / 3 is odd): an area by a
