@@ -1628,8 +1628,10 @@ private:
             }
             const bool wall = a.A % 2 == 1;
             std::u16string height;
+            // A miscellaneous area's takeoff lists its own items only, not the skirting or the
+            // wall its list may hold (their items copied in).
             if (FindRow(*room, wall ? u"030" : u"020", false, &height) == 0 ||
-                (wall && height.empty())) {
+                (wall && height.empty()) || AreaKindOf(room->RecordNo) == 1) {
                 return std::nullopt;
             }
             std::vector<std::array<double, 4>> sides;
