@@ -90,6 +90,19 @@ TEST(RandomSessions, EditsThatFollowOneAnotherRunCleanThroughTheAudit) {
     }
 }
 
+// Outside areas, miscellaneous areas and rooms with holes and additions (加算・減算 in the room
+// dialog), measured by their own takeoff, by range and by clicks, given formulas and deleted in
+// both lists, offset as a whole (a hole left out, and said) and saved: miscellaneous areas
+// (seeds 9200039, 9200043, 9200061), outside areas and a room with a hole and an addition
+// (9200066).
+TEST(RandomSessions, AreasWithHolesOutsideAndMiscRunCleanThroughTheAudit) {
+    LeaveOut(OpenFaults);
+    for (const std::uint64_t seed : {9200039u, 9200043u, 9200061u, 9200066u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ExpectSessionClean(seed);
+    }
+}
+
 TEST(RandomSessions, LongRun) {
     const auto count = FromEnvironment("TOLVANE_RANDOM_SESSIONS");
     if (!count) {

@@ -3,8 +3,10 @@
 #include "RandomSessions.h"
 #include "RandomSessionsElevation.h"
 #include "RandomSessionsFollowUp.h"
+#include "RandomSessionsAreas.h"
 
 #include "measure/MeasureHistory.h"
+#include "measure/frmCmdGatherMsr.h"
 #include "measure/TakeoffToolWindow.h"
 #include "measure/mdlCommonInputSteps.h"
 
@@ -16,6 +18,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlCommonStartupDrawing.h"
 #include "figures/mdlCommonHatchPlace.h"
+#include "figures/mdlCommonLookups.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "harness/CompositeDialog.h"
@@ -113,10 +116,16 @@ takeofftest::TakeoffFixture::Options SessionCatalogue() {
 }
 
 takeofftest::TakeoffFixture::Options Catalogue(const Plan& plan) {
-    if (!plan.Shipped) {
-        return SessionCatalogue();
+    takeofftest::TakeoffFixture::Options o =
+        plan.Shipped ? takeofftest::TakeoffFixture::ShippedOptions() : SessionCatalogue();
+    if (plan.MiscItems) {
+        // Before the part marks, after the shipped area item.
+        const auto marks = std::find_if(o.CatalogRows.begin(), o.CatalogRows.end(),
+                                        [](const std::u16string& r) { return r.starts_with(u"I\t"); });
+        const std::vector<std::u16string> items = areas::MiscItems(plan.Shipped);
+        o.CatalogRows.insert(marks, items.begin(), items.end());
     }
-    return takeofftest::TakeoffFixture::ShippedOptions();
+    return o;
 }
 
 // The part whose row a row delete, clear or copy takes: A 0 to 7 one of the four parts, A 8
@@ -265,6 +274,7 @@ public:
         return m_scripted.MessageBox(request);
     }
     std::vector<std::u16string> TakeNotices() { return std::exchange(m_notices, {}); }
+    const std::vector<std::u16string>& Notices() const { return m_notices; }
     // What the program tells while the action goes on: the offset of a holed room's outline
     // leaves the hole out.
     static bool IsPassingNotice(const std::u16string& notice) {
@@ -479,7 +489,7 @@ public:
         // A refused action is no step: the drawing stays as it was, and the Undos and Redos
         // that follow (each checked against the drawing its step left) find no step of it.
         if (refused && !(after == before)) {
-            throw SessionFailure("refused action changed the drawing: " +
+            throw SessionFailure("refused action changed the drawing: " + done + ": " +
                                  Difference(before, after));
         }
         // TOLVANE_RANDOM_TRACE=1: what each action changed, for a failure being studied.
@@ -1442,8 +1452,12 @@ private:
             if (!room) {
                 return std::nullopt;
             }
-            H().Dialogs().AnswerMsgBox(forms::vbOK, u"部屋名「" + RoomName(room->RecordNo) +
-                                                        u"」を削除してもよろしいですか？");
+            // The question names the kind of area: a room, a miscellaneous or an outside area.
+            static const char16_t* const words[] = {u"部屋名", u"雑領域名", u"外部名"};
+            const std::int16_t kind = AreaKindOf(room->RecordNo);
+            H().Dialogs().AnswerMsgBox(forms::vbOK, words[kind >= 0 && kind <= 2 ? kind : 0] +
+                                                        (u"「" + RoomName(room->RecordNo) +
+                                                         u"」を削除してもよろしいですか？"));
             Start(CommandId::DeleteRoom);
             H().Click(room->PickX(), room->PickY());
             return "room " + std::to_string(room->RecordNo) + " deleted";
@@ -1639,8 +1653,10 @@ private:
             }
             const bool wall = a.A % 2 == 1;
             std::u16string height;
+            // A miscellaneous area's takeoff lists its own items only, not the skirting or the
+            // wall its list may hold (their items copied in).
             if (FindRow(*room, wall ? u"030" : u"020", false, &height) == 0 ||
-                (wall && height.empty())) {
+                (wall && height.empty()) || AreaKindOf(room->RecordNo) == 1) {
                 return std::nullopt;
             }
             std::vector<std::array<double, 4>> sides;
@@ -1825,6 +1841,12 @@ private:
         case Kind::FormulaPlace:
         case Kind::LabelEdit:
             return RunFollowUp(a);
+        case Kind::AreaDefine:
+            return AreaDefine(a);
+        case Kind::AreaTakeoff:
+            return AreaTakeoff(a);
+        case Kind::AreaRow:
+            return AreaRow(a);
         }
         return std::nullopt;
     }
@@ -2205,7 +2227,7 @@ private:
     // The list's offset posting (オフセット) of one row from the room's outline (領域定義範囲)
     // by one amount for the whole outline: both sides are drawn as candidates, and the one
     // clicked (on its line beside the longest side) is confirmed with 終了 and posted.
-    std::optional<std::string> Offset(const Action& a) {
+    std::optional<std::string> Offset(const Action& a, bool holes = false) {
         const auto room = RoomOf(a);
         if (!room) {
             return std::nullopt;
@@ -2224,10 +2246,11 @@ private:
             return std::nullopt;
         }
         // A room with a hole has two outlines, which no one offset takes (the list asks for
-        // the row again): an estimator offsets such a room otherwise. Its hole's lines touch
-        // no side of the room's extent.
+        // the row again): an estimator offsets such a room otherwise, unless `holes` (the
+        // outer outline offset, the hole left out). Its hole's lines touch no side of the
+        // room's extent.
         const std::int16_t roomLayer = LayerNo(u"Room");
-        for (const std::int32_t e : Doc().LayerElements(roomLayer)) {
+        for (const std::int32_t e : holes ? std::vector<std::int32_t>{} : Doc().LayerElements(roomLayer)) {
             std::array<double, 4> l{};
             if (Doc().GetUserAreaInt(e, R::nRecNum.Position) != room->RecordNo ||
                 !Doc().GetLineData(e, l[0], l[1], l[2], l[3])) {
@@ -3830,6 +3853,417 @@ private:
         return what;
     }
 
+    // ---- Rooms with holes and additions, outside areas and miscellaneous areas ----
+    // The kind of a room's area (0 a room, 1 a miscellaneous area, 2 an outside area), as its
+    // outline says (a hole's lines keep a short record, without it).
+    std::int16_t AreaKindOf(std::int16_t recordNo) {
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == recordNo &&
+                !mdlCommon::IsRoomHoleLine(Doc(), e)) {
+                return Doc().GetUserAreaInt(e, R::nRoomType.Position);
+            }
+        }
+        return 0;
+    }
+    // The room's outline has a loop of its own inside it: a hole.
+    bool HasHole(const LiveRoom& room) {
+        const std::int16_t layer = LayerNo(u"Room");
+        for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+            if (Doc().GetUserAreaInt(e, R::nRecNum.Position) == room.RecordNo &&
+                mdlCommon::IsRoomHoleLine(Doc(), e)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The ordinal among Rooms() of the `nth` area these actions work on: the outside and
+    // miscellaneous areas and the rooms with a hole, in record order; 1000 and above the newest
+    // room (the one AreaDefine made last). None when there is none.
+    std::optional<int> AreaOrdinal(int nth) {
+        const std::vector<LiveRoom> rooms = Rooms();
+        std::vector<int> areas;
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            if (AreaKindOf(rooms[i].RecordNo) != 0 || HasHole(rooms[i])) {
+                areas.push_back(static_cast<int>(i));
+            }
+        }
+        if (rooms.empty() || (areas.empty() && nth < 1000)) {
+            return std::nullopt;
+        }
+        if (nth >= 1000) {
+            // The newest room, whatever its kind: the one AreaDefine made last.
+            return static_cast<int>(rooms.size()) - 1;
+        }
+        return areas[static_cast<std::size_t>(nth) % areas.size()];
+    }
+    static const char* AreaKindName(int kind) {
+        return kind == 1 ? "miscellaneous area" : kind == 2 ? "outside area" : "room";
+    }
+
+    // AreaDefine: the area command of kind A % 3, the outline of shape A / 3 % 3, the changes
+    // B % 5 entered as point rows (the other way round when B / 5 is odd), placed by B / 10 % 5
+    // across and B / 50 % 5 up (quarters); its own takeoff when W > 0.
+    std::optional<std::string> AreaDefine(const Action& a) {
+        const std::vector<int> free = FreeSlots();
+        if (free.empty()) {
+            return std::nullopt;
+        }
+        const int slot = free[static_cast<std::size_t>(a.Room) % free.size()];
+        const std::int16_t kind = static_cast<std::int16_t>(a.A % 3);
+        const int shape = a.A / 3 % 3;
+        const int changes = a.B % 5;
+        const bool reversed = a.B / 5 % 2 == 1;
+        const areas::Layout l = areas::Make(shape, changes, reversed, SlotX(slot), SlotY(slot),
+                                            a.U, a.V, (a.B / 10 % 5) * 0.25, (a.B / 50 % 5) * 0.25,
+                                            a.W > 0, a.W, a.Z);
+        // The number after the highest, where the proposed one is taken (as MakeRoom).
+        std::u16string number;
+        {
+            std::set<int> taken;
+            const std::int16_t layer = LayerNo(u"Room");
+            for (const std::int32_t e : layer < 0 ? std::vector<std::int32_t>{} : Doc().LayerElements(layer)) {
+                taken.insert(Doc().GetUserAreaInt(e, R::nRoomNo.Position));
+            }
+            if (taken.contains(CurrentRoomValues.nRoomNo + 1)) {
+                number = QString::number(*taken.rbegin() + 1).toStdU16String();
+            }
+        }
+        static const char16_t* const names[] = {u"事務室", u"屋上", u"外構"};
+        const std::u16string name = names[kind];
+        const std::string dialog = takeofftest::PlanBuilder::DialogName(kind);
+        // The dialog's way on after each showing: 加算・減算 while changes are left, then OK or
+        // 仕上拾い.
+        auto answer = [takeoff = l.Takeoff](forms::FormDriver& d, const areas::Change* next) {
+            if (next == nullptr) {
+                d.Click(takeoff ? "cmdFinishDef" : "cmdOK");
+                return;
+            }
+            d.SetChecked("chkPlusMinus", true);
+            d.SetChecked(next->Add ? "optPlus" : "optMinus", true);
+            d.Click("cmdPlusMinus");
+        };
+        takeofftest::PlanBuilder::AnswerMaster(H(), kind == 0 ? u"事務室" : u"");
+        const areas::Change* first = l.Changes.empty() ? nullptr : &l.Changes.front();
+        H().Dialogs().AnswerForm(dialog, [number, name, answer, first](forms::FormDriver& d) {
+            if (!number.empty()) {
+                d.SetText("txtRoomNo", number);
+            }
+            d.SetText("txtRoomName", name);
+            answer(d, first);
+        });
+        // The takeoff's dialogs follow the room dialog's last showing: the answers are queued
+        // in the order the dialogs come.
+        auto takeoffAnswers = [this, kind] {
+            // The first finish of the floor (an area's own items: the first of them), by range.
+            H().Dialogs().AnswerForm("frmCmdGatherMsr", [kind](forms::FormDriver& d) {
+                if (kind != 1) {
+                    d.SelectIndex("cmbPortion", 0);
+                }
+                GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
+                d.SetChecked("optRange", true);
+                d.Click("cmdOK");
+            });
+        };
+        if (l.Takeoff && l.Changes.empty()) {
+            takeoffAnswers();
+        }
+        Start(static_cast<CommandId>(takeofftest::PlanBuilder::CommandOf(kind)));
+        if (H().Depth() != 1 || InputWindow() == nullptr) {
+            EscOut();
+            throw SessionFailure("the area command did not start its input");
+        }
+        std::string what = std::string("new ") + AreaKindName(kind) + " of shape " +
+                           std::to_string(shape) + " at (" + Num(SlotX(slot)) + "," +
+                           Num(SlotY(slot)) + ") " + Num(a.U) + " x " + Num(a.V);
+        auto click = [this](const std::vector<areas::Point>& points, bool rectangle) {
+            (rectangle ? InputWindow()->optKukei : InputWindow()->optTenRetsu)->click();
+            InputWindow()->chkArc->setChecked(false);
+            for (const areas::Point& p : points) {
+                H().Click(p.X, p.Y);
+            }
+            if (!rectangle) {
+                H().Press(13);
+            }
+        };
+        click(l.Outline, l.Rectangle);
+        for (std::size_t i = 0; i < l.Changes.size(); ++i) {
+            const areas::Change* next = i + 1 < l.Changes.size() ? &l.Changes[i + 1] : nullptr;
+            H().Dialogs().AnswerForm(dialog, [answer, next](forms::FormDriver& d) { answer(d, next); });
+            if (l.Takeoff && next == nullptr) {
+                takeoffAnswers();
+            }
+            if (H().Depth() != 1 || InputWindow() == nullptr) {
+                EscOut();
+                throw SessionFailure(what + ": the command ended before its 加算・減算");
+            }
+            const areas::Change& c = l.Changes[i];
+            click(c.Points, false);
+            what += c.Add ? ", added" : ", cut";
+            for (const areas::Point& p : c.Points) {
+                what += " (" + Num(p.X) + "," + Num(p.Y) + ")";
+            }
+        }
+        if (l.Takeoff) {
+            if (H().Depth() != 1 || InputWindow() == nullptr) {
+                EscOut();
+                throw SessionFailure(what + ": the own takeoff did not start its input (depth " +
+                                     std::to_string(H().Depth()) + ", prompt " +
+                                     Utf8(H().Prompt()) + ")");
+            }
+            // The confirmation ends the takeoff; where the range posted nothing the finish
+            // dialog comes again, and the estimator is done.
+            m_seam->MayAnswer("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            m_seam->MayAnswer("frmCmdGatherMsr", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+            ClickRange(l.Range[0], l.Range[1], l.Range[2], l.Range[3]);
+            if (H().Prompt() == u"引き出し線の作成位置を指定して下さい。") {
+                const double lx = Snap((l.Range[0] + l.Range[2]) / 2), ly = Snap(l.Range[1] + 800);
+                H().Click(lx, ly);
+                H().Click(lx + 600, ly + 600);
+            }
+            what += ", its own takeoff over (" + Num(l.Range[0]) + "," + Num(l.Range[1]) + ")-(" +
+                    Num(l.Range[2]) + "," + Num(l.Range[3]) + ")";
+        }
+        // The name stays where the command put it.
+        if (H().Depth() != 0 && (l.Changes.empty() || l.Takeoff)) {
+            H().Press(13);
+        }
+        m_seam->ForgetMayAnswers();
+        if (H().Depth() != 0) {
+            const std::u16string prompt = H().Prompt();
+            EscOut();
+            throw SessionFailure(what + ": the area command did not finish: " + Utf8(prompt));
+        }
+        return what;
+    }
+
+    // A rectangular range by its corners; by its four corners as a point row where the input
+    // window offers no rectangle (after an area change of the command).
+    void ClickRange(double x1, double y1, double x2, double y2) {
+        if (InputWindow()->optKukei->isEnabled()) {
+            InputWindow()->optKukei->click();
+            H().Click(x1, y1);
+            H().Click(x2, y2);
+            return;
+        }
+        InputWindow()->optTenRetsu->click();
+        InputWindow()->chkArc->setChecked(false);
+        for (const auto& [x, y] : {std::pair{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}) {
+            H().Click(x, y);
+        }
+        H().Press(13);
+    }
+    // The list's items of the area measured as an estimator measures them: an area by a
+    // rectangle (the fractions U..W, V..Z of the area's extent, or all of it), a length by a
+    // line along its bottom side, a count by clicks.
+    std::string MeasureByUnit(const LiveRoom& room, const std::u16string& unit, const Action& a,
+                              bool whole) {
+        const double w = room.X2 - room.X1, h = room.Y2 - room.Y1;
+        double x1 = Snap(room.X1 + a.U * w), x2 = Snap(room.X1 + a.W * w);
+        double y1 = Snap(room.Y1 + a.V * h), y2 = Snap(room.Y1 + a.Z * h);
+        if (whole) {
+            x1 = room.X1, y1 = room.Y1, x2 = room.X2, y2 = room.Y2;
+        }
+        if (unit == u"箇所") {
+            const auto places = ClickPlaces(room, a, a.B % 3 + 1);
+            ClickAndEnter(places, false);
+            return "counted at" + PlacesText(places);
+        }
+        if (unit == u"ｍ" || unit == u"m") {
+            InputWindow()->optTenRetsu->click();
+            H().Click(x1, room.Y1);
+            H().Click(x2, room.Y1);
+            H().Enter();
+            return "a line (" + Num(x1) + "," + Num(room.Y1) + ")-(" + Num(x2) + "," +
+                   Num(room.Y1) + ")";
+        }
+        ClickRange(x1, y1, x2, y2);
+        return "a rectangle (" + Num(x1) + "," + Num(y1) + ")-(" + Num(x2) + "," + Num(y2) + ")";
+    }
+
+    // AreaTakeoff: the room takeoff (仕上拾い) on the area: of a miscellaneous area its item
+    // B % 3 + 1, else the finish B % 2 + 1 of the floor, skirting or ceiling (A % 3), measured
+    // by range (the whole extent when A / 3 is odd).
+    std::optional<std::string> AreaTakeoff(const Action& a) {
+        const auto ordinal = AreaOrdinal(a.Room);
+        if (!ordinal) {
+            return std::nullopt;
+        }
+        const LiveRoom room = Rooms()[static_cast<std::size_t>(*ordinal)];
+        if (Covered(room.PickX(), room.PickY())) {
+            return std::nullopt;
+        }
+        const bool misc = AreaKindOf(room.RecordNo) == 1;
+        static const int portions[] = {0, 1, 3};
+        const int portion = portions[a.A % 3];
+        const int row = misc ? a.B % 3 + 1 : a.B % 2 + 1;
+        auto unit = std::make_shared<std::u16string>();
+        H().Dialogs().AnswerForm("frmCmdGatherMsr", [misc, portion, row, unit](forms::FormDriver& d) {
+            if (!misc) {
+                d.SelectIndex("cmbPortion", portion);
+            }
+            GridDriver g(d.GetForm(), "vaSpread");
+            const int r = std::min(row, g.RowCount());
+            g.Click(2, r);
+            d.SetChecked("optRange", true);
+            d.Click("cmdOK");
+            *unit = static_cast<frmCmdGatherMsr&>(d.GetForm()).pb_sUnit;
+        });
+        m_seam->MayAnswer("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        Start(CommandId::GatherMsr);
+        H().Click(room.PickX(), room.PickY());
+        if (H().Prompt().find(u"複数の図形を選択しました") != std::u16string::npos) {
+            H().Press(13);
+        }
+        std::string what = std::string("room takeoff of ") + AreaKindName(AreaKindOf(room.RecordNo)) +
+                           " " + std::to_string(room.RecordNo) + ", " +
+                           (misc ? "item " + std::to_string(row)
+                                 : std::string(PartNames[portion]) + " finish " + std::to_string(row));
+        if (H().Depth() != 1 || InputWindow() == nullptr) {
+            EscOut(4);
+            m_seam->ForgetMayAnswers();
+            return what + " (not started)";
+        }
+        // The takeoff offers the next finish when one ends: the estimator is done.
+        m_seam->MayAnswer("frmCmdGatherMsr", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+        what += " (" + Utf8(*unit) + ") by " + MeasureByUnit(room, *unit, a, a.A / 3 % 2 == 1);
+        // Without the mark files (the test catalogue's program folder) every count is refused;
+        // the takeoff still asks where its label goes, and the estimator, who counted nothing,
+        // gives up with Esc.
+        const bool nothingCounted = *unit == u"箇所" && !m_plan.Shipped;
+        if (!nothingCounted && H().Prompt() == u"引き出し線の作成位置を指定して下さい。") {
+            const double cx = Snap((room.X1 + room.X2) / 2), cy = Snap(room.Y1 + 800);
+            H().Click(cx, cy);
+            H().Click(cx + 600, cy + 600);
+        }
+        EscOut(4);
+        m_seam->ForgetMayAnswers();
+        return what;
+    }
+
+    // AreaRow: on the area's B-th row of any part, what A % 8 says: 0 ticked and measured by
+    // range (the whole extent when A / 8 is odd), 1 measured by clicks (クリック計測), 2 a
+    // formula typed (as FormulaType), 3 the row deleted, 4 a formula given in the older list (as
+    // OlderFormula), 5 the row deleted there (as OlderDelete), 6 the offset posting of the floor
+    // or ceiling row (as Offset), 7 the room takeoff of the skirting by reference lines, the
+    // hole's among them (as RoomTakeoff).
+    std::optional<std::string> AreaRow(const Action& a) {
+        const auto ordinal = AreaOrdinal(a.Room);
+        if (!ordinal) {
+            return std::nullopt;
+        }
+        const LiveRoom room = Rooms()[static_cast<std::size_t>(*ordinal)];
+        Action b = a;
+        b.Room = *ordinal;
+        b.A = 8;
+        switch (a.A % 8) {
+        case 2:
+            b.What = Kind::FormulaType;
+            break;
+        case 3:
+            b.What = Kind::RowDelete;
+            break;
+        case 4:
+            b.What = Kind::OlderFormula;
+            break;
+        case 5:
+            b.What = Kind::OlderDelete;
+            break;
+        case 6: {
+            // The outline offset as a whole: of a room with a hole the outer loop, the hole
+            // left out, which the estimator must be told (its floor would count the hole).
+            b.What = Kind::Offset;
+            b.A = a.B % 2 == 0 ? 0 : 3;
+            b.B = a.B / 2 % 2;
+            const std::optional<std::string> ran = Offset(b, true);
+            if (!ran) {
+                return std::nullopt;
+            }
+            const bool told = std::any_of(m_seam->Notices().begin(), m_seam->Notices().end(),
+                                          EstimatorSeam::IsPassingNotice);
+            if (HasHole(room) && ran->find("(no candidate") == std::string::npos && !told) {
+                throw SessionFailure(*ran + ": the offset of a room with a hole did not say that "
+                                            "the hole is left out");
+            }
+            return "on " + std::string(AreaKindName(AreaKindOf(room.RecordNo))) + " " +
+                   std::to_string(room.RecordNo) + ": " + *ran;
+        }
+        case 7:
+            b.What = Kind::RoomTakeoff;
+            b.A = 0;
+            b.B = 63 - a.B % 8;
+            break;
+        default: {
+            // Ticked and measured in the list, by range or by clicks.
+            const ListRows rows = ListOf(room);
+            CheckQuiet("reading the list");
+            if (rows.empty()) {
+                return std::nullopt;
+            }
+            const int row = a.B % static_cast<int>(rows.size()) + 1;
+            const std::u16string unit = rows[static_cast<std::size_t>(row - 1)][GatherCol::Unit - GatherCol::LayerSet];
+            const bool clicks = a.A % 8 == 1;
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row, clicks](forms::FormDriver& d) {
+                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                g.Tick(row);
+                if (clicks) {
+                    d.Click("cmdClick");
+                } else {
+                    d.SetChecked("optRange", true);
+                    d.Click("cmdGather");
+                }
+            });
+            OpenList(room);
+            std::string what = std::string("list ") + (clicks ? "クリック計測" : "拾い設定") +
+                               " on row " + std::to_string(row) + " (" + Utf8(unit) + ") of " +
+                               AreaKindName(AreaKindOf(room.RecordNo)) + " " +
+                               std::to_string(room.RecordNo);
+            if (H().Depth() != 1 || InputWindow() == nullptr) {
+                // A row of an area's item takes ticks like any item's row (a miscellaneous
+                // area's items have no part).
+                const std::u16string prompt = H().Prompt();
+                EscOut(4);
+                m_seam->ForgetMayAnswers();
+                throw SessionFailure(what + ": the ticked row's posting did not start (" +
+                                     Utf8(prompt) + ")");
+            }
+            // After the input: its confirmation, then the list again, which the estimator closes.
+            m_seam->MayAnswer("frmCmdGatherConfirm", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            m_seam->MayAnswer("frmCmdGatherViewEx", [](forms::FormDriver& d) { d.Click("cmdClose"); });
+            if (clicks) {
+                const auto places = ClickPlaces(room, a, a.B % 4 + 1);
+                ClickAndEnter(places, false);
+                what += ":" + PlacesText(places);
+            } else {
+                what += " by " + MeasureByUnit(room, unit, a, a.A / 8 % 2 == 1);
+            }
+            EscOut(4);
+            m_seam->ForgetMayAnswers();
+            return what;
+        }
+        }
+        const auto measured = [this, &room] {
+            std::size_t n = 0;
+            for (const auto& row : ListOf(room)) {
+                n += row[GatherCol::Formula - GatherCol::LayerSet].empty() ? 0 : 1;
+            }
+            return n;
+        };
+        const std::size_t before = b.What == Kind::RowDelete ? measured() : 0;
+        const std::optional<std::string> ran = Run(b);
+        if (!ran) {
+            return std::nullopt;
+        }
+        // The list deletes an area's measured row like any other (a miscellaneous area's
+        // row once stayed locked).
+        if (b.What == Kind::RowDelete && measured() + 1 != before) {
+            throw SessionFailure(*ran + ": " + std::to_string(before) + " measured rows before, " +
+                                 std::to_string(measured()) + " after");
+        }
+        return "on " + std::string(AreaKindName(AreaKindOf(room.RecordNo))) + " " +
+               std::to_string(room.RecordNo) + ": " + *ran;
+    }
+
 public:
     void SetReporter(testing::TestPartResultArray* reporter) { m_reporter = reporter; }
 
@@ -3928,6 +4362,9 @@ const char* KindName(Kind kind) {
     case Kind::SharedDoor: return "SharedDoor";
     case Kind::FormulaPlace: return "FormulaPlace";
     case Kind::LabelEdit: return "LabelEdit";
+    case Kind::AreaDefine: return "AreaDefine";
+    case Kind::AreaTakeoff: return "AreaTakeoff";
+    case Kind::AreaRow: return "AreaRow";
     }
     return "?";
 }
@@ -4366,6 +4803,9 @@ std::string Describe(const Action& a) {
     case Kind::ElevStorey: return "elevation storey's wall";
     case Kind::ElevStoreyMember: return "the same member on an elevation storey";
     case Kind::ElevStoreyDelete: return "an elevation storey's member deleted";
+    case Kind::AreaDefine: return "new area (room, 雑領域 or 外部領域) with 加算・減算";
+    case Kind::AreaTakeoff: return "room takeoff on an area";
+    case Kind::AreaRow: return "an area's row measured, typed or deleted";
     case Kind::OffsetLines:
         return std::string("list offset posting by picked lines ") + PartNames[a.A % 4];
     case Kind::FinishChange:
@@ -4467,6 +4907,9 @@ Plan CurrentPlanOf(std::uint64_t seed) {
         plan.RefOption = std::uniform_int_distribution<int>(0, 1)(sharedStream);
         std::erase_if(plan.Rooms, [](const PlanRoom& r) { return r.Slot < 3; });
     }
+    // A quarter of the other seeds define outside areas, miscellaneous areas and rooms with
+    // holes and additions: their catalogue has the miscellaneous items to measure.
+    plan.MiscItems = !plan.Elevation && areas::DrawsAreas(seed);
     return plan;
 }
 
@@ -4478,7 +4921,9 @@ struct Drawer {
     explicit Drawer(std::uint64_t seed, bool elevation = false, int sharedRooms = 0)
         : rng(seed ^ 0x9e3779b97f4a7c15ULL), storeyRng(seed * 0xd1b54a32d192ed03ULL + 7),
           storeys(elevation), sharedRng(seed * 0x94d049bb133111ebULL + 29),
-          sharedRooms(sharedRooms), followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
+          sharedRooms(sharedRooms), areaRng(areas::AreaStream(seed)),
+          areas(!elevation && areas::DrawsAreas(seed)),
+          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -4507,6 +4952,14 @@ struct Drawer {
         if (pending.empty() && sharedRooms > 0 &&
             std::uniform_int_distribution<int>(0, 4)(sharedRng) == 0) {
             Shared();
+        }
+        // Areas with holes and additions, outside and miscellaneous areas, from their own
+        // stream and over the seed's own count: the seed's other actions all come as before.
+        if (pending.empty() && areas && areaRuns < 2 && !Excluded(Kind::AreaDefine) &&
+            std::uniform_int_distribution<int>(0, 7)(areaRng) == 0) {
+            pending = areas::Actions(areaRng);
+            count += static_cast<int>(pending.size());
+            ++areaRuns;
         }
         if (!pending.empty()) {
             a = pending.front();
@@ -4599,6 +5052,9 @@ struct Drawer {
     bool storeys = false;
     std::mt19937_64 sharedRng;
     int sharedRooms = 0;
+    std::mt19937_64 areaRng;
+    bool areas = false;
+    int areaRuns = 0;
     std::vector<Action> pending;
     int count = 0;
     int done = 0;
@@ -4691,7 +5147,7 @@ std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<
               : " (" + std::to_string(CurrentPlanOf(seed).Shared.size()) +
                     " rooms along a corridor, RefOption " +
                     std::to_string(CurrentPlanOf(seed).RefOption) + ")")
-      << ":";
+      << (CurrentPlanOf(seed).MiscItems ? " (miscellaneous items)" : "") << ":";
     for (const PlanRoom& r : CurrentPlanOf(seed).Rooms) {
         s << " shape " << r.Kind << " slot " << r.Slot << " " << r.Width << "x" << r.Height << ";";
     }

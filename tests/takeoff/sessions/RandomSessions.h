@@ -53,6 +53,9 @@ struct Plan {
     // RefOption) the plan sets by 参照計測設定 before its rooms: 0 or 1; -1 as installed.
     std::vector<shared::Room> Shared;
     int RefOption = -1;
+    // The catalogue has miscellaneous items of area, length and count (the shipped one its
+    // area item alone): the seeds that define miscellaneous areas.
+    bool MiscItems = false;
 };
 
 enum class Kind {
@@ -199,6 +202,26 @@ enum class Kind {
                   // at U across and V up the room, with a leader (W >= 0.5) or by Enter
     LabelEdit,    // コメント編集 of the A-th formula label (B / 5 even) or room label (B / 5 odd)
                   // as CommentEdit's B % 5; a formula label keeps its text (it shows its row)
+    // ---- Rooms with holes and additions, outside areas and miscellaneous areas ----
+    // (R below: the R-th of the outside and miscellaneous areas and the rooms with a hole, R
+    // 1000 the newest room)
+    AreaDefine,  // the area command of kind A % 3 (0 room, 1 雑領域定義, 2 外部領域定義) in a free
+                 // slot (the R-th free one), U x V mm, outline A / 3 % 3 (0 a rectangle by its
+                 // corners, 1 the rectangle as a point row, 2 an L); through the dialog's
+                 // 加算・減算 the changes B % 5 (0 none, 1 a hole, 2 two holes, 3 a piece added on
+                 // the right, 4 a piece added and a hole), entered as point rows (the other
+                 // way round when B / 5 is odd), placed by B / 10 % 5 and B / 50 % 5; then OK,
+                 // or its own takeoff of the first item by range from its corner to W, Z (W > 0)
+    AreaTakeoff, // the room takeoff (仕上拾い) on area R: of a miscellaneous area its item B % 3 + 1,
+                 // else finish B % 2 + 1 of the floor, skirting or ceiling (A % 3), by range at
+                 // U..W, V..Z (all of the area's extent when A / 3 is odd): an area by a
+                 // rectangle, a length by a line, a count by clicks
+    AreaRow,     // on area R's B-th row: A % 8 0 ticked and posted by range in the list, as
+                 // AreaTakeoff measures (all of the extent when A / 8 is odd), 1 クリック計測, 2 Text
+                 // typed as its formula (FormulaType), 3 deleted (RowDelete), 4 Text given in the
+                 // older list (OlderFormula), 5 deleted there (OlderDelete), 6 the offset posting
+                 // of the floor (B even) or ceiling row by Text mm (Offset, side B / 2 % 2), 7 the
+                 // room takeoff of the skirting by reference lines, a hole's among them
 };
 
 struct Action {

@@ -964,5 +964,41 @@ TEST(SessionScenario, AFormulaLabelFromTheListShowsTheRowsQuantityInItsDecimals)
     });
 }
 
+// An outside area with a hole, its floor offset as a whole and the drawing reopened, then
+// deleted: the delete asks about the outside area (外部名), whichever of its lines comes first in
+// the reopened drawing (a hole's lines keep a short record without the area's kind; the session
+// once read the kind off one and expected the question about a room).
+TEST(SessionScenario, AnOutsideAreaWithAHoleOffsetAndReopenedIsDeletedAsAnOutsideArea) {
+    ExpectCleanOnTheCurrentPlan(9200005u, {
+        {Kind::SideCorrect, 6, 11, 0, 4235, 5700, -0.1, 0, u""},
+        {Kind::AreaDefine, 2, 2, 176, 9000, 5000, 0, 0, u""},
+        {Kind::ItemCopy, 11, 8, 12, 0, 0, 0, 0, u""},
+        {Kind::AreaRow, 1000, 6, 2, 0.35, 0.1, 0.55, 0.9, u"300"},
+        {Kind::SaveReopen, 2, 0, 0, 0.3, 0.25, 0.65, 0.8, u""},
+        {Kind::RoomDelete, 0, 0, 3, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 4, 6, 3, 0, 0, 0, 0, u""},
+    });
+}
+
+// A miscellaneous area given wall and ceiling items copied from a room: the room takeoff by
+// reference lines (a skirting or wall of the room's parts) is not for it, whose takeoff lists
+// its own items only (the session once answered the dialog as a room's and left it unanswered).
+TEST(SessionScenario, AMiscellaneousAreaWithARoomsItemsIsNotTakenOffByReferenceLines) {
+    const sessiontest::Outcome o = Replay(9200959u, {
+        {Kind::AreaDefine, 10, 5, 79, 9000, 4000, 0, 0, u""},
+        {Kind::AreaDefine, 4, 1, 249, 7500, 3850, 0, 0, u""},
+        {Kind::RoomCopy, 6, 2, 0, 0, 0, 0, 0, u""},
+        {Kind::ItemCopy, 3, 1, 11, 0, 0, 0, 0, u""},
+        {Kind::RowCopy, 2, 0, 3, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 5, 1, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 5, 8, 4, 0, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 5, 2, 3, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 8, 4, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 8, 3, 1, 0.4, 0.45, 0.55, 0.85, u""},
+        {Kind::RoomTakeoff, 6, 1, 12, 0, 0, 0, 0, u""},
+    }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
