@@ -39,6 +39,11 @@ std::u16string DeclaredMessage(const FieldRules::Field& field, const std::u16str
 }
 
 namespace {
+// The grid whose column the field is; null for a box. (A grid is told by its type: the grid
+// class is no QObject of its own, so findChild would take any widget of that name.)
+forms::SpreadGrid* GridOf(forms::FormDriver& d, const FieldRules::Field& field) {
+    return dynamic_cast<forms::SpreadGrid*>(d.GetForm().findChild<QWidget*>(field.Control));
+}
 std::u16string Lf(std::u16string text) {
     for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at)) {
         text.erase(at, 1);
@@ -74,7 +79,7 @@ std::vector<FieldRules::Field> ShownFields(forms::FormDriver& d) {
 }
 
 std::u16string FieldShown(forms::FormDriver& d, const FieldRules::Field& field, int row) {
-    if (auto* grid = d.GetForm().findChild<forms::SpreadGrid*>(field.Control)) {
+    if (auto* grid = GridOf(d, field)) {
         return grid->GetText(field.Column, row);
     }
     return d.Text(field.Control);
@@ -82,7 +87,7 @@ std::u16string FieldShown(forms::FormDriver& d, const FieldRules::Field& field, 
 
 bool TypeIntoField(forms::FormDriver& d, const FieldRules::Field& field,
                    const std::u16string& value, int row) {
-    if (auto* grid = d.GetForm().findChild<forms::SpreadGrid*>(field.Control)) {
+    if (auto* grid = GridOf(d, field)) {
         return forms::gridinput::TypeText(*grid, field.Column, row, value).empty();
     }
     d.SetText(field.Control, value);

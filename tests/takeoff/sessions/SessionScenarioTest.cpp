@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace sessionscenario {
 namespace {
 
@@ -879,6 +881,22 @@ TEST(SessionScenario, AHandrailsOpeningOnARowTypedOverIsTheCompositesOwnArithmet
         {Kind::RowDelete, 5, 8, 1, 0, 0, 0, 0, u""},
         {Kind::FormulaType, 0, 11, 1, 0, 0, 0, 0, u"^3.85*5.70"},
     });
+}
+
+// ---- Typed values and first imports ----
+// A plan imported from a picture right after a first start (seeds 13 and 26 start so): 外部出力
+// hid the picture while its dialog was open and showed it again as two undo steps, whether the
+// scale typed was taken and the file written or refused and the dialog cancelled; the next
+// Undo then seemed to do nothing.
+TEST(SessionScenario, AnExportOfAnImportedPlanRecordsNoUndoStep) {
+    for (const auto& [seed, scale] : {std::pair{13u, u"２４００"}, std::pair{26u, u"-2400"}}) {
+        ASSERT_TRUE(sessiontest::GeneratedPlanOf(seed).FirstImport);
+        const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, {
+            {Kind::TypedValue, 0, 8, 0, 0, 0, 0, 0, scale},
+            {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        });
+        EXPECT_FALSE(o.Failed) << o.Message;
+    }
 }
 
 } // namespace
