@@ -83,7 +83,7 @@ bool WriteScanPicture(const Plan& plan, const std::filesystem::path& file,
     picture.fill(Qt::white);
     {
         QPainter p(&picture);
-        p.setPen(QPen(Qt::black, 3));
+        p.setPen(QPen(Qt::black, 2));
         auto at = [](double x, double y) { return QPointF(P::PixelX(x), P::PixelY(y)); };
         p.drawLine(at(P::LineX1, P::LineY), at(P::LineX2, P::LineY));
         for (const PlanRoom& r : plan.Rooms) {
@@ -98,7 +98,8 @@ bool WriteScanPicture(const Plan& plan, const std::filesystem::path& file,
             p.drawPolygon(outline);
         }
     }
-    return picture.save(QString::fromStdString(file.string()), "BMP");
+    return picture.convertToFormat(QImage::Format_Mono)
+        .save(QString::fromStdString(file.string()), "BMP");
 }
 
 } // namespace sessiontest

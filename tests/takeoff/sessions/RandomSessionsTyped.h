@@ -38,9 +38,11 @@ std::string EscapedValue(const std::u16string& value);
 // corrected on that line (the picture imported at its default size and corrected about the
 // middle of the view).
 struct ScanPicture {
-    static constexpr int Width = 1600;  // pixels
-    static constexpr int Height = 1000;
-    static constexpr double MmPerPixel = 60.0;
+    // A small black-and-white scan: the drawing keeps the picture, and every save and reopen
+    // writes and reads it again.
+    static constexpr int Width = 800; // pixels
+    static constexpr int Height = 500;
+    static constexpr double MmPerPixel = 120.0;
     // Where the picture's pixel (0, 0) corner lands on the corrected sheet (its top left is
     // (Left, Top)); and the reference line, in millimetres of the plan.
     static constexpr double Left = -47760.0;

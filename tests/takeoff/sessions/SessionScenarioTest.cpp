@@ -899,5 +899,17 @@ TEST(SessionScenario, AnExportOfAnImportedPlanRecordsNoUndoStep) {
     }
 }
 
+// The room dialog's ceiling height is the drawing's storey height, which the dialog's OK
+// writes into the drawing's settings and no undo takes back (seed 113 of a long run, a room of
+// 2.4 mm typed as 2.4): the undo gives back the elements, the setting stays.
+TEST(SessionScenario, ARoomsCeilingHeightTypedStaysTheStoreyHeightThroughItsUndo) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(113u, {
+        {Kind::TypedValue, 8, 1, 23, 0, 0, 0, 0, u"2.4"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
