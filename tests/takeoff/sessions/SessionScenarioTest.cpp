@@ -911,5 +911,17 @@ TEST(SessionScenario, ARoomsCeilingHeightTypedStaysTheStoreyHeightThroughItsUndo
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// 基本情報 confirmed with another name on a drawing saved as a file (seeds 9300003, 9300006,
+// 9300013, 9300016 and 9300018 of a long run): the drawing kept the file's name, its settings
+// took the name typed, and the drawing saved and opened again had the file's name there.
+TEST(SessionScenario, TheBasicInformationOfASavedDrawingKeepsItsNameThroughAReopen) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9300016u, {
+        {Kind::SaveAs, 0, 0, 4, 0, 0, 0, 0, u""},
+        {Kind::TypedValue, 10, 0, 24, 0, 0, 0, 0, u"倉庫"},
+        {Kind::SaveReopen, 10, 0, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
