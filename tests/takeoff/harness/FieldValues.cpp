@@ -56,6 +56,10 @@ bool SameFieldValue(const FieldRules::Field& field, const std::u16string& typed,
                     const std::u16string& shown) {
     if (field.Number) {
         const FieldNumber::Reading a = FieldNumber::Read(typed, *field.Number);
+        // A field may show 0 as empty (a master item's height or factor of none).
+        if (a.Ok() && a.Value == 0.0 && shown.empty()) {
+            return true;
+        }
         const FieldNumber::Reading b = FieldNumber::Read(shown, *field.Number);
         return a.Ok() && b.Ok() && a.Value == b.Value;
     }
