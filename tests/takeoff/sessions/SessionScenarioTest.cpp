@@ -923,5 +923,20 @@ TEST(SessionScenario, TheBasicInformationOfASavedDrawingKeepsItsNameThroughAReop
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A room label scaled 2400 times by 注記編集 lies over the other rooms: a click meant for one
+// of them picks the label's room, and the value typed in its 部屋データ修正 went to that room
+// (seed 9300724 of a long run). The driver now types only into the dialog of the room it meant.
+TEST(SessionScenario, ARoomDataEditUnderAHugeLabelTypesIntoTheRoomMeant) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9300724u, {
+        {Kind::TypedValue, 9, 4, 7, 0, 0, 0, 0, u"2400"},
+        {Kind::NewRoom, 1, 2, 4, 6600, 8200, 0.45, 0.5, u""},
+        {Kind::RoomDelete, 9, 2, 4, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 5, 0, 0, 4000, 6400, 0.5, 0, u""},
+        {Kind::ListRange, 9, 0, 0, 0.1, 0.4, 0.8, 0.9, u""},
+        {Kind::TypedValue, 7, 2, 26, 0, 0, 0, 0, u"0.0000001"},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
