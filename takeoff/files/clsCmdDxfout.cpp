@@ -36,7 +36,9 @@ constexpr std::int16_t kLayers = 256;
 
 // Hides the bitmaps that are visible now while the dialog is open. Bitmaps the user had hidden
 // are left alone, so they stay hidden afterwards; showing an element again keeps its place in
-// the draw order, so none is moved.
+// the draw order, so none is moved. The marks change outside the undo history: an export
+// changes nothing of the drawing, and an undo step of its own would make the next Undo seem to
+// do nothing (or hide the bitmap again).
 std::vector<std::int32_t> HideVisibleBitmaps(CVelmoraCtrl& control) {
     std::vector<std::int32_t> hidden;
     ElementMaskScope mask(control);
@@ -47,7 +49,7 @@ std::vector<std::int32_t> HideVisibleBitmaps(CVelmoraCtrl& control) {
         std::shared_ptr<DrawElement> bitmap = bitmaps->GetItem(i);
         if (bitmap != nullptr && bitmap->GetVisible() != automation::False) {
             hidden.push_back(bitmap->GetElmNo());
-            bitmap->SetVisible(automation::False);
+            control.SetVisibleForPick(bitmap->GetElmNo(), automation::False);
         }
     }
     control.ReDraw();
@@ -56,9 +58,7 @@ std::vector<std::int32_t> HideVisibleBitmaps(CVelmoraCtrl& control) {
 
 void ShowBitmaps(CVelmoraCtrl& control, const std::vector<std::int32_t>& numbers) {
     for (std::int32_t number : numbers) {
-        if (std::shared_ptr<DrawElement> bitmap = control.GetDrawElement(number)) {
-            bitmap->SetVisible(automation::True);
-        }
+        control.SetVisibleForPick(number, automation::True);
     }
     control.ReDraw();
 }

@@ -258,7 +258,13 @@ void frmCmdBaseDataSet::optElevational_Click() {
 void frmCmdBaseDataSet::StoreInto(UserAreaBytes& area) const {
     for (const Binding& binding : Bindings()) {
         const RecordField& field = *binding.Field;
-        const std::u16string text = FromQ(BoxText(binding.Control));
+        std::u16string text = FromQ(BoxText(binding.Control));
+        // A drawing bound to a file keeps the file's name (OK takes no other): its settings
+        // say so too, as the drawing reopened from the file will, and not a name typed here.
+        if (&field == &DrawingSettingsArea::DrawingName && !mdlGlobal::g_sDrawingFile.empty() &&
+            !mdlGlobal::g_sDrawingName.empty()) {
+            text = mdlGlobal::g_sDrawingName;
+        }
         if (field.Kind == FieldKind::Double) {
             WriteDouble(area, field, runtime::CDbl(text).ValueOr(0.0));
         } else {

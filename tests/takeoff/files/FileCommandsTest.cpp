@@ -555,6 +555,32 @@ TEST_F(FileCommandsTest, ANameTheNameFieldCannotHoldNeverSavesIntoAnotherFile) {
     EXPECT_NE(ReadFile(emojiFile), before);
 }
 
+// 基本情報 confirmed with another name on a drawing opened from a file: the drawing keeps the
+// file's name, and so do its settings, as the drawing saved and opened again has them (the
+// settings once took the name typed, which the reopened drawing then lost).
+TEST_F(FileCommandsTest, TheBasicInformationLeavesAnOpenedDrawingsNameInItsSettings) {
+    QuietTakeoff();
+    m_h.AddLine(0, 0, 10, 0);
+    View().SetUserAreaDouble(130, 2400.0);
+    const fs::path path = BindTo(u"PLAN1");
+    AnswerFile(path);
+    m_h.Start(93);
+    ASSERT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    m_h.Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+        d.SetText("txtDrawName", u"倉庫");
+        d.Click("cmdOK");
+    });
+    m_h.Start(83);
+    EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+    EXPECT_EQ(View().GetUserAreaStr(90), QStringLiteral("PLAN1"));
+    m_h.Start(88);
+    AnswerFile(path);
+    m_h.Dialogs().AnswerMsgBox(forms::vbOK); // no catalogue beside it: the drawing's own
+    m_h.Start(93);
+    EXPECT_EQ(View().GetUserAreaStr(90), QStringLiteral("PLAN1"));
+    EXPECT_FALSE(fs::exists(m_data / u8"倉庫.QDX"));
+}
+
 TEST_F(FileCommandsTest, FailedSaveAsStaysBoundToThePreviousFile) {
     QuietTakeoff();
     m_h.AddLine(0, 0, 10, 0);

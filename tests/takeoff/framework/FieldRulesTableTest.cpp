@@ -7,6 +7,7 @@
 #include "../list/window/ListFixture.h"
 #include "harness/GridDriver.h"
 #include "harness/PlanBuilder.h"
+#include "harness/FieldValues.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "harness/TakeoffFixture.h"
@@ -89,27 +90,11 @@ std::string Utf8(std::u16string_view text) {
     return QString::fromStdU16String(std::u16string(text)).toStdString();
 }
 
-// The values every field is tried with.
-const std::vector<std::u16string>& BadValues() {
-    static const std::vector<std::u16string> values = {
-        u"-2400", u"0",        u"0.0000001", u"1e300", u"1e40", u"NaN", u"２４００",
-        u"壁\U0001F600", u"¥100", u"1\t2", u"100\t", u"１\r\n２", std::u16string(300, u'9'),
-        std::u16string(300, u'壁')};
-    return values;
-}
-
-// What no field takes, whatever its rule: no number is NaN or 1e40, and no text holds a
-// character code page 932 cannot hold or would give back as another, or a tab.
-bool NoFieldTakes(const FieldRules::Field& field, const std::u16string& value) {
-    const bool anyText =
-        value == u"壁\U0001F600" || value == u"¥100" || value == u"1\t2" || value == u"100\t";
-    return anyText || (field.Number && (value == u"1e40" || value == u"NaN"));
-}
-
-bool DeclaredRefusal(const FieldRules::Field& field, const std::u16string& value) {
-    return field.Number ? !FieldNumber::Read(value, *field.Number).Ok()
-                        : !FieldText::Read(value, *field.Text).Ok();
-}
+// The values every field is tried with, and what no field takes: one table, which the random
+// sessions type into the same dialogs through their commands.
+const std::vector<std::u16string>& BadValues() { return takeofftest::BadFieldValues(); }
+using takeofftest::DeclaredRefusal;
+using takeofftest::NoFieldTakes;
 
 // The boxes that take digits only, as they are typed: a character that is no digit is taken out
 // of the box at once, and OK reads what is left by the box's rule.

@@ -103,6 +103,17 @@ TEST(RandomSessions, AreasWithHolesOutsideAndMiscRunCleanThroughTheAudit) {
     }
 }
 
+// Values of the one table of good and bad values typed into the dialogs' fields through their
+// commands (every seed draws some), and plans begun from a picture imported right after a first
+// start (seeds 13 and 26): a refused value changes nothing, a taken one reads back.
+TEST(RandomSessions, TypedValuesAndFirstImportsRunCleanThroughTheAudit) {
+    LeaveOut(OpenFaults);
+    for (const std::uint64_t seed : {13u, 26u, 16u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ExpectSessionClean(seed);
+    }
+}
+
 TEST(RandomSessions, LongRun) {
     const auto count = FromEnvironment("TOLVANE_RANDOM_SESSIONS");
     if (!count) {

@@ -4,6 +4,7 @@
 #include "RandomSessionsElevation.h"
 #include "RandomSessionsFollowUp.h"
 #include "RandomSessionsAreas.h"
+#include "RandomSessionsTyped.h"
 
 #include "measure/MeasureHistory.h"
 #include "measure/frmCmdGatherMsr.h"
@@ -17,11 +18,14 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlCommonStartupDrawing.h"
+#include "document/mdlDevelopToolsFileLock.h"
+#include "framework/mdlGlobal.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "harness/CompositeDialog.h"
+#include "harness/FieldValues.h"
 #include "harness/GridDriver.h"
 #include "harness/ModelessDriver.h"
 #include "harness/PlanBuilder.h"
@@ -404,7 +408,9 @@ public:
         TakeoffToolWindow::Install({{}, {}, [] { return mdlCommon::AreaInputMethod::Rectangle; }});
         mdlCommon::ResetInputStepState();
         MeasureHistory::Clear();
-        if (m_plan.Shipped) {
+        if (m_plan.FirstImport) {
+            FirstImport();
+        } else if (m_plan.Shipped) {
             // The rest of the data folder as installed: HATCH.INI, the mark parts and the
             // drawing defaults, which a new drawing takes (its hatch among them).
             f.InstallShippedFiles();
@@ -426,7 +432,7 @@ public:
         settings.SetInt(318, 300);
         Doc().WriteDrawingArea(settings);
         H().Dialogs().SetFailureHandler([this](const std::string& m) { m_dialogFailures.push_back(m); });
-        m_drawingName = f.DrawingName();
+        m_drawingName = m_plan.FirstImport ? mdlGlobal::g_sDrawingName : f.DrawingName();
         m_seam = std::make_unique<EstimatorSeam>(H().Dialogs());
         m_seamGuard = std::make_unique<forms::ModalSeamGuard>(*m_seam);
         if (m_plan.Elevation) {
@@ -1847,6 +1853,9 @@ private:
             return AreaTakeoff(a);
         case Kind::AreaRow:
             return AreaRow(a);
+        // Typed values (RandomSessionsTyped.inc).
+        case Kind::TypedValue:
+            return TypedValue(a);
         }
         return std::nullopt;
     }
@@ -2656,6 +2665,7 @@ private:
 #include "RandomSessionsDrafting.inc"
 #include "RandomSessionsShared.inc"
 #include "RandomSessionsFollowUp.inc"
+#include "RandomSessionsTyped.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -4365,6 +4375,8 @@ const char* KindName(Kind kind) {
     case Kind::AreaDefine: return "AreaDefine";
     case Kind::AreaTakeoff: return "AreaTakeoff";
     case Kind::AreaRow: return "AreaRow";
+    // Typed values.
+    case Kind::TypedValue: return "TypedValue";
     }
     return "?";
 }
@@ -4761,7 +4773,7 @@ std::string Code(const Action& a) {
     std::ostringstream s;
     s << "{Kind::" << KindName(a.What) << ", " << a.Room << ", " << a.A << ", "
       << a.B << ", " << Num(a.U) << ", " << Num(a.V) << ", " << Num(a.W) << ", " << Num(a.Z)
-      << ", u\"" << Utf8(a.Text) << "\"}";
+      << ", u\"" << EscapedValue(a.Text) << "\"}";
     return s.str();
 }
 
@@ -4842,6 +4854,9 @@ std::string Describe(const Action& a) {
     case Kind::FormulaPlace: return a.Z >= 0.5 ? "older list 計算式配置" : "list 計算式配置";
     case Kind::LabelEdit:
         return (a.B / 5) % 2 == 1 ? "room label edited" : "formula label edited";
+    // Typed values.
+    case Kind::TypedValue:
+        return std::string("typed \"") + ShownValue(a.Text) + "\" into " + TypedDialogName(a.A);
     }
     return "?";
 }
@@ -4915,14 +4930,28 @@ Plan CurrentPlanOf(std::uint64_t seed) {
 
 } // namespace
 
+// The plan a generated run of the seed draws now: an eighth of the seeds that draw no
+// elevation start as a new user does, from a picture of the plan imported right after a first
+// start, on the program's own data; from a stream of its own. Apart from CurrentPlanOf, whose
+// plans the older scenarios replay.
+Plan GeneratedPlanOf(std::uint64_t seed) {
+    Plan plan = CurrentPlanOf(seed);
+    std::mt19937_64 importStream(seed * 0xbf58476d1ce4e5b9ULL + 61);
+    if (!plan.Elevation && std::uniform_int_distribution<int>(0, 7)(importStream) == 0) {
+        plan.FirstImport = true;
+        plan.Shipped = true;
+    }
+    return plan;
+}
+
 namespace {
 // The actions of a generated run: drawn from the seed's own stream after the plan.
 struct Drawer {
     explicit Drawer(std::uint64_t seed, bool elevation = false, int sharedRooms = 0)
         : rng(seed ^ 0x9e3779b97f4a7c15ULL), storeyRng(seed * 0xd1b54a32d192ed03ULL + 7),
-          storeys(elevation), sharedRng(seed * 0x94d049bb133111ebULL + 29),
-          sharedRooms(sharedRooms), areaRng(areas::AreaStream(seed)),
-          areas(!elevation && areas::DrawsAreas(seed)),
+          typedRng(seed * 0xa0761d6478bd642fULL + 59), storeys(elevation),
+          sharedRng(seed * 0x94d049bb133111ebULL + 29), sharedRooms(sharedRooms),
+          areaRng(areas::AreaStream(seed)), areas(!elevation && areas::DrawsAreas(seed)),
           followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
@@ -4960,6 +4989,13 @@ struct Drawer {
             pending = areas::Actions(areaRng);
             count += static_cast<int>(pending.size());
             ++areaRuns;
+        }
+        // A value typed into a dialog field, one action in eight of a plan's (the elevations'
+        // dialogs are others): drawn from a stream of its own.
+        if (pending.empty() && !storeys && !Excluded(Kind::TypedValue) &&
+            std::uniform_int_distribution<int>(0, 7)(typedRng) == 0) {
+            a = DrawTypedValue(typedRng);
+            return true;
         }
         if (!pending.empty()) {
             a = pending.front();
@@ -5049,6 +5085,7 @@ struct Drawer {
     }
     std::mt19937_64 rng;
     std::mt19937_64 storeyRng;
+    std::mt19937_64 typedRng;
     bool storeys = false;
     std::mt19937_64 sharedRng;
     int sharedRooms = 0;
@@ -5082,7 +5119,7 @@ struct Lister {
 void LeaveOut(std::vector<Kind> kinds) { LeftOutKinds() = std::move(kinds); }
 
 Outcome RunSeed(std::uint64_t seed) {
-    const Plan plan = CurrentPlanOf(seed);
+    const Plan plan = GeneratedPlanOf(seed);
     Drawer drawer(seed, plan.Elevation, static_cast<int>(plan.Shared.size()));
     return RunSession(plan, drawer, true);
 }
@@ -5095,6 +5132,11 @@ Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wall
     return RunSession(plan, lister, false);
 }
 
+Outcome ReplayGenerated(std::uint64_t seed, const std::vector<Action>& actions) {
+    Lister lister{&actions};
+    return RunSession(GeneratedPlanOf(seed), lister, false);
+}
+
 std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget) {
     std::vector<Action> best = failed.Actions;
     if (failed.FailedAt >= 0) {
@@ -5105,7 +5147,7 @@ std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget
         if (budget-- <= 0) {
             return false;
         }
-        const Outcome o = Replay(seed, candidate, true, true);
+        const Outcome o = ReplayGenerated(seed, candidate);
         return o.Failed && Category(o.Message) == category;
     };
     // Chunks first, halving their size; then single actions, until nothing more can go.
@@ -5142,12 +5184,13 @@ std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<
     s << ":\n  " << failed.Message << "\n";
     s << "the session's plan" << (CurrentPlanOf(seed).Shipped ? " (shipped data)" : "")
       << (CurrentPlanOf(seed).Elevation ? " (elevation)" : "")
-      << (CurrentPlanOf(seed).Shared.empty()
+      << (GeneratedPlanOf(seed).Shared.empty()
               ? std::string()
-              : " (" + std::to_string(CurrentPlanOf(seed).Shared.size()) +
+              : " (" + std::to_string(GeneratedPlanOf(seed).Shared.size()) +
                     " rooms along a corridor, RefOption " +
-                    std::to_string(CurrentPlanOf(seed).RefOption) + ")")
-      << (CurrentPlanOf(seed).MiscItems ? " (miscellaneous items)" : "") << ":";
+                    std::to_string(GeneratedPlanOf(seed).RefOption) + ")")
+      << (GeneratedPlanOf(seed).MiscItems ? " (miscellaneous items)" : "")
+      << (GeneratedPlanOf(seed).FirstImport ? " (first import from a picture)" : "") << ":";
     for (const PlanRoom& r : CurrentPlanOf(seed).Rooms) {
         s << " shape " << r.Kind << " slot " << r.Slot << " " << r.Width << "x" << r.Height << ";";
     }
@@ -5155,7 +5198,7 @@ std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<
     for (std::size_t i = 0; i < failed.Log.size(); ++i) {
         s << "  " << i + 1 << ". " << failed.Log[i] << "\n";
     }
-    const Outcome again = Replay(seed, shrunk, true, true);
+    const Outcome again = ReplayGenerated(seed, shrunk);
     s << "the shortest sequence that still fails (" << shrunk.size() << " actions):\n";
     for (std::size_t i = 0; i < again.Log.size(); ++i) {
         s << "  // " << again.Log[i] << "\n";
@@ -5164,7 +5207,7 @@ std::string Report(std::uint64_t seed, const Outcome& failed, const std::vector<
     for (const Action& a : shrunk) {
         s << "      " << Code(a) << ",\n";
     }
-    s << "  };\n  EXPECT_FALSE(Replay(" << seed << "u, actions, true, true).Failed);\n";
+    s << "  };\n  EXPECT_FALSE(ReplayGenerated(" << seed << "u, actions).Failed);\n";
     s << "  it fails with: " << again.Message << "\n";
     return s.str();
 }

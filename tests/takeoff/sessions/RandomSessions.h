@@ -56,6 +56,10 @@ struct Plan {
     // The catalogue has miscellaneous items of area, length and count (the shipped one its
     // area item alone): the seeds that define miscellaneous areas.
     bool MiscItems = false;
+    // The plan starts as a new user's first one: the program folder emptied and installed
+    // afresh, a picture of the plan imported, named in 基本情報, its scale corrected on its
+    // reference line and saved; its rooms are then entered over the picture.
+    bool FirstImport = false;
 };
 
 enum class Kind {
@@ -222,6 +226,10 @@ enum class Kind {
                  // older list (OlderFormula), 5 deleted there (OlderDelete), 6 the offset posting
                  // of the floor (B even) or ceiling row by Text mm (Offset, side B / 2 % 2), 7 the
                  // room takeoff of the skirting by reference lines, a hole's among them
+    // ---- Typed values: the one table of good and bad values typed into dialog fields ----
+    TypedValue,  // Text typed into the (B % the shown ones)-th field of dialog A % 9 (see
+                 // TypedDialog in RandomSessionsTyped.h), reached through its command; a
+                 // refused value must change nothing, a taken one read back
 };
 
 struct Action {
@@ -260,6 +268,12 @@ Outcome RunSeed(std::uint64_t seed);
 // sizes that round at the last decimal).
 Outcome Replay(std::uint64_t seed, const std::vector<Action>& actions, bool wallHeights = true,
                bool current = false);
+// The plan a generated run of the seed draws now (see ReplayGenerated).
+Plan GeneratedPlanOf(std::uint64_t seed);
+// The given actions replayed on the plan a generated run of the seed draws now: Replay's
+// current plan, begun by a first import from a picture where the seed draws one (the older
+// scenarios' seeds replay their plans without it).
+Outcome ReplayGenerated(std::uint64_t seed, const std::vector<Action>& actions);
 // The shortest list of the failing run's actions that still fails (actions dropped one at a
 // time, then in halves, while the replay still fails); `budget` bounds the replays.
 std::vector<Action> Shrink(std::uint64_t seed, const Outcome& failed, int budget = 200);

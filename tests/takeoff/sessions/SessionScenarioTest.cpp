@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace sessionscenario {
 namespace {
 
@@ -997,6 +999,60 @@ TEST(SessionScenario, AMiscellaneousAreaWithARoomsItemsIsNotTakenOffByReferenceL
         {Kind::ListRange, 8, 3, 1, 0.4, 0.45, 0.55, 0.85, u""},
         {Kind::RoomTakeoff, 6, 1, 12, 0, 0, 0, 0, u""},
     }, true, true);
+}
+
+// ---- Typed values and first imports ----
+// A plan imported from a picture right after a first start (seeds 13 and 26 start so): 外部出力
+// hid the picture while its dialog was open and showed it again as two undo steps, whether the
+// scale typed was taken and the file written or refused and the dialog cancelled; the next
+// Undo then seemed to do nothing.
+TEST(SessionScenario, AnExportOfAnImportedPlanRecordsNoUndoStep) {
+    for (const auto& [seed, scale] : {std::pair{13u, u"２４００"}, std::pair{26u, u"-2400"}}) {
+        ASSERT_TRUE(sessiontest::GeneratedPlanOf(seed).FirstImport);
+        const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, {
+            {Kind::TypedValue, 0, 8, 0, 0, 0, 0, 0, scale},
+            {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        });
+        EXPECT_FALSE(o.Failed) << o.Message;
+    }
+}
+
+// The room dialog's ceiling height is the drawing's storey height, which the dialog's OK
+// writes into the drawing's settings and no undo takes back (seed 113 of a long run, a room of
+// 2.4 mm typed as 2.4): the undo gives back the elements, the setting stays.
+TEST(SessionScenario, ARoomsCeilingHeightTypedStaysTheStoreyHeightThroughItsUndo) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(113u, {
+        {Kind::TypedValue, 8, 1, 23, 0, 0, 0, 0, u"2.4"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// 基本情報 confirmed with another name on a drawing saved as a file (seeds 9300003, 9300006,
+// 9300013, 9300016 and 9300018 of a long run): the drawing kept the file's name, its settings
+// took the name typed, and the drawing saved and opened again had the file's name there.
+TEST(SessionScenario, TheBasicInformationOfASavedDrawingKeepsItsNameThroughAReopen) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9300016u, {
+        {Kind::SaveAs, 0, 0, 4, 0, 0, 0, 0, u""},
+        {Kind::TypedValue, 10, 0, 24, 0, 0, 0, 0, u"倉庫"},
+        {Kind::SaveReopen, 10, 0, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// A room label scaled 2400 times by 注記編集 lies over the other rooms: a click meant for one
+// of them picks the label's room, and the value typed in its 部屋データ修正 went to that room
+// (seed 9300724 of a long run). The driver now types only into the dialog of the room it meant.
+TEST(SessionScenario, ARoomDataEditUnderAHugeLabelTypesIntoTheRoomMeant) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9300724u, {
+        {Kind::TypedValue, 9, 4, 7, 0, 0, 0, 0, u"2400"},
+        {Kind::NewRoom, 1, 2, 4, 6600, 8200, 0.45, 0.5, u""},
+        {Kind::RoomDelete, 9, 2, 4, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 5, 0, 0, 4000, 6400, 0.5, 0, u""},
+        {Kind::ListRange, 9, 0, 0, 0.1, 0.4, 0.8, 0.9, u""},
+        {Kind::TypedValue, 7, 2, 26, 0, 0, 0, 0, u"0.0000001"},
+    });
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 

@@ -217,6 +217,7 @@ TEST_F(ExportTest, BitmapsAreHiddenWhileTheDialogIsOpenAndHiddenOnesStayHiddenIn
     const std::vector<std::int32_t> order = DrawOrder({shown, hidden, line, front});
     ASSERT_EQ(order, (std::vector<std::int32_t>{shown, hidden, line, front}));
 
+    const std::int32_t undoTarget = m_h.UndoTarget();
     bool shownWhileOpen = true;
     m_h.Dialogs().AnswerForm("frmCmdDxfout", [&](forms::FormDriver& d) {
         shownWhileOpen = C().GetDrawElement(shown)->GetVisible() != automation::False;
@@ -224,6 +225,9 @@ TEST_F(ExportTest, BitmapsAreHiddenWhileTheDialogIsOpenAndHiddenOnesStayHiddenIn
     });
     m_h.Start(81);
     EXPECT_FALSE(shownWhileOpen);
+    // Hidden and shown again outside the undo history: the next Undo takes back what the user
+    // did before, not the export's hiding.
+    EXPECT_EQ(m_h.UndoTarget(), undoTarget);
     EXPECT_NE(C().GetDrawElement(shown)->GetVisible(), automation::False);
     EXPECT_EQ(C().GetDrawElement(hidden)->GetVisible(), automation::False);
     EXPECT_EQ(C().GetDrawElement(front)->GetVisible(), automation::True);
