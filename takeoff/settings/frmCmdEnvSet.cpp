@@ -729,6 +729,17 @@ bool frmCmdEnvSet::IsInputError() {
                                                              : std::u16string(u"枠")) +
                       u"は一覧から選択して下さい";
         }
+        // A composite-measurement pattern is shown again only when HATCH.INI names it: any
+        // other text would be stored and then shown as the default while the drawing keeps it.
+        // The default itself is what the list shows for a name the file lacks.
+        if (message.empty() && !typed.empty() && binding->Kind == PickerKind::SyncPattern &&
+            (binding->ShowDefault == nullptr || typed != binding->ShowDefault)) {
+            const auto* list = qobject_cast<const QComboBox*>(box);
+            if (list != nullptr && list->count() > 0 &&
+                list->findText(QString::fromStdU16String(typed), Qt::MatchFixedString) < 0) {
+                message = u"ハッチングパターンは一覧から選択して下さい";
+            }
+        }
         if (!message.empty()) {
             messages.push_back(std::move(message));
         }

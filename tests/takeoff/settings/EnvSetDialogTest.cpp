@@ -157,6 +157,8 @@ TEST_F(EnvSetDialogTest, TextsTheListsAndTheCursorBoxCannotHoldAreRefused) {
     const Case cases[] = {
         {"cmbRoomLineType", u"二点鎖線もどき", u"線種は一覧から選択して下さい"},
         {"cmbCalcTextFrame", u"丸", u"枠は一覧から選択して下さい"},
+        // Stored, it would show as the default while the drawing kept it.
+        {"cmbSyncHatch(2)", u"-2400", u"ハッチングパターンは一覧から選択して下さい"},
         {"cmbCalcTextFrame", u"四角\t", u"枠に使用できない文字「U+0009」が含まれています。"},
         {"txtCursorSize", u"1000", u"カーソルサイズには1～999の数値を入力して下さい"},
         {"txtCursorSize", u"12\t", u"カーソルサイズには数値を入力して下さい"},
