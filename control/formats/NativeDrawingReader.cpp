@@ -2,11 +2,12 @@
 //
 // A file is read whole or refused. The fixed sections are read into a copy first and taken over
 // only when all of them fit; element records are then appended as they are read. A record that
-// cannot be read (in the newest version, one not read to its stated end), a type code of no
-// record, a number that is not finite, a count above what its table holds, or records that do
-// not agree with the header's count (too few before the data ends, bytes left after the last)
-// refuse the file, and the drawing is put back as it was: a damaged file that opened with part
-// of its elements would be saved over the good drawing.
+// cannot be read (in the newest version, one not read to its stated end), a composite short of
+// a child its record counts, a type code of no record, a number that is not finite, a count
+// above what its table holds, or records that do not agree with the header's count (too few
+// before the data ends, bytes left after the last) refuse the file, and the drawing is put
+// back as it was: a damaged file that opened with part of its elements would be saved over the
+// good drawing.
 #include "formats/NativeDrawingFile.h"
 
 #include "model/CDrawDatabase.h"
@@ -526,7 +527,10 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         const std::uint8_t type = in.PeekU8(recordStart + 2);
         if (type >= ElementType::Point && type <= ElementType::Metafile) {
             std::unique_ptr<CDrawElement> element = CreateEmptyElement(type);
-            if (!element || !element->Read(in)) {
+            // A composite short of a child its record counts (refused by its class, of no
+            // class, or cut off) is damaged like any other record: taking it would drop the
+            // child without a word, and the header's count would not notice.
+            if (!element || !element->Read(in) || !AllChildrenRead(*element)) {
                 broken(recordStart);
                 break;
             }

@@ -1,6 +1,7 @@
 // Version tags of the native files and the progress events of their jobs.
 #include "formats/NativeFileFormat.h"
 
+#include "model/CCompositeElement.h"
 #include "model/CDrawDatabase.h"
 
 #include <algorithm>
@@ -86,4 +87,22 @@ bool FileProgress::Report(std::int16_t percent) {
     std::int16_t cancel = 0;
     m_control->FireOnStatusUpdate(percent, cancel);
     return cancel != 0;
+}
+
+bool AllChildrenRead(const CDrawElement& element) {
+    const auto* composite = dynamic_cast<const CCompositeElement*>(&element);
+    if (composite == nullptr) {
+        return true;
+    }
+    if (!composite->ReadAllChildren()) {
+        return false;
+    }
+    for (int i = 0; i < composite->GetChildCount(); ++i) {
+        CDrawElement* child = nullptr;
+        composite->GetChild(i, &child);
+        if (child != nullptr && !AllChildrenRead(*child)) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+class CDrawElement;
 class ControlFrameServices;
 
 // The version of one file being read: 1 (the oldest) to 10 (the one written).
@@ -41,6 +42,12 @@ std::string_view NewestDrawingTag();
 std::string_view NewestPartTag();
 // The three-part version of a version number 1 to 10; zeros outside.
 NativeVersionInfo NativeVersionInfoOf(std::uint16_t version);
+
+// Whether the element, when it is a composite, read every child its record counts, at every
+// depth: a child its class refused, of no class, or cut off leaves it short of what it was
+// saved with, and a reader that takes a file whole or refuses it refuses such a file. True for
+// an element of no children.
+bool AllChildrenRead(const CDrawElement& element);
 
 // Progress of a save or load: fires the host's OnStatusUpdate only when the rounded percentage
 // changes, and tells whether the host asked to stop. Without a control nothing is fired and

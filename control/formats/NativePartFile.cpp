@@ -54,23 +54,6 @@ void ReplaceInstances(CDrawDatabase& db, const CPartDefElement* old, CPartDefEle
     }
 }
 
-// Whether every composite of the definition, at every depth, read all the children its record
-// announced: a child dropped or missing is a part short of what it was saved with.
-bool AllChildrenRead(const CCompositeElement& composite) {
-    if (!composite.ReadAllChildren()) {
-        return false;
-    }
-    for (int i = 0; i < composite.GetChildCount(); ++i) {
-        CDrawElement* child = nullptr;
-        composite.GetChild(i, &child);
-        const auto* inner = dynamic_cast<const CCompositeElement*>(child);
-        if (inner != nullptr && !AllChildrenRead(*inner)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 CPartDefElement* FindPartDefAny(const CDrawDatabase& database, std::string_view name) {

@@ -32,6 +32,7 @@
 #include "platform/bytes/ByteReader.h"
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -464,6 +465,118 @@ TEST_F(NativeDrawingTest, ACutFileFailsCleanlyAtEverySectionAndRecordBoundary) {
         } else {
             EXPECT_LE(d.m_Db.GetCount(), reference.m_Db.GetCount());
         }
+    }
+}
+
+// A composite short of a child its record counts is a damaged record: a part definition with a
+// NaN child or a child under a type code that may not stand there, or a definition or hatch
+// whose children the file cuts off, refuses the file through the load, and the drawing keeps
+// what it had.
+TEST_F(NativeDrawingTest, ACompositeShortOfAChildRefusesTheFile) {
+    struct Saved {
+        Bytes m_File;
+        std::size_t m_Definition = 0; // where the definition's record starts
+        std::size_t m_Hatch = 0;      // where the hatch's record starts
+    };
+    // A line, a part definition of three children, an instance of it and a hatch; with
+    // `definitionLast` the definition is the last record and has no instance.
+    const auto save = [&](bool definitionLast) {
+        Drawing source;
+        CDrawDatabase& db = source.m_Db;
+        Add(db, std::make_unique<CLineElement>(0, 0, 50, 0));
+        const std::vector<GeomPoint> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+        const HatchLineFamily families[] = {{-1, 0, 0.7, 0, 0, 0, 10}};
+        auto hatch = std::make_unique<CHatchElement>(square, families, GeomPoint{0, 0});
+        EXPECT_GT(hatch->GetChildCount(), 2);
+        if (definitionLast) {
+            Add(db, std::move(hatch));
+        }
+        auto def = std::make_unique<CPartDefElement>("P", 1, std::array{0.0}.data(),
+                                                     std::array{0.0}.data());
+        def->AddChild(std::make_unique<CLineElement>(0, 0, 10, 0));
+        def->AddChild(std::make_unique<CCircleElement>(0, 0, 5));
+        def->AddChild(std::make_unique<CLineElement>(0, 10, 10, 10));
+        CPartDefElement* p = Add(db, std::move(def));
+        if (!definitionLast) {
+            Add(db, std::make_unique<CPartElement>(p, "P", 100, 100, ElementTransform{}));
+            Add(db, std::move(hatch));
+        }
+        const std::string path = m_folder.File("saved.qdx");
+        EXPECT_EQ(CDrawFile(nullptr, source.m_Db, source.m_Settings).SaveDrawing(path),
+                  NativeSaveStatus::Saved);
+        Saved saved{ReadFileBytes(path)};
+        // The records stand at the end of the file in draw order.
+        std::size_t at = saved.m_File.size();
+        const std::vector<const CDrawElement*> records = LiveInDrawOrder(db);
+        for (auto it = records.rbegin(); it != records.rend(); ++it) {
+            at -= RecordOf(**it).size();
+            if ((*it)->GetType() == ElementType::PartDef) {
+                saved.m_Definition = at;
+            } else if ((*it)->GetType() == ElementType::Hatch) {
+                saved.m_Hatch = at;
+            }
+        }
+        EXPECT_EQ(saved.m_File[saved.m_Definition + 2], ElementType::PartDef);
+        EXPECT_EQ(saved.m_File[saved.m_Hatch + 2], ElementType::Hatch);
+        return saved;
+    };
+    const Saved parts = save(false);
+    const Saved last = save(true);
+    // The record after the one at `at` (a composite's first child after its own record).
+    const auto next = [](const Bytes& b, std::size_t at) { return at + ByteReader(b).PeekU16(at); };
+    const std::size_t header = ElementHeaderSizeFor(NativeNewestVersion);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        const Saved& saved;
+        std::function<void(Bytes&, std::size_t definition, std::size_t hatch)> damage;
+    };
+    const Case cases[] = {
+        {"a NaN in a part's child", parts,
+         [&](Bytes& b, std::size_t def, std::size_t) {
+             std::memcpy(b.data() + next(b, next(b, def)) + header, &nan, sizeof nan);
+         }},
+        {"a part's child of no type", parts,
+         [&](Bytes& b, std::size_t def, std::size_t) { b[next(b, next(b, def)) + 2] = 200; }},
+        {"a part's child under a definition's type code", parts,
+         [&](Bytes& b, std::size_t def, std::size_t) {
+             b[next(b, next(b, def)) + 2] = ElementType::PartDef;
+         }},
+        {"the hatch's children cut after the first", parts,
+         [&](Bytes& b, std::size_t, std::size_t hatch) { b.resize(next(b, next(b, hatch))); }},
+        {"the definition's children cut after the second", last,
+         [&](Bytes& b, std::size_t def, std::size_t) { b.resize(next(b, next(b, next(b, def)))); }},
+        {"the definition's children cut inside the third", last,
+         [&](Bytes& b, std::size_t def, std::size_t) {
+             b.resize(next(b, next(b, next(b, def))) + 5);
+         }},
+    };
+    const std::string damagedPath = m_folder.File("damaged.qdx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = c.saved.m_File;
+        c.damage(damaged, c.saved.m_Definition, c.saved.m_Hatch);
+        WriteFileBytes(damagedPath, damaged);
+        Drawing d;
+        d.m_Db.AddElement(std::make_unique<CLineElement>(1, 2, 3, 4));
+        d.m_Db.GetUserArea().SetStr(0, "mine");
+        const double scale = d.m_Settings.m_Scale;
+        const DrawLoadResult r = CDrawFile(nullptr, d.m_Db, d.m_Settings).LoadDrawing(damagedPath);
+        EXPECT_EQ(r.m_Status, DrawLoadStatus::Broken);
+        EXPECT_FALSE(r.m_DrawingChanged);
+        EXPECT_EQ(d.m_Db.GetCount(), 1);
+        EXPECT_EQ(d.m_Db.FindPartDef("P"), nullptr);
+        EXPECT_EQ(d.m_Db.GetUserArea().GetStr(0), "mine");
+        EXPECT_EQ(d.m_Settings.m_Scale, scale);
+    }
+    // The files as saved read whole: every child of the definition and of the hatch.
+    for (const Saved* saved : {&parts, &last}) {
+        WriteFileBytes(damagedPath, saved->m_File);
+        Drawing d;
+        ASSERT_EQ(CDrawFile(nullptr, d.m_Db, d.m_Settings).LoadDrawing(damagedPath).m_Status,
+                  DrawLoadStatus::Loaded);
+        ASSERT_NE(d.m_Db.FindPartDef("P"), nullptr);
+        EXPECT_EQ(d.m_Db.FindPartDef("P")->GetChildCount(), 3);
     }
 }
 

@@ -15,10 +15,13 @@
 
 #include "document/mdlDevelopToolsFileLock.h"
 
+#include "automation/CVelmoraCtrl.h"
 #include "draw/CDrawSettings.h"
 #include "formats/NativeDrawingFile.h"
 #include "model/CDrawDatabase.h"
 #include "model/CDrawElement.h"
+#include "model/CUserAreaRecord.h"
+#include "model/ElementFactory.h"
 
 #include "platform/bytes/ByteReader.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
@@ -26,6 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -218,6 +224,102 @@ TEST_F(DamagedDrawingTest, EveryDamagedByteAndEveryCutOpensWholeOrIsRefused) {
         tryOpen(Bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(n)), false);
     }
     takeofftest::ExpectAuditClean(f, "after the damaged files");
+}
+
+// Where each element record at the top of a drawing file of the newest version starts, with
+// its type code; a composite's children are passed over with it.
+std::vector<std::pair<std::size_t, std::uint8_t>> TopRecords(const Bytes& file) {
+    std::vector<std::pair<std::size_t, std::uint8_t>> out;
+    FileVersionScope layout(NativeNewestVersion);
+    ByteReader in(file);
+    in.Seek(Landmarks(file).FirstRecord);
+    while (in.Has(3)) {
+        const std::size_t at = in.Position();
+        const std::uint8_t type = in.PeekU8(at + 2);
+        out.emplace_back(at, type);
+        std::unique_ptr<CDrawElement> element = CreateEmptyElement(type);
+        const bool read = element ? element->Read(in) != 0 : CUserAreaRecord().Read(in) != 0;
+        if (!read) {
+            ADD_FAILURE() << "record at " << at << " does not read";
+            break;
+        }
+    }
+    return out;
+}
+
+// A drawing with a part and a hatch, saved by 上書き保存, with a child of the part definition
+// damaged (a NaN, a type code of no record) or the file cut inside the hatch's children: 開く
+// refuses it with the message and keeps the drawing that was open, rather than opening a
+// definition short of the damaged child.
+TEST_F(DamagedDrawingTest, ADamagedChildOfAPartOrAHatchIsRefusedByOpen) {
+    f.Plan().Rectangle(0, 0, 4000, 3000);
+    CVelmoraCtrl& control = H().Control();
+    ASSERT_TRUE(control.LoadPartFile(QString::fromStdString(
+        (std::filesystem::path(VT_SOURCE_DIR) / "data" / "CROSS.PRT").string())));
+    ASSERT_GT(control.AddPart(QStringLiteral("CROSS"), 1000, 1000, 0, 0, 1, false), 0);
+    const double xs[] = {5000, 6000, 6000, 5000};
+    const double ys[] = {0, 0, 1000, 1000};
+    ASSERT_GT(control.AddHatchPartPoly(5000, 0, 4, xs, ys, QStringLiteral("CROSS"), 1, 250, 250),
+              0);
+    H().Start(88);
+    ASSERT_EQ(H().Depth(), 0);
+    takeofftest::ExpectAuditClean(f, "saved");
+    const std::string saved = harness::ReadFile(f.DrawingFilePath());
+    const Bytes original(saved.begin(), saved.end());
+    ASSERT_EQ(ReadInMemory(original).Status, DrawLoadStatus::Loaded);
+
+    std::size_t definition = 0, hatch = 0, hatchEnd = 0;
+    const auto records = TopRecords(original);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].second == ElementType::PartDef) {
+            definition = records[i].first;
+        } else if (records[i].second == ElementType::Hatch) {
+            hatch = records[i].first;
+            hatchEnd = i + 1 < records.size() ? records[i + 1].first : original.size();
+        }
+    }
+    ASSERT_NE(definition, 0u);
+    ASSERT_NE(hatch, 0u);
+    const auto next = [&](std::size_t at) { return at + ByteReader(original).PeekU16(at); };
+    const std::size_t child = next(definition); // the definition's first child
+    const std::size_t hatchChild = next(hatch); // the hatch's first child
+    ASSERT_LT(next(hatchChild), hatchEnd);      // a hatch of more than one child
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    };
+    const Case cases[] = {
+        {"a NaN in the part's child",
+         [&](Bytes& b) {
+             std::memcpy(b.data() + child + ElementHeaderSizeFor(NativeNewestVersion), &nan,
+                         sizeof nan);
+         }},
+        {"the part's child of no type", [&](Bytes& b) { b[child + 2] = 200; }},
+        // The hatch's later children and every record after it are gone.
+        {"the file cut after the hatch's first child",
+         [&](Bytes& b) { b.resize(next(hatchChild)); }},
+    };
+    const fs::path damagedPath = f.DataFolderPath() / "損傷.QDX";
+    const std::u16string refused =
+        u"図面ファイルを読み込めませんでした。\r\n" + damagedPath.u16string();
+    const std::size_t liveBefore = Live().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = original;
+        c.damage(bytes);
+        harness::WriteFile(damagedPath, Text(bytes));
+        const std::size_t shown = H().Dialogs().Messages().size();
+        H().Dialogs().AnswerFileDialog({damagedPath.u16string()});
+        H().Dialogs().AnswerMsgBox(forms::vbOK);
+        H().Start(93);
+        ASSERT_EQ(H().Depth(), 0);
+        ASSERT_EQ(H().Dialogs().Messages().size(), shown + 1);
+        EXPECT_EQ(H().Dialogs().Messages().back().m_Prompt, refused);
+        EXPECT_EQ(Live().size(), liveBefore);
+        EXPECT_EQ(mdlGlobal::g_sDrawingName, f.DrawingName());
+        takeofftest::ExpectAuditClean(f, c.what);
+    }
 }
 
 } // namespace
