@@ -240,9 +240,12 @@ std::unique_ptr<CHatchElement> CHatchElement::CutOut(const CGeomRegion& region) 
     if (generation > MaxBoundaryGeneration) {
         return nullptr;
     }
-    // The boundary pieces take the attributes of the figure they belong to.
-    const CurrentAttributesOverride attributes(GetColor(), GetLineType(), GetLineWidth(),
-                                               GetLayer(), GetLineFactor());
+    // The pieces take the attributes of the figure they belong to, but not its hidden bit: a
+    // hidden figure (one without a pattern) hides its children itself, and a hidden child reads
+    // as a piece of the boundary, so the fill would come back as loops of the outline.
+    const CurrentAttributesOverride attributes(
+        static_cast<std::uint8_t>(GetColor() & ~ElementHiddenBit), GetLineType(), GetLineWidth(),
+        GetLayer(), GetLineFactor());
     auto result = std::make_unique<CHatchElement>();
     // The takeoff data of the figure lives in the user-data record: the edited hatch keeps it.
     result->CopyAttributesFrom(*this);

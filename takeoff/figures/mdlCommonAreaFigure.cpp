@@ -353,11 +353,12 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
     v.dFloorLength = ReadDouble(room, R::dFloorLength);
     v.sFormulaLength = FetchFormulaString(*doc, roomElementNo, R::sFormulaLength.Position, 0);
     const double gross = v.dFloorArea;
+    const std::u16string grossFormula =
+        v.sFormulaArea.empty() ? Written(gross, DrawingSettingsArea::AreaDecimals) : v.sFormulaArea;
     double net = gross;
     // The hatch's formula takes each hole off the room's, so that it evaluates to the net area
     // the hatch holds.
-    std::u16string netFormula =
-        v.sFormulaArea.empty() ? Written(gross, DrawingSettingsArea::AreaDecimals) : v.sFormulaArea;
+    std::u16string netFormula = grossFormula;
 
     std::vector<std::vector<std::int32_t>> holes;
     if (!mdlRoomPlusMinus::SplitOutlineLoops(*doc, outer, holes)) {
@@ -418,6 +419,19 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
     }
     if (hatch == 0) {
         return false;
+    }
+    // The room command takes each hole it cuts off the room's own area: such a room's area is
+    // the hatch's already, and taking the holes off again would count them twice. Only an area
+    // that is still the outer loop's (nearer to it than to the net) has them taken off here.
+    double outerArea = 0.0;
+    double outerPerimeter = 0.0;
+    if (!holes.empty() && doc->GetAreaSizeElm(outer, outerArea, outerPerimeter)) {
+        const double whole = outerArea / 1000000.0;
+        const double holed = whole - (gross - net);
+        if (std::abs(gross - holed) < std::abs(gross - whole)) {
+            net = gross;
+            netFormula = grossFormula;
+        }
     }
     v.dFloorArea = net;
     v.sFormulaArea = netFormula;

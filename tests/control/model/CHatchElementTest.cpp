@@ -207,9 +207,10 @@ TEST_F(HatchTest, EditsCutHolesAsNewGenerationsAndKeepTheUserData) {
         EXPECT_FALSE(mx > 55 && mx < 75 && my > 55 && my < 75);
     }
     EXPECT_NEAR(length, 900 - 4 * 20, 1e-9);
+    // The fixture's colour carries the hidden bit, which stays with the hatch.
     for (const Piece& p : children) {
         if (!p.boundary) {
-            EXPECT_EQ(p.element->GetColor(), FixtureColor);
+            EXPECT_EQ(p.element->GetColor(), FixtureColor & ~ElementHiddenBit);
             EXPECT_EQ(p.element->GetLayer(), FixtureLayer);
         }
     }
@@ -217,6 +218,26 @@ TEST_F(HatchTest, EditsCutHolesAsNewGenerationsAndKeepTheUserData) {
     ExpectSameAttributes(*twice, *hatch);
     ASSERT_NE(twice->GetUserArea(), nullptr);
     EXPECT_EQ(twice->GetUserArea()->GetStr(0), "room 12");
+}
+
+// A hidden hatch (a figure without a pattern) hides its fill itself: a cut keeps the fill
+// pieces in the figure's colour, not hidden, or they read as loops of its boundary.
+TEST_F(HatchTest, AnEditOfAHiddenHatchKeepsItsFillVisibleUnderIt) {
+    auto hatch = Horizontal();
+    SetFixtureAttributes(*hatch);
+    hatch->SetColor(static_cast<std::uint8_t>(5 | ElementHiddenBit));
+    CLineElement b(25, 25, 45, 25), r(45, 25, 45, 45), t(45, 45, 25, 45), l(25, 45, 25, 25);
+    const std::vector<const CDrawElement*> hole = {&b, &r, &t, &l};
+    const auto edited = CHatchElement::EditFromElements(*hatch, hole);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_TRUE(edited->IsHidden());
+    EXPECT_EQ(BoundaryLayers(*edited), (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
+    for (const Piece& p : Children(*edited)) {
+        if (!p.boundary) {
+            EXPECT_EQ(p.element->GetColor(), 5);
+        }
+    }
+    EXPECT_EQ(FillLines(*edited).size(), 11u);
 }
 
 TEST_F(HatchTest, EditOfAPartFillingCutsItsCirclesIntoArcs) {

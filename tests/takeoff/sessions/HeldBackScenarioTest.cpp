@@ -168,20 +168,6 @@ TEST(HeldBackScenario, AFormulaTypedOnOneRowLeavesTheOtherRowsOfItsFiguresTheirQ
     });
 }
 
-// A holed room's floor measured from the list by reference lines, its outline's four sides and
-// the hole's four picked: the floor's hatch covers -41387.46 m2 (seed 9000028; the room 9.235 x
-// 4.235 m with a hole of 1 x 1 m, on a plan of rooms along a corridor; seeds 9100500 and 9101499
-// of a long run end the same way). The room's own area figure (taken when the picks are its
-// whole outline) is where the hatch goes wrong.
-TEST(HeldBackScenario, AHoledRoomsFloorByItsOutlineAndHoleLinesCoversTheRoomLessTheHole) {
-    HeldBackBy("a floor by reference lines of a holed room's outline and hole gets a hatch of "
-               "a negative area");
-    ExpectCleanOnTheCurrentPlan(9000028u, {
-        {Kind::RoomDelete, 0, 6, 3, 0, 0, 0, 0, u""},
-        {Kind::SharedRefList, 4, 0, 62, 0.25, 0, 0, 0, u""},
-    });
-}
-
 // ---- Typed values ----
 // A storey height of 1 mm taken by 基本情報 (its rule takes a height that writes as 0.001 m)
 // is then the default height of the measurement dialog of a new room's own takeoff, whose rule

@@ -1056,5 +1056,17 @@ TEST(SessionScenario, ARoomDataEditUnderAHugeLabelTypesIntoTheRoomMeant) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A holed room's floor measured from the list by reference lines, its outline's four sides and
+// the hole's four picked, on a floor item without a pattern: the room's own figure is a hidden
+// hatch, and cutting the hole out of it once hid the fill, which then read as loops of the
+// outline; the hatch covered -41387.46 m2 (seed 9000028; the room 9.235 x 4.235 m with a hole of
+// 1 x 1 m, on a plan of rooms along a corridor).
+TEST(SessionScenario, AHoledRoomsFloorByItsOutlineAndHoleLinesCoversTheRoomLessTheHole) {
+    ExpectCleanOnTheCurrentPlan(9000028u, {
+        {Kind::RoomDelete, 0, 6, 3, 0, 0, 0, 0, u""},
+        {Kind::SharedRefList, 4, 0, 62, 0.25, 0, 0, 0, u""},
+    });
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -10,9 +10,11 @@
 #include "core/mdlCalc.h"
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/mdlCommonSettings.h"
 #include "framework/CommandId.h"
 #include "harness/GridDriver.h"
 #include "harness/PlanBuilder.h"
+#include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
 #include "measure/clsCmdAutoGather.h"
 #include "rooms/frmCmdRoomDataSet.h"
@@ -23,6 +25,10 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace listtest {
 namespace {
@@ -58,6 +64,28 @@ std::u16string FileFloorFormula(ListDrawing& d) {
         }
     }
     return u"(no floor row)";
+}
+
+// Picks the room's own line under (x, y): where the click finds more than one figure (a
+// hole's line lies on the room's), clicks again until it is the one marked, and confirms.
+void PickRoomLine(ListDrawing& d, std::int16_t recNo, double x, double y) {
+    d.Harness().Click(x, y);
+    if (d.Harness().Prompt().find(u"複数の図形を選択しました") == std::u16string::npos) {
+        return;
+    }
+    for (int tries = 0; tries < 8; ++tries) {
+        const std::vector<std::int32_t> marked = d.Doc().SelectElements();
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (marked.size() == 1 && d.Doc().GetUserAreaInt(marked.front(), 0) == recNo &&
+            d.Doc().GetUserAreaInt(marked.front(), T::nDetailNum.Position) == 0 &&
+            d.Doc().GetLineData(marked.front(), x1, y1, x2, y2) &&
+            std::abs(std::hypot(x - x1, y - y1) + std::hypot(x2 - x, y2 - y) -
+                     std::hypot(x2 - x1, y2 - y1)) < 1.0) {
+            break;
+        }
+        d.Harness().Click(x, y);
+    }
+    d.Harness().Press(13);
 }
 
 TEST(ListWholeRoom, TheRoomsOutlineGivesTheFloorRowTheRoomsOwnArea) {
@@ -135,6 +163,96 @@ TEST(ListWholeRoom, TheRoomsOutlineGivesTheFloorRowTheRoomsOwnArea) {
         ASSERT_TRUE(mdlCalc::EvalFormula(d.Doc(), inFile, 0, value))
             << QString::fromStdU16String(inFile).toStdString();
         EXPECT_DOUBLE_EQ(value, 80.0);
+        EXPECT_EQ(d.Harness().StateLeaks(), "");
+    }
+}
+
+// A holed room's floor row by reference lines, all its outline's sides and its hole's picked:
+// the row is given the room's own figure, a hatch of the room less its hole, in whatever order
+// the sides are picked, the hole's first too, with the reference option on or off. A floor
+// item without a pattern hides its hatch; the hole cut out of it once hid the fill as well,
+// which then read as loops of the outline and gave a hatch of a negative area.
+TEST(ListWholeRoom, AHoledRoomsOutlineAndHoleGiveTheFloorTheRoomLessTheHole) {
+    using Pick = std::pair<double, double>;
+    const std::vector<Pick> outline = {{5000, 0}, {10000, 4000}, {5000, 8000}, {0, 4000}};
+    const std::vector<Pick> hole = {{4500, 3000}, {5000, 3500}, {4500, 4000}, {4000, 3500}};
+    struct Case {
+        const char* name;
+        std::vector<Pick> picks;
+        const char16_t* pattern;
+        bool refOption;
+    };
+    const std::vector<Case> cases = {
+        {"outline, then hole", {outline[0], outline[1], outline[2], outline[3], hole[0], hole[1],
+                                hole[2], hole[3]}, u"なし", false},
+        {"hole first", {hole[2], hole[3], hole[0], hole[1], outline[3], outline[0], outline[2],
+                        outline[1]}, u"なし", true},
+        {"interleaved", {outline[2], hole[1], outline[0], hole[3], hole[0], outline[3],
+                         outline[1], hole[2]}, u"なし", false},
+        {"a patterned floor", {hole[0], hole[1], hole[2], hole[3], outline[0], outline[1],
+                               outline[2], outline[3]}, u"横線", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListDrawing d;
+        RegisterListCommands();
+        WritePatterns(d);
+        ASSERT_TRUE(mdlCommon::SetRefOption(c.refOption));
+        PlanBuilder::Options column;
+        column.Holes = {{{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}};
+        const PlanBuilder::Room room = d.Program().Plan().Rectangle(0, 0, 10000, 8000, column);
+        ASSERT_GT(room.RecordNo, 0);
+        MasterItem floor = ListDrawing::Item(u"010", u"001");
+        floor.sHatchName = c.pattern;
+        d.SetItems(room.RecordNo, {floor});
+        takeofftest::ExpectAuditClean(d.Program(), "the holed room");
+
+        d.Harness().Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& f) {
+            GridDriver g(f.GetForm(), QStringLiteral("vaSpread"));
+            g.Tick(1);
+            f.SetChecked(QStringLiteral("optReference"), true);
+            f.Click(QStringLiteral("cmdGather"));
+        });
+        std::u16string formula;
+        d.Harness().Dialogs().AnswerForm("frmCmdGatherConfirm", [&](forms::FormDriver& f) {
+            formula = f.Text(QStringLiteral("txtAreaFormula"));
+            f.Click(QStringLiteral("cmdEnd"));
+        });
+        std::u16string total;
+        d.Harness().Dialogs().AnswerForm("frmCmdGatherViewEx", [&](forms::FormDriver& f) {
+            GridDriver g(f.GetForm(), QStringLiteral("vaSpread"));
+            total = g.Cell(GatherCol::Total, 1);
+            f.Click(QStringLiteral("cmdClose"));
+        });
+        d.Harness().Start(ListCommand);
+        d.Harness().Click(5000, 0);
+        ASSERT_EQ(d.Harness().Depth(), 1);
+        for (const auto& [x, y] : c.picks) {
+            PickRoomLine(d, room.RecordNo, x, y);
+        }
+        d.Harness().Enter();
+        EXPECT_EQ(d.Harness().Depth(), 0);
+        takeofftest::ExpectAuditClean(d.Program(), std::string("the floor by its lines, ") +
+                                                       c.name);
+        EXPECT_EQ(total, u"79.00");
+        double value = 0.0;
+        ASSERT_TRUE(mdlCalc::EvalFormula(d.Doc(), formula, 0, value))
+            << QString::fromStdU16String(formula).toStdString();
+        EXPECT_DOUBLE_EQ(value, 79.0) << QString::fromStdU16String(formula).toStdString();
+        std::int32_t hatches = 0;
+        for (std::int32_t n : d.Doc().DrawElements()) {
+            if (d.Doc().GetUserAreaInt(n, 0) == room.RecordNo &&
+                d.Doc().GetUserAreaInt(n, T::nDetailNum.Position) > 0 &&
+                d.Doc().ElementType(n) == 15) {
+                ++hatches;
+                EXPECT_DOUBLE_EQ(d.StoredArea(n, 0), 79.0);
+            }
+        }
+        EXPECT_EQ(hatches, 1);
+        const std::u16string inFile = FileFloorFormula(d);
+        ASSERT_TRUE(mdlCalc::EvalFormula(d.Doc(), inFile, 0, value))
+            << QString::fromStdU16String(inFile).toStdString();
+        EXPECT_DOUBLE_EQ(value, 79.0);
         EXPECT_EQ(d.Harness().StateLeaks(), "");
     }
 }
