@@ -95,6 +95,14 @@ bool HeightShows(const std::u16string& typed) {
     return FieldNumber::Read(typed, FieldNumber::Rule::Factor().WrittenWith(0.001, decimals)).Ok();
 }
 
+// The wall height the dialog offers from the room's heights: none where they leave no height
+// the box would take (a storey of 1 mm under a skirting of 100), so that OK asks about a wall
+// without a height instead of refusing the dialog's own default.
+std::u16string OfferedHeight(double mm) {
+    const std::u16string text = General(mm);
+    return mm > 0.0 && HeightShows(text) ? text : std::u16string();
+}
+
 double NumberOr(const std::u16string& text, double fallback) {
     return runtime::IsNumeric(text) ? runtime::Val(text).ValueOr(fallback) : fallback;
 }
@@ -333,7 +341,7 @@ void frmCmdGatherMsr::SetGatherData(std::int32_t lngElmNo, std::int16_t nCmbIdx,
     pb_sFloorCul = mdlCommon::FetchFormulaString(*doc, source, 181, 0);
     m_ceiling = area.GetDouble(79);
     m_skirting = area.GetDouble(87);
-    txtWallHeight->setText(forms::QText(General(m_ceiling - m_skirting)));
+    txtWallHeight->setText(forms::QText(OfferedHeight(m_ceiling - m_skirting)));
     pb_sStairHeight = u"( " + General(m_ceiling) + u" - " + General(m_skirting) + u" )";
     optMinus->setChecked(true);
     optMinus_Click();
@@ -540,14 +548,14 @@ void frmCmdGatherMsr::vaSpread_Click(int col, int row) {
 }
 
 void frmCmdGatherMsr::optMinus_Click() {
-    txtWallHeight->setText(forms::QText(General(m_ceiling - m_skirting)));
+    txtWallHeight->setText(forms::QText(OfferedHeight(m_ceiling - m_skirting)));
     mdlCommon::g_dMeasureHeight = m_ceiling - m_skirting;
     pb_sStairHeight = u"( " + General(m_ceiling) + u" - " + General(m_skirting) + u" )";
     lblFormula->setText(forms::QText(pb_sStairHeight));
 }
 
 void frmCmdGatherMsr::optOrigin_Click() {
-    txtWallHeight->setText(forms::QText(General(m_ceiling)));
+    txtWallHeight->setText(forms::QText(OfferedHeight(m_ceiling)));
     mdlCommon::g_dMeasureHeight = m_ceiling;
     pb_sStairHeight = u"( " + General(m_ceiling) + u" )";
     lblFormula->setText(forms::QText(pb_sStairHeight));

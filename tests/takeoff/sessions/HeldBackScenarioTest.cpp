@@ -168,20 +168,5 @@ TEST(HeldBackScenario, AFormulaTypedOnOneRowLeavesTheOtherRowsOfItsFiguresTheirQ
     });
 }
 
-// ---- Typed values ----
-// A storey height of 1 mm taken by 基本情報 (its rule takes a height that writes as 0.001 m)
-// is then the default height of the measurement dialog of a new room's own takeoff, whose rule
-// refuses it (0.00 m as that dialog writes it): "0より大きい数値を入力して下さい。" at OK,
-// and the room cannot be measured as drawn (seed 9350105 of a long run). The two rules should
-// agree on the smallest storey height.
-TEST(HeldBackScenario, AStoreyHeightTheBasicInformationTakesIsOneTheMeasurementTakes) {
-    HeldBackBy("基本情報 takes a storey height the measurement dialog refuses as its default");
-    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9350105u, {
-        {Kind::TypedValue, 3, 0, 25, 0, 0, 0, 0, u"1"},
-        {Kind::NewRoom, 0, 0, 4, 6850, 9235, 0.5, 0.35, u""},
-    });
-    EXPECT_FALSE(o.Failed) << o.Message;
-}
-
 } // namespace
 } // namespace heldback

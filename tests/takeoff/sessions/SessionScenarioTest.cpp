@@ -1068,5 +1068,18 @@ TEST(SessionScenario, AHoledRoomsFloorByItsOutlineAndHoleLinesCoversTheRoomLessT
     });
 }
 
+// A storey height of 1 mm taken by 基本情報 (its rule takes a height that writes as 0.001 m)
+// became the default wall height of a new room's own takeoff, which that dialog refuses (0.00
+// m as it writes it, or below 0 under the skirting): "0より大きい数値を入力して下さい。" at
+// OK, and the room could not be measured as drawn (seed 9350105 of a long run). The dialog
+// offers no height its box would refuse.
+TEST(SessionScenario, AStoreyHeightTooSmallForAWallLeavesTheMeasurementWithoutADefaultHeight) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9350105u, {
+        {Kind::TypedValue, 3, 0, 25, 0, 0, 0, 0, u"1"},
+        {Kind::NewRoom, 0, 0, 4, 6850, 9235, 0.5, 0.35, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
