@@ -731,11 +731,12 @@ bool frmCmdEnvSet::IsInputError() {
         }
         // A composite-measurement pattern is shown again only when HATCH.INI names it: any
         // other text would be stored and then shown as the default while the drawing keeps it.
-        // The default itself is what the list shows for a name the file lacks.
+        // The default itself is what the list shows for a name the file lacks (and all it can
+        // show when the file names no pattern).
         if (message.empty() && !typed.empty() && binding->Kind == PickerKind::SyncPattern &&
             (binding->ShowDefault == nullptr || typed != binding->ShowDefault)) {
             const auto* list = qobject_cast<const QComboBox*>(box);
-            if (list != nullptr && list->count() > 0 &&
+            if (list != nullptr &&
                 list->findText(QString::fromStdU16String(typed), Qt::MatchFixedString) < 0) {
                 message = u"ハッチングパターンは一覧から選択して下さい";
             }
