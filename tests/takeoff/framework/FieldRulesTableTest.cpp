@@ -22,6 +22,7 @@
 #include "drafting/frmBlEditName.h"
 #include "drafting/frmBlEditNumber.h"
 #include "drafting/frmBlMovePiller.h"
+#include "drafting/frmBlSetNumber.h"
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
 #include "figures/frmElmEdit.h"
@@ -109,7 +110,7 @@ bool Refuses(const QWidget& form, const std::string& way) {
     static const std::set<std::string> ways = {
         "frmBlAddArc.reverted",       "frmBlAddArc.OK disabled",    "frmBlAddParaHl.reverted",
         "frmBlAddParaHl.OK disabled", "frmBlAddPiller.OK disabled", "frmBlMovePiller.OK disabled",
-        "frmBlEditName.OK disabled",  "frmBlEditNumber.OK disabled"};
+        "frmBlEditName.OK disabled",  "frmBlEditNumber.OK disabled", "frmBlSetNumber.OK disabled"};
     return ways.count(form.objectName().toStdString() + "." + way) == 1;
 }
 
@@ -505,7 +506,14 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     frmBlMovePiller columnShift;
     frmBlEditName gridNames;
     frmBlEditNumber gridCounts;
+    frmBlSetNumber newGrid;
     const Small smalls[] = {
+        // Both axes in use: a count box that refuses must not leave OK to take the other axis.
+        {&newGrid, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetText("txtXnumber", u"3");
+             d.SetText("txtYnumber", u"4");
+         }},
         {&gridNames, "cmdOK", "cmdCancel",
          [](FormDriver& d) {
              d.SetChecked("ckXline", true);
@@ -593,7 +601,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2},
         {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1},        {"frmAutoSave", 1},
         {"frmBlAddArc", 1},            {"frmBlAddParaHl", 1},         {"frmBlAddPiller", 2},
-        {"frmBlMovePiller", 2},        {"frmBlEditName", 4},          {"frmBlEditNumber", 2}};
+        {"frmBlMovePiller", 2},        {"frmBlEditName", 4},          {"frmBlEditNumber", 2},
+        {"frmBlSetNumber", 6}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
