@@ -105,21 +105,29 @@ void frmBlSetNumber::CheckInputValue() {
     }
     m_checking = true;
     std::u16string refusal;
-    auto countValid = [this, &refusal](BlTextBox& box) {
-        const std::optional<std::int16_t> count = TakeWhole16(box);
-        // A count outside 0 to 99 (or beyond 16 bits) is refused outright; a box that holds no
-        // number leaves its axis unused.
-        if (FieldNumber::Read(TextOf(box)).Ok()) {
-            const FieldNumber::Reading reading =
-                FieldRules::Of(*this)->ReadNumber(box.objectName(), TextOf(box));
-            if (!reading.Ok() && refusal.empty()) {
-                refusal = reading.Message;
-            }
+    // A box that holds what its rule refuses (a count outside 0 to 99, a text that is no whole
+    // number) is refused outright, whatever the other axis holds: read as "no number" it would
+    // leave its axis unused and OK would take the other axis without a word. Only an empty
+    // count box leaves its axis unused.
+    auto refuse = [this, &refusal](BlTextBox& box) {
+        const std::u16string text = TextOf(box);
+        if (text.empty()) {
+            return;
         }
+        const FieldNumber::Reading reading =
+            FieldRules::Of(*this)->ReadNumber(box.objectName(), text);
+        if (!reading.Ok() && refusal.empty()) {
+            refusal = reading.Message;
+        }
+    };
+    auto countValid = [&refuse](BlTextBox& box) {
+        refuse(box);
+        const std::optional<std::int16_t> count = TakeWhole16(box);
         return count && *count >= kMinLines && *count <= MaxGridLines;
     };
     auto nameValid = [](BlTextBox& box) { return !BlInput::SpaceAllTrim(TextOf(box)).empty(); };
-    auto startValid = [](BlTextBox& box) {
+    auto startValid = [&refuse](BlTextBox& box) {
+        refuse(box);
         const std::optional<std::int16_t> start = TakeWhole16(box);
         return start && *start >= 0 && *start <= kMaxStart;
     };

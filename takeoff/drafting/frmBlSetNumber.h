@@ -1,8 +1,9 @@
 // The grid-line count dialog "通り芯新規作成": per axis the number of grid lines to create (2
 // to 99), the name prefix and the number the names are counted from (0 to 99). OK is enabled
-// while at least one axis is valid and no count lies outside 0 to 99; a count outside is
-// refused with the system's range message below the boxes. Every opening starts from the
-// defaults (empty counts, prefixes X and Y, start numbers 1).
+// while at least one axis is valid and no count or start number is refused by its rule (outside
+// 0 to 99, or no number); the refusal shows below the boxes. An empty count leaves its axis
+// unused. Every opening starts from the defaults (empty counts, prefixes X and Y, start
+// numbers 1).
 #pragma once
 
 #include "drafting/BlDialog.h"

@@ -7,6 +7,10 @@
 #include "drafting/frmBlEditNumber.h"
 #include "drafting/frmBlSetNumber.h"
 
+#include "framework/FieldRules.h"
+
+#include "platform/forms/qt/ModalSeam.h"
+
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
@@ -141,9 +145,13 @@ void frmBlSetSpan::CheckInputValue() {
     }
     for (Axis axis : {XAxis(), YAxis()}) {
         for (int i = 0; i + 1 < *axis.Count; ++i) {
-            const std::optional<std::int32_t> span =
-                TakeWhole32(*(*axis.Spans)[static_cast<std::size_t>(i)]);
-            if (!span || *span <= 0) {
+            BlTextBox& box = *(*axis.Spans)[static_cast<std::size_t>(i)];
+            // The rule reads the text as typed, before it is rewritten as a whole number.
+            const bool taken = FieldRules::Of(*this)
+                                   ->ReadNumber((*axis.Spans)[0]->objectName(), TextOf(box))
+                                   .Ok();
+            const std::optional<std::int32_t> span = TakeWhole32(box);
+            if (!taken || !span || *span <= 0) {
                 valid = false;
             }
         }
@@ -290,7 +298,12 @@ void frmBlSetSpan::cmdResetNum_Click() {
 void frmBlSetSpan::cmdOK_Click() {
     for (Axis axis : {XAxis(), YAxis()}) {
         for (int i = 0; i < *axis.Count; ++i) {
-            if (!TextsHeld({(*axis.Names)[static_cast<std::size_t>(i)]}, u"通り芯名称")) {
+            BlTextBox* box = (*axis.Names)[static_cast<std::size_t>(i)];
+            const FieldText::Reading name =
+                FieldRules::Of(*this)->ReadText((*axis.Names)[0]->objectName(), TextOf(*box));
+            if (!name.Ok()) {
+                box->setFocus(Qt::OtherFocusReason);
+                forms::MsgBox(name.Message);
                 return;
             }
         }

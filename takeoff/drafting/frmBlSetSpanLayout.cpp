@@ -2,6 +2,8 @@
 // number of lines, the scroll bars that move the preview, and the tab order.
 #include "drafting/frmBlSetSpan.h"
 
+#include "framework/FieldRules.h"
+
 #include "document/mdlDevelopToolsPick.h"
 
 #include "framework/frmCADView.h"
@@ -157,6 +159,14 @@ frmBlSetSpan::frmBlSetSpan(QWidget* parent) : BlDialog(parent) {
     placeTemplate(txtXSpan, "txtXSpan", kXSpanLeft, kXSpanTop);
     placeTemplate(txtYName, "txtYName", kYNameLeft, kYNameTop);
     placeTemplate(txtYSpan, "txtYSpan", kYSpanLeft, kYSpanTop);
+    // Every box of an array is read by the rule of its template (element 0), which is the box
+    // of the first span or line of the axis: a span is a whole number above 0, a name one line
+    // of characters the code page holds (checked at OK).
+    (new FieldRules(this))
+        ->Text(txtXName[0]->objectName(), FieldText::Rule::Any().OneLine().Named(u"通り芯名称"))
+        .Text(txtYName[0]->objectName(), FieldText::Rule::Any().OneLine().Named(u"通り芯名称"))
+        .Number(txtXSpan[0]->objectName(), FieldNumber::Rule::Long().GreaterThanZero())
+        .Number(txtYSpan[0]->objectName(), FieldNumber::Rule::Long().GreaterThanZero());
     for (Axis axis : {XAxis(), YAxis()}) {
         for (bool span : {false, true}) {
             BlTextBox* box = (span ? *axis.Spans : *axis.Names)[0];

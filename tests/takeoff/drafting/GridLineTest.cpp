@@ -135,28 +135,34 @@ TEST(GridLinePlanTest, OneAxisOnlyAndTheDrawingScale) {
 class CountDialogTest : public DraftingTest {};
 
 TEST_F(CountDialogTest, ValidationOfCountsPrefixesAndStartNumbers) {
+    const std::u16string range = u"設定値の範囲は0～99です。";
     struct Case {
         std::u16string xCount, yCount, xName, xStart;
         bool ok;
         std::u16string xCountShown;
+        std::u16string message; // the refusal below the boxes
     };
     for (const Case& c : {
-             Case{u"99", u"", u"X", u"1", true, u"99"},
-             Case{u"2", u"", u"X", u"0", true, u"2"},
-             Case{u"1", u"", u"X", u"1", false, u"1"},
-             Case{u"2.5", u"", u"X", u"1", true, u"2"},
-             Case{u"3.5", u"", u"X", u"99", true, u"4"},
-             Case{u"3", u"", u"X", u"100", false, u"3"},
-             Case{u"3", u"", u"X", u"-1", false, u"3"},
-             Case{u"3", u"", u"   ", u"1", false, u"3"},
-             Case{u"3", u"", u" A", u"1", true, u"3"},
-             // Counts outside 0 to 99 are refused even beside a valid axis, with the message.
-             Case{u"100", u"3", u"X", u"1", false, u"100"},
-             Case{u"-1", u"3", u"X", u"1", false, u"-1"},
-             Case{u"99999", u"3", u"X", u"1", false, u"99999"},
-             // One valid axis is enough; the other passes as typed.
-             Case{u"1", u"3", u"X", u"1", true, u"1"},
-             Case{u"abc", u"3", u"X", u"1", true, u"abc"},
+             Case{u"99", u"", u"X", u"1", true, u"99", u""},
+             Case{u"2", u"", u"X", u"0", true, u"2", u""},
+             Case{u"1", u"", u"X", u"1", false, u"1", u""},
+             Case{u"2.5", u"", u"X", u"1", true, u"2", u""},
+             Case{u"3.5", u"", u"X", u"99", true, u"4", u""},
+             Case{u"3", u"", u"   ", u"1", false, u"3", u""},
+             Case{u"3", u"", u" A", u"1", true, u"3", u""},
+             // Counts and start numbers outside 0 to 99 are refused even beside a valid axis,
+             // with the message.
+             Case{u"3", u"3", u"X", u"100", false, u"3", range},
+             Case{u"3", u"3", u"X", u"-1", false, u"3", range},
+             Case{u"100", u"3", u"X", u"1", false, u"100", range},
+             Case{u"-1", u"3", u"X", u"1", false, u"-1", range},
+             Case{u"99999", u"3", u"X", u"1", false, u"99999", range},
+             // One valid axis is enough; the other's count of 0 or 1 passes as typed, an empty
+             // count leaves its axis unused.
+             Case{u"1", u"3", u"X", u"1", true, u"1", u""},
+             Case{u"", u"3", u"X", u"1", true, u"", u""},
+             // A count that is no number is refused, not taken as an unused axis.
+             Case{u"abc", u"3", u"X", u"1", false, u"abc", u"数値を入力して下さい"},
          }) {
         frmBlSetNumber dialog;
         dialog.Load();
@@ -168,9 +174,7 @@ TEST_F(CountDialogTest, ValidationOfCountsPrefixesAndStartNumbers) {
         EXPECT_EQ(dialog.cmdOK->isEnabled(), c.ok)
             << QString::fromStdU16String(c.xCount).toStdString();
         EXPECT_EQ(dialog.txtXnumber->text().toStdU16String(), c.xCountShown);
-        const bool refused = c.xCount == u"100" || c.xCount == u"-1" || c.xCount == u"99999";
-        EXPECT_EQ(dialog.lblMessage->text().toStdU16String(),
-                  refused ? u"設定値の範囲は0～99です。" : u"");
+        EXPECT_EQ(dialog.lblMessage->text().toStdU16String(), c.message);
         if (c.xCount == u"100") {
             dialog.show();
             Screenshot(dialog, "frmBlSetNumber-refused");

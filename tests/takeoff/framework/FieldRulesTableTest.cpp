@@ -22,6 +22,8 @@
 #include "drafting/frmBlEditName.h"
 #include "drafting/frmBlEditNumber.h"
 #include "drafting/frmBlMovePiller.h"
+#include "drafting/frmBlSetNumber.h"
+#include "drafting/frmBlSetSpan.h"
 #include "drafting/frmCmdStringChg.h"
 #include "drafting/frmString.h"
 #include "figures/frmElmEdit.h"
@@ -109,7 +111,8 @@ bool Refuses(const QWidget& form, const std::string& way) {
     static const std::set<std::string> ways = {
         "frmBlAddArc.reverted",       "frmBlAddArc.OK disabled",    "frmBlAddParaHl.reverted",
         "frmBlAddParaHl.OK disabled", "frmBlAddPiller.OK disabled", "frmBlMovePiller.OK disabled",
-        "frmBlEditName.OK disabled",  "frmBlEditNumber.OK disabled"};
+        "frmBlEditName.OK disabled",  "frmBlEditNumber.OK disabled", "frmBlSetNumber.OK disabled",
+        "frmBlSetSpan.OK disabled"};
     return ways.count(form.objectName().toStdString() + "." + way) == 1;
 }
 
@@ -505,7 +508,14 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     frmBlMovePiller columnShift;
     frmBlEditName gridNames;
     frmBlEditNumber gridCounts;
+    frmBlSetNumber newGrid;
     const Small smalls[] = {
+        // Both axes in use: a count box that refuses must not leave OK to take the other axis.
+        {&newGrid, "cmdOK", "cmdCancel",
+         [](FormDriver& d) {
+             d.SetText("txtXnumber", u"3");
+             d.SetText("txtYnumber", u"4");
+         }},
         {&gridNames, "cmdOK", "cmdCancel",
          [](FormDriver& d) {
              d.SetChecked("ckXline", true);
@@ -573,6 +583,42 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         small.Dialog->Unload();
     }
 
+    // The grid-line span editor, as the grid creation shows it: the count dialog on its first
+    // activation (three lines each way), then the first span and name box of each axis, whose
+    // rules every box of the axis is read by.
+    {
+        Seam().AnswerForm("frmBlSetSpan", [&](FormDriver& d) {
+            for (const char* array : {"txtXSpan", "txtYSpan"}) {
+                d.SetText(forms::IndexedName(array, 0), u"3000");
+                d.SetText(forms::IndexedName(array, 1), u"3000");
+            }
+            EXPECT_TRUE(d.Find("cmdOK")->isEnabled()) << "the spans filled";
+            TryFields(
+                d, "frmBlSetSpan", [&] { d.Click("cmdOK"); }, "cmdOK");
+            // A later box of the array is read by the same rule: a name of two lines is refused.
+            const QString last = forms::IndexedName("txtXName", 2);
+            const std::u16string name = d.Text(last);
+            d.SetText(last, u"X\r\n3");
+            const std::size_t shown = Seam().Messages().size();
+            Seam().AnswerMsgBox(forms::vbOK);
+            d.Click("cmdOK");
+            EXPECT_EQ(Seam().Messages().size(), shown + 1) << "a name of two lines refused";
+            EXPECT_TRUE(d.IsShown());
+            d.SetText(last, name);
+            d.Click("cmdCancel");
+        });
+        Seam().AnswerForm("frmBlSetNumber", [](FormDriver& d) {
+            d.SetText("txtXnumber", u"3");
+            d.SetText("txtYnumber", u"3");
+            d.Click("cmdOK");
+        });
+        frmBlSetSpan spans;
+        spans.Load();
+        spans.ShowModal();
+        EXPECT_FALSE(spans.IsOK());
+        spans.Unload();
+    }
+
     EXPECT_EQ(Drawing(), drawing);
     EXPECT_EQ(mdlGlobal::g_sDrawingName, drawingName);
     EXPECT_EQ(CurrentRoomValues.sRoomName, roomValues.sRoomName);
@@ -593,7 +639,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmCmdGather_3", 1},         {"frmCmdGatherConfirm", 3},    {"frmFormulaEdit", 2},
         {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1},        {"frmAutoSave", 1},
         {"frmBlAddArc", 1},            {"frmBlAddParaHl", 1},         {"frmBlAddPiller", 2},
-        {"frmBlMovePiller", 2},        {"frmBlEditName", 4},          {"frmBlEditNumber", 2}};
+        {"frmBlMovePiller", 2},        {"frmBlEditName", 4},          {"frmBlEditNumber", 2},
+        {"frmBlSetNumber", 6},         {"frmBlSetSpan", 4}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
