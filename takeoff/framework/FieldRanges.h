@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/FieldNumber.h"
+#include "framework/FieldText.h"
 
 namespace FieldRanges {
 
@@ -50,6 +51,11 @@ inline FieldNumber::Rule PlanShift() {
 // A text height in millimetres.
 inline FieldNumber::Rule TextHeight() {
     return FieldNumber::Rule::Factor().Range(MinTextHeight, MaxTextHeight);
+}
+// A formula the estimator types: one line, kept as typed in the row, its label and the output
+// file.
+inline FieldText::Rule Formula() {
+    return FieldText::Rule::Any().OneLine().Named(u"計算式");
 }
 
 } // namespace FieldRanges

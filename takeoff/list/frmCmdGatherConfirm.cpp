@@ -10,6 +10,7 @@
 #include "figures/mdlCommonFormulaCarriers.h"
 #include "framework/FieldRules.h"
 #include "framework/mdlGlobal.h"
+#include "framework/FieldRanges.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
@@ -120,7 +121,7 @@ frmCmdGatherConfirm::frmCmdGatherConfirm(QWidget* parent) : forms::Form(parent) 
     // A formula is one line that the rows, the labels and the output file keep as typed.
     auto* rules = new FieldRules(this);
     for (const QLineEdit* formula : {txtLengthFormula, txtAreaFormula, txtCountFormula}) {
-        rules->Text(formula->objectName(), FieldText::Rule::Any().OneLine().Named(u"計算式"));
+        rules->Text(formula->objectName(), FieldRanges::Formula());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "document/mdlDevelopTools.h"
 #include "framework/FieldRules.h"
 #include "framework/mdlGeneral.h"
+#include "framework/FieldRanges.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
@@ -143,7 +144,7 @@ void frmCmdGatherView::BuildControls() {
                    .OneLine()
                    .Named(u"メモ"),
                GatherViewCol::Memo)
-        .Text(vaSpread->objectName(), FieldText::Rule::Any().OneLine().Named(u"計算式"),
+        .Text(vaSpread->objectName(), FieldRanges::Formula(),
               GatherViewCol::Formula);
     vaSpread->ComboSelChange = [this](int col, int row) { vaSpread_ComboSelChange(col, row); };
 }

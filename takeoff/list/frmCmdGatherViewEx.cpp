@@ -275,7 +275,7 @@ void frmCmdGatherViewEx::BuildControls() {
                    .OneLine()
                    .Named(u"メモ"),
                GatherCol::Memo)
-        .Text(vaSpread->objectName(), FieldText::Rule::Any().OneLine().Named(u"計算式"),
+        .Text(vaSpread->objectName(), FieldRanges::Formula(),
               GatherCol::Formula)
         .Number(vaSpread->objectName(), FieldRanges::MetreHeight(), GatherCol::Height)
         .Number(vaSpread->objectName(), FieldRanges::MasterFactor(), GatherCol::Factor);

@@ -3,6 +3,7 @@
 
 #include "core/mdlCalc.h"
 #include "framework/FieldRules.h"
+#include "framework/FieldRanges.h"
 
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/runtime/Runtime.h"
@@ -79,7 +80,7 @@ frmFormulaEdit::frmFormulaEdit(QWidget* parent) : forms::Form(parent) {
     auto* rules = new FieldRules(this);
     for (int i = 0; i < MaxRows; ++i) {
         rules->Text(forms::IndexedName(QStringLiteral("txtFormula"), 2 * i + 1),
-                    FieldText::Rule::Any().OneLine().Named(u"計算式"));
+                    FieldRanges::Formula());
     }
 }
 

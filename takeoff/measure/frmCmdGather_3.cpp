@@ -18,6 +18,7 @@
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
+#include "framework/FieldRanges.h"
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/qt/Form.h"
@@ -127,7 +128,7 @@ frmCmdGather_3::frmCmdGather_3(QWidget* parent) : forms::Form(parent) {
     connect(txtCulFormula, &QLineEdit::textChanged, this, [this] { txtCulFormula_Change(); });
     // A formula is one line that the row, its label and the output file keep as typed.
     (new FieldRules(this))
-        ->Text(QStringLiteral("txtCulFormula"), FieldText::Rule::Any().OneLine().Named(u"計算式"));
+        ->Text(QStringLiteral("txtCulFormula"), FieldRanges::Formula());
     connect(cmdContinues, &QPushButton::clicked, this, [this] { cmdContinues_Click(); });
     connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
     connect(cmdEnd, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
