@@ -1083,6 +1083,52 @@ TEST_F(FieldRulesTableLists, TheListsHeightAndFactorAreBoundedAsTheMasters) {
     EXPECT_TRUE(Seam().Failures().empty());
 }
 
+// A formula longer than its record field (1024 bytes) typed into the list: the field keeps a key
+// to the text and the text lies whole beside it, so nothing is cut; the row, a save and reopen
+// and the output file all hold it as typed.
+TEST_F(FieldRulesTableLists, AFormulaLongerThanItsRecordFieldIsKeptWhole) {
+    const listtest::OfficeRoom room = listtest::AddOfficeRoom(d);
+    std::u16string formula = u"10.00*8.00";
+    for (int i = 0; i < 150; ++i) {
+        formula += u"+0.01-0.01";
+    }
+    ASSERT_GT(runtime::AnsiByteLength(formula), 1024u);
+    Seam().AnswerForm("frmCmdGatherViewEx", [&](FormDriver& form) {
+        auto* grid = form.GetForm().findChild<forms::SpreadGrid*>(QStringLiteral("vaSpread"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(TypeCell(*grid, GatherCol::Formula, 1, formula));
+        EXPECT_EQ(grid->GetText(GatherCol::Formula, 1), formula);
+        form.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    d.Harness().Click(5000, 0);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(d.StoredFormula(room.floor, 0), formula);
+    EXPECT_NEAR(d.StoredArea(room.floor, 0), 80.0, 1e-9);
+    takeofftest::ExpectAuditClean(d.Program(), "a long formula typed");
+
+    takeofftest::TakeoffFixture& f = d.Program();
+    f.Harness().Start(91);
+    f.Harness().Start(88);
+    ASSERT_TRUE(Seam().Failures().empty());
+    Seam().AnswerFileDialog({QString::fromStdString(f.DrawingFilePath().string()).toStdU16String()});
+    f.Harness().Start(93);
+    ASSERT_EQ(f.Harness().Depth(), 0);
+    takeofftest::ExpectAuditClean(f, "reopened");
+    EXPECT_EQ(d.StoredFormula(room.floor, 0), formula);
+    takeofftest::TakeoffFile out;
+    std::string error;
+    ASSERT_TRUE(out.Read(f.TakeoffFilePath(), &error)) << error;
+    bool written = false;
+    for (const takeofftest::TakeoffLine& line : out.Lines()) {
+        for (std::size_t n = 1; n <= 12; ++n) {
+            written = written || line.Field(n) == formula;
+        }
+    }
+    EXPECT_TRUE(written) << "the output file holds the formula whole";
+    EXPECT_TRUE(Seam().Failures().empty());
+}
+
 // 部屋No一括編集's cells: a room number, name, storey or count its rule refuses goes back to the
 // cell's text without a word, as the dialog has always refused them, except a character the
 // drawing cannot keep, which its message names; the rows the dialog would write stay as they were.
