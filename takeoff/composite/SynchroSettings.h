@@ -3,6 +3,8 @@
 // OK runs for each kind, kept apart from the widgets so that it can be reached without them.
 #pragma once
 
+#include "framework/FieldNumber.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,14 +76,24 @@ struct SynchroInputs {
     std::int16_t LengthTermDecimals = 2;
 };
 
-// The check of OK for inputs.Kind. Messages are shown in order through `show`; the result
-// says whether the dialog may close. What the check stores before failing stays stored in
-// `settings` (its dData keeps what an earlier check gave, as the dialog's does).
-bool CheckInput(const SynchroInputs& inputs, SynchroSettings& settings,
-                std::vector<std::u16string>& messages);
+// A typed field of the dialog and its rule: a box by its name in the dialog ("txtSet(8)"), or a
+// column of the handrail-opening list ("vaSpread1(10)", column 1 to 3). Each member kind has
+// boxes of its own, so the rules differ by kind; the heights written into the handrail wall's
+// and the roof parapet's formulas must still show there with the drawing's length term decimals.
+// The dialog declares these where it builds its boxes, and the check reads every box by them.
+struct SynchroField {
+    const char* Control;
+    int Column;
+    FieldNumber::Rule Rule;
+};
+std::vector<SynchroField> SynchroFields(std::int16_t lengthTermDecimals);
 
-// A count typed into a "箇所" box: a whole number from 1 to 32767. A fraction is refused, so
-// that the quantity and the deduction can never round it differently.
-bool ReadCount(const std::u16string& text, std::int16_t& count);
+// The check of OK for inputs.Kind. A refusal gives one message, and the dialog stays open; a
+// passed check stores what it read into `settings` (its dData keeps what an earlier check gave
+// where the kind reads no box), a refused one stores nothing. A W or H of the opening that is
+// no factor is refused with the message that it is corrected to 0: its box is named in
+// `zeroed`, for the dialog to show the 0 that the next OK then takes.
+bool CheckInput(const SynchroInputs& inputs, SynchroSettings& settings,
+                std::vector<std::u16string>& messages, std::vector<std::string>* zeroed = nullptr);
 
 } // namespace synchro

@@ -5,6 +5,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
 #include "document/mdlCommonSettings.h"
+#include "framework/FieldRules.h"
 #include "framework/mdlGeneral.h"
 #include "settings/frmCmdEnvSet.h"
 
@@ -83,6 +84,18 @@ frmSynchroInspection::frmSynchroInspection(QWidget* parent) : forms::Form(parent
     BuildPages();
     m_building = false;
     forms::SetTwipsSize(*this, 11700, 7500);
+    m_rules = new FieldRules(this);
+    DeclareRules();
+}
+
+void frmSynchroInspection::DeclareRules() {
+    // Every box and opening-list column the user types a number into, with the rule of its
+    // member kind; the heights depend on the drawing's length term decimals, so the rules are
+    // declared again whenever the dialog is loaded or checked.
+    for (const synchro::SynchroField& field : synchro::SynchroFields(
+             mdlCommon::GetDecimals(DrawingSettingsArea::LengthTermDecimals))) {
+        m_rules->Number(QString::fromLatin1(field.Control), field.Rule, field.Column);
+    }
 }
 
 void frmSynchroInspection::BuildPages() {
@@ -326,6 +339,7 @@ void frmSynchroInspection::resizeEvent(QResizeEvent* event) {
 }
 
 void frmSynchroInspection::OnLoad() {
+    DeclareRules();
     if (optMenu[0]->isChecked()) {
         optMenu_Click(0);
     } else {
@@ -670,10 +684,18 @@ void frmSynchroInspection::cmdRet_Click(int index) {
     if (index == 1) {
         pb_Ok = false;
     } else {
+        DeclareRules();
         std::vector<std::u16string> messages;
-        const bool passed = synchro::CheckInput(Inputs(), m_settings, messages);
+        std::vector<std::string> zeroed;
+        const bool passed = synchro::CheckInput(Inputs(), m_settings, messages, &zeroed);
         for (const std::u16string& m : messages) {
             forms::MsgBox(m, forms::vbOKOnly);
+        }
+        // A W or H that is no factor shows the 0 its message speaks of; the next OK takes it.
+        for (const std::string& box : zeroed) {
+            if (auto* e = findChild<QLineEdit*>(QString::fromStdString(box))) {
+                e->setText(QStringLiteral("0"));
+            }
         }
         pb_Ok = passed;
         if (!passed) {
@@ -784,8 +806,10 @@ void frmSynchroInspection::SaveFormData() {
     const int refKind[3] = {0, 2, 1};
     for (int key = 0; key < 19; ++key) {
         if (!IsOptionKey(key)) {
+            // Kept for the next use only when its rule takes it: a box of a kind not measured
+            // may hold anything, and keeps the value loaded from the file.
             const std::u16string text = Text(boxes[key]);
-            if (runtime::IsNumeric(text)) {
+            if (m_rules->ReadNumber(boxes[key]->objectName(), text).Ok()) {
                 m_formData[key] = text;
             }
         } else if (key < 16) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class FieldRules;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -81,6 +82,7 @@ protected:
 
 private:
     void BuildPages();
+    void DeclareRules();
     void LoadPartLists();
     void InitFinishGrid(int index);
     void InitOpeningList();
@@ -107,4 +109,5 @@ private:
     std::int16_t m_mode = 0;
     int m_savedPointer = 0;
     bool m_building = false;
+    FieldRules* m_rules = nullptr;
 };

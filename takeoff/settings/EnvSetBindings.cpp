@@ -311,9 +311,10 @@ FieldNumber::Rule DigitRule(std::string_view control) {
 }
 
 FieldNumber::Rule HatchFrameWidthRule() {
-    return FieldNumber::Rule::Integer()
-        .WhenNoNumber(u"ハッチング枠太さには数値を入力して下さい")
-        .WhenOutOfRange(u"ハッチング枠太さには数値を入力して下さい");
+    // A line width as every line-width box takes it: a number outside the range is told the
+    // range, as those boxes tell it, not that it is no number.
+    return FieldNumber::Rule::Integer().Range(0, 32767).WhenNoNumber(
+        u"ハッチング枠太さには数値を入力して下さい");
 }
 
 std::vector<std::u16string> InputErrors(const CheckedTexts& texts) {

@@ -52,16 +52,27 @@ TEST(CompositeCheck, ColumnAndBeamTable) {
         {"fine", [](SynchroInputs&) {}, true, {}},
         {"one dimension is enough",
          [](SynchroInputs& in) {
-             in.txtSet = {u"0", u"abc", u"300", u"1"};
+             in.txtSet = {u"0", u"", u"300", u"1"};
          },
          true,
          {}},
         {"all dimensions zero or empty",
          [](SynchroInputs& in) {
-             in.txtSet = {u"0", u"", u"x", u"1"};
+             in.txtSet = {u"0", u"", u"", u"1"};
          },
          false,
          {u"寸法値の入力が全て無効です"}},
+        // A word is no dimension: refused, not left to an earlier check's value.
+        {"a word in a dimension",
+         [](SynchroInputs& in) {
+             in.txtSet = {u"600", u"abc", u"300", u"1"};
+         },
+         false,
+         {u"数値を入力して下さい"}},
+        {"a dimension beyond 100 m",
+         [](SynchroInputs& in) { in.txtSet[2] = u"1e300"; },
+         false,
+         {u"設定値の範囲は0～100000です。"}},
         // A negative side would be taken off the wall as a negative term.
         {"a negative dimension beside a good one",
          [](SynchroInputs& in) {
@@ -73,10 +84,14 @@ TEST(CompositeCheck, ColumnAndBeamTable) {
          [](SynchroInputs& in) { in.txtSet[3] = u"x"; },
          false,
          {u"個所に数値を入力して下さい。"}},
-        // A fraction would be rounded one way for the deduction and used as is in the
-        // member's formula: refused.
-        {"count a fraction",
+        // A fraction is taken as its whole number (stored so: the member's formula and the
+        // deduction use the same count); one that rounds to 0 is refused.
+        {"count 0.6 is 1",
          [](SynchroInputs& in) { in.txtSet[3] = u"0.6"; },
+         true,
+         {}},
+        {"count 0.4",
+         [](SynchroInputs& in) { in.txtSet[3] = u"0.4"; },
          false,
          {u"個所の値が無効です。"}},
         {"count zero",
@@ -86,7 +101,7 @@ TEST(CompositeCheck, ColumnAndBeamTable) {
         {"count beyond 16 bits",
          [](SynchroInputs& in) { in.txtSet[3] = u"40000"; },
          false,
-         {u"個所の値が無効です。"}},
+         {u"設定値の範囲は1～32767です。"}},
         {"no finish",
          [](SynchroInputs& in) { in.Grids[0] = {}; },
          false,
@@ -113,15 +128,15 @@ TEST(CompositeCheck, ColumnAndBeamTable) {
 
 TEST(CompositeCheck, ColumnStoresWhatItRead) {
     SynchroInputs in = Column();
-    in.txtSet = {u"0", u"abc", u"300", u"3"};
+    in.txtSet = {u"0", u"", u"300", u"2.6"};
     SynchroSettings s;
-    s.dData[1] = 7.0; // kept from an earlier check of the same dialog
+    s.dData[1] = 7.0; // from an earlier check of the same dialog: an empty box is no face
     std::vector<std::u16string> messages;
     ASSERT_TRUE(synchro::CheckInput(in, s, messages));
     EXPECT_EQ(s.dData[0], 0.0);
-    EXPECT_EQ(s.dData[1], 7.0);
+    EXPECT_EQ(s.dData[1], 0.0);
     EXPECT_EQ(s.dData[2], 300.0);
-    EXPECT_EQ(s.dData[3], 3.0);
+    EXPECT_EQ(s.dData[3], 3.0) << "the count's whole number";
     EXPECT_EQ(s.nCode, synchro::Column);
     EXPECT_TRUE(s.bRect);
     ASSERT_EQ(s.nSize(), 1);
@@ -145,34 +160,49 @@ TEST(CompositeCheck, OpeningTable) {
          },
          false,
          {u"抱き巾の値が無効です。"}},
+        // One refusal, one message: the W is corrected to 0 and the dialog stays open; the
+        // next OK meets W and H both 0.
         {"W negative, H zero",
          [](SynchroInputs& in) {
              in.txtRect = {u"-1", u"0"};
          },
          false,
-         {badW, bothZero}},
+         {badW}},
+        {"W and H both 0",
+         [](SynchroInputs& in) {
+             in.txtRect = {u"0", u"0"};
+         },
+         false,
+         {bothZero}},
         {"both round to zero",
          [](SynchroInputs& in) {
              in.txtRect = {u"0.4", u"0.3"};
          },
          false,
          {bothZero}},
-        {"W beyond 16 bits is corrected",
+        {"W beyond 16 bits",
          [](SynchroInputs& in) {
              in.txtRect = {u"70000", u"2"};
          },
-         true,
+         false,
          {badW}},
         {"H not a number",
          [](SynchroInputs& in) {
              in.txtRect = {u"2", u"x"};
          },
-         true,
+         false,
          {badH}},
-        {"count a fraction",
-         [](SynchroInputs& in) { in.txtNum = u"1.5"; },
+        {"count rounds to 0",
+         [](SynchroInputs& in) { in.txtNum = u"0.4"; },
          false,
          {u"個所の値が無効です。"}},
+        {"finish with a reveal width of 1e300",
+         [](SynchroInputs& in) {
+             in.Grids[7] = Finish();
+             in.txtWidth = u"1e300";
+         },
+         false,
+         {u"設定値の範囲は0～100000です。"}},
     };
     for (const Case& c : cases) {
         SynchroInputs in = Opening();
@@ -182,10 +212,19 @@ TEST(CompositeCheck, OpeningTable) {
         EXPECT_EQ(synchro::CheckInput(in, s, messages), c.passes) << c.name;
         EXPECT_EQ(messages, c.messages) << c.name;
     }
+    // The refused W names its box for the dialog to show 0; nothing is stored until the check
+    // passes.
     SynchroInputs in = Opening();
     in.txtRect = {u"70000", u"2"};
     SynchroSettings s;
+    s.dData[2] = 5.0;
     std::vector<std::u16string> messages;
+    std::vector<std::string> zeroed;
+    ASSERT_FALSE(synchro::CheckInput(in, s, messages, &zeroed));
+    EXPECT_EQ(zeroed, std::vector<std::string>{"txtRect(0)"});
+    EXPECT_EQ(s.dData[1], 0.0) << "the count read before the refusal is not stored";
+    EXPECT_EQ(s.dData[2], 5.0);
+    in.txtRect = {u"0", u"2"};
     ASSERT_TRUE(synchro::CheckInput(in, s, messages));
     EXPECT_EQ(s.dData[2], 0.0);
     EXPECT_EQ(s.dData[3], 2.0);
@@ -255,7 +294,7 @@ TEST(CompositeCheck, OtherKindsTable) {
     in.Kind = synchro::HandrailWall;
     in.txtSet[10] = u"2";
     in.OpeningRows[0] = Finish();
-    in.OpeningCells[0] = {u"900", u"abc", u"2.5"};
+    in.OpeningCells[0] = {u"900", u"", u"2.5"};
     SynchroSettings s;
     std::vector<std::u16string> messages;
     ASSERT_TRUE(synchro::CheckInput(in, s, messages));
@@ -345,13 +384,21 @@ TEST(CompositeCheck, NumbersThatEnterQuantities) {
          },
          false,
          {zeroOrMore}},
-        {"handrail: fractional count",
+        {"handrail: a count that rounds to 0",
          [handrail](SynchroInputs& in) {
              handrail(in);
-             in.txtSet[10] = u"2.5";
+             in.txtSet[10] = u"0.4";
          },
          false,
          {u"個所の値が無効です"}},
+        {"handrail: a word in a chosen opening's cell",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.OpeningRows[0] = Finish();
+             in.OpeningCells[0] = {u"800", u"NaN", u"1"};
+         },
+         false,
+         {u"数値を入力して下さい"}},
         {"handrail: negative opening width",
          [handrail](SynchroInputs& in) {
              handrail(in);

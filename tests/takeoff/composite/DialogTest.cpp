@@ -131,6 +131,68 @@ TEST_F(SynchroDialog, ElevationLengthFlagOnlyOnOk) {
     d->Unload();
 }
 
+// Every box is read by its declared rule: a good value at the edge of its rule (the largest
+// dimension, full-width digits) is kept as typed for the next use and handed on; a box the kind
+// does not read keeps the value loaded from the file when its rule refuses what it holds.
+TEST_F(SynchroDialog, TypedValuesAreKeptByTheirRules) {
+    auto d = Open();
+    ChooseColumnFinish(*d);
+    d->txtSet[0]->setText(QStringLiteral("100000"));
+    d->txtSet[1]->setText(QStringLiteral("２００"));
+    d->txtSet[2]->setText(QString());
+    d->txtWidth->setText(QStringLiteral("1e300"));
+    d->txtSet[8]->setText(QStringLiteral("-5"));
+    d->cmdRet_Click(0);
+    ASSERT_TRUE(d->pb_Ok);
+    synchro::SynchroSettings s;
+    d->GetData(s);
+    EXPECT_EQ(s.dData[0], 100000.0);
+    EXPECT_EQ(s.dData[1], 200.0);
+    EXPECT_EQ(s.dData[2], 0.0) << "an empty side is no face";
+    d->Unload();
+    auto again = Open();
+    EXPECT_EQ(T(again->txtSet[0]), u"100000");
+    EXPECT_EQ(T(again->txtSet[1]), u"２００");
+    EXPECT_EQ(T(again->txtWidth), u"200");
+    EXPECT_EQ(T(again->txtSet[8]), u"1000");
+    // Past the largest dimension: the range, and the dialog stays open.
+    ChooseColumnFinish(*again);
+    again->txtSet[0]->setText(QStringLiteral("100001"));
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"設定値の範囲は0～100000です。");
+    again->cmdRet_Click(0);
+    EXPECT_FALSE(again->pb_Ok);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    again->Unload();
+}
+
+// A W or H of the opening that is no factor: one message, the box shows the 0 it speaks of and
+// the dialog stays open; the next OK reads the 0 (W and H both 0 is its own refusal).
+TEST_F(SynchroDialog, ARefusedWOrHShowsZeroWithOneMessage) {
+    auto d = Open();
+    d->optMenu[2]->setChecked(true);
+    d->txtRect[0]->setText(QStringLiteral("-1"));
+    d->txtRect[1]->setText(QStringLiteral("0"));
+    const std::size_t shown = H().Dialogs().Messages().size();
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"Wの数値が無効です。数値は0に修正されます。");
+    d->cmdRet_Click(0);
+    EXPECT_FALSE(d->pb_Ok);
+    EXPECT_EQ(H().Dialogs().Messages().size(), shown + 1);
+    EXPECT_EQ(T(d->txtRect[0]), u"0");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"WとHの値を両方0にする事は出来ません。");
+    d->cmdRet_Click(0);
+    EXPECT_FALSE(d->pb_Ok);
+    EXPECT_EQ(H().Dialogs().Messages().size(), shown + 2);
+    d->txtRect[1]->setText(QStringLiteral("2"));
+    d->cmdRet_Click(0);
+    ASSERT_TRUE(d->pb_Ok);
+    synchro::SynchroSettings s;
+    d->GetData(s);
+    EXPECT_EQ(s.dData[2], 0.0);
+    EXPECT_EQ(s.dData[3], 2.0);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    d->Unload();
+}
+
 // What the dialog shows: the kinds that can be chosen, the tabs of the chosen kind, the one
 // page shown and the note and reference frames beside it.
 struct Shown {

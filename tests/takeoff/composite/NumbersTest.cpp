@@ -86,8 +86,8 @@ TEST_F(ColumnSides, CancelAfterRefusalsKeepsTheMeasuredWidth) {
     EXPECT_NEAR(host.Slots[0].dArea, 22.56, 1e-9);
 }
 
-// The column's depths are written as typed, in metres: a tiny or a huge one in plain digits,
-// and the member's formula gives the area stored with it.
+// The column's depths are written as typed, in metres: a tiny one in plain digits, the largest
+// the box takes (100 m) as well, and the member's formula gives the area stored with it.
 TEST_F(ColumnSides, TinyAndHugeDepthsAreWrittenInPlainDigits) {
     const struct {
         const char16_t* left;
@@ -96,7 +96,7 @@ TEST_F(ColumnSides, TinyAndHugeDepthsAreWrittenInPlainDigits) {
         double x;
     } cases[] = {
         {u"0.05", u"150", u"(0.6+0.00005+0.15)*2.4", 2000},
-        {u"150", u"1E20", u"(0.6+0.15+100000000000000000)*2.4", 5000},
+        {u"150", u"1E5", u"(0.6+0.15+100)*2.4", 5000},
     };
     for (const auto& c : cases) {
         AnswerDialog(0, u"柱型",

@@ -5,6 +5,7 @@
 // dialog with a message; the dialog stays open, and once it is cancelled nothing it stores has
 // changed.
 #include "../list/window/ListFixture.h"
+#include "harness/CompositeDialog.h"
 #include "harness/GridDriver.h"
 #include "harness/PlanBuilder.h"
 #include "harness/FieldValues.h"
@@ -15,6 +16,7 @@
 #include "composite/frmCmdAddDepth.h"
 #include "composite/frmFormulaPoint.h"
 #include "composite/frmFormulaRect.h"
+#include "composite/frmSynchroInspection.h"
 #include "drafting/frmBlAddArc.h"
 #include "drafting/frmBlAddParaHl.h"
 #include "drafting/frmBlAddPiller.h"
@@ -72,6 +74,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <QTabBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -619,6 +622,53 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         spans.Unload();
     }
 
+    // 同時計測, kind by kind, each with the finishes chosen that need every box of the kind (a
+    // box no chosen member needs is not read): the column, beam and opening kinds as an
+    // elevation offers them, the others as a plan does. A refused W or H shows the 0 its
+    // message speaks of; the next value is typed over it.
+    {
+        using takeofftest::CompositeFinish;
+        struct KindPage {
+            std::int16_t Mode;
+            int Kind;
+            std::map<int, CompositeFinish> Grids;
+            std::vector<takeofftest::CompositeOpening> Openings;
+            std::vector<std::pair<int, const char*>> Tabs; // tab, name in the table
+        };
+        const KindPage kinds[] = {
+            {1, 0, {{0, {u"壁", 1}}}, {}, {{0, "frmSynchroInspection(柱型)"}}},
+            {1, 1, {{0, {u"壁", 1}}}, {}, {{0, "frmSynchroInspection(梁型)"}}},
+            {1, 2, {{7, {u"壁", 1}}}, {}, {{0, "frmSynchroInspection(開口)"}}},
+            {0,
+             3,
+             {{0, {u"壁", 1}}, {1, {u"壁", 1}}, {2, {u"巾木", 1}}, {3, {u"壁", 1}}},
+             {{u"800", u"500", u"1"}},
+             {{0, "frmSynchroInspection(手摺壁)"}, {5, "frmSynchroInspection(手摺開口)"}}},
+            {0, 4, {{4, {u"床", 1}}, {5, {u"天井", 1}}}, {}, {{0, "frmSynchroInspection(バルコニー)"}}},
+            {0,
+             5,
+             {{6, {u"床", 1}}, {8, {u"壁", 1}}, {1, {u"巾木", 1}}},
+             {},
+             {{1, "frmSynchroInspection(屋上パラペット)"}}},
+        };
+        for (const KindPage& kind : kinds) {
+            frmSynchroInspection dialog;
+            dialog.Load();
+            dialog.setData(kind.Mode);
+            Seam().AnswerForm("frmSynchroInspection", [&](FormDriver& d) {
+                takeofftest::FillCompositeDialog(d, kind.Kind, kind.Grids, {}, kind.Openings);
+                for (const auto& [tab, name] : kind.Tabs) {
+                    d.GetForm().findChild<QTabBar*>("tabSetting")->setCurrentIndex(tab);
+                    TryFields(d, name, [&] { d.Click("cmdRet(0)"); });
+                }
+                d.Click("cmdRet(1)");
+            });
+            dialog.ShowModal();
+            EXPECT_FALSE(dialog.pb_Ok);
+            dialog.Unload();
+        }
+    }
+
     EXPECT_EQ(Drawing(), drawing);
     EXPECT_EQ(mdlGlobal::g_sDrawingName, drawingName);
     EXPECT_EQ(CurrentRoomValues.sRoomName, roomValues.sRoomName);
@@ -640,7 +690,11 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmBlArrayCopy", 1},         {"frmFormulaPoint", 1},        {"frmAutoSave", 1},
         {"frmBlAddArc", 1},            {"frmBlAddParaHl", 1},         {"frmBlAddPiller", 2},
         {"frmBlMovePiller", 2},        {"frmBlEditName", 4},          {"frmBlEditNumber", 2},
-        {"frmBlSetNumber", 6},         {"frmBlSetSpan", 4}};
+        {"frmBlSetNumber", 6},         {"frmBlSetSpan", 4},
+        {"frmSynchroInspection(柱型)", 4}, {"frmSynchroInspection(梁型)", 4},
+        {"frmSynchroInspection(開口)", 4}, {"frmSynchroInspection(手摺壁)", 4},
+        {"frmSynchroInspection(手摺開口)", 3}, {"frmSynchroInspection(バルコニー)", 2},
+        {"frmSynchroInspection(屋上パラペット)", 1}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
     int fields = 0;
@@ -1026,6 +1080,52 @@ TEST_F(FieldRulesTableLists, TheListsHeightAndFactorAreBoundedAsTheMasters) {
     const MasterRecord items = d.Items(1);
     EXPECT_DOUBLE_EQ(items.Item[1].dHeight, 100.0);
     EXPECT_DOUBLE_EQ(items.Item[1].dFactor, 10000.0);
+    EXPECT_TRUE(Seam().Failures().empty());
+}
+
+// A formula longer than its record field (1024 bytes) typed into the list: the field keeps a key
+// to the text and the text lies whole beside it, so nothing is cut; the row, a save and reopen
+// and the output file all hold it as typed.
+TEST_F(FieldRulesTableLists, AFormulaLongerThanItsRecordFieldIsKeptWhole) {
+    const listtest::OfficeRoom room = listtest::AddOfficeRoom(d);
+    std::u16string formula = u"10.00*8.00";
+    for (int i = 0; i < 150; ++i) {
+        formula += u"+0.01-0.01";
+    }
+    ASSERT_GT(runtime::AnsiByteLength(formula), 1024u);
+    Seam().AnswerForm("frmCmdGatherViewEx", [&](FormDriver& form) {
+        auto* grid = form.GetForm().findChild<forms::SpreadGrid*>(QStringLiteral("vaSpread"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(TypeCell(*grid, GatherCol::Formula, 1, formula));
+        EXPECT_EQ(grid->GetText(GatherCol::Formula, 1), formula);
+        form.Click(QStringLiteral("cmdClose"));
+    });
+    d.Harness().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+    d.Harness().Click(5000, 0);
+    EXPECT_EQ(d.Harness().Depth(), 0);
+    EXPECT_EQ(d.StoredFormula(room.floor, 0), formula);
+    EXPECT_NEAR(d.StoredArea(room.floor, 0), 80.0, 1e-9);
+    takeofftest::ExpectAuditClean(d.Program(), "a long formula typed");
+
+    takeofftest::TakeoffFixture& f = d.Program();
+    f.Harness().Start(91);
+    f.Harness().Start(88);
+    ASSERT_TRUE(Seam().Failures().empty());
+    Seam().AnswerFileDialog({QString::fromStdString(f.DrawingFilePath().string()).toStdU16String()});
+    f.Harness().Start(93);
+    ASSERT_EQ(f.Harness().Depth(), 0);
+    takeofftest::ExpectAuditClean(f, "reopened");
+    EXPECT_EQ(d.StoredFormula(room.floor, 0), formula);
+    takeofftest::TakeoffFile out;
+    std::string error;
+    ASSERT_TRUE(out.Read(f.TakeoffFilePath(), &error)) << error;
+    bool written = false;
+    for (const takeofftest::TakeoffLine& line : out.Lines()) {
+        for (std::size_t n = 1; n <= 12; ++n) {
+            written = written || line.Field(n) == formula;
+        }
+    }
+    EXPECT_TRUE(written) << "the output file holds the formula whole";
     EXPECT_TRUE(Seam().Failures().empty());
 }
 

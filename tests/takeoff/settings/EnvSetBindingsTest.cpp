@@ -24,6 +24,7 @@ const std::u16string kLengthTermRange =
     u"周長計算の丸め小数桁を入力してください 範囲は2桁～4桁です。 ";
 const std::u16string kWidthEmpty = u"ハッチング枠太さが入力されていません";
 const std::u16string kWidthNumber = u"ハッチング枠太さには数値を入力して下さい";
+const std::u16string kWidthRange = u"設定値の範囲は0～32767です。";
 
 TEST(EnvSetBindingsTest, EveryBindingNamesAFieldOfItsKindOnce) {
     std::set<std::string> names;
@@ -122,7 +123,7 @@ TEST(EnvSetBindingsTest, ChecksOfOkGiveTheirMessagesInOrder) {
     };
     const Case cases[] = {
         {{u"2", u"3", u"4", u"3", u"2"}, {}},
-        {{u" 3 ", u"3.0", u"4", u"2", u"-7"}, {}},
+        {{u" 3 ", u"3.0", u"4", u"2", u"0"}, {}},
         // An empty box gives both messages of its pair.
         {{u"", u"3", u"3", u"3", u"2"}, {kAreaEmpty, kAreaRange}},
         // The range the messages name holds: 7, 1, 2.5 and a number beyond 16 bits fail.
@@ -130,10 +131,13 @@ TEST(EnvSetBindingsTest, ChecksOfOkGiveTheirMessagesInOrder) {
         {{u"3", u"1", u"2.5", u"3", u"2"}, {kAreaTermRange, kLengthRange}},
         {{u"3", u"3", u"3", u"99999", u"2"}, {kLengthTermRange}},
         {{u"3", u"3", u"abc", u"3", u"2"}, {kLengthRange}},
-        // The frame width: a word gives one message, empty both, beyond 16 bits the number one.
+        // The frame width: a word gives one message, empty both; a number outside the range of
+        // a line width (negative, beyond 16 bits, 1e300) the range, as the line-width boxes do.
         {{u"3", u"3", u"3", u"3", u"word"}, {kWidthNumber}},
         {{u"3", u"3", u"3", u"3", u""}, {kWidthEmpty, kWidthNumber}},
-        {{u"3", u"3", u"3", u"3", u"40000"}, {kWidthNumber}},
+        {{u"3", u"3", u"3", u"3", u"40000"}, {kWidthRange}},
+        {{u"3", u"3", u"3", u"3", u"1e300"}, {kWidthRange}},
+        {{u"3", u"3", u"3", u"3", u"-7"}, {kWidthRange}},
         {{u"", u"3", u"", u"3", u""},
          {kAreaEmpty, kAreaRange, kLengthEmpty, kLengthRange, kWidthEmpty, kWidthNumber}},
     };

@@ -89,8 +89,9 @@ TEST_F(RailNumbers, TinyAndHugeNumbersAreWrittenInPlainDigits) {
     } cases[] = {
         {u"1100", {u"0.05", u"500", u"1"}, u"(3)*1.1-(0.00005*0.5)"},
         // An opening as wide as this needs a wall longer still: openings never exceed it.
-        {u"1E20", {u"1E20", u"500", u"1"}, u"(3)*100000000000000000-(100000000000000000*0.5)"},
-        {u"1E20", {u"800", u"500", u"1"}, u"(3)*100000000000000000-(0.8*0.5)"},
+        // The largest height and width the dialog takes: 100 m.
+        {u"1E5", {u"1E5", u"500", u"1"}, u"(3)*100-(100*0.5)"},
+        {u"1E5", {u"800", u"500", u"1"}, u"(3)*100-(0.8*0.5)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromStdU16String(c.outer).toStdString());
