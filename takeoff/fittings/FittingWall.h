@@ -94,6 +94,9 @@ private:
     bool m_wentBelowZero = false;
 };
 
+// The message shown when a fitting does not stand on its wall: its symbol does not cross the
+// wall line, or a wall row would be left with less than no area by its opening.
+inline constexpr char16_t NotOnWallMessage[] = u"建具が壁上に正しく配置されていません。";
 // The message shown when a deduction is refused and nothing was changed.
 inline constexpr char16_t DeductionFailedMessage[] =
     u"壁の積算データから建具を差し引けませんでした。変更は元に戻しました。";

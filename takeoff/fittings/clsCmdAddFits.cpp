@@ -25,7 +25,6 @@ constexpr std::int16_t LineType = 2;
 constexpr char16_t PickPrompt[] = u"建具を配置する壁を選択してください";
 constexpr char16_t PlacePrompt[] = u"建具を配置する場所を選択してください";
 constexpr char16_t MarkPrompt[] = u"建具記号を位置決めします";
-constexpr char16_t NotOnWall[] = u"建具が壁上に正しく配置されていません。";
 
 } // namespace
 
@@ -179,7 +178,7 @@ bool clsCmdAddFits::PlaceSymbol(frmCADView& form, double x, double y) {
         }
     }
     if (crossings < 2) {
-        forms::MsgBox(NotOnWall, forms::vbOKOnly, u"check");
+        forms::MsgBox(NotOnWallMessage, forms::vbOKOnly, u"check");
         return Reset(form);
     }
     m_step.emplace(control);
@@ -242,7 +241,7 @@ bool clsCmdAddFits::PlaceMark(frmCADView& form, double x, double y) {
     }
     if (!ok) {
         TakeBack();
-        forms::MsgBox(deduction.WentBelowZero() ? NotOnWall : DeductionFailedMessage,
+        forms::MsgBox(deduction.WentBelowZero() ? NotOnWallMessage : DeductionFailedMessage,
                       forms::vbOKOnly, u"check");
         return Reset(form, true);
     }

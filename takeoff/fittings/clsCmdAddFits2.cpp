@@ -271,7 +271,10 @@ bool clsCmdAddFits2::PlaceMark(frmCADView& form, double x, double y) {
     const std::int32_t second[] = {m_symbols[1]};
     bool ok = WriteFittingRecord(doc, first, recordOf(m_first)) &&
               WriteFittingRecord(doc, second, recordOf(m_second));
+    // A wall row of either room that the opening would leave with less than nothing is no
+    // place for the door, as for one placed by 建具 on a single wall.
     WallDeduction deduction(doc, DeductionVariant::Paired);
+    deduction.RefuseBelowZero();
     for (const std::int32_t wall : m_walls.elements) {
         ok = ok && deduction.Deduct(wall, m_mark, m_fitNo, areaOf(wall));
     }
@@ -282,7 +285,8 @@ bool clsCmdAddFits2::PlaceMark(frmCADView& form, double x, double y) {
     }
     if (!ok) {
         TakeBack();
-        forms::MsgBox(DeductionFailedMessage, forms::vbOKOnly, u"check");
+        forms::MsgBox(deduction.WentBelowZero() ? NotOnWallMessage : DeductionFailedMessage,
+                      forms::vbOKOnly, u"check");
         fittings::ResetPlacement(control);
         return true;
     }

@@ -37,7 +37,6 @@ namespace F = FittingRecordLayout;
 
 constexpr std::int16_t StringType = 11;
 constexpr char16_t CopyPrompt[] = u"コピー配置する場所を入力して下さい";
-constexpr char16_t NotOnWall[] = u"建具が壁上に正しく配置されていません。";
 
 bool WriteIntAt(DocumentControl& doc, std::int32_t e, std::int32_t position, std::int16_t v) {
     UserAreaBytes b;
@@ -185,7 +184,7 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
     for (const std::int32_t wall : walls.elements) {
         if (doc.GetUserAreaInt(wall, R::nRecNum.Position) == room &&
             !deduction.Deduct(wall, term, newNo, amount)) {
-            return deduction.WentBelowZero() ? elsewhere(NotOnWall)
+            return deduction.WentBelowZero() ? elsewhere(NotOnWallMessage)
                                              : refuse(DeductionFailedMessage);
         }
     }

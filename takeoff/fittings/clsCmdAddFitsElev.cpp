@@ -35,7 +35,6 @@ namespace T = TakeoffSlotLayout;
 constexpr std::int16_t LineType = 2;
 constexpr std::int16_t PolylineType = 5;
 constexpr std::int16_t HatchType = 15;
-constexpr char16_t NotOnWall[] = u"建具が壁上に正しく配置されていません。";
 constexpr char16_t PlacePrompt[] = u"建具を配置してください、複数配置できます。Enterで終了します。";
 
 std::int16_t RoomOf(DocumentControl& doc, std::int32_t e) {
@@ -360,7 +359,7 @@ bool clsCmdAddFitsElev::PlaceFitting(frmCADView& form, double x, double y) {
     // the wall would leave it a negative quantity, a placement the plan refuses as well.
     if (!WallKeepsArea(doc, m_placed.size() + 1)) {
         drop();
-        forms::MsgBox(NotOnWall, forms::vbOKOnly, u"check");
+        forms::MsgBox(NotOnWallMessage, forms::vbOKOnly, u"check");
         return false;
     }
     fittings::SetFittingTextAttributes(control, doc, 0.0, 1);

@@ -1081,5 +1081,40 @@ TEST(SessionScenario, AStoreyHeightTooSmallForAWallLeavesTheMeasurementWithoutAD
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// ---- 建具複壁 on a wall row typed down to almost nothing ----
+// A shared wall whose row of one room was typed down to 0.005*0.5 (0.00 stored): the door by
+// 建具複壁 through it once wrote "0.005*0.5-WD1" = -1.80 into that row and kept the quantity 0
+// (seeds 9800166 and 9810064). The door is refused with 「建具が壁上に正しく配置されていません。」
+// as 建具 refuses one, and records nothing: the Undo after it takes back the room takeoff
+// before it.
+TEST(SessionScenario, APairedDoorAWallRowCannotHoldIsRefused) {
+    const std::pair<std::uint64_t, std::vector<Action>> cases[] = {
+        {9800166u,
+         {
+             {Kind::SharedTakeoff, 0, 1, 191, 0.55, 0, 0, 0, u""},
+             {Kind::FormulaType, 0, 10, 5, 0, 0, 0, 0, u"^0.005*0.5"},
+             {Kind::SharedTakeoff, 1, 1, 63, 0.8, 0, 0, 0, u""},
+             {Kind::SharedDoor, 1, 6, 1, 0.8, 0, 0, 0, u""},
+             {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+         }},
+        {9810064u,
+         {
+             {Kind::SharedTakeoff, 3, 1, 127, 0.7, 0, 0, 0, u""},
+             {Kind::FormulaType, 9, 10, 2, 0, 0, 0, 0, u"^0.005*0.5"},
+             {Kind::SharedTakeoff, 4, 1, 63, 0.95, 0, 0, 0, u""},
+             {Kind::SharedDoor, 3, 4, 1, 0.6, 0, 0, 0, u""},
+             {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+         }},
+    };
+    for (const auto& [seed, actions] : cases) {
+        const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, actions);
+        EXPECT_FALSE(o.Failed) << "seed " << seed << ": " << o.Message;
+        ASSERT_EQ(o.Log.size(), actions.size()) << "seed " << seed;
+        EXPECT_NE(o.Log[3].find("建具複壁"), std::string::npos) << o.Log[3];
+        EXPECT_NE(o.Log[3].find("建具が壁上に正しく配置されていません。"), std::string::npos)
+            << o.Log[3];
+    }
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -57,9 +57,12 @@ protected:
         });
     }
     // WD1 (900 x 2000, through the skirting) on the shared side by 建具複壁: one click catches
-    // both rooms' walls.
-    void PlacePaired() {
+    // both rooms' walls. A `refusal` is the message the last click is answered with.
+    void PlacePaired(const std::u16string& refusal = {}) {
         ChooseFitting(u"WD1");
+        if (!refusal.empty()) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, refusal);
+        }
         Run(CommandId::AddFits2);
         H().Click(10000, 2000);
         H().Click(10000, 2000);
@@ -197,6 +200,40 @@ TEST_F(PairedDoor, TheDoorByOneWallLeavesTheSkirtingAsThePairedDoorDoes) {
     EXPECT_EQ(RowOf(room.RecordNo, u"(10.00").first, u"(10.00+8.00+10.00+8.00)*2.40-WD1");
     EXPECT_EQ(RowOf(room.RecordNo, u"10.00+8.00"),
               (std::pair<std::u16string, double>{u"10.00+8.00+10.00+8.00", 36.0}));
+}
+
+// The meeting room's wall row typed down to almost nothing (0.005*0.5 stores 0.00): the door
+// by 建具複壁 would leave it "0.005*0.5-WD1" = -1.80. It is refused as 建具 refuses a door its
+// wall row cannot hold, and both rooms, the drawing and the undo history stay as they were.
+TEST_F(PairedDoor, ADoorAWallRowCannotHoldIsRefusedForBothRooms) {
+    MeasureOffice();
+    MeasureMeetingSides(u"020");
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureMeetingSides(u"030");
+    AtMeetingRoom();
+    Type(u"030", GatherCol::Formula, u"0.005*0.5");
+    AtOffice();
+    takeofftest::ExpectAuditClean(f, "measured, the meeting room's wall typed down");
+    const auto officeWall = RowOf(room.RecordNo, u"(10.00");
+    const auto meetingWall = RowOf(meeting.RecordNo, u"0.005*0.5");
+    ASSERT_EQ(officeWall.first, u"(10.00+8.00+10.00+8.00)*2.40");
+    ASSERT_FALSE(meetingWall.first.empty());
+    const std::size_t elements = Doc().DrawElements().size();
+
+    PlacePaired(u"建具が壁上に正しく配置されていません。");
+    takeofftest::ExpectAuditClean(f, "the door refused");
+    EXPECT_EQ(RowOf(room.RecordNo, u"(10.00"), officeWall);
+    EXPECT_EQ(RowOf(meeting.RecordNo, u"0.005*0.5"), meetingWall);
+    EXPECT_EQ(Doc().DrawElements().size(), elements);
+    for (const std::int32_t e : Doc().DrawElements()) {
+        EXPECT_NE(H().Velmora().GetElementLayerName(e), u"Fits") << "element " << e;
+    }
+
+    // The refusal recorded no step: the Undo takes back the typed formula.
+    Run(CommandId::Undo);
+    takeofftest::ExpectAuditClean(f, "undone");
+    EXPECT_TRUE(RowOf(meeting.RecordNo, u"0.005*0.5").first.empty());
+    EXPECT_EQ(RowOf(room.RecordNo, u"(10.00"), officeWall);
 }
 
 } // namespace
