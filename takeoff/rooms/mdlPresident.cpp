@@ -567,6 +567,37 @@ bool CheckedBoolean(CVelmoraCtrl& control, std::int16_t flag, const Ring& x, con
     return false;
 }
 
+// Whether every point of the ring lies on one point or one straight line (within a millimetre):
+// such a ring encloses nothing, however its points run.
+bool OnOneLine(const Ring& ring) {
+    const std::size_t n = std::min(ring.xs.size(), ring.ys.size());
+    if (n == 0) {
+        return true;
+    }
+    // The line from the first point to the point farthest from it.
+    std::size_t far = 0;
+    double longest = 0.0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double d = std::hypot(ring.xs[i] - ring.xs[0], ring.ys[i] - ring.ys[0]);
+        if (d > longest) {
+            longest = d;
+            far = i;
+        }
+    }
+    if (longest < 1.0) {
+        return true;
+    }
+    const double dx = ring.xs[far] - ring.xs[0];
+    const double dy = ring.ys[far] - ring.ys[0];
+    for (std::size_t i = 1; i < n; ++i) {
+        const double cross = dx * (ring.ys[i] - ring.ys[0]) - dy * (ring.xs[i] - ring.xs[0]);
+        if (std::fabs(cross) / longest >= 1.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A loop of the input made ready, every corner kept; false when it makes no edges. Whether
 // it crosses itself and whether it encloses an area are for the caller to ask, in this order.
 bool InputLoop(const Ring& ring, Loop& loop) {
@@ -631,6 +662,9 @@ std::u16string RefusalMessage(ChangeOutcome outcome) {
         return u"領域の線が交差しています。交差しないように指定してください。";
     case ChangeOutcome::Pinched:
         return u"部屋の線が一点で接する形になるため、この領域では増減できません。";
+    case ChangeOutcome::NoArea:
+        return u"指定した領域には面積がありません。点が重なるか一直線上に並んでいます"
+               u"（部屋の線の近くの点は線上に移ります）。";
     case ChangeOutcome::Failed:
         break;
     }
@@ -649,6 +683,12 @@ ChangeOutcome MergeOrCutOutline(CVelmoraCtrl& control, const Outline& room, cons
         if (!InputLoop(room.holes[i], holes[i])) {
             return ChangeOutcome::Failed;
         }
+    }
+    // A region whose points have fallen onto one another or onto one line (points near the
+    // room's lines are moved onto them) encloses nothing: the user is told so, not that the
+    // shape could not be computed.
+    if (OnOneLine(region)) {
+        return ChangeOutcome::NoArea;
     }
     Loop reg;
     if (!InputLoop(region, reg)) {

@@ -74,6 +74,7 @@ enum class ChangeOutcome {
     Vanishes,    // the cut would leave nothing of the room
     Crossing,    // the region's (or the room's) edges cross each other
     Pinched,     // the new outline would touch itself or another of its loops at a point
+    NoArea,      // the region encloses no area (its points fall on one another or on a line)
     Failed,      // the outline could not be computed (too many vertices, bad geometry)
 };
 

@@ -163,6 +163,9 @@ struct LiveFitting {
     std::int16_t Number = 0;
     double X = 0, Y = 0;
     std::int16_t Wall = 0; // the room whose wall it sits in
+    // Where a click picks the fitting itself: on a line of it, for a pick aperture as small
+    // as one pixel (X, Y may lie inside its opening's outline, away from its lines).
+    double PickX = 0, PickY = 0;
 };
 
 // The drawing as one value: every live element (type, layer, text, extent and user data, but
@@ -746,6 +749,7 @@ private:
             std::int16_t Wall = 0;
             bool HasOpening = false;
             double OpeningX = 0, OpeningY = 0;
+            double OpeningX1 = 0, OpeningY1 = 0, OpeningX2 = 0, OpeningY2 = 0;
             bool HasMark = false;
             double MarkX = 0, MarkY = 0;
         };
@@ -766,6 +770,10 @@ private:
             if (Doc().ElementType(e) == 5 && std::min(x2 - x1, y2 - y1) <= 200) {
                 x.OpeningX = (x1 + x2) / 2;
                 x.OpeningY = (y1 + y2) / 2;
+                x.OpeningX1 = x1;
+                x.OpeningY1 = y1;
+                x.OpeningX2 = x2;
+                x.OpeningY2 = y2;
                 x.HasOpening = true;
             }
             if (Doc().ElementType(e) == 11) {
@@ -803,14 +811,28 @@ private:
                     fitting.Y = l[1] + dy * (t0 + t1) / 2;
                 }
             }
+            fitting.PickX = fitting.X;
+            fitting.PickY = fitting.Y;
             if (x.HasOpening) {
                 fitting.X = x.OpeningX;
                 fitting.Y = x.OpeningY;
+                // The opening's middle lies between the lines of its thin outline (half a
+                // wall's thickness from each): a one-pixel aperture there reaches none of them.
+                // The middle of the outline's long side is on a line at any aperture.
+                fitting.PickX = x.OpeningX;
+                fitting.PickY = x.OpeningY;
+                if (x.OpeningX2 - x.OpeningX1 >= x.OpeningY2 - x.OpeningY1) {
+                    fitting.PickY = x.OpeningY1;
+                } else {
+                    fitting.PickX = x.OpeningX1;
+                }
             }
             // An elevation's fitting stands in no wall line: it is picked by its mark.
             if (m_plan.Elevation && x.HasMark) {
                 fitting.X = x.MarkX;
                 fitting.Y = x.MarkY;
+                fitting.PickX = x.MarkX;
+                fitting.PickY = x.MarkY;
             }
             list.push_back(fitting);
         }
@@ -1064,7 +1086,15 @@ private:
             const double cy = std::round((y + h / 2) / 100) * 100;
             o.Holes = {{{cx - 500, cy - 500}, {cx + 500, cy - 500}, {cx + 500, cy + 500},
                         {cx - 500, cy + 500}}};
+            // Points near the room's lines are moved onto them: with a large pick aperture
+            // (環境設定's cursor size) at the whole plan's scale the aperture reaches the
+            // sides from the middle of the room, and the hole's corners would all land on
+            // the outline. The estimator zooms onto the room to draw its hole, and back.
+            double viewX1 = 0, viewY1 = 0, viewX2 = 0, viewY2 = 0;
+            H().ViewArea(viewX1, viewY1, viewX2, viewY2);
+            H().Velmora().SetViewArea(x - 1000, y - 1000, x + w + 1000, y + h + 1000);
             f.Plan().Rectangle(x, y, x + w, y + h, o);
+            H().Velmora().SetViewArea(viewX1, viewY1, viewX2, viewY2);
             break;
         }
         default:
@@ -1448,10 +1478,10 @@ private:
             const LiveFitting fit = fittings[static_cast<std::size_t>(a.A) % fittings.size()];
             H().Dialogs().AnswerMsgBox(forms::vbYes, u"選択された建具を削除します。よろしいですか？");
             Start(CommandId::DelFits);
-            H().Click(fit.X, fit.Y);
+            H().Click(fit.PickX, fit.PickY);
             H().Esc();
-            return "fitting " + std::to_string(fit.Number) + " deleted at (" + Num(fit.X) + "," +
-                   Num(fit.Y) + ")";
+            return "fitting " + std::to_string(fit.Number) + " deleted at (" + Num(fit.PickX) +
+                   "," + Num(fit.PickY) + ")";
         }
         case Kind::RoomDelete: {
             const auto room = RoomOf(a);

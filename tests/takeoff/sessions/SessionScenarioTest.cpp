@@ -1116,5 +1116,31 @@ TEST(SessionScenario, APairedDoorAWallRowCannotHoldIsRefused) {
     }
 }
 
+// A pick aperture of 60 pixels reaches, at the whole plan's scale, from the hole's corners to
+// the room's sides: every corner of the hole cut through the dialog's 加算・減算 was moved onto
+// the outline (a corner of the room), and Enter refused the row, which enclosed nothing, with
+// "部屋の形を計算できませんでした" and left the input open (seed 9640194). The refusal now says
+// why; the estimator zooms onto the room to draw its hole, and the hole is taken.
+TEST(SessionScenario, AHoleWhosePointsSnapOntoTheOutlineIsTakenOrRefusedWithAMessage) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9640194u, {
+        {Kind::TypedValue, 6, 3, 10, 0, 0, 0, 0, u"60"},
+        {Kind::NewRoom, 6, 3, 4, 4615, 6850, 0.25, 0.5, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
+// With a pick aperture of one pixel the door on a wall two rooms share was clicked in the
+// middle of its opening's outline, 50 mm from its lines, and missed: 「建具を選択して下さい」
+// (seed 9630152). The estimator clicks on the door's line.
+TEST(SessionScenario, ADoorOnASharedWallIsPickedWithAOnePixelAperture) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9630152u, {
+        {Kind::SharedRefList, 0, 2, 127, 0.45, 0, 0, 0, u""},
+        {Kind::TypedValue, 2, 3, 10, 0, 0, 0, 0, u"1"},
+        {Kind::SharedDoor, 0, 4, 2, 0.15, 0, 0, 0, u""},
+        {Kind::FitDelete, 0, 11, 3, 0.7, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

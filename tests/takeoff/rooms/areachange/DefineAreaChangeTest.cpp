@@ -5,6 +5,7 @@
 
 #include "document/RecordLayout.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "rooms/mdlPresident.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/PlanBuilder.h"
 
@@ -81,6 +82,54 @@ TEST_F(DefineAreaChange, AHoleCutFromANewRoomIsKeptByOKAndRemovedWithTheRoomByCa
             EXPECT_TRUE(Layer(u"RoomName").empty());
         }
         // The next case starts from an empty drawing.
+        std::vector<std::int32_t> all = Layer(u"Room");
+        const std::vector<std::int32_t> names = Layer(u"RoomName");
+        all.insert(all.end(), names.begin(), names.end());
+        mdlCommon::DeleteFiguresAndFormulaTexts(F().Document(), all);
+    }
+}
+
+// A hole's point row whose points fall on one another or on one line (a large pick aperture
+// moves points near the room's sides onto them) encloses nothing: Enter tells the user so, the
+// room stays as it was, and the hole entered again is taken.
+TEST_F(DefineAreaChange, AHoleRowWithoutAreaIsRefusedWithItsReasonAndTheNextIsTaken) {
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 2>> points;
+    } cases[] = {
+        {"points on one side of the room", {{0, 2000}, {0, 4000}, {0, 6000}, {0, 4000}}},
+        {"points on one another inside", {{4000, 3000}, {5000, 3000}, {4000, 3000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomThenSubtract(0);
+        Window().SetChecked("optTenRetsu", true);
+        const std::vector<std::int32_t> outline = Layer(u"Room");
+        for (const auto& p : c.points) {
+            H().Click(p[0], p[1]);
+        }
+        H().Dialogs().AnswerMsgBox(
+            forms::vbOK, mdlPresident::RefusalMessage(mdlPresident::ChangeOutcome::NoArea));
+        H().Press(13);
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+        EXPECT_EQ(H().Depth(), 1);
+        EXPECT_EQ(Layer(u"Room"), outline);
+        for (std::int32_t e : outline) {
+            EXPECT_DOUBLE_EQ(Record(e).dFloorArea, 80.0);
+        }
+        // The hole drawn again within the room is cut.
+        H().Dialogs().AnswerForm(PlanBuilder::DialogName(0),
+                                 [](forms::FormDriver& d) { d.Click("cmdOK"); });
+        for (const auto& p :
+             {std::array<double, 2>{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}}) {
+            H().Click(p[0], p[1]);
+        }
+        H().Press(13);
+        EXPECT_EQ(H().Depth(), 0);
+        ASSERT_EQ(Layer(u"RoomName").size(), 1u);
+        EXPECT_DOUBLE_EQ(Record(Layer(u"RoomName").front()).dFloorArea, 79.0);
+        EXPECT_EQ(Layer(u"Room").size(), 8u);
+        takeofftest::ExpectAuditClean(F(), c.name);
         std::vector<std::int32_t> all = Layer(u"Room");
         const std::vector<std::int32_t> names = Layer(u"RoomName");
         all.insert(all.end(), names.begin(), names.end());
