@@ -175,7 +175,6 @@ void frmCmdGather_2::SetGatherData(std::int32_t lngElmNo, bool bClipBoardCopy) {
         txtRoomName->setText(forms::QText(area.GetStr(11)));
     }
     m_copy = bClipBoardCopy;
-    m_misc = false;
     if (bClipBoardCopy) {
         setWindowTitle(forms::QText(u"仕上追加"));
         fraFinish->setTitle(forms::QText(u"仕上追加"));
@@ -212,19 +211,44 @@ void frmCmdGather_2::SetGatherData(std::int32_t lngElmNo, bool bClipBoardCopy) {
         lblNo->setText(forms::QText(u"NO"));
         lblStair->hide();
         txtStair->hide();
-        m_misc = true;
         SetChangeList(true);
     }
 }
 
 void frmCmdGather_2::GetRstCodes(std::u16string& partCode, std::u16string& finishCode) const {
-    if (m_misc) {
-        partCode.clear();
-        finishCode = pb_sRstCode;
+    SplitListCode(pb_sRstCode, partCode, finishCode);
+}
+
+void frmCmdGather_2::SplitListCode(const std::u16string& listCode, std::u16string& partCode,
+                                   std::u16string& finishCode) {
+    const std::u16string code = runtime::Trim(listCode);
+    // The usual split first: three characters of part code, three of finish code.
+    if (code.size() == 6 && mdlGatherCommon::ExistsFinishRow(code.substr(0, 3), code.substr(3))) {
+        partCode = code.substr(0, 3);
+        finishCode = code.substr(3);
         return;
     }
-    partCode = runtime::Left(pb_sRstCode, 3);
-    finishCode = runtime::Right(pb_sRstCode, 3);
+    // Otherwise the catalogue row whose codes joined give the list code keeps its part code,
+    // whatever the codes' lengths.
+    bool found = false;
+    catalogfields::ForEachRow([&](std::u16string_view row) {
+        if (catalogfields::FieldText(row, 0) != u"B") {
+            return true;
+        }
+        const std::u16string part = runtime::Trim(catalogfields::FieldText(row, 1));
+        const std::u16string finish = catalogfields::FieldText(row, 2);
+        if (part + finish == code) {
+            partCode = part;
+            finishCode = finish;
+            found = true;
+            return false;
+        }
+        return true;
+    });
+    if (!found) {
+        partCode = code.size() == 6 ? code.substr(0, 3) : std::u16string();
+        finishCode = runtime::Right(code, 3);
+    }
 }
 
 void frmCmdGather_2::cmbPortion_Click(int index) {

@@ -32,9 +32,15 @@ public:
 
     // Fills the room's header from the element's room record and sets the mode up.
     void SetGatherData(std::int32_t lngElmNo, bool bClipBoardCopy);
-    // The chosen list code split as the caller stores it: a miscellaneous area's code is the
-    // finish code whole, with no part code; otherwise the first and the last three characters.
+    // The chosen list code split as the caller stores it (SplitListCode).
     void GetRstCodes(std::u16string& partCode, std::u16string& finishCode) const;
+    // The part and finish code a list code stands for: those of the catalogue row whose codes
+    // joined give it (a miscellaneous finish: no part code), else its first three and last
+    // three characters (a code of another length: no part code and its last three). The list
+    // the code was picked from does not matter: a part's finish keeps its part code wherever
+    // it was chosen.
+    static void SplitListCode(const std::u16string& listCode, std::u16string& partCode,
+                              std::u16string& finishCode);
 
     std::int16_t pb_nMode = 2;
     std::u16string pb_sRstCode;
@@ -81,7 +87,6 @@ private:
     std::vector<std::u16string> m_parts;
     std::vector<int> m_groupStarts;
     bool m_copy = false;
-    bool m_misc = false;
     bool m_filling = false;
     std::vector<PartMasterRecord> m_records;
 };

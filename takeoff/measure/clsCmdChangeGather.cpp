@@ -4,8 +4,6 @@
 
 #include "measure/frmCmdGather_1.h"
 
-#include "core/CatalogFields.h"
-#include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/LayerTable.h"
 #include "document/RecordLayout.h"
@@ -25,7 +23,6 @@
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
-#include "platform/runtime/Runtime.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -186,34 +183,7 @@ bool clsCmdChangeGather::Execute(frmCADView*& /*Form*/) {
 
 void clsCmdChangeGather::SplitListCode(const std::u16string& listCode, std::u16string& partCode,
                                        std::u16string& finishCode) {
-    const std::u16string code = runtime::Trim(listCode);
-    // The usual split first: three characters of part code, three of finish code.
-    if (code.size() == 6 && mdlGatherCommon::ExistsFinishRow(code.substr(0, 3), code.substr(3))) {
-        partCode = code.substr(0, 3);
-        finishCode = code.substr(3);
-        return;
-    }
-    // Otherwise the catalogue row whose codes joined give the list code keeps its part code,
-    // whatever the codes' lengths.
-    bool found = false;
-    catalogfields::ForEachRow([&](std::u16string_view row) {
-        if (catalogfields::FieldText(row, 0) != u"B") {
-            return true;
-        }
-        const std::u16string part = runtime::Trim(catalogfields::FieldText(row, 1));
-        const std::u16string finish = catalogfields::FieldText(row, 2);
-        if (part + finish == code) {
-            partCode = part;
-            finishCode = finish;
-            found = true;
-            return false;
-        }
-        return true;
-    });
-    if (!found) {
-        partCode = code.size() == 6 ? code.substr(0, 3) : std::u16string();
-        finishCode = runtime::Right(code, 3);
-    }
+    frmCmdGather_2::SplitListCode(listCode, partCode, finishCode);
 }
 
 bool clsCmdChangeGather::ReplaceFinishCode(DocumentControl& doc, std::int16_t recNum,

@@ -1434,6 +1434,28 @@ void CheckDeductions(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
     }
 }
 
+// ---- Rule 11 ----
+
+void CheckPartCodes(const Drawing& d, std::vector<AuditFinding>& findings) {
+    for (const auto& [key, row] : d.Rows) {
+        if (row.IsOpening()) {
+            continue;
+        }
+        if (row.Part.empty()) {
+            // Only a finish of miscellaneous areas is listed without a part.
+            if (!HasFinishRow(u"", row.Finish)) {
+                Add(findings, 11, row.First().Element, row.Rec, row.Detail,
+                    "the finish " + Utf8(row.Finish) +
+                        " has no part code and is no finish of miscellaneous areas");
+            }
+        } else if (PartName(row.Part).empty()) {
+            Add(findings, 11, row.First().Element, row.Rec, row.Detail,
+                "the part code " + Utf8(row.Part) + " (finish " + Utf8(row.Finish) +
+                    ") names no part of the catalogue");
+        }
+    }
+}
+
 // ---- Rule 7 ----
 
 void CheckUndoStep(TakeoffFixture& f, std::vector<AuditFinding>& findings) {
@@ -1505,6 +1527,7 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     audit::CheckUndoStep(f, findings);
     audit::CheckSizes(f, d, findings);
     audit::CheckRanges(f, d, findings);
+    audit::CheckPartCodes(d, findings);
     CommandHarness& h = f.Harness();
     const bool between = h.Depth() == 0 && h.Dialogs().PendingAnswers() == 0;
     if ((options.Lists || options.OutputFile) && !between) {

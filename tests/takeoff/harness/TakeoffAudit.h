@@ -45,7 +45,10 @@
 // 10. every drawing setting and record field an estimator types lies in the range its dialog
 //     accepts: the storey height, the text heights and mark size, the font names; a room's
 //     names and storey (one line, read back as typed), its count, ceiling and skirting
-//     heights; a row's height, factor and memo.
+//     heights; a row's height, factor and memo;
+// 11. every measured row names its part: its part code is one of the catalogue's parts, and
+//     only a finish of miscellaneous areas (a catalogue finish with a blank part code) goes
+//     without one, so that the output file finds every row's finish under its part.
 // The audit changes nothing in the drawing: no element, no record, no undo step, no
 // selection, no output file (the one the automatic takeoff writes for rule 4 is put back as it
 // was). It checks that of itself, and reports as rule 0 what kept it from running as asked: a
@@ -72,7 +75,7 @@ class TakeoffFixture;
 
 // One broken rule.
 struct AuditFinding {
-    int Rule = 0;              // 1 to 10, as above; 0 for the audit itself
+    int Rule = 0;              // 1 to 11, as above; 0 for the audit itself
     std::int32_t Element = 0;  // the element concerned; 0 where none
     std::int16_t Room = 0;     // the room record number; 0 where none
     std::int16_t Detail = 0;   // the row's detail number; 0 where none

@@ -85,6 +85,10 @@ void CheckSizes(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
 // Rule 10: the drawing settings and record fields lie in the ranges their dialogs accept.
 void CheckRanges(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
 
+// Rule 11: every row names its part by a part code of the catalogue, or by none for a finish
+// of miscellaneous areas.
+void CheckPartCodes(const Drawing& d, std::vector<AuditFinding>& findings);
+
 // Rule 2: both list windows opened on every room through their commands.
 // Rooms whose reading equals the one kept in `listed` are left out; the rooms read clean are
 // kept there.

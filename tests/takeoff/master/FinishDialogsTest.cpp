@@ -120,6 +120,36 @@ TEST(FinishChange, AMiscellaneousFinishKeepsItsCodeWhole) {
     EXPECT_EQ(got.finish, u"Z01");
 }
 
+// The code handed back is split by the catalogue row it names, whichever list it was picked
+// from: a part's finish keeps its part code in a miscellaneous area too (its code was once taken
+// whole there as the finish code, "020001", which the record cut to a finish "020" without a
+// part), and only a finish of miscellaneous areas goes without one.
+TEST(FinishChange, AChosenFinishKeepsItsCataloguePartCodeInEveryAreaKind) {
+    struct Case {
+        std::int16_t kind;
+        int portion; // -1: the list the dialog opens with
+        int row;
+        std::u16string part, finish;
+    };
+    for (const Case& c : {Case{0, 1, 1, u"020", u"001"}, Case{2, 1, 1, u"020", u"001"},
+                          Case{1, -1, 3, u"", u"Z02"}, Case{1, 1, 1, u"020", u"001"}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " portion " << c.portion);
+        MasterFolder folder({}, MiscRows());
+        const std::int32_t room = AddRoom(folder, c.kind);
+        const Gathered got =
+            RunGather(folder, room, false, [&c](forms::FormDriver& f, GridDriver& grid) {
+                if (c.portion >= 0) {
+                    f.SelectIndex("cmbPortion", c.portion);
+                }
+                grid.Click(2, c.row);
+                f.Click("cmdOK");
+            });
+        EXPECT_EQ(got.mode, 1);
+        EXPECT_EQ(got.part, c.part);
+        EXPECT_EQ(got.finish, c.finish);
+    }
+}
+
 TEST(FinishChange, ChoosingAnotherPartAsksForTheFinishAgain) {
     MasterFolder folder({});
     const std::int32_t room = AddRoom(folder, 0);

@@ -1142,5 +1142,19 @@ TEST(SessionScenario, ADoorOnASharedWallIsPickedWithAOnePixelAperture) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A balcony measured over a misc area by 複合計測, its ceiling row moved by 仕上げ変更 to a
+// skirting finish (seed 9820099): the output file then met a finish without its part code,
+// 部位コード[] 仕上コード[020], and asked at the next change of the decimals whether to leave
+// it out.
+TEST(SessionScenario, AFinishChangeOfACompositeRowKeepsItsPartCodeInTheOutputFile) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9820099u, {
+        {Kind::AreaDefine, 10, 1, 72, 4235, 6125, 0, 0, u""},
+        {Kind::Composite, 4, 1, 5, 0.3, 0.05, 0.7, 0.8, u""},
+        {Kind::FinishChange, 4, 23, 1, 0, 0, 0, 0, u""},
+        {Kind::Decimals, 4, 3, 1, 0, 0, 0, 0, u"3"},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -375,6 +375,31 @@ void NegativeStoreyHeight(TamperedPlan& t) {
     t.D().WriteDrawingArea(area);
 }
 
+// The wall row's codes on every figure: the codes a finish change could leave behind.
+void WallCodes(TamperedPlan& t, const std::u16string& part, const std::u16string& finish) {
+    for (const std::int32_t e : t.Figures()) {
+        UserAreaBytes area = t.D().ReadElementArea(e);
+        for (std::int16_t k = 0; k < T::SlotCount; ++k) {
+            if (ReadInt(area, T::nDetailNum, T::SlotOffset(k)) == t.Detail()) {
+                WriteStr(area, T::sPartsCode, part, T::SlotOffset(k));
+                WriteStr(area, T::sFinishCode, finish, T::SlotOffset(k));
+                break;
+            }
+        }
+        t.D().WriteElementArea(e, area);
+    }
+}
+
+// A part's finish without its part code, as if it were one of the miscellaneous areas.
+void FinishWithoutItsPartCode(TamperedPlan& t) {
+    WallCodes(t, u"", u"001");
+}
+
+// A part code the catalogue lists no part for.
+void PartCodeOfNoPart(TamperedPlan& t) {
+    WallCodes(t, u"099", u"001");
+}
+
 TEST_P(TamperedPlan, NamesTheRuleTheCarrierBreaks) {
     Build();
     ASSERT_NO_FATAL_FAILURE();
@@ -406,7 +431,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Tamper{"NegativeQuantity", 9, NegativeStoredQuantity},
                       Tamper{"NegativeCeiling", 10, NegativeCeilingHeight},
                       Tamper{"TabInRoomName", 10, TabInTheRoomName},
-                      Tamper{"NegativeStorey", 10, NegativeStoreyHeight}),
+                      Tamper{"NegativeStorey", 10, NegativeStoreyHeight},
+                      Tamper{"FinishWithoutPart", 11, FinishWithoutItsPartCode},
+                      Tamper{"PartOfNoPart", 11, PartCodeOfNoPart}),
     [](const ::testing::TestParamInfo<Tamper>& info) { return std::string(info.param.name); });
 
 } // namespace
