@@ -352,13 +352,13 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
     v.sFormulaArea = FetchFormulaString(*doc, roomElementNo, R::sFormulaArea.Position, 0);
     v.dFloorLength = ReadDouble(room, R::dFloorLength);
     v.sFormulaLength = FetchFormulaString(*doc, roomElementNo, R::sFormulaLength.Position, 0);
-    const double gross = v.dFloorArea;
-    const std::u16string grossFormula =
-        v.sFormulaArea.empty() ? Written(gross, DrawingSettingsArea::AreaDecimals) : v.sFormulaArea;
-    double net = gross;
-    // The hatch's formula takes each hole off the room's, so that it evaluates to the net area
-    // the hatch holds.
-    std::u16string netFormula = grossFormula;
+    // A room's holes are cut by the room command's reduction, which takes each one off the
+    // room's area and formula as it cuts it; so the room's stored area is already the area of
+    // the outline less its holes, and the figure takes it (and the formula it is the value of)
+    // as it stands. The holes are cut out of the hatch only so that it shows what is counted.
+    if (v.sFormulaArea.empty()) {
+        v.sFormulaArea = Written(v.dFloorArea, DrawingSettingsArea::AreaDecimals);
+    }
 
     std::vector<std::vector<std::int32_t>> holes;
     if (!mdlRoomPlusMinus::SplitOutlineLoops(*doc, outer, holes)) {
@@ -385,18 +385,13 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
             }
             const auto count = static_cast<std::int16_t>(hole.size());
             const std::int32_t cut = doc->EditHatchElm(hatch, count, hole);
-            double a = 0.0;
-            double perimeter = 0.0;
-            if (cut <= 0 || !doc->GetAreaSizeElm(hole, a, perimeter)) {
-                const std::int32_t left[] = {cut > 0 ? cut : hatch};
+            if (cut <= 0) {
+                const std::int32_t left[] = {hatch};
                 doc->Delete(left);
                 hatch = 0;
                 break;
             }
             hatch = cut;
-            const double holeArea = Rounded(a / 1000000.0, DrawingSettingsArea::AreaDecimals);
-            net -= holeArea;
-            netFormula += u"-" + Written(holeArea, DrawingSettingsArea::AreaDecimals);
         }
         if (hatch != 0) {
             for (std::int32_t line : outer) {
@@ -411,7 +406,6 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
                 if (copy <= 0) {
                     continue;
                 }
-                v.dFloorArea = gross;
                 figurebuild::WriteFigureRecords(copy, roomElementNo, masterIndex);
                 figurebuild::WriteFigureLength(*doc, copy, v.dFloorLength, v.sFormulaLength);
             }
@@ -420,21 +414,6 @@ bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsC
     if (hatch == 0) {
         return false;
     }
-    // The room command takes each hole it cuts off the room's own area: such a room's area is
-    // the hatch's already, and taking the holes off again would count them twice. Only an area
-    // that is still the outer loop's (nearer to it than to the net) has them taken off here.
-    double outerArea = 0.0;
-    double outerPerimeter = 0.0;
-    if (!holes.empty() && doc->GetAreaSizeElm(outer, outerArea, outerPerimeter)) {
-        const double whole = outerArea / 1000000.0;
-        const double holed = whole - (gross - net);
-        if (std::abs(gross - holed) < std::abs(gross - whole)) {
-            net = gross;
-            netFormula = grossFormula;
-        }
-    }
-    v.dFloorArea = net;
-    v.sFormulaArea = netFormula;
     RecordHatch(*doc, hatch, roomElementNo, masterIndex, nullptr, v.dFloorLength, v.sFormulaLength);
     mdlGlobal::AppendCreatedElement(hatch);
     return true;

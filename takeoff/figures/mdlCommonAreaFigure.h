@@ -39,10 +39,10 @@ std::u16string GetRectPerimeterFormula(double x1, double y1, double x2, double y
 // The whole room of roomElementNo (an element carrying its header), over its outline lines
 // and arcs: true when the hatch was made and recorded; false, with nothing left on the
 // drawing, when the outline does not split into loops or no hatch (or no cut of a hole) can be
-// made. The outline's lines are copied with the room's area and formula; the hatch holds the
-// net area: the room's own where the room's area has its holes taken off already (as the room
-// command does), else the room's formula less each hole's rounded area ("a*b-h1-h2"), which
-// CurrentRoomValues keeps for the caller. finishCode is not used.
+// made. The hatch covers the outline with the holes cut out; it and the outline's copies carry
+// the room's own area and formula, which already have the holes taken off (the room command
+// takes each hole off as it cuts it), and CurrentRoomValues keeps them for the caller.
+// finishCode is not used.
 bool MakeRoomAreaFigure(std::int32_t roomElementNo, const std::u16string& partsCode,
                         const std::u16string& finishCode, std::int16_t masterIndex);
 

@@ -16,6 +16,7 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonFormulaCarriers.h"
+#include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonOrder.h"
 #include "figures/mdlCommonRowLabels.h"
@@ -215,7 +216,16 @@ bool clsCmdGatherMsr::FinishChoice() {
         }
         return Confirm(true, 1, 0.0, 0.0);
     case 2:
-        if (vm != nullptr && doc != nullptr) {
+        // A count needs its mark part: without it no click could place a mark, and the count
+        // would go on to a confirmation and a label of nothing. It is refused here, before
+        // anything more is asked for, and the choice ends as its Cancel does.
+        if (doc == nullptr ||
+            !mdlCommon::LocationMarkPartAvailable(*doc, mdlCommon::GetLocationMarkPartName())) {
+            mdlCommon::ShowMissingMarkPart(mdlCommon::GetLocationMarkPartName());
+            MeasureHistory::Clear();
+            return MeasuringStart(true);
+        }
+        if (vm != nullptr) {
             const double scale =
                 doc->ReadDrawingArea().GetDouble(DrawingSettingsArea::Scale.Position);
             vm->Control().SetPartDrag(forms::QText(mdlCommon::GetLocationMarkPartName()), 0, 0.0, scale,

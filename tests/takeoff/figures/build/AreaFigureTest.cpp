@@ -1,5 +1,5 @@
-// Area figures: a room's net area with its holes cut, the outline copies with the gross area,
-// nothing left behind when the outline does not split; point rows with arcs and closing lines;
+// Area figures: a holed room made by the room command keeps its own net area, its holes cut out
+// of the hatch, the outline copied; nothing left behind when the outline does not split; point rows with arcs and closing lines;
 // rectangles whose slot takes their own perimeter; the figure layer of an item; the attribute
 // stack and current layer given back; the records saved and reloaded unchanged.
 #include "FigureFixture.h"
@@ -11,6 +11,8 @@
 #include "document/RoomRecord.h"
 #include "figures/mdlCommonAreaFigure.h"
 #include "framework/mdlGlobal.h"
+#include "document/mdlCommonRecords.h"
+#include "harness/PlanBuilder.h"
 
 #include "automation/CVelmoraCtrl.h"
 
@@ -50,13 +52,36 @@ std::array<double, 4> Side(DocumentControl& doc, std::int32_t line) {
     return {x1, y1, x2, y2};
 }
 
-TEST_F(AreaFigure, ARoomWithTwoHolesHatchesItsNetAreaAndCopiesItsOutline) {
-    const std::int32_t room =
-        AddRoom({Room10x8, Hole1x1, Hole2x1}, 80.0, u"10.000*8.000", 36.0, u"(10.000+8.000)*2");
+// A room with two holes, cut by the room command's 減算 as a user cuts them: the room's area
+// and formula have the holes taken off already, and the figure takes them as they stand (it
+// once took the holes off again). The hatch leaves the holes out; the outline's copies carry
+// the same area.
+TEST_F(AreaFigure, ARoomWithTwoHolesHatchesItsOwnNetAreaAndCopiesItsOutline) {
+    auto asPlan = [](const std::vector<Point>& loop) {
+        std::vector<takeofftest::PlanBuilder::Point> points;
+        for (const Point& p : loop) {
+            points.push_back({p.x, p.y});
+        }
+        return points;
+    };
+    takeofftest::PlanBuilder plan(m_harness);
+    takeofftest::PlanBuilder::Options options;
+    options.Holes = {asPlan(Hole1x1), asPlan(Hole2x1)};
+    const takeofftest::PlanBuilder::Room made = plan.Rectangle(0, 0, 10000, 8000, options);
+    ASSERT_NE(made.RecordNo, 0);
+    const std::int32_t room = made.NameElement;
+    const double roomArea = ReadDouble(Area(room), R::dFloorArea);
+    const std::u16string roomFormula = mdlCommon::FetchFormulaString(
+        Doc(), room, R::sFormulaArea.Position, 0);
+    ASSERT_NEAR(roomArea, 77.0, 1e-9) << "the room command takes its holes off the room";
+    ASSERT_NE(roomFormula.find(u"-"), std::u16string::npos);
+
     const std::vector<std::int32_t> before = Doc().DrawElements();
+    const std::u16string layerBefore = CurrentLayerName();
     CurrentRoomValues.nDetailNum = 2;
     CurrentRoomValues.sPartsCode = u"010";
     ASSERT_TRUE(mdlCommon::MakeRoomAreaFigure(room, u"010", u"001", 0));
+    EXPECT_EQ(CurrentLayerName(), layerBefore);
 
     ASSERT_EQ(Created().size(), 1u);
     const std::int32_t hatch = Created()[0];
@@ -65,16 +90,13 @@ TEST_F(AreaFigure, ARoomWithTwoHolesHatchesItsNetAreaAndCopiesItsOutline) {
     EXPECT_EQ(m_harness.Control().GetZOrder(hatch), 1);
     const UserAreaBytes h = Area(hatch);
     EXPECT_NEAR(ReadDouble(h, T::dArea), 77.0, 1e-9);
-    // The hatch's formula takes the holes off, so that it evaluates to its net area.
-    EXPECT_EQ(ReadStr(h, T::sFormulaArea), u"10.000*8.000-1.00-2.00");
+    EXPECT_EQ(ReadStr(h, T::sFormulaArea), roomFormula);
     EXPECT_EQ(ReadDouble(h, T::dLength), 36.0);
     EXPECT_EQ(ReadDouble(h, R::dFloorLength), 36.0);
-    EXPECT_EQ(ReadStr(h, R::sFormulaLength), u"(10.000+8.000)*2");
-    EXPECT_EQ(ReadDouble(h, R::dFloorArea), 80.0);
+    EXPECT_EQ(ReadDouble(h, R::dFloorArea), 77.0);
     EXPECT_EQ(ReadInt(h, T::nDetailNum), 2);
-    EXPECT_EQ(ReadInt(h, R::nRecNum), RoomRec);
-
-    // Besides the hatch: the outer loop's four lines copied onto "Area" with the gross area.
+    EXPECT_EQ(ReadInt(h, R::nRecNum), made.RecordNo);
+    // Besides the hatch: the outer loop's four lines copied onto "Area" with the room's area.
     std::vector<std::int32_t> added;
     for (std::int32_t n : Doc().DrawElements()) {
         if (std::find(before.begin(), before.end(), n) == before.end() && n != hatch) {
@@ -86,7 +108,7 @@ TEST_F(AreaFigure, ARoomWithTwoHolesHatchesItsNetAreaAndCopiesItsOutline) {
     for (std::int32_t copy : added) {
         EXPECT_EQ(Doc().ElementType(copy), 2);
         EXPECT_EQ(LayerOf(copy), u"Area");
-        EXPECT_EQ(ReadDouble(Area(copy), T::dArea), 80.0);
+        EXPECT_EQ(ReadDouble(Area(copy), T::dArea), 77.0);
         EXPECT_EQ(ReadDouble(Area(copy), R::dFloorLength), 36.0);
         sides.push_back(Side(Doc(), copy));
     }
@@ -95,7 +117,7 @@ TEST_F(AreaFigure, ARoomWithTwoHolesHatchesItsNetAreaAndCopiesItsOutline) {
         {0, 0, 0, 8000}, {0, 0, 10000, 0}, {0, 8000, 10000, 8000}, {10000, 0, 10000, 8000}};
     EXPECT_EQ(sides, expected);
     EXPECT_NEAR(CurrentRoomValues.dFloorArea, 77.0, 1e-9);
-    EXPECT_EQ(CurrentLayerName(), u"SupportLine");
+    EXPECT_EQ(CurrentRoomValues.sFormulaArea, roomFormula);
     EXPECT_EQ(AttrDepth(), 0);
     ExpectSameAfterReload();
 }

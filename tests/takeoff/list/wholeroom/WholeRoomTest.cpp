@@ -13,6 +13,7 @@
 #include "document/mdlCommonSettings.h"
 #include "framework/CommandId.h"
 #include "harness/GridDriver.h"
+#include "harness/ModelessDriver.h"
 #include "harness/PlanBuilder.h"
 #include "harness/TakeoffAudit.h"
 #include "harness/TakeoffFile.h"
@@ -255,6 +256,103 @@ TEST(ListWholeRoom, AHoledRoomsOutlineAndHoleGiveTheFloorTheRoomLessTheHole) {
         EXPECT_DOUBLE_EQ(value, 79.0);
         EXPECT_EQ(d.Harness().StateLeaks(), "");
     }
+}
+
+// A holed room whose bottom side was corrected far from its drawn length (a plan not to
+// scale): 10 x 8 m drawn, a 1 x 1 m hole cut, the bottom side corrected to 12 m, all through
+// the room command; its area is 95 by its formula while its drawn outline holds 80. The floor
+// row measured along its outline is the room's own 95: the room's area already has its hole
+// taken off, and the figure once took it off again (94) because that area lay nearer the drawn
+// outline's than the drawn net.
+TEST(ListWholeRoom, AHoledRoomWithACorrectedSideGivesTheFloorItsOwnArea) {
+    ListDrawing d;
+    RegisterListCommands();
+    WritePatterns(d);
+    takeofftest::CommandHarness& h = d.Harness();
+    PlanBuilder::AnswerMaster(h, u"");
+    h.Start(PlanBuilder::CommandOf(0));
+    takeofftest::ModelessDriver window(h, "frmCmdRoomDataSet");
+    window.SetChecked("optKukei", true);
+    window.SetChecked("chkArc", false);
+    const std::string dialog = PlanBuilder::DialogName(0);
+    h.Dialogs().AnswerForm(dialog, [](forms::FormDriver& f) {
+        f.SetText("txtRoomName", u"事務室");
+        f.SetChecked("chkPlusMinus", true);
+        f.SetChecked("optMinus", true);
+        f.Click("cmdPlusMinus");
+    });
+    h.Click(0, 0);
+    h.Click(10000, 8000);
+    window.SetChecked("optTenRetsu", true);
+    h.Dialogs().AnswerForm(dialog, [](forms::FormDriver& f) { f.Click("cmdEdit"); });
+    for (const auto& [x, y] : {std::pair{4000.0, 3000.0}, std::pair{5000.0, 3000.0},
+                               std::pair{5000.0, 4000.0}, std::pair{4000.0, 4000.0}}) {
+        h.Click(x, y);
+    }
+    h.Press(13);
+    h.Dialogs().AnswerForm("frmLineEdit", [](forms::FormDriver& f) {
+        f.SetText("txtValue(1)", u"12");
+        f.Click("cmdRet(0)");
+    });
+    h.Click(5000, 0); // the bottom side
+    std::u16string roomArea;
+    h.Dialogs().AnswerForm(dialog, [&roomArea](forms::FormDriver& f) {
+        roomArea = f.Text("txtFloorArea");
+        f.Click("cmdOK");
+    });
+    h.Press(13); // the correction ends: the dialog again
+    h.Press(13); // the name stays
+    ASSERT_EQ(h.Depth(), 0);
+    ASSERT_EQ(h.Dialogs().PendingAnswers(), 0u);
+    ASSERT_EQ(roomArea, u"95.00") << "the room command's own area";
+    const std::int16_t recNo = 1;
+    d.SetItems(recNo, {ListDrawing::Item(u"010", u"001")});
+    takeofftest::ExpectAuditClean(d.Program(), "the holed room");
+
+    h.Dialogs().AnswerForm("frmCmdGatherViewEx", [](forms::FormDriver& f) {
+        GridDriver g(f.GetForm(), QStringLiteral("vaSpread"));
+        g.Tick(1);
+        f.SetChecked(QStringLiteral("optReference"), true);
+        f.Click(QStringLiteral("cmdGather"));
+    });
+    h.Dialogs().AnswerForm("frmCmdGatherConfirm",
+                           [](forms::FormDriver& f) { f.Click(QStringLiteral("cmdEnd")); });
+    std::u16string total;
+    h.Dialogs().AnswerForm("frmCmdGatherViewEx", [&](forms::FormDriver& f) {
+        GridDriver g(f.GetForm(), QStringLiteral("vaSpread"));
+        total = g.Cell(GatherCol::Total, 1);
+        f.Click(QStringLiteral("cmdClose"));
+    });
+    h.Start(ListCommand);
+    h.Click(5000, 0);
+    ASSERT_EQ(h.Depth(), 1);
+    // The outline's sides and the hole's: the room's whole outline.
+    for (const auto& [x, y] :
+         {std::pair{5000.0, 0.0}, std::pair{10000.0, 4000.0}, std::pair{5000.0, 8000.0},
+          std::pair{0.0, 4000.0}, std::pair{4500.0, 3000.0}, std::pair{5000.0, 3500.0},
+          std::pair{4500.0, 4000.0}, std::pair{4000.0, 3500.0}}) {
+        PickRoomLine(d, recNo, x, y);
+    }
+    h.Enter();
+    EXPECT_EQ(h.Depth(), 0);
+    takeofftest::ExpectAuditClean(d.Program(), "the floor by the outline");
+    EXPECT_EQ(total, u"95.00");
+    std::int32_t hatches = 0;
+    for (std::int32_t n : d.Doc().DrawElements()) {
+        if (d.Doc().GetUserAreaInt(n, 0) == recNo &&
+            d.Doc().GetUserAreaInt(n, T::nDetailNum.Position) > 0 &&
+            d.Doc().ElementType(n) == 15) {
+            ++hatches;
+            EXPECT_DOUBLE_EQ(d.StoredArea(n, 0), 95.0);
+        }
+    }
+    EXPECT_EQ(hatches, 1);
+    double value = 0.0;
+    const std::u16string inFile = FileFloorFormula(d);
+    ASSERT_TRUE(mdlCalc::EvalFormula(d.Doc(), inFile, 0, value))
+        << QString::fromStdU16String(inFile).toStdString();
+    EXPECT_DOUBLE_EQ(value, 95.0);
+    EXPECT_EQ(h.StateLeaks(), "");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The area steps in the 10 x 8 m room: a rectangle measured and stamped with the room's next
 // detail number; the F8, skip and continuation paths of the step's state; point rows closed by
 // Enter, and rows that enclose nothing refused; a figure whose hatch cannot be made leaves
-// nothing behind. The whole room: its holes off the value, the formula and the takeoff output
-// file, arcs in its outline, and an outline that does not close.
+// nothing behind. The whole room: a holed room's own net value and formula, in the figure and the
+// takeoff output file; arcs in its outline, and an outline that does not close.
 #include "StepsFixture.h"
 
 #include "harness/TakeoffAudit.h"
@@ -256,9 +256,12 @@ TEST_F(AreaStep, ARectangleWithoutAreaLeavesNoOutlineBehind) {
 
 class WholeRoom : public AreaStep {};
 
-TEST_F(WholeRoom, AHoleComesOffTheValueAndOffTheFormula) {
+// A holed room as the room command's 減算 leaves it: the hole already taken off the room's
+// area and formula. The whole room keeps them as they stand (the hole is not taken off twice);
+// the hatch leaves the hole out.
+TEST_F(WholeRoom, AHoledRoomGivesItsOwnNetValueAndFormula) {
     const std::vector<Point> hole{{1000, 1000}, {2000, 1000}, {2000, 2000}, {1000, 2000}};
-    AddRoom({Sides(Room10x8), Sides(hole)}, 80.0, u"10.00*8.00");
+    AddRoom({Sides(Room10x8), Sides(hole)}, 79.0, u"(10.00*8.00)-(1.00*1.00)");
     CurrentRoomValues.nDetailNum = 1;
     CurrentRoomValues.sPartsCode = FloorPart;
     CurrentRoomValues.sFinishCode = u"001";
@@ -266,7 +269,7 @@ TEST_F(WholeRoom, AHoleComesOffTheValueAndOffTheFormula) {
     ASSERT_TRUE(mdlCommon::TakeoffWholeRoomArea(1, 5000, 5000, m_room, FloorPart));
 
     EXPECT_DOUBLE_EQ(CurrentRoomValues.dFloorArea, 79.0);
-    EXPECT_EQ(CurrentRoomValues.sFormulaArea, u"10.00*8.00-1.00");
+    EXPECT_EQ(CurrentRoomValues.sFormulaArea, u"(10.00*8.00)-(1.00*1.00)");
     std::int32_t hatch = 0;
     int copies = 0;
     for (std::int32_t e : NewSince(before)) {
@@ -274,7 +277,7 @@ TEST_F(WholeRoom, AHoleComesOffTheValueAndOffTheFormula) {
             hatch = e;
         } else {
             ++copies;
-            EXPECT_DOUBLE_EQ(ReadDouble(Area(e), T::dArea), 80.0); // the copies hold the gross
+            EXPECT_DOUBLE_EQ(ReadDouble(Area(e), T::dArea), 79.0);
         }
     }
     EXPECT_EQ(copies, 4);
@@ -286,7 +289,7 @@ TEST_F(WholeRoom, AHoleComesOffTheValueAndOffTheFormula) {
     // The step's figure is confirmed before it exists: it is no measurement of the list.
     EXPECT_TRUE(Created().empty());
 
-    // The takeoff output file carries the row with its holes taken off.
+    // The takeoff output file carries the row with the room's formula.
     std::string error;
     ASSERT_TRUE(autogather::WriteTakeoffFile(Doc(), m_fixture.TakeoffFilePath(), &error)) << error;
     takeofftest::TakeoffFile out;
@@ -297,7 +300,7 @@ TEST_F(WholeRoom, AHoleComesOffTheValueAndOffTheFormula) {
             formulas.push_back(item.Field(6));
         }
     }
-    EXPECT_EQ(formulas, std::vector<std::u16string>{u"10.00*8.00-1.00"});
+    EXPECT_EQ(formulas, std::vector<std::u16string>{u"(10.00*8.00)-(1.00*1.00)"});
 }
 
 TEST_F(WholeRoom, ABayOfHalfACircleBoundsTheHatch) {

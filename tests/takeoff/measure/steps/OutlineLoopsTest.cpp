@@ -73,10 +73,11 @@ TEST_F(OutlineLoops, LinesAndArcsFormLoops) {
 }
 
 TEST_F(OutlineLoops, TheWholeRoomIsHatchedAroundARoundHole) {
-    AddRoom({Sides(Room10x8), RoundHole()}, 80.0, u"10.00*8.00");
+    // The room's area has its hole taken off already, as a room's holes always do.
+    AddRoom({Sides(Room10x8), RoundHole()}, 76.86, u"10.00*8.00-3.14");
     const std::vector<std::int32_t> before = Live();
     ASSERT_TRUE(mdlCommon::TakeoffWholeRoomArea(1, 0, 0, m_room, FloorPart));
-    EXPECT_DOUBLE_EQ(CurrentRoomValues.dFloorArea, 80.0 - 3.14);
+    EXPECT_DOUBLE_EQ(CurrentRoomValues.dFloorArea, 76.86);
     EXPECT_EQ(CurrentRoomValues.sFormulaArea, u"10.00*8.00-3.14");
     const std::vector<std::int32_t> added = NewSince(before);
     EXPECT_EQ(std::count_if(added.begin(), added.end(),

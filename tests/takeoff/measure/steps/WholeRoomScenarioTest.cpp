@@ -191,7 +191,11 @@ TEST_F(WholeRoomScenario, CountMarksThenAWholeRoomFloorInOneCommand) {
 
 // The tool-bar count of 器具 whose mark file is missing names the file at the click, places
 // and counts nothing; Esc then leaves the drawing as it was.
-TEST_F(WholeRoomScenario, ACountWhoseMarkFileIsMissingNamesTheFile) {
+// A count whose mark file is absent from the program folder (and whose mark the drawing does
+// not hold) is refused as soon as it is chosen, with the file named: no mark is asked for, no
+// confirmation, no leader nor label, and the drawing is as it was. It once went on to count
+// clicks that placed nothing, and Enter asked for the leader and left a label of 0.
+TEST_F(WholeRoomScenario, ACountWhoseMarkFileIsMissingIsRefusedWhenChosen) {
     const std::u16string part = mdlCommon::GetLocationMarkPartName();
     const std::filesystem::path shipped = std::filesystem::path(VT_SOURCE_DIR) / "data";
     for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
@@ -202,7 +206,7 @@ TEST_F(WholeRoomScenario, ACountWhoseMarkFileIsMissingNamesTheFile) {
     }
     const PlanBuilder::Room room = f.Plan().Rectangle(0, 0, 10000, 8000);
     ASSERT_NE(room.RecordNo, 0);
-    const std::size_t elements = f.Document().DrawElements().size();
+    const std::vector<std::int32_t> elements = f.Document().DrawElements();
     const std::int32_t before = f.Harness().UndoTarget();
 
     f.Harness().Start(Measure);
@@ -211,16 +215,18 @@ TEST_F(WholeRoomScenario, ACountWhoseMarkFileIsMissingNamesTheFile) {
         takeofftest::GridDriver(d.GetForm(), "vaSpread").Click(2, 1);
         d.Click("cmdOK");
     });
-    f.Harness().Click(5000, 0);
     f.Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"個所マークのファイル「" + part +
                                                         u".PRT」が見つからないため、"
                                                         u"この項目には個所を記録できません。");
-    f.Harness().Click(2000, 2000);
-    EXPECT_EQ(f.Harness().Dialogs().PendingAnswers(), 0u);
-    f.Harness().Esc();
-    EXPECT_EQ(f.Harness().Depth(), 0);
-    EXPECT_EQ(f.Document().DrawElements().size(), elements);
+    f.Harness().Click(5000, 0);
+    EXPECT_EQ(f.Harness().Dialogs().PendingAnswers(), 0u) << "the refusal comes at the choice";
+    EXPECT_EQ(f.Harness().Depth(), 0) << "nothing more is asked for";
+    for (int i = 0; i < 3 && f.Harness().Depth() != 0; ++i) {
+        f.Harness().Esc();
+    }
+    EXPECT_EQ(f.Document().DrawElements(), elements);
     EXPECT_EQ(f.Harness().UndoTarget(), before);
+    EXPECT_EQ(f.Harness().StateLeaks(), "");
     takeofftest::ExpectAuditClean(f, "the count refused");
 }
 
