@@ -633,6 +633,15 @@ private:
                     element->GetAttr(color, lineType, width, factor, layerNo);
                 }
                 s += " colour " + std::to_string(color) + " width " + std::to_string(width);
+                // Its text size as the control shows it (tenths): a label a tenth of a unit
+                // tall halved by コメント編集 keeps its extent in whole units.
+                CVelmoraCtrl& control = H().Control();
+                control.PushAttr();
+                if (control.SetElmAttr(e) != automation::False) {
+                    s += " size " + std::to_string(control.GetTextHeight()) + "x" +
+                         std::to_string(control.GetTextWidth());
+                }
+                control.PopAttr();
             }
             // A location mark's shape and colour (the mark dialog of a row without an item
             // changes only these).
