@@ -3,6 +3,7 @@
 
 #include "drafting/BlDialog.h"
 #include "drafting/RoomNameText.h"
+#include "drafting/StringLook.h"
 
 #include "document/RoomRecord.h"
 #include "drafting/frmCmdStringChg.h"
@@ -26,9 +27,7 @@
 
 #include "platform/forms/qt/Screen.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -53,58 +52,6 @@ public:
 private:
     DocumentControl& m_doc;
 };
-
-// Whether two strings look and read alike: text, points, attributes, text style, extent,
-// visibility and user data. A note rebuilt into its own likeness is no change.
-bool SameString(CVelmoraCtrl& control, DocumentControl& doc, std::int32_t a, std::int32_t b) {
-    struct Look {
-        QString text;
-        std::vector<double> xs, ys;
-        std::int16_t color = 0, lineType = 0, width = 0, layer = 0;
-        double factor = 0.0;
-        std::int32_t height = 0, textWidth = 0;
-        std::int16_t position = 0, textColor = 0, frame = 0;
-        double angle = 0.0;
-        QString font;
-        bool visible = false;
-        bool operator==(const Look&) const = default;
-    };
-    auto look = [&](std::int32_t e, Look& l) {
-        const auto element = control.GetDrawElement(e);
-        std::int16_t count = 0;
-        if (!element || element->GetTextStringData(count, 0, nullptr, nullptr, l.text) ==
-                            automation::False) {
-            return false;
-        }
-        l.xs.assign(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), 0.0);
-        l.ys.assign(l.xs.size(), 0.0);
-        element->GetTextStringData(count, count, l.xs.data(), l.ys.data(), l.text);
-        element->GetAttr(l.color, l.lineType, l.width, l.factor, l.layer);
-        l.visible = element->GetVisible() != automation::False;
-        control.PushAttr();
-        control.SetElmAttr(e);
-        l.height = control.GetTextHeight();
-        l.textWidth = control.GetTextWidth();
-        l.position = control.GetTextPosition();
-        l.textColor = control.GetTextColor();
-        l.frame = control.GetTextFrameType();
-        l.angle = control.GetTextAngle();
-        l.font = control.GetTextFont();
-        control.PopAttr();
-        return true;
-    };
-    // User data read alike when it differs only in trailing zero bytes (a record written
-    // shorter or longer).
-    auto data = [&doc](std::int32_t e) {
-        std::vector<std::uint8_t> bytes = doc.ReadElementArea(e).Bytes();
-        while (!bytes.empty() && bytes.back() == 0) {
-            bytes.pop_back();
-        }
-        return bytes;
-    };
-    Look la, lb;
-    return look(a, la) && look(b, lb) && la == lb && data(a) == data(b);
-}
 
 } // namespace
 
@@ -167,6 +114,7 @@ bool clsCmdStringChg::PickNote(frmCADView& form, double x, double y) {
     auto dialog = std::make_unique<frmCmdStringChg>(MainWindowOwner());
     dialog->Load();
     dialog->txtString->setText(text);
+    m_oldText = text.toStdU16String();
     if (RoomNameText::IsRoomLabel(doc, m_oldNote)) {
         dialog->SetTextRule(RoomNameRule());
     }
@@ -242,11 +190,13 @@ bool clsCmdStringChg::Rebuild(frmCADView& form, double x, double y) {
     }
     if (roomLabel) {
         mdlCommon::CopyRoomRecord(rebuilt, m_oldNote);
-        RoomNameText::RenameRoom(doc, doc.GetUserAreaInt(rebuilt, 0), rebuilt, m_text);
+        if (m_text != m_oldText) {
+            RoomNameText::RenameRoom(doc, doc.GetUserAreaInt(rebuilt, 0), rebuilt, m_text);
+        }
     } else {
         mdlCommon::CopyFittingRecord(rebuilt, m_oldNote);
     }
-    if (SameString(control, doc, rebuilt, m_oldNote)) {
+    if (StringLook::Same(control, doc, rebuilt, m_oldNote)) {
         step.RollBack();
         control.ClearSelect();
         return true;

@@ -33,6 +33,8 @@ private:
     double m_anchorY = 0.0;
     std::int16_t m_layer = -1;
     std::u16string m_text;
+    // The note's text as picked: a room label whose text is kept leaves its room's records be.
+    std::u16string m_oldText;
     double m_scale = 1.0;
     bool m_move = false;
     bool m_confirmed = false;

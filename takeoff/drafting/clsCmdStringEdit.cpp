@@ -5,6 +5,7 @@
 #include "drafting/BlDialog.h"
 #include "drafting/CommentLayers.h"
 #include "drafting/RoomNameText.h"
+#include "drafting/StringLook.h"
 #include "drafting/frmString.h"
 
 #include "figures/mdlCommonAttributes.h"
@@ -15,6 +16,7 @@
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 
+#include "framework/StateScopes.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -184,6 +186,9 @@ bool clsCmdStringEdit::PickAndEdit(frmCADView& form, double x, double y) {
 
 void clsCmdStringEdit::RebuildString(frmCADView& form, double x, double y) {
     CVelmoraCtrl& control = form.VelmoraControl();
+    // A string rebuilt into its own likeness (its text kept, a scale that rounds back to its
+    // size, a move onto its own place) is taken back: no undo step that changes nothing.
+    UndoStep step(control);
     control.SetDrawLock(automation::True);
     control.SetElmAttr(m_element);
     control.SetTextHeight(Scaled(control.GetTextHeight(), m_scale));
@@ -208,11 +213,20 @@ void clsCmdStringEdit::RebuildString(frmCADView& form, double x, double y) {
         DocumentControl& doc = form.Document();
         mdlCommon::CopyUserArea(rebuilt, m_element);
         const std::int16_t record = doc.GetUserAreaInt(rebuilt, 0);
-        if (doc.ElementLayer(rebuilt) == mdlDevelopTools::LayerNoOfName(doc, u"RoomName") &&
+        // A room label's records already carry its text: only a new text renames the room.
+        if (m_text != m_oldText &&
+            doc.ElementLayer(rebuilt) == mdlDevelopTools::LayerNoOfName(doc, u"RoomName") &&
             record > 0) {
             RoomNameText::RenameRoom(doc, record, rebuilt, m_text);
         }
+        if (StringLook::Same(control, doc, rebuilt, m_element)) {
+            control.SetDrawLock(automation::False);
+            step.RollBack();
+            control.ClearSelect();
+            return;
+        }
         control.Delete(1, &m_element);
+        step.Commit();
     }
     control.SetDrawLock(automation::False);
     control.ReDraw();

@@ -262,6 +262,7 @@ class EstimatorSeam : public forms::ModalSeam {
 public:
     explicit EstimatorSeam(forms::ScriptedModalSeam& scripted) : m_scripted(scripted) {}
     int MessageBox(const forms::MessageBoxRequest& request) override {
+        m_shown.push_back(request.m_Prompt);
         for (const char16_t* question : {u"「高さ」に入力のない壁が含まれています",
                                          u"高さが入力されているものがあります"}) {
             if (request.m_Prompt.find(question) != std::u16string::npos) {
@@ -281,6 +282,9 @@ public:
         return m_scripted.MessageBox(request);
     }
     std::vector<std::u16string> TakeNotices() { return std::exchange(m_notices, {}); }
+    // Every message shown since the last call, answered by the estimator or by a script: what
+    // the program told during an action, for the report of a failure.
+    std::vector<std::u16string> TakeShown() { return std::exchange(m_shown, {}); }
     const std::vector<std::u16string>& Notices() const { return m_notices; }
     // What the program tells while the action goes on: the offset of a holed room's outline
     // leaves the hole out.
@@ -387,6 +391,7 @@ public:
 
 private:
     forms::ScriptedModalSeam& m_scripted;
+    std::vector<std::u16string> m_shown;
     std::vector<std::u16string> m_notices;
     std::vector<std::pair<std::string, forms::ScriptedModalSeam::FormScript>> m_mayAnswer;
 };
@@ -468,6 +473,7 @@ public:
     std::int32_t UndoTarget() { return H().UndoTarget(); }
 
     bool Step(const Action& a, std::string& done) {
+        m_seam->TakeShown();
         const Fingerprint before = Take();
         const std::int32_t targetBefore = UndoTarget();
         m_seam->TakeNotices();
@@ -536,6 +542,16 @@ public:
 
     // The end: every changing action undone one by one back to the plan (the same drawing and
     // output file), redone to the end, then saved and reopened.
+    // The messages the program showed during an action that failed, for its report: an
+    // action that ended where it should not was not always refused without a word.
+    std::string ToldDuringAction() {
+        std::string told;
+        for (const std::u16string& message : m_seam->TakeShown()) {
+            told += (told.empty() ? "\n  told during the action: " : ", ") +
+                    Utf8(u"「" + message + u"」");
+        }
+        return told;
+    }
     void Finish() {
         const Fingerprint end = Take();
         const std::vector<std::string> endFile = OutputFile();
@@ -636,6 +652,15 @@ private:
                     element->GetAttr(color, lineType, width, factor, layerNo);
                 }
                 s += " colour " + std::to_string(color) + " width " + std::to_string(width);
+                // Its text size as the control shows it (tenths): a label a tenth of a unit
+                // tall halved by コメント編集 keeps its extent in whole units.
+                CVelmoraCtrl& control = H().Control();
+                control.PushAttr();
+                if (control.SetElmAttr(e) != automation::False) {
+                    s += " size " + std::to_string(control.GetTextHeight()) + "x" +
+                         std::to_string(control.GetTextWidth());
+                }
+                control.PopAttr();
             }
             // A location mark's shape and colour (the mark dialog of a row without an item
             // changes only these).
@@ -4745,7 +4770,7 @@ Outcome RunSession(const Plan& plan, Next&& next, bool generated) {
                     o.Log.push_back(Describe(a));
                     o.Failed = true;
                     o.FailedAt = static_cast<int>(o.Actions.size()) - 1;
-                    o.Message = e.what();
+                    o.Message = e.what() + session.ToldDuringAction();
                     return o;
                 }
                 // A skipped action is kept too: it may have gone as far as a dialog and its

@@ -1156,5 +1156,19 @@ TEST(SessionScenario, AFinishChangeOfACompositeRowKeepsItsPartCodeInTheOutputFil
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A room label two tenths of a unit tall (its height typed as 2.4 in 環境設定, kept as 2) halved
+// by コメント編集 with its text kept (seed 9820073): the label did become one tenth tall, but the
+// session saw strings only by their extent in whole units and took the step for one that
+// changes nothing. It now sees a string's size as well; an edit whose string comes out as it
+// was records no step (EditChangesNothingTest).
+TEST(SessionScenario, ACommentEditThatChangesNothingRecordsNoUndoStep) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9820073u, {
+        {Kind::TypedValue, 5, 3, 24, 0, 0, 0, 0, u"2.4"},
+        {Kind::SideCorrect, 2, 1, 0, 7400, 6200, -0.035, 0, u""},
+        {Kind::LabelEdit, -1, 0, 7, 0, 0, 0, 0, u"廊下"},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

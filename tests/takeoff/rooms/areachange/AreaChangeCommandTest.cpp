@@ -6,6 +6,7 @@
 
 #include "rooms/frmCmdPlusMinus.h"
 #include "rooms/mdlPresident.h"
+#include "rooms/mdlRoomPlusMinusInput.h"
 #include "rooms/mdlRoomPlusMinusOutline.h"
 
 #include "figures/mdlRoomPlusMinus.h"
@@ -216,6 +217,38 @@ TEST_F(AreaChange, AnOverlappingRectangleIsCountedOnce) {
     EXPECT_EQ(formula, u"88");
     EXPECT_DOUBLE_EQ(NameArea(name), 88.0);
     EXPECT_EQ(Harness().Depth(), 0);
+}
+
+// An addition drawn from the side along it first and out (A and B on the right side, C and D
+// out) closes from its last point back to the first: its last point is not on a line of the
+// room, so Enter refuses it with the reason, drops that point and leaves the drawing as it
+// was. Ended on the side, the same piece is taken.
+TEST_F(AreaChange, AnAdditionAlongASideFirstIsRefusedWithItsReasonUntilItEndsOnTheSide) {
+    const std::int32_t name = TenByEight();
+    const std::vector<ElementState> before = Snapshot();
+    Begin(10000, 4000, "cmdPlus", false);
+    Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"点列の終点は部屋の線分上でなくてはなりません。");
+    std::u16string shown;
+    AnswerDialog("cmdCansel", &shown);
+    for (const auto& [x, y] : {std::pair{10000.0, 2000.0}, {10000.0, 6000.0}, {12000.0, 6000.0},
+                               {12000.0, 2000.0}}) {
+        Harness().Click(x, y);
+    }
+    Harness().Enter();
+    EXPECT_EQ(Harness().Dialogs().PendingAnswers(), 1u) << "the reason told, the dialog not shown";
+    EXPECT_EQ(Harness().Depth(), 1);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(mdlRoomPlusMinus::g_nPointCnt, 3) << "the point off the side is dropped";
+
+    Harness().Click(12000, 2000);
+    Harness().Click(10000, 2000);
+    Harness().Enter();
+    EXPECT_EQ(Harness().Depth(), 0);
+    EXPECT_EQ(shown, u"88");
+    EXPECT_DOUBLE_EQ(NameArea(name), 88.0);
+    EXPECT_EQ(Loops(name), 1u);
+    EXPECT_TRUE(Harness().Dialogs().Failures().empty());
+    EXPECT_EQ(AttrDepth(), 0);
 }
 
 struct Refusal {

@@ -137,5 +137,51 @@ TEST_F(DefineAreaChange, AHoleRowWithoutAreaIsRefusedWithItsReasonAndTheNextIsTa
     }
 }
 
+// The same of a room being defined, as 加算 from its room data dialog: the piece drawn along the
+// right side first and out is refused with the reason while it ends off the side, the room
+// stays as recorded and the command waits; ended on the side it is taken, and OK keeps it.
+TEST_F(DefineAreaChange, AnAdditionAlongASideFirstIsRefusedWithItsReasonUntilItEndsOnTheSide) {
+    StartKind(0);
+    Window().SetChecked("optKukei", true);
+    H().Dialogs().AnswerForm(PlanBuilder::DialogName(0), [](forms::FormDriver& d) {
+        d.SetText("txtRoomName", u"倉庫");
+        d.SetChecked("chkPlusMinus", true);
+        d.SetChecked("optPlus", true);
+        d.Click("cmdPlusMinus");
+    });
+    H().Click(0, 0);
+    H().Click(10000, 8000);
+    ASSERT_EQ(H().Depth(), 1);
+    const std::vector<std::int32_t> outline = Layer(u"Room");
+    ASSERT_EQ(outline.size(), 4u);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"点列の終点は部屋の線分上でなくてはなりません。");
+    std::u16string shown;
+    H().Dialogs().AnswerForm(PlanBuilder::DialogName(0), [&shown](forms::FormDriver& d) {
+        shown = d.Text("txtFloorArea");
+        d.Click("cmdOK");
+    });
+    Window().SetChecked("optTenRetsu", true);
+    for (const auto& [x, y] : {std::pair{10000.0, 2000.0}, {10000.0, 6000.0}, {12000.0, 6000.0},
+                               {12000.0, 2000.0}}) {
+        H().Click(x, y);
+    }
+    H().Enter();
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 1u) << "the reason told, the dialog not shown";
+    EXPECT_EQ(H().Depth(), 1);
+    EXPECT_EQ(Layer(u"Room"), outline);
+
+    H().Click(12000, 2000);
+    H().Click(10000, 2000);
+    H().Enter();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_EQ(shown, u"88");
+    ASSERT_EQ(Layer(u"RoomName").size(), 1u);
+    EXPECT_DOUBLE_EQ(Record(Layer(u"RoomName").front()).dFloorArea, 88.0);
+    EXPECT_EQ(Layer(u"Room").size(), 8u);
+    EXPECT_TRUE(H().Dialogs().Failures().empty());
+    ExpectNoFeedback("taken");
+    takeofftest::ExpectAuditClean(F(), "taken");
+}
+
 } // namespace
 } // namespace definetest
