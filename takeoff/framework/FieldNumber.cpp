@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Runtime.h"
 
+#include <cmath>
 #include <limits>
 
 namespace FieldNumber {
@@ -81,6 +82,9 @@ Reading Read(std::u16string_view text, const Rule& rule) {
         messages.OutOfRange.empty() ? RangeMessage(min, max) : messages.OutOfRange;
 
     double value = number.Value();
+    if (rule.WholeOnly && value != std::floor(value)) {
+        return Refuse(Refusal::NotWhole, messages.NotWhole);
+    }
     if (rule.Kind == NumberKind::Integer) {
         const runtime::Result<std::int16_t> whole = runtime::CInt(value);
         if (!whole) {

@@ -42,6 +42,7 @@ enum class Refusal {
     None,
     Empty,       // nothing typed
     NotNumeric,  // not a number (also blanks only)
+    NotWhole,    // a fraction where the field keeps whole numbers only
     NotPositive, // 0 or less where the field asks for more than 0
     Negative,    // below 0 where the field takes 0 or more
     OutOfRange,  // outside Min..Max, or a whole number beyond its type
@@ -52,6 +53,7 @@ enum class Refusal {
 struct FieldMessages {
     std::u16string Empty = u"数値を入力して下さい";
     std::u16string NotNumeric = u"数値を入力して下さい";
+    std::u16string NotWhole = u"整数を入力して下さい";
     std::u16string NotPositive = u"0より大きい数値を入力して下さい。";
     std::u16string Negative = u"0以上の数値を入力して下さい。";
     std::u16string OutOfRange;
@@ -86,6 +88,13 @@ struct Rule {
         WrittenDecimals = decimals;
         return *this;
     }
+    // The number must be whole as typed: a fraction is refused, never rounded. For a field that
+    // keeps a whole number and shows it again, where "2.4" stored as 2 would be a value other
+    // than the one typed (checked before the others).
+    Rule& Whole() {
+        WholeOnly = true;
+        return *this;
+    }
     // The number must not be below 0 (checked before the range).
     Rule& NotNegative() {
         NonNegative = true;
@@ -113,6 +122,10 @@ struct Rule {
         Messages.NotNumeric = message;
         return *this;
     }
+    Rule& WhenNotWhole(std::u16string message) {
+        Messages.NotWhole = std::move(message);
+        return *this;
+    }
     Rule& WhenNotPositive(std::u16string message) {
         Messages.NotPositive = std::move(message);
         return *this;
@@ -125,6 +138,7 @@ struct Rule {
     Rule& WhenRefused(const std::u16string& message) {
         Messages.Empty = message;
         Messages.NotNumeric = message;
+        Messages.NotWhole = message;
         Messages.NotPositive = message;
         Messages.Negative = message;
         Messages.OutOfRange = message;
@@ -138,6 +152,7 @@ struct Rule {
     NumberKind Kind = NumberKind::Decimal;
     bool Positive = false;
     bool NonNegative = false;
+    bool WholeOnly = false;
     std::optional<double> Min;
     std::optional<double> Max;
     std::optional<double> WrittenScale;

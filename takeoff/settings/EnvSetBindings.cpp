@@ -304,17 +304,22 @@ constexpr DigitCheck kDigitChecks[] = {
 FieldNumber::Rule DigitRule(std::string_view control) {
     for (const DigitCheck& check : kDigitChecks) {
         if (control == check.Control) {
-            return FieldNumber::Rule::Decimal().Range(2.0, 4.0).WhenRefused(check.NotInRange);
+            return FieldNumber::Rule::Decimal().Whole().Range(2.0, 4.0).WhenRefused(
+                check.NotInRange);
         }
     }
-    return FieldNumber::Rule::Decimal().Range(2.0, 4.0);
+    return FieldNumber::Rule::Decimal().Whole().Range(2.0, 4.0);
 }
 
 FieldNumber::Rule HatchFrameWidthRule() {
     // A line width as every line-width box takes it: a number outside the range is told the
-    // range, as those boxes tell it, not that it is no number.
-    return FieldNumber::Rule::Integer().Range(0, 32767).WhenNoNumber(
-        u"ハッチング枠太さには数値を入力して下さい");
+    // range, as those boxes tell it, not that it is no number; a fraction is no width the
+    // setting can keep.
+    return FieldNumber::Rule::Integer()
+        .Whole()
+        .Range(0, 32767)
+        .WhenNoNumber(u"ハッチング枠太さには数値を入力して下さい")
+        .WhenNotWhole(u"ハッチング枠太さには整数を入力して下さい");
 }
 
 std::vector<std::u16string> InputErrors(const CheckedTexts& texts) {
@@ -328,8 +333,7 @@ std::vector<std::u16string> InputErrors(const CheckedTexts& texts) {
             messages.emplace_back(check.Empty);
         }
         // The decimals are 2, 3 or 4: a fraction or any other count is refused.
-        const FieldNumber::Reading value = FieldNumber::Read(text, DigitRule(check.Control));
-        if (!value.Ok() || value.Value != runtime::Round(value.Value)) {
+        if (!FieldNumber::Read(text, DigitRule(check.Control)).Ok()) {
             messages.emplace_back(check.NotInRange);
         }
     }

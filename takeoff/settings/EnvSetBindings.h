@@ -96,10 +96,10 @@ std::optional<std::int16_t> ToInt16(std::u16string_view text);
 // when it is at least 1 and fits 16 bits, else 1.
 std::int16_t CursorSizeOf(std::u16string_view text);
 
-// The rule of a rounding-digit list (`cmbAreaBeam`, ...): a number from 2 to 4, refused with
-// that list's range message. OK refuses a fraction besides.
+// The rule of a rounding-digit list (`cmbAreaBeam`, ...): a whole number from 2 to 4, anything
+// else refused with that list's range message.
 FieldNumber::Rule DigitRule(std::string_view control);
-// The rule of the hatch frame width (`txtHWidth`): a 16-bit whole number.
+// The rule of the hatch frame width (`txtHWidth`): a 16-bit whole number, no fraction.
 FieldNumber::Rule HatchFrameWidthRule();
 
 // The texts the checks of OK look at.

@@ -413,8 +413,10 @@ void frmCmdEnvSet::BuildControls() {
     SetCancelButton(cancel);
 
     // The sizes of the texts and marks the drawing shows: a whole number above 0 (a label of
-    // height 0 is a label no one sees, and letters are no size). The font names go into fields
-    // of 64 bytes with their closing NUL, in code page 932.
+    // height 0 is a label no one sees, and letters are no size). Every number box of the dialog
+    // but the angle goes into a 16-bit whole number of the settings area, so a fraction is
+    // refused rather than stored as another size ("2.4" kept as 2). The font names go into
+    // fields of 64 bytes with their closing NUL, in code page 932.
     m_rules = new FieldRules(this);
     const std::pair<const char*, const char16_t*> sizes[] = {
         {"txtRoomNameTextHeight", u"部屋名の高さ"},
@@ -423,21 +425,24 @@ void frmCmdEnvSet::BuildControls() {
         {"txtLocationMarkSize", u"位置記号の大きさ"},
     };
     for (const auto& [name, caption] : sizes) {
-        m_rules->Number(QString::fromLatin1(name),
-                        FieldNumber::Rule::Integer().GreaterThanZero().Range(1, 10000).WhenRefused(
-                            std::u16string(caption) + u"には1～10000の数値を入力して下さい"));
+        m_rules->Number(
+            QString::fromLatin1(name),
+            FieldNumber::Rule::Integer().Whole().GreaterThanZero().Range(1, 10000).WhenRefused(
+                std::u16string(caption) + u"には1～10000の整数を入力して下さい"));
     }
-    // The line widths, as every line-width box takes them; the hatch angle in degrees; the
-    // cursor size a whole number of at most three digits, as the box shows it (a longer text is
-    // refused with the rule's words, never cut as typed). The rounding digits and the hatch
-    // frame width have their own messages among the checks of OK.
+    // The line widths, as every line-width box takes them; the hatch angle in degrees, kept as
+    // typed; the cursor size a whole number of at most three digits, as the box shows it (a
+    // longer text is refused with the rule's words, never cut as typed). The rounding digits
+    // and the hatch frame width have their own messages among the checks of OK.
     for (const Binding& b : EnvSetBindings::Bindings()) {
         if (b.Kind == PickerKind::Width) {
             m_rules->Number(QString::fromLatin1(b.Control),
                             FieldNumber::Rule::Integer()
+                                .Whole()
                                 .Range(0, 32767)
                                 .WhenEmpty(u"線太さに数値を入力して下さい")
-                                .WhenNotNumeric(u"線太さには数値を入力して下さい"));
+                                .WhenNotNumeric(u"線太さには数値を入力して下さい")
+                                .WhenNotWhole(u"線太さには整数を入力して下さい"));
         } else if (b.Kind == PickerKind::Digits) {
             m_rules->Number(QString::fromLatin1(b.Control), EnvSetBindings::DigitRule(b.Control));
         }
@@ -447,9 +452,11 @@ void frmCmdEnvSet::BuildControls() {
                         u"角度には数値を入力して下さい"));
     m_rules->Number(QStringLiteral("txtCursorSize"),
                     FieldNumber::Rule::Integer()
+                        .Whole()
                         .GreaterThanZero()
                         .Range(1, 999)
                         .WhenNoNumber(u"カーソルサイズには数値を入力して下さい")
+                        .WhenNotWhole(u"カーソルサイズには整数を入力して下さい")
                         .WhenNotPositive(u"カーソルサイズには0より大きい数値を入力して下さい。")
                         .WhenOutOfRange(u"カーソルサイズには1～999の数値を入力して下さい"));
     m_rules->Number(QStringLiteral("txtHWidth"), EnvSetBindings::HatchFrameWidthRule());

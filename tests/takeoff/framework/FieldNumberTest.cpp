@@ -29,6 +29,8 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
     const Rule width = Rule::Integer().Range(0, 32767);
     const Rule minutes = Rule::Long().Range(0, 999);
     const Rule count = Rule::Integer().GreaterThanZero();
+    // A setting kept as a whole number: a fraction is refused, never rounded.
+    const Rule whole = Rule::Integer().Whole().Range(0, 32767);
     const Rule longKind = Rule::Long();
     const Rule zeroOrMore = Rule::ZeroOrMore();
     const Rule factor = Rule::Factor();
@@ -79,6 +81,12 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
         {u"-0.4", &width, Refusal::None, 0.0, u""},
         {u"-2", &width, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～32767です。"},
         {u"40000", &width, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～32767です。"},
+        {u"2.4", &whole, Refusal::NotWhole, 0.0, u"整数を入力して下さい"},
+        {u"-0.4", &whole, Refusal::NotWhole, 0.0, u"整数を入力して下さい"},
+        {u"0.0000001", &whole, Refusal::NotWhole, 0.0, u"整数を入力して下さい"},
+        {u"３．０", &whole, Refusal::None, 3.0, u""},
+        {u"2e2", &whole, Refusal::None, 200.0, u""},
+        {u"1e300", &whole, Refusal::OutOfRange, 0.0, u"設定値の範囲は0～32767です。"},
         // Whole and greater than 0: what rounds to 0 is refused.
         {u"0.6", &count, Refusal::None, 1.0, u""},
         {u"0.4", &count, Refusal::NotPositive, 0.0, kAboveZero},

@@ -50,12 +50,14 @@
 #include "rooms/frmCmdRoomDataSetDlg.h"
 #include "rooms/frmCmdRoomNoBatchEdit.h"
 #include "settings/frmAutoSave.h"
+#include "settings/EnvSetBindings.h"
 #include "settings/frmCmdEnvSet.h"
 
 #include "core/mdlMasterIO.h"
 #include "document/MasterRecord.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonSettings.h"
 #include "framework/CommandId.h"
@@ -740,6 +742,9 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         d.SetText("txtRoomNameTextHeight", u"10000");
         d.SetText("txtCalcTextHeight", u"1");
         d.SetText("cmbRoomNameTextFont", u"ＭＳ 明朝");
+        d.SetText("txtFitsTextHeight", u"25");
+        d.SetText("txtLocationMarkSize", u"450");
+        d.SetText("txtHWidth", u"0");
         d.SetText("txtCursorSize", u"999");
         d.SetText("cmbAreaBeam", u"4");
         d.SetText("cmbHatchCoarseness", u"細かい"); // 6 bytes of 7
@@ -778,6 +783,9 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         EXPECT_EQ(d.Text("txtRoomNameTextHeight"), u"10000");
         EXPECT_EQ(d.Text("txtCalcTextHeight"), u"1");
         EXPECT_EQ(d.Text("cmbRoomNameTextFont"), u"ＭＳ 明朝");
+        EXPECT_EQ(d.Text("txtFitsTextHeight"), u"25");
+        EXPECT_EQ(d.Text("txtLocationMarkSize"), u"450");
+        EXPECT_EQ(d.Text("txtHWidth"), u"0");
         EXPECT_EQ(d.Text("txtCursorSize"), u"999");
         EXPECT_EQ(d.Text("cmbAreaBeam"), u"4");
         EXPECT_EQ(d.Text("cmbHatchCoarseness"), u"細かい");
@@ -808,6 +816,76 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
     EXPECT_EQ(line.Field(7), u"32767");
     EXPECT_EQ(line.Field(10), u"100000");
     EXPECT_EQ(line.Field(11), u"0.5");
+    EXPECT_TRUE(Seam().Failures().empty());
+}
+
+// 環境設定 keeps its sizes, widths, digits and aperture as whole numbers of the settings area
+// and its hatch angle as a double. A fraction typed into a box whose setting is whole is refused
+// with the box's own rule, in one message, and nothing is stored (a room-name height of "2.4"
+// was kept as 2, labels a tenth of the size meant); the angle keeps the fraction as typed, and
+// the dialog opened again shows it.
+TEST_F(FieldRulesTable, TheSettingsRefuseAFractionTheyWouldKeepWholeAndKeepTheAngleAsTyped) {
+    f.Plan().Rectangle(0, 0, 4000, 3000);
+    const auto drawing = Drawing();
+    const std::u16string fraction = u"2.4";
+    std::set<std::string> refused;
+    std::set<std::string> decimals;
+    Seam().AnswerForm("frmCmdEnvSet", [&](FormDriver& d) {
+        for (const char* scheme : {"optSummaryType(0)", "optSummaryType(1)"}) {
+            d.SetChecked(scheme, true);
+            for (const FieldRules::Field& field : takeofftest::ShownFields(d)) {
+                const EnvSetBindings::Binding* binding =
+                    EnvSetBindings::FindBinding(field.Control.toStdString());
+                if (!field.Number || binding == nullptr) {
+                    continue;
+                }
+                SCOPED_TRACE(takeofftest::FieldName(field));
+                const auto stored = DrawingSettingsArea::FieldAt(binding->Position);
+                ASSERT_TRUE(stored.has_value());
+                if (stored->Kind != FieldKind::Int) {
+                    decimals.insert(binding->Control);
+                    continue;
+                }
+                const std::u16string good = d.Text(field.Control);
+                d.SetText(field.Control, fraction);
+                const std::u16string message = takeofftest::DeclaredMessage(field, fraction);
+                EXPECT_FALSE(message.empty()) << "the declaration takes a fraction";
+                const std::size_t shown = Seam().Messages().size();
+                Seam().AnswerMsgBox(forms::vbOK, message);
+                d.Click("cmdOK");
+                EXPECT_EQ(Seam().Messages().size(), shown + 1) << "refused with one message";
+                EXPECT_TRUE(d.IsShown()) << "the dialog stays open";
+                EXPECT_EQ(Seam().PendingAnswers(), 0u) << "taken without a word";
+                if (!d.IsShown()) {
+                    return;
+                }
+                d.SetText(field.Control, good);
+                refused.insert(binding->Control);
+            }
+        }
+        EXPECT_EQ(Drawing(), drawing) << "a refused fraction changed the drawing";
+        d.SetText("txtAngle", fraction);
+        d.Click("cmdOK");
+        EXPECT_FALSE(d.IsShown());
+    });
+    frmCmdEnvSet::Open(false);
+    EXPECT_TRUE(Seam().Failures().empty());
+    // The four sizes, the aperture, the frame width, the four digits and the widths of both
+    // schemes; the angle alone keeps a fraction.
+    for (const char* box : {"txtRoomNameTextHeight", "txtCalcTextHeight", "txtFitsTextHeight",
+                            "txtLocationMarkSize", "txtCursorSize", "txtHWidth", "cmbAreaBeam",
+                            "txtLengthLineWidth", "txtHWallLineWidth", "txtRailLineWidth"}) {
+        EXPECT_TRUE(refused.contains(box)) << box << " was not tried";
+    }
+    EXPECT_EQ(decimals, std::set<std::string>{"txtAngle"});
+    EXPECT_EQ(ReadDouble(f.Document().ReadDrawingArea(), DrawingSettingsArea::HatchAngle), 2.4);
+
+    Seam().AnswerForm("frmCmdEnvSet", [&](FormDriver& d) {
+        EXPECT_EQ(d.Text("txtAngle"), fraction);
+        d.Click("cmdCancel");
+    });
+    frmCmdEnvSet::Open(false);
+    takeofftest::ExpectAuditClean(f, "settings after refused fractions");
     EXPECT_TRUE(Seam().Failures().empty());
 }
 

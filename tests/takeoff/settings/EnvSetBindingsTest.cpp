@@ -25,6 +25,7 @@ const std::u16string kLengthTermRange =
 const std::u16string kWidthEmpty = u"ハッチング枠太さが入力されていません";
 const std::u16string kWidthNumber = u"ハッチング枠太さには数値を入力して下さい";
 const std::u16string kWidthRange = u"設定値の範囲は0～32767です。";
+const std::u16string kWidthWhole = u"ハッチング枠太さには整数を入力して下さい";
 
 TEST(EnvSetBindingsTest, EveryBindingNamesAFieldOfItsKindOnce) {
     std::set<std::string> names;
@@ -138,6 +139,9 @@ TEST(EnvSetBindingsTest, ChecksOfOkGiveTheirMessagesInOrder) {
         {{u"3", u"3", u"3", u"3", u"40000"}, {kWidthRange}},
         {{u"3", u"3", u"3", u"3", u"1e300"}, {kWidthRange}},
         {{u"3", u"3", u"3", u"3", u"-7"}, {kWidthRange}},
+        // The width is kept as a whole number: a fraction is refused, not rounded.
+        {{u"3", u"3", u"3", u"3", u"1.5"}, {kWidthWhole}},
+        {{u"3.5", u"3", u"3", u"3", u"2"}, {kAreaRange}},
         {{u"", u"3", u"", u"3", u""},
          {kAreaEmpty, kAreaRange, kLengthEmpty, kLengthRange, kWidthEmpty, kWidthNumber}},
     };

@@ -162,6 +162,12 @@ TEST_F(EnvSetDialogTest, TextsTheListsAndTheCursorBoxCannotHoldAreRefused) {
         {"cmbCalcTextFrame", u"四角\t", u"枠に使用できない文字「U+0009」が含まれています。"},
         {"txtCursorSize", u"1000", u"カーソルサイズには1～999の数値を入力して下さい"},
         {"txtCursorSize", u"12\t", u"カーソルサイズには数値を入力して下さい"},
+        // A whole setting takes no fraction: stored it would be another size than typed.
+        {"txtCursorSize", u"12.5", u"カーソルサイズには整数を入力して下さい"},
+        {"txtRoomNameTextHeight", u"2.4", u"部屋名の高さには1～10000の整数を入力して下さい"},
+        {"txtLocationMarkSize", u"300.5", u"位置記号の大きさには1～10000の整数を入力して下さい"},
+        {"txtHWidth", u"0.5", u"ハッチング枠太さには整数を入力して下さい"},
+        {"txtRailLineWidth", u"1.5", u"線太さには整数を入力して下さい"},
         {"cmbAreaBeam", u"3\t", kAreaRange},
     };
     auto& dialogs = m_harness.Dialogs();
@@ -255,9 +261,9 @@ TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
         d.SetText("cmbCalcTextFont", std::u16string(33, u'明'));
         d.SetText("txtFitsTextHeight", u"0");
         for (const char16_t* message :
-             {u"部屋名の高さには1～10000の数値を入力して下さい",
-              u"計算式の高さには1～10000の数値を入力して下さい",
-              u"建具記号の高さには1～10000の数値を入力して下さい",
+             {u"部屋名の高さには1～10000の整数を入力して下さい",
+              u"計算式の高さには1～10000の整数を入力して下さい",
+              u"建具記号の高さには1～10000の整数を入力して下さい",
               u"フォント名に使用できない文字「\U0001F600」が含まれています。",
               u"フォント名が既定の文字数を超えています"}) {
             m_harness.Dialogs().AnswerMsgBox(forms::vbOK, message);
@@ -271,7 +277,7 @@ TEST_F(EnvSetDialogTest, OkWritesTheExactPositionsAndTheViewsSettings) {
         d.SetText("cmbRoomNameTextFont", u"ＭＳ 明朝");
         d.SetText("cmbCalcTextFont", u"ＭＳ ゴシック");
         m_harness.Dialogs().AnswerMsgBox(forms::vbOK,
-                                         u"建具記号の高さには1～10000の数値を入力して下さい");
+                                         u"建具記号の高さには1～10000の整数を入力して下さい");
         d.Click("cmdOK");
         EXPECT_TRUE(d.IsShown());
         d.SetText("txtFitsTextHeight", u"30");
