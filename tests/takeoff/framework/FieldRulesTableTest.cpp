@@ -819,8 +819,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         EXPECT_EQ(Seam().PendingAnswers(), 0u);
         EXPECT_TRUE(Drawing() == before) << "a refused amount taken";
     }
-    const std::map<std::string, int> mine = {{"frmBlOffset", 1}, {"frmDebug", 1},
-                                             {"frmCmdPlusMinus", 0}, {"frmCmdOffset", 1}};
+    const std::map<std::string, int> mine = {
+        {"frmBlOffset", 1}, {"frmDebug", 1}, {"frmCmdPlusMinus", 0}, {"frmCmdOffset", 1}};
     for (const auto& [dialog, count] : mine) {
         EXPECT_EQ(m_fields.count(dialog) == 1 ? m_fields.at(dialog) : -1, count) << dialog;
     }
