@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -175,11 +176,17 @@ void clsCmdBlOffset::AcceptSource(frmCADView& form, bool hit) {
 
 bool clsCmdBlOffset::Offset(frmCADView& form, double x, double y) {
     CVelmoraCtrl& control = form.VelmoraControl();
-    const double d = m_window->GetOffsetValue();
     const auto source = control.GetDrawElement(m_nSrcElmNo);
     if (!source) {
         return true;
     }
+    // A distance the box's rule refuses has had its message: the command waits for a side
+    // point again, with the distance put right.
+    const std::optional<double> distance = m_window->GetOffsetValue();
+    if (!distance) {
+        return false;
+    }
+    const double d = *distance;
     const Point p{x, y};
     switch (source->GetType()) {
     case kLine: {

@@ -14,6 +14,7 @@
 #include "automation/CVelmoraCtrl.h"
 
 #include "platform/forms/Twips.h"
+#include "platform/forms/qt/ModalSeam.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,11 +31,16 @@ frmBlOffset*& CurrentWindow() {
     return window;
 }
 
-// The box's amount by the rule its window declares for it.
+// The box's amount by the rule its window declares for it; a refused text gets the rule's
+// message.
 std::optional<double> NumberOf(const QLineEdit& box) {
     const FieldNumber::Reading reading =
         FieldRules::Of(*box.window())->ReadNumber(box.objectName(), box.text().toStdU16String());
-    return reading.Ok() ? std::optional<double>(reading.Value) : std::nullopt;
+    if (!reading.Ok()) {
+        forms::MsgBox(reading.Message);
+        return std::nullopt;
+    }
+    return reading.Value;
 }
 
 } // namespace
@@ -58,7 +64,7 @@ frmBlOffset::frmBlOffset(frmCADView& view, QWidget* parent) : forms::Form(parent
     forms::SetTwipsGeometry(*txtOffset, 1260, 200, 735, 270);
     txtOffset->installEventFilter(this);
     // A distance in millimetres, to either side: a number the plan can hold. Any other text is
-    // no distance: a side click offsets by 0 and 連続 does nothing.
+    // no distance: a side click or 連続 shows the rule's message and makes nothing.
     (new FieldRules(this))->Number(txtOffset->objectName(), FieldRanges::PlanShift());
     auto* label2 = new QLabel(QStringLiteral("mm"), this);
     label2->setObjectName(QStringLiteral("Label2"));
@@ -135,8 +141,8 @@ bool frmBlOffset::eventFilter(QObject* watched, QEvent* event) {
     return forms::Form::eventFilter(watched, event);
 }
 
-double frmBlOffset::GetOffsetValue() const {
-    return NumberOf(*txtOffset).value_or(0.0);
+std::optional<double> frmBlOffset::GetOffsetValue() {
+    return NumberOf(*txtOffset);
 }
 
 void frmBlOffset::GetOffsetLineInfo(const std::array<double, 4>& dLinePos,
@@ -200,8 +206,11 @@ void frmBlOffset::txtOffset_KeyPress(std::int16_t KeyAscii) {
 }
 
 void frmBlOffset::cmdContinue_Click() {
+    if (!m_hasOffset || !m_view) {
+        return;
+    }
     const std::optional<double> distance = NumberOf(*txtOffset);
-    if (!m_hasOffset || !distance || !m_view) {
+    if (!distance) {
         return;
     }
     const double v = *distance;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -32,8 +33,10 @@ public:
     bool m_bContinue = false;
 
     // ---- What the offset command calls ----
-    // The box's number; 0 when it holds none.
-    double GetOffsetValue() const;
+    // The box's distance by its rule. A text the rule refuses (nothing typed included) is no
+    // distance: the rule's message is shown and nothing is offset, since a copy made at 0 in
+    // its place would lie unseen on its source.
+    std::optional<double> GetOffsetValue();
     // The last offset made, for the continue button: a line (its four coordinates and the unit
     // direction it was moved in), a circle or an arc (the source's centre and radius, and
     // whether the copy went outward).

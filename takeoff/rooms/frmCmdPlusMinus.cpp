@@ -22,6 +22,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char16_t* text, int l
 QLineEdit* MakeBox(QWidget* parent, const char* name, int left, int top, int width) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
+    // The boxes show the room as the command found it; nothing reads them back, so they take
+    // no typing that would look like a change.
+    box->setReadOnly(true);
     forms::SetTwipsGeometry(*box, left, top, width, 300);
     return box;
 }

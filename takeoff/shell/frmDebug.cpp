@@ -4,6 +4,7 @@
 
 #include "document/VelmoraDocumentControl.h"
 
+#include "framework/FieldRules.h"
 #include "framework/frmCADView.h"
 
 #include "platform/forms/qt/ModalSeam.h"
@@ -55,6 +56,9 @@ QLineEdit* AddBox(QWidget* group, const BoxPlace& place) {
     forms::SetTwipsGeometry(*label, place.Left, place.Top + 45, 1100, 240);
     auto* box = new QLineEdit(group);
     box->setObjectName(QString::fromLatin1(place.Name));
+    // Only the record number is ever written back; every other box shows what the element
+    // keeps, and typing into it would look like a change that "Save" silently drops.
+    box->setReadOnly(box->objectName() != QLatin1String("txtRecNum"));
     forms::SetTwipsGeometry(*box, place.Left + 1140, place.Top, place.Width, 330);
     if (place.Unit != nullptr) {
         auto* unit = new QLabel(QString::fromUtf8(place.Unit), group);
@@ -153,12 +157,19 @@ frmDebug::frmDebug(QWidget* parent) : forms::Form(parent) {
     forms::SetTwipsGeometry(*scaleNow, 3960, 5160, 1560, 1170);
     txtScaleNow = new QLineEdit(scaleNow);
     txtScaleNow->setObjectName(QStringLiteral("txtScaleNow"));
+    txtScaleNow->setReadOnly(true);
     forms::SetTwipsGeometry(*txtScaleNow, 120, 360, 1300, 330);
     auto* scaleSystem = new QGroupBox(QStringLiteral("システムの縮尺"), this);
     forms::SetTwipsGeometry(*scaleSystem, 5640, 5640, 1800, 690);
     txtScaleSystem = new QLineEdit(scaleSystem);
     txtScaleSystem->setObjectName(QStringLiteral("txtScaleSystem"));
+    txtScaleSystem->setReadOnly(true);
     forms::SetTwipsGeometry(*txtScaleSystem, 120, 270, 1500, 330);
+
+    // The record number "Save" writes into every element of the row: a 16-bit whole number.
+    (new FieldRules(this))
+        ->Number(QStringLiteral("txtRecNum"),
+                 FieldNumber::Rule::Integer().WhenNoNumber(u"レコード番号は数値で入力して下さい"));
 
     auto* save = AddButton(this, "cmdSave", "Save", 7560, 5880);
     auto* next = AddButton(this, "cmdNext", "Next", 8880, 5880);
@@ -226,10 +237,12 @@ void frmDebug::cmdSave_Click() {
     if (pb_fMain == nullptr) {
         return;
     }
-    // The typed number must fit the record number's 16 bits before anything is rewritten.
-    const auto typed = runtime::CInt(Box("txtRecNum")->text().toStdU16String());
-    if (!typed) {
-        forms::MsgBox(u"レコード番号は数値で入力して下さい");
+    // The typed number must pass the box's rule (a 16-bit whole number) before anything is
+    // rewritten.
+    const FieldNumber::Reading typed = FieldRules::Of(*this)->ReadNumber(
+        QStringLiteral("txtRecNum"), Box("txtRecNum")->text().toStdU16String());
+    if (!typed.Ok()) {
+        forms::MsgBox(typed.Message);
         return;
     }
     DocumentControl& doc = pb_fMain->Document();
@@ -244,7 +257,7 @@ void frmDebug::cmdSave_Click() {
         }
     }
     UserAreaBytes value;
-    value.SetInt(0, typed.Value());
+    value.SetInt(0, typed.Integer());
     for (std::int32_t number : row) {
         doc.WriteElementBytes(number, 0, value.Bytes());
     }

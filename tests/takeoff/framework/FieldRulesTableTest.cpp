@@ -7,6 +7,7 @@
 #include "../list/window/ListFixture.h"
 #include "harness/CompositeDialog.h"
 #include "harness/GridDriver.h"
+#include "harness/ModelessDriver.h"
 #include "harness/PlanBuilder.h"
 #include "harness/FieldValues.h"
 #include "harness/TakeoffAudit.h"
@@ -62,8 +63,11 @@
 #include "document/mdlCommonSettings.h"
 #include "framework/CommandId.h"
 #include "framework/FieldRules.h"
+#include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlGlobal.h"
+
+#include "automation/CVelmoraCtrl.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
@@ -699,6 +703,131 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
         {"frmSynchroInspection(屋上パラペット)", 1}};
     // clang-format on
     EXPECT_EQ(m_fields, expected);
+
+    // ---- The offset windows, the user-data viewer and the area change dialog ----
+    // Each as its command shows it. A box shown for typing is declared or read-only: one that
+    // took typing nobody reads would drop it without a word. (An editable combo box's own
+    // line edit is the combo's.)
+    auto typedButUndeclared = [](QWidget& form) {
+        std::vector<std::string> names;
+        const FieldRules* rules = FieldRules::Of(form);
+        for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+            if (box->isReadOnly() || qobject_cast<QComboBox*>(box->parentWidget()) != nullptr) {
+                continue;
+            }
+            if (rules == nullptr || rules->Find(box->objectName()) == nullptr) {
+                names.push_back(box->objectName().toStdString());
+            }
+        }
+        return names;
+    };
+    {
+        const std::size_t elements = f.Document().DrawElements().size();
+        f.Harness().Velmora().PushAttr();
+        f.Harness().Velmora().SetLayerNameInfo(u"SupportLine", true, true, true);
+        ASSERT_GT(f.Harness().Control().AddLine(20000, 0, 21000, 0), 0);
+        f.Harness().Velmora().PopAttr();
+        const auto withLine = Drawing();
+
+        // オフセット of auxiliary lines: the line picked, every refused distance tried by a
+        // click on its side; nothing is made and the command waits for the side.
+        f.Harness().Start(static_cast<std::int16_t>(CommandId::BlOffset));
+        f.Harness().Click(20500, 0);
+        {
+            takeofftest::ModelessDriver window(f.Harness(), "frmBlOffset");
+            ASSERT_TRUE(window.Found());
+            EXPECT_EQ(typedButUndeclared(*window.Window()), std::vector<std::string>{});
+            TryFields(*window.Controls(), "frmBlOffset", [&] { f.Harness().Click(20500, 500); });
+        }
+        f.Harness().Esc();
+        EXPECT_EQ(f.Harness().Depth(), 0);
+        EXPECT_TRUE(Drawing() == withLine) << "an offset made from a refused distance";
+        EXPECT_EQ(f.Document().DrawElements().size(), elements + 1);
+
+        // The user-data viewer on the room's outline: "Save" of a refused record number.
+        Seam().AnswerForm("frmDebug", [](FormDriver& d) {
+            d.SetText("cmbLayer", u"Room");
+            d.Click("cmdLayerSetting");
+        });
+        f.Harness().Start(static_cast<std::int16_t>(CommandId::Debug));
+        bool viewed = false;
+        Seam().AnswerForm("frmDebug", [&](FormDriver& d) {
+            viewed = true;
+            EXPECT_EQ(typedButUndeclared(d.GetForm()), std::vector<std::string>{});
+            TryFields(d, "frmDebug", [&] { d.Click("cmdSave"); });
+            d.Click("cmdCancel");
+        });
+        f.Harness().Click(2000, 0);
+        if (!viewed) {
+            f.Harness().Enter(); // more than one element there: the chosen one shown
+        }
+        EXPECT_TRUE(viewed);
+        EXPECT_EQ(f.Harness().Depth(), 0);
+        EXPECT_TRUE(Drawing() == withLine) << "a refused record number written";
+
+        // 面積増減 shows the room and reads nothing back: no box takes typing.
+        Seam().AnswerForm("frmCmdPlusMinus", [&](FormDriver& d) {
+            m_fields["frmCmdPlusMinus"] += 0;
+            EXPECT_EQ(typedButUndeclared(d.GetForm()), std::vector<std::string>{});
+            EXPECT_EQ(FieldRules::Of(d.GetForm()), nullptr);
+            d.Click("cmdCansel");
+        });
+        f.Harness().Start(static_cast<std::int16_t>(CommandId::PlusMinus));
+        f.Harness().Click(2000, 0);
+        EXPECT_EQ(m_fields.count("frmCmdPlusMinus"), 1u);
+        for (int i = 0; i < 3 && f.Harness().Depth() > 0; ++i) {
+            f.Harness().Esc();
+        }
+        EXPECT_TRUE(Drawing() == withLine);
+    }
+    {
+        // The offset takeoff's amount window, on a room of the office master: a line of the
+        // room picked, every refused amount tried by a click on its side.
+        RegisterListCommands();
+        takeofftest::PlanBuilder::Options office;
+        office.Master = u"事務室";
+        f.Plan().Rectangle(30000, 0, 40000, 8000, office);
+        const auto before = Drawing();
+        Seam().AnswerForm("frmCmdGatherViewEx", [](FormDriver& d) {
+            takeofftest::GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= g.RowCount(); ++r) {
+                if (g.Cell(GatherCol::PartName, r) == u"巾木") {
+                    g.Tick(r);
+                    break;
+                }
+            }
+            d.Click("cmdOffset");
+        });
+        Seam().AnswerForm("frmCmdGatherOffset", [](FormDriver& d) {
+            d.SetChecked("optReference", true);
+            d.Click("cmdOK");
+        });
+        f.Harness().Start(static_cast<std::int16_t>(CommandId::GatherViewEx));
+        f.Harness().Click(35000, 0);
+        ASSERT_EQ(f.Harness().Depth(), 1);
+        f.Harness().Click(35000, 0);
+        {
+            takeofftest::ModelessDriver window(f.Harness(), "frmCmdOffset");
+            ASSERT_TRUE(window.Found());
+            EXPECT_EQ(typedButUndeclared(*window.Window()), std::vector<std::string>{});
+            TryFields(*window.Controls(), "frmCmdOffset", [&] { f.Harness().Click(35000, 500); });
+        }
+        // Esc gives the picks up; the list comes again and is closed.
+        Seam().AnswerForm("frmCmdGatherViewEx", [](FormDriver& d) { d.Click("cmdClose"); });
+        for (int i = 0; i < 4 && f.Harness().Depth() > 0; ++i) {
+            f.Harness().Esc();
+        }
+        EXPECT_EQ(f.Harness().Depth(), 0);
+        EXPECT_EQ(Seam().PendingAnswers(), 0u);
+        EXPECT_TRUE(Drawing() == before) << "a refused amount taken";
+    }
+    const std::map<std::string, int> mine = {
+        {"frmBlOffset", 1}, {"frmDebug", 1}, {"frmCmdPlusMinus", 0}, {"frmCmdOffset", 1}};
+    for (const auto& [dialog, count] : mine) {
+        EXPECT_EQ(m_fields.count(dialog) == 1 ? m_fields.at(dialog) : -1, count) << dialog;
+    }
+    EXPECT_TRUE(Seam().Failures().empty());
+
     int fields = 0;
     for (const auto& [dialog, count] : m_fields) {
         fields += count;

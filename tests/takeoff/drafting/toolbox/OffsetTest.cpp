@@ -15,6 +15,7 @@
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
 
 #include <QLineEdit>
@@ -127,10 +128,12 @@ TEST_F(OffsetTest, CirclesGrowWithTheContinueButtonFromTheSourceRadius) {
     window.Click("cmdContinue");
     // The source radius plus the count times the distance shown at the press.
     EXPECT_EQ(Radii(), (std::vector<double>{100, 100, 110, 120, 125, 130, 140}));
-    // No distance, or one beyond the plan: nothing more.
+    // No distance, or one beyond the plan: the rule's message, nothing more.
     for (const char16_t* amount : {u"abc", u"1e40", u"NaN"}) {
         window.Type("txtOffset", amount);
+        H().Dialogs().AnswerMsgBox(forms::vbOK);
         window.Click("cmdContinue");
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u) << "refused with its message";
         EXPECT_EQ(Radii().size(), 7U) << QString::fromStdU16String(amount).toStdString();
     }
     // Inward by the whole radius: no circle.
@@ -173,6 +176,16 @@ TEST_F(OffsetTest, PicksWithoutASourceAndKeysTypedOnTheDrawing) {
     H().Press(8);
     H().Press(8);
     EXPECT_EQ(window.Text("txtOffset"), u"");
+    // A side click while the box holds no distance: the rule's message, no copy on the
+    // source, and the command still waits for the side.
+    const std::size_t before = H().Velmora().LiveElementNumbers().size();
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"数値を入力して下さい");
+    H().Click(50, 50);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(H().Velmora().LiveElementNumbers().size(), before);
+    EXPECT_EQ(Command()->State(), 1);
+    H().View().FocusControl();
+    offset->txtOffset->clearFocus();
     H().Type(u"20");
     H().Click(50, 50);
     EXPECT_TRUE(LineSet(Live(2, u"SupportLine")).count({-100, 20, 100, 20}));

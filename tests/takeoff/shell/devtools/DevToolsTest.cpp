@@ -5,6 +5,8 @@
 #include "shell/mdlDevelopToolsPointInput.h"
 #include "framework/VelmoraAccess.h"
 #include "shell/clsDebug.h"
+#include "shell/frmDebug.h"
+#include "framework/FieldNumber.h"
 #include "framework/frmCADView.h"
 #include "shell/frmTimesView.h"
 #include "framework/mdlCmdManager.h"
@@ -18,6 +20,7 @@
 #include "platform/forms/MsgBoxStyle.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -98,8 +101,14 @@ TEST_F(DevToolsTest, ViewerShowsTheRecordsAndSaveRewritesOneTakeoffRow) {
         if (const char* dir = std::getenv("VT_SCREENSHOT_DIR")) {
             d.GetForm().grab().save(QString::fromLocal8Bit(dir) + "/frmDebug.png");
         }
+        // Only the record number is written back: every other box only shows.
+        for (const frmDebug::ShownValue& value : frmDebug::ShownValues()) {
+            auto* box = d.GetForm().findChild<QLineEdit*>(QString::fromLatin1(value.Control));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isReadOnly(), std::string(value.Control) != "txtRecNum")
+                << value.Control;
+        }
         d.SetText("txtRecNum", u"12");
-        d.SetText("txtRoomName", u"ignored");
         d.Click("cmdSave");
         d.Click("cmdNext");
     });
@@ -140,15 +149,27 @@ TEST_F(DevToolsTest, SaveRefusesFittingsAndNumbersBeyondSixteenBits) {
 
     StartViewer(QStringLiteral("Room"));
     m_harness.Dialogs().AnswerForm("frmDebug", [](FormDriver& d) {
-        for (const char16_t* typed : {u"70000", u"abc"}) {
+        for (const char16_t* typed : {u"70000", u"abc", u"1e40", u"1\t2"}) {
             d.SetText("txtRecNum", typed);
             d.Click("cmdSave");
         }
         d.Click("cmdCancel");
     });
-    m_harness.Dialogs().AnswerMsgBox(forms::vbOK, u"レコード番号は数値で入力して下さい");
-    m_harness.Dialogs().AnswerMsgBox(forms::vbOK, u"レコード番号は数値で入力して下さい");
+    for (int i = 0; i < 4; ++i) {
+        m_harness.Dialogs().AnswerMsgBox(forms::vbOK);
+    }
     m_harness.Click(50, 500);
+    // The rule's own words for each: the range for a number beyond 16 bits, else the box's.
+    const std::vector<std::u16string> expected = {
+        FieldNumber::RangeMessage(-32768, 32767), u"レコード番号は数値で入力して下さい",
+        FieldNumber::RangeMessage(-32768, 32767), u"レコード番号は数値で入力して下さい"};
+    const auto& shown = m_harness.Dialogs().Messages();
+    ASSERT_GE(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(QString::fromStdU16String(shown[shown.size() - expected.size() + i].m_Prompt)
+                      .toStdString(),
+                  QString::fromStdU16String(expected[i]).toStdString());
+    }
     EXPECT_EQ(Doc().ReadElementArea(room).GetInt(0), 5);
     EXPECT_EQ(m_harness.Depth(), 0);
 }
