@@ -22,7 +22,9 @@ void DeselectOtherRoomElements(std::int16_t roomNo);
 // (`taken`), of any room, is not taken again; another room's lines stay only where the
 // reference option allows them, and not where the room's own line lies under the click, so
 // that a click on a side the room shares with its neighbour takes the room's own line, once;
-// nor is a line lying along a line taken already under the click.
-void KeepReferencePick(std::int16_t roomNo, const std::function<bool(std::int32_t)>& taken);
+// nor is a line lying along a line taken already under the click, nor one lying farther from
+// the click point (x, y) than the nearest line taken already under it.
+void KeepReferencePick(std::int16_t roomNo, double x, double y,
+                       const std::function<bool(std::int32_t)>& taken);
 
 } // namespace mdlCommon

@@ -387,7 +387,7 @@ void ListApertureMode::PickReference(double X, double Y) {
     double px = X;
     double py = Y;
     mdlCmdManager::AddTempLinesOnPolylines(px, py);
-    mdlCommon::KeepReferencePick(m_nRecordNo, [this](std::int32_t e) {
+    mdlCommon::KeepReferencePick(m_nRecordNo, X, Y, [this](std::int32_t e) {
         const auto end = m_nLineElms.begin() + m_nLineCount;
         return std::find(m_nLineElms.begin(), end, e) != end;
     });

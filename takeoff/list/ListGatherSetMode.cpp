@@ -823,7 +823,7 @@ void ListGatherSetMode::PickReference(double X, double Y) {
     mdlCmdManager::AddTempLinesOnPolylines(px, py);
     // A line is taken once; other rooms' lines are references only where the reference
     // option allows it, and never in place of the room's own line.
-    mdlCommon::KeepReferencePick(m_nRecNum, [this](std::int32_t e) {
+    mdlCommon::KeepReferencePick(m_nRecNum, X, Y, [this](std::int32_t e) {
         const auto end = m_lngRefElmAry.begin() + m_nRefCount;
         return std::find(m_lngRefElmAry.begin(), end, e) != end;
     });

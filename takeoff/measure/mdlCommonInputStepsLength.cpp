@@ -217,7 +217,7 @@ std::int16_t PickReference(DocumentControl& doc, VelmoraAccess& vm, double X, do
     }
     mdlCmdManager::AddTempLinesOnPolylines(X, Y);
     const std::int16_t r = GetRoomRecordNo(nRoomElm);
-    KeepReferencePick(r, [](std::int32_t e) { return AlreadyPicked(e); });
+    KeepReferencePick(r, X, Y, [](std::int32_t e) { return AlreadyPicked(e); });
     return AcceptSelection(doc, vm, nRoomElm, sPartCode, sRunFormula);
 }
 

@@ -1170,5 +1170,16 @@ TEST(SessionScenario, ACommentEditThatChangesNothingRecordsNoUndoStep) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// 参照計測 with shared sides on room 2's floor row, after a ceiling range taken by 拾い設定 on the
+// same room (seed 9920130): the floor's hatch ran along an outline that was no closed loop.
+TEST(SessionScenario, AReferenceFloorAfterACeilingRangeRunsAlongTheRoomsClosedOutline) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9920130u, {
+        {Kind::SharedRefList, 1, 0, 65, 0.1, 0, 0, 0, u""},
+        {Kind::ListRange, 1, 3, 0, 0.4, 0.35, 0.95, 0.95, u""},
+        {Kind::SharedRefList, 1, 0, 112, 0.9, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

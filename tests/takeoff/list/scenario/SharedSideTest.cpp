@@ -107,5 +107,28 @@ TEST_F(SharedSide, FourSidesClickedBesideTwoNeighboursAreTakenOnceEach) {
     takeofftest::ExpectAuditClean(f, "the skirting measured");
 }
 
+// The office's ceiling measured as a range whose corner comes within the pick aperture of the
+// office's right side: the floor picked by reference lines, the right side clicked twice there.
+// The first click offers the side and the range's line and takes the side; the second finds the
+// side taken and takes nothing, not the range's line farther off, and the floor is the room.
+TEST_F(SharedSide, ASideClickedAgainBesideARangesCornerTakesNothing) {
+    MeasureRange(u"040", 2000, 1000, 9900, 7000);
+    Expect({{u"040", u"7.90*6.00", 47.4}}, "the ceiling range");
+
+    StartGather(u"010", false);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"「事務室」の線を選択してください");
+    EndRun();
+    H().Click(5000, 0);
+    H().Click(10000, 1050);
+    H().Enter(); // the side, offered first
+    H().Click(10000, 1050);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 2u) << "the second click took a line";
+    H().Click(5000, 8000);
+    H().Click(0, 4000);
+    H().Enter();
+    ASSERT_EQ(H().Depth(), 0);
+    Expect({{u"010", u"10.00*8.00", 80.0}, {u"040", u"7.90*6.00", 47.4}}, "the floor");
+}
+
 } // namespace
 } // namespace sharedsidetest
