@@ -270,6 +270,14 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     Rounded(change.outerLength / 1000.0, SettingsInt(doc, DrawingSettingsArea::LengthDecimals),
             length);
 
+    // The area the room's outline enclosed before the change. A room whose stored area is not
+    // its drawn one (a side corrected to the length written on the plan) keeps that area: the
+    // change adds to it or takes from it what the region changed on the drawing.
+    const std::int16_t areaDecimals = SettingsInt(doc, DrawingSettingsArea::AreaDecimals);
+    double drawnBefore = 0.0;
+    Rounded(mdlPresident::NetArea(s_room.shape) / 1000000.0, areaDecimals, drawnBefore);
+    const bool corrected = std::abs(present - drawnBefore) > 1e-9;
+
     // A formula built from the region holds only when the region changed the area by all of
     // its own (no overlap with the room counted twice); otherwise the area is the formula.
     double regionArea = 0.0;
@@ -277,26 +285,34 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     if (region.kind == RegionKind::Rectangle) {
         regionArea = mdlCommon::GetRectArea(region.x1, region.y1, region.x2, region.y2);
         regionFormula = mdlCommon::GetRectAreaFormula(region.x1, region.y1, region.x2, region.y2);
-    } else if (hole) {
+    } else if (hole || corrected) {
         const std::span<const double> xs(g_dPosX.data(), static_cast<std::size_t>(g_nPointCnt));
         const std::span<const double> ys(g_dPosY.data(), static_cast<std::size_t>(g_nPointCnt));
         mdlCommon::GetPolygonArea(form, xs, ys, regionArea);
         mdlCommon::GetPolygonAreaFormula(form, xs, ys, regionFormula);
     }
-    const double expected = plus ? present + regionArea : present - regionArea;
+    // Whether the region counted whole is seen on the drawing, before and after.
     double expectedRounded = 0.0;
-    Rounded(expected, SettingsInt(doc, DrawingSettingsArea::AreaDecimals), expectedRounded);
+    Rounded(plus ? drawnBefore + regionArea : drawnBefore - regionArea, areaDecimals,
+            expectedRounded);
     const bool whole = !regionFormula.empty() && std::abs(expectedRounded - area) < 1e-9;
     std::u16string areaFormula = mdlCommon::FormulaNumber(area);
-    if (whole && plus && s_room.shape.holes.empty()) {
+    if (whole && plus && s_room.shape.holes.empty() && !corrected) {
         areaFormula = u"(" + SideText(doc, sides[0]) + u"*" + SideText(doc, sides[1]) + u")+(" +
                       regionFormula + u")";
     } else if (whole && plus) {
-        // The sides of a room with holes are not its area: the region adds to the formula
-        // the room has.
+        // The sides of a room with holes, or with a corrected side, are not its area: the
+        // region adds to the formula the room has.
         areaFormula = u"(" + presentFormula + u")+(" + regionFormula + u")";
     } else if (whole) {
         areaFormula = u"(" + presentFormula + u")-(" + regionFormula + u")";
+    } else if (corrected) {
+        // Part of the region lay where it changed nothing: the room's area changes by what
+        // the outline gained or lost.
+        double delta = 0.0;
+        Rounded(std::abs(area - drawnBefore), areaDecimals, delta);
+        areaFormula = u"(" + presentFormula + (area >= drawnBefore ? u")+(" : u")-(") +
+                      mdlCommon::FormulaNumber(delta) + u")";
     }
     // A hole leaves the outer loop, and so the perimeter and its formula, as they were; so
     // does a rectangle cut from a vertex of the room.
