@@ -270,13 +270,22 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     Rounded(change.outerLength / 1000.0, SettingsInt(doc, DrawingSettingsArea::LengthDecimals),
             length);
 
-    // The area the room's outline enclosed before the change. A room whose stored area is not
-    // its drawn one (a side corrected to the length written on the plan) keeps that area: the
-    // change adds to it or takes from it what the region changed on the drawing.
+    // The area the room's outline enclosed before the change. A room whose area stands on a
+    // side corrected to the length written on the plan, a side the outer loop still has,
+    // keeps that area: the change adds to it or takes from it what the region changed on the
+    // drawing. An area typed over the measured one is not a side's: the drawing gives the
+    // area after a change, as it does for a room drawn as it is.
     const std::int16_t areaDecimals = SettingsInt(doc, DrawingSettingsArea::AreaDecimals);
     double drawnBefore = 0.0;
     Rounded(mdlPresident::NetArea(s_room.shape) / 1000000.0, areaDecimals, drawnBefore);
-    const bool corrected = std::abs(present - drawnBefore) > 1e-9;
+    const std::vector<std::int32_t>& outerAfter = after.loopElements.front();
+    const bool correctedSide = std::any_of(outerAfter.begin(), outerAfter.end(), [&doc](auto e) {
+        return std::abs(ReadDouble(doc.ReadElementArea(e), TakeoffSlotLayout::dLength)) >= 0.1;
+    });
+    // Nor can a correction take the room to no area at all.
+    const double drawnChange = area - drawnBefore;
+    const bool corrected =
+        correctedSide && std::abs(present - drawnBefore) > 1e-9 && present + drawnChange > 0.0;
 
     // A formula built from the region holds only when the region changed the area by all of
     // its own (no overlap with the room counted twice); otherwise the area is the formula.
@@ -291,10 +300,11 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
         mdlCommon::GetPolygonArea(form, xs, ys, regionArea);
         mdlCommon::GetPolygonAreaFormula(form, xs, ys, regionFormula);
     }
-    // Whether the region counted whole is seen on the drawing, before and after.
+    // Whether the region counted whole: on a corrected room it is seen on the drawing, before
+    // and after; on any other room the area the room has must come out as the drawn one.
+    const double basis = corrected ? drawnBefore : present;
     double expectedRounded = 0.0;
-    Rounded(plus ? drawnBefore + regionArea : drawnBefore - regionArea, areaDecimals,
-            expectedRounded);
+    Rounded(plus ? basis + regionArea : basis - regionArea, areaDecimals, expectedRounded);
     const bool whole = !regionFormula.empty() && std::abs(expectedRounded - area) < 1e-9;
     std::u16string areaFormula = mdlCommon::FormulaNumber(area);
     if (whole && plus && s_room.shape.holes.empty() && !corrected) {
