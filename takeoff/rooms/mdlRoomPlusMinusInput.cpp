@@ -270,6 +270,23 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     Rounded(change.outerLength / 1000.0, SettingsInt(doc, DrawingSettingsArea::LengthDecimals),
             length);
 
+    // The area the room's outline enclosed before the change. A room whose area stands on a
+    // side corrected to the length written on the plan, a side the outer loop still has,
+    // keeps that area: the change adds to it or takes from it what the region changed on the
+    // drawing. An area typed over the measured one is not a side's: the drawing gives the
+    // area after a change, as it does for a room drawn as it is.
+    const std::int16_t areaDecimals = SettingsInt(doc, DrawingSettingsArea::AreaDecimals);
+    double drawnBefore = 0.0;
+    Rounded(mdlPresident::NetArea(s_room.shape) / 1000000.0, areaDecimals, drawnBefore);
+    const std::vector<std::int32_t>& outerAfter = after.loopElements.front();
+    const bool correctedSide = std::any_of(outerAfter.begin(), outerAfter.end(), [&doc](auto e) {
+        return std::abs(ReadDouble(doc.ReadElementArea(e), TakeoffSlotLayout::dLength)) >= 0.1;
+    });
+    // Nor can a correction take the room to no area at all.
+    const double drawnChange = area - drawnBefore;
+    const bool corrected =
+        correctedSide && std::abs(present - drawnBefore) > 1e-9 && present + drawnChange > 0.0;
+
     // A formula built from the region holds only when the region changed the area by all of
     // its own (no overlap with the room counted twice); otherwise the area is the formula.
     double regionArea = 0.0;
@@ -277,26 +294,35 @@ bool Apply(frmCADView& form, std::int32_t nRoomElm, const Region& region, bool p
     if (region.kind == RegionKind::Rectangle) {
         regionArea = mdlCommon::GetRectArea(region.x1, region.y1, region.x2, region.y2);
         regionFormula = mdlCommon::GetRectAreaFormula(region.x1, region.y1, region.x2, region.y2);
-    } else if (hole) {
+    } else if (hole || corrected) {
         const std::span<const double> xs(g_dPosX.data(), static_cast<std::size_t>(g_nPointCnt));
         const std::span<const double> ys(g_dPosY.data(), static_cast<std::size_t>(g_nPointCnt));
         mdlCommon::GetPolygonArea(form, xs, ys, regionArea);
         mdlCommon::GetPolygonAreaFormula(form, xs, ys, regionFormula);
     }
-    const double expected = plus ? present + regionArea : present - regionArea;
+    // Whether the region counted whole: on a corrected room it is seen on the drawing, before
+    // and after; on any other room the area the room has must come out as the drawn one.
+    const double basis = corrected ? drawnBefore : present;
     double expectedRounded = 0.0;
-    Rounded(expected, SettingsInt(doc, DrawingSettingsArea::AreaDecimals), expectedRounded);
+    Rounded(plus ? basis + regionArea : basis - regionArea, areaDecimals, expectedRounded);
     const bool whole = !regionFormula.empty() && std::abs(expectedRounded - area) < 1e-9;
     std::u16string areaFormula = mdlCommon::FormulaNumber(area);
-    if (whole && plus && s_room.shape.holes.empty()) {
+    if (whole && plus && s_room.shape.holes.empty() && !corrected) {
         areaFormula = u"(" + SideText(doc, sides[0]) + u"*" + SideText(doc, sides[1]) + u")+(" +
                       regionFormula + u")";
     } else if (whole && plus) {
-        // The sides of a room with holes are not its area: the region adds to the formula
-        // the room has.
+        // The sides of a room with holes, or with a corrected side, are not its area: the
+        // region adds to the formula the room has.
         areaFormula = u"(" + presentFormula + u")+(" + regionFormula + u")";
     } else if (whole) {
         areaFormula = u"(" + presentFormula + u")-(" + regionFormula + u")";
+    } else if (corrected) {
+        // Part of the region lay where it changed nothing: the room's area changes by what
+        // the outline gained or lost.
+        double delta = 0.0;
+        Rounded(std::abs(area - drawnBefore), areaDecimals, delta);
+        areaFormula = u"(" + presentFormula + (area >= drawnBefore ? u")+(" : u")-(") +
+                      mdlCommon::FormulaNumber(delta) + u")";
     }
     // A hole leaves the outer loop, and so the perimeter and its formula, as they were; so
     // does a rectangle cut from a vertex of the room.

@@ -1181,5 +1181,17 @@ TEST(SessionScenario, AReferenceFloorAfterACeilingRangeRunsAlongTheRoomsClosedOu
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// An area typed over the measured one in the room dialog, then a notch cut from the room by
+// 部屋増減 (seed 9980132): the typed area is no corrected side; the area after the change is
+// the drawing's, not the typed 0.5 less the notch, which would be negative. A corrected room
+// keeps its area through a change (SideCorrectionTest); a typed one does not.
+TEST(SessionScenario, ANotchInARoomWithATypedAreaTakesTheDrawnArea) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9980132u, {
+        {Kind::TypedValue, 7, 1, 7, 0, 0, 0, 0, u"0.5"},
+        {Kind::AreaChange, -1, 2, 0, 0.3, 0.2, 0.75, 0.75, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -285,5 +285,141 @@ TEST_F(DefineFixture, TheCorrectionPromptOfEachKind) {
     }
 }
 
+// A corrected room changed by a region keeps its corrected area: the region's area is added
+// to it or taken from it, whatever the drawn outline encloses. 10 x 8 m with the bottom side
+// corrected to 10.05 m stores 80.40; a 1 x 1 m hole leaves 79.40, not the drawn 79. Through
+// the room definition's dialog (値の修正, then 加算・減算) and the area change command alike.
+TEST_F(DefineFixture, AnAreaChangeOfACorrectedRoomKeepsTheCorrection) {
+    struct Pt {
+        double x, y;
+    };
+    const struct {
+        const char* name;
+        bool viaDialog; // the room definition's own 加算・減算, else the area change command
+        bool plus;
+        bool rectangle;
+        std::vector<Pt> points;
+        double area;
+        const char16_t* formulaStart;
+    } cases[] = {
+        {"row hole (command)",
+         false,
+         false,
+         false,
+         {{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}},
+         79.40,
+         u"(10.05*8.00)-("},
+        {"rectangle hole (command)",
+         false,
+         false,
+         true,
+         {{4000, 3000}, {5000, 4000}},
+         79.40,
+         u"(10.05*8.00)-("},
+        {"row cut (command)",
+         false,
+         false,
+         false,
+         {{8000, 0}, {10000, 0}, {10000, 2000}, {8000, 2000}},
+         76.40,
+         u"(10.05*8.00)-("},
+        {"rectangle added (command)",
+         false,
+         true,
+         true,
+         {{10000, 0}, {12000, 8000}},
+         96.40,
+         u"(10.05*8.00)+("},
+        {"row added (command)",
+         false,
+         true,
+         false,
+         {{10000, 0}, {12000, 0}, {12000, 8000}, {10000, 8000}},
+         96.40,
+         u"(10.05*8.00)+("},
+        // The row's closing side runs through the room: only what lay outside it is added.
+        {"row added over the room (command)",
+         false,
+         true,
+         false,
+         {{5000, 8000}, {5000, 10000}, {12000, 10000}, {12000, 1000}, {10000, 1000}},
+         108.40,
+         u"(10.05*8.00)+(28)"},
+        {"row hole (dialog)",
+         true,
+         false,
+         false,
+         {{4000, 3000}, {5000, 3000}, {5000, 4000}, {4000, 4000}},
+         79.40,
+         u"(10.05*8.00)-("},
+        {"rectangle added (dialog)",
+         true,
+         true,
+         true,
+         {{10000, 0}, {12000, 8000}},
+         96.40,
+         u"(10.05*8.00)+("},
+    };
+    double x = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool plus = c.plus;
+        StartKind(0);
+        Window().SetChecked("optKukei", true);
+        AnswerRoomDialog(0, u"倉庫", "cmdEdit");
+        H().Click(x, 0);
+        H().Click(x + 10000, 8000);
+        AnswerValue(H(), nullptr, u"10.05");
+        H().Click(x + 5000, 0); // the bottom side
+        std::u16string shown;
+        if (c.viaDialog) {
+            H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [plus](forms::FormDriver& d) {
+                d.SetChecked("chkPlusMinus", true);
+                d.SetChecked(plus ? "optPlus" : "optMinus", true);
+                d.Click("cmdPlusMinus");
+            });
+            H().Press(13); // the correction ends: the dialog again, then the region
+            ASSERT_EQ(H().Depth(), 1);
+            H().Dialogs().AnswerForm("frmCmdRoomDataSetDlg", [&shown](forms::FormDriver& d) {
+                shown = d.Text("txtFloorArea");
+                d.Click("cmdOK");
+            });
+        } else {
+            AnswerRoomDialog(0, u"倉庫", "cmdOK");
+            H().Press(13);
+            H().Press(13);
+            ASSERT_EQ(H().Depth(), 0);
+            takeofftest::ExpectAuditClean(F(), "corrected room");
+            H().Dialogs().AnswerForm("frmCmdPlusMinus", [plus](forms::FormDriver& d) {
+                d.Click(plus ? "cmdPlus" : "cmdMinus");
+            });
+            H().Start(static_cast<std::int16_t>(CommandId::PlusMinus));
+            H().Click(x + 5000, 8000);
+            H().Dialogs().AnswerForm("frmCmdPlusMinus", [&shown](forms::FormDriver& d) {
+                shown = d.Text("txtFloorArea");
+                d.Click("cmdCansel");
+            });
+        }
+        Window().SetChecked(c.rectangle ? "optKukei" : "optTenRetsu", true);
+        if (c.rectangle) {
+            H().Click(x + c.points[0].x, c.points[0].y);
+            H().Click(x + c.points[1].x, c.points[1].y);
+        } else {
+            for (const Pt& p : c.points) {
+                Point(x + p.x, p.y);
+            }
+            H().Press(13);
+        }
+        ASSERT_EQ(H().Depth(), 0);
+        takeofftest::ExpectAuditClean(F(), c.name);
+        EXPECT_NEAR(runtime::Val(shown).ValueOr(0.0), c.area, 1e-9);
+        const mdlCommon::FigureRecord r = Record(Layer(u"RoomName").back());
+        EXPECT_NEAR(r.dFloorArea, c.area, 1e-9);
+        const std::u16string start = c.formulaStart;
+        EXPECT_EQ(r.Slots[0].sFormulaArea.substr(0, start.size()), start);
+        x += 20000;
+    }
+}
+
 } // namespace
 } // namespace definetest
