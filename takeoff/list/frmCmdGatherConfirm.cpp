@@ -82,6 +82,7 @@ frmCmdGatherConfirm::frmCmdGatherConfirm(QWidget* parent) : forms::Form(parent) 
         auto* value = new QLineEdit(box);
         value->setObjectName(QString::fromLatin1(f.valueName));
         value->setEnabled(false);
+        value->setReadOnly(true); // the formula's value, shown
         value->setAlignment(Qt::AlignRight);
         forms::SetTwipsGeometry(*value, 1080, 660, 1800, 315);
         *f.frame = box;

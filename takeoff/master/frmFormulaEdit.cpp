@@ -56,10 +56,12 @@ frmFormulaEdit::frmFormulaEdit(QWidget* parent) : forms::Form(parent) {
             formula->setObjectName(forms::IndexedName(QStringLiteral("txtFormula"), index));
             forms::SetTwipsGeometry(*formula, 1440, top, 3855, 270);
             formula->setEnabled(k == 1);
+            formula->setReadOnly(k == 0); // the formula before the correction, shown
             auto* result = new QLineEdit(frame);
             result->setObjectName(forms::IndexedName(QStringLiteral("txtResult"), index));
             forms::SetTwipsGeometry(*result, 5760, top, 855, 270);
             result->setEnabled(false);
+            result->setReadOnly(true); // the row's value, computed from its formula
             txtFormula[static_cast<std::size_t>(index)] = formula;
             txtResult[static_cast<std::size_t>(index)] = result;
             connect(formula, &QLineEdit::textChanged, this,

@@ -131,7 +131,9 @@ frmCmdGatherMsr::frmCmdGatherMsr(QWidget* parent) : forms::Form(parent) {
     txtPart = AddBox(*room, "txtPart", 7980, 270, 900);
     txtPart->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLineEdit* box : {txtStair, txtRoomNo, txtRoomName, txtPart}) {
+        // The picked room, shown: nothing reads these boxes back.
         box->setEnabled(false);
+        box->setReadOnly(true);
     }
 
     auto* method = new QGroupBox(forms::QText(u"計測方法"), this);

@@ -96,7 +96,9 @@ frmCmdGather_3::frmCmdGather_3(QWidget* parent) : forms::Form(parent) {
     lblName = AddLabel(*room, "lblName", u"部屋名称", 2960, 75, 1000);
     txtRoomName = AddBox(*room, "txtRoomName", 3960, 60, 3000);
     for (QLineEdit* box : {txtStair, txtRoomNo, txtRoomName}) {
+        // The room measured in, shown: nothing reads these boxes back.
         box->setEnabled(false);
+        box->setReadOnly(true);
     }
 
     lblPotion = AddLabel(*this, "lblPotion", u"仕上", 120, 600, 9360);
@@ -108,6 +110,7 @@ frmCmdGather_3::frmCmdGather_3(QWidget* parent) : forms::Form(parent) {
     AddLabel(*this, "Label4", u"計測結果", 120, 2880, 1000);
     txtCulValue = AddBox(*this, "txtCulValue", 1200, 2850, 2000);
     txtCulValue->setEnabled(false);
+    txtCulValue->setReadOnly(true); // the formula's value, shown
     txtCulValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddLabel(*this, "Label5", u"計算式", 120, 3300, 1000);
     txtCulFormula = AddBox(*this, "txtCulFormula", 1200, 3270, 8280);

@@ -266,7 +266,9 @@ frmCmdRoomDataEdit::frmCmdRoomDataEdit(QWidget* parent) : forms::Form(DefaultPar
     y += kRow;
     txtCulLength = AddBox(this, "txtCulLength", y, kBoxWidth, false);
     for (QLineEdit* shownOnly : {txtFloorArea, txtCulFloor, txtAllLength, txtCulLength}) {
+        // Shown only: the program fills them, and nothing typed there would be read.
         shownOnly->setEnabled(false);
+        shownOnly->setReadOnly(true);
     }
     y += kRow + 120;
     cmdAttr = AddButton(this, "cmdAttr", u"領域線の変更", 240, y, 1500);

@@ -206,6 +206,9 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     }
     m_rules->Number(QStringLiteral("txtFloorArea"), Rule::ZeroOrMore().Range(0.0, 1e9));
     m_rules->Number(QStringLiteral("txtAllLength"), Rule::ZeroOrMore().Range(0.0, 1e9));
+    // The formulas the measured values come from: the records and the output file keep them.
+    m_rules->Text(QStringLiteral("txtCulFloor"), FieldRanges::Formula());
+    m_rules->Text(QStringLiteral("txtCulLength"), FieldRanges::Formula());
     forms::SetTwipsSize(*this, std::max(l.width, x + 60), y + 375 + 240);
 
     connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
@@ -460,6 +463,15 @@ bool RoomDataDialog::CheckInput() {
         } else if (const FieldNumber::Reading value = m_rules->ReadNumber(box->objectName(), text);
                    runtime::IsNumeric(text) && !value.Ok()) {
             refuse(value.Message, box);
+            if (stopAtFirst) {
+                return false;
+            }
+        }
+    }
+    for (QLineEdit* box : {txtCulFloor, txtCulLength}) {
+        if (const FieldText::Reading held = m_rules->ReadText(box->objectName(), Text(box));
+            !held.Ok()) {
+            refuse(held.Message, box);
             if (stopAtFirst) {
                 return false;
             }

@@ -67,6 +67,7 @@ frmCmdBaseDataSet::frmCmdBaseDataSet(QWidget* parent) : forms::Form(parent) {
     txtConstructionName = new QLineEdit(QStringLiteral("TEST"), this);
     txtConstructionName->setObjectName(QStringLiteral("txtConstructionName"));
     txtConstructionName->setEnabled(false);
+    txtConstructionName->setReadOnly(true); // shown: the construction name is not typed here
     txtDrawName = new QLineEdit(this);
     txtDrawName->setObjectName(QStringLiteral("txtDrawName"));
     txtHeight = new QLineEdit(this);

@@ -136,6 +136,8 @@ protected:
         QWidget& form = d.GetForm();
         const FieldRules* rules = FieldRules::Of(form);
         ASSERT_NE(rules, nullptr) << dialog << " declares no field rules";
+        EXPECT_EQ(TypedButUndeclared(form), std::vector<std::string>{})
+            << dialog << " takes typing it declares no rule for";
         for (const FieldRules::Field& field : rules->Fields()) {
             const std::string name = field.Control.toStdString();
             SCOPED_TRACE(dialog + " " + name + (field.Column > 0 ? "(" + std::to_string(field.Column) + ")" : ""));
@@ -206,6 +208,40 @@ protected:
         }
     }
 
+    // The boxes of the form that take typing and declare no rule, shown or not (a disabled or
+    // hidden box may be enabled or shown by another mode). A box that takes typing is
+    // declared or read-only: one that took typing nobody reads would drop it without a word.
+    // (An editable combo box's own line edit is the combo's, a grid's cell editor the grid's,
+    // whose columns declare their rules; a later box of a span array is read by the rule its
+    // first box declares.)
+    static bool InGrid(const QWidget& box) {
+        for (const QWidget* w = box.parentWidget(); w != nullptr; w = w->parentWidget()) {
+            if (dynamic_cast<const forms::SpreadGrid*>(w) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static std::vector<std::string> TypedButUndeclared(QWidget& form) {
+        std::vector<std::string> names;
+        const FieldRules* rules = FieldRules::Of(form);
+        for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+            if (box->isReadOnly() || qobject_cast<QComboBox*>(box->parentWidget()) != nullptr ||
+                InGrid(*box)) {
+                continue;
+            }
+            const QString name = box->objectName();
+            const QString first = name.section(QLatin1Char('('), 0, 0) + QStringLiteral("(0)");
+            const bool byFirst = form.objectName() == QStringLiteral("frmBlSetSpan") &&
+                                 name.endsWith(QLatin1Char(')')) && rules != nullptr &&
+                                 rules->Find(first) != nullptr;
+            if (rules == nullptr || (rules->Find(name) == nullptr && !byFirst)) {
+                names.push_back(name.toStdString());
+            }
+        }
+        return names;
+    }
+
     // The settings area and every element's user data: what a dialog's OK would change.
     std::vector<std::vector<std::uint8_t>> Drawing() {
         std::vector<std::vector<std::uint8_t>> bytes{f.Document().ReadDrawingArea().Bytes()};
@@ -250,10 +286,16 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
                 d.SetText("txtWoodHeight", u"60");
             }
             TryFields(d, dialog.objectName().toStdString(), [&] { d.Click("cmdOK"); });
-            d.Click("cmdCancel");
+            // 値の修正 reads a formula its rule takes as typed.
+            d.SetText("txtCulFloor", u"3.00*4.00+1.00");
+            d.Click("cmdEdit");
+            EXPECT_FALSE(d.IsShown());
         });
         dialog.ShowModal();
         dialog.Unload();
+        EXPECT_EQ(CurrentRoomValues.sFormulaArea, u"3.00*4.00+1.00");
+        EXPECT_DOUBLE_EQ(CurrentRoomValues.dFloorArea, 13.0);
+        CurrentRoomValues = roomValues;
     }
 
     // 部屋データ修正.
@@ -684,8 +726,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     // Every dialog took part, each with the fields it shows.
     // clang-format off
     const std::map<std::string, int> expected = {
-        {"基本情報", 3},               {"frmCmdRoomDataSetDlg", 9},   {"frmCmdRoomDataCoarse", 6},
-        {"frmCmdRoomDataOut", 6},      {"frmCmdRoomDataEdit", 7},     {"frmCmdEnvSet(単位別)", 24},
+        {"基本情報", 3},               {"frmCmdRoomDataSetDlg", 11},  {"frmCmdRoomDataCoarse", 8},
+        {"frmCmdRoomDataOut", 8},      {"frmCmdRoomDataEdit", 7},     {"frmCmdEnvSet(単位別)", 24},
         {"frmCmdEnvSet(部位別)", 47},  {"frmCmdStringChg", 2},        {"frmString(配置)", 3},
         {"frmString(編集)", 2},        {"frmCmdMasterDetail", 3},     {"frmCmdDxfout", 2},
         {"frmScaleCom", 1},            {"frmCmdAperture", 1},         {"frmCmdApertureHeight", 1},
@@ -705,22 +747,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     EXPECT_EQ(m_fields, expected);
 
     // ---- The offset windows, the user-data viewer and the area change dialog ----
-    // Each as its command shows it. A box shown for typing is declared or read-only: one that
-    // took typing nobody reads would drop it without a word. (An editable combo box's own
-    // line edit is the combo's.)
-    auto typedButUndeclared = [](QWidget& form) {
-        std::vector<std::string> names;
-        const FieldRules* rules = FieldRules::Of(form);
-        for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
-            if (box->isReadOnly() || qobject_cast<QComboBox*>(box->parentWidget()) != nullptr) {
-                continue;
-            }
-            if (rules == nullptr || rules->Find(box->objectName()) == nullptr) {
-                names.push_back(box->objectName().toStdString());
-            }
-        }
-        return names;
-    };
+    // Each as its command shows it, with no box taking typing it declares no rule for.
+    auto typedButUndeclared = [](QWidget& form) { return TypedButUndeclared(form); };
     {
         const std::size_t elements = f.Document().DrawElements().size();
         f.Harness().Velmora().PushAttr();
