@@ -14,6 +14,7 @@
 #include "document/MasterRecord.h"
 #include "core/mdlMasterIO.h"
 #include "framework/MainWindow.h"
+#include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -27,6 +28,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <QString>
 
 namespace mdlCommon {
 
@@ -67,13 +70,52 @@ void ShowByDisplaySwitch(DocumentControl& doc, std::int32_t hatch) {
     }
 }
 
+// The pattern a hatch falls back to when its own name is not one of the pattern file's.
+constexpr char16_t DefaultPattern[] = u"横線";
+
+// True when the pattern file lists the name (letter case aside), as the settings dialog offers
+// its names: keys "0" on up to the first empty one.
+bool IsListedPattern(const std::u16string& file, const std::u16string& name) {
+    const QString wanted = QString::fromStdU16String(name);
+    for (int k = 0; k <= 100; ++k) {
+        const std::u16string listed =
+            mdlGeneral::GetIniString(file, u"ハッチングパターン名", runtime::CStr(k));
+        if (listed.empty()) {
+            return false;
+        }
+        if (QString::fromStdU16String(listed).compare(wanted, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A pattern name the file does not list (one typed into an older drawing's settings) makes
+// no hatch at all, so an area measurement would make no figure and say nothing. Such a name
+// gives way to the default pattern, which then is the current one and what the figure's hatch
+// record keeps. True when the current pattern was changed.
+bool FallBackToDefaultPattern(DocumentControl& doc) {
+    std::u16string file;
+    std::u16string pattern;
+    double angle = 0.0;
+    double scale = 1.0;
+    if (!doc.GetHatchInfo(file, pattern, angle, scale) || pattern == DefaultPattern ||
+        IsListedPattern(file, pattern) || !IsListedPattern(file, DefaultPattern)) {
+        return false;
+    }
+    doc.SetHatchInfo(file, DefaultPattern, angle, scale);
+    return true;
+}
+
 } // namespace
 
 void SetHatchDisplaySource(std::function<bool()> source) {
     HatchDisplaySource() = std::move(source);
 }
 
-std::int32_t AddHatchInOutline(DocumentControl& doc, double x, double y, std::int16_t elementCount,
+namespace {
+
+std::int32_t TryHatchInOutline(DocumentControl& doc, double x, double y, std::int16_t elementCount,
                                std::span<const std::int32_t> elementNos) {
     AttrScope attributes(doc);
     std::int32_t hatch = 0;
@@ -123,7 +165,7 @@ std::int32_t AddHatchInOutline(DocumentControl& doc, double x, double y, std::in
     return hatch;
 }
 
-std::int32_t AddHatchInPolygon(DocumentControl& doc, double x, double y, std::int16_t pointCount,
+std::int32_t TryHatchInPolygon(DocumentControl& doc, double x, double y, std::int16_t pointCount,
                                std::span<const double> xs, std::span<const double> ys) {
     AttrScope attributes(doc);
     std::int32_t hatch = 0;
@@ -140,6 +182,26 @@ std::int32_t AddHatchInPolygon(DocumentControl& doc, double x, double y, std::in
         ShowByDisplaySwitch(doc, hatch);
     } catch (const std::exception&) {
         // As for an outline: the hatch made so far, the attributes restored.
+    }
+    return hatch;
+}
+
+} // namespace
+
+std::int32_t AddHatchInOutline(DocumentControl& doc, double x, double y, std::int16_t elementCount,
+                               std::span<const std::int32_t> elementNos) {
+    std::int32_t hatch = TryHatchInOutline(doc, x, y, elementCount, elementNos);
+    if (hatch == 0 && FallBackToDefaultPattern(doc)) {
+        hatch = TryHatchInOutline(doc, x, y, elementCount, elementNos);
+    }
+    return hatch;
+}
+
+std::int32_t AddHatchInPolygon(DocumentControl& doc, double x, double y, std::int16_t pointCount,
+                               std::span<const double> xs, std::span<const double> ys) {
+    std::int32_t hatch = TryHatchInPolygon(doc, x, y, pointCount, xs, ys);
+    if (hatch == 0 && FallBackToDefaultPattern(doc)) {
+        hatch = TryHatchInPolygon(doc, x, y, pointCount, xs, ys);
     }
     return hatch;
 }

@@ -748,6 +748,21 @@ bool frmCmdEnvSet::IsInputError() {
                 message = u"ハッチングパターンは一覧から選択して下さい";
             }
         }
+        // The area pattern likewise: a name HATCH.INI does not list draws no hatch, so the
+        // area measurements would make no figure. The stored name stays acceptable, as the
+        // list shows it even when the file names no pattern.
+        if (message.empty() && !typed.empty() && binding->Kind == PickerKind::Pattern) {
+            const auto* list = qobject_cast<const QComboBox*>(box);
+            DocumentControl* target = TargetDocument();
+            const std::u16string stored =
+                target != nullptr
+                    ? ReadStr(target->ReadDrawingArea(), DrawingSettingsArea::HatchPattern)
+                    : std::u16string();
+            if (list != nullptr && typed != stored &&
+                list->findText(QString::fromStdU16String(typed), Qt::MatchFixedString) < 0) {
+                message = u"ハッチングパターンは一覧から選択して下さい";
+            }
+        }
         if (!message.empty()) {
             messages.push_back(std::move(message));
         }

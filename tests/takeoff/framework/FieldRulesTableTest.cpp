@@ -895,6 +895,10 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         d.Click("cmdOK");
     });
     f.Harness().Start(83);
+    // The area pattern is one the pattern file lists (the shipped file names 斜線).
+    std::filesystem::copy_file(std::filesystem::path(VT_SOURCE_DIR) / "data" / "HATCH.INI",
+                               f.ProgramFolderPath() / "HATCH.INI",
+                               std::filesystem::copy_options::overwrite_existing);
     Seam().AnswerForm("frmCmdEnvSet", [&](FormDriver& d) {
         d.SetText("txtRoomNameTextHeight", u"10000");
         d.SetText("txtCalcTextHeight", u"1");

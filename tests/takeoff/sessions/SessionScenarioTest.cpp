@@ -1193,5 +1193,18 @@ TEST(SessionScenario, ANotchInARoomWithATypedAreaTakesTheDrawnArea) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A room with its own takeoff of the floor after 環境設定 took "2400" as the area hatch pattern
+// (seed 9970145): no hatch could be made with a name the pattern file lacks, so the floor got no
+// figure and the choice dialog came back without a word. 環境設定 now refuses such a name
+// (EnvSetDialogTest), and a name of that kind already stored draws with the default pattern
+// (HatchPlaceTest).
+TEST(SessionScenario, AnAreaHatchPatternThePatternFileLacksIsRefusedAndTheFloorIsMeasured) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9970145u, {
+        {Kind::TypedValue, 2, 3, 14, 0, 0, 0, 0, u"2400"},
+        {Kind::NewRoom, 5, 0, 3, 9000, 9700, 0.35, 0.35, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -159,6 +159,8 @@ TEST_F(EnvSetDialogTest, TextsTheListsAndTheCursorBoxCannotHoldAreRefused) {
         {"cmbCalcTextFrame", u"丸", u"枠は一覧から選択して下さい"},
         // Stored, it would show as the default while the drawing kept it.
         {"cmbSyncHatch(2)", u"-2400", u"ハッチングパターンは一覧から選択して下さい"},
+        // The area pattern too: a name the pattern file lacks draws no area figure.
+        {"cmbAreaHatch", u"2400", u"ハッチングパターンは一覧から選択して下さい"},
         {"cmbCalcTextFrame", u"四角\t", u"枠に使用できない文字「U+0009」が含まれています。"},
         {"txtCursorSize", u"1000", u"カーソルサイズには1～999の数値を入力して下さい"},
         {"txtCursorSize", u"12\t", u"カーソルサイズには数値を入力して下さい"},
@@ -353,6 +355,26 @@ TEST_F(EnvSetDialogTest, OkWithoutChangesKeepsWhatTheDialogShows) {
     EXPECT_EQ(a.GetStr(436), u"DOTS");
     EXPECT_EQ(m_legend, 1);
     EXPECT_EQ(m_harness.Control().GetSelectAreaSize(), 12);
+}
+
+TEST_F(EnvSetDialogTest, TheAreaPatternTakesAListedNameOrTheStoredOne) {
+    WriteDrawingFixture();
+    // A listed name in another spelling of case is taken.
+    OpenDrawingMode([&](FormDriver& d) {
+        d.SetText("cmbAreaHatch", u"dots");
+        d.Click("cmdOK");
+        EXPECT_FALSE(d.IsShown());
+    });
+    EXPECT_EQ(Area().GetStr(154), u"dots");
+    // Without a pattern file the list is empty and shows the stored name, which OK keeps.
+    std::filesystem::remove(m_folder / "HATCH.INI");
+    OpenDrawingMode([&](FormDriver& d) {
+        EXPECT_EQ(d.Text("cmbAreaHatch"), u"dots");
+        d.Click("cmdOK");
+        EXPECT_FALSE(d.IsShown());
+    });
+    EXPECT_EQ(Area().GetStr(154), u"dots");
+    EXPECT_TRUE(m_harness.Dialogs().Failures().empty());
 }
 
 TEST_F(EnvSetDialogTest, CancelAndTheCloseBoxWriteNothing) {

@@ -13,12 +13,14 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "core/mdlMasterIO.h"
+#include "platform/text/Cp932.h"
 
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -206,6 +208,46 @@ TEST_F(HatchPlace, TheHatchTakesTheFrameWidthAndTheDisplaySwitch) {
     const double xs[] = {0, 4000, 4000};
     const double ys[] = {0, 0, 4000};
     EXPECT_EQ(Doc().ElementType(mdlCommon::AddHatchInPolygon(Doc(), 0, 0, 3, xs, ys)), 15);
+    EXPECT_EQ(AttrDepth(), 0);
+}
+
+// A pattern name the pattern file does not list (typed into an older drawing's settings) makes
+// no hatch; the area figure would be lost without a word. It gives way to the listed default,
+// which the figure's hatch record then keeps; a file that lists no default changes nothing.
+TEST_F(HatchPlace, APatternThePatternFileLacksDrawsWithTheDefault) {
+    const std::filesystem::path file = m_folder / "HATCH.INI";
+    const std::string family = "PatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=0\n"
+                               "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
+    const std::vector<std::int32_t> box = Polygon({{0, 0}, {4000, 0}, {4000, 3000}, {0, 3000}});
+    const double xs[] = {0, 4000, 4000};
+    const double ys[] = {0, 0, 4000};
+    for (bool listed : {true, false}) {
+        SCOPED_TRACE(listed);
+        std::ofstream(file) << "[" << cp932::FromWide(u"ハッチングパターン名") << "]\n0=DIAG\n"
+                            << (listed ? "1=" + cp932::FromWide(u"横線") + "\n" : "") << "["
+                            << cp932::FromWide(u"横線") << "]\n"
+                            << family;
+        for (bool outline : {true, false}) {
+            Doc().SetHatchInfo(file.u16string(), u"2400", 30.0, 2.0);
+            const std::int32_t hatch = outline
+                                           ? mdlCommon::AddHatchInOutline(Doc(), 0, 0, 4, box)
+                                           : mdlCommon::AddHatchInPolygon(Doc(), 0, 0, 3, xs, ys);
+            std::u16string patternFile;
+            std::u16string pattern;
+            double angle = 0.0;
+            double scale = 0.0;
+            ASSERT_TRUE(Doc().GetHatchInfo(patternFile, pattern, angle, scale));
+            if (listed) {
+                EXPECT_EQ(Doc().ElementType(hatch), 15);
+                EXPECT_EQ(pattern, u"横線");
+                EXPECT_NEAR(angle, 30.0, 1e-9);
+                EXPECT_DOUBLE_EQ(scale, 2.0);
+            } else {
+                EXPECT_EQ(hatch, 0);
+                EXPECT_EQ(pattern, u"2400");
+            }
+        }
+    }
     EXPECT_EQ(AttrDepth(), 0);
 }
 
