@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -468,10 +470,34 @@ bool RoomDataDialog::CheckInput() {
             }
         }
     }
-    for (QLineEdit* box : {txtCulFloor, txtCulLength}) {
-        if (const FieldText::Reading held = m_rules->ReadText(box->objectName(), Text(box));
+    // A formula typed over the one shown becomes the room's value: it must be one the
+    // evaluator reads, and its value must pass the value box's rule (a formula of "NaN" or
+    // "-5" was stored beside the typed value, or as a negative area).
+    const std::tuple<QLineEdit*, QLineEdit*, const std::u16string*, std::int16_t> formulas[] = {
+        {txtCulFloor, txtFloorArea, &m_shownAreaFormula, 0},
+        {txtCulLength, txtAllLength, &m_shownLengthFormula, 1}};
+    for (const auto& [box, valueBox, shown, mode] : formulas) {
+        const std::u16string formula = Text(box);
+        std::u16string message;
+        if (const FieldText::Reading held = m_rules->ReadText(box->objectName(), formula);
             !held.Ok()) {
-            refuse(held.Message, box);
+            message = held.Message;
+        } else if (!formula.empty() && formula != *shown) {
+            DocumentControl* doc = CurrentDocument();
+            double value = 0.0;
+            if (doc != nullptr && !mdlCommon::FormulaQuantity(*doc, formula, 0, mode, value)) {
+                message = u"計算式が正しくありません。計算式を修正して下さい。";
+            } else if (doc != nullptr) {
+                const FieldNumber::Reading checked = m_rules->ReadNumber(
+                    valueBox->objectName(),
+                    std::isfinite(value) ? mdlCommon::FormulaNumber(value) : u"-1");
+                if (!checked.Ok()) {
+                    message = checked.Message;
+                }
+            }
+        }
+        if (!message.empty()) {
+            refuse(message, box);
             if (stopAtFirst) {
                 return false;
             }

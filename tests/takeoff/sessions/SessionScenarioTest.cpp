@@ -1206,5 +1206,20 @@ TEST(SessionScenario, AnAreaHatchPatternThePatternFileLacksIsRefusedAndTheFloorI
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// The room dialog's area and perimeter formulas, once the field table declared them, drew
+// typed values: "NaN" or "1e300" typed over the measured formula was stored as the room's
+// formula beside the typed area (seeds 8225061, 8225028). A formula the evaluator cannot read,
+// or whose value is no area or perimeter, is refused (RoomDataDialogTest).
+TEST(SessionScenario, ARoomFormulaNoValueComesFromIsRefused) {
+    const std::pair<std::uint64_t, std::vector<Action>> cases[] = {
+        {8225061u, {{Kind::TypedValue, 8, 1, 20, 0, 0, 0, 0, u"NaN"}}},
+        {8225028u, {{Kind::TypedValue, 5, 1, 10, 0, 0, 0, 0, u"1e300"}}},
+    };
+    for (const auto& [seed, actions] : cases) {
+        const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, actions);
+        EXPECT_FALSE(o.Failed) << "seed " << seed << ": " << o.Message;
+    }
+}
+
 } // namespace
 } // namespace sessionscenario

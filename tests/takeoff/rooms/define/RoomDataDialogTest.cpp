@@ -99,6 +99,30 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
     EXPECT_FALSE(d->CheckInput());
 }
 
+// A formula typed over the measured one becomes the room's value: one the evaluator cannot
+// read, or whose value no area or perimeter can be, is refused with one message (a formula
+// "NaN" was stored beside the typed value, "-5" as a negative area).
+TEST_P(DialogKinds, RefusesAFormulaNoValueCanComeFrom) {
+    for (const char* box : {"txtCulFloor", "txtCulLength"}) {
+        for (const char16_t* formula : {u"NaN", u"1e300", u"1e40", u"-5", u"3.00*", u"0-4.00"}) {
+            auto d = Dialog(GetParam());
+            Fill(*d, u"1", u"倉庫");
+            d->findChild<QLineEdit*>(QString::fromLatin1(box))
+                ->setText(QString::fromStdU16String(formula));
+            const std::size_t before = H().Dialogs().MessageTexts().size();
+            H().Dialogs().AnswerMsgBox(forms::vbOK);
+            EXPECT_FALSE(d->CheckInput())
+                << box << " " << QString::fromStdU16String(formula).toStdString();
+            EXPECT_EQ(H().Dialogs().MessageTexts().size(), before + 1) << box;
+        }
+    }
+    auto d = Dialog(GetParam());
+    Fill(*d, u"1", u"倉庫");
+    d->txtCulFloor->setText(QStringLiteral("3.00*5.00"));
+    d->txtCulLength->setText(QStringLiteral("(3.00+5.00)*2"));
+    EXPECT_TRUE(d->CheckInput());
+}
+
 TEST_P(DialogKinds, ShowsTheMeasuredValuesAlsoWithoutAPattern) {
     // Area decimals outside 2 to 4: the value is shown unrounded, so OK is not blocked.
     SetSetting(DrawingSettingsArea::AreaDecimals.Position, 1);
