@@ -295,6 +295,8 @@ frmCmdRoomDataEdit::frmCmdRoomDataEdit(QWidget* parent) : forms::Form(DefaultPar
     m_rules->Number(QStringLiteral("txtPart"), FieldNumber::Rule::Integer().NotNegative().WhenNoNumber(
                                                    u"個所には数値を入力して下さい"));
     m_rules->Text(QStringLiteral("txtPlaceName"), PlaceNameRule());
+    // The finish category is one of the catalogue's, chosen from the list.
+    m_rules->Text(QStringLiteral("cmbKubun"), FieldText::Rule::Any().OneLine().Named(u"仕上区分"));
     m_rules->Number(QStringLiteral("txtCeilingHeight"), FieldRanges::MillimetreHeight());
     m_rules->Number(QStringLiteral("txtWoodHeight"),
                     FieldRanges::MillimetreHeight().WhenNoNumber(u"巾木高さには数値を入力して下さい"));
@@ -447,6 +449,16 @@ bool frmCmdRoomDataEdit::CheckInput() {
             m_rules->ReadText(QStringLiteral("txtPlaceName"), Text(txtPlaceName));
         !held.Ok()) {
         refuse(held.Message, txtPlaceName);
+    }
+    // A category name the catalogue does not hold would be kept as none, without a word.
+    const std::u16string category = Text(cmbKubun);
+    std::u16string categoryMessage = m_rules->ReadText(QStringLiteral("cmbKubun"), category).Message;
+    if (categoryMessage.empty() && !category.empty() &&
+        cmbKubun->findText(forms::QText(category), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        categoryMessage = u"仕上区分は一覧から選択して下さい";
+    }
+    if (!categoryMessage.empty()) {
+        refuse(categoryMessage, cmbKubun);
     }
     if (pv_nRoomType == 0 && !pv_bGather && !m_afterCopy) {
         const std::u16string ceiling = Text(txtCeilingHeight);

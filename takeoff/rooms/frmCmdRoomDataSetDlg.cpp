@@ -209,6 +209,8 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     m_rules->Number(QStringLiteral("txtFloorArea"), Rule::ZeroOrMore().Range(0.0, 1e9));
     m_rules->Number(QStringLiteral("txtAllLength"), Rule::ZeroOrMore().Range(0.0, 1e9));
     // The formulas the measured values come from: the records and the output file keep them.
+    // The finish category is one of the catalogue's, chosen from the list.
+    m_rules->Text(QStringLiteral("cmbKubun"), FieldText::Rule::Any().OneLine().Named(u"仕上区分"));
     m_rules->Text(QStringLiteral("txtCulFloor"), FieldRanges::Formula());
     m_rules->Text(QStringLiteral("txtCulLength"), FieldRanges::Formula());
     forms::SetTwipsSize(*this, std::max(l.width, x + 60), y + 375 + 240);
@@ -468,6 +470,19 @@ bool RoomDataDialog::CheckInput() {
             if (stopAtFirst) {
                 return false;
             }
+        }
+    }
+    // A category name the catalogue does not hold would be kept as none, without a word.
+    const std::u16string category = Text(cmbKubun);
+    std::u16string categoryMessage = m_rules->ReadText(QStringLiteral("cmbKubun"), category).Message;
+    if (categoryMessage.empty() && !category.empty() &&
+        cmbKubun->findText(forms::QText(category), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        categoryMessage = u"仕上区分は一覧から選択して下さい";
+    }
+    if (!categoryMessage.empty()) {
+        refuse(categoryMessage, cmbKubun);
+        if (stopAtFirst) {
+            return false;
         }
     }
     // A formula typed over the one shown becomes the room's value: it must be one the

@@ -146,10 +146,11 @@ frmDebug::frmDebug(QWidget* parent) : forms::Form(parent) {
     forms::SetTwipsGeometry(*layerLabel, 120, 360, 1000, 240);
     cmbLayer = new QComboBox(layerFrame);
     cmbLayer->setObjectName(QStringLiteral("cmbLayer"));
-    cmbLayer->setEditable(true);
+    // The layer is chosen from the list: a typed name that names no layer of the drawing left
+    // the pick on no layer, and the viewer showed nothing without a word.
     cmbLayer->addItems({QStringLiteral("Read"), QStringLiteral("Room"), QStringLiteral("Area"),
                         QStringLiteral("Length"), QStringLiteral("Part"), QStringLiteral("Fits")});
-    cmbLayer->setEditText(QStringLiteral("Room"));
+    cmbLayer->setCurrentText(QStringLiteral("Room"));
     forms::SetTwipsGeometry(*cmbLayer, 1140, 300, 1200, 330);
     auto* layerSetting = AddButton(layerFrame, "cmdLayerSetting", "LayerSetting", 2400, 300);
 

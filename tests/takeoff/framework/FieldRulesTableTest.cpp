@@ -226,11 +226,16 @@ protected:
         std::vector<std::string> names;
         const FieldRules* rules = FieldRules::Of(form);
         for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
-            if (box->isReadOnly() || qobject_cast<QComboBox*>(box->parentWidget()) != nullptr ||
-                InGrid(*box)) {
+            if (box->isReadOnly() || InGrid(*box)) {
                 continue;
             }
-            const QString name = box->objectName();
+            // An editable list takes typing in its own line: the list's name declares it.
+            const auto* list = qobject_cast<const QComboBox*>(box->parentWidget());
+            const QString name = list != nullptr ? list->objectName() : box->objectName();
+            if (form.objectName() == QStringLiteral("frmCmdDxfout") &&
+                name == QStringLiteral("cmbScale")) {
+                continue; // the export scale, a ratio read whole and tried apart
+            }
             const QString first = name.section(QLatin1Char('('), 0, 0) + QStringLiteral("(0)");
             const bool byFirst = form.objectName() == QStringLiteral("frmBlSetSpan") &&
                                  name.endsWith(QLatin1Char(')')) && rules != nullptr &&
@@ -726,8 +731,8 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     // Every dialog took part, each with the fields it shows.
     // clang-format off
     const std::map<std::string, int> expected = {
-        {"基本情報", 3},               {"frmCmdRoomDataSetDlg", 11},  {"frmCmdRoomDataCoarse", 8},
-        {"frmCmdRoomDataOut", 8},      {"frmCmdRoomDataEdit", 7},     {"frmCmdEnvSet(単位別)", 24},
+        {"基本情報", 3},               {"frmCmdRoomDataSetDlg", 12},  {"frmCmdRoomDataCoarse", 9},
+        {"frmCmdRoomDataOut", 9},      {"frmCmdRoomDataEdit", 8},     {"frmCmdEnvSet(単位別)", 24},
         {"frmCmdEnvSet(部位別)", 47},  {"frmCmdStringChg", 2},        {"frmString(配置)", 3},
         {"frmString(編集)", 2},        {"frmCmdMasterDetail", 3},     {"frmCmdDxfout", 2},
         {"frmScaleCom", 1},            {"frmCmdAperture", 1},         {"frmCmdApertureHeight", 1},

@@ -123,6 +123,21 @@ TEST_P(DialogKinds, RefusesAFormulaNoValueCanComeFrom) {
     EXPECT_TRUE(d->CheckInput());
 }
 
+// The finish category is chosen from the catalogue's list: a name it does not hold was kept
+// as no category without a word.
+TEST_P(DialogKinds, RefusesACategoryTheCatalogueDoesNotHold) {
+    auto d = Dialog(GetParam());
+    Fill(*d, u"1", u"倉庫");
+    ASSERT_GT(d->cmbKubun->count(), 0);
+    d->cmbKubun->setEditText(QStringLiteral("特別区分"));
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"仕上区分は一覧から選択して下さい");
+    EXPECT_FALSE(d->CheckInput());
+    for (const QString& taken : {d->cmbKubun->itemText(0), QString()}) {
+        d->cmbKubun->setEditText(taken);
+        EXPECT_TRUE(d->CheckInput()) << taken.toStdString();
+    }
+}
+
 TEST_P(DialogKinds, ShowsTheMeasuredValuesAlsoWithoutAPattern) {
     // Area decimals outside 2 to 4: the value is shown unrounded, so OK is not blocked.
     SetSetting(DrawingSettingsArea::AreaDecimals.Position, 1);
