@@ -16,6 +16,7 @@
 #include "framework/MainWindow.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
+#include "rooms/frmCmdRoomDataSetDlg.h"
 #include "rooms/mdlCommonRoomValues.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -450,14 +451,8 @@ bool frmCmdRoomDataEdit::CheckInput() {
         !held.Ok()) {
         refuse(held.Message, txtPlaceName);
     }
-    // A category name the catalogue does not hold would be kept as none, without a word.
-    const std::u16string category = Text(cmbKubun);
-    std::u16string categoryMessage = m_rules->ReadText(QStringLiteral("cmbKubun"), category).Message;
-    if (categoryMessage.empty() && !category.empty() &&
-        cmbKubun->findText(forms::QText(category), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
-        categoryMessage = u"仕上区分は一覧から選択して下さい";
-    }
-    if (!categoryMessage.empty()) {
+    if (const std::u16string categoryMessage = RoomDataDialog::CategoryRefusal(*m_rules, *cmbKubun);
+        !categoryMessage.empty()) {
         refuse(categoryMessage, cmbKubun);
     }
     if (pv_nRoomType == 0 && !pv_bGather && !m_afterCopy) {

@@ -472,14 +472,8 @@ bool RoomDataDialog::CheckInput() {
             }
         }
     }
-    // A category name the catalogue does not hold would be kept as none, without a word.
-    const std::u16string category = Text(cmbKubun);
-    std::u16string categoryMessage = m_rules->ReadText(QStringLiteral("cmbKubun"), category).Message;
-    if (categoryMessage.empty() && !category.empty() &&
-        cmbKubun->findText(forms::QText(category), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
-        categoryMessage = u"仕上区分は一覧から選択して下さい";
-    }
-    if (!categoryMessage.empty()) {
+    if (const std::u16string categoryMessage = CategoryRefusal(*m_rules, *cmbKubun);
+        !categoryMessage.empty()) {
         refuse(categoryMessage, cmbKubun);
         if (stopAtFirst) {
             return false;
@@ -519,6 +513,16 @@ bool RoomDataDialog::CheckInput() {
         }
     }
     return accepted;
+}
+
+std::u16string RoomDataDialog::CategoryRefusal(const FieldRules& rules, const QComboBox& list) {
+    const std::u16string category = list.currentText().toStdU16String();
+    std::u16string message = rules.ReadText(list.objectName(), category).Message;
+    if (message.empty() && !category.empty() &&
+        list.findText(list.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        message = u"仕上区分は一覧から選択して下さい";
+    }
+    return message;
 }
 
 void RoomDataDialog::StoreValues(bool withStoreyAndHeights) {

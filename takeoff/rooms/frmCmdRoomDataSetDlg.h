@@ -53,6 +53,10 @@ public:
 
     // Runs the checks as the buttons do (messages and focus included); true when accepted.
     bool CheckInput();
+    // Why the finish category `list` shows is refused, or empty: it is read by its declared
+    // rule and must name a category of the list (a name the catalogue does not hold would be
+    // kept as none). The room data edit dialog reads its own list the same way.
+    static std::u16string CategoryRefusal(const FieldRules& rules, const QComboBox& list);
 
     void cmdOK_Click() { Accept(ResultOK); }
     void cmdFinishDef_Click() { Accept(ResultTakeoff); }

@@ -216,17 +216,21 @@ TEST_F(HatchPlace, TheHatchTakesTheFrameWidthAndTheDisplaySwitch) {
 // which the figure's hatch record then keeps; a file that lists no default changes nothing.
 TEST_F(HatchPlace, APatternThePatternFileLacksDrawsWithTheDefault) {
     const std::filesystem::path file = m_folder / "HATCH.INI";
-    const std::string family = "PatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=0\n"
-                               "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
     const std::vector<std::int32_t> box = Polygon({{0, 0}, {4000, 0}, {4000, 3000}, {0, 3000}});
     const double xs[] = {0, 4000, 4000};
     const double ys[] = {0, 0, 4000};
     for (bool listed : {true, false}) {
         SCOPED_TRACE(listed);
-        std::ofstream(file) << "[" << cp932::FromWide(u"ハッチングパターン名") << "]\n0=DIAG\n"
-                            << (listed ? "1=" + cp932::FromWide(u"横線") + "\n" : "") << "["
-                            << cp932::FromWide(u"横線") << "]\n"
-                            << family;
+        // The shipped file lists the default; a file of one other pattern does not.
+        std::filesystem::remove(file);
+        if (listed) {
+            std::filesystem::copy_file(std::filesystem::path(VT_SOURCE_DIR) / "data" / "HATCH.INI",
+                                       file);
+        } else {
+            std::ofstream(file) << "[" << cp932::FromWide(u"ハッチングパターン名") << "]\n0=DIAG\n"
+                                << "[DIAG]\nPatternCount=1\nBlank1=-1\nSolid1=0\nAngle1=45\n"
+                                << "OffsetX1=0\nOffsetY1=0\nPitchX1=0\nPitchY1=500\n";
+        }
         for (bool outline : {true, false}) {
             Doc().SetHatchInfo(file.u16string(), u"2400", 30.0, 2.0);
             const std::int32_t hatch = outline
