@@ -33,6 +33,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -108,6 +109,55 @@ std::vector<Point> PickPoints(VelmoraDocumentControl& doc, const Room& room, boo
     }
     return points;
 }
+
+// The view zoomed onto one room while its lists are opened, the view before given back after.
+// A click on the outline takes the first line the pick aperture meets, and the aperture is a
+// number of pixels (環境設定's cursor size): at the whole plan's scale a wide one spans the
+// room and its neighbours, and every click on the room's sides opened a neighbour's list. The
+// estimator zooms onto the room to pick it.
+class RoomView {
+public:
+    RoomView(CommandHarness& h, VelmoraDocumentControl& doc, const Room& room) : m_h(h) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        bool any = false;
+        auto take = [&](double xa, double ya, double xb, double yb) {
+            if (!any) {
+                x1 = xa, y1 = ya, x2 = xb, y2 = yb;
+                any = true;
+                return;
+            }
+            x1 = std::min(x1, xa), y1 = std::min(y1, ya);
+            x2 = std::max(x2, xb), y2 = std::max(y2, yb);
+        };
+        for (const std::int32_t e : room.Outline) {
+            double a = 0, b = 0, c = 0, dd = 0, r = 0;
+            if (doc.GetLineData(e, a, b, c, dd)) {
+                take(std::min(a, c), std::min(b, dd), std::max(a, c), std::max(b, dd));
+            } else if (double a0 = 0, a1 = 0; doc.GetArcData(e, a, b, r, a0, a1)) {
+                take(a - r, b - r, a + r, b + r);
+            }
+        }
+        if (!any) {
+            return;
+        }
+        m_h.ViewArea(m_x1, m_y1, m_x2, m_y2);
+        m_zoomed = true;
+        constexpr double Margin = 1000.0;
+        m_h.Velmora().SetViewArea(x1 - Margin, y1 - Margin, x2 + Margin, y2 + Margin);
+    }
+    ~RoomView() {
+        if (m_zoomed) {
+            m_h.Velmora().SetViewArea(m_x1, m_y1, m_x2, m_y2);
+        }
+    }
+    RoomView(const RoomView&) = delete;
+    RoomView& operator=(const RoomView&) = delete;
+
+private:
+    CommandHarness& m_h;
+    bool m_zoomed = false;
+    double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+};
 
 // Opens the list window `Window` through `command` on the room: clicks one pick point after
 // another until the window shows that room (a shared edge may pick the neighbour). `read`
@@ -308,6 +358,7 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
             }
         }
 
+        const RoomView view(f.Harness(), doc, room);
         // Items of the room's set that two of its rows carry: the list warns of them.
         bool duplicates = false;
         {

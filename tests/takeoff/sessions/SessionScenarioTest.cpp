@@ -1129,6 +1129,17 @@ TEST(SessionScenario, AHoleWhosePointsSnapOntoTheOutlineIsTakenOrRefusedWithAMes
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A pick aperture of 60 pixels spans, at the whole plan's scale, some 6.7 m: on offices along
+// a corridor every click on a room's sides met a neighbour's line first, and the audit could
+// open neither list on rooms 3, 4 and 5 (seed 10151235). The audit zooms onto the room to
+// open its lists, as the estimator does.
+TEST(SessionScenario, BothListsOpenOnEachRoomWithASixtyPixelAperture) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10151235u, {
+        {Kind::TypedValue, 11, 3, 10, 0, 0, 0, 0, u"60"},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 // With a pick aperture of one pixel the door on a wall two rooms share was clicked in the
 // middle of its opening's outline, 50 mm from its lines, and missed: 「建具を選択して下さい」
 // (seed 9630152). The estimator clicks on the door's line.
