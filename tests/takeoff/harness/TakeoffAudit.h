@@ -55,8 +55,9 @@
 // command still running or dialog answers still queued when the lists and the output file are
 // to be read, or a change of the drawing while it ran.
 //
-// The lists are opened through their commands with a click on the room's outline, answered by
-// the audit's own dialog scripts: the audit runs between steps, with no answer queued.
+// The lists are opened through their commands with a click on the room's outline, the view
+// zoomed onto the room meanwhile (and given back after), answered by the audit's own dialog
+// scripts: the audit runs between steps, with no answer queued.
 //
 // TOLVANE_AUDIT_TRACE=1 prints what each audit read (rooms, rows, labels, hatches, findings).
 // TOLVANE_AUDIT_ALL=1 runs the audit at the end of every passing test that has a
