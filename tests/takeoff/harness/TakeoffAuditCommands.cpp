@@ -84,9 +84,9 @@ std::optional<double> GivenRectangleArea(VelmoraDocumentControl& doc,
     return *sides[1] * *sides[2];
 }
 
-// Points that pick the room's outline: the middle of each of its lines (and arcs, where the
-// command takes them), holes' lines left out, since they carry no room name.
-std::vector<Point> PickPoints(VelmoraDocumentControl& doc, const Room& room, bool arcs) {
+// Points that pick the room's outline: the middle of each of its lines and arcs, holes' lines
+// left out, since they carry no room name. Both lists take a line or an arc under the click.
+std::vector<Point> PickPoints(VelmoraDocumentControl& doc, const Room& room) {
     std::vector<Point> points;
     for (const std::int32_t e : room.Outline) {
         if (mdlCommon::IsRoomHoleLine(e)) {
@@ -98,7 +98,7 @@ std::vector<Point> PickPoints(VelmoraDocumentControl& doc, const Room& room, boo
             continue;
         }
         double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
-        if (arcs && doc.GetArcData(e, cx, cy, r, a0, a1)) {
+        if (doc.GetArcData(e, cx, cy, r, a0, a1)) {
             double sweep = a1 - a0;
             while (sweep <= 0) {
                 sweep += 360.0;
@@ -379,7 +379,7 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
         // The takeoff list: one start row (a check box) per entry, its entry in the hidden
         // column.
         const bool ex = OnRoomList<frmCmdGatherViewEx>(
-            f, CommandId::GatherViewEx, "frmCmdGatherViewEx", PickPoints(doc, room, true), rec,
+            f, CommandId::GatherViewEx, "frmCmdGatherViewEx", PickPoints(doc, room), rec,
             duplicates, [](frmCmdGatherViewEx& w) { return w.m_nRoomRecordNo; },
             [&](frmCmdGatherViewEx& w) {
                 forms::SpreadGrid& g = *w.vaSpread;
@@ -436,16 +436,11 @@ void CheckLists(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& 
                 "the takeoff list could not be opened on the room");
         }
 
-        // The older list: entry k starts at row m_nStartRowAry[k].
-        std::vector<Point> olderPoints;
-        for (const Point& p : PickPoints(doc, room, false)) {
-            olderPoints.push_back(p);
-        }
-        if (olderPoints.empty()) {
-            continue; // a room of arcs only: the older list picks lines
-        }
+        // The older list: entry k starts at row m_nStartRowAry[k]. It picks the room as the
+        // takeoff list does, by a line or an arc: where another room's outline lies over this
+        // one's lines (a room moved onto it), its arc may be the only place that names it.
         const bool old = OnRoomList<frmCmdGatherView>(
-            f, CommandId::GatherView, "frmCmdGatherView", olderPoints, rec, false,
+            f, CommandId::GatherView, "frmCmdGatherView", PickPoints(doc, room), rec, false,
             [](frmCmdGatherView& w) { return w.pb_nRecordNum; },
             [&](frmCmdGatherView& w) {
                 forms::SpreadGrid& g = *w.vaSpread;

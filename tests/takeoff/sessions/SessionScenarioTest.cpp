@@ -1232,5 +1232,18 @@ TEST(SessionScenario, ARoomFormulaNoValueComesFromIsRefused) {
     }
 }
 
+// The corridor (room 1, wider than a slot) moved onto the bottom of room 7, a room with an arc
+// for its top; then the offset posting of room 7's floor row (seed 10110564). The corridor's
+// lines lie on and beside room 7's straight sides, so a click on any of them opens the
+// corridor; the room's arc still opens room 7, in the older list as in the takeoff list, but the
+// audit clicked the older list on lines only (as the list once picked) and found no way in.
+TEST(SessionScenario, ARoomWhoseSidesAMovedRoomCoversOpensByItsArcInBothLists) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10110564u, {
+        {Kind::RoomMove, 0, 4, 2, 0, 0, 0, 0, u""},
+        {Kind::AreaRow, 1000, 6, 4, 0.35, 0.45, 0.6, 0.8, u"500"},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -108,5 +108,27 @@ TEST_F(HolePick, AClickInsideARoomOpensItsList) {
     takeofftest::ExpectAuditClean(f, "lists opened from inside the rooms");
 }
 
+// A room whose straight sides another room's outline covers (a corridor drawn first, lying over
+// its bottom: a click on or beside those sides takes the corridor's line) is still opened by a
+// click on its arc, in the older list as in the takeoff list; the audit opens both lists so.
+TEST_F(HolePick, BothListsOpenARoomByItsArc) {
+    takeofftest::PlanBuilder::Options corridor;
+    corridor.Name = u"廊下";
+    ASSERT_NE(f.Plan().Rectangle(15000, 0, 35000, 1800, corridor).RecordNo, 0);
+    takeofftest::PlanBuilder::Options hall;
+    hall.Name = u"ホール";
+    ASSERT_NE(f.Plan()
+                  .PointRow({{20000, 0}, {29000, 0}, {29000, 4000}, {24500, 5500, true},
+                             {20000, 4000, true}},
+                            hall)
+                  .RecordNo,
+              0);
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older list" : "takeoff list");
+        EXPECT_EQ(List(older, 24500, 5500).name, u"ホール");
+    }
+    takeofftest::ExpectAuditClean(f, "lists opened on the arc");
+}
+
 } // namespace
 } // namespace holepick
