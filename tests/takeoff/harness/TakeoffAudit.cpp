@@ -1065,9 +1065,37 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                 }
                 double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
                 // A loop follows an arc by chords: their middles lie a little inside it.
-                if (doc.GetArcData(e, cx, cy, r, a0, a1) &&
-                    std::abs(std::hypot(x - cx, y - cy) - r) <= std::max(OnLine, 0.01 * r) &&
-                    !found) {
+                if (!doc.GetArcData(e, cx, cy, r, a0, a1) ||
+                    std::abs(std::hypot(x - cx, y - cy) - r) > std::max(OnLine, 0.01 * r)) {
+                    continue;
+                }
+                // An arc the loop runs along (its ends and its middle on the loop) is the
+                // point's own side, where the point lies within the arc's sweep, before another
+                // figure's line crossing the loop there.
+                const Run arc = ArcRun(cx, cy, r, a0, a1);
+                const auto& middle = arc[arc.size() / 2];
+                bool withinSweep = false;
+                for (std::size_t i = 0; i + 1 < arc.size() && !withinSweep; ++i) {
+                    withinSweep = DistanceToSegment(x, y, arc[i].first, arc[i].second,
+                                                    arc[i + 1].first, arc[i + 1].second) <=
+                                  std::max(OnLine, 0.01 * r);
+                }
+                if (withinSweep && onHatchLoop(arc.front().first, arc.front().second) &&
+                    onHatchLoop(arc.back().first, arc.back().second) &&
+                    onHatchLoop(middle.first, middle.second)) {
+                    double length = 0.0;
+                    for (std::size_t i = 0; i + 1 < arc.size(); ++i) {
+                        length += std::hypot(arc[i + 1].first - arc[i].first,
+                                             arc[i + 1].second - arc[i].second);
+                    }
+                    if (length > along) {
+                        which = e;
+                        along = length;
+                        found = true;
+                    }
+                    continue;
+                }
+                if (!found) {
                     which = e;
                     found = true;
                 }

@@ -1221,5 +1221,36 @@ TEST(SessionScenario, ARoomFormulaNoValueComesFromIsRefused) {
     }
 }
 
+
+// ---- A range posted across a room's bay ----
+// A room with a bay (an arc side), its floor measured whole by reference lines, turned a
+// quarter, then a range posted to its floor row from the list, the range's left side crossing
+// the bay: a point of the whole-room hatch where the bay crosses that side lay on both, and the
+// audit took the range's line for the hatch's side and found no closed loop (seed 10150835).
+// Each hatch runs along its own figure: the room's arc for the first, the range's lines for
+// the second.
+TEST(SessionScenario, ARangeCrossingARoomsBayLeavesTheRoomsHatchOnItsArc) {
+    const std::vector<Action> actions{
+        {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 8, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SharedRefList, 4, 0, 61, 0.5, 0, 0, 0, u""},
+        {Kind::RoomTurn, 4, 0, 5, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 10, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 8, 2, 0, 7300, 5300, -0.1, 0, u""},
+        {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 3, 1, 0, 6200, 4900, 0.25, 0, u""},
+        {Kind::RoomDelete, 11, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 5, 1, 0, 8100, 4200, 0.5, 0, u""},
+        {Kind::ListRange, 11, 0, 1, 0.1, 0.1, 0.85, 0.85, u""},
+    };
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10150835u, actions);
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), actions.size());
+    for (const std::string& line : o.Log) {
+        EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
+    }
+    EXPECT_NE(o.Log.back().find("拾い設定"), std::string::npos) << o.Log.back();
+}
+
 } // namespace
 } // namespace sessionscenario
