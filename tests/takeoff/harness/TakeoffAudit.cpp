@@ -1030,6 +1030,21 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             hatchLoop.push_back(hatchLoop.front());
         }
         auto onHatchLoop = [&](double x, double y) { return onPolyline(hatchLoop, x, y); };
+        // Whether an arc lies on the hatch's loop all along, read once for each arc.
+        std::map<std::int32_t, bool> arcsOnLoop;
+        auto arcOnHatchLoop = [&](std::int32_t e, const Run& arc) {
+            const auto known = arcsOnLoop.find(e);
+            if (known != arcsOnLoop.end()) {
+                return known->second;
+            }
+            bool on = true;
+            for (std::size_t i = 0; i < arc.size() && on; i += 8) {
+                on = onHatchLoop(arc[i].first, arc[i].second);
+            }
+            on = on && onHatchLoop(arc.back().first, arc.back().second);
+            arcsOnLoop[e] = on;
+            return on;
+        };
         // The outline element a point of the hatch's loop lies on. Figures of one row may share
         // a side (a range drawn inside another along one of its sides, or around another): where
         // the point lies on several elements, its own side is the one lying wholly on the
@@ -1069,20 +1084,18 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                     std::abs(std::hypot(x - cx, y - cy) - r) > std::max(OnLine, 0.01 * r)) {
                     continue;
                 }
-                // An arc the loop runs along (its ends and its middle on the loop) is the
-                // point's own side, where the point lies within the arc's sweep, before another
-                // figure's line crossing the loop there.
+                // An arc the loop runs along (all along its sweep, not only at its ends and
+                // middle: a bay may dip inside a rectangle drawn round it) is the point's own
+                // side, where the point lies within the sweep, before another figure's line
+                // crossing the loop there.
                 const Run arc = ArcRun(cx, cy, r, a0, a1);
-                const auto& middle = arc[arc.size() / 2];
                 bool withinSweep = false;
                 for (std::size_t i = 0; i + 1 < arc.size() && !withinSweep; ++i) {
                     withinSweep = DistanceToSegment(x, y, arc[i].first, arc[i].second,
                                                     arc[i + 1].first, arc[i + 1].second) <=
                                   std::max(OnLine, 0.01 * r);
                 }
-                if (withinSweep && onHatchLoop(arc.front().first, arc.front().second) &&
-                    onHatchLoop(arc.back().first, arc.back().second) &&
-                    onHatchLoop(middle.first, middle.second)) {
+                if (withinSweep && arcOnHatchLoop(e, arc)) {
                     double length = 0.0;
                     for (std::size_t i = 0; i + 1 < arc.size(); ++i) {
                         length += std::hypot(arc[i + 1].first - arc[i].first,

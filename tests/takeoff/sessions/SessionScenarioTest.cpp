@@ -1221,35 +1221,45 @@ TEST(SessionScenario, ARoomFormulaNoValueComesFromIsRefused) {
     }
 }
 
-
-// ---- A range posted across a room's bay ----
-// A room with a bay (an arc side), its floor measured whole by reference lines, turned a
-// quarter, then a range posted to its floor row from the list, the range's left side crossing
-// the bay: a point of the whole-room hatch where the bay crosses that side lay on both, and the
-// audit took the range's line for the hatch's side and found no closed loop (seed 10150835).
-// Each hatch runs along its own figure: the room's arc for the first, the range's lines for
-// the second.
-TEST(SessionScenario, ARangeCrossingARoomsBayLeavesTheRoomsHatchOnItsArc) {
-    const std::vector<Action> actions{
-        {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
-        {Kind::RoomDelete, 8, 0, 0, 0, 0, 0, 0, u""},
-        {Kind::SharedRefList, 4, 0, 61, 0.5, 0, 0, 0, u""},
-        {Kind::RoomTurn, 4, 0, 5, 0, 0, 0, 0, u""},
-        {Kind::RoomDelete, 10, 0, 0, 0, 0, 0, 0, u""},
-        {Kind::SideCorrect, 8, 2, 0, 7300, 5300, -0.1, 0, u""},
-        {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
-        {Kind::SideCorrect, 3, 1, 0, 6200, 4900, 0.25, 0, u""},
-        {Kind::RoomDelete, 11, 0, 0, 0, 0, 0, 0, u""},
-        {Kind::SideCorrect, 5, 1, 0, 8100, 4200, 0.5, 0, u""},
-        {Kind::ListRange, 11, 0, 1, 0.1, 0.1, 0.85, 0.85, u""},
+// ---- A range posted across or around a room's bay ----
+// Each hatch runs along its own figure's outline, the room's arc for a whole-room figure. A
+// room with a bay, its floor measured whole by reference lines, turned a quarter, then a range
+// posted to its floor row from the list, the range's left side crossing the bay: where the bay
+// crossed that side a point of the whole-room hatch lay on both, the audit took the range's
+// line for the hatch's side and found no closed loop (seed 10150835). An arc is the hatch's
+// side only where it runs along the hatch all its sweep: a range posted round a room whose bay
+// touches the range's rectangle at its ends and its top runs along the rectangle's lines
+// (seed 10210171).
+TEST(SessionScenario, ARangeAcrossOrAroundARoomsBayKeepsEachHatchOnItsOwnOutline) {
+    const std::pair<std::uint64_t, std::vector<Action>> cases[] = {
+        {10150835u,
+         {
+             {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::RoomDelete, 8, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SharedRefList, 4, 0, 61, 0.5, 0, 0, 0, u""},
+             {Kind::RoomTurn, 4, 0, 5, 0, 0, 0, 0, u""},
+             {Kind::RoomDelete, 10, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SideCorrect, 8, 2, 0, 7300, 5300, -0.1, 0, u""},
+             {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SideCorrect, 3, 1, 0, 6200, 4900, 0.25, 0, u""},
+             {Kind::RoomDelete, 11, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SideCorrect, 5, 1, 0, 8100, 4200, 0.5, 0, u""},
+             {Kind::ListRange, 11, 0, 1, 0.1, 0.1, 0.85, 0.85, u""},
+         }},
+        {10210171u,
+         {
+             {Kind::AreaRow, 1000, 8, 0, 0.25, 0.25, 0.55, 0.55, u""},
+         }},
     };
-    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10150835u, actions);
-    EXPECT_FALSE(o.Failed) << o.Message;
-    ASSERT_EQ(o.Log.size(), actions.size());
-    for (const std::string& line : o.Log) {
-        EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
+    for (const auto& [seed, actions] : cases) {
+        const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, actions);
+        EXPECT_FALSE(o.Failed) << "seed " << seed << ": " << o.Message;
+        ASSERT_EQ(o.Log.size(), actions.size()) << "seed " << seed;
+        for (const std::string& line : o.Log) {
+            EXPECT_EQ(line.find("(skipped)"), std::string::npos) << "seed " << seed << ": " << line;
+        }
+        EXPECT_NE(o.Log.back().find("拾い設定"), std::string::npos) << o.Log.back();
     }
-    EXPECT_NE(o.Log.back().find("拾い設定"), std::string::npos) << o.Log.back();
 }
 
 } // namespace
