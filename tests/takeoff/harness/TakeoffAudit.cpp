@@ -1030,19 +1030,28 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             hatchLoop.push_back(hatchLoop.front());
         }
         auto onHatchLoop = [&](double x, double y) { return onPolyline(hatchLoop, x, y); };
-        // Whether an arc lies on the hatch's loop all along, read once for each arc.
-        std::map<std::int32_t, bool> arcsOnLoop;
-        auto arcOnHatchLoop = [&](std::int32_t e, const Run& arc) {
-            const auto known = arcsOnLoop.find(e);
-            if (known != arcsOnLoop.end()) {
+        // Whether a line or an arc lies on the hatch's loop all along, read once for each
+        // element: its ends and middle on the loop are not enough, as a side may span a notch
+        // of the loop or a bay dip inside a rectangle drawn round it. Tested every centimetre.
+        std::map<std::int32_t, bool> sidesOnLoop;
+        auto whollyOnHatchLoop = [&](std::int32_t e, const Run& run) {
+            const auto known = sidesOnLoop.find(e);
+            if (known != sidesOnLoop.end()) {
                 return known->second;
             }
-            bool on = true;
-            for (std::size_t i = 0; i < arc.size() && on; i += 8) {
-                on = onHatchLoop(arc[i].first, arc[i].second);
+            constexpr double Step = 10.0; // drawing units
+            bool on = onHatchLoop(run.front().first, run.front().second);
+            for (std::size_t i = 0; i + 1 < run.size() && on; ++i) {
+                const auto [ax, ay] = run[i];
+                const auto [bx, by] = run[i + 1];
+                const int steps =
+                    std::max(1, static_cast<int>(std::ceil(std::hypot(bx - ax, by - ay) / Step)));
+                for (int k = 1; k <= steps && on; ++k) {
+                    const double t = static_cast<double>(k) / steps;
+                    on = onHatchLoop(ax + t * (bx - ax), ay + t * (by - ay));
+                }
             }
-            on = on && onHatchLoop(arc.back().first, arc.back().second);
-            arcsOnLoop[e] = on;
+            sidesOnLoop[e] = on;
             return on;
         };
         // The outline element a point of the hatch's loop lies on. Figures of one row may share
@@ -1063,8 +1072,7 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                         continue;
                     }
                     const double length = std::hypot(x2 - x1, y2 - y1);
-                    if (onHatchLoop(x1, y1) && onHatchLoop(x2, y2) &&
-                        onHatchLoop((x1 + x2) / 2, (y1 + y2) / 2)) {
+                    if (whollyOnHatchLoop(e, {{x1, y1}, {x2, y2}})) {
                         if (length > along) {
                             which = e;
                             along = length;
@@ -1084,10 +1092,8 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                     std::abs(std::hypot(x - cx, y - cy) - r) > std::max(OnLine, 0.01 * r)) {
                     continue;
                 }
-                // An arc the loop runs along (all along its sweep, not only at its ends and
-                // middle: a bay may dip inside a rectangle drawn round it) is the point's own
-                // side, where the point lies within the sweep, before another figure's line
-                // crossing the loop there.
+                // An arc the loop runs along is the point's own side, where the point lies
+                // within its sweep, before another figure's line crossing the loop there.
                 const Run arc = ArcRun(cx, cy, r, a0, a1);
                 bool withinSweep = false;
                 for (std::size_t i = 0; i + 1 < arc.size() && !withinSweep; ++i) {
@@ -1095,7 +1101,7 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                                                     arc[i + 1].first, arc[i + 1].second) <=
                                   std::max(OnLine, 0.01 * r);
                 }
-                if (withinSweep && arcOnHatchLoop(e, arc)) {
+                if (withinSweep && whollyOnHatchLoop(e, arc)) {
                     double length = 0.0;
                     for (std::size_t i = 0; i + 1 < arc.size(); ++i) {
                         length += std::hypot(arc[i + 1].first - arc[i].first,
