@@ -1030,6 +1030,30 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             hatchLoop.push_back(hatchLoop.front());
         }
         auto onHatchLoop = [&](double x, double y) { return onPolyline(hatchLoop, x, y); };
+        // Whether a line or an arc lies on the hatch's loop all along, read once for each
+        // element: its ends and middle on the loop are not enough, as a side may span a notch
+        // of the loop or a bay dip inside a rectangle drawn round it. Tested every centimetre.
+        std::map<std::int32_t, bool> sidesOnLoop;
+        auto whollyOnHatchLoop = [&](std::int32_t e, const Run& run) {
+            const auto known = sidesOnLoop.find(e);
+            if (known != sidesOnLoop.end()) {
+                return known->second;
+            }
+            constexpr double Step = 10.0; // drawing units
+            bool on = onHatchLoop(run.front().first, run.front().second);
+            for (std::size_t i = 0; i + 1 < run.size() && on; ++i) {
+                const auto [ax, ay] = run[i];
+                const auto [bx, by] = run[i + 1];
+                const int steps =
+                    std::max(1, static_cast<int>(std::ceil(std::hypot(bx - ax, by - ay) / Step)));
+                for (int k = 1; k <= steps && on; ++k) {
+                    const double t = static_cast<double>(k) / steps;
+                    on = onHatchLoop(ax + t * (bx - ax), ay + t * (by - ay));
+                }
+            }
+            sidesOnLoop[e] = on;
+            return on;
+        };
         // The outline element a point of the hatch's loop lies on. Figures of one row may share
         // a side (a range drawn inside another along one of its sides, or around another): where
         // the point lies on several elements, its own side is the one lying wholly on the
@@ -1048,8 +1072,7 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                         continue;
                     }
                     const double length = std::hypot(x2 - x1, y2 - y1);
-                    if (onHatchLoop(x1, y1) && onHatchLoop(x2, y2) &&
-                        onHatchLoop((x1 + x2) / 2, (y1 + y2) / 2)) {
+                    if (whollyOnHatchLoop(e, {{x1, y1}, {x2, y2}})) {
                         if (length > along) {
                             which = e;
                             along = length;
@@ -1065,9 +1088,33 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                 }
                 double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
                 // A loop follows an arc by chords: their middles lie a little inside it.
-                if (doc.GetArcData(e, cx, cy, r, a0, a1) &&
-                    std::abs(std::hypot(x - cx, y - cy) - r) <= std::max(OnLine, 0.01 * r) &&
-                    !found) {
+                if (!doc.GetArcData(e, cx, cy, r, a0, a1) ||
+                    std::abs(std::hypot(x - cx, y - cy) - r) > std::max(OnLine, 0.01 * r)) {
+                    continue;
+                }
+                // An arc the loop runs along is the point's own side, where the point lies
+                // within its sweep, before another figure's line crossing the loop there.
+                const Run arc = ArcRun(cx, cy, r, a0, a1);
+                bool withinSweep = false;
+                for (std::size_t i = 0; i + 1 < arc.size() && !withinSweep; ++i) {
+                    withinSweep = DistanceToSegment(x, y, arc[i].first, arc[i].second,
+                                                    arc[i + 1].first, arc[i + 1].second) <=
+                                  std::max(OnLine, 0.01 * r);
+                }
+                if (withinSweep && whollyOnHatchLoop(e, arc)) {
+                    double length = 0.0;
+                    for (std::size_t i = 0; i + 1 < arc.size(); ++i) {
+                        length += std::hypot(arc[i + 1].first - arc[i].first,
+                                             arc[i + 1].second - arc[i].second);
+                    }
+                    if (length > along) {
+                        which = e;
+                        along = length;
+                        found = true;
+                    }
+                    continue;
+                }
+                if (!found) {
                     which = e;
                     found = true;
                 }

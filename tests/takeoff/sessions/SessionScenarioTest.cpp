@@ -1245,5 +1245,55 @@ TEST(SessionScenario, ARoomWhoseSidesAMovedRoomCoversOpensByItsArcInBothLists) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// ---- A hatch beside another figure's sides on its row ----
+// Each hatch runs along its own figure's outline, the room's arc for a whole-room figure. A
+// room with a bay, its floor measured whole by reference lines, turned a quarter, then a range
+// posted to its floor row from the list, the range's left side crossing the bay: where the bay
+// crossed that side a point of the whole-room hatch lay on both, the audit took the range's
+// line for the hatch's side and found no closed loop (seed 10150835). A side is the hatch's only
+// where the hatch runs along all of it, not only at its ends and middle: a range posted round a
+// room whose bay touches the range's rectangle at its ends and its top runs along the
+// rectangle's lines (seed 10210171); a room widened by a region on its right side, a range
+// inside it along that side, then its floor measured whole: the range's side spans the region's
+// opening and is no side of the room's hatch (seed 10210240).
+TEST(SessionScenario, AHatchIsHeldToTheSidesItRunsAlongAllTheirLength) {
+    const std::pair<std::uint64_t, std::vector<Action>> cases[] = {
+        {10150835u,
+         {
+             {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::RoomDelete, 8, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SharedRefList, 4, 0, 61, 0.5, 0, 0, 0, u""},
+             {Kind::RoomTurn, 4, 0, 5, 0, 0, 0, 0, u""},
+             {Kind::RoomDelete, 10, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SideCorrect, 8, 2, 0, 7300, 5300, -0.1, 0, u""},
+             {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SideCorrect, 3, 1, 0, 6200, 4900, 0.25, 0, u""},
+             {Kind::RoomDelete, 11, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SideCorrect, 5, 1, 0, 8100, 4200, 0.5, 0, u""},
+             {Kind::ListRange, 11, 0, 1, 0.1, 0.1, 0.85, 0.85, u""},
+         }},
+        {10210171u,
+         {
+             {Kind::AreaRow, 1000, 8, 0, 0.25, 0.25, 0.55, 0.55, u""},
+         }},
+        {10210240u,
+         {
+             {Kind::AreaChange, -1, 0, 0, 0.45, 0.45, 0.75, 0.65, u""},
+             {Kind::ListRange, 9, 0, 1, 0.4, 0.05, 0.85, 0.75, u""},
+             {Kind::RoomDelete, 1, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+             {Kind::SharedRefList, 2, 0, 139, 0.2, 0, 0, 0, u""},
+         }},
+    };
+    for (const auto& [seed, actions] : cases) {
+        const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, actions);
+        EXPECT_FALSE(o.Failed) << "seed " << seed << ": " << o.Message;
+        ASSERT_EQ(o.Log.size(), actions.size()) << "seed " << seed;
+        for (const std::string& line : o.Log) {
+            EXPECT_EQ(line.find("(skipped)"), std::string::npos) << "seed " << seed << ": " << line;
+        }
+    }
+}
+
 } // namespace
 } // namespace sessionscenario
