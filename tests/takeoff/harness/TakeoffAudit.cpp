@@ -827,6 +827,40 @@ double DistanceToSegment(double px, double py, double x1, double y1, double x2, 
     return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
 }
 
+// Whether the segment lies wholly on the loop (its points in order, the first again at its
+// end): the loop's sides in line with it cover it from end to end. Its ends and middle alone
+// may lie on the loop while it spans the mouth of a notch in between.
+bool LiesAlongLoop(const Run& loop, double x1, double y1, double x2, double y2,
+                   double tolerance) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    if (length <= tolerance) {
+        return false;
+    }
+    // A point's distance off the segment's line, and how far along it from (x1, y1) it lies.
+    const auto off = [&](const std::pair<double, double>& p) {
+        return std::abs((p.first - x1) * dy - (p.second - y1) * dx) / length;
+    };
+    const auto at = [&](const std::pair<double, double>& p) {
+        return ((p.first - x1) * dx + (p.second - y1) * dy) / length;
+    };
+    std::vector<std::pair<double, double>> spans;
+    for (std::size_t i = 0; i + 1 < loop.size(); ++i) {
+        if (off(loop[i]) <= tolerance && off(loop[i + 1]) <= tolerance) {
+            spans.push_back(std::minmax(at(loop[i]), at(loop[i + 1])));
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    double covered = 0.0; // from the segment's start
+    for (const auto& [from, to] : spans) {
+        if (from > covered + tolerance) {
+            break;
+        }
+        covered = std::max(covered, to);
+    }
+    return covered >= length - tolerance;
+}
+
 } // namespace
 
 void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings) {
@@ -1024,12 +1058,11 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             }
             return false;
         };
-        // Whether a point lies on the hatch's own outer loop.
+        // The hatch's own outer loop, closed.
         Run hatchLoop = points[0];
         if (!hatchLoop.empty()) {
             hatchLoop.push_back(hatchLoop.front());
         }
-        auto onHatchLoop = [&](double x, double y) { return onPolyline(hatchLoop, x, y); };
         // The outline element a point of the hatch's loop lies on. Figures of one row may share
         // a side (a range drawn inside another along one of its sides, or around another): where
         // the point lies on several elements, its own side is the one lying wholly on the
@@ -1048,8 +1081,7 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                         continue;
                     }
                     const double length = std::hypot(x2 - x1, y2 - y1);
-                    if (onHatchLoop(x1, y1) && onHatchLoop(x2, y2) &&
-                        onHatchLoop((x1 + x2) / 2, (y1 + y2) / 2)) {
+                    if (LiesAlongLoop(hatchLoop, x1, y1, x2, y2, OnLine)) {
                         if (length > along) {
                             which = e;
                             along = length;

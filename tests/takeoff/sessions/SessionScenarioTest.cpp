@@ -1221,5 +1221,25 @@ TEST(SessionScenario, ARoomFormulaNoValueComesFromIsRefused) {
     }
 }
 
+// A wall range posted from the list across the offset figure of a room with an added bump
+// (seed 10141010): the range's left side runs along the offset figure's side from below the
+// bump's mouth to above it, its ends and middle on the offset hatch's outline. The audit took
+// that side, longer than the offset figure's own, for the offset hatch's outline and found it
+// no closed loop (TakeoffAuditTest holds the case on a small plan).
+TEST(SessionScenario, AWallRangeAcrossTheMouthOfABumpLeavesTheOffsetFigureItsOwnOutline) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10141010u, {
+        {Kind::SideCorrect, 3, 1, 0, 4800, 8200, 0.5, 0, u""},
+        {Kind::AreaChange, -1, 0, 0, 0.25, 0.3, 0.75, 0.55, u""},
+        {Kind::RoomTurn, -1, 1, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomTurn, -1, 4, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 3, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 0, 1, 0, 5900, 4200, -0.1, 0, u""},
+        {Kind::Offset, 3, 2, 0, 0, 0, 0, 0, u"500"},
+        {Kind::RoomDelete, 2, 5, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 6, 2, 0, 0.3, 0.45, 0.6, 0.9, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
