@@ -1067,9 +1067,13 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
         // a side (a range drawn inside another along one of its sides, or around another): where
         // the point lies on several elements, its own side is the one lying wholly on the
         // hatch's loop, and of several such the longest, since the other figure's side may lie
-        // within it.
+        // within it; failing such a line, an arc lying on the loop, since another figure's side
+        // may cross the hatch's arc just there.
         auto onOutline = [&](double x, double y, std::int32_t& which) {
-            bool found = false;
+            // What the element taken is: 2 a line lying wholly on the loop, 1 an arc whose ends
+            // and middle lie on it, 0 an element the point merely lies on (another figure's
+            // side crossing the hatch's arc touches the loop there alone).
+            int taken = -1;
             double along = -1.0; // the length of the line taken that lies wholly on the loop
             for (const std::int32_t e : outline) {
                 if (polylines.contains(e)) {
@@ -1082,29 +1086,47 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
                     }
                     const double length = std::hypot(x2 - x1, y2 - y1);
                     if (LiesAlongLoop(hatchLoop, x1, y1, x2, y2, OnLine)) {
-                        if (length > along) {
+                        if (taken < 2 || length > along) {
                             which = e;
                             along = length;
-                            found = true;
+                            taken = 2;
                         }
                         continue;
                     }
-                    if (!found) {
+                    if (taken < 0) {
                         which = e;
-                        found = true;
+                        taken = 0;
                     }
                     continue;
                 }
                 double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
                 // A loop follows an arc by chords: their middles lie a little inside it.
-                if (doc.GetArcData(e, cx, cy, r, a0, a1) &&
-                    std::abs(std::hypot(x - cx, y - cy) - r) <= std::max(OnLine, 0.01 * r) &&
-                    !found) {
+                if (!doc.GetArcData(e, cx, cy, r, a0, a1) ||
+                    std::abs(std::hypot(x - cx, y - cy) - r) > std::max(OnLine, 0.01 * r)) {
+                    continue;
+                }
+                const double near = std::max(OnLine, 0.01 * r);
+                const auto onLoop = [&](const std::pair<double, double>& p) {
+                    for (std::size_t i = 0; i + 1 < hatchLoop.size(); ++i) {
+                        if (DistanceToSegment(p.first, p.second, hatchLoop[i].first,
+                                              hatchLoop[i].second, hatchLoop[i + 1].first,
+                                              hatchLoop[i + 1].second) <= near) {
+                            return true;
+                        }
+                    }
+                    return false;
+                };
+                const Run arc = ArcRun(cx, cy, r, a0, a1);
+                if (taken < 1 && onLoop(arc.front()) && onLoop(arc[arc.size() / 2]) &&
+                    onLoop(arc.back())) {
                     which = e;
-                    found = true;
+                    taken = 1;
+                } else if (taken < 0) {
+                    which = e;
+                    taken = 0;
                 }
             }
-            return found;
+            return taken >= 0;
         };
         // Every corner of the hatch's outer loop lies on its figure's outline, and the outline
         // elements it runs along enclose what the outer loop covers. Each corner and the middle

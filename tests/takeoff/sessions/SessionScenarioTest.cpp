@@ -1241,5 +1241,19 @@ TEST(SessionScenario, AWallRangeAcrossTheMouthOfABumpLeavesTheOffsetFigureItsOwn
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A floor measured from the list by shared sides on a room whose top is an arc, after a floor
+// range whose left side crosses that arc (seed 10220361): a corner of the hatch where it follows
+// the arc lies on the range's side too, and the audit took that side, met first, for the one
+// the hatch runs along there, and found no closed loop.
+TEST(SessionScenario, AFloorByTheSidesOfAnArcedRoomRunsAlongItsArcWhereARangeCrossesIt) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10220361u, {
+        {Kind::RoomDelete, 3, 10, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 0, 1, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 3, 0, 1, 0.05, 0.45, 0.65, 0.95, u""},
+        {Kind::SharedRefList, 3, 0, 61, 0.9, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
