@@ -3,6 +3,7 @@
 // the list (a hatched figure). The audit finds nothing there and changes nothing; then one
 // carrier of the takeoff is tampered with after the commands made it, and the audit names the
 // rule that carrier breaks.
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "list/deductions/WallScenario.h"
@@ -242,6 +243,54 @@ TEST_F(AuditedPlan, HoldsAHatchToItsOwnSidesWhereAnotherSpansTheMouthOfItsBump) 
     f.LeaveOutOfAuditSweep("a side of a wall figure deleted behind the commands' back");
     const std::int32_t line[] = {aboveBump};
     Doc().Delete(line);
+    const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(Has(findings, 6)) << "found:\n" << takeofftest::DescribeFindings(findings);
+}
+
+// A range whose top is an arc, drawn as a point row after a range whose left side crosses
+// that arc just where the hatch's chords along it meet (at the arc's top): the hatch follows
+// the arc there, not the other range's side met first. With the arc gone, the hatch is found
+// off its figure.
+TEST_F(AuditedPlan, HoldsAHatchToItsArcWhereAnotherRangesSideCrossesIt) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    PostToWall(Range::Rectangle, 5000, 2000, 6000, 7500);
+    ASSERT_NO_FATAL_FAILURE();
+    WithList(
+        [this](forms::FormDriver& d, GridDriver& g) {
+            g.Tick(WallRow(g));
+            d.SetChecked("optRange", true);
+            d.Click("cmdGather");
+        },
+        [this] {
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        });
+    ASSERT_EQ(H().Depth(), 1);
+    ASSERT_NE(InputWindow(), nullptr);
+    InputWindow()->optTenRetsu->click();
+    H().Click(3000, 1000);
+    H().Click(7000, 1000);
+    H().Click(7000, 5000);
+    InputWindow()->chkArc->click();
+    H().Click(5000, 7000); // the arc's middle
+    H().Click(3000, 5000); // its end
+    H().Click(3000, 1000);
+    H().Enter();
+    ASSERT_EQ(H().Depth(), 0);
+    // The audit holds the hatch's area to the figure's (the arc's half circle of 2 m radius
+    // over a square of 4 m).
+    takeofftest::ExpectAuditClean(f, "an arced range over another range's side");
+
+    std::vector<std::int32_t> arcs;
+    for (const std::int32_t e : WallFigures()) {
+        if (Doc().ElementType(e) == 4) {
+            arcs.push_back(e);
+        }
+    }
+    ASSERT_EQ(arcs.size(), 1u);
+    f.LeaveOutOfAuditSweep("the arc of a wall figure deleted behind the commands' back");
+    Doc().Delete(arcs);
     const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
     EXPECT_TRUE(Has(findings, 6)) << "found:\n" << takeofftest::DescribeFindings(findings);
 }
