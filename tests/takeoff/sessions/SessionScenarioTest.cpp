@@ -1245,6 +1245,26 @@ TEST(SessionScenario, ARoomWhoseSidesAMovedRoomCoversOpensByItsArcInBothLists) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A wall range posted from the list across the offset figure of a room with an added bump
+// (seed 10141010): the range's left side runs along the offset figure's side from below the
+// bump's mouth to above it, its ends and middle on the offset hatch's outline. The audit took
+// that side, longer than the offset figure's own, for the offset hatch's outline and found it
+// no closed loop (TakeoffAuditTest holds the case on a small plan).
+TEST(SessionScenario, AWallRangeAcrossTheMouthOfABumpLeavesTheOffsetFigureItsOwnOutline) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10141010u, {
+        {Kind::SideCorrect, 3, 1, 0, 4800, 8200, 0.5, 0, u""},
+        {Kind::AreaChange, -1, 0, 0, 0.25, 0.3, 0.75, 0.55, u""},
+        {Kind::RoomTurn, -1, 1, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomTurn, -1, 4, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 3, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::SideCorrect, 0, 1, 0, 5900, 4200, -0.1, 0, u""},
+        {Kind::Offset, 3, 2, 0, 0, 0, 0, 0, u"500"},
+        {Kind::RoomDelete, 2, 5, 5, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 6, 2, 0, 0.3, 0.45, 0.6, 0.9, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 // ---- A hatch beside another figure's sides on its row ----
 // Each hatch runs along its own figure's outline, the room's arc for a whole-room figure. A
 // room with a bay, its floor measured whole by reference lines, turned a quarter, then a range
@@ -1293,6 +1313,20 @@ TEST(SessionScenario, AHatchIsHeldToTheSidesItRunsAlongAllTheirLength) {
             EXPECT_EQ(line.find("(skipped)"), std::string::npos) << "seed " << seed << ": " << line;
         }
     }
+}
+
+// A floor measured from the list by shared sides on a room whose top is an arc, after a floor
+// range whose left side crosses that arc (seed 10220361): a corner of the hatch where it follows
+// the arc lies on the range's side too, and the audit took that side, met first, for the one
+// the hatch runs along there, and found no closed loop.
+TEST(SessionScenario, AFloorByTheSidesOfAnArcedRoomRunsAlongItsArcWhereARangeCrossesIt) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10220361u, {
+        {Kind::RoomDelete, 3, 10, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomDelete, 0, 1, 4, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 3, 0, 1, 0.05, 0.45, 0.65, 0.95, u""},
+        {Kind::SharedRefList, 3, 0, 61, 0.9, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
 }
 
 } // namespace

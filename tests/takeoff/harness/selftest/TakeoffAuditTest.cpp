@@ -3,6 +3,7 @@
 // the list (a hatched figure). The audit finds nothing there and changes nothing; then one
 // carrier of the takeoff is tampered with after the commands made it, and the audit names the
 // rule that carrier breaks.
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "list/deductions/WallScenario.h"
@@ -194,6 +195,105 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SharedSide{"Inside", 500, 2000, 1000, 3000, 3.00 + 0.50},
                       SharedSide{"Around", 500, 500, 2500, 4000, 3.00 + 7.00}),
     [](const ::testing::TestParamInfo<SharedSide>& info) { return std::string(info.param.name); });
+
+// A range with a bump out of its left side, drawn as a point row, and a second range whose left
+// side runs along it from below the bump to above it: that side's ends and middle lie on the
+// first hatch's outline and it is longer than the first figure's own sides there, but it spans
+// the bump's mouth. The audit once took it for the first figure's side and found no closed
+// loop. With the first figure's own side above the bump gone, its hatch is still found off it.
+TEST_F(AuditedPlan, HoldsAHatchToItsOwnSidesWhereAnotherSpansTheMouthOfItsBump) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    const std::vector<std::pair<double, double>> bumped = {
+        {3000, 1000}, {7000, 1000}, {7000, 6000}, {3000, 6000}, {3000, 4000},
+        {2000, 4000}, {2000, 3000}, {3000, 3000}, {3000, 1000}};
+    WithList(
+        [this](forms::FormDriver& d, GridDriver& g) {
+            g.Tick(WallRow(g));
+            d.SetChecked("optRange", true);
+            d.Click("cmdGather");
+        },
+        [this] {
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        });
+    ASSERT_EQ(H().Depth(), 1);
+    ASSERT_NE(InputWindow(), nullptr);
+    InputWindow()->optTenRetsu->click();
+    for (const auto& [x, y] : bumped) {
+        H().Click(x, y);
+    }
+    H().Enter();
+    ASSERT_EQ(H().Depth(), 0);
+    ASSERT_NEAR(HatchArea(WallDetail()), 3.00 + 21.00, 1e-9);
+    PostToWall(Range::Rectangle, 3000, 2500, 5000, 5900);
+    ASSERT_NO_FATAL_FAILURE();
+    ASSERT_NEAR(HatchArea(WallDetail()), 3.00 + 21.00 + 6.80, 1e-9);
+    takeofftest::ExpectAuditClean(f, "a range across the mouth of another's bump");
+
+    std::int32_t aboveBump = 0;
+    for (const std::int32_t e : WallFigures()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (Doc().ElementType(e) == 2 && Doc().GetLineData(e, x1, y1, x2, y2) && x1 == 3000 &&
+            x2 == 3000 && std::min(y1, y2) == 4000 && std::max(y1, y2) == 6000) {
+            aboveBump = e;
+        }
+    }
+    ASSERT_NE(aboveBump, 0) << "no side of the bumped range above its bump";
+    f.LeaveOutOfAuditSweep("a side of a wall figure deleted behind the commands' back");
+    const std::int32_t line[] = {aboveBump};
+    Doc().Delete(line);
+    const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(Has(findings, 6)) << "found:\n" << takeofftest::DescribeFindings(findings);
+}
+
+// A range whose top is an arc, drawn as a point row after a range whose left side crosses
+// that arc just where the hatch's chords along it meet (at the arc's top): the hatch follows
+// the arc there, not the other range's side met first. With the arc gone, the hatch is found
+// off its figure.
+TEST_F(AuditedPlan, HoldsAHatchToItsArcWhereAnotherRangesSideCrossesIt) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    PostToWall(Range::Rectangle, 5000, 2000, 6000, 7500);
+    ASSERT_NO_FATAL_FAILURE();
+    WithList(
+        [this](forms::FormDriver& d, GridDriver& g) {
+            g.Tick(WallRow(g));
+            d.SetChecked("optRange", true);
+            d.Click("cmdGather");
+        },
+        [this] {
+            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        });
+    ASSERT_EQ(H().Depth(), 1);
+    ASSERT_NE(InputWindow(), nullptr);
+    InputWindow()->optTenRetsu->click();
+    H().Click(3000, 1000);
+    H().Click(7000, 1000);
+    H().Click(7000, 5000);
+    InputWindow()->chkArc->click();
+    H().Click(5000, 7000); // the arc's middle
+    H().Click(3000, 5000); // its end
+    H().Click(3000, 1000);
+    H().Enter();
+    ASSERT_EQ(H().Depth(), 0);
+    // The audit holds the hatch's area to the figure's (the arc's half circle of 2 m radius
+    // over a square of 4 m).
+    takeofftest::ExpectAuditClean(f, "an arced range over another range's side");
+
+    std::vector<std::int32_t> arcs;
+    for (const std::int32_t e : WallFigures()) {
+        if (Doc().ElementType(e) == 4) {
+            arcs.push_back(e);
+        }
+    }
+    ASSERT_EQ(arcs.size(), 1u);
+    f.LeaveOutOfAuditSweep("the arc of a wall figure deleted behind the commands' back");
+    Doc().Delete(arcs);
+    const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(Has(findings, 6)) << "found:\n" << takeofftest::DescribeFindings(findings);
+}
 
 class TamperedPlan;
 
