@@ -4038,6 +4038,34 @@ private:
             EscOut();
             throw SessionFailure("the area command did not start its input");
         }
+        // Points near a room's lines are moved onto them: with a large pick aperture at the
+        // whole plan's scale a piece added along a side, or a hole, has all its points moved
+        // onto the outline and encloses nothing. The estimator zooms onto the area to draw it
+        // (and its own takeoff), and back.
+        struct ViewBack {
+            takeofftest::CommandHarness& h;
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            ~ViewBack() { h.Velmora().SetViewArea(x1, y1, x2, y2); }
+        } viewBack{H()};
+        H().ViewArea(viewBack.x1, viewBack.y1, viewBack.x2, viewBack.y2);
+        {
+            double x1 = l.Range[0], y1 = l.Range[1], x2 = l.Range[2], y2 = l.Range[3];
+            if (!l.Takeoff) {
+                x1 = x2 = l.Outline.front().X;
+                y1 = y2 = l.Outline.front().Y;
+            }
+            auto take = [&](const areas::Point& p) {
+                x1 = std::min(x1, p.X);
+                y1 = std::min(y1, p.Y);
+                x2 = std::max(x2, p.X);
+                y2 = std::max(y2, p.Y);
+            };
+            std::for_each(l.Outline.begin(), l.Outline.end(), take);
+            for (const areas::Change& c : l.Changes) {
+                std::for_each(c.Points.begin(), c.Points.end(), take);
+            }
+            H().Velmora().SetViewArea(x1 - 1000, y1 - 1000, x2 + 1000, y2 + 1000);
+        }
         std::string what = std::string("new ") + AreaKindName(kind) + " of shape " +
                            std::to_string(shape) + " at (" + Num(SlotX(slot)) + "," +
                            Num(SlotY(slot)) + ") " + Num(a.U) + " x " + Num(a.V);

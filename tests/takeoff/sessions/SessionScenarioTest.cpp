@@ -1129,6 +1129,19 @@ TEST(SessionScenario, AHoleWhosePointsSnapOntoTheOutlineIsTakenOrRefusedWithAMes
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// The same of an outside area with a piece added along its right side: at the whole plan's
+// scale a 60-pixel aperture moved the piece's far corners onto that side, and the piece (then
+// the hole after it, entered as a second try) was refused as enclosing nothing, twice, with the
+// command left waiting for a point (seed 10210266). The estimator zooms onto the area to draw it.
+TEST(SessionScenario, AnAreaWithAPieceAddedAlongItsSideIsDrawnWithASixtyPixelAperture) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10210266u, {
+        {Kind::RoomCopy, 7, 3, 4, 0, 0, 0, 0, u""},
+        {Kind::TypedValue, 10, 3, 10, 0, 0, 0, 0, u"60"},
+        {Kind::AreaDefine, 11, 5, 24, 7500, 5700, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 // A pick aperture of 60 pixels spans, at the whole plan's scale, some 6.7 m: on offices along
 // a corridor every click on a room's sides met a neighbour's line first, and the audit could
 // open neither list on rooms 3, 4 and 5 (seed 10151235). The audit zooms onto the room to

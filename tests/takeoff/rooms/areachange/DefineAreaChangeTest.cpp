@@ -137,6 +137,70 @@ TEST_F(DefineAreaChange, AHoleRowWithoutAreaIsRefusedWithItsReasonAndTheNextIsTa
     }
 }
 
+// After such a refusal the user may give up the change instead: Esc ends the region's input as
+// before any refusal and brings the room dialog back, whose Cancel removes the room being
+// defined and whose OK keeps it as first drawn; nothing is left waiting for a point.
+TEST_F(DefineAreaChange, AfterARowWithoutAreaEscBringsBackTheDialogThatEndsTheCommand) {
+    const struct {
+        bool plus;
+        const char* button;
+    } cases[] = {{true, "cmdCancel"}, {true, "cmdOK"}, {false, "cmdCancel"}, {false, "cmdOK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.plus ? "addition, " : "hole, ") + c.button);
+        StartKind(2);
+        Window().SetChecked("optKukei", true);
+        const bool plus = c.plus;
+        H().Dialogs().AnswerForm(PlanBuilder::DialogName(2), [plus](forms::FormDriver& d) {
+            d.SetText("txtRoomName", u"外構");
+            d.SetChecked("chkPlusMinus", true);
+            d.SetChecked(plus ? "optPlus" : "optMinus", true);
+            d.Click("cmdPlusMinus");
+        });
+        H().Click(0, 0);
+        H().Click(10000, 8000);
+        ASSERT_EQ(H().Depth(), 1);
+        Window().SetChecked("optTenRetsu", true);
+        // Every point on the right side: what a large aperture makes of a piece along it.
+        for (const auto& [x, y] :
+             {std::pair{10000.0, 2000.0}, {10000.0, 6000.0}, {10000.0, 4000.0}}) {
+            H().Click(x, y);
+        }
+        H().Dialogs().AnswerMsgBox(
+            forms::vbOK, mdlPresident::RefusalMessage(mdlPresident::ChangeOutcome::NoArea));
+        H().Enter();
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+        ASSERT_EQ(H().Depth(), 1);
+        const char* button = c.button;
+        std::u16string shownArea;
+        H().Dialogs().AnswerForm(PlanBuilder::DialogName(2),
+                                 [button, &shownArea](forms::FormDriver& d) {
+                                     shownArea = d.Text("txtFloorArea");
+                                     d.Click(button);
+                                 });
+        H().Esc();
+        // The name placed where the command puts it.
+        if (H().Depth() != 0 && std::string(button) == "cmdOK") {
+            H().Enter();
+        }
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+        EXPECT_EQ(H().Depth(), 0);
+        EXPECT_EQ(shownArea, u"80") << "the room as first drawn";
+        if (std::string(button) == "cmdOK") {
+            EXPECT_EQ(Layer(u"Room").size(), 4u);
+            ASSERT_EQ(Layer(u"RoomName").size(), 1u);
+            EXPECT_DOUBLE_EQ(Record(Layer(u"RoomName").front()).dFloorArea, 80.0);
+        } else {
+            EXPECT_TRUE(Layer(u"Room").empty());
+            EXPECT_TRUE(Layer(u"RoomName").empty());
+        }
+        takeofftest::ExpectAuditClean(F(), button);
+        std::vector<std::int32_t> all = Layer(u"Room");
+        const std::vector<std::int32_t> names = Layer(u"RoomName");
+        all.insert(all.end(), names.begin(), names.end());
+        mdlCommon::DeleteFiguresAndFormulaTexts(F().Document(), all);
+    }
+}
+
 // The same of a room being defined, as 加算 from its room data dialog: the piece drawn along the
 // right side first and out is refused with the reason while it ends off the side, the room
 // stays as recorded and the command waits; ended on the side it is taken, and OK keeps it.
