@@ -220,6 +220,64 @@ bool DropFolds(std::vector<RowPiece>& pieces) {
     return pieces.size() >= 3;
 }
 
+// Whether the segments a-b and c-d come within SamePoint of each other anywhere.
+bool Near(Pt a, Pt b, Pt c, Pt d) {
+    const auto side = [](Pt p, Pt q, Pt r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    };
+    const double s1 = side(a, b, c);
+    const double s2 = side(a, b, d);
+    const double s3 = side(c, d, a);
+    const double s4 = side(c, d, b);
+    if (((s1 > 0.0 && s2 < 0.0) || (s1 < 0.0 && s2 > 0.0)) &&
+        ((s3 > 0.0 && s4 < 0.0) || (s3 < 0.0 && s4 > 0.0))) {
+        return true;
+    }
+    return std::min({ToSegment(c, a, b), ToSegment(d, a, b), ToSegment(a, c, d),
+                     ToSegment(b, c, d)}) < SamePoint;
+}
+
+// Whether the lines of a closed row cross, touch or run over one another. An inward offset
+// that closes up one part of a room while the rest stays open (a leg of a U-shaped room, or
+// the strip that joins two wider parts, no wider than twice the distance) leaves each line
+// running its own way, yet the row folds over itself where that part was: drawn and hatched
+// it would enclose a twisted figure and measure a wrong area. Neighbours share their joint
+// only; where one runs back over the other, the row folds. Arcs are not looked at.
+bool CrossesItself(const std::vector<RowPiece>& pieces) {
+    const std::size_t n = pieces.size();
+    const auto endOf = [&](std::size_t k) { return pieces[(k + 1) % n].start; };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pieces[i].arc) {
+            continue;
+        }
+        const Pt a = pieces[i].start;
+        const Pt b = endOf(i);
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (pieces[j].arc) {
+                continue;
+            }
+            const Pt c = pieces[j].start;
+            const Pt d = endOf(j);
+            if (j == i + 1) {
+                // c is b: the far end of either lying on the other runs back over it.
+                if ((ToSegment(d, a, b) < SamePoint && !SameSpot(d, b)) ||
+                    (ToSegment(a, c, d) < SamePoint && !SameSpot(a, c))) {
+                    return true;
+                }
+            } else if (i == 0 && j == n - 1) {
+                // d is a.
+                if ((ToSegment(c, a, b) < SamePoint && !SameSpot(c, a)) ||
+                    (ToSegment(b, c, d) < SamePoint && !SameSpot(b, d))) {
+                    return true;
+                }
+            } else if (Near(a, b, c, d)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<Segment> Segments(const OffsetRow& row) {
@@ -478,7 +536,9 @@ Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const d
             pieces.push_back(piece);
         }
         const std::size_t before = pieces.size();
-        if (pieces.size() == left.size() && left.size() == kept.size() && pieces.size() >= 3) {
+        const bool whole =
+            pieces.size() == left.size() && left.size() == kept.size() && pieces.size() >= 3;
+        if (whole) {
             if (!DropFolds(pieces)) {
                 return Failure::LostSegment;
             }
@@ -503,6 +563,9 @@ Failure CalcOffsetLine(VelmoraAccess& velmora, OffsetRow& row, std::span<const d
             ys.push_back(pieces.front().start.y);
             arcs.push_back(false);
             count = static_cast<std::int16_t>(xs.size());
+        }
+        if (whole && CrossesItself(pieces)) {
+            return Failure::Crossed;
         }
     }
     row.nPNum = count;

@@ -32,6 +32,7 @@ enum class Failure {
     BadArc,       // an arc on one line, or one whose radius the offset takes to zero or below
     LostSegment,  // a segment vanished in a way that leaves the row unpaired with its sources
     Inverted,     // a line that the offset turns round: the row has been offset past itself
+    Crossed,      // a closed row whose lines cross or run over each other after the offset
 };
 
 // Colours, line type and width of the marks.

@@ -1342,5 +1342,22 @@ TEST(SessionScenario, AFloorByTheSidesOfAnArcedRoomRunsAlongItsArcWhereARangeCro
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A side of room 7 corrected to 7.8 x 4.3 m, then a notch 3.9 m wide and 3 m deep cut from its
+// bottom by 面積変更: a U upside down, its left leg 1.6 m wide, the strip over the notch 1.3 m
+// high. The list's offset posting of its ceiling row 800 mm to the inside closed the left leg
+// up and turned the strip round, and the inside candidate ran over itself and across its own
+// right leg; posted, its hatch enclosed a twisted figure (seed 10200929). That side is no
+// longer offered: the outside one is taken.
+TEST(SessionScenario, ANotchedRoomsOffsetThatWouldCrossItselfIsNotOffered) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10200929u, {
+        {Kind::SideCorrect, 7, 3, 0, 7800, 4300, 0.25, 0, u""},
+        {Kind::AreaChange, -1, 2, 0, 0.2, 0.3, 0.7, 0.7, u""},
+        {Kind::AreaRow, 1000, 6, 1, 0.4, 0.25, 0.6, 0.75, u"800"},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 3u);
+    EXPECT_NE(o.Log[2].find("not offered: the outside taken"), std::string::npos) << o.Log[2];
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -88,6 +88,11 @@ TEST(OffsetRowTest, LinesAndArcsMoveToTheirSideAndJoin) {
     ListDrawing d;
     VelmoraAccess& vm = d.Harness().Velmora();
     const OffsetRow square = Row({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
+    const OffsetRow uRoom = Row({{7800, 0}, {7800, 4300}, {0, 4300}, {0, 0}, {1600, 0},
+                                 {1600, 3000}, {5500, 3000}, {5500, 0}, {7800, 0}});
+    const std::vector<std::pair<double, double>> uSides = {
+        {7000, 2000}, {4000, 4000}, {800, 2000}, {800, 500},
+        {800, 1500},  {3000, 3500}, {6000, 1500}, {6500, 500}};
     const std::vector<OffsetCase> cases = {
         {"side above", Row({{0, 0}, {100, 0}}), {{50, 10}}, {5}, Failure::None,
          {{0, 5}, {100, 5}}},
@@ -134,6 +139,18 @@ TEST(OffsetRowTest, LinesAndArcsMoveToTheirSideAndJoin) {
         // The room turned inside out: 60 inward on a 100 wide square.
         {"lines offset past each other", square, {{50, 50}, {50, 50}, {50, 50}, {50, 50}},
          {60, 60, 60, 60}, Failure::Inverted, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}},
+        // A room shaped as a U upside down, its left leg 1600 wide, the strip over the opening
+        // 1300 high: 500 inward it keeps its shape.
+        {"U shaped room shrinks", uRoom, uSides, std::vector<double>(8, 500), Failure::None,
+         {{7300, 500}, {7300, 3800}, {500, 3800}, {500, 500}, {1100, 500}, {1100, 3500},
+          {6000, 3500}, {6000, 500}, {7300, 500}}},
+        // 800 inward the left leg closes up exactly and the strip over the opening turns
+        // round as a whole, though each of its lines keeps its way: the row ran over itself
+        // and crossed its own right leg's side (a notched room offset from the list).
+        {"U shaped room whose strip the offset turns round", uRoom, uSides,
+         std::vector<double>(8, 800), Failure::Crossed,
+         {{7800, 0}, {7800, 4300}, {0, 4300}, {0, 0}, {1600, 0}, {1600, 3000}, {5500, 3000},
+          {5500, 0}, {7800, 0}}},
         // A thin strip folded back: the short side shrinks to nothing and its point goes.
         {"vanished segment drops its point", Row({{0, 0}, {100, 0}, {100, 10}, {0, 10}}),
          {{50, 5}, {50, 5}, {50, 5}}, {5, 5, 5}, Failure::None, {{0, 5}, {95, 5}, {0, 5}}},
