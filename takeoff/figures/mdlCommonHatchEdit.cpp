@@ -35,6 +35,8 @@ constexpr double ArcStepDegrees = 10.0;
 // The most loops, and elements of one loop, a rebuild cuts again.
 constexpr std::size_t MaxRebuildGroups = 201;
 constexpr std::size_t MaxRebuildGroupSize = 201;
+// A point closer than this to a hatch's outline lies on it.
+constexpr double HoldTolerance = 1.0;
 constexpr std::size_t MaxOutlinePoints = std::numeric_limits<std::int16_t>::max();
 
 using Comp = DocumentControl::CompElement;
@@ -64,6 +66,24 @@ std::vector<std::pair<double, double>> ComponentPoints(const Comp& c) {
         points.emplace_back(c.cx + c.r * std::cos(a), c.cy + c.r * std::sin(a));
     }
     return points;
+}
+
+// Whether (x, y) lies within HoldTolerance of a side of the outline (xs(i), ys(i)), closed or
+// not: a point on the outline is held by it, which the inside test alone would not say.
+bool OnOutline(const std::vector<double>& xs, const std::vector<double>& ys, double x, double y) {
+    const std::size_t n = std::min(xs.size(), ys.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const double dx = xs[j] - xs[i];
+        const double dy = ys[j] - ys[i];
+        const double length2 = dx * dx + dy * dy;
+        double t = length2 > 0.0 ? ((x - xs[i]) * dx + (y - ys[i]) * dy) / length2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        if (std::hypot(x - (xs[i] + t * dx), y - (ys[i] + t * dy)) < HoldTolerance) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A boundary loop read from the components, with or without copies made of them.
@@ -319,6 +339,37 @@ std::int32_t FindHatchFigure(DocumentControl& doc, std::int16_t recNum, std::int
         std::int16_t type = 0;
         if (doc.ReadElementInts(h, positions, values, type) && values[0] == recNum &&
             values[1] == detailNum) {
+            return h;
+        }
+    }
+    return 0;
+}
+
+std::int32_t FindHatchFigureHolding(DocumentControl& doc, std::int16_t recNum,
+                                    std::int16_t detailNum, std::span<const double> xs,
+                                    std::span<const double> ys) {
+    const std::int16_t hatchType[] = {HatchType};
+    static constexpr std::int32_t positions[] = {RoomRecordLayout::nRecNum.Position,
+                                                 TakeoffSlotLayout::nDetailNum.Position};
+    const std::size_t n = std::min(xs.size(), ys.size());
+    for (const std::int32_t h : doc.MaskedElements(hatchType, {})) {
+        std::int16_t values[2] = {0, 0};
+        std::int16_t type = 0;
+        if (!doc.ReadElementInts(h, positions, values, type) || values[0] != recNum ||
+            values[1] != detailNum) {
+            continue;
+        }
+        std::int16_t count = 0;
+        std::vector<double> ox;
+        std::vector<double> oy;
+        if (!GetHatchOutline(doc, h, count, ox, oy) || count < 3) {
+            continue;
+        }
+        bool holds = n > 0;
+        for (std::size_t i = 0; holds && i < n; ++i) {
+            holds = OnOutline(ox, oy, xs[i], ys[i]) || doc.PointInPoly(xs[i], ys[i], ox, oy);
+        }
+        if (holds) {
             return h;
         }
     }

@@ -48,6 +48,14 @@ bool FindHatchesOnOutline(DocumentControl& doc, std::int32_t elementNo, std::int
 // element mask is left set to hatches.
 std::int32_t FindHatchFigure(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum);
 
+// The first hatch of room recNum whose slot 0 holds detail detailNum and whose outline (its
+// loop 0) holds every point (xs(i), ys(i)), inside it or on it; 0 when none does. A row may
+// hold several figures: a hole belongs in the one it lies in. The element mask is left set to
+// hatches.
+std::int32_t FindHatchFigureHolding(DocumentControl& doc, std::int16_t recNum,
+                                    std::int16_t detailNum, std::span<const double> xs,
+                                    std::span<const double> ys);
+
 // Cuts the loop of `elements` out of hatch figure hatchNo; the new figure carries the old
 // one's records and hatch record, and its hatch becomes the current hatch settings. The new
 // element's number; 0 with the figure unchanged when the cut failed.
