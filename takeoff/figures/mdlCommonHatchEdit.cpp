@@ -86,6 +86,17 @@ bool OnOutline(const std::vector<double>& xs, const std::vector<double>& ys, dou
     return false;
 }
 
+// Twice the signed area of the polygon (xs(i), ys(i)), closed or not.
+double TwiceArea(std::span<const double> xs, std::span<const double> ys) {
+    const std::size_t n = std::min(xs.size(), ys.size());
+    double twice = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        twice += xs[i] * ys[j] - xs[j] * ys[i];
+    }
+    return twice;
+}
+
 // A boundary loop read from the components, with or without copies made of them.
 struct LoopReader {
     DocumentControl& doc;
@@ -352,6 +363,11 @@ std::int32_t FindHatchFigureHolding(DocumentControl& doc, std::int16_t recNum,
     static constexpr std::int32_t positions[] = {RoomRecordLayout::nRecNum.Position,
                                                  TakeoffSlotLayout::nDetailNum.Position};
     const std::size_t n = std::min(xs.size(), ys.size());
+    if (n == 0) {
+        return 0;
+    }
+    const double hole = std::abs(TwiceArea(xs.first(n), ys.first(n))) / 2.0;
+    std::int32_t partly = 0;
     for (const std::int32_t h : doc.MaskedElements(hatchType, {})) {
         std::int16_t values[2] = {0, 0};
         std::int16_t type = 0;
@@ -365,15 +381,21 @@ std::int32_t FindHatchFigureHolding(DocumentControl& doc, std::int16_t recNum,
         if (!GetHatchOutline(doc, h, count, ox, oy) || count < 3) {
             continue;
         }
-        bool holds = n > 0;
-        for (std::size_t i = 0; holds && i < n; ++i) {
-            holds = OnOutline(ox, oy, xs[i], ys[i]) || doc.PointInPoly(xs[i], ys[i], ox, oy);
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            held += OnOutline(ox, oy, xs[i], ys[i]) || doc.PointInPoly(xs[i], ys[i], ox, oy) ? 1 : 0;
         }
-        if (holds) {
+        if (held == n) {
             return h;
         }
+        // An opening reaching out over the figure's edge is still its hole, as long as the
+        // figure is larger than the hole: a hole larger than its figure would leave it less
+        // than nothing.
+        if (partly == 0 && held > 0 && std::abs(TwiceArea(ox, oy)) / 2.0 > hole) {
+            partly = h;
+        }
     }
-    return 0;
+    return partly;
 }
 
 std::int32_t ReshapeHatchFigure(DocumentControl& doc, std::int32_t hatchNo,

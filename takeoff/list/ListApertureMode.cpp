@@ -625,7 +625,7 @@ void ListApertureMode::CutPostedHatches(std::int16_t roomNo) {
     }
     VelmoraAccess* vm = Velmora(m_view);
     // A row may hold several figures (its wall and a range posted beside it): the opening is
-    // cut out of the one it lies in. Cut out of another, its hole would take more than that
+    // cut out of the one it lies in. Cut out of another, its hole could take more than that
     // figure covers; lying in none, it cuts none, and the row still deducts it.
     for (const auto& outline : m_cutOutlines) {
         std::vector<double> xs;
