@@ -383,7 +383,9 @@ std::int32_t FindHatchFigureHolding(DocumentControl& doc, std::int16_t recNum,
         }
         std::size_t held = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            held += OnOutline(ox, oy, xs[i], ys[i]) || doc.PointInPoly(xs[i], ys[i], ox, oy) ? 1 : 0;
+            if (OnOutline(ox, oy, xs[i], ys[i]) || doc.PointInPoly(xs[i], ys[i], ox, oy)) {
+                ++held;
+            }
         }
         if (held == n) {
             return h;
