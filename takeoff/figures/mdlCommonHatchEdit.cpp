@@ -35,6 +35,8 @@ constexpr double ArcStepDegrees = 10.0;
 // The most loops, and elements of one loop, a rebuild cuts again.
 constexpr std::size_t MaxRebuildGroups = 201;
 constexpr std::size_t MaxRebuildGroupSize = 201;
+// A point closer than this to a hatch's outline lies on it.
+constexpr double HoldTolerance = 1.0;
 constexpr std::size_t MaxOutlinePoints = std::numeric_limits<std::int16_t>::max();
 
 using Comp = DocumentControl::CompElement;
@@ -64,6 +66,35 @@ std::vector<std::pair<double, double>> ComponentPoints(const Comp& c) {
         points.emplace_back(c.cx + c.r * std::cos(a), c.cy + c.r * std::sin(a));
     }
     return points;
+}
+
+// Whether (x, y) lies within HoldTolerance of a side of the outline (xs(i), ys(i)), closed or
+// not: a point on the outline is held by it, which the inside test alone would not say.
+bool OnOutline(const std::vector<double>& xs, const std::vector<double>& ys, double x, double y) {
+    const std::size_t n = std::min(xs.size(), ys.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const double dx = xs[j] - xs[i];
+        const double dy = ys[j] - ys[i];
+        const double length2 = dx * dx + dy * dy;
+        double t = length2 > 0.0 ? ((x - xs[i]) * dx + (y - ys[i]) * dy) / length2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        if (std::hypot(x - (xs[i] + t * dx), y - (ys[i] + t * dy)) < HoldTolerance) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Twice the signed area of the polygon (xs(i), ys(i)), closed or not.
+double TwiceArea(std::span<const double> xs, std::span<const double> ys) {
+    const std::size_t n = std::min(xs.size(), ys.size());
+    double twice = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        twice += xs[i] * ys[j] - xs[j] * ys[i];
+    }
+    return twice;
 }
 
 // A boundary loop read from the components, with or without copies made of them.
@@ -323,6 +354,50 @@ std::int32_t FindHatchFigure(DocumentControl& doc, std::int16_t recNum, std::int
         }
     }
     return 0;
+}
+
+std::int32_t FindHatchFigureHolding(DocumentControl& doc, std::int16_t recNum,
+                                    std::int16_t detailNum, std::span<const double> xs,
+                                    std::span<const double> ys) {
+    const std::int16_t hatchType[] = {HatchType};
+    static constexpr std::int32_t positions[] = {RoomRecordLayout::nRecNum.Position,
+                                                 TakeoffSlotLayout::nDetailNum.Position};
+    const std::size_t n = std::min(xs.size(), ys.size());
+    if (n == 0) {
+        return 0;
+    }
+    const double hole = std::abs(TwiceArea(xs.first(n), ys.first(n))) / 2.0;
+    std::int32_t partly = 0;
+    for (const std::int32_t h : doc.MaskedElements(hatchType, {})) {
+        std::int16_t values[2] = {0, 0};
+        std::int16_t type = 0;
+        if (!doc.ReadElementInts(h, positions, values, type) || values[0] != recNum ||
+            values[1] != detailNum) {
+            continue;
+        }
+        std::int16_t count = 0;
+        std::vector<double> ox;
+        std::vector<double> oy;
+        if (!GetHatchOutline(doc, h, count, ox, oy) || count < 3) {
+            continue;
+        }
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (OnOutline(ox, oy, xs[i], ys[i]) || doc.PointInPoly(xs[i], ys[i], ox, oy)) {
+                ++held;
+            }
+        }
+        if (held == n) {
+            return h;
+        }
+        // An opening reaching out over the figure's edge is still its hole, as long as the
+        // figure is larger than the hole: a hole larger than its figure would leave it less
+        // than nothing.
+        if (partly == 0 && held > 0 && std::abs(TwiceArea(ox, oy)) / 2.0 > hole) {
+            partly = h;
+        }
+    }
+    return partly;
 }
 
 std::int32_t ReshapeHatchFigure(DocumentControl& doc, std::int32_t hatchNo,

@@ -48,6 +48,15 @@ bool FindHatchesOnOutline(DocumentControl& doc, std::int32_t elementNo, std::int
 // element mask is left set to hatches.
 std::int32_t FindHatchFigure(DocumentControl& doc, std::int16_t recNum, std::int16_t detailNum);
 
+// The hatch of room recNum, slot 0 holding detail detailNum, that a hole through the points
+// (xs(i), ys(i)) is cut out of: the first whose outline (its loop 0) holds every point, inside
+// it or on it; else the first that holds some point and is larger than the hole; 0 when none
+// is. A row may hold several figures: a hole belongs in the one it lies in. The element mask
+// is left set to hatches.
+std::int32_t FindHatchFigureHolding(DocumentControl& doc, std::int16_t recNum,
+                                    std::int16_t detailNum, std::span<const double> xs,
+                                    std::span<const double> ys);
+
 // Cuts the loop of `elements` out of hatch figure hatchNo; the new figure carries the old
 // one's records and hatch record, and its hatch becomes the current hatch settings. The new
 // element's number; 0 with the figure unchanged when the cut failed.

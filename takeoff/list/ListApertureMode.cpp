@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -622,20 +623,46 @@ void ListApertureMode::CutPostedHatches(std::int16_t roomNo) {
     if (doc == nullptr) {
         return;
     }
-    for (std::int16_t i = 0; i < m_nSelCount; ++i) {
-        std::int32_t hatch =
-            mdlCommon::FindHatchFigure(*doc, roomNo, m_nDetailNoAry[static_cast<std::size_t>(i)]);
-        for (const auto& outline : m_cutOutlines) {
-            if (hatch <= 0) {
-                break;
+    VelmoraAccess* vm = Velmora(m_view);
+    // A row may hold several figures (its wall and a range posted beside it): the opening is
+    // cut out of the one it lies in. Cut out of another, its hole could take more than that
+    // figure covers; lying in none, it cuts none, and the row still deducts it.
+    for (const auto& outline : m_cutOutlines) {
+        std::vector<double> xs;
+        std::vector<double> ys;
+        for (const std::int32_t e : outline) {
+            std::vector<double> px;
+            std::vector<double> py;
+            double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+            double cx = 0.0, cy = 0.0, r = 0.0, start = 0.0, end = 0.0;
+            if (vm != nullptr && vm->GetPolyData(e, px, py) && !px.empty() &&
+                px.size() == py.size()) {
+                xs.insert(xs.end(), px.begin(), px.end());
+                ys.insert(ys.end(), py.begin(), py.end());
+            } else if (doc->GetLineData(e, x1, y1, x2, y2)) {
+                xs.insert(xs.end(), {x1, x2});
+                ys.insert(ys.end(), {y1, y2});
+            } else if (doc->GetArcData(e, cx, cy, r, start, end)) {
+                // An arc by its ends and its middle (degrees, counter-clockwise from its start).
+                const double sweep = end > start ? end - start : end - start + 360.0;
+                for (const double a : {start, start + sweep / 2.0, start + sweep}) {
+                    xs.push_back(cx + r * std::cos(a * std::numbers::pi / 180.0));
+                    ys.push_back(cy + r * std::sin(a * std::numbers::pi / 180.0));
+                }
             }
-            const std::int32_t cut = mdlCommon::ReshapeHatchFigure(*doc, hatch, outline);
-            if (cut > 0) {
-                hatch = cut;
+        }
+        if (xs.empty()) {
+            continue;
+        }
+        for (std::int16_t i = 0; i < m_nSelCount; ++i) {
+            const std::int32_t hatch = mdlCommon::FindHatchFigureHolding(
+                *doc, roomNo, m_nDetailNoAry[static_cast<std::size_t>(i)], xs, ys);
+            if (hatch > 0) {
+                mdlCommon::ReshapeHatchFigure(*doc, hatch, outline);
             }
         }
     }
-    if (VelmoraAccess* vm = Velmora(m_view)) {
+    if (vm != nullptr) {
         vm->Control().ClearElementMask();
     }
     m_cutOutlines.clear();

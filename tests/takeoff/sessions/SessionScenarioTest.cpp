@@ -1278,6 +1278,21 @@ TEST(SessionScenario, AWallRangeAcrossTheMouthOfABumpLeavesTheOffsetFigureItsOwn
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A wall row of an upper storey holding two figures, its wall and a range of 2.00 x 0.30 posted
+// from the list across the wall's foot, then two openings of 0.80 x 0.90 in the wall that reach
+// into the range (seed 10200394). Each opening was cut out of whichever figure of the row came
+// first: the second went into the range, whose hatch then covered 0.60 - 0.72 = -0.12 m2. An
+// opening is cut out of the figure it lies in.
+TEST(SessionScenario, AnOpeningOnARowOfTwoFiguresIsCutOutOfTheFigureItLiesIn) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10200394u, {
+        {Kind::ElevStorey, 9, 1, 2, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 7, 2, 0, 0.4, 0.45, 0.75, 0.55, u""},
+        {Kind::ElevStoreyMember, 9, 1, 132, 0.45, 0.2, 0, 0, u""},
+        {Kind::ElevStoreyMember, 11, 1, 132, 0.45, 0.1, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 // ---- A hatch beside another figure's sides on its row ----
 // Each hatch runs along its own figure's outline, the room's arc for a whole-room figure. A
 // room with a bay, its floor measured whole by reference lines, turned a quarter, then a range

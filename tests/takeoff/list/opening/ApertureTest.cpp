@@ -150,6 +150,40 @@ TEST_F(ApertureTest, EndDeductsTheOpeningPostsTheTargetAndCutsTheHatch) {
     EXPECT_EQ(H().StateLeaks(), "");
 }
 
+// A row may hold two figures, its wall and a range posted beside it. The opening is cut out of
+// the figure it lies in, whichever comes first; cut out of the other, a hole larger than that
+// figure left it covering less than nothing.
+TEST_F(ApertureTest, TheOpeningIsCutOutOfTheRowsFigureItLiesIn) {
+    const std::vector<double> xs{4000, 6000, 6000, 4000, 4000};
+    const std::vector<double> ys{3000, 3000, 5400, 5400, 3000};
+    const std::int32_t range = mdlCommon::AddHatchInPolygon(d.Doc(), 0, 0, 5, xs, ys);
+    ASSERT_GT(range, 0);
+    mdlCommon::CopyUserArea(range, wall);
+    H().Control().ClearElementMask();
+    const auto post = [this](double x, double y) {
+        StartMode(true);
+        OnConfirm("cmdEnd");
+        CloseListReadingWall(nullptr);
+        H().Click(x, y);
+        H().Click(x + 900, y + 2000);
+        ASSERT_EQ(H().Depth(), 0);
+    };
+    // In the range, which comes after the wall.
+    post(4200, 3200);
+    EXPECT_FALSE(d.Doc().ElementExists(range));
+    EXPECT_TRUE(d.Doc().ElementExists(hatch));
+    const std::int32_t cutRange = mdlCommon::FindHatchFigureHolding(d.Doc(), 1, 1, xs, ys);
+    EXPECT_GT(cutRange, 0);
+    EXPECT_NE(cutRange, hatch);
+    takeofftest::ExpectAuditClean(d.Program(), "an opening in the range");
+    // In the wall, which now comes after the range cut.
+    post(1000, 200);
+    EXPECT_FALSE(d.Doc().ElementExists(hatch));
+    EXPECT_TRUE(d.Doc().ElementExists(cutRange));
+    EXPECT_EQ(WallFormula(), u"10.00*2.40-(0.90*2.00)-(0.90*2.00)");
+    takeofftest::ExpectAuditClean(d.Program(), "an opening in the wall");
+}
+
 // An opening posted on a finish has no row of its own: its posting stands for it. Deleting the
 // posting from the list gives its term back to the wall, and only its own term, whichever way
 // a places count wrote it.
