@@ -4048,6 +4048,21 @@ private:
             ~ViewBack() { h.Velmora().SetViewArea(x1, y1, x2, y2); }
         } viewBack{H()};
         H().ViewArea(viewBack.x1, viewBack.y1, viewBack.x2, viewBack.y2);
+        // The area's view, and a view onto each change in turn: a piece a metre wide added to
+        // a side of a room several metres long still has its far corners moved onto the side
+        // at the area's scale in a small window.
+        double areaView[4] = {};
+        auto zoomOnto = [this](const std::vector<areas::Point>& points) {
+            double x1 = points.front().X, y1 = points.front().Y, x2 = x1, y2 = y1;
+            for (const areas::Point& p : points) {
+                x1 = std::min(x1, p.X);
+                y1 = std::min(y1, p.Y);
+                x2 = std::max(x2, p.X);
+                y2 = std::max(y2, p.Y);
+            }
+            const double margin = std::max(200.0, 0.25 * std::max(x2 - x1, y2 - y1));
+            H().Velmora().SetViewArea(x1 - margin, y1 - margin, x2 + margin, y2 + margin);
+        };
         {
             double x1 = l.Range[0], y1 = l.Range[1], x2 = l.Range[2], y2 = l.Range[3];
             if (!l.Takeoff) {
@@ -4064,7 +4079,9 @@ private:
             for (const areas::Change& c : l.Changes) {
                 std::for_each(c.Points.begin(), c.Points.end(), take);
             }
-            H().Velmora().SetViewArea(x1 - 1000, y1 - 1000, x2 + 1000, y2 + 1000);
+            areaView[0] = x1 - 1000, areaView[1] = y1 - 1000;
+            areaView[2] = x2 + 1000, areaView[3] = y2 + 1000;
+            H().Velmora().SetViewArea(areaView[0], areaView[1], areaView[2], areaView[3]);
         }
         std::string what = std::string("new ") + AreaKindName(kind) + " of shape " +
                            std::to_string(shape) + " at (" + Num(SlotX(slot)) + "," +
@@ -4091,7 +4108,9 @@ private:
                 throw SessionFailure(what + ": the command ended before its 加算・減算");
             }
             const areas::Change& c = l.Changes[i];
+            zoomOnto(c.Points);
             click(c.Points, false);
+            H().Velmora().SetViewArea(areaView[0], areaView[1], areaView[2], areaView[3]);
             what += c.Add ? ", added" : ", cut";
             for (const areas::Point& p : c.Points) {
                 what += " (" + Num(p.X) + "," + Num(p.Y) + ")";

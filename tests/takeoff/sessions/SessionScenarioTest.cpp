@@ -1142,6 +1142,20 @@ TEST(SessionScenario, AnAreaWithAPieceAddedAlongItsSideIsDrawnWithASixtyPixelApe
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A piece a metre wide added to the right side of an outside area 5 m wide: even zoomed onto
+// the area, the harness's small window makes a 60-pixel aperture over a metre wide, and the
+// piece's far corners were moved onto the side (seed 10250091). The estimator zooms onto the
+// piece to draw it.
+TEST(SessionScenario, APieceAMetreWideIsDrawnZoomedOntoItWithASixtyPixelAperture) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(10250091u, {
+        {Kind::TypedValue, 7, 3, 10, 0, 0, 0, 0, u"60"},
+        {Kind::AreaDefine, 4, 5, 3, 5000, 7335, 0.8, 0.9, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 2u);
+    EXPECT_NE(o.Log[1].find("added"), std::string::npos) << o.Log[1];
+}
+
 // A pick aperture of 60 pixels spans, at the whole plan's scale, some 6.7 m: on offices along
 // a corridor every click on a room's sides met a neighbour's line first, and the audit could
 // open neither list on rooms 3, 4 and 5 (seed 10151235). The audit zooms onto the room to
