@@ -207,16 +207,7 @@ TEST_F(AuditedPlan, HoldsAHatchToItsOwnSidesWhereAnotherSpansTheMouthOfItsBump) 
     const std::vector<std::pair<double, double>> bumped = {
         {3000, 1000}, {7000, 1000}, {7000, 6000}, {3000, 6000}, {3000, 4000},
         {2000, 4000}, {2000, 3000}, {3000, 3000}, {3000, 1000}};
-    WithList(
-        [this](forms::FormDriver& d, GridDriver& g) {
-            g.Tick(WallRow(g));
-            d.SetChecked("optRange", true);
-            d.Click("cmdGather");
-        },
-        [this] {
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
-        });
+    StartWallRange();
     ASSERT_EQ(H().Depth(), 1);
     ASSERT_NE(InputWindow(), nullptr);
     InputWindow()->optTenRetsu->click();
@@ -256,16 +247,7 @@ TEST_F(AuditedPlan, HoldsAHatchToItsArcWhereAnotherRangesSideCrossesIt) {
     ASSERT_NO_FATAL_FAILURE();
     PostToWall(Range::Rectangle, 5000, 2000, 6000, 7500);
     ASSERT_NO_FATAL_FAILURE();
-    WithList(
-        [this](forms::FormDriver& d, GridDriver& g) {
-            g.Tick(WallRow(g));
-            d.SetChecked("optRange", true);
-            d.Click("cmdGather");
-        },
-        [this] {
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
-        });
+    StartWallRange();
     ASSERT_EQ(H().Depth(), 1);
     ASSERT_NE(InputWindow(), nullptr);
     InputWindow()->optTenRetsu->click();

@@ -234,6 +234,11 @@ protected:
     }
     // A range posted to the wall row ("拾い設定").
     void PostToWall(Range range, double x1, double y1, double x2, double y2) {
+        StartWallRange();
+        DrawOnList(range, x1, y1, x2, y2);
+    }
+    // The list's 拾い設定 started on the wall row, its input waiting for the range.
+    void StartWallRange() {
         WithList(
             [this](forms::FormDriver& d, GridDriver& g) {
                 g.Tick(WallRow(g));
@@ -244,7 +249,6 @@ protected:
                 H().Dialogs().AnswerForm("frmCmdGatherConfirm",
                                          [](forms::FormDriver& d) { d.Click("cmdEnd"); });
             });
-        DrawOnList(range, x1, y1, x2, y2);
     }
     // The wall row as the takeoff list shows it: formula and total.
     std::pair<std::u16string, std::u16string> ListedWall() {
