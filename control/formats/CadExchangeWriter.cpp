@@ -465,6 +465,22 @@ private:
         double angle = 0, sx = 1, sy = 1;
         unsigned int mirror = 0;
         GeomDecomposeTransform(placement, &translation, &angle, &sx, &sy, &mirror);
+        // The file holds a definition relative to its first base point, which a reader puts at
+        // the origin: the matrix takes that origin to the base point's image. Inside a
+        // definition the image is made relative to that definition's base point, as every
+        // coordinate there is.
+        if (def != nullptr) {
+            std::string defName;
+            int baseCount = 0;
+            double bx[CPartDefElement::MaxBasePoints] = {};
+            double by[CPartDefElement::MaxBasePoints] = {};
+            def->GetData(defName, baseCount, bx, by);
+            if (baseCount > 0) {
+                GeomTransformPoint(GeomPoint{bx[0], by[0]}, placement, &translation);
+            }
+        }
+        translation.x -= m_baseX;
+        translation.y -= m_baseY;
         ElementTransform scaled;
         if (GeomMakeScaledTransform(GeomPoint{0, 0}, angle, sy, sy, static_cast<int>(mirror),
                                     translation, &scaled) != 0) {

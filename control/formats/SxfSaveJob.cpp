@@ -531,6 +531,11 @@ int CSxfLibrary::WritePartPlacement(const LayerMap& layers, const CDrawElement& 
     double angle = 0, sx = 1, sy = 1;
     unsigned int mirror = 0;
     GeomDecomposeTransform(placement, &translation, &angle, &sx, &sy, &mirror);
+    // A symbol is written in its definition's own coordinates, base point included, and a
+    // reader places the symbol's origin at the located point: that point is where the
+    // placement takes the origin, not the insertion point, which is the base point's image.
+    record.m_X = translation.x;
+    record.m_Y = translation.y;
     record.m_Angle = SxfAngleDegrees(angle);
     record.m_ScaleX = sx;
     // The mirror flips the part's own y axis before the turn, as a negative y scale does.

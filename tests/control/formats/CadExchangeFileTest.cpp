@@ -378,8 +378,16 @@ TEST(CadExchangeFile, ADrawingRoundTrips) {
     static_cast<CPartElement*>(parts[0])->GetData(linked, name, px, py, loadedPlacement);
     EXPECT_EQ(linked, loadedDoor);
     EXPECT_EQ(px, 100);
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_NEAR(loadedPlacement.m[i], placement.m[i], 1e-9) << i;
+    // The definition comes back about its base point, and the placement takes it to where
+    // the part stood: its line lies where it was drawn.
+    for (const auto& [read, drawn] : {std::pair{GeomPoint{0, 0}, GeomPoint{10, 10}},
+                                      std::pair{GeomPoint{10, 0}, GeomPoint{20, 10}}}) {
+        GeomPoint was{};
+        GeomPoint is{};
+        GeomTransformPoint(drawn, placement, &was);
+        GeomTransformPoint(read, loadedPlacement, &is);
+        EXPECT_NEAR(is.x, was.x, 1e-9);
+        EXPECT_NEAR(is.y, was.y, 1e-9);
     }
     // 1 point, 1 line, the dimension's children (lines among them) and nothing hidden.
     std::int32_t fromDimension = r.m_Db.GetCount() - 11;

@@ -759,4 +759,130 @@ TEST_F(RoundTrip, EveryKindThroughEveryFormatComesBackOrAsItsNamedLoss) {
     ExpectDxfsOpenInAnIndependentReader();
 }
 
+
+// ---- Parts whose base point is not the origin ----
+
+// The lines and circles a drawing shows, in drawing coordinates: every part instance's members
+// taken through its placement (nested parts through both), whatever a format made of the parts.
+void WorldShapes(const CDrawElement& e, const ElementTransform* t, int depth,
+                 std::vector<std::string>& out) {
+    const auto at = [&](double x, double y) {
+        GeomPoint p{x, y};
+        if (t != nullptr) {
+            GeomTransformPoint({x, y}, *t, &p);
+        }
+        return p;
+    };
+    const double scale =
+        t == nullptr ? 1.0 : std::sqrt(std::abs(t->m[0] * t->m[4] - t->m[1] * t->m[3]));
+    double a = 0, b = 0, c = 0, d = 0, f = 0;
+    switch (e.GetType()) {
+    case ElementType::Line: {
+        static_cast<const CLineElement&>(e).GetData(a, b, c, d);
+        GeomPoint p = at(a, b);
+        GeomPoint q = at(c, d);
+        if (std::make_pair(q.x, q.y) < std::make_pair(p.x, p.y)) {
+            std::swap(p, q);
+        }
+        out.push_back("line " + P(p.x, p.y) + "-" + P(q.x, q.y));
+        break;
+    }
+    case ElementType::Circle: {
+        static_cast<const CCircleElement&>(e).GetData(a, b, c);
+        const GeomPoint p = at(a, b);
+        out.push_back("circle " + P(p.x, p.y) + " r" + N(c * scale));
+        break;
+    }
+    case ElementType::Ellipse: {
+        static_cast<const CEllipseElement&>(e).GetData(a, b, c, d, f);
+        const GeomPoint p = at(a, b);
+        out.push_back("circle " + P(p.x, p.y) + " r" + N(c * scale));
+        break;
+    }
+    case ElementType::Part: {
+        const auto& part = static_cast<const CPartElement&>(e);
+        const CPartDefElement* def = part.GetPartDef();
+        if (def == nullptr || depth > 4) {
+            out.push_back("part without definition");
+            break;
+        }
+        ElementTransform world = part.GetPlacement();
+        if (t != nullptr) {
+            GeomComposeTransform(part.GetPlacement(), *t, &world);
+        }
+        for (int i = 0; i < def->GetChildCount(); ++i) {
+            CDrawElement* child = nullptr;
+            def->GetChild(i, &child);
+            if (child != nullptr) {
+                WorldShapes(*child, &world, depth + 1, out);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::vector<std::string> WorldShapes(CVelmoraCtrl& c) {
+    std::vector<std::string> out;
+    for (const CDrawElement* e : LiveElements(c)) {
+        WorldShapes(*e, nullptr, 0, out);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The block of the plan from another office: base point (100, 0), a line from there and a
+// circle at its end; placed plainly, turned and scaled, mirrored, and inside another block with
+// a base point of its own that is placed turned and scaled in turn.
+void AddBasePointParts(CDrawDatabase& db) {
+    const double bx[] = {100.0};
+    const double by[] = {0.0};
+    auto l1 = std::make_unique<CPartDefElement>("L1", 1, bx, by);
+    l1->AddChild(std::make_unique<CLineElement>(100, 0, 600, 0));
+    l1->AddChild(std::make_unique<CCircleElement>(600, 0, 50));
+    CPartDefElement* block = l1.get();
+    db.AddElement(std::move(l1));
+    const auto place = [&](CPartDefElement* def, GeomPoint base, double angle, double scale,
+                           int mirror, GeomPoint to) {
+        ElementTransform placement;
+        GeomMakeTransform(base, angle, scale, scale, mirror, to, &placement);
+        return std::make_unique<CPartElement>(def, def->GetName(), to.x, to.y, placement);
+    };
+    db.AddElement(place(block, {100, 0}, 0.0, 1.0, 0, {5000, 5000}));
+    db.AddElement(place(block, {100, 0}, 90 * Deg, 2.0, 0, {8000, 2000}));
+    db.AddElement(place(block, {100, 0}, 30 * Deg, 1.0, 1, {3000, 1000}));
+    const double nx[] = {-50.0};
+    const double ny[] = {30.0};
+    auto outer = std::make_unique<CPartDefElement>("N2", 1, nx, ny);
+    outer->AddChild(place(block, {100, 0}, 30 * Deg, 1.0, 0, {200, 200}));
+    outer->AddChild(std::make_unique<CLineElement>(-50, 30, 450, 30));
+    CPartDefElement* nested = outer.get();
+    db.AddElement(std::move(outer));
+    db.AddElement(place(nested, {-50, 30}, 45 * Deg, 0.5, 0, {2000, 7000}));
+}
+
+TEST_F(RoundTrip, PartsWithBasePointsLandWhereTheyWereDrawnInEveryFormat) {
+    CVelmoraCtrl source;
+    {
+        DrawSettingsScope scope(&Internals(source).Settings());
+        AddBasePointParts(Internals(source).Database());
+    }
+    const std::vector<std::string> drawn = WorldShapes(source);
+    ASSERT_EQ(drawn.size(), 9u);
+    // The issue's own case: the line of the plain placement starts at the insertion point.
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "line (5000.0,5000.0)-(5500.0,5000.0)"),
+              drawn.end());
+    for (const FormatInfo& format : Formats) {
+        SCOPED_TRACE(format.m_Name);
+        std::printf("base-point parts through %s\n", format.m_Name);
+        const std::string path = (m_Root / ("base-" + std::string(format.m_File))).string();
+        ASSERT_TRUE(Save(source, format.m_Format, path));
+        CVelmoraCtrl back;
+        ASSERT_TRUE(Load(back, format.m_Format, path));
+        EXPECT_EQ(WorldShapes(back), drawn);
+    }
+}
+
 } // namespace
