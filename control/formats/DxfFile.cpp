@@ -59,6 +59,10 @@ bool CDxfFile::LoadBuffer(std::span<const std::uint8_t> bytes) {
 bool CDxfFile::Open(DxfByteSource& source) {
     m_source = &source;
     m_convert = false;
+    m_encoding = Encoding::Cp932;
+    m_codePageName.clear();
+    m_codePage.clear();
+    m_doubleByte = false;
     m_version = 0;
     m_raw = {};
     m_rawStart = 0;
@@ -91,7 +95,19 @@ bool CDxfFile::Open(DxfByteSource& source) {
         // AC1021 and later are UTF-8; the elements hold CP932. A character CP932 lacks
         // becomes its default character; the converted data ends with one NUL.
         m_convert = true;
+        m_encoding = Encoding::Utf8;
         ++m_size;
+    } else if (const std::string codePage = IconvCodePage(m_codePageName); !codePage.empty()) {
+        // Older files hold their texts in the code page their header declares: read as CP932,
+        // an accented letter of ANSI_1252 would be taken for a lead byte and swallow the byte
+        // after it, a line end included. A character CP932 lacks becomes its default character.
+        std::u16string probe;
+        if (cp932::WideFromCodePage("", codePage.c_str(), probe)) {
+            m_convert = true;
+            m_encoding = Encoding::CodePage;
+            m_codePage = codePage;
+            m_doubleByte = codePage == "CP936" || codePage == "CP949" || codePage == "CP950";
+        }
     }
     ClearPiece(0);
     return true;
@@ -160,7 +176,8 @@ bool CDxfFile::RefillConverted() {
     const std::int64_t fileSize = m_source->Size();
     ClearPiece(start);
     if (start >= fileSize) {
-        if (start != fileSize || m_source->Failed()) {
+        // Only a UTF-8 file ends with the converted NUL.
+        if (start != fileSize || m_source->Failed() || m_encoding != Encoding::Utf8) {
             return false;
         }
         m_converted.assign(1, '\0');
@@ -205,7 +222,21 @@ bool CDxfFile::RefillConverted() {
         windows == 1 ? std::string_view(reinterpret_cast<const char*>(first.data()), first.size())
                      : std::string_view(m_pending);
     std::size_t length = stretch.size();
-    if (!ended && start + static_cast<std::int64_t>(total) < fileSize) {
+    if (!ended && start + static_cast<std::int64_t>(total) < fileSize &&
+        m_encoding == Encoding::CodePage) {
+        // Cut inside a long line: a double-byte character cut in two starts the next piece.
+        if (m_doubleByte) {
+            std::size_t at = 0;
+            while (at < stretch.size()) {
+                const std::size_t width = static_cast<std::uint8_t>(stretch[at]) >= 0x81 ? 2 : 1;
+                if (at + width > stretch.size()) {
+                    break;
+                }
+                at += width;
+            }
+            length = at;
+        }
+    } else if (!ended && start + static_cast<std::int64_t>(total) < fileSize) {
         // Cut inside a long line: a character that may go on in the next bytes starts the next
         // piece. A sequence is at most four bytes, so only one starting in the last three can.
         for (std::size_t back = 1; back <= 3 && back < stretch.size(); ++back) {
@@ -226,8 +257,12 @@ bool CDxfFile::RefillConverted() {
     } else {
         if (ascii) {
             m_converted.assign(utf8);
-        } else {
+        } else if (m_encoding == Encoding::Utf8) {
             m_converted = cp932::FromWide(cp932::WideFromUtf8(utf8));
+        } else {
+            std::u16string wide;
+            cp932::WideFromCodePage(utf8, m_codePage.c_str(), wide);
+            m_converted = cp932::FromWide(wide);
         }
         m_begin = reinterpret_cast<const std::uint8_t*>(m_converted.data());
         length = m_converted.size();
@@ -240,29 +275,77 @@ bool CDxfFile::RefillConverted() {
 int CDxfFile::GetAcadVersion() {
     char code[LineBufferSize];
     char value[LineBufferSize];
+    int version = 0;
     bool sectionStarts = false; // the last group was "0 SECTION": this one names it
     while (ReadGroup(code, sizeof code, value, sizeof value)) {
         const int c = ParseInt(code);
         if (c == 0 && CompareNoCase(value, "ENDSEC") == 0) {
-            return 0;
+            return version;
         }
         // A file without a header (some programs write only their entities) has no version;
         // its entities are not read through to find that out.
         if (sectionStarts && c == 2 && CompareNoCase(value, "ENTITIES") == 0) {
-            return 0;
+            return version;
         }
         sectionStarts = c == 0 && CompareNoCase(value, "SECTION") == 0;
+        if (c == 9 && CompareNoCase(value, "$DWGCODEPAGE") == 0) {
+            if (!ReadGroup(code, sizeof code, value, sizeof value)) {
+                return version;
+            }
+            if (ParseInt(code) == 3) {
+                m_codePageName = value;
+                if (version != 0) {
+                    return version; // both found: the rest of the header is not read through
+                }
+            } else {
+                UngetGroup();
+            }
+            continue;
+        }
         if (c == 9 && CompareNoCase(value, "$ACADVER") == 0) {
             if (!ReadGroup(code, sizeof code, value, sizeof value)) {
-                return 0;
+                return version;
             }
             if (ParseInt(code) == 1 && value[0] == 'A' && value[1] == 'C') {
-                return ParseInt(value + 2);
+                version = ParseInt(value + 2);
+                if (!m_codePageName.empty()) {
+                    return version;
+                }
+                continue;
             }
             UngetGroup();
         }
     }
-    return 0;
+    return version;
+}
+
+std::string CDxfFile::IconvCodePage(std::string_view dxfName) {
+    std::string name = UpperNoCase(dxfName);
+    while (!name.empty() && IsSpace(name.back())) {
+        name.pop_back();
+    }
+    struct Prefix {
+        std::string_view dxf;
+        std::string_view iconv;
+    };
+    // ANSI_1252 is Windows code page 1252, DOS850 the DOS one, ISO8859-1 the ISO one; 932 in
+    // either spelling is the code page the elements hold.
+    static constexpr Prefix Prefixes[] = {{"ANSI_", "CP"}, {"DOS", "CP"}, {"ISO8859-", "ISO-8859-"}};
+    for (const Prefix& p : Prefixes) {
+        if (!name.starts_with(p.dxf)) {
+            continue;
+        }
+        const std::string number = name.substr(p.dxf.size());
+        if (number.empty() || number == "932" ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return {};
+        }
+        return std::string(p.iconv) + number;
+    }
+    if (name == "MACINTOSH") {
+        return "MACINTOSH";
+    }
+    return {};
 }
 
 bool CDxfFile::FindSections(std::int32_t& header, std::int32_t& tables, std::int32_t& blocks,
@@ -333,6 +416,16 @@ bool CDxfFile::ReadLine(char* buffer, int length) {
             continue;
         }
         const auto c = *m_cur++;
+        if (cp932::IsLeadByte(c) && more() && (*m_cur == '\n' || *m_cur == '\r')) {
+            // A lead byte never takes a line end: the lines after it keep their pairing. The
+            // byte starts no character and cannot stand alone in a text, so it reads as "?".
+            if (!full && count < length - 1) {
+                buffer[count++] = '?';
+            } else {
+                full = true;
+            }
+            continue;
+        }
         if (cp932::IsLeadByte(c) && more()) {
             // A double-byte character is kept whole or dropped whole.
             const auto trail = *m_cur++;

@@ -117,6 +117,8 @@ public:
 
     // Starts reading `source` (which must outlive the reading). A file of version 1021 or later
     // (UTF-8) is read converted to CP932 and ends with one NUL byte that counts in the size.
+    // An older file whose header declares a code page other than 932 ($DWGCODEPAGE, such as
+    // ANSI_1252) is read converted from it; one that declares none, or 932, as it stands.
     // False for a binary DXF (nothing is read). The read position is 0 afterwards.
     bool Open(DxfByteSource& source);
     // Open over bytes in memory, which must outlive the reading.
@@ -125,8 +127,14 @@ public:
     bool ReadFailed() const { return m_source != nullptr && m_source->Failed(); }
 
     // The number after "AC" of the "$ACADVER" value, searched in the first section from the
-    // read position; 0 when the file does not state it.
+    // read position; 0 when the file does not state it. The same pass takes the value of
+    // "$DWGCODEPAGE" (CodePageName).
     int GetAcadVersion();
+    // The code page the header declares, as written ("ANSI_1252"); empty when it names none.
+    const std::string& CodePageName() const { return m_codePageName; }
+    // The iconv name of a DXF code page whose bytes are not CP932 ("ANSI_1252" gives "CP1252");
+    // empty for 932, for a name not known, and for none.
+    static std::string IconvCodePage(std::string_view dxfName);
     // Byte positions of the name groups of the four sections the readers use (-1: absent).
     // Scans from the read position to the end of data. Always true.
     bool FindSections(std::int32_t& header, std::int32_t& tables, std::int32_t& blocks,
@@ -270,7 +278,14 @@ private:
     DxfByteSource* m_source = nullptr;
     std::unique_ptr<DxfMemorySource> m_memorySource; // the source LoadBuffer reads
     std::int64_t m_size = 0;
-    bool m_convert = false; // a UTF-8 file, read converted to CP932
+    enum class Encoding { Cp932, Utf8, CodePage };
+    // How the bytes are read: as they stand, or converted to CP932 from UTF-8 or from the code
+    // page the header declares (m_codePage, its iconv name; m_doubleByte for 936, 949, 950).
+    Encoding m_encoding = Encoding::Cp932;
+    bool m_convert = false; // m_encoding is not Cp932
+    std::string m_codePageName;
+    std::string m_codePage;
+    bool m_doubleByte = false;
     // The piece the lines are read from: a stretch of the source's bytes or, when converting,
     // the converted bytes of a stretch of the file that ends at a line end (or at the piece
     // limit inside a long line). m_pieceStart and m_pieceEnd are the file offsets of its ends.

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 
@@ -179,6 +181,42 @@ std::string FromWide(std::u16string_view text, bool* ok) {
     if (ok)
         *ok = clean;
     return out;
+}
+
+bool WideFromCodePage(std::string_view bytes, const char* codePage, std::u16string& out) {
+    out.clear();
+    // One converter per code page and thread, kept like the CP932 ones; a code page iconv does
+    // not know is remembered as such.
+    thread_local std::map<std::string, std::unique_ptr<Converter>> decoders;
+    auto found = decoders.find(codePage);
+    if (found == decoders.end()) {
+        std::unique_ptr<Converter> made;
+        try {
+            made = std::make_unique<Converter>("UTF-16LE", codePage);
+        } catch (const std::runtime_error&) {
+        }
+        found = decoders.emplace(codePage, std::move(made)).first;
+    }
+    if (!found->second) {
+        return false;
+    }
+    if (AllAscii(bytes)) {
+        out.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::string utf16;
+        int error = 0;
+        pos += found->second->Convert(bytes.data() + pos, bytes.size() - pos, utf16, error);
+        AppendUtf16Bytes(out, utf16);
+        if (error == 0) {
+            break;
+        }
+        out.push_back(u'\uFFFD');
+        ++pos;
+    }
+    return true;
 }
 
 std::size_t ByteLength(std::u16string_view text) {

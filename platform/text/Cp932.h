@@ -42,6 +42,11 @@ std::size_t SafeByteCount(std::string_view bytes, std::size_t n);
 // The prefix of `bytes` given by SafeByteCount.
 std::string TruncateBytes(std::string_view bytes, std::size_t n);
 
+// Decodes the bytes of another code page, named as iconv names it ("CP1252", "CP936"), into
+// `out`. A byte sequence that is not valid there becomes U+FFFD. False, `out` empty, when the
+// code page is one iconv does not know.
+bool WideFromCodePage(std::string_view bytes, const char* codePage, std::u16string& out);
+
 // UTF-8 forms, for the places (file names, messages in tests) where the rest of the
 // system speaks UTF-8.
 std::string Utf8FromWide(std::u16string_view text);

@@ -519,6 +519,63 @@ TEST_F(DxfReadTest, PolyfaceMeshAndPaperSpaceAreSkippedAndSeqendIsSilent) {
               (std::vector<std::pair<std::int32_t, std::string>>{{-1, "POLYLINE"}, {-1, "LINE"}}));
 }
 
+// A header that declares its code page: the texts are read in it, through pieces of every
+// size (a long text is cut inside the file's buffer), and a lead byte of CP932 standing before
+// a line end never takes it.
+TEST_F(DxfReadTest, TextsAreReadInTheCodePageTheHeaderDeclares) {
+    struct Case {
+        const char* m_CodePage;
+        std::string m_Text;
+        std::string m_Read; // CP932
+    };
+    const std::string longText = std::string(500, 'a') + "\xfc" + std::string(5, 'b');
+    const Case cases[] = {
+        // "Café" ends in a byte that CP932 takes for a lead byte; "Küche" holds one.
+        {"ANSI_1252", "Caf\xe9", "Caf?"},
+        {"ANSI_1252", "K\xfc" "che", "K?che"},
+        {"ansi_1252", "\xb0 " "D\xe9" "but", "\x81\x8b D?but"},
+        {"ANSI_1252", longText, std::string(500, 'a') + "?" + std::string(5, 'b')},
+        // Cyrillic and simplified Chinese: letters CP932 holds come through.
+        {"ANSI_1251", "\xc4\xee\xec", "\x84\x44\x84\x80\x84\x7d"},
+        {"ANSI_936", "\xc4\xbe", "\x96\xd8"},
+        // 932 in either spelling, and no code page at all, keep the bytes as they stand.
+        {"ANSI_932", "\x95\x94\x89\xae", "\x95\x94\x89\xae"},
+        {"DOS932", "\x95\x94\x89\xae", "\x95\x94\x89\xae"},
+        {"", "\x95\x94\x89\xae", "\x95\x94\x89\xae"},
+        // A CP932 file cut short inside a character: the lead byte leaves the line end alone.
+        {"", "\x95\x94\x89", "\x95\x94?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.m_CodePage) + " " + c.m_Text.substr(0, 20));
+        std::vector<std::pair<int, std::string>> header = {
+            {0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}};
+        if (*c.m_CodePage != '\0') {
+            header.push_back({9, "$DWGCODEPAGE"});
+            header.push_back({3, c.m_CodePage});
+        }
+        header.push_back({0, "ENDSEC"});
+        const std::string text =
+            Pairs(header) + EntitiesOnly(Pairs({{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"},
+                                                {40, "3"}, {1, c.m_Text}, {0, "LINE"},
+                                                {8, "0"}, {11, "5"}, {21, "5"}}));
+        for (const std::size_t piece : {std::size_t{0}, std::size_t{7}, std::size_t{1000}}) {
+            m_db.Clear();
+            DxfMemorySource source(Bytes(text), piece);
+            ASSERT_EQ(DxfLoad(source, m_db, nullptr), 1) << "piece " << piece;
+            const auto live = Live();
+            ASSERT_EQ(live.size(), 2u) << "piece " << piece;
+            ASSERT_EQ(live[0]->GetType(), ElementType::Text);
+            EXPECT_EQ(static_cast<CTextElement*>(live[0])->GetText(), c.m_Read) << "piece " << piece;
+            EXPECT_EQ(live[1]->GetType(), ElementType::Line);
+        }
+    }
+    EXPECT_EQ(CDxfFile::IconvCodePage("ANSI_1252"), "CP1252");
+    EXPECT_EQ(CDxfFile::IconvCodePage("dos850"), "CP850");
+    EXPECT_EQ(CDxfFile::IconvCodePage("ISO8859-2"), "ISO-8859-2");
+    EXPECT_EQ(CDxfFile::IconvCodePage("ANSI_932"), "");
+    EXPECT_EQ(CDxfFile::IconvCodePage("ANSI_x"), "");
+}
+
 TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {
     struct Case {
         const char* sx;
