@@ -41,6 +41,14 @@ using DxfPairList = std::vector<std::string>;
 // What a DXF job asks of the control it runs for. The defaults do nothing, so a job without
 // a host (tests, the fuzzer) simply never cancels.
 inline constexpr std::int32_t DxfLoadRefusedParts = LoadRefusedParts;
+// The load status of a drawing whose header gives its unit ($INSUNITS) as one other than the
+// millimetre the drawing is kept in: the elements were scaled into millimetres, and the name
+// is the header's unit number ("6" for metres).
+inline constexpr std::int32_t DxfLoadUnitsScaled = 2;
+
+// Millimetres in one drawing unit of a DXF header's $INSUNITS number; 1 for millimetres, for
+// a drawing without units (0) and for numbers that name no length.
+double DxfMillimetresPerUnit(std::int32_t insUnits);
 
 class DxfReadHost {
 public:
@@ -50,7 +58,8 @@ public:
     // An entity the reader does not take: code -1 and the entity's name (an unknown kind, a
     // polyface mesh, a paper-space entity, a block placement that would place its own block);
     // DxfLoadRefusedParts and "INSERT" when the file is refused because its blocks would place
-    // more than a redraw can take.
+    // more than a redraw can take; DxfLoadUnitsScaled and the unit's number when the drawing
+    // was scaled into millimetres.
     virtual void FireOnDXFLoadStatus(std::int32_t code, std::string_view entityName);
 };
 

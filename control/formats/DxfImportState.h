@@ -6,6 +6,7 @@
 
 #include "geometry/GeomPrimitives.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,7 +93,12 @@ private:
     // Cuts block placements that would place a block inside itself and refuses (drops) the
     // whole load when its blocks would place more than a redraw can take. False: refused.
     bool CheckParts();
+    // Elements of frozen and switched-off DXF layers stay hidden: a drawing layer that took
+    // only such elements is hidden as a layer (and shows them when it is shown again); on a
+    // layer shared with shown DXF layers (an import list that puts several on one) each such
+    // element is hidden.
     void HideFrozenLayers();
+    bool OnHiddenDxfLayer() const;
 
     void ReadCommonGroup();
     // The one loop over an entity's groups: reads up to the group 0 that starts the next
@@ -156,7 +162,12 @@ private:
     std::vector<std::string> m_layerNames;
     std::vector<std::uint16_t> m_layerColors;
     std::vector<std::string> m_layerLineTypes;
-    std::vector<std::string> m_frozenLayers;
+    // The DXF layers whose entities the drawing's author did not see: frozen (flag bit 0) or
+    // switched off (negative colour number); upper-cased names.
+    std::vector<std::string> m_hiddenLayers;
+    // Per drawing layer: elements stored from shown DXF layers, and from hidden ones.
+    std::array<std::int32_t, 256> m_shownOnLayer{};
+    std::array<std::int32_t, 256> m_hiddenOnLayer{};
     std::vector<std::string> m_styleNames;
     std::vector<std::string> m_styleFonts;
     std::vector<std::uint16_t> m_styleFlags;
@@ -168,6 +179,12 @@ private:
     std::vector<CPartDefElement*> m_blockDefs;
     std::unordered_map<std::string, std::size_t> m_blockIndex; // upper-cased name, first def
     std::vector<PendingInstance> m_pending;
+
+    // Millimetres per drawing unit of the file ($INSUNITS): elements of the drawing are
+    // scaled by it as they are stored, part instances as they are bound (the definitions
+    // stay in the file's units, which the placement takes along).
+    double m_unitScale = 1.0;
+    std::int32_t m_insUnits = 0;
 
     DxfEntityCommon m_common;
     std::int32_t m_hJust = 0;

@@ -157,8 +157,10 @@ int DxfReader::Load() {
     m_file.SetProgress(true);
 
     if (header != -1) {
-        // No header variable is taken into the drawing; the pass only walks the section.
+        // The drawing's unit is the one header variable taken: a plan drawn in metres comes
+        // in as millimetres, as every other plan is kept.
         m_file.SetReadPosition(header);
+        bool units = false;
         for (;;) {
             if (!Next()) {
                 return 0;
@@ -166,7 +168,12 @@ int DxfReader::Load() {
             if (m_code == 0 && IsName("ENDSEC")) {
                 break;
             }
+            if (units && m_code == 70) {
+                m_insUnits = CDxfFile::ParseInt(m_value);
+            }
+            units = m_code == 9 && IsName("$INSUNITS");
         }
+        m_unitScale = DxfMillimetresPerUnit(m_insUnits);
     }
     if (tables != -1) {
         m_file.SetReadPosition(tables);
@@ -201,6 +208,9 @@ int DxfReader::Load() {
     }
     HideFrozenLayers();
     RestoreAttributes();
+    if (m_unitScale != 1.0 && m_file.Host() != nullptr) {
+        m_file.Host()->FireOnDXFLoadStatus(DxfLoadUnitsScaled, std::to_string(m_insUnits));
+    }
     return 1;
 }
 
@@ -244,6 +254,7 @@ bool DxfReader::ReadTables() {
         std::string name = layer ? "" : " ";
         std::string text = layer ? "" : "EXTFONT";
         std::uint16_t color = 15;
+        bool off = false;
         std::int32_t flags = layer ? 0 : 64;
         for (;;) {
             if (!Next()) {
@@ -257,7 +268,9 @@ bool DxfReader::ReadTables() {
             if (m_code == 2) {
                 name = m_value;
             } else if (layer && m_code == 62) {
-                color = static_cast<std::uint16_t>(CDxfFile::ParseInt(m_value));
+                const std::int32_t number = CDxfFile::ParseInt(m_value);
+                color = static_cast<std::uint16_t>(number);
+                off = number < 0; // a layer switched off keeps its colour negated
             } else if (layer && m_code == 6) {
                 text = m_value;
             } else if (!layer && m_code == 4) {
@@ -270,8 +283,8 @@ bool DxfReader::ReadTables() {
             m_layerNames.push_back(name);
             m_layerColors.push_back(color);
             m_layerLineTypes.push_back(text);
-            if ((flags & 1) != 0) {
-                m_frozenLayers.push_back(name);
+            if ((flags & 1) != 0 || off) {
+                m_hiddenLayers.push_back(CDxfFile::UpperNoCase(name));
             }
         } else {
             m_styleNames.push_back(name);
@@ -604,11 +617,29 @@ CDrawElement* DxfReader::Store(std::unique_ptr<CDrawElement> element, bool tagRu
     if (m_common.m_PaperSpace && !m_inBlock) {
         return nullptr; // a layout's, not the model's
     }
-    CDrawElement* raw = element.get();
-    if (m_inBlock) {
-        if (m_currentDef == nullptr) {
-            return nullptr; // outside every named block: dropped
+    if (!m_inBlock && m_unitScale != 1.0 && element->GetType() != ElementType::Part) {
+        // Into millimetres about the origin. A part instance is scaled when it is bound.
+        ElementTransform scale{};
+        GeomMakeTransform(GeomPoint{0.0, 0.0}, 0.0, m_unitScale, m_unitScale, 0,
+                          GeomPoint{0.0, 0.0}, &scale);
+        std::unique_ptr<CDrawElement> scaled = element->Clone(scale, 0.0);
+        if (!scaled) {
+            return nullptr;
         }
+        element = std::move(scaled);
+    }
+    CDrawElement* raw = element.get();
+    if (m_inBlock && m_currentDef == nullptr) {
+        return nullptr; // outside every named block: dropped
+    }
+    const std::size_t layer = raw->GetLayer();
+    if (OnHiddenDxfLayer()) {
+        raw->SetColor(static_cast<std::uint8_t>(raw->GetColor() | ElementHiddenBit));
+        ++m_hiddenOnLayer[layer];
+    } else {
+        ++m_shownOnLayer[layer];
+    }
+    if (m_inBlock) {
         if (tagRule && (m_common.m_ColorNumber == 0 || m_common.m_ColorNumber == 256)) {
             raw->SetTag(1);
         }
@@ -1740,6 +1771,12 @@ void DxfReader::BindInstances() {
             GeomMakeTransform(GeomPoint{bx[0], by[0]}, p.m_Record.m_Angle, p.m_Record.m_ScaleX,
                               p.m_Record.m_ScaleY, p.m_Record.m_Mirror,
                               GeomPoint{p.m_Record.m_X, p.m_Record.m_Y}, &placement);
+            if (p.m_Parent == nullptr && m_unitScale != 1.0) {
+                ElementTransform scale{};
+                GeomMakeTransform(GeomPoint{0.0, 0.0}, 0.0, m_unitScale, m_unitScale, 0,
+                                  GeomPoint{0.0, 0.0}, &scale);
+                GeomComposeTransform(placement, scale, &placement);
+            }
             p.m_Instance->SetPlacement(placement);
             p.m_Instance->SetPartDef(def);
         } else if (p.m_Parent == nullptr) {
@@ -1765,36 +1802,52 @@ void DxfReader::BindInstances() {
     m_pending.clear();
 }
 
+bool DxfReader::OnHiddenDxfLayer() const {
+    if (m_hiddenLayers.empty()) {
+        return false;
+    }
+    const std::string name = CDxfFile::UpperNoCase(m_common.m_LayerName);
+    return std::find(m_hiddenLayers.begin(), m_hiddenLayers.end(), name) != m_hiddenLayers.end();
+}
+
 void DxfReader::HideFrozenLayers() {
-    const auto& from = m_s.m_DxfImportLayerFrom;
-    const auto& to = m_s.m_DxfImportLayerTo;
-    const std::size_t n = std::min(from.size(), to.size());
-    for (const std::string& frozen : m_frozenLayers) {
-        std::string target = frozen;
-        bool pass = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (from[i].find_first_of("*?") != std::string::npos) {
-                break;
-            }
-            if (WildcardMatch(from[i], frozen) != 0) {
-                target = to[i];
-                for (std::size_t j = 0; j < n; ++j) {
-                    if (j != i && to[j] == target) {
-                        pass = true;
-                    }
-                }
-                break;
-            }
+    std::array<bool, 256> ownLayer{};
+    bool any = false;
+    for (std::size_t layer = 0; layer < ownLayer.size(); ++layer) {
+        ownLayer[layer] = m_hiddenOnLayer[layer] > 0 && m_shownOnLayer[layer] == 0;
+        any = any || ownLayer[layer];
+    }
+    if (!any) {
+        return;
+    }
+    // The layer is hidden instead of its elements, which it shows again when it is shown.
+    const auto unhide = [&](CDrawElement& e) {
+        if (ownLayer[e.GetLayer()] && (e.GetColor() & ElementHiddenBit) != 0 &&
+            e.GetColor() != ElementNeverDrawn) {
+            e.SetColor(static_cast<std::uint8_t>(e.GetColor() & ~ElementHiddenBit));
         }
-        if (pass) {
+    };
+    for (std::int32_t i = m_firstIndex; i < m_db.GetCount(); ++i) {
+        CDrawElement* e = m_db.GetElementAt(ElementIndex{i});
+        if (e == nullptr || m_db.IsDeletedIndex(ElementIndex{i})) {
             continue;
         }
-        for (auto& layer : m_s.m_Layers) {
-            if (layer.m_Name == target) {
-                layer.m_Visible = 0;
-                layer.m_Selectable = 0;
-                break;
+        unhide(*e);
+        if (e->GetType() == ElementType::PartDef) {
+            auto& def = static_cast<CCompositeElement&>(*e);
+            for (int c = 0; c < def.GetChildCount(); ++c) {
+                CDrawElement* child = nullptr;
+                def.GetChild(c, &child);
+                if (child != nullptr) {
+                    unhide(*child);
+                }
             }
+        }
+    }
+    for (std::size_t layer = 0; layer < ownLayer.size(); ++layer) {
+        if (ownLayer[layer]) {
+            m_s.m_Layers[layer].m_Visible = 0;
+            m_s.m_Layers[layer].m_Selectable = 0;
         }
     }
 }
@@ -1804,6 +1857,17 @@ void DxfReader::HideFrozenLayers() {
 using namespace dxfimport;
 
 // ---- Shared conversions ----
+
+double DxfMillimetresPerUnit(std::int32_t insUnits) {
+    // Inches, feet, miles, millimetres, centimetres, metres, kilometres, microinches, mils,
+    // yards, angstroms, nanometres, micrometres, decimetres, decametres, hectometres.
+    static constexpr double PerUnit[] = {1.0,     25.4,  304.8,   1609344.0, 1.0,      10.0,
+                                         1000.0,  1e6,   2.54e-5, 0.0254,    914.4,    1e-7,
+                                         1e-6,    1e-3,  100.0,   10000.0,   100000.0};
+    return insUnits >= 0 && insUnits < static_cast<std::int32_t>(std::size(PerUnit))
+               ? PerUnit[insUnits]
+               : 1.0;
+}
 
 std::string DxfConvertPercentCodes(std::string_view text) {
     std::string out;

@@ -427,6 +427,71 @@ TEST_F(DxfReadTest, ImportLayerWildcardAndFrozenLayers) {
     EXPECT_EQ(names, std::vector<std::string>{"WALL"});
 }
 
+// Entities of frozen and switched-off layers stay out of sight, whether each DXF layer gets a
+// drawing layer of its own or all of them land on one (as a base drawing does).
+TEST_F(DxfReadTest, FrozenAndSwitchedOffLayersStayHidden) {
+    const std::string text =
+        Pairs({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
+               {0, "LAYER"}, {2, "WALL"}, {70, "0"}, {62, "7"},
+               {0, "LAYER"}, {2, "frozen"}, {70, "1"}, {62, "3"},
+               {0, "LAYER"}, {2, "OFF"}, {70, "0"}, {62, "-5"},
+               {0, "ENDTAB"}, {0, "ENDSEC"},
+               {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"},
+               {0, "LINE"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+               {0, "CIRCLE"}, {8, "FROZEN"}, {10, "0"}, {20, "0"}, {40, "50"},
+               {0, "ENDBLK"}, {0, "ENDSEC"}}) +
+        EntitiesOnly(Pairs({{0, "LINE"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {11, "100"},
+                            {21, "100"}, {0, "LINE"}, {8, "FROZEN"}, {10, "-900"}, {20, "0"},
+                            {11, "0"}, {21, "0"}, {0, "TEXT"}, {8, "Off"}, {10, "500"},
+                            {20, "500"}, {40, "10"}, {1, "hidden"}, {0, "INSERT"}, {8, "WALL"},
+                            {2, "B"}, {10, "10"}, {20, "10"}, {0, "INSERT"}, {8, "FROZEN"},
+                            {2, "B"}, {10, "-500"}, {20, "-500"}}));
+    for (const bool oneLayer : {false, true}) {
+        SCOPED_TRACE(oneLayer ? "all on one layer" : "a layer each");
+        m_db.Clear();
+        for (auto& layer : m_settings.m_Layers) {
+            layer.m_Name.clear();
+            layer.m_Visible = 1;
+            layer.m_Selectable = 1;
+        }
+        m_settings.m_DxfImportLayerFrom = oneLayer ? std::vector<std::string>{"*"}
+                                                   : std::vector<std::string>{};
+        m_settings.m_DxfImportLayerTo = oneLayer ? std::vector<std::string>{"Read"}
+                                                 : std::vector<std::string>{};
+        ASSERT_EQ(Load(text), 1);
+        // What shows: the wall line and the wall's block, whose frozen circle does not.
+        const auto shows = [&](const CDrawElement& e) {
+            return !e.IsHidden() && m_settings.m_Layers[e.GetLayer()].m_Visible != 0;
+        };
+        int hiddenElements = 0;
+        int hiddenLayers = 0;
+        std::vector<int> shown;
+        for (CDrawElement* e : Live()) {
+            hiddenElements += e->IsHidden() ? 1 : 0;
+            if (e->GetType() == ElementType::PartDef) {
+                auto* def = static_cast<CPartDefElement*>(e);
+                ASSERT_EQ(def->GetChildCount(), 2);
+                CDrawElement* circle = nullptr;
+                def->GetChild(1, &circle);
+                EXPECT_FALSE(shows(*circle));
+                hiddenElements += circle->IsHidden() ? 1 : 0;
+            } else if (shows(*e)) {
+                shown.push_back(e->GetType());
+            }
+        }
+        EXPECT_EQ(shown, (std::vector<int>{ElementType::Line, ElementType::Part}));
+        for (const auto& layer : m_settings.m_Layers) {
+            hiddenLayers += layer.m_Visible == 0 ? 1 : 0;
+        }
+        // A layer each: FROZEN and OFF are hidden as layers, their elements are not; shared:
+        // the elements are.
+        EXPECT_EQ(hiddenElements, oneLayer ? 4 : 0);
+        EXPECT_EQ(hiddenLayers, oneLayer ? 0 : 2);
+    }
+    m_settings.m_DxfImportLayerFrom.clear();
+    m_settings.m_DxfImportLayerTo.clear();
+}
+
 TEST_F(DxfReadTest, BlocksBindCaseInsensitivelyAndUnboundInstancesVanish) {
     const std::string text =
         Pairs({{0, "SECTION"},
@@ -574,6 +639,69 @@ TEST_F(DxfReadTest, TextsAreReadInTheCodePageTheHeaderDeclares) {
     EXPECT_EQ(CDxfFile::IconvCodePage("ISO8859-2"), "ISO-8859-2");
     EXPECT_EQ(CDxfFile::IconvCodePage("ANSI_932"), "");
     EXPECT_EQ(CDxfFile::IconvCodePage("ANSI_x"), "");
+}
+
+// A plan whose header gives its unit comes in as millimetres, the unit every plan is kept in,
+// and the host hears by how much: a room of 10 x 8 metres measures 10000 x 8000.
+TEST_F(DxfReadTest, APlanDrawnInMetresOrInchesComesInAsMillimetres) {
+    struct Case {
+        const char* m_Units; // $INSUNITS, or none
+        double m_PerUnit;
+        bool m_Said;
+    };
+    const Case cases[] = {{"6", 1000.0, true}, {"5", 10.0, true},  {"1", 25.4, true},
+                          {"4", 1.0, false},   {"0", 1.0, false},  {nullptr, 1.0, false},
+                          {"99", 1.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Units != nullptr ? c.m_Units : "no $INSUNITS");
+        m_db.Clear();
+        std::vector<std::pair<int, std::string>> header = {{0, "SECTION"}, {2, "HEADER"}};
+        if (c.m_Units != nullptr) {
+            header.push_back({9, "$INSUNITS"});
+            header.push_back({70, c.m_Units});
+        }
+        header.push_back({0, "ENDSEC"});
+        const std::string text =
+            Pairs(header) +
+            Pairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "1"}, {20, "0"},
+                   {0, "LINE"}, {10, "1"}, {20, "0"}, {11, "2"}, {21, "0"}, {0, "ENDBLK"},
+                   {0, "ENDSEC"}}) +
+            EntitiesOnly(Pairs({{0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "10"},
+                                {20, "0"}, {10, "10"}, {20, "8"}, {10, "0"}, {20, "8"},
+                                {0, "TEXT"}, {10, "1"}, {20, "2"}, {40, "0.25"}, {1, "R"},
+                                {0, "CIRCLE"}, {10, "5"}, {20, "4"}, {40, "0.5"}, {0, "INSERT"},
+                                {2, "B"}, {10, "3"}, {20, "3"}, {50, "90"}}));
+        RecordingHost host;
+        ASSERT_EQ(Load(text, &host), 1);
+        const double k = c.m_PerUnit;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_EQ(m_db.GetExtent(0, x1, y1, x2, y2), 1);
+        EXPECT_NEAR(x1, 0.0, 1e-9);
+        EXPECT_NEAR(x2, 10.0 * k, 1e-9 * k);
+        EXPECT_NEAR(y2, 8.0 * k, 1e-9 * k);
+        for (CDrawElement* e : Live()) {
+            if (e->GetType() == ElementType::Text) {
+                EXPECT_NEAR(static_cast<CTextElement*>(e)->GetStyle().m_Height,
+                            0.25 * m_settings.m_DXFTextFactor * k, 1e-6 * k);
+            }
+            if (e->GetType() == ElementType::Part) {
+                // The block's line from its base point runs up from the insertion point.
+                double px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+                e->GetExtent(0, nullptr, px1, py1, px2, py2);
+                EXPECT_NEAR(px1, 3.0 * k, 1e-9 * k);
+                EXPECT_NEAR(py1, 3.0 * k, 1e-9 * k);
+                EXPECT_NEAR(py2, 4.0 * k, 1e-9 * k);
+            }
+        }
+        const bool said =
+            std::find(host.m_unknown.begin(), host.m_unknown.end(),
+                      std::pair<std::int32_t, std::string>{DxfLoadUnitsScaled, c.m_Units
+                                                                                   ? c.m_Units
+                                                                                   : ""}) !=
+            host.m_unknown.end();
+        EXPECT_EQ(said, c.m_Said);
+        EXPECT_EQ(host.m_unknown.size(), c.m_Said ? 1u : 0u);
+    }
 }
 
 TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {
