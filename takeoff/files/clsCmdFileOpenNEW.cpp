@@ -2,6 +2,7 @@
 // control and the conversion of an import into auxiliary lines.
 #include "files/clsCmdFileOpenNEW.h"
 
+#include "files/CadLoadReport.h"
 #include "files/DialogStartFolder.h"
 #include "files/DrawingFileBinding.h"
 #include "files/PlanBulk.h"
@@ -369,9 +370,17 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
 
     control.SetDrawLock(automation::True);
     bool loaded = false;
+    // What the load leaves out or changes, as the control reports it while it reads.
+    CadLoadReport report;
     {
         drawingfile::ProgressWindow progress(&form);
+        const QMetaObject::Connection heard = QObject::connect(
+            &control, &CVelmoraCtrl::OnDXFLoadStatus,
+            [&report](std::int16_t code, const QString& name) {
+                report.Hear(code, name.toStdU16String());
+            });
         loaded = LoadCad(control, kind, file);
+        QObject::disconnect(heard);
         if (supportLines) {
             ConvertToSupportLines(control);
         } else if (kind == Kind::Sxf) {
@@ -396,6 +405,10 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     }
     control.SetUserAreaDouble(DrawingSettingsArea::Scale.Position, 100.0);
     mdlCommon::ApplyDrawingSettings(doc);
+    if (!report.Empty()) {
+        forms::SetMousePointer(forms::vbDefault);
+        forms::MsgBox(report.Message(), forms::vbOKOnly | forms::vbInformation);
+    }
     // Fitted to everything, a plan with elements far outside the rest shows as a dot.
     const std::size_t strays = FitViewToPlanBulk(control, velmora);
     s_bLastImportOnBulk = strays > 0;
@@ -431,7 +444,10 @@ std::size_t clsCmdFileOpenNEW::FitViewToPlanBulk(CVelmoraCtrl& control, VelmoraA
     boxes.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (std::int32_t i = 0; i < count; ++i) {
         const std::shared_ptr<DrawElement> element = all->GetItem(i);
-        if (!element || element->GetType() == kPartDefType) {
+        // Hidden elements (on a layer the plan's author froze or switched off) are no part of
+        // what the view shows.
+        if (!element || element->GetType() == kPartDefType ||
+            element->GetVisible() == automation::False) {
             continue;
         }
         PlanBox box;

@@ -111,6 +111,80 @@ TEST_P(CadImportScenario, AnExportedTakeoffPlanComesBackOnReadAndTakesNewRooms) 
     ExpectAuditClean(f, "room entered on the imported plan");
 }
 
+// A plan from another office, drawn in metres, with a layer its author froze and entities the
+// program does not read: it comes in as millimetres, the frozen layer stays out of sight (also
+// when the view is fitted to the plan), and the estimator is told both in the program's words.
+class CadImportReport : public ::testing::Test {
+protected:
+    CadImportReport() {
+        for (const char16_t* name : {u"system.ini", u"HATCH.INI"}) {
+            std::ifstream shipped(fs::path(VT_SOURCE_DIR) / "data" / name, std::ios::binary);
+            f.WriteProgramFile(name, std::string(std::istreambuf_iterator<char>(shipped),
+                                                 std::istreambuf_iterator<char>()));
+        }
+    }
+    TakeoffFixture f;
+};
+
+TEST_F(CadImportReport, APlanInMetresWithFrozenLayersAndUnreadEntitiesIsToldAndShownAsDrawn) {
+    auto pairs = [](std::initializer_list<std::pair<int, const char*>> list) {
+        std::string out;
+        for (const auto& [code, value] : list) {
+            out += std::to_string(code) + "\n" + value + "\n";
+        }
+        return out;
+    };
+    const std::string dxf =
+        pairs({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$INSUNITS"},
+               {70, "6"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},
+               {2, "LAYER"}, {0, "LAYER"}, {2, "WALL"}, {70, "0"}, {62, "7"}, {0, "LAYER"},
+               {2, "OLD"}, {70, "1"}, {62, "7"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"},
+               {2, "ENTITIES"}, {0, "LWPOLYLINE"}, {8, "WALL"}, {90, "4"}, {70, "1"}, {10, "0"},
+               {20, "0"}, {10, "10"}, {20, "0"}, {10, "10"}, {20, "8"}, {10, "0"}, {20, "8"},
+               // A frozen line far out: it would shrink the fitted plan to a dot.
+               {0, "LINE"}, {8, "OLD"}, {10, "900"}, {20, "900"}, {11, "901"}, {21, "900"},
+               {0, "3DFACE"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+               {12, "1"}, {22, "1"}, {13, "1"}, {23, "1"}, {0, "3DFACE"}, {8, "WALL"},
+               {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"}, {13, "1"},
+               {23, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+    const fs::path path = f.DataFolderPath() / "METRES.DXF";
+    std::ofstream(path, std::ios::binary) << dxf;
+    auto& h = f.Harness();
+    h.Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdCancel"); });
+    h.Dialogs().AnswerFileDialog({path.u16string()});
+    h.Dialogs().AnswerForm("frmFileOpen", [](FormDriver& d) {
+        d.SetChecked("optSelect(0)", true);
+        d.Click("cmdOk");
+    });
+    h.Dialogs().AnswerMsgBox(forms::vbOK, u"図面の単位がメートルのため、ミリメートルに換算して"
+                                          u"読み込みました。\r\n\r\n次の要素は読み込めないため、"
+                                          u"読み込んでいません。\r\n3DFACE（2個）");
+    h.Start(static_cast<std::int16_t>(CommandId::FileOpenNEW));
+    ASSERT_EQ(h.Depth(), 0);
+    ASSERT_EQ(h.Dialogs().PendingAnswers(), 0u);
+    EXPECT_TRUE(h.Dialogs().Failures().empty());
+    // The room is 10 x 8 metres; the frozen line is there and hidden, and no message about
+    // elements far outside the plan came, since it is no part of what shows.
+    int shown = 0;
+    int hidden = 0;
+    for (const std::int32_t n : h.Velmora().LiveElementNumbers()) {
+        const auto element = h.Control().GetDrawElement(n);
+        if (element->GetVisible() == automation::False) {
+            ++hidden;
+            continue;
+        }
+        ++shown;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_NE(element->GetArea(x1, y1, x2, y2), automation::False);
+        EXPECT_NEAR(std::max(x1, x2), 10000.0, 1e-6);
+        EXPECT_NEAR(std::max(y1, y2), 8000.0, 1e-6);
+    }
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(h.Dialogs().Messages().size(), 1u);
+    ExpectAuditClean(f, "imported");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CadImportScenario,
                          ::testing::Values(ExportCase{"optSxf", u".SXF"},
                                            ExportCase{"optDXF", u".DXF"}),
