@@ -1,7 +1,8 @@
 // The HATCH reader of the DXF import: each boundary path becomes boundary elements (lines,
-// arcs, circles, elliptic arcs, splines and bulge polylines) and then one hatch element of its
-// own with the entity's pattern lines; a hatch without pattern lines (a solid fill) becomes
-// its outline.
+// arcs, circles, elliptic arcs, splines and bulge polylines); each area among the paths then
+// becomes one hatch element with the entity's pattern lines, the islands right inside it left
+// out of its pattern as the hatch's style says. A hatch without pattern lines (a solid fill)
+// becomes its outline.
 #include "formats/DxfImportState.h"
 #include "formats/DxfReader.h"
 
@@ -14,7 +15,12 @@
 #include "model/CHatchElement.h"
 #include "model/CLineElement.h"
 #include "model/CSplineElement.h"
+#include "model/HatchPattern.h"
 
+#include "geometry/CGeomRegion.h"
+#include "geometry/GeomIntersect.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace dxfimport {
@@ -36,6 +42,97 @@ struct HatchPatternLine {
     double m_OffsetY = 0.0;
     int m_FirstDash = 0; // 1 the dash list started with a dash, -1 with a gap
 };
+
+// The boundary pieces of one path, its ring and how many other rings hold it.
+struct HatchPath {
+    std::size_t m_First = 0;
+    std::size_t m_Last = 0;
+    std::unique_ptr<CGeomRegion> m_Region;
+    int m_Depth = 0;
+};
+
+// Beyond this many paths the rings are not compared pairwise: each path is an area of its own.
+constexpr std::size_t MaxNestedPaths = 500;
+
+void NestPaths(const std::vector<std::unique_ptr<CDrawElement>>& boundary,
+               std::vector<HatchPath>& paths) {
+    if (paths.size() < 2 || paths.size() > MaxNestedPaths) {
+        return;
+    }
+    for (HatchPath& path : paths) {
+        std::vector<const CDrawElement*> pieces;
+        for (std::size_t i = path.m_First; i < path.m_Last; ++i) {
+            pieces.push_back(boundary[i].get());
+        }
+        auto region = std::make_unique<CGeomRegion>();
+        if (region->SetElements(static_cast<int>(pieces.size()), pieces.data()) != 0) {
+            path.m_Region = std::move(region);
+        }
+    }
+    for (HatchPath& path : paths) {
+        if (!path.m_Region) {
+            continue;
+        }
+        for (const HatchPath& other : paths) {
+            if (&other != &path && other.m_Region &&
+                other.m_Region->ContainsRegion(*path.m_Region) != 0) {
+                ++path.m_Depth;
+            }
+        }
+    }
+}
+
+// The hatch's pattern lines without their pieces inside the islands.
+void CutIslands(CHatchElement& hatch, const std::vector<const CGeomRegion*>& islands) {
+    if (islands.empty()) {
+        return;
+    }
+    constexpr int Capacity = 64;
+    for (int i = hatch.GetChildCount() - 1; i >= 0; --i) {
+        CDrawElement* child = nullptr;
+        hatch.GetChild(i, &child);
+        if (child == nullptr || child->GetType() != ElementType::Line ||
+            child->GetColor() == HatchPattern::BoundaryColor) {
+            continue;
+        }
+        GeomSegmentData line{};
+        static_cast<const CLineElement*>(child)->GetData(line.x1, line.y1, line.x2, line.y2);
+        std::vector<GeomSegmentData> kept{line};
+        for (const CGeomRegion* island : islands) {
+            std::vector<GeomSegmentData> outside;
+            for (const GeomSegmentData& piece : kept) {
+                GeomSegmentData cut[Capacity];
+                int count = 0;
+                if (island->ClipLine(piece, 0, Capacity, &count, cut) == 0) {
+                    outside.push_back(piece); // not cut where the kernel cannot tell
+                    continue;
+                }
+                outside.insert(outside.end(), cut, cut + std::min(count, Capacity));
+            }
+            kept = std::move(outside);
+        }
+        if (kept.size() == 1 && kept[0].x1 == line.x1 && kept[0].y1 == line.y1 &&
+            kept[0].x2 == line.x2 && kept[0].y2 == line.y2) {
+            continue;
+        }
+        std::vector<std::unique_ptr<CDrawElement>> pieces;
+        for (const GeomSegmentData& piece : kept) {
+            auto made = std::make_unique<CLineElement>(piece.x1, piece.y1, piece.x2, piece.y2);
+            made->SetColor(child->GetColor());
+            made->SetLineType(child->GetLineType());
+            made->SetLineWidth(child->GetLineWidth());
+            made->SetLayer(child->GetLayer());
+            made->SetLineFactor(child->GetLineFactor());
+            if (made->IsValid()) {
+                pieces.push_back(std::move(made));
+            }
+        }
+        hatch.RemoveChild(i);
+        for (auto& piece : pieces) {
+            hatch.AddChild(std::move(piece));
+        }
+    }
+}
 
 } // namespace
 
@@ -62,6 +159,7 @@ void DxfReader::ReadHatch() {
     unsigned countsSeen = 0; // bit 0 knot count, bit 1 control-point count
 
     int seeds = 0;
+    int style = 0;
     std::vector<std::unique_ptr<CDrawElement>> boundary;
     std::vector<int> boundaryPath;
     // The count group 78 announces; records are only made for the lines that actually start,
@@ -164,6 +262,11 @@ void DxfReader::ReadHatch() {
             return;
         case 98:
             seeds = CDxfFile::ParseInt(m_value);
+            return;
+        case 75:
+            // Normal (0): areas and islands alternate; outer (1): only the outermost area;
+            // ignore (2): the outermost area over its islands.
+            style = std::clamp(CDxfFile::ParseInt(m_value), 0, 2);
             return;
         default:
             break;
@@ -368,11 +471,27 @@ void DxfReader::ReadHatch() {
                 m_s.m_Hatch.m_Scale = 1.0;
                 // The boundary elements by path, in path order (paths follow one another, so
                 // the list is already grouped).
-                std::size_t first = 0;
-                while (first < boundary.size()) {
-                    std::size_t last = first;
-                    while (last < boundary.size() && boundaryPath[last] == boundaryPath[first]) {
-                        ++last;
+                std::vector<HatchPath> paths;
+                std::size_t start = 0;
+                while (start < boundary.size()) {
+                    HatchPath path;
+                    path.m_First = start;
+                    path.m_Last = start;
+                    while (path.m_Last < boundary.size() &&
+                           boundaryPath[path.m_Last] == boundaryPath[start]) {
+                        ++path.m_Last;
+                    }
+                    start = path.m_Last;
+                    paths.push_back(std::move(path));
+                }
+                NestPaths(boundary, paths);
+                for (const HatchPath& path : paths) {
+                    const std::size_t first = path.m_First;
+                    const std::size_t last = path.m_Last;
+                    // An island of the normal style, and everything inside the outermost
+                    // area of the other two, lies in the outer area's pattern or its hole.
+                    if (path.m_Depth % 2 != 0 || (style != 0 && path.m_Depth > 0)) {
+                        continue;
                     }
                     std::vector<const CDrawElement*> pieces;
                     for (std::size_t i = first; i < last; ++i) {
@@ -382,6 +501,18 @@ void DxfReader::ReadHatch() {
                     auto hatch =
                         std::make_unique<CHatchElement>(pieces, families, GeomPoint{0.0, 0.0});
                     if (hatch->IsValid()) {
+                        // The islands right inside the area stay out of its pattern (the
+                        // style that ignores islands keeps none).
+                        if (style != 2) {
+                            std::vector<const CGeomRegion*> islands;
+                            for (const HatchPath& other : paths) {
+                                if (other.m_Region && other.m_Depth == path.m_Depth + 1 &&
+                                    path.m_Region && path.m_Region->ContainsRegion(*other.m_Region)) {
+                                    islands.push_back(other.m_Region.get());
+                                }
+                            }
+                            CutIslands(*hatch, islands);
+                        }
                         Store(std::move(hatch), false);
                     } else {
                         for (std::size_t i = first; i < last; ++i) {
@@ -390,7 +521,6 @@ void DxfReader::ReadHatch() {
                             }
                         }
                     }
-                    first = last;
                 }
                 m_s.m_Hatch = entityHatch;
             }

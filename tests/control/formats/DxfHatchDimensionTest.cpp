@@ -8,6 +8,7 @@
 #include "model/CDimensionElement.h"
 #include "model/CDrawDatabase.h"
 #include "model/CHatchElement.h"
+#include "model/CCompositeElement.h"
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +153,66 @@ std::vector<CLineElement*> FillLines(const CHatchElement& hatch) {
 
 // ---- HATCH ----
 
+// A patterned hatch of a room (0 to 30) with a column (10 to 20) inside and a plinth (13 to 17)
+// on the column: by the hatch's style the pattern leaves the column out and hatches the plinth
+// again (normal), leaves out the column with the plinth (outer), or runs over both (ignore).
+TEST_F(DxfHatchDimensionTest, IslandsStayOutOfThePatternAsTheStyleSays) {
+    struct Case {
+        const char* m_Style;
+        // Whether pattern lines cross the column's ring (x 11.5) and the plinth (x 15).
+        bool m_InColumn;
+        bool m_InPlinth;
+        int m_Hatches;
+    };
+    const Case cases[] = {{"0", false, true, 2}, {"1", false, false, 1}, {"2", true, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("style ") + c.m_Style);
+        PairList pattern = VerticalLines;
+        pattern[0].second = c.m_Style;
+        // Pattern lines every 0.5 so that each area holds some.
+        pattern[9].second = "-0.5";
+        m_db.Clear();
+        ASSERT_EQ(Load(File("", Pairs(Concat({HatchHead, SquarePath(2, 0.0, 30.0),
+                                               SquarePath(2, 10.0, 20.0),
+                                               SquarePath(2, 13.0, 17.0), pattern})))),
+                  1);
+        int hatches = 0;
+        bool inColumn = false;
+        bool inPlinth = false;
+        bool inRoom = false;
+        for (std::int32_t n = 0;; ++n) {
+            CDrawElement* e = nullptr;
+            m_db.GetNthLiveElement(n, &e);
+            if (e == nullptr) {
+                break;
+            }
+            ASSERT_EQ(e->GetType(), ElementType::Hatch);
+            ++hatches;
+            const auto& hatch = static_cast<const CCompositeElement&>(*e);
+            for (int i = 0; i < hatch.GetChildCount(); ++i) {
+                CDrawElement* child = nullptr;
+                hatch.GetChild(i, &child);
+                if (child->GetColor() == 0xFF || child->GetType() != ElementType::Line) {
+                    continue;
+                }
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                static_cast<const CLineElement*>(child)->GetData(x1, y1, x2, y2);
+                const double x = (x1 + x2) / 2.0;
+                const double lo = std::min(y1, y2);
+                const double hi = std::max(y1, y2);
+                // Inside the column's ring but outside the plinth, and inside the plinth.
+                inColumn = inColumn || (x > 11.0 && x < 12.0 && lo < 11.5 && hi > 11.5);
+                inPlinth = inPlinth || (x > 14.0 && x < 16.0 && lo < 15.0 && hi > 15.0);
+                inRoom = inRoom || (x > 4.0 && x < 6.0 && lo < 15.0 && hi > 15.0);
+            }
+        }
+        EXPECT_TRUE(inRoom);
+        EXPECT_EQ(inColumn, c.m_InColumn);
+        EXPECT_EQ(inPlinth, c.m_InPlinth);
+        EXPECT_EQ(hatches, c.m_Hatches);
+    }
+}
+
 TEST_F(DxfHatchDimensionTest, HatchEntitiesGiveHatchesOrOutlines) {
     const PairList lineEdges = {
         {92, "1"},  {93, "4"}, {72, "1"},  {10, "0"},  {20, "0"}, {11, "10"}, {21, "0"},  {72, "1"},
@@ -171,9 +233,9 @@ TEST_F(DxfHatchDimensionTest, HatchEntitiesGiveHatchesOrOutlines) {
         {"78 = 0 is a solid fill",
          Concat({SolidHead, SquarePath(2), {{75, "0"}, {76, "1"}, {78, "0"}, {98, "0"}}}),
          {{ElementType::Polyline, 1}}},
-        {"an island is hatched by itself",
+        {"an island is a hole in the area's hatch",
          Concat({HatchHead, SquarePath(2), SquarePath(2, 2.0, 7.0), VerticalLines}),
-         {{ElementType::Hatch, 2}}},
+         {{ElementType::Hatch, 1}}},
         {"line edges", Concat({HatchHead, lineEdges, VerticalLines}), {{ElementType::Hatch, 1}}},
         {"line edges of a solid fill",
          Concat({SolidHead, lineEdges, NoPattern}),
