@@ -37,6 +37,8 @@ namespace dxfimport {
 
 constexpr double BulgeZero = 0.00002;
 constexpr int MaxPolylinePoints = 1000;
+// The most copies a block array (MINSERT) is laid out in.
+constexpr std::int64_t MaxArrayCopies = 65536;
 // "ＭＳ 明朝" in CP932: the font of texts whose style names no usable font.
 const std::string DefaultFont = "\x82\x6c\x82\x72 \x96\xbe\x92\xa9";
 
@@ -1138,10 +1140,27 @@ void DxfReader::ReadInsert() {
     double sx = 1.0;
     double sy = 1.0;
     double sz = 1.0;
+    // An array of the block (MINSERT): columns along the placement's angle, rows across it.
+    std::int32_t columns = 1;
+    std::int32_t rows = 1;
+    double columnSpacing = 0.0;
+    double rowSpacing = 0.0;
     ReadEntityGroups([&] {
         switch (m_code) {
         case 2:
             name = m_value;
+            break;
+        case 70:
+            columns = CDxfFile::ParseInt(m_value);
+            break;
+        case 71:
+            rows = CDxfFile::ParseInt(m_value);
+            break;
+        case 44:
+            columnSpacing = CDxfFile::ParseDouble(m_value);
+            break;
+        case 45:
+            rowSpacing = CDxfFile::ParseDouble(m_value);
             break;
         case 10:
             x = CDxfFile::ParseDouble(m_value);
@@ -1166,6 +1185,8 @@ void DxfReader::ReadInsert() {
         }
     });
     ApplyEntityAttributes(0);
+    // The array's steps run along the block's turned axes, whatever the scales' signs.
+    const double arrayTurn = angle * DegToRad;
     int mirror = 0;
     if (sx < 0.0 && sy < 0.0) {
         angle += 180.0;
@@ -1183,22 +1204,40 @@ void DxfReader::ReadInsert() {
         x = -x;
         mirror = 1;
     }
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    if (static_cast<std::int64_t>(columns) * rows > MaxArrayCopies) {
+        // An array beyond what a drawing can take is not laid out: its first copy stands for
+        // it, and the host hears that the rest was not read.
+        columns = rows = 1;
+        if (m_file.Host() != nullptr) {
+            m_file.Host()->FireOnDXFLoadStatus(-1, "MINSERT");
+        }
+    }
     if (!name.empty() && !(m_inBlock && m_currentDef == nullptr)) {
-        PendingInsert record;
-        record.m_Angle = angle * DegToRad;
-        record.m_ScaleX = sx;
-        record.m_ScaleY = sy;
-        record.m_Mirror = mirror;
-        record.m_X = x;
-        record.m_Y = y;
-        ElementTransform placement{};
-        GeomMakeTransform(GeomPoint{0.0, 0.0}, record.m_Angle, sx, sy, mirror, GeomPoint{x, y},
-                          &placement);
-        auto instance = std::make_unique<CPartElement>(nullptr, name, x, y, placement);
-        CPartElement* raw = instance.get();
-        CCompositeElement* parent = m_inBlock ? m_currentDef : nullptr;
-        if (Store(std::move(instance), false) != nullptr) {
-            m_pending.push_back(PendingInstance{raw, parent, record});
+        const double turn = angle * DegToRad;
+        for (std::int32_t row = 0; row < rows; ++row) {
+            for (std::int32_t column = 0; column < columns; ++column) {
+                const double along = column * columnSpacing;
+                const double across = row * rowSpacing;
+                PendingInsert record;
+                record.m_Angle = turn;
+                record.m_ScaleX = sx;
+                record.m_ScaleY = sy;
+                record.m_Mirror = mirror;
+                record.m_X = x + along * std::cos(arrayTurn) - across * std::sin(arrayTurn);
+                record.m_Y = y + along * std::sin(arrayTurn) + across * std::cos(arrayTurn);
+                ElementTransform placement{};
+                GeomMakeTransform(GeomPoint{0.0, 0.0}, record.m_Angle, sx, sy, mirror,
+                                  GeomPoint{record.m_X, record.m_Y}, &placement);
+                auto instance = std::make_unique<CPartElement>(nullptr, name, record.m_X,
+                                                               record.m_Y, placement);
+                CPartElement* raw = instance.get();
+                CCompositeElement* parent = m_inBlock ? m_currentDef : nullptr;
+                if (Store(std::move(instance), false) != nullptr) {
+                    m_pending.push_back(PendingInstance{raw, parent, record});
+                }
+            }
         }
     }
     RestoreAttributes();
@@ -1477,6 +1516,12 @@ void DxfReader::AddMText(double x, double y, const TextStyle& style, const std::
         const auto c = static_cast<unsigned char>(text[q]);
         if (cp932::IsLeadByte(c)) {
             runText += text.substr(q, 2);
+            q += 2;
+            continue;
+        }
+        if (c == '\\' && q + 1 < text.size() && text[q + 1] == '~') {
+            // A space that does not break the line: a space of the run, not a code that ends it.
+            runText += ' ';
             q += 2;
             continue;
         }

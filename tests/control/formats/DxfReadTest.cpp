@@ -743,6 +743,40 @@ TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {
     }
 }
 
+// A block array (MINSERT): the block is placed once for every row and column, the steps
+// along the placement's turned axes; an array beyond what a drawing takes is its first copy.
+TEST_F(DxfReadTest, ABlockArrayIsPlacedInEveryRowAndColumn) {
+    const auto file = [](const char* columns, const char* rows) {
+        return Pairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "0"},
+                      {20, "0"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                      {0, "ENDBLK"}, {0, "ENDSEC"}}) +
+               EntitiesOnly(Pairs({{0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "100"},
+                                   {50, "90"}, {70, columns}, {71, rows}, {44, "10"},
+                                   {45, "5"}}));
+    };
+    RecordingHost host;
+    ASSERT_EQ(Load(file("3", "2"), &host), 1);
+    std::vector<std::pair<double, double>> at;
+    for (CDrawElement* e : Live()) {
+        if (e->GetType() == ElementType::Part) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            e->GetExtent(0, nullptr, x1, y1, x2, y2);
+            at.emplace_back(std::round(x1 * 1e6) / 1e6, std::round(y1 * 1e6) / 1e6);
+        }
+    }
+    std::sort(at.begin(), at.end());
+    // Columns 10 apart along the turned x axis (up), rows 5 apart along the turned y (left).
+    EXPECT_EQ(at, (std::vector<std::pair<double, double>>{
+                      {95, 100}, {95, 110}, {95, 120}, {100, 100}, {100, 110}, {100, 120}}));
+    EXPECT_TRUE(host.m_unknown.empty());
+
+    m_db.Clear();
+    ASSERT_EQ(Load(file("30000", "30000"), &host), 1);
+    EXPECT_EQ(TypeCounts().at(ElementType::Part), 1);
+    EXPECT_EQ(host.m_unknown,
+              (std::vector<std::pair<std::int32_t, std::string>>{{-1, "MINSERT"}}));
+}
+
 TEST_F(DxfReadTest, TextJustificationStyleAndCodes) {
     m_settings.m_DXFTextFactor = 1.0;
     const std::string text =
@@ -869,6 +903,15 @@ protected:
         return {x, y};
     }
 };
+
+// "\~" is a space that keeps its words on one line: one text, with a space.
+TEST_F(DxfMTextTest, ANonBreakingSpaceIsASpaceOfTheText) {
+    const auto texts = MText("2\\~000\\~mm {\\H2x;W}\\~C");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0]->GetText(), "2 000 mm ");
+    EXPECT_EQ(texts[1]->GetText(), "W");
+    EXPECT_EQ(texts[2]->GetText(), " C");
+}
 
 TEST_F(DxfMTextTest, ParagraphsBracesAndEmptyLines) {
     auto two = MText("ABC\\PDEF");
