@@ -45,6 +45,9 @@ inline constexpr std::int32_t DxfLoadRefusedParts = LoadRefusedParts;
 // millimetre the drawing is kept in: the elements were scaled into millimetres, and the name
 // is the header's unit number ("6" for metres).
 inline constexpr std::int32_t DxfLoadUnitsScaled = 2;
+// The load status of a paper-space entity left out (the name is its kind): a drawing whose
+// model holds something is read from its model; one whose model is empty, from its paper.
+inline constexpr std::int32_t DxfLoadPaperSpace = 3;
 
 // Millimetres in one drawing unit of a DXF header's $INSUNITS number; 1 for millimetres, for
 // a drawing without units (0) and for numbers that name no length.
@@ -56,7 +59,8 @@ public:
     // The progress event: `cancel` arrives 0; a non-zero value stops the job.
     virtual void FireOnStatusUpdate(std::int16_t percent, std::int16_t& cancel);
     // An entity the reader does not take: code -1 and the entity's name (an unknown kind, a
-    // polyface mesh, a paper-space entity, a block placement that would place its own block);
+    // polyface mesh, a block placement that would place its own block, a block array too large
+    // to lay out, as "MINSERT"); DxfLoadPaperSpace and the kind for a paper-space entity;
     // DxfLoadRefusedParts and "INSERT" when the file is refused because its blocks would place
     // more than a redraw can take; DxfLoadUnitsScaled and the unit's number when the drawing
     // was scaled into millimetres.

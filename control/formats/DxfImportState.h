@@ -135,6 +135,7 @@ private:
     void ReadInsert();
     void ReadLeader();
     void ReadSolid();
+    void ReadMLine();
     void ReadMText();
     void AddMText(double x, double y, const TextStyle& style, const std::string& text);
     int ParseMTextCode(TextStyle& style, std::string_view text, std::string& stacked, int depth,
@@ -185,6 +186,16 @@ private:
     // stay in the file's units, which the placement takes along).
     double m_unitScale = 1.0;
     std::int32_t m_insUnits = 0;
+
+    // The paper space is read instead of the model when the model holds nothing; until then
+    // its entities are counted, and told as left out when the model was read.
+    bool m_readPaperSpace = false;
+    std::int32_t m_modelStored = 0;
+    std::vector<std::string> m_paperSpaceSkipped;
+    // While the entities are read a second time (from the paper), what was told is not told
+    // again.
+    bool m_quiet = false;
+    void Report(std::int32_t code, std::string_view name) const;
 
     DxfEntityCommon m_common;
     std::int32_t m_hJust = 0;

@@ -37,6 +37,8 @@ namespace dxfimport {
 
 constexpr double BulgeZero = 0.00002;
 constexpr int MaxPolylinePoints = 1000;
+// The most lines of a multiline style (DXF allows 16).
+constexpr std::size_t MaxMLineLines = 16;
 // The most copies a block array (MINSERT) is laid out in.
 constexpr std::int64_t MaxArrayCopies = 65536;
 // "ＭＳ 明朝" in CP932: the font of texts whose style names no usable font.
@@ -61,6 +63,7 @@ enum DxfEntityKind {
     KindSolid = 20,
     KindHatch = 22,
     KindAttrib = 23,
+    KindMLine = 24,
     KindUnknown = -1,
 };
 
@@ -79,6 +82,8 @@ int GetEntityKind(std::string_view name) {
         {"SPLINE", KindSpline},       {"TEXT", KindText},     {"ATTRIB", KindAttrib},
         {"INSERT", KindInsert},       {"MTEXT", KindMText},   {"LEADER", KindLeader},
         {"SOLID", KindSolid},         {"HATCH", KindHatch},   {"ENDBLK", KindNone},
+        // A trace is a filled quadrilateral like a solid; a multiline is read as its lines.
+        {"TRACE", KindSolid},         {"MLINE", KindMLine},
         {"ENDTAB", KindNone},         {"ENDSEC", KindNone},
         // Closes the attributes of an INSERT, which are read as entities of their own.
         {"SEQEND", KindNone},
@@ -202,6 +207,24 @@ int DxfReader::Load() {
         if (m_file.ReadPosition() >= m_file.Size()) {
             break;
         }
+    }
+    if (entities != -1 && m_modelStored == 0 && !m_paperSpaceSkipped.empty()) {
+        // A drawing only in paper space (a sheet drawn without a model): read from the paper.
+        m_paperSpaceSkipped.clear();
+        m_readPaperSpace = true;
+        m_quiet = true;
+        const bool whole = ReadSection(entities, false);
+        m_quiet = false;
+        if (!whole) {
+            if (DataExhausted()) {
+                DropLoadedElements(m_db, m_firstIndex);
+            }
+            RestoreAttributes();
+            return 0;
+        }
+    }
+    for (const std::string& name : m_paperSpaceSkipped) {
+        Report(DxfLoadPaperSpace, name);
     }
     BindInstances();
     if (!CheckParts()) {
@@ -422,17 +445,24 @@ void DxfReader::ReadEntity(int kind) {
     case KindDimension:
         ReadDimension();
         break;
+    case KindMLine:
+        ReadMLine();
+        break;
     case KindUnknown:
-        if (m_file.Host() != nullptr) {
-            m_file.Host()->FireOnDXFLoadStatus(-1, m_value);
-        }
+        Report(-1, m_value);
         return;
     default:
         break;
     }
-    // Store() dropped it: the drawing takes the model only.
-    if (m_common.m_PaperSpace && !m_inBlock && m_file.Host() != nullptr) {
-        m_file.Host()->FireOnDXFLoadStatus(-1, name);
+    // Store() dropped it: the drawing takes the model, or the paper when the model is empty.
+    if (m_common.m_PaperSpace && !m_inBlock && !m_readPaperSpace) {
+        m_paperSpaceSkipped.push_back(name);
+    }
+}
+
+void DxfReader::Report(std::int32_t code, std::string_view name) const {
+    if (!m_quiet && m_file.Host() != nullptr) {
+        m_file.Host()->FireOnDXFLoadStatus(code, name);
     }
 }
 
@@ -616,8 +646,8 @@ CDrawElement* DxfReader::Store(std::unique_ptr<CDrawElement> element, bool tagRu
     if (!element) {
         return nullptr;
     }
-    if (m_common.m_PaperSpace && !m_inBlock) {
-        return nullptr; // a layout's, not the model's
+    if (!m_inBlock && m_common.m_PaperSpace != m_readPaperSpace) {
+        return nullptr; // a layout's, not the model's (or, read from the paper, the model's)
     }
     if (!m_inBlock && m_unitScale != 1.0 && element->GetType() != ElementType::Part) {
         // Into millimetres about the origin. A part instance is scaled when it is bound.
@@ -640,6 +670,9 @@ CDrawElement* DxfReader::Store(std::unique_ptr<CDrawElement> element, bool tagRu
         ++m_hiddenOnLayer[layer];
     } else {
         ++m_shownOnLayer[layer];
+    }
+    if (!m_inBlock) {
+        ++m_modelStored;
     }
     if (m_inBlock) {
         if (tagRule && (m_common.m_ColorNumber == 0 || m_common.m_ColorNumber == 256)) {
@@ -1081,9 +1114,7 @@ void DxfReader::ReadPolyline() {
     if ((flags & PolyfaceMeshFlag) != 0) {
         // Its vertices are mesh points and face records, not a path: drawn as a chain they
         // would run through the origin. Not read, like the other entities the drawing lacks.
-        if (m_file.Host() != nullptr) {
-            m_file.Host()->FireOnDXFLoadStatus(-1, "POLYLINE");
-        }
+        Report(-1, "POLYLINE");
         return;
     }
     ApplyEntityAttributes(0);
@@ -1210,9 +1241,7 @@ void DxfReader::ReadInsert() {
         // An array beyond what a drawing can take is not laid out: its first copy stands for
         // it, and the host hears that the rest was not read.
         columns = rows = 1;
-        if (m_file.Host() != nullptr) {
-            m_file.Host()->FireOnDXFLoadStatus(-1, "MINSERT");
-        }
+        Report(-1, "MINSERT");
     }
     if (!name.empty() && !(m_inBlock && m_currentDef == nullptr)) {
         const double turn = angle * DegToRad;
@@ -1320,6 +1349,85 @@ void DxfReader::ReadSolid() {
         polygon.push_back({v[4], v[5]});
     }
     Store(std::make_unique<CPaintElement>(polygon, m_s.PaletteColor(m_s.m_LineColor)), true);
+    RestoreAttributes();
+}
+
+void DxfReader::ReadMLine() {
+    // Each vertex of the multiline, its miter direction and, per line of the style, the
+    // parameters of that line there: the first is its distance from the vertex along the
+    // miter.
+    struct Vertex {
+        double m_X = 0.0;
+        double m_Y = 0.0;
+        double m_MiterX = 0.0;
+        double m_MiterY = 0.0;
+        std::vector<std::vector<double>> m_Lines;
+    };
+    std::vector<Vertex> vertices;
+    int flags = 0;
+    ReadEntityGroups([&] {
+        switch (m_code) {
+        case 71:
+            flags = CDxfFile::ParseInt(m_value);
+            break;
+        case 11:
+            vertices.emplace_back();
+            vertices.back().m_X = CDxfFile::ParseDouble(m_value);
+            break;
+        case 21:
+            if (!vertices.empty()) {
+                vertices.back().m_Y = CDxfFile::ParseDouble(m_value);
+            }
+            break;
+        case 13:
+            if (!vertices.empty()) {
+                vertices.back().m_MiterX = CDxfFile::ParseDouble(m_value);
+            }
+            break;
+        case 23:
+            if (!vertices.empty()) {
+                vertices.back().m_MiterY = CDxfFile::ParseDouble(m_value);
+            }
+            break;
+        case 74:
+            if (!vertices.empty() && vertices.back().m_Lines.size() < MaxMLineLines) {
+                vertices.back().m_Lines.emplace_back();
+            }
+            break;
+        case 41:
+            if (!vertices.empty() && !vertices.back().m_Lines.empty() &&
+                vertices.back().m_Lines.back().empty()) {
+                vertices.back().m_Lines.back().push_back(CDxfFile::ParseDouble(m_value));
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    ApplyEntityAttributes(0);
+    std::size_t lineCount = 0;
+    for (const Vertex& v : vertices) {
+        lineCount = std::max(lineCount, v.m_Lines.size());
+    }
+    if (vertices.size() >= 2) {
+        const bool closed = (flags & 2) != 0;
+        for (std::size_t line = 0; line < lineCount; ++line) {
+            std::vector<double> xs;
+            std::vector<double> ys;
+            for (const Vertex& v : vertices) {
+                const double offset = line < v.m_Lines.size() && !v.m_Lines[line].empty()
+                                          ? v.m_Lines[line].front()
+                                          : 0.0;
+                xs.push_back(v.m_X + v.m_MiterX * offset);
+                ys.push_back(v.m_Y + v.m_MiterY * offset);
+            }
+            if (closed) {
+                xs.push_back(xs.front());
+                ys.push_back(ys.front());
+            }
+            StoreBulgePolyline(xs, ys, std::vector<double>(xs.size(), 0.0));
+        }
+    }
     RestoreAttributes();
 }
 

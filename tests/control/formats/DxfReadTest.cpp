@@ -581,7 +581,8 @@ TEST_F(DxfReadTest, PolyfaceMeshAndPaperSpaceAreSkippedAndSeqendIsSilent) {
     EXPECT_EQ(counts.count(ElementType::Polyline), 0u);
     EXPECT_EQ(counts.at(ElementType::Circle), 1);
     EXPECT_EQ(host.m_unknown,
-              (std::vector<std::pair<std::int32_t, std::string>>{{-1, "POLYLINE"}, {-1, "LINE"}}));
+              (std::vector<std::pair<std::int32_t, std::string>>{{-1, "POLYLINE"},
+                                                                 {DxfLoadPaperSpace, "LINE"}}));
 }
 
 // A header that declares its code page: the texts are read in it, through pieces of every
@@ -702,6 +703,60 @@ TEST_F(DxfReadTest, APlanDrawnInMetresOrInchesComesInAsMillimetres) {
         EXPECT_EQ(said, c.m_Said);
         EXPECT_EQ(host.m_unknown.size(), c.m_Said ? 1u : 0u);
     }
+}
+
+// What a plan holds beyond the entities of a floor plan's model is read where the drawing has a
+// reading for it (a multiline as its lines, a trace as a solid, a drawing only in paper space
+// from the paper), and told by kind otherwise.
+TEST_F(DxfReadTest, MultilinesTracesAndPaperOnlyDrawingsAreReadAndTheRestIsTold) {
+    const auto mline = Pairs({{0, "MLINE"}, {2, "STANDARD"}, {40, "1"}, {70, "0"}, {71, "1"},
+                              {72, "2"}, {73, "2"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "0"},
+                              {12, "1"}, {22, "0"}, {13, "0"}, {23, "1"}, {74, "2"}, {41, "0.5"},
+                              {41, "0"}, {75, "0"}, {74, "2"}, {41, "-0.5"}, {41, "0"}, {75, "0"},
+                              {11, "10"}, {21, "0"}, {12, "1"}, {22, "0"}, {13, "0"}, {23, "1"},
+                              {74, "2"}, {41, "0.5"}, {41, "0"}, {75, "0"}, {74, "2"},
+                              {41, "-0.5"}, {41, "0"}, {75, "0"}});
+    const auto trace = Pairs({{0, "TRACE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                              {12, "0"}, {22, "1"}, {13, "1"}, {23, "1"}});
+    const auto face = Pairs({{0, "3DFACE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                             {12, "1"}, {22, "1"}, {13, "1"}, {23, "1"}});
+    const auto paperLine = Pairs({{0, "LINE"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "5"},
+                                  {21, "5"}});
+    struct Case {
+        const char* m_Name;
+        std::string m_Entities;
+        std::map<int, int> m_Counts;
+        std::vector<std::pair<std::int32_t, std::string>> m_Told;
+    };
+    const Case cases[] = {
+        {"multiline", mline, {{ElementType::Line, 2}}, {}},
+        {"trace and 3D face", trace + face, {{ElementType::Paint, 1}}, {{-1, "3DFACE"}}},
+        {"paper only", paperLine + paperLine, {{ElementType::Line, 2}}, {}},
+        {"model and paper",
+         trace + paperLine + paperLine,
+         {{ElementType::Paint, 1}},
+         {{DxfLoadPaperSpace, "LINE"}, {DxfLoadPaperSpace, "LINE"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        m_db.Clear();
+        RecordingHost host;
+        ASSERT_EQ(Load(EntitiesOnly(c.m_Entities), &host), 1);
+        EXPECT_EQ(TypeCounts(), c.m_Counts);
+        EXPECT_EQ(host.m_unknown, c.m_Told);
+    }
+    // The multiline's two lines lie half a unit either side of its vertices.
+    m_db.Clear();
+    ASSERT_EQ(Load(EntitiesOnly(mline)), 1);
+    std::vector<std::array<double, 4>> lines;
+    for (CDrawElement* e : Live()) {
+        std::array<double, 4> v{};
+        static_cast<CLineElement*>(e)->GetData(v[0], v[1], v[2], v[3]);
+        lines.push_back(v);
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const auto& a, const auto& b) { return a[1] < b[1]; });
+    EXPECT_EQ(lines, (std::vector<std::array<double, 4>>{{0, -0.5, 10, -0.5}, {0, 0.5, 10, 0.5}}));
 }
 
 TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {

@@ -146,7 +146,8 @@ TEST_F(CadImportReport, APlanInMetresWithFrozenLayersAndUnreadEntitiesIsToldAndS
                {0, "3DFACE"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
                {12, "1"}, {22, "1"}, {13, "1"}, {23, "1"}, {0, "3DFACE"}, {8, "WALL"},
                {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"}, {13, "1"},
-               {23, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+               {23, "1"}, {0, "LINE"}, {8, "WALL"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "1"},
+               {21, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
     const fs::path path = f.DataFolderPath() / "METRES.DXF";
     std::ofstream(path, std::ios::binary) << dxf;
     auto& h = f.Harness();
@@ -158,7 +159,8 @@ TEST_F(CadImportReport, APlanInMetresWithFrozenLayersAndUnreadEntitiesIsToldAndS
     });
     h.Dialogs().AnswerMsgBox(forms::vbOK, u"図面の単位がメートルのため、ミリメートルに換算して"
                                           u"読み込みました。\r\n\r\n次の要素は読み込めないため、"
-                                          u"読み込んでいません。\r\n3DFACE（2個）");
+                                          u"読み込んでいません。\r\n3DFACE（2個）\r\n"
+                                          u"ペーパー空間のLINE（1個）");
     h.Start(static_cast<std::int16_t>(CommandId::FileOpenNEW));
     ASSERT_EQ(h.Depth(), 0);
     ASSERT_EQ(h.Dialogs().PendingAnswers(), 0u);
