@@ -2196,9 +2196,59 @@ void DxfBulgeElements(std::span<const double> xs, std::span<const double> ys,
     }
 }
 
+namespace {
+
+// True when the source opens like a binary DXF.
+bool OpensAsBinary(DxfByteSource& source) {
+    std::uint8_t opening[32];
+    std::size_t have = 0;
+    while (have < sizeof opening) {
+        const auto piece = source.ReadAt(static_cast<std::int64_t>(have));
+        if (piece.empty()) {
+            break;
+        }
+        const std::size_t take = std::min(piece.size(), sizeof opening - have);
+        std::memcpy(opening + have, piece.data(), take);
+        have += take;
+    }
+    return CDxfFile::IsBinaryDxf({opening, have});
+}
+
+// The groups of a binary source as the text DXF they stand for; false when the source could
+// not be read whole or its groups are cut short.
+bool BinarySourceAsText(DxfByteSource& source, std::string& text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 0)));
+    for (;;) {
+        const auto piece = source.ReadAt(static_cast<std::int64_t>(bytes.size()));
+        if (piece.empty()) {
+            break;
+        }
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    if (source.Failed() || static_cast<std::int64_t>(bytes.size()) != source.Size()) {
+        return false;
+    }
+    return DxfBinaryToText(bytes, text);
+}
+
+std::span<const std::uint8_t> TextBytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+} // namespace
+
 int DxfLoad(DxfByteSource& source, CDrawDatabase& database, DxfReadHost* host) {
     if (CurrentDrawSettings == nullptr) {
         return 0;
+    }
+    if (OpensAsBinary(source)) {
+        std::string text;
+        if (!BinarySourceAsText(source, text)) {
+            return 0;
+        }
+        DxfMemorySource converted(TextBytes(text));
+        return DxfLoad(converted, database, host);
     }
     CDxfFile file(host);
     if (!file.Open(source)) {
@@ -2282,6 +2332,14 @@ int ReadLayerTable(CDxfFile& file, bool all, std::vector<std::string>& names) {
 int DxfReadLayerNames(DxfByteSource& source, bool all, std::vector<std::string>& names,
                       DxfReadHost* host) {
     names.clear();
+    if (OpensAsBinary(source)) {
+        std::string text;
+        if (!BinarySourceAsText(source, text)) {
+            return 0;
+        }
+        DxfMemorySource converted(TextBytes(text));
+        return DxfReadLayerNames(converted, all, names, host);
+    }
     CDxfFile file(host);
     if (!file.Open(source)) {
         return 0;

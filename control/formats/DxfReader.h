@@ -22,9 +22,10 @@ class CPartDefElement;
 class DxfByteSource;
 class DxfReadHost;
 
-// Reads a DXF file into `database` without clearing it. 1: the file was read through and the
-// instances were bound; 0: the data is not a text DXF (a binary DXF is refused before
-// anything is added), holds no section, ends before the ENDSEC of a section it reads (or,
+// Reads a DXF file into `database` without clearing it; a binary DXF is read as the text DXF
+// its groups stand for. 1: the file was read through and the instances were bound; 0: the
+// data is not a DXF (a binary one cut short is refused before anything is added), holds no
+// section, ends before the ENDSEC of a section it reads (or,
 // with no ENTITIES section, holds no EOF group), or its blocks would place more primitives
 // than a redraw can take: then nothing of the file stays. A host that cancels inside an
 // entity ends that section and the load goes on (1); a cancel between groups gives 0 with the
@@ -42,6 +43,10 @@ int DxfReadLayerNames(DxfByteSource& source, bool all, std::vector<std::string>&
                       DxfReadHost* host = nullptr);
 int DxfReadLayerNames(std::span<const std::uint8_t> bytes, bool all,
                       std::vector<std::string>& names, DxfReadHost* host = nullptr);
+
+// The text DXF that the groups of a binary DXF stand for, into `text`. False for bytes that do
+// not open like a binary DXF and for groups cut short (the file is then not read).
+bool DxfBinaryToText(std::span<const std::uint8_t> bytes, std::string& text);
 
 // Percent codes (%%c, %%d, %%p, %%o, %%%, %%) and \U+XXXX escapes of a DXF text value, the
 // result in CP932.

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -213,11 +214,67 @@ TEST(DxfFileTest, VersionSectionsAndUtf8Conversion) {
     EXPECT_EQ(g.Size(), static_cast<std::int32_t>(ansi.size()));
 }
 
-TEST(DxfFileTest, BinaryDxfIsRefused) {
+TEST(DxfFileTest, BinaryDxfIsNotReadAsText) {
     const std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a", 22) + "\x00\x00";
     CDxfFile f;
     EXPECT_FALSE(f.LoadBuffer(Bytes(binary)));
     EXPECT_EQ(f.Size(), 0);
+}
+
+// A binary DXF is read as the text DXF its groups stand for, with codes of one byte (release
+// 12) or of two; one whose groups are cut short is refused with nothing kept.
+TEST_F(DxfReadTest, BinaryDxfIsReadAsTheTextItStandsFor) {
+    const auto binary = [](bool wide, std::size_t cut) {
+        std::string out("AutoCAD Binary DXF\r\n\x1a\0", 22);
+        const auto code = [&](int c) {
+            out += static_cast<char>(c & 0xFF);
+            if (wide) {
+                out += static_cast<char>(c >> 8);
+            }
+        };
+        const auto text = [&](int c, const char* v) {
+            code(c);
+            out += v;
+            out += '\0';
+        };
+        const auto real = [&](int c, double v) {
+            code(c);
+            char raw[8];
+            std::memcpy(raw, &v, 8);
+            out.append(raw, 8);
+        };
+        text(0, "SECTION");
+        text(2, "ENTITIES");
+        text(0, "LINE");
+        text(8, "WALL");
+        code(62); // a colour number: two bytes
+        out += '\x05';
+        out += '\0';
+        real(10, 1.5);
+        real(20, 2.0);
+        real(11, 3.0);
+        real(21, -4.25);
+        text(0, "ENDSEC");
+        text(0, "EOF");
+        out += "trailing bytes";
+        return cut == 0 ? out : out.substr(0, out.size() - cut);
+    };
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "codes of two bytes" : "codes of one byte");
+        m_db.Clear();
+        ASSERT_EQ(Load(binary(wide, 0)), 1);
+        const auto live = Live();
+        ASSERT_EQ(live.size(), 1u);
+        ASSERT_EQ(live[0]->GetType(), ElementType::Line);
+        double v[4] = {};
+        static_cast<CLineElement*>(live[0])->GetData(v[0], v[1], v[2], v[3]);
+        EXPECT_EQ((std::array{v[0], v[1], v[2], v[3]}), (std::array{1.5, 2.0, 3.0, -4.25}));
+        EXPECT_EQ(live[0]->GetColor(), 5);
+        m_db.Clear();
+        // Cut inside the last real: the end mark never comes.
+        EXPECT_EQ(Load(binary(wide, 35)), 0);
+        EXPECT_EQ(m_db.GetLiveCount(), 0);
+    }
 }
 
 // ---- Text conversions ----
@@ -1106,7 +1163,8 @@ TEST_F(DxfRealFileTest, EdgeCasesLoadOrAreRefusedAsTheirNamesSay) {
         int count;
     };
     const Case cases[] = {
-        {"binary_r2000.dxf", 0, 0, 0},
+        // Read as the text DXF its groups stand for: the one text of its model.
+        {"binary_r2000.dxf", 1, ElementType::Text, 1},
         {"minimal_no_header.dxf", 1, ElementType::Circle, 1},
         {"r12_trash_after_eof.dxf", 1, ElementType::Circle, 1},
         // 397 ENTITIES sections: a later section of a name replaces the earlier one.
