@@ -882,7 +882,11 @@ TEST_F(RoundTrip, PartsWithBasePointsLandWhereTheyWereDrawnInEveryFormat) {
         CVelmoraCtrl back;
         ASSERT_TRUE(Load(back, format.m_Format, path));
         EXPECT_EQ(WorldShapes(back), drawn);
+        if (format.m_Format == Format::Dxf) {
+            m_Dxfs.push_back(path);
+        }
     }
+    ExpectDxfsOpenInAnIndependentReader();
 }
 
 } // namespace
