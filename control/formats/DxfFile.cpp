@@ -330,14 +330,16 @@ std::string CDxfFile::IconvCodePage(std::string_view dxfName) {
     };
     // ANSI_1252 is Windows code page 1252, DOS850 the DOS one, ISO8859-1 the ISO one; 932 in
     // either spelling is the code page the elements hold.
-    static constexpr Prefix Prefixes[] = {{"ANSI_", "CP"}, {"DOS", "CP"}, {"ISO8859-", "ISO-8859-"}};
+    static constexpr Prefix Prefixes[] = {
+        {"ANSI_", "CP"}, {"DOS", "CP"}, {"ISO8859-", "ISO-8859-"}};
     for (const Prefix& p : Prefixes) {
         if (!name.starts_with(p.dxf)) {
             continue;
         }
         const std::string number = name.substr(p.dxf.size());
         if (number.empty() || number == "932" ||
-            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            !std::all_of(number.begin(), number.end(),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
             return {};
         }
         return std::string(p.iconv) + number;

@@ -507,7 +507,8 @@ void DxfReader::ReadHatch() {
                             std::vector<const CGeomRegion*> islands;
                             for (const HatchPath& other : paths) {
                                 if (other.m_Region && other.m_Depth == path.m_Depth + 1 &&
-                                    path.m_Region && path.m_Region->ContainsRegion(*other.m_Region)) {
+                                    path.m_Region &&
+                                    path.m_Region->ContainsRegion(*other.m_Region)) {
                                     islands.push_back(other.m_Region.get());
                                 }
                             }

@@ -76,17 +76,34 @@ int GetEntityKind(std::string_view name) {
         int kind;
     };
     static constexpr Entry Kinds[] = {
-        {"LINE", KindLine},           {"CIRCLE", KindCircle}, {"ARC", KindArc},
-        {"DIMENSION", KindDimension}, {"POINT", KindPoint},   {"ELLIPSE", KindEllipse},
-        {"POLYLINE", KindPolyline},   {"VERTEX", KindVertex}, {"LWPOLYLINE", KindLwPolyline},
-        {"SPLINE", KindSpline},       {"TEXT", KindText},     {"ATTRIB", KindAttrib},
-        {"INSERT", KindInsert},       {"MTEXT", KindMText},   {"LEADER", KindLeader},
-        {"SOLID", KindSolid},         {"HATCH", KindHatch},   {"ENDBLK", KindNone},
+        {"LINE", KindLine},
+        {"CIRCLE", KindCircle},
+        {"ARC", KindArc},
+        {"DIMENSION", KindDimension},
+        {"POINT", KindPoint},
+        {"ELLIPSE", KindEllipse},
+        {"POLYLINE", KindPolyline},
+        {"VERTEX", KindVertex},
+        {"LWPOLYLINE", KindLwPolyline},
+        {"SPLINE", KindSpline},
+        {"TEXT", KindText},
+        {"ATTRIB", KindAttrib},
+        {"INSERT", KindInsert},
+        {"MTEXT", KindMText},
+        {"LEADER", KindLeader},
+        {"SOLID", KindSolid},
+        {"HATCH", KindHatch},
+        {"ENDBLK", KindNone},
         // A trace is a filled quadrilateral like a solid; a multiline is read as its lines.
-        {"TRACE", KindSolid},         {"MLINE", KindMLine},
-        {"ENDTAB", KindNone},         {"ENDSEC", KindNone},
+        {"TRACE", KindSolid},
+        {"MLINE", KindMLine},
+        {"ENDTAB", KindNone},
+        {"ENDSEC", KindNone},
         // Closes the attributes of an INSERT, which are read as entities of their own.
         {"SEQEND", KindNone},
+        // No drawing of their own: an attribute definition is the form of the attributes an
+        // INSERT carries (which are read), a viewport a window of a sheet onto the model.
+        {"ATTDEF", KindNone},         {"VIEWPORT", KindNone},
     };
     for (const auto& e : Kinds) {
         if (CDxfFile::CompareNoCase(name, e.name) == 0) {
@@ -2014,9 +2031,9 @@ using namespace dxfimport;
 double DxfMillimetresPerUnit(std::int32_t insUnits) {
     // Inches, feet, miles, millimetres, centimetres, metres, kilometres, microinches, mils,
     // yards, angstroms, nanometres, micrometres, decimetres, decametres, hectometres.
-    static constexpr double PerUnit[] = {1.0,     25.4,  304.8,   1609344.0, 1.0,      10.0,
-                                         1000.0,  1e6,   2.54e-5, 0.0254,    914.4,    1e-7,
-                                         1e-6,    1e-3,  100.0,   10000.0,   100000.0};
+    static constexpr double PerUnit[] = {1.0,    25.4, 304.8,   1609344.0, 1.0,     10.0,
+                                         1000.0, 1e6,  2.54e-5, 0.0254,    914.4,   1e-7,
+                                         1e-6,   1e-3, 100.0,   10000.0,   100000.0};
     return insUnits >= 0 && insUnits < static_cast<std::int32_t>(std::size(PerUnit))
                ? PerUnit[insUnits]
                : 1.0;

@@ -374,11 +374,11 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     CadLoadReport report;
     {
         drawingfile::ProgressWindow progress(&form);
-        const QMetaObject::Connection heard = QObject::connect(
-            &control, &CVelmoraCtrl::OnDXFLoadStatus,
-            [&report](std::int16_t code, const QString& name) {
-                report.Hear(code, name.toStdU16String());
-            });
+        const QMetaObject::Connection heard =
+            QObject::connect(&control, &CVelmoraCtrl::OnDXFLoadStatus,
+                             [&report](std::int16_t code, const QString& name) {
+                                 report.Hear(code, name.toStdU16String());
+                             });
         loaded = LoadCad(control, kind, file);
         QObject::disconnect(heard);
         if (supportLines) {

@@ -200,8 +200,9 @@ TEST_F(DxfEzdxfPlans, ReadAsEzdxfReadsThem) {
     // Frozen and switched-off layers: what shows is what ezdxf finds on shown layers.
     {
         SCOPED_TRACE("layers.dxf");
-        const std::map<std::string, int> kinds = {
-            {"LINE", ElementType::Line}, {"INSERT", ElementType::Part}, {"TEXT", ElementType::Text}};
+        const std::map<std::string, int> kinds = {{"LINE", ElementType::Line},
+                                                  {"INSERT", ElementType::Part},
+                                                  {"TEXT", ElementType::Text}};
         std::vector<int> expected;
         const std::vector<std::string> shownKinds = Facts("layers.dxf", "shown").at(0);
         for (const std::string& kind : shownKinds) {

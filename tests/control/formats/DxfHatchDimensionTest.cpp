@@ -5,10 +5,10 @@
 
 #include "draw/CDrawSettings.h"
 #include "model/CArcElement.h"
+#include "model/CCompositeElement.h"
 #include "model/CDimensionElement.h"
 #include "model/CDrawDatabase.h"
 #include "model/CHatchElement.h"
-#include "model/CCompositeElement.h"
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPartElement.h"
@@ -173,8 +173,8 @@ TEST_F(DxfHatchDimensionTest, IslandsStayOutOfThePatternAsTheStyleSays) {
         pattern[9].second = "-0.5";
         m_db.Clear();
         ASSERT_EQ(Load(File("", Pairs(Concat({HatchHead, SquarePath(2, 0.0, 30.0),
-                                               SquarePath(2, 10.0, 20.0),
-                                               SquarePath(2, 13.0, 17.0), pattern})))),
+                                              SquarePath(2, 10.0, 20.0), SquarePath(2, 13.0, 17.0),
+                                              pattern})))),
                   1);
         int hatches = 0;
         bool inColumn = false;

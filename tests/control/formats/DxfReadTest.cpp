@@ -488,21 +488,20 @@ TEST_F(DxfReadTest, ImportLayerWildcardAndFrozenLayers) {
 // drawing layer of its own or all of them land on one (as a base drawing does).
 TEST_F(DxfReadTest, FrozenAndSwitchedOffLayersStayHidden) {
     const std::string text =
-        Pairs({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
-               {0, "LAYER"}, {2, "WALL"}, {70, "0"}, {62, "7"},
-               {0, "LAYER"}, {2, "frozen"}, {70, "1"}, {62, "3"},
-               {0, "LAYER"}, {2, "OFF"}, {70, "0"}, {62, "-5"},
-               {0, "ENDTAB"}, {0, "ENDSEC"},
-               {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"},
-               {0, "LINE"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
-               {0, "CIRCLE"}, {8, "FROZEN"}, {10, "0"}, {20, "0"}, {40, "50"},
-               {0, "ENDBLK"}, {0, "ENDSEC"}}) +
-        EntitiesOnly(Pairs({{0, "LINE"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {11, "100"},
-                            {21, "100"}, {0, "LINE"}, {8, "FROZEN"}, {10, "-900"}, {20, "0"},
-                            {11, "0"}, {21, "0"}, {0, "TEXT"}, {8, "Off"}, {10, "500"},
-                            {20, "500"}, {40, "10"}, {1, "hidden"}, {0, "INSERT"}, {8, "WALL"},
-                            {2, "B"}, {10, "10"}, {20, "10"}, {0, "INSERT"}, {8, "FROZEN"},
-                            {2, "B"}, {10, "-500"}, {20, "-500"}}));
+        Pairs({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},  {2, "LAYER"},   {0, "LAYER"},
+               {2, "WALL"},    {70, "0"},     {62, "7"},     {0, "LAYER"},   {2, "frozen"},
+               {70, "1"},      {62, "3"},     {0, "LAYER"},  {2, "OFF"},     {70, "0"},
+               {62, "-5"},     {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"},
+               {0, "BLOCK"},   {2, "B"},      {10, "0"},     {20, "0"},      {0, "LINE"},
+               {8, "WALL"},    {10, "0"},     {20, "0"},     {11, "1"},      {21, "0"},
+               {0, "CIRCLE"},  {8, "FROZEN"}, {10, "0"},     {20, "0"},      {40, "50"},
+               {0, "ENDBLK"},  {0, "ENDSEC"}}) +
+        EntitiesOnly(Pairs({{0, "LINE"}, {8, "WALL"},  {10, "0"},     {20, "0"},     {11, "100"},
+                            {21, "100"}, {0, "LINE"},  {8, "FROZEN"}, {10, "-900"},  {20, "0"},
+                            {11, "0"},   {21, "0"},    {0, "TEXT"},   {8, "Off"},    {10, "500"},
+                            {20, "500"}, {40, "10"},   {1, "hidden"}, {0, "INSERT"}, {8, "WALL"},
+                            {2, "B"},    {10, "10"},   {20, "10"},    {0, "INSERT"}, {8, "FROZEN"},
+                            {2, "B"},    {10, "-500"}, {20, "-500"}}));
     for (const bool oneLayer : {false, true}) {
         SCOPED_TRACE(oneLayer ? "all on one layer" : "a layer each");
         m_db.Clear();
@@ -511,10 +510,10 @@ TEST_F(DxfReadTest, FrozenAndSwitchedOffLayersStayHidden) {
             layer.m_Visible = 1;
             layer.m_Selectable = 1;
         }
-        m_settings.m_DxfImportLayerFrom = oneLayer ? std::vector<std::string>{"*"}
-                                                   : std::vector<std::string>{};
-        m_settings.m_DxfImportLayerTo = oneLayer ? std::vector<std::string>{"Read"}
-                                                 : std::vector<std::string>{};
+        m_settings.m_DxfImportLayerFrom =
+            oneLayer ? std::vector<std::string>{"*"} : std::vector<std::string>{};
+        m_settings.m_DxfImportLayerTo =
+            oneLayer ? std::vector<std::string>{"Read"} : std::vector<std::string>{};
         ASSERT_EQ(Load(text), 1);
         // What shows: the wall line and the wall's block, whose frozen circle does not.
         const auto shows = [&](const CDrawElement& e) {
@@ -637,9 +636,8 @@ TEST_F(DxfReadTest, PolyfaceMeshAndPaperSpaceAreSkippedAndSeqendIsSilent) {
     EXPECT_EQ(counts.count(ElementType::Line), 0u);
     EXPECT_EQ(counts.count(ElementType::Polyline), 0u);
     EXPECT_EQ(counts.at(ElementType::Circle), 1);
-    EXPECT_EQ(host.m_unknown,
-              (std::vector<std::pair<std::int32_t, std::string>>{{-1, "POLYLINE"},
-                                                                 {DxfLoadPaperSpace, "LINE"}}));
+    EXPECT_EQ(host.m_unknown, (std::vector<std::pair<std::int32_t, std::string>>{
+                                  {-1, "POLYLINE"}, {DxfLoadPaperSpace, "LINE"}}));
 }
 
 // A header that declares its code page: the texts are read in it, through pieces of every
@@ -655,8 +653,15 @@ TEST_F(DxfReadTest, TextsAreReadInTheCodePageTheHeaderDeclares) {
     const Case cases[] = {
         // "Café" ends in a byte that CP932 takes for a lead byte; "Küche" holds one.
         {"ANSI_1252", "Caf\xe9", "Caf?"},
-        {"ANSI_1252", "K\xfc" "che", "K?che"},
-        {"ansi_1252", "\xb0 " "D\xe9" "but", "\x81\x8b D?but"},
+        {"ANSI_1252",
+         "K\xfc"
+         "che",
+         "K?che"},
+        {"ansi_1252",
+         "\xb0 "
+         "D\xe9"
+         "but",
+         "\x81\x8b D?but"},
         {"ANSI_1252", longText, std::string(500, 'a') + "?" + std::string(5, 'b')},
         // Cyrillic and simplified Chinese: letters CP932 holds come through.
         {"ANSI_1251", "\xc4\xee\xec", "\x84\x44\x84\x80\x84\x7d"},
@@ -677,10 +682,16 @@ TEST_F(DxfReadTest, TextsAreReadInTheCodePageTheHeaderDeclares) {
             header.push_back({3, c.m_CodePage});
         }
         header.push_back({0, "ENDSEC"});
-        const std::string text =
-            Pairs(header) + EntitiesOnly(Pairs({{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"},
-                                                {40, "3"}, {1, c.m_Text}, {0, "LINE"},
-                                                {8, "0"}, {11, "5"}, {21, "5"}}));
+        const std::string text = Pairs(header) + EntitiesOnly(Pairs({{0, "TEXT"},
+                                                                     {8, "0"},
+                                                                     {10, "1"},
+                                                                     {20, "2"},
+                                                                     {40, "3"},
+                                                                     {1, c.m_Text},
+                                                                     {0, "LINE"},
+                                                                     {8, "0"},
+                                                                     {11, "5"},
+                                                                     {21, "5"}}));
         for (const std::size_t piece : {std::size_t{0}, std::size_t{7}, std::size_t{1000}}) {
             m_db.Clear();
             DxfMemorySource source(Bytes(text), piece);
@@ -688,7 +699,8 @@ TEST_F(DxfReadTest, TextsAreReadInTheCodePageTheHeaderDeclares) {
             const auto live = Live();
             ASSERT_EQ(live.size(), 2u) << "piece " << piece;
             ASSERT_EQ(live[0]->GetType(), ElementType::Text);
-            EXPECT_EQ(static_cast<CTextElement*>(live[0])->GetText(), c.m_Read) << "piece " << piece;
+            EXPECT_EQ(static_cast<CTextElement*>(live[0])->GetText(), c.m_Read)
+                << "piece " << piece;
             EXPECT_EQ(live[1]->GetType(), ElementType::Line);
         }
     }
@@ -707,8 +719,8 @@ TEST_F(DxfReadTest, APlanDrawnInMetresOrInchesComesInAsMillimetres) {
         double m_PerUnit;
         bool m_Said;
     };
-    const Case cases[] = {{"6", 1000.0, true}, {"5", 10.0, true},  {"1", 25.4, true},
-                          {"4", 1.0, false},   {"0", 1.0, false},  {nullptr, 1.0, false},
+    const Case cases[] = {{"6", 1000.0, true}, {"5", 10.0, true}, {"1", 25.4, true},
+                          {"4", 1.0, false},   {"0", 1.0, false}, {nullptr, 1.0, false},
                           {"99", 1.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_Units != nullptr ? c.m_Units : "no $INSUNITS");
@@ -721,14 +733,25 @@ TEST_F(DxfReadTest, APlanDrawnInMetresOrInchesComesInAsMillimetres) {
         header.push_back({0, "ENDSEC"});
         const std::string text =
             Pairs(header) +
-            Pairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "1"}, {20, "0"},
-                   {0, "LINE"}, {10, "1"}, {20, "0"}, {11, "2"}, {21, "0"}, {0, "ENDBLK"},
+            Pairs({{0, "SECTION"},
+                   {2, "BLOCKS"},
+                   {0, "BLOCK"},
+                   {2, "B"},
+                   {10, "1"},
+                   {20, "0"},
+                   {0, "LINE"},
+                   {10, "1"},
+                   {20, "0"},
+                   {11, "2"},
+                   {21, "0"},
+                   {0, "ENDBLK"},
                    {0, "ENDSEC"}}) +
-            EntitiesOnly(Pairs({{0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "10"},
-                                {20, "0"}, {10, "10"}, {20, "8"}, {10, "0"}, {20, "8"},
-                                {0, "TEXT"}, {10, "1"}, {20, "2"}, {40, "0.25"}, {1, "R"},
-                                {0, "CIRCLE"}, {10, "5"}, {20, "4"}, {40, "0.5"}, {0, "INSERT"},
-                                {2, "B"}, {10, "3"}, {20, "3"}, {50, "90"}}));
+            EntitiesOnly(
+                Pairs({{0, "LWPOLYLINE"}, {70, "1"},  {10, "0"}, {20, "0"},    {10, "10"},
+                       {20, "0"},         {10, "10"}, {20, "8"}, {10, "0"},    {20, "8"},
+                       {0, "TEXT"},       {10, "1"},  {20, "2"}, {40, "0.25"}, {1, "R"},
+                       {0, "CIRCLE"},     {10, "5"},  {20, "4"}, {40, "0.5"},  {0, "INSERT"},
+                       {2, "B"},          {10, "3"},  {20, "3"}, {50, "90"}}));
         RecordingHost host;
         ASSERT_EQ(Load(text, &host), 1);
         const double k = c.m_PerUnit;
@@ -753,10 +776,8 @@ TEST_F(DxfReadTest, APlanDrawnInMetresOrInchesComesInAsMillimetres) {
         }
         const bool said =
             std::find(host.m_unknown.begin(), host.m_unknown.end(),
-                      std::pair<std::int32_t, std::string>{DxfLoadUnitsScaled, c.m_Units
-                                                                                   ? c.m_Units
-                                                                                   : ""}) !=
-            host.m_unknown.end();
+                      std::pair<std::int32_t, std::string>{
+                          DxfLoadUnitsScaled, c.m_Units ? c.m_Units : ""}) != host.m_unknown.end();
         EXPECT_EQ(said, c.m_Said);
         EXPECT_EQ(host.m_unknown.size(), c.m_Said ? 1u : 0u);
     }
@@ -766,19 +787,33 @@ TEST_F(DxfReadTest, APlanDrawnInMetresOrInchesComesInAsMillimetres) {
 // reading for it (a multiline as its lines, a trace as a solid, a drawing only in paper space
 // from the paper), and told by kind otherwise.
 TEST_F(DxfReadTest, MultilinesTracesAndPaperOnlyDrawingsAreReadAndTheRestIsTold) {
-    const auto mline = Pairs({{0, "MLINE"}, {2, "STANDARD"}, {40, "1"}, {70, "0"}, {71, "1"},
-                              {72, "2"}, {73, "2"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "0"},
-                              {12, "1"}, {22, "0"}, {13, "0"}, {23, "1"}, {74, "2"}, {41, "0.5"},
-                              {41, "0"}, {75, "0"}, {74, "2"}, {41, "-0.5"}, {41, "0"}, {75, "0"},
-                              {11, "10"}, {21, "0"}, {12, "1"}, {22, "0"}, {13, "0"}, {23, "1"},
-                              {74, "2"}, {41, "0.5"}, {41, "0"}, {75, "0"}, {74, "2"},
-                              {41, "-0.5"}, {41, "0"}, {75, "0"}});
-    const auto trace = Pairs({{0, "TRACE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
-                              {12, "0"}, {22, "1"}, {13, "1"}, {23, "1"}});
-    const auto face = Pairs({{0, "3DFACE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
-                             {12, "1"}, {22, "1"}, {13, "1"}, {23, "1"}});
-    const auto paperLine = Pairs({{0, "LINE"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "5"},
-                                  {21, "5"}});
+    const auto mline = Pairs(
+        {{0, "MLINE"}, {2, "STANDARD"}, {40, "1"},   {70, "0"}, {71, "1"}, {72, "2"}, {73, "2"},
+         {10, "0"},    {20, "0"},       {11, "0"},   {21, "0"}, {12, "1"}, {22, "0"}, {13, "0"},
+         {23, "1"},    {74, "2"},       {41, "0.5"}, {41, "0"}, {75, "0"}, {74, "2"}, {41, "-0.5"},
+         {41, "0"},    {75, "0"},       {11, "10"},  {21, "0"}, {12, "1"}, {22, "0"}, {13, "0"},
+         {23, "1"},    {74, "2"},       {41, "0.5"}, {41, "0"}, {75, "0"}, {74, "2"}, {41, "-0.5"},
+         {41, "0"},    {75, "0"}});
+    const auto trace = Pairs({{0, "TRACE"},
+                              {10, "0"},
+                              {20, "0"},
+                              {11, "1"},
+                              {21, "0"},
+                              {12, "0"},
+                              {22, "1"},
+                              {13, "1"},
+                              {23, "1"}});
+    const auto face = Pairs({{0, "3DFACE"},
+                             {10, "0"},
+                             {20, "0"},
+                             {11, "1"},
+                             {21, "0"},
+                             {12, "1"},
+                             {22, "1"},
+                             {13, "1"},
+                             {23, "1"}});
+    const auto paperLine =
+        Pairs({{0, "LINE"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "5"}});
     struct Case {
         const char* m_Name;
         std::string m_Entities;
@@ -811,8 +846,7 @@ TEST_F(DxfReadTest, MultilinesTracesAndPaperOnlyDrawingsAreReadAndTheRestIsTold)
         static_cast<CLineElement*>(e)->GetData(v[0], v[1], v[2], v[3]);
         lines.push_back(v);
     }
-    std::sort(lines.begin(), lines.end(),
-              [](const auto& a, const auto& b) { return a[1] < b[1]; });
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
     EXPECT_EQ(lines, (std::vector<std::array<double, 4>>{{0, -0.5, 10, -0.5}, {0, 0.5, 10, 0.5}}));
 }
 
@@ -859,11 +893,27 @@ TEST_F(DxfReadTest, InsertScaleSignsBecomeRotationAndMirror) {
 // along the placement's turned axes; an array beyond what a drawing takes is its first copy.
 TEST_F(DxfReadTest, ABlockArrayIsPlacedInEveryRowAndColumn) {
     const auto file = [](const char* columns, const char* rows) {
-        return Pairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "0"},
-                      {20, "0"}, {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
-                      {0, "ENDBLK"}, {0, "ENDSEC"}}) +
-               EntitiesOnly(Pairs({{0, "INSERT"}, {2, "B"}, {10, "100"}, {20, "100"},
-                                   {50, "90"}, {70, columns}, {71, rows}, {44, "10"},
+        return Pairs({{0, "SECTION"},
+                      {2, "BLOCKS"},
+                      {0, "BLOCK"},
+                      {2, "B"},
+                      {10, "0"},
+                      {20, "0"},
+                      {0, "LINE"},
+                      {10, "0"},
+                      {20, "0"},
+                      {11, "1"},
+                      {21, "0"},
+                      {0, "ENDBLK"},
+                      {0, "ENDSEC"}}) +
+               EntitiesOnly(Pairs({{0, "INSERT"},
+                                   {2, "B"},
+                                   {10, "100"},
+                                   {20, "100"},
+                                   {50, "90"},
+                                   {70, columns},
+                                   {71, rows},
+                                   {44, "10"},
                                    {45, "5"}}));
     };
     RecordingHost host;
@@ -885,8 +935,7 @@ TEST_F(DxfReadTest, ABlockArrayIsPlacedInEveryRowAndColumn) {
     m_db.Clear();
     ASSERT_EQ(Load(file("30000", "30000"), &host), 1);
     EXPECT_EQ(TypeCounts().at(ElementType::Part), 1);
-    EXPECT_EQ(host.m_unknown,
-              (std::vector<std::pair<std::int32_t, std::string>>{{-1, "MINSERT"}}));
+    EXPECT_EQ(host.m_unknown, (std::vector<std::pair<std::int32_t, std::string>>{{-1, "MINSERT"}}));
 }
 
 TEST_F(DxfReadTest, TextJustificationStyleAndCodes) {

@@ -759,7 +759,6 @@ TEST_F(RoundTrip, EveryKindThroughEveryFormatComesBackOrAsItsNamedLoss) {
     ExpectDxfsOpenInAnIndependentReader();
 }
 
-
 // ---- Parts whose base point is not the origin ----
 
 // The lines and circles a drawing shows, in drawing coordinates: every part instance's members
