@@ -443,6 +443,8 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
             bool written = false;
             if (exists && IsReadOnly(openPath)) {
                 fail(TextOf(openPath), u"読み取り専用のため書き込めません。");
+            } else if (!mdlDevelopTools::ClaimDrawingFileForSave(TextOf(openPath), &why)) {
+                fail(TextOf(openPath), why);
             } else if (!mdlCommon::BackupDrawingFile(TextOf(openPath), &why)) {
                 fail(TextOf(openPath), why);
             } else {
@@ -499,8 +501,9 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
             RemoveQuietly(d.Temporary);
         }
     }
-    // The lock follows the open drawing's file, whether it was replaced or kept.
-    if (!openPath.empty() && !mdlDevelopTools::LockedDrawingPath().empty()) {
+    // The lock follows the open drawing's file once it was replaced; a failed update put
+    // every file back as it was, the locked one too.
+    if (!failure && !openPath.empty() && !mdlDevelopTools::LockedDrawingPath().empty()) {
         mdlDevelopTools::LockDrawingFile(TextOf(openPath));
     }
 

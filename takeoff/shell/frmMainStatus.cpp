@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 
 #include "files/DrawingFileBinding.h"
+#include "measure/clsCmdAutoGather.h"
 
 #include "platform/forms/Twips.h"
 
@@ -25,6 +26,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/files/AtomicFile.h"
 #include "platform/forms/qt/FormTimer.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/text/Cp932.h"
@@ -282,6 +284,9 @@ void frmMain::Timer1_Timer() {
     fs::create_directories(folder, error);
     const std::string name = cp932::Utf8FromWide(BackupFileName());
     const fs::path target = folder / name;
+    // A backup cut short left its temporary file here; the program folder is this copy's
+    // alone (the instance lock), so no other copy is writing one now.
+    files::RemoveLeftoverTemporaryFiles(target);
     // The new backup is written (atomically) before any older one goes.
     if (m_view->VelmoraControl().SaveFile(QString::fromStdString(target.string())) ==
         automation::False) {
@@ -348,10 +353,12 @@ void frmMain::tmAutoBackup_Timer() {
     }
     if (saved) {
         // The automatic takeoff writes the takeoff output file once the drawing it describes
-        // is on disk; the save stands without it when the program has none.
+        // is on disk; the save stands without it when the program has none. It asks nothing
+        // here: what it could not write it says on the prompt line.
         try {
             if (std::shared_ptr<ICommand> gather =
                     mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
+                autogather::UnaskedScope unasked;
                 frmCADView* form = m_view;
                 gather->Execute(form);
             }
