@@ -73,13 +73,17 @@ bool LockDrawingFile(const std::u16string& path, std::u16string* error) {
     if (g_bFileLocked && DrawingLock().HoldsFileAt(PathOf(path))) {
         return true;
     }
-    // One drawing file is locked at a time; a handle left behind would keep a stale lock.
-    UnlockDrawingFile();
+    // One drawing file is locked at a time. The lock held so far goes only once the new one
+    // is taken: a lock left on a file that was replaced is what tells the next save that the
+    // file there now is someone else's.
     std::string why;
-    if (DrawingLock().Lock(PathOf(path), false, &why) != files::LockStatus::Locked) {
+    files::FileLock taken;
+    if (taken.Lock(PathOf(path), false, &why) != files::LockStatus::Locked) {
         SetError(error, u"図面ファイルをロックできません。\r\n" + cp932::WideFromUtf8(why));
         return false;
     }
+    UnlockDrawingFile();
+    DrawingLock() = std::move(taken);
     g_nLockFileNo = DrawingLock().Handle();
     g_bFileLocked = true;
     return true;

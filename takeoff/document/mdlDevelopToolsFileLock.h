@@ -13,8 +13,8 @@ extern int g_nLockFileNo;
 // Opens and locks the file against other processes while it is the current drawing. A path
 // that does not exist changes nothing (and answers true); a lock already held on this very
 // file is kept as it is (never let go for a moment), one held on another file is released
-// first. False when the file exists but could not be opened or locked (it is then not locked;
-// `error`, when given, says why).
+// once the new one is taken. False when the file exists but could not be opened or locked:
+// the lock held before is then kept (`error`, when given, says why).
 bool LockDrawingFile(const std::u16string& path, std::u16string* error = nullptr);
 void UnlockDrawingFile();
 // The file the drawing lock is held on; empty while none is held.
