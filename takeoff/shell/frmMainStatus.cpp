@@ -356,9 +356,9 @@ void frmMain::tmAutoBackup_Timer() {
         // is on disk; the save stands without it when the program has none. It asks nothing
         // here: what it could not write it says on the prompt line.
         try {
+            autogather::UnaskedScope unasked;
             if (std::shared_ptr<ICommand> gather =
                     mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
-                autogather::UnaskedScope unasked;
                 frmCADView* form = m_view;
                 gather->Execute(form);
             }

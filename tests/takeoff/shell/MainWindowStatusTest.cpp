@@ -2,6 +2,8 @@
 // automatic save driven tick by tick with a fake clock in a temporary program folder.
 #include "MainWindowFixture.h"
 
+#include "measure/clsCmdAutoGather.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
@@ -263,6 +265,19 @@ TEST_F(AutoSave, SavesAfterTheIntervalWithTheTakeoff) {
     EXPECT_FALSE(NamedFlag::Exists("AUTO_SAVE"));
     // The lock follows the drawing just written.
     EXPECT_TRUE(mdlDevelopTools::g_bFileLocked);
+}
+
+// The automatic save's takeoff asks nothing (a box waiting at every interval stops every
+// command); once it is done, a takeoff may ask again.
+TEST_F(AutoSave, RunsTheAutomaticTakeoffUnasked) {
+    std::vector<bool> unasked;
+    mdlCmdManager::RegisterCommand(CommandId::AutoGather, [&unasked] {
+        unasked.push_back(autogather::IsUnasked());
+        return nullptr;
+    });
+    TickAfter(600);
+    EXPECT_EQ(unasked, std::vector<bool>{true});
+    EXPECT_FALSE(autogather::IsUnasked());
 }
 
 TEST_F(AutoSave, GoesOnWithoutTheAutomaticTakeoffWhenThereIsNone) {
