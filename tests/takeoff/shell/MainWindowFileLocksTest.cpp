@@ -206,10 +206,14 @@ protected:
 const std::u16string kInUse = u"他の人が編集中の図面のため、開くことができません";
 
 // Copy A (another process) has the drawing open; this copy is started with it on its command
-// line. It leaves the drawing to A, at the start and at every place afterwards.
+// line. It leaves the drawing to A, at the start and at every place afterwards, and the
+// temporary file of a save A may be writing with it.
 TEST_F(MainWindowFileLocks, ASecondCopyNeverOpensNorWritesTheDrawingAnotherCopyHolds) {
     const std::string before = ReadFile(m_drawing);
     harness::LockingProcess copyA(m_drawing);
+    // The temporary file of a save copy A may be writing now: never this copy's to remove.
+    const fs::path saving = m_site / u8".一階.QDX.Ab12Cd";
+    WriteFile(saving, "being written");
     ASSERT_NE(Start(), nullptr);
     EXPECT_EQ(m_user.Messages.empty() ? std::u16string() : m_user.Messages.front(), kInUse);
     EXPECT_TRUE(mdlGlobal::g_sDrawingName.empty());
@@ -221,6 +225,7 @@ TEST_F(MainWindowFileLocks, ASecondCopyNeverOpensNorWritesTheDrawingAnotherCopyH
     WalkEveryPlace([&](const std::string& place) {
         SCOPED_TRACE(place);
         EXPECT_EQ(ReadFile(m_drawing), before);
+        EXPECT_TRUE(fs::exists(saving));
         EXPECT_FALSE(mdlDevelopTools::HoldsDrawingLock(cp932::WideFromUtf8(m_drawing.string())));
         if (m_window->View() != nullptr) {
             EXPECT_TRUE(mdlGlobal::g_sDrawingFile.empty()) << cp932::Utf8FromWide(
@@ -261,7 +266,8 @@ TEST_F(MainWindowFileLocks, NoPlaceWritesOverAFileAnotherProgramPutInPlace) {
 
 // The drawing carries the full catalogue of its last save; the folder's RLMMst.DAT then turns
 // empty or into bytes of no text. Every place that writes the drawing keeps the full
-// catalogue in it, and the start says that the drawing's copy is used.
+// catalogue in it, and the start says that the drawing's copy is used. A save's leftover
+// temporary file goes at the start-up's open and at every place that writes the drawing.
 TEST_F(MainWindowFileLocks, AnEmptyOrUnreadableCatalogueIsNeverStoredOverTheDrawingsOwn) {
     ASSERT_NE(Start(), nullptr);
     m_window->MenuItem(QStringLiteral("mnuFileSaveAs"))->trigger();
@@ -276,7 +282,12 @@ TEST_F(MainWindowFileLocks, AnEmptyOrUnreadableCatalogueIsNeverStoredOverTheDraw
         SCOPED_TRACE(testing::PrintToString(bad));
         WriteFile(m_site / "RLMMst.DAT", bad);
         m_user.Messages.clear();
+        // A save killed while it wrote left its temporary file: the start-up's open removes it,
+        // and so does every place below that writes the drawing.
+        const fs::path leftover = m_site / u8".一階.QDX.Lf0001";
+        WriteFile(leftover, "partial");
         ASSERT_NE(Start(), nullptr);
+        EXPECT_FALSE(fs::exists(leftover));
         ASSERT_EQ(mdlGlobal::g_sDrawingName, u"一階");
         EXPECT_EQ(mdlCommon::g_nCatalogRowCount, static_cast<std::int32_t>(full.size()));
         ASSERT_FALSE(m_user.Messages.empty());
@@ -291,8 +302,10 @@ TEST_F(MainWindowFileLocks, AnEmptyOrUnreadableCatalogueIsNeverStoredOverTheDraw
             if (now != last) {
                 ++writes;
                 EXPECT_EQ(StoredCatalogue(), full);
+                EXPECT_FALSE(fs::exists(leftover));
                 last = now;
             }
+            WriteFile(leftover, "partial");
             // The automatic save asks nothing, whatever its takeoff finds.
             if (place == "automatic save") {
                 EXPECT_EQ(m_user.Messages.size() + m_inner.Forms().size(), m_shownBefore);
