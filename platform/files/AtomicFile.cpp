@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <system_error>
+
 namespace files {
 
 namespace {
@@ -60,6 +62,16 @@ bool TargetMode(const std::filesystem::path& target, mode_t& mode, std::string* 
     return true;
 }
 
+// The target's file name as it stands in the temporary file's name.
+std::string TemporaryStem(const std::filesystem::path& target) {
+    return target.filename().string().substr(0, kMaxTemporaryStem);
+}
+
+// The characters mkostemp puts in place of the six Xs.
+bool IsTemporarySuffixChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -108,8 +120,7 @@ bool ReplacingFile::Open(const std::filesystem::path& path, std::string* error) 
     if (m_folder.empty()) {
         m_folder = ".";
     }
-    const std::string stem = m_target.filename().string().substr(0, kMaxTemporaryStem);
-    m_temporary = (m_folder / ("." + stem + ".XXXXXX")).string();
+    m_temporary = (m_folder / ("." + TemporaryStem(m_target) + ".XXXXXX")).string();
     const int fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return Fail(error, "cannot create a temporary file in", m_folder, errno);
@@ -172,6 +183,50 @@ void ReplacingFile::Discard() {
         ::unlink(m_temporary.c_str());
         m_fd = -1;
     }
+}
+
+bool IsTemporaryNameOf(const std::filesystem::path& target, const std::string& name) {
+    const std::string head = "." + TemporaryStem(target) + ".";
+    constexpr std::size_t kSuffix = 6;
+    if (target.filename().empty() || name.size() != head.size() + kSuffix ||
+        name.compare(0, head.size(), head) != 0) {
+        return false;
+    }
+    for (std::size_t i = head.size(); i < name.size(); ++i) {
+        if (!IsTemporarySuffixChar(name[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::filesystem::path> RemoveLeftoverTemporaryFiles(const std::filesystem::path& path) {
+    std::vector<std::filesystem::path> removed;
+    std::filesystem::path target;
+    if (path.empty() || !ResolveTarget(path, target, nullptr) || target.filename().empty()) {
+        return removed;
+    }
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::error_code code;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end;
+         it.increment(code)) {
+        const std::filesystem::path& entry = it->path();
+        if (!IsTemporaryNameOf(target, entry.filename().string())) {
+            continue;
+        }
+        // Never a link or a folder that happens to carry such a name.
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        if (::unlink(entry.c_str()) == 0) {
+            removed.push_back(entry);
+        }
+    }
+    return removed;
 }
 
 bool ReplaceFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,

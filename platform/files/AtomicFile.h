@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace files {
 
@@ -49,5 +50,18 @@ private:
     int m_fd = -1;
     int m_writeError = 0; // errno of the first failed write
 };
+
+// True when `name` is exactly the name a replacement of the file named `target` gives its
+// temporary file: "." + the target's file name (cut as Open cuts it) + "." + six letters or
+// digits.
+bool IsTemporaryNameOf(const std::filesystem::path& target, const std::string& name);
+
+// The temporary files replacements of `path` left behind when they were cut short (the program
+// killed while it wrote; a large drawing leaves a file as large): the regular files in the
+// folder of the file a replacement would write (links followed as ReplaceFileAtomically
+// follows them) whose names IsTemporaryNameOf takes, removed. Answers the ones removed. Call it
+// only while no one else can be replacing that file (its lock held): a replacement in
+// progress writes such a file too.
+std::vector<std::filesystem::path> RemoveLeftoverTemporaryFiles(const std::filesystem::path& path);
 
 } // namespace files

@@ -43,6 +43,17 @@ int OpenForLock(const std::filesystem::path& path, bool create, int& code) {
     return fd;
 }
 
+// True when the descriptor and the path name the same file.
+bool SameFile(int fd, const std::filesystem::path& path) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A few tries when the file is replaced between its open and its lock.
+constexpr int kLockTries = 4;
+
 int LockWithoutWaiting(int fd) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EINTR) {
@@ -68,20 +79,35 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 LockStatus FileLock::Lock(const std::filesystem::path& path, bool create, std::string* error) {
     Unlock();
-    int code = 0;
-    const int fd = OpenForLock(path, create, code);
-    if (fd < 0) {
-        return Fail(error, "cannot open", path, code, LockStatus::Failed);
-    }
-    code = LockWithoutWaiting(fd);
-    if (code != 0) {
+    for (int attempt = 0;; ++attempt) {
+        int code = 0;
+        const int fd = OpenForLock(path, create, code);
+        if (fd < 0) {
+            return Fail(error, "cannot open", path, code, LockStatus::Failed);
+        }
+        code = LockWithoutWaiting(fd);
+        if (code != 0) {
+            ::close(fd);
+            return Fail(error, "cannot lock", path, code,
+                        code == EWOULDBLOCK ? LockStatus::HeldByOther : LockStatus::Failed);
+        }
+        // A save that renamed a new file over the path between the open and the lock left
+        // this lock on the file it replaced: the file the path names now is taken afresh.
+        if (SameFile(fd, path)) {
+            m_fd = fd;
+            m_path = path;
+            return LockStatus::Locked;
+        }
+        ::flock(fd, LOCK_UN);
         ::close(fd);
-        return Fail(error, "cannot lock", path, code,
-                    code == EWOULDBLOCK ? LockStatus::HeldByOther : LockStatus::Failed);
+        if (attempt + 1 >= kLockTries) {
+            return Fail(error, "the file keeps being replaced:", path, EAGAIN, LockStatus::Failed);
+        }
     }
-    m_fd = fd;
-    m_path = path;
-    return LockStatus::Locked;
+}
+
+bool FileLock::HoldsFileAt(const std::filesystem::path& path) const {
+    return m_fd >= 0 && SameFile(m_fd, path);
 }
 
 void FileLock::Unlock() {

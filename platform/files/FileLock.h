@@ -38,6 +38,10 @@ public:
     void Unlock();
 
     bool IsLocked() const { return m_fd >= 0; }
+    // True when the lock is held on the very file the path names now. A file renamed over the
+    // path since the lock was taken (another program's save) is another file: the lock no
+    // longer keeps anyone from it.
+    bool HoldsFileAt(const std::filesystem::path& path) const;
     // The open descriptor; -1 when no lock is held.
     int Handle() const { return m_fd; }
     const std::filesystem::path& Path() const { return m_path; }

@@ -31,6 +31,27 @@ void ShowMissing(const std::u16string& path) {
                   forms::vbOKOnly);
 }
 
+// What reading a catalogue file gave.
+enum class CatalogRead {
+    Read,       // its rows are the loaded rows now
+    Missing,    // no file there
+    Unreadable, // a file that holds no rows, is no text, or cannot be read
+};
+
+// The bytes of a catalogue file are text: code page 932 with no control characters but the
+// tab and the line ends. Anything else (a file of binary bytes) would give rows of garbage.
+bool IsCatalogText(const std::string& bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F) {
+            return false;
+        }
+    }
+    bool ok = true;
+    cp932::ToWide(bytes, &ok);
+    return ok;
+}
+
 } // namespace
 
 void ResetCatalog() {
@@ -40,42 +61,65 @@ void ResetCatalog() {
 
 namespace {
 
-// Reads a catalogue file into the loaded rows; false, the rows untouched, when it cannot be
-// read.
-bool ReadCatalogFile(const std::filesystem::path& path) {
+// Reads a catalogue file into the loaded rows; the rows stay untouched unless it was Read. A
+// file without a single row, or not a catalogue's text, counts as no catalogue at all: its
+// rows would otherwise replace the full catalogue the drawing carries at the next save.
+CatalogRead ReadCatalogFile(const std::filesystem::path& path) {
+    std::error_code code;
+    if (!std::filesystem::exists(path, code)) {
+        return CatalogRead::Missing;
+    }
     std::string bytes;
-    if (files::ReadWholeFile(path, kMaxCatalogBytes, bytes) != files::ReadStatus::Read) {
-        return false;
+    if (files::ReadWholeFile(path, kMaxCatalogBytes, bytes) != files::ReadStatus::Read ||
+        !IsCatalogText(bytes)) {
+        return CatalogRead::Unreadable;
     }
     std::vector<std::u16string> rows = ParseCatalogRows(bytes);
+    if (rows.empty()) {
+        return CatalogRead::Unreadable;
+    }
     g_nCatalogRowCount = static_cast<std::int32_t>(rows.size());
     rows.emplace_back(); // the spare element after the last row
     g_sCatalogRows = std::move(rows);
-    return true;
+    return CatalogRead::Read;
 }
 
-// Reads the catalogue file of the folder into the loaded rows; false, the rows untouched and
-// the file's path in `path`, when it cannot be read.
-bool ReadCatalogOfFolder(const std::u16string& dataFolder, std::filesystem::path& path) {
-    path = std::filesystem::path(cp932::Utf8FromWide(dataFolder)) /
+std::filesystem::path CatalogPathOfFolder(const std::u16string& dataFolder) {
+    return std::filesystem::path(cp932::Utf8FromWide(dataFolder)) /
            cp932::Utf8FromWide(kCatalogFile);
-    return ReadCatalogFile(path);
 }
 
 } // namespace
 
 CatalogSource LoadCatalogForDrawing(const std::u16string& dataFolder, DocumentControl* drawing) {
-    std::filesystem::path path;
-    if (!dataFolder.empty() && ReadCatalogOfFolder(dataFolder, path)) {
+    const std::filesystem::path path = CatalogPathOfFolder(dataFolder);
+    const CatalogRead folder =
+        dataFolder.empty() ? CatalogRead::Missing : ReadCatalogFile(path);
+    if (folder == CatalogRead::Read) {
         return CatalogSource::Folder;
     }
+    const std::u16string shown = cp932::WideFromUtf8(path.string());
+    const std::u16string folderText = cp932::WideFromUtf8(path.parent_path().string());
     if (drawing != nullptr && LoadCatalogOfDrawing(*drawing)) {
+        forms::MsgBox(folder == CatalogRead::Unreadable
+                          ? u"マスタ情報[" + shown +
+                                u"]は空か、読み取れない内容です。図面に保存されているマスタ情報"
+                                u"を使います。"
+                          : u"図面のフォルダ[" + folderText +
+                                u"]にマスタ情報(RLMMst.DAT)が見付かりません。"
+                                u"図面に保存されているマスタ情報を使います。",
+                      forms::vbOKOnly | forms::vbInformation);
         return CatalogSource::Drawing;
     }
     // The program's own catalogue: a plan imported into a folder of no drawings, and the
     // first start, which has no data folder yet, take their finishes from it.
     const std::filesystem::path program = ProgramFile(kCatalogFile);
-    if (ReadCatalogFile(program)) {
+    if (ReadCatalogFile(program) == CatalogRead::Read) {
+        if (folder == CatalogRead::Unreadable) {
+            forms::MsgBox(u"マスタ情報[" + shown +
+                              u"]は空か、読み取れない内容です。プログラムのマスタ情報を使います。",
+                          forms::vbOKOnly | forms::vbInformation);
+        }
         return CatalogSource::Program;
     }
     ResetCatalog();
@@ -90,8 +134,8 @@ bool LoadMasterCatalog(const std::u16string& dataFolder) {
 }
 
 bool LoadCatalogOfFolder(const std::u16string& dataFolder) {
-    std::filesystem::path path;
-    return !dataFolder.empty() && ReadCatalogOfFolder(dataFolder, path);
+    return !dataFolder.empty() &&
+           ReadCatalogFile(CatalogPathOfFolder(dataFolder)) == CatalogRead::Read;
 }
 
 std::vector<std::u16string> CatalogRowsOfDrawing(DocumentControl& control) {
@@ -134,9 +178,12 @@ bool CarryCatalogTo(const std::u16string& fromFolder, const std::u16string& toFo
         return false; // the folder's own catalogue is the one its drawings use
     }
     std::string bytes;
+    // Only a catalogue that reads as one is copied; the rows in use otherwise.
     if (fromFolder.empty() ||
         files::ReadWholeFile(fs::path(cp932::Utf8FromWide(fromFolder)) / file, kMaxCatalogBytes,
-                             bytes) != files::ReadStatus::Read) {
+                             bytes) != files::ReadStatus::Read ||
+        !IsCatalogText(bytes) || ParseCatalogRows(bytes).empty()) {
+        bytes.clear();
         // No file to copy: the rows in use, as the file holds them.
         if (g_nCatalogRowCount <= 0) {
             return false;
@@ -154,6 +201,10 @@ bool StoreCatalogInDrawing() {
 }
 
 bool StoreCatalogInDrawing(DocumentControl& control) {
+    // No catalogue loaded is no catalogue to keep: the copy the drawing carries stays.
+    if (g_nCatalogRowCount <= 0) {
+        return true;
+    }
     UserAreaBytes area = control.ReadDrawingArea();
     WriteLong(area, DrawingSettingsArea::CatalogRowCount, g_nCatalogRowCount);
     std::int32_t p = DrawingSettingsArea::CatalogRows.Position;

@@ -239,8 +239,45 @@ bool DrawingMatchesFile(const std::u16string& path, CVelmoraCtrl& view) {
     return ReadSaveBytes(view, now) && now == saved;
 }
 
+std::vector<std::u16string> RemoveLeftoverFiles(const std::u16string& path) {
+    std::vector<std::u16string> removed;
+    if (!mdlDevelopTools::HoldsDrawingLock(path)) {
+        return removed;
+    }
+    const std::filesystem::path drawing = PathOf(path);
+    const std::filesystem::path folder = drawing.parent_path();
+    // The drawing name as the open takes it from the title: the text before its first ".QDX".
+    const std::u16string title = cp932::WideFromUtf8(drawing.filename().string());
+    const std::size_t qdx = runtime::InStr(title, u".QDX", runtime::Compare::Text);
+    const std::u16string name = qdx == 0 ? title : title.substr(0, qdx - 1);
+    const std::filesystem::path unrotated = PathOf(UnrotatedTemporaryPath(path));
+    const std::filesystem::path targets[] = {
+        drawing,
+        unrotated,
+        folder / PathOf(name + u".QDZ"),
+        folder / PathOf(u"RLMData" + name + u".dat"),
+    };
+    for (const std::filesystem::path& target : targets) {
+        for (const std::filesystem::path& file : files::RemoveLeftoverTemporaryFiles(target)) {
+            removed.push_back(cp932::WideFromUtf8(file.string()));
+        }
+    }
+    // The unrotated save's own temporary file is removed after every save that made it.
+    std::error_code code;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(unrotated, code)) &&
+        std::filesystem::remove(unrotated, code)) {
+        removed.push_back(cp932::WideFromUtf8(unrotated.string()));
+    }
+    return removed;
+}
+
 bool SaveDrawingFile(const std::u16string& path, CVelmoraCtrl& view, CVelmoraCtrl& spare,
                      std::u16string* error) {
+    // A file another copy holds, or one replaced by another program's save, is never written;
+    // its lock is not taken either.
+    if (!mdlDevelopTools::ClaimDrawingFileForSave(path, error)) {
+        return false;
+    }
     bool saved = BackupDrawingFile(path, error);
     if (saved) {
         saved = IsBaseDrawingRotated(view)

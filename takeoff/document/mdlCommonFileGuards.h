@@ -39,8 +39,17 @@ bool SaveUnrotatedDrawing(const std::u16string& path, CVelmoraCtrl& view, CVelmo
 // drawing control.
 bool SaveUnrotatedDrawing(const std::u16string& path, DocumentControl& view,
                           DocumentControl& spare);
+// The temporary files a save of the drawing at `path` leaves when it is cut short (the program
+// killed while it writes), removed: those of the drawing file itself, of the temporary file
+// of the unrotated save (and that file, <name>.QDY), of the backup copy <name>.QDZ and of the
+// takeoff output file RLMData<name>.dat, all in the drawing's folder, the name being the file
+// title before its ".QDX". Only names of exactly the program's own pattern, and only while
+// this copy holds the drawing's lock (a save in progress elsewhere holds it): otherwise
+// nothing. Answers the files removed.
+std::vector<std::u16string> RemoveLeftoverFiles(const std::u16string& path);
 // The whole save of the current drawing file, in the order every save command uses: the
-// backup copy, the save (unrotated when the base drawing is rotated, else the view's SaveFile),
+// lock check (mdlDevelopTools::ClaimDrawingFileForSave: no write of a file another copy holds,
+// or that another program replaced since this copy locked it), the backup copy, the save (unrotated when the base drawing is rotated, else the view's SaveFile),
 // and the lock taken again on the new file. The lock is kept through the backup and the save,
 // so no one else can take the file meanwhile, and it is taken again whatever happened. False,
 // with `error` saying why, when the backup or the save failed; a failed backup stops the save

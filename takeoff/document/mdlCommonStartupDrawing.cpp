@@ -144,6 +144,12 @@ bool OpenCommandLineDrawing() {
 
     forms::DoEvents();
 
+    // A copy of the program started with a drawing another copy has open leaves it to that
+    // one: the two would save over each other's work.
+    if (!mdlDevelopTools::ClaimDrawingFileForOpen(path)) {
+        return false;
+    }
+
     CVelmoraCtrl& control = view->VelmoraControl();
     DocumentControl& doc = view->Document();
     control.Clear();
@@ -198,7 +204,11 @@ bool OpenCommandLineDrawing() {
     }
     control.SetDrawArea(0.0, 0.0, 400.0 * scale, 280.0 * scale, 1.0 / scale);
 
-    mdlDevelopTools::LockDrawingFile(path);
+    if (loaded) {
+        mdlDevelopTools::LockDrawingFile(path);
+    } else {
+        mdlDevelopTools::UnlockDrawingFile();
+    }
     ApplyDrawingSettings(doc);
     LoadCurrentRoomDefaults();
     mdlGlobal::g_bNeedScaleCorrection = false;

@@ -70,13 +70,20 @@ bool LockDrawingFile(const std::u16string& path, std::u16string* error) {
     if (!mdlCommon::IsFilePresent(path)) {
         return true;
     }
-    // One drawing file is locked at a time; a handle left behind would keep a stale lock.
-    UnlockDrawingFile();
+    if (g_bFileLocked && DrawingLock().HoldsFileAt(PathOf(path))) {
+        return true;
+    }
+    // One drawing file is locked at a time. The lock held so far goes only once the new one
+    // is taken: a lock left on a file that was replaced is what tells the next save that the
+    // file there now is someone else's.
     std::string why;
-    if (DrawingLock().Lock(PathOf(path), false, &why) != files::LockStatus::Locked) {
+    files::FileLock taken;
+    if (taken.Lock(PathOf(path), false, &why) != files::LockStatus::Locked) {
         SetError(error, u"図面ファイルをロックできません。\r\n" + cp932::WideFromUtf8(why));
         return false;
     }
+    UnlockDrawingFile();
+    DrawingLock() = std::move(taken);
     g_nLockFileNo = DrawingLock().Handle();
     g_bFileLocked = true;
     return true;
@@ -93,6 +100,64 @@ void UnlockDrawingFile() {
 
 std::u16string LockedDrawingPath() {
     return g_bFileLocked ? WideOf(DrawingLock().Path()) : std::u16string();
+}
+
+namespace {
+
+// The drawing lock moved to the file at the path: whatever lock was held is let go first.
+files::LockStatus TakeDrawingLock(const std::u16string& path) {
+    UnlockDrawingFile();
+    const files::LockStatus status =
+        path.empty() ? files::LockStatus::Failed : DrawingLock().Lock(PathOf(path));
+    if (status == files::LockStatus::Locked) {
+        g_nLockFileNo = DrawingLock().Handle();
+        g_bFileLocked = true;
+    }
+    return status;
+}
+
+} // namespace
+
+bool HoldsDrawingLock(const std::u16string& path) {
+    return g_bFileLocked && !path.empty() && DrawingLock().HoldsFileAt(PathOf(path));
+}
+
+bool ClaimDrawingFileForOpen(const std::u16string& path) {
+    if (!HoldsDrawingLock(path) && TakeDrawingLock(path) == files::LockStatus::HeldByOther) {
+        forms::MsgBox(u"他の人が編集中の図面のため、開くことができません", forms::vbExclamation);
+        return false;
+    }
+    mdlCommon::RemoveLeftoverFiles(path);
+    return true;
+}
+
+bool ClaimDrawingFileForSave(const std::u16string& path, std::u16string* why) {
+    if (path.empty()) {
+        return true;
+    }
+    if (!HoldsDrawingLock(path)) {
+        if (!mdlCommon::IsFilePresent(path)) {
+            // A new file: its lock is taken once it is written.
+            return true;
+        }
+        // The lock this copy took on a file of that name was left behind on a file another
+        // program's save has since replaced: the file there now holds that other work.
+        const bool replaced =
+            g_bFileLocked &&
+            DrawingLock().Path().lexically_normal() == PathOf(path).lexically_normal();
+        if (replaced) {
+            SetError(why, u"図面ファイルが他のプログラムで書き換えられているため、上書き保存"
+                          u"できません。名前をつけて保存で別の図面として保存してください。\r\n" +
+                              path);
+            return false;
+        }
+        if (TakeDrawingLock(path) == files::LockStatus::HeldByOther) {
+            SetError(why, u"他の人が編集中の図面のため、保存できません。\r\n" + path);
+            return false;
+        }
+    }
+    mdlCommon::RemoveLeftoverFiles(path);
+    return true;
 }
 
 bool IsFileInUse(const std::u16string& path) {

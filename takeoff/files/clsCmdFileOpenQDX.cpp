@@ -95,17 +95,18 @@ bool clsCmdFileOpenQDX::OpenFile(frmCADView& view, const std::u16string& path,
     forms::SetMousePointer(forms::vbHourglass);
 
     // The current drawing's lock is released first, so that opening the drawing that is open
-    // now is no "in use"; every way back takes it again.
+    // now is no "in use"; the check takes the chosen file's lock, and every way back gives it
+    // up and takes the current drawing's again.
     const std::u16string previousLock = mdlDevelopTools::LockedDrawingPath();
     mdlDevelopTools::UnlockDrawingFile();
     const auto keepPrevious = [&] {
+        mdlDevelopTools::UnlockDrawingFile();
         if (!previousLock.empty()) {
             mdlDevelopTools::LockDrawingFile(previousLock);
         }
         forms::SetMousePointer(forms::vbDefault);
     };
-    if (mdlDevelopTools::IsFileInUse(path)) {
-        forms::MsgBox(u"他の人が編集中の図面のため、開くことができません", forms::vbExclamation);
+    if (!mdlDevelopTools::ClaimDrawingFileForOpen(path)) {
         view.VMTmp().Clear();
         keepPrevious();
         return true;
@@ -153,6 +154,7 @@ bool clsCmdFileOpenQDX::OpenFile(frmCADView& view, const std::u16string& path,
         // The file changed between the two loads: the view is an unnamed, empty drawing, bound
         // to no file, so that nothing saves it over one.
         drawingfile::UnbindDrawingFile();
+        mdlDevelopTools::UnlockDrawingFile();
         Step([&] {
             mdlDevelopTools::ResetLayerStates();
             mdlCommon::ResetUndoHistory(view);
@@ -199,16 +201,9 @@ bool clsCmdFileOpenQDX::OpenFile(frmCADView& view, const std::u16string& path,
     // Later saves write the very file chosen here, not another spelling of its name beside
     // it; the takeoff looks its finishes up in the catalogue of the drawing's own folder.
     drawingfile::BindDrawingFile(path);
-    // A folder without a catalogue: the copy the last save stored in the drawing, else the
-    // program folder's.
-    Step([&] {
-        if (mdlCommon::LoadCatalogForDrawing(folder, &doc) == mdlCommon::CatalogSource::Drawing) {
-            forms::MsgBox(u"図面のフォルダ[" + folder +
-                              u"]にマスタ情報(RLMMst.DAT)が見付かりません。"
-                              u"図面に保存されているマスタ情報を使います。",
-                          forms::vbOKOnly | forms::vbInformation);
-        }
-    });
+    // A folder without a catalogue (or with an empty or unreadable one): the copy the last
+    // save stored in the drawing, else the program folder's; the loader says which.
+    Step([&] { mdlCommon::LoadCatalogForDrawing(folder, &doc); });
     Step([&] { mdlCommon::WriteDrawingNameField(doc, name); });
     Step([] { mdlCommon::WriteCurrentDrawingFile(); });
 

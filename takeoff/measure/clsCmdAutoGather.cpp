@@ -12,6 +12,7 @@
 #include "figures/mdlCommonSlots.h"
 #include "document/mdlDevelopTools.h"
 
+#include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
 #include "platform/files/AtomicFile.h"
@@ -470,28 +471,79 @@ void ReportTakeoffFile(const std::filesystem::path& path, bool written,
     }
 }
 
+namespace {
+
+// The output file of the current drawing; false when it has none (no drawing, an unsaved one,
+// or one made from an outside file whose first save has not told where it goes).
+bool CurrentTakeoffFile(DocumentControl*& doc, std::filesystem::path& path) {
+    doc = CurrentDocument();
+    if (doc == nullptr || mdlGlobal::g_sDataFolder.empty() ||
+        !mdlGlobal::g_sUnsavedImportFolder.empty()) {
+        return false;
+    }
+    path = TakeoffFilePath(mdlGlobal::g_sDataFolder, mdlGlobal::g_sDrawingName);
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+bool& Unasked() {
+    static bool unasked = false;
+    return unasked;
+}
+
+} // namespace
+
+UnaskedScope::UnaskedScope() : m_was(Unasked()) {
+    Unasked() = true;
+}
+
+UnaskedScope::~UnaskedScope() {
+    Unasked() = m_was;
+}
+
+bool IsUnasked() {
+    return Unasked();
+}
+
 } // namespace autogather
 
 bool clsCmdAutoGather::Execute(frmCADView*& /*Form*/) {
-    DocumentControl* doc = CurrentDocument();
     // An unsaved drawing has no data folder and no output file; one made from an outside
     // file gets its output file from the save-as its first save runs.
-    if (doc == nullptr || mdlGlobal::g_sDataFolder.empty() ||
-        !mdlGlobal::g_sUnsavedImportFolder.empty()) {
+    DocumentControl* doc = nullptr;
+    std::filesystem::path path;
+    if (!autogather::CurrentTakeoffFile(doc, path)) {
         return true;
     }
-    const std::filesystem::path path =
-        autogather::TakeoffFilePath(mdlGlobal::g_sDataFolder, mdlGlobal::g_sDrawingName);
     std::vector<autogather::MissingFinish> missing;
     const std::vector<std::u16string> lines = autogather::CollectTakeoffLines(*doc, &missing);
+    const std::u16string file = cp932::WideFromUtf8(path.string());
     // A file short of measured rows would pass to the estimating side as the whole takeoff:
-    // it replaces the one there only when the estimator says so.
-    if (!missing.empty() &&
-        forms::MsgBox(autogather::MissingFinishMessage(path, missing),
-                      forms::vbOKCancel | forms::vbExclamation) != forms::vbOK) {
-        return true;
+    // it replaces the one there only when the estimator says so, and only the user's own save
+    // asks.
+    if (!missing.empty()) {
+        if (autogather::IsUnasked()) {
+            mdlGeneral::SetPromptText(u"自動保存しました。マスタ情報に見付からない仕上があるため、"
+                                      u"拾い出しデータファイル[" +
+                                      file + u"]は書き換えていません。図面保存で確かめてください。");
+            return true;
+        }
+        if (forms::MsgBox(autogather::MissingFinishMessage(path, missing),
+                          forms::vbOKCancel | forms::vbExclamation) != forms::vbOK) {
+            return true;
+        }
     }
     const bool written = autogather::WriteTakeoffLines(lines, path);
+    if (autogather::IsUnasked()) {
+        if (!written) {
+            mdlGeneral::SetPromptText(u"自動保存しました。拾い出しデータファイル[" + file +
+                                      u"]を作成できませんでした。");
+        }
+        return true;
+    }
     autogather::ReportTakeoffFile(path, written, {});
     return true;
 }

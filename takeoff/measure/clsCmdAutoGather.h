@@ -60,6 +60,22 @@ std::u16string MissingFinishReport(const std::filesystem::path& path,
 // wrote the file.
 void ReportTakeoffFile(const std::filesystem::path& path, bool written,
                        const std::vector<MissingFinish>& missing);
+// While one lives, the automatic takeoff asks nothing: the automatic save runs it so (a box
+// waiting at every interval would stop every command, and an OK given only to make it go
+// would drop measured items). With items the catalogue lacks it leaves the output file as it
+// is, the question being the user's own save's, and what it did not write, and why, it says
+// on the prompt line.
+class UnaskedScope {
+public:
+    UnaskedScope();
+    ~UnaskedScope();
+    UnaskedScope(const UnaskedScope&) = delete;
+    UnaskedScope& operator=(const UnaskedScope&) = delete;
+
+private:
+    bool m_was;
+};
+bool IsUnasked();
 
 } // namespace autogather
 

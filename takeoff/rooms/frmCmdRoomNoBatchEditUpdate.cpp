@@ -22,6 +22,7 @@
 #include "automation/DrawElement.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FileLock.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/runtime/Runtime.h"
@@ -144,6 +145,10 @@ struct PreparedDrawing {
     // Finishes the takeoff output file leaves out, the catalogue having no row for them.
     std::vector<autogather::MissingFinish> Missing;
     bool Placed = false;
+    // Another drawing's own lock, held from the check until its file is replaced, so that no
+    // copy of the program opens it meanwhile and no save of this one writes a file another
+    // copy holds.
+    files::FileLock Lock;
 };
 
 void RemoveQuietly(const fs::path& path) {
@@ -372,7 +377,7 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
         d.Target = target;
         d.Temporary = fs::path(target.string() + ".~new");
         d.Backup = fs::path(target.string() + ".~old");
-        if (mdlDevelopTools::IsFileInUse(file)) {
+        if (d.Lock.Lock(target) == files::LockStatus::HeldByOther) {
             fail(file, u"他のプログラムで使用中です。");
             break;
         }
@@ -443,6 +448,8 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
             bool written = false;
             if (exists && IsReadOnly(openPath)) {
                 fail(TextOf(openPath), u"読み取り専用のため書き込めません。");
+            } else if (!mdlDevelopTools::ClaimDrawingFileForSave(TextOf(openPath), &why)) {
+                fail(TextOf(openPath), why);
             } else if (!mdlCommon::BackupDrawingFile(TextOf(openPath), &why)) {
                 fail(TextOf(openPath), why);
             } else {
@@ -499,8 +506,9 @@ bool frmCmdRoomNoBatchEdit::WriteRows() {
             RemoveQuietly(d.Temporary);
         }
     }
-    // The lock follows the open drawing's file, whether it was replaced or kept.
-    if (!openPath.empty() && !mdlDevelopTools::LockedDrawingPath().empty()) {
+    // The lock follows the open drawing's file once it was replaced; a failed update put
+    // every file back as it was, the locked one too.
+    if (!failure && !openPath.empty() && !mdlDevelopTools::LockedDrawingPath().empty()) {
         mdlDevelopTools::LockDrawingFile(TextOf(openPath));
     }
 

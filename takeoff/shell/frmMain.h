@@ -125,6 +125,11 @@ public:
     void ResetAutoSaveInfo();
     void Timer1_Timer();
     void tmAutoBackup_Timer();
+    // The automatic save's own work, once its turn has come: the drawing written to its file
+    // as the save writes it (the lock check, the backup copy, the catalogue stored), then its
+    // takeoff output file by the automatic takeoff, which asks nothing. Nothing here asks the
+    // user anything. False, with `why`, when the drawing was not written (another turn retries).
+    static bool SaveAutomatically(frmCADView& view, std::u16string& why);
     forms::FormTimer& Timer1() { return *m_timer1; }
     forms::FormTimer& tmAutoBackup() { return *m_tmAutoBackup; }
     double BackupCounter() const { return m_backupCounter; }

@@ -3,6 +3,7 @@
 #include "shell/frmMain.h"
 
 #include "files/DrawingFileBinding.h"
+#include "measure/clsCmdAutoGather.h"
 
 #include "platform/forms/Twips.h"
 
@@ -25,6 +26,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/files/AtomicFile.h"
 #include "platform/forms/qt/FormTimer.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/text/Cp932.h"
@@ -282,6 +284,9 @@ void frmMain::Timer1_Timer() {
     fs::create_directories(folder, error);
     const std::string name = cp932::Utf8FromWide(BackupFileName());
     const fs::path target = folder / name;
+    // A backup cut short left its temporary file here; the program folder is this copy's
+    // alone (the instance lock), so no other copy is writing one now.
+    files::RemoveLeftoverTemporaryFiles(target);
     // The new backup is written (atomically) before any older one goes.
     if (m_view->VelmoraControl().SaveFile(QString::fromStdString(target.string())) ==
         automation::False) {
@@ -297,6 +302,36 @@ void frmMain::Timer1_Timer() {
             fs::remove(path, ignored);
         }
     }
+}
+
+bool frmMain::SaveAutomatically(frmCADView& view, std::u16string& why) {
+    // The file the save command writes too, so that the two never write different files.
+    const std::u16string path = drawingfile::CurrentDrawingFilePath();
+    bool saved = false;
+    try {
+        mdlCommon::StoreCatalogInDrawing(view.Document());
+        frmStatus::Instance();
+        // The lock check, the backup copy, the save (unrotated when the base drawing is
+        // rotated) and the lock taken again on the new file.
+        saved = mdlCommon::SaveDrawingFile(path, view.VelmoraControl(), view.VMTmp(), &why);
+    } catch (...) {
+        saved = false;
+    }
+    if (saved) {
+        // The automatic takeoff writes the takeoff output file once the drawing it describes
+        // is on disk; the save stands without it when the program has none. It asks nothing
+        // here: what it could not write it says on the prompt line.
+        try {
+            autogather::UnaskedScope unasked;
+            if (std::shared_ptr<ICommand> gather =
+                    mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
+                frmCADView* form = &view;
+                gather->Execute(form);
+            }
+        } catch (...) {
+        }
+    }
+    return saved;
 }
 
 void frmMain::tmAutoBackup_Timer() {
@@ -333,31 +368,8 @@ void frmMain::tmAutoBackup_Timer() {
     }
     m_autoSaving = true;
     forms::SetMousePointer(forms::vbHourglass);
-    // The file the save command writes too, so that the two never write different files.
-    const std::u16string path = drawingfile::CurrentDrawingFilePath();
-    bool saved = false;
     std::u16string why;
-    try {
-        mdlCommon::StoreCatalogInDrawing(m_view->Document());
-        frmStatus::Instance();
-        // The backup copy, the save (unrotated when the base drawing is rotated) and the lock
-        // taken again on the new file, the lock held throughout.
-        saved = mdlCommon::SaveDrawingFile(path, m_view->VelmoraControl(), m_view->VMTmp(), &why);
-    } catch (...) {
-        saved = false;
-    }
-    if (saved) {
-        // The automatic takeoff writes the takeoff output file once the drawing it describes
-        // is on disk; the save stands without it when the program has none.
-        try {
-            if (std::shared_ptr<ICommand> gather =
-                    mdlCmdManager::CreateCommand(CommandId::AutoGather)) {
-                frmCADView* form = m_view;
-                gather->Execute(form);
-            }
-        } catch (...) {
-        }
-    }
+    const bool saved = SaveAutomatically(*m_view, why);
     forms::SetMousePointer(forms::vbDefault);
     m_autoSaving = false;
     if (saved) {

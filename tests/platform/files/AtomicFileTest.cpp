@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -172,6 +173,53 @@ TEST_F(AtomicFileTest, AWriteCutOffHalfwayLeavesTheTarget) {
         }
         EXPECT_EQ(ReadFile(file), previous);
     }
+}
+
+// A replacement killed halfway leaves its temporary file beside the target; the clean-up finds
+// exactly the files of that naming for that target (through a link, beside the file linked
+// to) and nothing else.
+TEST_F(AtomicFileTest, LeftoversOfAKilledReplacementAreFoundAndNothingElse) {
+    const fs::path folder = m_dir / "site";
+    fs::create_directory(folder);
+    const fs::path file = folder / "plan.QDX";
+    WriteFile(file, "previous");
+    for (int i = 0; i < 2; ++i) {
+        const int status = RunInChild([&] {
+            const rlimit limit{65536, 65536};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return files::ReplaceFileAtomically(file, std::string(200000, 'n')) ? 1 : 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    ASSERT_EQ(EntryCount(folder), 3u) << "two leftovers beside the drawing";
+    std::vector<std::string> killed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path() != file) {
+            killed.push_back(entry.path().filename().string());
+        }
+    }
+    for (const char* other : {"plan.QDX.a1b2c3", ".plan.QDX.a1b2c", ".plan.QDX.a1b2c3d",
+                              ".plan.QDX.a1-2c3", ".plan.qdx.a1b2c3", ".plan2.QDX.a1b2c3"}) {
+        WriteFile(folder / other, "keep");
+    }
+    fs::create_directory(folder / ".plan.QDX.dir001");
+    fs::create_symlink(file, folder / ".plan.QDX.lnk001");
+    const fs::path link = m_dir / "link.QDX";
+    fs::create_symlink(file, link);
+
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const fs::path& found = entry.path();
+        const std::string name = found.filename().string();
+        const bool leftover = std::find(killed.begin(), killed.end(), name) != killed.end();
+        EXPECT_EQ(files::IsTemporaryNameOf(file, name) && !fs::is_symlink(found) &&
+                      !fs::is_directory(found),
+                  leftover)
+            << name;
+    }
+    EXPECT_EQ(files::RemoveLeftoverTemporaryFiles(link).size(), 2u);
+    EXPECT_EQ(ReadFile(file), "previous");
+    EXPECT_EQ(EntryCount(folder), 1u + 6u + 2u);
+    EXPECT_TRUE(files::RemoveLeftoverTemporaryFiles(file).empty());
 }
 
 // A file written in pieces: in place only at the commit; dropped, or refused after a failed

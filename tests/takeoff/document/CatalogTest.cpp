@@ -5,6 +5,8 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/mdlCommonSettings.h"
 
+#include "framework/mdlGlobal.h"
+
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/text/Cp932.h"
 
@@ -91,6 +93,48 @@ TEST_F(CatalogTest, RowsArePackedIntoTheDrawingAfterTheirCount) {
     EXPECT_EQ(two.GetLong(800), 2);
     EXPECT_EQ(two.GetStr(804), u"床材");
     EXPECT_EQ(two.GetStr(809), u"X");
+}
+
+// An empty file, one of blank lines, and bytes of no text (a file copied over by something
+// else) are no catalogue: the drawing's stored copy is used and said so, and neither that load
+// nor the next save puts an empty catalogue into the drawing in place of its own.
+TEST_F(CatalogTest, AnEmptyOrUnreadableFileIsNoCatalogueAndNeverReplacesTheDrawingsCopy) {
+    WriteProgramFile("RLMMst.DAT", "A\t0\tfloor\r\nB\t0\t001\r\nD\t1\tcat\r\n");
+    ASSERT_TRUE(mdlCommon::LoadMasterCatalog(DataFolder()));
+    mdlCommon::StoreCatalogInDrawing(m_doc);
+    const std::vector<std::u16string> stored = mdlCommon::CatalogRowsOfDrawing(m_doc);
+    ASSERT_EQ(stored.size(), 3u);
+    mdlGlobal::g_sDrawingFile = DataFolder() + u"/PLAN1.QDX"; // the drawing is bound to a file
+
+    const std::string binary("\x89PNG\x00\x01\xff\xfe\x1b\x7f\x80\x00\x10\x41\x0d\x0a\x00\x9f\x01\x02",
+                             20);
+    for (const std::string& bad : {std::string(), std::string("  \r\n\r\n"), binary}) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        WriteProgramFile("RLMMst.DAT", bad);
+        m_harness.Dialogs().AnswerMsgBox(forms::vbOK);
+        EXPECT_TRUE(mdlCommon::LoadMasterCatalog(DataFolder()));
+        ASSERT_FALSE(m_harness.Dialogs().Messages().empty());
+        EXPECT_NE(m_harness.Dialogs().Messages().back().m_Prompt.find(
+                      u"は空か、読み取れない内容です。図面に保存されているマスタ情報を使います。"),
+                  std::u16string::npos);
+        EXPECT_EQ(std::vector<std::u16string>(mdlCommon::g_sCatalogRows.begin(),
+                                              mdlCommon::g_sCatalogRows.end() - 1),
+                  stored);
+        mdlCommon::StoreCatalogInDrawing(m_doc);
+        EXPECT_EQ(mdlCommon::CatalogRowsOfDrawing(m_doc), stored);
+
+        // Nothing else to fall back on: no rows, a message, and still the drawing's own copy
+        // at the next save.
+        mdlGlobal::g_sDrawingFile.clear();
+        m_harness.Dialogs().AnswerMsgBox(forms::vbOK);
+        EXPECT_FALSE(mdlCommon::LoadMasterCatalog(DataFolder()));
+        EXPECT_EQ(mdlCommon::g_nCatalogRowCount, 0);
+        mdlCommon::StoreCatalogInDrawing(m_doc);
+        EXPECT_EQ(mdlCommon::CatalogRowsOfDrawing(m_doc), stored);
+        mdlGlobal::g_sDrawingFile = DataFolder() + u"/PLAN1.QDX";
+    }
+    mdlGlobal::g_sDrawingFile.clear();
+    EXPECT_EQ(m_harness.Dialogs().PendingAnswers(), 0u);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "files/DrawingFileBinding.h"
 #include "measure/MeasureHistory.h"
+#include "measure/clsCmdAutoGather.h"
 #include "measure/TakeoffToolWindow.h"
 #include "measure/mdlCommonInputSteps.h"
 #include "rooms/frmCmdRoomNoBatchEdit.h"
@@ -29,6 +30,8 @@
 #include "framework/CommandId.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+#include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
@@ -413,6 +416,54 @@ TEST_F(DrawingFolderTest, AnOutputFileShortOfAMeasuredFinishIsWrittenOnlyWhenThe
             EXPECT_TRUE(output[0].Items.empty());
         }
     }
+}
+
+// The automatic save runs the automatic takeoff asking nothing: with a finish the catalogue
+// lacks it leaves the output file as it is, and when the file cannot be written it says so,
+// both on the prompt line. The question stays the user's own save's.
+TEST_F(DrawingFolderTest, TheAutomaticSavesTakeoffAsksNothingAndSaysSoOnThePromptLine) {
+    // As the automatic save runs it: made and executed, outside the command stack.
+    const auto RunAsTheAutomaticSave = [this] {
+        autogather::UnaskedScope unasked;
+        frmCADView* form = &H().View();
+        mdlCmdManager::CreateCommand(CommandId::AutoGather)->Execute(form);
+    };
+    MeasuredRoom(0, 0, 3850, 5700, u"1", u"事務室");
+    Save();
+    const fs::path drawing = f.DrawingFilePath();
+    const std::string before = ReadFile(f.TakeoffFilePath());
+    std::vector<std::u16string> rows;
+    for (const std::u16string& row : TakeoffFixture::DefaultCatalogRows()) {
+        if (row.rfind(u"B\t010\t", 0) != 0) {
+            rows.push_back(row);
+        }
+    }
+    WriteFile(f.DataFolderPath() / "RLMMst.DAT", TakeoffFixture::Cp932Lines(rows));
+    StartWithoutDrawing();
+    Open(drawing);
+    const std::size_t shown = Dialogs().Messages().size();
+    RunAsTheAutomaticSave();
+    EXPECT_EQ(Dialogs().Messages().size(), shown);
+    EXPECT_EQ(ReadFile(f.TakeoffFilePath()), before);
+    EXPECT_EQ(mdlGeneral::PromptLine(),
+              u"自動保存しました。マスタ情報に見付からない仕上があるため、拾い出しデータファイル[" +
+                  Wide(f.TakeoffFilePath()) + u"]は書き換えていません。図面保存で確かめてください。");
+
+    // Every finish known again, but no file can be written where the output file goes.
+    WriteFile(f.DataFolderPath() / "RLMMst.DAT", TakeoffFixture::Cp932Lines(
+                                                     TakeoffFixture::DefaultCatalogRows()));
+    mdlCommon::LoadMasterCatalog(mdlGlobal::g_sDataFolder);
+    fs::remove(f.TakeoffFilePath());
+    fs::create_directories(f.TakeoffFilePath());
+    RunAsTheAutomaticSave();
+    EXPECT_EQ(Dialogs().Messages().size(), shown);
+    EXPECT_EQ(mdlGeneral::PromptLine(), u"自動保存しました。拾い出しデータファイル[" +
+                                            Wide(f.TakeoffFilePath()) + u"]を作成できませんでした。");
+    // The user's own run asks and tells as before.
+    Dialogs().AnswerMsgBox(forms::vbOK);
+    Run(CommandId::AutoGather);
+    EXPECT_EQ(Dialogs().Messages().size(), shown + 1);
+    EXPECT_EQ(Dialogs().PendingAnswers(), 0u);
 }
 
 // 名前をつけて保存 into a folder without a catalogue takes the catalogue along; a folder that

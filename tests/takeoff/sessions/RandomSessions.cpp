@@ -16,9 +16,11 @@
 #include "document/mdlDevelopTools.h"
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonRecords.h"
+#include "document/mdlCommonFileGuards.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlCommonStartupDrawing.h"
 #include "document/mdlDevelopToolsFileLock.h"
+#include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLookups.h"
@@ -42,6 +44,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "rooms/frmCmdRoomDataSet.h"
 #include "rooms/frmCmdRoomNoBatchEdit.h"
+#include "shell/frmMain.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
@@ -53,6 +56,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "automation/DrawElement.h"
+#include "automation/DrawElements.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -479,7 +483,8 @@ public:
         m_seam->TakeNotices();
         const bool changes = a.What != Kind::Undo && a.What != Kind::Redo &&
                              a.What != Kind::SaveReopen && a.What != Kind::AutoTakeoff &&
-                             a.What != Kind::EscMid && a.What != Kind::SaveAs;
+                             a.What != Kind::EscMid && a.What != Kind::SaveAs &&
+                             a.What != Kind::AutoSave;
         std::optional<std::string> ran = Run(a);
         CheckQuiet(ran ? *ran : Describe(a));
         if (!ran) {
@@ -519,7 +524,8 @@ public:
         // and one that changes nothing (a view, a cancel, a refusal, a move onto its own place)
         // records none, else the next Undo would seem to do nothing.
         const bool recorded = UndoTarget() != targetBefore;
-        if (a.What != Kind::Undo && a.What != Kind::Redo && a.What != Kind::SaveReopen) {
+        if (a.What != Kind::Undo && a.What != Kind::Redo && a.What != Kind::SaveReopen &&
+            a.What != Kind::AutoSave) {
             if (recorded && after == before) {
                 throw SessionFailure("an undo step that changes nothing, recorded by " + done);
             }
@@ -888,9 +894,12 @@ private:
         if (!out.Read(TakeoffPath(), &error)) {
             throw SessionFailure("the output file cannot be read: " + error);
         }
-        // The lines as the file holds them, in its order: rooms by record number and each
-        // room's rows by layer and detail number, whatever numbers an undo (an element back
-        // under a new number) or a reopen (the elements numbered afresh) gave the elements.
+        return ReadOutputLines(out);
+    }
+    // The lines as the file holds them, in its order: rooms by record number and each room's
+    // rows by layer and detail number, whatever numbers an undo (an element back under a new
+    // number) or a reopen (the elements numbered afresh) gave the elements.
+    static std::vector<std::string> ReadOutputLines(const takeofftest::TakeoffFile& out) {
         auto text = [](const takeofftest::TakeoffLine& line) {
             std::string t;
             for (const auto& field : line.Fields) {
@@ -1911,6 +1920,9 @@ private:
         // Typed values (RandomSessionsTyped.inc).
         case Kind::TypedValue:
             return TypedValue(a);
+        // The automatic save (RandomSessionsAutoSave.inc).
+        case Kind::AutoSave:
+            return AutoSave(a);
         }
         return std::nullopt;
     }
@@ -2721,6 +2733,7 @@ private:
 #include "RandomSessionsShared.inc"
 #include "RandomSessionsFollowUp.inc"
 #include "RandomSessionsTyped.inc"
+#include "RandomSessionsAutoSave.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -4479,6 +4492,8 @@ const char* KindName(Kind kind) {
     case Kind::AreaRow: return "AreaRow";
     // Typed values.
     case Kind::TypedValue: return "TypedValue";
+    // The automatic save.
+    case Kind::AutoSave: return "AutoSave";
     }
     return "?";
 }
@@ -4959,6 +4974,9 @@ std::string Describe(const Action& a) {
     // Typed values.
     case Kind::TypedValue:
         return std::string("typed \"") + ShownValue(a.Text) + "\" into " + TypedDialogName(a.A);
+    // The automatic save.
+    case Kind::AutoSave:
+        return a.A % 2 == 1 ? "automatic save, then reopened" : "automatic save";
     }
     return "?";
 }
@@ -5054,7 +5072,8 @@ struct Drawer {
           typedRng(seed * 0xa0761d6478bd642fULL + 59), storeys(elevation),
           sharedRng(seed * 0x94d049bb133111ebULL + 29), sharedRooms(sharedRooms),
           areaRng(areas::AreaStream(seed)), areas(!elevation && areas::DrawsAreas(seed)),
-          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
+          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31),
+          autoSaveRng(seed * 0xe7037ed1a0b428dbULL + 67) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5062,6 +5081,15 @@ struct Drawer {
         // A sequence of edits that follow one another, between the seed's own actions: they
         // do not count among them, so that those stay the seed's.
         following = false;
+        // The automatic save firing between two of the seed's actions, from a stream of its own
+        // and not counted among them either (a skipped one is no redraw of the seed's).
+        if (done > 0 && done < count && !Excluded(Kind::AutoSave) &&
+            std::uniform_int_distribution<int>(0, 11)(autoSaveRng) == 0) {
+            a = {Kind::AutoSave, 0, std::uniform_int_distribution<int>(0, 3)(autoSaveRng), 0,
+                 0, 0, 0, 0, u""};
+            following = true;
+            return true;
+        }
         if (follows && followPending.empty() && done < count &&
             std::uniform_int_distribution<int>(0, 9)(followRng) == 0) {
             FollowUps(followRng, followPending);
@@ -5203,6 +5231,8 @@ struct Drawer {
     bool follows = false;
     bool following = false;
     std::vector<Action> followPending;
+    // The automatic save between actions (RandomSessionsAutoSave.inc).
+    std::mt19937_64 autoSaveRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

@@ -230,6 +230,10 @@ enum class Kind {
     TypedValue,  // Text typed into the (B % the shown ones)-th field of dialog A % 9 (see
                  // TypedDialog in RandomSessionsTyped.h), reached through its command; a
                  // refused value must change nothing, a taken one read back
+    // ---- The automatic save firing during a session ----
+    AutoSave,    // the automatic save's turn between two actions: asks nothing, changes nothing
+                 // in the view and records no undo step; the file it wrote is the drawing and
+                 // loads again (A odd: reopened, the session goes on from it)
 };
 
 struct Action {

@@ -2,6 +2,8 @@
 // automatic save driven tick by tick with a fake clock in a temporary program folder.
 #include "MainWindowFixture.h"
 
+#include "measure/clsCmdAutoGather.h"
+
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
@@ -181,6 +183,10 @@ TEST_F(MainWindowStatus, BackupIsWrittenAfterItsMinutesUnderTheDrawingsName) {
     const fs::path folder = Folder() / "BackUp";
     fs::create_directories(folder);
     std::ofstream(folder / "OLD.BACK") << "old";
+    // A backup cut short left its temporary file; the next backup of the drawing removes it
+    // (and only it: the program folder is this copy's own).
+    std::ofstream(folder / ".PLAN1.BACK.x7Kq2Z") << "partial";
+    std::ofstream(folder / ".PLAN2.BACK.x7Kq2Z") << "another drawing's";
     // No interval in the drawing: no backup and no counting.
     for (int i = 0; i < 400; ++i) {
         m_window->Timer1_Timer();
@@ -196,6 +202,8 @@ TEST_F(MainWindowStatus, BackupIsWrittenAfterItsMinutesUnderTheDrawingsName) {
     m_window->Timer1_Timer();
     EXPECT_TRUE(fs::exists(folder / "PLAN1.BACK"));
     EXPECT_FALSE(fs::exists(folder / "OLD.BACK"));
+    EXPECT_FALSE(fs::exists(folder / ".PLAN1.BACK.x7Kq2Z"));
+    EXPECT_TRUE(fs::exists(folder / ".PLAN2.BACK.x7Kq2Z"));
     EXPECT_EQ(m_window->BackupCounter(), 0.0);
     // The backup is a drawing the control reads back.
     CVelmoraCtrl copy;
@@ -263,6 +271,19 @@ TEST_F(AutoSave, SavesAfterTheIntervalWithTheTakeoff) {
     EXPECT_FALSE(NamedFlag::Exists("AUTO_SAVE"));
     // The lock follows the drawing just written.
     EXPECT_TRUE(mdlDevelopTools::g_bFileLocked);
+}
+
+// The automatic save's takeoff asks nothing (a box waiting at every interval stops every
+// command); once it is done, a takeoff may ask again.
+TEST_F(AutoSave, RunsTheAutomaticTakeoffUnasked) {
+    std::vector<bool> unasked;
+    mdlCmdManager::RegisterCommand(CommandId::AutoGather, [&unasked] {
+        unasked.push_back(autogather::IsUnasked());
+        return nullptr;
+    });
+    TickAfter(600);
+    EXPECT_EQ(unasked, std::vector<bool>{true});
+    EXPECT_FALSE(autogather::IsUnasked());
 }
 
 TEST_F(AutoSave, GoesOnWithoutTheAutomaticTakeoffWhenThereIsNone) {

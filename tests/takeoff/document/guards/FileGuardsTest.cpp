@@ -461,4 +461,144 @@ TEST_F(FileGuardsTest, FailedSaveNamesTheSystemsReason) {
               std::u16string::npos);
 }
 
+// ---- One drawing, one writer ----
+
+// Writes `bytes` over the drawing as another program's save does: a new file renamed into
+// place.
+void ReplaceAsAnotherSave(const fs::path& path, const std::string& bytes) {
+    const fs::path theirs = path.parent_path() / ".theirs";
+    WriteFile(theirs, bytes);
+    fs::rename(theirs, path);
+}
+
+TEST_F(FileGuardsTest, SaveNeverWritesAFileAnotherCopyHoldsOrReplaced) {
+    SetBackUp(u"1");
+    mdlGlobal::g_sDataFolder = Wide(m_folder);
+    mdlGlobal::g_sDrawingName = u"PLAN1";
+    m_harness.AddLine(0, 0, 10, 0);
+    const fs::path path = m_folder / "PLAN1.QDX";
+    WriteFile(path, "ours");
+    ASSERT_TRUE(mdlDevelopTools::LockDrawingFile(Wide(path)));
+    std::u16string error;
+
+    // Another program saved over the file and holds it now; then it lets go. The file is its
+    // work either way: no save, no backup of it, and the lock stays where it was.
+    ReplaceAsAnotherSave(path, "theirs");
+    {
+        LockingProcess other(path);
+        EXPECT_FALSE(mdlCommon::SaveDrawingFile(Wide(path), View(), Spare(), &error));
+        EXPECT_NE(error.find(u"書き換えられている"), std::u16string::npos);
+    }
+    EXPECT_FALSE(mdlCommon::SaveDrawingFile(Wide(path), View(), Spare(), &error));
+    EXPECT_EQ(ReadFile(path), "theirs");
+    EXPECT_FALSE(fs::exists(m_folder / "PLAN1.QDZ"));
+    EXPECT_TRUE(g_bFileLocked);
+    EXPECT_FALSE(mdlDevelopTools::HoldsDrawingLock(Wide(path)));
+
+    // Without a lock of its own on a file another copy holds: refused the same.
+    mdlDevelopTools::UnlockDrawingFile();
+    {
+        LockingProcess other(path);
+        EXPECT_FALSE(mdlCommon::SaveDrawingFile(Wide(path), View(), Spare(), &error));
+        EXPECT_NE(error.find(u"他の人が編集中の図面のため、保存できません"), std::u16string::npos);
+        EXPECT_EQ(ReadFile(path), "theirs");
+        EXPECT_FALSE(g_bFileLocked);
+    }
+
+    // A free file this copy never had locked (a save-as onto it), and a new one: written, and
+    // locked from then on.
+    for (const char* name : {"PLAN1.QDX", "PLAN2.QDX"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(mdlCommon::SaveDrawingFile(Wide(m_folder / name), View(), Spare(), &error));
+        EXPECT_NE(ReadFile(m_folder / name), "theirs");
+        EXPECT_TRUE(mdlDevelopTools::HoldsDrawingLock(Wide(m_folder / name)));
+        EXPECT_FALSE(OtherProcessCanLock(m_folder / name));
+    }
+}
+
+// The open's check takes the file's lock at once, so that no one can take it between the
+// check and the load; a file another copy holds is refused with the program's warning.
+TEST_F(FileGuardsTest, OpenCheckTakesTheLockOrRefusesAFileAnotherCopyHolds) {
+    const fs::path path = m_folder / "PLAN1.QDX";
+    WriteFile(path, "drawing");
+    {
+        LockingProcess other(path);
+        m_harness.Dialogs().AnswerMsgBox(forms::vbOK,
+                                         u"他の人が編集中の図面のため、開くことができません");
+        EXPECT_FALSE(mdlDevelopTools::ClaimDrawingFileForOpen(Wide(path)));
+        EXPECT_FALSE(g_bFileLocked);
+    }
+    EXPECT_TRUE(mdlDevelopTools::ClaimDrawingFileForOpen(Wide(path)));
+    EXPECT_TRUE(mdlDevelopTools::HoldsDrawingLock(Wide(path)));
+    EXPECT_FALSE(OtherProcessCanLock(path));
+    // Asked again for the file it holds (the drawing open now): kept, never let go.
+    const int handle = mdlDevelopTools::g_nLockFileNo;
+    EXPECT_TRUE(mdlDevelopTools::ClaimDrawingFileForOpen(Wide(path)));
+    EXPECT_EQ(mdlDevelopTools::g_nLockFileNo, handle);
+    EXPECT_EQ(m_harness.Dialogs().PendingAnswers(), 0u);
+}
+
+// A save killed while it wrote leaves its temporary files; the next open or save of the
+// drawing removes them: only names of exactly the program's pattern for that drawing, only
+// regular files, and only while this copy holds the drawing's lock (a save in progress in
+// another copy holds it and writes such a file).
+TEST_F(FileGuardsTest, LeftoverTemporaryFilesOfTheDrawingGoOnlyUnderItsLock) {
+    const fs::path path = m_folder / "図面1.QDX";
+    WriteFile(path, "drawing");
+    const std::vector<std::string> leftovers = {
+        ".図面1.QDX.a1B2c3", ".図面1.QDY.Zz9900", "図面1.QDY", ".図面1.QDZ.abcdef",
+        ".RLMData図面1.dat.ABC123"};
+    const std::vector<std::string> others = {
+        ".図面1.QDX.a1B2c",  ".図面1.QDX.a1B2c3d", ".図面1.QDX.a1_2c3",
+        ".図面2.QDX.a1B2c3", "図面1.QDX.a1B2c3",   ".図面1.qdx.a1B2c3",
+        "図面1.QDZ",         "RLMData図面1.dat",   ".図面1.QDX.~new",
+        "図面1.QDX.~old",    "RLMMst.DAT",         ".図面1.QDX"};
+    const auto plant = [&] {
+        for (const auto& name : leftovers) {
+            WriteFile(m_folder / name, "partial");
+        }
+        for (const auto& name : others) {
+            WriteFile(m_folder / name, "keep");
+        }
+        std::error_code ignored;
+        fs::create_directory(m_folder / ".図面1.QDX.dir123", ignored);
+        fs::create_symlink(m_folder / "RLMMst.DAT", m_folder / ".図面1.QDX.link12", ignored);
+    };
+    const auto present = [&](const std::vector<std::string>& names) {
+        int count = 0;
+        for (const auto& name : names) {
+            count += fs::exists(fs::symlink_status(m_folder / name)) ? 1 : 0;
+        }
+        return count;
+    };
+    const int leftoverCount = static_cast<int>(leftovers.size());
+    const int otherCount = static_cast<int>(others.size());
+    plant();
+
+    // No lock of its own, or another copy saving now: nothing goes.
+    EXPECT_TRUE(mdlCommon::RemoveLeftoverFiles(Wide(path)).empty());
+    {
+        LockingProcess saving(path);
+        m_harness.Dialogs().AnswerMsgBox(forms::vbOK);
+        EXPECT_FALSE(mdlDevelopTools::ClaimDrawingFileForOpen(Wide(path)));
+        EXPECT_EQ(present(leftovers), leftoverCount);
+    }
+
+    // The open removes them, and so does the save.
+    EXPECT_TRUE(mdlDevelopTools::ClaimDrawingFileForOpen(Wide(path)));
+    EXPECT_EQ(present(leftovers), 0);
+    EXPECT_EQ(present(others), otherCount);
+    EXPECT_TRUE(fs::is_directory(m_folder / ".図面1.QDX.dir123"));
+    EXPECT_TRUE(fs::is_symlink(m_folder / ".図面1.QDX.link12"));
+    EXPECT_EQ(ReadFile(m_folder / "RLMMst.DAT"), "keep");
+
+    plant();
+    SetBackUp(u"0");
+    std::u16string error;
+    ASSERT_TRUE(mdlCommon::SaveDrawingFile(Wide(path), View(), Spare(), &error));
+    EXPECT_EQ(present(leftovers), 0);
+    EXPECT_EQ(present(others), otherCount);
+    EXPECT_EQ(m_harness.Dialogs().PendingAnswers(), 0u);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The start-up open of the command-line drawing: naming, caption, ZUMEN01.DAT, draw area,
 // rotation menus, the file lock, the failure paths, the mark parts and the undo history.
 #include "harness/CommandHarness.h"
+#include "harness/ProcessLocks.h"
 
 #include "document/DrawingSettingsArea.h"
 #include "document/ProgramFolder.h"
@@ -14,6 +15,7 @@
 
 #include "automation/CVelmoraCtrl.h"
 
+#include "platform/forms/MsgBoxStyle.h"
 #include "platform/text/Cp932.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +172,23 @@ TEST_F(StartupDrawingTest, OpenedDrawingIsLockedAgainstOtherProcesses) {
     EXPECT_FALSE(LockableFromAnotherProcess(path));
     mdlDevelopTools::UnlockDrawingFile();
     EXPECT_TRUE(LockableFromAnotherProcess(path));
+}
+
+// A second copy of the program (its own program folder, so the instance lock lets it start)
+// given the drawing another copy has open: the warning, and the drawing stays with the other.
+TEST_F(StartupDrawingTest, ADrawingAnotherCopyHoldsIsNotOpened) {
+    SaveDrawing("PLAN1.QDX");
+    const fs::path path = fs::path(Site()) / "PLAN1.QDX";
+    harness::LockingProcess copyA(path);
+    mdlGlobal::g_sDrawingFile.clear();
+    Install({Site() + "/", "PLAN1.QDX"});
+    m_harness.Dialogs().AnswerMsgBox(forms::vbOK,
+                                     u"他の人が編集中の図面のため、開くことができません");
+    EXPECT_FALSE(mdlCommon::OpenCommandLineDrawing());
+    EXPECT_EQ(m_harness.LiveElementCount(), 0);
+    EXPECT_TRUE(mdlGlobal::g_sDrawingFile.empty());
+    EXPECT_FALSE(mdlDevelopTools::g_bFileLocked);
+    EXPECT_EQ(m_harness.Dialogs().PendingAnswers(), 0u);
 }
 
 // The arguments are taken as given: a blank inside a name is part of it.
