@@ -985,6 +985,8 @@ TEST(SessionScenario, AnOutsideAreaWithAHoleOffsetAndReopenedIsDeletedAsAnOutsid
 // A miscellaneous area given wall and ceiling items copied from a room: the room takeoff by
 // reference lines (a skirting or wall of the room's parts) is not for it, whose takeoff lists
 // its own items only (the session once answered the dialog as a room's and left it unanswered).
+// The live rooms at the end are 2, 3 (an outside area), 4 (the miscellaneous area) and 6: the
+// takeoff on the fourth of them (R 6) is passed over, the one on room 2 (R 8) runs.
 TEST(SessionScenario, AMiscellaneousAreaWithARoomsItemsIsNotTakenOffByReferenceLines) {
     const sessiontest::Outcome o = Replay(9200959u, {
         {Kind::AreaDefine, 10, 5, 79, 9000, 4000, 0, 0, u""},
@@ -998,7 +1000,18 @@ TEST(SessionScenario, AMiscellaneousAreaWithARoomsItemsIsNotTakenOffByReferenceL
         {Kind::RoomDelete, 8, 4, 5, 0, 0, 0, 0, u""},
         {Kind::ListRange, 8, 3, 1, 0.4, 0.45, 0.55, 0.85, u""},
         {Kind::RoomTakeoff, 6, 1, 12, 0, 0, 0, 0, u""},
+        {Kind::RoomTakeoff, 8, 1, 12, 0, 0, 0, 0, u""},
     }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 12u);
+    EXPECT_NE(o.Log[1].find("new miscellaneous area"), std::string::npos) << o.Log[1];
+    EXPECT_NE(o.Log[3].find("wall, ceiling item(s) of room 1 pasted into room 4"),
+              std::string::npos)
+        << o.Log[3];
+    EXPECT_EQ(o.Log[10], "(skipped) room takeoff");
+    EXPECT_NE(o.Log[11].find("room takeoff of the wall by reference lines of room 2"),
+              std::string::npos)
+        << o.Log[11];
 }
 
 // ---- Typed values and first imports ----
