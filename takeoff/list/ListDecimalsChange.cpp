@@ -18,7 +18,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ListDecimalsChange {
@@ -69,12 +71,61 @@ struct Change {
     bool Undone = false;
 };
 
+// A change of decimals that changed no stored quantity: the settings alone, outside the
+// control's history. The drawing it was made on may still be left by an Undo for a drawing whose
+// rows were worked out at the decimals before it (a row deleted since, brought back), so the
+// change belongs to that drawing: an Undo that leaves it gives the decimals back as they were,
+// and a Redo that comes back to it writes them again. The drawing is known by its content.
+struct SettingsOnly {
+    const void* Control = nullptr;
+    std::size_t Drawing = 0;
+    UserAreaBytes Before;
+    UserAreaBytes After;
+    bool Undone = false;
+};
+
+// The drawing's content as one number: every live element's type, layer, extent and record.
+std::size_t ContentOf(DocumentControl& doc) {
+    std::vector<std::string> elements;
+    for (const std::int32_t e : doc.DrawElements()) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        doc.GetArea(e, x1, y1, x2, y2);
+        std::string text = std::to_string(doc.ElementType(e)) + ":" +
+                           std::to_string(doc.ElementLayer(e));
+        for (const double v : {x1, y1, x2, y2}) {
+            text.append(reinterpret_cast<const char*>(&v), sizeof v);
+        }
+        const UserAreaBytes area = doc.ReadElementArea(e);
+        const std::vector<std::uint8_t>& bytes = area.Bytes();
+        std::size_t n = bytes.size();
+        while (n > 0 && bytes[n - 1] == 0) {
+            --n;
+        }
+        text.append(reinterpret_cast<const char*>(bytes.data()), n);
+        elements.push_back(std::move(text));
+    }
+    std::sort(elements.begin(), elements.end());
+    std::size_t hash = elements.size();
+    for (const std::string& e : elements) {
+        hash = hash * 1000003u ^ std::hash<std::string>{}(e);
+    }
+    return hash;
+}
+
 class Follower : public IUndoFollower {
 public:
     void Note(const Change& change) {
         m_changes.push_back(change);
         if (m_changes.size() > MaxChanges) {
             m_changes.pop_front();
+        }
+    }
+    void NoteSettingsOnly(frmCADView& form, const UserAreaBytes& before,
+                          const UserAreaBytes& after) {
+        m_settingsOnly.push_back(
+            {&form.VelmoraControl(), ContentOf(form.Document()), before, after, false});
+        if (m_settingsOnly.size() > MaxChanges) {
+            m_settingsOnly.pop_front();
         }
     }
 
@@ -87,14 +138,59 @@ public:
                 return c.Undone && c.Control == &form.VelmoraControl();
             });
         }
+        if (form.VelmoraControl().IsCanRedo() == automation::False) {
+            std::erase_if(m_settingsOnly, [&form](const SettingsOnly& c) {
+                return c.Undone && c.Control == &form.VelmoraControl();
+            });
+        }
         m_before.clear();
         for (const Change& c : m_changes) {
             m_before.push_back(Value(form, c));
         }
+        m_drawingBefore = m_settingsOnly.empty() ? 0 : ContentOf(form.Document());
     }
 
     void AfterStep(frmCADView& form, bool redo, bool stepped) override {
-        if (!stepped || m_before.size() != m_changes.size()) {
+        if (!stepped) {
+            return;
+        }
+        // An Undo that leaves the drawing a settings-only change was made on takes it back
+        // first, the newest first: a change of decimals with quantities made before it then
+        // finds the decimals it wrote.
+        const std::size_t drawing = m_settingsOnly.empty() ? 0 : ContentOf(form.Document());
+        if (!redo) {
+            for (auto it = m_settingsOnly.rbegin(); it != m_settingsOnly.rend(); ++it) {
+                if (it->Control == &form.VelmoraControl() && !it->Undone &&
+                    it->Drawing == m_drawingBefore && it->Drawing != drawing) {
+                    Write(form.Document(), it->After, it->Before);
+                    it->Undone = true;
+                }
+            }
+        }
+        StepChanges(form, redo);
+        // A Redo that comes back to that drawing writes the change again, the oldest first.
+        if (redo) {
+            for (SettingsOnly& c : m_settingsOnly) {
+                if (c.Control == &form.VelmoraControl() && c.Undone && c.Drawing == drawing) {
+                    Write(form.Document(), c.Before, c.After);
+                    c.Undone = false;
+                }
+            }
+        }
+    }
+
+    // A history compressed (a drawing opened or started) keeps no step to undo or redo.
+    void HistoryReset(frmCADView&) override {
+        m_changes.clear();
+        m_before.clear();
+        m_settingsOnly.clear();
+    }
+
+private:
+    // The changes of decimals with quantities: the one the step went through is given back or
+    // brought again.
+    void StepChanges(frmCADView& form, bool redo) {
+        if (m_before.size() != m_changes.size()) {
             return;
         }
         // The latest change the step went through decides: an undo takes back the newest
@@ -123,13 +219,6 @@ public:
         }
     }
 
-    // A history compressed (a drawing opened or started) keeps no step to undo or redo.
-    void HistoryReset(frmCADView&) override {
-        m_changes.clear();
-        m_before.clear();
-    }
-
-private:
     static constexpr std::size_t MaxChanges = 64;
 
     static double Value(frmCADView& form, const Change& c) {
@@ -156,6 +245,8 @@ private:
 
     std::deque<Change> m_changes;
     std::vector<double> m_before;
+    std::deque<SettingsOnly> m_settingsOnly;
+    std::size_t m_drawingBefore = 0;
 };
 
 std::shared_ptr<Follower>& TheFollower() {
@@ -172,13 +263,21 @@ void OnSettingsWritten(const UserAreaBytes& before, const UserAreaBytes& after) 
     }
     // A step that changed nothing (every quantity already its formula's value) takes nothing
     // back and leaves no step behind.
-    UndoStep step(view->VelmoraControl());
-    const std::vector<mdlCommon::Requantified> changed =
-        mdlCommon::RequantifyDrawing(view->Document());
+    std::vector<mdlCommon::Requantified> changed;
+    {
+        UndoStep step(view->VelmoraControl());
+        changed = mdlCommon::RequantifyDrawing(view->Document());
+        if (!changed.empty()) {
+            step.Commit();
+        }
+    }
     if (changed.empty()) {
+        // New work, as any other change of decimals is: a step undone before it is not redone
+        // onto decimals its rows were not worked out at.
+        view->VelmoraControl().ClearRedo();
+        TheFollower()->NoteSettingsOnly(*view, before, after);
         return;
     }
-    step.Commit();
     TheFollower()->Note({&view->VelmoraControl(), changed.front(), before, after});
     view->Document().ReDraw();
 }

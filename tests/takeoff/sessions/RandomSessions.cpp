@@ -3249,10 +3249,12 @@ private:
             throw SessionFailure(what + ": the drawing has " + std::to_string(now));
         }
         if (UndoTarget() == target) {
-            // No stored quantity changed: the settings alone, outside the undo history. An
-            // Undo of an earlier change of decimals gives back that change's decimals with its
-            // quantities, over this one: the history starts here.
-            Rebase();
+            // No stored quantity changed: the settings alone, outside the undo history. They
+            // belong to the drawing they were changed on: the Redo goes as for any new work, an
+            // Undo that leaves this drawing gives back the drawing before with its own
+            // decimals, and a Redo that comes back to it these again.
+            m_states.resize(m_cursor + 1);
+            m_states[m_cursor] = Take();
             m_settingsOnly = true;
             return what + " (no quantity changed)";
         }

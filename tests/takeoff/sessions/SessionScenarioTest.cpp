@@ -1401,5 +1401,67 @@ TEST(SessionScenario, ANotchedRoomsOffsetThatWouldCrossItselfIsNotOffered) {
     EXPECT_NE(o.Log[2].find("not offered: the outside taken"), std::string::npos) << o.Log[2];
 }
 
+// The area decimals set to 3 (a room of 3.85 x 5.70 m goes from 21.95 to 21.945 m2), then the
+// length decimals set to 3 where no length changes (the settings alone, no step), then Undo: the
+// drawing before the area's change comes back with its decimals, 2/2/2/2 and 21.95. The Undo
+// once took back the area alone and left the decimals 3/2/3/2, the room's 21.950 off its
+// formula's 21.945 (the audit's rule 1): the settings-only change had made the decimals differ
+// from those the area's change had written, and its undo no longer knew them. The sessions
+// started their history anew after a settings-only change and never pressed Undo past it. The
+// same after the floor posted by an offset of the outline.
+TEST(SessionScenario, AnUndoOfTheAreaDecimalsAfterASettingsOnlyLengthChangeGivesTheAreaDecimalsBack) {
+    const std::vector<Action> decimals{
+        {Kind::Decimals, -1, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Decimals, -1, 2, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    };
+    for (const bool offset : {false, true}) {
+        std::vector<Action> actions{{Kind::NewRoom, 0, 0, 0, 3850, 5700, 0, 0, u""}};
+        if (offset) {
+            actions.push_back({Kind::Offset, -1, 0, 0, 0, 0, 0, 0, u"500"});
+        }
+        actions.insert(actions.end(), decimals.begin(), decimals.end());
+        SCOPED_TRACE(offset ? "after an offset posting of the floor" : "on the room alone");
+        const sessiontest::Outcome o = Replay(105u, actions, true, true);
+        EXPECT_FALSE(o.Failed) << o.Message;
+        EXPECT_EQ(o.Log.size(), actions.size());
+        if (o.Log.size() != actions.size()) {
+            continue;
+        }
+        for (const std::string& line : o.Log) {
+            EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
+        }
+        EXPECT_NE(o.Log[o.Log.size() - 4].find("(no quantity changed)"), std::string::npos)
+            << o.Log[o.Log.size() - 4];
+    }
+}
+
+// A row measured as 12.345 (12.35 at two decimals) and deleted, then the area decimals set to 3
+// where no live quantity changes (the settings alone), then Undo: the row comes back as it was
+// stored, 12.35, and the decimals must come back with it. They stayed 3, and the row stood off
+// its formula's 12.345 (the audit's rule 1; seed 17 of the edits that follow one another, once
+// the sessions pressed Undo past a change of the settings alone). Redo deletes the row again and
+// sets the decimals to 3 again.
+TEST(SessionScenario, AnUndoPastASettingsOnlyDecimalsChangeGivesTheDecimalsOfItsRowsBack) {
+    const sessiontest::Outcome o = Replay(105u, {
+        {Kind::ListRange, 0, 0, 0, 0.1, 0.1, 0.6, 0.6, u""},
+        {Kind::FormulaType, 0, 0, 0, 0, 0, 0, 0, u"12.345"},
+        {Kind::RowDelete, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Decimals, 0, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 8u);
+    for (const std::string& line : o.Log) {
+        EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
+    }
+    EXPECT_NE(o.Log[3].find("(no quantity changed)"), std::string::npos) << o.Log[3];
+}
+
 } // namespace
 } // namespace sessionscenario
