@@ -479,7 +479,8 @@ public:
         m_seam->TakeNotices();
         const bool changes = a.What != Kind::Undo && a.What != Kind::Redo &&
                              a.What != Kind::SaveReopen && a.What != Kind::AutoTakeoff &&
-                             a.What != Kind::EscMid && a.What != Kind::SaveAs;
+                             a.What != Kind::EscMid && a.What != Kind::SaveAs &&
+                             a.What != Kind::ZoomOutLimit;
         std::optional<std::string> ran = Run(a);
         CheckQuiet(ran ? *ran : Describe(a));
         if (!ran) {
@@ -519,7 +520,8 @@ public:
         // and one that changes nothing (a view, a cancel, a refusal, a move onto its own place)
         // records none, else the next Undo would seem to do nothing.
         const bool recorded = UndoTarget() != targetBefore;
-        if (a.What != Kind::Undo && a.What != Kind::Redo && a.What != Kind::SaveReopen) {
+        if (a.What != Kind::Undo && a.What != Kind::Redo && a.What != Kind::SaveReopen &&
+            a.What != Kind::ZoomOutLimit) {
             if (recorded && after == before) {
                 throw SessionFailure("an undo step that changes nothing, recorded by " + done);
             }
@@ -1911,6 +1913,9 @@ private:
         // Typed values (RandomSessionsTyped.inc).
         case Kind::TypedValue:
             return TypedValue(a);
+        // The view at its limit (RandomSessionsViewLimit.inc).
+        case Kind::ZoomOutLimit:
+            return ZoomOutLimit(a);
         }
         return std::nullopt;
     }
@@ -2721,6 +2726,7 @@ private:
 #include "RandomSessionsShared.inc"
 #include "RandomSessionsFollowUp.inc"
 #include "RandomSessionsTyped.inc"
+#include "RandomSessionsViewLimit.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -3314,7 +3320,7 @@ private:
         case Kind::EscMid: case Kind::Undo: case Kind::Redo: case Kind::SaveReopen:
         case Kind::AutoTakeoff: case Kind::SaveAs: case Kind::ElevWall: case Kind::ElevColumn:
         case Kind::ElevOpening: case Kind::ElevFitting: case Kind::ElevStorey:
-        case Kind::ElevStoreyMember: case Kind::ElevStoreyDelete:
+        case Kind::ElevStoreyMember: case Kind::ElevStoreyDelete: case Kind::ZoomOutLimit:
             return true;
         default:
             return false;
@@ -4481,6 +4487,7 @@ const char* KindName(Kind kind) {
     case Kind::AreaRow: return "AreaRow";
     // Typed values.
     case Kind::TypedValue: return "TypedValue";
+    case Kind::ZoomOutLimit: return "ZoomOutLimit";
     }
     return "?";
 }
@@ -4961,6 +4968,7 @@ std::string Describe(const Action& a) {
     // Typed values.
     case Kind::TypedValue:
         return std::string("typed \"") + ShownValue(a.Text) + "\" into " + TypedDialogName(a.A);
+    case Kind::ZoomOutLimit: return "縮小 to the limit, saved and reopened";
     }
     return "?";
 }
@@ -5056,7 +5064,8 @@ struct Drawer {
           typedRng(seed * 0xa0761d6478bd642fULL + 59), storeys(elevation),
           sharedRng(seed * 0x94d049bb133111ebULL + 29), sharedRooms(sharedRooms),
           areaRng(areas::AreaStream(seed)), areas(!elevation && areas::DrawsAreas(seed)),
-          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
+          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31),
+          viewRng(seed * 0xe7037ed1a0b428dbULL + 83) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5071,6 +5080,15 @@ struct Drawer {
         if (!followPending.empty()) {
             a = followPending.front();
             followPending.erase(followPending.begin());
+            following = true;
+            return true;
+        }
+        // Now and then the view zoomed out to its limit, saved and reopened there: from a
+        // stream of its own and over the seed's own count, so that the seed's actions stay.
+        if (done < count && !Excluded(Kind::ZoomOutLimit) &&
+            std::uniform_int_distribution<int>(0, 79)(viewRng) == 0) {
+            a = {Kind::ZoomOutLimit, std::uniform_int_distribution<int>(0, 11)(viewRng), 0, 0,
+                 0, 0, 0, 0, u""};
             following = true;
             return true;
         }
@@ -5205,6 +5223,8 @@ struct Drawer {
     bool follows = false;
     bool following = false;
     std::vector<Action> followPending;
+    // The view zoomed out to its limit.
+    std::mt19937_64 viewRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

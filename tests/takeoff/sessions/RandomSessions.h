@@ -230,6 +230,9 @@ enum class Kind {
     TypedValue,  // Text typed into the (B % the shown ones)-th field of dialog A % 9 (see
                  // TypedDialog in RandomSessionsTyped.h), reached through its command; a
                  // refused value must change nothing, a taken one read back
+    // ---- The view at its limit (RandomSessionsViewLimit.inc) ----
+    ZoomOutLimit, // 縮小 about room R until the view grows no more, audited there, then saved
+                  // and reopened; the view given back after
 };
 
 struct Action {

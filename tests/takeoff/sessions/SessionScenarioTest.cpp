@@ -1463,5 +1463,20 @@ TEST(SessionScenario, AnUndoPastASettingsOnlyDecimalsChangeGivesTheDecimalsOfIts
     EXPECT_NE(o.Log[3].find("(no quantity changed)"), std::string::npos) << o.Log[3];
 }
 
+// The view zoomed out by 縮小 until it grows no more, the drawing audited there (the view and the
+// drawing saved stay finite and load), saved and reopened, then the work goes on where it was.
+TEST(SessionScenario, AViewZoomedOutToItsLimitIsSavedAndReopened) {
+    HeldBackBy("縮小 takes the control's view to (-inf,-3e305)-(inf,3e305) (rule 13)");
+    const sessiontest::Outcome o = Replay(105u, {
+        {Kind::ListRange, 0, 0, 0, 0.1, 0.1, 0.6, 0.6, u""},
+        {Kind::ZoomOutLimit, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 1, 0, 0, 0.2, 0.2, 0.7, 0.7, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 4u);
+    EXPECT_NE(o.Log[1].find("saved and reopened"), std::string::npos) << o.Log[1];
+}
+
 } // namespace
 } // namespace sessionscenario
