@@ -515,14 +515,14 @@ void PartCodeOfNoPart(TamperedPlan& t) {
 }
 
 // The door's symbol on the wall: its one drawn element on "Fits", the mark text aside.
-std::int32_t DoorSymbol(TamperedPlan& t) {
+std::int32_t DoorSymbol(VelmoraDocumentControl& doc) {
     std::int16_t layer = -1;
     bool active = false, visible = false, selectable = false;
-    if (!t.D().GetLayerNameInfo(u"Fits", layer, active, visible, selectable)) {
+    if (!doc.GetLayerNameInfo(u"Fits", layer, active, visible, selectable)) {
         return 0;
     }
-    for (const std::int32_t e : t.D().LayerElements(layer)) {
-        if (t.D().ElementType(e) != 11) {
+    for (const std::int32_t e : doc.LayerElements(layer)) {
+        if (doc.ElementType(e) != 11) {
             return e;
         }
     }
@@ -532,7 +532,7 @@ std::int32_t DoorSymbol(TamperedPlan& t) {
 // The door's symbol moved along the wall past its end: half of it off the wall (0,0)-(10000,0)
 // it is deducted from whole.
 void DoorHalfOffItsWall(TamperedPlan& t) {
-    const std::int32_t door = DoorSymbol(t);
+    const std::int32_t door = DoorSymbol(t.D());
     ASSERT_NE(door, 0);
     ASSERT_EQ(t.Control().EditMove(1, &door, 5000, 0, 0, 1, automation::False, 9800, 0),
               automation::True);
@@ -541,7 +541,7 @@ void DoorHalfOffItsWall(TamperedPlan& t) {
 // A second door (number 2) whose symbol lies half over the first one's, listed by the wall row
 // beside it: two doors deducted where one fits.
 void SecondDoorOverTheFirst(TamperedPlan& t) {
-    const std::int32_t door = DoorSymbol(t);
+    const std::int32_t door = DoorSymbol(t.D());
     ASSERT_NE(door, 0);
     std::vector<double> xs, ys;
     ASSERT_TRUE(t.Harness().Velmora().GetPolyData(door, xs, ys));
@@ -585,6 +585,29 @@ void LineOfNoFiniteEnd(TamperedPlan& t) {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ASSERT_TRUE(t.D().GetLineData(e, x1, y1, x2, y2));
     line->SetData(x1, y1, std::numeric_limits<double>::infinity(), y2);
+}
+
+// Within the loops of the wall row's figure: the range posted to it (500..1500 by 1000..4000)
+// holds the door's symbol (900 by 100) moved wholly inside it, and rule 12 finds nothing there;
+// moved 400 to the right, half of it lies outside the range and on none of the wall's sides.
+class PlacementPlan : public AuditedPlan {
+    PlacementChecked m_placement;
+};
+
+TEST_F(PlacementPlan, HoldsASourceWithinTheLoopsOfItsRowsFigure) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    f.LeaveOutOfAuditSweep("a door's symbol moved behind the commands' back");
+    const std::int32_t door = DoorSymbol(Doc());
+    ASSERT_NE(door, 0);
+    ASSERT_EQ(H().Control().EditMove(1, &door, 5000, 0, 0, 1, automation::False, 1000, 2000),
+              automation::True);
+    takeofftest::ExpectRuleClean(f, 12, "the door's symbol moved inside the posted range");
+    const std::int32_t moved = DoorSymbol(Doc());
+    ASSERT_EQ(H().Control().EditMove(1, &moved, 1000, 2000, 0, 1, automation::False, 1400, 2000),
+              automation::True);
+    const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(Has(findings, 12)) << "found:\n" << takeofftest::DescribeFindings(findings);
 }
 
 TEST_P(TamperedPlan, NamesTheRuleTheCarrierBreaks) {
