@@ -14,13 +14,13 @@
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 
+#include "automation/CVelmoraCtrl.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace ListDecimalsChange {
@@ -72,45 +72,17 @@ struct Change {
 };
 
 // A change of decimals that changed no stored quantity: the settings alone, outside the
-// control's history. The drawing it was made on may still be left by an Undo for a drawing whose
-// rows were worked out at the decimals before it (a row deleted since, brought back), so the
-// change belongs to that drawing: an Undo that leaves it gives the decimals back as they were,
-// and a Redo that comes back to it writes them again. The drawing is known by its content.
+// control's history. The drawings the history holds before it were worked out at the decimals
+// before it (a row deleted since is brought back by an Undo as it was stored), so the change
+// goes with the step it followed: an Undo of that step, or of one before it, gives the decimals
+// back as they were, and the Redo of that step writes them again.
 struct SettingsOnly {
     const void* Control = nullptr;
-    std::size_t Drawing = 0;
+    std::int32_t Step = 0; // the command Undo would take back when the change was made
     UserAreaBytes Before;
     UserAreaBytes After;
     bool Undone = false;
 };
-
-// The drawing's content as one number: every live element's type, layer, extent and record.
-std::size_t ContentOf(DocumentControl& doc) {
-    std::vector<std::string> elements;
-    for (const std::int32_t e : doc.DrawElements()) {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        doc.GetArea(e, x1, y1, x2, y2);
-        std::string text = std::to_string(doc.ElementType(e)) + ":" +
-                           std::to_string(doc.ElementLayer(e));
-        for (const double v : {x1, y1, x2, y2}) {
-            text.append(reinterpret_cast<const char*>(&v), sizeof v);
-        }
-        const UserAreaBytes area = doc.ReadElementArea(e);
-        const std::vector<std::uint8_t>& bytes = area.Bytes();
-        std::size_t n = bytes.size();
-        while (n > 0 && bytes[n - 1] == 0) {
-            --n;
-        }
-        text.append(reinterpret_cast<const char*>(bytes.data()), n);
-        elements.push_back(std::move(text));
-    }
-    std::sort(elements.begin(), elements.end());
-    std::size_t hash = elements.size();
-    for (const std::string& e : elements) {
-        hash = hash * 1000003u ^ std::hash<std::string>{}(e);
-    }
-    return hash;
-}
 
 class Follower : public IUndoFollower {
 public:
@@ -123,7 +95,7 @@ public:
     void NoteSettingsOnly(frmCADView& form, const UserAreaBytes& before,
                           const UserAreaBytes& after) {
         m_settingsOnly.push_back(
-            {&form.VelmoraControl(), ContentOf(form.Document()), before, after, false});
+            {&form.VelmoraControl(), form.VelmoraControl().GetUndoTarget(), before, after, false});
         if (m_settingsOnly.size() > MaxChanges) {
             m_settingsOnly.pop_front();
         }
@@ -147,31 +119,31 @@ public:
         for (const Change& c : m_changes) {
             m_before.push_back(Value(form, c));
         }
-        m_drawingBefore = m_settingsOnly.empty() ? 0 : ContentOf(form.Document());
+        m_undoTarget = form.VelmoraControl().GetUndoTarget();
     }
 
     void AfterStep(frmCADView& form, bool redo, bool stepped) override {
         if (!stepped) {
             return;
         }
-        // An Undo that leaves the drawing a settings-only change was made on takes it back
-        // first, the newest first: a change of decimals with quantities made before it then
-        // finds the decimals it wrote.
-        const std::size_t drawing = m_settingsOnly.empty() ? 0 : ContentOf(form.Document());
+        // An Undo of the step a settings-only change followed, or of one before it, takes the
+        // change back first, the newest first: a change of decimals with quantities made before
+        // it then finds the decimals it wrote.
         if (!redo) {
             for (auto it = m_settingsOnly.rbegin(); it != m_settingsOnly.rend(); ++it) {
-                if (it->Control == &form.VelmoraControl() && !it->Undone &&
-                    it->Drawing == m_drawingBefore && it->Drawing != drawing) {
+                if (it->Control == &form.VelmoraControl() && !it->Undone && it->Step != 0 &&
+                    it->Step >= m_undoTarget) {
                     Write(form.Document(), it->After, it->Before);
                     it->Undone = true;
                 }
             }
         }
         StepChanges(form, redo);
-        // A Redo that comes back to that drawing writes the change again, the oldest first.
+        // The Redo of that step writes the change again, the oldest first.
         if (redo) {
+            const std::int32_t redone = form.VelmoraControl().GetUndoTarget();
             for (SettingsOnly& c : m_settingsOnly) {
-                if (c.Control == &form.VelmoraControl() && c.Undone && c.Drawing == drawing) {
+                if (c.Control == &form.VelmoraControl() && c.Undone && c.Step == redone) {
                     Write(form.Document(), c.Before, c.After);
                     c.Undone = false;
                 }
@@ -246,7 +218,7 @@ private:
     std::deque<Change> m_changes;
     std::vector<double> m_before;
     std::deque<SettingsOnly> m_settingsOnly;
-    std::size_t m_drawingBefore = 0;
+    std::int32_t m_undoTarget = 0; // the step an Undo about to run takes back
 };
 
 std::shared_ptr<Follower>& TheFollower() {

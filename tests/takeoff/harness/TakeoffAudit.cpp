@@ -1660,11 +1660,14 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     return findings;
 }
 
+// Rule 12 finds the sources the program still places half off their walls and over each other:
+// held back until every placing command checks its shape, then this becomes false (and
+// TOLVANE_AUDIT_PLACEMENT goes with it).
+constexpr bool PlacementHeldBack = true;
+
 std::vector<int> HeldBackRules() {
-    // Rule 12 finds the sources the program still places half off their walls and over each
-    // other; it is checked where asked for.
     if (const char* placement = std::getenv("TOLVANE_AUDIT_PLACEMENT");
-        placement != nullptr && std::string_view(placement) == "1") {
+        !PlacementHeldBack || (placement != nullptr && std::string_view(placement) == "1")) {
         return {};
     }
     return {12};

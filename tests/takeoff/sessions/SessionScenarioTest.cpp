@@ -1463,6 +1463,24 @@ TEST(SessionScenario, AnUndoPastASettingsOnlyDecimalsChangeGivesTheDecimalsOfIts
     EXPECT_NE(o.Log[3].find("(no quantity changed)"), std::string::npos) << o.Log[3];
 }
 
+// The area decimals to 3, the length decimals to 3 (the settings alone), the area decimals to 2
+// and to 3 again: the drawing after the last is the one the settings-only change was made on,
+// element for element. The final Undos took the length decimals back already when leaving it the
+// second time (seed 11800004 of a long run, while the change was tied to the drawing's content):
+// it is tied to the step it followed, and only an Undo of that step takes it back.
+TEST(SessionScenario, ASettingsOnlyDecimalsChangeGoesWithTheStepItFollowed) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(11800004u, {
+        {Kind::RoomTakeoff, 1, 1, 56, 0, 0, 0, 0, u""},
+        {Kind::Decimals, 0, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Decimals, 0, 2, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Decimals, 0, 0, 0, 0, 0, 0, 0, u"2"},
+        {Kind::Decimals, 5, 0, 0, 0, 0, 0, 0, u"3"},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 5u);
+    EXPECT_NE(o.Log[2].find("(no quantity changed)"), std::string::npos) << o.Log[2];
+}
+
 // The view zoomed out by 縮小 until it grows no more, the drawing audited there (the view and the
 // drawing saved stay finite and load), saved and reopened, then the work goes on where it was.
 TEST(SessionScenario, AViewZoomedOutToItsLimitIsSavedAndReopened) {
