@@ -816,7 +816,7 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
 }
 
 bool ChainedLoops(TakeoffFixture& f, const std::vector<std::int32_t>& elements,
-                  std::vector<Loop>& loops) {
+                  std::vector<Loop>& loops, std::vector<Loop>* open) {
     DocumentControl& doc = f.Document();
     std::map<std::int32_t, Run> polylines;
     for (const std::int32_t e : elements) {
@@ -830,7 +830,68 @@ bool ChainedLoops(TakeoffFixture& f, const std::vector<std::int32_t>& elements,
         }
     }
     std::vector<Run> runs;
-    return RunsOf(doc, elements, polylines, runs) && ChainRuns(runs, loops);
+    if (!RunsOf(doc, elements, polylines, runs)) {
+        return false;
+    }
+    if (open == nullptr) {
+        return ChainRuns(runs, loops);
+    }
+    // Each run joined to the runs that continue it while they do: the chains that close are
+    // loops, the others open.
+    loops.clear();
+    open->clear();
+    for (Run& run : runs) {
+        std::vector<Run> one{run};
+        std::vector<Run> closed;
+        if (ChainRuns(one, closed)) {
+            loops.push_back(std::move(closed.front()));
+        } else {
+            open->push_back(std::move(run));
+        }
+    }
+    // Open runs chained among themselves where they close.
+    std::vector<Run> rest = std::move(*open);
+    open->clear();
+    std::vector<bool> used(rest.size(), false);
+    for (std::size_t start = 0; start < rest.size(); ++start) {
+        if (used[start]) {
+            continue;
+        }
+        used[start] = true;
+        Run chain = rest[start];
+        std::vector<std::size_t> members{start};
+        for (bool grew = true; grew;) {
+            grew = false;
+            const auto [ex, ey] = chain.back();
+            if (chain.size() > 2 && std::hypot(ex - chain[0].first, ey - chain[0].second) <= 1.0) {
+                break;
+            }
+            for (std::size_t j = 0; j < rest.size() && !grew; ++j) {
+                if (used[j]) {
+                    continue;
+                }
+                Run next = rest[j];
+                if (std::hypot(next.back().first - ex, next.back().second - ey) <= 1.0) {
+                    std::reverse(next.begin(), next.end());
+                }
+                if (std::hypot(next.front().first - ex, next.front().second - ey) <= 1.0) {
+                    chain.insert(chain.end(), next.begin() + 1, next.end());
+                    used[j] = true;
+                    members.push_back(j);
+                    grew = true;
+                }
+            }
+        }
+        const auto [ex, ey] = chain.back();
+        if (chain.size() > 2 && std::hypot(ex - chain[0].first, ey - chain[0].second) <= 1.0) {
+            loops.push_back(std::move(chain));
+        } else {
+            for (const std::size_t m : members) {
+                open->push_back(rest[m]);
+            }
+        }
+    }
+    return true;
 }
 
 // ---- Rule 6 ----

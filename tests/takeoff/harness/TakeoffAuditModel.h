@@ -129,11 +129,12 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
                std::vector<double>& areas, std::vector<double>* lengths = nullptr);
 
 // The closed loops the elements form end to end (a polyline by its points, a line by its ends,
-// an arc by short chords), each with its first point again at its end; false when they form an
-// open chain or one is none of these.
+// an arc by short chords), each with its first point again at its end; false when one is none of
+// these, or, without `open`, when they form an open chain. With `open`, the runs that close no
+// loop go there, each as it was read.
 using Loop = std::vector<std::pair<double, double>>;
 bool ChainedLoops(TakeoffFixture& f, const std::vector<std::int32_t>& elements,
-                  std::vector<Loop>& loops);
+                  std::vector<Loop>& loops, std::vector<Loop>* open = nullptr);
 
 void Add(std::vector<AuditFinding>& findings, int rule, std::int32_t element, std::int16_t room,
          std::int16_t detail, std::string what);

@@ -310,13 +310,11 @@ void CheckPlacement(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindin
         }
         // Lines of the area layers that close no loop (a wall's sides a range command drew
         // there) are sides as the others.
-        std::vector<Loop> loops;
-        if (!areaLines.empty() && !ChainedLoops(f, areaLines, loops)) {
-            loops.clear();
-            for (const std::int32_t e : areaLines) {
-                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-                if (doc.GetLineData(e, x1, y1, x2, y2)) {
-                    sides.push_back({{x1, y1}, {x2, y2}});
+        std::vector<Loop> loops, open;
+        if (!areaLines.empty() && ChainedLoops(f, areaLines, loops, &open)) {
+            for (const Loop& run : open) {
+                for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+                    sides.push_back({run[i], run[i + 1]});
                 }
             }
         }
