@@ -166,6 +166,10 @@ public:
     void GetLiveElementLayers(std::vector<std::int32_t>& numbers,
                               std::vector<std::int16_t>& layers) const;
     std::uint64_t GetContentRevision() const;
+    // C++ only: the command Undo would take back now, by its number; 0 when there is none.
+    // Commands are numbered as they are begun, so a host that keeps state beside the history
+    // (settings outside the drawing's elements) knows which step an Undo or Redo went through.
+    std::int32_t GetUndoTarget() const;
 
     // ==== CVelmoraCtrlDimension.cpp ====
 

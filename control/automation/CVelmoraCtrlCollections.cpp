@@ -37,6 +37,10 @@ std::uint64_t CVelmoraCtrl::GetContentRevision() const {
     return m_Db.GetContentRevision();
 }
 
+std::int32_t CVelmoraCtrl::GetUndoTarget() const {
+    return m_Db.FindUndoTarget();
+}
+
 std::shared_ptr<DrawElements> CVelmoraCtrl::GetDrawElements() {
     return IsPrinting() ? nullptr : DrawElements::AllOf(*this);
 }

@@ -14,6 +14,8 @@
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 
+#include "automation/CVelmoraCtrl.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -69,12 +71,33 @@ struct Change {
     bool Undone = false;
 };
 
+// A change of decimals that changed no stored quantity: the settings alone, outside the
+// control's history. The drawings the history holds before it were worked out at the decimals
+// before it (a row deleted since is brought back by an Undo as it was stored), so the change
+// goes with the step it followed: an Undo of that step, or of one before it, gives the decimals
+// back as they were, and the Redo of that step writes them again.
+struct SettingsOnly {
+    const void* Control = nullptr;
+    std::int32_t Step = 0; // the command Undo would take back when the change was made
+    UserAreaBytes Before;
+    UserAreaBytes After;
+    bool Undone = false;
+};
+
 class Follower : public IUndoFollower {
 public:
     void Note(const Change& change) {
         m_changes.push_back(change);
         if (m_changes.size() > MaxChanges) {
             m_changes.pop_front();
+        }
+    }
+    void NoteSettingsOnly(frmCADView& form, const UserAreaBytes& before,
+                          const UserAreaBytes& after) {
+        m_settingsOnly.push_back(
+            {&form.VelmoraControl(), form.VelmoraControl().GetUndoTarget(), before, after, false});
+        if (m_settingsOnly.size() > MaxChanges) {
+            m_settingsOnly.pop_front();
         }
     }
 
@@ -87,14 +110,59 @@ public:
                 return c.Undone && c.Control == &form.VelmoraControl();
             });
         }
+        if (form.VelmoraControl().IsCanRedo() == automation::False) {
+            std::erase_if(m_settingsOnly, [&form](const SettingsOnly& c) {
+                return c.Undone && c.Control == &form.VelmoraControl();
+            });
+        }
         m_before.clear();
         for (const Change& c : m_changes) {
             m_before.push_back(Value(form, c));
         }
+        m_undoTarget = form.VelmoraControl().GetUndoTarget();
     }
 
     void AfterStep(frmCADView& form, bool redo, bool stepped) override {
-        if (!stepped || m_before.size() != m_changes.size()) {
+        if (!stepped) {
+            return;
+        }
+        // An Undo of the step a settings-only change followed, or of one before it, takes the
+        // change back first, the newest first: a change of decimals with quantities made before
+        // it then finds the decimals it wrote.
+        if (!redo) {
+            for (auto it = m_settingsOnly.rbegin(); it != m_settingsOnly.rend(); ++it) {
+                if (it->Control == &form.VelmoraControl() && !it->Undone && it->Step != 0 &&
+                    it->Step >= m_undoTarget) {
+                    Write(form.Document(), it->After, it->Before);
+                    it->Undone = true;
+                }
+            }
+        }
+        StepChanges(form, redo);
+        // The Redo of that step writes the change again, the oldest first.
+        if (redo) {
+            const std::int32_t redone = form.VelmoraControl().GetUndoTarget();
+            for (SettingsOnly& c : m_settingsOnly) {
+                if (c.Control == &form.VelmoraControl() && c.Undone && c.Step == redone) {
+                    Write(form.Document(), c.Before, c.After);
+                    c.Undone = false;
+                }
+            }
+        }
+    }
+
+    // A history compressed (a drawing opened or started) keeps no step to undo or redo.
+    void HistoryReset(frmCADView&) override {
+        m_changes.clear();
+        m_before.clear();
+        m_settingsOnly.clear();
+    }
+
+private:
+    // The changes of decimals with quantities: the one the step went through is given back or
+    // brought again.
+    void StepChanges(frmCADView& form, bool redo) {
+        if (m_before.size() != m_changes.size()) {
             return;
         }
         // The latest change the step went through decides: an undo takes back the newest
@@ -123,13 +191,6 @@ public:
         }
     }
 
-    // A history compressed (a drawing opened or started) keeps no step to undo or redo.
-    void HistoryReset(frmCADView&) override {
-        m_changes.clear();
-        m_before.clear();
-    }
-
-private:
     static constexpr std::size_t MaxChanges = 64;
 
     static double Value(frmCADView& form, const Change& c) {
@@ -156,6 +217,8 @@ private:
 
     std::deque<Change> m_changes;
     std::vector<double> m_before;
+    std::deque<SettingsOnly> m_settingsOnly;
+    std::int32_t m_undoTarget = 0; // the step an Undo about to run takes back
 };
 
 std::shared_ptr<Follower>& TheFollower() {
@@ -172,13 +235,21 @@ void OnSettingsWritten(const UserAreaBytes& before, const UserAreaBytes& after) 
     }
     // A step that changed nothing (every quantity already its formula's value) takes nothing
     // back and leaves no step behind.
-    UndoStep step(view->VelmoraControl());
-    const std::vector<mdlCommon::Requantified> changed =
-        mdlCommon::RequantifyDrawing(view->Document());
+    std::vector<mdlCommon::Requantified> changed;
+    {
+        UndoStep step(view->VelmoraControl());
+        changed = mdlCommon::RequantifyDrawing(view->Document());
+        if (!changed.empty()) {
+            step.Commit();
+        }
+    }
     if (changed.empty()) {
+        // New work, as any other change of decimals is: a step undone before it is not redone
+        // onto decimals its rows were not worked out at.
+        view->VelmoraControl().ClearRedo();
+        TheFollower()->NoteSettingsOnly(*view, before, after);
         return;
     }
-    step.Commit();
     TheFollower()->Note({&view->VelmoraControl(), changed.front(), before, after});
     view->Document().ReDraw();
 }

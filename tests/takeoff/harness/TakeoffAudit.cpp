@@ -815,6 +815,85 @@ bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
     return true;
 }
 
+bool ChainedLoops(TakeoffFixture& f, const std::vector<std::int32_t>& elements,
+                  std::vector<Loop>& loops, std::vector<Loop>* open) {
+    DocumentControl& doc = f.Document();
+    std::map<std::int32_t, Run> polylines;
+    for (const std::int32_t e : elements) {
+        std::vector<double> xs, ys;
+        if (f.Harness().Velmora().GetPolyData(e, xs, ys) && !xs.empty()) {
+            Run run;
+            for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+                run.push_back({xs[i], ys[i]});
+            }
+            polylines[e] = std::move(run);
+        }
+    }
+    std::vector<Run> runs;
+    if (!RunsOf(doc, elements, polylines, runs)) {
+        return false;
+    }
+    if (open == nullptr) {
+        return ChainRuns(runs, loops);
+    }
+    // Each run joined to the runs that continue it while they do: the chains that close are
+    // loops, the others open.
+    loops.clear();
+    open->clear();
+    for (Run& run : runs) {
+        std::vector<Run> one{run};
+        std::vector<Run> closed;
+        if (ChainRuns(one, closed)) {
+            loops.push_back(std::move(closed.front()));
+        } else {
+            open->push_back(std::move(run));
+        }
+    }
+    // Open runs chained among themselves where they close.
+    std::vector<Run> rest = std::move(*open);
+    open->clear();
+    std::vector<bool> used(rest.size(), false);
+    for (std::size_t start = 0; start < rest.size(); ++start) {
+        if (used[start]) {
+            continue;
+        }
+        used[start] = true;
+        Run chain = rest[start];
+        std::vector<std::size_t> members{start};
+        for (bool grew = true; grew;) {
+            grew = false;
+            const auto [ex, ey] = chain.back();
+            if (chain.size() > 2 && std::hypot(ex - chain[0].first, ey - chain[0].second) <= 1.0) {
+                break;
+            }
+            for (std::size_t j = 0; j < rest.size() && !grew; ++j) {
+                if (used[j]) {
+                    continue;
+                }
+                Run next = rest[j];
+                if (std::hypot(next.back().first - ex, next.back().second - ey) <= 1.0) {
+                    std::reverse(next.begin(), next.end());
+                }
+                if (std::hypot(next.front().first - ex, next.front().second - ey) <= 1.0) {
+                    chain.insert(chain.end(), next.begin() + 1, next.end());
+                    used[j] = true;
+                    members.push_back(j);
+                    grew = true;
+                }
+            }
+        }
+        const auto [ex, ey] = chain.back();
+        if (chain.size() > 2 && std::hypot(ex - chain[0].first, ey - chain[0].second) <= 1.0) {
+            loops.push_back(std::move(chain));
+        } else {
+            for (const std::size_t m : members) {
+                open->push_back(rest[m]);
+            }
+        }
+    }
+    return true;
+}
+
 // ---- Rule 6 ----
 
 namespace {
@@ -1575,6 +1654,8 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
     audit::CheckSizes(f, d, findings);
     audit::CheckRanges(f, d, findings);
     audit::CheckPartCodes(d, findings);
+    audit::CheckPlacement(f, d, findings);
+    audit::CheckSaved(f, findings);
     CommandHarness& h = f.Harness();
     const bool between = h.Depth() == 0 && h.Dialogs().PendingAnswers() == 0;
     if ((options.Lists || options.OutputFile) && !between) {
@@ -1591,9 +1672,16 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
             audit::CheckOutputFile(f, d, findings);
         }
     }
-    // TOLVANE_AUDIT_SKIP=7,8: those rules' findings dropped, to see what a run finds past them.
-    if (const char* skip = std::getenv("TOLVANE_AUDIT_SKIP"); skip != nullptr) {
-        const std::string rules = std::string(",") + skip + ",";
+    // TOLVANE_AUDIT_SKIP=7,8: those rules' findings dropped, to see what a run finds past them;
+    // the rules held back by default too.
+    {
+        std::string rules = ",";
+        for (const int rule : HeldBackRules()) {
+            rules += std::to_string(rule) + ",";
+        }
+        if (const char* skip = std::getenv("TOLVANE_AUDIT_SKIP"); skip != nullptr) {
+            rules += std::string(skip) + ",";
+        }
         std::erase_if(findings, [&rules](const AuditFinding& x) {
             return rules.find("," + std::to_string(x.Rule) + ",") != std::string::npos;
         });
@@ -1631,6 +1719,19 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
         }
     }
     return findings;
+}
+
+// Rule 12 finds the sources the program still places half off their walls and over each other:
+// held back until every placing command checks its shape, then this becomes false (and
+// TOLVANE_AUDIT_PLACEMENT goes with it).
+constexpr bool PlacementHeldBack = true;
+
+std::vector<int> HeldBackRules() {
+    if (const char* placement = std::getenv("TOLVANE_AUDIT_PLACEMENT");
+        !PlacementHeldBack || (placement != nullptr && std::string_view(placement) == "1")) {
+        return {};
+    }
+    return {12};
 }
 
 std::string DescribeFindings(const std::vector<AuditFinding>& findings) {

@@ -49,6 +49,16 @@
 // 11. every measured row names its part: its part code is one of the catalogue's parts, and
 //     only a finish of miscellaneous areas (a catalogue finish with a blank part code) goes
 //     without one, so that the output file finds every row's finish under its part.
+// 12. every deducted source lies on its host figure, and the sources of one host lie over no
+//     other: a fitting's span along its wall, a list opening's, composite opening's, column's
+//     or beam's outline within the figure of the row it was deducted from (the wall's side on
+//     a plan, the wall's range on an elevation), and no two sources deducted from one row
+//     overlapping (a shared edge is no overlap). Held back by default while the program still
+//     places sources half off their walls: TOLVANE_AUDIT_PLACEMENT=1 checks it (see
+//     HeldBackRules below);
+// 13. the drawing can be kept: no element of any layer has a non-finite extent, the view shows
+//     a finite area, and the drawing saved to a file of its own loads into a hidden control
+//     that saves the same bytes again.
 // The audit changes nothing in the drawing: no element, no record, no undo step, no
 // selection, no output file (the one the automatic takeoff writes for rule 4 is put back as it
 // was). It checks that of itself, and reports as rule 0 what kept it from running as asked: a
@@ -76,7 +86,7 @@ class TakeoffFixture;
 
 // One broken rule.
 struct AuditFinding {
-    int Rule = 0;              // 1 to 11, as above; 0 for the audit itself
+    int Rule = 0;              // 1 to 13, as above; 0 for the audit itself
     std::int32_t Element = 0;  // the element concerned; 0 where none
     std::int16_t Room = 0;     // the room record number; 0 where none
     std::int16_t Detail = 0;   // the row's detail number; 0 where none
@@ -97,6 +107,12 @@ struct AuditOptions {
 
 // Every broken rule of the fixture's open drawing; empty when all hold.
 std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& options = {});
+
+// The rules whose findings the audit drops unless asked for them: rule 12 (sources on their
+// hosts) while the program still places sources half off their walls and over each other.
+// TOLVANE_AUDIT_PLACEMENT=1 keeps rule 12's findings; once the program checks every placement,
+// this set is emptied and the switch goes. TOLVANE_AUDIT_SKIP drops further rules.
+std::vector<int> HeldBackRules();
 
 // The findings one to a line, for a failure message.
 std::string DescribeFindings(const std::vector<AuditFinding>& findings);

@@ -89,6 +89,11 @@ void CheckRanges(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>&
 // of miscellaneous areas.
 void CheckPartCodes(const Drawing& d, std::vector<AuditFinding>& findings);
 
+// Rule 12: every deducted source on its host figure, over no other source of that host.
+void CheckPlacement(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>& findings);
+// Rule 13: finite extents and view; the drawing saved loads again into a hidden control.
+void CheckSaved(TakeoffFixture& f, std::vector<AuditFinding>& findings);
+
 // Rule 2: both list windows opened on every room through their commands.
 // Rooms whose reading equals the one kept in `listed` are left out; the rooms read clean are
 // kept there.
@@ -122,6 +127,14 @@ bool HasExponent(const std::u16string& formula);
 // and their lengths where asked; false when they form an open chain.
 bool LoopAreas(DocumentControl& doc, const std::vector<std::int32_t>& elements,
                std::vector<double>& areas, std::vector<double>* lengths = nullptr);
+
+// The closed loops the elements form end to end (a polyline by its points, a line by its ends,
+// an arc by short chords), each with its first point again at its end; false when one is none of
+// these, or, without `open`, when they form an open chain. With `open`, the runs that close no
+// loop go there, each as it was read.
+using Loop = std::vector<std::pair<double, double>>;
+bool ChainedLoops(TakeoffFixture& f, const std::vector<std::int32_t>& elements,
+                  std::vector<Loop>& loops, std::vector<Loop>* open = nullptr);
 
 void Add(std::vector<AuditFinding>& findings, int rule, std::int32_t element, std::int16_t room,
          std::int16_t detail, std::string what);

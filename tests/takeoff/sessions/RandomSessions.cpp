@@ -484,7 +484,8 @@ public:
         const bool changes = a.What != Kind::Undo && a.What != Kind::Redo &&
                              a.What != Kind::SaveReopen && a.What != Kind::AutoTakeoff &&
                              a.What != Kind::EscMid && a.What != Kind::SaveAs &&
-                             a.What != Kind::AutoSave;
+                             a.What != Kind::AutoSave &&
+                             a.What != Kind::ZoomOutLimit;
         std::optional<std::string> ran = Run(a);
         CheckQuiet(ran ? *ran : Describe(a));
         if (!ran) {
@@ -525,7 +526,8 @@ public:
         // records none, else the next Undo would seem to do nothing.
         const bool recorded = UndoTarget() != targetBefore;
         if (a.What != Kind::Undo && a.What != Kind::Redo && a.What != Kind::SaveReopen &&
-            a.What != Kind::AutoSave) {
+            a.What != Kind::AutoSave &&
+            a.What != Kind::ZoomOutLimit) {
             if (recorded && after == before) {
                 throw SessionFailure("an undo step that changes nothing, recorded by " + done);
             }
@@ -1923,6 +1925,9 @@ private:
         // The automatic save (RandomSessionsAutoSave.inc).
         case Kind::AutoSave:
             return AutoSave(a);
+        // The view at its limit (RandomSessionsViewLimit.inc).
+        case Kind::ZoomOutLimit:
+            return ZoomOutLimit(a);
         }
         return std::nullopt;
     }
@@ -2734,6 +2739,7 @@ private:
 #include "RandomSessionsFollowUp.inc"
 #include "RandomSessionsTyped.inc"
 #include "RandomSessionsAutoSave.inc"
+#include "RandomSessionsViewLimit.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -3262,10 +3268,12 @@ private:
             throw SessionFailure(what + ": the drawing has " + std::to_string(now));
         }
         if (UndoTarget() == target) {
-            // No stored quantity changed: the settings alone, outside the undo history. An
-            // Undo of an earlier change of decimals gives back that change's decimals with its
-            // quantities, over this one: the history starts here.
-            Rebase();
+            // No stored quantity changed: the settings alone, outside the undo history. They
+            // belong to the drawing they were changed on: the Redo goes as for any new work, an
+            // Undo that leaves this drawing gives back the drawing before with its own
+            // decimals, and a Redo that comes back to it these again.
+            m_states.resize(m_cursor + 1);
+            m_states[m_cursor] = Take();
             m_settingsOnly = true;
             return what + " (no quantity changed)";
         }
@@ -3325,7 +3333,7 @@ private:
         case Kind::EscMid: case Kind::Undo: case Kind::Redo: case Kind::SaveReopen:
         case Kind::AutoTakeoff: case Kind::SaveAs: case Kind::ElevWall: case Kind::ElevColumn:
         case Kind::ElevOpening: case Kind::ElevFitting: case Kind::ElevStorey:
-        case Kind::ElevStoreyMember: case Kind::ElevStoreyDelete:
+        case Kind::ElevStoreyMember: case Kind::ElevStoreyDelete: case Kind::ZoomOutLimit:
             return true;
         default:
             return false;
@@ -4494,6 +4502,7 @@ const char* KindName(Kind kind) {
     case Kind::TypedValue: return "TypedValue";
     // The automatic save.
     case Kind::AutoSave: return "AutoSave";
+    case Kind::ZoomOutLimit: return "ZoomOutLimit";
     }
     return "?";
 }
@@ -4977,6 +4986,7 @@ std::string Describe(const Action& a) {
     // The automatic save.
     case Kind::AutoSave:
         return a.A % 2 == 1 ? "automatic save, then reopened" : "automatic save";
+    case Kind::ZoomOutLimit: return "縮小 to the limit, saved and reopened";
     }
     return "?";
 }
@@ -5073,7 +5083,8 @@ struct Drawer {
           sharedRng(seed * 0x94d049bb133111ebULL + 29), sharedRooms(sharedRooms),
           areaRng(areas::AreaStream(seed)), areas(!elevation && areas::DrawsAreas(seed)),
           followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31),
-          autoSaveRng(seed * 0xe7037ed1a0b428dbULL + 67) {
+          autoSaveRng(seed * 0xe7037ed1a0b428dbULL + 67),
+          viewRng(seed * 0xe7037ed1a0b428dbULL + 83) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5097,6 +5108,15 @@ struct Drawer {
         if (!followPending.empty()) {
             a = followPending.front();
             followPending.erase(followPending.begin());
+            following = true;
+            return true;
+        }
+        // Now and then the view zoomed out to its limit, saved and reopened there: from a
+        // stream of its own and over the seed's own count, so that the seed's actions stay.
+        if (done < count && !Excluded(Kind::ZoomOutLimit) &&
+            std::uniform_int_distribution<int>(0, 79)(viewRng) == 0) {
+            a = {Kind::ZoomOutLimit, std::uniform_int_distribution<int>(0, 11)(viewRng), 0, 0,
+                 0, 0, 0, 0, u""};
             following = true;
             return true;
         }
@@ -5233,6 +5253,8 @@ struct Drawer {
     std::vector<Action> followPending;
     // The automatic save between actions (RandomSessionsAutoSave.inc).
     std::mt19937_64 autoSaveRng;
+    // The view zoomed out to its limit.
+    std::mt19937_64 viewRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

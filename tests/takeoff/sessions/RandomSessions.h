@@ -234,6 +234,9 @@ enum class Kind {
     AutoSave,    // the automatic save's turn between two actions: asks nothing, changes nothing
                  // in the view and records no undo step; the file it wrote is the drawing and
                  // loads again (A odd: reopened, the session goes on from it)
+    // ---- The view at its limit (RandomSessionsViewLimit.inc) ----
+    ZoomOutLimit, // 縮小 about room R until the view grows no more, audited there, then saved
+                  // and reopened; the view given back after
 };
 
 struct Action {

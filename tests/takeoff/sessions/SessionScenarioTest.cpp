@@ -985,6 +985,8 @@ TEST(SessionScenario, AnOutsideAreaWithAHoleOffsetAndReopenedIsDeletedAsAnOutsid
 // A miscellaneous area given wall and ceiling items copied from a room: the room takeoff by
 // reference lines (a skirting or wall of the room's parts) is not for it, whose takeoff lists
 // its own items only (the session once answered the dialog as a room's and left it unanswered).
+// The live rooms at the end are 2, 3 (an outside area), 4 (the miscellaneous area) and 6: the
+// takeoff on the fourth of them (R 6) is passed over, the one on room 2 (R 8) runs.
 TEST(SessionScenario, AMiscellaneousAreaWithARoomsItemsIsNotTakenOffByReferenceLines) {
     const sessiontest::Outcome o = Replay(9200959u, {
         {Kind::AreaDefine, 10, 5, 79, 9000, 4000, 0, 0, u""},
@@ -998,7 +1000,18 @@ TEST(SessionScenario, AMiscellaneousAreaWithARoomsItemsIsNotTakenOffByReferenceL
         {Kind::RoomDelete, 8, 4, 5, 0, 0, 0, 0, u""},
         {Kind::ListRange, 8, 3, 1, 0.4, 0.45, 0.55, 0.85, u""},
         {Kind::RoomTakeoff, 6, 1, 12, 0, 0, 0, 0, u""},
+        {Kind::RoomTakeoff, 8, 1, 12, 0, 0, 0, 0, u""},
     }, true, true);
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 12u);
+    EXPECT_NE(o.Log[1].find("new miscellaneous area"), std::string::npos) << o.Log[1];
+    EXPECT_NE(o.Log[3].find("wall, ceiling item(s) of room 1 pasted into room 4"),
+              std::string::npos)
+        << o.Log[3];
+    EXPECT_EQ(o.Log[10], "(skipped) room takeoff");
+    EXPECT_NE(o.Log[11].find("room takeoff of the wall by reference lines of room 2"),
+              std::string::npos)
+        << o.Log[11];
 }
 
 // ---- Typed values and first imports ----
@@ -1386,6 +1399,101 @@ TEST(SessionScenario, ANotchedRoomsOffsetThatWouldCrossItselfIsNotOffered) {
     EXPECT_FALSE(o.Failed) << o.Message;
     ASSERT_EQ(o.Log.size(), 3u);
     EXPECT_NE(o.Log[2].find("not offered: the outside taken"), std::string::npos) << o.Log[2];
+}
+
+// The area decimals set to 3 (a room of 3.85 x 5.70 m goes from 21.95 to 21.945 m2), then the
+// length decimals set to 3 where no length changes (the settings alone, no step), then Undo: the
+// drawing before the area's change comes back with its decimals, 2/2/2/2 and 21.95. The Undo
+// once took back the area alone and left the decimals 3/2/3/2, the room's 21.950 off its
+// formula's 21.945 (the audit's rule 1): the settings-only change had made the decimals differ
+// from those the area's change had written, and its undo no longer knew them. The sessions
+// started their history anew after a settings-only change and never pressed Undo past it. The
+// same after the floor posted by an offset of the outline.
+TEST(SessionScenario, AnUndoOfTheAreaDecimalsAfterASettingsOnlyLengthChangeGivesTheAreaDecimalsBack) {
+    const std::vector<Action> decimals{
+        {Kind::Decimals, -1, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Decimals, -1, 2, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    };
+    for (const bool offset : {false, true}) {
+        std::vector<Action> actions{{Kind::NewRoom, 0, 0, 0, 3850, 5700, 0, 0, u""}};
+        if (offset) {
+            actions.push_back({Kind::Offset, -1, 0, 0, 0, 0, 0, 0, u"500"});
+        }
+        actions.insert(actions.end(), decimals.begin(), decimals.end());
+        SCOPED_TRACE(offset ? "after an offset posting of the floor" : "on the room alone");
+        const sessiontest::Outcome o = Replay(105u, actions, true, true);
+        EXPECT_FALSE(o.Failed) << o.Message;
+        EXPECT_EQ(o.Log.size(), actions.size());
+        if (o.Log.size() != actions.size()) {
+            continue;
+        }
+        for (const std::string& line : o.Log) {
+            EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
+        }
+        EXPECT_NE(o.Log[o.Log.size() - 4].find("(no quantity changed)"), std::string::npos)
+            << o.Log[o.Log.size() - 4];
+    }
+}
+
+// A row measured as 12.345 (12.35 at two decimals) and deleted, then the area decimals set to 3
+// where no live quantity changes (the settings alone), then Undo: the row comes back as it was
+// stored, 12.35, and the decimals must come back with it. They stayed 3, and the row stood off
+// its formula's 12.345 (the audit's rule 1; seed 17 of the edits that follow one another, once
+// the sessions pressed Undo past a change of the settings alone). Redo deletes the row again and
+// sets the decimals to 3 again.
+TEST(SessionScenario, AnUndoPastASettingsOnlyDecimalsChangeGivesTheDecimalsOfItsRowsBack) {
+    const sessiontest::Outcome o = Replay(105u, {
+        {Kind::ListRange, 0, 0, 0, 0.1, 0.1, 0.6, 0.6, u""},
+        {Kind::FormulaType, 0, 0, 0, 0, 0, 0, 0, u"12.345"},
+        {Kind::RowDelete, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Decimals, 0, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Redo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 8u);
+    for (const std::string& line : o.Log) {
+        EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
+    }
+    EXPECT_NE(o.Log[3].find("(no quantity changed)"), std::string::npos) << o.Log[3];
+}
+
+// The area decimals to 3, the length decimals to 3 (the settings alone), the area decimals to 2
+// and to 3 again: the drawing after the last is the one the settings-only change was made on,
+// element for element. The final Undos took the length decimals back already when leaving it the
+// second time (seed 11800004 of a long run, while the change was tied to the drawing's content):
+// it is tied to the step it followed, and only an Undo of that step takes it back.
+TEST(SessionScenario, ASettingsOnlyDecimalsChangeGoesWithTheStepItFollowed) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(11800004u, {
+        {Kind::RoomTakeoff, 1, 1, 56, 0, 0, 0, 0, u""},
+        {Kind::Decimals, 0, 0, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Decimals, 0, 2, 0, 0, 0, 0, 0, u"3"},
+        {Kind::Decimals, 0, 0, 0, 0, 0, 0, 0, u"2"},
+        {Kind::Decimals, 5, 0, 0, 0, 0, 0, 0, u"3"},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 5u);
+    EXPECT_NE(o.Log[2].find("(no quantity changed)"), std::string::npos) << o.Log[2];
+}
+
+// The view zoomed out by 縮小 until it grows no more, the drawing audited there (the view and the
+// drawing saved stay finite and load), saved and reopened, then the work goes on where it was.
+TEST(SessionScenario, AViewZoomedOutToItsLimitIsSavedAndReopened) {
+    HeldBackBy("縮小 takes the control's view to (-inf,-3e305)-(inf,3e305) (rule 13)");
+    const sessiontest::Outcome o = Replay(105u, {
+        {Kind::ListRange, 0, 0, 0, 0.1, 0.1, 0.6, 0.6, u""},
+        {Kind::ZoomOutLimit, 0, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 1, 0, 0, 0.2, 0.2, 0.7, 0.7, u""},
+        {Kind::Undo, 0, 0, 0, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 4u);
+    EXPECT_NE(o.Log[1].find("saved and reopened"), std::string::npos) << o.Log[1];
 }
 
 } // namespace

@@ -18,10 +18,15 @@
 #include "document/mdlDevelopTools.h"
 
 #include "automation/ControlInternals.h"
+#include "automation/DrawElement.h"
 #include "model/CDrawDatabase.h"
+#include "model/CLineElement.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 namespace audittest {
 namespace {
@@ -286,7 +291,33 @@ struct Tamper {
     void (*change)(TamperedPlan&);
 };
 
+// Rule 12 is held back by default while the program still places sources half off their
+// walls; these drawings are made whole by the commands, so it is checked here.
+class PlacementChecked {
+public:
+    PlacementChecked() {
+        if (const char* was = std::getenv("TOLVANE_AUDIT_PLACEMENT"); was != nullptr) {
+            m_was = was;
+        }
+        ::setenv("TOLVANE_AUDIT_PLACEMENT", "1", 1);
+    }
+    ~PlacementChecked() {
+        if (m_was) {
+            ::setenv("TOLVANE_AUDIT_PLACEMENT", m_was->c_str(), 1);
+        } else {
+            ::unsetenv("TOLVANE_AUDIT_PLACEMENT");
+        }
+    }
+    PlacementChecked(const PlacementChecked&) = delete;
+    PlacementChecked& operator=(const PlacementChecked&) = delete;
+
+private:
+    std::optional<std::string> m_was;
+};
+
 class TamperedPlan : public AuditedPlan, public ::testing::WithParamInterface<Tamper> {
+    PlacementChecked m_placement;
+
 public:
     // What the tampering reaches of the fixture.
     VelmoraDocumentControl& D() { return Doc(); }
@@ -295,6 +326,7 @@ public:
     std::int16_t Room() const { return room.RecordNo; }
     std::int32_t NameText() const { return room.NameElement; }
     CVelmoraCtrl& Control() { return H().Control(); }
+    takeofftest::CommandHarness& Harness() { return H(); }
     std::vector<std::int32_t> Labels() {
         std::vector<std::int32_t> labels;
         for (const std::int32_t e : Doc().DrawElements()) {
@@ -482,6 +514,102 @@ void PartCodeOfNoPart(TamperedPlan& t) {
     WallCodes(t, u"099", u"001");
 }
 
+// The door's symbol on the wall: its one drawn element on "Fits", the mark text aside.
+std::int32_t DoorSymbol(VelmoraDocumentControl& doc) {
+    std::int16_t layer = -1;
+    bool active = false, visible = false, selectable = false;
+    if (!doc.GetLayerNameInfo(u"Fits", layer, active, visible, selectable)) {
+        return 0;
+    }
+    for (const std::int32_t e : doc.LayerElements(layer)) {
+        if (doc.ElementType(e) != 11) {
+            return e;
+        }
+    }
+    return 0;
+}
+
+// The door's symbol moved along the wall past its end: half of it off the wall (0,0)-(10000,0)
+// it is deducted from whole.
+void DoorHalfOffItsWall(TamperedPlan& t) {
+    const std::int32_t door = DoorSymbol(t.D());
+    ASSERT_NE(door, 0);
+    ASSERT_EQ(t.Control().EditMove(1, &door, 5000, 0, 0, 1, automation::False, 9800, 0),
+              automation::True);
+}
+
+// A second door (number 2) whose symbol lies half over the first one's, listed by the wall row
+// beside it: two doors deducted where one fits.
+void SecondDoorOverTheFirst(TamperedPlan& t) {
+    const std::int32_t door = DoorSymbol(t.D());
+    ASSERT_NE(door, 0);
+    std::vector<double> xs, ys;
+    ASSERT_TRUE(t.Harness().Velmora().GetPolyData(door, xs, ys));
+    for (double& x : xs) {
+        x += 300;
+    }
+    const std::int32_t second = t.D().AddPoly(xs, ys);
+    ASSERT_NE(second, 0);
+    std::int16_t color = 0, type = 0, width = 0, layer = 0;
+    double factor = 0;
+    auto first = t.Control().GetDrawElement(door);
+    ASSERT_TRUE(first && first->GetAttr(color, type, width, factor, layer) == automation::True);
+    ASSERT_EQ(t.Control().GetDrawElement(second)->SetAttr(color, type, width, layer),
+              automation::True);
+    UserAreaBytes area = t.D().ReadElementArea(door);
+    WriteInt(area, FittingRecordLayout::nFitsNo, 2);
+    t.D().WriteElementArea(second, area);
+    for (const std::int32_t e : t.Figures()) {
+        mdlCommon::FigureRecord record;
+        ASSERT_TRUE(mdlCommon::ReadFigureRecord(t.D(), e, record));
+        for (TakeoffSlot& slot : record.Slots) {
+            if (slot.sFitsNo.find(u'1') != std::u16string::npos) {
+                slot.sFitsNo += u"2 ";
+            }
+        }
+        ASSERT_TRUE(mdlCommon::WriteFigureRecord(t.D(), e, record));
+    }
+}
+
+// A line of the room's outline whose end is not a number: the drawing's extent, its views and
+// its file no longer hold.
+void LineOfNoFiniteEnd(TamperedPlan& t) {
+    ControlInternals internals = Internals(t.Control());
+    std::int32_t e = 0;
+    for (const std::int32_t figure : t.Figures()) {
+        e = t.D().ElementType(figure) == 2 ? figure : e;
+    }
+    ASSERT_NE(e, 0);
+    auto* line = dynamic_cast<CLineElement*>(internals.Database().MakeWritable(ElementNumber{e}));
+    ASSERT_NE(line, nullptr);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(t.D().GetLineData(e, x1, y1, x2, y2));
+    line->SetData(x1, y1, std::numeric_limits<double>::infinity(), y2);
+}
+
+// Within the loops of the wall row's figure: the range posted to it (500..1500 by 1000..4000)
+// holds the door's symbol (900 by 100) moved wholly inside it, and rule 12 finds nothing there;
+// moved 400 to the right, half of it lies outside the range and on none of the wall's sides.
+class PlacementPlan : public AuditedPlan {
+    PlacementChecked m_placement;
+};
+
+TEST_F(PlacementPlan, HoldsASourceWithinTheLoopsOfItsRowsFigure) {
+    Build();
+    ASSERT_NO_FATAL_FAILURE();
+    f.LeaveOutOfAuditSweep("a door's symbol moved behind the commands' back");
+    const std::int32_t door = DoorSymbol(Doc());
+    ASSERT_NE(door, 0);
+    ASSERT_EQ(H().Control().EditMove(1, &door, 5000, 0, 0, 1, automation::False, 1000, 2000),
+              automation::True);
+    takeofftest::ExpectRuleClean(f, 12, "the door's symbol moved inside the posted range");
+    const std::int32_t moved = DoorSymbol(Doc());
+    ASSERT_EQ(H().Control().EditMove(1, &moved, 1000, 2000, 0, 1, automation::False, 1400, 2000),
+              automation::True);
+    const std::vector<AuditFinding> findings = takeofftest::TakeoffAudit(f);
+    EXPECT_TRUE(Has(findings, 12)) << "found:\n" << takeofftest::DescribeFindings(findings);
+}
+
 TEST_P(TamperedPlan, NamesTheRuleTheCarrierBreaks) {
     Build();
     ASSERT_NO_FATAL_FAILURE();
@@ -515,7 +643,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Tamper{"TabInRoomName", 10, TabInTheRoomName},
                       Tamper{"NegativeStorey", 10, NegativeStoreyHeight},
                       Tamper{"FinishWithoutPart", 11, FinishWithoutItsPartCode},
-                      Tamper{"PartOfNoPart", 11, PartCodeOfNoPart}),
+                      Tamper{"PartOfNoPart", 11, PartCodeOfNoPart},
+                      Tamper{"DoorHalfOffItsWall", 12, DoorHalfOffItsWall},
+                      Tamper{"SecondDoorOverTheFirst", 12, SecondDoorOverTheFirst},
+                      Tamper{"LineOfNoFiniteEnd", 13, LineOfNoFiniteEnd}),
     [](const ::testing::TestParamInfo<Tamper>& info) { return std::string(info.param.name); });
 
 } // namespace
