@@ -701,6 +701,15 @@ void frmCmdEnvSet::setData(bool bSystemMode) {
     SetSummaryTypeEnabled();
 }
 
+std::u16string frmCmdEnvSet::StoredText(const Binding& binding) {
+    DocumentControl* target = TargetDocument();
+    const std::optional<RecordField> field = DrawingSettingsArea::FieldAt(binding.Position);
+    if (target == nullptr || !field || field->Kind != FieldKind::Str) {
+        return {};
+    }
+    return ReadStr(target->ReadDrawingArea(), *field);
+}
+
 bool frmCmdEnvSet::IsInputError() {
     auto text = [this](const char* name) {
         return ReadPicker(*EnvSetBindings::FindBinding(name)).Text;
@@ -725,10 +734,14 @@ bool frmCmdEnvSet::IsInputError() {
                                      : m_rules->ReadText(field.Control, typed).Message;
         // A list that keeps an entry's position: a typed text that names no entry would be
         // dropped without a word (an empty one keeps the stored entry, as it always has).
+        // The density words likewise: a word the hatch knows no density for draws it several
+        // times coarser (the word the drawing holds stays acceptable, as it is shown).
         if (message.empty() && !typed.empty() && picked.Index < 0 &&
-            (binding->Kind == PickerKind::LineType || binding->Kind == PickerKind::Frame)) {
+            (binding->Kind == PickerKind::LineType || binding->Kind == PickerKind::Frame ||
+             (binding->Kind == PickerKind::Density && typed != StoredText(*binding)))) {
             message = (binding->Kind == PickerKind::LineType ? std::u16string(u"線種")
-                                                             : std::u16string(u"枠")) +
+                       : binding->Kind == PickerKind::Frame  ? std::u16string(u"枠")
+                                                             : std::u16string(u"粗さ")) +
                       u"は一覧から選択して下さい";
         }
         // A composite-measurement pattern is shown again only when HATCH.INI names it: any
