@@ -5,6 +5,7 @@
 #include "RandomSessionsFollowUp.h"
 #include "RandomSessionsAreas.h"
 #include "RandomSessionsTyped.h"
+#include "RandomSessionsItemPaste.h"
 
 #include "measure/MeasureHistory.h"
 #include "measure/frmCmdGatherMsr.h"
@@ -12,6 +13,7 @@
 #include "measure/mdlCommonInputSteps.h"
 
 #include "document/RecordLayout.h"
+#include "files/frmCmdDxfout.h"
 #include "document/RoomRecord.h"
 #include "document/mdlDevelopTools.h"
 #include "document/VelmoraDocumentControl.h"
@@ -44,6 +46,7 @@
 #include "rooms/frmCmdRoomNoBatchEdit.h"
 
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ClipboardText.h"
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
@@ -57,6 +60,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 
 #include <QCoreApplication>
@@ -1911,6 +1915,8 @@ private:
         // Typed values (RandomSessionsTyped.inc).
         case Kind::TypedValue:
             return TypedValue(a);
+        case Kind::ItemPaste:
+            return ItemPaste(a);
         }
         return std::nullopt;
     }
@@ -2721,6 +2727,7 @@ private:
 #include "RandomSessionsShared.inc"
 #include "RandomSessionsFollowUp.inc"
 #include "RandomSessionsTyped.inc"
+#include "RandomSessionsItemPaste.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -4479,6 +4486,8 @@ const char* KindName(Kind kind) {
     case Kind::AreaRow: return "AreaRow";
     // Typed values.
     case Kind::TypedValue: return "TypedValue";
+    // Items pasted from outside text.
+    case Kind::ItemPaste: return "ItemPaste";
     }
     return "?";
 }
@@ -4959,6 +4968,7 @@ std::string Describe(const Action& a) {
     // Typed values.
     case Kind::TypedValue:
         return std::string("typed \"") + ShownValue(a.Text) + "\" into " + TypedDialogName(a.A);
+    case Kind::ItemPaste: return "項目貼付 of text edited outside the program";
     }
     return "?";
 }
@@ -5054,7 +5064,8 @@ struct Drawer {
           typedRng(seed * 0xa0761d6478bd642fULL + 59), storeys(elevation),
           sharedRng(seed * 0x94d049bb133111ebULL + 29), sharedRooms(sharedRooms),
           areaRng(areas::AreaStream(seed)), areas(!elevation && areas::DrawsAreas(seed)),
-          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
+          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31),
+          pasteRng(seed * 0xe7037ed1a0b428dbULL + 67) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5097,6 +5108,13 @@ struct Drawer {
         if (pending.empty() && !storeys && !Excluded(Kind::TypedValue) &&
             std::uniform_int_distribution<int>(0, 7)(typedRng) == 0) {
             a = DrawTypedValue(typedRng);
+            return true;
+        }
+        // Items pasted from text edited outside the program, one action in twelve of a plan's:
+        // from a stream of its own, as the typed values.
+        if (pending.empty() && !storeys && !Excluded(Kind::ItemPaste) &&
+            std::uniform_int_distribution<int>(0, 11)(pasteRng) == 0) {
+            a = DrawItemPaste(pasteRng);
             return true;
         }
         if (!pending.empty()) {
@@ -5203,6 +5221,8 @@ struct Drawer {
     bool follows = false;
     bool following = false;
     std::vector<Action> followPending;
+    // The item pastes from outside text.
+    std::mt19937_64 pasteRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

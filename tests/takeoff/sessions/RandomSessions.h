@@ -230,6 +230,10 @@ enum class Kind {
     TypedValue,  // Text typed into the (B % the shown ones)-th field of dialog A % 9 (see
                  // TypedDialog in RandomSessionsTyped.h), reached through its command; a
                  // refused value must change nothing, a taken one read back
+    // ---- Items pasted from clipboard text edited outside the program ----
+    ItemPaste,   // the lines of Text put on the clipboard and pasted by 項目貼付 into room R's
+                 // list: the lines in the bits of A taken as rows, those in the bits of B
+                 // refused with the paste's message (see RandomSessionsItemPaste.h)
 };
 
 struct Action {
