@@ -23,10 +23,11 @@ std::vector<SynchroField> SynchroFields(std::int16_t decimals) {
     const auto factor = [&](const char16_t* missing) {
         return Rule::Factor().WrittenWith(0.001, decimals).Range(0.0, max).WhenNoNumber(missing);
     };
-    // The count of places: a whole number of at least 1 (a fraction is taken as its nearest
-    // whole number, and that is what both the member and the deduction use).
+    // The count of places: a whole number of at least 1 (a fraction is refused: the member and
+    // the deduction would count another number of places than the one typed).
     const auto count = [](const char16_t* missing, const char16_t* invalid) {
-        return Rule::Count().Range(1, 32767).WhenNoNumber(missing).WhenNotPositive(invalid);
+        return Rule::Count().Range(1, 32767).WhenNoNumber(missing).WhenNotPositive(invalid).WhenNotWhole(
+            invalid);
     };
     const char16_t* countMissing = u"個所に数値を入力して下さい。";
     const char16_t* countInvalid = u"個所の値が無効です。";
@@ -62,7 +63,7 @@ std::vector<SynchroField> SynchroFields(std::int16_t decimals) {
         {"txtSet(10)", 0, count(u"個所の値が未入力です", u"個所の値が無効です")},
         {"vaSpread1(10)", 1, side},
         {"vaSpread1(10)", 2, side},
-        {"vaSpread1(10)", 3, Rule::Integer().NotNegative().Range(0, 32767)},
+        {"vaSpread1(10)", 3, count(u"個所の値が未入力です", u"個所の値が無効です")},
         // Balcony: the wall thickness is taken off the floor's sides, 0 takes nothing off.
         {"txtSet(12)", 0, Rule::ZeroOrMore().Range(0.0, max).WhenNoNumber(u"壁厚の値が未入力です")},
         {"txtSet(13)", 0, count(u"個所の値が未入力です", u"個所の値が無効です")},
@@ -269,8 +270,9 @@ bool CheckHandrailWall(const SynchroInputs& in, const Boxes& boxes, SynchroSetti
         messages.push_back(NoMember);
         return false;
     }
-    // The opening cells: an empty W or H means no deduction term and an empty count 0; a row
-    // with a finish reads its cells by their rules, another row only the numbers it holds.
+    // The opening cells: an empty W or H means no deduction term; a row with a finish reads
+    // its cells by their rules and needs its count (a row of 0 places would measure nothing),
+    // another row only the W and H numbers it holds, and counts nothing.
     std::array<double, 5> widths{}, heights{};
     std::array<std::int16_t, 5> parts{};
     for (int r = 0; r < 5; ++r) {
@@ -278,7 +280,10 @@ bool CheckHandrailWall(const SynchroInputs& in, const Boxes& boxes, SynchroSetti
         const bool chosen = in.OpeningRows[static_cast<std::size_t>(r)].Chosen();
         double values[3] = {};
         for (int c = 0; c < 3; ++c) {
-            if (!cells[c].empty() &&
+            if (c == 2 && !chosen) {
+                continue; // a row without a finish counts nothing
+            }
+            if ((!cells[c].empty() || c == 2) &&
                 boxes.Box("vaSpread1(10)", cells[c], chosen, values[c], c + 1) == Typed::Refused) {
                 return false;
             }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "document/MasterRecord.h"
+#include "framework/FieldRules.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -76,6 +77,17 @@ std::string MasterFileText(std::int16_t count, const std::vector<MasterRecord>& 
 // the item read from a trimmed line's 14 fields; false when a field does not convert.
 std::u16string MasterItemLine(const MasterItem& item);
 bool ParseMasterItemFields(const std::vector<std::u16string>& fields, MasterItem& item);
+
+// A field of the item's line (0 the chosen flag, or the name on the clipboard; 1 to 13 the
+// item's fields) that fills a record field, read by that field's rule.
+struct MasterItemColumn {
+    std::size_t Index;
+    const RecordFieldRule* Field;
+};
+const std::vector<MasterItemColumn>& MasterItemColumns();
+// Whether the line's 14 fields hold what the record fields they fill take, by the rules the
+// list's cells and the master's grid read the same fields with (the item paste reads by it).
+bool MasterItemFieldsTaken(const std::vector<std::u16string>& fields);
 
 // ---- The room item set (the view's control unless one is passed) ----
 

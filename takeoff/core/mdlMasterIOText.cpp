@@ -1,6 +1,7 @@
 // The member master file as bytes: the lines of code page 932 text read into masters (with the
 // lines that could not be taken) and the masters written back as lines. No file access here.
 #include "core/mdlMasterIO.h"
+#include "document/RecordFieldRules.h"
 
 #include "platform/runtime/Runtime.h"
 #include "platform/text/Cp932.h"
@@ -307,6 +308,26 @@ std::u16string MasterItemLine(const MasterItem& item) {
         NumberText(item.dFactor),
     };
     return u" " + runtime::Join(fields, u"\t");
+}
+
+const std::vector<MasterItemColumn>& MasterItemColumns() {
+    static const std::vector<MasterItemColumn> columns = {
+        {1, &RecordFieldRules::ItemPartsCode()}, {2, &RecordFieldRules::ItemFinishCode()},
+        {11, &RecordFieldRules::ItemMemo()},     {12, &RecordFieldRules::ItemHeight()},
+        {13, &RecordFieldRules::ItemFactor()}};
+    return columns;
+}
+
+bool MasterItemFieldsTaken(const std::vector<std::u16string>& fields) {
+    if (fields.size() != MasterItemFields) {
+        return false;
+    }
+    for (const MasterItemColumn& column : MasterItemColumns()) {
+        if (!column.Field->Takes(fields[column.Index])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ParseMasterItemFields(const std::vector<std::u16string>& fields, MasterItem& item) {

@@ -132,18 +132,7 @@ clsCmdDxfout::clsCmdDxfout() {
 }
 
 std::u16string clsCmdDxfout::OutputPath(const std::u16string& typed, std::int16_t format) {
-    std::u16string path = typed;
-    if (path.find(u'/') == std::u16string::npos) {
-        path = WidePath(frmCmdDxfout::DefaultFolder() / std::filesystem::path(path));
-    }
-    switch (format) {
-    case frmCmdDxfout::FormatJWC:
-        return path + u".JWC";
-    case frmCmdDxfout::FormatSXF:
-        return path + u".SXF";
-    default:
-        return path + u".DXF";
-    }
+    return frmCmdDxfout::ExportPath(typed, format);
 }
 
 double clsCmdDxfout::ScaleOf(const std::u16string& text, double s0) {

@@ -17,8 +17,7 @@ public:
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
                      std::int16_t& Button, double& X, double& Y) override;
 
-    // The file written for the dialog's entries: a name without a folder goes into the default
-    // folder; the format's extension is appended to whatever was typed.
+    // The file written for the dialog's entries, by the dialog's one name rule (ExportPath).
     static std::u16string OutputPath(const std::u16string& typed, std::int16_t format);
     // The scale for a scale text: a/b when both are numbers and b is above 0.00001, else s0.
     static double ScaleOf(const std::u16string& text, double s0);

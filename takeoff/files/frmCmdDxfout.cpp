@@ -21,13 +21,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <filesystem>
+#include <string_view>
+
 namespace {
 
 QString Text(const char16_t* text) {
     return QString::fromStdU16String(text);
 }
 
-constexpr int kOverwritePrompt = 2;
 
 } // namespace
 
@@ -134,6 +136,36 @@ bool frmCmdDxfout::IsScaleText(const std::u16string& text) {
     return FieldNumber::Read(parts[0], side).Ok() && FieldNumber::Read(parts[1], side).Ok();
 }
 
+std::u16string frmCmdDxfout::WithoutExportExtension(const std::u16string& name) {
+    for (const char16_t* extension : {u".DXF", u".JWC", u".SXF"}) {
+        const std::u16string_view ext(extension);
+        if (name.size() > ext.size() &&
+            runtime::TextEquals(std::u16string_view(name).substr(name.size() - ext.size()), ext)) {
+            return name.substr(0, name.size() - ext.size());
+        }
+    }
+    return name;
+}
+
+std::u16string frmCmdDxfout::ExportPath(const std::u16string& name, std::int16_t format) {
+    const std::u16string extension = format == FormatJWC   ? u".JWC"
+                                     : format == FormatSXF ? u".SXF"
+                                                           : u".DXF";
+    // The chosen format's extension as the user wrote it stays; another export extension
+    // gives way to it.
+    std::u16string path = name;
+    const bool own = path.size() > extension.size() &&
+                     runtime::TextEquals(std::u16string_view(path).substr(path.size() - extension.size()),
+                                         extension);
+    if (!own) {
+        path = WithoutExportExtension(path) + extension;
+    }
+    if (path.find(u'/') == std::u16string::npos) {
+        path = WidePath(DefaultFolder() / std::filesystem::path(path));
+    }
+    return path;
+}
+
 void frmCmdDxfout::Form_Load() {
     g_nFormat = FormatDXF;
     // A reload after the close box starts from the designed entries.
@@ -159,6 +191,15 @@ void frmCmdDxfout::cmdOK_Click() {
         forms::MsgBox(name.Message, forms::vbOKOnly, u"Check");
         return;
     }
+    // One question before an existing file is replaced, whichever way its name came in; No
+    // leaves the dialog open for another name.
+    std::error_code ec;
+    const std::filesystem::path target(ExportPath(name.Text, g_nFormat));
+    if (std::filesystem::exists(target, ec) &&
+        forms::MsgBox(u"指定のファイルは既に存在します。上書きしますか？", forms::vbYesNo,
+                      u"同じ名前のファイルが存在します") != forms::vbYes) {
+        return;
+    }
     EndShow(ResultOK);
 }
 
@@ -171,11 +212,11 @@ void frmCmdDxfout::cmdRef_Click() {
     forms::CommonDialog& dialog = MainWindow::dlgCommonDialog();
     dialog.m_InitDir = WidePath(DefaultFolder());
     dialog.m_DialogTitle = u"保存先の指定";
-    dialog.m_Flags = kOverwritePrompt;
+    // The question before a file is replaced is OK's, asked once for a name picked here and a
+    // name typed alike.
+    dialog.m_Flags = 0;
     // The name left from the last use is offered again without its extension.
-    if (!dialog.m_FileName.empty()) {
-        dialog.m_FileName.resize(dialog.m_FileName.size() >= 4 ? dialog.m_FileName.size() - 4 : 0);
-    }
+    dialog.m_FileName = WithoutExportExtension(dialog.m_FileName);
     dialog.m_Filter = u"図面ファイル(*.JWC *.DXF *.SXF)|";
     dialog.ShowSave();
     if (!dialog.m_FileName.empty()) {

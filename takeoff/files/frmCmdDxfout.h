@@ -28,6 +28,13 @@ public:
     static std::filesystem::path DefaultFolder();
     // The check of OK on the scale text: "a/b" with both parts numbers.
     static bool IsScaleText(const std::u16string& text);
+    // The one name rule of the exported file, for a name typed and a name picked with "...":
+    // a name without a folder goes into the default folder; a name that ends with the chosen
+    // format's extension (in any case) is kept, one that ends with another export extension
+    // has it replaced by the chosen format's, any other name has that appended.
+    static std::u16string ExportPath(const std::u16string& name, std::int16_t format);
+    // The name without an export extension it ends with.
+    static std::u16string WithoutExportExtension(const std::u16string& name);
 
     void Form_Load();
     void cmdOK_Click();

@@ -3,6 +3,7 @@
 #include "fittings/frmCmdAddFits.h"
 
 #include "document/mdlCommonSettings.h"
+#include "document/RecordFieldRules.h"
 #include "framework/FieldRules.h"
 
 #include "platform/forms/qt/Form.h"
@@ -81,10 +82,7 @@ frmCmdAddFits::frmCmdAddFits(QWidget* parent) : forms::Form(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     // The count of a fitting, as its spin button steps it.
-    (new FieldRules(this))
-        ->Number(QStringLiteral("txtFitsNum"),
-                 FieldNumber::Rule::Integer().Range(0, 32767).WhenNoNumber(
-                     u"建具の個数に数値を入力して下さい"));
+    (new FieldRules(this))->Record(QStringLiteral("txtFitsNum"), RecordFieldRules::FittingCount());
 
     ShowCurrentMark(false);
     ShowCountControls(false);

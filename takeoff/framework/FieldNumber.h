@@ -7,7 +7,7 @@
 // The rule for numbers that enter quantities: a length, height, width, depth or scale that
 // becomes a factor of a quantity is greater than 0 (`Factor`); where 0 has a meaning of its own
 // (no skirting, no term) it is 0 or more (`ZeroOrMore`); a count is a whole number, a fraction
-// taken as its nearest whole number (`Count`, at least 1). The formula evaluator reads no sign
+// refused (`Count`, at least 1). The formula evaluator reads no sign
 // in front of a term, so a number refused here could never have been written into a formula.
 //
 // Built on the run-time conversions (runtime::IsNumeric, CDbl, CInt, CLng): what counts as a
@@ -69,9 +69,9 @@ struct Rule {
     static Rule Factor() { return Decimal().GreaterThanZero(); }
     // A dimension whose 0 means "none" (no skirting, no opening term): 0 or more.
     static Rule ZeroOrMore() { return Decimal().NotNegative(); }
-    // A count of like things: a 16-bit whole number of at least 1 (a fraction is taken as its
-    // nearest whole number, halves to the even neighbour, so "2.5" is 2 and "0.4" is refused).
-    static Rule Count() { return Integer().GreaterThanZero(); }
+    // A count of like things: a 16-bit whole number of at least 1, a fraction refused (never
+    // rounded to another count than the one typed).
+    static Rule Count() { return Integer().Whole().GreaterThanZero(); }
 
     // The number must be above 0 (checked before the range).
     Rule& GreaterThanZero() {

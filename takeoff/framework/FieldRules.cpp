@@ -17,6 +17,7 @@ FieldRules::Field& Declared(std::vector<FieldRules::Field>& fields, const QStrin
         if (field.Control == control && field.Column == column) {
             field.Number.reset();
             field.Text.reset();
+            field.Record = nullptr;
             return field;
         }
     }
@@ -35,6 +36,27 @@ FieldRules& FieldRules::Number(const QString& control, FieldNumber::Rule rule, i
 
 FieldRules& FieldRules::Text(const QString& control, FieldText::Rule rule, int column) {
     Declared(m_fields, control, column).Text = std::move(rule);
+    return *this;
+}
+
+FieldRules& FieldRules::Record(const QString& control, const RecordFieldRule& field,
+                               int column) {
+    Field& declared = Declared(m_fields, control, column);
+    declared.Number = field.Number;
+    declared.Text = field.Text;
+    declared.Record = &field;
+    return *this;
+}
+
+FieldRules& FieldRules::Record(const QString& control, const RecordFieldRule& field,
+                               const std::function<void(FieldNumber::Rule&)>& words, int column) {
+    Field& declared = Declared(m_fields, control, column);
+    declared.Number = field.Number;
+    declared.Text = field.Text;
+    declared.Record = &field;
+    if (declared.Number && words) {
+        words(*declared.Number);
+    }
     return *this;
 }
 
@@ -78,4 +100,21 @@ const FieldRules* FieldRules::Of(const QWidget& form) {
         }
     }
     return nullptr;
+}
+
+bool RecordFieldRule::Takes(std::u16string_view text) const {
+    if (Number) {
+        return FieldNumber::Read(text, *Number).Ok();
+    }
+    return Text && FieldText::Read(text, *Text).Ok();
+}
+
+std::u16string RecordFieldRule::Refusal(std::u16string_view text) const {
+    if (Number) {
+        return FieldNumber::Read(text, *Number).Message;
+    }
+    if (Text) {
+        return FieldText::Read(text, *Text).Message;
+    }
+    return u"入力できません";
 }

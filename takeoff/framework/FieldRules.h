@@ -16,11 +16,30 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 class QWidget;
+
+// The one rule of a field of a record or of the settings area (a room's number, an item's memo,
+// the room-name text height): its range, decimals, bytes and characters, declared once beside
+// the record and read by every writer of the field, whether a dialog box, a grid cell, a paste
+// or an import. A writer may give its own words for a refusal, never another range.
+struct RecordFieldRule {
+    // "Room.nRoomNo": the record and the field, for the table test's log.
+    const char* Key = "";
+    // The field's name as the estimator knows it ("部屋NO").
+    std::u16string Label;
+    std::optional<FieldNumber::Rule> Number;
+    std::optional<FieldText::Rule> Text;
+
+    // The text read by the field's rule.
+    bool Takes(std::u16string_view text) const;
+    // The message of a refusal; empty when the rule takes the text.
+    std::u16string Refusal(std::u16string_view text) const;
+};
 
 class FieldRules : public QObject {
 public:
@@ -31,6 +50,9 @@ public:
         int Column = 0;
         std::optional<FieldNumber::Rule> Number;
         std::optional<FieldText::Rule> Text;
+        // The record field whose rule this is; null for a field that fills no record (a
+        // dialog's own choice, a distance to move by).
+        const RecordFieldRule* Record = nullptr;
     };
 
     // Belongs to the form: made a child of it under the object name "fieldRules".
@@ -38,6 +60,12 @@ public:
 
     FieldRules& Number(const QString& control, FieldNumber::Rule rule, int column = 0);
     FieldRules& Text(const QString& control, FieldText::Rule rule, int column = 0);
+    // The field fills that record field and reads by its rule.
+    FieldRules& Record(const QString& control, const RecordFieldRule& field, int column = 0);
+    // The same with the dialog's own words (`words` changes messages only: the table test finds
+    // a writer whose words changed what the rule takes).
+    FieldRules& Record(const QString& control, const RecordFieldRule& field,
+                       const std::function<void(FieldNumber::Rule&)>& words, int column = 0);
 
     const std::vector<Field>& Fields() const { return m_fields; }
     // The declaration of a field; null when none was made (a programming fault the table test

@@ -1,6 +1,7 @@
 // The command stack, the dispatcher and the key parser.
 #include "framework/mdlCmdManager.h"
 
+#include "framework/FieldRanges.h"
 #include "framework/NamedFlag.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -125,6 +126,20 @@ bool ReadPair(const std::u16string& text, std::size_t comma, double& x, double& 
     return true;
 }
 
+// A point typed at the prompt lies within the plan's range (10 km either way of the origin): one
+// beyond it (1e40,0) would draw a line no view can show and leave 全体表示 showing a dot. Refused
+// with a notice on the prompt line; nothing reaches the command.
+void DispatchTypedPoint(double x, double y) {
+    const double limit = FieldRanges::MaxPlanMillimetres;
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > limit || std::fabs(y) > limit) {
+        mdlGeneral::ShowTypedInput(u"座標は図面の範囲（原点から±" +
+                                   runtime::CStr(limit / 1000000.0) +
+                                   u"km）内で入力して下さい。");
+        return;
+    }
+    DispatchPoint(x, y);
+}
+
 // Enter: the typed text of the level read by the input mode the command has set.
 void ParseEnter(const std::u16string& t) {
     ModuleState& s = StateRef();
@@ -135,7 +150,7 @@ void ParseEnter(const std::u16string& t) {
             double x = 0.0;
             double y = 0.0;
             if (ReadPair(t, comma, x, y)) {
-                DispatchPoint(x, y);
+                DispatchTypedPoint(x, y);
             }
             return;
         }
@@ -151,7 +166,7 @@ void ParseEnter(const std::u16string& t) {
             double dx = 0.0;
             double dy = 0.0;
             if (ReadPair(t, comma, dx, dy)) {
-                DispatchPoint(dx + s.LastPointX, dy + s.LastPointY);
+                DispatchTypedPoint(dx + s.LastPointX, dy + s.LastPointY);
             }
             return;
         }
@@ -175,8 +190,8 @@ void ParseEnter(const std::u16string& t) {
                 dx /= length;
                 dy /= length;
             }
-            DispatchPoint(s.LastPointX + distance.Value() * dx,
-                          s.LastPointY + distance.Value() * dy);
+            DispatchTypedPoint(s.LastPointX + distance.Value() * dx,
+                               s.LastPointY + distance.Value() * dy);
             return;
         }
     }

@@ -8,7 +8,7 @@
 #include "document/mdlDevelopTools.h"
 #include "framework/FieldRules.h"
 #include "framework/mdlGeneral.h"
-#include "framework/FieldRanges.h"
+#include "document/RecordFieldRules.h"
 
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/Form.h"
@@ -139,13 +139,8 @@ void frmCmdGatherView::BuildControls() {
     // into the memo field of the row's figures (a longer one is shortened with the list's
     // message), the formula is one line the row, its label and the output file keep as typed.
     (new FieldRules(this))
-        ->Text(vaSpread->objectName(),
-               FieldText::Rule::Bytes(static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1))
-                   .OneLine()
-                   .Named(u"メモ"),
-               GatherViewCol::Memo)
-        .Text(vaSpread->objectName(), FieldRanges::Formula(),
-              GatherViewCol::Formula);
+        ->Record(vaSpread->objectName(), RecordFieldRules::ItemMemo(), GatherViewCol::Memo)
+        .Record(vaSpread->objectName(), RecordFieldRules::Formula(), GatherViewCol::Formula);
     vaSpread->ComboSelChange = [this](int col, int row) { vaSpread_ComboSelChange(col, row); };
 }
 

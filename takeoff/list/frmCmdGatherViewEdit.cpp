@@ -6,6 +6,7 @@
 #include "core/mdlGatherCommon.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/RecordFieldRules.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
@@ -122,7 +123,12 @@ void frmCmdGatherView::vaSpread_Change(int col, int row) {
 void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
     forms::SpreadGrid& g = *vaSpread;
     const std::int32_t elm = m_nElmNoAry[static_cast<std::size_t>(entry)];
-    const std::u16string text = g.GetText(GatherViewCol::Formula, row);
+    // Written with ASCII digits, as the output file's readers take them.
+    const std::u16string text =
+        RecordFieldRules::FormulaAsWritten(g.GetText(GatherViewCol::Formula, row));
+    if (text != g.GetText(GatherViewCol::Formula, row)) {
+        g.SetText(GatherViewCol::Formula, row, text);
+    }
     if (const FieldText::Reading typed =
             FieldRules::Of(*this)->ReadText(g.objectName(), text, GatherViewCol::Formula);
         !typed.Ok()) {
@@ -146,6 +152,10 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
     }
     if (v < 0.0) {
         RefuseNegativeFormula(doc, g, GatherViewCol::Formula, row, elm, s);
+        return;
+    }
+    if (const std::u16string beyond = RecordFieldRules::FormulaValueRefusal(v); !beyond.empty()) {
+        RefuseFormula(doc, g, GatherViewCol::Formula, row, elm, s, beyond);
         return;
     }
     const mdlCommon::FigureRecord held = record;

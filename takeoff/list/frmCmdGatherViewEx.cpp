@@ -5,7 +5,7 @@
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonSettings.h"
-#include "framework/FieldRanges.h"
+#include "document/RecordFieldRules.h"
 #include "framework/FieldRules.h"
 #include "framework/mdlGlobal.h"
 #include "list/mdlFormStateProc.h"
@@ -270,15 +270,10 @@ void frmCmdGatherViewEx::BuildControls() {
     // and the height (metres) and the factor multiply the row (0 or empty is none) within what
     // the member master takes for them.
     (new FieldRules(this))
-        ->Text(vaSpread->objectName(),
-               FieldText::Rule::Bytes(static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1))
-                   .OneLine()
-                   .Named(u"メモ"),
-               GatherCol::Memo)
-        .Text(vaSpread->objectName(), FieldRanges::Formula(),
-              GatherCol::Formula)
-        .Number(vaSpread->objectName(), FieldRanges::MetreHeight(), GatherCol::Height)
-        .Number(vaSpread->objectName(), FieldRanges::MasterFactor(), GatherCol::Factor);
+        ->Record(vaSpread->objectName(), RecordFieldRules::ItemMemo(), GatherCol::Memo)
+        .Record(vaSpread->objectName(), RecordFieldRules::Formula(), GatherCol::Formula)
+        .Record(vaSpread->objectName(), RecordFieldRules::ItemHeight(), GatherCol::Height)
+        .Record(vaSpread->objectName(), RecordFieldRules::ItemFactor(), GatherCol::Factor);
     vaSpread->ButtonClicked = [this](int col, int row, int down) {
         vaSpread_ButtonCellClick(col, row, down);
     };

@@ -10,6 +10,7 @@
 #include "core/mdlMasterIO.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/RecordFieldRules.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopTools.h"
@@ -275,7 +276,11 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     forms::SpreadGrid& g = *vaSpread;
     const auto e = static_cast<std::size_t>(nEntry);
     const std::int32_t elm = m_nElmNoAry[e];
-    const std::u16string f = g.GetText(GatherCol::Formula, nRow);
+    // Written with ASCII digits, as the output file's readers take them.
+    const std::u16string f = RecordFieldRules::FormulaAsWritten(g.GetText(GatherCol::Formula, nRow));
+    if (f != g.GetText(GatherCol::Formula, nRow)) {
+        g.SetText(GatherCol::Formula, nRow, f);
+    }
     if (const FieldText::Reading typed =
             FieldRules::Of(*this)->ReadText(g.objectName(), f, GatherCol::Formula);
         !typed.Ok()) {
@@ -346,6 +351,11 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
     if (value < 0.0) {
         RefuseNegativeFormula(*doc, g, GatherCol::Formula, nRow, elm, s);
+        return;
+    }
+    if (const std::u16string beyond = RecordFieldRules::FormulaValueRefusal(value);
+        !beyond.empty()) {
+        RefuseFormula(*doc, g, GatherCol::Formula, nRow, elm, s, beyond);
         return;
     }
     if (!f.empty()) {

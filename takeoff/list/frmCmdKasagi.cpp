@@ -1,6 +1,7 @@
 // The vertical coping dialog.
 #include "list/frmCmdKasagi.h"
 
+#include "document/RecordFieldRules.h"
 #include "framework/FieldRules.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -19,7 +20,7 @@ constexpr char16_t CountRefused[] = u"入力された値が不正です。";
 // How many times the coping's width or height is counted: a whole number, 0 for a side not
 // counted; a count below 0 would write a term the formula evaluator cannot read.
 FieldNumber::Rule CountRule() {
-    return FieldNumber::Rule::Integer().Range(0, 32767).WhenRefused(CountRefused);
+    return *RecordFieldRules::TermCount().Number;
 }
 
 // The sketch of an opening: a white box with both diagonals.
@@ -115,8 +116,8 @@ frmCmdKasagi::frmCmdKasagi(QWidget* parent) : forms::Form(parent) {
     forms::SetTwipsGeometry(*cmdOK, 3180, 2910, 1215, 420);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     auto* rules = new FieldRules(this);
-    rules->Number(QStringLiteral("txtWCount"), CountRule());
-    rules->Number(QStringLiteral("txtHCount"), CountRule());
+    rules->Record(QStringLiteral("txtWCount"), RecordFieldRules::TermCount());
+    rules->Record(QStringLiteral("txtHCount"), RecordFieldRules::TermCount());
 }
 
 void frmCmdKasagi::OnLoad() {

@@ -11,7 +11,7 @@
 #include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
-#include "framework/FieldRanges.h"
+#include "document/RecordFieldRules.h"
 #include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 
@@ -114,14 +114,9 @@ frmCmdMasterDetail::frmCmdMasterDetail(QWidget* parent) : forms::Form(parent) {
     // all; the height and the factor multiply the row's quantity (0 is none), so a negative one
     // would write a minus sign the formula cannot read, and one that shows as 0.00 a silent 0.
     m_rules = new FieldRules(this);
-    m_rules->Text(QStringLiteral("vaMasterList"),
-                  FieldText::Rule::Bytes(static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1))
-                      .OneLine()
-                      .Named(u"メモ")
-                      .WhenTooLong(u"メモが既定の文字数を超えています"),
-                  10);
-    m_rules->Number(QStringLiteral("vaMasterList"), FieldRanges::MetreHeight(), 11);
-    m_rules->Number(QStringLiteral("vaMasterList"), FieldRanges::MasterFactor(), 12);
+    m_rules->Record(QStringLiteral("vaMasterList"), RecordFieldRules::ItemMemo(), 10);
+    m_rules->Record(QStringLiteral("vaMasterList"), RecordFieldRules::ItemHeight(), 11);
+    m_rules->Record(QStringLiteral("vaMasterList"), RecordFieldRules::ItemFactor(), 12);
     vaMasterList->Click = [this](int col, int row) { vaMasterList_Click(col, row); };
     vaMasterList->DblClick = [this](int col, int row) { vaMasterList_DblClick(col, row); };
     vaMasterList->LeaveCell = [this](int, int, int, int newRow, bool&) {

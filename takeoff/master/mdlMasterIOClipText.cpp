@@ -67,19 +67,18 @@ bool Finite(double value, double limit) {
     return std::isfinite(value) && std::fabs(value) <= limit;
 }
 
-// The checks a pasted item must pass beyond its numbers reading as numbers: values the
-// dialogs, the figures and the item set can show and store. A height or factor multiplies the
-// row's quantity: 0 is none, a negative one is refused as every dialog refuses it.
+// The checks a pasted item must pass beyond its numbers reading as numbers and its record
+// fields passing their rules (MasterItemFieldsTaken): values the dialogs, the figures and the
+// item set can show and store.
 bool ItemIsSound(const std::u16string& name, const MasterItem& item) {
-    return TextFits(name, 255) && TextFits(item.sPartsCode, 3) && TextFits(item.sFinishCode, 3) &&
-           !item.sFinishCode.empty() && item.nColor >= 0 && item.nColor <= 31 &&
+    return TextFits(name, 255) && item.nColor >= 0 && item.nColor <= 31 &&
            item.nLineType >= 0 && item.nLineType <= 255 && item.nLineWidth >= 0 &&
            item.nLineWidth <= 255 && TextFits(item.sHatchName, 64) &&
            TextFits(item.sHatchCoar, 16) && Finite(item.dHatchAngle, 360.0) &&
            item.nMarkType >= 0 && item.nMarkType <= 10 && item.nLayerSet >= 1 &&
-           item.nLayerSet <= 30 && TextFits(item.sMemo, 20) && Finite(item.dHeight, 1e6) &&
-           item.dHeight >= 0.0 && Finite(item.dFactor, 1e6) && item.dFactor >= 0.0;
+           item.nLayerSet <= 30;
 }
+
 
 std::u16string LineText(std::u16string text) {
     std::replace_if(
@@ -182,7 +181,8 @@ void ParseClipText(const std::u16string& text, std::vector<std::int32_t>* refuse
         // The file's reader checks the numbers; the chosen flag is not carried.
         fields[0] = u"False";
         MasterItem item;
-        if (!ParseMasterItemFields(fields, item) || !ItemIsSound(name, item)) {
+        if (!MasterItemFieldsTaken(fields) || !ParseMasterItemFields(fields, item) ||
+            !ItemIsSound(name, item)) {
             if (refused != nullptr) {
                 refused->push_back(static_cast<std::int32_t>(n + 1));
             }

@@ -10,7 +10,7 @@
 #include "figures/mdlCommonLookups.h"
 #include "framework/ColorImageCombo.h"
 #include "framework/FieldNumber.h"
-#include "framework/FieldRanges.h"
+#include "document/RecordFieldRules.h"
 #include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/MainWindow.h"
@@ -97,16 +97,6 @@ QString Shown(double value) {
     return forms::QText(runtime::CStr(value));
 }
 
-// The integer of a typed text that the record's 16-bit field can hold.
-bool ReadInteger(const std::u16string& text, std::int16_t& value) {
-    const FieldNumber::Reading reading = FieldNumber::Read(text, FieldNumber::Rule::Integer());
-    if (!reading.Ok()) {
-        return false;
-    }
-    value = reading.Integer();
-    return true;
-}
-
 } // namespace
 
 // ---- frmCmdRoomDataEditAttr ----
@@ -142,19 +132,36 @@ frmCmdRoomDataEditAttr::frmCmdRoomDataEditAttr(QWidget* parent) : forms::Form(De
     forms::SetTwipsSize(*this, boxX + 2460 + 240, y + 375 + 240);
     connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this]() { EndShow(ResultCancel); });
+
+    // The room's outline width and name text stand in for the settings of every room: the same
+    // rules as the environment settings.
+    m_rules = new FieldRules(this);
+    m_rules->Record(txtLinewidth->objectName(), RecordFieldRules::LineWidth());
+    m_rules->Record(txtTextSize->objectName(), RecordFieldRules::RoomNameTextHeight(),
+                    [](FieldNumber::Rule& rule) {
+                        rule.WhenRefused(u"文字サイズには1～10000の整数を入力して下さい");
+                    });
+    m_rules->Record(cmbRoomNameTextFont->objectName(), RecordFieldRules::RoomNameFont());
 }
 
 void frmCmdRoomDataEditAttr::cmdOK_Click() {
-    // A text that is no number keeps the size given (GetValue); a number must be above 0.
-    const std::u16string size = Text(txtTextSize);
-    if (runtime::IsNumeric(size)) {
-        const FieldNumber::Reading reading =
-            FieldNumber::Read(size, FieldNumber::Rule::Integer().GreaterThanZero().WhenNotPositive(
-                                        u"文字サイズには0より大きい数値を入力して下さい"));
-        if (reading.Failure == FieldNumber::Refusal::NotPositive) {
-            forms::MsgBox(reading.Message, forms::vbOKOnly, kTitle);
-            txtTextSize->setFocus();
-            txtTextSize->selectAll();
+    // Each box by the rule of the setting it stands in for; the first refusal is said and its
+    // box takes the focus.
+    const std::u16string width =
+        m_rules->ReadNumber(txtLinewidth->objectName(), Text(txtLinewidth)).Message;
+    const std::u16string size =
+        m_rules->ReadNumber(txtTextSize->objectName(), Text(txtTextSize)).Message;
+    const std::u16string font =
+        m_rules->ReadText(cmbRoomNameTextFont->objectName(), Text(cmbRoomNameTextFont)).Message;
+    const std::pair<const std::u16string*, QWidget*> checks[] = {
+        {&width, txtLinewidth}, {&size, txtTextSize}, {&font, cmbRoomNameTextFont}};
+    for (const auto& [message, box] : checks) {
+        if (!message->empty()) {
+            forms::MsgBox(*message, forms::vbOKOnly, kTitle);
+            box->setFocus();
+            if (auto* line = qobject_cast<QLineEdit*>(box)) {
+                line->selectAll();
+            }
             return;
         }
     }
@@ -207,9 +214,20 @@ bool frmCmdRoomDataEditAttr::GetValue(RoomDisplayAttributes& values) {
     if (cmbLineType->currentIndex() >= 0) {
         m_values.LineType = static_cast<std::int16_t>(cmbLineType->currentIndex());
     }
-    ReadInteger(Text(txtLinewidth), m_values.LineWidth);
-    ReadInteger(Text(txtTextSize), m_values.TextHeight);
-    m_values.Font = Text(cmbRoomNameTextFont);
+    // OK has read every box by its rule: what is read here is what it took.
+    if (const FieldNumber::Reading width =
+            m_rules->ReadNumber(txtLinewidth->objectName(), Text(txtLinewidth));
+        width.Ok()) {
+        m_values.LineWidth = width.Integer();
+    }
+    if (const FieldNumber::Reading size =
+            m_rules->ReadNumber(txtTextSize->objectName(), Text(txtTextSize));
+        size.Ok()) {
+        m_values.TextHeight = size.Integer();
+    }
+    if (m_rules->ReadText(cmbRoomNameTextFont->objectName(), Text(cmbRoomNameTextFont)).Ok()) {
+        m_values.Font = Text(cmbRoomNameTextFont);
+    }
     values = m_values;
     return true;
 }
@@ -290,17 +308,15 @@ frmCmdRoomDataEdit::frmCmdRoomDataEdit(QWidget* parent) : forms::Form(DefaultPar
     // What each typed field takes, as the room dialog does: the texts what their record fields
     // hold, on one line; the heights those a room's walls can be measured with.
     m_rules = new FieldRules(this);
-    m_rules->Number(QStringLiteral("txtRoomNo"), FieldNumber::Rule::Integer());
-    m_rules->Text(QStringLiteral("txtRoomName"), RoomNameRule());
-    m_rules->Text(QStringLiteral("cmbStair"), StoreyRule());
-    m_rules->Number(QStringLiteral("txtPart"), FieldNumber::Rule::Integer().NotNegative().WhenNoNumber(
-                                                   u"個所には数値を入力して下さい"));
-    m_rules->Text(QStringLiteral("txtPlaceName"), PlaceNameRule());
+    m_rules->Record(QStringLiteral("txtRoomNo"), RecordFieldRules::RoomNo());
+    m_rules->Record(QStringLiteral("txtRoomName"), RecordFieldRules::RoomName());
+    m_rules->Record(QStringLiteral("cmbStair"), RecordFieldRules::Storey());
+    m_rules->Record(QStringLiteral("txtPart"), RecordFieldRules::RoomPart());
+    m_rules->Record(QStringLiteral("txtPlaceName"), RecordFieldRules::PlaceName());
     // The finish category is one of the catalogue's, chosen from the list.
     m_rules->Text(QStringLiteral("cmbKubun"), FieldText::Rule::Any().OneLine().Named(u"仕上区分"));
-    m_rules->Number(QStringLiteral("txtCeilingHeight"), FieldRanges::MillimetreHeight());
-    m_rules->Number(QStringLiteral("txtWoodHeight"),
-                    FieldRanges::MillimetreHeight().WhenNoNumber(u"巾木高さには数値を入力して下さい"));
+    m_rules->Record(QStringLiteral("txtCeilingHeight"), RecordFieldRules::CeilingHeight());
+    m_rules->Record(QStringLiteral("txtWoodHeight"), RecordFieldRules::WoodHeight());
 
     connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
     connect(cmdOKAfterCopyRoom, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
@@ -382,10 +398,12 @@ void frmCmdRoomDataEdit::setData(frmCADView* frm, double /*dFloorArea*/,
 }
 
 bool frmCmdRoomDataEdit::IsRoomNoFree() {
-    std::int16_t roomNo = 0;
-    if (!runtime::IsNumeric(Text(txtRoomNo)) || !ReadInteger(Text(txtRoomNo), roomNo)) {
+    const FieldNumber::Reading typed =
+        m_rules->ReadNumber(QStringLiteral("txtRoomNo"), Text(txtRoomNo));
+    if (!typed.Ok()) {
         return false;
     }
+    const std::int16_t roomNo = typed.Integer();
     if (roomNo == CurrentRoomValues.nRoomNo) {
         return true;
     }
@@ -425,9 +443,10 @@ bool frmCmdRoomDataEdit::CheckInput() {
     bool roomNoRead = false;
     if (!roomNoNumeric) {
         refuse(u"部屋番号には数値を入力して下さい", txtRoomNo);
-    } else if (std::int16_t n = 0; !ReadInteger(roomNo, n)) {
-        // A number the record cannot hold is never cut down to some other room's number.
-        refuse(u"部屋番号の" + FieldNumber::RangeMessage(-32768, 32767), txtRoomNo);
+    } else if (const FieldNumber::Reading n = m_rules->ReadNumber(QStringLiteral("txtRoomNo"), roomNo);
+               !n.Ok()) {
+        // A number the record does not take is never cut down to some other room's number.
+        refuse(n.Message, txtRoomNo);
     } else {
         roomNoRead = true;
     }
@@ -481,10 +500,7 @@ bool frmCmdRoomDataEdit::CheckInput() {
     if (const std::u16string part = Text(txtPart); !runtime::Trim(part).empty()) {
         const FieldNumber::Reading count = m_rules->ReadNumber(QStringLiteral("txtPart"), part);
         if (!count.Ok()) {
-            refuse(count.Failure == FieldNumber::Refusal::OutOfRange
-                       ? u"個所の" + FieldNumber::RangeMessage(-32768, 32767)
-                       : count.Message,
-                   txtPart);
+            refuse(count.Message, txtPart);
         }
     }
     // A number that was refused is no other room's number either.
@@ -513,11 +529,10 @@ void frmCmdRoomDataEdit::cmdOK_Click() {
     const bool heightsTaken = kind == 0 && !pv_bGather;
     pv_nRoomType = kind;
     v.sStair = kind == 0 ? storey : kind == 1 ? u"ZZ" : u"GG";
-    ReadInteger(Text(txtRoomNo), v.nRoomNo);
+    v.nRoomNo = m_rules->ReadNumber(QStringLiteral("txtRoomNo"), Text(txtRoomNo)).Integer();
     v.sRoomName = Text(txtRoomName);
-    if (!runtime::IsNumeric(Text(txtPart)) || !ReadInteger(Text(txtPart), v.nPart)) {
-        v.nPart = 0;
-    }
+    const FieldNumber::Reading part = m_rules->ReadNumber(QStringLiteral("txtPart"), Text(txtPart));
+    v.nPart = part.Ok() ? part.Integer() : 0;
     v.sPlaceName = Text(txtPlaceName);
     if (heightsTaken) {
         m_dCeil = runtime::CDbl(Text(txtCeilingHeight)).ValueOr(0.0);

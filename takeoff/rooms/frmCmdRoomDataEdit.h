@@ -40,8 +40,8 @@ public:
     explicit frmCmdRoomDataEditAttr(QWidget* parent = nullptr);
 
     bool SetValue(const RoomDisplayAttributes& values);
-    // The entries over the kept values: no colour or line type selected, or a width or size that
-    // is no 16-bit number, keeps the value given to SetValue; the font is taken as it stands.
+    // The entries over the kept values: no colour or line type selected keeps the value given
+    // to SetValue; the width, size and font are those OK took.
     bool GetValue(RoomDisplayAttributes& values);
 
     ColorImageCombo* imcmbColor = nullptr;
@@ -56,10 +56,12 @@ protected:
     void OnLoad() override;
 
 private:
-    // OK: a text size of 0 or less is refused with a message (a text of no height can never be
-    // seen or picked again); the dialog stays open.
+    // OK: a width, size or font its setting's rule refuses is refused with its message (a text
+    // of no height can never be seen or picked again, a font the drawing cannot keep would be
+    // saved as another); the dialog stays open.
     void cmdOK_Click();
 
+    FieldRules* m_rules = nullptr;
     RoomDisplayAttributes m_values;
 };
 

@@ -10,6 +10,7 @@
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/FieldNumber.h"
+#include "document/RecordFieldRules.h"
 #include "framework/FieldRanges.h"
 #include "framework/FieldRules.h"
 #include "framework/FieldText.h"
@@ -194,17 +195,14 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
     // or more.
     using FieldNumber::Rule;
     m_rules = new FieldRules(this);
-    m_rules->Number(QStringLiteral("txtRoomNo"), Rule::Integer());
-    m_rules->Text(QStringLiteral("txtRoomName"), RoomNameRule());
-    m_rules->Number(QStringLiteral("txtPart"), Rule::Integer().NotNegative().WhenNoNumber(
-                                                   u"個所には数値を入力して下さい"));
-    m_rules->Text(QStringLiteral("txtPlaceName"), PlaceNameRule());
+    m_rules->Record(QStringLiteral("txtRoomNo"), RecordFieldRules::RoomNo());
+    m_rules->Record(QStringLiteral("txtRoomName"), RecordFieldRules::RoomName());
+    m_rules->Record(QStringLiteral("txtPart"), RecordFieldRules::RoomPart());
+    m_rules->Record(QStringLiteral("txtPlaceName"), RecordFieldRules::PlaceName());
     if (inside) {
-        m_rules->Text(QStringLiteral("cmbStair"), StoreyRule());
-        m_rules->Number(QStringLiteral("txtCeilingHeight"), FieldRanges::MillimetreHeight());
-        m_rules->Number(QStringLiteral("txtWoodHeight"),
-                        FieldRanges::MillimetreHeight().WhenNoNumber(
-                            u"巾木高さには数値を入力して下さい"));
+        m_rules->Record(QStringLiteral("cmbStair"), RecordFieldRules::Storey());
+        m_rules->Record(QStringLiteral("txtCeilingHeight"), RecordFieldRules::CeilingHeight());
+        m_rules->Record(QStringLiteral("txtWoodHeight"), RecordFieldRules::WoodHeight());
     }
     m_rules->Number(QStringLiteral("txtFloorArea"), Rule::ZeroOrMore().Range(0.0, 1e9));
     m_rules->Number(QStringLiteral("txtAllLength"), Rule::ZeroOrMore().Range(0.0, 1e9));
@@ -333,7 +331,6 @@ bool RoomDataDialog::CheckInput() {
         accepted = false;
     };
     using FieldNumber::Rule;
-    const std::u16string range = FieldNumber::RangeMessage(-32768, 32767);
 
     const std::u16string roomNoText = Text(txtRoomNo);
     bool roomNoNumeric = true;
@@ -354,11 +351,12 @@ bool RoomDataDialog::CheckInput() {
     }
     std::int16_t roomNo = 0;
     if (roomNoNumeric) {
-        const FieldNumber::Reading reading = FieldNumber::Read(roomNoText, Rule::Integer());
+        const FieldNumber::Reading reading =
+            m_rules->ReadNumber(QStringLiteral("txtRoomNo"), roomNoText);
         if (!reading.Ok()) {
-            // A number the record cannot hold is never cut down to another room's number.
+            // A number the record does not take is never cut down to another room's number.
             roomNoNumeric = false;
-            refuse(u"部屋番号の" + range, txtRoomNo);
+            refuse(reading.Message, txtRoomNo);
             if (stopAtFirst) {
                 return false;
             }
@@ -434,9 +432,7 @@ bool RoomDataDialog::CheckInput() {
     } else {
         const FieldNumber::Reading count = m_rules->ReadNumber(QStringLiteral("txtPart"), part);
         if (!count.Ok()) {
-            refuse(count.Failure == FieldNumber::Refusal::OutOfRange ? u"個所の" + range
-                                                                     : count.Message,
-                   txtPart);
+            refuse(count.Message, txtPart);
             if (stopAtFirst) {
                 return false;
             }
@@ -536,10 +532,9 @@ void RoomDataDialog::StoreValues(bool withStoreyAndHeights) {
         ++v.nRecNum;
     }
     v.nFinishClassCode = mdlCommon::GetCategoryCode(Text(cmbKubun));
-    v.nRoomNo = FieldNumber::Read(Text(txtRoomNo), FieldNumber::Rule::Integer()).Integer();
+    v.nRoomNo = m_rules->ReadNumber(QStringLiteral("txtRoomNo"), Text(txtRoomNo)).Integer();
     v.sRoomName = Text(txtRoomName);
-    const FieldNumber::Reading part =
-        FieldNumber::Read(Text(txtPart), FieldNumber::Rule::Integer());
+    const FieldNumber::Reading part = m_rules->ReadNumber(QStringLiteral("txtPart"), Text(txtPart));
     v.nPart = part.Ok() ? part.Integer() : 0;
     v.sPlaceName = Text(txtPlaceName);
     if (withStoreyAndHeights && m_kind == 0) {

@@ -6,6 +6,7 @@
 #include "document/RoomRecord.h"
 #include "document/UserAreaBytes.h"
 #include "figures/mdlCommonLookups.h"
+#include "document/RecordFieldRules.h"
 #include "framework/FieldRules.h"
 #include "framework/FieldText.h"
 #include "framework/StateScopes.h"
@@ -114,16 +115,14 @@ frmCmdRoomNoBatchEdit::frmCmdRoomNoBatchEdit(frmCADView* view, QWidget* parent)
     vaSpread = new forms::SpreadGrid(this);
     vaSpread->setObjectName(QStringLiteral("vaSpread"));
     forms::SetTwipsGeometry(*vaSpread, 120, 600, 11220, 5700);
-    // What an edited cell takes into its row: a room number of 0 to 9999, a name of 1 to 24
-    // bytes and a storey of 1 to 4 (each one line of characters the code page holds), a count
-    // of 0 to 999. A refused cell gets its text back (AcceptCell).
+    // What an edited cell takes into its row: what the room record's fields take, by their one
+    // rule (a room number of 0 to 9999, a name of 1 to 24 bytes, a storey of up to 4, a count
+    // of 0 to 999). A refused cell gets its text back (AcceptCell).
     (new FieldRules(this))
-        ->Number(vaSpread->objectName(), FieldNumber::Rule::Integer().Range(0, 9999), kColNo)
-        .Text(vaSpread->objectName(),
-              FieldText::Rule::Bytes(24).OneLine().Named(u"部屋名称").NotEmpty({}), kColName)
-        .Text(vaSpread->objectName(), FieldText::Rule::Bytes(4).OneLine().Named(u"階").NotEmpty({}),
-              kColStorey)
-        .Number(vaSpread->objectName(), FieldNumber::Rule::Integer().Range(0, 999), kColCount);
+        ->Record(vaSpread->objectName(), RecordFieldRules::RoomNo(), kColNo)
+        .Record(vaSpread->objectName(), RecordFieldRules::RoomName(), kColName)
+        .Record(vaSpread->objectName(), RecordFieldRules::Storey(), kColStorey)
+        .Record(vaSpread->objectName(), RecordFieldRules::RoomPart(), kColCount);
 
     cmdOK = button("cmdOK", u"更新", 8310, 6420);
     cmdCancel = button("cmdCancel", u"ｷｬﾝｾﾙ", 9885, 6420);

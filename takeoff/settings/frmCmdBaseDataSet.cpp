@@ -206,6 +206,14 @@ void frmCmdBaseDataSet::cmdOK_Click() {
         refuse(u"図面名の入力は必須です", txtDrawName);
         return;
     }
+    // A drawing bound to a file is named by its file: a name typed over the file's is said to
+    // be no name the drawing can take here, never dropped without a word.
+    if (!mdlGlobal::g_sDrawingFile.empty() && name != m_shownName) {
+        refuse(u"ファイルから開いた図面の図面名はファイル名です。図面名を変えるには「名前を付けて保存」で保存して下さい。",
+               txtDrawName);
+        txtDrawName->setText(QString::fromStdU16String(m_shownName));
+        return;
+    }
     const FieldNumber::Reading storey = m_rules->ReadNumber(QStringLiteral("txtHeight"), height);
     if (storey.Failure == FieldNumber::Refusal::Empty ||
         storey.Failure == FieldNumber::Refusal::NotNumeric) {

@@ -9,6 +9,7 @@
 #include "document/mdlCommonSettings.h"
 
 #include "framework/ColorImageCombo.h"
+#include "document/RecordFieldRules.h"
 #include "framework/FieldRules.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -425,10 +427,15 @@ void frmCmdEnvSet::BuildControls() {
         {"txtLocationMarkSize", u"位置記号の大きさ"},
     };
     for (const auto& [name, caption] : sizes) {
-        m_rules->Number(
-            QString::fromLatin1(name),
-            FieldNumber::Rule::Integer().Whole().GreaterThanZero().Range(1, 10000).WhenRefused(
-                std::u16string(caption) + u"には1～10000の整数を入力して下さい"));
+        // Each size box by the room-name height's rule, in its own words.
+        const std::u16string refused = std::u16string(caption) + u"には1～10000の整数を入力して下さい";
+        if (std::string_view(name) == "txtRoomNameTextHeight") {
+            m_rules->Record(QString::fromLatin1(name), RecordFieldRules::RoomNameTextHeight(),
+                            [&refused](FieldNumber::Rule& rule) { rule.WhenRefused(refused); });
+        } else {
+            FieldNumber::Rule rule = *RecordFieldRules::RoomNameTextHeight().Number;
+            m_rules->Number(QString::fromLatin1(name), rule.WhenRefused(refused));
+        }
     }
     // The line widths, as every line-width box takes them; the hatch angle in degrees, kept as
     // typed; the cursor size a whole number of at most three digits, as the box shows it (a
@@ -436,13 +443,7 @@ void frmCmdEnvSet::BuildControls() {
     // and the hatch frame width have their own messages among the checks of OK.
     for (const Binding& b : EnvSetBindings::Bindings()) {
         if (b.Kind == PickerKind::Width) {
-            m_rules->Number(QString::fromLatin1(b.Control),
-                            FieldNumber::Rule::Integer()
-                                .Whole()
-                                .Range(0, 32767)
-                                .WhenEmpty(u"線太さに数値を入力して下さい")
-                                .WhenNotNumeric(u"線太さには数値を入力して下さい")
-                                .WhenNotWhole(u"線太さには整数を入力して下さい"));
+            m_rules->Record(QString::fromLatin1(b.Control), RecordFieldRules::LineWidth());
         } else if (b.Kind == PickerKind::Digits) {
             m_rules->Number(QString::fromLatin1(b.Control), EnvSetBindings::DigitRule(b.Control));
         }
@@ -460,14 +461,8 @@ void frmCmdEnvSet::BuildControls() {
                         .WhenNotPositive(u"カーソルサイズには0より大きい数値を入力して下さい。")
                         .WhenOutOfRange(u"カーソルサイズには1～999の数値を入力して下さい"));
     m_rules->Number(QStringLiteral("txtHWidth"), EnvSetBindings::HatchFrameWidthRule());
-    for (const char* name : {"cmbRoomNameTextFont", "cmbCalcTextFont"}) {
-        m_rules->Text(QString::fromLatin1(name),
-                      FieldText::Rule::Bytes(static_cast<std::size_t>(
-                                                 DrawingSettingsArea::RoomNameFont.Width - 1))
-                          .OneLine()
-                          .Named(u"フォント名")
-                          .NotEmpty(u"フォント名が入力されていません"));
-    }
+    m_rules->Record(QStringLiteral("cmbRoomNameTextFont"), RecordFieldRules::RoomNameFont());
+    m_rules->Text(QStringLiteral("cmbCalcTextFont"), *RecordFieldRules::RoomNameFont().Text);
     // The density words and pattern names are stored as typed, in fields of the settings area
     // with their closing NUL; the line-type and frame lists keep the position of the entry
     // their text names, so a text that names none is refused among the checks of OK.
@@ -706,6 +701,15 @@ void frmCmdEnvSet::setData(bool bSystemMode) {
     SetSummaryTypeEnabled();
 }
 
+std::u16string frmCmdEnvSet::StoredText(const Binding& binding) {
+    DocumentControl* target = TargetDocument();
+    const std::optional<RecordField> field = DrawingSettingsArea::FieldAt(binding.Position);
+    if (target == nullptr || !field || field->Kind != FieldKind::Str) {
+        return {};
+    }
+    return ReadStr(target->ReadDrawingArea(), *field);
+}
+
 bool frmCmdEnvSet::IsInputError() {
     auto text = [this](const char* name) {
         return ReadPicker(*EnvSetBindings::FindBinding(name)).Text;
@@ -730,10 +734,14 @@ bool frmCmdEnvSet::IsInputError() {
                                      : m_rules->ReadText(field.Control, typed).Message;
         // A list that keeps an entry's position: a typed text that names no entry would be
         // dropped without a word (an empty one keeps the stored entry, as it always has).
+        // The density words likewise: a word the hatch knows no density for draws it several
+        // times coarser (the word the drawing holds stays acceptable, as it is shown).
         if (message.empty() && !typed.empty() && picked.Index < 0 &&
-            (binding->Kind == PickerKind::LineType || binding->Kind == PickerKind::Frame)) {
+            (binding->Kind == PickerKind::LineType || binding->Kind == PickerKind::Frame ||
+             (binding->Kind == PickerKind::Density && typed != StoredText(*binding)))) {
             message = (binding->Kind == PickerKind::LineType ? std::u16string(u"線種")
-                                                             : std::u16string(u"枠")) +
+                       : binding->Kind == PickerKind::Frame  ? std::u16string(u"枠")
+                                                             : std::u16string(u"粗さ")) +
                       u"は一覧から選択して下さい";
         }
         // A composite-measurement pattern is shown again only when HATCH.INI names it: any

@@ -49,6 +49,8 @@ public:
     void setData(bool bSystemMode);
     // Runs the checks of OK, showing the message of every failed one; true when any failed.
     bool IsInputError();
+    // The text the drawing's settings hold for a bound text field; empty without a drawing.
+    std::u16string StoredText(const EnvSetBindings::Binding& binding);
     // Enables the by-unit or the by-category controls as the scheme option says.
     void SetSummaryTypeEnabled();
 

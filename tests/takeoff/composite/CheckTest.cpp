@@ -84,12 +84,11 @@ TEST(CompositeCheck, ColumnAndBeamTable) {
          [](SynchroInputs& in) { in.txtSet[3] = u"x"; },
          false,
          {u"個所に数値を入力して下さい。"}},
-        // A fraction is taken as its whole number (stored so: the member's formula and the
-        // deduction use the same count); one that rounds to 0 is refused.
-        {"count 0.6 is 1",
+        // A fraction is no count of places: refused, never rounded to another count.
+        {"count 0.6",
          [](SynchroInputs& in) { in.txtSet[3] = u"0.6"; },
-         true,
-         {}},
+         false,
+         {u"個所の値が無効です。"}},
         {"count 0.4",
          [](SynchroInputs& in) { in.txtSet[3] = u"0.4"; },
          false,
@@ -128,7 +127,7 @@ TEST(CompositeCheck, ColumnAndBeamTable) {
 
 TEST(CompositeCheck, ColumnStoresWhatItRead) {
     SynchroInputs in = Column();
-    in.txtSet = {u"0", u"", u"300", u"2.6"};
+    in.txtSet = {u"0", u"", u"300", u"3"};
     SynchroSettings s;
     s.dData[1] = 7.0; // from an earlier check of the same dialog: an empty box is no face
     std::vector<std::u16string> messages;
@@ -136,7 +135,7 @@ TEST(CompositeCheck, ColumnStoresWhatItRead) {
     EXPECT_EQ(s.dData[0], 0.0);
     EXPECT_EQ(s.dData[1], 0.0);
     EXPECT_EQ(s.dData[2], 300.0);
-    EXPECT_EQ(s.dData[3], 3.0) << "the count's whole number";
+    EXPECT_EQ(s.dData[3], 3.0);
     EXPECT_EQ(s.nCode, synchro::Column);
     EXPECT_TRUE(s.bRect);
     ASSERT_EQ(s.nSize(), 1);
@@ -239,6 +238,7 @@ TEST(CompositeCheck, OtherKindsTable) {
              in.Kind = synchro::HandrailWall;
              in.txtSet[10] = u"1";
              in.OpeningRows[1] = Finish();
+             in.OpeningCells[1] = {u"", u"", u"1"};
          },
          true,
          {}},
@@ -294,7 +294,7 @@ TEST(CompositeCheck, OtherKindsTable) {
     in.Kind = synchro::HandrailWall;
     in.txtSet[10] = u"2";
     in.OpeningRows[0] = Finish();
-    in.OpeningCells[0] = {u"900", u"", u"2.5"};
+    in.OpeningCells[0] = {u"900", u"", u"2"};
     SynchroSettings s;
     std::vector<std::u16string> messages;
     ASSERT_TRUE(synchro::CheckInput(in, s, messages));
@@ -302,7 +302,7 @@ TEST(CompositeCheck, OtherKindsTable) {
     EXPECT_TRUE(s.Members[4].Chosen());
     EXPECT_EQ(s.dWidth[0], 900.0);
     EXPECT_EQ(s.dHeight[0], 0.0);
-    EXPECT_EQ(s.nPart[0], 2) << "the cell's whole number, halves to the even neighbour";
+    EXPECT_EQ(s.nPart[0], 2);
 
     // An empty parapet height keeps no height of the kind checked before.
     SynchroInputs roof;
@@ -407,6 +407,8 @@ TEST(CompositeCheck, NumbersThatEnterQuantities) {
          },
          false,
          {zeroOrMore}},
+        // A chosen opening row's count of places, as the dialog's other 個所 boxes read theirs:
+        // an empty or 0 count measured no opening, 2.5 was taken as 2.
         {"handrail: negative opening count",
          [handrail](SynchroInputs& in) {
              handrail(in);
@@ -414,7 +416,31 @@ TEST(CompositeCheck, NumbersThatEnterQuantities) {
              in.OpeningCells[0] = {u"800", u"1000", u"-1"};
          },
          false,
-         {zeroOrMore}},
+         {u"個所の値が無効です"}},
+        {"handrail: a chosen opening without a count",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.OpeningRows[0] = Finish();
+             in.OpeningCells[0] = {u"800", u"1000", u""};
+         },
+         false,
+         {u"個所の値が未入力です"}},
+        {"handrail: a chosen opening of 0 places",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.OpeningRows[0] = Finish();
+             in.OpeningCells[0] = {u"800", u"1000", u"0"};
+         },
+         false,
+         {u"個所の値が無効です"}},
+        {"handrail: a chosen opening of 2.5 places",
+         [handrail](SynchroInputs& in) {
+             handrail(in);
+             in.OpeningRows[0] = Finish();
+             in.OpeningCells[0] = {u"800", u"1000", u"2.5"};
+         },
+         false,
+         {u"個所の値が無効です"}},
         {"balcony: negative wall thickness",
          [](SynchroInputs& in) {
              in.Kind = synchro::Balcony;

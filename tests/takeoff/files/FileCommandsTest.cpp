@@ -557,7 +557,9 @@ TEST_F(FileCommandsTest, ANameTheNameFieldCannotHoldNeverSavesIntoAnotherFile) {
 
 // 基本情報 confirmed with another name on a drawing opened from a file: the drawing keeps the
 // file's name, and so do its settings, as the drawing saved and opened again has them (the
-// settings once took the name typed, which the reopened drawing then lost).
+// settings once took the name typed, which the reopened drawing then lost). The name typed is
+// answered with a message that the file's name is the drawing's (it was dropped without a
+// word), and the box shows the file's name again.
 TEST_F(FileCommandsTest, TheBasicInformationLeavesAnOpenedDrawingsNameInItsSettings) {
     QuietTakeoff();
     m_h.AddLine(0, 0, 10, 0);
@@ -566,11 +568,20 @@ TEST_F(FileCommandsTest, TheBasicInformationLeavesAnOpenedDrawingsNameInItsSetti
     AnswerFile(path);
     m_h.Start(93);
     ASSERT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
-    m_h.Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+    bool stayed = false;
+    m_h.Dialogs().AnswerForm("frmCmdBaseDataSet", [&stayed](forms::FormDriver& d) {
         d.SetText("txtDrawName", u"倉庫");
         d.Click("cmdOK");
+        stayed = d.IsShown();
+        EXPECT_EQ(d.Text("txtDrawName"), u"PLAN1");
+        d.Click("cmdOK");
     });
+    m_h.Dialogs().AnswerMsgBox(forms::vbOK,
+                               u"ファイルから開いた図面の図面名はファイル名です。図面名を変えるには"
+                               u"「名前を付けて保存」で保存して下さい。");
     m_h.Start(83);
+    EXPECT_TRUE(stayed) << "the name typed dropped without a word";
+    EXPECT_EQ(m_h.Dialogs().PendingAnswers(), 0u);
     EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
     EXPECT_EQ(View().GetUserAreaStr(90), QStringLiteral("PLAN1"));
     m_h.Start(88);

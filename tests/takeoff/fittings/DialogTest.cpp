@@ -135,6 +135,32 @@ TEST_F(Dialogs, TheChooserRefusesWhatItCannotUse) {
     EXPECT_EQ(counted.gnFitCount, 3);
 }
 
+// The count of fittings is whole and at least 1: a fraction or 0 is refused with a message,
+// never rounded to another count (0.4 gave 0 fittings, 2.5 gave 2).
+TEST_F(Dialogs, TheFittingCountTakesNoFraction) {
+    const std::pair<const char16_t*, const char16_t*> refused[] = {
+        {u"0.4", u"建具の個数には整数を入力して下さい"},
+        {u"2.5", u"建具の個数には整数を入力して下さい"},
+        {u"0", u"建具の個数の設定値の範囲は1～32767です。"}};
+    for (const auto& [typed, message] : refused) {
+        SCOPED_TRACE(QString::fromStdU16String(typed).toStdString());
+        frmCmdAddFits counted;
+        counted.ShowCountControls(true);
+        ShowChooser(
+            counted, {u"F\tAW1\t窓\t900\t2000\t0\t0\t0\t0\t0\t"},
+            [typed](forms::FormDriver& d) {
+                Pick(d, 1);
+                d.SetText("txtFitsNum", typed);
+                d.Click("cmdOK");
+                EXPECT_TRUE(d.IsShown());
+                d.Click("cmdCancel");
+            },
+            message);
+        EXPECT_TRUE(counted.gcMark.empty());
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u) << "taken without a word";
+    }
+}
+
 TEST_F(Dialogs, TheCandidateDialogStepsThroughTheRooms) {
     // Three rooms through the room command, records 1 to 3.
     const char16_t* names[] = {u"事務室", u"会議室", u"倉庫"};

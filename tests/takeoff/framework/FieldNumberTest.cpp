@@ -97,7 +97,9 @@ TEST(FieldNumber, ReadsAndRefusesAsTheRuleSays) {
         {u"0", &zeroOrMore, Refusal::None, 0.0, u""},
         {u"-0", &zeroOrMore, Refusal::None, 0.0, u""},
         {u"-0.5", &zeroOrMore, Refusal::Negative, 0.0, u"0以上の数値を入力して下さい。"},
-        {u"2.5", &places, Refusal::None, 2.0, u""},
+        {u"2.5", &places, Refusal::NotWhole, 0.0, u"整数を入力して下さい"},
+        {u"0.4", &places, Refusal::NotWhole, 0.0, u"整数を入力して下さい"},
+        {u"3", &places, Refusal::None, 3.0, u""},
         {u"-1", &places, Refusal::NotPositive, 0.0, kAboveZero},
         // A factor that would be written as 0.00 is none either.
         {u"5", &metres, Refusal::None, 5.0, u""},

@@ -55,6 +55,9 @@
 #include "settings/frmCmdEnvSet.h"
 
 #include "core/mdlMasterIO.h"
+#include "document/RecordFieldRules.h"
+#include "master/mdlMasterIOClip.h"
+#include "platform/forms/qt/ClipboardText.h"
 #include "document/MasterRecord.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
@@ -85,6 +88,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -125,6 +129,37 @@ bool Refuses(const QWidget& form, const std::string& way) {
     return ways.count(form.objectName().toStdString() + "." + way) == 1;
 }
 
+// The writers each record field was found declared in, by the walks of the forms: the record
+// field table test prints them.
+std::map<std::string, std::set<std::string>>& RecordWriters() {
+    static std::map<std::string, std::set<std::string>> writers;
+    return writers;
+}
+
+// The values a field is tried with: the table every field is tried with and, for a field that
+// fills a record field, the values the record field table gives that field's record.
+std::vector<std::u16string> ValuesFor(const FieldRules::Field& field) {
+    std::vector<std::u16string> values = BadValues();
+    if (field.Record != nullptr) {
+        const takeofftest::RecordFieldValues* record = takeofftest::RecordValuesOf(field.Record->Key);
+        EXPECT_NE(record, nullptr) << field.Record->Key << " has no values in the record table";
+        if (record != nullptr) {
+            values.insert(values.end(), record->Bad.begin(), record->Bad.end());
+        }
+    }
+    return values;
+}
+
+// Whether the record field table lists the value among those the field's record cannot take.
+bool RecordRefuses(const FieldRules::Field& field, const std::u16string& value) {
+    if (field.Record == nullptr) {
+        return false;
+    }
+    const takeofftest::RecordFieldValues* record = takeofftest::RecordValuesOf(field.Record->Key);
+    return record != nullptr &&
+           std::find(record->Bad.begin(), record->Bad.end(), value) != record->Bad.end();
+}
+
 class FieldRulesTable : public ::testing::Test {
 protected:
     forms::ScriptedModalSeam& Seam() { return f.Harness().Dialogs(); }
@@ -152,8 +187,13 @@ protected:
             ++m_fields[dialog];
             m_distinct.insert(form.objectName().toStdString() + "." + name + "." +
                               std::to_string(field.Column));
-            for (const std::u16string& value : BadValues()) {
-                if (!NoFieldTakes(field, value) && !DeclaredRefusal(field, value)) {
+            if (field.Record != nullptr) {
+                RecordWriters()[field.Record->Key].insert(form.objectName().toStdString() + "." +
+                                                          takeofftest::FieldName(field));
+            }
+            for (const std::u16string& value : ValuesFor(field)) {
+                if (!NoFieldTakes(field, value) && !DeclaredRefusal(field, value) &&
+                    !RecordRefuses(field, value)) {
                     continue;
                 }
                 SCOPED_TRACE("value \"" + Utf8(value.substr(0, 12)) + "\"");
@@ -317,6 +357,15 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
             d.SetText("txtCeilingHeight", u"2400");
             d.SetText("txtWoodHeight", u"60");
             TryFields(d, "frmCmdRoomDataEdit", [&] { d.Click("cmdOK"); });
+            // 部屋表示設定, behind 領域線の変更: the room's own width, name height and font.
+            Seam().AnswerForm("frmCmdRoomDataEditAttr", [&](FormDriver& a) {
+                a.SetText("txtLinewidth", u"1");
+                a.SetText("txtTextSize", u"250");
+                a.SetText("cmbRoomNameTextFont", u"ＭＳ ゴシック");
+                TryFields(a, "frmCmdRoomDataEditAttr", [&] { a.Click("cmdOK"); });
+                a.Click("cmdCancel");
+            });
+            d.Click("cmdAttr");
             d.Click("cmdCancel");
         });
         dialog.ShowModal();
@@ -732,7 +781,7 @@ TEST_F(FieldRulesTable, EveryDialogFieldRefusesEveryBadValueAndChangesNothing) {
     // clang-format off
     const std::map<std::string, int> expected = {
         {"基本情報", 3},               {"frmCmdRoomDataSetDlg", 12},  {"frmCmdRoomDataCoarse", 9},
-        {"frmCmdRoomDataOut", 9},      {"frmCmdRoomDataEdit", 8},     {"frmCmdEnvSet(単位別)", 24},
+        {"frmCmdRoomDataOut", 9},      {"frmCmdRoomDataEdit", 8},     {"frmCmdRoomDataEditAttr", 3},     {"frmCmdEnvSet(単位別)", 24},
         {"frmCmdEnvSet(部位別)", 47},  {"frmCmdStringChg", 2},        {"frmString(配置)", 3},
         {"frmString(編集)", 2},        {"frmCmdMasterDetail", 3},     {"frmCmdDxfout", 2},
         {"frmScaleCom", 1},            {"frmCmdAperture", 1},         {"frmCmdApertureHeight", 1},
@@ -923,7 +972,7 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         d.SetText("cmbStair", storey);
         d.SetText("txtRoomName", name);
         d.SetText("txtPlaceName", place);
-        d.SetText("txtPart", u"32767");
+        d.SetText("txtPart", u"999");
         d.SetText("txtCeilingHeight", u"100000");
         d.SetText("txtWoodHeight", u"0.5");
         d.Click("cmdOK");
@@ -963,7 +1012,7 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
         EXPECT_EQ(d.Text("cmbStair"), storey);
         EXPECT_EQ(d.Text("txtRoomName"), name);
         EXPECT_EQ(d.Text("txtPlaceName"), place);
-        EXPECT_EQ(d.Text("txtPart"), u"32767");
+        EXPECT_EQ(d.Text("txtPart"), u"999");
         EXPECT_EQ(d.Text("txtCeilingHeight"), u"100000");
         EXPECT_EQ(d.Text("txtWoodHeight"), u"0.5");
         d.Click("cmdCancel");
@@ -979,7 +1028,7 @@ TEST_F(FieldRulesTable, GoodValuesReadBackAfterSaveAndReopenAndInTheOutputFile) 
     EXPECT_EQ(line.Field(3), storey);
     EXPECT_EQ(line.Field(5), name);
     EXPECT_EQ(line.Field(6), place);
-    EXPECT_EQ(line.Field(7), u"32767");
+    EXPECT_EQ(line.Field(7), u"999");
     EXPECT_EQ(line.Field(10), u"100000");
     EXPECT_EQ(line.Field(11), u"0.5");
     EXPECT_TRUE(Seam().Failures().empty());
@@ -1100,13 +1149,20 @@ protected:
 
     void TryCell(forms::SpreadGrid& grid, const FieldRules::Field& field, int row) {
         const std::u16string good = grid.GetText(field.Column, row);
-        std::vector<std::u16string> values = BadValues();
+        std::vector<std::u16string> values = ValuesFor(field);
         if (field.Number) {
             // A number cell takes digits only: 1e40 as its digits.
             values.push_back(Digits1e40());
         }
+        if (field.Record != nullptr) {
+            RecordWriters()[field.Record->Key].insert(
+                grid.parentWidget() != nullptr && grid.window() != nullptr
+                    ? grid.window()->objectName().toStdString() + "." + takeofftest::FieldName(field)
+                    : takeofftest::FieldName(field));
+        }
         for (const std::u16string& value : values) {
-            if (!NoFieldTakes(field, value) && !DeclaredRefusal(field, value)) {
+            if (!NoFieldTakes(field, value) && !DeclaredRefusal(field, value) &&
+                !RecordRefuses(field, value)) {
                 continue;
             }
             SCOPED_TRACE("value \"" + Utf8(value.substr(0, 12)) + "\"");
@@ -1404,6 +1460,176 @@ TEST_F(FieldRulesTableLists, TheRoomNumberBatchEditPutsBackWhatItsCellsRefuse) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(d.Harness().Depth(), 0);
     EXPECT_EQ(m_fields, (std::map<std::string, int>{{"frmCmdRoomNoBatchEdit", 4}}));
+    EXPECT_TRUE(Seam().Failures().empty());
+}
+
+} // namespace fieldrulestabletest
+
+namespace fieldrulestabletest {
+
+// Every record and settings field an estimator fills has one rule, declared beside its record
+// (RecordFieldRules), and every writer of the field reads by it: the dialog boxes and grid
+// columns of the forms that fill it and the item paste of the list (項目貼付). The bad and good values come from the record field table of the
+// harness, written from what each record holds, not from any writer's declaration. Fails on a
+// field of the table the program declares no rule for, a declared field the table does not
+// know, a writer whose rule takes what the field's rule refuses (or the reverse), a box of the
+// same name declared in one form for a record field and in another by a rule of its own, and a
+// field no writer fills. The walks of the dialogs and lists above type the same values into the
+// writers as a user does.
+class RecordFieldRulesTable : public FieldRulesTable {
+protected:
+    // Whether the writer's rule reads every value of the table as the record field's rule does:
+    // the same values taken, and as the same number.
+    static std::string ReadsByAnother(const FieldRules::Field& writer, const RecordFieldRule& record,
+                                      const takeofftest::RecordFieldValues& values) {
+        std::vector<std::u16string> all = values.Bad;
+        all.insert(all.end(), values.Good.begin(), values.Good.end());
+        for (const std::u16string& value : all) {
+            if (writer.Number.has_value() != record.Number.has_value()) {
+                return "a number where the field keeps a text, or the reverse";
+            }
+            if (record.Number) {
+                const FieldNumber::Reading a = FieldNumber::Read(value, *writer.Number);
+                const FieldNumber::Reading b = FieldNumber::Read(value, *record.Number);
+                if (a.Ok() != b.Ok() || (a.Ok() && a.Value != b.Value)) {
+                    return "reads \"" + Utf8(value) + "\" otherwise";
+                }
+            } else if (FieldText::Read(value, *writer.Text).Ok() !=
+                       FieldText::Read(value, *record.Text).Ok()) {
+                return "reads \"" + Utf8(value) + "\" otherwise";
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(RecordFieldRulesTable, EveryWriterOfEveryRecordFieldReadsByItsOneRule) {
+    // The table and the program's declarations name the same fields.
+    std::map<std::string, const RecordFieldRule*> declared;
+    for (const RecordFieldRule* field : RecordFieldRules::All()) {
+        declared[field->Key] = field;
+        EXPECT_TRUE(field->Number.has_value() != field->Text.has_value())
+            << field->Key << " declares no rule, or two";
+        EXPECT_NE(takeofftest::RecordValuesOf(field->Key), nullptr)
+            << field->Key << " has a rule but no values in the record table";
+    }
+    std::map<std::string, std::set<std::string>> writers;
+    for (const takeofftest::RecordFieldValues& values : takeofftest::RecordFieldTable()) {
+        SCOPED_TRACE(values.Key);
+        ASSERT_EQ(declared.count(values.Key), 1u) << "a record field without a rule";
+        const RecordFieldRule& rule = *declared.at(values.Key);
+        for (const std::u16string& bad : values.Bad) {
+            EXPECT_FALSE(rule.Takes(bad)) << "the rule takes \"" << Utf8(bad) << "\"";
+            EXPECT_FALSE(rule.Refusal(bad).empty()) << "refused without a message";
+        }
+        for (const std::u16string& good : values.Good) {
+            EXPECT_TRUE(rule.Takes(good)) << "the rule refuses \"" << Utf8(good) << "\"";
+        }
+    }
+
+    // The forms that fill record fields, as the program builds them; each field they declare
+    // for a record field is a writer of it.
+    f.Plan().Rectangle(0, 0, 4000, 3000);
+    frmCmdRoomDataSetDlg inside;
+    frmCmdRoomDataCoarse misc;
+    frmCmdRoomDataOut outside;
+    frmCmdRoomDataEdit edit;
+    frmCmdRoomDataEditAttr attributes;
+    frmCmdRoomNoBatchEdit batch(&f.Harness().View());
+    frmCmdEnvSet settings;
+    frmCmdGatherViewEx list;
+    frmCmdGatherView olderList;
+    frmCmdMasterDetail master;
+    frmCmdAddFitsData fitting;
+    frmCmdKasagi coping;
+    const forms::Form* forms[] = {&inside, &misc,   &outside,    &edit,   &attributes,
+                                  &batch,  &settings, &list,     &olderList, &master,
+                                  &fitting, &coping};
+    std::map<QString, std::string> recordOfBox; // a box's name -> the record field it fills
+    for (const forms::Form* form : forms) {
+        const FieldRules* rules = FieldRules::Of(*form);
+        ASSERT_NE(rules, nullptr) << form->objectName().toStdString();
+        for (const FieldRules::Field& field : rules->Fields()) {
+            if (field.Record != nullptr && field.Column == 0) {
+                recordOfBox[field.Control] = field.Record->Key;
+            }
+        }
+    }
+    for (const forms::Form* form : forms) {
+        for (const FieldRules::Field& field : FieldRules::Of(*form)->Fields()) {
+            const std::string writer =
+                form->objectName().toStdString() + "." + takeofftest::FieldName(field);
+            SCOPED_TRACE(writer);
+            if (field.Record == nullptr) {
+                EXPECT_TRUE(field.Column > 0 || recordOfBox.count(field.Control) == 0)
+                    << "declared by a rule of its own where another form's box of that name "
+                       "fills "
+                    << recordOfBox[field.Control];
+                continue;
+            }
+            const takeofftest::RecordFieldValues* values =
+                takeofftest::RecordValuesOf(field.Record->Key);
+            ASSERT_NE(values, nullptr);
+            EXPECT_EQ(ReadsByAnother(field, *field.Record, *values), "")
+                << "a writer of " << field.Record->Key << " reads by another rule";
+            writers[field.Record->Key].insert(writer);
+        }
+    }
+
+    // The item paste: every item field it fills is read by its record field's rule, a line with
+    // a value the rule refuses is refused whole.
+    const std::vector<std::u16string> good = {u"洋室", u"010", u"001", u"5",  u"0",  u"1",  u"なし",
+                                              u"普通", u"0",   u"1",   u"1",  u"",   u"0",  u"0"};
+    auto line = [&good](std::size_t column, const std::u16string& value) {
+        std::vector<std::u16string> fields = good;
+        fields[column] = value;
+        return runtime::Join(fields, u"\t");
+    };
+    for (const mdlMasterIO::MasterItemColumn& column : mdlMasterIO::MasterItemColumns()) {
+        const std::string key = column.Field->Key;
+        SCOPED_TRACE(key);
+        const takeofftest::RecordFieldValues* values = takeofftest::RecordValuesOf(key.c_str());
+        ASSERT_NE(values, nullptr);
+        for (const bool bad : {true, false}) {
+            for (const std::u16string& value : bad ? values->Bad : values->Good) {
+                if (value.find_first_of(u"\t\r\n") != std::u16string::npos) {
+                    continue; // a separator of the text's fields and lines, not a value
+                }
+                SCOPED_TRACE("\"" + Utf8(value) + "\"");
+                // 項目貼付: the line refused with the paste's message.
+                forms::ClipboardSetText(line(column.Index, value));
+                const std::size_t shown = Seam().Messages().size();
+                if (bad) {
+                    Seam().AnswerMsgBox(forms::vbOK);
+                }
+                mdlMasterIO::PasteClipFromClipboard();
+                EXPECT_EQ(mdlMasterIO::ClipCount(), bad ? 0 : 1);
+                EXPECT_EQ(Seam().Messages().size(), shown + (bad ? 1 : 0));
+                EXPECT_EQ(Seam().PendingAnswers(), 0u);
+            }
+        }
+        writers[key].insert("項目貼付 (クリップボードの" + std::to_string(column.Index + 1) + "列目)");
+    }
+    mdlMasterIO::ResetClip();
+
+    // The walks above found these too, as a user reaches them.
+    for (const auto& [key, found] : RecordWriters()) {
+        writers[key].insert(found.begin(), found.end());
+    }
+    // A formula cell writes the formula's value with its text (bounded where the cell is read;
+    // the list tests type the values beyond it).
+    for (const std::string& formula : writers[RecordFieldRules::Formula().Key]) {
+        writers[RecordFieldRules::FormulaValue().Key].insert(formula + " (its value)");
+    }
+    for (const takeofftest::RecordFieldValues& values : takeofftest::RecordFieldTable()) {
+        const std::set<std::string>& found = writers[values.Key];
+        EXPECT_FALSE(found.empty()) << values.Key << " has no writer";
+        std::cout << "[ writers  ] " << values.Key << ":";
+        for (const std::string& writer : found) {
+            std::cout << " " << writer << ";";
+        }
+        std::cout << "\n";
+    }
     EXPECT_TRUE(Seam().Failures().empty());
 }
 

@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterCase{3, u"50", 1, 0, 60, 10}, EnterCase{3, u"-50", 1, 0, -40, 10},
                       EnterCase{3, u"b,1", 0, 0, 0, 0}, EnterCase{3, u"abc", 3, 0, 0, 0},
                       EnterCase{2, u"12.5", 4, 12.5, 0, 0}, EnterCase{2, u"", 3, 0, 0, 0},
-                      EnterCase{2, u"abc", 3, 0, 0, 0}, EnterCase{0, u"100,200", 3, 0, 0, 0}));
+                      EnterCase{2, u"abc", 3, 0, 0, 0}, EnterCase{0, u"100,200", 3, 0, 0, 0},
+                      // A point beyond the plan's range of 10 km reaches no command (1e40,0
+                      // drew a line 全体表示 then showed the plan beside as a dot).
+                      EnterCase{1, u"1e40,0", 0, 0, 0, 0}, EnterCase{1, u"0,-10000001", 0, 0, 0, 0},
+                      EnterCase{1, u"10000000,-10000000", 1, 0, 10000000, -10000000},
+                      EnterCase{3, u"1e40,0", 0, 0, 0, 0}, EnterCase{3, u"1e40", 0, 0, 0, 0}));
 
 TEST(KeyParserDistance, CursorOnTheLastPointGivesTheLastPoint) {
     CommandHarness h;

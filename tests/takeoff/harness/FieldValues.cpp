@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <string_view>
+
 namespace takeofftest {
 
 const std::vector<std::u16string>& BadFieldValues() {
@@ -21,6 +23,48 @@ const std::vector<std::u16string>& GoodFieldValues() {
     static const std::vector<std::u16string> values = {u"2400", u"2.4", u"1", u"0.5",
                                                        u"60",   u"倉庫", u"１２", u"A-1"};
     return values;
+}
+
+const std::vector<RecordFieldValues>& RecordFieldTable() {
+    // A room's number is 0 to 9999 and its count of places 0 to 999, whole; the name, place
+    // (24 bytes) and storey (4 bytes) are one line of code page 932; the heights are
+    // millimetres up to 100 m. An item's codes hold 3 bytes, its memo 19, its height (metres)
+    // up to 100 and its factor up to 10000, each shown with two decimals. A formula is one
+    // line and its value at most 1e9; a fitting's count is whole and at least 1, a term's count
+    // whole; the room-name height is 1 to 10000, a line width 0 to 32767, a font 63 bytes.
+    static const std::vector<RecordFieldValues> table = {
+        {"Room.nRoomNo", {u"-5", u"10000", u"32767", u"1.5"}, {u"0", u"7", u"9999"}},
+        {"Room.nPart", {u"1000", u"1.5", u"-1", u"32767"}, {u"0", u"1", u"999"}},
+        {"Room.sRoomName",
+         {u"会議室会議室会議室会議室会", u"部屋😀", u"¥1"},
+         {u"会議室Ａ－１（北）"}},
+        {"Room.sStair", {u"地下1階", u"1	"}, {u"B1階", u"1F"}},
+        {"Room.sPlaceName", {u"北側エントランスホール前室", u"北😀"}, {u"北側"}},
+        {"Room.dCeilingHeight", {u"-1", u"100001", u"0.0001"}, {u"2400", u"100000"}},
+        {"Room.dWoodHeight", {u"-60", u"100001"}, {u"60", u"0"}},
+        {"Item.sPartsCode", {u"0101", u"０１"}, {u"010"}},
+        {"Item.sFinishCode", {u"", u"0011"}, {u"001"}},
+        {"Item.sMemo", {u"北側の床は全面張替えとする事", u"メモ	"}, {u"南面", u"北側の腰壁のみ施工"}},
+        {"Item.dHeight", {u"5000", u"-1", u"100.01", u"0.001"}, {u"0", u"2.45", u"100"}},
+        {"Item.dFactor", {u"50000", u"-1", u"10000.01"}, {u"0", u"1.25", u"10000"}},
+        {"Item.sFormula", {u"1\t2", u"(1+2)\r\n"}, {u"3.00*2.40"}},
+        {"Item.dQuantity", {u"1E+40", u"1E+16", u"-1"}, {u"0", u"1000000000"}},
+        {"Fitting.nCount", {u"0.4", u"2.5", u"0", u"-1"}, {u"1", u"3"}},
+        {"Term.nCount", {u"1.5", u"-1"}, {u"0", u"2"}},
+        {"Settings.RoomNameTextHeight", {u"2.5", u"30000", u"0"}, {u"1", u"80", u"10000"}},
+        {"Settings.RoomNameFont", {u"ゴシック😀", u"¥ゴシック", u""}, {u"ＭＳ ゴシック"}},
+        {"Settings.LineWidth", {u"-5", u"40000", u"1.5"}, {u"0", u"3"}},
+    };
+    return table;
+}
+
+const RecordFieldValues* RecordValuesOf(const char* key) {
+    for (const RecordFieldValues& field : RecordFieldTable()) {
+        if (std::string_view(field.Key) == key) {
+            return &field;
+        }
+    }
+    return nullptr;
 }
 
 bool NoFieldTakes(const FieldRules::Field& field, const std::u16string& value) {

@@ -22,6 +22,19 @@ const std::vector<std::u16string>& BadFieldValues();
 // Values a user types on a good day: sizes, factors, names.
 const std::vector<std::u16string>& GoodFieldValues();
 
+// The record and settings fields an estimator fills, each with values its record cannot take
+// and values it must take, as the record's own description gives them (not as any dialog
+// declares them): the field-rule table tests type them into every writer of the field, and the
+// sessions into the fields they reach.
+struct RecordFieldValues {
+    const char* Key; // the record field's key ("Room.nRoomNo")
+    std::vector<std::u16string> Bad;
+    std::vector<std::u16string> Good;
+};
+const std::vector<RecordFieldValues>& RecordFieldTable();
+// The entry of the field; null for a field the table does not know.
+const RecordFieldValues* RecordValuesOf(const char* key);
+
 // What no field takes, whatever its rule: no number is NaN or 1e40, and no text holds a
 // character code page 932 cannot hold or would give back as another, or a tab.
 bool NoFieldTakes(const FieldRules::Field& field, const std::u16string& value);

@@ -5,6 +5,7 @@
 #include "RandomSessionsFollowUp.h"
 #include "RandomSessionsAreas.h"
 #include "RandomSessionsTyped.h"
+#include "RandomSessionsItemPaste.h"
 
 #include "measure/MeasureHistory.h"
 #include "measure/frmCmdGatherMsr.h"
@@ -12,6 +13,7 @@
 #include "measure/mdlCommonInputSteps.h"
 
 #include "document/RecordLayout.h"
+#include "files/frmCmdDxfout.h"
 #include "document/RoomRecord.h"
 #include "document/mdlDevelopTools.h"
 #include "document/VelmoraDocumentControl.h"
@@ -47,6 +49,7 @@
 #include "shell/frmMain.h"
 
 #include "platform/forms/MsgBoxStyle.h"
+#include "platform/forms/qt/ClipboardText.h"
 #include "platform/forms/qt/Form.h"
 #include "platform/forms/qt/Screen.h"
 #include "platform/forms/qt/ScriptedModalSeam.h"
@@ -61,6 +64,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 
 #include <QCoreApplication>
@@ -1928,6 +1932,8 @@ private:
         // The view at its limit (RandomSessionsViewLimit.inc).
         case Kind::ZoomOutLimit:
             return ZoomOutLimit(a);
+        case Kind::ItemPaste:
+            return ItemPaste(a);
         }
         return std::nullopt;
     }
@@ -2740,6 +2746,7 @@ private:
 #include "RandomSessionsTyped.inc"
 #include "RandomSessionsAutoSave.inc"
 #include "RandomSessionsViewLimit.inc"
+#include "RandomSessionsItemPaste.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -4503,6 +4510,8 @@ const char* KindName(Kind kind) {
     // The automatic save.
     case Kind::AutoSave: return "AutoSave";
     case Kind::ZoomOutLimit: return "ZoomOutLimit";
+    // Items pasted from outside text.
+    case Kind::ItemPaste: return "ItemPaste";
     }
     return "?";
 }
@@ -4987,6 +4996,7 @@ std::string Describe(const Action& a) {
     case Kind::AutoSave:
         return a.A % 2 == 1 ? "automatic save, then reopened" : "automatic save";
     case Kind::ZoomOutLimit: return "縮小 to the limit, saved and reopened";
+    case Kind::ItemPaste: return "項目貼付 of text edited outside the program";
     }
     return "?";
 }
@@ -5084,7 +5094,8 @@ struct Drawer {
           areaRng(areas::AreaStream(seed)), areas(!elevation && areas::DrawsAreas(seed)),
           followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31),
           autoSaveRng(seed * 0xe7037ed1a0b428dbULL + 67),
-          viewRng(seed * 0xe7037ed1a0b428dbULL + 83) {
+          viewRng(seed * 0xe7037ed1a0b428dbULL + 83),
+          pasteRng(seed * 0xe7037ed1a0b428dbULL + 101) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5145,6 +5156,13 @@ struct Drawer {
         if (pending.empty() && !storeys && !Excluded(Kind::TypedValue) &&
             std::uniform_int_distribution<int>(0, 7)(typedRng) == 0) {
             a = DrawTypedValue(typedRng);
+            return true;
+        }
+        // Items pasted from text edited outside the program, one action in twelve of a plan's:
+        // from a stream of its own, as the typed values.
+        if (pending.empty() && !storeys && !Excluded(Kind::ItemPaste) &&
+            std::uniform_int_distribution<int>(0, 11)(pasteRng) == 0) {
+            a = DrawItemPaste(pasteRng);
             return true;
         }
         if (!pending.empty()) {
@@ -5255,6 +5273,8 @@ struct Drawer {
     std::mt19937_64 autoSaveRng;
     // The view zoomed out to its limit.
     std::mt19937_64 viewRng;
+    // The item pastes from outside text.
+    std::mt19937_64 pasteRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

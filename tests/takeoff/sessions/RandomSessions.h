@@ -237,6 +237,10 @@ enum class Kind {
     // ---- The view at its limit (RandomSessionsViewLimit.inc) ----
     ZoomOutLimit, // 縮小 about room R until the view grows no more, audited there, then saved
                   // and reopened; the view given back after
+    // ---- Items pasted from clipboard text edited outside the program ----
+    ItemPaste,   // the lines of Text put on the clipboard and pasted by 項目貼付 into room R's
+                 // list: the lines in the bits of A taken as rows, those in the bits of B
+                 // refused with the paste's message (see RandomSessionsItemPaste.h)
 };
 
 struct Action {

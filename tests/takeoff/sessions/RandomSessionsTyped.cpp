@@ -30,6 +30,21 @@ Action DrawTypedValue(std::mt19937_64& rng) {
     a.Text = pick < bad.size()
                  ? bad[pick]
                  : good[std::uniform_int_distribution<std::size_t>(0, good.size() - 1)(rng)];
+    // One value in four from the record field table: the values a record field's one rule
+    // takes or refuses (a room number of 10000, a count of 1.5, a font the drawing cannot
+    // keep), typed wherever the field drawn is.
+    if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+        const auto& table = takeofftest::RecordFieldTable();
+        const auto& field = table[std::uniform_int_distribution<std::size_t>(0, table.size() - 1)(rng)];
+        const bool refused = std::uniform_int_distribution<int>(0, 2)(rng) != 0;
+        const auto& values = refused ? field.Bad : field.Good;
+        const std::u16string& value =
+            values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(rng)];
+        // An empty box has meanings of its own in some dialogs (a count of 0): not typed.
+        if (!value.empty()) {
+            a.Text = value;
+        }
+    }
     return a;
 }
 

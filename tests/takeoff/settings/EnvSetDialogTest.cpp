@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -157,6 +159,8 @@ TEST_F(EnvSetDialogTest, TextsTheListsAndTheCursorBoxCannotHoldAreRefused) {
     const Case cases[] = {
         {"cmbRoomLineType", u"二点鎖線もどき", u"線種は一覧から選択して下さい"},
         {"cmbCalcTextFrame", u"丸", u"枠は一覧から選択して下さい"},
+        // A density word the hatch does not know draws it several times coarser.
+        {"cmbHatchCoarseness", u"中", u"粗さは一覧から選択して下さい"},
         // Stored, it would show as the default while the drawing kept it.
         {"cmbSyncHatch(2)", u"-2400", u"ハッチングパターンは一覧から選択して下さい"},
         // The area pattern too: a name the pattern file lacks draws no area figure.
@@ -176,6 +180,9 @@ TEST_F(EnvSetDialogTest, TextsTheListsAndTheCursorBoxCannotHoldAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Box);
         dialogs.AnswerForm("frmCmdEnvSet", [&](FormDriver& d) {
+            if (std::string_view(c.Box) == "cmbHatchCoarseness") {
+                d.SetChecked("optSummaryType(0)", true); // the scheme that enables it
+            }
             d.SetText(c.Box, c.Typed);
             EXPECT_EQ(d.Text(c.Box), c.Typed); // the box holds all of it
             d.Click("cmdOK");

@@ -178,7 +178,51 @@ TEST_F(ExportTest, NameWithoutFolderGoesToTheExportFolderAndKeepsATypedExtension
     Drawing();
     Export({u"plan1.dxf"});
     EXPECT_EQ(LastMessage().m_Prompt, u"保存完了");
-    EXPECT_TRUE(fs::exists(frmCmdDxfout::DefaultFolder() / "plan1.dxf.DXF"));
+    EXPECT_TRUE(fs::exists(frmCmdDxfout::DefaultFolder() / "plan1.dxf"));
+    EXPECT_FALSE(fs::exists(frmCmdDxfout::DefaultFolder() / "plan1.dxf.DXF"));
+}
+
+// One name rule for a name typed and a name picked with "...", and one question before an
+// existing file is replaced: a picked plan.DXF is written as plan.DXF once the user agrees
+// (plan.DXF.DXF was written and plan.DXF left as it was, with 「保存完了」), and a typed name of
+// an existing export asks too (it was replaced without a question); No keeps the file and the
+// dialog, which the user then cancels.
+TEST_F(ExportTest, AnExistingFileIsReplacedUnderItsOwnNameAfterOneQuestion) {
+    Drawing();
+    const fs::path plan = m_out / "plan.DXF";
+    { std::ofstream(plan) << "old"; }
+    const std::u16string replace = u"指定のファイルは既に存在します。上書きしますか？";
+    // Picked with "...", the file dialog's own question left to OK.
+    m_h.Dialogs().AnswerForm("frmCmdDxfout", [&](forms::FormDriver& d) {
+        d.Click(QStringLiteral("cmdRef"));
+        d.SetChecked(QStringLiteral("optDXF"), true);
+        d.Click(QStringLiteral("cmdOK"));
+    });
+    m_h.Dialogs().AnswerFileDialog({Wide(plan)});
+    m_h.Dialogs().AnswerMsgBox(forms::vbYes, replace);
+    m_h.Dialogs().AnswerMsgBox(forms::vbOK, std::u16string(u"保存完了"));
+    m_h.Start(81);
+    ASSERT_EQ(m_h.Dialogs().FileDialogs().size(), 1U);
+    EXPECT_EQ(m_h.Dialogs().FileDialogs()[0].m_Flags & 2, 0) << "a second question";
+    EXPECT_FALSE(fs::exists(m_out / "plan.DXF.DXF"));
+    EXPECT_GT(fs::file_size(plan), 3U) << "the file picked was not replaced";
+
+    // Typed, answered No: the file stays, the dialog stays for another name.
+    { std::ofstream(plan) << "old"; }
+    bool stayed = false;
+    m_h.Dialogs().AnswerForm("frmCmdDxfout", [&](forms::FormDriver& d) {
+        d.SetText(QStringLiteral("txtFileName"), Wide(m_out / "plan"));
+        d.SetChecked(QStringLiteral("optDXF"), true);
+        d.Click(QStringLiteral("cmdOK"));
+        stayed = d.IsShown();
+        d.Click(QStringLiteral("cmdCancel"));
+    });
+    m_h.Dialogs().AnswerMsgBox(forms::vbNo, replace);
+    m_h.Start(81);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(fs::file_size(plan), 3U) << "replaced without a question";
+    EXPECT_EQ(m_h.Dialogs().PendingAnswers(), 0U);
+    EXPECT_TRUE(m_h.Dialogs().Failures().empty());
 }
 
 TEST_F(ExportTest, FailedWriteIsReportedAndUserFilesSurvive) {

@@ -94,7 +94,8 @@ TEST_F(ApertureDialogTest, PlacesCountsAreWholeNumbersAboveZeroThatFitSixteenBit
         std::int16_t count;
     };
     // A count below 1 would write a term with a minus sign, or one that counts nothing.
-    const Case cases[] = {{u"1.5", true, 2},    {u"2.5", true, 2},     {u"0", false, 0},
+    // A fraction is no count: refused, never rounded.
+    const Case cases[] = {{u"1.5", false, 0},   {u"2.5", false, 0},    {u"0", false, 0},
                           {u"0.4", false, 0},   {u"-3", false, 0},     {u"32767", true, 32767},
                           {u"32768", false, 0}, {u"100000", false, 0}, {u"abc", false, 0},
                           {u"", false, 0},      {u"2\t", false, 0}};
@@ -117,11 +118,11 @@ TEST_F(ApertureDialogTest, PlacesCountsAreWholeNumbersAboveZeroThatFitSixteenBit
     EXPECT_EQ(dialog.m_nExitCode, frmCmdAperture::ExitCancel);
 
     // The coping's counts: 0 leaves a side out; below 0 would write a term with a minus sign.
-    for (const char16_t* text : {u"1", u"2.5", u"0"}) {
+    for (const char16_t* text : {u"1", u"2", u"0"}) {
         std::int16_t n = 0;
         EXPECT_TRUE(frmCmdKasagi::ReadCount(text, n));
     }
-    for (const char16_t* text : {u"40000", u"x", u"", u"-4", u"2\t"}) {
+    for (const char16_t* text : {u"40000", u"x", u"", u"-4", u"2\t", u"2.5"}) {
         std::int16_t n = 0;
         EXPECT_FALSE(frmCmdKasagi::ReadCount(text, n));
     }
@@ -152,10 +153,13 @@ TEST_F(ApertureDialogTest, HeightAndCopingRefuseWhatIsNoNumberAndCloseAsCancel) 
         f.Click(QStringLiteral("cmdOK"));
         f.SetText(QStringLiteral("txtHCount"), u"70000");
         f.Click(QStringLiteral("cmdOK"));
+        // A count with a fraction is no count (1.5 was taken as 2).
+        f.SetText(QStringLiteral("txtHCount"), u"1.5");
+        f.Click(QStringLiteral("cmdOK"));
         f.SetText(QStringLiteral("txtHCount"), u"1");
         f.Click(QStringLiteral("cmdOK"));
     });
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         H().Dialogs().AnswerMsgBox(forms::vbOK, u"入力された値が不正です。");
     }
     coping.ShowModal();

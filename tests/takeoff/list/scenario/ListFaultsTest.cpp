@@ -170,6 +170,101 @@ TEST_F(ListFaults, NegativeHeightsAndFactorsAreRefused) {
     EXPECT_EQ(after.nCount, items.nCount);
 }
 
+// 項目貼付 reads a pasted item by the rules of the cells that show it: clipboard text edited
+// outside the program with a memo longer than the row holds, a height of 5000 m or a factor of
+// 50000 is refused with the paste's message (a 2 x 1 m range then gave 1,500,000,000, and the
+// output file cut the memo), and the list keeps its items; the same line within the rules is
+// taken.
+TEST_F(ListFaults, PastedItemsAreReadByTheRulesOfTheirCells) {
+    const auto line = [](const std::u16string& memo, const std::u16string& height,
+                         const std::u16string& factor) {
+        return u"事務室\t040\t001\t0\t0\t0\tなし\t\t0\t0\t1\t" + memo + u"\t" + height + u"\t" +
+               factor;
+    };
+    const std::u16string memo = u"北側の床は全面張替えとする事"; // 28 bytes of 19
+    const std::u16string refused[] = {line(memo, u"5000", u"50000"), line(memo, u"0", u"0"),
+                                      line(u"北側", u"5000", u"0"), line(u"北側", u"0", u"50000"),
+                                      line(u"北側", u"100.01", u"0"), line(u"北側", u"0", u"-1")};
+    MasterRecord before;
+    ASSERT_TRUE(mdlMasterIO::GetRoomItemSet(Doc(), room.RecordNo, before));
+    for (const std::u16string& text : refused) {
+        SCOPED_TRACE(QString::fromStdU16String(text).toStdString());
+        forms::ClipboardSetText(text);
+        int rows = 0;
+        int after = 0;
+        OnList([&](forms::FormDriver& d, GridDriver& g) {
+            rows = g.RowCount();
+            H().Dialogs().AnswerMsgBox(forms::vbOK);
+            d.Click("cmdGatherPaste");
+            after = g.RowCount();
+            d.Click("cmdClose");
+        });
+        const std::size_t shown = H().Dialogs().MessageTexts().size();
+        OpenList();
+        ASSERT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u) << "taken without a word";
+        ASSERT_EQ(H().Dialogs().MessageTexts().size(), shown + 1);
+        EXPECT_EQ(H().Dialogs().MessageTexts().back().substr(0, 11), u"クリップボードの次の行");
+        EXPECT_EQ(after, rows);
+        MasterRecord items;
+        ASSERT_TRUE(mdlMasterIO::GetRoomItemSet(Doc(), room.RecordNo, items));
+        EXPECT_EQ(items.nCount, before.nCount);
+    }
+    // Within the rules: the memo the row holds, a height of 100 m and a factor of 10000.
+    forms::ClipboardSetText(line(u"北側の腰壁のみ施工", u"100", u"10000"));
+    int rows = 0;
+    int after = 0;
+    OnList([&](forms::FormDriver& d, GridDriver& g) {
+        rows = g.RowCount();
+        d.Click("cmdGatherPaste");
+        after = g.RowCount();
+        d.Click("cmdClose");
+    });
+    OpenList();
+    ASSERT_EQ(H().Depth(), 0);
+    EXPECT_EQ(after, rows + 1);
+    MasterRecord items;
+    ASSERT_TRUE(mdlMasterIO::GetRoomItemSet(Doc(), room.RecordNo, items));
+    ASSERT_EQ(items.nCount, before.nCount + 1);
+    const MasterItem& pasted = items.Item[static_cast<std::size_t>(items.nCount - 1)];
+    EXPECT_EQ(pasted.sMemo, u"北側の腰壁のみ施工");
+    EXPECT_EQ(pasted.dHeight, 100.0);
+    EXPECT_EQ(pasted.dFactor, 10000.0);
+    takeofftest::ExpectAuditClean(f, "pasted");
+}
+
+// A formula typed into either list is bounded as the room dialog bounds a room's values: 1e40 or
+// 99999999*99999999 is refused with a message and the row keeps its formula; full-width digits
+// are written as the ASCII digits the output file's readers take.
+TEST_F(ListFaults, ListFormulasAreBoundedAndWrittenWithAsciiDigits) {
+    MeasureRange(u"010", 0, 0, 10000, 8000);
+    const Want measured{u"010", u"10.00*8.00", 80.0};
+    Expect({measured}, "measured");
+    for (const char16_t* beyond : {u"1e40", u"99999999*99999999"}) {
+        SCOPED_TRACE(QString::fromStdU16String(beyond).toStdString());
+        const std::size_t shown = H().Dialogs().MessageTexts().size();
+        Session([&](forms::FormDriver&, GridDriver& g) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK);
+            g.SetCell(GatherCol::Formula, RowOf(g, u"010"), beyond);
+        });
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u) << "taken without a word";
+        ASSERT_EQ(H().Dialogs().MessageTexts().size(), shown + 1);
+        Expect({measured}, "refused in the list");
+        OnOlderList([&](forms::FormDriver& d, GridDriver& g) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK);
+            g.SetCell(GatherViewCol::Formula, OlderRowOf(g, u"010", {}), beyond);
+            d.Click("cmdClose");
+        });
+        OpenOlderList();
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u) << "taken without a word";
+        Expect({measured}, "refused in the older list");
+    }
+    Type(u"010", GatherCol::Formula, u"１０．５*２");
+    Expect({{u"010", u"10.5*2", 21.0}}, "full-width digits in the list");
+    OlderTypeFormula(u"010", u"１０．５*２＋１", u"10.5*2");
+    Expect({{u"010", u"10.5*2+1", 22.0}}, "full-width digits in the older list");
+}
+
 // The label follows a formula edit in the older list, and goes with a row the older list
 // deletes: the next row measured does not take it over.
 TEST_F(ListFaults, TheOlderListKeepsLabelsWithTheirRows) {

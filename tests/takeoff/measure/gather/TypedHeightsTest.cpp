@@ -102,7 +102,9 @@ TEST_F(TypedHeights, TheRoomDialogTakesNoNegativeHeightOrCount) {
         {"txtCeilingHeight", u"", u"天井高が入力されていません"},
         {"txtCeilingHeight", u"abc", u"天井高には数値を入力してください"},
         {"txtWoodHeight", u"-60", ZeroOrMore},
-        {"txtPart", u"-1", ZeroOrMore},
+        {"txtPart", u"-1", u"個所の設定値の範囲は0～999です。"},
+        // A count with a fraction is no count: refused, never rounded.
+        {"txtPart", u"2.5", u"個所には整数を入力して下さい"},
     };
     PlanBuilder::AnswerMaster(H(), u"");
     H().Start(PlanBuilder::CommandOf(0));
@@ -117,10 +119,9 @@ TEST_F(TypedHeights, TheRoomDialogTakesNoNegativeHeightOrCount) {
             d.SetText("txtPart", u"1");
             QueueTries(d, {t}, [&] { EXPECT_EQ(StoreyHeight(), storeyBefore); });
         }
-        // A fractional count is its nearest whole number.
         d.SetText("txtCeilingHeight", u"2700");
         d.SetText("txtWoodHeight", u"60");
-        d.SetText("txtPart", u"2.5");
+        d.SetText("txtPart", u"2");
         d.Click("cmdOK");
     });
     AnswerMessages(tries);

@@ -62,10 +62,17 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
     } cases[] = {
         {"13 full-width characters", u"1", std::u16string(13, u'室'), u"1",
          u"部屋名称が既定の文字数を超えています"},
+        // The room number and the count by the record's one rule, as 部屋No一括編集 reads
+        // them: 0 to 9999 and 0 to 999, whole (1.5 places were stored as 2).
         {"room number beyond 16 bits", u"40000", u"倉庫", u"1",
-         u"部屋番号の設定値の範囲は-32768～32767です。"},
-        {"count beyond 16 bits", u"1", u"倉庫", u"70000",
-         u"個所の設定値の範囲は-32768～32767です。"},
+         u"部屋番号の設定値の範囲は0～9999です。"},
+        {"room number below 0", u"-5", u"倉庫", u"1", u"部屋番号の設定値の範囲は0～9999です。"},
+        {"room number 10000", u"10000", u"倉庫", u"1", u"部屋番号の設定値の範囲は0～9999です。"},
+        {"room number 32767", u"32767", u"倉庫", u"1", u"部屋番号の設定値の範囲は0～9999です。"},
+        {"room number with a fraction", u"1.5", u"倉庫", u"1", u"部屋番号には整数を入力して下さい"},
+        {"count beyond 16 bits", u"1", u"倉庫", u"70000", u"個所の設定値の範囲は0～999です。"},
+        {"count 1000", u"1", u"倉庫", u"1000", u"個所の設定値の範囲は0～999です。"},
+        {"count with a fraction", u"1", u"倉庫", u"1.5", u"個所には整数を入力して下さい"},
         // Refused, never cut to the 24 bytes its field holds.
         {"a place name of 13 full-width characters", u"1", u"倉庫", u"1",
          u"場所名称が既定の文字数を超えています", std::u16string(13, u'東')},
@@ -88,14 +95,14 @@ TEST_P(DialogKinds, RefusesWhatTheRecordCannotHold) {
     }
     // 12 full-width characters, the widest room number and the widest count pass.
     auto d = Dialog(GetParam());
-    Fill(*d, u"32767", std::u16string(12, u'室'));
-    d->txtPart->setText(QStringLiteral("32767"));
+    Fill(*d, u"9999", std::u16string(12, u'室'));
+    d->txtPart->setText(QStringLiteral("999"));
     d->txtPlaceName->setText(QString::fromStdU16String(std::u16string(12, u'東')));
     EXPECT_TRUE(d->CheckInput());
     EXPECT_EQ(H().Dialogs().Messages().size(), std::size(cases));
     // A count multiplies the room's quantities: none below 0.
     d->txtPart->setText(QStringLiteral("-1"));
-    H().Dialogs().AnswerMsgBox(forms::vbOK, u"0以上の数値を入力して下さい。");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"個所の設定値の範囲は0～999です。");
     EXPECT_FALSE(d->CheckInput());
 }
 

@@ -12,6 +12,7 @@
 #include "document/RoomRecord.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "framework/CommandId.h"
+#include "framework/FieldNumber.h"
 #include "framework/VelmoraAccess.h"
 #include "framework/frmCADView.h"
 #include "rooms/frmCmdRoomDataEdit.h"
@@ -282,6 +283,11 @@ TEST_F(RoomDataEdit, DialogChecks) {
          {u"天井高が入力されていません", u"天井高には数値を入力して下さい"}},
         {"no ceiling after a copy", 0, false, true, u"OWN", u"", {}},
         {"no ceiling of an outside area", 2, false, false, u"OWN", u"", {}},
+        // The room number by the record's one rule, as the room dialog and 部屋No一括編集 read
+        // it (-5, 10000 and 32767 were taken here).
+        {"number below 0", 0, true, false, u"-5", u"", {u"部屋番号の設定値の範囲は0～9999です。"}},
+        {"number 10000", 0, true, false, u"10000", u"", {u"部屋番号の設定値の範囲は0～9999です。"}},
+        {"number 32767", 0, true, false, u"32767", u"", {u"部屋番号の設定値の範囲は0～9999です。"}},
         // The heights the room dialog refuses: never written to the records and the output.
         {"negative ceiling", 0, false, false, u"OWN", u"-2700", {u"0以上の数値を入力して下さい。"}},
         {"huge ceiling", 0, false, false, u"OWN", u"1e300", {u"設定値の範囲は0～100000です。"}},
@@ -355,11 +361,71 @@ TEST_F(RoomDataEdit, NewDisplayAttributesRestyleOutlineAndName) {
     c.PopAttr();
 }
 
+// 部屋表示設定 reads its boxes by the rules of the settings they stand in for, as 環境設定 does:
+// a font code page 932 cannot hold or gives back as another (the yen sign), an empty font, a
+// name size with a fraction or beyond 10000 and a width below 0 or beyond 32767 are each refused
+// with a message, the dialog stays open, and nothing of the room changes (the font was saved as
+// "ゴシック?", 2.5 became 2, 30000 was taken, the widths dropped without a word).
+TEST_F(RoomDataEdit, TheDisplayAttributesAreReadByTheSettingsRules) {
+    const auto drawing = [this] {
+        std::vector<std::vector<std::uint8_t>> bytes;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            bytes.push_back(Doc().ReadElementArea(e).Bytes());
+        }
+        return bytes;
+    };
+    const auto before = drawing();
+    struct Case {
+        const char* box;
+        std::u16string typed;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {"cmbRoomNameTextFont", u"ゴシック\U0001F600", {}},
+        {"cmbRoomNameTextFont", u"¥ゴシック", {}},
+        {"cmbRoomNameTextFont", u"", u"フォント名が入力されていません"},
+        {"txtTextSize", u"2.5", u"文字サイズには1～10000の整数を入力して下さい"},
+        {"txtTextSize", u"30000", u"文字サイズには1～10000の整数を入力して下さい"},
+        {"txtLinewidth", u"-5", FieldNumber::RangeMessage(0, 32767)},
+        {"txtLinewidth", u"40000", FieldNumber::RangeMessage(0, 32767)},
+        {"txtLinewidth", u"1.5", u"線太さには整数を入力して下さい"},
+    };
+    H().Dialogs().AnswerForm("frmCmdRoomDataEdit", [&](forms::FormDriver& d) {
+        H().Dialogs().AnswerForm("frmCmdRoomDataEditAttr", [&](forms::FormDriver& a) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.box) + " " +
+                             QString::fromStdU16String(c.typed).toStdString());
+                const std::u16string good = a.Text(c.box);
+                a.SetText(c.box, c.typed);
+                const std::size_t shown = H().Dialogs().Messages().size();
+                H().Dialogs().AnswerMsgBox(forms::vbOK);
+                a.Click("cmdOK");
+                EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u) << "taken without a word";
+                ASSERT_EQ(H().Dialogs().Messages().size(), shown + 1);
+                if (!c.message.empty()) {
+                    EXPECT_EQ(H().Dialogs().Messages().back().m_Prompt, c.message);
+                }
+                EXPECT_TRUE(a.IsShown());
+                a.SetText(c.box, good);
+            }
+            a.Click("cmdCancel");
+        });
+        d.Click("cmdAttr");
+        d.Click("cmdCancel");
+    });
+    H().Start(kRoomDataEdit);
+    H().Click(3000, 0);
+    H().Esc();
+    EXPECT_EQ(H().Depth(), 0);
+    EXPECT_TRUE(drawing() == before) << "a refused attribute changed the room";
+    EXPECT_TRUE(H().Dialogs().Failures().empty());
+}
+
 // A name text size of 0 or less is refused in the display attributes dialog, which stays open
 // for a size that can be seen; a name text whose height is 0 (a drawing whose name size was
 // set to 0) takes the width of its new height. The restyle is one undo step.
 TEST_F(RoomDataEdit, ANameTextSizeOfZeroOrLessIsRefused) {
-    const std::u16string refused = u"文字サイズには0より大きい数値を入力して下さい";
+    const std::u16string refused = u"文字サイズには1～10000の整数を入力して下さい";
     // A room made while the drawing's name size was 0: its name text has no height.
     UserAreaBytes settings = Doc().ReadDrawingArea();
     const std::int16_t size = ReadInt(settings, DrawingSettingsArea::RoomNameTextHeight);
