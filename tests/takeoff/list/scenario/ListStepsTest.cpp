@@ -8,6 +8,7 @@
 #include "rooms/RoomTakeoffState.h"
 
 #include "framework/mdlCmdManager.h"
+#include "list/ListMeasureMode.h"
 
 #include "platform/forms/qt/SpreadGrid.h"
 
@@ -43,7 +44,7 @@ protected:
                      const std::string& what) {
         for (std::size_t i = 0; i < states.size(); ++i) {
             Run(id);
-            EXPECT_EQ(Content(), states[i])
+            EXPECT_TRUE(Content() == states[i])
                 << what << ": " << (id == CommandId::Undo ? "undo " : "redo ") << i + 1;
             takeofftest::ExpectAuditClean(f, what);
         }
@@ -88,7 +89,7 @@ TEST_F(ListSteps, EachEditOfOneShowingIsAnUndoStepOfItsOwn) {
     });
     ASSERT_EQ(states.size(), 4u);
     for (std::size_t i = 1; i < states.size(); ++i) {
-        ASSERT_NE(states[i], states[i - 1]) << "edit " << i << " changed nothing";
+        ASSERT_FALSE(states[i] == states[i - 1]) << "edit " << i << " changed nothing";
     }
     StepThrough(CommandId::Undo, {states[2], states[1], states[0]}, "three edits");
     StepThrough(CommandId::Redo, {states[1], states[2], states[3]}, "three edits");
@@ -170,28 +171,126 @@ TEST_F(ListSteps, UndoInTheMiddleOfARunEndsTheRunBeforeItSteps) {
         const std::vector<ElementContent> typed = Content();
         Run(CommandId::Undo);
         const std::vector<ElementContent> before = Content();
-        ASSERT_NE(before, typed);
+        ASSERT_FALSE(before == typed);
         Run(CommandId::Redo);
-        ASSERT_EQ(Content(), typed);
+        ASSERT_TRUE(Content() == typed);
 
         run.start();
         ASSERT_EQ(H().Depth(), 1) << "the run is not waiting for its next pick";
         std::cout << "UNDO during " << run.name << "\n";
         Run(CommandId::Undo);
         EXPECT_EQ(H().Depth(), 0) << "the run goes on";
-        EXPECT_EQ(Content(), before) << "not the step before the run";
+        EXPECT_TRUE(Content() == before) << "not the step before the run";
         EXPECT_EQ(H().StateLeaks(), "");
         takeofftest::ExpectAuditClean(f, std::string("undo during ") + run.name);
         // The rest of the run as the estimator would have gone on.
         H().Click(5000, 8000);
         H().Enter();
         EXPECT_EQ(H().Depth(), 0);
-        EXPECT_EQ(Content(), before) << "a click after the run measured something";
+        EXPECT_TRUE(Content() == before) << "a click after the run measured something";
         Run(CommandId::Redo);
-        EXPECT_EQ(Content(), typed);
+        EXPECT_TRUE(Content() == typed) << "redo";
         takeofftest::ExpectAuditClean(f, std::string("redo after ") + run.name);
         Run(CommandId::Undo);
     }
+}
+
+// The same for every mode of the list's own table of measuring modes (by exit code): each
+// started on its row and left waiting on the drawing, then UNDO. A mode added to the table
+// without a way to start it here fails the walk.
+TEST_F(ListSteps, UndoDuringEveryListModeEndsItFirst) {
+    struct Start {
+        const char* name;
+        std::function<void()> start; // null: the mode is not left waiting (said why in name)
+    };
+    const auto fromList = [this](std::u16string part, const char* button,
+                                 std::function<void()> answers = {}) {
+        return [this, part, button, answers] {
+            OnList([part, button](forms::FormDriver& d, GridDriver& g) {
+                g.Tick(RowOf(g, part));
+                d.Click(button);
+            });
+            if (answers) {
+                answers();
+            }
+            OpenList();
+        };
+    };
+    const std::map<std::int16_t, Start> starts{
+        {GatherExit::GatherSet,
+         {"拾い設定 by range, one point picked",
+          [this] {
+              StartGather(u"010", true);
+              H().Click(1000, 1000);
+          }}},
+        {GatherExit::Aperture,
+         {"開口+別計上, one point picked",
+          [this, fromList] {
+              fromList(u"030", "CmdAperture", [this] {
+                  H().Dialogs().AnswerForm("frmCmdAperture",
+                                           [](forms::FormDriver& d) { d.Click("cmdOK"); });
+                  H().Dialogs().AnswerForm("frmCmdApertureHeight", [](forms::FormDriver& d) {
+                      d.SetText("txtHeight", u"2000");
+                      d.Click("cmdOK");
+                  });
+              })();
+              H().Click(10000, 2000);
+          }}},
+        {GatherExit::DrawCheck, {"図面確認", fromList(u"010", "cmdDrawChk")}},
+        {GatherExit::FormulaPut, {"計算式配置", fromList(u"010", "cmdFormula")}},
+        {GatherExit::ClickMeasure,
+         {"クリック計測, one place clicked",
+          [this, fromList] {
+              fromList(u"060", "cmdClick")();
+              H().Click(1000, 1000);
+          }}},
+        {GatherExit::ItemCopy,
+         {"拾い項目ｺﾋﾟｰ from another room, waiting for the room",
+          [this] {
+              OnList([](forms::FormDriver& d, GridDriver&) { d.Click("cmdGatherCopy"); });
+              H().Dialogs().AnswerForm("frmCmdGatherClipBoardCopy", [](forms::FormDriver& d) {
+                  d.SetChecked("optRoom", true);
+                  d.Click("cmdOK");
+              });
+              OpenList();
+          }}},
+        {GatherExit::EditAttributes, {"ﾊｯﾁﾝｸﾞ: a dialog, ends in its first call", nullptr}},
+        {GatherExit::FitsAperture,
+         {"建具開口: refused without fittings on the wall; its run is the fitting pick", nullptr}},
+        {GatherExit::Offset, {"オフセット: started through its own window, not driven here", nullptr}},
+    };
+    MeasureRange(u"010", 0, 0, 10000, 8000);
+    Type(u"030", GatherCol::Height, u"2.40");
+    MeasureLines(u"030", {{5000, 0}, {10000, 4000}});
+    int walked = 0;
+    for (std::int16_t code = 1; code < 64; ++code) {
+        if (!ListMeasureModes::IsRegistered(code)) {
+            continue;
+        }
+        const auto it = starts.find(code);
+        ASSERT_NE(it, starts.end()) << "mode " << code << " of the table is not walked here";
+        std::cout << "list mode " << code << ": " << it->second.name << "\n";
+        if (!it->second.start) {
+            continue;
+        }
+        SCOPED_TRACE(it->second.name);
+        Type(u"010", GatherCol::Memo, u"前");
+        const std::vector<ElementContent> typed = Content();
+        Run(CommandId::Undo);
+        const std::vector<ElementContent> before = Content();
+        Run(CommandId::Redo);
+        it->second.start();
+        ASSERT_EQ(H().Depth(), 1) << "the mode is not waiting on the drawing";
+        Run(CommandId::Undo);
+        EXPECT_EQ(H().Depth(), 0) << "the mode goes on";
+        EXPECT_TRUE(Content() == before) << "not the step before the mode";
+        EXPECT_EQ(H().StateLeaks(), "");
+        takeofftest::ExpectAuditClean(f, it->second.name);
+        Run(CommandId::Redo);
+        EXPECT_TRUE(Content() == typed) << "redo";
+        ++walked;
+    }
+    EXPECT_GE(walked, 6);
 }
 
 // A cell reached by the arrow keys or Tab opens to F2 and to typing as a click opens it; the
