@@ -297,11 +297,19 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
         const std::int16_t count = std::min(m_RoomItems.nCount, ItemSlots);
         // A row measured outside the list (拾い設定 on the room) carries no item number: it is
         // the room's item of its finish, unless another row already stands for that item, and
-        // is listed, pasted onto and multiplied as the item's row like any other.
+        // is listed, pasted onto and multiplied as the item's row like any other. Of several
+        // such rows of one finish the oldest (lowest detail number) is the item's, whatever
+        // the order of their figures (an undo or a reopen numbers them anew).
+        std::vector<std::size_t> unlinked;
         for (std::size_t e = 0; e < m_nElmNoAry.size(); ++e) {
-            if (m_nElmNoAry[e] < 1 || m_nItemNoAry[e] != 0) {
-                continue;
+            if (m_nElmNoAry[e] >= 1 && m_nItemNoAry[e] == 0) {
+                unlinked.push_back(e);
             }
+        }
+        std::sort(unlinked.begin(), unlinked.end(), [this](std::size_t p, std::size_t q) {
+            return m_nDetailNoAry[p] < m_nDetailNoAry[q];
+        });
+        for (const std::size_t e : unlinked) {
             const UserAreaBytes area = doc->ReadElementArea(m_nElmNoAry[e]);
             for (int k = 0; k < T::SlotCount; ++k) {
                 const std::int32_t o = T::SlotOffset(k);

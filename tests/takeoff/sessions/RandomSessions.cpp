@@ -4,6 +4,7 @@
 #include "RandomSessionsElevation.h"
 #include "RandomSessionsFollowUp.h"
 #include "RandomSessionsAreas.h"
+#include "RandomSessionsSteps.h"
 #include "RandomSessionsTyped.h"
 
 #include "measure/MeasureHistory.h"
@@ -531,7 +532,9 @@ public:
         }
         // A change of the settings alone records no step: it was carried into every state.
         const bool settingsOnly = std::exchange(m_settingsOnly, false);
-        if (changes && !settingsOnly && (!(after == before) || recorded)) {
+        // An action that kept its own steps (several of them) has put them in already.
+        const bool pushed = std::exchange(m_statesPushed, false);
+        if (changes && !settingsOnly && !pushed && (!(after == before) || recorded)) {
             m_states.resize(m_cursor + 1);
             m_states.push_back(std::move(after));
             ++m_cursor;
@@ -1911,6 +1914,10 @@ private:
         // Typed values (RandomSessionsTyped.inc).
         case Kind::TypedValue:
             return TypedValue(a);
+        case Kind::ListEdits:
+            return ListEdits(a);
+        case Kind::UndoMidRun:
+            return UndoMidRun(a);
         }
         return std::nullopt;
     }
@@ -2721,6 +2728,7 @@ private:
 #include "RandomSessionsShared.inc"
 #include "RandomSessionsFollowUp.inc"
 #include "RandomSessionsTyped.inc"
+#include "RandomSessionsSteps.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -4398,6 +4406,9 @@ private:
     int m_seen = 0;
     // The last action changed the drawing's settings alone, carried into every state.
     bool m_settingsOnly = false;
+    // An action that recorded its steps in m_states itself (the list's edits one by one, the
+    // UNDO in a run).
+    bool m_statesPushed = false;
 };
 
 // ---- Drawing actions ----
@@ -4479,6 +4490,9 @@ const char* KindName(Kind kind) {
     case Kind::AreaRow: return "AreaRow";
     // Typed values.
     case Kind::TypedValue: return "TypedValue";
+    // Undo steps in the list.
+    case Kind::ListEdits: return "ListEdits";
+    case Kind::UndoMidRun: return "UndoMidRun";
     }
     return "?";
 }
@@ -4959,6 +4973,9 @@ std::string Describe(const Action& a) {
     // Typed values.
     case Kind::TypedValue:
         return std::string("typed \"") + ShownValue(a.Text) + "\" into " + TypedDialogName(a.A);
+    // Undo steps in the list.
+    case Kind::ListEdits: return "list edits in one showing, undone and redone";
+    case Kind::UndoMidRun: return std::string("UNDO in the middle of ") + MidRunName(a.A);
     }
     return "?";
 }
@@ -5054,7 +5071,8 @@ struct Drawer {
           typedRng(seed * 0xa0761d6478bd642fULL + 59), storeys(elevation),
           sharedRng(seed * 0x94d049bb133111ebULL + 29), sharedRooms(sharedRooms),
           areaRng(areas::AreaStream(seed)), areas(!elevation && areas::DrawsAreas(seed)),
-          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
+          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31),
+          stepsRng(seed * 0x2545f4914f6cdd1dULL + 67) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5098,6 +5116,14 @@ struct Drawer {
             std::uniform_int_distribution<int>(0, 7)(typedRng) == 0) {
             a = DrawTypedValue(typedRng);
             return true;
+        }
+        // The list's undo steps, one action in ten of a plan's, from a stream of their own.
+        if (pending.empty() && !storeys && std::uniform_int_distribution<int>(0, 9)(stepsRng) == 0) {
+            Action steps = DrawListSteps(stepsRng);
+            if (!Excluded(steps.What)) {
+                a = steps;
+                return true;
+            }
         }
         if (!pending.empty()) {
             a = pending.front();
@@ -5203,6 +5229,8 @@ struct Drawer {
     bool follows = false;
     bool following = false;
     std::vector<Action> followPending;
+    // The list's undo steps.
+    std::mt19937_64 stepsRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

@@ -1388,5 +1388,21 @@ TEST(SessionScenario, ANotchedRoomsOffsetThatWouldCrossItselfIsNotOffered) {
     EXPECT_NE(o.Log[2].find("not offered: the outside taken"), std::string::npos) << o.Log[2];
 }
 
+// A storey's wall row of an elevation, measured there, and a beam's row of the same wall item
+// (seed 11400007): neither figure carries the room's item number. The list takes one of them
+// for the room's wall item, and took the one whose figure came first in the drawing: after a
+// reopen, which numbers the figures anew, the two rows changed places. The oldest row (the
+// lowest detail number) is the item's now, whatever the figures' order.
+TEST(SessionScenario, TwoRowsOfOneItemMeasuredOutsideTheListKeepTheirPlacesOverAReopen) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(11400007u, {
+        {Kind::ElevStorey, 8, 0, 3, 0, 0, 0, 0, u""},
+        {Kind::ElevStoreyMember, 8, 0, 123, 0.5, 0.6, 0, 0, u""},
+        {Kind::ElevStoreyMember, 0, 0, 133, 0.15, 0.4, 0, 0, u""},
+        {Kind::Undo, 10, 6, 1, 0, 0, 0, 0, u""},
+        {Kind::ListRange, 7, 2, 0, 0.25, 0.05, 0.85, 0.8, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
