@@ -295,11 +295,12 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
     DocumentControl* doc = Doc();
     if (doc != nullptr && mdlMasterIO::GetRoomItemSet(*doc, m_nRoomRecordNo, m_RoomItems)) {
         const std::int16_t count = std::min(m_RoomItems.nCount, ItemSlots);
-        // A row measured outside the list (拾い設定 on the room) carries no item number: it is
-        // the room's item of its finish, unless another row already stands for that item, and
-        // is listed, pasted onto and multiplied as the item's row like any other. Of several
-        // such rows of one finish the oldest (lowest detail number) is the item's, whatever
-        // the order of their figures (an undo or a reopen numbers them anew).
+        // A row measured outside the list (拾い設定 on the room, 仕上拾い on an elevation)
+        // carries no item number: it is the room's item of its finish, unless another row
+        // already stands for that item, and is listed, pasted onto and multiplied as the item's
+        // row like any other. Of several such rows of one finish the oldest (lowest detail
+        // number) is the item's, whatever the order of their figures (an undo or a reopen
+        // numbers them anew).
         std::vector<std::size_t> unlinked;
         for (std::size_t e = 0; e < m_nElmNoAry.size(); ++e) {
             if (m_nElmNoAry[e] >= 1 && m_nItemNoAry[e] == 0) {
@@ -318,7 +319,11 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
                 }
                 const std::u16string part = ReadStr(area, T::sPartsCode, o);
                 const std::u16string finish = ReadStr(area, T::sFinishCode, o);
-                for (std::int16_t i = 0; i < count && !part.empty() && !finish.empty(); ++i) {
+                // A composite's rows are its members' own, measured with the composite's
+                // arithmetic: they stand beside the room's items, never for one.
+                const bool member = ReadInt(area, T::nSynchroMemberCode, o) != 0;
+                for (std::int16_t i = 0;
+                     i < count && !member && !part.empty() && !finish.empty(); ++i) {
                     const MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(i)];
                     const auto itemNo = static_cast<std::int16_t>(i + 1);
                     if (item.sPartsCode == part && item.sFinishCode == finish &&
