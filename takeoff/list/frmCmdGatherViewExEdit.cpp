@@ -122,8 +122,7 @@ bool frmCmdGatherViewEx::OpensForTyping(int col, int row) const {
     case GatherCol::Formula: {
         // A formula lives in the row's figures: an item without takeoff has none to keep it.
         std::int16_t entry = 0;
-        return EntryRowOf(row, entry) >= 0 &&
-               m_nElmNoAry[static_cast<std::size_t>(entry)] != 0;
+        return EntryRowOf(row, entry) >= 0 && m_nElmNoAry[static_cast<std::size_t>(entry)] != 0;
     }
     case GatherCol::Height:
         // A row with a formula has no height of its own.
@@ -168,8 +167,8 @@ void frmCmdGatherViewEx::vaSpread_CellClick(int col, int row) {
     g.SetEditMode(true);
 }
 
-void frmCmdGatherViewEx::vaSpread_ActiveCellMove(int /*col*/, int /*row*/, int newCol,
-                                                 int newRow, bool& /*cancel*/) {
+void frmCmdGatherViewEx::vaSpread_ActiveCellMove(int /*col*/, int /*row*/, int newCol, int newRow,
+                                                 bool& /*cancel*/) {
     if (newRow < 1) {
         return;
     }

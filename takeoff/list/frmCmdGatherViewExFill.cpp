@@ -322,8 +322,8 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
                 // A composite's rows are its members' own, measured with the composite's
                 // arithmetic: they stand beside the room's items, never for one.
                 const bool member = ReadInt(area, T::nSynchroMemberCode, o) != 0;
-                for (std::int16_t i = 0;
-                     i < count && !member && !part.empty() && !finish.empty(); ++i) {
+                for (std::int16_t i = 0; i < count && !member && !part.empty() && !finish.empty();
+                     ++i) {
                     const MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(i)];
                     const auto itemNo = static_cast<std::int16_t>(i + 1);
                     if (item.sPartsCode == part && item.sFinishCode == finish &&

@@ -10,8 +10,8 @@ const char* MidRunName(int a) {
 
 Action DrawListSteps(std::mt19937_64& rng) {
     Action a;
-    a.What = std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? Kind::ListEdits
-                                                                : Kind::UndoMidRun;
+    a.What =
+        std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? Kind::ListEdits : Kind::UndoMidRun;
     a.Room = std::uniform_int_distribution<int>(0, 11)(rng);
     a.A = std::uniform_int_distribution<int>(0, 59)(rng);
     a.B = std::uniform_int_distribution<int>(0, 99)(rng);

@@ -257,7 +257,8 @@ TEST_F(ListSteps, UndoDuringEveryListModeEndsItFirst) {
         {GatherExit::EditAttributes, {"ﾊｯﾁﾝｸﾞ: a dialog, ends in its first call", nullptr}},
         {GatherExit::FitsAperture,
          {"建具開口: refused without fittings on the wall; its run is the fitting pick", nullptr}},
-        {GatherExit::Offset, {"オフセット: started through its own window, not driven here", nullptr}},
+        {GatherExit::Offset,
+         {"オフセット: started through its own window, not driven here", nullptr}},
     };
     MeasureRange(u"010", 0, 0, 10000, 8000);
     Type(u"030", GatherCol::Height, u"2.40");
