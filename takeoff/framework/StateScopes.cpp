@@ -1,5 +1,8 @@
 #include "framework/StateScopes.h"
 
+#include "framework/frmCADView.h"
+#include "framework/mdlCmdManager.h"
+
 #include "automation/CVelmoraCtrl.h"
 
 #include <vector>
@@ -21,6 +24,14 @@ bool UndoStep::RollBack() {
         m_control.ReDraw();
     }
     return changed;
+}
+
+ActionStep::ActionStep() : ActionStep(mdlCmdManager::State().ViewForm) {}
+
+ActionStep::ActionStep(frmCADView* view) {
+    if (view != nullptr) {
+        m_step.emplace(view->VelmoraControl());
+    }
 }
 
 RubberBandScope::RubberBandScope(CVelmoraCtrl& control, std::int16_t type)

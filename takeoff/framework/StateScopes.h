@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class CVelmoraCtrl;
+class frmCADView;
 
 // One undo step: opened by BeginCmd; unless committed, whatever it changed is taken back when
 // it goes and nothing of it is left to redo. A step that changed nothing takes back nothing:
@@ -34,6 +36,30 @@ public:
 private:
     CVelmoraCtrl& m_control;
     bool m_committed = false;
+};
+
+// One user action taken inside a command that stays running (an edit in a list window, one of
+// its buttons): an undo step of its own, begun where the action begins, so that it shares its
+// step with nothing before it (the command's start, the list's last button, the last edit).
+// Every such action of every list opens one. On the given view's control, by default the one
+// the command framework hands its commands; without a view (a window driven on its own) there
+// is nothing to bracket.
+class ActionStep {
+public:
+    ActionStep();
+    explicit ActionStep(frmCADView* view);
+    ActionStep(const ActionStep&) = delete;
+    ActionStep& operator=(const ActionStep&) = delete;
+
+    void Commit() {
+        if (m_step) {
+            m_step->Commit();
+        }
+    }
+    bool RollBack() { return m_step && m_step->RollBack(); }
+
+private:
+    std::optional<UndoStep> m_step;
 };
 
 // One rubber band pushed with the given type (fixed points set before it is made belong to

@@ -47,6 +47,12 @@ public:
     WaitPointer& operator=(const WaitPointer&) = delete;
 };
 
+// The commands that step the drawing's history (undo, redo).
+bool StepsHistory(std::int16_t commandId) {
+    return commandId == static_cast<std::int16_t>(CommandId::Undo) ||
+           commandId == static_cast<std::int16_t>(CommandId::Redo);
+}
+
 VelmoraAccess* Control() {
     frmCADView* form = StateRef().ViewForm;
     return form != nullptr ? &form->Velmora() : nullptr;
@@ -291,6 +297,14 @@ void StartCommand(std::int16_t commandId, bool bNested) {
             executing.reset();
             FocusControl();
             return;
+        }
+        if (StepsHistory(commandId) && s.CommandDepth > 0) {
+            // Undo and redo change the drawing under whatever is running: a run that went on
+            // would post its picks onto a drawing it did not measure, and its own undo step
+            // would swallow the step taken back. The running commands end first, as Esc ends
+            // them (what they did so far is left as their cancel leaves it), then the history
+            // steps from there.
+            CancelAllCommands();
         }
     }
     {

@@ -100,6 +100,10 @@ template <class Command> void AddCommandClass(CommandId commandId) {
 
 // ---- Starting, dispatching, cancelling ----
 
+// A command started not nested waits while another start or an automatic save runs. Undo and
+// Redo so started end the running commands first (as CancelAllCommands, Esc to each): no run
+// goes on over a drawing stepped under it, whichever way the step was asked for (tool button,
+// Ctrl+Z, menu).
 void StartCommand(std::int16_t commandId, bool bNested);
 void StartCommand(CommandId commandId, bool bNested);
 void DispatchEvent(std::int16_t& evtId, std::u16string& str, double& value, std::int16_t& button,

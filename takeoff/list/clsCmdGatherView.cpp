@@ -44,23 +44,6 @@ constexpr int vbArrow = 1;
 constexpr std::int32_t FitsRoom = 32;
 constexpr std::int32_t FitsDetail = 34;
 
-// One undo step for a change of several figures; nothing to bracket without a view.
-class ChangeStep {
-public:
-    explicit ChangeStep(frmCADView* view) {
-        if (view != nullptr) {
-            m_step.emplace(view->VelmoraControl());
-        }
-    }
-    void Commit() {
-        if (m_step) {
-            m_step->Commit();
-        }
-    }
-
-private:
-    std::optional<UndoStep> m_step;
-};
 
 bool SlotHolds(DocumentControl& doc, std::int32_t e, int k, std::int16_t detail) {
     return doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) == detail;
@@ -326,7 +309,7 @@ bool clsCmdGatherView::DeleteRow(DocumentControl& doc) {
         return false;
     }
     // The deletion is one step: undone whole, and never left half done.
-    ChangeStep step(m_pView);
+    ActionStep step(m_pView);
     // What the row deducted comes back first, from every row of the room that holds its term
     // (a wall measured by its reference lines as well as one by a range), as the takeoff
     // list's delete gives it back.
@@ -387,7 +370,7 @@ void clsCmdGatherView::ChangeAttributes(DocumentControl& doc) {
     doc.ReDraw();
     const std::vector<std::int32_t> before = elements;
     auto count = static_cast<std::int16_t>(elements.size());
-    ChangeStep step(m_pView);
+    ActionStep step(m_pView);
     if (hatch) {
         EditFigureHatch(count, elements, visible);
     } else {

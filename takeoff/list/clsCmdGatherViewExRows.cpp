@@ -81,24 +81,6 @@ std::int32_t RowContext(const std::vector<SlotRef>& refs, std::int32_t fallback 
     return refs.empty() ? fallback : refs.front().element;
 }
 
-// One undo step for a list operation that changes several figures and the item set; without a
-// view (a list driven on its own) there is nothing to bracket.
-class OperationStep {
-public:
-    explicit OperationStep(frmCADView* view) {
-        if (view != nullptr) {
-            m_step.emplace(view->VelmoraControl());
-        }
-    }
-    void Commit() {
-        if (m_step) {
-            m_step->Commit();
-        }
-    }
-
-private:
-    std::optional<UndoStep> m_step;
-};
 
 std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
     return ReadInt(doc.ReadDrawingArea(), field);
@@ -247,7 +229,7 @@ bool clsCmdGatherViewEx::ClearRows() {
     if (n <= 0) {
         return true;
     }
-    OperationStep step(m_pView);
+    ActionStep step(m_pView);
     MasterRecord set;
     const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
     bool full = false;
@@ -323,7 +305,7 @@ bool clsCmdGatherViewEx::DeleteRows() {
     if (n <= 0) {
         return true;
     }
-    OperationStep step(m_pView);
+    ActionStep step(m_pView);
     MasterRecord set;
     const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
     CVelmoraCtrl* control = m_pView != nullptr ? &m_pView->VelmoraControl() : nullptr;
@@ -392,7 +374,7 @@ bool clsCmdGatherViewEx::ReplaceRowFinish(const std::u16string& partCode,
                                elements, details, formulas) != 1) {
         return false;
     }
-    OperationStep step(m_pView);
+    ActionStep step(m_pView);
     // The height the new finish is measured with: a length or a count has none, and of the
     // areas only a wall (length times height) or a finish measured with a height keeps one.
     bool volume = false;
@@ -648,7 +630,7 @@ bool clsCmdGatherViewEx::CopyRows() {
     // A room without an item set still has its rows' figures copied, without items.
     MasterRecord set;
     const bool haveSet = mdlMasterIO::GetRoomItemSet(*doc, recNo, set);
-    OperationStep step(m_pView);
+    ActionStep step(m_pView);
     bool full = false;
     for (std::int16_t i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);

@@ -44,29 +44,6 @@ namespace T = TakeoffSlotLayout;
 constexpr std::size_t MemoLimit = 10;
 constexpr std::size_t MemoBytes = static_cast<std::size_t>(T::sMemo.Width - 1);
 
-// One undo step for an edit that writes several figures; without a view (the window driven on
-// its own) there is nothing to bracket.
-class EditStep {
-public:
-    EditStep() {
-        if (frmCADView* view = mdlCmdManager::State().ViewForm) {
-            m_step.emplace(view->VelmoraControl());
-        }
-    }
-    void Commit() {
-        if (m_step) {
-            m_step->Commit();
-        }
-    }
-    void RollBack() {
-        if (m_step) {
-            m_step->RollBack();
-        }
-    }
-
-private:
-    std::optional<UndoStep> m_step;
-};
 
 // The value as the drawing's decimals show it, and read back.
 double Rounded(double value, const std::u16string& pattern, std::u16string& shown) {
@@ -218,7 +195,7 @@ void frmCmdGatherView::EditFormula(DocumentControl& doc, int row, int entry) {
     if (record == held) {
         return;
     }
-    EditStep step;
+    ActionStep step;
     SaveRecordToRoomFigures(record, static_cast<std::int16_t>(s), elm);
     if (kind != 2) {
         // Every figure of the row holds the formula's value where it keeps it: reference lines
@@ -273,7 +250,7 @@ void frmCmdGatherView::EditMemo(DocumentControl& doc, int row, int entry) {
         g.SetText(GatherViewCol::Memo, row, memo);
     }
     record.Slots[static_cast<std::size_t>(s)].sMemo = memo;
-    EditStep step;
+    ActionStep step;
     SaveRecordToRoomFigures(record, static_cast<std::int16_t>(s), elm);
     step.Commit();
     mdlGeneral::SetPromptText(u"メモ自動保存完了");
@@ -406,7 +383,7 @@ void frmCmdGatherView::vaSpread_ComboSelChange(int col, int row) {
             CollectDetailElements(roomNo, m_nDetailNoAry[e], figures, figureCount, strings,
                                   stringCount);
             const std::vector<std::int32_t> before(figures.begin(), figures.begin() + figureCount);
-            EditStep step;
+            ActionStep step;
             MoveElementsToLayer(target, figures, figureCount, strings, stringCount);
             // A figure keeps its quantities in its slots on an area layer and in its header
             // elsewhere: every row a moved figure carries gets its formula's value where the

@@ -7,6 +7,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/RecordFieldRules.h"
 #include "framework/FieldRules.h"
+#include "framework/StateScopes.h"
 #include "framework/mdlGlobal.h"
 #include "list/mdlFormStateProc.h"
 #include "master/mdlMasterIOClip.h"
@@ -677,7 +678,11 @@ void frmCmdGatherViewEx::cmdGatherPaste_Click() {
     }
     bool done = false;
     ItemPasteSnapshot(1, done);
-    PasteItems(work);
+    {
+        ActionStep step;
+        PasteItems(work);
+        step.Commit();
+    }
     vaSpread->setVisible(false);
     SetGatherList(0, true, false);
     vaSpread->setVisible(true);
@@ -711,7 +716,11 @@ void frmCmdGatherViewEx::cmdEnvSetting_Click() {
 void frmCmdGatherViewEx::cmdGatherUndo_Click() {
     forms::SetMousePointer(11);
     bool done = false;
-    ItemPasteSnapshot(0, done);
+    {
+        ActionStep step;
+        ItemPasteSnapshot(0, done);
+        step.Commit();
+    }
     if (done) {
         vaSpread->setVisible(false);
         SetGatherList(0, true, false);

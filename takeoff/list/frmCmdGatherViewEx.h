@@ -191,7 +191,15 @@ public:
     void vaSpread_ActiveCellMove(int col, int row, int newCol, int newRow, bool& cancel);
     void vaSpread_ButtonCellClick(int col, int row, int buttonDown);
     void vaSpread_LayerSetChange(int col, int row);
-    void SaveRowFormula(int nRow, int nEntry);
+    // True when the row holds what its cells show (saved, or nothing to save); false when the
+    // edit was refused.
+    bool SaveRowFormula(int nRow, int nEntry);
+    // One cell's edit saved; false when it was refused.
+    bool SaveCellEdit(int col, int row);
+    // A row's total as the list shows it, filled or just edited: an area row's (an opening's
+    // too) in the drawing's area decimals, a length row's in its length decimals, a count
+    // row's as its count gives it. The label shows the same.
+    static std::u16string TotalText(double total, std::int16_t mode);
 
     // ---- Leaving and entering ----
     void HideControlerWindow();
@@ -332,6 +340,8 @@ private:
     std::int32_t EntryOfRow(int row) const;
     // True for the first row of a listed item, the row that takes ticks and input.
     bool IsItemRow(int row) const;
+    // Whether the cell takes typing, by a click or by the keyboard alike.
+    bool OpensForTyping(int col, int row) const;
     int EntryRowOf(int row, std::int16_t& entry) const;
     void WriteRoomItems();
     // False, with the rule's message, for a memo code page 932 cannot hold or one of more

@@ -21,6 +21,7 @@
 #include "framework/FieldNumber.h"
 #include "framework/FieldRules.h"
 #include "framework/FieldText.h"
+#include "framework/StateScopes.h"
 #include "framework/mdlGeneral.h"
 
 #include "platform/forms/MsgBoxStyle.h"
@@ -44,15 +45,6 @@ namespace {
 // What the slot's memo field holds: its width less the closing NUL. Shortening to exactly that
 // shows the user the memo as it is saved, not one the field would cut again.
 constexpr std::size_t MemoBytes = static_cast<std::size_t>(TakeoffSlotLayout::sMemo.Width - 1);
-
-std::u16string FormatWith(double value, std::int16_t decimals) {
-    const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);
-    return pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern);
-}
-
-std::int16_t SettingInt(DocumentControl& doc, const RecordField& field) {
-    return ReadInt(doc.ReadDrawingArea(), field);
-}
 
 // A height or a factor typed into a row, read by the cell's declared rule: empty or 0 is none
 // (the row is not multiplied); anything else is a number above 0 within the rule's bound as it
@@ -118,53 +110,82 @@ void frmCmdGatherViewEx::ShortenMemo(std::u16string& memo) {
     forms::MsgBox(u"メモが既定の文字数を超えたので次のように調整されます\r\n" + memo);
 }
 
+bool frmCmdGatherViewEx::OpensForTyping(int col, int row) const {
+    // Only an item's own row takes input; the further finish lines below it stay locked. A
+    // miscellaneous area's item has no part name, and its row is still an item's row.
+    if (!IsItemRow(row)) {
+        return false;
+    }
+    switch (col) {
+    case GatherCol::Memo:
+    case GatherCol::Factor:
+        return true;
+    case GatherCol::Formula: {
+        // A formula lives in the row's figures: an item without takeoff has none to keep it.
+        std::int16_t entry = 0;
+        return EntryRowOf(row, entry) >= 0 && m_nElmNoAry[static_cast<std::size_t>(entry)] != 0;
+    }
+    case GatherCol::Height:
+        // A row with a formula has no height of its own.
+        return runtime::Trim(vaSpread->GetText(GatherCol::Formula, row)).empty();
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool IsTypedColumn(int col) {
+    return col == GatherCol::Memo || col == GatherCol::Formula || col == GatherCol::Height ||
+           col == GatherCol::Factor;
+}
+
+} // namespace
+
 void frmCmdGatherViewEx::vaSpread_CellClick(int col, int row) {
     if (IsChoiceLayout() || row < 1) {
         return;
     }
     forms::SpreadGrid& g = *vaSpread;
-    // Only an item's own row takes input; the further finish lines below it stay locked. A
-    // miscellaneous area's item has no part name, and its row is still an item's row.
     if (!IsItemRow(row)) {
         g.SetLock(col, row, true);
         g.SetEditMode(false);
         return;
     }
-    switch (col) {
-    case GatherCol::Memo:
-    case GatherCol::Formula:
-    case GatherCol::Factor:
-        g.SetLock(col, row, false);
-        g.SetActiveCell(col, row);
-        g.SetEditModeReplace(col == GatherCol::Factor);
-        g.SetEditMode(true);
-        break;
-    case GatherCol::Height:
-        if (!runtime::Trim(g.GetText(GatherCol::Formula, row)).empty()) {
-            // A row with a formula has no height of its own.
-            g.SetLock(col, row, true);
-            break;
-        }
-        g.SetLock(col, row, false);
-        g.SetActiveCell(col, row);
-        g.SetEditModeReplace(true);
-        g.SetEditMode(true);
-        break;
-    default:
+    if (!IsTypedColumn(col)) {
         // The click has moved the active cell and with it the grid's own selection.
         SelectRowRecord(row);
-        break;
+        return;
     }
+    if (!OpensForTyping(col, row)) {
+        g.SetLock(col, row, true);
+        g.SetEditMode(false);
+        return;
+    }
+    g.SetLock(col, row, false);
+    g.SetActiveCell(col, row);
+    g.SetEditModeReplace(col == GatherCol::Factor || col == GatherCol::Height);
+    g.SetEditMode(true);
 }
 
-void frmCmdGatherViewEx::vaSpread_ActiveCellMove(int /*col*/, int /*row*/, int /*newCol*/,
-                                                 int newRow, bool& /*cancel*/) {
+void frmCmdGatherViewEx::vaSpread_ActiveCellMove(int /*col*/, int /*row*/, int newCol, int newRow,
+                                                 bool& /*cancel*/) {
     if (newRow < 1) {
         return;
     }
     vaSpread->SetOperationMode(forms::SpreadOperationMode::Normal);
     mdlGeneral::SetPromptText(
         u"「図面確認」で行選択された部位をハイライト表示します。　「閉じる」・・・終了");
+    // A cell reached by the keyboard (arrows, Tab, Enter) opens to typing and F2 exactly as a
+    // click would open it.
+    if (!IsChoiceLayout() && IsTypedColumn(newCol)) {
+        const bool open = OpensForTyping(newCol, newRow);
+        vaSpread->SetLock(newCol, newRow, !open);
+        if (open) {
+            vaSpread->SetEditModeReplace(newCol == GatherCol::Factor ||
+                                         newCol == GatherCol::Height);
+        }
+    }
     SelectRowRecord(newRow);
 }
 
@@ -195,14 +216,23 @@ void frmCmdGatherViewEx::SelectRowRecord(int newRow) {
 }
 
 void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
+    // Each edit is one undo step of its own, as in the older list: a refused one takes back
+    // whatever it wrote and leaves no step.
+    ActionStep step;
+    if (SaveCellEdit(col, row)) {
+        step.Commit();
+    }
+}
+
+bool frmCmdGatherViewEx::SaveCellEdit(int col, int row) {
     std::int16_t entry = 0;
     if (EntryRowOf(row, entry) < 0) {
-        return;
+        return false;
     }
     const auto e = static_cast<std::size_t>(entry);
     DocumentControl* doc = Doc();
     if (doc == nullptr) {
-        return;
+        return false;
     }
     forms::SpreadGrid& g = *vaSpread;
     if (m_nElmNoAry[e] != 0) {
@@ -210,14 +240,14 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
             std::u16string memo = g.GetText(col, row);
             mdlCommon::FigureRecord record;
             if (!mdlCommon::ReadFigureRecord(*doc, m_nElmNoAry[e], record)) {
-                return;
+                return false;
             }
             for (std::int16_t s = 0; s < T::SlotCount; ++s) {
                 TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
                 if (slot.nDetailNum == m_nDetailNoAry[e]) {
                     if (!MemoHeld(memo)) {
                         g.SetText(col, row, slot.sMemo);
-                        return;
+                        return false;
                     }
                     const std::u16string typed = memo;
                     ShortenMemo(memo);
@@ -227,18 +257,18 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
                     slot.sMemo = memo;
                     mdlCommon::WriteRecordToRowFigures(*doc, record, s, m_nElmNoAry[e]);
                     mdlGeneral::SetPromptText(u"メモ自動保存完了");
-                    return;
+                    return true;
                 }
             }
         } else if (col == GatherCol::Formula || col == GatherCol::Height ||
                    col == GatherCol::Factor) {
-            SaveRowFormula(row, entry);
+            return SaveRowFormula(row, entry);
         }
-        return;
+        return false;
     }
     const std::int16_t itemNo = m_nItemNoAry[e];
     if (itemNo < 1 || itemNo > MasterRecord::MasterItemSlots) {
-        return;
+        return false;
     }
     MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(itemNo - 1)];
     const std::u16string text = g.GetText(col, row);
@@ -246,32 +276,42 @@ void frmCmdGatherViewEx::vaSpread_CellEdited(int col, int row) {
         std::u16string memo = text;
         if (!MemoHeld(memo)) {
             g.SetText(col, row, item.sMemo);
-            return;
+            return false;
         }
         ShortenMemo(memo);
         if (memo != text) {
             g.SetText(col, row, memo);
         }
         item.sMemo = memo;
+    } else if (col == GatherCol::Formula) {
+        // Never opened on such a row; a text that reaches it all the same is not kept in
+        // silence.
+        if (!runtime::Trim(text).empty()) {
+            forms::MsgBox(u"拾いのない仕上には増減式を入力できません。",
+                          forms::vbOKOnly | forms::vbExclamation, u"エラー");
+            g.SetText(col, row, u"");
+        }
+        return false;
     } else if (col == GatherCol::Height || col == GatherCol::Factor) {
         const bool height = col == GatherCol::Height;
         double& kept = height ? item.dHeight : item.dFactor;
         double typed = 0.0;
         if (!ReadMultiplier(*this, col, text, height ? HeightDecimals() : FactorDecimals, typed)) {
             ShowMultiplier(g, col, row, kept);
-            return;
+            return false;
         }
         kept = typed;
     } else {
-        return;
+        return false;
     }
     WriteRoomItems();
+    return true;
 }
 
-void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
+bool frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     DocumentControl* doc = Doc();
     if (doc == nullptr || nEntry < 0 || nEntry >= m_nEntryCount) {
-        return;
+        return false;
     }
     forms::SpreadGrid& g = *vaSpread;
     const auto e = static_cast<std::size_t>(nEntry);
@@ -289,12 +329,12 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
             for (int k = 0; k < T::SlotCount; ++k) {
                 if (kept.Slots[static_cast<std::size_t>(k)].nDetailNum == m_nDetailNoAry[e]) {
                     RefuseFormula(*doc, g, GatherCol::Formula, nRow, elm, k, typed.Message);
-                    return;
+                    return false;
                 }
             }
         }
         forms::MsgBox(typed.Message, forms::vbOKOnly | forms::vbExclamation, u"エラー");
-        return;
+        return false;
     }
     // The height and factor as typed; a refused one is shown again as the row keeps it and
     // nothing is saved.
@@ -323,7 +363,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
             } else if (!heightOk) {
                 g.SetText(GatherCol::Height, nRow, u"");
             }
-            return;
+            return false;
         }
     }
     double value = 0.0;
@@ -331,11 +371,11 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         g.SetCellType(GatherCol::Total, nRow,
                       forms::SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
         g.SetText(GatherCol::Total, nRow, u"err");
-        return;
+        return false;
     }
     mdlCommon::FigureRecord record;
     if (!mdlCommon::ReadFigureRecord(*doc, elm, record)) {
-        return;
+        return false;
     }
     const mdlCommon::FigureRecord held = record;
     int s = -1;
@@ -346,12 +386,12 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         }
     }
     if (s < 0) {
-        return;
+        return false;
     }
     TakeoffSlot& slot = record.Slots[static_cast<std::size_t>(s)];
     if (value < 0.0) {
         RefuseNegativeFormula(*doc, g, GatherCol::Formula, nRow, elm, s);
-        return;
+        return false;
     }
     if (const std::u16string beyond = RecordFieldRules::FormulaValueRefusal(value);
         !beyond.empty()) {
@@ -379,7 +419,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         forms::MsgBox(u"開口の合計が仕上の数量を超えています。",
                       forms::vbOKOnly | forms::vbExclamation, u"エラー");
         g.SetText(GatherCol::Formula, nRow, before);
-        return;
+        return false;
     }
     const bool onArea = mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 1 &&
                         mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(elm)) != 2;
@@ -396,7 +436,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
             g.SetCellType(GatherCol::Total, nRow,
                           forms::SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
             g.SetText(GatherCol::Total, nRow, u"err");
-            return;
+            return false;
         }
         slot.nCount = static_cast<std::int16_t>(whole);
         slot.sFormulaLength = f;
@@ -405,11 +445,9 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         }
         // The stored count times height and factor: what the next fill of the list shows for
         // the row.
-        shown = mdlCommon::CountTotalText(mdlCommon::RowTotal(*doc, f, elm, kind, whole, h, c));
+        shown = TotalText(mdlCommon::RowTotal(*doc, f, elm, kind, whole, h, c), kind);
     } else {
         const bool isArea = kind == 0;
-        const std::int16_t decimals = SettingInt(
-            *doc, isArea ? DrawingSettingsArea::AreaDecimals : DrawingSettingsArea::LengthDecimals);
         double stored = value;
         mdlCommon::FormulaQuantity(*doc, f, elm, kind, stored);
         if (isArea) {
@@ -429,7 +467,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         }
         // What the next fill of the list and the row's label show: the multiplied formula's
         // value.
-        shown = FormatWith(mdlCommon::RowTotal(*doc, f, elm, kind, stored, h, c), decimals);
+        shown = TotalText(mdlCommon::RowTotal(*doc, f, elm, kind, stored, h, c), kind);
     }
     slot.dHeight = h;
     slot.dFactor = c;
@@ -448,7 +486,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
             ? &m_RoomItems.Item[static_cast<std::size_t>(itemNo - 1)]
             : nullptr;
     if (record == held && (item == nullptr || item->dFactor == c)) {
-        return;
+        return true;
     }
     if (mdlCommon::WriteRecordToRowFigures(*doc, record, static_cast<std::int16_t>(s), elm)) {
         mdlGeneral::SetPromptText(u"計算式自動保存完了");
@@ -466,6 +504,7 @@ void frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
         WriteRoomItems();
     }
     mdlCommon::RewriteRowLabels(*doc, record.nRecNum, slot.nDetailNum);
+    return true;
 }
 
 void frmCmdGatherViewEx::vaSpread_ButtonCellClick(int col, int row, int /*buttonDown*/) {
@@ -508,6 +547,9 @@ void frmCmdGatherViewEx::vaSpread_LayerSetChange(int col, int row) {
     if (col != GatherCol::LayerSet || !IsItemRow(row)) {
         return;
     }
+    // The figures moved and the item set written are one step of their own.
+    ActionStep step;
+    step.Commit();
     std::int16_t entry = 0;
     if (EntryRowOf(row, entry) < 0) {
         return;

@@ -7,6 +7,7 @@
 #include "core/mdlGatherCommonCatalog.h"
 #include "core/mdlMasterIO.h"
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
@@ -294,6 +295,47 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
     DocumentControl* doc = Doc();
     if (doc != nullptr && mdlMasterIO::GetRoomItemSet(*doc, m_nRoomRecordNo, m_RoomItems)) {
         const std::int16_t count = std::min(m_RoomItems.nCount, ItemSlots);
+        // A row measured outside the list (拾い設定 on the room, 仕上拾い on an elevation)
+        // carries no item number: it is the room's item of its finish, unless another row
+        // already stands for that item, and is listed, pasted onto and multiplied as the item's
+        // row like any other. Of several such rows of one finish the oldest (lowest detail
+        // number) is the item's, whatever the order of their figures (an undo or a reopen
+        // numbers them anew).
+        std::vector<std::size_t> unlinked;
+        for (std::size_t e = 0; e < m_nElmNoAry.size(); ++e) {
+            if (m_nElmNoAry[e] >= 1 && m_nItemNoAry[e] == 0) {
+                unlinked.push_back(e);
+            }
+        }
+        std::sort(unlinked.begin(), unlinked.end(), [this](std::size_t p, std::size_t q) {
+            return m_nDetailNoAry[p] < m_nDetailNoAry[q];
+        });
+        for (const std::size_t e : unlinked) {
+            const UserAreaBytes area = doc->ReadElementArea(m_nElmNoAry[e]);
+            for (int k = 0; k < T::SlotCount; ++k) {
+                const std::int32_t o = T::SlotOffset(k);
+                if (ReadInt(area, T::nDetailNum, o) != m_nDetailNoAry[e]) {
+                    continue;
+                }
+                const std::u16string part = ReadStr(area, T::sPartsCode, o);
+                const std::u16string finish = ReadStr(area, T::sFinishCode, o);
+                // A composite's rows are its members' own, measured with the composite's
+                // arithmetic: they stand beside the room's items, never for one.
+                const bool member = ReadInt(area, T::nSynchroMemberCode, o) != 0;
+                for (std::int16_t i = 0; i < count && !member && !part.empty() && !finish.empty();
+                     ++i) {
+                    const MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(i)];
+                    const auto itemNo = static_cast<std::int16_t>(i + 1);
+                    if (item.sPartsCode == part && item.sFinishCode == finish &&
+                        std::find(m_nItemNoAry.begin(), m_nItemNoAry.end(), itemNo) ==
+                            m_nItemNoAry.end()) {
+                        m_nItemNoAry[e] = itemNo;
+                        break;
+                    }
+                }
+                break;
+            }
+        }
         for (std::int16_t i = 0; i < count; ++i) {
             const MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(i)];
             if (item.sPartsCode.empty() || item.sFinishCode.empty()) {
@@ -583,8 +625,8 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
             g.SetText(GatherCol::Memo, r, memo);
             g.SetText(GatherCol::Formula, r, formula);
             g.SetCellType(GatherCol::Total, r,
-                          SpreadCellType::Number(2).Aligned(forms::SpreadAlign::Right));
-            g.SetValue(GatherCol::Total, r, quantity);
+                          SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
+            g.SetText(GatherCol::Total, r, TotalText(quantity, 0));
             m_nStartRowAry.push_back(static_cast<std::int16_t>(r));
             m_cPotionCodeAry.emplace_back();
             m_cFinishCodeAry.emplace_back();
@@ -632,17 +674,11 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
                     doc == nullptr ? base
                                    : mdlCommon::RowTotal(*doc, formula, m_nElmNoAry[ei], mode, base,
                                                          totalHeight, factor);
-                if (mode == 2) {
-                    // The count times its height and factor, as the output file gives
-                    // it; never folded into 16 bits, so a large count shows as itself.
-                    g.SetCellType(GatherCol::Total, r,
-                                  SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
-                    g.SetText(GatherCol::Total, r, mdlCommon::CountTotalText(total));
-                } else {
-                    g.SetCellType(GatherCol::Total, r,
-                                  SpreadCellType::Number(2).Aligned(forms::SpreadAlign::Right));
-                    g.SetValue(GatherCol::Total, r, total);
-                }
+                // A count times its height and factor as the output file gives it, never
+                // folded into 16 bits, so a large count shows as itself.
+                g.SetCellType(GatherCol::Total, r,
+                              SpreadCellType::Edit().Aligned(forms::SpreadAlign::Right));
+                g.SetText(GatherCol::Total, r, TotalText(total, mode));
                 g.SetText(GatherCol::PartCode, r, part);
                 m_nStartRowAry.push_back(static_cast<std::int16_t>(r));
                 m_cPotionCodeAry.push_back(part);
@@ -945,6 +981,15 @@ bool frmCmdGatherViewEx::CheckSelectionForMeasure(bool bSkipKindCheck) {
 }
 
 // ---- The item set ----
+
+std::u16string frmCmdGatherViewEx::TotalText(double total, std::int16_t mode) {
+    if (mode == 2) {
+        return mdlCommon::CountTotalText(total);
+    }
+    const std::u16string pattern = mdlCommon::GetDecimalFormat(mdlCommon::GetDecimals(
+        mode == 1 ? DrawingSettingsArea::LengthDecimals : DrawingSettingsArea::AreaDecimals));
+    return pattern.empty() ? runtime::CStr(total) : runtime::Format(total, pattern);
+}
 
 void frmCmdGatherViewEx::WriteRoomItems() {
     if (DocumentControl* doc = Doc()) {

@@ -210,14 +210,16 @@ bool OnRoomList(TakeoffFixture& f, CommandId command, const std::string& form,
     return found;
 }
 
-std::u16string ShownTotal(const Row& row) {
-    if (row.IsOpening()) {
-        return runtime::Format(row.Quantity, u"0.00");
-    }
-    if (row.Mode == 2) {
+// In the drawing's decimals of the row's kind, as its label shows it.
+std::u16string ShownTotal(const Drawing& d, const Row& row) {
+    if (row.Mode == 2 && !row.IsOpening()) {
         return mdlCommon::CountTotalText(row.Value);
     }
-    return runtime::Format(row.Value, u"0.00");
+    const std::int16_t decimals =
+        row.IsOpening() || row.Mode != 1 ? d.AreaDecimals : d.LengthDecimals;
+    const std::u16string pattern = mdlCommon::GetDecimalFormat(decimals);
+    const double value = row.IsOpening() ? row.Quantity : row.Value;
+    return pattern.empty() ? runtime::CStr(value) : runtime::Format(value, pattern);
 }
 
 // One grid row of a list against its row of the drawing.
@@ -255,7 +257,7 @@ void CompareRow(const Drawing& d, const Row& row, std::int32_t element, forms::S
     if (older) {
         total = row.Mode == 2 ? row.Formula : runtime::CStr(row.Quantity);
     } else {
-        total = ShownTotal(row);
+        total = ShownTotal(d, row);
     }
     if (g.GetText(totalCol, r) != total) {
         report("total " + Utf8(g.GetText(totalCol, r)) + ", the row's is " + Utf8(total));
@@ -268,7 +270,6 @@ void CompareRow(const Drawing& d, const Row& row, std::int32_t element, forms::S
                    ", the row's (and the output file's) is " + Num(row.Factor));
         }
     }
-    (void)d;
 }
 
 // What the lists of each room are made of: every element that carries the room's record

@@ -4,6 +4,7 @@
 #include "RandomSessionsElevation.h"
 #include "RandomSessionsFollowUp.h"
 #include "RandomSessionsAreas.h"
+#include "RandomSessionsSteps.h"
 #include "RandomSessionsTyped.h"
 #include "RandomSessionsItemPaste.h"
 
@@ -543,7 +544,9 @@ public:
         }
         // A change of the settings alone records no step: it was carried into every state.
         const bool settingsOnly = std::exchange(m_settingsOnly, false);
-        if (changes && !settingsOnly && (!(after == before) || recorded)) {
+        // An action that kept its own steps (several of them) has put them in already.
+        const bool pushed = std::exchange(m_statesPushed, false);
+        if (changes && !settingsOnly && !pushed && (!(after == before) || recorded)) {
             m_states.resize(m_cursor + 1);
             m_states.push_back(std::move(after));
             ++m_cursor;
@@ -1934,6 +1937,10 @@ private:
             return ZoomOutLimit(a);
         case Kind::ItemPaste:
             return ItemPaste(a);
+        case Kind::ListEdits:
+            return ListEdits(a);
+        case Kind::UndoMidRun:
+            return UndoMidRun(a);
         }
         return std::nullopt;
     }
@@ -2747,6 +2754,7 @@ private:
 #include "RandomSessionsAutoSave.inc"
 #include "RandomSessionsViewLimit.inc"
 #include "RandomSessionsItemPaste.inc"
+#include "RandomSessionsSteps.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -4426,6 +4434,9 @@ private:
     int m_seen = 0;
     // The last action changed the drawing's settings alone, carried into every state.
     bool m_settingsOnly = false;
+    // An action that recorded its steps in m_states itself (the list's edits one by one, the
+    // UNDO in a run).
+    bool m_statesPushed = false;
 };
 
 // ---- Drawing actions ----
@@ -4512,6 +4523,9 @@ const char* KindName(Kind kind) {
     case Kind::ZoomOutLimit: return "ZoomOutLimit";
     // Items pasted from outside text.
     case Kind::ItemPaste: return "ItemPaste";
+    // Undo steps in the list.
+    case Kind::ListEdits: return "ListEdits";
+    case Kind::UndoMidRun: return "UndoMidRun";
     }
     return "?";
 }
@@ -4997,6 +5011,9 @@ std::string Describe(const Action& a) {
         return a.A % 2 == 1 ? "automatic save, then reopened" : "automatic save";
     case Kind::ZoomOutLimit: return "縮小 to the limit, saved and reopened";
     case Kind::ItemPaste: return "項目貼付 of text edited outside the program";
+    // Undo steps in the list.
+    case Kind::ListEdits: return "list edits in one showing, undone and redone";
+    case Kind::UndoMidRun: return std::string("UNDO in the middle of ") + MidRunName(a.A);
     }
     return "?";
 }
@@ -5095,7 +5112,8 @@ struct Drawer {
           followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31),
           autoSaveRng(seed * 0xe7037ed1a0b428dbULL + 67),
           viewRng(seed * 0xe7037ed1a0b428dbULL + 83),
-          pasteRng(seed * 0xe7037ed1a0b428dbULL + 101) {
+          pasteRng(seed * 0xe7037ed1a0b428dbULL + 101),
+          stepsRng(seed * 0x2545f4914f6cdd1dULL + 67) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5164,6 +5182,14 @@ struct Drawer {
             std::uniform_int_distribution<int>(0, 11)(pasteRng) == 0) {
             a = DrawItemPaste(pasteRng);
             return true;
+        }
+        // The list's undo steps, one action in ten of a plan's, from a stream of their own.
+        if (pending.empty() && !storeys && std::uniform_int_distribution<int>(0, 9)(stepsRng) == 0) {
+            Action steps = DrawListSteps(stepsRng);
+            if (!Excluded(steps.What)) {
+                a = steps;
+                return true;
+            }
         }
         if (!pending.empty()) {
             a = pending.front();
@@ -5275,6 +5301,8 @@ struct Drawer {
     std::mt19937_64 viewRng;
     // The item pastes from outside text.
     std::mt19937_64 pasteRng;
+    // The list's undo steps.
+    std::mt19937_64 stepsRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

@@ -241,6 +241,13 @@ enum class Kind {
     ItemPaste,   // the lines of Text put on the clipboard and pasted by 項目貼付 into room R's
                  // list: the lines in the bits of A taken as rows, those in the bits of B
                  // refused with the paste's message (see RandomSessionsItemPaste.h)
+    // ---- Undo steps in the takeoff list (RandomSessionsSteps.h) ----
+    ListEdits,   // two or three cells (memo, factor, height by A) typed on room R's rows of the
+                 // parts from B on in one showing of its list, each then undone and redone one
+                 // by one
+    UndoMidRun,  // UNDO pressed in the middle of a measuring run of kind A % 3 (the list's
+                 // 拾い設定, its クリック計測, the room's 拾い設定) on room R after its first pick
+                 // at U across and V up: the run ends and the step before it is taken back
 };
 
 struct Action {

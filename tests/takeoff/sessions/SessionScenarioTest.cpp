@@ -1496,5 +1496,37 @@ TEST(SessionScenario, AViewZoomedOutToItsLimitIsSavedAndReopened) {
     EXPECT_NE(o.Log[1].find("saved and reopened"), std::string::npos) << o.Log[1];
 }
 
+// A storey's wall row of an elevation, measured there, and a beam's row of the same wall item
+// (seed 11400007; and seed 11400061, two storeys' wall rows, the upper one posted to from the
+// list): neither figure carries the room's item number. The list takes one of them
+// for the room's wall item, and took the one whose figure came first in the drawing: after a
+// reopen, which numbers the figures anew, the two rows changed places. The oldest row (the
+// lowest detail number) is the item's now, whatever the figures' order.
+TEST(SessionScenario, TwoRowsOfOneItemMeasuredOutsideTheListKeepTheirPlacesOverAReopen) {
+    const std::vector<std::pair<std::uint64_t, std::vector<sessiontest::Action>>> runs{
+        {11400007u,
+         {
+             {Kind::ElevStorey, 8, 0, 3, 0, 0, 0, 0, u""},
+             {Kind::ElevStoreyMember, 8, 0, 123, 0.5, 0.6, 0, 0, u""},
+             {Kind::ElevStoreyMember, 0, 0, 133, 0.15, 0.4, 0, 0, u""},
+             {Kind::Undo, 10, 6, 1, 0, 0, 0, 0, u""},
+             {Kind::ListRange, 7, 2, 0, 0.25, 0.05, 0.85, 0.8, u""},
+         }},
+        {11400061u,
+         {
+             {Kind::ElevStorey, 5, 0, 2, 0, 0, 0, 0, u""},
+             {Kind::ElevStorey, 5, 1, 2, 0, 0, 0, 0, u""},
+             {Kind::ListRange, 5, 2, 0, 0.05, 0.35, 0.95, 0.65, u""},
+             {Kind::ElevColumn, 11, 0, 0, 0.25, 0.15, 0.85, 0.65, u""},
+             {Kind::Undo, 8, 3, 3, 0, 0, 0, 0, u""},
+             {Kind::ElevStorey, 3, 2, 3, 0, 0, 0, 0, u""},
+         }},
+    };
+    for (const auto& [seed, actions] : runs) {
+        const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, actions);
+        EXPECT_FALSE(o.Failed) << "seed " << seed << ": " << o.Message;
+    }
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -57,8 +57,10 @@ const EntryCase kEntries[] = {
     {"cmdZoomOut", {2}, false, true},
     {"cmdZoomIn", {1}, false, true},
     {"cmdSync", {110}, true, true},
-    {"cmdRedo", {19}, false, true},
-    {"cmdUndo", {18}, false, true},
+    // Undo and redo end the running commands before they step (the command framework does it
+    // for every way they are asked for).
+    {"cmdRedo", {19}, true, true},
+    {"cmdUndo", {18}, true, true},
     {"cmdFitInfo", {106}, true, true},
     {"cmdFitMove", {104}, true, true},
     {"cmdDelFits", {101}, true, true},
@@ -76,7 +78,7 @@ const EntryCase kEntries[] = {
     {"cmdRoomDataOut", {85}, true, true},
     {"cmdRoomDataIn", {82}, true, true},
     {"cmdBaseData", {83}, true, true},
-    {"cmdToolMenu", {19}, false, true},
+    {"cmdToolMenu", {19}, true, true},
     {"cmdModeViewer", {}, false, false},
     // Menu items.
     {"mnuFileOpenNew", {94, 83}, true, true},

@@ -345,8 +345,9 @@ TEST(ListSelection, TickedRowsInGridOrderWithTheirKindAndItem) {
     ASSERT_TRUE(w.SetGatherData(outline, false));
     w.show();
     GridDriver g(w, QStringLiteral("vaSpread"));
-    // Rows: floor (item 1), skirting (item 2), measured wall without item, wall item 3.
-    ASSERT_EQ(g.RowCount(), 4);
+    // Rows: floor (item 1), skirting (item 2), the measured wall. Its figure carries no item
+    // number (measured outside the list), and it stands for the room's wall item 3.
+    ASSERT_EQ(g.RowCount(), 3);
 
     std::int16_t recNo = 0, opMode = 7;
     std::vector<std::u16string> parts, finishes, formulas;
@@ -375,7 +376,7 @@ TEST(ListSelection, TickedRowsInGridOrderWithTheirKindAndItem) {
     EXPECT_EQ(details[0], 0);
     EXPECT_EQ(elements[1], wall);
     EXPECT_EQ(details[1], 2);
-    EXPECT_EQ(items[1], 0);
+    EXPECT_EQ(items[1], 3);
     EXPECT_EQ(heights[1], 0.0);
     EXPECT_EQ(formulas[1], u"3*2");
     EXPECT_EQ(parts.size(), 3u);
