@@ -102,6 +102,25 @@ bool CDrawDatabase::PlacementStaysFinite(std::span<const std::int32_t> numbers,
     return true;
 }
 
+bool CDrawDatabase::EntriesStayFinite(ElementIndex first) const {
+    for (std::size_t i = static_cast<std::size_t>(std::max(first.value, 0)); i < m_slots.size();
+         ++i) {
+        if (!DeletedAt(i) && !HasFiniteExtent(*m_slots[i].Element())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CDrawDatabase::DrawEntriesFrom(ElementIndex first) const {
+    for (std::size_t i = static_cast<std::size_t>(std::max(first.value, 0)); i < m_slots.size();
+         ++i) {
+        if (!DeletedAt(i)) {
+            DrawWithOverrides(i, DrawModeNormal);
+        }
+    }
+}
+
 int CDrawDatabase::EditCopy(std::span<const std::int32_t> numbers, const EditPlacement& placement) {
     ClearUpdateLists();
     if (numbers.empty() && m_selection.empty()) {

@@ -561,6 +561,7 @@ bool CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
             continue;
         }
         const bool wasSelected = m_Database->IsSelectedIndex(ToIndex(ElementNumber{number}));
+        BeginStepBeforeChange();
         const std::int32_t deleted[1] = {number};
         m_Database->Delete(deleted);
         CDrawElement* added = copy.get();
