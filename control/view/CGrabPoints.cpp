@@ -625,6 +625,12 @@ bool CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x,
     if (element != nullptr) {
         moved = element->MoveGrabPoint(*m_Sets[setIndex], handleIndex, x, y);
     }
+    // A move that leaves the element as it was (a handle the element keeps where it is) is no
+    // update: the element keeps its number and its handles.
+    if (moved && WritesSameRecord(*moved, *element)) {
+        DrawGrabPoints(1);
+        return false;
+    }
     RemoveSetAt(setIndex);
     if (!moved || !HasFiniteExtent(*moved)) {
         DrawGrabPoints(1);

@@ -372,7 +372,7 @@ TEST(LibraryEdits, WritingWhatAnElementAlreadyHoldsRecordsNoStep) {
         EXPECT_EQ(h.Saved(), before);
         EXPECT_EQ(h->GetDrawElements()->GetItem(0)->GetElmNo(), line);
         EXPECT_EQ(h->CancelCmd(), False);
-        EXPECT_EQ(h->IsDeleted(line), False);
+        ASSERT_EQ(h->IsDeleted(line), False);
         // Another value is an edit of its own command.
         EXPECT_TRUE(w.write(h->GetDrawElement(line), 1));
         EXPECT_NE(h.Saved(), before);
