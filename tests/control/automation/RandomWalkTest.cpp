@@ -135,8 +135,8 @@ std::string Describe(const std::vector<Step>& steps) {
 
 // Kinds whose fault is still open: left out of walks unless VELMORA_RANDOM_OPEN_FAULTS is set.
 // A kind goes here with its fault's shortest sequence until the fault is fixed.
-//   PartFile, LoadInto (seed 20390): a definition loaded again over an identical one records an
-//   undo step that changes nothing, and a part saved to a file after its definition was undone:
+//   PartFile, LoadInto (seed 20390, 300 steps): a drawing loaded into itself loads its part
+//   definition again over the identical live one, an undo step that changes nothing:
 //     {Kind::AddPoint, 276, 419, 239, 110},  {Kind::DefinePart, 815, 939, 48, 146},
 //     {Kind::Undo, 750, 807, 366, 31},       {Kind::PartFile, 996, 585, 20, 53},
 //     {Kind::Compress, 35, 100, 257, 180},   {Kind::LoadInto, 565, 721, 233, 28},
