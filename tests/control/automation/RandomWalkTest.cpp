@@ -20,7 +20,7 @@
 //       build/tests/control/automation/test_control_random_walk --gtest_filter='*LongRun*'
 // A failing walk prints its seed and the shortest list of steps that still fails, ready to be
 // kept as a scenario below. VELMORA_RANDOM_REACH=1 prints how often each kind of step ran and
-// changed the drawing.
+// changed the drawing, VELMORA_RANDOM_TRACE=1 what each step did to the drawing and the history.
 #include "LibraryHost.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +246,13 @@ public:
                 return "step " + std::to_string(i) + " (" +
                        kKindNames[static_cast<int>(m_Steps[i].kind)] + "): " + broken;
             }
+            if (std::getenv("VELMORA_RANDOM_TRACE") != nullptr) {
+                std::printf("  %zu %s: %s, undo %zu%s, redo %zu, IsCanUndo %d, IsCanRedo %d\n", i,
+                            kKindNames[static_cast<int>(m_Steps[i].kind)],
+                            m_Now != before ? "changed" : "unchanged", m_History.m_Undo.size(),
+                            m_History.m_Open ? " (open)" : "", m_History.m_Redo.size(),
+                            C().IsCanUndo(), C().IsCanRedo());
+            }
             ++Reach()[static_cast<std::size_t>(m_Steps[i].kind)].first;
             if (m_Now != before) {
                 ++Reach()[static_cast<std::size_t>(m_Steps[i].kind)].second;
@@ -272,12 +279,14 @@ private:
         return bytes;
     }
 
-    // The live elements' numbers.
+    // The live elements' numbers, group-name records left out: a record of a group without
+    // members is not saved, so what a step did to it would not show in the drawing the walk
+    // compares (groups are made and left by SetGroup).
     std::vector<std::int32_t> Live() {
         std::vector<std::int32_t> numbers;
         const auto all = C().GetDrawElements();
         for (std::int32_t i = 0; all && i < all->GetCount(); ++i) {
-            if (const auto e = all->GetItem(i)) {
+            if (const auto e = all->GetItem(i); e && e->GetType() != 16) {
                 numbers.push_back(e->GetElmNo());
             }
         }
