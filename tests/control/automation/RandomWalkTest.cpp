@@ -135,13 +135,12 @@ std::string Describe(const std::vector<Step>& steps) {
 
 // Kinds whose fault is still open: left out of walks unless VELMORA_RANDOM_OPEN_FAULTS is set.
 // A kind goes here with its fault's shortest sequence until the fault is fixed.
-//   PartFile, LoadInto (seed 20390, 300 steps): a drawing loaded into itself loads its part
-//   definition again over the identical live one, an undo step that changes nothing:
+//   PartFile, LoadInto (seed 20390, 300 steps): a part definition loaded again (a drawing loaded
+//   into itself, a part file reloaded) over the identical live one replaces it, an undo step
+//   that changes nothing; the walk's record of the commands cannot tell it from no step:
 //     {Kind::AddPoint, 276, 419, 239, 110},  {Kind::DefinePart, 815, 939, 48, 146},
 //     {Kind::Undo, 750, 807, 366, 31},       {Kind::PartFile, 996, 585, 20, 53},
 //     {Kind::Compress, 35, 100, 257, 180},   {Kind::LoadInto, 565, 721, 233, 28},
-//   and seeds 20386 and 20397 (300 steps) end in a crash drawing a grabbed part instance whose
-//   definition had been replaced.
 constexpr std::array<Kind, 2> kOpenFaults{Kind::PartFile, Kind::LoadInto};
 
 bool IsOpenFault(Kind kind) {
