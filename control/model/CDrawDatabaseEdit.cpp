@@ -190,6 +190,12 @@ int CDrawDatabase::EditMove(std::span<const std::int32_t> numbers, const EditPla
             continue;
         }
         copy->SetGroupId(ElementAt(i)->GetGroupId());
+        // A move that leaves the element as it was (no offset, no turn, scale 1) is no edit:
+        // the element keeps its number and place, and no undo step is spent on it.
+        if (WritesSameRecord(*copy, *ElementAt(i))) {
+            RecordUpdated(ElementNumber{static_cast<std::int32_t>(i) + 1});
+            continue;
+        }
         AddElement(std::move(copy));
         RecordUpdated(ElementNumber{GetCount()});
         moved.push_back(static_cast<std::int32_t>(i) + 1);

@@ -1241,6 +1241,14 @@ TEST(ControlRandomWalk, KeptScenarios) {
              {Kind::AddCircle, 923, 270, 39, 188},
              {Kind::DragHandle, 913, 296, 24, 37},
          }},
+        // Seed 40168: a polyline moved by nothing (offset 0, angle 0, scale 1) was replaced by
+        // an identical copy, an undo step that changed nothing.
+        {"a move by nothing",
+         {
+             {Kind::AddPoly, 932, 438, 181, 29},
+             {Kind::Compress, 576, 978, 318, 23},
+             {Kind::Move, 220, 556, 373, 229},
+         }},
     };
     for (const auto& [name, steps] : scenarios) {
         EXPECT_EQ(RunSteps(steps), "") << name;
