@@ -3,9 +3,9 @@
 // the redo records across renumbering, commands that change nothing, the structures that follow
 // the deleted flag, the display overrides that follow their elements, the draw order kept
 // without a list until it needs one, and the change test.
-#include "draw/CDrawSettings.h"
 #include "model/CDrawDatabase.h"
 #include "model/CLineElement.h"
+#include "draw/CDrawSettings.h"
 
 #include "platform/gdi/RecordingDeviceContext.h"
 
@@ -203,23 +203,15 @@ TEST_F(UndoTest, CancelTakesBackOnlyTheCurrentCommand) {
         const char* state; // after CancelCmd
     };
     const Case cases[] = {
-        {"three lines added",
-         [this] {
-             Add(20);
-             Add(30);
-             Add(40);
-         },
-         1, "0 10 20* 30* 40*"},
+        {"three lines added", [this] { Add(20); Add(30); Add(40); }, 1,
+         "0 10 20* 30* 40*"},
         {"a line deleted", [this] { Delete({2}); }, 1, "0 10"},
         {"a line replaced by its copy",
-         [this] { m_db.MakeWritable(ElementNumber{1})->SetColor(3); }, 1, "0c3* 10 0"},
+         [this] { m_db.MakeWritable(ElementNumber{1})->SetColor(3); }, 1,
+         "0c3* 10 0"},
         {"nothing changed", [] {}, 0, "0 10"},
         {"its own change undone already",
-         [this] {
-             Add(20);
-             m_db.Undo();
-         },
-         0, "0 10 20*"},
+         [this] { Add(20); m_db.Undo(); }, 0, "0 10 20*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,7 +70,8 @@ protected:
         WantLabels();
         Run(CommandId::GatherMsr);
         ChooseWall({"optReference", "optMinus"});
-        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Dialogs().AnswerForm("frmCmdGather_3",
+                                 [](forms::FormDriver& d) { d.Click("cmdEnd"); });
         H().Click(5000, 0);
         H().Click(5000, 0);
         H().Click(10000, 4000);
@@ -97,8 +98,8 @@ protected:
         std::vector<std::int32_t> figures;
         const std::int16_t detail = WallDetail();
         for (const std::int32_t e : Doc().DrawElements()) {
-            if (Doc().ElementType(e) != 11 &&
-                mdlDevelopTools::GetTakeoffKindByLayerNo(Doc().ElementLayer(e)) >= 0 &&
+            if (Doc().ElementType(e) != 11 && mdlDevelopTools::GetTakeoffKindByLayerNo(
+                                                  Doc().ElementLayer(e)) >= 0 &&
                 OfWallRow(e, detail)) {
                 figures.push_back(e);
             }
@@ -175,8 +176,8 @@ TEST_P(SharedSidePlan, HoldsEachHatchToItsOwnLines) {
     std::int32_t ownSide = 0;
     for (const std::int32_t e : WallFigures()) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (Doc().ElementType(e) == 2 && Doc().GetLineData(e, x1, y1, x2, y2) && x1 == c.x1 &&
-            x2 == c.x1 && std::min(y1, y2) == c.y1 && std::max(y1, y2) == c.y2) {
+        if (Doc().ElementType(e) == 2 && Doc().GetLineData(e, x1, y1, x2, y2) &&
+            x1 == c.x1 && x2 == c.x1 && std::min(y1, y2) == c.y1 && std::max(y1, y2) == c.y2) {
             ownSide = e;
         }
     }
@@ -189,12 +190,11 @@ TEST_P(SharedSidePlan, HoldsEachHatchToItsOwnLines) {
 }
 
 // The first range is 500..1500 by 1000..4000, 3.00 m2.
-INSTANTIATE_TEST_SUITE_P(SecondRange, SharedSidePlan,
-                         ::testing::Values(SharedSide{"Inside", 500, 2000, 1000, 3000, 3.00 + 0.50},
-                                           SharedSide{"Around", 500, 500, 2500, 4000, 3.00 + 7.00}),
-                         [](const ::testing::TestParamInfo<SharedSide>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    SecondRange, SharedSidePlan,
+    ::testing::Values(SharedSide{"Inside", 500, 2000, 1000, 3000, 3.00 + 0.50},
+                      SharedSide{"Around", 500, 500, 2500, 4000, 3.00 + 7.00}),
+    [](const ::testing::TestParamInfo<SharedSide>& info) { return std::string(info.param.name); });
 
 // A range with a bump out of its left side, drawn as a point row, and a second range whose left
 // side runs along it from below the bump to above it: that side's ends and middle lie on the
@@ -339,7 +339,8 @@ void RoomAreaOffItsOutline(TamperedPlan& t) {
 }
 
 void OrphanCarrier(TamperedPlan& t) {
-    g_clsFormulaStr().SetChashFormulaString(t.D(), clsUserAreaFormulaStr::GetGUID(), u"1.00*2.00");
+    g_clsFormulaStr().SetChashFormulaString(t.D(), clsUserAreaFormulaStr::GetGUID(),
+                                            u"1.00*2.00");
 }
 
 void HatchOffItsOutline(TamperedPlan& t) {
@@ -389,7 +390,8 @@ void FittingTermWithoutItsFitting(TamperedPlan& t) {
         const std::u16string formula =
             mdlCommon::FetchFormulaString(t.D(), e, T::sFormulaArea.Position, 0);
         if (!formula.empty()) {
-            mdlCommon::StoreFormulaString(t.D(), e, T::sFormulaArea.Position, 0, formula + u"-WD1");
+            mdlCommon::StoreFormulaString(t.D(), e, T::sFormulaArea.Position, 0,
+                                          formula + u"-WD1");
         }
     }
 }
@@ -502,22 +504,24 @@ TEST_P(TamperedPlan, NamesTheRuleTheCarrierBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(
     OneCarrier, TamperedPlan,
-    ::testing::Values(
-        Tamper{"StoredQuantity", 1, AddToStoredQuantity}, Tamper{"Exponent", 1, WriteAnExponent},
-        Tamper{"LabelOfNoRow", 3, LabelOfNoRow}, Tamper{"RoomArea", 4, RoomAreaOffItsOutline},
-        Tamper{"OrphanCarrier", 5, OrphanCarrier}, Tamper{"HatchOutline", 6, HatchOffItsOutline},
-        Tamper{"LabelWithoutKey", 3, LabelWithoutItsKey},
-        Tamper{"HiddenFigure", 1, HiddenFigureOfAnotherQuantity},
-        Tamper{"FittingTerm", 8, FittingTermWithoutItsFitting},
-        Tamper{"FittingList", 8, FittingLeftOutOfItsRowsList},
-        Tamper{"OpeningTerm", 8, OpeningTermWithoutItsOpening},
-        Tamper{"EmptyUndoStep", 7, UndoStepThatChangesNothing},
-        Tamper{"NegativeQuantity", 9, NegativeStoredQuantity},
-        Tamper{"NegativeCeiling", 10, NegativeCeilingHeight},
-        Tamper{"TabInRoomName", 10, TabInTheRoomName},
-        Tamper{"NegativeStorey", 10, NegativeStoreyHeight},
-        Tamper{"FinishWithoutPart", 11, FinishWithoutItsPartCode},
-        Tamper{"PartOfNoPart", 11, PartCodeOfNoPart}),
+    ::testing::Values(Tamper{"StoredQuantity", 1, AddToStoredQuantity},
+                      Tamper{"Exponent", 1, WriteAnExponent},
+                      Tamper{"LabelOfNoRow", 3, LabelOfNoRow},
+                      Tamper{"RoomArea", 4, RoomAreaOffItsOutline},
+                      Tamper{"OrphanCarrier", 5, OrphanCarrier},
+                      Tamper{"HatchOutline", 6, HatchOffItsOutline},
+                      Tamper{"LabelWithoutKey", 3, LabelWithoutItsKey},
+                      Tamper{"HiddenFigure", 1, HiddenFigureOfAnotherQuantity},
+                      Tamper{"FittingTerm", 8, FittingTermWithoutItsFitting},
+                      Tamper{"FittingList", 8, FittingLeftOutOfItsRowsList},
+                      Tamper{"OpeningTerm", 8, OpeningTermWithoutItsOpening},
+                      Tamper{"EmptyUndoStep", 7, UndoStepThatChangesNothing},
+                      Tamper{"NegativeQuantity", 9, NegativeStoredQuantity},
+                      Tamper{"NegativeCeiling", 10, NegativeCeilingHeight},
+                      Tamper{"TabInRoomName", 10, TabInTheRoomName},
+                      Tamper{"NegativeStorey", 10, NegativeStoreyHeight},
+                      Tamper{"FinishWithoutPart", 11, FinishWithoutItsPartCode},
+                      Tamper{"PartOfNoPart", 11, PartCodeOfNoPart}),
     [](const ::testing::TestParamInfo<Tamper>& info) { return std::string(info.param.name); });
 
 } // namespace
