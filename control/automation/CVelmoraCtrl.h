@@ -1034,8 +1034,9 @@ private:
     // The snapped world point of the last mouse move (what GetCurPos reports).
     void GetLastCursorPoint(double& x, double& y) const;
     // The view fitting of SetViewArea: normalised, widened about its centre to the window's
-    // shape. A zero-size window leaves the rectangle only normalised.
-    void FitViewArea(double x1, double y1, double x2, double y2);
+    // shape. A zero-size window leaves the rectangle only normalised. False, the view as it was,
+    // when the fitted view would not be usable (not finite, or no pixel size).
+    bool FitViewArea(double x1, double y1, double x2, double y2);
     // The bracket open on this control now; null when none.
     CallBracket* ActiveBracket() const { return m_ActiveBracket; }
 

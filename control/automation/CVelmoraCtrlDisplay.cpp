@@ -443,14 +443,13 @@ Bool CVelmoraCtrl::SetViewArea(double dX1, double dY1, double dX2, double dY2) {
     if (bracket.Refused()) {
         return automation::False;
     }
-    // A view needs some extent to fit the window's shape to; without any, or with a coordinate
-    // that is not a number, the view stays as it was rather than becoming unusable.
-    const bool finite =
-        std::isfinite(dX1) && std::isfinite(dY1) && std::isfinite(dX2) && std::isfinite(dY2);
-    if (!finite || (dX1 == dX2 && dY1 == dY2)) {
+    // A view needs some extent to fit the window's shape to, and once fitted a finite one
+    // (the whole range of the doubles is wider than any double): otherwise a click would reach
+    // the host as a point that is no number, and the view would be saved with the drawing. The
+    // view then stays as it was.
+    if ((dX1 == dX2 && dY1 == dY2) || !FitViewArea(dX1, dY1, dX2, dY2)) {
         return automation::False;
     }
-    FitViewArea(dX1, dY1, dX2, dY2);
     if (m_Settings.m_DrawLock == 0) {
         m_Settings.m_RedrawPending = 1;
     }

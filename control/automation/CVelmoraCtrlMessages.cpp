@@ -7,6 +7,7 @@
 #include "automation/ControlSite.h"
 
 #include "draw/ViewTransform.h"
+#include "model/ViewFit.h"
 
 #include "platform/gdi/qt/QtImageDeviceContext.h"
 
@@ -44,8 +45,14 @@ void CVelmoraCtrl::OnSize(std::int32_t cx, std::int32_t cy) {
     }
     std::array<double, 4>& view = m_Settings.m_ViewArea;
     if (oldWidth > 0 && oldHeight > 0) {
-        view[2] = view[0] + (view[2] - view[0]) * cx / oldWidth;
-        view[1] = view[3] - (view[3] - view[1]) * cy / oldHeight;
+        // The scale holds; a window grown so far that the view would no longer be finite keeps
+        // the view it had.
+        std::array<double, 4> grown = view;
+        grown[2] = view[0] + (view[2] - view[0]) * cx / oldWidth;
+        grown[1] = view[3] - (view[3] - view[1]) * cy / oldHeight;
+        if (IsUsableView(grown, cx, cy)) {
+            view = grown;
+        }
     }
     m_KeptWidth = cx;
     m_KeptHeight = cy;

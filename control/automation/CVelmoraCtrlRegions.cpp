@@ -18,6 +18,7 @@
 #include "model/CPaintElement.h"
 #include "model/CPartDefElement.h"
 #include "model/CPolylineElement.h"
+#include "model/FiniteExtent.h"
 #include "model/LiveElements.h"
 
 #include "geometry/CGeomRegion.h"
@@ -70,7 +71,8 @@ Boundary(const CDrawDatabase& db, std::int16_t nCount, const std::int32_t* numbe
 
 // Adds a valid element and gives its number; 0 (the element discarded) otherwise.
 std::int32_t AddIfValid(CDrawDatabase& db, std::unique_ptr<CDrawElement> element) {
-    if (!element || !element->IsValid() || db.AddElement(std::move(element)) == 0) {
+    if (!element || !element->IsValid() || !HasFiniteExtent(*element) ||
+        db.AddElement(std::move(element)) == 0) {
         return 0;
     }
     return db.GetCount();
@@ -79,8 +81,10 @@ std::int32_t AddIfValid(CDrawDatabase& db, std::unique_ptr<CDrawElement> element
 // The pieces a part filling repeats: the definition's lines, circles and arcs, and every edge
 // of its polylines as a line, moved so that its first base point is the origin and scaled;
 // other kinds are left out. The grid runs along x and y with the given pitches, or the
-// pieces' own width and height where a pitch is (nearly) zero.
-void PreparePartPieces(const CPartDefElement& definition, double scale, double pitchX,
+// pieces' own width and height where a pitch is (nearly) zero. False when a piece or a pitch
+// at this scale would not stay finite: the filling is refused, as a part placed at such a scale
+// is.
+bool PreparePartPieces(const CPartDefElement& definition, double scale, double pitchX,
                        double pitchY, ElementList& pieces, HatchPartParams& params) {
     std::string name;
     int baseCount = 0;
@@ -139,6 +143,12 @@ void PreparePartPieces(const CPartDefElement& definition, double scale, double p
     params.Direction2 = kHalfPi;
     params.Pitch1 = pitchX >= kMinPartPitch ? pitchX : (hasBox ? maxX - minX : 0.0);
     params.Pitch2 = pitchY >= kMinPartPitch ? pitchY : (hasBox ? maxY - minY : 0.0);
+    for (const auto& piece : pieces) {
+        if (!HasFiniteExtent(*piece)) {
+            return false;
+        }
+    }
+    return std::isfinite(params.Pitch1) && std::isfinite(params.Pitch2);
 }
 
 } // namespace
@@ -195,7 +205,9 @@ std::int32_t CVelmoraCtrl::AddHatchPartPoly(double dBaseX, double dBaseY, std::i
     CallBracket bracket(*this, CallBracket::WindowDC);
     ElementList pieces;
     HatchPartParams params;
-    PreparePartPieces(*definition, dScale, dPitchX, dPitchY, pieces, params);
+    if (!PreparePartPieces(*definition, dScale, dPitchX, dPitchY, pieces, params)) {
+        return 0;
+    }
     return AddIfValid(m_Db, std::make_unique<CHatchElement>(Polygon(nCount, dPosX, dPosY), pieces,
                                                             params, GeomPoint{dBaseX, dBaseY}));
 }
@@ -220,7 +232,9 @@ std::int32_t CVelmoraCtrl::AddHatchPartElm(double dBaseX, double dBaseY, std::in
     }
     ElementList pieces;
     HatchPartParams params;
-    PreparePartPieces(*definition, dScale, dPitchX, dPitchY, pieces, params);
+    if (!PreparePartPieces(*definition, dScale, dPitchX, dPitchY, pieces, params)) {
+        return 0;
+    }
     return AddIfValid(m_Db, std::make_unique<CHatchElement>(std::span(*boundary), pieces, params,
                                                             GeomPoint{dBaseX, dBaseY}));
 }

@@ -10,6 +10,8 @@
 
 #include "formats/ClipboardBlock.h"
 
+#include "draw/DrawStateOverride.h"
+
 #include "model/CArcElement.h"
 #include "model/CCircleElement.h"
 #include "model/CEllipseElement.h"
@@ -488,10 +490,25 @@ Bool CVelmoraCtrl::ClipboardPastEx(double dBaseX, double dBaseY, double dAngle, 
     if (bracket.Refused()) {
         return automation::False;
     }
-    return automation::ToBool(::ClipboardPaste(m_Db, *m_Clipboard, dBaseX, dBaseY,
-                                               dAngle * kRadiansPerDegree, dScale, Flag(bRev),
-                                               Flag(bCurLayer), Flag(bGroup), Flag(bAddGroup),
-                                               Flag(bAddPart)) != 0);
+    const std::int32_t firstNew = m_Db.GetCount();
+    bool pasted = false;
+    {
+        // Nothing is drawn until the pasted elements are known to stay finite.
+        const DrawStateOverride<std::int32_t> locked(m_Settings.m_DrawLock, 1);
+        pasted = ::ClipboardPaste(m_Db, *m_Clipboard, dBaseX, dBaseY, dAngle * kRadiansPerDegree,
+                                  dScale, Flag(bRev), Flag(bCurLayer), Flag(bGroup),
+                                  Flag(bAddGroup), Flag(bAddPart)) != 0;
+        // A scale that places an element beyond the finite numbers refuses the paste whole,
+        // as it does a move or a part placement: nothing of it stays, not even deleted.
+        if (pasted && !m_Db.EntriesStayFinite(ElementIndex{firstNew})) {
+            m_Db.DropEntriesFrom(ElementIndex{firstNew});
+            pasted = false;
+        }
+    }
+    if (pasted) {
+        m_Db.DrawEntriesFrom(ElementIndex{firstNew});
+    }
+    return automation::ToBool(pasted);
 }
 
 std::int32_t CVelmoraCtrl::AttrChange(std::int32_t nElmNo, std::int16_t nColor, std::int16_t nType,

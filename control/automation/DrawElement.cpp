@@ -289,6 +289,11 @@ Bool DrawElement::SetTag(std::int32_t nValue) {
     if (!m_Path.empty()) {
         return automation::ToBool(Element() != nullptr); // children keep their tags
     }
+    // The tag the element already has: no edit, no undo step.
+    if (const CDrawElement* current = Element();
+        current != nullptr && current->GetTag() == nValue) {
+        return True;
+    }
     CDrawElement* element = PrepareWrite();
     if (element == nullptr) {
         return False;
@@ -355,11 +360,18 @@ Bool DrawElement::WriteUserArea(std::int32_t position, std::int64_t width, Store
     if (!(record != nullptr ? *record : CUserAreaRecord()).CanStore(position, width)) {
         return False;
     }
+    // Writing the bytes the area already holds there changes nothing: no edit, so the element
+    // keeps its entry and number and no undo step is recorded.
+    CUserAreaRecord value;
+    if (record != nullptr && store(value, 0) != 0 &&
+        record->Holds(position, value.GetData(), static_cast<std::size_t>(value.GetSize()))) {
+        return True;
+    }
     CDrawElement* element = PrepareWrite();
     if (element == nullptr) {
         return False;
     }
-    return automation::ToBool(store(element->EnsureUserArea()) != 0);
+    return automation::ToBool(store(element->EnsureUserArea(), position) != 0);
 }
 
 const CUserAreaRecord* DrawElement::ReadUserArea() const {
@@ -368,7 +380,8 @@ const CUserAreaRecord* DrawElement::ReadUserArea() const {
 }
 
 Bool DrawElement::SetUserAreaInt(std::int32_t nPos, std::int16_t intData) {
-    return WriteUserArea(nPos, 2, [&](CUserAreaRecord& r) { return r.SetInt(nPos, intData); });
+    return WriteUserArea(
+        nPos, 2, [&](CUserAreaRecord& r, std::int32_t at) { return r.SetInt(at, intData); });
 }
 
 std::int16_t DrawElement::GetUserAreaInt(std::int32_t nPos) {
@@ -378,7 +391,8 @@ std::int16_t DrawElement::GetUserAreaInt(std::int32_t nPos) {
 }
 
 Bool DrawElement::SetUserAreaLong(std::int32_t nPos, std::int32_t longData) {
-    return WriteUserArea(nPos, 4, [&](CUserAreaRecord& r) { return r.SetLong(nPos, longData); });
+    return WriteUserArea(
+        nPos, 4, [&](CUserAreaRecord& r, std::int32_t at) { return r.SetLong(at, longData); });
 }
 
 std::int32_t DrawElement::GetUserAreaLong(std::int32_t nPos) {
@@ -391,7 +405,8 @@ Bool DrawElement::SetUserAreaSingle(std::int32_t nPos, float sglData) {
     if (!std::isfinite(sglData)) {
         return False;
     }
-    return WriteUserArea(nPos, 4, [&](CUserAreaRecord& r) { return r.SetSingle(nPos, sglData); });
+    return WriteUserArea(
+        nPos, 4, [&](CUserAreaRecord& r, std::int32_t at) { return r.SetSingle(at, sglData); });
 }
 
 float DrawElement::GetUserAreaSingle(std::int32_t nPos) {
@@ -404,7 +419,8 @@ Bool DrawElement::SetUserAreaDouble(std::int32_t nPos, double dblData) {
     if (!std::isfinite(dblData)) {
         return False;
     }
-    return WriteUserArea(nPos, 8, [&](CUserAreaRecord& r) { return r.SetDouble(nPos, dblData); });
+    return WriteUserArea(
+        nPos, 8, [&](CUserAreaRecord& r, std::int32_t at) { return r.SetDouble(at, dblData); });
 }
 
 double DrawElement::GetUserAreaDouble(std::int32_t nPos) {
@@ -417,7 +433,7 @@ Bool DrawElement::SetUserAreaStr(std::int32_t nPos, QString strData) {
     std::string bytes = ToCp932(strData);
     bytes.resize(std::strlen(bytes.c_str())); // the text ends at its first NUL
     return WriteUserArea(nPos, static_cast<std::int64_t>(bytes.size()) + 1,
-                         [&](CUserAreaRecord& r) { return r.SetStr(nPos, bytes); });
+                         [&](CUserAreaRecord& r, std::int32_t at) { return r.SetStr(at, bytes); });
 }
 
 QString DrawElement::GetUserAreaStr(std::int32_t nPos) {
@@ -428,8 +444,12 @@ QString DrawElement::GetUserAreaStr(std::int32_t nPos) {
 
 Bool DrawElement::ClearUserArea() {
     StateEntry entry(m_Control);
-    if (ReadUserArea() == nullptr) {
+    const CUserAreaRecord* record = ReadUserArea();
+    if (record == nullptr) {
         return False;
+    }
+    if (record->GetSize() == 0) {
+        return True; // already clear: no edit
     }
     CDrawElement* element = PrepareWrite();
     if (element == nullptr) {
@@ -473,8 +493,8 @@ Bool DrawElement::SetUserAreaBytes(std::int32_t nPos, const std::uint8_t* bytes,
     if (nCount < 0) {
         return False;
     }
-    return WriteUserArea(nPos, nCount, [&](CUserAreaRecord& r) {
-        return r.SetBytes(nPos, bytes, static_cast<std::size_t>(nCount));
+    return WriteUserArea(nPos, nCount, [&](CUserAreaRecord& r, std::int32_t at) {
+        return r.SetBytes(at, bytes, static_cast<std::size_t>(nCount));
     });
 }
 

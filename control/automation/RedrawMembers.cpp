@@ -108,8 +108,8 @@ automation::Bool CVelmoraCtrl::SetDrawArea(double dX1, double dY1, double dX2, d
     return automation::True;
 }
 
-void CVelmoraCtrl::FitViewArea(double x1, double y1, double x2, double y2) {
-    FitViewToBox(m_Settings, m_Width, m_Height, x1, y1, x2, y2);
+bool CVelmoraCtrl::FitViewArea(double x1, double y1, double x2, double y2) {
+    return FitViewToBox(m_Settings, m_Width, m_Height, x1, y1, x2, y2);
 }
 
 std::int32_t CVelmoraCtrl::ZoomFit() {

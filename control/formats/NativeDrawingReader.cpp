@@ -18,6 +18,7 @@
 #include "model/CUserAreaRecord.h"
 #include "model/ElementFactory.h"
 #include "model/PartExpansion.h"
+#include "model/ViewFit.h"
 
 #include "draw/CDrawSettings.h"
 #include "draw/DrawStateOverride.h"
@@ -70,9 +71,13 @@ struct FileDrawingState {
 bool ReadHeader(ByteReader& in, FileDrawingState& st) {
     in.Seek(NativeTagSize + 4);
     st.m_Scale = in.ReadF64();
+    // The view is the one number of the header that is never a reason to refuse the drawing:
+    // one that cannot be shown is left for the load to fit.
+    in.SetFiniteRealsOnly(false);
     for (double& v : st.m_ViewArea) {
         v = in.ReadF64();
     }
+    in.SetFiniteRealsOnly(true);
     for (double& v : st.m_DrawArea) {
         v = in.ReadF64();
     }
@@ -311,8 +316,8 @@ bool KeepMergedUserData(CDrawElement& existing, std::unique_ptr<CUserAreaRecord>
 }
 
 // After the records: the file's group ids become the drawing's, older definitions of a part
-// name loaded again are deleted, group ids naming no live group are cleared, and every part
-// instance is linked by name.
+// name loaded again are deleted, the file's group ids naming no live group are cleared, and every
+// part instance is linked by name.
 void FinishLoad(CDrawDatabase& db, std::int32_t firstNew, const GroupMerge& groups) {
     for (std::int32_t i = firstNew; i < db.GetCount(); ++i) {
         CDrawElement* element = db.GetElementAt(ElementIndex{i});
@@ -356,7 +361,9 @@ void FinishLoad(CDrawDatabase& db, std::int32_t firstNew, const GroupMerge& grou
             liveGroupIds.insert(static_cast<const CGroupElement*>(element)->GetId());
         }
     }
-    for (std::int32_t i = 0; i < db.GetCount(); ++i) {
+    // Only the file's elements: an element of the drawing that is deleted, or undone, keeps
+    // the id of its group record, deleted with it, so that undo and redo bring both back.
+    for (std::int32_t i = firstNew; i < db.GetCount(); ++i) {
         CDrawElement* element = db.GetElementAt(ElementIndex{i});
         if (element->GetGroupId() != 0 && !liveGroupIds.count(element->GetGroupId())) {
             element->SetGroupId(0);
@@ -483,6 +490,12 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
     // The fixed sections are whole: from here on the drawing takes what the file holds. What
     // it had is kept for a load that is refused after all.
     const std::unique_ptr<FileDrawingState> prior = CurrentState(settings);
+    const gdi::Rect& client = settings.m_ClientRect;
+    const bool fitView =
+        !IsUsableView(st->m_ViewArea, client.right - client.left, client.bottom - client.top);
+    if (fitView) {
+        st->m_ViewArea = settings.m_ViewArea;
+    }
     const CUserAreaRecord priorUserData = database.GetUserArea();
     TakeOver(*st, context.m_Version, settings);
     TakeUserData(st->m_UserData, database.GetUserArea());
@@ -626,5 +639,8 @@ DrawLoadResult ReadNativeDrawing(std::span<const std::uint8_t> data, CDrawDataba
         return result;
     }
     FinishLoad(database, firstNew, groups);
+    if (fitView) {
+        FitViewToDrawing(database, settings, 0, 0);
+    }
     return result;
 }

@@ -227,22 +227,29 @@ int GeomIntersectCircleCircle(const GeomCircleData& c1, const GeomCircleData& c2
     const double dx = c2.cx - c1.cx;
     const double dy = c2.cy - c1.cy;
     const double d = GeomDistance2P(c1.cx, c1.cy, c2.cx, c2.cy);
+    // The tolerances are those of figures a unit in size: smaller figures are solved scaled up
+    // to that size (circles of 30 and 20 mm in a drawing kept in metres would otherwise lose a
+    // crossing to the absolute tolerance, and every tangent built on it). Larger ones are
+    // solved as they are.
+    const double size = std::max({r1, r2, d});
+    const double k = size > 0.0 && size < 1.0 ? 1.0 / size : 1.0;
+    const double eps = GeomEpsilon / k;
     // Concentric circles either coincide or never meet; the touching rules below would divide
     // by the distance of the centres.
-    if (d <= GeomEpsilon)
+    if (d <= eps)
         return 0;
 
-    if (std::fabs(d - r1 - r2) < GeomEpsilon) {
+    if (std::fabs(d - r1 - r2) < eps) {
         const double f = r1 / (r1 + r2);
         real.Add({c1.cx + dx * f, c1.cy + dy * f});
         return GeomHitResult(real, virtuals);
     }
-    if (r1 > r2 && std::fabs(r1 - (d + r2)) < GeomEpsilon) {
+    if (r1 > r2 && std::fabs(r1 - (d + r2)) < eps) {
         const double f = r1 / d;
         real.Add({c1.cx + dx * f, c1.cy + dy * f});
         return GeomHitResult(real, virtuals);
     }
-    if (r2 > r1 && std::fabs(r2 - (d + r1)) < GeomEpsilon) {
+    if (r2 > r1 && std::fabs(r2 - (d + r1)) < eps) {
         const double f = r2 / d;
         real.Add({c2.cx - dx * f, c2.cy - dy * f});
         return GeomHitResult(real, virtuals);
@@ -250,17 +257,19 @@ int GeomIntersectCircleCircle(const GeomCircleData& c1, const GeomCircleData& c2
 
     // Solved about the first centre: on absolute coordinates far from the origin the squares of
     // the centres swamp the radii (0.04 off at 1e8, a crossing lost at 1e9).
-    const double f1 = -r1 * r1;
-    const double f2 = dx * dx + dy * dy - r2 * r2;
+    const double kx = dx * k;
+    const double ky = dy * k;
+    const double f1 = -(r1 * k) * (r1 * k);
+    const double f2 = kx * kx + ky * ky - (r2 * k) * (r2 * k);
     const double conic[6] = {1.0, 1.0, 0.0, 0.0, 0.0, f1};
-    const double line[3] = {2.0 * dx, 2.0 * dy, f1 - f2};
+    const double line[3] = {2.0 * kx, 2.0 * ky, f1 - f2};
     int count = 0;
     int touching[2] = {0, 0};
     GeomPoint points[2];
     if (GeomIntersectConicLine(conic, line, &count, touching, points) != 1)
         return 0;
     for (int i = 0; i < count && i < 2; ++i) {
-        points[i] = {points[i].x + c1.cx, points[i].y + c1.cy};
+        points[i] = {points[i].x / k + c1.cx, points[i].y / k + c1.cy};
         if (real.Count() > 0) {
             const GeomPoint last = real.At(real.Count() - 1);
             if (last.x == points[i].x && last.y == points[i].y)

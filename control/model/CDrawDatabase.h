@@ -118,6 +118,12 @@ public:
     // taking back a load that failed); no history of them remains. Nothing for an index out
     // of range.
     void DropEntriesFrom(ElementIndex first);
+    // True when every live entry from `first` on has a finite extent: what a member added in
+    // one go (a paste) stays in finite numbers, else the member drops it whole.
+    bool EntriesStayFinite(ElementIndex first) const;
+    // Draws the live entries from `first` on in normal mode (what was added with drawing
+    // locked).
+    void DrawEntriesFrom(ElementIndex first) const;
     // Makes room for `count` elements in all, so that a reader that knows how many follow
     // grows the lists once instead of by doubling (which holds both copies while it grows).
     void Reserve(std::int32_t count);
@@ -205,6 +211,10 @@ public:
     // remaps the element indexes of the redo records that remain. A redo slot that cannot be
     // redone takes every slot beneath it along.
     void TrimUndoHistory();
+    // The lowest command number TrimUndoHistory keeps for an undo limit of `keepCount` (>= 0):
+    // the current number for 0; else the oldest of the `keepCount` newest commands before the
+    // current one that the history still holds; 0 (nothing to forget) when it holds fewer.
+    std::int32_t TrimLimit(std::int32_t keepCount) const;
     // Frees deleted elements, numbers the others 1..n in draw order and forgets all history
     // (they are never undone) and the selection; the next command is number 1. 1.
     int Compress();

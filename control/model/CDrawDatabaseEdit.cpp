@@ -102,6 +102,25 @@ bool CDrawDatabase::PlacementStaysFinite(std::span<const std::int32_t> numbers,
     return true;
 }
 
+bool CDrawDatabase::EntriesStayFinite(ElementIndex first) const {
+    for (std::size_t i = static_cast<std::size_t>(std::max(first.value, 0)); i < m_slots.size();
+         ++i) {
+        if (!DeletedAt(i) && !HasFiniteExtent(*m_slots[i].Element())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CDrawDatabase::DrawEntriesFrom(ElementIndex first) const {
+    for (std::size_t i = static_cast<std::size_t>(std::max(first.value, 0)); i < m_slots.size();
+         ++i) {
+        if (!DeletedAt(i)) {
+            DrawWithOverrides(i, DrawModeNormal);
+        }
+    }
+}
+
 int CDrawDatabase::EditCopy(std::span<const std::int32_t> numbers, const EditPlacement& placement) {
     ClearUpdateLists();
     if (numbers.empty() && m_selection.empty()) {
@@ -171,6 +190,12 @@ int CDrawDatabase::EditMove(std::span<const std::int32_t> numbers, const EditPla
             continue;
         }
         copy->SetGroupId(ElementAt(i)->GetGroupId());
+        // A move that leaves the element as it was (no offset, no turn, scale 1) is no edit:
+        // the element keeps its number and place, and no undo step is spent on it.
+        if (WritesSameRecord(*copy, *ElementAt(i))) {
+            RecordUpdated(ElementNumber{static_cast<std::int32_t>(i) + 1});
+            continue;
+        }
         AddElement(std::move(copy));
         RecordUpdated(ElementNumber{GetCount()});
         moved.push_back(static_cast<std::int32_t>(i) + 1);

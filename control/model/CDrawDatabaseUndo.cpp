@@ -10,6 +10,7 @@
 #include "geometry/ElementTransform.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 bool CDrawDatabase::IsCurrentCmdUsed() const {
@@ -274,12 +275,49 @@ int CDrawDatabase::ClearRedo() {
     return 1;
 }
 
+std::int32_t CDrawDatabase::TrimLimit(std::int32_t keepCount) const {
+    if (keepCount == 0) {
+        return m_currentEditNumber;
+    }
+    // The commands the history holds before the current one: those an element still names
+    // (Undo would take them back, or they created what a later command deleted) and those
+    // Redo can bring back. A number spent on a command that was cancelled, or undone and then
+    // superseded, names nothing any more and takes none of the kept steps.
+    std::unordered_set<std::int32_t> held;
+    for (const ElementSlot& slot : m_slots) {
+        if (slot.m_edit != slot.m_previous) {
+            held.insert(slot.m_edit);
+            held.insert(slot.m_previous);
+        }
+    }
+    for (std::size_t s = 0; s < m_redo.size(); ++s) {
+        if (m_redo[s]) {
+            held.insert(m_undone[s]);
+        } else {
+            held.erase(m_undone[s]);
+        }
+    }
+    std::vector<std::int32_t> commands;
+    for (const std::int32_t n : held) {
+        if (n > 0 && n < m_currentEditNumber) {
+            commands.push_back(n);
+        }
+    }
+    if (commands.size() < static_cast<std::size_t>(keepCount)) {
+        return 0;
+    }
+    // The oldest of the newest `keepCount` commands: everything below it is forgotten.
+    std::nth_element(commands.begin(), commands.begin() + (keepCount - 1), commands.end(),
+                     std::greater<>());
+    return commands[static_cast<std::size_t>(keepCount - 1)];
+}
+
 void CDrawDatabase::TrimUndoHistory() {
     const std::int32_t keepCount = CurrentDrawSettings ? CurrentDrawSettings->m_UndoCount : -1;
     if (keepCount < 0) {
         return;
     }
-    const std::int32_t limit = m_currentEditNumber - keepCount;
+    const std::int32_t limit = TrimLimit(keepCount);
     if (limit <= 0) {
         return;
     }

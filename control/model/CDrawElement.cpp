@@ -482,3 +482,9 @@ int CDrawElement::ReadRecord(ByteReader& in, const FieldReader& readFields) {
     }
     return 1;
 }
+
+bool WritesSameRecord(const CDrawElement& a, const CDrawElement& b) {
+    ByteWriter first;
+    ByteWriter second;
+    return a.Write(first) != 0 && b.Write(second) != 0 && first.Bytes() == second.Bytes();
+}

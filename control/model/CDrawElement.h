@@ -264,3 +264,7 @@ private:
     // Whether the table of rare fields holds an entry for this element.
     bool m_hasExtras = false;
 };
+
+// True when the two elements write the same record (figure, attributes, children and user
+// data): putting one in the other's place changes nothing, and is no edit.
+bool WritesSameRecord(const CDrawElement& a, const CDrawElement& b);

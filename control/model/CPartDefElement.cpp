@@ -138,7 +138,9 @@ int CPartDefElement::Read(ByteReader& in) {
         m_baseCount = std::clamp<std::int32_t>(count, 0, MaxBasePoints);
         std::copy(xs, xs + MaxBasePoints, m_baseX);
         std::copy(ys, ys + MaxBasePoints, m_baseY);
-        m_name = PartNameUpper(name);
+        // Kept as stored: a name given by SetName (a part file's title, a pasted part's "copy_"
+        // name) saves and loads as it was; names are compared without regard to case.
+        m_name = name;
         return true;
     });
     if (!read) {

@@ -181,7 +181,9 @@ int CPartElement::Read(ByteReader& in) {
         m_x = x;
         m_y = y;
         m_placement = placement;
-        m_name = PartNameUpper(name);
+        // Kept as stored: a name given by SetPartName (a pasted part's "copy_" name) saves and
+        // loads as it was; names are compared without regard to case.
+        m_name = name;
         return true;
     });
     if (!read) {

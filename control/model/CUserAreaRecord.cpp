@@ -83,6 +83,13 @@ bool CUserAreaRecord::Fetch(std::int32_t position, void* out, std::size_t count)
     return true;
 }
 
+bool CUserAreaRecord::Holds(std::int32_t position, const std::uint8_t* bytes,
+                            std::size_t count) const {
+    return position >= 0 && static_cast<std::size_t>(position) <= m_bytes.size() &&
+           count <= m_bytes.size() - static_cast<std::size_t>(position) &&
+           (count == 0 || std::memcmp(m_bytes.data() + position, bytes, count) == 0);
+}
+
 int CUserAreaRecord::SetBytes(std::int32_t position, const std::uint8_t* bytes, std::size_t count) {
     return Store(position, bytes, count);
 }

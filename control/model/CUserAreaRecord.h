@@ -60,6 +60,10 @@ public:
     // Raw bytes at a position, as the values above store theirs: 1, or 0 under the same rules.
     int SetBytes(std::int32_t position, const std::uint8_t* bytes, std::size_t count);
 
+    // True when the area holds exactly these bytes at the position (a write of them would
+    // change nothing).
+    bool Holds(std::int32_t position, const std::uint8_t* bytes, std::size_t count) const;
+
     int Clear();
     std::int32_t GetSize() const { return static_cast<std::int32_t>(m_bytes.size()); }
     const std::uint8_t* GetData() const { return m_bytes.data(); }

@@ -17,33 +17,60 @@ constexpr double MaxFitCoordinate = 1e300;
 
 } // namespace
 
-void FitViewToBox(CDrawSettings& settings, int width, int height, double x1, double y1, double x2,
+bool FitViewToBox(CDrawSettings& settings, int width, int height, double x1, double y1, double x2,
                   double y2) {
-    std::array<double, 4>& view = settings.m_ViewArea;
-    view = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    std::array<double, 4> view = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                                  std::max(y1, y2)};
     gdi::Rect& client = settings.m_ClientRect;
     if (client.right - client.left <= 0 || client.bottom - client.top <= 0) {
         client = gdi::Rect{0, 0, width, height};
     }
     const double cw = client.right - client.left;
     const double ch = client.bottom - client.top;
-    if (cw <= 0.0 || ch <= 0.0) {
-        return; // a window of no size has no shape to fit to
+    if (cw > 0.0 && ch > 0.0) {
+        const double vw = view[2] - view[0];
+        const double vh = view[3] - view[1];
+        // r = ch / cw against s = vh / vw, compared without dividing by the view's size; a
+        // view so wide that the products overflow compares the sizes of a pixel instead.
+        const bool products = std::isfinite(ch * vw) && std::isfinite(vh * cw);
+        const bool widerThanWindow = products ? ch * vw > vh * cw : vw / cw > vh / ch;
+        if (widerThanWindow) {
+            const double h = products ? vw * ch / cw : vw / cw * ch;
+            const double cy = view[1] / 2.0 + view[3] / 2.0;
+            view[1] = cy - h / 2.0;
+            view[3] = cy + h / 2.0;
+        } else {
+            const double w = products ? vh * cw / ch : vh / ch * cw;
+            const double cx = view[0] / 2.0 + view[2] / 2.0;
+            view[0] = cx - w / 2.0;
+            view[2] = cx + w / 2.0;
+        }
     }
+    if (!IsUsableView(view, cw, ch)) {
+        return false;
+    }
+    settings.m_ViewArea = view;
+    return true;
+}
+
+bool IsUsableView(const std::array<double, 4>& view, double clientWidth, double clientHeight) {
     const double vw = view[2] - view[0];
     const double vh = view[3] - view[1];
-    // r = ch / cw against s = vh / vw, compared without dividing by the view's size.
-    if (ch * vw > vh * cw) {
-        const double h = vw * ch / cw;
-        const double cy = (view[1] + view[3]) / 2.0;
-        view[1] = cy - h / 2.0;
-        view[3] = cy + h / 2.0;
-    } else {
-        const double w = vh * cw / ch;
-        const double cx = (view[0] + view[2]) / 2.0;
-        view[0] = cx - w / 2.0;
-        view[2] = cx + w / 2.0;
+    for (const double v : {view[0], view[1], view[2], view[3], vw, vh}) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
     }
+    if (clientWidth <= 0.0 || clientHeight <= 0.0) {
+        return true; // a window of no size maps no pixel
+    }
+    // Every pixel of the window maps to a finite world point and back: the view has some
+    // extent, a pixel's size neither overflows nor vanishes, and the mapping's products (a
+    // view size times a pixel count, in both directions) stay finite.
+    const double pixels = std::max(clientWidth, clientHeight);
+    return vw > 0.0 && vh > 0.0 && std::isfinite(clientWidth / vw) &&
+           std::isfinite(clientHeight / vh) && vw / clientWidth > 0.0 && vh / clientHeight > 0.0 &&
+           std::isfinite(vw * pixels) && std::isfinite(vh * pixels);
 }
 
 int FitViewToDrawing(const CDrawDatabase& database, CDrawSettings& settings, int width,
@@ -70,7 +97,9 @@ int FitViewToDrawing(const CDrawDatabase& database, CDrawSettings& settings, int
     // elements, and at least two pixels.
     const double mx = std::fabs(x2 - x1) * 0.01;
     const double my = std::fabs(y2 - y1) * 0.01;
-    FitViewToBox(settings, width, height, x1 - mx, y1 - my, x2 + mx, y2 + my);
+    if (!FitViewToBox(settings, width, height, x1 - mx, y1 - my, x2 + mx, y2 + my)) {
+        return -1;
+    }
     const std::array<double, 4>& view = settings.m_ViewArea;
     const gdi::Rect& client = settings.m_ClientRect;
     if (client.right - client.left > 0) {

@@ -390,6 +390,11 @@ int CGrabPoints::DrawGrabSets(int show, gdi::DeviceContext& dc) {
 bool CGrabPoints::HitTest(std::int32_t x, std::int32_t y, std::int16_t& number, int& setIndex,
                           int& handleIndex) const {
     const std::int64_t s = HandleHalfSize();
+    // Of the handles within reach the nearest is hit, the first of them in list order when
+    // several are as near: a press right on a handle takes that handle, not one beside it whose
+    // square it also lies in (a move onto its own point would then move the other).
+    bool found = false;
+    std::int64_t best = 0;
     for (std::size_t k = 0; k < m_Sets.size(); ++k) {
         const GrabSet& set = *m_Sets[k];
         for (int i = 0; i < set.GetHandleCount(); ++i) {
@@ -399,15 +404,18 @@ bool CGrabPoints::HitTest(std::int32_t x, std::int32_t y, std::int16_t& number, 
             if (!ToDevice(p.x, p.y, px, py)) {
                 continue;
             }
-            if (std::llabs(std::int64_t{px} - x) <= s && std::llabs(std::int64_t{py} - y) <= s) {
+            const std::int64_t dx = std::llabs(std::int64_t{px} - x);
+            const std::int64_t dy = std::llabs(std::int64_t{py} - y);
+            if (dx <= s && dy <= s && (!found || dx * dx + dy * dy < best)) {
+                found = true;
+                best = dx * dx + dy * dy;
                 number = set.m_Number;
                 setIndex = static_cast<int>(k);
                 handleIndex = i;
-                return true;
             }
         }
     }
-    return false;
+    return found;
 }
 
 int CGrabPoints::GetCursorIndex(std::int32_t x, std::int32_t y) const {
@@ -600,6 +608,13 @@ int CGrabPoints::FixGrabPointPos(std::int32_t devX, std::int32_t devY, double wo
     return 1;
 }
 
+void CGrabPoints::BeginStepBeforeChange() {
+    if (m_StepPending && m_Database != nullptr) {
+        m_Database->BeginCmd();
+    }
+    m_StepPending = false;
+}
+
 bool CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x, double y) {
     const std::int16_t oldNumber = m_Sets[setIndex]->m_Number;
     const std::int32_t elementNumber =
@@ -610,6 +625,12 @@ bool CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x,
     if (element != nullptr) {
         moved = element->MoveGrabPoint(*m_Sets[setIndex], handleIndex, x, y);
     }
+    // A move that leaves the element as it was (a handle the element keeps where it is) is no
+    // update: the element keeps its number and its handles.
+    if (moved && WritesSameRecord(*moved, *element)) {
+        DrawGrabPoints(1);
+        return false;
+    }
     RemoveSetAt(setIndex);
     if (!moved || !HasFiniteExtent(*moved)) {
         DrawGrabPoints(1);
@@ -617,6 +638,7 @@ bool CGrabPoints::FixElementSet(std::size_t setIndex, int handleIndex, double x,
     }
     const ElementIndex oldIndex = ToIndex(ElementNumber{elementNumber});
     const bool wasSelected = m_Database->IsSelectedIndex(oldIndex);
+    BeginStepBeforeChange();
     const std::int32_t deleted[1] = {elementNumber};
     m_Database->Delete(deleted);
     CDrawElement* added = moved.get();
@@ -724,9 +746,8 @@ bool CGrabPoints::CompleteMove(std::int32_t devX, std::int32_t devY, double worl
         ResetGrabPoint(0);
         return false;
     }
-    if (m_Database != nullptr) {
-        m_Database->BeginCmd();
-    }
+    // The undo step starts only when the move changes an element (BeginStepBeforeChange).
+    m_StepPending = true;
     // The pixel is snapped only now: the host's before-update handler may have changed the
     // snapping, and the move must land where the snapping says after it.
     if (snap) {
@@ -739,6 +760,7 @@ bool CGrabPoints::CompleteMove(std::int32_t devX, std::int32_t devY, double worl
     // handle the element refuses) is no update: the host would record an undo step for it.
     bool applied = false;
     FixGrabPointPos(devX, devY, worldX, worldY, arcReversed, &applied);
+    m_StepPending = false;
     if (!applied) {
         return false;
     }

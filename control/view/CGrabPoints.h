@@ -208,6 +208,9 @@ private:
                             std::int32_t& arcReversed);
     // Replaces set `setIndex` by a new sector from three points with the old number.
     void RebuildSector(std::size_t setIndex, int flag, GeomPoint p0, GeomPoint p1, GeomPoint c);
+    // Starts the grab's own undo step, once, when a move is about to change the drawing: a
+    // move that changes nothing leaves the host's open command open.
+    void BeginStepBeforeChange();
     // Runs the before-update event, starts a new undo step and applies the move; with `snap`
     // the device point is snapped (SnapPixel) after the event and the undo step, else the world
     // point is taken as given. False when the host cancelled or the move changed nothing (no
@@ -228,5 +231,7 @@ private:
     std::int32_t m_PickX = -1;
     std::int32_t m_PickY = -1;
     std::int32_t m_Busy = 0;
+    // A move under way that has not yet started its undo step (see BeginStepBeforeChange).
+    bool m_StepPending = false;
     std::vector<std::unique_ptr<GrabSet>> m_Sets;
 };

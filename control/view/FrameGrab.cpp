@@ -550,6 +550,7 @@ bool CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
     // not edit the set meanwhile.
     m_Busy = 1;
     std::vector<std::int32_t> replaced;
+    bool changed = false;
     for (const std::int32_t number : set.m_ElementNumbers) {
         const CDrawElement* element =
             m_Database != nullptr ? m_Database->GetElement(ElementNumber{number}) : nullptr;
@@ -560,7 +561,14 @@ bool CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         if (!copy) {
             continue;
         }
+        // An element the move leaves as it was (a stretch along a side it has no length in)
+        // stays itself: no edit.
+        if (WritesSameRecord(*copy, *element)) {
+            replaced.push_back(number);
+            continue;
+        }
         const bool wasSelected = m_Database->IsSelectedIndex(ToIndex(ElementNumber{number}));
+        BeginStepBeforeChange();
         const std::int32_t deleted[1] = {number};
         m_Database->Delete(deleted);
         CDrawElement* added = copy.get();
@@ -569,9 +577,13 @@ bool CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
             m_Database->AddSelect(ElementNumber{added->GetElementNumber()});
         }
         replaced.push_back(added->GetElementNumber());
+        changed = true;
     }
     m_Busy = 0;
-    const bool applied = !replaced.empty();
+    if (!changed && !set.m_ElementNumbers.empty()) {
+        DrawGrabPoints(1); // none of its elements moved: the frame stays where it was
+        return false;
+    }
     set.m_ElementNumbers = std::move(replaced);
     for (int i = 0; i < set.GetHandleCount(); ++i) {
         GeomPoint moved{};
@@ -580,7 +592,7 @@ bool CGrabPoints::FixBoxFrame(std::size_t setIndex, int handleIndex, std::int32_
         set.m_Y[static_cast<std::size_t>(i)] = moved.y;
     }
     DrawGrabPoints(1);
-    return applied;
+    return changed;
 }
 
 void CGrabPoints::RebuildSector(std::size_t setIndex, int flag, GeomPoint p0, GeomPoint p1,

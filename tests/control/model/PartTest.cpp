@@ -166,7 +166,8 @@ TEST_F(PartTest, DefinitionReadsEveryLayout) {
             int count = 0;
             double xs[10] = {}, ys[10] = {};
             def.GetData(name, count, xs, ys);
-            EXPECT_EQ(name, "AB\x83\x61");
+            // Kept as stored, so that it saves as it was read; compared without case.
+            EXPECT_EQ(name, "ab\x83\x61");
             EXPECT_EQ(count, 2);
             EXPECT_EQ(xs[1], 3);
             EXPECT_EQ(ys[1], 4);
@@ -233,7 +234,7 @@ TEST_F(PartTest, InstanceRecordMatchesTheHandMadeBytesAndReadsEveryLayout) {
             ElementTransform t;
             read.GetData(def, name, x, y, t);
             EXPECT_EQ(def, nullptr);
-            EXPECT_EQ(name, "DOOR");
+            EXPECT_EQ(name, "door"); // kept as stored
             EXPECT_EQ(x, 10);
             EXPECT_EQ(y, 20);
             ExpectTransform(t, placement);

@@ -134,23 +134,26 @@ TEST_F(UndoTest, EditingSessionStepByStep) {
     EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7 80*");
     EXPECT_EQ(m_db.Redo(), 0); // the cleared slot of command 3
 
-    // Command 4 with a history of two commands: everything deleted before command 3 is freed,
-    // the rest renumbered in index order with its draw order kept; the cleared command 3 can
-    // never come back.
+    // Command 4 with a history of two commands: the two newest commands that still hold a
+    // change are kept, 4 and 2 (the cleared command 3 holds none and never comes back), and
+    // command 1 is forgotten; nothing deleted in a kept command is freed.
     m_settings.m_UndoCount = 2;
     Add(100);
     m_db.BeginCmd();
     ASSERT_EQ(m_db.GetCurrentEditNumber().value, 5);
-    EXPECT_EQ(State(), "0c5 60 20L7 100");
-    EXPECT_EQ(Order(), (std::vector<std::int32_t>{2, 1, 3, 4}));
+    EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7 100");
+    EXPECT_EQ(Order(), (std::vector<std::int32_t>{5, 4, 1, 2, 3, 6, 7}));
     EXPECT_TRUE(m_db.GetUndoneEditNumbers().empty());
     ASSERT_EQ(m_db.Undo(), 1); // command 4
-    EXPECT_EQ(State(), "0c5 60 20L7 100*");
-    EXPECT_EQ(m_db.Undo(), 0);
-    EXPECT_EQ(State(), "0c5 60 20L7 100*");
+    EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7 100*");
+    ASSERT_EQ(m_db.Undo(), 1); // command 2
+    EXPECT_EQ(State(), "0c5* 20 40 0 60* 20L7* 100*");
+    EXPECT_EQ(m_db.Undo(), 0); // command 1 is forgotten
+    ASSERT_EQ(m_db.Redo(), 1);
+    EXPECT_EQ(State(), "0c5 20* 40* 0* 60 20L7 100*");
 
-    // Compression frees the deleted line, numbers by draw order and forgets the history.
-    m_db.DispElement(ElementNumber{3}, 9, -1, -1);
+    // Compression frees the deleted elements, numbers by draw order and forgets the history.
+    m_db.DispElement(ElementNumber{6}, 9, -1, -1);
     EXPECT_EQ(m_db.Compress(), 1);
     EXPECT_EQ(State(), "60 0c5 20L7");
     EXPECT_EQ(Order(), (std::vector<std::int32_t>{1, 2, 3}));

@@ -378,8 +378,10 @@ TEST_F(GrabPointsTest, FixWithoutSelectionOnlyStopsTheFeedback) {
     EXPECT_FALSE(m_Grab.OnLeftButtonUp(10, 10));
 }
 
-// The pixel of a completed move is snapped after the host's before-update handler and after the
-// new undo step, so a handler that changes the snapping decides where the handle lands.
+// The pixel of a completed move is snapped after the host's before-update handler, so a handler
+// that changes the snapping decides where the handle lands. The move's undo step starts after
+// the snap, when the move changes the element: a move that changes nothing leaves the host's
+// open command open.
 class GrabSnapOrderTest : public GrabPointsTest {
 protected:
     void FireOnGrabBeforeUpdate(std::int16_t handle, std::int16_t& cancel) override {
@@ -399,7 +401,7 @@ protected:
     std::int32_t m_EditAtSnap = -1;
 };
 
-TEST_F(GrabSnapOrderTest, MoveIsSnappedAfterTheBeforeUpdateEventAndTheNewUndoStep) {
+TEST_F(GrabSnapOrderTest, MoveIsSnappedAfterTheBeforeUpdateEventAndBeforeItsUndoStep) {
     const std::int32_t a = AddLine(100, 100, 200, 100);
     ASSERT_EQ(GrabElement(a), 1);
     const std::int32_t editBefore = m_Db.GetCurrentEditNumber().value;
@@ -408,7 +410,8 @@ TEST_F(GrabSnapOrderTest, MoveIsSnappedAfterTheBeforeUpdateEventAndTheNewUndoSte
     // Completed by a press at another pixel, then by a release after a drag.
     EXPECT_TRUE(m_Grab.OnLeftButtonDown(243, 156));
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"before", "snap", "updated"}));
-    EXPECT_EQ(m_EditAtSnap, editBefore + 1);
+    EXPECT_EQ(m_EditAtSnap, editBefore);
+    EXPECT_EQ(m_Db.GetCurrentEditNumber().value, editBefore + 1);
     ExpectNear(LineData(m_Db.GetCount())[1], GeomPoint{240, 120}, "snapped by the new setting");
 
     const std::int32_t b = AddLine(100, 50, 200, 50);

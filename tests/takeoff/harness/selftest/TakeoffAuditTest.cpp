@@ -457,7 +457,13 @@ void UndoStepThatChangesNothing(TamperedPlan& t) {
     ControlInternals internals = Internals(t.Control());
     internals.Database().BeginCmd();
     const std::int32_t e = t.Figures().front();
-    t.D().WriteElementArea(e, t.D().ReadElementArea(e));
+    // A value changed and written back in one command: writing the bytes the element already
+    // holds is no edit at all.
+    const UserAreaBytes area = t.D().ReadElementArea(e);
+    UserAreaBytes changed = area;
+    WriteDouble(changed, T::dArea, ReadDouble(area, T::dArea) + 1.0);
+    t.D().WriteElementArea(e, changed);
+    t.D().WriteElementArea(e, area);
 }
 
 // A quantity below 0 stored in a slot: no formula of the program gives it.
