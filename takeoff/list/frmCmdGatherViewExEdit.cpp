@@ -396,7 +396,7 @@ bool frmCmdGatherViewEx::SaveRowFormula(int nRow, int nEntry) {
     if (const std::u16string beyond = RecordFieldRules::FormulaValueRefusal(value);
         !beyond.empty()) {
         RefuseFormula(*doc, g, GatherCol::Formula, nRow, elm, s, beyond);
-        return;
+        return false;
     }
     if (!f.empty()) {
         // A row with a formula has its height in the formula.
