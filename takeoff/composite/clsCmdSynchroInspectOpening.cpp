@@ -17,6 +17,7 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonHatchPlace.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -38,7 +39,6 @@ using synchro::SetInputMode;
 constexpr std::int16_t HatchType = 15;
 constexpr std::int16_t RectangleRubber = 7;
 constexpr std::int16_t PolylineRubber = 8;
-constexpr char16_t NotOnWall[] = u"壁の上に開口を配置して下さい。";
 
 } // namespace
 
@@ -264,7 +264,9 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                         break;
                     }
                 }
-                if ((code >= 100 && code <= 299) || r.nRecNum != pv_nRoomRecNo) {
+                // A column, beam or opening under the centre is no wall: the check below
+                // tells the overlap.
+                if ((code >= 100 && code < 400) || r.nRecNum != pv_nRoomRecNo) {
                     continue;
                 }
                 std::int16_t deductions = 0;
@@ -293,9 +295,16 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                 }
             }
             std::vector<HostRowChange> changes;
-            const bool onWall = wall != 0 && openingAllowed != 0;
-            if (!onWall) {
-                forms::MsgBox(NotOnWall, forms::vbOKOnly);
+            // On its wall wholly and over no other source: an opening half off the wall, or
+            // across a storey line, would be deducted whole from one wall.
+            mdlCommon::SourcePlacement placement;
+            placement.Source = mdlCommon::PlacedSource::Opening;
+            if (wall != 0 && openingAllowed != 0) {
+                placement.Hosts = {wall};
+            }
+            placement.Xs = xs;
+            placement.Ys = ys;
+            if (!mdlCommon::PlacementAllowed(doc, placement)) {
                 pv_nState = 0;
                 pv_nPntCount = 0;
             } else if (!HostDeduction(doc, wall, host, rows, term, changes)) {

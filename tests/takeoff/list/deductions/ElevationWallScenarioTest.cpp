@@ -222,9 +222,10 @@ TEST_F(ElevationWallScenario, AColumnOffItsWallOrOverAnotherIsRefused) {
     const std::size_t elements = Doc().DrawElements().size();
     PlaceColumn(9600, u"壁の上に図形を配置して下さい。");
     Expect(column, "a column half off the wall");
-    PlaceColumn(7000, u"壁の上に図形を配置して下さい。");
+    // An overlap is told as what it is.
+    PlaceColumn(7000, u"他の開口・建具・図形と重なるため配置出来ません。");
     Expect(column, "a column over the column");
-    PlaceColumn(6700, u"壁の上に図形を配置して下さい。");
+    PlaceColumn(6700, u"他の開口・建具・図形と重なるため配置出来ません。");
     Expect(column, "a column over half of the column");
     EXPECT_EQ(Doc().DrawElements().size(), elements);
     EXPECT_EQ(H().UndoTarget(), step);
