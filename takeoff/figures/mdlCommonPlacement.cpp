@@ -155,6 +155,7 @@ bool Overlap(const Outline& a, const Outline& b, double tolerance) {
 struct Along {
     double distance = std::numeric_limits<double>::infinity();
     double at = 0.0;
+    bool beside = false; // the foot falls on the line, not past its ends
 };
 
 Along AlongLine(const Outline& line, double x, double y) {
@@ -164,11 +165,11 @@ Along AlongLine(const Outline& line, double x, double y) {
         const double ax = line.xs[i], ay = line.ys[i];
         const double dx = line.xs[i + 1] - ax, dy = line.ys[i + 1] - ay;
         const double len = std::hypot(dx, dy);
-        double t = len > 0.0 ? ((x - ax) * dx + (y - ay) * dy) / (len * len) : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
+        const double free = len > 0.0 ? ((x - ax) * dx + (y - ay) * dy) / (len * len) : 0.0;
+        const double t = std::clamp(free, 0.0, 1.0);
         const double d = std::hypot(ax + t * dx - x, ay + t * dy - y);
         if (d < best.distance) {
-            best = {d, start + t * len};
+            best = {d, start + t * len, free >= 0.0 && free <= 1.0};
         }
         start += len;
     }
@@ -352,11 +353,60 @@ std::vector<Outline> DeductedSources(DocumentControl& doc, const Host& host,
     return found;
 }
 
-// Whether the source lies wholly on the host.
-bool OnHost(const Host& host, const Outline& source) {
-    if (!host.line) {
-        return Within(source, host.outline, Touch);
+// Whether an outline encloses an area (a symbol), rather than running along a line (the points
+// of an opening marked on the wall).
+bool HasArea(const Outline& o) {
+    double twice = 0.0;
+    const std::size_t n = o.xs.size();
+    for (std::size_t i = 0, j = n - 1; i < n && n >= 3; j = i++) {
+        twice += o.xs[j] * o.ys[i] - o.xs[i] * o.ys[j];
     }
+    return std::abs(twice) / 2.0 > 1.0;
+}
+
+// A source given by its outline (a fitting's symbol across a wall line) covers on the line
+// the stretch between the feet of its points on the line's segment nearest its centre: that
+// stretch, its ends unclamped, so that a stretch past the line's end lies off it. Empty for a
+// source far from the line.
+Outline Footprint(const Outline& line, const Outline& source) {
+    double cx = 0.0, cy = 0.0;
+    for (std::size_t i = 0; i < source.xs.size(); ++i) {
+        cx += source.xs[i];
+        cy += source.ys[i];
+    }
+    cx /= static_cast<double>(source.xs.size());
+    cy /= static_cast<double>(source.xs.size());
+    std::size_t best = 0;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < line.xs.size(); ++i) {
+        const Outline segment{{line.xs[i], line.xs[i + 1]}, {line.ys[i], line.ys[i + 1]}};
+        const double d = AlongLine(segment, cx, cy).distance;
+        if (d < nearest) {
+            nearest = d;
+            best = i;
+        }
+    }
+    const double ax = line.xs[best], ay = line.ys[best];
+    const double dx = line.xs[best + 1] - ax, dy = line.ys[best + 1] - ay;
+    const double len = std::hypot(dx, dy);
+    if (len <= 0.0 || nearest > 1000.0) {
+        return {};
+    }
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (std::size_t i = 0; i < source.xs.size(); ++i) {
+        const double t = ((source.xs[i] - ax) * dx + (source.ys[i] - ay) * dy) / len;
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    return {{ax + lo * dx / len, ax + hi * dx / len}, {ay + lo * dy / len, ay + hi * dy / len}};
+}
+
+// Whether the source lies wholly on the host.
+bool OnHost(const Host& host, const Outline& given) {
+    if (!host.line) {
+        return Within(given, host.outline, Touch);
+    }
+    const Outline source = HasArea(given) ? Footprint(host.outline, given) : given;
     if (source.xs.empty()) {
         return false;
     }
@@ -373,12 +423,19 @@ bool OverlapsOn(const Host& host, const Outline& source, const Outline& other) {
         return Overlap(source, other, Touch);
     }
     // On a wall line two sources meet where their stretches along it do. Another source counts
-    // when it stands across the line (a fitting's symbol) or on it (an opening's points).
-    bool near = false;
-    for (std::size_t i = 0; i < other.xs.size() && !near; ++i) {
-        near = AlongLine(host.outline, other.xs[i], other.ys[i]).distance < 1000.0;
+    // when it stands across the line (a fitting's symbol) or on it (an opening's points): its
+    // centre lies beside the line, near it.
+    if (other.xs.empty()) {
+        return false;
     }
-    if (!near) {
+    double cx = 0.0, cy = 0.0;
+    for (std::size_t i = 0; i < other.xs.size(); ++i) {
+        cx += other.xs[i];
+        cy += other.ys[i];
+    }
+    const Along centre = AlongLine(host.outline, cx / static_cast<double>(other.xs.size()),
+                                   cy / static_cast<double>(other.ys.size()));
+    if (!centre.beside || centre.distance > 1000.0) {
         return false;
     }
     const auto [a0, a1] = Stretch(host.outline, source);
@@ -386,13 +443,25 @@ bool OverlapsOn(const Host& host, const Outline& source, const Outline& other) {
     return std::min(a1, b1) - std::max(a0, b0) > Touch;
 }
 
+bool RowsKept(const SourcePlacement& p) {
+    return std::all_of(p.RowsAfter.begin(), p.RowsAfter.end(), [](double v) { return v >= 0.0; });
+}
+
 PlacementVerdict Check(DocumentControl& doc, const SourcePlacement& p) {
+    if (p.Unplaced) {
+        return {RowsKept(p) ? PlacementFault::None : PlacementFault::BelowZero, 0};
+    }
     const Outline source = Open(p.Xs, p.Ys);
     std::int32_t on = 0;
     Host host;
     for (const std::int32_t e : p.Hosts) {
         Host h;
-        if (e > 0 && ReadHost(doc, e, h) && OnHost(h, source)) {
+        const bool read = e > 0 && ReadHost(doc, e, h);
+        if (read && h.line && p.SurfaceXs.size() >= 3) {
+            h.line = false;
+            h.outline = Open(p.SurfaceXs, p.SurfaceYs);
+        }
+        if (read && OnHost(h, source)) {
             on = e;
             host = std::move(h);
             break;
@@ -410,12 +479,7 @@ PlacementVerdict Check(DocumentControl& doc, const SourcePlacement& p) {
             return {PlacementFault::Overlaps, on};
         }
     }
-    for (const double v : p.RowsAfter) {
-        if (!(v >= 0.0)) {
-            return {PlacementFault::BelowZero, on};
-        }
-    }
-    return {PlacementFault::None, on};
+    return {RowsKept(p) ? PlacementFault::None : PlacementFault::BelowZero, on};
 }
 
 } // namespace

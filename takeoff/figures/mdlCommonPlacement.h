@@ -26,6 +26,9 @@ struct SourcePlacement {
     // (a hatch, a closed outline) holds a source by its outline; a wall line (a line or an open
     // polyline on a length layer) holds it by its footprint along the line.
     std::vector<std::int32_t> Hosts;
+    // The surface a wall line stands for, when it stands for one (the room's outline on an
+    // elevation whose wall row is drawn as its bottom line): the hosts hold the source by it.
+    std::vector<double> SurfaceXs, SurfaceYs;
     // The source's outline on an area host (a closing point may repeat the first), or its
     // footprint on a wall line: the points on the line it covers, in order.
     std::vector<double> Xs, Ys;
@@ -35,6 +38,9 @@ struct SourcePlacement {
     // The elements of the source itself (a fitting being moved, the figures a copy is made
     // from when they are its own source): not counted as another source.
     std::vector<std::int32_t> Own;
+    // A source the list deducts without a place on the drawing (a fitting opening's label,
+    // which stands anywhere): only its rows are checked.
+    bool Unplaced = false;
     // The quantities the host's rows would take with the source deducted, when the caller
     // knows them before writing: any below zero refuses the source.
     std::vector<double> RowsAfter;

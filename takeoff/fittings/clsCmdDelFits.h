@@ -40,6 +40,9 @@ public:
     std::int16_t m_nState = 0;
 
 private:
+    // Whether the fitting moved by (dx, dy) still stands wholly on the row it is deducted from
+    // and over no other source there (the placement check, which shows a refusal).
+    bool MovedOnItsWall(DocumentControl& doc, double dx, double dy);
     double m_base[2] = {};
     std::vector<std::int32_t> m_elements;
     // The fitting dragged toward its destination; ended with the command on every path.

@@ -92,6 +92,10 @@ private:
     void SetPointRubber();
     // Runs the posting routine and acts on its answer; true when the mode is finished.
     bool PostOpening();
+    // The placement check for a range marked on the drawing (lines picked are the rows' own):
+    // false, after its message, when the opening is off the ticked rows or over another
+    // source.
+    bool OpeningPlaceable();
     void ReadyForNext();
     void DeleteUnpostedFigures();
     void CutPostedHatches(std::int16_t roomNo);

@@ -112,7 +112,7 @@ TEST_F(ElevationPlacement, OutsideTheRoomIsRefusedAndEscRemovesTheRun) {
     EXPECT_EQ(H().Depth(), 1);
     H().Esc();
     ChooseFitting(u"AW1", 1);
-    H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に建具を配置してください");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
     H().Start(static_cast<std::int16_t>(CommandId::AddFitsElev));
     H().Click(5000, 0);
     H().Click(2000, 1200);
