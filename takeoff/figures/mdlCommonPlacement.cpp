@@ -322,8 +322,7 @@ std::vector<Outline> DeductedSources(DocumentControl& doc, const Host& host,
         // A copy: reading outlines may refresh the index.
         const std::vector<std::int32_t> elements = doc.Index().ElementsOfRoom(doc, host.room);
         for (const std::int32_t e : elements) {
-            const std::int16_t kind =
-                mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
+            const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
             if (isOwn(e) || kind < 0 || kind > 2 || !IsRoomSource(doc, e)) {
                 continue;
             }
@@ -531,8 +530,7 @@ void SetPlacementObserver(PlacementObserver observer) {
 }
 
 bool PolygonWithin(const std::vector<double>& ax, const std::vector<double>& ay,
-                   const std::vector<double>& bx, const std::vector<double>& by,
-                   double tolerance) {
+                   const std::vector<double>& bx, const std::vector<double>& by, double tolerance) {
     return Within(Open(ax, ay), Open(bx, by), tolerance);
 }
 

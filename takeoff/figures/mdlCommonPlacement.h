@@ -69,8 +69,7 @@ void SetPlacementObserver(PlacementObserver observer);
 // Whether polygon (ax, ay) lies inside polygon (bx, by), its boundary allowed to run along
 // b's within `tolerance`.
 bool PolygonWithin(const std::vector<double>& ax, const std::vector<double>& ay,
-                   const std::vector<double>& bx, const std::vector<double>& by,
-                   double tolerance);
+                   const std::vector<double>& bx, const std::vector<double>& by, double tolerance);
 // Whether the insides of two polygons share more than `tolerance` (touching edges do not).
 bool PolygonsOverlap(const std::vector<double>& ax, const std::vector<double>& ay,
                      const std::vector<double>& bx, const std::vector<double>& by,

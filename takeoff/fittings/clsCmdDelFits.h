@@ -4,6 +4,7 @@
 
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +31,9 @@ public:
 
 // Fitting move (command 104): pick a fitting, give the destination; its records travel with
 // its elements and its deduction stays where it was made.
-class clsCmdAddFitsMove final : public ICommand {
+class clsCmdAddFitsMove final : public ICommand, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"建具移動"; }
     clsCmdAddFitsMove();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
