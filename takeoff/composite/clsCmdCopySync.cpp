@@ -255,7 +255,8 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
             mdlCommon::FigureRecord r;
             if (mdlDevelopTools::GetTakeoffKindByLayerName(layer) != 0 ||
                 doc.ElementType(e) != HatchType || !mdlCommon::ReadFigureRecord(doc, e, r) ||
-                IsShape(r) || IsOpening(r) || r.nRecNum == 0) {
+                IsShape(r) || IsOpening(r) || r.nRecNum == 0 ||
+                mdlCommon::IsDeductedSource(doc, e)) {
                 continue;
             }
             std::int16_t count = 0;
@@ -364,9 +365,8 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
     }
     for (std::size_t i = 0; ok && i < rows.size(); ++i) {
         const TakeoffSlot& s = hostRecord.Slots[rows[i]];
-        ok = clsCmdSynchroInspect::UpdateHostSlots(doc, hostRecord, s,
-                                                   s.sFormulaArea + u"-" + m_term, hostLayer,
-                                                   after[i], source);
+        ok = clsCmdSynchroInspect::UpdateHostSlots(
+            doc, hostRecord, s, s.sFormulaArea + u"-" + m_term, hostLayer, after[i], source);
     }
     if (ok) {
         step.Commit();

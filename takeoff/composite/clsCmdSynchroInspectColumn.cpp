@@ -137,24 +137,30 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
             refused = true;
         } else {
             // An opening under the centre refuses the shape; otherwise the wall, the first
-            // figure drawn there.
-            const Candidate* under = &candidates.front();
+            // figure drawn there that is no source itself (a shape or a list opening there is
+            // an overlap the check tells).
+            const Candidate* under = nullptr;
             for (const Candidate& c : candidates) {
                 if (!c.shapesAllowed) {
                     under = &c;
                     break;
                 }
+                if (under == nullptr && !mdlCommon::IsDeductedSource(doc, c.element)) {
+                    under = &c;
+                }
             }
             const double xmin = std::min(pv_dStartX, X), xmax = std::max(pv_dStartX, X);
             const double ymin = std::min(pv_dStartY, Y), ymax = std::max(pv_dStartY, Y);
-            if (!under->shapesAllowed) {
+            if (under != nullptr && !under->shapesAllowed) {
                 forms::MsgBox(OnOpening, forms::vbOKOnly);
             } else {
                 // On its wall wholly and over no other source, or the shape would be deducted
                 // whole, or twice.
                 mdlCommon::SourcePlacement placement;
                 placement.Source = mdlCommon::PlacedSource::Shape;
-                placement.Hosts = {under->element};
+                if (under != nullptr) {
+                    placement.Hosts = {under->element};
+                }
                 placement.Xs = {xmin, xmax, xmax, xmin};
                 placement.Ys = {ymin, ymin, ymax, ymax};
                 if (mdlCommon::PlacementAllowed(doc, placement)) {
@@ -265,10 +271,12 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
                     }
                 }
                 a += u")*" + mdlCommon::FormulaNumber(M);
-                std::u16string p = u"(" + mdlCommon::FormulaNumber(N) + u"+" + mdlCommon::FormulaNumber(M) + u")*2";
+                std::u16string p = u"(" + mdlCommon::FormulaNumber(N) + u"+" +
+                                   mdlCommon::FormulaNumber(M) + u")*2";
                 if (places != 1.0) {
                     a += u"*" + mdlCommon::FormulaNumber(places);
-                    p += u"*" + mdlCommon::FormulaNumber(RoundBySetting(doc, places, LengthTermField));
+                    p += u"*" +
+                         mdlCommon::FormulaNumber(RoundBySetting(doc, places, LengthTermField));
                 }
                 s.sFormulaArea.clear();
                 s.sFormulaLength.clear();

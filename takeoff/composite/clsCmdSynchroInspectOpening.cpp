@@ -180,7 +180,8 @@ void clsCmdSynchroInspect::MeasureOpeningRect(frmCADView& form, double X, double
     const double fw = m_settings.dData[2], fh = m_settings.dData[3];
     const double area = W * H;
     const double perimeter = W * fw + H * fh;
-    const std::u16string areaText = mdlCommon::FormulaNumber(wt) + u"*" + mdlCommon::FormulaNumber(ht);
+    const std::u16string areaText =
+        mdlCommon::FormulaNumber(wt) + u"*" + mdlCommon::FormulaNumber(ht);
     std::u16string perimeterText = u"(";
     if (fw != 0.0) {
         perimeterText += mdlCommon::FormulaNumber(wt) + u"*" + mdlCommon::FormulaNumber(fw);
@@ -229,7 +230,8 @@ void clsCmdSynchroInspect::MeasureOpeningRow(frmCADView& form) {
         (reveal ? perimeter : area) = values[0];
     }
     const std::u16string areaText = mdlCommon::FormulaNumber(RoundBySetting(doc, area, 28));
-    const std::u16string perimeterText = mdlCommon::FormulaNumber(RoundBySetting(doc, perimeter, 32));
+    const std::u16string perimeterText =
+        mdlCommon::FormulaNumber(RoundBySetting(doc, perimeter, 32));
     RecordOpening(form, xs, ys, area, perimeter, areaText, perimeterText);
 }
 
@@ -251,8 +253,8 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
             std::int32_t wall = 0;
             mdlCommon::FigureRecord host;
             std::int16_t openingAllowed = 0;
-            for (const std::int32_t e : RoomHatchesAt(doc, pv_nRoomRecNo, (*xmin + *xmax) / 2.0,
-                                                      (*ymin + *ymax) / 2.0)) {
+            for (const std::int32_t e :
+                 RoomHatchesAt(doc, pv_nRoomRecNo, (*xmin + *xmax) / 2.0, (*ymin + *ymax) / 2.0)) {
                 mdlCommon::FigureRecord r;
                 if (!mdlCommon::ReadFigureRecord(doc, e, r)) {
                     continue;
@@ -266,7 +268,8 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                 }
                 // A column, beam or opening under the centre is no wall: the check below
                 // tells the overlap.
-                if ((code >= 100 && code < 400) || r.nRecNum != pv_nRoomRecNo) {
+                if ((code >= 100 && code < 400) || r.nRecNum != pv_nRoomRecNo ||
+                    mdlCommon::IsDeductedSource(doc, e)) {
                     continue;
                 }
                 std::int16_t deductions = 0;

@@ -277,16 +277,6 @@ bool SourceOutline(DocumentControl& doc, std::int32_t e, Outline& o) {
     return true;
 }
 
-// Whether element e of the host's room is a source deducted from walls: a composite column,
-// beam or opening, or an opening row of the list.
-bool IsRoomSource(DocumentControl& doc, std::int32_t e) {
-    const std::int16_t member = doc.GetUserAreaInt(e, T::nSynchroMemberCode.Position);
-    if (member >= 100 && member < 400) {
-        return true;
-    }
-    return !SourceTerm(doc, e, 0).empty();
-}
-
 // The fitting numbers the host's rows deduct.
 std::vector<std::int16_t> HostFittings(DocumentControl& doc, std::int32_t host) {
     std::vector<std::int16_t> numbers;
@@ -323,7 +313,7 @@ std::vector<Outline> DeductedSources(DocumentControl& doc, const Host& host,
         const std::vector<std::int32_t> elements = doc.Index().ElementsOfRoom(doc, host.room);
         for (const std::int32_t e : elements) {
             const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
-            if (isOwn(e) || kind < 0 || kind > 2 || !IsRoomSource(doc, e)) {
+            if (isOwn(e) || kind < 0 || kind > 2 || !IsDeductedSource(doc, e)) {
                 continue;
             }
             Outline o;
@@ -451,17 +441,29 @@ PlacementVerdict Check(DocumentControl& doc, const SourcePlacement& p) {
         return {RowsKept(p) ? PlacementFault::None : PlacementFault::BelowZero, 0};
     }
     const Outline source = Open(p.Xs, p.Ys);
-    std::int32_t on = 0;
-    Host host;
+    std::vector<Host> hosts;
     for (const std::int32_t e : p.Hosts) {
         Host h;
-        const bool read = e > 0 && ReadHost(doc, e, h);
-        if (read && h.line && p.SurfaceXs.size() >= 3) {
+        if (e > 0 && ReadHost(doc, e, h)) {
+            hosts.push_back(std::move(h));
+        }
+    }
+    // A source with an area stands on an area figure where its row has one: the lines about
+    // such a figure are its edges, which a source across them would seem to stand on. A row
+    // drawn by lines alone stands for the surface the caller gives.
+    bool areaHost = std::any_of(hosts.begin(), hosts.end(), [](const Host& h) { return !h.line; });
+    if (!areaHost && p.SurfaceXs.size() >= 3) {
+        for (Host& h : hosts) {
             h.line = false;
             h.outline = Open(p.SurfaceXs, p.SurfaceYs);
         }
-        if (read && OnHost(h, source)) {
-            on = e;
+        areaHost = !hosts.empty();
+    }
+    std::int32_t on = 0;
+    Host host;
+    for (Host& h : hosts) {
+        if ((!areaHost || !HasArea(source) || !h.line) && OnHost(h, source)) {
+            on = h.element;
             host = std::move(h);
             break;
         }
@@ -482,6 +484,14 @@ PlacementVerdict Check(DocumentControl& doc, const SourcePlacement& p) {
 }
 
 } // namespace
+
+bool IsDeductedSource(DocumentControl& doc, std::int32_t e) {
+    const std::int16_t member = doc.GetUserAreaInt(e, T::nSynchroMemberCode.Position);
+    if (member >= 100 && member < 400) {
+        return true;
+    }
+    return !SourceTerm(doc, e, 0).empty();
+}
 
 PlacementVerdict CheckPlacement(DocumentControl& doc, const SourcePlacement& placement) {
     const PlacementVerdict verdict = Check(doc, placement);

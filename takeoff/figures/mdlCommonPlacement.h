@@ -60,6 +60,10 @@ std::u16string PlacementMessage(PlacementFault fault, PlacedSource source);
 bool PlacementAllowed(DocumentControl& doc, const SourcePlacement& placement,
                       std::int32_t* host = nullptr);
 
+// Whether figure e is a source deducted from walls (a composite column, beam or opening, an
+// opening row of the list): no host for another source.
+bool IsDeductedSource(DocumentControl& doc, std::int32_t e);
+
 // Sees every check and its verdict: the test that walks the command table uses it to tell
 // that a placing command asked the check. Null ends it.
 using PlacementObserver = std::function<void(const SourcePlacement&, PlacementFault)>;
