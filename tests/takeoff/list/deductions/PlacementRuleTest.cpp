@@ -7,6 +7,7 @@
 
 #include "WallScenario.h"
 
+#include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonPlacement.h"
 #include "framework/PlacesDeductedSource.h"
 #include "framework/mdlCmdManager.h"
@@ -160,6 +161,22 @@ public:
             },
             then);
     }
+    // The formula of the room's wall row (part 030).
+    std::u16string WallFormula() {
+        for (const std::int32_t e : Doc().DrawElements()) {
+            const UserAreaBytes a = Doc().ReadElementArea(e);
+            if (a.GetInt(R::nRecNum.Position) == room.RecordNo &&
+                a.GetStr(T::sPartsCode.Position) == u"030") {
+                std::u16string formula, layer;
+                double value = 0.0;
+                mdlCommon::GetDetailValue(room.RecordNo, a.GetInt(T::nDetailNum.Position), formula,
+                                          layer, value);
+                return formula;
+            }
+        }
+        return {};
+    }
+    void Audit(const std::string& step) { takeofftest::ExpectAuditClean(f, step); }
     bool Elevation() const { return m_elevation; }
     takeofftest::CommandHarness& Harness() { return H(); }
     void Start(CommandId id) { Run(id); }
@@ -323,6 +340,59 @@ TEST(PlacementRule, EveryCommandThatPlacesADeductedSourceAsksThePlacementCheck) 
         EXPECT_TRUE(placing.contains(place))
             << place << " is driven here as a placing command but carries no mark of one";
     }
+}
+
+// On a plan wall: a door placed by 建具 where a door stands already would be deducted twice
+// (their symbols on top of each other, the plan shows one door), and an opening marked past the
+// wall's end would be deducted whole; both are refused with what is wrong, the wall as it was.
+TEST(PlacementOnAPlan, ADoorOnADoorAndAnOpeningPastTheWallsEndAreRefused) {
+    Bench b(false);
+    const std::u16string wall = u"(10.00+8.00+10.00+8.00)*2.40";
+    ASSERT_EQ(b.WallFormula(), wall);
+    const auto door = [&b](const std::u16string& refusal) {
+        b.Fitting(u"WD1");
+        if (!refusal.empty()) {
+            b.Harness().Dialogs().AnswerMsgBox(forms::vbOK, refusal);
+        }
+        b.Start(CommandId::AddFits);
+        b.Harness().Click(5000, 0);
+        b.Harness().Click(5000, 0);
+        if (refusal.empty()) {
+            b.Harness().Click(5000, -1500);
+        } else {
+            b.Harness().Esc();
+        }
+        EXPECT_EQ(b.Harness().Depth(), 0);
+        EXPECT_EQ(b.Harness().Dialogs().PendingAnswers(), 0u);
+    };
+    door({});
+    EXPECT_EQ(b.WallFormula(), wall + u"-WD1");
+    b.Audit("a door");
+    door(u"他の開口・建具・図形と重なるため配置出来ません。");
+    EXPECT_EQ(b.WallFormula(), wall + u"-WD1");
+    b.Audit("a door on the door");
+
+    // 開口 2000 high by three points along the right wall, the last 0.50 past its end.
+    b.ListMode("CmdAperture", [&b] {
+        b.Harness().Dialogs().AnswerForm("frmCmdAperture",
+                                         [](forms::FormDriver& d) { d.Click("cmdOK"); });
+        b.Harness().Dialogs().AnswerForm("frmCmdApertureHeight", [](forms::FormDriver& d) {
+            d.SetText("txtHeight", u"2000");
+            d.Click("cmdOK");
+        });
+        b.Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に開口を配置して下さい。");
+    });
+    ASSERT_EQ(b.Harness().Depth(), 1);
+    b.Harness().Click(10000, 7500);
+    b.Harness().Click(10000, 8000);
+    b.Harness().Click(10000, 8500);
+    b.Harness().Enter();
+    EXPECT_EQ(b.Harness().Depth(), 1);
+    b.Harness().Esc();
+    EXPECT_EQ(b.Harness().Depth(), 0);
+    EXPECT_EQ(b.Harness().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(b.WallFormula(), wall + u"-WD1");
+    b.Audit("an opening past the wall's end");
 }
 
 } // namespace
