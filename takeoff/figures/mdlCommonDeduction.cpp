@@ -586,6 +586,12 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
             if (given < 0) {
                 return false;
             }
+            // A row whose formula no longer holds the term (typed anew without it) still
+            // names the fitting: the number goes all the same, or the next fitting given that
+            // number would take its term off this row when it is deleted.
+            if (given == 0 && !SetDeductionList(doc, figure, newList, s)) {
+                return false;
+            }
             if (given > 0 && kind != 0) {
                 break;
             }

@@ -756,4 +756,29 @@ TEST_F(PlacementOnTwoStoreys, AColumnFindsItsWallOnAnotherLayerSet) {
     ExpectWalls(Ground + std::u16string(ColumnTerm), Upper, "a column on the moved wall");
 }
 
+// A window whose term was typed away over its wall and which was deleted afterwards leaves
+// no number behind there: the next window given its number, deleted, takes its term off its
+// own wall only.
+TEST_F(PlacementOnTwoStoreys, DeletingOneWindowLeavesAnotherWallsWindowAlone) {
+    MakeElevation();
+    const auto deleteWindow = [this](double x, double y) {
+        H().Dialogs().AnswerMsgBox(forms::vbYes, u"選択された建具を削除します。よろしいですか？");
+        Run(CommandId::DelFits);
+        H().Click(x, y);
+        ASSERT_EQ(H().Depth(), 0);
+    };
+    Windows(0, {{5000, 1500}});
+    ExpectWalls(Ground + std::u16string(u"-AW2"), Upper, "a window on the ground floor");
+    Retype(walls[0], Ground);
+    ExpectWalls(Ground, Upper, "its term typed away");
+    deleteWindow(4400, 1500);
+    ExpectWalls(Ground, Upper, "the window deleted");
+    Windows(1, {{5000, 4500}});
+    Windows(0, {{5000, 1500}});
+    ExpectWalls(Ground + std::u16string(u"-AW2"), Upper + std::u16string(u"-AW2"),
+                "a window on each storey");
+    deleteWindow(4400, 4500);
+    ExpectWalls(Ground + std::u16string(u"-AW2"), Upper, "the upper window deleted");
+}
+
 } // namespace
