@@ -41,6 +41,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <numbers>
 
@@ -556,13 +557,28 @@ bool ListApertureMode::OpeningPlaceable() {
         placement.Ys.assign(m_dY.begin(), m_dY.begin() + static_cast<std::ptrdiff_t>(n));
     }
     // The opening lies wholly on a figure of a ticked row.
-    const std::vector<std::int32_t> elements = doc->Index().ElementsOfRoom(*doc, m_nRecordNo);
-    for (const std::int32_t e : elements) {
+    for (const std::int32_t e : doc->DrawElements()) {
         const std::int16_t detail = doc->GetUserAreaInt(e, TakeoffSlotLayout::nDetailNum.Position);
-        if (mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(e)) >= 0 &&
+        if (doc->GetUserAreaInt(e, RoomRecordLayout::nRecNum.Position) == m_nRecordNo &&
+            mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(e)) >= 0 &&
             std::find(m_nDetailNoAry.begin(), m_nDetailNoAry.end(), detail) !=
                 m_nDetailNoAry.end()) {
             placement.Hosts.push_back(e);
+        }
+    }
+    // And the row's hatches, which the opening is cut out of once posted, wherever they lie
+    // (the lookup leaves the element mask set: the scope clears it).
+    std::optional<ElementMaskScope> mask;
+    if (VelmoraAccess* vm = Velmora(m_view)) {
+        mask.emplace(vm->Control());
+    }
+    for (const std::int16_t detail : m_nDetailNoAry) {
+        std::vector<double> xs = placement.Xs, ys = placement.Ys;
+        const std::int32_t hatch =
+            mdlCommon::FindHatchFigureHolding(*doc, m_nRecordNo, detail, xs, ys);
+        if (hatch > 0 && std::find(placement.Hosts.begin(), placement.Hosts.end(), hatch) ==
+                             placement.Hosts.end()) {
+            placement.Hosts.push_back(hatch);
         }
     }
     return mdlCommon::PlacementAllowed(*doc, placement);

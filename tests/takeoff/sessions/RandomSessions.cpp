@@ -5,6 +5,7 @@
 #include "RandomSessionsFollowUp.h"
 #include "RandomSessionsAreas.h"
 #include "RandomSessionsTyped.h"
+#include "RandomSessionsPlacement.h"
 
 #include "measure/MeasureHistory.h"
 #include "measure/frmCmdGatherMsr.h"
@@ -304,7 +305,8 @@ public:
         return notice == u"開口の合計が仕上の数量を超えています。" ||
                notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。" ||
                notice == u"開口の幅を読み取れないため、増減式を貼り付けられません。" ||
-               notice == u"0以上の数値を入力して下さい。" || IsCountRefusal(notice);
+               notice == u"0以上の数値を入力して下さい。" || IsCountRefusal(notice) ||
+               placement::IsRefusal(notice);
     }
     // A count a row cannot hold, and a row whose mark cannot be drawn: the run records
     // nothing for it.
@@ -1911,6 +1913,11 @@ private:
         // Typed values (RandomSessionsTyped.inc).
         case Kind::TypedValue:
             return TypedValue(a);
+        // Sources across their wall's edge, shape copies (RandomSessionsPlacement.inc).
+        case Kind::PlaceAcross:
+            return PlaceAcross(a);
+        case Kind::ShapeCopy:
+            return ShapeCopy(a);
         }
         return std::nullopt;
     }
@@ -2639,6 +2646,11 @@ private:
     // The text the estimator types for the action's pattern on a row showing `formula`.
     static std::u16string TypedFormula(const std::u16string& pattern,
                                        const std::u16string& formula) {
+        // "~": the row's formula typed again without its deductions (its first term).
+        if (pattern == u"~") {
+            const std::vector<std::u16string> terms = takeofftest::OuterTerms(formula);
+            return terms.empty() ? formula : terms.front();
+        }
         if (!pattern.empty() && pattern.front() == u'^') {
             std::vector<std::u16string> terms = takeofftest::OuterTerms(formula);
             std::u16string typed = pattern.substr(1);
@@ -2721,6 +2733,7 @@ private:
 #include "RandomSessionsShared.inc"
 #include "RandomSessionsFollowUp.inc"
 #include "RandomSessionsTyped.inc"
+#include "RandomSessionsPlacement.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -4479,6 +4492,8 @@ const char* KindName(Kind kind) {
     case Kind::AreaRow: return "AreaRow";
     // Typed values.
     case Kind::TypedValue: return "TypedValue";
+    case Kind::PlaceAcross: return "PlaceAcross";
+    case Kind::ShapeCopy: return "ShapeCopy";
     }
     return "?";
 }
@@ -4959,6 +4974,8 @@ std::string Describe(const Action& a) {
     // Typed values.
     case Kind::TypedValue:
         return std::string("typed \"") + ShownValue(a.Text) + "\" into " + TypedDialogName(a.A);
+    case Kind::PlaceAcross: return "a source across its wall's edge";
+    case Kind::ShapeCopy: return "柱・梁型コピー";
     }
     return "?";
 }
@@ -5054,7 +5071,7 @@ struct Drawer {
           typedRng(seed * 0xa0761d6478bd642fULL + 59), storeys(elevation),
           sharedRng(seed * 0x94d049bb133111ebULL + 29), sharedRooms(sharedRooms),
           areaRng(areas::AreaStream(seed)), areas(!elevation && areas::DrawsAreas(seed)),
-          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31) {
+          followRng(seed * 0x8cb92ba72f3d8dd7ULL + 31), placeRng(seed * 0x2545f4914f6cdd1dULL + 113) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5098,6 +5115,13 @@ struct Drawer {
             std::uniform_int_distribution<int>(0, 7)(typedRng) == 0) {
             a = DrawTypedValue(typedRng);
             return true;
+        }
+        // Sources that meet, lie across an edge or are copied elsewhere, from a stream of their
+        // own over the seed's own count.
+        if (pending.empty() && !Excluded(Kind::PlaceAcross) &&
+            std::uniform_int_distribution<int>(0, 9)(placeRng) == 0) {
+            pending = placement::Actions(placeRng, storeys);
+            count += static_cast<int>(pending.size());
         }
         if (!pending.empty()) {
             a = pending.front();
@@ -5203,6 +5227,7 @@ struct Drawer {
     bool follows = false;
     bool following = false;
     std::vector<Action> followPending;
+    std::mt19937_64 placeRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

@@ -230,6 +230,12 @@ enum class Kind {
     TypedValue,  // Text typed into the (B % the shown ones)-th field of dialog A % 9 (see
                  // TypedDialog in RandomSessionsTyped.h), reached through its command; a
                  // refused value must change nothing, a taken one read back
+    // ---- Sources across their wall's edge, and shape copies (RandomSessionsPlacement) ----
+    PlaceAcross, // a source of kind A % 4 (composite column, composite opening, elevation
+                 // fitting, list opening) centred on edge B % 4 of room R's (A / 4)-th wall
+                 // figure at U along it; on a plan a door by 建具 on a wall line's end
+    ShapeCopy,   // 柱・梁型コピー of room R's A-th column to room R + B % 9's wall (B / 9): at
+                 // U, V (B / 9 % 3 == 0), over the shape itself (1), onto a source there (2)
 };
 
 struct Action {
