@@ -392,6 +392,22 @@ Outline Footprint(const Outline& line, const Outline& source) {
 
 // Whether the source lies wholly on the host.
 bool OnHost(const Host& host, const Outline& given) {
+    if (!host.line && !HasArea(given)) {
+        // The points of an opening marked along a line, on an area figure: each inside it or
+        // on its boundary, and so every step between them.
+        if (given.xs.empty()) {
+            return false;
+        }
+        for (const auto& [x, y] : Samples(given)) {
+            Outline boundary = host.outline;
+            boundary.xs.push_back(boundary.xs.front());
+            boundary.ys.push_back(boundary.ys.front());
+            if (!Inside(host.outline, x, y) && AlongLine(boundary, x, y).distance > 2.0 * Touch) {
+                return false;
+            }
+        }
+        return true;
+    }
     if (!host.line) {
         return Within(given, host.outline, Touch);
     }

@@ -1624,8 +1624,10 @@ private:
                 d.SetText("txtHeight", height);
                 d.Click("cmdOK");
             });
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            // An opening off the wall row's figures, or over another source, is refused where it
+            // is marked: no confirmation, and Esc ends the mode.
+            m_seam->MayAnswer("frmCmdGatherConfirm",
+                              [](forms::FormDriver& d) { d.Click("cmdEnd"); });
             CloseListAgain();
             OpenList(*room);
             auto at = [&side](double t) {
@@ -1637,6 +1639,8 @@ private:
             H().Click(p2.first, p2.second);
             H().Click(p3.first, p3.second);
             H().Enter();
+            EscOut();
+            m_seam->ForgetMayAnswers();
             return "list opening " + Utf8(height) + " high from (" + Num(p1.first) + "," +
                    Num(p1.second) + ") to (" + Num(p3.first) + "," + Num(p3.second) +
                    ") on the wall row of room " + std::to_string(room->RecordNo);
@@ -3631,11 +3635,13 @@ private:
                 d.Click("CmdAperture");
             });
             H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& d) { d.Click("cmdOK"); });
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            // Over another source it is refused where it is marked: no confirmation.
+            m_seam->MayAnswer("frmCmdGatherConfirm",
+                              [](forms::FormDriver& d) { d.Click("cmdEnd"); });
             CloseListAgain();
             OpenList(*room);
             if (H().Depth() != 1 || InputWindow() == nullptr) {
+                m_seam->ForgetMayAnswers();
                 CheckQuiet("the list opening");
                 throw SessionFailure("the list opening did not start its input");
             }
@@ -3643,6 +3649,7 @@ private:
             H().Click(shape->X1, shape->Y1);
             H().Click(shape->X2, shape->Y2);
             EscOut();
+            m_seam->ForgetMayAnswers();
             return what;
         }
         H().Dialogs().AnswerForm("frmSynchroInspection", [kind](forms::FormDriver& d) {
