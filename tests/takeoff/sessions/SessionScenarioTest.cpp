@@ -1389,5 +1389,29 @@ TEST(SessionScenario, ANotchedRoomsOffsetThatWouldCrossItselfIsNotOffered) {
     EXPECT_NE(o.Log[2].find("not offered: the outside taken"), std::string::npos) << o.Log[2];
 }
 
+// A door by 建具複壁 on the wall rooms 3 and 1 share, 100 mm over a door placed there before
+// (9950..10850 against 10750..11650): the placement check refuses it with
+// 「他の開口・建具・図形と重なるため配置出来ません。」 and the command waits for another place,
+// where the estimator gives up; nothing is deducted twice (seed 9000297).
+TEST(SessionScenario, APairedDoorOverAnotherDoorIsRefusedAsAnOverlap) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9000297u, {
+        {Kind::SharedRefList, 0, 2, 63, 0.95, 0, 0, 0, u""},
+        {Kind::SharedDoor, 1, 2, 3, 0.65, 0, 0, 0, u""},
+        {Kind::FitMove, 1, 2, 3, 0.35, 0, 0, 0, u""},
+        {Kind::SharedTakeoff, 2, 1, 191, 0.95, 0, 0, 0, u""},
+        {Kind::SharedTakeoff, 1, 1, 127, 0.35, 0, 0, 0, u""},
+        {Kind::SharedRefList, 0, 1, 63, 0.35, 0, 0, 0, u""},
+        {Kind::SharedDoor, 0, 2, 1, 0.8, 0, 0, 0, u""},
+        {Kind::SharedRefList, 2, 1, 63, 0.7, 0, 0, 0, u""},
+        {Kind::SharedDoor, 2, 0, 1, 0.8, 0, 0, 0, u""},
+        {Kind::SharedRefList, 2, 1, 63, 0.7, 0, 0, 0, u""},
+        {Kind::SharedDoor, 2, 0, 1, 0.7, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 11u);
+    EXPECT_NE(o.Log[10].find("他の開口・建具・図形と重なるため配置出来ません。"), std::string::npos)
+        << o.Log[10];
+}
+
 } // namespace
 } // namespace sessionscenario
