@@ -1,5 +1,5 @@
 // The elevation fitting command: the wall pick with its candidates, the chooser with the count,
-// the fittings placed inside the room outline, and the records and deduction at Enter.
+// the fittings placed on the wall (the placement check), and the records and deduction at Enter.
 #include "fittings/clsCmdAddFitsElev.h"
 
 #include "figures/mdlCommonPlacement.h"
@@ -349,10 +349,16 @@ bool clsCmdAddFitsElev::PlaceFitting(frmCADView& form, double x, double y) {
     // count as deducted ones.
     mdlCommon::SourcePlacement placement;
     placement.Source = mdlCommon::PlacedSource::Fitting;
-    if (m_wall > 0) {
-        placement.Hosts.push_back(m_wall);
+    // The figures of the row the run is deducted from (see Finish): the fitting stands on one.
+    const std::int32_t wall = m_wall > 0 ? m_wall : m_walls.front();
+    placement.Hosts.push_back(wall);
+    for (const std::int32_t e : m_walls) {
+        if (e != wall && RoomOf(doc, e) == RoomOf(doc, wall) &&
+            doc.GetUserAreaInt(e, T::nDetailNum.Position) ==
+                doc.GetUserAreaInt(wall, T::nDetailNum.Position)) {
+            placement.Hosts.push_back(e);
+        }
     }
-    placement.Hosts.insert(placement.Hosts.end(), m_walls.begin(), m_walls.end());
     // A wall row drawn as a line stands for the room's elevation.
     BuildRoomOutline(doc, RoomOf(doc, m_walls.front()), placement.SurfaceXs, placement.SurfaceYs);
     placement.Xs.assign(xs.begin(), xs.begin() + n);

@@ -93,7 +93,8 @@ std::vector<Action> Actions(std::mt19937_64& rng, bool elevation) {
 bool IsRefusal(const std::u16string& notice) {
     return notice == u"他の開口・建具・図形と重なるため配置出来ません。" ||
            notice == u"壁の数量がマイナスになるため配置出来ません。" ||
-           notice == u"壁の上に開口を配置して下さい。" || notice == u"壁の上に図形を配置して下さい。" ||
+           notice == u"壁の上に開口を配置して下さい。" ||
+           notice == u"壁の上に図形を配置して下さい。" ||
            notice == u"建具が壁上に正しく配置されていません。" ||
            notice == u"開口部の為図形を配置出来ません";
 }
