@@ -290,7 +290,7 @@ public:
     // What the program tells while the action goes on: the offset of a holed room's outline
     // leaves the hole out.
     static bool IsPassingNotice(const std::u16string& notice) {
-        return notice.starts_with(u"中抜きのある部屋です。");
+        return notice.starts_with(u"中抜きのある部屋です。") || placement::IsPassingNotice(notice);
     }
     // The notices by which the program refuses an action as a whole: the action must leave
     // the drawing as it was and record no undo step.

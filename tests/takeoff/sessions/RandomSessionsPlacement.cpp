@@ -91,10 +91,15 @@ std::vector<Action> Actions(std::mt19937_64& rng, bool elevation) {
 }
 
 bool IsRefusal(const std::u16string& notice) {
+    // A shape or opening off its wall, or a copy that would take a row below zero: one placement
+    // per action, which changes nothing.
+    return notice == u"壁の上に開口を配置して下さい。" || notice == u"壁の上に図形を配置して下さい。" ||
+           notice == u"壁の数量がマイナスになるため配置出来ません。";
+}
+
+bool IsPassingNotice(const std::u16string& notice) {
+    // An overlap or a fitting off its wall: a run of fittings goes on with the others.
     return notice == u"他の開口・建具・図形と重なるため配置出来ません。" ||
-           notice == u"壁の数量がマイナスになるため配置出来ません。" ||
-           notice == u"壁の上に開口を配置して下さい。" ||
-           notice == u"壁の上に図形を配置して下さい。" ||
            notice == u"建具が壁上に正しく配置されていません。" ||
            notice == u"開口部の為図形を配置出来ません";
 }

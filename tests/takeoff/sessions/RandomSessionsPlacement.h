@@ -17,7 +17,9 @@ namespace sessiontest::placement {
 // one place, a fitting copied onto another).
 std::vector<Action> Actions(std::mt19937_64& rng, bool elevation);
 
-// The placement check's refusals: the estimator reads them and presses OK.
+// The placement check's refusals of an action as a whole (it must change nothing), and its
+// notices within a run that goes on: the estimator reads them and presses OK.
 bool IsRefusal(const std::u16string& notice);
+bool IsPassingNotice(const std::u16string& notice);
 
 } // namespace sessiontest::placement

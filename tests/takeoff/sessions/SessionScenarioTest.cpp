@@ -1413,5 +1413,21 @@ TEST(SessionScenario, APairedDoorOverAnotherDoorIsRefusedAsAnOverlap) {
         << o.Log[10];
 }
 
+// A run of two windows by 立面 建具, the second over a window placed before: the placement
+// check refuses that one with 「他の開口・建具・図形と重なるため配置出来ません。」, the run goes on
+// and Enter deducts the first; the refusal is a notice within the run, not of the action as a
+// whole (seed 11100103).
+TEST(SessionScenario, AWindowOverAnotherInARunOfTwoLeavesTheFirstPlaced) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(11100103u, {
+        {Kind::ElevWall, 5, 3, 5, 0.3, 0.05, 0.6, 0.6, u""},
+        {Kind::ElevFitting, 9, 0, 2, 0.685875, 0.386421, 0, 0, u""},
+        {Kind::ElevFitting, 9, 2, 2, 0.35, 0.2, 0.9, 0.45, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 3u);
+    EXPECT_NE(o.Log[2].find("他の開口・建具・図形と重なるため配置出来ません。"), std::string::npos)
+        << o.Log[2];
+}
+
 } // namespace
 } // namespace sessionscenario
