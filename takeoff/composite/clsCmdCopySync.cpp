@@ -13,6 +13,7 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonHatchEdit.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr std::int16_t HatchType = 15;
-constexpr std::int16_t TextType = 11;
 constexpr int AreaLayers = 30;
 constexpr int MaxCopied = 255;
 constexpr char16_t ShapePrompt[] = u"複写する梁型・柱型を選択して下さい";
@@ -234,23 +234,17 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
     const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
     control.SetDrawLock(automation::True);
 
-    // What lies under the copy: fittings and openings refuse it; the wall figure whose outline
-    // holds the copy's centre (the latest row first) becomes its host.
-    std::u16string refusal;
+    // The wall figure whose outline holds the copy's centre (the latest row first) is its
+    // host; whether the copy may stand there (on it wholly, over no fitting, opening or shape,
+    // no row below zero) the placement check decides, as for a shape drawn there.
     std::int32_t host = 0;
     mdlCommon::FigureRecord hostRecord;
     std::u16string hostLayer;
     bool picked = false;
     {
-        // The test looks at every visible area layer and the fittings, whatever the user left
-        // selectable.
+        // The test looks at every visible area layer, whatever the user left selectable.
         mdlCommon::AttrScope attributes(doc);
         SelectableAreaLayers(doc);
-        std::int16_t fits = -1;
-        bool a = false, v = false, s = false;
-        if (doc.GetLayerNameInfo(u"Fits", fits, a, v, s)) {
-            doc.SetLayerNameInfo(u"Fits", false, v, v);
-        }
         picked = mdlCommon::SelectWithHidden(doc, false, x1, y1, x2, y2, 0) >= 1;
     }
     if (picked) {
@@ -258,20 +252,11 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
             std::u16string layer;
             bool a = false, v = false, s = false;
             doc.GetLayerNoInfo(doc.ElementLayer(e), layer, a, v, s);
-            if (runtime::UCase(layer) == u"FITS" && doc.ElementType(e) != TextType) {
-                refusal = u"コピー先に建具か存在します";
-                break;
-            }
             mdlCommon::FigureRecord r;
             if (mdlDevelopTools::GetTakeoffKindByLayerName(layer) != 0 ||
-                !mdlCommon::ReadFigureRecord(doc, e, r)) {
-                continue;
-            }
-            if (IsOpening(r)) {
-                refusal = u"コピー先に開口が存在します";
-                break;
-            }
-            if (doc.ElementType(e) != HatchType || IsShape(r) || r.nRecNum == 0) {
+                doc.ElementType(e) != HatchType || !mdlCommon::ReadFigureRecord(doc, e, r) ||
+                IsShape(r) || IsOpening(r) || r.nRecNum == 0 ||
+                mdlCommon::IsDeductedSource(doc, e)) {
                 continue;
             }
             std::int16_t count = 0;
@@ -288,11 +273,41 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
         }
     }
     doc.ClearSelect();
-    if (refusal.empty() && host == 0) {
-        refusal = u"壁の上に図形を配置して下さい。";
+
+    // The host's own rows decide what takes the deduction: an area term belongs in an area
+    // row only (a skirting row in m keeps its length).
+    std::vector<std::size_t> rows;
+    std::vector<double> after;
+    bool readable = true;
+    for (std::size_t k = 0; host != 0 && k < 9; ++k) {
+        const TakeoffSlot& s = hostRecord.Slots[k];
+        if (s.nDetailNum == 0) {
+            continue;
+        }
+        std::int16_t fitting = 0, deductions = 0;
+        mdlCommon::GetMemberKindFlags(s.nSynchroMemberCode, 0, fitting, deductions);
+        if (deductions == 0 ||
+            mdlCommon::GetSlotMeasureMode(doc, host, s.sPartsCode, s.sFinishCode) != 0) {
+            continue;
+        }
+        double v = 0.0;
+        // Evaluated on the host, so that a fitting's mark in the wall's formula has a value.
+        readable = readable && mdlCalc::EvalFormula(doc, s.sFormulaArea + u"-" + m_term, host, v);
+        rows.push_back(k);
+        after.push_back(clsCmdSynchroInspect::RoundBySetting(doc, v, 26));
     }
-    if (!refusal.empty()) {
-        forms::MsgBox(refusal, forms::vbOKOnly);
+    mdlCommon::SourcePlacement placement;
+    placement.Source = mdlCommon::PlacedSource::Shape;
+    if (host != 0) {
+        placement.Hosts = {host};
+    }
+    placement.Xs = {x1, x2, x2, x1};
+    placement.Ys = {y1, y1, y2, y2};
+    placement.RowsAfter = after;
+    if (!mdlCommon::PlacementAllowed(doc, placement) || !readable) {
+        if (!readable) {
+            forms::Beep();
+        }
         control.SetDrawLock(automation::False);
         doc.ReDraw();
         return;
@@ -348,29 +363,10 @@ void clsCmdCopySync::CopyTo(frmCADView& form, double x, double y) {
             ok = mdlCommon::WriteFigureRecord(doc, e, copy) && ok;
         }
     }
-    // The host's own rows decide what takes the deduction.
-    for (std::size_t k = 0; ok && k < 9; ++k) {
-        const TakeoffSlot& s = hostRecord.Slots[k];
-        if (s.nDetailNum == 0) {
-            continue;
-        }
-        std::int16_t fitting = 0, deductions = 0;
-        mdlCommon::GetMemberKindFlags(s.nSynchroMemberCode, 0, fitting, deductions);
-        // An area term belongs in an area row only: a skirting row in m keeps its length.
-        if (deductions == 0 ||
-            mdlCommon::GetSlotMeasureMode(doc, host, s.sPartsCode, s.sFinishCode) != 0) {
-            continue;
-        }
-        const std::u16string formula = s.sFormulaArea + u"-" + m_term;
-        double v = 0.0;
-        // Evaluated on the host, so that a fitting's mark in the wall's formula has a value.
-        if (!mdlCalc::EvalFormula(doc, formula, host, v)) {
-            ok = false;
-            break;
-        }
+    for (std::size_t i = 0; ok && i < rows.size(); ++i) {
+        const TakeoffSlot& s = hostRecord.Slots[rows[i]];
         ok = clsCmdSynchroInspect::UpdateHostSlots(
-            doc, hostRecord, s, formula, hostLayer,
-            clsCmdSynchroInspect::RoundBySetting(doc, v, 26), source);
+            doc, hostRecord, s, s.sFormulaArea + u"-" + m_term, hostLayer, after[i], source);
     }
     if (ok) {
         step.Commit();

@@ -8,14 +8,16 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-class clsCmdCopySync : public ICommand {
+class clsCmdCopySync : public ICommand, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"柱・梁型コピー"; }
     clsCmdCopySync();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,

@@ -325,15 +325,15 @@ std::vector<std::int32_t> clsCmdSynchroInspect::RoomHatchesAt(DocumentControl& d
                                                               double y) {
     constexpr std::int16_t HatchType = 15;
     std::vector<std::int32_t> found;
-    std::int16_t areaLayer = -1;
-    bool active = false, visible = false, selectable = false;
-    if (recNum <= 0 || !doc.GetLayerNameInfo(u"Area", areaLayer, active, visible, selectable)) {
+    if (recNum <= 0) {
         return found;
     }
     // A copy: reading the outlines may refresh the index.
     const std::vector<std::int32_t> elements = doc.Index().ElementsOfRoom(doc, recNum);
     for (const std::int32_t e : elements) {
-        if (doc.ElementType(e) != HatchType || doc.ElementLayer(e) != areaLayer) {
+        // A row moved to another layer set is still the room's figure there.
+        if (doc.ElementType(e) != HatchType ||
+            mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e)) != 0) {
             continue;
         }
         std::int16_t count = 0;

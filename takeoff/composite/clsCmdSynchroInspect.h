@@ -13,6 +13,7 @@
 #include "document/mdlCommonFigureRecord.h"
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <array>
 #include <cstdint>
@@ -24,8 +25,9 @@
 class DocumentControl;
 class frmSynchroInspection;
 
-class clsCmdSynchroInspect : public ICommand {
+class clsCmdSynchroInspect : public ICommand, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"複合計測"; }
     clsCmdSynchroInspect();
     ~clsCmdSynchroInspect() override;
 

@@ -17,6 +17,7 @@
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonHatchPlace.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -40,7 +41,6 @@ constexpr std::int32_t AreaTermField = 28;
 constexpr std::int32_t LengthValueField = 30;
 constexpr std::int32_t LengthTermField = 32;
 constexpr std::int32_t FrameWidthField = 596;
-constexpr char16_t NotOnWall[] = u"壁の上に図形を配置して下さい。";
 constexpr char16_t OnOpening[] = u"開口部の為図形を配置出来ません";
 
 struct Candidate {
@@ -56,68 +56,6 @@ bool ShapesAllowed(const mdlCommon::FigureRecord& record) {
             mdlCommon::GetMemberKindFlags(record.Slots[k].nSynchroMemberCode, 0, fitting,
                                           deductions);
             return fitting != 0;
-        }
-    }
-    return false;
-}
-
-// The outline of hatch `e`; empty when it cannot be read.
-bool HatchOutline(DocumentControl& doc, std::int32_t e, std::vector<double>& xs,
-                  std::vector<double>& ys) {
-    std::int16_t count = 0;
-    if (!mdlCommon::GetHatchOutline(doc, e, count, xs, ys) || count < 3) {
-        return false;
-    }
-    xs.resize(static_cast<std::size_t>(count));
-    ys.resize(static_cast<std::size_t>(count));
-    return true;
-}
-
-// A shape lies on its wall when its whole rectangle does: each corner, taken a hair inside the
-// rectangle so that a shape flush with the wall's edge counts as on it, lies in the wall's
-// outline. A shape half off the wall would be deducted whole from it.
-bool ShapeOnHost(DocumentControl& doc, std::int32_t host, double xmin, double ymin, double xmax,
-                 double ymax) {
-    std::vector<double> xs, ys;
-    if (!HatchOutline(doc, host, xs, ys)) {
-        return false;
-    }
-    constexpr double Inset = 0.5; // drawing units (mm)
-    const double dx = std::min(Inset, (xmax - xmin) / 2.0);
-    const double dy = std::min(Inset, (ymax - ymin) / 2.0);
-    for (const auto& [x, y] : {std::pair{xmin + dx, ymin + dy}, std::pair{xmax - dx, ymin + dy},
-                               std::pair{xmax - dx, ymax - dy}, std::pair{xmin + dx, ymax - dy}}) {
-        if (!doc.PointInPoly(x, y, xs, ys)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// True when the rectangle overlaps (more than touching) a column, beam or opening already
-// measured on the room's walls: the wall would take the same area off twice.
-bool OverlapsAnotherShape(DocumentControl& doc, std::int16_t room, std::int32_t host, double xmin,
-                          double ymin, double xmax, double ymax) {
-    constexpr double Touch = 0.5; // drawing units (mm)
-    const std::vector<std::int32_t> elements = doc.Index().ElementsOfRoom(doc, room);
-    for (const std::int32_t e : elements) {
-        if (e == host || doc.ElementType(e) != HatchType) {
-            continue;
-        }
-        const std::int16_t member =
-            doc.GetUserAreaInt(e, TakeoffSlotLayout::nSynchroMemberCode.Position);
-        if (member < 100 || member >= 400) {
-            continue;
-        }
-        std::vector<double> xs, ys;
-        if (!HatchOutline(doc, e, xs, ys)) {
-            continue;
-        }
-        const auto [x0, x1] = std::minmax_element(xs.begin(), xs.end());
-        const auto [y0, y1] = std::minmax_element(ys.begin(), ys.end());
-        if (std::min(xmax, *x1) - std::max(xmin, *x0) > Touch &&
-            std::min(ymax, *y1) - std::max(ymin, *y0) > Touch) {
-            return true;
         }
     }
     return false;
@@ -192,30 +130,42 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
         const Candidate* host = nullptr;
         bool refused = false;
         if (candidates.empty()) {
-            forms::MsgBox(NotOnWall, forms::vbOKOnly);
+            // No wall under it: the check answers that the shape is off its wall.
+            mdlCommon::SourcePlacement placement;
+            placement.Source = mdlCommon::PlacedSource::Shape;
+            mdlCommon::PlacementAllowed(doc, placement);
             refused = true;
         } else {
             // An opening under the centre refuses the shape; otherwise the wall, the first
-            // figure drawn there.
-            const Candidate* under = &candidates.front();
+            // figure drawn there that is no source itself (a shape or a list opening there is
+            // an overlap the check tells).
+            const Candidate* under = nullptr;
             for (const Candidate& c : candidates) {
                 if (!c.shapesAllowed) {
                     under = &c;
                     break;
                 }
+                if (under == nullptr && !mdlCommon::IsDeductedSource(doc, c.element)) {
+                    under = &c;
+                }
             }
             const double xmin = std::min(pv_dStartX, X), xmax = std::max(pv_dStartX, X);
             const double ymin = std::min(pv_dStartY, Y), ymax = std::max(pv_dStartY, Y);
-            if (!under->shapesAllowed) {
+            if (under != nullptr && !under->shapesAllowed) {
                 forms::MsgBox(OnOpening, forms::vbOKOnly);
-            } else if (!ShapeOnHost(doc, under->element, xmin, ymin, xmax, ymax) ||
-                       OverlapsAnotherShape(doc, pv_nRoomRecNo, under->element, xmin, ymin, xmax,
-                                            ymax)) {
-                // Refused as a fitting off its wall is: the shape would be deducted whole, or
-                // twice.
-                forms::MsgBox(NotOnWall, forms::vbOKOnly);
             } else {
-                host = under;
+                // On its wall wholly and over no other source, or the shape would be deducted
+                // whole, or twice.
+                mdlCommon::SourcePlacement placement;
+                placement.Source = mdlCommon::PlacedSource::Shape;
+                if (under != nullptr) {
+                    placement.Hosts = {under->element};
+                }
+                placement.Xs = {xmin, xmax, xmax, xmin};
+                placement.Ys = {ymin, ymin, ymax, ymax};
+                if (mdlCommon::PlacementAllowed(doc, placement)) {
+                    host = under;
+                }
             }
             refused = host == nullptr;
         }
@@ -321,10 +271,12 @@ void clsCmdSynchroInspect::PlaceColumn(frmCADView& form, double X, double Y) {
                     }
                 }
                 a += u")*" + mdlCommon::FormulaNumber(M);
-                std::u16string p = u"(" + mdlCommon::FormulaNumber(N) + u"+" + mdlCommon::FormulaNumber(M) + u")*2";
+                std::u16string p = u"(" + mdlCommon::FormulaNumber(N) + u"+" +
+                                   mdlCommon::FormulaNumber(M) + u")*2";
                 if (places != 1.0) {
                     a += u"*" + mdlCommon::FormulaNumber(places);
-                    p += u"*" + mdlCommon::FormulaNumber(RoundBySetting(doc, places, LengthTermField));
+                    p += u"*" +
+                         mdlCommon::FormulaNumber(RoundBySetting(doc, places, LengthTermField));
                 }
                 s.sFormulaArea.clear();
                 s.sFormulaLength.clear();

@@ -17,6 +17,7 @@
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonHatchPlace.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
@@ -38,7 +39,6 @@ using synchro::SetInputMode;
 constexpr std::int16_t HatchType = 15;
 constexpr std::int16_t RectangleRubber = 7;
 constexpr std::int16_t PolylineRubber = 8;
-constexpr char16_t NotOnWall[] = u"壁の上に開口を配置して下さい。";
 
 } // namespace
 
@@ -180,7 +180,8 @@ void clsCmdSynchroInspect::MeasureOpeningRect(frmCADView& form, double X, double
     const double fw = m_settings.dData[2], fh = m_settings.dData[3];
     const double area = W * H;
     const double perimeter = W * fw + H * fh;
-    const std::u16string areaText = mdlCommon::FormulaNumber(wt) + u"*" + mdlCommon::FormulaNumber(ht);
+    const std::u16string areaText =
+        mdlCommon::FormulaNumber(wt) + u"*" + mdlCommon::FormulaNumber(ht);
     std::u16string perimeterText = u"(";
     if (fw != 0.0) {
         perimeterText += mdlCommon::FormulaNumber(wt) + u"*" + mdlCommon::FormulaNumber(fw);
@@ -229,7 +230,8 @@ void clsCmdSynchroInspect::MeasureOpeningRow(frmCADView& form) {
         (reveal ? perimeter : area) = values[0];
     }
     const std::u16string areaText = mdlCommon::FormulaNumber(RoundBySetting(doc, area, 28));
-    const std::u16string perimeterText = mdlCommon::FormulaNumber(RoundBySetting(doc, perimeter, 32));
+    const std::u16string perimeterText =
+        mdlCommon::FormulaNumber(RoundBySetting(doc, perimeter, 32));
     RecordOpening(form, xs, ys, area, perimeter, areaText, perimeterText);
 }
 
@@ -251,8 +253,8 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
             std::int32_t wall = 0;
             mdlCommon::FigureRecord host;
             std::int16_t openingAllowed = 0;
-            for (const std::int32_t e : RoomHatchesAt(doc, pv_nRoomRecNo, (*xmin + *xmax) / 2.0,
-                                                      (*ymin + *ymax) / 2.0)) {
+            for (const std::int32_t e :
+                 RoomHatchesAt(doc, pv_nRoomRecNo, (*xmin + *xmax) / 2.0, (*ymin + *ymax) / 2.0)) {
                 mdlCommon::FigureRecord r;
                 if (!mdlCommon::ReadFigureRecord(doc, e, r)) {
                     continue;
@@ -264,7 +266,10 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                         break;
                     }
                 }
-                if ((code >= 100 && code <= 299) || r.nRecNum != pv_nRoomRecNo) {
+                // A column, beam or opening under the centre is no wall: the check below
+                // tells the overlap.
+                if ((code >= 100 && code < 400) || r.nRecNum != pv_nRoomRecNo ||
+                    mdlCommon::IsDeductedSource(doc, e)) {
                     continue;
                 }
                 std::int16_t deductions = 0;
@@ -293,9 +298,16 @@ void clsCmdSynchroInspect::RecordOpening(frmCADView& form, const std::vector<dou
                 }
             }
             std::vector<HostRowChange> changes;
-            const bool onWall = wall != 0 && openingAllowed != 0;
-            if (!onWall) {
-                forms::MsgBox(NotOnWall, forms::vbOKOnly);
+            // On its wall wholly and over no other source: an opening half off the wall, or
+            // across a storey line, would be deducted whole from one wall.
+            mdlCommon::SourcePlacement placement;
+            placement.Source = mdlCommon::PlacedSource::Opening;
+            if (wall != 0 && openingAllowed != 0) {
+                placement.Hosts = {wall};
+            }
+            placement.Xs = xs;
+            placement.Ys = ys;
+            if (!mdlCommon::PlacementAllowed(doc, placement)) {
                 pv_nState = 0;
                 pv_nPntCount = 0;
             } else if (!HostDeduction(doc, wall, host, rows, term, changes)) {

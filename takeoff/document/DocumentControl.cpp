@@ -259,3 +259,7 @@ bool DocumentControl::PointInPoly(double, double, std::span<const double>,
 bool DocumentControl::AddSelect(std::int32_t) {
     return false;
 }
+
+bool DocumentControl::GetPolyData(std::int32_t, std::vector<double>&, std::vector<double>&) {
+    return false;
+}

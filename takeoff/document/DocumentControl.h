@@ -270,6 +270,8 @@ public:
     virtual bool PointInPoly(double x, double y, std::span<const double> xs,
                              std::span<const double> ys);
     virtual bool AddSelect(std::int32_t number);
+    // `GetPolyData` of a polyline: its points; false, nothing set, for any other element.
+    virtual bool GetPolyData(std::int32_t number, std::vector<double>& xs, std::vector<double>& ys);
 
 private:
     std::unique_ptr<FigureIndex> m_index;

@@ -52,6 +52,11 @@ bool VelmoraDocumentControl::GetLineData(std::int32_t number, double& x1, double
     return m_access.GetLineData(number, x1, y1, x2, y2);
 }
 
+bool VelmoraDocumentControl::GetPolyData(std::int32_t number, std::vector<double>& xs,
+                                         std::vector<double>& ys) {
+    return ElementExists(number) && ElementType(number) == 5 && m_access.GetPolyData(number, xs, ys);
+}
+
 bool VelmoraDocumentControl::GetElementAttr(std::int32_t number, std::int16_t& color,
                                             std::int16_t& lineType, std::int16_t& lineWidth,
                                             std::int16_t& layer) {

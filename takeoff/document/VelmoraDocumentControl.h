@@ -140,6 +140,8 @@ public:
     bool PointInPoly(double x, double y, std::span<const double> xs,
                      std::span<const double> ys) override;
     bool AddSelect(std::int32_t number) override;
+    bool GetPolyData(std::int32_t number, std::vector<double>& xs,
+                     std::vector<double>& ys) override;
 
     // What SetFocus does: the view form gives its control's window the focus.
     void SetFocusHandler(std::function<void()> handler) { m_focus = std::move(handler); }

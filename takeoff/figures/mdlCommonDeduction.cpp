@@ -468,7 +468,8 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
 
     // Gives slot s of the figure the fitting's term back: its formula and the row's other
     // formula lose the term, the quantity follows the formula, the list becomes newList.
-    // 1 when given back, 0 when the slot holds no such term, -1 when a write was refused.
+    // 1 when given back, 2 when the row's formula holds no such term, 0 when the slot takes
+    // none (a count), -1 when a write was refused.
     std::vector<std::pair<std::int32_t, std::int16_t>> given;
     const auto giveBack = [&](std::int32_t figure, std::int16_t kind, std::int16_t s,
                               const std::u16string& newList) -> int {
@@ -487,7 +488,7 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
         const RecordField& formulaField = mode == 1 ? T::sFormulaLength : T::sFormulaArea;
         std::u16string formula = FetchFormulaString(doc, figure, formulaField.Position, s);
         if (!RemoveFittingTerm(formula, mark, count, passes)) {
-            return 0;
+            return 2;
         }
 
         // The quantity follows the formula whatever it was before.
@@ -586,7 +587,13 @@ bool RemoveFitsDeduction(std::int32_t fittingElementNo) {
             if (given < 0) {
                 return false;
             }
-            if (given > 0 && kind != 0) {
+            // A row whose formula no longer holds the term (typed anew without it) still
+            // names the fitting: the number goes all the same, or the next fitting given that
+            // number would take its term off this row when it is deleted.
+            if (given == 2 && !SetDeductionList(doc, figure, newList, s)) {
+                return false;
+            }
+            if (given == 1 && kind != 0) {
                 break;
             }
         }

@@ -85,6 +85,11 @@ std::vector<std::u16string> TermForms(const std::u16string& term);
 // anew): a term typed away takes its key with it.
 std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::u16string& keys,
                           const std::u16string& formula);
+// The deduction list `list` of a row whose formula is typed anew as `formula`: a fitting whose
+// term no longer stands there leaves the list, each standing term claimed by one fitting
+// (numbers of no fitting, a depth line's, stay).
+std::u16string FittingsHeldBy(DocumentControl& doc, const std::u16string& list,
+                              const std::u16string& formula);
 // Whether a row of room recNum holds a key of `source`: its terms were posted by key.
 bool PostedByKey(DocumentControl& doc, std::int16_t recNum, std::int16_t source);
 

@@ -5,6 +5,7 @@
 #include "document/DocumentControl.h"
 #include "document/FigureIndex.h"
 #include "document/RecordLayout.h"
+#include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 
@@ -179,6 +180,40 @@ std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::
         }
     }
     return DeductionKeysText(held);
+}
+
+std::u16string FittingsHeldBy(DocumentControl& doc, const std::u16string& list,
+                              const std::u16string& formula) {
+    if (list.find_first_not_of(u' ') == std::u16string::npos) {
+        return list;
+    }
+    std::int16_t fitsLayer = -1;
+    bool active = false, visible = false, selectable = false;
+    if (!doc.GetLayerNameInfo(u"Fits", fitsLayer, active, visible, selectable)) {
+        return list;
+    }
+    // The mark and count of each fitting by its number.
+    std::map<std::int16_t, std::pair<std::u16string, std::int16_t>> fittings;
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (doc.ElementLayer(e) == fitsLayer) {
+            const FittingRecord r = FittingRecord::Read(doc.ReadElementArea(e));
+            fittings.emplace(r.nFitsNo, std::pair{r.sMark, r.nCount});
+        }
+    }
+    std::u16string standing = formula;
+    std::u16string held;
+    for (const std::u16string& word : runtime::Split(list, u" ")) {
+        if (word.empty()) {
+            continue;
+        }
+        const auto n = runtime::IsNumeric(word) ? runtime::CInt(word) : runtime::CInt(u"0");
+        const auto fitting = n ? fittings.find(n.Value()) : fittings.end();
+        if (fitting == fittings.end() ||
+            RemoveFittingTerm(standing, fitting->second.first, fitting->second.second, 1)) {
+            held += word + u" ";
+        }
+    }
+    return held;
 }
 
 bool PostedByKey(DocumentControl& doc, std::int16_t recNum, std::int16_t source) {

@@ -415,6 +415,38 @@ bool WriteRecordToRowFigures(DocumentControl& doc, const FigureRecord& record,
             RequantifyRow(doc, record.nRecNum, row.nDetailNum);
         }
     }
+    // A fitting whose term the formula typed anew no longer holds leaves the lists of the
+    // row's figures: listed there still, it would have its term taken out of this row again
+    // when it is deleted, or when another fitting is given its number.
+    const std::vector<std::int32_t> figures = doc.Index().ElementsOfRoom(doc, record.nRecNum);
+    for (const std::int32_t e : figures) {
+        for (std::int16_t k = 0; k < T::SlotCount; ++k) {
+            const std::int32_t o = T::SlotOffset(k);
+            const std::int16_t detail = doc.GetUserAreaInt(e, T::nDetailNum.Position + o);
+            if (detail == 0 ||
+                std::none_of(record.Slots.begin(), record.Slots.end(),
+                             [detail](const TakeoffSlot& r) { return r.nDetailNum == detail; })) {
+                continue;
+            }
+            std::u16string list;
+            if (!GetDeductionList(doc, e, list, k) ||
+                list.find_first_not_of(u' ') == std::u16string::npos) {
+                continue;
+            }
+            const std::int16_t mode =
+                GetSlotMeasureMode(doc, e, doc.ReadElementStr(e, T::sPartsCode.Position + o),
+                                   doc.ReadElementStr(e, T::sFinishCode.Position + o));
+            if (mode != 0 && mode != 1) {
+                continue;
+            }
+            const std::u16string formula = FetchFormulaString(
+                doc, e, (mode == 1 ? T::sFormulaLength : T::sFormulaArea).Position, k);
+            const std::u16string held = FittingsHeldBy(doc, list, formula);
+            if (held != list && !SetDeductionList(doc, e, held, k)) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 

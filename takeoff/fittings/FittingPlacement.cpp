@@ -7,6 +7,7 @@
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlRoomPlusMinus.h"
 #include "framework/mdlCmdManager.h"
 
@@ -146,6 +147,26 @@ LayerScope::LayerScope(DocumentControl& doc, const std::u16string& layer) : m_do
 
 LayerScope::~LayerScope() {
     m_doc.PopAttr();
+}
+
+bool FittingFitsOnWall(DocumentControl& doc, std::int32_t wall, double x, double y, double w,
+                       const std::vector<std::int32_t>& own) {
+    mdlCommon::SourcePlacement placement;
+    placement.Source = mdlCommon::PlacedSource::Fitting;
+    placement.Own = own;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    const double length = doc.GetLineData(wall, x1, y1, x2, y2) ? std::hypot(x2 - x1, y2 - y1)
+                                                                   : 0.0;
+    if (length > 0.0) {
+        // The fitting covers its width along the line, centred at the foot of the point.
+        const double tx = (x2 - x1) / length, ty = (y2 - y1) / length;
+        const double t = (x - x1) * tx + (y - y1) * ty;
+        const double fx = x1 + t * tx, fy = y1 + t * ty;
+        placement.Hosts = {wall};
+        placement.Xs = {fx - w / 2.0 * tx, fx + w / 2.0 * tx};
+        placement.Ys = {fy - w / 2.0 * ty, fy + w / 2.0 * ty};
+    }
+    return mdlCommon::PlacementAllowed(doc, placement);
 }
 
 void ResetPlacement(CVelmoraCtrl& control) {

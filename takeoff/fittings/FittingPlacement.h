@@ -61,6 +61,12 @@ private:
     DocumentControl& m_doc;
 };
 
+// Asks the placement check whether a fitting of width w (mm) centred at the foot of (x, y) on
+// wall line `wall` stands wholly on it and over no other source deducted from it; shows the
+// refusal. `own` are the elements of a fitting being moved.
+bool FittingFitsOnWall(DocumentControl& doc, std::int32_t wall, double x, double y, double w,
+                       const std::vector<std::int32_t>& own = {});
+
 // Ends every state a placement may have left on the control: the angle snap, the drag, the
 // selection.
 void ResetPlacement(CVelmoraCtrl& control);

@@ -181,6 +181,9 @@ bool clsCmdAddFits::PlaceSymbol(frmCADView& form, double x, double y) {
         forms::MsgBox(NotOnWallMessage, forms::vbOKOnly, u"check");
         return Reset(form);
     }
+    if (!fittings::FittingFitsOnWall(doc, m_wall, x, y, m_w)) {
+        return Reset(form);
+    }
     m_step.emplace(control);
     control.SetLineWidth(2);
     control.SetLineColor(2);

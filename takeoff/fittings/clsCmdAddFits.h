@@ -8,13 +8,15 @@
 
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-class clsCmdAddFits final : public ICommand {
+class clsCmdAddFits final : public ICommand, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"建具"; }
     clsCmdAddFits();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,

@@ -210,6 +210,17 @@ bool clsCmdAddFits2::ChooseAndDrag(frmCADView& form) {
 bool clsCmdAddFits2::Place(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
     CVelmoraCtrl& control = form.VelmoraControl();
+    {
+        // Both walls hold the pair wholly, each over no other source; the user may click again.
+        double line[4] = {};
+        doc.GetLineData(m_second, line[0], line[1], line[2], line[3]);
+        double qx = x, qy = y;
+        control.GetOnPoint(line[0], line[1], line[2], line[3], x, y, qx, qy);
+        if (!fittings::FittingFitsOnWall(doc, m_first, x, y, m_w) ||
+            !fittings::FittingFitsOnWall(doc, m_second, qx, qy, m_w)) {
+            return false;
+        }
+    }
     m_step.emplace(control);
     {
         fittings::LayerScope fits(doc, u"Fits");

@@ -7,13 +7,15 @@
 
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-class clsCmdAddFits2 final : public ICommand {
+class clsCmdAddFits2 final : public ICommand, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"建具複壁"; }
     clsCmdAddFits2();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,

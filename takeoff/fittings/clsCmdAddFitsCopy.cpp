@@ -1,6 +1,8 @@
 // The fitting copy and data change commands.
 #include "fittings/clsCmdAddFitsCopy.h"
 
+#include "figures/mdlCommonPlacement.h"
+
 #include "fittings/FittingPlacement.h"
 #include "fittings/FittingWall.h"
 #include "fittings/frmCmdAddFits.h"
@@ -177,6 +179,31 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
     }
     if (!written) {
         return refuse(CopyFailedMessage);
+    }
+    // The copy stands on the wall wholly and over no other source, as a placement does.
+    {
+        mdlCommon::SourcePlacement placement;
+        placement.Source = mdlCommon::PlacedSource::Fitting;
+        placement.Own = copies;
+        for (const std::int32_t e : copies) {
+            if (placement.Xs.empty() && doc.GetPolyData(e, placement.Xs, placement.Ys) &&
+                placement.Xs.size() < 2) {
+                placement.Xs.clear();
+                placement.Ys.clear();
+            }
+        }
+        placement.Hosts.push_back(target);
+        for (const std::int32_t wall : walls.elements) {
+            if (wall != target && doc.GetUserAreaInt(wall, R::nRecNum.Position) == room) {
+                placement.Hosts.push_back(wall);
+            }
+        }
+        const mdlCommon::PlacementVerdict verdict = mdlCommon::CheckPlacement(doc, placement);
+        if (verdict.Fault != mdlCommon::PlacementFault::None) {
+            const std::u16string message =
+                mdlCommon::PlacementMessage(verdict.Fault, placement.Source);
+            return elsewhere(message.c_str());
+        }
     }
     // A wall row left with less than no area is refused, as a placement on it is.
     WallDeduction deduction(doc, DeductionVariant::Copy);

@@ -7,6 +7,7 @@
 
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,8 +15,9 @@
 #include <string>
 #include <vector>
 
-class clsCmdAddFitsCopy final : public ICommand {
+class clsCmdAddFitsCopy final : public ICommand, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"建具複写"; }
     clsCmdAddFitsCopy();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,

@@ -1,6 +1,8 @@
 // The elevation fitting command: the wall pick with its candidates, the chooser with the count,
-// the fittings placed inside the room outline, and the records and deduction at Enter.
+// the fittings placed on the wall (the placement check), and the records and deduction at Enter.
 #include "fittings/clsCmdAddFitsElev.h"
+
+#include "figures/mdlCommonPlacement.h"
 
 #include "fittings/FittingPlacement.h"
 #include "fittings/FittingWall.h"
@@ -343,16 +345,38 @@ bool clsCmdAddFitsElev::PlaceFitting(frmCADView& form, double x, double y) {
         }
         doc.ReDraw();
     };
-    std::vector<double> rx, ry;
-    BuildRoomOutline(doc, RoomOf(doc, m_walls.front()), rx, ry);
-    bool inside = placed.paint > 0 && placed.outline > 0 && rx.size() >= 3;
-    for (std::int16_t i = 0; i < n && inside; ++i) {
-        inside = doc.PointInPoly(xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(i)],
-                                 rx, ry);
+    // On its wall wholly and over no other source: the fittings of this run not deducted yet
+    // count as deducted ones.
+    mdlCommon::SourcePlacement placement;
+    placement.Source = mdlCommon::PlacedSource::Fitting;
+    // The figures of the row the run is deducted from (see Finish): the fitting stands on one.
+    const std::int32_t wall = m_wall > 0 ? m_wall : m_walls.front();
+    placement.Hosts.push_back(wall);
+    for (const std::int32_t e : m_walls) {
+        if (e != wall && RoomOf(doc, e) == RoomOf(doc, wall) &&
+            doc.GetUserAreaInt(e, T::nDetailNum.Position) ==
+                doc.GetUserAreaInt(wall, T::nDetailNum.Position)) {
+            placement.Hosts.push_back(e);
+        }
     }
-    if (!inside) {
+    // A wall row drawn as a line stands for the room's elevation.
+    BuildRoomOutline(doc, RoomOf(doc, m_walls.front()), placement.SurfaceXs, placement.SurfaceYs);
+    placement.Xs.assign(xs.begin(), xs.begin() + n);
+    placement.Ys.assign(ys.begin(), ys.begin() + n);
+    placement.Own = {placed.outline, placed.paint, m_dragOutline};
+    for (const Placed& before : m_placed) {
+        std::vector<double> px, py;
+        if (doc.GetPolyData(before.outline, px, py)) {
+            placement.PendingXs.push_back(std::move(px));
+            placement.PendingYs.push_back(std::move(py));
+        }
+    }
+    if (placed.paint <= 0 || placed.outline <= 0) {
         drop();
-        forms::MsgBox(u"壁の上に建具を配置してください", forms::vbOKOnly);
+        return false;
+    }
+    if (!mdlCommon::PlacementAllowed(doc, placement)) {
+        drop();
         return false;
     }
     // The wall row takes every fitting of the run off its area: fittings larger together than

@@ -5,6 +5,7 @@
 
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +14,9 @@
 
 class DocumentControl;
 
-class clsCmdAddFitsElev final : public ICommand {
+class clsCmdAddFitsElev final : public ICommand, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"立面 建具"; }
     clsCmdAddFitsElev();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,

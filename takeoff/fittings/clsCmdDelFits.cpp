@@ -1,6 +1,10 @@
 // The fitting delete and move commands.
 #include "fittings/clsCmdDelFits.h"
 
+#include "document/FigureIndex.h"
+#include "document/mdlDevelopTools.h"
+#include "figures/mdlCommonPlacement.h"
+
 #include "fittings/FittingPlacement.h"
 #include "fittings/FittingWall.h"
 
@@ -88,6 +92,38 @@ bool clsCmdDelFits::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16
     return true;
 }
 
+bool clsCmdAddFitsMove::MovedOnItsWall(DocumentControl& doc, double dx, double dy) {
+    mdlCommon::SourcePlacement placement;
+    placement.Source = mdlCommon::PlacedSource::Fitting;
+    placement.Own = m_elements;
+    FittingRecord record;
+    for (const std::int32_t e : m_elements) {
+        std::vector<double> xs, ys;
+        if (placement.Xs.empty() && doc.GetPolyData(e, xs, ys) && xs.size() >= 2) {
+            record = FittingRecord::Read(doc.ReadElementArea(e));
+            for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+                placement.Xs.push_back(xs[i] + dx);
+                placement.Ys.push_back(ys[i] + dy);
+            }
+        }
+    }
+    if (placement.Xs.empty()) {
+        return true; // nothing with an outline to place
+    }
+    // The figures of the row the fitting is deducted from.
+    const std::vector<std::int32_t> elements =
+        doc.Index().ElementsOfRoom(doc, record.nWallRecNum);
+    for (const std::int32_t e : elements) {
+        if (record.nWallRecNum != 0 &&
+            doc.GetUserAreaInt(e, TakeoffSlotLayout::nDetailNum.Position) ==
+                record.nWallDetailNum &&
+            mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e)) >= 0) {
+            placement.Hosts.push_back(e);
+        }
+    }
+    return mdlCommon::PlacementAllowed(doc, placement);
+}
+
 clsCmdAddFitsMove::clsCmdAddFitsMove() {
     mdlGeneral::SetPromptText(u"移動する建具を選択して下さい");
 }
@@ -142,7 +178,11 @@ bool clsCmdAddFitsMove::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std:
     if (!m_step) {
         m_step.emplace(control);
     }
-    if (std::abs(X - m_base[0]) < kSamePlace && std::abs(Y - m_base[1]) < kSamePlace) {
+    if (!(std::abs(X - m_base[0]) < kSamePlace && std::abs(Y - m_base[1]) < kSamePlace) &&
+        !MovedOnItsWall(doc, X - m_base[0], Y - m_base[1])) {
+        // Off the wall it is deducted from, or over another source there: it stays.
+        m_step->RollBack();
+    } else if (std::abs(X - m_base[0]) < kSamePlace && std::abs(Y - m_base[1]) < kSamePlace) {
         // Put down where it was picked up: nothing moves, and a move of no distance would
         // write every element again as it was (only what the pick showed is kept). The
         // coordinates of a turned room carry rounding in their last digits, so the place

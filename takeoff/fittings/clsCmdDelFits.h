@@ -4,6 +4,7 @@
 
 #include "framework/Command.h"
 #include "framework/StateScopes.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +31,9 @@ public:
 
 // Fitting move (command 104): pick a fitting, give the destination; its records travel with
 // its elements and its deduction stays where it was made.
-class clsCmdAddFitsMove final : public ICommand {
+class clsCmdAddFitsMove final : public ICommand, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"建具移動"; }
     clsCmdAddFitsMove();
     bool Execute(frmCADView*& Form) override;
     bool Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u16string& Str, double& Value,
@@ -40,6 +42,9 @@ public:
     std::int16_t m_nState = 0;
 
 private:
+    // Whether the fitting moved by (dx, dy) still stands wholly on the row it is deducted from
+    // and over no other source there (the placement check, which shows a refusal).
+    bool MovedOnItsWall(DocumentControl& doc, double dx, double dy);
     double m_base[2] = {};
     std::vector<std::int32_t> m_elements;
     // The fitting dragged toward its destination; ended with the command on every path.

@@ -214,4 +214,12 @@ frmCmdAddFitsData::frmCmdAddFitsData(QWidget* parent) : frmCmdAddFits(parent) {
 void frmCmdAddFitsData::SetFitData(const std::u16string& mark, std::int16_t count) {
     txtFit->setText(QString::fromStdU16String(mark));
     txtFitsNum->setText(QString::fromStdU16String(runtime::CStr(static_cast<int>(count))));
+    // The grid opens on the picked fitting's row: OK with only the count changed keeps the
+    // fitting.
+    for (int row = 1; row <= vaSpread->MaxRows(); ++row) {
+        if (runtime::Trim(vaSpread->GetText(2, row)) == mark) {
+            vaSpread->SetActiveCell(1, row);
+            break;
+        }
+    }
 }

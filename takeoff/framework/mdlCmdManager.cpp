@@ -270,6 +270,14 @@ bool HasCommandClass(CommandId commandId) {
     return CommandClasses().count(commandId) != 0;
 }
 
+std::vector<CommandId> CommandClassIds() {
+    std::vector<CommandId> ids;
+    for (const auto& [id, creator] : CommandClasses()) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 void StartCommand(CommandId commandId, bool bNested) {
     StartCommand(static_cast<std::int16_t>(commandId), bNested);
 }

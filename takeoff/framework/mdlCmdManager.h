@@ -94,6 +94,9 @@ void RegisterCommand(CommandId commandId, CommandCreator creator);
 // keeps them.
 void AddCommandClass(CommandId commandId, CommandCreator creator);
 bool HasCommandClass(CommandId commandId);
+// The identifiers of the program's own table, in order: what a test walks to check a rule of
+// every command.
+std::vector<CommandId> CommandClassIds();
 template <class Command> void AddCommandClass(CommandId commandId) {
     AddCommandClass(commandId, [] { return std::make_shared<Command>(); });
 }

@@ -11,6 +11,8 @@
 #include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/FigureIndex.h"
+#include "document/RecordLayout.h"
 #include "document/mdlCommonRecords.h"
 #include "document/mdlDevelopTools.h"
 #include "figures/mdlCommonAreaFigure.h"
@@ -19,6 +21,7 @@
 #include "figures/mdlCommonFormulaCarriers.h"
 #include "figures/mdlCommonHatchEdit.h"
 #include "figures/mdlCommonOrder.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/CommandId.h"
 #include "framework/StateScopes.h"
@@ -38,6 +41,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <numbers>
 
@@ -536,7 +540,55 @@ bool ListApertureMode::F8Event() {
 
 // ---- After a posting ----
 
+bool ListApertureMode::OpeningPlaceable() {
+    DocumentControl* doc = CurrentDocument();
+    if (!m_bRange || doc == nullptr || m_nPNum < 2) {
+        return true;
+    }
+    mdlCommon::SourcePlacement placement;
+    placement.Source = mdlCommon::PlacedSource::Opening;
+    const auto n = static_cast<std::size_t>(m_nPNum);
+    if (m_nInputMethod == 0) {
+        const double x0 = m_dX[0], y0 = m_dY[0], x1 = m_dX[1], y1 = m_dY[1];
+        placement.Xs = {x0, x1, x1, x0};
+        placement.Ys = {y0, y0, y1, y1};
+    } else {
+        placement.Xs.assign(m_dX.begin(), m_dX.begin() + static_cast<std::ptrdiff_t>(n));
+        placement.Ys.assign(m_dY.begin(), m_dY.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    // The opening lies wholly on a figure of a ticked row.
+    for (const std::int32_t e : doc->DrawElements()) {
+        const std::int16_t detail = doc->GetUserAreaInt(e, TakeoffSlotLayout::nDetailNum.Position);
+        if (doc->GetUserAreaInt(e, RoomRecordLayout::nRecNum.Position) == m_nRecordNo &&
+            mdlDevelopTools::GetTakeoffKindByLayerNo(doc->ElementLayer(e)) >= 0 &&
+            std::find(m_nDetailNoAry.begin(), m_nDetailNoAry.end(), detail) !=
+                m_nDetailNoAry.end()) {
+            placement.Hosts.push_back(e);
+        }
+    }
+    // And the row's hatches, which the opening is cut out of once posted, wherever they lie
+    // (the lookup leaves the element mask set: the scope clears it).
+    std::optional<ElementMaskScope> mask;
+    if (VelmoraAccess* vm = Velmora(m_view)) {
+        mask.emplace(vm->Control());
+    }
+    for (const std::int16_t detail : m_nDetailNoAry) {
+        std::vector<double> xs = placement.Xs, ys = placement.Ys;
+        const std::int32_t hatch =
+            mdlCommon::FindHatchFigureHolding(*doc, m_nRecordNo, detail, xs, ys);
+        if (hatch > 0 && std::find(placement.Hosts.begin(), placement.Hosts.end(), hatch) ==
+                             placement.Hosts.end()) {
+            placement.Hosts.push_back(hatch);
+        }
+    }
+    return mdlCommon::PlacementAllowed(*doc, placement);
+}
+
 bool ListApertureMode::PostOpening() {
+    if (!OpeningPlaceable()) {
+        ReadyForNext();
+        return false;
+    }
     const std::int16_t before = mdlGlobal::g_nCreatedCount;
     const std::int16_t c = PostAperture();
     DocumentControl* doc = CurrentDocument();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "list/ListMeasureMode.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <array>
 #include <cstdint>
@@ -35,8 +36,9 @@ struct AperturePostRecord {
     double dValue = 0.0;
 };
 
-class ListApertureMode : public IListMeasureMode {
+class ListApertureMode : public IListMeasureMode, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"開口+別計上"; }
     // The posting routines.
     enum Variant : std::int16_t { ByLength = 0, ByArea = 1, ByHeight = 2 };
     // What a posting routine answers: the confirmation's exit codes.
@@ -92,6 +94,10 @@ private:
     void SetPointRubber();
     // Runs the posting routine and acts on its answer; true when the mode is finished.
     bool PostOpening();
+    // The placement check for a range marked on the drawing (lines picked are the rows' own):
+    // false, after its message, when the opening is off the ticked rows or over another
+    // source.
+    bool OpeningPlaceable();
     void ReadyForNext();
     void DeleteUnpostedFigures();
     void CutPostedHatches(std::int16_t roomNo);

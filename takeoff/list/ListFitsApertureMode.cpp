@@ -12,6 +12,7 @@
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonPlacement.h"
 #include "figures/mdlCommonAttributes.h"
 #include "figures/mdlCommonLookups.h"
 #include "figures/mdlCommonSlots.h"
@@ -342,11 +343,19 @@ bool ListFitsApertureMode::Commit() {
             settings.GetInt(length ? DrawingSettingsArea::LengthDecimals.Position
                                    : DrawingSettingsArea::AreaDecimals.Position);
         c.value = RoundToDecimals(value, decimals);
-        if (c.value < 0.0) {
-            // Fittings larger together than the row would leave it a negative quantity.
-            forms::MsgBox(FittingsOverRow, forms::vbOKOnly | forms::vbExclamation, u"エラー");
-            return false;
-        }
+    }
+    // The labels stand anywhere on the drawing: of the placement check only the rows remain,
+    // none of which the fittings may take below zero.
+    mdlCommon::SourcePlacement placement;
+    placement.Source = mdlCommon::PlacedSource::Fitting;
+    placement.Unplaced = true;
+    for (const RowChange& c : changes) {
+        placement.RowsAfter.push_back(c.value);
+    }
+    if (mdlCommon::CheckPlacement(*doc, placement).Fault != mdlCommon::PlacementFault::None) {
+        // Fittings larger together than the row would leave it a negative quantity.
+        forms::MsgBox(FittingsOverRow, forms::vbOKOnly | forms::vbExclamation, u"エラー");
+        return false;
     }
     std::u16string numbers;
     for (const std::int16_t no : m_placedFitNos) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "list/ListMeasureMode.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <string>
@@ -19,8 +20,9 @@
 class CVelmoraCtrl;
 class DocumentControl;
 
-class ListFitsApertureMode : public IListMeasureMode {
+class ListFitsApertureMode : public IListMeasureMode, public PlacesDeductedSource {
 public:
+    std::u16string PlacedSourceName() const override { return u"建具開口"; }
     ListFitsApertureMode() = default;
     ~ListFitsApertureMode() override;
     ListFitsApertureMode(const ListFitsApertureMode&) = delete;

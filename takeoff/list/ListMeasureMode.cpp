@@ -33,4 +33,12 @@ std::unique_ptr<IListMeasureMode> Create(std::int16_t exitCode) {
     return it->second();
 }
 
+std::vector<std::int16_t> ExitCodes() {
+    std::vector<std::int16_t> codes;
+    for (const auto& [code, factory] : Table()) {
+        codes.push_back(code);
+    }
+    return codes;
+}
+
 } // namespace ListMeasureModes

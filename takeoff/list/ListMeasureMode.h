@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 class frmCADView;
@@ -52,5 +53,7 @@ void Register(std::int16_t exitCode, ListMeasureModeFactory factory);
 bool IsRegistered(std::int16_t exitCode);
 // A new mode for the exit code; null when none is registered.
 std::unique_ptr<IListMeasureMode> Create(std::int16_t exitCode);
+// The exit codes with a mode, in order: what a test walks to check a rule of every mode.
+std::vector<std::int16_t> ExitCodes();
 
 } // namespace ListMeasureModes

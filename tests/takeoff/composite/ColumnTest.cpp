@@ -199,7 +199,7 @@ TEST_F(ColumnOnWall, ACopyDeductsFromTheWallUnderIt) {
     EXPECT_EQ(H().Prompt(), u"基準点を指定して下さい");
     H().Click(2000, 0);
     // Over the opening, then over nothing: refused.
-    H().Dialogs().AnswerMsgBox(forms::vbOK, u"コピー先に開口が存在します");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"他の開口・建具・図形と重なるため配置出来ません。");
     H().Click(8100, 0);
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に図形を配置して下さい。");
     H().Click(15000, 5000);

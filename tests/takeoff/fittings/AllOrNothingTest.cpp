@@ -143,7 +143,7 @@ TEST_F(AllOrNothing, ADeleteAndAMoveAreOneUndoStepEach) {
     const DrawingState placed = Snapshot();
     H().Start(static_cast<std::int16_t>(CommandId::AddFitsMove));
     H().Click(5000, 0);
-    H().Click(5000, 3000);
+    H().Click(7000, 0);
     ASSERT_EQ(H().Depth(), 0);
     const DrawingState moved = Snapshot();
     ASSERT_NE(Differences(placed, moved), 0u);

@@ -112,7 +112,7 @@ TEST_F(ElevationPlacement, OutsideTheRoomIsRefusedAndEscRemovesTheRun) {
     EXPECT_EQ(H().Depth(), 1);
     H().Esc();
     ChooseFitting(u"AW1", 1);
-    H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に建具を配置してください");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
     H().Start(static_cast<std::int16_t>(CommandId::AddFitsElev));
     H().Click(5000, 0);
     H().Click(2000, 1200);
@@ -197,6 +197,32 @@ TEST_F(ElevationPlacement, ACopyOnTheWallIsANewFittingDeductedWithItsCount) {
         EXPECT_EQ(r.nWallDetailNum, 3);
     }
     EXPECT_EQ(perNumber, (std::map<std::int16_t, int>{{1, 3}, {2, 3}}));
+}
+
+// 建具情報変更 names the picked fitting and opens its grid on that fitting's row: OK with only
+// the count changed keeps the fitting and multiplies its term.
+TEST_F(ElevationPlacement, ADataChangeOfTheCountAloneKeepsTheFitting) {
+    ChooseFitting(u"AW1", 1);
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsElev));
+    H().Click(5000, 0);
+    H().Click(5000, 1200);
+    H().Click(5000, 2000);
+    H().Enter();
+    ASSERT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
+    H().Dialogs().AnswerForm("frmCmdAddFitsData", [](forms::FormDriver& d) {
+        EXPECT_EQ(d.Text("txtFit"), u"AW1");
+        d.SetText("txtFitsNum", u"2");
+        d.Click("cmdOK");
+    });
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsData));
+    H().Click(5000 - 450, 1200);
+    H().Click(5000, 2000);
+    EXPECT_EQ(H().Depth(), 0);
+    wall = FirstOn(u"Area");
+    EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1*2");
+    for (const std::int32_t e : FitsElements()) {
+        EXPECT_EQ(FittingRecord::Read(Doc().ReadElementArea(e)).sMark, u"AW1");
+    }
 }
 
 TEST_F(ElevationPlacement, DataChangeMovesTheDeductionAndEscGivesEverythingBack) {

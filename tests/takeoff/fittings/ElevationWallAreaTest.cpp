@@ -94,79 +94,69 @@ TEST_F(ElevationWallArea, AFittingLargerThanTheWallIsRefused) {
     Expect(measured, "larger fitting refused");
     takeofftest::ExpectAuditClean(f, "larger fitting refused");
 
-    // Four of 1.20 x 1.00 fit the 4.80 exactly; a fifth is refused.
-    const WallState window{u"2.00*2.40-AW1", 4.80 - 1.20, 4.80};
-    Step(
-        "window", [this] { PlaceFitting(u"AW1", 5000, 3000); }, measured, window);
-    takeofftest::ExpectAuditClean(f, "window");
+    // Two of 1.20 x 1.00 stand on the wall one above the other; a third over them, and one
+    // half off the wall, are refused, each with what is wrong, and the run goes on.
     ChooseFitting(u"AW1");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"他の開口・建具・図形と重なるため配置出来ません。");
     H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
     Run(CommandId::AddFitsElev);
     H().Click(1000, 1200);
-    for (const double x : {2000.0, 4000.0, 6000.0, 8000.0}) {
-        H().Click(x, 5000);
-        if (x < 8000.0) {
-            H().Click(x, 6500);
-        }
-    }
+    H().Click(1000, 700);
+    H().Click(1000, 6500);
+    H().Click(1000, 1800);
+    H().Click(1000, 7000);
+    H().Click(1000, 1200);
+    H().Click(1900, 700);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
     H().Enter();
     ASSERT_EQ(H().Depth(), 0);
-    Expect({u"2.00*2.40-AW1-AW1-AW1-AW1", 0.0, 4.80}, "four windows, the fifth refused");
-    takeofftest::ExpectAuditClean(f, "four windows, the fifth refused");
+    Expect({u"2.00*2.40-AW1-AW1", 2.40, 4.80}, "two windows, the overlapping and the half off refused");
+    takeofftest::ExpectAuditClean(f, "two windows, the overlapping and the half off refused");
 }
 
 // A copy takes its fitting off the wall it lands on as a placement does, and is refused as a
-// placement is when the wall would be left with less than no area: the window of 1.20 x 1.00
-// placed and copied onto the 2.00 x 2.40 wall until the 4.80 are used up; the next copy is
-// refused, waits for another place and records nothing.
-TEST_F(ElevationWallArea, ACopyThatWouldLeaveTheWallBelowNothingIsRefused) {
+// placement is: over another fitting, or half off the wall. A refused copy waits for another
+// place and records nothing.
+TEST_F(ElevationWallArea, ACopyOverAFittingOrHalfOffTheWallIsRefused) {
     MakeWall();
     const WallState measured{u"2.00*2.40", 4.80, 4.80};
     Expect(measured, "measured");
     const WallState window{u"2.00*2.40-AW1", 3.60, 4.80};
-    PlaceFitting(u"AW1", 5000, 3000);
+    PlaceFitting(u"AW1", 1000, 700);
     Expect(window, "window");
 
-    // The window's left edge picks it; each copy straddles an edge of the wall figure.
+    // The window's left edge picks it; the copy is centred at (x, y).
     const auto copy = [this](double x, double y) {
         Run(CommandId::AddFitsCopy);
-        H().Click(4400, 3000);
+        H().Click(400, 700);
         H().Click(x - 600, y);
     };
-    WallState before = window;
-    std::u16string formula = window.formula;
-    double left = window.value;
-    const double places[][2] = {{2000, 600}, {2000, 1800}, {1000, 2400}};
-    for (const auto& at : places) {
-        formula += u"-AW1";
-        left -= 1.20;
-        const WallState after{formula, std::abs(left) < 1e-9 ? 0.0 : left, 4.80};
-        const std::string name = "copy to " + std::to_string(static_cast<int>(at[0])) + "," +
-                                 std::to_string(static_cast<int>(at[1]));
-        Step(
-            name,
-            [&] {
-                copy(at[0], at[1]);
-                ASSERT_EQ(H().Depth(), 0);
-            },
-            before, after);
-        before = after;
-    }
-    ASSERT_EQ(before.formula, u"2.00*2.40-AW1-AW1-AW1-AW1");
+    const WallState two{u"2.00*2.40-AW1-AW1", 2.40, 4.80};
+    Step(
+        "copy above the window",
+        [&] {
+            copy(1000, 1800);
+            ASSERT_EQ(H().Depth(), 0);
+        },
+        window, two);
 
-    // The fourth copy would take the row to -1.20: refused, the copy waits for another place
-    // and Esc leaves the drawing as it was.
-    H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
-    copy(600, 2400);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"他の開口・建具・図形と重なるため配置出来ません。");
+    copy(1000, 1200);
     EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
     EXPECT_EQ(H().Depth(), 1);
     H().Esc();
     ASSERT_EQ(H().Depth(), 0);
-    Expect(before, "fourth copy refused");
+    Expect(two, "copy over the windows refused");
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
+    copy(2000, 600);
+    EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    H().Esc();
+    ASSERT_EQ(H().Depth(), 0);
+    Expect(two, "copy half off the wall refused");
 
-    // Nothing was recorded: the next Undo takes back the third copy.
+    // Nothing was recorded: the next Undo takes back the copy.
     Run(CommandId::Undo);
-    Expect({u"2.00*2.40-AW1-AW1-AW1", 1.20, 4.80}, "undo after the refused copy");
+    Expect(window, "undo after the refused copies");
 }
 
 } // namespace

@@ -232,9 +232,15 @@ TEST_F(PlanPlacement, EscAndRefusalsLeaveNoFittingBehind) {
 TEST_F(PlanPlacement, MoveKeepsTheRecordAndTheDeduction) {
     const std::int32_t wall = Wall();
     Place(u"AW1", 5000, 5000, 1500);
+    // Off the wall it is deducted from, the move is refused and the fitting stays.
     H().Start(static_cast<std::int16_t>(CommandId::AddFitsMove));
     H().Click(5000, 0);
+    H().Dialogs().AnswerMsgBox(forms::vbOK, u"建具が壁上に正しく配置されていません。");
     H().Click(5000, 3000);
+    EXPECT_EQ(H().Depth(), 0);
+    H().Start(static_cast<std::int16_t>(CommandId::AddFitsMove));
+    H().Click(5000, 0);
+    H().Click(7000, 0);
     EXPECT_EQ(H().Depth(), 0);
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40-AW1");
     const std::vector<std::int32_t> fits = FitsElements();
@@ -248,7 +254,7 @@ TEST_F(PlanPlacement, MoveKeepsTheRecordAndTheDeduction) {
     H().Click(5000, 0);
     EXPECT_EQ(H().Depth(), 1);
     H().Dialogs().AnswerMsgBox(forms::vbYes);
-    H().Click(5000, 3000);
+    H().Click(7000, 0);
     EXPECT_EQ(Formula(wall, 0), u"10.00*2.40");
 }
 

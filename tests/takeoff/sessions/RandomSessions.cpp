@@ -7,6 +7,7 @@
 #include "RandomSessionsSteps.h"
 #include "RandomSessionsTyped.h"
 #include "RandomSessionsItemPaste.h"
+#include "RandomSessionsPlacement.h"
 
 #include "measure/MeasureHistory.h"
 #include "measure/frmCmdGatherMsr.h"
@@ -298,7 +299,7 @@ public:
     // What the program tells while the action goes on: the offset of a holed room's outline
     // leaves the hole out.
     static bool IsPassingNotice(const std::u16string& notice) {
-        return notice.starts_with(u"中抜きのある部屋です。");
+        return notice.starts_with(u"中抜きのある部屋です。") || placement::IsPassingNotice(notice);
     }
     // The notices by which the program refuses an action as a whole: the action must leave
     // the drawing as it was and record no undo step.
@@ -313,7 +314,8 @@ public:
         return notice == u"開口の合計が仕上の数量を超えています。" ||
                notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。" ||
                notice == u"開口の幅を読み取れないため、増減式を貼り付けられません。" ||
-               notice == u"0以上の数値を入力して下さい。" || IsCountRefusal(notice);
+               notice == u"0以上の数値を入力して下さい。" || IsCountRefusal(notice) ||
+               placement::IsRefusal(notice);
     }
     // A count a row cannot hold, and a row whose mark cannot be drawn: the run records
     // nothing for it.
@@ -1640,8 +1642,10 @@ private:
                 d.SetText("txtHeight", height);
                 d.Click("cmdOK");
             });
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            // An opening off the wall row's figures, or over another source, is refused where it
+            // is marked: no confirmation, and Esc ends the mode.
+            m_seam->MayAnswer("frmCmdGatherConfirm",
+                              [](forms::FormDriver& d) { d.Click("cmdEnd"); });
             CloseListAgain();
             OpenList(*room);
             auto at = [&side](double t) {
@@ -1653,6 +1657,8 @@ private:
             H().Click(p2.first, p2.second);
             H().Click(p3.first, p3.second);
             H().Enter();
+            EscOut();
+            m_seam->ForgetMayAnswers();
             return "list opening " + Utf8(height) + " high from (" + Num(p1.first) + "," +
                    Num(p1.second) + ") to (" + Num(p3.first) + "," + Num(p3.second) +
                    ") on the wall row of room " + std::to_string(room->RecordNo);
@@ -1941,6 +1947,11 @@ private:
             return ListEdits(a);
         case Kind::UndoMidRun:
             return UndoMidRun(a);
+        // Sources across their wall's edge, shape copies (RandomSessionsPlacement.inc).
+        case Kind::PlaceAcross:
+            return PlaceAcross(a);
+        case Kind::ShapeCopy:
+            return ShapeCopy(a);
         }
         return std::nullopt;
     }
@@ -2669,6 +2680,11 @@ private:
     // The text the estimator types for the action's pattern on a row showing `formula`.
     static std::u16string TypedFormula(const std::u16string& pattern,
                                        const std::u16string& formula) {
+        // "~": the row's formula typed again without its deductions (its first term).
+        if (pattern == u"~") {
+            const std::vector<std::u16string> terms = takeofftest::OuterTerms(formula);
+            return terms.empty() ? formula : terms.front();
+        }
         if (!pattern.empty() && pattern.front() == u'^') {
             std::vector<std::u16string> terms = takeofftest::OuterTerms(formula);
             std::u16string typed = pattern.substr(1);
@@ -2755,6 +2771,7 @@ private:
 #include "RandomSessionsViewLimit.inc"
 #include "RandomSessionsItemPaste.inc"
 #include "RandomSessionsSteps.inc"
+#include "RandomSessionsPlacement.inc"
 
     // ---- Counting by location clicks and click measuring ----
     static constexpr char16_t CountPart[] = u"060";
@@ -3654,11 +3671,13 @@ private:
                 d.Click("CmdAperture");
             });
             H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& d) { d.Click("cmdOK"); });
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            // Over another source it is refused where it is marked: no confirmation.
+            m_seam->MayAnswer("frmCmdGatherConfirm",
+                              [](forms::FormDriver& d) { d.Click("cmdEnd"); });
             CloseListAgain();
             OpenList(*room);
             if (H().Depth() != 1 || InputWindow() == nullptr) {
+                m_seam->ForgetMayAnswers();
                 CheckQuiet("the list opening");
                 throw SessionFailure("the list opening did not start its input");
             }
@@ -3666,6 +3685,7 @@ private:
             H().Click(shape->X1, shape->Y1);
             H().Click(shape->X2, shape->Y2);
             EscOut();
+            m_seam->ForgetMayAnswers();
             return what;
         }
         H().Dialogs().AnswerForm("frmSynchroInspection", [kind](forms::FormDriver& d) {
@@ -4526,6 +4546,8 @@ const char* KindName(Kind kind) {
     // Undo steps in the list.
     case Kind::ListEdits: return "ListEdits";
     case Kind::UndoMidRun: return "UndoMidRun";
+    case Kind::PlaceAcross: return "PlaceAcross";
+    case Kind::ShapeCopy: return "ShapeCopy";
     }
     return "?";
 }
@@ -5014,6 +5036,8 @@ std::string Describe(const Action& a) {
     // Undo steps in the list.
     case Kind::ListEdits: return "list edits in one showing, undone and redone";
     case Kind::UndoMidRun: return std::string("UNDO in the middle of ") + MidRunName(a.A);
+    case Kind::PlaceAcross: return "a source across its wall's edge";
+    case Kind::ShapeCopy: return "柱・梁型コピー";
     }
     return "?";
 }
@@ -5113,7 +5137,8 @@ struct Drawer {
           autoSaveRng(seed * 0xe7037ed1a0b428dbULL + 67),
           viewRng(seed * 0xe7037ed1a0b428dbULL + 83),
           pasteRng(seed * 0xe7037ed1a0b428dbULL + 101),
-          stepsRng(seed * 0x2545f4914f6cdd1dULL + 67) {
+          stepsRng(seed * 0x2545f4914f6cdd1dULL + 67),
+          placeRng(seed * 0x2545f4914f6cdd1dULL + 113) {
         count = std::uniform_int_distribution<int>(30, 60)(rng);
         follows = !elevation && std::uniform_int_distribution<int>(0, 2)(followRng) == 0;
     }
@@ -5190,6 +5215,13 @@ struct Drawer {
                 a = steps;
                 return true;
             }
+        }
+        // Sources that meet, lie across an edge or are copied elsewhere, from a stream of their
+        // own over the seed's own count.
+        if (pending.empty() && !Excluded(Kind::PlaceAcross) &&
+            std::uniform_int_distribution<int>(0, 9)(placeRng) == 0) {
+            pending = placement::Actions(placeRng, storeys);
+            count += static_cast<int>(pending.size());
         }
         if (!pending.empty()) {
             a = pending.front();
@@ -5303,6 +5335,7 @@ struct Drawer {
     std::mt19937_64 pasteRng;
     // The list's undo steps.
     std::mt19937_64 stepsRng;
+    std::mt19937_64 placeRng;
 };
 struct Lister {
     const std::vector<Action>* actions;

@@ -248,6 +248,12 @@ enum class Kind {
     UndoMidRun,  // UNDO pressed in the middle of a measuring run of kind A % 3 (the list's
                  // 拾い設定, its クリック計測, the room's 拾い設定) on room R after its first pick
                  // at U across and V up: the run ends and the step before it is taken back
+    // ---- Sources across their wall's edge, and shape copies (RandomSessionsPlacement) ----
+    PlaceAcross, // a source of kind A % 4 (composite column, composite opening, elevation
+                 // fitting, list opening) centred on edge B % 4 of room R's (A / 4)-th wall
+                 // figure at U along it; on a plan a door by 建具 on a wall line's end
+    ShapeCopy,   // 柱・梁型コピー of room R's A-th column to room R + B % 9's wall (B / 9): at
+                 // U, V (B / 9 % 3 == 0), over the shape itself (1), onto a source there (2)
 };
 
 struct Action {

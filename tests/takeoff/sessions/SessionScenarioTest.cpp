@@ -159,7 +159,8 @@ TEST(SessionScenario, AHoledRoomKeepsItsNameInTheOutputFileThroughAReopen) {
 // 3.00 x 2.00 and stand at "2.00*1.70-(3.00*2.00)..." < 0. The posting is refused with
 // "開口の合計が仕上の数量を超えています。" and records nothing: the driver checks that the
 // drawing is as before, and the Undo after it takes back the room takeoff before it, not a
-// step of the refused opening.
+// step of the refused opening. Marked along the room's side, it lies off the range it would be
+// deducted from: the placement check refuses it where it is marked, before anything is posted.
 TEST(SessionScenario, AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
     const sessiontest::Outcome o = Replay(5u, {
         {Kind::ListRange, 8, 2, 1, 0.35, 0.2, 0.8, 0.55, u""},
@@ -169,7 +170,7 @@ TEST(SessionScenario, AnOpeningLargerThanItsWallLeavesNoNegativeQuantity) {
     });
     EXPECT_FALSE(o.Failed) << o.Message;
     ASSERT_EQ(o.Log.size(), 4u);
-    EXPECT_NE(o.Log[2].find("[refused: 開口の合計が仕上の数量を超えています。]"), std::string::npos)
+    EXPECT_NE(o.Log[2].find("[refused: 壁の上に開口を配置して下さい。]"), std::string::npos)
         << o.Log[2];
 }
 
@@ -1526,6 +1527,44 @@ TEST(SessionScenario, TwoRowsOfOneItemMeasuredOutsideTheListKeepTheirPlacesOverA
         const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, actions);
         EXPECT_FALSE(o.Failed) << "seed " << seed << ": " << o.Message;
     }
+// A door by 建具複壁 on the wall rooms 3 and 1 share, 100 mm over a door placed there before
+// (9950..10850 against 10750..11650): the placement check refuses it with
+// 「他の開口・建具・図形と重なるため配置出来ません。」 and the command waits for another place,
+// where the estimator gives up; nothing is deducted twice (seed 9000297).
+TEST(SessionScenario, APairedDoorOverAnotherDoorIsRefusedAsAnOverlap) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(9000297u, {
+        {Kind::SharedRefList, 0, 2, 63, 0.95, 0, 0, 0, u""},
+        {Kind::SharedDoor, 1, 2, 3, 0.65, 0, 0, 0, u""},
+        {Kind::FitMove, 1, 2, 3, 0.35, 0, 0, 0, u""},
+        {Kind::SharedTakeoff, 2, 1, 191, 0.95, 0, 0, 0, u""},
+        {Kind::SharedTakeoff, 1, 1, 127, 0.35, 0, 0, 0, u""},
+        {Kind::SharedRefList, 0, 1, 63, 0.35, 0, 0, 0, u""},
+        {Kind::SharedDoor, 0, 2, 1, 0.8, 0, 0, 0, u""},
+        {Kind::SharedRefList, 2, 1, 63, 0.7, 0, 0, 0, u""},
+        {Kind::SharedDoor, 2, 0, 1, 0.8, 0, 0, 0, u""},
+        {Kind::SharedRefList, 2, 1, 63, 0.7, 0, 0, 0, u""},
+        {Kind::SharedDoor, 2, 0, 1, 0.7, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 11u);
+    EXPECT_NE(o.Log[10].find("他の開口・建具・図形と重なるため配置出来ません。"), std::string::npos)
+        << o.Log[10];
+}
+
+// A run of two windows by 立面 建具, the second over a window placed before: the placement
+// check refuses that one with 「他の開口・建具・図形と重なるため配置出来ません。」, the run goes on
+// and Enter deducts the first; the refusal is a notice within the run, not of the action as a
+// whole (seed 11100103).
+TEST(SessionScenario, AWindowOverAnotherInARunOfTwoLeavesTheFirstPlaced) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(11100103u, {
+        {Kind::ElevWall, 5, 3, 5, 0.3, 0.05, 0.6, 0.6, u""},
+        {Kind::ElevFitting, 9, 0, 2, 0.685875, 0.386421, 0, 0, u""},
+        {Kind::ElevFitting, 9, 2, 2, 0.35, 0.2, 0.9, 0.45, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 3u);
+    EXPECT_NE(o.Log[2].find("他の開口・建具・図形と重なるため配置出来ません。"), std::string::npos)
+        << o.Log[2];
 }
 
 } // namespace

@@ -222,9 +222,10 @@ TEST_F(ElevationWallScenario, AColumnOffItsWallOrOverAnotherIsRefused) {
     const std::size_t elements = Doc().DrawElements().size();
     PlaceColumn(9600, u"壁の上に図形を配置して下さい。");
     Expect(column, "a column half off the wall");
-    PlaceColumn(7000, u"壁の上に図形を配置して下さい。");
+    // An overlap is told as what it is.
+    PlaceColumn(7000, u"他の開口・建具・図形と重なるため配置出来ません。");
     Expect(column, "a column over the column");
-    PlaceColumn(6700, u"壁の上に図形を配置して下さい。");
+    PlaceColumn(6700, u"他の開口・建具・図形と重なるため配置出来ません。");
     Expect(column, "a column over half of the column");
     EXPECT_EQ(Doc().DrawElements().size(), elements);
     EXPECT_EQ(H().UndoTarget(), step);
@@ -237,7 +238,7 @@ TEST_F(ElevationWallScenario, AColumnOffItsWallOrOverAnotherIsRefused) {
 // An opening marked from the list that is larger than what the fittings left of the wall would
 // leave the row a negative quantity: it is refused with a message and nothing of it is recorded
 // or kept for Undo.
-TEST_F(ElevationWallScenario, AnOpeningLargerThanTheWallsRemainderIsRefused) {
+TEST_F(ElevationWallScenario, AnOpeningOverAWindowIsRefused) {
     MakeElevation();
     MeasureWall();
     const std::u16string wall = u"10.00*2.40";
@@ -247,7 +248,8 @@ TEST_F(ElevationWallScenario, AnOpeningLargerThanTheWallsRemainderIsRefused) {
     PlaceFitting(u"AW1", 5000, 1200);
     Expect(window, "window");
 
-    // The whole elevation as an opening: 24.00 off the 22.80 left.
+    // The whole elevation as an opening lies over the window: refused as an overlap before
+    // anything is posted, and the mode waits for another range.
     WithList(
         [this](forms::FormDriver& d, GridDriver& g) {
             g.Tick(WallRow(g));
@@ -256,12 +258,18 @@ TEST_F(ElevationWallScenario, AnOpeningLargerThanTheWallsRemainderIsRefused) {
         [this] {
             H().Dialogs().AnswerForm("frmCmdAperture",
                                      [](forms::FormDriver& d) { d.Click("cmdOK"); });
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
-            H().Dialogs().AnswerMsgBox(forms::vbOK, u"開口の合計が仕上の数量を超えています。");
+            H().Dialogs().AnswerMsgBox(forms::vbOK,
+                                       u"他の開口・建具・図形と重なるため配置出来ません。");
         });
-    DrawOnList(Range::Rectangle, 0, 0, 10000, 2400);
+    ASSERT_NE(InputWindow(), nullptr);
+    InputWindow()->optKukei->click();
+    H().Click(0, 0);
+    H().Click(10000, 2400);
+    EXPECT_EQ(H().Depth(), 1);
+    // Esc ends the mode, and the list shown again is closed.
+    H().Esc();
     EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    ASSERT_EQ(H().Depth(), 0);
     Expect(window, "opening refused");
     EXPECT_EQ(OrphanCarriers(), 0);
 

@@ -11,6 +11,7 @@
 #include "figures/mdlCommonHatchPlace.h"
 #include "figures/mdlCommonLookups.h"
 #include "framework/CommandId.h"
+#include "framework/VelmoraAccess.h"
 #include "harness/CompositeDialog.h"
 #include "harness/GridDriver.h"
 #include "harness/TakeoffAudit.h"
@@ -492,6 +493,292 @@ TEST_F(TwoStoreys, AColumnCopiedToTheUpperStoreyGivesBackToItsOwnWall) {
     ExpectWalls(Ground, Upper + column, "the original deleted");
     DeleteInOlderList(copy);
     ExpectWalls(Ground, Upper, "the copy deleted");
+}
+
+// ---- Every source lies on its wall, once ----
+
+constexpr char16_t OffWallOpening[] = u"壁の上に開口を配置して下さい。";
+constexpr char16_t OffWallShape[] = u"壁の上に図形を配置して下さい。";
+constexpr char16_t OffWallFitting[] = u"建具が壁上に正しく配置されていません。";
+constexpr char16_t Overlapping[] = u"他の開口・建具・図形と重なるため配置出来ません。";
+constexpr char16_t BelowZero[] = u"壁の数量がマイナスになるため配置出来ません。";
+
+class PlacementOnTwoStoreys : public TwoStoreys {
+protected:
+    // ExpectWalls for formulas that hold a fitting's mark: each evaluated on its own row.
+    void ExpectWalls(const std::u16string& ground, const std::u16string& upper,
+                     const std::string& step) {
+        SCOPED_TRACE(step);
+        const std::u16string want[2] = {ground, upper};
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::u16string formula, layer;
+            double value = -1.0;
+            mdlCommon::GetDetailValue(room.RecordNo, walls[i], formula, layer, value);
+            EXPECT_EQ(formula, want[i]) << "storey " << i + 1;
+            std::int32_t figure = 0;
+            for (const std::int32_t e : Doc().DrawElements()) {
+                if (figure == 0 && Doc().ElementType(e) == 15 &&
+                    Doc().GetUserAreaInt(e, R::nRecNum.Position) == room.RecordNo &&
+                    Doc().GetUserAreaInt(e, T::nDetailNum.Position) == walls[i]) {
+                    figure = e;
+                }
+            }
+            double hand = 0.0;
+            ASSERT_TRUE(mdlCalc::EvalFormula(Doc(), want[i], figure, hand));
+            EXPECT_NEAR(value, hand, 1e-9) << "storey " << i + 1;
+        }
+        takeofftest::ExpectAuditClean(f, step);
+    }
+
+    // 複合計測 開口 (reveal 200 as 天井) or a column 600 wide with faces of 150, over the
+    // rectangle; `refusal` answers the message that refuses it. An opening's size form comes
+    // before the check, a column's after it.
+    void Member(bool opening, double x1, double y1, double x2, double y2,
+                const std::u16string& refusal = {}) {
+        H().Dialogs().AnswerForm("frmSynchroInspection", [opening](forms::FormDriver& d) {
+            if (opening) {
+                takeofftest::FillCompositeDialog(
+                    d, 2, {{7, {u"天井", 1}}},
+                    {{"txtWidth", u"200"}, {"txtNum", u"1"}, {"optInspect2(0)", u""}});
+            } else {
+                takeofftest::FillCompositeDialog(
+                    d, 0, {{0, {u"壁", 1}}},
+                    {{"txtSet(0)", u"150"}, {"txtSet(1)", u"150"}, {"txtSet(2)", u"0"}});
+            }
+            d.Click(forms::IndexedName("cmdRet", 0));
+        });
+        if (opening || refusal.empty()) {
+            H().Dialogs().AnswerForm("frmFormulaRect",
+                                     [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+        }
+        if (!refusal.empty()) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, refusal);
+        }
+        Run(CommandId::SynchroInspect);
+        H().Click(5000, 0);
+        H().Click(x1, y1);
+        H().Click(x2, y2);
+        H().Esc();
+        ASSERT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    }
+    // 立面 建具 AW2 (1200 x 1000) centred on each point, its mark above it, picked on the
+    // storey's wall; `refusals` answer the points refused, in order.
+    void Windows(int storey, std::vector<std::pair<double, double>> at,
+                 std::vector<std::u16string> refusals = {}) {
+        H().Dialogs().AnswerForm("frmCmdAddFits", [](forms::FormDriver& d) {
+            GridDriver grid(d.GetForm(), QStringLiteral("vaSpread"));
+            for (int r = 1; r <= grid.RowCount(); ++r) {
+                if (grid.Cell(2, r) == u"AW2") {
+                    grid.Click(2, r);
+                }
+            }
+            d.Click("cmdOK");
+        });
+        for (const std::u16string& refusal : refusals) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, refusal);
+        }
+        Run(CommandId::AddFitsElev);
+        H().Click(5000, storey == 0 ? 0.0 : 5800.0);
+        for (const auto& [x, y] : at) {
+            const std::size_t before = FitsCount();
+            H().Click(x, y);
+            if (FitsCount() > before) {
+                // Placed: the mark goes above the drawing's walls.
+                H().Click(x, 7000 + y);
+            }
+        }
+        H().Enter();
+        H().Esc();
+        ASSERT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    }
+    std::size_t FitsCount() {
+        std::size_t n = 0;
+        for (const std::int32_t e : Doc().DrawElements()) {
+            n += H().Velmora().GetElementLayerName(e) == u"Fits" ? 1 : 0;
+        }
+        return n;
+    }
+    // 開口+別計上 from the storey's wall row over the rectangle; `refusal` answers the message
+    // that refuses it, and then Esc ends the mode.
+    void ListOpening(int storey, double x1, double y1, double x2, double y2,
+                     const std::u16string& refusal = {}) {
+        WithList(
+            [this, storey](forms::FormDriver& d, frmCmdGatherViewEx& form, GridDriver& g) {
+                g.Tick(RowOf(form, g, walls[static_cast<std::size_t>(storey)]));
+                d.Click("CmdAperture");
+            },
+            [this, refusal] {
+                H().Dialogs().AnswerForm("frmCmdAperture",
+                                         [](forms::FormDriver& d) { d.Click("cmdOK"); });
+                if (refusal.empty()) {
+                    H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                             [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+                } else {
+                    H().Dialogs().AnswerMsgBox(forms::vbOK, refusal);
+                }
+            });
+        ASSERT_EQ(H().Depth(), 1);
+        InputWindow()->optKukei->click();
+        H().Click(x1, y1);
+        H().Click(x2, y2);
+        if (!refusal.empty()) {
+            EXPECT_EQ(H().Depth(), 1);
+            H().Esc();
+        }
+        ASSERT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    }
+    // 柱・梁型コピー of the shape under `pick` from base to each target; `refusals` answer the
+    // targets refused, in order.
+    void CopyShape(std::pair<double, double> pick, std::pair<double, double> base,
+                   std::vector<std::pair<double, double>> to,
+                   std::vector<std::u16string> refusals = {}) {
+        for (const std::u16string& refusal : refusals) {
+            H().Dialogs().AnswerMsgBox(forms::vbOK, refusal);
+        }
+        Run(CommandId::CopySync);
+        H().Click(pick.first, pick.second);
+        H().Click(base.first, base.second);
+        for (const auto& [x, y] : to) {
+            H().Click(x, y);
+        }
+        H().Esc();
+        H().Esc();
+        ASSERT_EQ(H().Depth(), 0);
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    }
+};
+
+// A composite opening half off its wall, or across the storey line, would be deducted whole
+// from one wall: refused, both walls as they were, and no step recorded.
+TEST_F(PlacementOnTwoStoreys, ACompositeOpeningOffItsWallOrAcrossTheStoreyLineIsRefused) {
+    MakeElevation();
+    const std::int32_t step = H().UndoTarget();
+    Member(true, 9500, 1000, 10300, 2200, OffWallOpening);
+    ExpectWalls(Ground, Upper, "half off the wall");
+    Member(true, 1000, 2500, 2800, 3700, OffWallOpening);
+    ExpectWalls(Ground, Upper, "across the storey line");
+    EXPECT_EQ(H().UndoTarget(), step);
+    // Wholly on the ground floor it is taken.
+    Member(true, 1000, 1000, 2800, 2200);
+    ExpectWalls(Ground + std::u16string(WindowTerm), Upper, "on the wall");
+}
+
+// A list opening past the wall's end is refused before anything is posted.
+TEST_F(PlacementOnTwoStoreys, AListOpeningPastTheWallsEndIsRefused) {
+    MakeElevation();
+    ListOpening(0, 9500, 500, 10400, 2500, OffWallOpening);
+    ExpectWalls(Ground, Upper, "past the wall's end");
+    ListOpening(0, 7000, 2000, 7900, 4000, OffWallOpening);
+    ExpectWalls(Ground, Upper, "across the storey line");
+    ListOpening(0, 7000, 500, 7900, 2500);
+    ExpectWalls(Ground + std::u16string(OpeningTerm), Upper, "on the wall");
+}
+
+// Sources over each other, of every kind, are refused with what is wrong; a source beside
+// another, sharing an edge, is taken.
+TEST_F(PlacementOnTwoStoreys, SourcesOverEachOtherAreRefusedAsAnOverlap) {
+    MakeElevation();
+    const std::u16string window = WindowTerm;
+    Member(true, 1000, 1000, 2800, 2200);
+    // An opening over the opening (0.8 x 0.7 in common).
+    Member(true, 2000, 1500, 3800, 2700, Overlapping);
+    // A window over the opening.
+    Windows(0, {{1900, 1600}}, {Overlapping});
+    ExpectWalls(Ground + window, Upper, "over the opening");
+
+    // A window, then one exactly on it in the same run and in the next.
+    Windows(0, {{5000, 1500}, {5000, 1500}}, {Overlapping});
+    Windows(0, {{5000, 1500}}, {Overlapping});
+    ExpectWalls(Ground + window + u"-AW2", Upper, "a window on the window");
+    // A column over the window, then beside it.
+    Member(false, 5000, 500, 5600, 2500, Overlapping);
+    Member(false, 5600, 500, 6200, 2500);
+    const std::u16string column = ColumnTerm;
+    ExpectWalls(Ground + window + u"-AW2" + column, Upper, "a column beside the window");
+    // A list opening over the column.
+    ListOpening(0, 5900, 1000, 6800, 2000, Overlapping);
+    ExpectWalls(Ground + window + u"-AW2" + column, Upper, "a list opening over the column");
+    // The same window on the upper storey is no overlap.
+    Windows(1, {{5000, 4500}});
+    ExpectWalls(Ground + window + u"-AW2" + column, Upper + std::u16string(u"-AW2"),
+                "the window on the upper storey");
+}
+
+// 柱・梁型コピー is checked as a shape drawn there: over the shape itself, half off the wall, over
+// a list opening and below zero it is refused; touching a window it is taken.
+TEST_F(PlacementOnTwoStoreys, AShapeCopyIsCheckedAsAShapeDrawnThere) {
+    MakeElevation();
+    Member(false, 7000, 500, 7600, 2500);
+    const std::u16string column = ColumnTerm;
+    ExpectWalls(Ground + column, Upper, "the column");
+    const std::int32_t step = H().UndoTarget();
+    CopyShape({7300, 1500}, {7000, 500}, {{7300, 500}, {9600, 500}}, {Overlapping, OffWallShape});
+    ExpectWalls(Ground + column, Upper, "over itself and half off the wall");
+    EXPECT_EQ(H().UndoTarget(), step);
+    ListOpening(0, 1000, 500, 1900, 2500);
+    CopyShape({7300, 1500}, {7000, 500}, {{1500, 500}}, {Overlapping});
+    ExpectWalls(Ground + column + OpeningTerm, Upper, "over the list opening");
+    // A window whose edge the copy only touches.
+    Windows(0, {{4400, 1500}});
+    CopyShape({7300, 1500}, {7000, 500}, {{5000, 500}});
+    ExpectWalls(Ground + column + OpeningTerm + u"-AW2" + column, Upper, "touching the window");
+    // On a wall whose formula was typed smaller, the copy that would take it below zero.
+    Retype(walls[1], u"1.00*2.00");
+    CopyShape({7300, 1500}, {7000, 500}, {{7000, 3500}, {8000, 3500}}, {BelowZero});
+    ExpectWalls(Ground + column + OpeningTerm + u"-AW2" + column, u"1.00*2.00" + column,
+                "below zero on the upper storey");
+}
+
+// A wall row moved to layer set 2 is still the wall a column is drawn on.
+TEST_F(PlacementOnTwoStoreys, AColumnFindsItsWallOnAnotherLayerSet) {
+    MakeElevation();
+    H().Dialogs().AnswerForm("frmCmdGatherView", [this](forms::FormDriver& d) {
+        auto& form = dynamic_cast<frmCmdGatherView&>(d.GetForm());
+        GridDriver g(form, QStringLiteral("vaSpread"));
+        int row = 0;
+        for (std::int16_t i = 0; i < form.m_nRowRecCount && i < form.m_nEntryCount; ++i) {
+            if (form.m_nDetailNoAry[static_cast<std::size_t>(i)] == walls[0]) {
+                row = form.m_nStartRowAry[static_cast<std::size_t>(i)];
+            }
+        }
+        ASSERT_NE(row, 0);
+        g.Click(GatherViewCol::LayerSet, row);
+        g.Choose(GatherViewCol::LayerSet, row, u"2");
+        d.Click("cmdClose");
+    });
+    Run(CommandId::GatherView);
+    H().Click(5000, 0);
+    ASSERT_EQ(H().Depth(), 0);
+    Member(false, 5000, 500, 5600, 2500);
+    ExpectWalls(Ground + std::u16string(ColumnTerm), Upper, "a column on the moved wall");
+}
+
+// A window whose term was typed away over its wall and which was deleted afterwards leaves
+// no number behind there: the next window given its number, deleted, takes its term off its
+// own wall only.
+TEST_F(PlacementOnTwoStoreys, DeletingOneWindowLeavesAnotherWallsWindowAlone) {
+    MakeElevation();
+    const auto deleteWindow = [this](double x, double y) {
+        H().Dialogs().AnswerMsgBox(forms::vbYes, u"選択された建具を削除します。よろしいですか？");
+        Run(CommandId::DelFits);
+        H().Click(x, y);
+        ASSERT_EQ(H().Depth(), 0);
+    };
+    Windows(0, {{5000, 1500}});
+    ExpectWalls(Ground + std::u16string(u"-AW2"), Upper, "a window on the ground floor");
+    Retype(walls[0], Ground);
+    ExpectWalls(Ground, Upper, "its term typed away");
+    deleteWindow(4400, 1500);
+    ExpectWalls(Ground, Upper, "the window deleted");
+    Windows(1, {{5000, 4500}});
+    Windows(0, {{5000, 1500}});
+    ExpectWalls(Ground + std::u16string(u"-AW2"), Upper + std::u16string(u"-AW2"),
+                "a window on each storey");
+    deleteWindow(4400, 4500);
+    ExpectWalls(Ground + std::u16string(u"-AW2"), Upper, "the upper window deleted");
 }
 
 } // namespace

@@ -84,6 +84,16 @@ public:
             f.Click(QStringLiteral("cmdOK"));
         });
     }
+    // On a plan: a figure of the wall row along the points the openings are marked by, which
+    // they lie on.
+    void PlanWallAlongTheOpening() {
+        double xs[] = {1000, 1900, 1900};
+        double ys[] = {500, 500, 800};
+        const std::int32_t line = H().Control().AddPoly(3, xs, ys);
+        ASSERT_GT(line, 0);
+        H().Control().AttrDirectChange(line, 3, -1, -1, d.Doc().ElementLayer(wall));
+        mdlCommon::CopyUserArea(line, wall);
+    }
     void StartMode(bool target) {
         OpenListAndPress({1}, "CmdAperture", [this, target] { OnApertureDialog(target); });
         ASSERT_EQ(H().Depth(), 1);
@@ -358,9 +368,9 @@ TEST_F(ApertureTest, ReferenceLinesNeedTwoForAnAreaRowAndAnAreaOverTheWallIsRefu
     takeofftest::ExpectAuditClean(d.Program(), "reference lines over the wall refused");
 }
 
-// Openings that together exceed the ticked wall row would leave it a negative quantity: the
-// posting at 終了 is refused with a message and records nothing of the run, its figures and its
-// target row included; openings that fill the wall exactly leave it 0.
+// Openings that together exceed the ticked wall row lie off it: the one off the wall is
+// refused where it is marked, and the run records nothing, its figures and its target row
+// included; openings that fill the wall exactly leave it 0.
 TEST_F(ApertureTest, OpeningsLargerTogetherThanTheWallAreRefused) {
     struct Rect {
         double x0, y0, x1, y1;
@@ -388,16 +398,22 @@ TEST_F(ApertureTest, OpeningsLargerTogetherThanTheWallAreRefused) {
         StartMode(c.target);
         for (std::size_t i = 0; i < c.openings.size(); ++i) {
             const bool last = i + 1 == c.openings.size();
-            OnConfirm(last ? "cmdEnd" : "cmdContinues");
+            // An opening larger than the wall lies off it: refused where it is marked, before
+            // anything is posted, and Esc ends the run with nothing of it kept.
+            const bool offWall = c.openings[i].y1 > 2400;
+            if (offWall) {
+                H().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に開口を配置して下さい。");
+            } else {
+                OnConfirm(last ? "cmdEnd" : "cmdContinues");
+            }
             if (last) {
-                if (c.refused) {
-                    H().Dialogs().AnswerMsgBox(forms::vbOK,
-                                               u"開口の合計が仕上の数量を超えています。");
-                }
                 CloseListReadingWall(nullptr);
             }
             H().Click(c.openings[i].x0, c.openings[i].y0);
             H().Click(c.openings[i].x1, c.openings[i].y1);
+            if (last && offWall) {
+                H().Esc();
+            }
         }
         ASSERT_EQ(H().Depth(), 0);
         EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
@@ -421,6 +437,7 @@ TEST_F(ApertureTest, OpeningsLargerTogetherThanTheWallAreRefused) {
 // the coping counts its width once and its height twice.
 TEST_F(ApertureTest, PlanWallTakesTheHeightAndTheCoping) {
     d.SetDrawingInt(DrawingSettingsArea::DrawingMode.Position, 0);
+    PlanWallAlongTheOpening();
     OpenListAndPress({1}, "CmdAperture", [this] {
         H().Dialogs().AnswerForm("frmCmdAperture", [](forms::FormDriver& f) {
             qobject_cast<QTabWidget*>(f.Find(QStringLiteral("SSTab1")))->setCurrentIndex(1);
@@ -462,6 +479,7 @@ TEST_F(ApertureTest, PlanWallTakesTheHeightAndTheCoping) {
 // height keeps the height dialog open and writes nothing; the wall's formula evaluates.
 TEST_F(ApertureTest, PlanWallRefusesAHeightThatIsNoFactor) {
     d.SetDrawingInt(DrawingSettingsArea::DrawingMode.Position, 0);
+    PlanWallAlongTheOpening();
     const struct {
         const char16_t* text;
         const char16_t* message;

@@ -1,0 +1,82 @@
+// Where a deducted source may stand. Every command that places a source a wall is deducted by
+// (a fitting, a pair of fittings, an elevation fitting, a fitting's copy or move, a composite
+// opening, column or beam, a shape's copy, a list opening) asks this one check before it
+// writes anything: the source lies wholly on its host figure, overlaps no other source already
+// deducted there (a shared edge is no overlap), and leaves none of the host's rows below zero.
+// A source half off its wall would be deducted whole, and one over another twice.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class DocumentControl;
+
+namespace mdlCommon {
+
+// What the command places: it chooses the words of the refusal.
+enum class PlacedSource : std::int8_t { Shape, Opening, Fitting };
+
+enum class PlacementFault : std::int8_t { None, OffHost, Overlaps, BelowZero };
+
+struct SourcePlacement {
+    PlacedSource Source = PlacedSource::Shape;
+    // The figures the source may stand on: it must lie wholly on one of them. An area figure
+    // (a hatch, a closed outline) holds a source by its outline; a wall line (a line or an open
+    // polyline on a length layer) holds it by its footprint along the line.
+    std::vector<std::int32_t> Hosts;
+    // The surface a wall line stands for, when it stands for one (the room's outline on an
+    // elevation whose wall row is drawn as its bottom line): the hosts hold the source by it.
+    std::vector<double> SurfaceXs, SurfaceYs;
+    // The source's outline on an area host (a closing point may repeat the first), or its
+    // footprint on a wall line: the points on the line it covers, in order.
+    std::vector<double> Xs, Ys;
+    // Sources placed by the same command that are not deducted yet (a run of elevation
+    // fittings), outline by outline: they count as deducted ones.
+    std::vector<std::vector<double>> PendingXs, PendingYs;
+    // The elements of the source itself (a fitting being moved, the figures a copy is made
+    // from when they are its own source): not counted as another source.
+    std::vector<std::int32_t> Own;
+    // A source the list deducts without a place on the drawing (a fitting opening's label,
+    // which stands anywhere): only its rows are checked.
+    bool Unplaced = false;
+    // The quantities the host's rows would take with the source deducted, when the caller
+    // knows them before writing: any below zero refuses the source.
+    std::vector<double> RowsAfter;
+};
+
+struct PlacementVerdict {
+    PlacementFault Fault = PlacementFault::None;
+    // The host the source lies on (the first of Hosts that holds it wholly); 0 when none.
+    std::int32_t Host = 0;
+};
+
+// The check. Reads the drawing and changes nothing.
+PlacementVerdict CheckPlacement(DocumentControl& doc, const SourcePlacement& placement);
+// The words of a refusal: what is wrong, for what was placed.
+std::u16string PlacementMessage(PlacementFault fault, PlacedSource source);
+// CheckPlacement, and for a refusal its message box. True when the source may be placed.
+bool PlacementAllowed(DocumentControl& doc, const SourcePlacement& placement,
+                      std::int32_t* host = nullptr);
+
+// Whether figure e is a source deducted from walls (a composite column, beam or opening, an
+// opening row of the list): no host for another source.
+bool IsDeductedSource(DocumentControl& doc, std::int32_t e);
+
+// Sees every check and its verdict: the test that walks the command table uses it to tell
+// that a placing command asked the check. Null ends it.
+using PlacementObserver = std::function<void(const SourcePlacement&, PlacementFault)>;
+void SetPlacementObserver(PlacementObserver observer);
+
+// ---- Plane pieces of the check, for its table tests ----
+// Whether polygon (ax, ay) lies inside polygon (bx, by), its boundary allowed to run along
+// b's within `tolerance`.
+bool PolygonWithin(const std::vector<double>& ax, const std::vector<double>& ay,
+                   const std::vector<double>& bx, const std::vector<double>& by, double tolerance);
+// Whether the insides of two polygons share more than `tolerance` (touching edges do not).
+bool PolygonsOverlap(const std::vector<double>& ax, const std::vector<double>& ay,
+                     const std::vector<double>& bx, const std::vector<double>& by,
+                     double tolerance);
+
+} // namespace mdlCommon

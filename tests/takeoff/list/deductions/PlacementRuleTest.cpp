@@ -1,0 +1,398 @@
+// Every command that places a source a wall is deducted by asks the one placement check: the
+// program's command table and the takeoff list's mode table are walked, each command that
+// carries the mark of a placing command is driven through a placement on a drawing made
+// through the commands, and the check must have been asked. Each place walked is printed.
+// The scenario header uses the radio buttons of the input-method window.
+#include <QRadioButton>
+
+#include "WallScenario.h"
+
+#include "document/mdlCommonRecords.h"
+#include "figures/mdlCommonPlacement.h"
+#include "framework/PlacesDeductedSource.h"
+#include "framework/mdlCmdManager.h"
+#include "list/ListMeasureMode.h"
+#include "shell/CommandTable.h"
+
+#include <QComboBox>
+#include <QTabBar>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+using namespace wallscenario;
+
+takeofftest::TakeoffFixture::Options Catalogue() {
+    takeofftest::TakeoffFixture::Options o;
+    o.CatalogRows.push_back(u"F\tAW1\tアルミ窓\t1200\t1000\t1\t0\t0\t0\t0\t");
+    o.CatalogRows.push_back(u"A\t070\t柱型");
+    o.CatalogRows.push_back(u"B\t070\t001\t柱\t塗装\tEP\t㎡\t3");
+    return o;
+}
+
+// A drawing to place on: an elevation 10 x 2.4 m with its wall measured by a rectangle, or a
+// plan 10 x 8 m with its wall measured by its four sides.
+class Bench : public WallScenario {
+public:
+    explicit Bench(bool elevation)
+        : WallScenario(Catalogue(), {{u"AW1", 1.20 * 1.00}}), m_elevation(elevation) {
+        if (elevation) {
+            H().Dialogs().AnswerForm("frmCmdBaseDataSet", [](forms::FormDriver& d) {
+                d.SetText("txtHeight", u"2400");
+                d.SetChecked("optElevational", true);
+                d.Click("cmdOK");
+            });
+            Run(CommandId::BaseDataSet);
+            room = f.Plan().Rectangle(0, 0, 10000, 2400);
+            ChooseWall({"optRange"});
+            H().Dialogs().AnswerMsgBox(forms::vbYes,
+                                       u"仕上は壁ですが「壁高」に入力がありません。\r\n"
+                                       u"このまま平面積を計測する場合は、「はい」、\r\n"
+                                       u"計測を中止する場合は「いいえ」を選択してください。");
+            Run(CommandId::GatherMsr);
+            H().Click(5000, 0);
+            H().Dialogs().AnswerForm("frmCmdGather_3",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            H().Click(0, 0);
+            H().Click(10000, 2400);
+        } else {
+            // The storey 2500 and skirting 100 give the wall its height of 2.40.
+            room = f.Plan().Rectangle(0, 0, 10000, 8000);
+            std::vector<std::int32_t> roomElements = room.Outline;
+            roomElements.push_back(room.NameElement);
+            for (const std::int32_t e : roomElements) {
+                UserAreaBytes area = Doc().ReadElementArea(e);
+                WriteDouble(area, R::dCeilingHeight, 2500.0);
+                WriteDouble(area, R::dWoodHeight, 100.0);
+                Doc().WriteElementArea(e, area);
+            }
+            Run(CommandId::GatherMsr);
+            ChooseWall({"optReference", "optMinus"});
+            H().Dialogs().AnswerForm("frmCmdGather_3",
+                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+            H().Click(5000, 0);
+            H().Click(5000, 0);
+            H().Click(10000, 4000);
+            H().Click(5000, 8000);
+            H().Click(0, 4000);
+            H().Press(13);
+        }
+        EXPECT_EQ(H().Depth(), 0);
+    }
+    void TestBody() override {}
+
+    bool IsWallRow(GridDriver& g, int r) override {
+        return g.Cell(GatherCol::PartCode, r) == u"030";
+    }
+    std::int16_t WallDetail() override { return 1; }
+    bool OfWallRow(std::int32_t e, std::int16_t detail) override {
+        return Doc().GetUserAreaInt(e, R::nRecNum.Position) == room.RecordNo &&
+               Doc().GetUserAreaInt(e, T::nDetailNum.Position) == detail;
+    }
+
+    // On the plan, a room 4 x 4 m to the right sharing the office's right side from 0 to 4 m,
+    // its wall measured by its four sides.
+    void NeighbourRoom() {
+        const takeofftest::PlanBuilder::Room next = f.Plan().Rectangle(10000, 0, 14000, 4000);
+        std::vector<std::int32_t> roomElements = next.Outline;
+        roomElements.push_back(next.NameElement);
+        for (const std::int32_t e : roomElements) {
+            UserAreaBytes area = Doc().ReadElementArea(e);
+            WriteDouble(area, R::dCeilingHeight, 2500.0);
+            WriteDouble(area, R::dWoodHeight, 100.0);
+            Doc().WriteElementArea(e, area);
+        }
+        Run(CommandId::GatherMsr);
+        ChooseWall({"optReference", "optMinus"});
+        H().Dialogs().AnswerForm("frmCmdGather_3", [](forms::FormDriver& d) { d.Click("cmdEnd"); });
+        H().Click(12000, 0);
+        H().Click(12000, 0);
+        H().Click(14000, 2000);
+        H().Click(12000, 4000);
+        H().Click(10000, 2000);
+        H().Press(13);
+        if (H().Depth() > 0) {
+            H().Press(13);
+        }
+        EXPECT_EQ(H().Depth(), 0);
+    }
+    // One window centred on (x, y) of the elevation, its mark above it.
+    void Window(double x, double y) {
+        ChooseFitting(u"AW1");
+        Run(CommandId::AddFitsElev);
+        H().Click(5000, 0);
+        H().Click(x, y);
+        H().Click(x, y + 1100);
+        H().Enter();
+    }
+    // A column 600 wide over the wall's height from x.
+    void Column(double x) {
+        H().Dialogs().AnswerForm("frmSynchroInspection", [](forms::FormDriver& d) {
+            d.SetChecked(forms::IndexedName("optMenu", 0), true);
+            auto* tabs = d.GetForm().findChild<QTabBar*>("tabSetting");
+            ASSERT_NE(tabs, nullptr);
+            tabs->setCurrentIndex(1);
+            auto* parts = d.GetForm().findChild<QComboBox*>(forms::IndexedName("cmbPos", 0));
+            ASSERT_NE(parts, nullptr);
+            parts->setCurrentIndex(parts->findText(QStringLiteral("柱型")));
+            GridDriver(d.GetForm(), forms::IndexedName("vaSpread1", 0)).Click(1, 1);
+            d.SetText("txtSet(0)", u"150");
+            d.SetText("txtSet(1)", u"150");
+            d.SetText("txtSet(2)", u"0");
+            d.Click(forms::IndexedName("cmdRet", 0));
+        });
+        H().Dialogs().AnswerForm("frmFormulaRect",
+                                 [](forms::FormDriver& d) { d.Click("cmdRet(0)"); });
+        Run(CommandId::SynchroInspect);
+        H().Click(5000, 0);
+        H().Click(x, 0);
+        H().Click(x + 600, 2400);
+        H().Esc();
+    }
+    // The list opened on the room, the wall row ticked and `button` pressed; `then` answers
+    // what the mode asks.
+    void ListMode(const char* button, const std::function<void()>& then) {
+        WithList(
+            [this, button](forms::FormDriver& d, GridDriver& g) {
+                g.Tick(WallRow(g));
+                d.Click(button);
+            },
+            then);
+    }
+    // The formula of the room's wall row (part 030).
+    std::u16string WallFormula() {
+        for (const std::int32_t e : Doc().DrawElements()) {
+            const UserAreaBytes a = Doc().ReadElementArea(e);
+            if (a.GetInt(R::nRecNum.Position) == room.RecordNo &&
+                a.GetStr(T::sPartsCode.Position) == u"030") {
+                std::u16string formula, layer;
+                double value = 0.0;
+                mdlCommon::GetDetailValue(room.RecordNo, a.GetInt(T::nDetailNum.Position), formula,
+                                          layer, value);
+                return formula;
+            }
+        }
+        return {};
+    }
+    void Audit(const std::string& step) { takeofftest::ExpectAuditClean(f, step); }
+    bool Elevation() const { return m_elevation; }
+    takeofftest::CommandHarness& Harness() { return H(); }
+    void Start(CommandId id) { Run(id); }
+    void Fitting(const std::u16string& mark) { ChooseFitting(mark); }
+    frmCmdRoomDataSet* Input() { return InputWindow(); }
+
+private:
+    bool m_elevation;
+};
+
+// How each placing command is driven to a placement. A placing command added to the table
+// without a way here fails the test, and so does one that places without asking the check.
+struct Driver {
+    bool elevation = true;
+    std::function<void(Bench&)> drive;
+    // What stands on the drawing before: placed before the check is watched.
+    std::function<void(Bench&)> prepare = [](Bench&) {};
+};
+
+std::map<std::string, Driver> Drivers() {
+    std::map<std::string, Driver> d;
+    const auto command = [](CommandId id) {
+        return "command " + std::to_string(static_cast<int>(id));
+    };
+    const auto mode = [](std::int16_t code) { return "list mode " + std::to_string(code); };
+    d[command(CommandId::AddFits)] = {false, [](Bench& b) {
+                                          b.Fitting(u"AW1");
+                                          b.Start(CommandId::AddFits);
+                                          b.Harness().Click(5000, 0);
+                                          b.Harness().Click(5000, 0);
+                                          b.Harness().Click(5000, -1500);
+                                      }};
+    d[command(CommandId::AddFits2)] = {false,
+                                       [](Bench& b) {
+                                           // One click on the side the two rooms share
+                                           // catches both walls.
+                                           b.Fitting(u"AW1");
+                                           b.Start(CommandId::AddFits2);
+                                           b.Harness().Click(10000, 2000);
+                                           b.Harness().Click(10000, 2000);
+                                           b.Harness().Click(11000, -1500);
+                                       },
+                                       [](Bench& b) { b.NeighbourRoom(); }};
+    d[command(CommandId::AddFitsElev)] = {true, [](Bench& b) { b.Window(5000, 1200); }};
+    d[command(CommandId::AddFitsCopy)] = {true,
+                                          [](Bench& b) {
+                                              b.Start(CommandId::AddFitsCopy);
+                                              b.Harness().Click(4400, 1200);
+                                              b.Harness().Click(1400, 1200);
+                                              b.Harness().Esc();
+                                          },
+                                          [](Bench& b) { b.Window(5000, 1200); }};
+    d[command(CommandId::AddFitsMove)] = {true,
+                                          [](Bench& b) {
+                                              b.Start(CommandId::AddFitsMove);
+                                              b.Harness().Click(4400, 1200);
+                                              b.Harness().Click(1400, 1200);
+                                          },
+                                          [](Bench& b) { b.Window(5000, 1200); }};
+    d[command(CommandId::SynchroInspect)] = {true, [](Bench& b) { b.Column(7000); }};
+    d[command(CommandId::CopySync)] = {true,
+                                       [](Bench& b) {
+                                           b.Start(CommandId::CopySync);
+                                           b.Harness().Click(7300, 1200);
+                                           b.Harness().Click(7000, 0);
+                                           b.Harness().Click(2000, 0);
+                                           b.Harness().Esc();
+                                       },
+                                       [](Bench& b) { b.Column(7000); }};
+    d[mode(GatherExit::Aperture)] = {
+        true, [](Bench& b) {
+            b.ListMode("CmdAperture", [&b] {
+                b.Harness().Dialogs().AnswerForm("frmCmdAperture",
+                                                 [](forms::FormDriver& f) { f.Click("cmdOK"); });
+                b.Harness().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                                 [](forms::FormDriver& f) { f.Click("cmdEnd"); });
+            });
+            if (b.Input() != nullptr) {
+                b.Input()->optKukei->click();
+            }
+            b.Harness().Click(1000, 500);
+            b.Harness().Click(2000, 1500);
+        }};
+    d[mode(GatherExit::FitsAperture)] = {
+        true, [](Bench& b) {
+            // One label, then the chooser shown again
+            // after Enter ends the mode.
+            b.ListMode("cmdFits", [&b] {
+                b.Fitting(u"AW1");
+                b.Harness().Dialogs().AnswerForm(
+                    "frmCmdAddFits", [](forms::FormDriver& f) { f.Click("cmdCancel"); });
+            });
+            b.Harness().Click(6000, 4000);
+            b.Harness().Enter();
+        }};
+    return d;
+}
+
+TEST(PlacementRule, EveryCommandThatPlacesADeductedSourceAsksThePlacementCheck) {
+    std::map<std::string, std::u16string> placing;
+    {
+        // The tables as the program fills them at start-up.
+        const Bench tables(false);
+        RegisterCommandTable();
+        for (const CommandId id : mdlCmdManager::CommandClassIds()) {
+            const std::string place = "command " + std::to_string(static_cast<int>(id));
+            const std::shared_ptr<ICommand> command = mdlCmdManager::CreateCommand(id);
+            const auto* placer = dynamic_cast<const PlacesDeductedSource*>(command.get());
+            std::cout << "walked " << place << ": "
+                      << (placer != nullptr
+                              ? "places " + QString::fromStdU16String(placer->PlacedSourceName())
+                                                .toStdString()
+                              : std::string("places no source"))
+                      << "\n";
+            if (placer != nullptr) {
+                placing[place] = placer->PlacedSourceName();
+            }
+            mdlCmdManager::CancelAllCommands();
+        }
+        for (const std::int16_t code : ListMeasureModes::ExitCodes()) {
+            const std::string place = "list mode " + std::to_string(code);
+            const std::unique_ptr<IListMeasureMode> mode = ListMeasureModes::Create(code);
+            const auto* placer = dynamic_cast<const PlacesDeductedSource*>(mode.get());
+            std::cout << "walked " << place << ": "
+                      << (placer != nullptr
+                              ? "places " + QString::fromStdU16String(placer->PlacedSourceName())
+                                                .toStdString()
+                              : std::string("places no source"))
+                      << "\n";
+            if (placer != nullptr) {
+                placing[place] = placer->PlacedSourceName();
+            }
+        }
+    }
+    // The commands of the issue at least: a mark lost from one of them is a failure too.
+    EXPECT_GE(placing.size(), 9u);
+
+    const std::map<std::string, Driver> drivers = Drivers();
+    for (const auto& [place, name] : placing) {
+        const std::string named =
+            place + " (" + QString::fromStdU16String(name).toStdString() + ")";
+        const auto driver = drivers.find(place);
+        if (driver == drivers.end()) {
+            ADD_FAILURE() << named << " places a source, and no way to drive it is known here";
+            continue;
+        }
+        int asked = 0;
+        {
+            Bench bench(driver->second.elevation);
+            driver->second.prepare(bench);
+            mdlCommon::SetPlacementObserver([&asked](const mdlCommon::SourcePlacement&,
+                                                     mdlCommon::PlacementFault) { ++asked; });
+            driver->second.drive(bench);
+            mdlCommon::SetPlacementObserver({});
+            mdlCmdManager::CancelAllCommands();
+        }
+        std::cout << "drove " << named << ": the placement check asked " << asked << " time(s)\n";
+        EXPECT_GT(asked, 0) << named << " places a source without asking the placement check";
+    }
+    for (const auto& [place, driver] : drivers) {
+        EXPECT_TRUE(placing.contains(place))
+            << place << " is driven here as a placing command but carries no mark of one";
+    }
+}
+
+// On a plan wall: a door placed by 建具 where a door stands already would be deducted twice
+// (their symbols on top of each other, the plan shows one door), and an opening marked past the
+// wall's end would be deducted whole; both are refused with what is wrong, the wall as it was.
+TEST(PlacementOnAPlan, ADoorOnADoorAndAnOpeningPastTheWallsEndAreRefused) {
+    Bench b(false);
+    const std::u16string wall = u"(10.00+8.00+10.00+8.00)*2.40";
+    ASSERT_EQ(b.WallFormula(), wall);
+    const auto door = [&b](const std::u16string& refusal) {
+        b.Fitting(u"WD1");
+        if (!refusal.empty()) {
+            b.Harness().Dialogs().AnswerMsgBox(forms::vbOK, refusal);
+        }
+        b.Start(CommandId::AddFits);
+        b.Harness().Click(5000, 0);
+        b.Harness().Click(5000, 0);
+        if (refusal.empty()) {
+            b.Harness().Click(5000, -1500);
+        } else {
+            b.Harness().Esc();
+        }
+        EXPECT_EQ(b.Harness().Depth(), 0);
+        EXPECT_EQ(b.Harness().Dialogs().PendingAnswers(), 0u);
+    };
+    door({});
+    EXPECT_EQ(b.WallFormula(), wall + u"-WD1");
+    b.Audit("a door");
+    door(u"他の開口・建具・図形と重なるため配置出来ません。");
+    EXPECT_EQ(b.WallFormula(), wall + u"-WD1");
+    b.Audit("a door on the door");
+
+    // 開口 2000 high by three points along the right wall, the last 0.50 past its end.
+    b.ListMode("CmdAperture", [&b] {
+        b.Harness().Dialogs().AnswerForm("frmCmdAperture",
+                                         [](forms::FormDriver& d) { d.Click("cmdOK"); });
+        b.Harness().Dialogs().AnswerForm("frmCmdApertureHeight", [](forms::FormDriver& d) {
+            d.SetText("txtHeight", u"2000");
+            d.Click("cmdOK");
+        });
+        b.Harness().Dialogs().AnswerMsgBox(forms::vbOK, u"壁の上に開口を配置して下さい。");
+    });
+    ASSERT_EQ(b.Harness().Depth(), 1);
+    b.Harness().Click(10000, 7500);
+    b.Harness().Click(10000, 8000);
+    b.Harness().Click(10000, 8500);
+    b.Harness().Enter();
+    EXPECT_EQ(b.Harness().Depth(), 1);
+    b.Harness().Esc();
+    EXPECT_EQ(b.Harness().Depth(), 0);
+    EXPECT_EQ(b.Harness().Dialogs().PendingAnswers(), 0u);
+    EXPECT_EQ(b.WallFormula(), wall + u"-WD1");
+    b.Audit("an opening past the wall's end");
+}
+
+} // namespace
