@@ -211,8 +211,8 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
 
     if (!m_startup) {
         forms::SetMousePointer(forms::vbArrow);
-        // A save the user asked for that did not happen keeps the drawing in the view, and
-        // nothing follows for a drawing that did not come.
+        // ｷｬﾝｾﾙ, and a save the user asked for that did not happen, keep the drawing in the
+        // view, and nothing follows for a drawing that did not come.
         if (!drawingfile::OfferSaveOfCurrentDrawing()) {
             forms::SetMousePointer(forms::vbDefault);
             SendMessageToMain(0);

@@ -1,5 +1,4 @@
-// The save question dialog: a centred text and the buttons OK and ｷｬﾝｾﾙ (保存, 保存しない and
-// ｷｬﾝｾﾙ at the program's close).
+// The save question dialog: a centred text and the buttons 保存, 保存しない and ｷｬﾝｾﾙ.
 #include "files/frmSaveCheck.h"
 
 #include "platform/forms/qt/Screen.h"
@@ -44,19 +43,8 @@ frmSaveCheck::frmSaveCheck(QWidget* parent) : forms::Form(parent) {
     SetCancelButton(m_cmdCancel);
 }
 
-bool frmSaveCheck::Ask(QWidget* owner, const std::u16string& caption, const std::u16string& text) {
-    frmSaveCheck dialog(owner);
-    dialog.Load();
-    forms::SetMousePointer(forms::vbArrow);
-    dialog.setData(caption, text);
-    dialog.ShowModal();
-    const bool ok = dialog.pb_Ok();
-    dialog.Unload();
-    return ok;
-}
-
-frmSaveCheck::ExitAnswer frmSaveCheck::AskBeforeExit(QWidget* owner, const std::u16string& caption,
-                                                    const std::u16string& text) {
+frmSaveCheck::Answer frmSaveCheck::Ask(QWidget* owner, const std::u16string& caption,
+                                       const std::u16string& text) {
     frmSaveCheck dialog(owner);
     dialog.Load();
     forms::SetMousePointer(forms::vbArrow);
@@ -66,9 +54,9 @@ frmSaveCheck::ExitAnswer frmSaveCheck::AskBeforeExit(QWidget* owner, const std::
     const int result = dialog.Result();
     dialog.Unload();
     if (result == ResultOK) {
-        return ExitAnswer::Save;
+        return Answer::Save;
     }
-    return result == ResultDontSave ? ExitAnswer::DontSave : ExitAnswer::Cancel;
+    return result == ResultDontSave ? Answer::DontSave : Answer::Cancel;
 }
 
 void frmSaveCheck::ShowDontSave() {
