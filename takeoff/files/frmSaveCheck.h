@@ -24,8 +24,6 @@ public:
     static Answer Ask(QWidget* owner, const std::u16string& caption, const std::u16string& text);
 
     void setData(const std::u16string& sCaption, const std::u16string& sText);
-    // Turns OK into 保存 and shows 保存しない between it and ｷｬﾝｾﾙ.
-    void ShowDontSave();
 
     void cmdOK_Click();
     void cmdNo_Click();
@@ -34,7 +32,7 @@ public:
     // The result of 保存しない.
     static constexpr int ResultDontSave = 2;
 
-    // The answer of the latest showing: true after OK.
+    // The answer of the latest showing: true after 保存.
     bool pb_Ok() const { return IsOK(); }
 
 protected:
