@@ -43,9 +43,10 @@ constexpr std::array<int, 7> kLefts{0, 960, 2040, 3120, 4200, 5280, 6360};
 frmBlToolBox::frmBlToolBox(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmBlToolBox"));
     setWindowTitle(QString::fromStdU16String(u"補助線ツールボックス"));
-    // Above the other windows, without a task-bar entry.
+    // Above the other windows, without a task-bar entry. Clicked, never typed into: it takes
+    // no keyboard focus, so the point typed after a button reaches the drawing's prompt.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
     forms::SetTwipsSize(*this, 7455, 735);
     setFixedSize(size());
     for (std::size_t i = 0; i < kButtons.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -123,6 +124,45 @@ QWidget* TopDialog() {
     return nullptr;
 }
 
+// The window shown for typing and the box the keys go to.
+struct Typing {
+    QPointer<Form> window;
+    QPointer<QWidget> field;
+};
+
+Typing& TypingNow() {
+    static Typing typing;
+    return typing;
+}
+
+void GiveKeysTo(Form& form, QWidget& field) {
+    form.raise();
+    form.activateWindow();
+    // Focus set in a window that is not active yet waits there for its activation, so the
+    // drawing's own focus call after the click that opened the window cannot take the keys.
+    field.setFocus(Qt::OtherFocusReason);
+    if (auto* box = qobject_cast<QLineEdit*>(&field)) {
+        box->selectAll();
+    }
+}
+
+// After the last modal dialog closed: the window that was typing takes the keys back. Once at
+// once and once more when the events of the closing have run, as the window system hands the
+// activation back to the window under the dialog only then.
+void TypingTakesTheKeysBack() {
+    Typing& typing = TypingNow();
+    if (!typing.window || !typing.field || !typing.window->isVisible()) {
+        return;
+    }
+    GiveKeysTo(*typing.window, *typing.field);
+    QTimer::singleShot(0, typing.window.data(), [] {
+        Typing& again = TypingNow();
+        if (again.window && again.field && again.window->isVisible() && TopDialog() == nullptr) {
+            GiveKeysTo(*again.window, *again.field);
+        }
+    });
+}
+
 void Arrange() {
     static bool arranging = false;
     if (arranging) {
@@ -205,6 +245,9 @@ ModalWindowShown::~ModalWindowShown() {
     }
     std::erase_if(dialogs, [](const QPointer<QWidget>& d) { return !d; });
     Arrange();
+    if (TopDialog() == nullptr) {
+        TypingTakesTheKeysBack();
+    }
 }
 
 std::optional<QPoint> PlaceAside(const QRect& frame, const QRect& dialog, const QRect& available,
@@ -262,13 +305,17 @@ void MoveFrameTo(QWidget& window, const QPoint& at) {
 
 void ShowForTyping(Form& form, QWidget& field) {
     form.ShowModeless();
-    form.activateWindow();
-    // Focus set in a window that is not active yet waits there for its activation, so the
-    // drawing's own focus call after the click that opened the window cannot take the keys.
-    field.setFocus(Qt::OtherFocusReason);
-    if (auto* box = qobject_cast<QLineEdit*>(&field)) {
-        box->selectAll();
-    }
+    TypingNow() = {&form, &field};
+    GiveKeysTo(form, field);
+}
+
+QWidget* TypingWindow() {
+    const Typing& typing = TypingNow();
+    return typing.window && typing.window->isVisible() ? typing.window.data() : nullptr;
+}
+
+bool ShownThroughModalStep(const QWidget& dialog) {
+    return IsDialogShown(&dialog);
 }
 
 } // namespace forms
