@@ -245,6 +245,14 @@ void AddCommandClass(CommandId commandId, CommandCreator creator) {
     CommandClasses()[commandId] = std::move(creator);
 }
 
+std::vector<CommandId> CommandClassIds() {
+    std::vector<CommandId> ids;
+    for (const auto& entry : CommandClasses()) {
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
 bool HasCommandClass(CommandId commandId) {
     return CommandClasses().count(commandId) != 0;
 }

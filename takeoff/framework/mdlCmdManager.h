@@ -94,6 +94,9 @@ void RegisterCommand(CommandId commandId, CommandCreator creator);
 // keeps them.
 void AddCommandClass(CommandId commandId, CommandCreator creator);
 bool HasCommandClass(CommandId commandId);
+// Every identifier of the program's own table, in ascending order: what a test that checks a
+// rule of every command walks.
+std::vector<CommandId> CommandClassIds();
 template <class Command> void AddCommandClass(CommandId commandId) {
     AddCommandClass(commandId, [] { return std::make_shared<Command>(); });
 }
