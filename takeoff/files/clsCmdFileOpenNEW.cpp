@@ -209,15 +209,19 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     VelmoraAccess& velmora = form.Velmora();
     DocumentControl& doc = form.Document();
 
-    if (!m_startup) {
-        forms::SetMousePointer(forms::vbArrow);
-        // ｷｬﾝｾﾙ, and a save the user asked for that did not happen, keep the drawing in the
-        // view, and nothing follows for a drawing that did not come.
-        if (!drawingfile::OfferSaveOfCurrentDrawing()) {
-            forms::SetMousePointer(forms::vbDefault);
+    forms::SetMousePointer(forms::vbArrow);
+    // ｷｬﾝｾﾙ, and a save the user asked for that did not happen, keep the drawing in the view,
+    // and nothing follows for a drawing that did not come. The start's empty drawing has no
+    // name and nothing to ask about; the start's import asks all the same wherever it runs on
+    // a drawing of the user's.
+    if (!drawingfile::OfferSaveOfCurrentDrawing()) {
+        forms::SetMousePointer(forms::vbDefault);
+        if (!m_startup) {
             SendMessageToMain(0);
-            return true;
         }
+        return true;
+    }
+    if (!m_startup) {
         mdlGlobal::g_bNewNeedScaleCorrection = false;
     }
     forms::SetMousePointer(forms::vbDefault);

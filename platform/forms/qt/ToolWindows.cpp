@@ -217,6 +217,23 @@ DialogWatcher& Watcher() {
 
 } // namespace
 
+Qt::WindowFlags ToolWindowFlags(ToolWindowKind kind) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (kind == ToolWindowKind::Clicked) {
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    }
+    return flags;
+}
+
+bool HasToolWindowFlags(const QWidget& window) {
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !window.isModal();
+}
+
+bool IsTypedToolWindow(const QWidget& window) {
+    return HasToolWindowFlags(window) && !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
 void SetToolWindowMoves(QWidget& window, ToolWindowMoves moves) {
     auto& list = OwnMovesList();
     std::erase_if(list, [&window](const OwnMoves& own) { return !own.window || own.window == &window; });

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QMargins>
+#include <Qt>
 #include <QPoint>
 #include <QRect>
 
@@ -32,6 +33,17 @@ struct ToolWindowMoves {
     std::function<void(const QRect& dialog)> StepAside;
     std::function<void()> StepBack;
 };
+// The window flags of a tool window: a small caption with its close box, above the other
+// windows, outside the task bar. One that is clicked, never typed into, takes no keyboard
+// focus, so that the keys stay with the drawing after a click in it; one the user types into
+// (an amount) takes the focus when it is shown for typing (ShowForTyping).
+enum class ToolWindowKind { Clicked, Typed };
+Qt::WindowFlags ToolWindowFlags(ToolWindowKind kind);
+// True for a window with the flags of a tool window (kept on top and not modal).
+bool HasToolWindowFlags(const QWidget& window);
+// True for a tool window of the kind Typed.
+bool IsTypedToolWindow(const QWidget& window);
+
 // Sets the moves of a tool window for as long as it exists.
 void SetToolWindowMoves(QWidget& window, ToolWindowMoves moves);
 
