@@ -135,6 +135,33 @@ Typing& TypingNow() {
     return typing;
 }
 
+// Selects the box's text again when its window is activated or the box takes the focus, for a
+// second after the keys were given to it: the window system's activation may come after the
+// selection was made and take it away.
+class SelectOnActivation : public QObject {
+public:
+    SelectOnActivation(QWidget& window, QLineEdit& box) : QObject(&box), m_window(window), m_box(box) {
+        window.installEventFilter(this);
+        box.installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { deleteLater(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((watched == &m_window && event->type() == QEvent::WindowActivate) ||
+            (watched == &m_box && event->type() == QEvent::FocusIn)) {
+            QTimer::singleShot(0, &m_box, [box = &m_box] {
+                if (box->hasFocus()) {
+                    box->selectAll();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QLineEdit& m_box;
+};
+
 void GiveKeysTo(Form& form, QWidget& field) {
     form.raise();
     form.activateWindow();
@@ -143,6 +170,7 @@ void GiveKeysTo(Form& form, QWidget& field) {
     field.setFocus(Qt::OtherFocusReason);
     if (auto* box = qobject_cast<QLineEdit*>(&field)) {
         box->selectAll();
+        new SelectOnActivation(form, *box);
     }
 }
 
