@@ -191,6 +191,27 @@ void TypingTakesTheKeysBack() {
     });
 }
 
+bool Framed(const QWidget& window) {
+    const QWindow* native = window.windowHandle();
+    return native != nullptr && native->handle() != nullptr && !native->frameMargins().isNull();
+}
+
+// The frame a dialog will have: a dialog just shown is framed by the window manager a moment
+// later, with a title bar above the place it was shown at; until then its frame is reckoned
+// with the margins of a window the window manager has framed already.
+QRect FrameExpected(const QWidget& dialog) {
+    const QRect now = FrameNow(dialog);
+    if (Framed(dialog)) {
+        return now;
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &dialog && other->isVisible() && Framed(*other)) {
+            return dialog.geometry().marginsAdded(other->windowHandle()->frameMargins());
+        }
+    }
+    return now;
+}
+
 void Arrange() {
     static bool arranging = false;
     if (arranging) {
@@ -198,7 +219,7 @@ void Arrange() {
     }
     arranging = true;
     QWidget* dialog = TopDialog();
-    const QRect frame = dialog != nullptr ? FrameNow(*dialog) : QRect();
+    const QRect frame = dialog != nullptr ? FrameExpected(*dialog) : QRect();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window == dialog || !IsToolWindow(window)) {
             continue;
@@ -225,6 +246,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Show:
+            if (watched == TopDialog()) {
+                Arrange();
+                // Once more when the window manager has framed and placed it.
+                QTimer::singleShot(250, static_cast<QWidget*>(watched), [] { Arrange(); });
+            }
+            break;
         case QEvent::Move:
         case QEvent::Resize:
             if (watched == TopDialog()) {

@@ -124,6 +124,7 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
     {
     forms::QtModalSeam real;
     forms::ModalSeamGuard guard(real);
+    QElapsedTimer shownFor;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -131,6 +132,14 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box == nullptr || !box->isVisible() || seen) {
                 continue;
+            }
+            // The window manager frames and places the message, and moves the window aside,
+            // once the message is shown: what the user sees is the places after that.
+            if (!shownFor.isValid()) {
+                shownFor.start();
+            }
+            if (shownFor.elapsed() < 500) {
+                return;
             }
             seen = true;
             EXPECT_EQ(box->text(), QStringLiteral("オフセット量に不正な値が設定されています。"));
