@@ -211,10 +211,10 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
 
     forms::SetMousePointer(forms::vbArrow);
     // ｷｬﾝｾﾙ, and a save the user asked for that did not happen, keep the drawing in the view,
-    // and nothing follows for a drawing that did not come. The start's empty drawing has no
-    // name and nothing to ask about; the start's import asks all the same wherever it runs on
-    // a drawing of the user's.
-    if (!drawingfile::OfferSaveOfCurrentDrawing()) {
+    // and nothing follows for a drawing that did not come. The start's drawing is empty and
+    // nothing of the user's; the start's import asks all the same wherever it runs on one.
+    const bool startsEmpty = m_startup && velmora.LiveElementNumbers().empty();
+    if (!startsEmpty && !drawingfile::OfferSaveOfCurrentDrawing()) {
         forms::SetMousePointer(forms::vbDefault);
         if (!m_startup) {
             SendMessageToMain(0);
