@@ -21,6 +21,8 @@
 #include "framework/mdlGlobal.h"
 
 #include "automation/CVelmoraCtrl.h"
+#include "figures/mdlCommonRoomPick.h"
+
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/ModalSeam.h"
 #include "platform/forms/qt/Screen.h"
@@ -101,20 +103,14 @@ bool clsCmdSynchroInspect::PickRoom(frmCADView& form, std::int16_t EvtId, const 
     mdlDevelopTools::ResetLayerStates();
     doc.SetLayerNameInfo(u"Room", true, true, true);
     doc.SetLayerNameInfo(u"RoomName", false, true, true);
-    if (mdlCommon::SelectWithHidden(doc, false, X, Y, X, Y, 0) < 1) {
-        return false;
-    }
-    for (const std::int32_t e : doc.SelectElements()) {
-        const std::int16_t type = doc.ElementType(e);
-        if (type != 2 && type != 11) {
-            continue;
-        }
-        const std::int16_t room = doc.GetUserAreaInt(e, RoomRecordLayout::nRecNum.Position);
-        if (room != 0) {
-            pv_nRoomRecNo = room;
-            pv_nRoomElm = e;
-            pv_bRoomSel = true;
-        }
+    // A click that names no room passes without a word, as a click beside a room always did.
+    const std::int32_t picked = mdlCommon::PickRoom(doc, u"", X, Y);
+    const std::int16_t room =
+        picked > 0 ? doc.GetUserAreaInt(picked, RoomRecordLayout::nRecNum.Position) : 0;
+    if (room != 0) {
+        pv_nRoomRecNo = room;
+        pv_nRoomElm = picked;
+        pv_bRoomSel = true;
     }
     doc.ClearSelect();
     if (pv_bRoomSel) {

@@ -9,6 +9,7 @@
 #include "automation/CVelmoraCtrl.h"
 
 #include "platform/forms/Twips.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -31,9 +32,7 @@ frmBlMake2pLineOption::frmBlMake2pLineOption(QWidget* parent)
     setWindowTitle(QString::fromStdU16String(u"入力方法指定"));
     // Clicked, never typed into: it takes no keyboard focus, so the keys stay with the drawing
     // (a hand-back after the click could lose the race with the clicked window's activation).
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(forms::ToolWindowFlags(forms::ToolWindowKind::Clicked));
     forms::SetTwipsSize(*this, 2475, 810);
     setFixedSize(size());
     move(forms::PixelsFromTwips(12540), forms::PixelsFromTwips(1830));

@@ -4,7 +4,9 @@
 #include "document/mdlCommonFileGuards.h"
 
 #include "framework/MainWindow.h"
+#include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -43,9 +45,9 @@ constexpr std::array<int, 7> kLefts{0, 960, 2040, 3120, 4200, 5280, 6360};
 frmBlToolBox::frmBlToolBox(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmBlToolBox"));
     setWindowTitle(QString::fromStdU16String(u"補助線ツールボックス"));
-    // Above the other windows, without a task-bar entry.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Above the other windows, without a task-bar entry. Clicked, never typed into: it takes
+    // no keyboard focus, so the point typed after a button reaches the drawing's prompt.
+    setWindowFlags(forms::ToolWindowFlags(forms::ToolWindowKind::Clicked));
     forms::SetTwipsSize(*this, 7455, 735);
     setFixedSize(size());
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
@@ -69,6 +71,11 @@ void frmBlToolBox::StartFromButton(CommandId id) {
     }
     mdlCmdManager::CancelAllCommands();
     mdlCmdManager::StartCommand(id, false);
+    // The keys the user types next (a point, Esc) are the command's: the drawing takes them,
+    // also where the window system activated the tool box for the click.
+    if (frmCADView* view = mdlCmdManager::State().ViewForm) {
+        view->TakeFocusBack();
+    }
 }
 
 void frmBlToolBox::OnUnload(bool& /*cancel*/) {

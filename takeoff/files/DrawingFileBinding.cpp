@@ -198,25 +198,38 @@ bool NothingToSave(CVelmoraCtrl& view) {
            opened.DrawingBytes == now;
 }
 
-bool OfferSaveOfCurrentDrawing() {
+SaveAnswer AskSaveOfCurrentDrawing() {
     if (mdlGlobal::g_sDrawingName.empty()) {
-        return true;
+        return SaveAnswer::DontSave;
     }
     // A drawing with nothing to save gets no question and no write.
     if (frmCADView* view = mdlCmdManager::State().ViewForm;
         view != nullptr && NothingToSave(view->VelmoraControl())) {
-        return true;
+        return SaveAnswer::DontSave;
     }
+    forms::SetMousePointer(forms::vbDefault);
     MainWindow* window = MainWindow::Instance();
-    const bool ok = frmSaveCheck::Ask(window != nullptr ? window->Window() : nullptr, u"保存確認",
-                                      u"現在の図面「" + mdlGlobal::g_sDrawingName +
-                                          u"」を保存します。よろしいですか？");
-    if (!ok) {
-        return true;
-    }
+    return frmSaveCheck::Ask(window != nullptr ? window->Window() : nullptr, u"保存確認",
+                             u"現在の図面「" + mdlGlobal::g_sDrawingName +
+                                 u"」を保存します。よろしいですか？");
+}
+
+bool SaveCurrentDrawing(bool nested) {
     const std::uint64_t before = DrawingWrites();
-    mdlCmdManager::StartCommand(CommandId::FileSave, true);
+    mdlCmdManager::StartCommand(CommandId::FileSave, nested);
     return DrawingWrites() != before;
+}
+
+bool OfferSaveOfCurrentDrawing(bool nested) {
+    switch (AskSaveOfCurrentDrawing()) {
+    case SaveAnswer::DontSave:
+        return true;
+    case SaveAnswer::Save:
+        return SaveCurrentDrawing(nested);
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 ProgressWindow::ProgressWindow(frmCADView* owner) {

@@ -59,12 +59,19 @@ void RememberOpenedDrawing(CVelmoraCtrl& view);
 // holds, or its file is still as the open read it and the drawing still as the open left it.
 bool NothingToSave(CVelmoraCtrl& view);
 
-// When a drawing name is registered: asks "保存確認" whether the current drawing is saved
-// first, and on OK runs the save as a nested command (which writes the takeoff output once
-// the drawing is written). True when the action that asked may go on: no question, ｷｬﾝｾﾙ, or
-// OK and the drawing saved. False when the save asked for did not happen (its Save dialog
-// cancelled, the write failed): the drawing would be lost with the action, so it stops.
-bool OfferSaveOfCurrentDrawing();
+// The one save question of every action that would discard the current drawing (new, blank,
+// open, import, the program's close): "保存確認" with 保存, 保存しない and ｷｬﾝｾﾙ. DontSave
+// without a question when no drawing name is registered or the drawing has nothing to save.
+enum class SaveAnswer { Save, DontSave, Cancel };
+SaveAnswer AskSaveOfCurrentDrawing();
+// Runs the save (which writes the takeoff output once the drawing is written), nested in the
+// running command or not; true when the drawing was written.
+bool SaveCurrentDrawing(bool nested);
+// Asks the save question and runs the save on 保存. True when the action that asked may go on
+// and discard the drawing: no question, 保存しない, or 保存 and the drawing written. False on
+// ｷｬﾝｾﾙ (the user goes back to the drawing) and when the save asked for did not happen (its
+// Save dialog cancelled, the write failed): the drawing would be lost with the action.
+bool OfferSaveOfCurrentDrawing(bool nested = true);
 
 // Shows the progress window while it lives and closes it again on every way out.
 class ProgressWindow {

@@ -4,6 +4,7 @@
 #include "document/ProgramFolder.h"
 #include "framework/mdlGlobal.h"
 
+#include "platform/forms/qt/ModalSeam.h"
 #include "platform/gdi/qt/QtPrintDeviceContext.h"
 
 #include <QPrintDialog>
@@ -71,7 +72,8 @@ std::unique_ptr<gdi::DeviceContext> Show(std::u16string_view title) {
     dialog.setWindowTitle(QString::fromStdU16String(std::u16string(title)));
     // One sheet is printed: no page range to choose.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted) {
+    // Through the modal seam: the tool windows step aside for it as for every modal dialog.
+    if (forms::ExecDialog(dialog) != QDialog::Accepted) {
         return nullptr;
     }
     return context;

@@ -210,15 +210,19 @@ bool clsCmdFileOpenNEW::Execute(frmCADView*& Form) {
     VelmoraAccess& velmora = form.Velmora();
     DocumentControl& doc = form.Document();
 
-    if (!m_startup) {
-        forms::SetMousePointer(forms::vbArrow);
-        // A save the user asked for that did not happen keeps the drawing in the view, and
-        // nothing follows for a drawing that did not come.
-        if (!drawingfile::OfferSaveOfCurrentDrawing()) {
-            forms::SetMousePointer(forms::vbDefault);
+    forms::SetMousePointer(forms::vbArrow);
+    // ｷｬﾝｾﾙ, and a save the user asked for that did not happen, keep the drawing in the view,
+    // and nothing follows for a drawing that did not come. The start's drawing is empty and
+    // nothing of the user's; the start's import asks all the same wherever it runs on one.
+    const bool startsEmpty = m_startup && velmora.LiveElementNumbers().empty();
+    if (!startsEmpty && !drawingfile::OfferSaveOfCurrentDrawing()) {
+        forms::SetMousePointer(forms::vbDefault);
+        if (!m_startup) {
             SendMessageToMain(0);
-            return true;
         }
+        return true;
+    }
+    if (!m_startup) {
         mdlGlobal::g_bNewNeedScaleCorrection = false;
     }
     forms::SetMousePointer(forms::vbDefault);

@@ -5,8 +5,8 @@
 // prepares the drawing at scale 100 for the base information and the scale correction. A
 // base drawing lands on the layer "Read" whatever layers the file has; a plan with elements
 // far outside the rest is shown by its bulk, and the user is told so.
-// Command 25 (`clscmdFileOpen`) is the same import run once at start-up, without the save
-// offer, and runs the base information at once; its dialog also offers the program's own
+// Command 25 (`clscmdFileOpen`) is the same import run once at start-up (whose empty drawing
+// gets no save question), and runs the base information at once; its dialog also offers the program's own
 // drawings (.QDX), which it opens as the open command does.
 //
 // A BMP, TIF or JPG scan, or a page of a PDF, becomes the one bitmap of the new drawing, to be

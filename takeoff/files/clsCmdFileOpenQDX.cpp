@@ -56,8 +56,8 @@ bool clsCmdFileOpenQDX::Execute(frmCADView*& Form) {
     }
     frmCADView& view = *Form;
 
-    // A save the user asked for that did not happen keeps the drawing in the view.
-    bool goOn = true;
+    // ｷｬﾝｾﾙ, and a save the user asked for that did not happen, keep the drawing in the view.
+    bool goOn = false;
     Step([&] { goOn = drawingfile::OfferSaveOfCurrentDrawing(); });
     if (!goOn) {
         forms::SetMousePointer(forms::vbDefault);

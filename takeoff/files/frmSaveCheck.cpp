@@ -1,5 +1,4 @@
-// The save question dialog: a centred text and the buttons OK and ｷｬﾝｾﾙ (保存, 保存しない and
-// ｷｬﾝｾﾙ at the program's close).
+// The save question dialog: a centred text and the buttons 保存, 保存しない and ｷｬﾝｾﾙ.
 #include "files/frmSaveCheck.h"
 
 #include "platform/forms/qt/Screen.h"
@@ -24,59 +23,39 @@ frmSaveCheck::frmSaveCheck(QWidget* parent) : forms::Form(parent) {
     m_lblText->setWordWrap(true);
     forms::SetTwipsGeometry(*m_lblText, 120, 180, 5160, 720);
 
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdOK = new QPushButton(QStringLiteral("保存"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    forms::SetTwipsGeometry(*m_cmdOK, 1320, 1140, 1215, 420);
+    forms::SetTwipsGeometry(*m_cmdOK, 540, 1140, 1335, 420);
     m_cmdOK->setDefault(true);
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     m_cmdNo = new QPushButton(QStringLiteral("保存しない"), this);
     m_cmdNo->setObjectName(QStringLiteral("cmdNo"));
+    forms::SetTwipsGeometry(*m_cmdNo, 2032, 1140, 1335, 420);
     m_cmdNo->setAutoDefault(false);
-    m_cmdNo->hide();
     connect(m_cmdNo, &QPushButton::clicked, this, [this] { cmdNo_Click(); });
 
     m_cmdCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    forms::SetTwipsGeometry(*m_cmdCancel, 2865, 1140, 1215, 420);
+    forms::SetTwipsGeometry(*m_cmdCancel, 3525, 1140, 1335, 420);
     m_cmdCancel->setAutoDefault(false);
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     SetCancelButton(m_cmdCancel);
 }
 
-bool frmSaveCheck::Ask(QWidget* owner, const std::u16string& caption, const std::u16string& text) {
+frmSaveCheck::Answer frmSaveCheck::Ask(QWidget* owner, const std::u16string& caption,
+                                       const std::u16string& text) {
     frmSaveCheck dialog(owner);
     dialog.Load();
     forms::SetMousePointer(forms::vbArrow);
     dialog.setData(caption, text);
-    dialog.ShowModal();
-    const bool ok = dialog.pb_Ok();
-    dialog.Unload();
-    return ok;
-}
-
-frmSaveCheck::ExitAnswer frmSaveCheck::AskBeforeExit(QWidget* owner, const std::u16string& caption,
-                                                    const std::u16string& text) {
-    frmSaveCheck dialog(owner);
-    dialog.Load();
-    forms::SetMousePointer(forms::vbArrow);
-    dialog.setData(caption, text);
-    dialog.ShowDontSave();
     dialog.ShowModal();
     const int result = dialog.Result();
     dialog.Unload();
     if (result == ResultOK) {
-        return ExitAnswer::Save;
+        return Answer::Save;
     }
-    return result == ResultDontSave ? ExitAnswer::DontSave : ExitAnswer::Cancel;
-}
-
-void frmSaveCheck::ShowDontSave() {
-    m_cmdOK->setText(QStringLiteral("保存"));
-    forms::SetTwipsGeometry(*m_cmdOK, 540, 1140, 1335, 420);
-    forms::SetTwipsGeometry(*m_cmdNo, 2032, 1140, 1335, 420);
-    forms::SetTwipsGeometry(*m_cmdCancel, 3525, 1140, 1335, 420);
-    m_cmdNo->show();
+    return result == ResultDontSave ? Answer::DontSave : Answer::Cancel;
 }
 
 void frmSaveCheck::OnLoad() {

@@ -1,8 +1,10 @@
-// The save question "保存確認": asked before the current drawing is replaced or the program
-// closes, whether the drawing is saved first: pb_Ok is true after OK, false after ｷｬﾝｾﾙ and the
-// close box. At the program's close it has three answers (AskBeforeExit): 保存, 保存しない and
-// ｷｬﾝｾﾙ, so that a user can still go back to the drawing.
+// The save question "保存確認", asked wherever the current drawing could be discarded (a new
+// drawing, a blank one, an open, an import, the program's close), with three answers: 保存,
+// 保存しない and ｷｬﾝｾﾙ. ｷｬﾝｾﾙ, the close box and Esc go back to the drawing: with OK and
+// Cancel alone, Cancel would have to mean "discard it unsaved".
 #pragma once
+
+#include "files/DrawingFileBinding.h"
 
 #include "platform/forms/qt/Form.h"
 
@@ -15,19 +17,13 @@ class frmSaveCheck : public forms::Form {
 public:
     explicit frmSaveCheck(QWidget* parent = nullptr);
 
-    // Loads a dialog, sets its caption and text, shows it modally and answers pb_Ok.
-    static bool Ask(QWidget* owner, const std::u16string& caption, const std::u16string& text);
-
-    // The three answers of the question at the program's close.
-    enum class ExitAnswer { Save, DontSave, Cancel };
-    // Loads a dialog with the buttons 保存, 保存しない and ｷｬﾝｾﾙ; the close box and Esc are
-    // ｷｬﾝｾﾙ.
-    static ExitAnswer AskBeforeExit(QWidget* owner, const std::u16string& caption,
-                                    const std::u16string& text);
+    // The three answers.
+    using Answer = drawingfile::SaveAnswer;
+    // Loads a dialog with the caption, the text and the buttons 保存, 保存しない and ｷｬﾝｾﾙ,
+    // shows it modally and gives the answer; the close box and Esc are ｷｬﾝｾﾙ.
+    static Answer Ask(QWidget* owner, const std::u16string& caption, const std::u16string& text);
 
     void setData(const std::u16string& sCaption, const std::u16string& sText);
-    // Turns OK into 保存 and shows 保存しない between it and ｷｬﾝｾﾙ.
-    void ShowDontSave();
 
     void cmdOK_Click();
     void cmdNo_Click();
@@ -36,7 +32,7 @@ public:
     // The result of 保存しない.
     static constexpr int ResultDontSave = 2;
 
-    // The answer of the latest showing: true after OK.
+    // The answer of the latest showing: true after 保存.
     bool pb_Ok() const { return IsOK(); }
 
 protected:

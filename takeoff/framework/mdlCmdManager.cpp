@@ -266,16 +266,16 @@ void AddCommandClass(CommandId commandId, CommandCreator creator) {
     CommandClasses()[commandId] = std::move(creator);
 }
 
-bool HasCommandClass(CommandId commandId) {
-    return CommandClasses().count(commandId) != 0;
-}
-
 std::vector<CommandId> CommandClassIds() {
     std::vector<CommandId> ids;
-    for (const auto& [id, creator] : CommandClasses()) {
-        ids.push_back(id);
+    for (const auto& entry : CommandClasses()) {
+        ids.push_back(entry.first);
     }
     return ids;
+}
+
+bool HasCommandClass(CommandId commandId) {
+    return CommandClasses().count(commandId) != 0;
 }
 
 void StartCommand(CommandId commandId, bool bNested) {

@@ -94,8 +94,8 @@ void RegisterCommand(CommandId commandId, CommandCreator creator);
 // keeps them.
 void AddCommandClass(CommandId commandId, CommandCreator creator);
 bool HasCommandClass(CommandId commandId);
-// The identifiers of the program's own table, in order: what a test walks to check a rule of
-// every command.
+// Every identifier of the program's own table, in ascending order: what a test that checks a
+// rule of every command walks.
 std::vector<CommandId> CommandClassIds();
 template <class Command> void AddCommandClass(CommandId commandId) {
     AddCommandClass(commandId, [] { return std::make_shared<Command>(); });

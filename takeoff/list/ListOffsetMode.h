@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DocumentControl;
@@ -176,6 +177,12 @@ private:
 
     // Per-line method.
     std::vector<std::int32_t> m_nLineElms;
+    // Each picked line raised to the front to show over the others, with the element drawn
+    // right before it until then (0: it was drawn first): it goes back to exactly that place
+    // when the pick ends, so that an offset given up leaves the drawing as it was.
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_raised;
+    void RaisePicked(std::int32_t element);
+    void LowerLastPicked();
     std::vector<double> m_dSideX;
     std::vector<double> m_dSideY;
     std::vector<double> m_dLineDist;

@@ -26,6 +26,8 @@
 #include "framework/mdlGeneral.h"
 #include "framework/mdlGlobal.h"
 
+#include "automation/CVelmoraCtrl.h"
+
 #include "platform/forms/MsgBoxStyle.h"
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/forms/qt/Form.h"
@@ -262,6 +264,7 @@ bool ListOffsetMode::SelectEvent(std::int16_t EvtId, const std::u16string& Str, 
                 OffsetLine::ReMakeOffsetBaseLine(*doc, e, false);
             }
             m_nLineElms.pop_back();
+            LowerLastPicked();
             m_dSideX.pop_back();
             m_dSideY.pop_back();
             m_dLineDist.pop_back();
@@ -386,11 +389,51 @@ void ListOffsetMode::AcceptPick() {
     frmCmdOffset& amount = frmCmdOffset::Instance();
     forms::ShowForTyping(amount, *amount.txtOffset);
     m_bWaitDist = true;
-    mdlCommon::RaiseSelectedElements(*doc);
+    RaisePicked(e);
     doc->ClearSelect();
 }
 
+void ListOffsetMode::RaisePicked(std::int32_t element) {
+    VelmoraAccess* vm = Velmora();
+    if (vm == nullptr) {
+        return;
+    }
+    CVelmoraCtrl& control = vm->Control();
+    // The position counts from the front (1 = drawn last): the one before is one further back.
+    const std::int32_t position = control.GetZOrder(element);
+    std::int32_t before = 0;
+    if (position > 0) {
+        for (const std::int32_t other : vm->LiveElementNumbers()) {
+            if (control.GetZOrder(other) == position + 1) {
+                before = other;
+                break;
+            }
+        }
+    }
+    control.ZOrder(element, 1);
+    m_raised.emplace_back(element, before);
+}
+
+void ListOffsetMode::LowerLastPicked() {
+    VelmoraAccess* vm = Velmora();
+    if (m_raised.empty() || vm == nullptr) {
+        m_raised.clear();
+        return;
+    }
+    const auto [element, before] = m_raised.back();
+    m_raised.pop_back();
+    CVelmoraCtrl& control = vm->Control();
+    if (before > 0) {
+        control.SetZOrder(element, before, 1);
+    } else {
+        control.ZOrder(element, 2);
+    }
+}
+
 void ListOffsetMode::UnmarkPicked() {
+    while (!m_raised.empty()) {
+        LowerLastPicked();
+    }
     if (DocumentControl* doc = Doc()) {
         for (std::int32_t e : m_nLineElms) {
             // A picked source line keeps its chosen mark.

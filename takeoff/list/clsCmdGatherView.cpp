@@ -135,13 +135,7 @@ bool clsCmdGatherView::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::
 
 bool clsCmdGatherView::PickRoom(frmCADView*& Form, double X, double Y) {
     DocumentControl& doc = *CurrentDocument();
-    doc.PushAttr();
-    mdlDevelopTools::ResetLayerStates();
-    doc.SetLayerNameInfo(u"Room", true, true, true);
-    // The room's name text lies on its own layer; without it the second pick could never hit.
-    doc.SetLayerNameInfo(u"RoomName", false, true, true);
     const std::int32_t room = listpick::PickListRoom(doc, X, Y);
-    doc.PopAttr();
     if (room <= 0) {
         return false;
     }

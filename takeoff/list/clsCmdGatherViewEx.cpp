@@ -179,12 +179,7 @@ bool clsCmdGatherViewEx::PickRoom(frmCADView*& Form, double X, double Y) {
     if (doc == nullptr) {
         return false;
     }
-    doc->PushAttr();
-    mdlDevelopTools::ResetLayerStates();
-    doc->SetLayerNameInfo(u"Room", true, true, true);
-    doc->SetLayerNameInfo(u"RoomName", false, true, true);
     const std::int32_t room = listpick::PickListRoom(*doc, X, Y);
-    doc->PopAttr();
     if (room <= 0) {
         return false;
     }

@@ -2,6 +2,7 @@
 // height and factor, put on the clipboard as text from a room master, the finish table or
 // the list of another measured room, for the item paste of any room's list.
 #include "list/ListMeasureMode.h"
+#include "figures/mdlCommonRoomPick.h"
 #include "list/clsCmdGatherViewEx.h"
 #include "list/frmCmdGatherViewEx.h"
 
@@ -106,15 +107,7 @@ bool ItemCopyMode::PickRoom(double X, double Y) {
         return true;
     }
     const std::u16string message = u"拾いを一覧表示する部屋を選択してください";
-    doc->PushAttr();
-    mdlDevelopTools::ResetLayerStates();
-    doc->SetLayerNameInfo(u"Room", true, true, true);
-    doc->SetLayerNameInfo(u"RoomName", false, true, true);
-    std::int32_t room = mdlDevelopTools::PickElementOfType(message, 2, X, Y, true);
-    if (room <= 0) {
-        room = mdlDevelopTools::PickElementOfType(message, 11, X, Y, false);
-    }
-    doc->PopAttr();
+    std::int32_t room = mdlCommon::PickRoom(*doc, message, X, Y);
     if (room <= 0) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "framework/FieldRanges.h"
 #include "framework/FieldRules.h"
 #include "framework/mdlCmdManager.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,8 +19,7 @@ frmCmdOffset::frmCmdOffset(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdOffset"));
     setWindowTitle(QStringLiteral("オフセット"));
     // A fixed single border without minimise or maximise, outside the task bar, on top.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(forms::ToolWindowFlags(forms::ToolWindowKind::Typed));
     setModal(false);
     forms::SetTwipsSize(*this, 2745, 765);
     setFixedSize(size());

@@ -1,6 +1,7 @@
 // The takeoff change command: room pick, the finish change dialog's cycle and its three
 // actions (delete, drawing check, change of codes).
 #include "measure/clsCmdChangeGather.h"
+#include "figures/mdlCommonRoomPick.h"
 
 #include "measure/frmCmdGather_1.h"
 
@@ -217,14 +218,7 @@ bool clsCmdChangeGather::PickRoom(double x, double y) {
     if (doc == nullptr) {
         return false;
     }
-    mdlCommon::AttrScope attributes(*doc);
-    mdlDevelopTools::ResetLayerStates();
-    doc->SetLayerNameInfo(u"Room", true, true, true);
-    doc->SetLayerNameInfo(u"RoomName", false, true, true);
-    m_lngRoomElm = mdlDevelopTools::PickElementOfType(kPickMessage, 2, x, y, true);
-    if (m_lngRoomElm == -1) {
-        m_lngRoomElm = mdlDevelopTools::PickElementOfType(kPickMessage, 11, x, y, false);
-    }
+    m_lngRoomElm = mdlCommon::PickRoom(*doc, kPickMessage, x, y);
     return m_lngRoomElm != -1;
 }
 

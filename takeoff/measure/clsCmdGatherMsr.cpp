@@ -1,5 +1,6 @@
 // The takeoff measurement command: room pick, finish choice, measuring, confirmation.
 #include "measure/clsCmdGatherMsr.h"
+#include "figures/mdlCommonRoomPick.h"
 
 #include "measure/MeasureHistory.h"
 #include "measure/TakeoffToolWindow.h"
@@ -159,20 +160,10 @@ bool clsCmdGatherMsr::OnRoomPick(std::int16_t evtId, double x, double y) {
     if (evtId != 1) {
         return false;
     }
-    {
-        mdlCommon::AttrScope attributes(*doc);
-        mdlDevelopTools::ResetLayerStates();
-        vm->SetLayerNameInfo(u"Room", true, true, true);
-        vm->SetLayerNameInfo(u"RoomName", false, true, true);
-        const std::u16string text = u"拾う部屋を選択してください";
-        lngRoomElm = mdlDevelopTools::PickElementOfType(text, 2, x, y, true);
-        if (lngRoomElm == -1) {
-            lngRoomElm = mdlDevelopTools::PickElementOfType(text, 11, x, y, false);
-        }
-        if (lngRoomElm == -1) {
-            vm->ClearSelect();
-            return false;
-        }
+    lngRoomElm = mdlCommon::PickRoom(*doc, u"拾う部屋を選択してください", x, y);
+    if (lngRoomElm == -1) {
+        vm->ClearSelect();
+        return false;
     }
     // A line of a hole holds no room record of its own: the room is taken by its name text.
     lngRoomElm = mdlCommon::RoomRecordElement(lngRoomElm);

@@ -11,12 +11,18 @@
 #include "rooms/clsCmdRoomDataSet.h"
 #include "rooms/clsCmdRoomNoBatchEdit.h"
 
+#include "rooms/mdlRoomPlusMinusOutline.h"
+
+#include "figures/mdlCommonRoomPick.h"
 #include "framework/mdlCmdManager.h"
 
 void RegisterRoomCommands() {
     // The takeoff measurement command, below this folder, asks for the input-method window
     // through a hook; the window is this folder's.
     RoomTakeoffState::InstallToolWindow();
+    // The room pick of every command, also below this folder, finds a click inside a room by
+    // the outlines this folder reads.
+    mdlCommon::SetRoomInsideLookup(&mdlRoomPlusMinus::RoomHoldingPoint);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataSet>(CommandId::RoomDataSet);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataSetOut>(CommandId::RoomDataSetOut);
     mdlCmdManager::AddCommandClass<clsCmdRoomDataCoarse>(CommandId::RoomDataCoarse);

@@ -1,5 +1,6 @@
 // The room copy command: pick rooms, collect what belongs to them, copy it to the clipboard.
 #include "rooms/clsCmdCopyRoom.h"
+#include "figures/mdlCommonRoomPick.h"
 
 #include "document/DocumentControl.h"
 #include "document/VelmoraDocumentControl.h"
@@ -205,17 +206,7 @@ bool clsCmdCopyRoom::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
         return false;
     }
     if (EvtId == CommandEventId::Point) {
-        std::int32_t picked = -1;
-        {
-            mdlCommon::AttrScope attributes(doc);
-            mdlDevelopTools::ResetLayerStates();
-            doc.SetLayerNameInfo(u"Room", true, true, true);
-            doc.SetLayerNameInfo(u"RoomName", false, true, true);
-            picked = mdlDevelopTools::PickElementOfType(kPickMessage, 2, X, Y, true);
-            if (picked == -1) {
-                picked = mdlDevelopTools::PickElementOfType(kPickMessage, kText, X, Y, false);
-            }
-        }
+        const std::int32_t picked = mdlCommon::PickRoom(doc, kPickMessage, X, Y);
         if (picked == -1) {
             UpdateRoomSelection(doc, -1);
             return false;

@@ -1,5 +1,6 @@
 // The room deletion command: pick, confirm, gather the room's elements, delete them at once.
 #include "rooms/clsCmdDeleteRoom.h"
+#include "figures/mdlCommonRoomPick.h"
 
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
@@ -93,15 +94,7 @@ bool clsCmdDeleteRoom::PickRoom(double x, double y) {
         m_lngSelElm = -1;
         return false;
     }
-    // Only outline lines and name texts can be picked; lines are looked for first.
-    mdlCommon::AttrScope attributes(*doc);
-    mdlDevelopTools::ResetLayerStates();
-    doc->SetLayerNameInfo(u"Room", true, true, true);
-    doc->SetLayerNameInfo(u"RoomName", false, true, true);
-    m_lngSelElm = mdlDevelopTools::PickElementOfType(kPickMessage, 2, x, y, true);
-    if (m_lngSelElm == -1) {
-        m_lngSelElm = mdlDevelopTools::PickElementOfType(kPickMessage, 11, x, y, false);
-    }
+    m_lngSelElm = mdlCommon::PickRoom(*doc, kPickMessage, x, y);
     return m_lngSelElm != -1;
 }
 

@@ -1,5 +1,6 @@
 // The room move command: pick, base point, drag with turn and mirror keys, one move.
 #include "rooms/clsCmdMoveRoom.h"
+#include "figures/mdlCommonRoomPick.h"
 
 #include "document/DocumentControl.h"
 #include "document/VelmoraDocumentControl.h"
@@ -102,17 +103,7 @@ void clsCmdMoveRoom::UpdateDrag(frmCADView& form, std::int16_t mode, double valu
 
 bool clsCmdMoveRoom::PickRoom(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
-    std::int32_t picked = -1;
-    {
-        mdlCommon::AttrScope attributes(doc);
-        mdlDevelopTools::ResetLayerStates();
-        doc.SetLayerNameInfo(u"Room", true, true, true);
-        doc.SetLayerNameInfo(u"RoomName", false, true, true);
-        picked = mdlDevelopTools::PickElementOfType(kPickMessage, 2, x, y, true);
-        if (picked == -1) {
-            picked = mdlDevelopTools::PickElementOfType(kPickMessage, kText, x, y, false);
-        }
-    }
+    const std::int32_t picked = mdlCommon::PickRoom(doc, kPickMessage, x, y);
     if (picked == -1) {
         return false;
     }

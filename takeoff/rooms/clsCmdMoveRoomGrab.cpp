@@ -1,5 +1,6 @@
 // The room rotation command: pick, the rotate frame, the handle choice, the name texts after.
 #include "rooms/clsCmdMoveRoomGrab.h"
+#include "figures/mdlCommonRoomPick.h"
 
 #include "document/DocumentControl.h"
 #include "document/VelmoraDocumentControl.h"
@@ -87,17 +88,7 @@ void clsCmdMoveRoomGrab::UpdateGrabPoints(std::int16_t mode) {
 
 bool clsCmdMoveRoomGrab::PickRoom(frmCADView& form, double x, double y) {
     DocumentControl& doc = form.Document();
-    std::int32_t picked = -1;
-    {
-        mdlCommon::AttrScope attributes(doc);
-        mdlDevelopTools::ResetLayerStates();
-        doc.SetLayerNameInfo(u"Room", true, true, true);
-        doc.SetLayerNameInfo(u"RoomName", true, true, true);
-        picked = mdlDevelopTools::PickElementOfType(kPickMessage, 2, x, y, true);
-        if (picked == -1) {
-            picked = mdlDevelopTools::PickElementOfType(kPickMessage, kText, x, y, false);
-        }
-    }
+    const std::int32_t picked = mdlCommon::PickRoom(doc, kPickMessage, x, y);
     if (picked == -1) {
         return false;
     }

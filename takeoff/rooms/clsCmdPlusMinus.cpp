@@ -1,5 +1,6 @@
 // The room area change command.
 #include "rooms/clsCmdPlusMinus.h"
+#include "figures/mdlCommonRoomPick.h"
 
 #include "rooms/frmCmdPlusMinus.h"
 #include "rooms/frmCmdRoomDataSet.h"
@@ -103,13 +104,11 @@ bool clsCmdPlusMinus::SelectRoom(double X, double Y) {
     DocumentControl& doc = form->Document();
     bool result = false;
     {
-        mdlDevelopTools::SelectModeGuard mode(doc);
-        if (mdlCommon::SelectWithHidden(doc, false, X, Y, X, Y, 0) < 1) {
-            mode.Restore();
-            forms::MsgBox(u"部屋を選択してください", forms::vbOKOnly, u"Check");
+        const std::int32_t picked = mdlCommon::PickRoom(doc, u"部屋を選択してください", X, Y);
+        if (picked <= 0) {
             return false;
         }
-        for (std::int32_t p : doc.SelectElements()) {
+        for (const std::int32_t p : {picked}) {
             const std::int16_t r = doc.GetUserAreaInt(p, R::nRecNum.Position);
             mdlRoomPlusMinus::RoomOutline outline;
             if (r == 0 || !mdlRoomPlusMinus::ReadRoomOutline(doc, p, outline)) {

@@ -1,5 +1,6 @@
 // The room data edit command: pick a room, edit its data in the dialog, write the room.
 #include "rooms/clsCmdRoomDataEdit.h"
+#include "figures/mdlCommonRoomPick.h"
 
 #include "document/DocumentControl.h"
 #include "document/VelmoraDocumentControl.h"
@@ -25,6 +26,7 @@
 
 #include "platform/forms/qt/Screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -214,26 +216,8 @@ void clsCmdRoomDataEdit::ApplyRoomDisplayAttributes(frmCADView& form, std::int16
 bool clsCmdRoomDataEdit::EditRoomAt(frmCADView& form, double x, double y) {
     CVelmoraCtrl& control = form.VelmoraControl();
     DocumentControl& doc = form.Document();
-    std::int32_t picked = 0;
-    {
-        mdlCommon::AttrScope attributes(doc);
-        doc.SetLayerNameInfo(u"Room", true, true, true);
-        doc.SetLayerNameInfo(u"RoomName", true, true, true);
-        ElementMaskScope mask(control);
-        const std::array<std::int16_t, 2> layers{
-            mdlDevelopTools::LayerNoOfName(doc, u"Room"),
-            mdlDevelopTools::LayerNoOfName(doc, u"RoomName")};
-        const std::array<std::int16_t, 3> types{kText, kLine, kArc};
-        mask.Set(ElementMaskScope::Layers, layers);
-        mask.Set(ElementMaskScope::Types, types);
-        control.MaskedSelect(automation::False, x, y, x, y);
-        const auto selected = control.GetSelectElements();
-        if (selected && selected->GetCount() > 0) {
-            if (const auto first = selected->GetItem(0)) {
-                picked = first->GetElmNo();
-            }
-        }
-    }
+    // A click that names no room passes without a word, as a click beside a room always did.
+    const std::int32_t picked = std::max<std::int32_t>(0, mdlCommon::PickRoom(doc, u"", x, y));
     if (picked == 0 || RoomOf(doc, picked) <= 0) {
         return false;
     }

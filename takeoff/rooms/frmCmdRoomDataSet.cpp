@@ -136,9 +136,7 @@ frmCmdRoomDataSet::frmCmdRoomDataSet(QWidget* parent)
     // the drawing. A window that took it on the click and handed it back after raced the
     // toolkit's own activation of the clicked window, which the window manager may grant after
     // the hand-back, leaving the keys here.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(forms::ToolWindowFlags(forms::ToolWindowKind::Clicked));
     forms::SetTwipsSize(*this, kDesignedWidth, kDesignedHeight);
     setFixedSize(std::max(width(), CaptionFittingWidth(windowTitle())), height());
     // It keeps clear of every dialog shown while it is up, by its own moves, which are not the

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <set>
+#include <span>
 
 namespace mdlRoomPlusMinus {
 
@@ -385,6 +387,51 @@ mdlPresident::ChangeOutcome ChangeRoomOutline(frmCADView& form, std::int32_t roo
     }
     change = std::move(made);
     return ChangeOutcome::Done;
+}
+
+namespace {
+
+bool InRing(DocumentControl& doc, const mdlPresident::Ring& ring, double x, double y) {
+    return ring.Count() >= 3 && doc.PointInPoly(x, y, std::span<const double>(ring.xs),
+                                                std::span<const double>(ring.ys));
+}
+
+} // namespace
+
+std::int32_t RoomHoldingPoint(DocumentControl& doc, double x, double y) {
+    const std::int16_t layer = mdlDevelopTools::LayerNoOfName(doc, u"Room");
+    if (layer < 0) {
+        return -1;
+    }
+    constexpr std::int16_t kLine = 2;
+    constexpr std::int16_t kArc = 4;
+    std::set<std::int16_t> seen;
+    std::int32_t found = -1;
+    double smallest = 0.0;
+    for (const std::int32_t e : doc.LayerElements(layer)) {
+        const std::int16_t type = doc.ElementType(e);
+        if (type != kLine && type != kArc) {
+            continue;
+        }
+        const std::int16_t recNo = doc.GetUserAreaInt(e, RoomRecordLayout::nRecNum.Position);
+        if (recNo <= 0 || !seen.insert(recNo).second) {
+            continue;
+        }
+        RoomOutline outline;
+        if (!ReadRoomOutline(doc, e, outline) || !InRing(doc, outline.shape.outer, x, y)) {
+            continue;
+        }
+        bool inHole = false;
+        for (const mdlPresident::Ring& hole : outline.shape.holes) {
+            inHole = inHole || InRing(doc, hole, x, y);
+        }
+        const double area = std::fabs(mdlPresident::SignedArea(outline.shape.outer));
+        if (!inHole && (found < 0 || area < smallest)) {
+            found = e;
+            smallest = area;
+        }
+    }
+    return found;
 }
 
 } // namespace mdlRoomPlusMinus

@@ -32,6 +32,10 @@ struct RoomOutline {
 // the loops are not one outer loop holding all the others.
 bool ReadRoomOutline(DocumentControl& doc, std::int32_t roomElementNo, RoomOutline& outline);
 
+// An outline element of the smallest room whose outline holds the point outside its holes (a
+// room drawn inside another is found); -1 when none does. The room pick's inside lookup.
+std::int32_t RoomHoldingPoint(DocumentControl& doc, double x, double y);
+
 // The outline after a change.
 struct OutlineChange {
     // Every outline element of the room, loop by loop in ring order, the outer loop first.

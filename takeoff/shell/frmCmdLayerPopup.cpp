@@ -7,6 +7,7 @@
 #include "framework/mdlGlobal.h"
 
 #include "document/mdlDevelopTools.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -31,9 +32,9 @@ constexpr std::array<int, 2> kButtonLefts{4380, 5160};
 
 frmCmdLayerPopup::frmCmdLayerPopup(QWidget* parent) : forms::Form(parent) {
     setObjectName(QStringLiteral("frmCmdLayerPopup"));
-    // A fixed tool window: small caption bar with its close box and no text, kept on top.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A fixed tool window: small caption bar with its close box and no text, kept on top;
+    // clicked, never typed into, so it leaves the keys with the drawing.
+    setWindowFlags(forms::ToolWindowFlags(forms::ToolWindowKind::Clicked));
     setWindowTitle(QString());
     forms::SetTwipsSize(*this, kFormWidth, kFormHeight);
     setFixedSize(size());

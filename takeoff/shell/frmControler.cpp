@@ -9,6 +9,7 @@
 #include "automation/CVelmoraCtrl.h"
 
 #include "platform/gdi/FontFaces.h"
+#include "platform/forms/qt/ToolWindows.h"
 
 #include <QFont>
 #include <QPushButton>
@@ -51,8 +52,7 @@ constexpr ButtonLayout kButtons[] = {
 frmControler::frmControler(QWidget* parent)
     : forms::Form(parent), tmrFocus([this]() { tmrFocus_Timer(); }) {
     setObjectName(QStringLiteral("frmControler"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(forms::ToolWindowFlags(forms::ToolWindowKind::Clicked));
     setWindowTitle(QString::fromStdU16String(u"画面操作"));
     forms::SetTwipsSize(*this, kFormWidth, kFormHeight);
     setFixedSize(size());

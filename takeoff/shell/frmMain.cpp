@@ -17,7 +17,6 @@
 #include "framework/frmCADView.h"
 #include "files/DrawingFileBinding.h"
 #include "files/clsCmdFileSave.h"
-#include "files/frmSaveCheck.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGlobal.h"
 
@@ -749,42 +748,6 @@ void frmMain::Run(const Entry& entry) {
     }
 }
 
-bool frmMain::OfferSave() {
-    if (mdlGlobal::g_sDrawingName.empty()) {
-        return true;
-    }
-    // A drawing with nothing to save gets no question and no write.
-    if (m_view != nullptr && drawingfile::NothingToSave(m_view->VelmoraControl())) {
-        return true;
-    }
-    forms::SetMousePointer(forms::vbDefault);
-    const std::u16string caption = u"保存確認";
-    const std::u16string text =
-        u"現在の図面「" + mdlGlobal::g_sDrawingName + u"」を保存します。よろしいですか？";
-    const bool ok = Windows().AskSaveCheck ? Windows().AskSaveCheck(caption, text)
-                                           : frmSaveCheck::Ask(this, caption, text);
-    if (!ok) {
-        return true;
-    }
-    const std::uint64_t before = drawingfile::DrawingWrites();
-    Start(CommandId::FileSave);
-    return drawingfile::DrawingWrites() != before;
-}
-
-frmSaveCheck::ExitAnswer frmMain::AskSaveBeforeExit() {
-    if (mdlGlobal::g_sDrawingName.empty()) {
-        return frmSaveCheck::ExitAnswer::DontSave;
-    }
-    if (m_view != nullptr && drawingfile::NothingToSave(m_view->VelmoraControl())) {
-        return frmSaveCheck::ExitAnswer::DontSave;
-    }
-    forms::SetMousePointer(forms::vbDefault);
-    // Two answers would leave no way back to the drawing: ｷｬﾝｾﾙ would quit without saving.
-    return frmSaveCheck::AskBeforeExit(
-        this, u"保存確認",
-        u"現在の図面「" + mdlGlobal::g_sDrawingName + u"」を保存します。よろしいですか？");
-}
-
 void frmMain::OpenFromFile() {
     m_nMessage = 1;
     Start(CommandId::FileOpenNEW);
@@ -799,8 +762,8 @@ void frmMain::OpenFromFile() {
 }
 
 void frmMain::OpenBlankDrawing() {
-    // A save the user asked for that did not happen keeps the drawing.
-    if (!OfferSave()) {
+    // ｷｬﾝｾﾙ, and a save the user asked for that did not happen, keep the drawing.
+    if (!drawingfile::OfferSaveOfCurrentDrawing(false)) {
         return;
     }
     if (mdlDevelopTools::g_bFileLocked) {

@@ -8,7 +8,6 @@
 
 #include "framework/MainWindow.h"
 
-#include "files/frmSaveCheck.h"
 
 #include <QMainWindow>
 
@@ -35,8 +34,7 @@ class frmMain : public QMainWindow, public MainWindow {
     Q_OBJECT
 
 public:
-    // Windows and dialogs of other parts of the program; an empty hook does nothing (the save
-    // question then asks through frmSaveCheck).
+    // Windows and dialogs of other parts of the program; an empty hook does nothing.
     struct Peers {
         // Layer pop-up: refresh its check boxes, show it topmost (true) or hide it (false),
         // and let it go at close.
@@ -53,9 +51,6 @@ public:
         std::function<void()> ShowSnapSettingDialog;
         // The point-input test of the developer tools.
         std::function<void()> RunPointInputTest;
-        // The save question "保存確認" with its text; true when the user pressed OK. Empty:
-        // the dialog frmSaveCheck asks.
-        std::function<bool(const std::u16string& caption, const std::u16string& text)> AskSaveCheck;
     };
     static Peers& Windows();
 
@@ -148,12 +143,6 @@ private:
     void BuildToolButtons();
     void BuildStatusBar();
     void Run(const Entry& entry);
-    // The save question, OK starting the save (which writes the takeoff output after the
-    // drawing). False when the save asked for did not happen: the action that asked stops.
-    bool OfferSave();
-    // The question at the close (保存, 保存しない, ｷｬﾝｾﾙ); 保存しない when there is nothing
-    // to ask about.
-    frmSaveCheck::ExitAnswer AskSaveBeforeExit();
     void OpenFromFile();
     void OpenBlankDrawing();
     void ToggleToolBox();

@@ -162,22 +162,18 @@ bool frmMain::QueryUnload(int /*unloadMode*/) {
     m_lAutoSaveInterval = 0;
     // The question comes before the running command is cancelled: ｷｬﾝｾﾙ goes back to the
     // drawing as it was.
-    frmSaveCheck::ExitAnswer answer = frmSaveCheck::ExitAnswer::DontSave;
-    Step([&] { answer = AskSaveBeforeExit(); });
-    if (answer == frmSaveCheck::ExitAnswer::Cancel) {
+    drawingfile::SaveAnswer answer = drawingfile::SaveAnswer::DontSave;
+    Step([&] { answer = drawingfile::AskSaveOfCurrentDrawing(); });
+    if (answer == drawingfile::SaveAnswer::Cancel) {
         m_lAutoSaveInterval = interval;
         return true;
     }
     Step([] { mdlCmdManager::CancelAllCommands(); });
-    if (answer == frmSaveCheck::ExitAnswer::Save) {
+    if (answer == drawingfile::SaveAnswer::Save) {
         // The save writes the takeoff output after the drawing. When it did not happen (its
         // Save dialog cancelled, the write failed) the program stays open with the drawing.
         bool saved = false;
-        Step([&] {
-            const std::uint64_t before = drawingfile::DrawingWrites();
-            mdlCmdManager::StartCommand(CommandId::FileSave, false);
-            saved = drawingfile::DrawingWrites() != before;
-        });
+        Step([&] { saved = drawingfile::SaveCurrentDrawing(false); });
         if (!saved) {
             m_lAutoSaveInterval = interval;
             return true;

@@ -51,6 +51,10 @@ int MsgBox(std::u16string_view prompt, int style, std::u16string_view title) {
     return ModalSeam::Current().MessageBox(request);
 }
 
+int ExecDialog(QDialog& dialog) {
+    return ModalSeam::Current().ExecDialog(dialog);
+}
+
 std::u16string InputBox(std::u16string_view prompt, std::u16string_view title,
                         std::u16string_view defaultText) {
     InputBoxRequest request;

@@ -1,5 +1,5 @@
 // The one seam that every modal interaction of the program passes: message boxes, input
-// boxes, modal shows of forms and the common file dialog. The program runs on QtModalSeam,
+// boxes, modal shows of forms, the common file dialog and the toolkit's own dialogs. The program runs on QtModalSeam,
 // which shows the real windows; a test installs a ScriptedModalSeam that answers from a queue
 // and records what was shown. MsgBox, InputBox, Form::ShowModal and CommonDialog reach the
 // seam through ModalSeam::Current(), never around it.
@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+class QDialog;
 
 namespace forms {
 
@@ -38,6 +40,8 @@ public:
     // Shows the loaded form modally and returns once it has been hidden or unloaded.
     virtual void ShowModal(Form& form) = 0;
     virtual FileDialogAnswer FileDialog(const FileDialogRequest& request) = 0;
+    // Shows one of the toolkit's own dialogs (the print dialog) modally; its exec() result.
+    virtual int ExecDialog(QDialog& dialog) = 0;
 
     // The installed seam; the real one when none is installed.
     static ModalSeam& Current();
@@ -65,6 +69,10 @@ std::u16string DefaultTitle();
 // A message box: the prompt, the style (buttons + icon + default button) and the title (empty:
 // the default title). Returns the answer of the pressed button.
 int MsgBox(std::u16string_view prompt, int style = vbOKOnly, std::u16string_view title = {});
+
+// One of the toolkit's own dialogs (the print dialog) shown modally through the seam: the tool
+// windows keep clear of it as of every other modal dialog. Its exec() result.
+int ExecDialog(QDialog& dialog);
 
 // An input box: the text the user confirmed with OK, or the empty text after Cancel.
 std::u16string InputBox(std::u16string_view prompt, std::u16string_view title = {},

@@ -173,6 +173,11 @@ FileDialogAnswer QtModalSeam::FileDialog(const FileDialogRequest& request) {
     return answer;
 }
 
+int QtModalSeam::ExecDialog(QDialog& dialog) {
+    const ModalWindowShown shown(dialog);
+    return dialog.exec();
+}
+
 QStringList QtNameFilters(std::u16string_view filter) {
     QStringList filters;
     for (const FileFilterEntry& entry : ParseFileFilter(filter)) {

@@ -15,6 +15,7 @@ public:
     // Shows the form application-modal and waits in a nested event loop until it hides.
     void ShowModal(Form& form) override;
     FileDialogAnswer FileDialog(const FileDialogRequest& request) override;
+    int ExecDialog(QDialog& dialog) override;
 };
 
 // The filter text as Qt name filters ("図面ファイル(QDX) (*.QDX)"); an entry without pattern

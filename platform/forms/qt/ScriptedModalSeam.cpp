@@ -1,6 +1,8 @@
 // The scripted modal seam for tests: answers from a queue, records what was shown.
 #include "platform/forms/qt/ScriptedModalSeam.h"
 
+#include <QDialog>
+
 #include "platform/forms/qt/Form.h"
 #include "platform/runtime/Runtime.h"
 
@@ -370,6 +372,14 @@ FileDialogAnswer ScriptedModalSeam::FileDialog(const FileDialogRequest& request)
         return cancelled;
     }
     return answer.m_file;
+}
+
+int ScriptedModalSeam::ExecDialog(QDialog& dialog) {
+    const QString name = dialog.objectName().isEmpty()
+                             ? QString::fromLatin1(dialog.metaObject()->className())
+                             : dialog.objectName();
+    m_forms.push_back(name.toStdString());
+    return QDialog::Rejected;
 }
 
 } // namespace forms

@@ -92,6 +92,10 @@ public:
     std::optional<std::u16string> InputBox(const InputBoxRequest& request) override;
     void ShowModal(Form& form) override;
     FileDialogAnswer FileDialog(const FileDialogRequest& request) override;
+    // A toolkit dialog is recorded among the forms (by its objectName, else its class name)
+    // and answered as its Cancel: a test that prints or chooses by it installs a hook of its
+    // own in place of the dialog.
+    int ExecDialog(QDialog& dialog) override;
 
     void Fail(const std::string& message);
 

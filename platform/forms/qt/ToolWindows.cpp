@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -123,6 +124,94 @@ QWidget* TopDialog() {
     return nullptr;
 }
 
+// The window shown for typing and the box the keys go to.
+struct Typing {
+    QPointer<Form> window;
+    QPointer<QWidget> field;
+};
+
+Typing& TypingNow() {
+    static Typing typing;
+    return typing;
+}
+
+// Selects the box's text again when its window is activated or the box takes the focus, for a
+// second after the keys were given to it: the window system's activation may come after the
+// selection was made and take it away.
+class SelectOnActivation : public QObject {
+public:
+    SelectOnActivation(QWidget& window, QLineEdit& box) : QObject(&box), m_window(window), m_box(box) {
+        window.installEventFilter(this);
+        box.installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { deleteLater(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((watched == &m_window && event->type() == QEvent::WindowActivate) ||
+            (watched == &m_box && event->type() == QEvent::FocusIn)) {
+            QTimer::singleShot(0, &m_box, [box = &m_box] {
+                if (box->hasFocus()) {
+                    box->selectAll();
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QLineEdit& m_box;
+};
+
+void GiveKeysTo(Form& form, QWidget& field) {
+    form.raise();
+    form.activateWindow();
+    // Focus set in a window that is not active yet waits there for its activation, so the
+    // drawing's own focus call after the click that opened the window cannot take the keys.
+    field.setFocus(Qt::OtherFocusReason);
+    if (auto* box = qobject_cast<QLineEdit*>(&field)) {
+        box->selectAll();
+        new SelectOnActivation(form, *box);
+    }
+}
+
+// After the last modal dialog closed: the window that was typing takes the keys back. Once at
+// once and once more when the events of the closing have run, as the window system hands the
+// activation back to the window under the dialog only then.
+void TypingTakesTheKeysBack() {
+    Typing& typing = TypingNow();
+    if (!typing.window || !typing.field || !typing.window->isVisible()) {
+        return;
+    }
+    GiveKeysTo(*typing.window, *typing.field);
+    QTimer::singleShot(0, typing.window.data(), [] {
+        Typing& again = TypingNow();
+        if (again.window && again.field && again.window->isVisible() && TopDialog() == nullptr) {
+            GiveKeysTo(*again.window, *again.field);
+        }
+    });
+}
+
+bool Framed(const QWidget& window) {
+    const QWindow* native = window.windowHandle();
+    return native != nullptr && native->handle() != nullptr && !native->frameMargins().isNull();
+}
+
+// The frame a dialog will have: a dialog just shown is framed by the window manager a moment
+// later, with a title bar above the place it was shown at; until then its frame is reckoned
+// with the margins of a window the window manager has framed already.
+QRect FrameExpected(const QWidget& dialog) {
+    const QRect now = FrameNow(dialog);
+    if (Framed(dialog)) {
+        return now;
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &dialog && other->isVisible() && Framed(*other)) {
+            return dialog.geometry().marginsAdded(other->windowHandle()->frameMargins());
+        }
+    }
+    return now;
+}
+
 void Arrange() {
     static bool arranging = false;
     if (arranging) {
@@ -130,7 +219,7 @@ void Arrange() {
     }
     arranging = true;
     QWidget* dialog = TopDialog();
-    const QRect frame = dialog != nullptr ? FrameNow(*dialog) : QRect();
+    const QRect frame = dialog != nullptr ? FrameExpected(*dialog) : QRect();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window == dialog || !IsToolWindow(window)) {
             continue;
@@ -157,6 +246,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Show:
+            if (watched == TopDialog()) {
+                Arrange();
+                // Once more when the window manager has framed and placed it.
+                QTimer::singleShot(250, static_cast<QWidget*>(watched), [] { Arrange(); });
+            }
+            break;
         case QEvent::Move:
         case QEvent::Resize:
             if (watched == TopDialog()) {
@@ -176,6 +271,23 @@ DialogWatcher& Watcher() {
 }
 
 } // namespace
+
+Qt::WindowFlags ToolWindowFlags(ToolWindowKind kind) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (kind == ToolWindowKind::Clicked) {
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    }
+    return flags;
+}
+
+bool HasToolWindowFlags(const QWidget& window) {
+    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) && !window.isModal();
+}
+
+bool IsTypedToolWindow(const QWidget& window) {
+    return HasToolWindowFlags(window) && !window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
 
 void SetToolWindowMoves(QWidget& window, ToolWindowMoves moves) {
     auto& list = OwnMovesList();
@@ -205,6 +317,9 @@ ModalWindowShown::~ModalWindowShown() {
     }
     std::erase_if(dialogs, [](const QPointer<QWidget>& d) { return !d; });
     Arrange();
+    if (TopDialog() == nullptr) {
+        TypingTakesTheKeysBack();
+    }
 }
 
 std::optional<QPoint> PlaceAside(const QRect& frame, const QRect& dialog, const QRect& available,
@@ -262,13 +377,17 @@ void MoveFrameTo(QWidget& window, const QPoint& at) {
 
 void ShowForTyping(Form& form, QWidget& field) {
     form.ShowModeless();
-    form.activateWindow();
-    // Focus set in a window that is not active yet waits there for its activation, so the
-    // drawing's own focus call after the click that opened the window cannot take the keys.
-    field.setFocus(Qt::OtherFocusReason);
-    if (auto* box = qobject_cast<QLineEdit*>(&field)) {
-        box->selectAll();
-    }
+    TypingNow() = {&form, &field};
+    GiveKeysTo(form, field);
+}
+
+QWidget* TypingWindow() {
+    const Typing& typing = TypingNow();
+    return typing.window && typing.window->isVisible() ? typing.window.data() : nullptr;
+}
+
+bool ShownThroughModalStep(const QWidget& dialog) {
+    return IsDialogShown(&dialog);
 }
 
 } // namespace forms

@@ -7,10 +7,13 @@
 // and the message, input and file boxes of the real modal seam).
 //
 // A window shown for typing takes the keyboard focus: ShowForTyping activates it with the
-// focus in its box, where a plain modeless show leaves the keys with the drawing.
+// focus in its box, where a plain modeless show leaves the keys with the drawing; every other
+// tool window is clicked, never typed into, and takes no keyboard focus at all
+// (Qt::WindowDoesNotAcceptFocus), so the keys stay with the drawing after a click in it.
 #pragma once
 
 #include <QMargins>
+#include <Qt>
 #include <QPoint>
 #include <QRect>
 
@@ -30,6 +33,17 @@ struct ToolWindowMoves {
     std::function<void(const QRect& dialog)> StepAside;
     std::function<void()> StepBack;
 };
+// The window flags of a tool window: a small caption with its close box, above the other
+// windows, outside the task bar. One that is clicked, never typed into, takes no keyboard
+// focus, so that the keys stay with the drawing after a click in it; one the user types into
+// (an amount) takes the focus when it is shown for typing (ShowForTyping).
+enum class ToolWindowKind { Clicked, Typed };
+Qt::WindowFlags ToolWindowFlags(ToolWindowKind kind);
+// True for a window with the flags of a tool window (kept on top and not modal).
+bool HasToolWindowFlags(const QWidget& window);
+// True for a tool window of the kind Typed.
+bool IsTypedToolWindow(const QWidget& window);
+
 // Sets the moves of a tool window for as long as it exists.
 void SetToolWindowMoves(QWidget& window, ToolWindowMoves moves);
 
@@ -64,7 +78,16 @@ QRect FrameNow(const QWidget& window);
 void MoveFrameTo(QWidget& window, const QPoint& at);
 
 // Shows the form modeless (as Form::ShowModeless) and gives it the keyboard focus in `field`:
-// the user's next keys are typed there.
+// the user's next keys are typed there. While it stays shown it is the window that is typing:
+// when the last modal dialog or message box closes (one that refused what was typed, say), it
+// takes the keys back, its text selected, so that the user types the value again over it.
 void ShowForTyping(Form& form, QWidget& field);
+
+// The window shown for typing and still shown; nullptr when there is none.
+QWidget* TypingWindow();
+
+// True while the dialog is shown through the one modal step (ModalWindowShown): the tool
+// windows keep clear of it.
+bool ShownThroughModalStep(const QWidget& dialog);
 
 } // namespace forms

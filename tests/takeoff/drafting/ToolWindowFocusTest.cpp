@@ -6,6 +6,7 @@
 #include "harness/PlanBuilder.h"
 #include "harness/TakeoffFixture.h"
 
+#include "drafting/frmBlToolBox.h"
 #include "framework/frmCADView.h"
 
 #include "automation/VelmoraWidget.h"
@@ -117,6 +118,38 @@ TEST_F(ToolWindowFocusTest, AClickInTheToolWindowSendsTheTypedKeysToThePrompt) {
         while (H().Depth() > 0) {
             H().Esc();
         }
+    }
+    view.hide();
+}
+
+// 補助線ツールボックス is clicked, never typed into: after one of its buttons the point typed
+// next and Esc reach the command the button started.
+TEST_F(ToolWindowFocusTest, AToolBoxButtonLeavesTheKeysWithTheDrawing) {
+    QWidget& view = H().View();
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(Activate(view));
+    frmBlToolBox box;
+    box.ShowModeless();
+    box.move(view.frameGeometry().right() - box.width(), view.frameGeometry().top() + 40);
+    auto* button = box.findChild<QAbstractButton*>(QStringLiteral("cmdBl2PLine"));
+    ASSERT_NE(button, nullptr);
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+        ASSERT_TRUE(Activate(box));
+    } else {
+        box.activateWindow();
+        EXPECT_FALSE(BecomesActive(box)) << "the tool box took the keyboard focus";
+    }
+    button->click();
+    ASSERT_EQ(H().Depth(), 1);
+    EXPECT_TRUE(BecomesActive(view));
+    EXPECT_EQ(QApplication::focusWidget(), &H().View().VelmoraWindow());
+    const std::u16string before = H().Prompt();
+    TypeIntoTheActiveWindow(QStringLiteral("0,0"));
+    EXPECT_EQ(H().Prompt(), before + u" 0,0");
+    box.hide();
+    while (H().Depth() > 0) {
+        H().Esc();
     }
     view.hide();
 }

@@ -89,7 +89,7 @@ TEST_P(CadImportScenario, AnExportedTakeoffPlanComesBackOnReadAndTakesNewRooms) 
     const fs::path written = file.u16string() + GetParam().extension;
     ASSERT_TRUE(fs::exists(written));
 
-    Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdCancel"); });
+    Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdNo"); });
     Dialogs().AnswerFileDialog({written.u16string()});
     if (std::u16string(GetParam().extension) == u".DXF") {
         Dialogs().AnswerForm("frmFileOpen", [](FormDriver& d) {

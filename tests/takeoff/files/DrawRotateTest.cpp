@@ -234,7 +234,7 @@ TEST_F(DrawRotateTest, OpenRotateSaveReopenThroughTheFileCommands) {
     EXPECT_EQ(m_h.Dialogs().MessageTexts(), std::vector<std::u16string>{kRotateWarning});
     EXPECT_NEAR(Lines(m_h.Velmora()).front().x2, 0.0, 1e-9); // the view stays turned
 
-    m_h.Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    m_h.Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdNo"); });
     m_h.Dialogs().AnswerFileDialog({file.u16string()});
     m_h.Start(93);
     EXPECT_EQ(m_h.Depth(), 0);

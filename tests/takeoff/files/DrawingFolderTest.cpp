@@ -331,7 +331,7 @@ protected:
     void Open(const fs::path& path) {
         if (!mdlGlobal::g_sDrawingName.empty() && !drawingfile::NothingToSave(H().Control())) {
             Dialogs().AnswerForm("frmSaveCheck",
-                                 [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+                                 [](forms::FormDriver& d) { d.Click("cmdNo"); });
         }
         Dialogs().AnswerFileDialog({Wide(path)});
         Run(CommandId::FileOpenQDX);
@@ -575,7 +575,7 @@ TEST_F(DrawingFolderTest, TheFirstSaveOfAnImportedPlanAsksWhereItGoes) {
     const auto before = Snapshot({f.DataFolderPath()});
 
     if (!drawingfile::NothingToSave(H().Control())) {
-        Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+        Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdNo"); });
     }
     Dialogs().AnswerFileDialog({Wide(dxf)});
     Dialogs().AnswerForm("frmFileOpen", [](forms::FormDriver& d) { d.Click("cmdOk"); });
@@ -908,7 +908,7 @@ TEST_F(DrawingFolderTest, OnlyARealChangeMakesTheOpenedDrawingAskToBeSaved) {
     const auto openAsking = [&](const fs::path& path, bool question) {
         const auto before = asked();
         if (question) {
-            Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+            Dialogs().AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdNo"); });
         }
         Dialogs().AnswerFileDialog({Wide(path)});
         Run(CommandId::FileOpenQDX);

@@ -135,7 +135,7 @@ protected:
     }
     void AnswerSaveCheck(bool ok) {
         m_h.Dialogs().AnswerForm("frmSaveCheck", [ok](forms::FormDriver& driver) {
-            driver.Click(ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel"));
+            driver.Click(ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdNo"));
         });
     }
     void AnswerFile(const fs::path& path) { m_h.Dialogs().AnswerFileDialog({Wide(path)}); }

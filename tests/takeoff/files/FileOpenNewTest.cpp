@@ -353,14 +353,15 @@ TEST_F(FileOpenNewTest, OkInTheSaveOfferSavesBeforeTheFileIsChosen) {
     }
 }
 
-// At start-up: no save offer, and the base information runs at once instead of leaving the
-// scale-correction flag for the main window.
+// At start-up: no save offer for the start's drawing, which has no name, and the base
+// information runs at once instead of leaving the scale-correction flag for the main window.
 TEST_F(FileOpenNewTest, StartupImportRunsTheBaseInformationAtOnce) {
     std::vector<std::int16_t> started;
     takeofftest::ScriptCommand::Script script;
     script.FinishInExecute = true;
     script.OnExecute = [&started] { started.push_back(83); };
     m_h.Define(83, script);
+    mdlGlobal::g_sDrawingName.clear();
     Import(m_dxf, 0, 25);
     EXPECT_EQ(started, std::vector<std::int16_t>{83});
     EXPECT_FALSE(mdlGlobal::g_bNeedScaleCorrection);

@@ -232,7 +232,7 @@ protected:
     // for the TIFF, its second page chosen; then 基本情報 names the drawing.
     void Import(Kind kind) {
         const fs::path file = PlanFile(kind);
-        Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdCancel"); });
+        Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdNo"); });
         Dialogs().AnswerFileDialog({file.u16string()});
         if (kind == Kind::Tiff) {
             Dialogs().AnswerMsgBox(forms::vbOK);
@@ -384,7 +384,7 @@ protected:
         ExpectAuditClean(f, "saved");
         if (!drawingfile::NothingToSave(H().Control())) {
             ADD_FAILURE() << "the saved drawing asks to be saved again";
-            Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdCancel"); });
+            Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdNo"); });
         }
         Dialogs().AnswerFileDialog({saved.u16string()});
         Run(CommandId::FileOpenQDX);

@@ -143,11 +143,11 @@ protected:
         m_h.Start(command);
     }
 
-    // The save question of the named drawing "OLD", answered OK or ｷｬﾝｾﾙ.
+    // The save question of the named drawing "OLD", answered 保存 or 保存しない.
     void AnswerSaveOffer(bool ok) {
         m_h.Dialogs().AnswerForm("frmSaveCheck", [ok](FormDriver& d) {
             EXPECT_EQ(d.Text("lblText"), u"現在の図面「OLD」を保存します。よろしいですか？");
-            d.Click(ok ? "cmdOK" : "cmdCancel");
+            d.Click(ok ? "cmdOK" : "cmdNo");
         });
     }
 

@@ -396,6 +396,7 @@ public:
     // How many of those are still waiting; all are forgotten when the action ends.
     std::size_t MayAnswersLeft() const { return m_mayAnswer.size(); }
     void ForgetMayAnswers() { m_mayAnswer.clear(); }
+    int ExecDialog(QDialog& dialog) override { return m_scripted.ExecDialog(dialog); }
     forms::FileDialogAnswer FileDialog(const forms::FileDialogRequest& request) override {
         return m_scripted.FileDialog(request);
     }

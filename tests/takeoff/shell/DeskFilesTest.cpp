@@ -173,6 +173,7 @@ public:
         return m_inner.InputBox(request);
     }
     void ShowModal(forms::Form& form) override { m_inner.ShowModal(form); }
+    int ExecDialog(QDialog& dialog) override { return m_inner.ExecDialog(dialog); }
     forms::FileDialogAnswer FileDialog(const forms::FileDialogRequest& request) override {
         const frmMain* window = frmMain::Instance();
         m_mainShown.push_back(window != nullptr && window->isVisible());

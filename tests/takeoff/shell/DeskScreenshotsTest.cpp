@@ -78,6 +78,11 @@ protected:
         Settle();
     }
     void TearDown() override {
+        // Skipped before the fixture was set up: nothing to take down (there may not even be
+        // an application object yet, when this is the program's first test).
+        if (IsSkipped()) {
+            return;
+        }
         if (m_window) {
             AnswerSaveCheck(u"現在の図面「SAMPLE」を保存します。よろしいですか？", false);
             m_window->close();
@@ -184,6 +189,9 @@ protected:
         forms::InstallJapaneseQtTranslation(*QCoreApplication::instance());
     }
     void TearDown() override {
+        if (IsSkipped()) {
+            return; // skipped before the fixture was set up
+        }
         for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>(
                  QString(), Qt::FindDirectChildrenOnly)) {
             QCoreApplication::removeTranslator(translator);

@@ -151,10 +151,7 @@ void MainWindowFixture::AnswerSaveCheck(const std::u16string& text, bool ok) {
             driver.Click(QStringLiteral("cmdOK"));
             return;
         }
-        // At the close the answer that goes on without saving is 保存しない.
-        const QWidget* dontSave = driver.GetForm().findChild<QWidget*>(QStringLiteral("cmdNo"));
-        const bool atClose = dontSave != nullptr && !dontSave->isHidden();
-        driver.Click(atClose ? QStringLiteral("cmdNo") : QStringLiteral("cmdCancel"));
+        driver.Click(QStringLiteral("cmdNo"));
     });
 }
 

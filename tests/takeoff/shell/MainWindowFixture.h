@@ -40,7 +40,7 @@ protected:
     // A main window, loaded as the start-up does (without showing it).
     frmMain& LoadedWindow();
     // Queues the answer of the save question "保存確認": checks its text, presses OK (true)
-    // or the button that goes on without saving (保存しない at the close, else ｷｬﾝｾﾙ).
+    // or 保存しない, which goes on without saving.
     void AnswerSaveCheck(const std::u16string& text, bool ok);
     // Writes system.ini section "AutoSave".
     void WriteAutoSave(const std::u16string& save, const std::u16string& interval);

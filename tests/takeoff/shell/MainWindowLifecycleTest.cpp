@@ -279,7 +279,7 @@ TEST_F(MainWindowLifecycle, TheSampleDrawingIsShownWholeAtStartAndAfterAResize) 
     m_window->View()->Velmora().GetViewArea(x1, y1, x2, y2);
     m_window->View()->VelmoraControl().SetViewArea(x1, y1, (x1 + x2) / 2, (y1 + y2) / 2);
     mdlCmdManager::RegisterCommand(CommandId::FileOpenQDX, nullptr);
-    m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+    m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdNo"); });
     m_seam.AnswerFileDialog({WidePath(sample)});
     m_window->MenuItem(QStringLiteral("mnuFileOpenQDX"))->trigger();
     QApplication::processEvents();
@@ -307,7 +307,7 @@ TEST_F(MainWindowLifecycle, RealPlansAreShownWholeInTheWindow) {
         if (mdlGlobal::g_sDrawingName.empty()) {
             m_seam.AnswerMsgBox(forms::vbOK); // the unnamed import before it is not kept
         } else if (!drawingfile::NothingToSave(m_window->View()->VelmoraControl())) {
-            m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdCancel"); });
+            m_seam.AnswerForm("frmSaveCheck", [](forms::FormDriver& d) { d.Click("cmdNo"); });
         }
         m_seam.AnswerFileDialog({WidePath(data / name)});
         m_seam.AnswerForm("frmFileOpen", [](forms::FormDriver& d) {

@@ -1,5 +1,6 @@
-// 終了 asks to save the drawing only when it differs from its file: right after a save, or
-// with nothing changed since, the window closes without the question; ｷｬﾝｾﾙ keeps it open.
+// The save question: asked only when the drawing differs from its file (right after a save,
+// or with nothing changed since, the window closes without it), with 保存, 保存しない and
+// ｷｬﾝｾﾙ wherever the drawing could be discarded; ｷｬﾝｾﾙ keeps the drawing.
 #include "MainWindowFixture.h"
 
 #include "document/mdlDevelopTools.h"
@@ -96,6 +97,51 @@ TEST_F(MainWindowSaveQuestion, ExitQuestionCancelGoesBackToTheDrawing) {
         EXPECT_EQ(buttons, (std::vector<std::u16string>{u"保存", u"保存しない", u"ｷｬﾝｾﾙ"}));
         EXPECT_EQ(window.View()->Velmora().GetElementCount(), elements);
         EXPECT_EQ(std::filesystem::file_size(file) != written, c.WritesFile);
+        EXPECT_EQ(m_seam.PendingAnswers(), 0u);
+        mdlCmdManager::CancelAllCommands();
+        m_window.reset();
+        if (mdlDevelopTools::g_bFileLocked) {
+            mdlDevelopTools::UnlockDrawingFile();
+        }
+        std::filesystem::remove(file);
+    }
+}
+
+// 白紙画面, 開く and ファイル指定 on a drawing changed since its save ask the same three
+// answers; ｷｬﾝｾﾙ goes back to the drawing as it was, and no file dialog comes.
+TEST_F(MainWindowSaveQuestion, CancelBeforeANewOrOpenedDrawingKeepsTheDrawing) {
+    RegisterFileCommands();
+    for (const char* item : {"mnuFileOpenEmpty", "mnuFileOpenQDX", "mnuFileOpenNew"}) {
+        SCOPED_TRACE(item);
+        m_seam.CancelFileDialog(); // the start-up's file choice
+        frmMain& window = LoadedWindow();
+        window.show();
+        mdlGlobal::g_sDataFolder = Folder().u16string();
+        mdlGlobal::g_sDrawingFolder = Folder().u16string();
+        mdlGlobal::g_sDrawingName = u"PLAN1";
+        CVelmoraCtrl& control = window.View()->Velmora().Control();
+        control.AddLine(0, 0, 100, 100);
+        mdlCmdManager::StartCommand(CommandId::FileSave, false);
+        const std::filesystem::path file = Folder() / "PLAN1.QDX";
+        ASSERT_TRUE(std::filesystem::exists(file));
+        control.AddLine(0, 100, 100, 0);
+        const std::vector<std::int32_t> elements = window.View()->Velmora().LiveElementNumbers();
+        const std::size_t fileDialogs = m_seam.FileDialogs().size();
+
+        std::vector<std::u16string> buttons;
+        m_seam.AnswerForm("frmSaveCheck", [&](forms::FormDriver& driver) {
+            EXPECT_EQ(driver.Text(QStringLiteral("lblText")),
+                      u"現在の図面「PLAN1」を保存します。よろしいですか？");
+            for (const char* name : {"cmdOK", "cmdNo", "cmdCancel"}) {
+                buttons.push_back(driver.Text(QString::fromLatin1(name)));
+            }
+            driver.Click(QStringLiteral("cmdCancel"));
+        });
+        window.MenuItem(QString::fromLatin1(item))->trigger();
+        EXPECT_EQ(buttons, (std::vector<std::u16string>{u"保存", u"保存しない", u"ｷｬﾝｾﾙ"}));
+        EXPECT_EQ(window.View()->Velmora().LiveElementNumbers(), elements);
+        EXPECT_EQ(mdlGlobal::g_sDrawingName, u"PLAN1");
+        EXPECT_EQ(m_seam.FileDialogs().size(), fileDialogs) << "the action went on after ｷｬﾝｾﾙ";
         EXPECT_EQ(m_seam.PendingAnswers(), 0u);
         mdlCmdManager::CancelAllCommands();
         m_window.reset();

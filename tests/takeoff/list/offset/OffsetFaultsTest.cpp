@@ -8,6 +8,7 @@
 #include "list/ListOffsetMode.h"
 #include "list/frmCmdOffset.h"
 
+#include "files/DrawingFileBinding.h"
 #include "framework/FieldNumber.h"
 #include "platform/forms/MsgBoxStyle.h"
 
@@ -347,6 +348,41 @@ TEST_F(ShippedOffset, TwoLengthRowsShowTheirLengthWithTwoDecimals) {
         Audit("offset");
         WholeView();
     }
+}
+
+// An offset given up with Esc, at each of its steps, leaves the drawing as its file holds it:
+// the close has nothing to ask about and Undo nothing to take back.
+TEST_F(OffsetFaults, AnOffsetCancelledWithEscLeavesNothingToSave) {
+    Rectangle(0, 0, 10000, 8000);
+    H().Start(88); // saved: the drawing now is its file
+    ASSERT_TRUE(drawingfile::NothingToSave(H().Control()));
+    const std::int32_t undoTarget = H().UndoTarget();
+    struct Case {
+        const char* Step;
+        int Picks; // lines picked before Esc
+        bool Amount; // the last line's amount typed and its side clicked
+    };
+    for (const Case& c : {Case{"before a pick", 0, false}, Case{"a line waiting for its amount", 1, false},
+                          Case{"a line offset, before Enter", 1, true}}) {
+        SCOPED_TRACE(c.Step);
+        Start(5000, 4000, {u"巾木"}, "optReference");
+        ASSERT_EQ(H().Depth(), 1);
+        if (c.Picks > 0 && c.Amount) {
+            PickLine(5000, 0, u"100", 5000, 500);
+        } else if (c.Picks > 0) {
+            H().Click(5000, 0);
+        }
+        ReadList();
+        H().Esc();
+        while (H().Depth() > 0) {
+            H().Esc();
+        }
+        EXPECT_EQ(OnLayer(u"OffsetLine"), 0);
+        EXPECT_EQ(H().UndoTarget(), undoTarget);
+        EXPECT_TRUE(drawingfile::NothingToSave(H().Control())) << "the drawing differs from its file";
+        EXPECT_EQ(H().Dialogs().PendingAnswers(), 0u);
+    }
+    Audit("offsets given up with Esc");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The offset amount window at the desk: it takes the keys the user types after picking a line,
-// an Enter before the amount and side is refused, and the message of a wrong amount opens clear
-// of it. Run under a window manager by scripts/check-focus, where activation is real; on the
+// an Enter before the amount and side is refused, the message of a wrong amount opens clear of
+// it, and after that message it takes the keys back. Run under a window manager by scripts/check-focus, where activation is real; on the
 // offscreen platform the same activation is simulated.
 #include "OffsetRun.h"
 
@@ -124,6 +124,7 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
     {
     forms::QtModalSeam real;
     forms::ModalSeamGuard guard(real);
+    QElapsedTimer shownFor;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -131,6 +132,14 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box == nullptr || !box->isVisible() || seen) {
                 continue;
+            }
+            // The window manager frames and places the message, and moves the window aside,
+            // once the message is shown: what the user sees is the places after that.
+            if (!shownFor.isValid()) {
+                shownFor.start();
+            }
+            if (shownFor.elapsed() < 500) {
+                return;
             }
             seen = true;
             EXPECT_EQ(box->text(), QStringLiteral("オフセット量に不正な値が設定されています。"));
@@ -156,6 +165,61 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
     EXPECT_EQ(H().Depth(), 1);
     ReadList();
     H().Esc();
+}
+
+// A wrong amount, refused by its message when the side is clicked: once the message is gone
+// the amount window takes the keys back with its text selected, so the amount typed next
+// replaces it there, never after the drawing's prompt.
+TEST_F(OffsetFocus, AfterTheMessageOfAWrongAmountTheAmountWindowTakesTheKeysBack) {
+    Rectangle(0, 0, 10000, 8000);
+    Start(5000, 4000, {u"巾木"}, "optReference");
+    frmCmdOffset& amount = frmCmdOffset::Instance();
+    H().Click(5000, 0);
+    ASSERT_TRUE(BecomesActive(amount));
+    Type(QStringLiteral("abc"));
+    // The side is clicked in the drawing, whose window the click activates.
+    QWidget& view = H().View();
+    view.activateWindow();
+    ASSERT_TRUE(BecomesActive(view));
+    bool seen = false;
+    {
+        forms::QtModalSeam real;
+        forms::ModalSeamGuard guard(real);
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box != nullptr && box->isVisible() && !seen) {
+                    seen = true;
+                    EXPECT_EQ(box->text(), QStringLiteral("オフセット量に不正な値が設定されています。"));
+                    box->buttons().front()->click();
+                }
+            }
+        });
+        poll.start();
+        H().Click(5000, 500);
+        poll.stop();
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(BecomesActive(amount)) << "the keys stayed with the drawing";
+    EXPECT_EQ(QApplication::focusWidget(), amount.txtOffset);
+    EXPECT_EQ(amount.txtOffset->selectedText(), QStringLiteral("abc"));
+    const std::u16string prompt = H().Prompt();
+    Type(QStringLiteral("200"));
+    EXPECT_EQ(amount.txtOffset->text(), QStringLiteral("200"));
+    EXPECT_EQ(H().Prompt(), prompt);
+
+    // The side clicked again: the line is offset by the amount typed over the wrong one.
+    H().Click(5000, 500);
+    EXPECT_FALSE(amount.isVisible());
+    Confirm();
+    ReadList();
+    H().Enter();
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(lengthFormula, u"10.00");
+    EXPECT_EQ(OnLayer(u"OffsetLine"), 1);
+    Audit("an amount typed again after its message");
 }
 
 } // namespace
