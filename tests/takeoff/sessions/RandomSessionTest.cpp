@@ -41,12 +41,7 @@ bool ExpectSessionClean(std::uint64_t seed, int shrinkBudget = 24) {
 
 // Kinds whose fault is still open, each with the fault that holds it back (release a kind
 // when its faults are fixed).
-const std::vector<Kind> OpenFaults = {
-    // 縮小 doubles the view about the click until the control's view is no longer finite
-    // ((-inf,-3e305)-(inf,3e305) after about a thousand clicks); the audit's rule 13 names it.
-    // Released once the control refuses a view that would not stay finite.
-    Kind::ZoomOutLimit,
-};
+const std::vector<Kind> OpenFaults = {};
 
 // The seeds CI runs: a fixed set, so that a failure names a session anyone can replay. Seven
 // sessions with the audit after every action take about 11 s of one core; their list openings

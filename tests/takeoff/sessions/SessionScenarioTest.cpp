@@ -1485,7 +1485,6 @@ TEST(SessionScenario, ASettingsOnlyDecimalsChangeGoesWithTheStepItFollowed) {
 // The view zoomed out by 縮小 until it grows no more, the drawing audited there (the view and the
 // drawing saved stay finite and load), saved and reopened, then the work goes on where it was.
 TEST(SessionScenario, AViewZoomedOutToItsLimitIsSavedAndReopened) {
-    HeldBackBy("縮小 takes the control's view to (-inf,-3e305)-(inf,3e305) (rule 13)");
     const sessiontest::Outcome o = Replay(105u, {
         {Kind::ListRange, 0, 0, 0, 0.1, 0.1, 0.6, 0.6, u""},
         {Kind::ZoomOutLimit, 0, 0, 0, 0, 0, 0, 0, u""},
@@ -1527,6 +1526,8 @@ TEST(SessionScenario, TwoRowsOfOneItemMeasuredOutsideTheListKeepTheirPlacesOverA
         const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, actions);
         EXPECT_FALSE(o.Failed) << "seed " << seed << ": " << o.Message;
     }
+}
+
 // A door by 建具複壁 on the wall rooms 3 and 1 share, 100 mm over a door placed there before
 // (9950..10850 against 10750..11650): the placement check refuses it with
 // 「他の開口・建具・図形と重なるため配置出来ません。」 and the command waits for another place,
