@@ -83,6 +83,8 @@ public:
         }
         m_inner.ShowModal(form);
     }
+    // The toolkit's own dialogs (the printer choice) are given up, as the scripted user does.
+    int ExecDialog(QDialog& dialog) override { return m_inner.ExecDialog(dialog); }
     forms::FileDialogAnswer FileDialog(const forms::FileDialogRequest&) override {
         forms::FileDialogAnswer answer;
         if (FileDialogsLeft-- > 0) {
