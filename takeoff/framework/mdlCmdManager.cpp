@@ -263,7 +263,13 @@ void RegisterCommand(CommandId commandId, CommandCreator creator) {
 }
 
 void AddCommandClass(CommandId commandId, CommandCreator creator) {
-    CommandClasses()[commandId] = std::move(creator);
+    // No creator takes the class out, as RegisterCommand does, so that no empty creator is
+    // ever called.
+    if (creator) {
+        CommandClasses()[commandId] = std::move(creator);
+    } else {
+        CommandClasses().erase(commandId);
+    }
 }
 
 std::vector<CommandId> CommandClassIds() {

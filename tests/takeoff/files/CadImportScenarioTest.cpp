@@ -209,7 +209,7 @@ TEST_F(CadImportReport, APlanInMetresWithFrozenLayersAndUnreadEntitiesIsToldAndS
     const fs::path path = f.DataFolderPath() / "METRES.DXF";
     std::ofstream(path, std::ios::binary) << dxf;
     auto& h = f.Harness();
-    h.Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdCancel"); });
+    h.Dialogs().AnswerForm("frmSaveCheck", [](FormDriver& d) { d.Click("cmdNo"); });
     h.Dialogs().AnswerFileDialog({path.u16string()});
     h.Dialogs().AnswerForm("frmFileOpen", [](FormDriver& d) {
         d.SetChecked("optSelect(0)", true);

@@ -407,7 +407,9 @@ TEST_F(MainWindowCommands, WindowsOfOtherPartsOpenThroughTheirHooks) {
 }
 
 TEST_F(MainWindowCommands, MissingCommandSaysSoOnThePromptLine) {
+    // Missing from both tables, whatever an earlier start-up of the program registered.
     mdlCmdManager::RegisterCommand(CommandId::GatherMsr, nullptr);
+    mdlCmdManager::AddCommandClass(CommandId::GatherMsr, nullptr);
     Activate(QStringLiteral("cmdGather"));
     EXPECT_EQ(mdlCmdManager::State().CommandDepth, 0);
     EXPECT_NE(mdlGeneral::PromptLine().find(u"まだ使用できません"), std::u16string::npos);
