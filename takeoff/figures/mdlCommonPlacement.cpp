@@ -3,6 +3,7 @@
 #include "figures/mdlCommonPlacement.h"
 
 #include "document/DocumentControl.h"
+#include "document/DrawingSettingsArea.h"
 #include "document/FigureIndex.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
@@ -356,7 +357,7 @@ bool HasArea(const Outline& o) {
 // A source given by its outline (a fitting's symbol across a wall line) covers on the line
 // the stretch between the feet of its points on the line's segment nearest its centre: that
 // stretch, its ends unclamped, so that a stretch past the line's end lies off it. Empty for a
-// source far from the line.
+// source far from the line, or through it the other way.
 Outline Footprint(const Outline& line, const Outline& source) {
     double cx = 0.0, cy = 0.0;
     for (std::size_t i = 0; i < source.xs.size(); ++i) {
@@ -382,10 +383,22 @@ Outline Footprint(const Outline& line, const Outline& source) {
         return {};
     }
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    double below = lo, above = -lo;
     for (std::size_t i = 0; i < source.xs.size(); ++i) {
         const double t = ((source.xs[i] - ax) * dx + (source.ys[i] - ay) * dy) / len;
+        const double across = ((source.ys[i] - ay) * dx - (source.xs[i] - ax) * dy) / len;
         lo = std::min(lo, t);
         hi = std::max(hi, t);
+        below = std::min(below, across);
+        above = std::max(above, across);
+    }
+    // On a plan a symbol through the line runs along it, as a door across its wall does. One
+    // through it the other way (a door turned a quarter over a side it does not open in)
+    // covers only its thickness of the line and would be deducted from a wall it stands in no
+    // opening of. An elevation's window stands on its floor line upright, taller than wide.
+    if (GetDrawingMode() != 1 && below < -2.0 * Touch && above > 2.0 * Touch &&
+        hi - lo < above - below) {
+        return {};
     }
     return {{ax + lo * dx / len, ax + hi * dx / len}, {ay + lo * dy / len, ay + hi * dy / len}};
 }

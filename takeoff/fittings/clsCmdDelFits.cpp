@@ -11,6 +11,7 @@
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
 #include "document/VelmoraDocumentControl.h"
+#include "document/mdlCommonFigureRecord.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonDeduction.h"
 #include "framework/frmCADView.h"
@@ -18,9 +19,13 @@
 
 #include "automation/CVelmoraCtrl.h"
 #include "platform/forms/qt/ModalSeam.h"
+#include "platform/runtime/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -110,18 +115,52 @@ bool clsCmdAddFitsMove::MovedOnItsWall(DocumentControl& doc, double dx, double d
     if (placement.Xs.empty()) {
         return true; // nothing with an outline to place
     }
-    // The figures of the row the fitting is deducted from.
-    const std::vector<std::int32_t> elements =
-        doc.Index().ElementsOfRoom(doc, record.nWallRecNum);
-    for (const std::int32_t e : elements) {
-        if (record.nWallRecNum != 0 &&
-            doc.GetUserAreaInt(e, TakeoffSlotLayout::nDetailNum.Position) ==
-                record.nWallDetailNum &&
-            mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e)) >= 0) {
-            placement.Hosts.push_back(e);
+    // The rows the fitting is deducted from: every row whose figures list its number. A door
+    // on a wall two rooms share is deducted from a row of each room, and its record names one
+    // of them only; moved where the other row's figure does not run, that row would keep
+    // deducting a door no longer on its wall.
+    const std::int16_t number = record.nFitsNo;
+    std::map<std::pair<std::int16_t, std::int16_t>, std::vector<std::int32_t>> figures;
+    std::set<std::pair<std::int16_t, std::int16_t>> deducted;
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e)) < 0) {
+            continue;
+        }
+        mdlCommon::FigureRecord figure;
+        if (!mdlCommon::ReadFigureRecord(doc, e, figure) || figure.nRecNum == 0) {
+            continue;
+        }
+        for (const TakeoffSlot& slot : figure.Slots) {
+            if (slot.nDetailNum == 0) {
+                continue;
+            }
+            const std::pair<std::int16_t, std::int16_t> row{figure.nRecNum, slot.nDetailNum};
+            std::vector<std::int32_t>& of = figures[row];
+            if (std::find(of.begin(), of.end(), e) == of.end()) {
+                of.push_back(e);
+            }
+            for (const std::u16string& word : runtime::Split(slot.sFitsNo, u" ")) {
+                if (number > 0 && !word.empty() && runtime::IsNumeric(word)) {
+                    const auto listed = runtime::CInt(word);
+                    if (listed && listed.Value() == number) {
+                        deducted.insert(row);
+                    }
+                }
+            }
         }
     }
-    return mdlCommon::PlacementAllowed(doc, placement);
+    if (deducted.empty() && record.nWallRecNum != 0) {
+        // Not yet listed by any row: the row its record names.
+        deducted.insert({record.nWallRecNum, record.nWallDetailNum});
+    }
+    // The one check, against each row's figures in turn: the first refusal is the move's.
+    for (const auto& row : deducted) {
+        placement.Hosts = figures[row];
+        if (!mdlCommon::PlacementAllowed(doc, placement)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 clsCmdAddFitsMove::clsCmdAddFitsMove() {

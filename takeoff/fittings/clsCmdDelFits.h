@@ -42,8 +42,9 @@ public:
     std::int16_t m_nState = 0;
 
 private:
-    // Whether the fitting moved by (dx, dy) still stands wholly on the row it is deducted from
-    // and over no other source there (the placement check, which shows a refusal).
+    // Whether the fitting moved by (dx, dy) still stands wholly on every row it is deducted from
+    // (a door on a shared wall: a row of each room) and over no other source there (the
+    // placement check, which shows a refusal).
     bool MovedOnItsWall(DocumentControl& doc, double dx, double dy);
     double m_base[2] = {};
     std::vector<std::int32_t> m_elements;

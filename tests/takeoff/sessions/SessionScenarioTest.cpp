@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace sessionscenario {
 namespace {
@@ -1566,6 +1569,66 @@ TEST(SessionScenario, AWindowOverAnotherInARunOfTwoLeavesTheFirstPlaced) {
     ASSERT_EQ(o.Log.size(), 3u);
     EXPECT_NE(o.Log[2].find("他の開口・建具・図形と重なるため配置出来ません。"), std::string::npos)
         << o.Log[2];
+}
+
+// Rule 12 of the audit is held back by default; these runs need it, and leave the variable as
+// they found it.
+class PlacementRuleOn {
+public:
+    PlacementRuleOn() {
+        if (const char* was = std::getenv("TOLVANE_AUDIT_PLACEMENT"); was != nullptr) {
+            m_was = was;
+        }
+        ::setenv("TOLVANE_AUDIT_PLACEMENT", "1", 1);
+    }
+    ~PlacementRuleOn() {
+        if (m_was) {
+            ::setenv("TOLVANE_AUDIT_PLACEMENT", m_was->c_str(), 1);
+        } else {
+            ::unsetenv("TOLVANE_AUDIT_PLACEMENT");
+        }
+    }
+    PlacementRuleOn(const PlacementRuleOn&) = delete;
+    PlacementRuleOn& operator=(const PlacementRuleOn&) = delete;
+
+private:
+    std::optional<std::string> m_was;
+};
+
+// A door on a wall two rooms share (by 建具複壁, or by 建具 on the shared wall), then moved by
+// 建具移動 off the wall figure of a row it is deducted from: into a room's middle, or onto a
+// side that row's figure does not run along. The move is checked against the rows of both
+// rooms and refused with 「建具が壁上に正しく配置されていません。」: a door turned across a side
+// stands on none of it, and the door stays where it was (seeds 9200039, 9000163, 9200066).
+TEST(SessionScenario, AMovedSharedDoorStaysOnTheWallOfEveryRowItIsDeductedFrom) {
+    const PlacementRuleOn rule;
+    const std::vector<std::pair<std::uint64_t, std::vector<Action>>> runs = {
+        {9200039u,
+         {
+             {Kind::SharedTakeoff, 2, 1, 127, 1, 0, 0, 0, u""},
+             {Kind::SharedDoor, 2, 0, 3, 0.35, 0, 0, 0, u""},
+             {Kind::FitMove, 2, 2, 2, 0.6, 0, 0, 0, u""},
+         }},
+        {9000163u,
+         {
+             {Kind::SharedRefList, 2, 2, 191, 0.45, 0, 0, 0, u""},
+             {Kind::SharedDoor, 2, 0, 2, 0.6, 0, 0, 0, u""},
+             {Kind::FitMove, 9, 1, 5, 0.4, 0, 0, 0, u""},
+         }},
+        {9200066u,
+         {
+             {Kind::SharedRefList, 1, 2, 127, 0.1, 0, 0, 0, u""},
+             {Kind::SharedDoor, 1, 5, 3, 0.25, 0, 0, 0, u""},
+             {Kind::FitMove, 9, 8, 3, 0.6, 0, 0, 0, u""},
+         }},
+    };
+    for (const auto& [seed, actions] : runs) {
+        const sessiontest::Outcome o = sessiontest::ReplayGenerated(seed, actions);
+        EXPECT_FALSE(o.Failed) << "seed " << seed << ": " << o.Message;
+        ASSERT_EQ(o.Log.size(), 3u) << "seed " << seed;
+        EXPECT_NE(o.Log[2].find("建具が壁上に正しく配置されていません。"), std::string::npos)
+            << "seed " << seed << ": " << o.Log[2];
+    }
 }
 
 } // namespace
