@@ -51,6 +51,21 @@ bool CDxfFile::IsBinaryDxf(std::span<const std::uint8_t> bytes) {
            std::memcmp(bytes.data(), BinaryMarker.data(), BinaryMarker.size()) == 0;
 }
 
+bool CDxfFile::OpensAsBinary(DxfByteSource& source) {
+    std::uint8_t opening[BinaryMarker.size()];
+    std::size_t have = 0;
+    while (have < sizeof opening) {
+        const auto piece = source.ReadAt(static_cast<std::int64_t>(have));
+        if (piece.empty()) {
+            break;
+        }
+        const std::size_t take = std::min(piece.size(), sizeof opening - have);
+        std::memcpy(opening + have, piece.data(), take);
+        have += take;
+    }
+    return IsBinaryDxf({opening, have});
+}
+
 bool CDxfFile::LoadBuffer(std::span<const std::uint8_t> bytes) {
     m_memorySource = std::make_unique<DxfMemorySource>(bytes);
     return Open(*m_memorySource);
@@ -68,19 +83,7 @@ bool CDxfFile::Open(DxfByteSource& source) {
     m_rawStart = 0;
     m_pairStart = 0;
     ClearPiece(0);
-    // The file's opening, gathered across pieces however small the source's are.
-    std::uint8_t opening[BinaryMarker.size()];
-    std::size_t have = 0;
-    while (have < sizeof opening) {
-        const auto piece = source.ReadAt(static_cast<std::int64_t>(have));
-        if (piece.empty()) {
-            break;
-        }
-        const std::size_t take = std::min(piece.size(), sizeof opening - have);
-        std::memcpy(opening + have, piece.data(), take);
-        have += take;
-    }
-    if (IsBinaryDxf({opening, have})) {
+    if (OpensAsBinary(source)) {
         m_source = nullptr;
         m_size = 0;
         return false;

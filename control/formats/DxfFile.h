@@ -127,6 +127,8 @@ public:
 
     // True when the bytes open like a binary DXF ("AutoCAD Binary DXF"), which is not read.
     static bool IsBinaryDxf(std::span<const std::uint8_t> bytes);
+    // The same of a source's opening, gathered across pieces however small the source's are.
+    static bool OpensAsBinary(DxfByteSource& source);
 
     // Starts reading `source` (which must outlive the reading). A file of version 1021 or later
     // (UTF-8) is read converted to CP932 and ends with one NUL byte that counts in the size.

@@ -2215,22 +2215,6 @@ void DxfBulgeElements(std::span<const double> xs, std::span<const double> ys,
 
 namespace {
 
-// True when the source opens like a binary DXF.
-bool OpensAsBinary(DxfByteSource& source) {
-    std::uint8_t opening[32];
-    std::size_t have = 0;
-    while (have < sizeof opening) {
-        const auto piece = source.ReadAt(static_cast<std::int64_t>(have));
-        if (piece.empty()) {
-            break;
-        }
-        const std::size_t take = std::min(piece.size(), sizeof opening - have);
-        std::memcpy(opening + have, piece.data(), take);
-        have += take;
-    }
-    return CDxfFile::IsBinaryDxf({opening, have});
-}
-
 // The groups of a binary source as the text DXF they stand for; false when the source could
 // not be read whole or its groups are cut short.
 bool BinarySourceAsText(DxfByteSource& source, std::string& text) {
@@ -2259,7 +2243,7 @@ int DxfLoad(DxfByteSource& source, CDrawDatabase& database, DxfReadHost* host) {
     if (CurrentDrawSettings == nullptr) {
         return 0;
     }
-    if (OpensAsBinary(source)) {
+    if (CDxfFile::OpensAsBinary(source)) {
         std::string text;
         if (!BinarySourceAsText(source, text)) {
             return 0;
@@ -2349,7 +2333,7 @@ int ReadLayerTable(CDxfFile& file, bool all, std::vector<std::string>& names) {
 int DxfReadLayerNames(DxfByteSource& source, bool all, std::vector<std::string>& names,
                       DxfReadHost* host) {
     names.clear();
-    if (OpensAsBinary(source)) {
+    if (CDxfFile::OpensAsBinary(source)) {
         std::string text;
         if (!BinarySourceAsText(source, text)) {
             return 0;
