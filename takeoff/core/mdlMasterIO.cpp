@@ -127,8 +127,17 @@ bool WriteMasterFile(std::int16_t count, const std::vector<MasterRecord>& list,
 
 bool WriteMasterFile(const std::filesystem::path& path, std::int16_t count,
                      const std::vector<MasterRecord>& list, std::u16string* message) {
+    // The file is written only as one the reader takes whole: an item whose value its field's
+    // rule refuses would make the next read refuse every master in it.
+    const std::string text = MasterFileText(count, list);
+    if (const std::u16string refusal = MasterListRefusal(count, list); !refusal.empty()) {
+        if (message != nullptr) {
+            *message = refusal;
+        }
+        return false;
+    }
     std::string error;
-    if (files::ReplaceFileAtomically(path, MasterFileText(count, list), &error)) {
+    if (files::ReplaceFileAtomically(path, text, &error)) {
         return true;
     }
     if (message != nullptr) {

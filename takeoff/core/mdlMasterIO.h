@@ -4,9 +4,12 @@
 //
 // The file is code page 932 text with CR LF line ends: a line that does not begin with a space
 // starts a master (its trimmed text is the name), a line that does begin with one is an item of
-// the last master: 14 TAB-separated fields after trimming. The reader never stops at a bad line:
-// it skips it, goes on with the rest of the file and reports the line, so that a later write
-// cannot drop the masters behind it. Writes replace the file atomically.
+// the last master: 14 TAB-separated fields after trimming. The file is read whole or refused:
+// the first line that cannot be taken as it stands (an item with a value its field's rule
+// refuses, a line of another field count, an item before any master, one master or item too
+// many, the last line cut short) refuses the file, gives no masters and reports that line and
+// field, so that no master is taken from a file only partly read and nothing written from such
+// a list can replace the file. Writes replace the file atomically.
 //
 // The item set lives at byte 47016 (16-bit count) and 47018 (the items back to back) of the
 // room-name string's user data. A text advances the position by twice its length plus one; a
@@ -32,17 +35,22 @@ inline constexpr std::int32_t ItemSetItemsPosition = 47018;
 
 // ---- The member master file ----
 
+// Why a file was refused: every kind refuses the whole file.
 enum class MasterFileProblemKind : std::uint8_t {
-    Unreadable,       // the file exists but could not be read (no masters were read)
+    Unreadable,       // the file exists but could not be read
     ItemBeforeMaster, // an item line before the first master line
     WrongFieldCount,  // an item line that does not hold 14 fields
-    BadValue,         // an item line with a value that its field cannot hold
+    BadValue,         // an item line with a value that its field's rule refuses
     TooManyItems,     // an item line beyond a master's 356 slots
-    TooManyMasters,   // a master line beyond 32767 masters (it and its items are left out)
+    TooManyMasters,   // a master line beyond 32767 masters
+    CutShort,         // the last line has no line end: the file was cut off while written
 };
 struct MasterFileProblem {
     std::int32_t nLine = 0; // 1-based line number; 0 for the file as a whole
     MasterFileProblemKind Kind = MasterFileProblemKind::BadValue;
+    std::int32_t nField = 0;    // BadValue: the 1-based field of the item line
+    std::u16string sField;      // BadValue: the field's name ("係数")
+    std::u16string sReason;     // BadValue: what its rule says of the value
     friend bool operator==(const MasterFileProblem&, const MasterFileProblem&) = default;
 };
 
@@ -50,23 +58,29 @@ struct MasterFileProblem {
 std::filesystem::path MasterFilePath();
 
 // Replaces `list` with the masters of the file, sorted by name (ordinal comparison of UTF-16
-// units), and answers their number. A missing file gives 0 masters and no problem. Lines that
-// could not be taken are left out and listed in `problems` when it is given.
+// units), and answers their number. A missing file gives 0 masters and no problem. A refused
+// file gives 0 masters (`list` empty) and its one problem in `problems` when it is given.
 std::int16_t ReadMasterFile(std::vector<MasterRecord>& list,
                             std::vector<MasterFileProblem>* problems = nullptr);
 std::int16_t ReadMasterFile(const std::filesystem::path& path, std::vector<MasterRecord>& list,
                             std::vector<MasterFileProblem>* problems = nullptr);
-// The message that tells the user which lines of the file were left out; empty for none.
+// The message that tells the user why the file was refused (the file, the line and the field);
+// empty for none.
 std::u16string MasterFileProblemMessage(const std::vector<MasterFileProblem>& problems);
 
 // Replaces the file with masters 0 to count-1 of the list. True when the whole file was
 // written; false leaves the previous file as it was and puts the message to show into
-// `message` when it is given. TABs and line breaks inside texts are written as spaces, and a
+// `message` when it is given. A list the reader would refuse (MasterListRefusal) is not
+// written. TABs and line breaks inside texts are written as spaces, and a
 // name's leading spaces are dropped, so that every master and item reads back as one line.
 bool WriteMasterFile(std::int16_t count, const std::vector<MasterRecord>& list,
                      std::u16string* message = nullptr);
 bool WriteMasterFile(const std::filesystem::path& path, std::int16_t count,
                      const std::vector<MasterRecord>& list, std::u16string* message = nullptr);
+
+// Why the file written from masters 0 to count-1 of the list would be refused, naming the
+// master, the item and the field; empty when it would be read whole.
+std::u16string MasterListRefusal(std::int16_t count, const std::vector<MasterRecord>& list);
 
 // The same over the file's bytes, and the bytes that the writer puts into the file.
 std::int16_t ParseMasterText(std::string_view bytes, std::vector<MasterRecord>& list,
@@ -74,9 +88,13 @@ std::int16_t ParseMasterText(std::string_view bytes, std::vector<MasterRecord>& 
 std::string MasterFileText(std::int16_t count, const std::vector<MasterRecord>& list);
 
 // The line that a master item is written as (a space and the 14 fields joined by TAB), and
-// the item read from a trimmed line's 14 fields; false when a field does not convert.
+// the item read from a trimmed line's 14 fields: the fields that fill a record field read by
+// that field's rule (MasterItemColumns), as the master's grid and the list's cells read them,
+// the others converted as the line writes them. False, `item` unchanged, when a field is
+// refused; `refused` (when given) then gets its field, name and reason.
 std::u16string MasterItemLine(const MasterItem& item);
-bool ParseMasterItemFields(const std::vector<std::u16string>& fields, MasterItem& item);
+bool ParseMasterItemFields(const std::vector<std::u16string>& fields, MasterItem& item,
+                           MasterFileProblem* refused = nullptr);
 
 // A field of the item's line (0 the chosen flag, or the name on the clipboard; 1 to 13 the
 // item's fields) that fills a record field, read by that field's rule.
@@ -85,9 +103,6 @@ struct MasterItemColumn {
     const RecordFieldRule* Field;
 };
 const std::vector<MasterItemColumn>& MasterItemColumns();
-// Whether the line's 14 fields hold what the record fields they fill take, by the rules the
-// list's cells and the master's grid read the same fields with (the item paste reads by it).
-bool MasterItemFieldsTaken(const std::vector<std::u16string>& fields);
 
 // ---- The room item set (the view's control unless one is passed) ----
 

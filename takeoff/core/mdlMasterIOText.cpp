@@ -1,5 +1,6 @@
-// The member master file as bytes: the lines of code page 932 text read into masters (with the
-// lines that could not be taken) and the masters written back as lines. No file access here.
+// The member master file as bytes: the lines of code page 932 text read into masters, or the
+// file refused at its first line that cannot be taken, and the masters written back as lines.
+// No file access here.
 #include "core/mdlMasterIO.h"
 #include "document/RecordFieldRules.h"
 
@@ -7,6 +8,7 @@
 #include "platform/text/Cp932.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -198,49 +200,47 @@ void SortByName(std::vector<MasterRecord>& list) {
 std::int16_t ParseMasterText(std::string_view bytes, std::vector<MasterRecord>& list,
                              std::vector<MasterFileProblem>* problems) {
     list.clear();
-    const auto report = [&](std::int32_t line, MasterFileProblemKind kind) {
+    // The first line that cannot be taken refuses the file: no master of it is kept.
+    const auto refuse = [&](MasterFileProblem problem) -> std::int16_t {
+        list.clear();
         if (problems != nullptr) {
-            problems->push_back({line, kind});
+            problems->push_back(std::move(problem));
         }
+        return 0;
     };
-    bool inMaster = false;   // a master line has been read
-    bool skipMaster = false; // the current master was left out
+    const std::vector<std::u16string> lines = cp932::ToWideLines(bytes);
+    // The writer ends every line, the last one too: a last line without its end is what is
+    // left of a file cut off while written, whose last item may have lost digits.
+    if (!bytes.empty() && bytes.back() != '\n') {
+        return refuse({static_cast<std::int32_t>(lines.size()), MasterFileProblemKind::CutShort});
+    }
     std::int32_t lineNo = 0;
-    for (const std::u16string& line : cp932::ToWideLines(bytes)) {
+    for (const std::u16string& line : lines) {
         ++lineNo;
         if (line.empty() || line.front() != u' ') {
-            inMaster = true;
-            skipMaster =
-                list.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max());
-            if (skipMaster) {
-                report(lineNo, MasterFileProblemKind::TooManyMasters);
-                continue;
+            if (list.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+                return refuse({lineNo, MasterFileProblemKind::TooManyMasters});
             }
             MasterRecord& master = list.emplace_back();
             master.sName = runtime::Trim(line);
             continue;
         }
-        if (!inMaster) {
-            report(lineNo, MasterFileProblemKind::ItemBeforeMaster);
-            continue;
-        }
-        if (skipMaster) {
-            continue;
+        if (list.empty()) {
+            return refuse({lineNo, MasterFileProblemKind::ItemBeforeMaster});
         }
         const std::vector<std::u16string> fields = runtime::Split(runtime::Trim(line), u"\t");
         if (fields.size() != MasterItemFields) {
-            report(lineNo, MasterFileProblemKind::WrongFieldCount);
-            continue;
+            return refuse({lineNo, MasterFileProblemKind::WrongFieldCount});
         }
         MasterRecord& master = list.back();
         if (master.nCount >= MasterRecord::MasterItemSlots) {
-            report(lineNo, MasterFileProblemKind::TooManyItems);
-            continue;
+            return refuse({lineNo, MasterFileProblemKind::TooManyItems});
         }
         MasterItem item;
-        if (!ParseMasterItemFields(fields, item)) {
-            report(lineNo, MasterFileProblemKind::BadValue);
-            continue;
+        MasterFileProblem refused;
+        if (!ParseMasterItemFields(fields, item, &refused)) {
+            refused.nLine = lineNo;
+            return refuse(std::move(refused));
         }
         master.Item[static_cast<std::size_t>(master.nCount)] = std::move(item);
         ++master.nCount;
@@ -253,25 +253,73 @@ std::u16string MasterFileProblemMessage(const std::vector<MasterFileProblem>& pr
     if (problems.empty()) {
         return {};
     }
-    if (problems.front().Kind == MasterFileProblemKind::Unreadable) {
-        return u"マスター情報を保存している[" + std::u16string(MasterFileName) +
-               u"]を読み込めませんでした。";
+    const MasterFileProblem& problem = problems.front();
+    const std::u16string file = u"[" + std::u16string(MasterFileName) + u"]";
+    if (problem.Kind == MasterFileProblemKind::Unreadable) {
+        return u"マスター情報を保存している" + file + u"を読み込めませんでした。";
     }
-    // A message box has room for a few lines; the rest are counted.
-    constexpr std::size_t ListedLines = 10;
-    std::u16string lines;
-    for (std::size_t i = 0; i < problems.size() && i < ListedLines; ++i) {
-        if (!lines.empty()) {
-            lines += u"、";
+    const std::u16string line = runtime::CStr(static_cast<int>(problem.nLine)) + u"行目";
+    std::u16string what;
+    switch (problem.Kind) {
+    case MasterFileProblemKind::BadValue:
+        what = line + u"の" + runtime::CStr(static_cast<int>(problem.nField)) + u"番目の項目「" +
+               problem.sField + u"」の値が正しくありません。" +
+               (problem.sReason.empty() ? std::u16string() : u"\n" + problem.sReason);
+        break;
+    case MasterFileProblemKind::ItemBeforeMaster:
+        what = line + u"の仕上げの行が、どのマスターにも属していません。";
+        break;
+    case MasterFileProblemKind::WrongFieldCount:
+        what = line + u"の仕上げの行の項目数が" + runtime::CStr(static_cast<int>(MasterItemFields)) +
+               u"ではありません。";
+        break;
+    case MasterFileProblemKind::TooManyItems:
+        what = line + u"で、一つのマスターの仕上げが" +
+               runtime::CStr(static_cast<int>(MasterRecord::MasterItemSlots)) + u"件を超えています。";
+        break;
+    case MasterFileProblemKind::TooManyMasters:
+        what = line + u"で、マスターの数が" +
+               runtime::CStr(static_cast<int>(std::numeric_limits<std::int16_t>::max())) +
+               u"件を超えています。";
+        break;
+    case MasterFileProblemKind::CutShort:
+        what = line + u"（最後の行）が途中で切れています。";
+        break;
+    case MasterFileProblemKind::Unreadable:
+        break;
+    }
+    return u"マスター情報" + file + u"を読み込めませんでした。\n" + what +
+           u"\nファイルを直すまで、マスターは読み込まず、このファイルを書き換えることもしません。";
+}
+
+std::u16string MasterListRefusal(std::int16_t count, const std::vector<MasterRecord>& list) {
+    const std::size_t masters =
+        std::min(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), list.size());
+    if (masters > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+        return u"マスターの数が多すぎるため、マスター情報を保存できません。";
+    }
+    for (std::size_t i = 0; i < masters; ++i) {
+        const MasterRecord& master = list[i];
+        const auto items = std::clamp<std::int16_t>(master.nCount, 0,
+                                                    static_cast<std::int16_t>(master.Item.size()));
+        const std::u16string where = u"マスター「" + master.sName + u"」の";
+        if (items > MasterRecord::MasterItemSlots) {
+            return where + u"仕上げが多すぎるため、マスター情報を保存できません。";
         }
-        lines += runtime::CStr(static_cast<int>(problems[i].nLine)) + u"行目";
+        for (std::int16_t k = 0; k < items; ++k) {
+            // The item as its line reads back: the very fields the reader will see.
+            const std::vector<std::u16string> fields = runtime::Split(
+                runtime::Trim(MasterItemLine(master.Item[static_cast<std::size_t>(k)])), u"\t");
+            MasterItem read;
+            MasterFileProblem refused;
+            if (!ParseMasterItemFields(fields, read, &refused)) {
+                return where + runtime::CStr(static_cast<int>(k) + 1) + u"番目の仕上げの「" +
+                       refused.sField + u"」の値が正しくないため、マスター情報を保存できません。" +
+                       (refused.sReason.empty() ? std::u16string() : u"\n" + refused.sReason);
+            }
+        }
     }
-    if (problems.size() > ListedLines) {
-        lines += u" ほか" + runtime::CStr(static_cast<int>(problems.size() - ListedLines)) + u"行";
-    }
-    return u"マスター情報[" + std::u16string(MasterFileName) +
-           u"]の次の行を読み込めませんでした。\n" + lines +
-           u"\nこれらの行は、マスターを保存すると失われます。";
+    return {};
 }
 
 std::string MasterFileText(std::int16_t count, const std::vector<MasterRecord>& list) {
@@ -318,36 +366,74 @@ const std::vector<MasterItemColumn>& MasterItemColumns() {
     return columns;
 }
 
-bool MasterItemFieldsTaken(const std::vector<std::u16string>& fields) {
+namespace {
+
+// The names of the item line's fields, for the message of a refused value; the fields that fill
+// a record field are named by its rule.
+constexpr const char16_t* ItemFieldNames[MasterItemFields] = {
+    u"選択",       u"部位コード", u"仕上コード", u"色",           u"線種",   u"線太さ", u"ハッチ名称",
+    u"ハッチ密度", u"ハッチ角度", u"マーク種類", u"レイヤーセット", u"メモ",   u"高さ",   u"係数"};
+
+} // namespace
+
+bool ParseMasterItemFields(const std::vector<std::u16string>& fields, MasterItem& item,
+                           MasterFileProblem* refused) {
     if (fields.size() != MasterItemFields) {
+        if (refused != nullptr) {
+            refused->Kind = MasterFileProblemKind::WrongFieldCount;
+        }
         return false;
     }
-    for (const MasterItemColumn& column : MasterItemColumns()) {
-        if (!column.Field->Takes(fields[column.Index])) {
-            return false;
+    const auto refuse = [&](std::size_t index, std::u16string reason) {
+        if (refused != nullptr) {
+            refused->Kind = MasterFileProblemKind::BadValue;
+            refused->nField = static_cast<std::int32_t>(index + 1);
+            refused->sField = ItemFieldNames[index];
+            refused->sReason = std::move(reason);
+        }
+        return false;
+    };
+    MasterItem read;
+    // The fields no record field rule covers: converted as the line writes them.
+    if (!ParseBoolean(fields[0], read.bSelect)) {
+        return refuse(0, u"True か False を書いて下さい。");
+    }
+    const std::pair<std::size_t, std::int16_t*> integers[] = {{3, &read.nColor},
+                                                              {4, &read.nLineType},
+                                                              {5, &read.nLineWidth},
+                                                              {9, &read.nMarkType},
+                                                              {10, &read.nLayerSet}};
+    for (const auto& [index, value] : integers) {
+        if (!ParseInt(fields[index], *value)) {
+            return refuse(index, u"-32768～32767の整数を書いて下さい。");
         }
     }
-    return true;
-}
-
-bool ParseMasterItemFields(const std::vector<std::u16string>& fields, MasterItem& item) {
-    if (fields.size() != MasterItemFields) {
-        return false;
+    if (!ParseDouble(fields[8], read.dHatchAngle)) {
+        return refuse(8, u"数値を書いて下さい。");
     }
-    MasterItem read;
-    const bool ok = ParseBoolean(fields[0], read.bSelect) && ParseInt(fields[3], read.nColor) &&
-                    ParseInt(fields[4], read.nLineType) && ParseInt(fields[5], read.nLineWidth) &&
-                    ParseDouble(fields[8], read.dHatchAngle) &&
-                    ParseInt(fields[9], read.nMarkType) && ParseInt(fields[10], read.nLayerSet) &&
-                    ParseDouble(fields[12], read.dHeight) && ParseDouble(fields[13], read.dFactor);
-    if (!ok) {
-        return false;
+    read.sHatchName = fields[6].empty() ? std::u16string(u"なし") : fields[6];
+    read.sHatchCoar = fields[7];
+    // The fields that fill record fields: read by their one rule, and to the number it reads.
+    std::array<double, MasterItemFields> numbers{};
+    for (const MasterItemColumn& column : MasterItemColumns()) {
+        const std::u16string& text = fields[column.Index];
+        const RecordFieldRule& rule = *column.Field;
+        if (!rule.Takes(text)) {
+            if (refused != nullptr) {
+                refuse(column.Index, rule.Refusal(text));
+                refused->sField = rule.Label;
+            }
+            return false;
+        }
+        if (rule.Number) {
+            numbers[column.Index] = FieldNumber::Read(text, *rule.Number).Value;
+        }
     }
     read.sPartsCode = fields[1];
     read.sFinishCode = fields[2];
-    read.sHatchName = fields[6].empty() ? std::u16string(u"なし") : fields[6];
-    read.sHatchCoar = fields[7];
     read.sMemo = fields[11];
+    read.dHeight = numbers[12];
+    read.dFactor = numbers[13];
     item = std::move(read);
     return true;
 }

@@ -29,9 +29,6 @@ constexpr char16_t ErrorTitle[] = u"エラー";
 constexpr char16_t DuplicateName[] = u"同じ名称が既に登録されています。";
 constexpr char16_t NewNamePrompt[] = u"追加するマスター名称を入力して下さい。";
 constexpr char16_t UnholdableName[] = u"マスター名称に使用できない文字が含まれています。";
-constexpr char16_t KeepFileQuestion[] =
-    u"\n\n読み込めなかった行を除いてマスターを保存しますか？\n"
-    u"「いいえ」を選ぶと、このマスター画面ではファイルを書き換えません。";
 
 QPushButton* AddButton(QWidget& parent, const char* name, const char16_t* text, int top,
                        const char16_t* tip) {
@@ -168,20 +165,13 @@ void frmCmdMaster::OnLoad() {
     m_written = list;
     m_autoSaved = false;
     m_problemMessage = mdlMasterIO::MasterFileProblemMessage(problems);
-    m_mayWrite = true;
-    // A file with lines it could not read differs from the list: saving it (once the user
-    // agrees) leaves those lines out.
-    m_linesLeftOut = !problems.empty();
-    m_unreadable = !problems.empty() &&
-                   problems.front().Kind == mdlMasterIO::MasterFileProblemKind::Unreadable;
+    // A refused file gave no masters: a save would replace every master the user keeps in it
+    // with the empty list, so this dialog never writes it. The user mends the file and opens
+    // the dialog again.
+    m_unreadable = !problems.empty();
+    m_mayWrite = !m_unreadable;
     if (m_unreadable) {
-        // Nothing was read: a save would replace every master with the empty list.
-        m_mayWrite = false;
         ShowError(m_problemMessage);
-    } else if (!m_problemMessage.empty()) {
-        m_mayWrite = forms::MsgBox(m_problemMessage + KeepFileQuestion,
-                                   forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2,
-                                   u"確認") == forms::vbYes;
     }
     FillNameList();
 
@@ -274,14 +264,9 @@ int frmCmdMaster::FindName(const std::u16string& name, int except) const {
     return -1;
 }
 
-bool frmCmdMaster::SaveMasterList(bool ask) {
+bool frmCmdMaster::SaveMasterList(bool report) {
     if (IsClipBoardMode()) {
         return false;
-    }
-    if (!m_mayWrite && ask && !m_unreadable) {
-        m_mayWrite = forms::MsgBox(m_problemMessage + KeepFileQuestion,
-                                   forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2,
-                                   u"確認") == forms::vbYes;
     }
     if (!m_mayWrite) {
         return false;
@@ -293,12 +278,19 @@ bool frmCmdMaster::SaveMasterList(bool ask) {
     }
     const std::vector<MasterRecord>& mine = g_MasterList();
     // The edits made here go into the file as it is now, so that masters another copy saved
-    // meanwhile stay. A file that no longer reads whole gets this dialog's list, as at load.
+    // meanwhile stay. A file that is refused now (changed by hand since it was read) is not
+    // replaced: it may hold masters this list does not.
     std::vector<MasterRecord> onDisk;
     std::vector<mdlMasterIO::MasterFileProblem> problems;
     mdlMasterIO::ReadMasterFile(onDisk, &problems);
-    const std::vector<MasterRecord> list =
-        problems.empty() ? MergeEdits(m_written, mine, std::move(onDisk)) : mine;
+    if (!problems.empty()) {
+        if (report) {
+            ShowError(mdlMasterIO::MasterFileProblemMessage(problems) +
+                      u"\nマスターは保存されていません。");
+        }
+        return false;
+    }
+    const std::vector<MasterRecord> list = MergeEdits(m_written, mine, std::move(onDisk));
     if (!FileHoldsList(list)) {
         std::u16string message;
         if (!mdlMasterIO::WriteMasterFile(static_cast<std::int16_t>(list.size()), list, &message)) {
@@ -307,18 +299,17 @@ bool frmCmdMaster::SaveMasterList(bool ask) {
         }
     }
     m_written = mine;
-    m_linesLeftOut = false;
     return true;
 }
 
 bool frmCmdMaster::NothingChanged() const {
-    return !m_linesLeftOut && ListText(g_MasterList()) == ListText(m_written);
+    return ListText(g_MasterList()) == ListText(m_written);
 }
 
 bool frmCmdMaster::FileHoldsList(const std::vector<MasterRecord>& list) {
     // Compared as the writer would write both: the file's own order of masters and the
-    // spaces around their names are no content, and a file with lines the reader left out
-    // is never taken as holding the list.
+    // spaces around their names are no content, and a refused file is never taken as holding
+    // the list.
     std::vector<MasterRecord> onDisk;
     std::vector<mdlMasterIO::MasterFileProblem> problems;
     mdlMasterIO::ReadMasterFile(onDisk, &problems);
@@ -489,7 +480,7 @@ void frmCmdMaster::cmdOK_Click() {
     }
     // A file that could not be written keeps the dialog open: the room definition reads the
     // chosen master from the file, and in register mode OK is the save.
-    if (!SaveMasterList(m_bMaster) && m_mayWrite) {
+    if (!SaveMasterList(true) && m_mayWrite) {
         return;
     }
     m_timer->SetInterval(0);
@@ -497,7 +488,7 @@ void frmCmdMaster::cmdOK_Click() {
 }
 
 void frmCmdMaster::cmdClose_Click() {
-    SaveMasterList(false);
+    SaveMasterList(true);
     m_timer->SetInterval(0);
     EndShow(ResultNoMaster);
 }
@@ -508,7 +499,7 @@ void frmCmdMaster::cmdCancel_Click() {
         BackToSavedList();
         RestoreFileAtLoad();
     } else {
-        SaveMasterList(false);
+        SaveMasterList(true);
     }
     EndShow(ResultCancel);
 }
@@ -548,7 +539,7 @@ void frmCmdMaster::tmAutoBackup_Timer(const QDateTime& now) {
     if (m_lastSave.secsTo(now) < static_cast<qint64>(m_interval) * 60) {
         return;
     }
-    // The automatic save never asks: a file with unreadable lines the user kept stays as it is.
+    // The automatic save says nothing of a file refused meanwhile: OK or the close will.
     m_busy = true;
     forms::SetMousePointer(forms::vbHourglass);
     if (!NothingChanged() && SaveMasterList(false)) {

@@ -100,12 +100,11 @@ private:
     // Puts a typed name into the form the member master file gives back; false, with the
     // message shown, for a name with a character the file cannot hold.
     static bool NameAsStored(std::u16string& name);
-    // Writes the master list; false when it was not written (the user kept the file with its
-    // unreadable lines, or the write failed, which is reported). `ask` lets a file with
-    // unreadable lines be confirmed once more.
-    bool SaveMasterList(bool ask);
-    // True when the member master file already holds these masters (and nothing it could not
-    // read): saving them would change nothing.
+    // Writes the master list; false when it was not written: the file was refused at load, or
+    // is refused now (said when `report`), or the write failed (always said).
+    bool SaveMasterList(bool report);
+    // True when the member master file already holds these masters (and was read whole):
+    // saving them would change nothing.
     static bool FileHoldsList(const std::vector<MasterRecord>& list);
     // True when the masters are the ones this dialog read or last wrote: nothing to save.
     bool NothingChanged() const;
@@ -121,10 +120,9 @@ private:
     // since, into the file as it is then (another copy of the program may have saved other
     // masters meanwhile).
     std::vector<MasterRecord> m_written;
-    std::u16string m_problemMessage; // the unreadable lines of the file at load; empty: none
-    bool m_mayWrite = true;          // false while the user keeps a file with unreadable lines
-    bool m_unreadable = false;       // the file could not be read at all: never written
-    bool m_linesLeftOut = false;     // the file holds lines the list left out, not yet saved
+    std::u16string m_problemMessage; // why the file at load was refused; empty: read whole
+    bool m_mayWrite = true;          // false when the file at load was refused
+    bool m_unreadable = false;       // the file could not be read whole: never written
     bool m_fileExisted = false;
     std::string m_bytesAtLoad;
     bool m_autoSaved = false;

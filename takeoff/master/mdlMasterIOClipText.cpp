@@ -68,7 +68,7 @@ bool Finite(double value, double limit) {
 }
 
 // The checks a pasted item must pass beyond its numbers reading as numbers and its record
-// fields passing their rules (MasterItemFieldsTaken): values the dialogs, the figures and the
+// fields passing their rules (ParseMasterItemFields): values the dialogs, the figures and the
 // item set can show and store.
 bool ItemIsSound(const std::u16string& name, const MasterItem& item) {
     return TextFits(name, 255) && item.nColor >= 0 && item.nColor <= 31 &&
@@ -181,7 +181,7 @@ void ParseClipText(const std::u16string& text, std::vector<std::int32_t>* refuse
         // The file's reader checks the numbers; the chosen flag is not carried.
         fields[0] = u"False";
         MasterItem item;
-        if (!MasterItemFieldsTaken(fields) || !ParseMasterItemFields(fields, item) ||
+        if (!ParseMasterItemFields(fields, item) ||
             !ItemIsSound(name, item)) {
             if (refused != nullptr) {
                 refused->push_back(static_cast<std::int32_t>(n + 1));

@@ -1,7 +1,9 @@
-// The member master file: what the reader takes as masters and items, the lines it leaves out
-// (reported, with everything behind them still read), the order of the masters, the written
-// bytes, round trips at the limits, and a failed write that keeps the previous file.
+// The member master file: what the reader takes as masters and items, the files it refuses
+// whole (a value its field's rule refuses, a line it cannot take, a file cut short), the order
+// of the masters, the written bytes, round trips at the limits of the fields' rules, and the
+// writes that keep the previous file.
 #include "core/mdlMasterIO.h"
+#include "document/RecordFieldRules.h"
 
 #include "platform/text/Cp932.h"
 
@@ -60,23 +62,18 @@ std::u16string ItemLine(std::u16string fields) {
 }
 const std::u16string kItem = u"True\t101\t201\t3\t1\t2\t斜線\t普通\t45\t1\t2\t床\t2.4\t1.5";
 
-TEST_F(MasterFileTest, MastersItemsAndTheLinesThatAreNotTaken) {
-    WriteFile(u"  stray item before any master\r\n"                         // 1 ignored
-              u"事務室   \r\n" +                                            // 2
-              ItemLine(kItem) +                                             // 3
-              ItemLine(u"false\tA\tB\t0\t0\t0\t\t\t0\t0\t1\t\t0\t0") +      // 4: empty hatch name
-              ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t\t0") +        // 5: 13 fields
-              ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t\t0\t0\t9") +  // 6: 15 fields
-              ItemLine(u"maybe\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t\t0\t0") +    // 7: no boolean
-              ItemLine(u"True\tA\tB\t40000\t0\t0\tx\tx\t0\t0\t1\t\t0\t0") + // 8: beyond 16 bits
-              ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\tdeg\t0\t1\t\t0\t0") +   // 9: no number
-              ItemLine(u"2\tC\tD\t-32768\t32767\t0\tx\tx\t-0.5\t0\t30\tm\t1E-05\t0") + // 10
-              u"\t会議室\r\n"                                        // 11: TAB starts a master
-              u"\r\n" +                                              // 12: empty name
-              ItemLine(u"0\tE\tF\t1\t1\t1\tx\tx\t0\t0\t1\t\t0\t0")); // 13
+TEST_F(MasterFileTest, MastersAndItemsAsTheirLinesGiveThem) {
+    WriteFile(u"事務室   \r\n" +                                            // 1
+              ItemLine(kItem) +                                             // 2
+              ItemLine(u"false\tA\tB\t0\t0\t0\t\t\t0\t0\t1\t\t0\t0") +      // 3: empty hatch name
+              ItemLine(u"2\tC\tD\t-32768\t32767\t0\tx\tx\t-0.5\t0\t30\tm\t0.01\t10000") + // 4
+              u"\t会議室\r\n"                                        // 5: TAB starts a master
+              u"\r\n" +                                              // 6: empty name
+              ItemLine(u"0\tE\tF\t1\t1\t1\tx\tx\t0\t0\t1\t\t0\t0")); // 7
     std::vector<MasterRecord> list;
     std::vector<MasterFileProblem> problems;
     ASSERT_EQ(Read(list, &problems), 3);
+    EXPECT_TRUE(problems.empty());
     // Sorted by UTF-16 units: the empty name, the TAB, then the kanji.
     EXPECT_EQ(list[0].sName, u"");
     EXPECT_EQ(list[1].sName, u"\t会議室");
@@ -109,16 +106,96 @@ TEST_F(MasterFileTest, MastersItemsAndTheLinesThatAreNotTaken) {
     EXPECT_EQ(c.nColor, -32768);
     EXPECT_EQ(c.nLineType, 32767);
     EXPECT_EQ(c.dHatchAngle, -0.5);
-    EXPECT_EQ(c.dHeight, 1e-5);
+    EXPECT_EQ(c.dHeight, 0.01);
+    EXPECT_EQ(c.dFactor, 10000.0);
+}
 
-    const std::vector<MasterFileProblem> expected = {
-        {1, Kind::ItemBeforeMaster}, {5, Kind::WrongFieldCount}, {6, Kind::WrongFieldCount},
-        {7, Kind::BadValue},         {8, Kind::BadValue},        {9, Kind::BadValue},
+// The first line the reader cannot take as it stands refuses the whole file: no master is
+// kept, not those before it nor those behind, and the message names the file, the line and,
+// for a value, the item's field and what its rule says. The values are those the master's grid
+// refuses for the same fields.
+TEST_F(MasterFileTest, AFileIsRefusedWholeAtItsFirstLineThatCannotBeTaken) {
+    const std::u16string head = u"事務室\r\n" + ItemLine(kItem); // lines 1 and 2
+    const std::u16string tail = u"会議室\r\n" + ItemLine(kItem);
+    // kItem with one field changed (0-based).
+    const auto with = [](std::size_t field, const std::u16string& value) {
+        std::vector<std::u16string> fields;
+        std::u16string rest = kItem;
+        for (std::size_t at; (at = rest.find(u'\t')) != std::u16string::npos;) {
+            fields.push_back(rest.substr(0, at));
+            rest.erase(0, at + 1);
+        }
+        fields.push_back(rest);
+        fields[field] = value;
+        std::u16string line;
+        for (const std::u16string& f : fields) {
+            line += (line.empty() ? u"" : u"\t") + f;
+        }
+        return ItemLine(line);
     };
-    EXPECT_EQ(problems, expected);
-    const std::u16string message = mdlMasterIO::MasterFileProblemMessage(problems);
-    EXPECT_NE(message.find(u"RLMST.DAT"), std::u16string::npos);
-    EXPECT_NE(message.find(u"7行目"), std::u16string::npos);
+    struct Case {
+        const char* what;
+        std::u16string text;
+        MasterFileProblem expected; // nLine, Kind, nField, sField (the reason is the rule's)
+    };
+    const Case cases[] = {
+        {"a part code of 4 bytes", head + with(1, u"1011") + tail,
+         {3, Kind::BadValue, 2, u"部位コード", {}}},
+        {"a finish code of 4 bytes", head + with(2, u"ｶﾅｶﾅ") + tail,
+         {3, Kind::BadValue, 3, u"仕上コード", {}}},
+        {"a finish code of 2 bytes a character", head + with(2, u"仕上") + tail,
+         {3, Kind::BadValue, 3, u"仕上コード", {}}},
+        {"no finish code", head + with(2, u"") + tail, {3, Kind::BadValue, 3, u"仕上コード", {}}},
+        {"a memo of 20 bytes", head + with(11, std::u16string(10, u'字')) + tail,
+         {3, Kind::BadValue, 12, u"メモ", {}}},
+        {"a factor of 2.5e20", head + with(13, u"2.5E+20") + tail,
+         {3, Kind::BadValue, 14, u"係数", {}}},
+        {"a factor beyond 10000", head + with(13, u"10000.5") + tail,
+         {3, Kind::BadValue, 14, u"係数", {}}},
+        {"a negative factor", head + with(13, u"-1") + tail, {3, Kind::BadValue, 14, u"係数", {}}},
+        {"a factor written as 0.00", head + with(13, u"0.001") + tail,
+         {3, Kind::BadValue, 14, u"係数", {}}},
+        {"a height beyond 100 metres", head + with(12, u"100.5") + tail,
+         {3, Kind::BadValue, 13, u"高さ", {}}},
+        {"a height that is no number", head + with(12, u"abc") + tail,
+         {3, Kind::BadValue, 13, u"高さ", {}}},
+        {"a chosen flag that is no boolean", head + with(0, u"maybe") + tail,
+         {3, Kind::BadValue, 1, u"選択", {}}},
+        {"a colour beyond 16 bits", head + with(3, u"40000") + tail,
+         {3, Kind::BadValue, 4, u"色", {}}},
+        {"a hatch angle that is no number", head + with(8, u"deg") + tail,
+         {3, Kind::BadValue, 9, u"ハッチ角度", {}}},
+        {"13 fields", head + ItemLine(u"True\tA\tB\t0\t0\t0\tx\tx\t0\t0\t1\t\t0") + tail,
+         {3, Kind::WrongFieldCount, 0, {}, {}}},
+        {"15 fields", head + ItemLine(kItem + u"\t9") + tail,
+         {3, Kind::WrongFieldCount, 0, {}, {}}},
+        {"an item before any master", ItemLine(kItem) + head + tail,
+         {1, Kind::ItemBeforeMaster, 0, {}, {}}},
+        // The last item cut inside its factor: the digits left would read as another factor.
+        {"a file cut off in its last line", head + tail.substr(0, tail.size() - 4),
+         {4, Kind::CutShort, 0, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.text);
+        std::vector<MasterRecord> list(2); // what a refused file leaves: nothing
+        std::vector<MasterFileProblem> problems;
+        EXPECT_EQ(Read(list, &problems), 0);
+        EXPECT_TRUE(list.empty());
+        ASSERT_EQ(problems.size(), 1u);
+        MasterFileProblem got = problems[0];
+        EXPECT_EQ(got.Kind == Kind::BadValue, !got.sReason.empty());
+        got.sReason.clear();
+        EXPECT_EQ(got, c.expected);
+        const std::u16string message = mdlMasterIO::MasterFileProblemMessage(problems);
+        EXPECT_NE(message.find(u"[RLMST.DAT]"), std::u16string::npos);
+        EXPECT_NE(message.find(cp932::WideFromUtf8(std::to_string(c.expected.nLine)) + u"行目"),
+                  std::u16string::npos);
+        if (c.expected.Kind == Kind::BadValue) {
+            EXPECT_NE(message.find(u"「" + c.expected.sField + u"」"), std::u16string::npos);
+            EXPECT_NE(message.find(problems[0].sReason), std::u16string::npos);
+        }
+    }
     EXPECT_TRUE(mdlMasterIO::MasterFileProblemMessage({}).empty());
 }
 
@@ -224,29 +301,32 @@ TEST_F(MasterFileTest, MastersOfRepeatedNamesSortAsTheExchangesLeaveThem) {
     }
 }
 
-TEST_F(MasterFileTest, TheItemsBeyond356AreReportedAndTheNextMasterIsStillRead) {
-    std::u16string text = u"A\r\n";
-    for (int i = 0; i < 358; ++i) {
-        text += ItemLine(u"True\tP\tF" + cp932::WideFromUtf8(std::to_string(i)) +
-                         u"\t0\t0\t0\tx\tx\t0\t0\t1\t\t0\t0");
+// A master holds 356 items: the 357th item line refuses the file.
+TEST_F(MasterFileTest, AnItemBeyondAMastersSlotsRefusesTheFile) {
+    for (const int items : {356, 357}) {
+        SCOPED_TRACE(items);
+        std::u16string text = u"A\r\n";
+        for (int i = 0; i < items; ++i) {
+            text += ItemLine(u"True\tP\tF\t0\t0\t0\tx\tx\t0\t0\t1\t" +
+                             cp932::WideFromUtf8(std::to_string(i)) + u"\t0\t0");
+        }
+        text += u"B\r\n" + ItemLine(kItem);
+        WriteFile(text);
+        std::vector<MasterRecord> list;
+        std::vector<MasterFileProblem> problems;
+        if (items == 356) {
+            ASSERT_EQ(Read(list, &problems), 2);
+            EXPECT_EQ(list[0].nCount, 356);
+            EXPECT_EQ(list[0].Item[355].sMemo, u"355");
+            EXPECT_TRUE(problems.empty());
+        } else {
+            EXPECT_EQ(Read(list, &problems), 0);
+            const std::vector<MasterFileProblem> expected = {{358, Kind::TooManyItems}};
+            EXPECT_EQ(problems, expected);
+            EXPECT_NE(mdlMasterIO::MasterFileProblemMessage(problems).find(u"358行目"),
+                      std::u16string::npos);
+        }
     }
-    text += u"B\r\n" + ItemLine(kItem);
-    WriteFile(text);
-    std::vector<MasterRecord> list;
-    std::vector<MasterFileProblem> problems;
-    ASSERT_EQ(Read(list, &problems), 2);
-    EXPECT_EQ(list[0].nCount, 356);
-    EXPECT_EQ(list[0].Item[355].sFinishCode, u"F355");
-    EXPECT_EQ(list[1].sName, u"B");
-    EXPECT_EQ(list[1].nCount, 1);
-    const std::vector<MasterFileProblem> expected = {{358, Kind::TooManyItems},
-                                                     {359, Kind::TooManyItems}};
-    EXPECT_EQ(problems, expected);
-
-    // A long list of lines is cut in the message.
-    const std::vector<MasterFileProblem> many(25, {3, Kind::BadValue});
-    const std::u16string message = mdlMasterIO::MasterFileProblemMessage(many);
-    EXPECT_NE(message.find(u"ほか15行"), std::u16string::npos);
 }
 
 TEST_F(MasterFileTest, AMissingFileIsNoMastersAndNoProblem) {
@@ -288,6 +368,9 @@ TEST_F(MasterFileTest, WrittenBytesAreCp932LinesWithCrLf) {
     EXPECT_EQ(FileBytes(), "");
 }
 
+// Values at the limits of their fields' rules (codes of 3 bytes, a memo of 19, a height of
+// 100 and a factor of 10000, the smallest ones not written as 0.00) and of the 16-bit fields
+// come back as written.
 TEST_F(MasterFileTest, ARoundTripKeepsEveryMasterAndValueAtTheLimits) {
     std::vector<MasterRecord> list(3);
     list[0].sName = u"A";
@@ -295,8 +378,8 @@ TEST_F(MasterFileTest, ARoundTripKeepsEveryMasterAndValueAtTheLimits) {
     for (int i = 0; i < MasterRecord::MasterItemSlots; ++i) {
         MasterItem& item = list[0].Item[static_cast<std::size_t>(i)];
         item.bSelect = i % 2 == 0;
-        item.sPartsCode = u"部" + cp932::WideFromUtf8(std::to_string(i));
-        item.sFinishCode = u"ｶﾅ";
+        item.sPartsCode = i % 3 == 0 ? u"部1" : u"ABC";
+        item.sFinishCode = u"ｶﾅｶ";
         item.nColor = static_cast<std::int16_t>(i % 32);
         item.nLineType = i == 0 ? std::int16_t{-32768} : std::int16_t{32767};
         item.nLineWidth = -1;
@@ -305,12 +388,10 @@ TEST_F(MasterFileTest, ARoundTripKeepsEveryMasterAndValueAtTheLimits) {
         item.dHatchAngle = 123456789012345.0; // 15 digits
         item.nMarkType = 10;
         item.nLayerSet = 30;
-        item.sMemo = i == 1 ? std::u16string(20, u'字') : std::u16string{};
-        item.dHeight = 1.5e-7;
-        item.dFactor = 2.5e20;
+        item.sMemo = i == 1 ? std::u16string(9, u'字') + u"a" : cp932::WideFromUtf8(std::to_string(i));
+        item.dHeight = i % 2 == 0 ? 100.0 : 0.005;
+        item.dFactor = i % 2 == 0 ? 10000.0 : 0.005;
     }
-    // Fifteen digits of the largest double would round beyond the range.
-    list[0].Item[2].dFactor = std::numeric_limits<double>::max();
     list[1].sName = u"";
     list[2].sName = u"b 名前";
     ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 3, list));
@@ -322,17 +403,85 @@ TEST_F(MasterFileTest, ARoundTripKeepsEveryMasterAndValueAtTheLimits) {
     EXPECT_EQ(back[1].sName, u"A");
     EXPECT_EQ(back[2].sName, u"b 名前");
     ASSERT_EQ(back[1].nCount, MasterRecord::MasterItemSlots);
-    EXPECT_NEAR(back[1].Item[2].dFactor / list[0].Item[2].dFactor, 1.0, 1e-14);
-    back[1].Item[2].dFactor = list[0].Item[2].dFactor;
     for (std::size_t i = 0; i < back[1].Item.size(); ++i) {
         EXPECT_EQ(back[1].Item[i], list[0].Item[i]) << i;
     }
+}
+
+// Every height and factor the master's grid stores (the number its rule reads from what was
+// typed, up to 17 digits) is written so that the reader takes it again, as the same value to
+// the 15 digits the file keeps.
+TEST_F(MasterFileTest, EveryHeightAndFactorTheRulesTakeReadsBack) {
+    std::mt19937 random(29);
+    const RecordFieldRule* rules[] = {&RecordFieldRules::ItemHeight(),
+                                      &RecordFieldRules::ItemFactor()};
+    std::vector<MasterRecord> list(1);
+    list[0].sName = u"M";
+    std::vector<double> stored;
+    while (stored.size() < 2 * 300) {
+        const RecordFieldRule& rule = *rules[stored.size() % 2];
+        // Up to 5 whole digits and up to 12 decimals: near the bounds, near 0.00 and between.
+        std::string typed = std::to_string(random() % 100001);
+        typed.resize(1 + random() % 5, '9');
+        typed += ".";
+        for (std::size_t d = random() % 13; d > 0; --d) {
+            typed += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 4 == 0) {
+            typed = "0.00" + std::to_string(random() % 100000);
+        }
+        const std::u16string text = cp932::WideFromUtf8(typed);
+        if (!rule.Takes(text)) {
+            continue;
+        }
+        stored.push_back(FieldNumber::Read(text, *rule.Number).Value);
+    }
+    list[0].nCount = static_cast<std::int16_t>(stored.size() / 2);
+    for (std::size_t k = 0; k < stored.size() / 2; ++k) {
+        MasterItem& item = list[0].Item[k];
+        item.sFinishCode = u"001";
+        item.dHeight = stored[2 * k];
+        item.dFactor = stored[2 * k + 1];
+    }
+    std::u16string message;
+    ASSERT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 1, list, &message))
+        << cp932::Utf8FromWide(message);
+    std::vector<MasterRecord> back;
+    std::vector<MasterFileProblem> problems;
+    ASSERT_EQ(Read(back, &problems), 1) << cp932::Utf8FromWide(
+        mdlMasterIO::MasterFileProblemMessage(problems));
+    for (std::size_t k = 0; k < stored.size() / 2; ++k) {
+        EXPECT_NEAR(back[0].Item[k].dHeight, stored[2 * k], 1e-14 * stored[2 * k]) << k;
+        EXPECT_NEAR(back[0].Item[k].dFactor, stored[2 * k + 1], 1e-14 * stored[2 * k + 1]) << k;
+    }
+}
+
+// An item its fields' rules refuse (set in code, not typed: a grid refuses it) is not written:
+// the file written would refuse every master in it. The file stays as it was.
+TEST_F(MasterFileTest, AListTheReaderWouldRefuseIsNotWritten) {
+    WriteFile(u"前\r\n");
+    const std::string before = FileBytes();
+    std::vector<MasterRecord> list(2);
+    list[0].sName = u"良";
+    list[1].sName = u"悪";
+    list[1].nCount = 2;
+    list[1].Item[0].sFinishCode = u"001";
+    list[1].Item[1].sFinishCode = u"001";
+    list[1].Item[1].dFactor = 2.5e20;
+    std::u16string message;
+    EXPECT_FALSE(mdlMasterIO::WriteMasterFile(m_path, 2, list, &message));
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_NE(message.find(u"マスター「悪」の2番目の仕上げの「係数」"), std::u16string::npos)
+        << cp932::Utf8FromWide(message);
+    // Written up to the good master only, it is written.
+    EXPECT_TRUE(mdlMasterIO::WriteMasterFile(m_path, 1, list));
 }
 
 TEST_F(MasterFileTest, TextsThatWouldBreakTheLinesAreWrittenWithSpaces) {
     std::vector<MasterRecord> list(2);
     list[0].sName = u"  先頭に空白\r\n";
     list[0].nCount = 1;
+    list[0].Item[0].sFinishCode = u"001";
     list[0].Item[0].sMemo = u"a\tb\nc";
     list[0].Item[0].sHatchName = u"なし";
     list[0].Item[0].dHeight = std::numeric_limits<double>::infinity();

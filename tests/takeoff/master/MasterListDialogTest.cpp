@@ -315,29 +315,42 @@ TEST(MasterListDialog, AMasterAnotherCopySavedMeanwhileStays) {
     }
 }
 
-TEST(MasterListDialog, AFileWithAnUnreadableLineIsRewrittenOnlyWhenTheUserAgrees) {
+// A file holding a value its field's rule refuses (a factor of 2.5e20 on line 3) is refused
+// whole: the dialog says which line and field, shows no master, and writes nothing in either
+// mode, whatever button closes it.
+TEST(MasterListDialog, AFileWithARefusedValueIsShownEmptyAndNeverWritten) {
     const std::vector<std::u16string> lines = {
         u"洋室", ItemLine(true, u"010", u"001"),
-        u" True\t020\t001\tx\t0\t1\tなし\t普通\t0\t1\t1\t\t0\t0", u"和室",
+        u" True\t020\t001\t3\t0\t1\tなし\t普通\t0\t1\t1\t\t0\t2.5E+20", u"和室",
         ItemLine(true, u"030", u"001")};
-    for (const bool agree : {false, true}) {
-        SCOPED_TRACE(agree ? "agreed" : "refused");
+    for (const bool registerMode : {false, true}) {
+        SCOPED_TRACE(registerMode ? "register" : "select");
         MasterFolder folder(lines);
         const std::string before = folder.FileBytes();
-        folder.Dialogs().AnswerMsgBox(agree ? forms::vbYes : forms::vbNo);
-        // Selection mode writes on キャンセル, so only the answer keeps the file.
-        const Outcome got =
-            RunDialog(folder, false, [](forms::FormDriver& f) { f.Click("cmdCancel"); });
+        folder.Dialogs().AnswerMsgBox(forms::vbOK); // the load's message
+        std::size_t shownRows = 99;
+        const Outcome got = RunDialog(
+            folder, registerMode,
+            [&](forms::FormDriver& f) {
+                shownRows = static_cast<std::size_t>(
+                    takeofftest::GridDriver(f.GetForm(), "vaNameList").RowCount());
+                f.Click("cmdNew"); // a master added here is never saved over the file
+                f.Click("CmdOK");
+                EXPECT_TRUE(f.IsShown());
+                f.Click("cmdCancel");
+            },
+            [&folder] {
+                folder.Dialogs().AnswerInputBox(u"新しい");
+                folder.Dialogs().AnswerMsgBox(forms::vbOK); // OK: no master, or no save
+            });
         EXPECT_TRUE(got.cancel);
-        ASSERT_EQ(folder.Dialogs().Messages().size(), 1u);
+        EXPECT_EQ(shownRows, 0u);
+        ASSERT_GE(folder.Dialogs().Messages().size(), 1u);
         const std::u16string& shown = folder.Dialogs().Messages()[0].m_Prompt;
+        EXPECT_NE(shown.find(u"RLMST.DAT"), std::u16string::npos);
         EXPECT_NE(shown.find(u"3行目"), std::u16string::npos);
-        if (agree) {
-            EXPECT_NE(folder.FileBytes(), before);
-            EXPECT_EQ(folder.ReadMasters().size(), 2u);
-        } else {
-            EXPECT_EQ(folder.FileBytes(), before);
-        }
+        EXPECT_NE(shown.find(u"「係数」"), std::u16string::npos);
+        EXPECT_EQ(folder.FileBytes(), before);
     }
 }
 
