@@ -77,6 +77,7 @@
 #include "platform/forms/qt/SpreadGrid.h"
 #include "platform/forms/qt/SpreadGridInput.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/text/Cp932.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1469,7 +1470,8 @@ namespace fieldrulestabletest {
 
 // Every record and settings field an estimator fills has one rule, declared beside its record
 // (RecordFieldRules), and every writer of the field reads by it: the dialog boxes and grid
-// columns of the forms that fill it and the item paste of the list (項目貼付). The bad and good values come from the record field table of the
+// columns of the forms that fill it, the item paste of the list (項目貼付) and the import of
+// the member master file. The bad and good values come from the record field table of the
 // harness, written from what each record holds, not from any writer's declaration. Fails on a
 // field of the table the program declares no rule for, a declared field the table does not
 // know, a writer whose rule takes what the field's rule refuses (or the reverse), a box of the
@@ -1611,6 +1613,69 @@ TEST_F(RecordFieldRulesTable, EveryWriterOfEveryRecordFieldReadsByItsOneRule) {
         writers[key].insert("項目貼付 (クリップボードの" + std::to_string(column.Index + 1) + "列目)");
     }
     mdlMasterIO::ResetClip();
+
+    // The member master file's import (RLMST.DAT, read by the master dialogs and the room
+    // definitions): a file whose item holds a value the field's rule refuses is refused whole,
+    // naming that field; one it takes gives the number the rule reads and writes back as it.
+    for (const mdlMasterIO::MasterItemColumn& column : mdlMasterIO::MasterItemColumns()) {
+        const RecordFieldRule& rule = *column.Field;
+        SCOPED_TRACE(rule.Key);
+        const takeofftest::RecordFieldValues* values = takeofftest::RecordValuesOf(rule.Key);
+        ASSERT_NE(values, nullptr);
+        for (const bool bad : {true, false}) {
+            for (const std::u16string& value : bad ? values->Bad : values->Good) {
+                bool holdable = true;
+                cp932::FromWide(value, &holdable);
+                if (value.find_first_of(u"\t\r\n") != std::u16string::npos || !holdable) {
+                    continue; // a separator of the file's fields and lines, or no text of it
+                }
+                SCOPED_TRACE("\"" + Utf8(value) + "\"");
+                std::u16string item = line(column.Index, value);
+                item.replace(0, item.find(u'\t'), u"True");
+                const std::string file = cp932::FromWide(u"洋室\r\n " + item + u"\r\n");
+                std::vector<MasterRecord> read;
+                std::vector<mdlMasterIO::MasterFileProblem> problems;
+                const std::int16_t count = mdlMasterIO::ParseMasterText(file, read, &problems);
+                if (bad) {
+                    if (count != 0 || problems.size() != 1u) {
+                        ADD_FAILURE() << "the master file's import takes what the field's rule "
+                                         "refuses: it reads by a rule of its own";
+                        continue;
+                    }
+                    EXPECT_EQ(problems[0].nField, static_cast<std::int32_t>(column.Index + 1));
+                    EXPECT_EQ(problems[0].sField, rule.Label);
+                    EXPECT_EQ(problems[0].sReason, rule.Refusal(value))
+                        << "refused by another rule than the field's";
+                    continue;
+                }
+                if (count != 1 || !problems.empty() || read[0].nCount != 1) {
+                    ADD_FAILURE() << "the master file's import refuses what the field's rule "
+                                     "takes: it reads by a rule of its own";
+                    continue;
+                }
+                const MasterItem& got = read[0].Item[0];
+                // The item's field that the line's field fills.
+                const std::map<std::size_t, std::u16string> texts = {
+                    {1, got.sPartsCode}, {2, got.sFinishCode}, {11, got.sMemo}};
+                const std::map<std::size_t, double> numbers = {{12, got.dHeight},
+                                                               {13, got.dFactor}};
+                if (rule.Number) {
+                    EXPECT_EQ(numbers.at(column.Index), FieldNumber::Read(value, *rule.Number).Value);
+                } else {
+                    EXPECT_EQ(texts.at(column.Index), value);
+                }
+                // What the program writes of it, it reads again as it.
+                std::vector<MasterRecord> back;
+                EXPECT_EQ(mdlMasterIO::ParseMasterText(mdlMasterIO::MasterFileText(1, read), back,
+                                                       &problems),
+                          1);
+                EXPECT_TRUE(problems.empty());
+                EXPECT_EQ(back[0].Item[0], got);
+            }
+        }
+        writers[rule.Key].insert("マスター情報の読込 (RLMST.DATの仕上げの行の" +
+                                 std::to_string(column.Index + 1) + "番目の項目)");
+    }
 
     // The walks above found these too, as a user reaches them.
     for (const auto& [key, found] : RecordWriters()) {
