@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     mdlMasterIO::ParseClipText(text);
     const Entries first = Taken();
-    std::vector<std::int32_t> refused;
+    std::vector<mdlMasterIO::RefusedClipLine> refused;
     mdlMasterIO::ParseClipText(mdlMasterIO::ClipText(), &refused);
     const Entries second = Taken();
     if (!refused.empty() || second.names.size() != first.names.size()) {

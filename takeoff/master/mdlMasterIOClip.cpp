@@ -14,12 +14,14 @@ bool CopyClipToClipboard() {
 }
 
 bool PasteClipFromClipboard() {
-    std::vector<std::int32_t> refused;
+    std::vector<RefusedClipLine> refused;
     ParseClipText(forms::ClipboardGetText(), &refused);
     if (!refused.empty()) {
         std::u16string lines;
         for (std::size_t i = 0; i < refused.size() && i < 10; ++i) {
-            lines += (i > 0 ? u"、" : u"") + runtime::CStr(static_cast<int>(refused[i])) + u"行目";
+            lines += (i > 0 ? u"、" : u"") +
+                     runtime::CStr(static_cast<int>(refused[i].nLine)) + u"行目" +
+                     (refused[i].sField.empty() ? u"" : u"（" + refused[i].sField + u"）");
         }
         if (refused.size() > 10) {
             lines += u" ほか" + runtime::CStr(static_cast<int>(refused.size() - 10)) + u"行";

@@ -44,11 +44,17 @@ bool GetClipItems(MasterRecord& record, const std::u16string& name);
 
 // The clipboard's text form.
 std::u16string ClipText();
+// A line of the text that was refused: its 1-based number and, when a field's rule refused
+// it, that field's name ("係数"); empty when the item as a whole cannot be shown or stored.
+struct RefusedClipLine {
+    std::int32_t nLine = 0;
+    std::u16string sField;
+};
 // Replaces the entries with the lines of the text that hold 14 fields; lines with another
 // number of fields (an empty last line among them) are passed over. A line whose field does
-// not hold what the field takes is refused whole; the 1-based numbers of refused lines go to
-// `refused` when it is given.
-void ParseClipText(const std::u16string& text, std::vector<std::int32_t>* refused = nullptr);
+// not hold what the field takes is refused whole (read as the member master file reads an
+// item line); the refused lines go to `refused` when it is given.
+void ParseClipText(const std::u16string& text, std::vector<RefusedClipLine>* refused = nullptr);
 // Puts the text form on the system clipboard. True.
 bool CopyClipToClipboard();
 // Replaces the entries with the system clipboard's text; refused lines are named in an error

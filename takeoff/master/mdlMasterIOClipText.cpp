@@ -169,7 +169,7 @@ std::u16string ClipText() {
     return text;
 }
 
-void ParseClipText(const std::u16string& text, std::vector<std::int32_t>* refused) {
+void ParseClipText(const std::u16string& text, std::vector<RefusedClipLine>* refused) {
     Clip() = Clipboard{};
     const std::vector<std::u16string> lines = runtime::Split(text, u"\r\n");
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -181,10 +181,10 @@ void ParseClipText(const std::u16string& text, std::vector<std::int32_t>* refuse
         // The file's reader checks the numbers; the chosen flag is not carried.
         fields[0] = u"False";
         MasterItem item;
-        if (!ParseMasterItemFields(fields, item) ||
-            !ItemIsSound(name, item)) {
+        MasterFileProblem problem;
+        if (!ParseMasterItemFields(fields, item, &problem) || !ItemIsSound(name, item)) {
             if (refused != nullptr) {
-                refused->push_back(static_cast<std::int32_t>(n + 1));
+                refused->push_back({static_cast<std::int32_t>(n + 1), problem.sField});
             }
             continue;
         }

@@ -125,22 +125,23 @@ TEST_F(MasterClipboard, PastedLinesAreCheckedFieldByField) {
     struct Case {
         const char* what;
         std::u16string line;
+        std::u16string field; // named in the message when a field's rule refused the line
     };
     const std::vector<Case> refused = {
-        {"colour above 31", with(3, u"32")},
-        {"negative colour", with(3, u"-1")},
-        {"colour not a number", with(3, u"赤")},
-        {"colour beyond 16 bits", with(3, u"70000")},
-        {"layer set 0", with(10, u"0")},
-        {"layer set 31", with(10, u"31")},
-        {"part code of 4 characters", with(1, u"0101")},
-        {"empty finish code", with(2, u"")},
-        {"memo of 21 characters", with(11, std::u16string(21, u'あ'))},
-        {"name outside code page 932", with(0, u"\U0001F600")},
-        {"angle not a number", with(8, u"x")},
-        {"height beyond any room", with(12, u"1e300")},
-        {"mark type 11", with(9, u"11")},
-        {"control character in the memo", with(11, std::u16string(1, u'\x01'))},
+        {"colour above 31", with(3, u"32"), u""},
+        {"negative colour", with(3, u"-1"), u""},
+        {"colour not a number", with(3, u"赤"), u"色"},
+        {"colour beyond 16 bits", with(3, u"70000"), u"色"},
+        {"layer set 0", with(10, u"0"), u""},
+        {"layer set 31", with(10, u"31"), u""},
+        {"part code of 4 characters", with(1, u"0101"), u"部位コード"},
+        {"empty finish code", with(2, u""), u"仕上コード"},
+        {"memo of 21 characters", with(11, std::u16string(21, u'あ')), u"メモ"},
+        {"name outside code page 932", with(0, u"\U0001F600"), u""},
+        {"angle not a number", with(8, u"x"), u"ハッチ角度"},
+        {"height beyond any room", with(12, u"1e300"), u"高さ"},
+        {"mark type 11", with(9, u"11"), u""},
+        {"control character in the memo", with(11, std::u16string(1, u'\x01')), u"メモ"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
@@ -155,7 +156,9 @@ TEST_F(MasterClipboard, PastedLinesAreCheckedFieldByField) {
         ASSERT_EQ(mdlMasterIO::ClipCount(), 2);
         EXPECT_EQ(mdlMasterIO::ClipItems()[1].sPartsCode, u"020");
         ASSERT_EQ(seam.Messages().size(), 1u);
-        EXPECT_NE(seam.Messages()[0].m_Prompt.find(u"\n2行目"), std::u16string::npos);
+        EXPECT_NE(seam.Messages()[0].m_Prompt.find(
+                      u"\n2行目" + (c.field.empty() ? u"" : u"（" + c.field + u"）")),
+                  std::u16string::npos);
         EXPECT_EQ(seam.Messages()[0].m_Title, u"エラー");
     }
 }
