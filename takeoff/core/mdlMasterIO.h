@@ -48,9 +48,9 @@ enum class MasterFileProblemKind : std::uint8_t {
 struct MasterFileProblem {
     std::int32_t nLine = 0; // 1-based line number; 0 for the file as a whole
     MasterFileProblemKind Kind = MasterFileProblemKind::BadValue;
-    std::int32_t nField = 0;    // BadValue: the 1-based field of the item line
-    std::u16string sField;      // BadValue: the field's name ("係数")
-    std::u16string sReason;     // BadValue: what its rule says of the value
+    std::int32_t nField = 0; // BadValue: the 1-based field of the item line
+    std::u16string sField;   // BadValue: the field's name ("係数")
+    std::u16string sReason;  // BadValue: what its rule says of the value
     friend bool operator==(const MasterFileProblem&, const MasterFileProblem&) = default;
 };
 

@@ -270,12 +270,13 @@ std::u16string MasterFileProblemMessage(const std::vector<MasterFileProblem>& pr
         what = line + u"の仕上げの行が、どのマスターにも属していません。";
         break;
     case MasterFileProblemKind::WrongFieldCount:
-        what = line + u"の仕上げの行の項目数が" + runtime::CStr(static_cast<int>(MasterItemFields)) +
-               u"ではありません。";
+        what = line + u"の仕上げの行の項目数が" +
+               runtime::CStr(static_cast<int>(MasterItemFields)) + u"ではありません。";
         break;
     case MasterFileProblemKind::TooManyItems:
         what = line + u"で、一つのマスターの仕上げが" +
-               runtime::CStr(static_cast<int>(MasterRecord::MasterItemSlots)) + u"件を超えています。";
+               runtime::CStr(static_cast<int>(MasterRecord::MasterItemSlots)) +
+               u"件を超えています。";
         break;
     case MasterFileProblemKind::TooManyMasters:
         what = line + u"で、マスターの数が" +
@@ -371,8 +372,9 @@ namespace {
 // The names of the item line's fields, for the message of a refused value; the fields that fill
 // a record field are named by its rule.
 constexpr const char16_t* ItemFieldNames[MasterItemFields] = {
-    u"選択",       u"部位コード", u"仕上コード", u"色",           u"線種",   u"線太さ", u"ハッチ名称",
-    u"ハッチ密度", u"ハッチ角度", u"マーク種類", u"レイヤーセット", u"メモ",   u"高さ",   u"係数"};
+    u"選択",           u"部位コード", u"仕上コード", u"色",         u"線種",
+    u"線太さ",         u"ハッチ名称", u"ハッチ密度", u"ハッチ角度", u"マーク種類",
+    u"レイヤーセット", u"メモ",       u"高さ",       u"係数"};
 
 } // namespace
 

@@ -19,8 +19,8 @@ bool PasteClipFromClipboard() {
     if (!refused.empty()) {
         std::u16string lines;
         for (std::size_t i = 0; i < refused.size() && i < 10; ++i) {
-            lines += (i > 0 ? u"、" : u"") +
-                     runtime::CStr(static_cast<int>(refused[i].nLine)) + u"行目" +
+            lines += (i > 0 ? u"、" : u"") + runtime::CStr(static_cast<int>(refused[i].nLine)) +
+                     u"行目" +
                      (refused[i].sField.empty() ? u"" : u"（" + refused[i].sField + u"）");
         }
         if (refused.size() > 10) {

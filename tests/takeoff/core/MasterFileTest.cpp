@@ -420,15 +420,12 @@ TEST_F(MasterFileTest, EveryHeightAndFactorTheRulesTakeReadsBack) {
     std::vector<double> stored;
     while (stored.size() < 2 * 300) {
         const RecordFieldRule& rule = *rules[stored.size() % 2];
-        // Up to 5 whole digits and up to 12 decimals: near the bounds, near 0.00 and between.
-        std::string typed = std::to_string(random() % 100001);
-        typed.resize(1 + random() % 5, '9');
-        typed += ".";
+        // Up to 5 whole digits (beyond both bounds) or a fraction near 0.00, with up to 12
+        // decimals.
+        std::string typed =
+            random() % 4 == 0 ? std::string("0.00") : std::to_string(random() % 100001) + ".";
         for (std::size_t d = random() % 13; d > 0; --d) {
             typed += static_cast<char>('0' + random() % 10);
-        }
-        if (random() % 4 == 0) {
-            typed = "0.00" + std::to_string(random() % 100000);
         }
         const std::u16string text = cp932::WideFromUtf8(typed);
         if (!rule.Takes(text)) {
