@@ -355,6 +355,10 @@ void frmCmdMasterDetail::cmdAdd_Click() {
     std::vector<std::u16string> codes;
     if (picker.IsOK() && picker.GetCheckedRstCode(count, codes)) {
         std::size_t refused = 0;
+        // A catalogue row whose codes their fields' rules refuse: the master could not be saved
+        // with it (the member master file would refuse it), so it is not added.
+        std::size_t refusedCodes = 0;
+        std::u16string codeRefusal;
         for (const std::u16string& code : codes) {
             if (m_record.nCount >= MasterRecord::MasterItemSlots) {
                 ++refused;
@@ -364,6 +368,14 @@ void frmCmdMasterDetail::cmdAdd_Click() {
             item.bSelect = false;
             item.sPartsCode = runtime::Left(code, 3);
             item.sFinishCode = runtime::Right(code, 3);
+            const std::u16string refusal =
+                RecordFieldRules::ItemPartsCode().Refusal(item.sPartsCode) +
+                RecordFieldRules::ItemFinishCode().Refusal(item.sFinishCode);
+            if (!refusal.empty()) {
+                ++refusedCodes;
+                codeRefusal = refusal;
+                continue;
+            }
             bool volume = false;
             std::u16string unit;
             const std::int16_t kind = mdlGatherCommon::GetFinishMeasureMode(
@@ -381,6 +393,11 @@ void frmCmdMasterDetail::cmdAdd_Click() {
             ++m_record.nCount;
         }
         FillGrid();
+        if (refusedCodes > 0) {
+            forms::MsgBox(codeRefusal + u"\n" + runtime::CStr(static_cast<int>(refusedCodes)) +
+                              u"件の仕上げは追加しませんでした。",
+                          forms::vbOKOnly, u"エラー");
+        }
         if (refused > 0) {
             forms::MsgBox(u"一つのマスターに登録できる仕上げは356件までです。\n" +
                               runtime::CStr(static_cast<int>(refused)) +

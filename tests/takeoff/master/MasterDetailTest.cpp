@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include <filesystem>
 #include <functional>
 
@@ -300,6 +302,42 @@ TEST(MasterItemDialog, AFinishBeyond356ItemsIsRefused) {
     EXPECT_EQ(g_MasterList()[0].nCount, 356);
     ASSERT_EQ(folder.Dialogs().Messages().size(), 1u);
     EXPECT_NE(folder.Dialogs().Messages()[0].m_Prompt.find(u"356"), std::u16string::npos);
+}
+
+// A catalogue finish whose part code its field cannot hold (three full-width characters, 6
+// bytes) is not added, with the field's message: a master holding it could not be saved, as
+// the member master file would refuse it.
+TEST(MasterItemDialog, AFinishWhoseCodeItsFieldRefusesIsNotAdded) {
+    MasterFolder folder({u"M", ItemLine(false, u"010", u"001")},
+                        {u"A\t床床床\t特殊", u"B\t床床床\t001\t特殊\tタイル\t300角\t㎡\t2"});
+    RunDetail(
+        folder, false,
+        [](forms::FormDriver& f, GridDriver&) {
+            f.Click("cmdAdd");
+            f.Click("cmdOK");
+        },
+        [&folder] {
+            folder.Dialogs().AnswerForm("frmCmdMasterGatherList", [](forms::FormDriver& f) {
+                const auto* combo = f.GetForm().findChild<QComboBox*>("cmbPortion");
+                ASSERT_NE(combo, nullptr);
+                int index = -1;
+                for (int i = 0; i < combo->count(); ++i) {
+                    if (combo->itemText(i).contains(QString::fromStdU16String(u"特殊"))) {
+                        index = i;
+                    }
+                }
+                ASSERT_GE(index, 0);
+                f.SelectIndex("cmbPortion", index);
+                GridDriver(f.GetForm(), "vaSpread").Tick(1);
+                f.Click("cmdOK");
+            });
+            folder.Dialogs().AnswerMsgBox(forms::vbOK);
+        });
+    EXPECT_EQ(g_MasterList()[0].nCount, 1);
+    ASSERT_EQ(folder.Dialogs().Messages().size(), 1u);
+    EXPECT_NE(folder.Dialogs().Messages()[0].m_Prompt.find(u"部位コード"), std::u16string::npos);
+    EXPECT_NE(folder.Dialogs().Messages()[0].m_Prompt.find(u"1件の仕上げは追加しませんでした"),
+              std::u16string::npos);
 }
 
 TEST(MasterItemDialog, ClipboardModeOnlyTicksAndCopiesTheTickedItems) {
