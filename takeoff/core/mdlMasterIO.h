@@ -43,7 +43,6 @@ enum class MasterFileProblemKind : std::uint8_t {
     BadValue,         // an item line with a value that its field's rule refuses
     TooManyItems,     // an item line beyond a master's 356 slots
     TooManyMasters,   // a master line beyond 32767 masters
-    CutShort,         // the last line has no line end: the file was cut off while written
 };
 struct MasterFileProblem {
     std::int32_t nLine = 0; // 1-based line number; 0 for the file as a whole

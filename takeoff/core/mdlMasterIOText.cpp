@@ -209,11 +209,6 @@ std::int16_t ParseMasterText(std::string_view bytes, std::vector<MasterRecord>& 
         return 0;
     };
     const std::vector<std::u16string> lines = cp932::ToWideLines(bytes);
-    // The writer ends every line, the last one too: a last line without its end is what is
-    // left of a file cut off while written, whose last item may have lost digits.
-    if (!bytes.empty() && bytes.back() != '\n') {
-        return refuse({static_cast<std::int32_t>(lines.size()), MasterFileProblemKind::CutShort});
-    }
     std::int32_t lineNo = 0;
     for (const std::u16string& line : lines) {
         ++lineNo;
@@ -282,9 +277,6 @@ std::u16string MasterFileProblemMessage(const std::vector<MasterFileProblem>& pr
         what = line + u"で、マスターの数が" +
                runtime::CStr(static_cast<int>(std::numeric_limits<std::int16_t>::max())) +
                u"件を超えています。";
-        break;
-    case MasterFileProblemKind::CutShort:
-        what = line + u"（最後の行）が途中で切れています。";
         break;
     case MasterFileProblemKind::Unreadable:
         break;

@@ -171,9 +171,6 @@ TEST_F(MasterFileTest, AFileIsRefusedWholeAtItsFirstLineThatCannotBeTaken) {
          {3, Kind::WrongFieldCount, 0, {}, {}}},
         {"an item before any master", ItemLine(kItem) + head + tail,
          {1, Kind::ItemBeforeMaster, 0, {}, {}}},
-        // The last item cut inside its factor: the digits left would read as another factor.
-        {"a file cut off in its last line", head + tail.substr(0, tail.size() - 4),
-         {4, Kind::CutShort, 0, {}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +194,18 @@ TEST_F(MasterFileTest, AFileIsRefusedWholeAtItsFirstLineThatCannotBeTaken) {
         }
     }
     EXPECT_TRUE(mdlMasterIO::MasterFileProblemMessage({}).empty());
+}
+
+// A file edited by hand may end without a line end after its last item (editors save it so);
+// the last item is read as any other.
+TEST_F(MasterFileTest, ALastLineWithoutItsEndIsRead) {
+    const std::u16string line = ItemLine(kItem);
+    WriteFile(u"事務室\r\n" + line.substr(0, line.size() - 2));
+    std::vector<MasterRecord> list;
+    std::vector<MasterFileProblem> problems;
+    ASSERT_EQ(Read(list, &problems), 1);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(list[0].Item[0].dFactor, 1.5);
 }
 
 // A master holds the items its lines give and no more: 32,766 empty lines (as many masters
