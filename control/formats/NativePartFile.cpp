@@ -287,6 +287,10 @@ PartLoadStatus ReadNativePartFile(std::span<const std::uint8_t> data, CDrawDatab
             added = true;
         }
     }
+    if (!replaced.empty()) {
+        // Instances inside other definitions and composites follow the replaced definitions.
+        database.RelinkPartRefs();
+    }
     return added ? PartLoadStatus::Loaded : PartLoadStatus::NothingAdded;
 }
 

@@ -198,6 +198,14 @@ TEST_F(PartFileTest, AReloadChangesOnlyWhatDiffersAndIsUndoneWhole) {
         ASSERT_EQ(job.SavePartFile("A", path), NativeSaveStatus::Saved);
         AddInstance(d.m_Db, "A", 0);
         AddInstance(d.m_Db, "B", 10);
+        // D is no part of the file, but the instance of B inside it must draw the B the
+        // drawing has, before the reload, after it and after its undo.
+        CPartDefElement* outer = AddDef(d.m_Db, "D", {"B"});
+        const auto usesLiveB = [&] {
+            CDrawElement* child = nullptr;
+            outer->GetChild(1, &child);
+            return static_cast<CPartElement*>(child)->GetPartDef() == d.m_Db.FindPartDef("B");
+        };
         if (drifted) {
             d.m_Db.FindPartDef("B")->AddChild(std::make_unique<CCircleElement>(0, 0, 5));
         }
@@ -220,6 +228,7 @@ TEST_F(PartFileTest, AReloadChangesOnlyWhatDiffersAndIsUndoneWhole) {
             EXPECT_EQ(d.m_Db.GetCount(), count);
             EXPECT_EQ(live(), before);
             EXPECT_FALSE(d.m_Db.IsCanUndo());
+            EXPECT_TRUE(usesLiveB());
             continue;
         }
         // B is replaced, A (which uses B) too; C is left as it is.
@@ -232,8 +241,10 @@ TEST_F(PartFileTest, AReloadChangesOnlyWhatDiffersAndIsUndoneWhole) {
                     before.end());
         EXPECT_TRUE(std::find(before.begin(), before.end(), d.m_Db.FindPartDef("A")) ==
                     before.end());
+        EXPECT_TRUE(usesLiveB());
         ASSERT_TRUE(d.m_Db.IsCanUndo());
         ASSERT_EQ(d.m_Db.Undo(), 1);
+        EXPECT_TRUE(usesLiveB());
         EXPECT_FALSE(d.m_Db.IsCanUndo());
         std::vector<const CDrawElement*> undone = live();
         std::vector<const CDrawElement*> sortedBefore = before;
@@ -246,6 +257,9 @@ TEST_F(PartFileTest, AReloadChangesOnlyWhatDiffersAndIsUndoneWhole) {
                 EXPECT_EQ(part->GetPartDef(), d.m_Db.FindPartDef(part->GetPartName()));
             }
         }
+        ASSERT_EQ(d.m_Db.Redo(), 1);
+        EXPECT_EQ(live(), after);
+        EXPECT_TRUE(usesLiveB());
     }
 }
 
