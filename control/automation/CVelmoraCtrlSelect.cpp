@@ -284,6 +284,8 @@ Bool CVelmoraCtrl::DefPart(std::int32_t nElmCount, const std::int32_t* nElmNo,
                       &toOrigin);
     if (m_Db.DefPart(Numbers(nElmCount, nElmNo), *definition, toOrigin) != 0) {
         m_Db.AddElement(std::move(definition));
+        // Instances inside other definitions follow a definition defined again.
+        m_Db.RelinkPartRefs();
     }
     return automation::True;
 }

@@ -142,6 +142,8 @@ CDrawElement* DrawElement::PrepareWrite() {
     element = db.MakeWritable(ToNumber(ElementIndex{m_Index}));
     if (element != nullptr && element->GetType() == ElementType::PartDef) {
         db.RelinkPartInstances(static_cast<CPartDefElement&>(*element));
+        // Instances inside other definitions follow it too.
+        db.RelinkPartRefs();
     }
     return element;
 }

@@ -316,7 +316,7 @@ bool KeepMergedUserData(CDrawElement& existing, std::unique_ptr<CUserAreaRecord>
 }
 
 // After the records: the file's group ids become the drawing's, older definitions of a part
-// name loaded again are deleted, the file's group ids naming no live group are cleared, and every
+// name loaded again are deleted (or the file's, when it is the same as the drawing's), the file's group ids naming no live group are cleared, and every
 // part instance is linked by name.
 void FinishLoad(CDrawDatabase& db, std::int32_t firstNew, const GroupMerge& groups) {
     for (std::int32_t i = firstNew; i < db.GetCount(); ++i) {
@@ -337,15 +337,33 @@ void FinishLoad(CDrawDatabase& db, std::int32_t firstNew, const GroupMerge& grou
         }
     }
     if (!newestOfName.empty()) {
+        // A drawing definition the file's newest one writes byte for byte stays, and the
+        // file's goes (added and deleted in the same command, it is no step of the history):
+        // replacing a definition by its own copy would be an undo step that changes nothing.
+        std::unordered_map<std::string, std::int32_t> kept = newestOfName;
+        for (std::int32_t i = 0; i < firstNew; ++i) {
+            const CDrawElement* element = db.GetElementAt(ElementIndex{i});
+            if (element->GetType() != ElementType::PartDef || db.IsDeletedIndex(ElementIndex{i})) {
+                continue;
+            }
+            const auto* definition = static_cast<const CPartDefElement*>(element);
+            const auto found = newestOfName.find(PartNameUpper(definition->GetName()));
+            if (found == newestOfName.end()) {
+                continue;
+            }
+            const auto* loaded =
+                static_cast<const CPartDefElement*>(db.GetElementAt(ElementIndex{found->second}));
+            kept[found->first] = definition->WritesSameAs(*loaded) ? i : found->second;
+        }
         std::vector<std::int32_t> older;
         for (std::int32_t i = 0; i < db.GetCount(); ++i) {
             const CDrawElement* element = db.GetElementAt(ElementIndex{i});
             if (element->GetType() != ElementType::PartDef || db.IsDeletedIndex(ElementIndex{i})) {
                 continue;
             }
-            const auto found = newestOfName.find(
-                PartNameUpper(static_cast<const CPartDefElement*>(element)->GetName()));
-            if (found != newestOfName.end() && i < found->second) {
+            const auto found =
+                kept.find(PartNameUpper(static_cast<const CPartDefElement*>(element)->GetName()));
+            if (found != kept.end() && i != found->second) {
                 older.push_back(i + 1);
             }
         }

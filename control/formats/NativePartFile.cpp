@@ -250,6 +250,9 @@ PartLoadStatus ReadNativePartFile(std::span<const std::uint8_t> data, CDrawDatab
                             [&](const std::string& used) { instanceNames[i].push_back(used); });
     }
     bool added = false;
+    // Names whose definition this load replaced: a definition that uses one of them is replaced
+    // too, so that its instances draw what was just loaded.
+    std::vector<std::string> replaced;
     for (std::size_t index : PartLoadOrder(names, instanceNames)) {
         std::unique_ptr<CPartDefElement>& definition = read[index];
         database.LinkPartRefs(*definition);
@@ -260,12 +263,33 @@ PartLoadStatus ReadNativePartFile(std::span<const std::uint8_t> data, CDrawDatab
         } else if (reload) {
             CPartDefElement* replacement = definition.get();
             replacement->SetTag(existing->GetTag());
+            // A reload of what the drawing already holds changes nothing, and so is no step
+            // of the undo history either.
+            const bool usesReplaced =
+                std::any_of(instanceNames[index].begin(), instanceNames[index].end(),
+                            [&](const std::string& used) {
+                                return std::any_of(replaced.begin(), replaced.end(),
+                                                   [&](const std::string& name) {
+                                                       return PartNamesEqualNoCase(name, used);
+                                                   });
+                            });
+            // The host asked for the file's definitions and the drawing holds them: that is
+            // a reload done, so the answer is the same as when one is replaced.
+            if (!usesReplaced && existing->WritesSameAs(*replacement)) {
+                added = true;
+                continue;
+            }
+            replaced.push_back(replacement->GetName());
             database.AddElement(std::move(definition));
             const std::int32_t old[] = {existing->GetElementNumber()};
             database.Delete(old);
             ReplaceInstances(database, existing, replacement);
             added = true;
         }
+    }
+    if (!replaced.empty()) {
+        // Instances inside other definitions and composites follow the replaced definitions.
+        database.RelinkPartRefs();
     }
     return added ? PartLoadStatus::Loaded : PartLoadStatus::NothingAdded;
 }

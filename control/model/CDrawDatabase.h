@@ -405,9 +405,11 @@ public:
     // that would make a definition contain itself is left unresolved. 1.
     int LinkPartRefs(CDrawElement& element);
     // Resolves again, by name, every instance (live or deleted, inside composites too) whose
-    // definition the database no longer holds. Run it right after elements were freed
-    // (compression, history trimming), so that no instance points at a freed definition. 1.
-    int RelinkDanglingPartRefs();
+    // definition the database no longer holds or that points at another definition than the
+    // live one of its name. Instances hold their definition by pointer: this is the one place
+    // that repoints them, run wherever the definitions change under them (elements freed,
+    // undo and redo, a definition replaced), so that none draws a freed or replaced one. 1.
+    int RelinkPartRefs();
     // True when the element is an instance of that part (any case) or one whose definition
     // holds such an instance at any depth; false for other kinds.
     bool RefersToPart(const std::string& name, const CDrawElement& element) const;
@@ -471,6 +473,10 @@ private:
     // is unselected and leaves the view's grab sets. The caller then prunes the selection
     // list (or rebuilds it), once for a whole batch, so that deleting a large selection stays
     // linear.
+    // After an undo or redo deleted `gone` and restored `back`: instances follow the
+    // definitions that changed.
+    void RelinkAfterHistoryMove(const std::vector<std::size_t>& gone,
+                                const std::vector<std::size_t>& back);
     void MarkDeleted(std::size_t index);
     void MarkLive(std::size_t index);
     // Drops the entries of unselected elements from the selection list, keeping its order.

@@ -13,6 +13,7 @@
 #include "geometry/ElementTransform.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -163,27 +164,51 @@ int CDrawDatabase::LinkPartRefs(CDrawElement& element) {
     return 1;
 }
 
-int CDrawDatabase::RelinkDanglingPartRefs() {
+int CDrawDatabase::RelinkPartRefs() {
+    // The definitions the database holds, and the newest live one of each name (as
+    // FindPartDef finds it).
     DefinitionSet held;
-    for (const ElementSlot& slot : m_slots) {
-        const CDrawElement* element = slot.Element();
+    std::unordered_map<std::string, CPartDefElement*> live;
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        CDrawElement* element = ElementAt(i);
         if (element->GetType() == ElementType::PartDef) {
-            held.insert(static_cast<const CPartDefElement*>(element));
+            auto* definition = static_cast<CPartDefElement*>(element);
+            held.insert(definition);
+            if (!DeletedAt(i)) {
+                live[PartNameUpper(definition->GetName())] = definition;
+            }
         }
     }
-    auto dangling = [&](const CPartElement& part) {
-        return part.GetPartDef() != nullptr && held.count(part.GetPartDef()) == 0;
+    // An instance is stale when its definition is gone, or when a live definition of its name
+    // is not the one it points at (that one was replaced, or taken back by undo). An instance
+    // whose definition is deleted, with no live one of the name, keeps it.
+    auto liveOf = [&](const CPartElement& part) -> CPartDefElement* {
+        const auto found = live.find(PartNameUpper(part.GetPartName()));
+        return found != live.end() ? found->second : nullptr;
+    };
+    auto stale = [&](const CPartElement& part) {
+        CPartDefElement* definition = liveOf(part);
+        return held.count(part.GetPartDef()) == 0 ||
+               (definition != nullptr && part.GetPartDef() != definition);
     };
     for (const ElementSlot& slot : m_slots) {
         CDrawElement* element = slot.Element();
-        bool needed = false;
-        if (const CPartElement* part = AsPart(element)) {
-            needed = dangling(*part);
-        } else if (const CCompositeElement* composite = AsComposite(element)) {
-            ForEachChildInstance(
-                *composite, [&](const CPartElement& part) { needed = needed || dangling(part); });
+        if (CPartElement* part = AsPart(element)) {
+            if (part->GetPartDef() != nullptr && stale(*part)) {
+                part->SetPartDef(liveOf(*part));
+            }
+            continue;
         }
+        const CCompositeElement* composite = AsComposite(element);
+        if (!composite) {
+            continue;
+        }
+        bool needed = false;
+        ForEachChildInstance(*composite, [&](const CPartElement& part) {
+            needed = needed || (part.GetPartDef() != nullptr && stale(part));
+        });
         if (needed) {
+            // Nested instances keep the guard against a definition that contains itself.
             LinkPartRefs(*element);
         }
     }

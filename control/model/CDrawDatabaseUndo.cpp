@@ -125,6 +125,7 @@ int CDrawDatabase::UndoNewest() {
         slot.m_previous = 0;
         DrawWithOverrides(i, DrawModeNormal);
     }
+    RelinkAfterHistoryMove(created, deleted);
     m_undone.push_back(a);
     m_redo.push_back(std::move(record));
     // An undone number is never used again: the undo of a pure deletion leaves no element
@@ -172,10 +173,23 @@ int CDrawDatabase::Redo() {
         MarkLive(i);
         DrawWithOverrides(i, DrawModeNormal);
     }
+    RelinkAfterHistoryMove(toDelete, toRestore);
     m_redo.pop_back();
     m_undone.pop_back();
     RebuildSelectionList();
     return 1;
+}
+
+void CDrawDatabase::RelinkAfterHistoryMove(const std::vector<std::size_t>& gone,
+                                           const std::vector<std::size_t>& back) {
+    // A definition taken back or brought back changes which one each name stands for.
+    const auto isDefinition = [&](std::size_t i) {
+        return ElementAt(i)->GetType() == ElementType::PartDef;
+    };
+    if (std::any_of(gone.begin(), gone.end(), isDefinition) ||
+        std::any_of(back.begin(), back.end(), isDefinition)) {
+        RelinkPartRefs();
+    }
 }
 
 bool CDrawDatabase::IsCanRedo() const {
@@ -495,7 +509,7 @@ std::vector<std::int32_t> CDrawDatabase::CompactEntries(const std::vector<bool>&
     m_scanOrdinal = -1;
     // Part instances (live or deleted) may have pointed at a definition just freed.
     if (static_cast<std::size_t>(next) != count) {
-        RelinkDanglingPartRefs();
+        RelinkPartRefs();
     }
     return newIndex;
 }

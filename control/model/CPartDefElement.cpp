@@ -120,6 +120,17 @@ int CPartDefElement::Write(ByteWriter& out) const {
     return WriteComposite(out, fields.View());
 }
 
+bool CPartDefElement::WritesSameAs(const CPartDefElement& other) const {
+    ByteWriter mine;
+    ByteWriter theirs;
+    if (!Write(mine) || !other.Write(theirs) || !mine.Ok() || !theirs.Ok()) {
+        return false;
+    }
+    const std::span<const std::uint8_t> a = mine.View();
+    const std::span<const std::uint8_t> b = theirs.View();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
 int CPartDefElement::Read(ByteReader& in) {
     const int read = ReadComposite(in, [this](ByteReader& f, std::int32_t& children) {
         children = f.ReadI32();

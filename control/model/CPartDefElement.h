@@ -45,6 +45,9 @@ public:
     std::unique_ptr<CDrawElement> Clone(const ElementTransform& transform,
                                         double angle) const override;
     int Write(ByteWriter& out) const override;
+    // True when both write the same bytes: the same name, base points, attributes, children
+    // and user data. A definition loaded again over such a one changes nothing.
+    bool WritesSameAs(const CPartDefElement& other) const;
     // Reads the record, the children and the user data, then drops every direct child
     // instance that names this definition itself.
     int Read(ByteReader& in) override;

@@ -367,8 +367,21 @@ TEST_F(FileMembers, PartFilesSaveLoadAndReload) {
     const std::int32_t count = Internals(other).Database().GetCount();
     EXPECT_EQ(other.LoadPartFile(Q(file)), automation::False);
     EXPECT_EQ(Internals(other).Database().GetCount(), count);
+    // A reload of the definition as the drawing holds it is done and changes nothing: no
+    // definition replaced, no undo step.
+    other.Compress();
+    EXPECT_EQ(other.ReloadPartFile(Q(file)), automation::True);
+    EXPECT_EQ(Internals(other).Database().FindPartDef("DOOR"), loaded);
+    EXPECT_EQ(Internals(other).Database().GetCount(), count);
+    EXPECT_EQ(other.IsCanUndo(), automation::False);
+    // The file's definition changed: the reload replaces the drawing's.
+    Internals(c).Database().FindPartDef("BOX")->AddChild(
+        std::make_unique<CLineElement>(10, 10, 0, 10));
+    ASSERT_EQ(c.SavePartFile(QStringLiteral("box"), Q(file)), automation::True);
     EXPECT_EQ(other.ReloadPartFile(Q(file)), automation::True);
     EXPECT_NE(Internals(other).Database().FindPartDef("DOOR"), loaded);
+    EXPECT_EQ(Internals(other).Database().FindPartDef("DOOR")->GetChildCount(), 3);
+    EXPECT_EQ(other.IsCanUndo(), automation::True);
     EXPECT_EQ(other.LoadPartFile(Q(m_Dir / "absent.prt")), automation::False);
 
     Internals(other).Settings().m_OutputMode = 2; // print preview

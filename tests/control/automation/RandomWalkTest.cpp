@@ -133,21 +133,6 @@ std::string Describe(const std::vector<Step>& steps) {
     return out.str();
 }
 
-// Kinds whose fault is still open: left out of walks unless VELMORA_RANDOM_OPEN_FAULTS is set.
-// A kind goes here with its fault's shortest sequence until the fault is fixed.
-//   PartFile, LoadInto (seed 20390, 300 steps): a part definition loaded again (a drawing loaded
-//   into itself, a part file reloaded) over the identical live one replaces it, an undo step
-//   that changes nothing; the walk's record of the commands cannot tell it from no step:
-//     {Kind::AddPoint, 276, 419, 239, 110},  {Kind::DefinePart, 815, 939, 48, 146},
-//     {Kind::Undo, 750, 807, 366, 31},       {Kind::PartFile, 996, 585, 20, 53},
-//     {Kind::Compress, 35, 100, 257, 180},   {Kind::LoadInto, 565, 721, 233, 28},
-constexpr std::array<Kind, 2> kOpenFaults{Kind::PartFile, Kind::LoadInto};
-
-bool IsOpenFault(Kind kind) {
-    return std::find(kOpenFaults.begin(), kOpenFaults.end(), kind) != kOpenFaults.end() &&
-           std::getenv("VELMORA_RANDOM_OPEN_FAULTS") == nullptr;
-}
-
 std::vector<Step> MakeWalk(unsigned seed, int length) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> kind(0, static_cast<int>(Kind::Count) - 1);
@@ -156,9 +141,7 @@ std::vector<Step> MakeWalk(unsigned seed, int length) {
     std::vector<Step> steps;
     for (int i = 0; i < length; ++i) {
         Step s;
-        do {
-            s.kind = static_cast<Kind>(kind(rng));
-        } while (IsOpenFault(s.kind));
+        s.kind = static_cast<Kind>(kind(rng));
         s.a = small(rng);
         s.b = small(rng);
         s.x = std::round(coordinate(rng));
@@ -1248,6 +1231,17 @@ TEST(ControlRandomWalk, KeptScenarios) {
              {Kind::AddPoly, 932, 438, 181, 29},
              {Kind::Compress, 576, 978, 318, 23},
              {Kind::Move, 220, 556, 373, 229},
+         }},
+        // Seed 20390: a part file reloaded over the identical live definition replaced it, an
+        // undo step that changed nothing; a drawing loaded into itself then met it again.
+        {"a part reloaded as it is",
+         {
+             {Kind::AddPoint, 276, 419, 239, 110},
+             {Kind::DefinePart, 815, 939, 48, 146},
+             {Kind::Undo, 750, 807, 366, 31},
+             {Kind::PartFile, 996, 585, 20, 53},
+             {Kind::Compress, 35, 100, 257, 180},
+             {Kind::LoadInto, 565, 721, 233, 28},
          }},
     };
     for (const auto& [name, steps] : scenarios) {

@@ -7,6 +7,7 @@
 #include "model/CCircleElement.h"
 #include "model/CLineElement.h"
 #include "model/CPartDefElement.h"
+#include "model/CPartElement.h"
 
 #include "platform/clipboard/ClipboardStore.h"
 
@@ -331,6 +332,41 @@ TEST_F(SelectMembers, PartDefinitionFromTheSelectionWithRelativeBasePoints) {
     EXPECT_EQ(c.DefPart(1, &a, 1, bx.data(), by.data(), "DOOR"), True);
     ASSERT_NE(Internals(c).Database().FindPartDef("door"), def);
     EXPECT_EQ(Internals(c).Database().FindPartDef("door")->GetChildCount(), 1);
+}
+
+// An instance inside another definition draws the definition its name stands for: a part
+// defined again, the definition taken back by Undo and brought back by Redo.
+TEST_F(SelectMembers, AnInstanceInsideADefinitionFollowsItsPartDefinedAgainUndoneAndRedone) {
+    CDrawDatabase& db = Internals(c).Database();
+    const std::int32_t line = AddLine(0, 0, 10, 0);
+    const double base[] = {0.0};
+    ASSERT_EQ(c.DefPart(1, &line, 1, base, base, "DOOR"), True);
+    db.AddElement(
+        std::make_unique<CPartElement>(db.FindPartDef("DOOR"), "DOOR", 0, 0, ElementTransform{}));
+    const std::int32_t instance = db.GetCount();
+    ASSERT_EQ(c.DefPart(1, &instance, 1, base, base, "WALL"), True);
+    const CPartDefElement* wall = db.FindPartDef("WALL");
+    ASSERT_NE(wall, nullptr);
+    const auto nestedDoor = [&] {
+        CDrawElement* child = nullptr;
+        wall->GetChild(0, &child);
+        return static_cast<const CPartElement&>(*child).GetPartDef();
+    };
+    const CPartDefElement* first = db.FindPartDef("DOOR");
+    EXPECT_EQ(nestedDoor(), first);
+
+    c.BeginCmd();
+    const std::int32_t other = AddLine(0, 0, 0, 10);
+    ASSERT_EQ(c.DefPart(1, &other, 1, base, base, "DOOR"), True);
+    const CPartDefElement* second = db.FindPartDef("DOOR");
+    ASSERT_NE(second, first);
+    EXPECT_EQ(nestedDoor(), second);
+    ASSERT_EQ(c.Undo(), True);
+    EXPECT_EQ(db.FindPartDef("DOOR"), first);
+    EXPECT_EQ(nestedDoor(), first);
+    ASSERT_EQ(c.Redo(), True);
+    EXPECT_EQ(db.FindPartDef("DOOR"), second);
+    EXPECT_EQ(nestedDoor(), second);
 }
 
 TEST_F(SelectMembers, ClearEmptiesTheDrawingDragsAndHandlesAndRepaintsUnlessLocked) {

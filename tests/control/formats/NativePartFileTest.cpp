@@ -155,6 +155,9 @@ TEST_F(PartFileTest, AReloadReplacesDefinitionsAndRepointsEveryInstance) {
     AddInstance(d.m_Db, "C", 20);
     CPartDefElement* oldA = d.m_Db.FindPartDef("A");
     CPartDefElement* oldC = d.m_Db.FindPartDef("C");
+    // The drawing's C has drifted from the file's: C is replaced, and so are B and A, which
+    // use it, though their own records are as in the file.
+    oldC->AddChild(std::make_unique<CCircleElement>(0, 0, 5));
 
     EXPECT_EQ(job.LoadPartFile(path, false), PartLoadStatus::NothingAdded);
     ASSERT_EQ(job.LoadPartFile(path, true), PartLoadStatus::Loaded);
@@ -180,6 +183,84 @@ TEST_F(PartFileTest, AReloadReplacesDefinitionsAndRepointsEveryInstance) {
         }
     }
     EXPECT_EQ(instances, 3);
+}
+
+// A reload of definitions the drawing holds byte for byte changes nothing: no definition or
+// instance is replaced and no undo step is recorded. One that replaces something is one step,
+// and its undo gives back the very definitions and instances the drawing had.
+TEST_F(PartFileTest, AReloadChangesOnlyWhatDiffersAndIsUndoneWhole) {
+    for (const bool drifted : {false, true}) {
+        SCOPED_TRACE(drifted ? "a definition drifted" : "all as in the file");
+        Drawing d;
+        MakeParts(d);
+        const std::string path = m_folder.File("A.prt");
+        CDrawFile job(nullptr, d.m_Db, d.m_Settings);
+        ASSERT_EQ(job.SavePartFile("A", path), NativeSaveStatus::Saved);
+        AddInstance(d.m_Db, "A", 0);
+        AddInstance(d.m_Db, "B", 10);
+        // D is no part of the file, but the instance of B inside it must draw the B the
+        // drawing has, before the reload, after it and after its undo.
+        CPartDefElement* outer = AddDef(d.m_Db, "D", {"B"});
+        const auto usesLiveB = [&] {
+            CDrawElement* child = nullptr;
+            outer->GetChild(1, &child);
+            return static_cast<CPartElement*>(child)->GetPartDef() == d.m_Db.FindPartDef("B");
+        };
+        if (drifted) {
+            d.m_Db.FindPartDef("B")->AddChild(std::make_unique<CCircleElement>(0, 0, 5));
+        }
+        d.m_Db.Compress();
+        d.m_Db.BeginCmd();
+        const auto live = [&] {
+            std::vector<const CDrawElement*> elements;
+            for (std::int32_t i = 0; i < d.m_Db.GetCount(); ++i) {
+                if (!d.m_Db.IsDeletedIndex(ElementIndex{i})) {
+                    elements.push_back(d.m_Db.GetElementAt(ElementIndex{i}));
+                }
+            }
+            return elements;
+        };
+        const std::vector<const CDrawElement*> before = live();
+        const std::int32_t count = d.m_Db.GetCount();
+
+        ASSERT_EQ(job.LoadPartFile(path, true), PartLoadStatus::Loaded);
+        if (!drifted) {
+            EXPECT_EQ(d.m_Db.GetCount(), count);
+            EXPECT_EQ(live(), before);
+            EXPECT_FALSE(d.m_Db.IsCanUndo());
+            EXPECT_TRUE(usesLiveB());
+            continue;
+        }
+        // B is replaced, A (which uses B) too; C is left as it is.
+        const std::vector<const CDrawElement*> after = live();
+        EXPECT_TRUE(std::find(after.begin(), after.end(), d.m_Db.FindPartDef("C")) !=
+                    after.end());
+        EXPECT_TRUE(std::find(before.begin(), before.end(), d.m_Db.FindPartDef("C")) !=
+                    before.end());
+        EXPECT_TRUE(std::find(before.begin(), before.end(), d.m_Db.FindPartDef("B")) ==
+                    before.end());
+        EXPECT_TRUE(std::find(before.begin(), before.end(), d.m_Db.FindPartDef("A")) ==
+                    before.end());
+        EXPECT_TRUE(usesLiveB());
+        ASSERT_TRUE(d.m_Db.IsCanUndo());
+        ASSERT_EQ(d.m_Db.Undo(), 1);
+        EXPECT_TRUE(usesLiveB());
+        EXPECT_FALSE(d.m_Db.IsCanUndo());
+        std::vector<const CDrawElement*> undone = live();
+        std::vector<const CDrawElement*> sortedBefore = before;
+        std::sort(undone.begin(), undone.end());
+        std::sort(sortedBefore.begin(), sortedBefore.end());
+        EXPECT_EQ(undone, sortedBefore);
+        for (const CDrawElement* e : undone) {
+            if (e->GetType() == ElementType::Part) {
+                const auto* part = static_cast<const CPartElement*>(e);
+                EXPECT_EQ(part->GetPartDef(), d.m_Db.FindPartDef(part->GetPartName()));
+            }
+        }
+        ASSERT_EQ(d.m_Db.Redo(), 1);
+        EXPECT_EQ(live(), after);
+        EXPECT_TRUE(usesLiveB());
+    }
 }
 
 TEST_F(PartFileTest, BrokenCutAndForeignFilesChangeNothing) {

@@ -568,7 +568,7 @@ TEST_F(PartDatabaseTest, InstancesOfAFreedDefinitionAreRelinkedByName) {
     Add(std::move(replacement));
 
     m_db.Compress(); // frees the deleted definition
-    EXPECT_EQ(m_db.RelinkDanglingPartRefs(), 1);
+    EXPECT_EQ(m_db.RelinkPartRefs(), 1);
     EXPECT_EQ(PartAt(1).GetPartDef(), newDef);
     EXPECT_EQ(PartAt(3).GetPartDef(), qDef);
 }
