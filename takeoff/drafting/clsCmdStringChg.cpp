@@ -194,7 +194,11 @@ bool clsCmdStringChg::Rebuild(frmCADView& form, double x, double y) {
             RoomNameText::RenameRoom(doc, doc.GetUserAreaInt(rebuilt, 0), rebuilt, m_text);
         }
     } else {
-        mdlCommon::CopyFittingRecord(rebuilt, m_oldNote);
+        // The mark's whole record, as a room label's, not only the number, area and code the
+        // fitting record copy takes: its count and the wall row it stands on are how that row's
+        // deduction lists find the fitting, and a mark made anew without them would leave the
+        // row's term tied to nothing.
+        mdlCommon::CopyUserArea(rebuilt, m_oldNote);
     }
     if (StringLook::Same(control, doc, rebuilt, m_oldNote)) {
         step.RollBack();

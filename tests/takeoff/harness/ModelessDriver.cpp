@@ -4,12 +4,15 @@
 #include "harness/CommandHarness.h"
 
 #include "platform/forms/qt/Form.h"
+#include "platform/forms/qt/QtModalSeam.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include <QRect>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -277,6 +281,36 @@ bool WaitForWindowManager(std::initializer_list<QWidget*> windows) {
         QThread::msleep(10);
     }
     return false;
+}
+
+bool WhenShownAndPlaced(const std::function<bool(QWidget&)>& is,
+                        const std::function<void()>& action,
+                        const std::function<void(QWidget&)>& placed) {
+    bool seen = false;
+    forms::QtModalSeam real;
+    forms::ModalSeamGuard guard(real);
+    QElapsedTimer shownFor;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (seen || !w->isVisible() || !is(*w)) {
+                continue;
+            }
+            if (!shownFor.isValid()) {
+                shownFor.start();
+            }
+            if (shownFor.elapsed() < 500) {
+                return;
+            }
+            seen = true;
+            placed(*w);
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
 }
 
 } // namespace takeofftest

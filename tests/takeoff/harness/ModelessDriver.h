@@ -25,6 +25,7 @@
 
 class QWidget;
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -97,5 +98,14 @@ bool WaitForWindowManager(std::initializer_list<QWidget*> windows);
 // frameGeometry() keeps the frame's margins known at its last move or resize, which may have
 // come before the window manager framed it: it can give the inside's place for good.
 QRect FrameOnScreen(const QWidget* window);
+
+// Runs `action` through the real modal step (its dialogs and messages shown by the toolkit, not
+// answered by a script) and hands `placed` the first shown top-level window that `is` takes, once
+// it has been shown for half a second: the window manager frames and places it, and moves tool
+// windows aside, only after it is shown, and what the user sees is the places after that.
+// `placed` checks the places and closes the window. True when such a window was seen.
+bool WhenShownAndPlaced(const std::function<bool(QWidget&)>& is,
+                        const std::function<void()>& action,
+                        const std::function<void(QWidget&)>& placed);
 
 } // namespace takeofftest

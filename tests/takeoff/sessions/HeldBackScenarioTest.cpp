@@ -1,6 +1,6 @@
 // Sequences a long run found, shrunk and kept. One whose program fault is still open is
-// skipped, naming its fault, until the fault is fixed (then its skip goes, and the kind that
-// reaches it leaves the random sessions' held-back list).
+// skipped by HeldBackBy, naming its fault, until the fault is fixed (then its skip goes, and the
+// kind that reaches it leaves the random sessions' held-back list).
 #include "RandomSessions.h"
 
 #include <gtest/gtest.h>
@@ -168,20 +168,22 @@ TEST(HeldBackScenario, AFormulaTypedOnOneRowLeavesTheOtherRowsOfItsFiguresTheirQ
     });
 }
 
-// The list's offset posting of a floor row by 500 mm on a room with a hole and a notch cut
-// from its bottom by 面積変更 (seed 11400396): the offset is refused with 「オフセット線を作成
-// できません。オフセット量または対象の線を確認して下さい。」 and the list then shows once more than
-// the session's driver answers. It fails the same on the code before the list's undo steps
-// changed; whether the program or the driver is at fault is not settled.
+// The list's offset posting of a floor row by 500 mm on a room whose hole a notch cut from its
+// bottom by 面積変更 has opened to the outside (seed 11400396): one outline with a cut 1000 mm
+// wide and a strip of 1000 mm beside the old hole, which closes up on either side. The offset is
+// refused with 「オフセット線を作成できません。…」, nothing drawn, and the mode ends back at the
+// list; the sessions' driver once expected candidates and took that list for one too many.
 TEST(HeldBackScenario, AnOffsetRefusedOnANotchedRoomWithAHoleShowsTheListAsExpected) {
-    HeldBackBy("an offset refused on a notched room with a hole shows the list once more");
     const sessiontest::Outcome o = sessiontest::ReplayGenerated(11400396u, {
         {Kind::SideCorrect, 9, 1, 0, 4900, 7700, 0.125, 0, u""},
         {Kind::AreaChange, -1, 1, 0, 0.2, 0.3, 0.8, 0.8, u""},
         {Kind::AreaChange, -1, 2, 0, 0.35, 0.25, 0.55, 0.8, u""},
         {Kind::AreaRow, 1000, 6, 5, 0.05, 0.45, 0.55, 0.95, u"500"},
     });
-    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_FALSE(o.Failed) << o.Message;
+    ASSERT_FALSE(o.Log.empty());
+    EXPECT_NE(o.Log.back().find("[refused: オフセット線を作成できません。"), std::string::npos)
+        << o.Log.back();
 }
 
 } // namespace

@@ -43,6 +43,7 @@
 #include "list/frmCmdGatherView.h"
 #include "list/frmCmdGatherViewEx.h"
 #include "list/ListOffsetLine.h"
+#include "list/ListOffsetMode.h"
 #include "list/frmCmdOffset.h"
 #include "core/mdlGatherCommon.h"
 #include "document/DrawingSettingsArea.h"
@@ -314,7 +315,8 @@ public:
         return notice == u"開口の合計が仕上の数量を超えています。" ||
                notice == u"開口の幅の合計が仕上の長さを超えるため、増減式を貼り付けられません。" ||
                notice == u"開口の幅を読み取れないため、増減式を貼り付けられません。" ||
-               notice == u"0以上の数値を入力して下さい。" || IsCountRefusal(notice) ||
+               notice == u"0以上の数値を入力して下さい。" ||
+               notice == ListOffsetMode::CannotOffset || IsCountRefusal(notice) ||
                placement::IsRefusal(notice);
     }
     // A count a row cannot hold, and a row whose mark cannot be drawn: the run records
@@ -359,8 +361,9 @@ public:
     }
     void ShowModal(forms::Form& form) override {
         for (auto it = m_mayAnswer.begin(); it != m_mayAnswer.end(); ++it) {
-            if (it->first == form.objectName().toStdString()) {
-                const forms::ScriptedModalSeam::FormScript script = std::move(it->second);
+            if (it->form == form.objectName().toStdString() &&
+                (!it->afterQueued || m_scripted.PendingAnswers() == 0)) {
+                const forms::ScriptedModalSeam::FormScript script = std::move(it->script);
                 m_mayAnswer.erase(it);
                 form.show();
                 QCoreApplication::processEvents();
@@ -390,8 +393,12 @@ public:
     }
     // A form the action brings up only if the program does not refuse it first (the area
     // change's dialog, refused for a room taken off): answered, in order, if it comes.
-    void MayAnswer(std::string form, forms::ScriptedModalSeam::FormScript script) {
-        m_mayAnswer.emplace_back(std::move(form), std::move(script));
+    // With `afterQueued`, the form is answered so only once the answers the driver queued
+    // are used up: a form that comes back after a refusal, where queued answers are there for
+    // its showings when nothing is refused.
+    void MayAnswer(std::string form, forms::ScriptedModalSeam::FormScript script,
+                   bool afterQueued = false) {
+        m_mayAnswer.push_back({std::move(form), std::move(script), afterQueued});
     }
     // How many of those are still waiting; all are forgotten when the action ends.
     std::size_t MayAnswersLeft() const { return m_mayAnswer.size(); }
@@ -405,7 +412,12 @@ private:
     forms::ScriptedModalSeam& m_scripted;
     std::vector<std::u16string> m_shown;
     std::vector<std::u16string> m_notices;
-    std::vector<std::pair<std::string, forms::ScriptedModalSeam::FormScript>> m_mayAnswer;
+    struct MayAnswerScript {
+        std::string form;
+        forms::ScriptedModalSeam::FormScript script;
+        bool afterQueued = false;
+    };
+    std::vector<MayAnswerScript> m_mayAnswer;
 };
 
 // One session on a fixture of its own.
@@ -2396,14 +2408,32 @@ private:
             d.SetText("txtOffsetAllDist", text);
             d.Click("cmdOK");
         });
+        // An outline that neither side can be offset from whole (a part of the room or of a
+        // cut narrower than twice the amount closes up either way) is refused, and the mode
+        // ends back at the list, which the estimator closes.
+        m_seam->MayAnswer("frmCmdGatherViewEx", [](forms::FormDriver& d) { d.Click("cmdClose"); },
+                          true);
         OpenList(*room);
+        std::string what = std::string("list offset posting of the ") + PartNames[a.A % 4] +
+                           " row of room " + std::to_string(room->RecordNo) + ": its outline " +
+                           Utf8(text) + " mm to the " + (a.B % 2 == 0 ? "inside" : "outside");
+        const std::vector<std::u16string>& told = m_seam->Notices();
+        if (std::find(told.begin(), told.end(), std::u16string(ListOffsetMode::CannotOffset)) !=
+            told.end()) {
+            const bool listAgain = m_seam->MayAnswersLeft() == 0;
+            m_seam->ForgetMayAnswers();
+            if (H().Depth() != 0 || !listAgain) {
+                EscOut(4);
+                throw SessionFailure(what + ": after the refused offset the list did not come "
+                                            "back alone");
+            }
+            return what + " (refused: neither side can be offset whole)";
+        }
+        m_seam->ForgetMayAnswers();
         if (H().Depth() != 1) {
             CheckQuiet("the list's offset posting");
             throw SessionFailure("the list's offset posting did not offer its candidates");
         }
-        std::string what = std::string("list offset posting of the ") + PartNames[a.A % 4] +
-                           " row of room " + std::to_string(room->RecordNo) + ": its outline " +
-                           Utf8(text) + " mm to the " + (a.B % 2 == 0 ? "inside" : "outside");
         // The estimator clicks a side where it is drawn. A side the program cannot build whole
         // (an inward offset that closes up a narrow part of the room) is not drawn at all, and
         // only the other is there to take.

@@ -1595,6 +1595,23 @@ private:
     std::optional<std::string> m_was;
 };
 
+// A door on a wall measured by the room takeoff, its mark's text typed as "-1" in 注記編集, the
+// room moved by 部屋移動, then three cells typed in one showing of its list and each undone and
+// redone (seed 40000053 of a long run): the mark made anew kept the door's number, area and
+// code but not the wall row it stands on, and after the second redo the row kept "-WD1" in its
+// formula while its deduction lists named no fitting.
+TEST(SessionScenario, AFittingMarkRetypedKeepsTheWallRowItIsDeductedFrom) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(40000053u, {
+        {Kind::RoomTakeoff, 1, 1, 43, 0, 0, 0, 0, u""},
+        {Kind::FitPlace, 5, 3, 2, 0.3, 0, 0, 0, u""},
+        {Kind::TypedValue, 11, 4, 20, 0, 0, 0, 0, u"-1"},
+        {Kind::RoomDelete, 6, 1, 4, 0, 0, 0, 0, u""},
+        {Kind::RoomMove, 9, 9, 0, 0, 0, 0, 0, u""},
+        {Kind::ListEdits, 8, 46, 29, 0.614964, 0.613056, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 // A door on a wall two rooms share (by 建具複壁, or by 建具 on the shared wall), then moved by
 // 建具移動 off the wall figure of a row it is deducted from: into a room's middle, or onto a
 // side that row's figure does not run along. The move is checked against the rows of both

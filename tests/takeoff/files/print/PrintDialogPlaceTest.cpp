@@ -9,15 +9,11 @@
 #include "files/PrinterChoice.h"
 
 #include "platform/gdi/DeviceContext.h"
-#include "platform/forms/qt/QtModalSeam.h"
 #include "platform/forms/qt/ToolWindows.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QScreen>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,40 +33,18 @@ TEST(PrintDialogPlace, AToolWindowStepsAsideForThePrintDialog) {
     ASSERT_TRUE(takeofftest::WaitForWindowManager({&box}));
     const QPoint home = forms::FrameNow(box).topLeft();
 
-    bool seen = false;
-    {
-        forms::QtModalSeam real;
-        forms::ModalSeamGuard guard(real);
-        QElapsedTimer shownFor;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QPrintDialog*>(w);
-                if (dialog == nullptr || !dialog->isVisible() || seen) {
-                    continue;
-                }
-                // The window manager places the dialog once it is shown.
-                if (!shownFor.isValid()) {
-                    shownFor.start();
-                }
-                if (shownFor.elapsed() < 500) {
-                    return;
-                }
-                seen = true;
-                EXPECT_TRUE(forms::ShownThroughModalStep(*dialog))
-                    << "the print dialog was shown past the one modal step";
-                const QRect a = forms::FrameNow(box);
-                const QRect b = forms::FrameNow(*dialog);
-                EXPECT_FALSE(a.intersects(b))
-                    << "the tool box at " << Frame(a) << " covers the print dialog at " << Frame(b);
-                dialog->reject();
-            }
+    const bool seen = takeofftest::WhenShownAndPlaced(
+        [](QWidget& w) { return qobject_cast<QPrintDialog*>(&w) != nullptr; },
+        [] { EXPECT_EQ(PrinterChoice::Show(u"印刷"), nullptr); },
+        [&box](QWidget& dialog) {
+            EXPECT_TRUE(forms::ShownThroughModalStep(dialog))
+                << "the print dialog was shown past the one modal step";
+            const QRect a = forms::FrameNow(box);
+            const QRect b = forms::FrameNow(dialog);
+            EXPECT_FALSE(a.intersects(b))
+                << "the tool box at " << Frame(a) << " covers the print dialog at " << Frame(b);
+            qobject_cast<QPrintDialog*>(&dialog)->reject();
         });
-        poll.start();
-        EXPECT_EQ(PrinterChoice::Show(u"印刷"), nullptr);
-        poll.stop();
-    }
     EXPECT_TRUE(seen);
     ASSERT_TRUE(takeofftest::WaitForWindowManager({&box}));
     EXPECT_EQ(forms::FrameNow(box).topLeft(), home) << "the tool box did not come back";

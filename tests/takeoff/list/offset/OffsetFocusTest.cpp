@@ -120,43 +120,21 @@ TEST_F(OffsetFocus, TheMessageOfAWrongAmountIsNotCoveredByTheAmountWindow) {
     ASSERT_TRUE(takeofftest::WaitForWindowManager({&amount}));
     const QPoint home = forms::FrameNow(amount).topLeft();
 
-    bool seen = false;
-    {
-    forms::QtModalSeam real;
-    forms::ModalSeamGuard guard(real);
-    QElapsedTimer shownFor;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (box == nullptr || !box->isVisible() || seen) {
-                continue;
-            }
-            // The window manager frames and places the message, and moves the window aside,
-            // once the message is shown: what the user sees is the places after that.
-            if (!shownFor.isValid()) {
-                shownFor.start();
-            }
-            if (shownFor.elapsed() < 500) {
-                return;
-            }
-            seen = true;
-            EXPECT_EQ(box->text(), QStringLiteral("オフセット量に不正な値が設定されています。"));
+    const bool seen = takeofftest::WhenShownAndPlaced(
+        [](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+        [this] { H().Click(5000, 500); },
+        [&amount](QWidget& w) {
+            auto& box = static_cast<QMessageBox&>(w);
+            EXPECT_EQ(box.text(), QStringLiteral("オフセット量に不正な値が設定されています。"));
             EXPECT_TRUE(amount.isVisible());
             const QRect a = forms::FrameNow(amount);
-            const QRect b = forms::FrameNow(*box);
+            const QRect b = forms::FrameNow(box);
             EXPECT_FALSE(a.intersects(b))
                 << "the amount window at " << a.x() << "," << a.y() << " " << a.width() << "x"
                 << a.height() << " covers the message at " << b.x() << "," << b.y() << " "
                 << b.width() << "x" << b.height();
-            box->buttons().front()->click();
-        }
-    });
-    poll.start();
-    H().Click(5000, 500);
-    poll.stop();
-    }
+            box.buttons().front()->click();
+        });
     EXPECT_TRUE(seen);
     EXPECT_TRUE(amount.isVisible());
     EXPECT_EQ(forms::FrameNow(amount).topLeft(), home)
