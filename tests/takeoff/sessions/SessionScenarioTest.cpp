@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <string>
 
 namespace sessionscenario {
@@ -1571,37 +1570,12 @@ TEST(SessionScenario, AWindowOverAnotherInARunOfTwoLeavesTheFirstPlaced) {
         << o.Log[2];
 }
 
-// Rule 12 of the audit is held back by default; these runs need it, and leave the variable as
-// they found it.
-class PlacementRuleOn {
-public:
-    PlacementRuleOn() {
-        if (const char* was = std::getenv("TOLVANE_AUDIT_PLACEMENT"); was != nullptr) {
-            m_was = was;
-        }
-        ::setenv("TOLVANE_AUDIT_PLACEMENT", "1", 1);
-    }
-    ~PlacementRuleOn() {
-        if (m_was) {
-            ::setenv("TOLVANE_AUDIT_PLACEMENT", m_was->c_str(), 1);
-        } else {
-            ::unsetenv("TOLVANE_AUDIT_PLACEMENT");
-        }
-    }
-    PlacementRuleOn(const PlacementRuleOn&) = delete;
-    PlacementRuleOn& operator=(const PlacementRuleOn&) = delete;
-
-private:
-    std::optional<std::string> m_was;
-};
-
 // A door on a wall two rooms share (by 建具複壁, or by 建具 on the shared wall), then moved by
 // 建具移動 off the wall figure of a row it is deducted from: into a room's middle, or onto a
 // side that row's figure does not run along. The move is checked against the rows of both
 // rooms and refused with 「建具が壁上に正しく配置されていません。」: a door turned across a side
 // stands on none of it, and the door stays where it was (seeds 9200039, 9000163, 9200066).
 TEST(SessionScenario, AMovedSharedDoorStaysOnTheWallOfEveryRowItIsDeductedFrom) {
-    const PlacementRuleOn rule;
     const std::vector<std::pair<std::uint64_t, std::vector<Action>>> runs = {
         {9200039u,
          {
@@ -1629,6 +1603,44 @@ TEST(SessionScenario, AMovedSharedDoorStaysOnTheWallOfEveryRowItIsDeductedFrom) 
         EXPECT_NE(o.Log[2].find("建具が壁上に正しく配置されていません。"), std::string::npos)
             << "seed " << seed << ": " << o.Log[2];
     }
+}
+
+// A wall formula retyped without its terms (「~」) leaves the door it deducted on the wall, its
+// number gone from the row's list; a second door placed at the same spot must still find the
+// first there and be refused with 「他の開口・建具・図形と重なるため配置出来ません。」, not be
+// deducted over it (seed 9000230).
+TEST(SessionScenario, ADoorOverADoorWhoseTermWasTypedAwayIsRefused) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        9000230u, {
+                      {Kind::SharedRefList, 0, 2, 191, 0.85, 0, 0, 0, u""},
+                      {Kind::SharedTakeoff, 0, 1, 127, 0.45, 0, 0, 0, u""},
+                      {Kind::FitPlace, 0, 0, 0, 0.360566, 0, 0, 0, u""},
+                      {Kind::FormulaType, 0, 2, 0, 0, 0, 0, 0, u"~"},
+                      {Kind::FitPlace, 0, 0, 0, 0.360566, 0, 0, 0, u""},
+                  });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 5u);
+    EXPECT_NE(o.Log[4].find("他の開口・建具・図形と重なるため配置出来ません。"), std::string::npos)
+        << o.Log[4];
+}
+
+// 部屋移動 of a room with a door by 建具複壁 on the side it shares with a room that stays: the
+// door is deducted from a row of each, and half of its symbol carries the other room. Moved,
+// the door would stand on neither wall; the move is refused at the pick with
+// 「他の部屋と共有する建具があるため移動出来ません。」 and the drawing stays as it was (seed
+// 9200066).
+TEST(SessionScenario, ARoomWithADoorItSharesWithARoomThatStaysDoesNotMove) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        9200066u, {
+                      {Kind::SharedRefList, 1, 2, 127, 0.1, 0, 0, 0, u""},
+                      {Kind::SharedRefList, 2, 2, 127, 0.1, 0, 0, 0, u""},
+                      {Kind::SharedDoor, 2, 5, 1, 0.75, 0, 0, 0, u""},
+                      {Kind::RoomMove, 1, 11, 3, 0, 0, 0, 0, u""},
+                  });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 4u);
+    EXPECT_NE(o.Log[3].find("他の部屋と共有する建具があるため移動出来ません。"), std::string::npos)
+        << o.Log[3];
 }
 
 } // namespace
