@@ -574,6 +574,28 @@ bool IsDeductedSource(DocumentControl& doc, std::int32_t e) {
     return !SourceTerm(doc, e, 0).empty();
 }
 
+bool RowIsDeductedSource(DocumentControl& doc, std::int16_t room, std::int16_t detail) {
+    if (room <= 0 || detail <= 0) {
+        return false;
+    }
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (doc.GetUserAreaInt(e, R::nRecNum.Position) != room) {
+            continue;
+        }
+        for (std::int16_t k = 0; k < T::SlotCount; ++k) {
+            if (doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) != detail) {
+                continue;
+            }
+            const std::int16_t member =
+                doc.GetUserAreaInt(e, T::nSynchroMemberCode.Position + T::SlotOffset(k));
+            if ((member >= 100 && member < 400) || !SourceTerm(doc, e, k).empty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 PlacementVerdict CheckPlacement(DocumentControl& doc, const SourcePlacement& placement) {
     const PlacementVerdict verdict = Check(doc, placement);
     if (Observer()) {

@@ -72,6 +72,14 @@ PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32
 // CheckCarried, and for a refusal its message box. True when the set may move.
 bool CarriedAllowed(DocumentControl& doc, const std::vector<std::int32_t>& elements);
 
+// Whether row `detail` of room `room` is itself a source deducted from walls (a composite
+// column, beam or opening, a list opening): its figures are the source's shape, so a measure
+// posted onto the row would grow the source off its wall and past its term.
+bool RowIsDeductedSource(DocumentControl& doc, std::int16_t room, std::int16_t detail);
+// The words the list refuses such a posting with.
+inline constexpr char16_t SourceRowMessage[] =
+    u"壁から控除される図形の仕上げには拾いを追加出来ません。";
+
 // Whether figure e is a source deducted from walls (a composite column, beam or opening, an
 // opening row of the list): no host for another source.
 bool IsDeductedSource(DocumentControl& doc, std::int32_t e);

@@ -3,9 +3,10 @@
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/RecordFieldRules.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonSettings.h"
-#include "document/RecordFieldRules.h"
+#include "figures/mdlCommonPlacement.h"
 #include "framework/FieldRules.h"
 #include "framework/StateScopes.h"
 #include "framework/mdlGlobal.h"
@@ -464,10 +465,29 @@ void frmCmdGatherViewEx::SetWallHeightFromRoom() {
     }
 }
 
+bool frmCmdGatherViewEx::SourceRowTicked() const {
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return false;
+    }
+    for (std::int16_t i = 0; i < m_nSelCount; ++i) {
+        std::int16_t entry = 0;
+        if (EntryRowOf(m_nSelRow[i] + 1, entry) >= 0 &&
+            mdlCommon::RowIsDeductedSource(*doc, m_nRoomRecordNo, m_nDetailNoAry[entry])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void frmCmdGatherViewEx::cmdGather_Click() {
     CollectCheckedRows();
     if (m_nSelCount == 0) {
         Refuse(u"拾いを設定する仕上げを選択して下さい。");
+        return;
+    }
+    if (SourceRowTicked()) {
+        Refuse(mdlCommon::SourceRowMessage);
         return;
     }
     if (!CheckSelectionForMeasure(false)) {
@@ -617,6 +637,10 @@ void frmCmdGatherViewEx::cmdClick_Click() {
     CollectCheckedRows();
     if (m_nSelCount == 0) {
         Refuse(u"クリック計測する仕上げを選択して下さい。");
+        return;
+    }
+    if (SourceRowTicked()) {
+        Refuse(mdlCommon::SourceRowMessage);
         return;
     }
     if (!CheckSelectionForMeasure(true)) {

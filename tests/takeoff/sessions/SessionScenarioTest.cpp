@@ -1647,5 +1647,24 @@ TEST(SessionScenario, ARoomWithADoorItSharesWithARoomThatStaysDoesNotMove) {
         << o.Log[3];
 }
 
+// On an elevation storey a composite column is a source deducted from the storey's wall row;
+// its row in the list holds the column's own finish. 拾い設定 of a range onto that row would
+// add the range to the column's figure, which then spreads off the wall the column is deducted
+// from: the list refuses with 「壁から控除される図形の仕上げには拾いを追加出来ません。」 and
+// nothing is posted (seed 32000007).
+TEST(SessionScenario, ARangeIsNotPostedOntoTheRowOfAColumnDeductedFromAWall) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        32000007u, {
+                       {Kind::ElevStorey, 6, 2, 3, 0, 0, 0, 0, u""},
+                       {Kind::ElevStoreyMember, 6, 2, 213, 0.1, 0.15, 0, 0, u""},
+                       {Kind::ListRange, 3, 2, 0, 0.1, 0.35, 0.7, 0.6, u""},
+                   });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 3u);
+    EXPECT_NE(o.Log[2].find("[refused: 壁から控除される図形の仕上げには拾いを追加出来ません。]"),
+              std::string::npos)
+        << o.Log[2];
+}
+
 } // namespace
 } // namespace sessionscenario
