@@ -1,6 +1,7 @@
 // The takeoff list window: its controls, load, resize rules, close box and buttons.
 #include "list/frmCmdGatherViewEx.h"
 
+#include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
 #include "document/RecordFieldRules.h"
@@ -471,8 +472,17 @@ bool frmCmdGatherViewEx::SourceRowTicked() const {
         return false;
     }
     for (std::int16_t i = 0; i < m_nSelCount; ++i) {
+        const int r = m_nSelRow[i] + 1;
+        bool volume = false;
+        std::u16string unit;
+        // A count row's clicks mark places, which add nothing to the source's shape.
+        if (mdlGatherCommon::GetFinishMeasureMode(vaSpread->GetText(GatherCol::PartCode, r),
+                                                  vaSpread->GetText(GatherCol::Finish, r), volume,
+                                                  unit) == 2) {
+            continue;
+        }
         std::int16_t entry = 0;
-        if (EntryRowOf(m_nSelRow[i] + 1, entry) >= 0 &&
+        if (EntryRowOf(r, entry) >= 0 &&
             mdlCommon::RowIsDeductedSource(*doc, m_nRoomRecordNo, m_nDetailNoAry[entry])) {
             return true;
         }
@@ -637,10 +647,6 @@ void frmCmdGatherViewEx::cmdClick_Click() {
     CollectCheckedRows();
     if (m_nSelCount == 0) {
         Refuse(u"クリック計測する仕上げを選択して下さい。");
-        return;
-    }
-    if (SourceRowTicked()) {
-        Refuse(mdlCommon::SourceRowMessage);
         return;
     }
     if (!CheckSelectionForMeasure(true)) {
