@@ -4,7 +4,6 @@
 
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
-#include "document/FigureIndex.h"
 #include "document/RecordLayout.h"
 #include "document/RoomRecord.h"
 #include "document/mdlCommonFigureRecord.h"
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace mdlCommon {
@@ -301,48 +301,6 @@ std::vector<std::int16_t> HostFittings(DocumentControl& doc, std::int32_t host) 
     return numbers;
 }
 
-// The outlines of the sources already deducted from the host, the source's own elements left
-// out.
-std::vector<Outline> DeductedSources(DocumentControl& doc, const Host& host,
-                                     const std::vector<std::int32_t>& own) {
-    std::vector<Outline> found;
-    const auto isOwn = [&](std::int32_t e) {
-        return e == host.element || std::find(own.begin(), own.end(), e) != own.end();
-    };
-    if (host.room > 0) {
-        // A copy: reading outlines may refresh the index.
-        const std::vector<std::int32_t> elements = doc.Index().ElementsOfRoom(doc, host.room);
-        for (const std::int32_t e : elements) {
-            const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(doc.ElementLayer(e));
-            if (isOwn(e) || kind < 0 || kind > 2 || !IsDeductedSource(doc, e)) {
-                continue;
-            }
-            Outline o;
-            if (SourceOutline(doc, e, o)) {
-                found.push_back(std::move(o));
-            }
-        }
-    }
-    const std::vector<std::int16_t> fittings = HostFittings(doc, host.element);
-    std::int16_t fitsLayer = -1;
-    bool a = false, v = false, s = false;
-    if (!fittings.empty() && doc.GetLayerNameInfo(u"Fits", fitsLayer, a, v, s)) {
-        for (const std::int32_t e : doc.DrawElements()) {
-            if (isOwn(e) || doc.ElementLayer(e) != fitsLayer ||
-                doc.ElementType(e) != PlacePolylineType) {
-                continue;
-            }
-            const std::int16_t number = FittingRecord::Read(doc.ReadElementArea(e)).nFitsNo;
-            Outline o;
-            if (std::find(fittings.begin(), fittings.end(), number) != fittings.end() &&
-                SourceOutline(doc, e, o)) {
-                found.push_back(std::move(o));
-            }
-        }
-    }
-    return found;
-}
-
 // Whether an outline encloses an area (a symbol), rather than running along a line (the points
 // of an opening marked on the wall).
 bool HasArea(const Outline& o) {
@@ -352,6 +310,100 @@ bool HasArea(const Outline& o) {
         twice += o.xs[j] * o.ys[i] - o.xs[i] * o.ys[j];
     }
     return std::abs(twice) / 2.0 > 1.0;
+}
+
+// Whether two segments come within `tolerance` of each other (touch, cross or run along).
+bool SegmentsNear(double ax, double ay, double bx, double by, double cx, double cy, double dx,
+                  double dy, double tolerance) {
+    if (Crosses(ax, ay, bx, by, cx, cy, dx, dy)) {
+        return true;
+    }
+    const Outline ab{{ax, bx}, {ay, by}}, cd{{cx, dx}, {cy, dy}};
+    return AlongLine(cd, ax, ay).distance <= tolerance ||
+           AlongLine(cd, bx, by).distance <= tolerance ||
+           AlongLine(ab, cx, cy).distance <= tolerance ||
+           AlongLine(ab, dx, dy).distance <= tolerance;
+}
+
+// Whether a source stands on the host at all, whatever row lists it: on a wall line, its
+// outline reaches the line (a symbol across it, an opening's points along it); on an area
+// figure, its outline shares some of the figure's inside.
+bool StandsOn(const Host& host, const Outline& o) {
+    if (o.xs.empty()) {
+        return false;
+    }
+    if (!host.line) {
+        if (HasArea(o)) {
+            return Overlap(o, host.outline, Touch);
+        }
+        Outline boundary = host.outline;
+        boundary.xs.push_back(boundary.xs.front());
+        boundary.ys.push_back(boundary.ys.front());
+        const std::vector<std::pair<double, double>> points = Samples(o);
+        return std::any_of(points.begin(), points.end(), [&](const auto& p) {
+            return Inside(host.outline, p.first, p.second) ||
+                   AlongLine(boundary, p.first, p.second).distance <= 2.0 * Touch;
+        });
+    }
+    const std::size_t n = o.xs.size();
+    const std::size_t edges = HasArea(o) ? n : n - 1;
+    for (std::size_t i = 0; i < std::max<std::size_t>(edges, 1); ++i) {
+        const std::size_t i2 = n == 1 ? 0 : (i + 1) % n;
+        for (std::size_t j = 0; j + 1 < host.outline.xs.size(); ++j) {
+            if (SegmentsNear(o.xs[i], o.ys[i], o.xs[i2], o.ys[i2], host.outline.xs[j],
+                             host.outline.ys[j], host.outline.xs[j + 1], host.outline.ys[j + 1],
+                             2.0 * Touch)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The outlines of the sources already deducted where the source would stand, the source's own
+// elements left out: every live source of the host's room, every fitting its rows list, and
+// every other live source (a fitting, a composite shape, a list opening of any room) whose
+// outline stands on the host. The rows' lists alone are not enough: a fitting whose term was
+// typed away from a row stays on the wall, and one of a neighbouring room stands on the wall
+// the rooms share.
+std::vector<Outline> DeductedSources(DocumentControl& doc, const Host& host,
+                                     const std::vector<std::int32_t>& own) {
+    std::vector<Outline> found;
+    const std::vector<std::int16_t> fittings = HostFittings(doc, host.element);
+    std::int16_t fitsLayer = -1;
+    bool a = false, v = false, s = false;
+    if (!doc.GetLayerNameInfo(u"Fits", fitsLayer, a, v, s)) {
+        fitsLayer = -1;
+    }
+    // A copy: reading outlines may refresh the element list.
+    const std::vector<std::int32_t> elements = doc.DrawElements();
+    for (const std::int32_t e : elements) {
+        if (e == host.element || std::find(own.begin(), own.end(), e) != own.end()) {
+            continue;
+        }
+        const std::int16_t layer = doc.ElementLayer(e);
+        const std::int16_t type = doc.ElementType(e);
+        bool listed = false;
+        if (layer == fitsLayer) {
+            if (type != PlacePolylineType) {
+                continue;
+            }
+            const std::int16_t number = FittingRecord::Read(doc.ReadElementArea(e)).nFitsNo;
+            listed = std::find(fittings.begin(), fittings.end(), number) != fittings.end();
+        } else {
+            const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(layer);
+            if (kind < 0 || kind > 2 || (type != PlaceHatchType && type != PlacePolylineType) ||
+                !IsDeductedSource(doc, e)) {
+                continue;
+            }
+            listed = host.room > 0 && doc.GetUserAreaInt(e, R::nRecNum.Position) == host.room;
+        }
+        Outline o;
+        if (SourceOutline(doc, e, o) && (listed || StandsOn(host, o))) {
+            found.push_back(std::move(o));
+        }
+    }
+    return found;
 }
 
 // A source given by its outline (a fitting's symbol across a wall line) covers on the line
@@ -522,6 +574,28 @@ bool IsDeductedSource(DocumentControl& doc, std::int32_t e) {
     return !SourceTerm(doc, e, 0).empty();
 }
 
+bool RowIsDeductedSource(DocumentControl& doc, std::int16_t room, std::int16_t detail) {
+    if (room <= 0 || detail <= 0) {
+        return false;
+    }
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (doc.GetUserAreaInt(e, R::nRecNum.Position) != room) {
+            continue;
+        }
+        for (std::int16_t k = 0; k < T::SlotCount; ++k) {
+            if (doc.GetUserAreaInt(e, T::nDetailNum.Position + T::SlotOffset(k)) != detail) {
+                continue;
+            }
+            const std::int16_t member =
+                doc.GetUserAreaInt(e, T::nSynchroMemberCode.Position + T::SlotOffset(k));
+            if ((member >= 100 && member < 400) || !SourceTerm(doc, e, k).empty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 PlacementVerdict CheckPlacement(DocumentControl& doc, const SourcePlacement& placement) {
     const PlacementVerdict verdict = Check(doc, placement);
     if (Observer()) {
@@ -548,6 +622,8 @@ std::u16string PlacementMessage(PlacementFault fault, PlacedSource source) {
         return u"他の開口・建具・図形と重なるため配置出来ません。";
     case PlacementFault::BelowZero:
         return u"壁の数量がマイナスになるため配置出来ません。";
+    case PlacementFault::LeftBehind:
+        return u"他の部屋と共有する建具があるため移動出来ません。";
     }
     return {};
 }
@@ -561,6 +637,76 @@ bool PlacementAllowed(DocumentControl& doc, const SourcePlacement& placement, st
         return true;
     }
     forms::MsgBox(PlacementMessage(verdict.Fault, placement.Source), forms::vbOKOnly);
+    return false;
+}
+
+PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32_t>& elements) {
+    std::int16_t fitsLayer = -1;
+    bool a = false, v = false, s = false;
+    if (!doc.GetLayerNameInfo(u"Fits", fitsLayer, a, v, s)) {
+        fitsLayer = -1;
+    }
+    const std::vector<std::int32_t> sorted = [&elements] {
+        std::vector<std::int32_t> e = elements;
+        std::sort(e.begin(), e.end());
+        return e;
+    }();
+    const auto carried = [&sorted](std::int32_t e) {
+        return std::binary_search(sorted.begin(), sorted.end(), e);
+    };
+    // Each fitting: its elements, and the figures whose rows list it.
+    std::map<std::int16_t, std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>> fits;
+    const std::vector<std::int32_t> live = doc.DrawElements();
+    for (const std::int32_t e : live) {
+        const std::int16_t layer = doc.ElementLayer(e);
+        if (layer == fitsLayer) {
+            const std::int16_t number = FittingRecord::Read(doc.ReadElementArea(e)).nFitsNo;
+            if (number > 0) {
+                fits[number].first.push_back(e);
+            }
+            continue;
+        }
+        const std::int16_t kind = mdlDevelopTools::GetTakeoffKindByLayerNo(layer);
+        if (kind < 0 || kind > 2) {
+            continue;
+        }
+        for (const std::int16_t number : HostFittings(doc, e)) {
+            auto& hosts = fits[number].second;
+            if (std::find(hosts.begin(), hosts.end(), e) == hosts.end()) {
+                hosts.push_back(e);
+            }
+        }
+    }
+    for (const auto& [number, parts] : fits) {
+        const auto& [own, hosts] = parts;
+        const bool any = std::any_of(own.begin(), own.end(), carried) ||
+                         std::any_of(hosts.begin(), hosts.end(), carried);
+        if (!any) {
+            continue;
+        }
+        const bool whole = std::all_of(own.begin(), own.end(), carried) &&
+                           std::all_of(hosts.begin(), hosts.end(), carried);
+        SourcePlacement placement;
+        placement.Source = PlacedSource::Fitting;
+        placement.Own = own;
+        placement.Hosts = hosts;
+        const PlacementFault fault = whole ? PlacementFault::None : PlacementFault::LeftBehind;
+        if (Observer()) {
+            Observer()(placement, fault);
+        }
+        if (!whole) {
+            return {fault, 0};
+        }
+    }
+    return {};
+}
+
+bool CarriedAllowed(DocumentControl& doc, const std::vector<std::int32_t>& elements) {
+    const PlacementVerdict verdict = CheckCarried(doc, elements);
+    if (verdict.Fault == PlacementFault::None) {
+        return true;
+    }
+    forms::MsgBox(PlacementMessage(verdict.Fault, PlacedSource::Fitting), forms::vbOKOnly);
     return false;
 }
 

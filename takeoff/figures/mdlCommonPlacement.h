@@ -18,7 +18,9 @@ namespace mdlCommon {
 // What the command places: it chooses the words of the refusal.
 enum class PlacedSource : std::int8_t { Shape, Opening, Fitting };
 
-enum class PlacementFault : std::int8_t { None, OffHost, Overlaps, BelowZero };
+// LeftBehind: a command that carries a room's elements (a room's move or turn) would take part
+// of a fitting, or a fitting without a row it is deducted from, or a row without its fitting.
+enum class PlacementFault : std::int8_t { None, OffHost, Overlaps, BelowZero, LeftBehind };
 
 struct SourcePlacement {
     PlacedSource Source = PlacedSource::Shape;
@@ -59,6 +61,24 @@ std::u16string PlacementMessage(PlacementFault fault, PlacedSource source);
 // CheckPlacement, and for a refusal its message box. True when the source may be placed.
 bool PlacementAllowed(DocumentControl& doc, const SourcePlacement& placement,
                       std::int32_t* host = nullptr);
+
+// For a command that moves or turns a set of elements together (a room with everything that
+// belongs to it): every fitting the set carries or its rows deduct must go whole, with every
+// row it is deducted from. A door on the wall two rooms share is deducted from a row of each;
+// moved with one of them it would stand on the other's wall no more, and moved in part it would
+// stand on neither. Reports each fitting to the observer; Fault LeftBehind for the first that
+// cannot go, None when all can.
+PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32_t>& elements);
+// CheckCarried, and for a refusal its message box. True when the set may move.
+bool CarriedAllowed(DocumentControl& doc, const std::vector<std::int32_t>& elements);
+
+// Whether row `detail` of room `room` is itself a source deducted from walls (a composite
+// column, beam or opening, a list opening): its figures are the source's shape, so a measure
+// posted onto the row would grow the source off its wall and past its term.
+bool RowIsDeductedSource(DocumentControl& doc, std::int16_t room, std::int16_t detail);
+// The words the list refuses such a posting with.
+inline constexpr char16_t SourceRowMessage[] =
+    u"壁から控除される図形の仕上げには拾いを追加出来ません。";
 
 // Whether figure e is a source deducted from walls (a composite column, beam or opening, an
 // opening row of the list): no host for another source.

@@ -1,11 +1,13 @@
 // The takeoff list window: its controls, load, resize rules, close box and buttons.
 #include "list/frmCmdGatherViewEx.h"
 
+#include "core/mdlGatherCommonCatalog.h"
 #include "document/DocumentControl.h"
 #include "document/DrawingSettingsArea.h"
+#include "document/RecordFieldRules.h"
 #include "document/RecordLayout.h"
 #include "document/mdlCommonSettings.h"
-#include "document/RecordFieldRules.h"
+#include "figures/mdlCommonPlacement.h"
 #include "framework/FieldRules.h"
 #include "framework/StateScopes.h"
 #include "framework/mdlGlobal.h"
@@ -464,10 +466,38 @@ void frmCmdGatherViewEx::SetWallHeightFromRoom() {
     }
 }
 
+bool frmCmdGatherViewEx::SourceRowTicked() const {
+    DocumentControl* doc = Doc();
+    if (doc == nullptr) {
+        return false;
+    }
+    for (std::int16_t i = 0; i < m_nSelCount; ++i) {
+        const int r = m_nSelRow[i] + 1;
+        bool volume = false;
+        std::u16string unit;
+        // A count row's clicks mark places, which add nothing to the source's shape.
+        if (mdlGatherCommon::GetFinishMeasureMode(vaSpread->GetText(GatherCol::PartCode, r),
+                                                  vaSpread->GetText(GatherCol::Finish, r), volume,
+                                                  unit) == 2) {
+            continue;
+        }
+        std::int16_t entry = 0;
+        if (EntryRowOf(r, entry) >= 0 &&
+            mdlCommon::RowIsDeductedSource(*doc, m_nRoomRecordNo, m_nDetailNoAry[entry])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void frmCmdGatherViewEx::cmdGather_Click() {
     CollectCheckedRows();
     if (m_nSelCount == 0) {
         Refuse(u"拾いを設定する仕上げを選択して下さい。");
+        return;
+    }
+    if (SourceRowTicked()) {
+        Refuse(mdlCommon::SourceRowMessage);
         return;
     }
     if (!CheckSelectionForMeasure(false)) {

@@ -132,6 +132,9 @@ public:
     // True when the ticked rows may be measured; with the kind check also their common kind
     // goes to m_nOpMode. May ask or refuse.
     bool CheckSelectionForMeasure(bool bSkipKindCheck);
+    // Whether a ticked row other than a count row is a source deducted from walls: no range
+    // may be posted onto it.
+    bool SourceRowTicked() const;
 
     // ---- Entries and item set ----
     bool CollectMeasuredEntries(std::int32_t nRoomElm);

@@ -3,11 +3,12 @@
 #include "figures/mdlCommonRoomPick.h"
 
 #include "document/DocumentControl.h"
-#include "document/VelmoraDocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonPlacement.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -113,6 +114,11 @@ bool clsCmdMoveRoom::PickRoom(frmCADView& form, double x, double y) {
     }
     const std::int16_t recNo = doc.GetUserAreaInt(picked, RoomRecordLayout::nRecNum.Position);
     m_roomElements = clsCmdDeleteRoom::RoomElements(doc, recNo);
+    if (!mdlCommon::CarriedAllowed(doc, m_roomElements)) {
+        m_roomElements.clear();
+        doc.ClearSelect();
+        return true;
+    }
     doc.ReDraw();
     for (const std::int32_t e : m_roomElements) {
         doc.AddSelect(e);
@@ -173,7 +179,7 @@ bool clsCmdMoveRoom::Eventaction(frmCADView*& Form, std::int16_t& EvtId, std::u1
             return false;
         }
         if (m_roomElements.empty()) {
-            return finish(); // a picked element without a room name
+            return finish(); // a picked element without a room name, or a room that cannot go
         }
         m_nState = 1;
         mdlGeneral::SetPromptText(kBasePrompt);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/PlacesDeductedSource.h"
 #include "rooms/RoomTurn.h"
 
 #include <cstdint>
@@ -15,8 +16,10 @@
 
 class CVelmoraCtrl;
 
-class clsCmdMoveRoom final : public ICommand {
+class clsCmdMoveRoom final : public ICommand, public PlacesDeductedSource {
 public:
+    // The room's fittings go with it, each whole and with every row it is deducted from.
+    std::u16string PlacedSourceName() const override { return u"部屋移動"; }
     clsCmdMoveRoom();
     ~clsCmdMoveRoom() override;
     bool Execute(frmCADView*& Form) override;

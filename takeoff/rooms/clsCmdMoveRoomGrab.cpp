@@ -3,11 +3,12 @@
 #include "figures/mdlCommonRoomPick.h"
 
 #include "document/DocumentControl.h"
-#include "document/VelmoraDocumentControl.h"
 #include "document/RecordLayout.h"
+#include "document/VelmoraDocumentControl.h"
 #include "document/mdlDevelopTools.h"
 #include "document/mdlDevelopToolsPick.h"
 #include "figures/mdlCommonAttributes.h"
+#include "figures/mdlCommonPlacement.h"
 #include "framework/frmCADView.h"
 #include "framework/mdlCmdManager.h"
 #include "framework/mdlGeneral.h"
@@ -99,6 +100,11 @@ bool clsCmdMoveRoomGrab::PickRoom(frmCADView& form, double x, double y) {
     }
     m_roomElements = clsCmdDeleteRoom::RoomElements(
         doc, doc.GetUserAreaInt(picked, RoomRecordLayout::nRecNum.Position));
+    if (!mdlCommon::CarriedAllowed(doc, m_roomElements)) {
+        m_roomElements.clear();
+        doc.ClearSelect();
+        return true;
+    }
     doc.ReDraw();
     for (const std::int32_t e : m_roomElements) {
         doc.AddSelect(e);
@@ -154,7 +160,7 @@ bool clsCmdMoveRoomGrab::Eventaction(frmCADView*& Form, std::int16_t& EvtId,
             return false;
         }
         if (m_roomElements.empty()) {
-            return Finish(); // a picked element without a room name
+            return Finish(); // a picked element without a room name, or a room that cannot go
         }
         m_nState = 1;
         mdlGeneral::SetPromptText(kHandlePrompt);

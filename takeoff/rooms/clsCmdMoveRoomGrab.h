@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/Command.h"
+#include "framework/PlacesDeductedSource.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,10 @@
 
 class CVelmoraCtrl;
 
-class clsCmdMoveRoomGrab final : public ICommand {
+class clsCmdMoveRoomGrab final : public ICommand, public PlacesDeductedSource {
 public:
+    // The room's fittings go with it, each whole and with every row it is deducted from.
+    std::u16string PlacedSourceName() const override { return u"部屋回転"; }
     clsCmdMoveRoomGrab();
     ~clsCmdMoveRoomGrab() override;
     bool Execute(frmCADView*& Form) override;

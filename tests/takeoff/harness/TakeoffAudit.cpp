@@ -1672,13 +1672,9 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
             audit::CheckOutputFile(f, d, findings);
         }
     }
-    // TOLVANE_AUDIT_SKIP=7,8: those rules' findings dropped, to see what a run finds past them;
-    // the rules held back by default too.
+    // TOLVANE_AUDIT_SKIP=7,8: those rules' findings dropped, to see what a run finds past them.
     {
         std::string rules = ",";
-        for (const int rule : HeldBackRules()) {
-            rules += std::to_string(rule) + ",";
-        }
         if (const char* skip = std::getenv("TOLVANE_AUDIT_SKIP"); skip != nullptr) {
             rules += std::string(skip) + ",";
         }
@@ -1719,19 +1715,6 @@ std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& op
         }
     }
     return findings;
-}
-
-// Rule 12 finds the sources the program still places half off their walls and over each other:
-// held back until every placing command checks its shape, then this becomes false (and
-// TOLVANE_AUDIT_PLACEMENT goes with it).
-constexpr bool PlacementHeldBack = true;
-
-std::vector<int> HeldBackRules() {
-    if (const char* placement = std::getenv("TOLVANE_AUDIT_PLACEMENT");
-        !PlacementHeldBack || (placement != nullptr && std::string_view(placement) == "1")) {
-        return {};
-    }
-    return {12};
 }
 
 std::string DescribeFindings(const std::vector<AuditFinding>& findings) {

@@ -53,9 +53,7 @@
 //     other: a fitting's span along its wall, a list opening's, composite opening's, column's
 //     or beam's outline within the figure of the row it was deducted from (the wall's side on
 //     a plan, the wall's range on an elevation), and no two sources deducted from one row
-//     overlapping (a shared edge is no overlap). Held back by default while the program still
-//     places sources half off their walls: TOLVANE_AUDIT_PLACEMENT=1 checks it (see
-//     HeldBackRules below);
+//     overlapping (a shared edge is no overlap);
 // 13. the drawing can be kept: no element of any layer has a non-finite extent, the view shows
 //     a finite area, and the drawing saved to a file of its own loads into a hidden control
 //     that saves the same bytes again.
@@ -107,12 +105,6 @@ struct AuditOptions {
 
 // Every broken rule of the fixture's open drawing; empty when all hold.
 std::vector<AuditFinding> TakeoffAudit(TakeoffFixture& f, const AuditOptions& options = {});
-
-// The rules whose findings the audit drops unless asked for them: rule 12 (sources on their
-// hosts) while the program still places sources half off their walls and over each other.
-// TOLVANE_AUDIT_PLACEMENT=1 keeps rule 12's findings; once the program checks every placement,
-// this set is emptied and the switch goes. TOLVANE_AUDIT_SKIP drops further rules.
-std::vector<int> HeldBackRules();
 
 // The findings one to a line, for a failure message.
 std::string DescribeFindings(const std::vector<AuditFinding>& findings);

@@ -19,6 +19,7 @@
 #include "document/VelmoraDocumentControl.h"
 #include "document/mdlCommonFigureRecord.h"
 #include "figures/mdlCommonDeduction.h"
+#include "figures/mdlCommonHatchEdit.h"
 
 #include "platform/runtime/Runtime.h"
 
@@ -40,6 +41,7 @@ constexpr std::int16_t LineType = 2;
 constexpr std::int16_t ArcType = 4;
 constexpr std::int16_t PolylineType = 5;
 constexpr std::int16_t TextType = 11;
+constexpr std::int16_t HatchType = 15;
 
 using Point = std::pair<double, double>;
 
@@ -244,6 +246,25 @@ void CheckPlacement(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindin
             }
         }
     }
+    // The outer outlines of the hatches, by the room and row they carry.
+    std::map<std::pair<std::int16_t, std::int16_t>, std::vector<Loop>> hatchLoops;
+    for (const std::int32_t h : doc.DrawElements()) {
+        std::int16_t count = 0;
+        std::vector<double> xs, ys;
+        if (doc.ElementType(h) == HatchType && mdlCommon::GetHatchOutline(doc, h, count, xs, ys) &&
+            count >= 3) {
+            Loop loop;
+            for (std::int16_t i = 0; i < count; ++i) {
+                loop.emplace_back(xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(i)]);
+            }
+            if (loop.front() != loop.back()) {
+                loop.push_back(loop.front());
+            }
+            hatchLoops[{doc.GetUserAreaInt(h, RoomRecordLayout::nRecNum.Position),
+                        doc.GetUserAreaInt(h, T::nDetailNum.Position)}]
+                .push_back(std::move(loop));
+        }
+    }
     for (const auto& [key, row] : d.Rows) {
         if (row.IsOpening() || !row.HasUnit || row.Mode == 2) {
             continue;
@@ -317,6 +338,12 @@ void CheckPlacement(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindin
                     sides.push_back({run[i], run[i + 1]});
                 }
             }
+        }
+        // A row whose figure is a hatch alone (no lines drawn about it) holds its sources by
+        // the hatch's outer outline, as the program's placement check does; an opening cut out
+        // of the hatch lies in that outline still.
+        if (const auto it = hatchLoops.find({row.Rec, row.Detail}); it != hatchLoops.end()) {
+            loops.insert(loops.end(), it->second.begin(), it->second.end());
         }
         for (Source& s : sources) {
             const std::vector<Point> points = Samples(s.Outline);

@@ -9,9 +9,10 @@
 #include "RandomSessionsItemPaste.h"
 #include "RandomSessionsPlacement.h"
 
+#include "figures/mdlCommonPlacement.h"
 #include "measure/MeasureHistory.h"
-#include "measure/frmCmdGatherMsr.h"
 #include "measure/TakeoffToolWindow.h"
+#include "measure/frmCmdGatherMsr.h"
 #include "measure/mdlCommonInputSteps.h"
 
 #include "document/RecordLayout.h"
@@ -1349,16 +1350,31 @@ private:
             if (line) {
                 y1 = y2 = room->Y1; // a line along the bottom side
             }
-            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
-                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
-                g.Tick(row);
-                d.SetChecked("optRange", true);
-                d.Click("cmdGather");
-            });
-            H().Dialogs().AnswerForm("frmCmdGatherConfirm",
-                                     [](forms::FormDriver& d) { d.Click("cmdEnd"); });
-            CloseListAgain();
+            // A row that is itself a source deducted from walls (a composite member's) takes no
+            // measure: refused, the estimator closes the list.
+            bool refused = false;
+            H().Dialogs().AnswerForm(
+                "frmCmdGatherViewEx", [this, row, &refused](forms::FormDriver& d) {
+                    GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+                    g.Tick(row);
+                    d.SetChecked("optRange", true);
+                    d.Click("cmdGather");
+                    const auto& told = m_seam->Notices();
+                    if (std::find(told.begin(), told.end(), mdlCommon::SourceRowMessage) !=
+                        told.end()) {
+                        refused = true;
+                        d.Click("cmdClose");
+                        return;
+                    }
+                    H().Dialogs().AnswerForm("frmCmdGatherConfirm",
+                                             [](forms::FormDriver& c) { c.Click("cmdEnd"); });
+                    CloseListAgain();
+                });
             OpenList(*room);
+            if (refused) {
+                return std::string("list 拾い設定 ") + PartNames[a.A % 4] + " on room " +
+                       std::to_string(room->RecordNo);
+            }
             if (H().Depth() != 1 || InputWindow() == nullptr) {
                 CheckQuiet("the list's range posting");
                 throw SessionFailure("the list's range posting did not start its input");

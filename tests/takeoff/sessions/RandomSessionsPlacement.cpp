@@ -1,6 +1,7 @@
 // The placement stream of the random sessions: sources that meet, lie across an edge or are
 // copied elsewhere.
 #include "RandomSessionsPlacement.h"
+#include "figures/mdlCommonPlacement.h"
 
 namespace sessiontest::placement {
 
@@ -92,9 +93,14 @@ std::vector<Action> Actions(std::mt19937_64& rng, bool elevation) {
 
 bool IsRefusal(const std::u16string& notice) {
     // A shape or opening off its wall, or a copy that would take a row below zero: one placement
-    // per action, which changes nothing.
-    return notice == u"壁の上に開口を配置して下さい。" || notice == u"壁の上に図形を配置して下さい。" ||
-           notice == u"壁の数量がマイナスになるため配置出来ません。";
+    // per action, which changes nothing. A room whose move or turn would leave part of a
+    // fitting, or a row of another room it is deducted from, behind: the room stays. A measure
+    // posted onto a row that is itself a deducted source.
+    return notice == u"壁の上に開口を配置して下さい。" ||
+           notice == u"壁の上に図形を配置して下さい。" ||
+           notice == u"壁の数量がマイナスになるため配置出来ません。" ||
+           notice == u"他の部屋と共有する建具があるため移動出来ません。" ||
+           notice == mdlCommon::SourceRowMessage;
 }
 
 bool IsPassingNotice(const std::u16string& notice) {

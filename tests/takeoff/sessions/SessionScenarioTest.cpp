@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <string>
 
 namespace sessionscenario {
@@ -1571,30 +1570,6 @@ TEST(SessionScenario, AWindowOverAnotherInARunOfTwoLeavesTheFirstPlaced) {
         << o.Log[2];
 }
 
-// Rule 12 of the audit is held back by default; these runs need it, and leave the variable as
-// they found it.
-class PlacementRuleOn {
-public:
-    PlacementRuleOn() {
-        if (const char* was = std::getenv("TOLVANE_AUDIT_PLACEMENT"); was != nullptr) {
-            m_was = was;
-        }
-        ::setenv("TOLVANE_AUDIT_PLACEMENT", "1", 1);
-    }
-    ~PlacementRuleOn() {
-        if (m_was) {
-            ::setenv("TOLVANE_AUDIT_PLACEMENT", m_was->c_str(), 1);
-        } else {
-            ::unsetenv("TOLVANE_AUDIT_PLACEMENT");
-        }
-    }
-    PlacementRuleOn(const PlacementRuleOn&) = delete;
-    PlacementRuleOn& operator=(const PlacementRuleOn&) = delete;
-
-private:
-    std::optional<std::string> m_was;
-};
-
 // A door on a wall measured by the room takeoff, its mark's text typed as "-1" in 注記編集, the
 // room moved by 部屋移動, then three cells typed in one showing of its list and each undone and
 // redone (seed 40000053 of a long run): the mark made anew kept the door's number, area and
@@ -1618,7 +1593,6 @@ TEST(SessionScenario, AFittingMarkRetypedKeepsTheWallRowItIsDeductedFrom) {
 // rooms and refused with 「建具が壁上に正しく配置されていません。」: a door turned across a side
 // stands on none of it, and the door stays where it was (seeds 9200039, 9000163, 9200066).
 TEST(SessionScenario, AMovedSharedDoorStaysOnTheWallOfEveryRowItIsDeductedFrom) {
-    const PlacementRuleOn rule;
     const std::vector<std::pair<std::uint64_t, std::vector<Action>>> runs = {
         {9200039u,
          {
@@ -1646,6 +1620,67 @@ TEST(SessionScenario, AMovedSharedDoorStaysOnTheWallOfEveryRowItIsDeductedFrom) 
         EXPECT_NE(o.Log[2].find("建具が壁上に正しく配置されていません。"), std::string::npos)
             << "seed " << seed << ": " << o.Log[2];
     }
+}
+
+// A wall formula retyped without its terms (「~」) leaves the door it deducted on the wall, its
+// number gone from the row's list; a second door placed at the same spot must still find the
+// first there and refuse, not be deducted over it (seed 9000230).
+TEST(SessionScenario, ADoorOverADoorWhoseTermWasTypedAwayIsRefused) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        9000230u,
+        {
+            {Kind::SharedRefList, 0, 2, 191, 0.85, 0, 0, 0, u""},
+            {Kind::SharedTakeoff, 0, 1, 127, 0.45, 0, 0, 0, u""},
+            {Kind::ItemPaste, 6, 4, 3, 0, 0, 0, 0,
+             u"洋室\t020\t001\t5\t0\t1\tなし\t普通\t0\t0\t1\t\t2.45\t10000.01\r\n"
+             u"洋室\t030\t\t5\t0\t1\tなし\t普通\t0\t0\t1\t\t2.45\t0\r\n"
+             u"洋室\t030\t001\t5\t0\t1\tなし\t普通\t0\t0\t1\t\t0\t0"},
+            {Kind::FitPlace, 0, 0, 0, 0.360566, 0, 0, 0, u""},
+            {Kind::FormulaType, 0, 2, 0, 0, 0, 0, 0, u"~"},
+            {Kind::FitPlace, 0, 0, 0, 0.360566, 0, 0, 0, u""},
+        });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 6u);
+    // Refused, the command asks for a wall again and the estimator gives the door up.
+    EXPECT_EQ(o.Log[5].find("(skipped)"), 0u) << o.Log[5];
+}
+
+// 部屋移動 of a room with a door by 建具複壁 on the side it shares with a room that stays: the
+// door is deducted from a row of each, and half of its symbol carries the other room. Moved,
+// the door would stand on neither wall; the move is refused at the pick with
+// 「他の部屋と共有する建具があるため移動出来ません。」 and the drawing stays as it was (seed
+// 9200066).
+TEST(SessionScenario, ARoomWithADoorItSharesWithARoomThatStaysDoesNotMove) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        9200066u, {
+                      {Kind::SharedRefList, 1, 2, 127, 0.1, 0, 0, 0, u""},
+                      {Kind::SharedRefList, 2, 2, 127, 0.1, 0, 0, 0, u""},
+                      {Kind::SharedDoor, 2, 5, 1, 0.75, 0, 0, 0, u""},
+                      {Kind::RoomMove, 1, 11, 3, 0, 0, 0, 0, u""},
+                  });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 4u);
+    EXPECT_NE(o.Log[3].find("他の部屋と共有する建具があるため移動出来ません。"), std::string::npos)
+        << o.Log[3];
+}
+
+// On an elevation storey a composite column is a source deducted from the storey's wall row;
+// its row in the list holds the column's own finish. 拾い設定 of a range onto that row would
+// add the range to the column's figure, which then spreads off the wall the column is deducted
+// from: the list refuses with 「壁から控除される図形の仕上げには拾いを追加出来ません。」 and
+// nothing is posted (seed 32000007).
+TEST(SessionScenario, ARangeIsNotPostedOntoTheRowOfAColumnDeductedFromAWall) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        32000007u, {
+                       {Kind::ElevStorey, 6, 2, 3, 0, 0, 0, 0, u""},
+                       {Kind::ElevStoreyMember, 6, 2, 213, 0.1, 0.15, 0, 0, u""},
+                       {Kind::ListRange, 3, 2, 0, 0.1, 0.35, 0.7, 0.6, u""},
+                   });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 3u);
+    EXPECT_NE(o.Log[2].find("[refused: 壁から控除される図形の仕上げには拾いを追加出来ません。]"),
+              std::string::npos)
+        << o.Log[2];
 }
 
 } // namespace

@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
-#include <optional>
 
 namespace audittest {
 namespace {
@@ -291,33 +290,7 @@ struct Tamper {
     void (*change)(TamperedPlan&);
 };
 
-// Rule 12 is held back by default while the program still places sources half off their
-// walls; these drawings are made whole by the commands, so it is checked here.
-class PlacementChecked {
-public:
-    PlacementChecked() {
-        if (const char* was = std::getenv("TOLVANE_AUDIT_PLACEMENT"); was != nullptr) {
-            m_was = was;
-        }
-        ::setenv("TOLVANE_AUDIT_PLACEMENT", "1", 1);
-    }
-    ~PlacementChecked() {
-        if (m_was) {
-            ::setenv("TOLVANE_AUDIT_PLACEMENT", m_was->c_str(), 1);
-        } else {
-            ::unsetenv("TOLVANE_AUDIT_PLACEMENT");
-        }
-    }
-    PlacementChecked(const PlacementChecked&) = delete;
-    PlacementChecked& operator=(const PlacementChecked&) = delete;
-
-private:
-    std::optional<std::string> m_was;
-};
-
 class TamperedPlan : public AuditedPlan, public ::testing::WithParamInterface<Tamper> {
-    PlacementChecked m_placement;
-
 public:
     // What the tampering reaches of the fixture.
     VelmoraDocumentControl& D() { return Doc(); }
@@ -596,9 +569,7 @@ void LineOfNoFiniteEnd(TamperedPlan& t) {
 // Within the loops of the wall row's figure: the range posted to it (500..1500 by 1000..4000)
 // holds the door's symbol (900 by 100) moved wholly inside it, and rule 12 finds nothing there;
 // moved 400 to the right, half of it lies outside the range and on none of the wall's sides.
-class PlacementPlan : public AuditedPlan {
-    PlacementChecked m_placement;
-};
+class PlacementPlan : public AuditedPlan {};
 
 TEST_F(PlacementPlan, HoldsASourceWithinTheLoopsOfItsRowsFigure) {
     Build();

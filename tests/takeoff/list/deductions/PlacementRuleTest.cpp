@@ -182,6 +182,23 @@ public:
     void Start(CommandId id) { Run(id); }
     void Fitting(const std::u16string& mark) { ChooseFitting(mark); }
     frmCmdRoomDataSet* Input() { return InputWindow(); }
+    std::vector<std::int32_t> Elements() { return Doc().DrawElements(); }
+    // A door by 建具 on the office's bottom side at x, opening downwards.
+    void Door(double x) {
+        Fitting(u"AW1");
+        Run(CommandId::AddFits);
+        H().Click(x, 0);
+        H().Click(x, 0);
+        H().Click(x, -1500);
+    }
+    // A door by 建具複壁 on the side the office shares with its neighbour, deducted from both.
+    void SharedDoor() {
+        Fitting(u"AW1");
+        Run(CommandId::AddFits2);
+        H().Click(10000, 2000);
+        H().Click(10000, 2000);
+        H().Click(11000, -1500);
+    }
 
 private:
     bool m_elevation;
@@ -202,24 +219,22 @@ std::map<std::string, Driver> Drivers() {
         return "command " + std::to_string(static_cast<int>(id));
     };
     const auto mode = [](std::int16_t code) { return "list mode " + std::to_string(code); };
-    d[command(CommandId::AddFits)] = {false, [](Bench& b) {
-                                          b.Fitting(u"AW1");
-                                          b.Start(CommandId::AddFits);
-                                          b.Harness().Click(5000, 0);
-                                          b.Harness().Click(5000, 0);
-                                          b.Harness().Click(5000, -1500);
-                                      }};
+    d[command(CommandId::AddFits)] = {false, [](Bench& b) { b.Door(5000); }};
     d[command(CommandId::AddFits2)] = {false,
-                                       [](Bench& b) {
-                                           // One click on the side the two rooms share
-                                           // catches both walls.
-                                           b.Fitting(u"AW1");
-                                           b.Start(CommandId::AddFits2);
-                                           b.Harness().Click(10000, 2000);
-                                           b.Harness().Click(10000, 2000);
-                                           b.Harness().Click(11000, -1500);
-                                       },
+                                       // One click on the side the two rooms share catches
+                                       // both walls.
+                                       [](Bench& b) { b.SharedDoor(); },
                                        [](Bench& b) { b.NeighbourRoom(); }};
+    // A room's move and turn carry its fittings: the check is asked at the pick.
+    for (const CommandId id : {CommandId::MoveRoom, CommandId::MoveRoomGrab}) {
+        d[command(id)] = {false,
+                          [id](Bench& b) {
+                              b.Start(id);
+                              b.Harness().Click(0, 4000);
+                              b.Harness().Esc();
+                          },
+                          [](Bench& b) { b.Door(5000); }};
+    }
     d[command(CommandId::AddFitsElev)] = {true, [](Bench& b) { b.Window(5000, 1200); }};
     d[command(CommandId::AddFitsCopy)] = {true,
                                           [](Bench& b) {
@@ -312,7 +327,7 @@ TEST(PlacementRule, EveryCommandThatPlacesADeductedSourceAsksThePlacementCheck) 
         }
     }
     // The commands of the issue at least: a mark lost from one of them is a failure too.
-    EXPECT_GE(placing.size(), 9u);
+    EXPECT_GE(placing.size(), 11u);
 
     const std::map<std::string, Driver> drivers = Drivers();
     for (const auto& [place, name] : placing) {
@@ -393,6 +408,43 @@ TEST(PlacementOnAPlan, ADoorOnADoorAndAnOpeningPastTheWallsEndAreRefused) {
     EXPECT_EQ(b.Harness().Dialogs().PendingAnswers(), 0u);
     EXPECT_EQ(b.WallFormula(), wall + u"-WD1");
     b.Audit("an opening past the wall's end");
+}
+
+// A room whose door by 建具複壁 stands on the side it shares with a room that stays: moved or
+// turned, the door would leave the row of the other room, or part of it would; both commands
+// refuse at the pick and the drawing stays as it was. A room whose doors are its own takes
+// them along, each still on its wall.
+TEST(PlacementOnAPlan, ARoomGoesWithItsDoorsWholeOrNotAtAll) {
+    Bench b(false);
+    b.NeighbourRoom();
+    b.SharedDoor();
+    const std::u16string wall = b.WallFormula();
+    ASSERT_EQ(wall, u"(10.00+8.00+10.00+8.00)*2.40-AW1");
+    const std::vector<std::int32_t> before = b.Elements();
+    for (const CommandId id : {CommandId::MoveRoom, CommandId::MoveRoomGrab}) {
+        for (const double x : {0.0, 14000.0}) { // the office, then its neighbour
+            b.Harness().Dialogs().AnswerMsgBox(forms::vbOK,
+                                               u"他の部屋と共有する建具があるため移動出来ません。");
+            b.Start(id);
+            b.Harness().Click(x, 2000);
+            EXPECT_EQ(b.Harness().Depth(), 0) << "the command ends with its refusal";
+            EXPECT_EQ(b.Harness().Dialogs().PendingAnswers(), 0u);
+            EXPECT_EQ(b.Elements(), before) << "nothing moved";
+            EXPECT_EQ(b.WallFormula(), wall);
+        }
+    }
+    b.Audit("the shared door's rooms refused");
+
+    Bench own(false);
+    own.Door(5000);
+    ASSERT_EQ(own.WallFormula(), u"(10.00+8.00+10.00+8.00)*2.40-AW1");
+    own.Start(CommandId::MoveRoom);
+    own.Harness().Click(0, 4000);
+    own.Harness().Click(0, 0);
+    own.Harness().Click(30000, 0);
+    EXPECT_EQ(own.Harness().Depth(), 0);
+    EXPECT_EQ(own.WallFormula(), u"(10.00+8.00+10.00+8.00)*2.40-AW1");
+    own.Audit("the office moved with its own door");
 }
 
 } // namespace
