@@ -596,6 +596,46 @@ bool RowIsDeductedSource(DocumentControl& doc, std::int16_t room, std::int16_t d
     return false;
 }
 
+Standing HowItStands(DocumentControl& doc, std::int32_t figure, std::int32_t source) {
+    Host host;
+    Outline o;
+    if (!ReadHost(doc, figure, host) || !SourceOutline(doc, source, o) || o.xs.empty()) {
+        return Standing::Off;
+    }
+    if (host.line) {
+        // Across the line: points on both sides of one of its segments, within reach of it.
+        const Outline footprint = Footprint(host.outline, o);
+        bool across = false;
+        for (std::size_t j = 0; !across && j + 1 < host.outline.xs.size(); ++j) {
+            const double ax = host.outline.xs[j], ay = host.outline.ys[j];
+            const double dx = host.outline.xs[j + 1] - ax, dy = host.outline.ys[j + 1] - ay;
+            const double len = std::hypot(dx, dy);
+            if (len <= 0.0) {
+                continue;
+            }
+            double below = std::numeric_limits<double>::infinity(), above = -below;
+            double lo = below, hi = -below;
+            for (std::size_t i = 0; i < o.xs.size(); ++i) {
+                const double t = ((o.xs[i] - ax) * dx + (o.ys[i] - ay) * dy) / len;
+                const double side = ((o.ys[i] - ay) * dx - (o.xs[i] - ax) * dy) / len;
+                below = std::min(below, side);
+                above = std::max(above, side);
+                lo = std::min(lo, t);
+                hi = std::max(hi, t);
+            }
+            across = below < -Touch && above > Touch && hi > Touch && lo < len - Touch;
+        }
+        if (!across || footprint.xs.empty()) {
+            return Standing::Off;
+        }
+        return OnHost(host, o) ? Standing::Wholly : Standing::Partly;
+    }
+    if (OnHost(host, o)) {
+        return Standing::Wholly;
+    }
+    return StandsOn(host, o) ? Standing::Partly : Standing::Off;
+}
+
 PlacementVerdict CheckPlacement(DocumentControl& doc, const SourcePlacement& placement) {
     const PlacementVerdict verdict = Check(doc, placement);
     if (Observer()) {

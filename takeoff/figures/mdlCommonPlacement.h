@@ -72,6 +72,15 @@ PlacementVerdict CheckCarried(DocumentControl& doc, const std::vector<std::int32
 // CheckCarried, and for a refusal its message box. True when the set may move.
 bool CarriedAllowed(DocumentControl& doc, const std::vector<std::int32_t>& elements);
 
+// How figure `figure` holds the source drawn as element `source` (a fitting's symbol): wholly,
+// in part, or not at all. On a wall line a symbol stands only where it lies across the line,
+// as a door does across its wall; one beside the line (a door by a corner, the side wall
+// touching its edge) stands on none of it. A command that deducts one fitting from several
+// rows picked at one point asks it of each row's figure: a row whose figure runs past only
+// part of the fitting (a low wall along part of the side) would take it whole.
+enum class Standing : std::int8_t { Off, Wholly, Partly };
+Standing HowItStands(DocumentControl& doc, std::int32_t figure, std::int32_t source);
+
 // Whether row `detail` of room `room` is itself a source deducted from walls (a composite
 // column, beam or opening, a list opening): its figures are the source's shape, so a measure
 // posted onto the row would grow the source off its wall and past its term.

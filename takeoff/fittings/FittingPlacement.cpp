@@ -149,6 +149,25 @@ LayerScope::~LayerScope() {
     m_doc.PopAttr();
 }
 
+bool KeepWallsUnder(DocumentControl& doc, WallList& walls, const std::vector<std::int32_t>& symbols) {
+    std::vector<std::int32_t> kept;
+    for (const std::int32_t e : walls.elements) {
+        bool holds = false;
+        for (const std::int32_t symbol : symbols) {
+            const mdlCommon::Standing standing = mdlCommon::HowItStands(doc, e, symbol);
+            if (standing == mdlCommon::Standing::Partly) {
+                return false;
+            }
+            holds = holds || standing == mdlCommon::Standing::Wholly;
+        }
+        if (holds) {
+            kept.push_back(e);
+        }
+    }
+    walls.elements = std::move(kept);
+    return true;
+}
+
 bool FittingFitsOnWall(DocumentControl& doc, std::int32_t wall, double x, double y, double w,
                        const std::vector<std::int32_t>& own) {
     mdlCommon::SourcePlacement placement;

@@ -61,6 +61,13 @@ private:
     DocumentControl& m_doc;
 };
 
+// Of the rows picked where the wall was clicked (a room's wall and a low wall run along part of
+// the same side), keeps those whose figures the fitting's symbols stand on, each wholly on one
+// of them: the symbol may have been slid along the wall past the end of one. False, the list
+// untouched, when a row's figure holds a symbol only in part: the fitting would be deducted
+// whole from part of it.
+bool KeepWallsUnder(DocumentControl& doc, WallList& walls, const std::vector<std::int32_t>& symbols);
+
 // Asks the placement check whether a fitting of width w (mm) centred at the foot of (x, y) on
 // wall line `wall` stands wholly on it and over no other source deducted from it; shows the
 // refusal. `own` are the elements of a fitting being moved.

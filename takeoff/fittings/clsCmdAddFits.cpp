@@ -231,6 +231,12 @@ bool clsCmdAddFits::PlaceMark(frmCADView& form, double x, double y) {
     const std::int32_t elements[] = {m_symbol, m_text};
     // A wall row the opening would leave with less than nothing is no place for it, as for a
     // copy or a fitting on an elevation wall.
+    if (!fittings::KeepWallsUnder(doc, m_walls, {m_symbol}) ||
+        !fittings::KeepWallsUnder(doc, m_skirtings, {m_symbol}) || m_walls.elements.empty()) {
+        TakeBack();
+        forms::MsgBox(NotOnWallMessage, forms::vbOKOnly, u"check");
+        return Reset(form, true);
+    }
     WallDeduction deduction(doc, DeductionVariant::Plan);
     deduction.RefuseBelowZero();
     bool ok = WriteFittingRecord(doc, elements, record);

@@ -278,6 +278,14 @@ bool clsCmdAddFits2::PlaceMark(frmCADView& form, double x, double y) {
         r.nWallDetailNum = doc.GetUserAreaInt(wall, T::nDetailNum.Position);
         return r;
     };
+    const std::vector<std::int32_t> symbols = {m_symbols[0], m_symbols[1]};
+    if (!fittings::KeepWallsUnder(doc, m_walls, symbols) ||
+        !fittings::KeepWallsUnder(doc, m_skirtings, symbols) || m_walls.elements.empty()) {
+        TakeBack();
+        forms::MsgBox(NotOnWallMessage, forms::vbOKOnly, u"check");
+        fittings::ResetPlacement(control);
+        return true;
+    }
     const std::int32_t first[] = {m_symbols[0], m_text};
     const std::int32_t second[] = {m_symbols[1]};
     bool ok = WriteFittingRecord(doc, first, recordOf(m_first)) &&

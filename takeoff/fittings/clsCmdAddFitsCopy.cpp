@@ -205,6 +205,11 @@ bool clsCmdAddFitsCopy::Copy(frmCADView& form, double x, double y) {
             return elsewhere(message.c_str());
         }
     }
+    // The copy is deducted from the rows of its room whose figures it stands on.
+    walls.KeepRooms(doc, {room});
+    if (!fittings::KeepWallsUnder(doc, walls, copies) || walls.elements.empty()) {
+        return elsewhere(NotOnWallMessage);
+    }
     // A wall row left with less than no area is refused, as a placement on it is.
     WallDeduction deduction(doc, DeductionVariant::Copy);
     deduction.RefuseBelowZero();

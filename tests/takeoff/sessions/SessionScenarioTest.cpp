@@ -1683,5 +1683,22 @@ TEST(SessionScenario, ARangeIsNotPostedOntoTheRowOfAColumnDeductedFromAWall) {
         << o.Log[2];
 }
 
+// A low wall measured by 複合計測 along part of a side stands on the same line as the room's
+// wall row, so a click on the side picks both rows. The door then slid along the side to where
+// only the room's wall runs was deducted from the low wall's row too, off its figure (seed
+// 40000118): a row is deducted only where its figure holds the door.
+TEST(SessionScenario, ADoorSlidPastALowWallsEndIsDeductedOnlyFromTheWallItStandsOn) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        40000118u, {
+                       {Kind::RoomTakeoff, 5, 1, 6, 0, 0, 0, 0, u""},
+                       {Kind::RoomCopy, 2, 2, 4, 0, 0, 0, 0, u""},
+                       {Kind::Composite, 6, 0, 1, 0.45, 0.05, 0.9, 0.85, u""},
+                       {Kind::FitPlace, 2, 0, 0, 0.655548, 0, 0, 0, u""},
+                   });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 4u);
+    EXPECT_NE(o.Log[3].find("fitting WD1 placed"), std::string::npos) << o.Log[3];
+}
+
 } // namespace
 } // namespace sessionscenario
