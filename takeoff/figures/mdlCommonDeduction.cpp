@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <string>
@@ -774,6 +776,50 @@ int ReplaceOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16
 
 namespace {
 
+// Where a row's drawn figures lie: the extent of its lines, arcs, polylines and hatches (its
+// formula texts and labels aside, which stand wherever they were put).
+struct Extent {
+    double X1, Y1, X2, Y2;
+};
+
+struct RoomFigure {
+    std::int32_t element;
+    std::int16_t kind;
+    FigureRecord record;
+};
+
+std::optional<Extent> RowExtent(DocumentControl& doc, const std::vector<RoomFigure>& figures,
+                                std::int16_t detail) {
+    std::optional<Extent> extent;
+    for (const RoomFigure& f : figures) {
+        const std::int16_t type = doc.ElementType(f.element);
+        if (type != 2 && type != 4 && type != 5 && type != HatchType) {
+            continue;
+        }
+        const auto used = f.record.Slots.begin() + static_cast<std::ptrdiff_t>(UsedSlots(f.record));
+        const bool carries = std::any_of(f.record.Slots.begin(), used, [detail](const TakeoffSlot& s) {
+            return s.nDetailNum == detail;
+        });
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!carries || !doc.GetArea(f.element, x1, y1, x2, y2)) {
+            continue;
+        }
+        if (!extent) {
+            extent = Extent{x1, y1, x2, y2};
+        } else {
+            extent = Extent{std::min(extent->X1, x1), std::min(extent->Y1, y1),
+                            std::max(extent->X2, x2), std::max(extent->Y2, y2)};
+        }
+    }
+    return extent;
+}
+
+bool SameExtent(const Extent& a, const std::optional<Extent>& b) {
+    constexpr double Tolerance = 1.0; // drawing units (mm)
+    return b && std::abs(a.X1 - b->X1) <= Tolerance && std::abs(a.Y1 - b->Y1) <= Tolerance &&
+           std::abs(a.X2 - b->X2) <= Tolerance && std::abs(a.Y2 - b->Y2) <= Tolerance;
+}
+
 int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16string& term,
                       const std::u16string& replacement, std::int16_t ownDetail, bool deleted,
                       bool refuseBelowZero) {
@@ -818,12 +864,7 @@ int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16s
 
     // Every record of the room is read before any is written: figures whose fields name one
     // formula text would otherwise lose the term once for each of them.
-    struct Figure {
-        std::int32_t element;
-        std::int16_t kind;
-        FigureRecord record;
-    };
-    std::vector<Figure> figures;
+    std::vector<RoomFigure> figures;
     std::vector<std::int32_t> numbers;
     std::vector<std::int16_t> layers;
     doc.LiveElementLayers(numbers, layers);
@@ -843,7 +884,7 @@ int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16s
     std::map<std::int16_t, std::u16string> sources;
     std::set<std::int16_t> posting, linked;
     std::map<std::int16_t, std::vector<std::u16string>> rowLists;
-    for (const Figure& f : figures) {
+    for (const RoomFigure& f : figures) {
         for (std::size_t k = 0; k < UsedSlots(f.record); ++k) {
             if (f.record.Slots[k].nDetailNum != 0) {
                 rowLists[f.record.Slots[k].nDetailNum].push_back(f.record.Slots[k].sDeductionKeys);
@@ -867,12 +908,17 @@ int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16s
         }
     }
     const bool keyed = posting.contains(ownDetail);
-    // A row of the same link text that posted nothing stands for the source that goes: the
-    // rows keep the term, now under its key.
+    // A row of the same link text that posted nothing stands for the source that goes when it
+    // lies where the source lies (a copy of the row, the other posting of one list opening):
+    // the rows keep the term, now under its key. An equal source elsewhere (the same beam on
+    // another storey, a copy of another source of that size) does not lie on those rows'
+    // figures, so the term goes back from them.
     std::int16_t heir = 0;
     if (keyed && deleted && linked.contains(ownDetail)) {
+        const std::optional<Extent> own = RowExtent(doc, figures, ownDetail);
         for (const auto& [d, t] : sources) {
-            if (d != ownDetail && t == term && linked.contains(d) && !posting.contains(d)) {
+            if (d != ownDetail && t == term && linked.contains(d) && !posting.contains(d) &&
+                own && SameExtent(*own, RowExtent(doc, figures, d))) {
                 heir = d;
                 break;
             }
@@ -890,7 +936,7 @@ int ChangeOpeningTerm(DocumentControl& doc, std::int16_t recNum, const std::u16s
     bool refused = false;
     std::vector<std::size_t> changes;
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        Figure& f = figures[i];
+        RoomFigure& f = figures[i];
         FigureRecord& record = f.record;
         bool changed = false;
         for (std::size_t k = 0; k < UsedSlots(record); ++k) {

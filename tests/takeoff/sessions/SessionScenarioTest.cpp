@@ -1700,5 +1700,27 @@ TEST(SessionScenario, ADoorSlidPastALowWallsEndIsDeductedOnlyFromTheWallItStands
     EXPECT_NE(o.Log[3].find("fitting WD1 placed"), std::string::npos) << o.Log[3];
 }
 
+// Two storeys of one elevation wall each hold an equal composite beam, and the storey 1
+// beam's row is copied in the list: the copy lies over that beam and posts nothing. Deleting
+// the storey 2 beam handed its key in the storey 2 wall row to the copy, which stands on storey
+// 1, so the wall kept a deduction of a beam no longer on it (seed 50300031). Only a row lying
+// where the deleted source lies takes its keys over; here the term goes back from the wall.
+TEST(SessionScenario, ADeletedStoreyBeamGivesItsTermBackThoughACopyOfTheOtherStoreysBeamRemains) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        50300031u, {
+                       {Kind::ElevStorey, 4, 0, 2, 0, 0, 0, 0, u""},
+                       {Kind::ElevStorey, 4, 1, 2, 0, 0, 0, 0, u""},
+                       {Kind::ElevStoreyMember, 4, 0, 122, 0.55, 0.2, 0, 0, u""},
+                       {Kind::ElevStoreyMember, 4, 1, 122, 0.55, 0.2, 0, 0, u""},
+                       {Kind::RoomDelete, 11, 1, 4, 0, 0, 0, 0, u""},
+                       {Kind::RowCopy, 6, 6, 5, 0, 0, 0, 0, u""},
+                       {Kind::ElevStoreyDelete, 6, 2, 23, 0, 0, 0, 0, u""},
+                   });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 7u);
+    EXPECT_NE(o.Log[5].find("list row copy"), std::string::npos) << o.Log[5];
+    EXPECT_NE(o.Log[6].find("list 削除 of row 4"), std::string::npos) << o.Log[6];
+}
+
 } // namespace
 } // namespace sessionscenario

@@ -247,6 +247,16 @@ protected:
             [this] { H().Dialogs().AnswerMsgBox(forms::vbYes); });
         ASSERT_EQ(H().Depth(), 0);
     }
+    // 行コピー of the row in 仕上拾い一覧: a row of its own over the same figures.
+    void CopyInList(std::int16_t detail) {
+        WithList(
+            [detail](forms::FormDriver& d, frmCmdGatherViewEx& form, GridDriver& g) {
+                g.Tick(RowOf(form, g, detail));
+                d.Click("CmdCopy");
+            },
+            [this] { H().Dialogs().AnswerMsgBox(forms::vbYes); });
+        ASSERT_EQ(H().Depth(), 0);
+    }
     // 削除 of the row in the older list, its figures measured with other rows included.
     void DeleteInOlderList(std::int16_t detail) {
         H().Dialogs().AnswerForm("frmCmdGatherView", [this, detail](forms::FormDriver& d) {
@@ -366,6 +376,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Source::Window, WindowTerm, true}, Case{Source::Column, ColumnTerm, true},
                       Case{Source::ListOpening, OpeningTerm, true}),
     CaseName);
+
+// The ground floor's column copied in the list: the copy lies over that column and posts
+// nothing. Deleting the upper column gives its own wall its term back; the copy, equal as it is,
+// stands on the other storey and takes nothing over. Deleting the ground floor's column leaves
+// its term to the copy that lies where it lay.
+TEST_F(TwoStoreys, OnlyACopyLyingWhereADeletedSourceLayTakesItsTermOver) {
+    MakeElevation();
+    const std::int16_t ground = Place(Source::Column, 0);
+    const std::int16_t upper = Place(Source::Column, 1);
+    CopyInList(ground);
+    const std::int16_t copy = LastDetail();
+    ASSERT_NE(copy, upper);
+    const std::u16string both[2] = {Ground + std::u16string(ColumnTerm),
+                                    Upper + std::u16string(ColumnTerm)};
+    ExpectWalls(both[0], both[1], "the ground floor's column copied");
+    DeleteInList(upper);
+    ExpectWalls(both[0], Upper, "the upper column deleted");
+    Run(CommandId::Undo);
+    ExpectWalls(both[0], both[1], "undo");
+    DeleteInOlderList(upper);
+    ExpectWalls(both[0], Upper, "the upper column deleted in the older list");
+    DeleteInList(ground);
+    ExpectWalls(both[0], Upper, "the ground floor's column deleted, its copy left");
+    DeleteInList(copy);
+    ExpectWalls(Ground, Upper, "the copy deleted too");
+}
 
 // One of two equal list openings retyped: only the wall it was taken from follows.
 TEST_F(TwoStoreys, RetypingOneOfTwoEqualOpeningsRewritesItsOwnWallOnly) {
