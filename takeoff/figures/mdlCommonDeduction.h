@@ -40,9 +40,10 @@ std::int32_t RemoveOpeningFromHatch(DocumentControl& doc, std::int32_t areaHatch
 // recNum) is being deleted or cleared; `term` is its minus term as the rows hold it
 // ("-(0.90*2.00)"). A term posted with its key leaves exactly the rows whose keys name the
 // source, as many times as they name it, and the keys go with it: of two equal windows on two
-// storeys each wall keeps its own. When the source posted nothing by key and another row of the
-// room carries the same link text and posted nothing either (a copy of the row, the other
-// posting of one list opening), that row takes the keys over and nothing is given back.
+// storeys each wall keeps its own. When another row of the room carries the same link text,
+// posted nothing and lies where the source lies (a copy of the row, the other posting of one
+// list opening: its drawn figures have the same extent), that row takes the keys over and
+// nothing is given back; an equal source elsewhere (on another storey) takes nothing over.
 // Rows posted before the terms were keyed (no key names the source): one occurrence not
 // claimed by a key leaves every row that holds more such occurrences than the room's other
 // unkeyed sources of that term. The changed rows' quantities are evaluated again in their
