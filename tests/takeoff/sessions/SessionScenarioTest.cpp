@@ -1700,5 +1700,25 @@ TEST(SessionScenario, ADoorSlidPastALowWallsEndIsDeductedOnlyFromTheWallItStands
     EXPECT_NE(o.Log[3].find("fitting WD1 placed"), std::string::npos) << o.Log[3];
 }
 
+// The step that cancels the list's 拾い設定 after one corner takes the first row of a part;
+// on an elevation storey with a composite column that is the column's own row (its finish,
+// "(1.24+0.15+0.15)*1.07", listed before the storey's wall row), a source deducted from the
+// storey's wall. The list refuses there and stays open; the estimator closes
+// it and the drawing stays as it was, with no undo step (seed 50100007).
+TEST(SessionScenario, TheListRefusesARangeOnAColumnsRowBeforeAnyCornerIsTaken) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        50100007u, {
+                       {Kind::ElevStorey, 7, 1, 3, 0, 0, 0, 0, u""},
+                       {Kind::ElevStoreyMember, 7, 1, 213, 0.15, 0.25, 0, 0, u""},
+                       {Kind::RoomDelete, 11, 9, 4, 0, 0, 0, 0, u""},
+                       {Kind::EscMid, 5, 1, 2, 0, 0, 0, 0, u""},
+                   });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 4u);
+    EXPECT_NE(o.Log[3].find("[refused: 壁から控除される図形の仕上げには拾いを追加出来ません。]"),
+              std::string::npos)
+        << o.Log[3];
+}
+
 } // namespace
 } // namespace sessionscenario
