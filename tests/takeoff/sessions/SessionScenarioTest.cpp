@@ -1720,5 +1720,30 @@ TEST(SessionScenario, TheListRefusesARangeOnAColumnsRowBeforeAnyCornerIsTaken) {
         << o.Log[3];
 }
 
+// The cursor size of 環境設定 is the pick aperture; at 60 it took in, from the pick point on
+// the bottom side of a new room, a line of another room, drawn earlier. The room pick took
+// the first line in the aperture, so the list opened on the other room: 拾い設定 posted its
+// range to that room and 計算式配置 placed its label there (seed 50200030). The pick names the
+// outline nearest the click.
+TEST(SessionScenario, AWidePickApertureOpensTheListOfTheRoomClicked) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        50200030u, {
+                       {Kind::SideCorrect, 10, 3, 0, 8500, 7000, 0.05, 0, u""},
+                       {Kind::AreaChange, -1, 2, 0, 0.35, 0.3, 0.8, 0.6, u""},
+                       {Kind::AreaDefine, 4, 4, 142, 5000, 6125, 0, 0, u""},
+                       {Kind::NewRoom, 1, 0, 5, 9900, 4000, 0.5, 0.35, u""},
+                       {Kind::TypedValue, 2, 3, 10, 0, 0, 0, 0, u"60"},
+                       {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+                       {Kind::SideCorrect, 5, 0, 0, 7700, 6100, 0.05, 0, u""},
+                       {Kind::ListRange, 4, 0, 0, 0.4, 0.25, 0.95, 0.55, u""},
+                       {Kind::FormulaPlace, 4, 0, 1, 0.65, 0.3, 0.15, 0, u""},
+                   });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 9u);
+    EXPECT_NE(o.Log[8].find("of room 6 at (6000,16300): \"床\r\n4.20*1.90=7.98\""),
+              std::string::npos)
+        << o.Log[8];
+}
+
 } // namespace
 } // namespace sessionscenario
