@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -95,6 +96,37 @@ bool EndsTouch(const std::pair<Point, Point>& a, const std::pair<Point, Point>& 
            Touch(a.second, b.second);
 }
 
+// How far (x, y) lies from a line or an arc; infinity for an element of another type, whose
+// shape a pick does not weigh.
+double DistanceToElement(DocumentControl& doc, std::int32_t e, double x, double y) {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    if (doc.GetLineData(e, x1, y1, x2, y2)) {
+        const double dx = x2 - x1, dy = y2 - y1;
+        const double length2 = dx * dx + dy * dy;
+        const double t =
+            length2 > 0.0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / length2, 0.0, 1.0) : 0.0;
+        return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy));
+    }
+    double cx = 0.0, cy = 0.0, r = 0.0, start = 0.0, end = 0.0;
+    if (doc.ElementType(e) == ArcType && doc.GetArcData(e, cx, cy, r, start, end)) {
+        // Counter-clockwise from the start angle to the end angle.
+        const auto turn = [](double degrees) {
+            const double d = std::fmod(degrees, 360.0);
+            return d < 0.0 ? d + 360.0 : d;
+        };
+        const double angle = std::atan2(y - cy, x - cx) * 180.0 / std::numbers::pi;
+        if (turn(angle - start) <= turn(end - start)) {
+            return std::fabs(std::hypot(x - cx, y - cy) - r);
+        }
+        const auto at = [&](double degrees) {
+            const double a = DegToRad(degrees);
+            return std::hypot(x - (cx + r * std::cos(a)), y - (cy + r * std::sin(a)));
+        };
+        return std::min(at(start), at(end));
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
 } // namespace
 
 namespace mdlDevelopTools {
@@ -134,6 +166,12 @@ void SelectModeGuard::Restore() {
 
 std::int32_t PickElementOfType(const std::u16string& message, std::int16_t type, double x, double y,
                                bool quiet) {
+    return PickNearestOfTypes(message, std::span<const std::int16_t>(&type, 1), x, y, quiet);
+}
+
+std::int32_t PickNearestOfTypes(const std::u16string& message,
+                                std::span<const std::int16_t> types, double x, double y,
+                                bool quiet) {
     DocumentControl* doc = CurrentDocument();
     if (doc == nullptr) {
         return -1;
@@ -152,9 +190,23 @@ std::int32_t PickElementOfType(const std::u16string& message, std::int16_t type,
         return -1;
     }
     mode.Restore();
-    const std::int32_t index = FindSelectedByType(type);
-    if (index >= 0) {
-        return doc->SelectElements()[static_cast<std::size_t>(index)];
+    // The aperture may take in several elements of the types (a wide one takes in the lines of
+    // a neighbouring room): the click names the one nearest it, the first of them in the
+    // selection when none is nearer.
+    std::int32_t best = -1;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const std::int32_t e : doc->SelectElements()) {
+        if (std::find(types.begin(), types.end(), doc->ElementType(e)) == types.end()) {
+            continue;
+        }
+        const double d = DistanceToElement(*doc, e, x, y);
+        if (best < 0 || d < nearest) {
+            best = e;
+            nearest = d;
+        }
+    }
+    if (best > 0) {
+        return best;
     }
     refuse();
     doc->ClearSelect();

@@ -41,11 +41,18 @@ private:
     bool m_done = false;
 };
 
-// The element of the wanted type at (x, y): its number, the selection kept. -1 when nothing is
+// The element of the wanted type at (x, y): its number, the selection kept. Of several the pick
+// aperture takes in, the line or arc nearest the point (the first selected on a tie, or when
+// the type has no such shape). -1 when nothing is
 // there or none of the wanted type (the message in a box titled "Check" unless quiet; the
 // selection cleared when something else was picked; the focus back on the control).
 std::int32_t PickElementOfType(const std::u16string& message, std::int16_t type, double x, double y,
                                bool quiet);
+// The same over several types: of the elements of any of them the aperture takes in, the
+// nearest (a room's outline line or arc, whichever the click is nearer).
+std::int32_t PickNearestOfTypes(const std::u16string& message,
+                                std::span<const std::int16_t> types, double x, double y,
+                                bool quiet);
 // The index of the first selected element of the type; -1 when none.
 std::int32_t FindSelectedByType(std::int16_t type);
 // Reorders the first n numbers so that each element touches the next (end points less than

@@ -48,11 +48,12 @@ std::int32_t PickRoom(DocumentControl& doc, const std::u16string& message, doubl
         doc.SetLayerNameInfo(u"Room", true, true, true);
         // The name texts lie on a layer of their own: without it a click on one could not hit.
         doc.SetLayerNameInfo(u"RoomName", false, true, true);
-        for (const std::int16_t type : {kLine, kArc, kText}) {
-            picked = mdlDevelopTools::PickElementOfType(message, type, x, y, true);
-            if (picked > 0) {
-                break;
-            }
+        // An outline line or arc, whichever is nearer the click (a wide aperture takes in the
+        // outline of a room beside the one clicked), before a name text.
+        static constexpr std::int16_t outline[] = {kLine, kArc};
+        picked = mdlDevelopTools::PickNearestOfTypes(message, outline, x, y, true);
+        if (picked <= 0) {
+            picked = mdlDevelopTools::PickElementOfType(message, kText, x, y, true);
         }
         if (picked <= 0 && InsideLookup()) {
             picked = InsideLookup()(doc, x, y);

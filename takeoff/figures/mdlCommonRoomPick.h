@@ -13,8 +13,9 @@ class DocumentControl;
 
 namespace mdlCommon {
 
-// The element of the room at (x, y), looked for in this order: an outline line or arc on
-// layer "Room", the room's name text on "RoomName", else an outline element of the smallest
+// The element of the room at (x, y), looked for in this order: the outline line or arc on
+// layer "Room" nearest the point among those the pick aperture takes in, the room's name text
+// on "RoomName", else an outline element of the smallest
 // room whose outline holds the point outside its holes (so that a room drawn inside another is
 // found). The element found is left selected alone. -1 when the click names no room: the
 // message in a box titled "Check" unless it is empty, the selection cleared and the keys

@@ -2613,22 +2613,42 @@ private:
             if (row == 0) {
                 return std::nullopt;
             }
-            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [row](forms::FormDriver& d) {
+            // The part's first row may be a composite member's, a source deducted from the
+            // walls: the list refuses 拾い設定 there and stays open, and the estimator closes it
+            // (a refusal, checked as one: nothing changes, no undo step).
+            bool refused = false;
+            H().Dialogs().AnswerForm("frmCmdGatherViewEx", [this, row, &refused](
+                                                              forms::FormDriver& d) {
                 GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
                 g.Tick(row);
                 d.SetChecked("optRange", true);
                 d.Click("cmdGather");
+                const auto& told = m_seam->Notices();
+                if (std::find(told.begin(), told.end(), mdlCommon::SourceRowMessage) !=
+                    told.end()) {
+                    refused = true;
+                    d.Click("cmdClose");
+                    return;
+                }
+                // The confirmation comes only when a range is done: Esc gives the list back.
+                CloseListAgain();
             });
-            // The confirmation comes only when a range is done: Esc gives the list back.
-            CloseListAgain();
+            const std::string what = std::string("the list's 拾い設定 on the ") +
+                                     PartNames[a.B % 4] + " part's row " + std::to_string(row) +
+                                     " of room " + std::to_string(room->RecordNo);
             OpenList(*room);
+            if (refused) {
+                if (H().Depth() != 0) {
+                    throw SessionFailure(what + " refused, but a command is still running");
+                }
+                return what + " (a composite member's row)";
+            }
             if (InputWindow() != nullptr) {
                 InputWindow()->optKukei->click();
             }
             H().Click(room->X1 + 500, room->Y1 + 500);
             EscOut(4);
-            return std::string("Esc in the list's 拾い設定 on the ") + PartNames[a.B % 4] +
-                   " row of room " + std::to_string(room->RecordNo) + " after one corner";
+            return "Esc in " + what + " after one corner";
         }
         case 2: {
             const auto room = RoomOf(a);

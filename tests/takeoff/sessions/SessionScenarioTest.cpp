@@ -1722,5 +1722,50 @@ TEST(SessionScenario, ADeletedStoreyBeamGivesItsTermBackThoughACopyOfTheOtherSto
     EXPECT_NE(o.Log[6].find("list 削除 of row 4"), std::string::npos) << o.Log[6];
 }
 
+// The step that cancels the list's 拾い設定 after one corner takes the first row of a part;
+// on an elevation storey with a composite column that is the column's own row (its finish,
+// "(1.24+0.15+0.15)*1.07", listed before the storey's wall row), a source deducted from the
+// storey's wall. The list refuses there and stays open; the estimator closes
+// it and the drawing stays as it was, with no undo step (seed 50100007).
+TEST(SessionScenario, TheListRefusesARangeOnAColumnsRowBeforeAnyCornerIsTaken) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        50100007u, {
+                       {Kind::ElevStorey, 7, 1, 3, 0, 0, 0, 0, u""},
+                       {Kind::ElevStoreyMember, 7, 1, 213, 0.15, 0.25, 0, 0, u""},
+                       {Kind::RoomDelete, 11, 9, 4, 0, 0, 0, 0, u""},
+                       {Kind::EscMid, 5, 1, 2, 0, 0, 0, 0, u""},
+                   });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 4u);
+    EXPECT_NE(o.Log[3].find("[refused: 壁から控除される図形の仕上げには拾いを追加出来ません。]"),
+              std::string::npos)
+        << o.Log[3];
+}
+
+// The cursor size of 環境設定 is the pick aperture; at 60 it took in, from the pick point on
+// the bottom side of a new room, a line of another room, drawn earlier. The room pick took
+// the first line in the aperture, so the list opened on the other room: 拾い設定 posted its
+// range to that room and 計算式配置 placed its label there (seed 50200030). The pick names the
+// outline nearest the click.
+TEST(SessionScenario, AWidePickApertureOpensTheListOfTheRoomClicked) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(
+        50200030u, {
+                       {Kind::SideCorrect, 10, 3, 0, 8500, 7000, 0.05, 0, u""},
+                       {Kind::AreaChange, -1, 2, 0, 0.35, 0.3, 0.8, 0.6, u""},
+                       {Kind::AreaDefine, 4, 4, 142, 5000, 6125, 0, 0, u""},
+                       {Kind::NewRoom, 1, 0, 5, 9900, 4000, 0.5, 0.35, u""},
+                       {Kind::TypedValue, 2, 3, 10, 0, 0, 0, 0, u"60"},
+                       {Kind::RoomDelete, 2, 0, 0, 0, 0, 0, 0, u""},
+                       {Kind::SideCorrect, 5, 0, 0, 7700, 6100, 0.05, 0, u""},
+                       {Kind::ListRange, 4, 0, 0, 0.4, 0.25, 0.95, 0.55, u""},
+                       {Kind::FormulaPlace, 4, 0, 1, 0.65, 0.3, 0.15, 0, u""},
+                   });
+    EXPECT_FALSE(o.Failed) << o.Message;
+    ASSERT_EQ(o.Log.size(), 9u);
+    EXPECT_NE(o.Log[8].find("of room 6 at (6000,16300): \"床\r\n4.20*1.90=7.98\""),
+              std::string::npos)
+        << o.Log[8];
+}
+
 } // namespace
 } // namespace sessionscenario

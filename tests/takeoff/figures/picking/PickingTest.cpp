@@ -176,6 +176,35 @@ TEST_F(PickingTest, PickOfATypeKeepsTheUsersSelectMode) {
     EXPECT_TRUE(m_harness.Dialogs().Messages().empty());
 }
 
+// A wide aperture (the cursor size of 環境設定) takes in the lines of a room beside the one
+// clicked: the pick names the element nearest the click, not the first one drawn.
+TEST_F(PickingTest, AWideAperturePicksTheElementNearestTheClick) {
+    m_harness.Control().SetSelectAreaSize(200);
+    const std::int32_t farLine = Line(0, 40, 100, 40);
+    const std::int32_t nearLine = Line(0, 0, 100, 0);
+    const std::int32_t arc = Arc(50, -20, 15, 0, 180);
+    // The aperture at the click takes in all three.
+    ASSERT_EQ(Doc().SelectInWindow(false, 50, 1, 50, 1, false), 3);
+    Doc().ClearSelect();
+    struct Case {
+        double x, y;
+        std::vector<std::int16_t> types;
+        std::int32_t picked;
+    };
+    const Case cases[] = {
+        {50, 1, {2}, nearLine},
+        {50, 38, {2}, farLine},
+        {50, 1, {2, 4}, nearLine},
+        {50, -6, {2, 4}, arc},  // 1 from the arc's top, 6 from the line
+        {50, -6, {2}, nearLine}, // the arc is not of the type
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << "," << c.y << ") " << c.types.size());
+        EXPECT_EQ(PickNearestOfTypes(u"x", c.types, c.x, c.y, true), c.picked);
+        Doc().ClearSelect();
+    }
+}
+
 TEST_F(PickingTest, FailedPicksAnswerMinusOneWithTheMessageUnlessQuiet) {
     Line(0, 0, 100, 0);
     struct Case {
