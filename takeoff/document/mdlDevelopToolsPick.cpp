@@ -96,8 +96,10 @@ bool EndsTouch(const std::pair<Point, Point>& a, const std::pair<Point, Point>& 
            Touch(a.second, b.second);
 }
 
-// How far (x, y) lies from a line or an arc; infinity for an element of another type, whose
-// shape a pick does not weigh.
+} // namespace
+
+namespace mdlDevelopTools {
+
 double DistanceToElement(DocumentControl& doc, std::int32_t e, double x, double y) {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     if (doc.GetLineData(e, x1, y1, x2, y2)) {
@@ -127,9 +129,6 @@ double DistanceToElement(DocumentControl& doc, std::int32_t e, double x, double 
     return std::numeric_limits<double>::infinity();
 }
 
-} // namespace
-
-namespace mdlDevelopTools {
 
 void SaveSelectMode() {
     if (DocumentControl* doc = CurrentDocument()) {

@@ -8,6 +8,7 @@
 #include "document/mdlCommonRecords.h"
 #include "document/mdlCommonSettings.h"
 #include "document/mdlDevelopTools.h"
+#include "document/mdlDevelopToolsPick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,24 +122,6 @@ bool LiesAlong(DocumentControl& doc, std::int32_t e, std::int32_t on) {
     return to - from > tolerance;
 }
 
-// How far the point lies from line or arc `e`; negative where that cannot be told.
-double DistanceFrom(DocumentControl& doc, std::int32_t e, double x, double y) {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (doc.GetLineData(e, x1, y1, x2, y2)) {
-        const double dx = x2 - x1, dy = y2 - y1;
-        const double length2 = dx * dx + dy * dy;
-        const double t =
-            length2 > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / length2, 0.0, 1.0) : 0.0;
-        return std::hypot(x1 + t * dx - x, y1 + t * dy - y);
-    }
-    double cx = 0, cy = 0, r = 0, start = 0, end = 0;
-    if (doc.GetArcData(e, cx, cy, r, start, end)) {
-        // The circle's distance: near enough for telling which line a click meant.
-        return std::fabs(std::hypot(x - cx, y - cy) - r);
-    }
-    return -1.0;
-}
-
 } // namespace
 
 void KeepReferencePick(std::int16_t roomNo, double x, double y,
@@ -166,8 +149,8 @@ void KeepReferencePick(std::int16_t roomNo, double x, double y,
     constexpr double nearer = 0.5; // mm
     double nearestTaken = -1.0;
     for (const std::int32_t t : takenHere) {
-        const double d = DistanceFrom(*doc, t, x, y);
-        if (d >= 0 && (nearestTaken < 0 || d < nearestTaken)) {
+        const double d = mdlDevelopTools::DistanceToElement(*doc, t, x, y);
+        if (std::isfinite(d) && (nearestTaken < 0 || d < nearestTaken)) {
             nearestTaken = d;
         }
     }
@@ -176,8 +159,9 @@ void KeepReferencePick(std::int16_t roomNo, double x, double y,
         const bool alongTaken = std::any_of(takenHere.begin(), takenHere.end(), [&](std::int32_t t) {
             return LiesAlong(*doc, e, t);
         });
-        const double d = nearestTaken >= 0 ? DistanceFrom(*doc, e, x, y) : -1.0;
-        const bool fartherThanTaken = d >= 0 && d > nearestTaken + nearer;
+        const double d =
+            nearestTaken >= 0 ? mdlDevelopTools::DistanceToElement(*doc, e, x, y) : -1.0;
+        const bool fartherThanTaken = std::isfinite(d) && d >= 0 && d > nearestTaken + nearer;
         if (taken(e) || alongTaken || fartherThanTaken ||
             (ownHere && room != 0 && room != roomNo)) {
             doc->RemoveSelect(e);

@@ -406,6 +406,25 @@ std::vector<Outline> DeductedSources(DocumentControl& doc, const Host& host,
     return found;
 }
 
+// How far an outline reaches along the segment from (ax, ay) by (dx, dy) of length len (from
+// its first point) and to either side of it.
+struct Reach {
+    double lo, hi, below, above;
+};
+Reach ReachAlong(double ax, double ay, double dx, double dy, double len, const Outline& o) {
+    Reach r{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (std::size_t i = 0; i < o.xs.size(); ++i) {
+        const double t = ((o.xs[i] - ax) * dx + (o.ys[i] - ay) * dy) / len;
+        const double side = ((o.ys[i] - ay) * dx - (o.xs[i] - ax) * dy) / len;
+        r.lo = std::min(r.lo, t);
+        r.hi = std::max(r.hi, t);
+        r.below = std::min(r.below, side);
+        r.above = std::max(r.above, side);
+    }
+    return r;
+}
+
 // A source given by its outline (a fitting's symbol across a wall line) covers on the line
 // the stretch between the feet of its points on the line's segment nearest its centre: that
 // stretch, its ends unclamped, so that a stretch past the line's end lies off it. Empty for a
@@ -434,16 +453,7 @@ Outline Footprint(const Outline& line, const Outline& source) {
     if (len <= 0.0 || nearest > 1000.0) {
         return {};
     }
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    double below = lo, above = -lo;
-    for (std::size_t i = 0; i < source.xs.size(); ++i) {
-        const double t = ((source.xs[i] - ax) * dx + (source.ys[i] - ay) * dy) / len;
-        const double across = ((source.ys[i] - ay) * dx - (source.xs[i] - ax) * dy) / len;
-        lo = std::min(lo, t);
-        hi = std::max(hi, t);
-        below = std::min(below, across);
-        above = std::max(above, across);
-    }
+    const auto [lo, hi, below, above] = ReachAlong(ax, ay, dx, dy, len, source);
     // On a plan a symbol through the line runs along it, as a door across its wall does. One
     // through it the other way (a door turned a quarter over a side it does not open in)
     // covers only its thickness of the line and would be deducted from a wall it stands in no
@@ -613,17 +623,8 @@ Standing HowItStands(DocumentControl& doc, std::int32_t figure, std::int32_t sou
             if (len <= 0.0) {
                 continue;
             }
-            double below = std::numeric_limits<double>::infinity(), above = -below;
-            double lo = below, hi = -below;
-            for (std::size_t i = 0; i < o.xs.size(); ++i) {
-                const double t = ((o.xs[i] - ax) * dx + (o.ys[i] - ay) * dy) / len;
-                const double side = ((o.ys[i] - ay) * dx - (o.xs[i] - ax) * dy) / len;
-                below = std::min(below, side);
-                above = std::max(above, side);
-                lo = std::min(lo, t);
-                hi = std::max(hi, t);
-            }
-            across = below < -Touch && above > Touch && hi > Touch && lo < len - Touch;
+            const Reach r = ReachAlong(ax, ay, dx, dy, len, o);
+            across = r.below < -Touch && r.above > Touch && r.hi > Touch && r.lo < len - Touch;
         }
         if (!across || footprint.xs.empty()) {
             return Standing::Off;

@@ -1229,6 +1229,21 @@ private:
         H().Dialogs().AnswerForm("frmCmdGatherViewEx",
                                  [](forms::FormDriver& d) { d.Click("cmdClose"); });
     }
+    // Ticks the list's row and starts its 拾い設定 by a range. A row that is itself a source
+    // deducted from walls (a composite member's) takes no measure: the list refuses and stays
+    // open, and the estimator closes it. True for that refusal.
+    bool StartListRange(forms::FormDriver& d, int row) {
+        GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
+        g.Tick(row);
+        d.SetChecked("optRange", true);
+        d.Click("cmdGather");
+        const auto& told = m_seam->Notices();
+        if (std::find(told.begin(), told.end(), mdlCommon::SourceRowMessage) == told.end()) {
+            return false;
+        }
+        d.Click("cmdClose");
+        return true;
+    }
     static double Snap(double v) { return std::round(v / 100.0) * 100.0; }
     // The room's wall lines that lie on its outline: where a door goes. Wall figures of a
     // range drawn inside the room stand on no wall.
@@ -1350,20 +1365,10 @@ private:
             if (line) {
                 y1 = y2 = room->Y1; // a line along the bottom side
             }
-            // A row that is itself a source deducted from walls (a composite member's) takes no
-            // measure: refused, the estimator closes the list.
             bool refused = false;
             H().Dialogs().AnswerForm(
                 "frmCmdGatherViewEx", [this, row, &refused](forms::FormDriver& d) {
-                    GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
-                    g.Tick(row);
-                    d.SetChecked("optRange", true);
-                    d.Click("cmdGather");
-                    const auto& told = m_seam->Notices();
-                    if (std::find(told.begin(), told.end(), mdlCommon::SourceRowMessage) !=
-                        told.end()) {
-                        refused = true;
-                        d.Click("cmdClose");
+                    if ((refused = StartListRange(d, row))) {
                         return;
                     }
                     H().Dialogs().AnswerForm("frmCmdGatherConfirm",
@@ -2619,15 +2624,7 @@ private:
             bool refused = false;
             H().Dialogs().AnswerForm("frmCmdGatherViewEx", [this, row, &refused](
                                                               forms::FormDriver& d) {
-                GridDriver g(d.GetForm(), QStringLiteral("vaSpread"));
-                g.Tick(row);
-                d.SetChecked("optRange", true);
-                d.Click("cmdGather");
-                const auto& told = m_seam->Notices();
-                if (std::find(told.begin(), told.end(), mdlCommon::SourceRowMessage) !=
-                    told.end()) {
-                    refused = true;
-                    d.Click("cmdClose");
+                if ((refused = StartListRange(d, row))) {
                     return;
                 }
                 // The confirmation comes only when a range is done: Esc gives the list back.
