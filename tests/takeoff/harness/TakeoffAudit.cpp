@@ -1211,6 +1211,18 @@ void CheckHatches(TakeoffFixture& f, const Drawing& d, std::vector<AuditFinding>
             probes.push_back({x, y});
             probes.push_back({(x + nx) / 2, (y + ny) / 2});
         }
+        // A side of the loop may be drawn as two lines meeting in a straight line (a figure
+        // whose picked lines end partway along a side and close across a room's bay): the
+        // shorter one may hold neither a corner nor the side's middle. The middle of every
+        // line lying wholly on the loop is tested as well; where another figure's side lies
+        // there, the longer side through that point is still the one taken.
+        for (const std::int32_t e : outline) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (!polylines.contains(e) && doc.GetLineData(e, x1, y1, x2, y2) &&
+                whollyOnHatchLoop(e, {{x1, y1}, {x2, y2}})) {
+                probes.push_back({(x1 + x2) / 2, (y1 + y2) / 2});
+            }
+        }
         // A hatch drawn with a polyline runs along that polyline alone; the row's other
         // figures may share a side with it.
         std::set<std::int32_t> along;

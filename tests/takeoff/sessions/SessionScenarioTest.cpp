@@ -1767,5 +1767,19 @@ TEST(SessionScenario, AWidePickApertureOpensTheListOfTheRoomClicked) {
         << o.Log[8];
 }
 
+// 参照計測 of room 2's floor after a bump was added to its right side (seed 70400055): the left,
+// top and bottom sides and the right side's piece above the bump were picked. The chain stays
+// open, and the figure closes it by a straight side from the bottom corner to the piece's end,
+// across the bump's mouth: five lines round one rectangle, two of them meeting in a straight
+// line. The audit tested only the hatch's corners and the middles of its sides, missed the
+// short piece, and took the four lines it found for an outline that does not close.
+TEST(SessionScenario, AReferenceFloorClosedAcrossABumpsMouthRunsAlongItsClosedOutline) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(70400055u, {
+        {Kind::AreaChange, 5, 0, 3, 0.2, 0.45, 0.55, 0.8, u""},
+        {Kind::SharedRefList, 1, 0, 79, 0.95, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
