@@ -91,6 +91,13 @@ std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::
 // (numbers of no fitting, a depth line's, stay).
 std::u16string FittingsHeldBy(DocumentControl& doc, const std::u16string& list,
                               const std::u16string& formula);
+// The terms of the fittings listed in `list` (a row's deduction list) taken out of `formula`,
+// in list order, as a fitting's term is written ("-WD1-AW1*2"); a listed fitting whose term
+// does not stand in the formula gives nothing. A row changing its kind converts the rest and
+// puts these back as terms of their own: a fitting's term is its width on a length row and its
+// area on an area row, and is never scaled with the row's other terms.
+std::u16string TakeFittingTermsOut(DocumentControl& doc, const std::u16string& list,
+                                   std::u16string& formula);
 // Whether a row of room recNum holds a key of `source`: its terms were posted by key.
 bool PostedByKey(DocumentControl& doc, std::int16_t recNum, std::int16_t source);
 

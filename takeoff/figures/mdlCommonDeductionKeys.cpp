@@ -182,6 +182,27 @@ std::u16string KeysHeldBy(DocumentControl& doc, std::int16_t recNum, const std::
     return DeductionKeysText(held);
 }
 
+namespace {
+
+// The mark and count of each fitting on the drawing, by its number; empty without a Fits layer.
+std::map<std::int16_t, std::pair<std::u16string, std::int16_t>> FittingMarks(DocumentControl& doc) {
+    std::map<std::int16_t, std::pair<std::u16string, std::int16_t>> fittings;
+    std::int16_t fitsLayer = -1;
+    bool active = false, visible = false, selectable = false;
+    if (!doc.GetLayerNameInfo(u"Fits", fitsLayer, active, visible, selectable)) {
+        return fittings;
+    }
+    for (const std::int32_t e : doc.DrawElements()) {
+        if (doc.ElementLayer(e) == fitsLayer) {
+            const FittingRecord r = FittingRecord::Read(doc.ReadElementArea(e));
+            fittings.emplace(r.nFitsNo, std::pair{r.sMark, r.nCount});
+        }
+    }
+    return fittings;
+}
+
+} // namespace
+
 std::u16string FittingsHeldBy(DocumentControl& doc, const std::u16string& list,
                               const std::u16string& formula) {
     if (list.find_first_not_of(u' ') == std::u16string::npos) {
@@ -192,14 +213,7 @@ std::u16string FittingsHeldBy(DocumentControl& doc, const std::u16string& list,
     if (!doc.GetLayerNameInfo(u"Fits", fitsLayer, active, visible, selectable)) {
         return list;
     }
-    // The mark and count of each fitting by its number.
-    std::map<std::int16_t, std::pair<std::u16string, std::int16_t>> fittings;
-    for (const std::int32_t e : doc.DrawElements()) {
-        if (doc.ElementLayer(e) == fitsLayer) {
-            const FittingRecord r = FittingRecord::Read(doc.ReadElementArea(e));
-            fittings.emplace(r.nFitsNo, std::pair{r.sMark, r.nCount});
-        }
-    }
+    const auto fittings = FittingMarks(doc);
     std::u16string standing = formula;
     std::u16string held;
     for (const std::u16string& word : runtime::Split(list, u" ")) {
@@ -214,6 +228,27 @@ std::u16string FittingsHeldBy(DocumentControl& doc, const std::u16string& list,
         }
     }
     return held;
+}
+
+std::u16string TakeFittingTermsOut(DocumentControl& doc, const std::u16string& list,
+                                   std::u16string& formula) {
+    if (list.find_first_not_of(u' ') == std::u16string::npos) {
+        return {};
+    }
+    const auto fittings = FittingMarks(doc);
+    std::u16string taken;
+    for (const std::u16string& word : runtime::Split(list, u" ")) {
+        const auto n = runtime::IsNumeric(word) ? runtime::CInt(word) : runtime::CInt(u"0");
+        const auto fitting = n ? fittings.find(n.Value()) : fittings.end();
+        if (fitting != fittings.end() &&
+            RemoveFittingTerm(formula, fitting->second.first, fitting->second.second, 1)) {
+            const std::int16_t count = fitting->second.second;
+            taken += count == 1 ? u"-" + fitting->second.first
+                                : u"-" + fitting->second.first + u"*" +
+                                      runtime::CStr(static_cast<int>(count));
+        }
+    }
+    return taken;
 }
 
 bool PostedByKey(DocumentControl& doc, std::int16_t recNum, std::int16_t source) {

@@ -552,21 +552,31 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
         value = count;
     } else if (oldKind != 2 && newKind == 2) {
         count = rounded(value);
-    } else if (oldKind == 1 && newKind == 0 && std::fabs(height) > 0.001) {
-        const std::int16_t decimals = SettingInt(*doc, DrawingSettingsArea::LengthDecimals);
-        formula =
-            u"(" + formula + u")*" + mdlCommon::FormulaDecimal(height, decimals);
-        mdlCalc::EvalFormula(*doc, formula, elementNo, value);
-    } else if (oldKind == 0 && newKind == 1) {
-        const std::u16string trimmed = runtime::Trim(formula);
-        if (trimmed.find_first_of(u"*＊") != std::u16string::npos) {
+    } else if (oldKind != newKind) {
+        // The fittings' terms stay terms of their own, tied to the fittings the row lists: the
+        // evaluator gives a mark its width on a length row and its area on an area row, so the
+        // height that turns the row's lengths into an area must not multiply them as well.
+        std::u16string list;
+        mdlCommon::GetDeductionList(*doc, elementNo, list, rowSlot);
+        std::u16string rest = runtime::Trim(formula);
+        const std::u16string fittingTerms = mdlCommon::TakeFittingTermsOut(*doc, list, rest);
+        rest = runtime::Trim(rest);
+        if (oldKind == 1 && newKind == 0 && std::fabs(height) > 0.001) {
+            const std::int16_t decimals = SettingInt(*doc, DrawingSettingsArea::LengthDecimals);
+            if (!rest.empty()) {
+                rest = u"(" + rest + u")*" + mdlCommon::FormulaDecimal(height, decimals);
+            }
+            formula = rest + fittingTerms;
+            mdlCalc::EvalFormula(*doc, formula, elementNo, value);
+        } else if (oldKind == 0 && newKind == 1 &&
+                   rest.find_first_of(u"*＊") != std::u16string::npos) {
             // Only the height that wrote the formula comes off: the row's own, or for a wall
             // measured without one the room's wall height, which any multiplier with a point
             // is taken for. A floor's or ceiling's area was written by no height.
             const double h = std::fabs(height) > 0.001                  ? std::fabs(height)
                              : mdlGatherCommon::IsWallPartCode(oldPart) ? -1.0
                                                                         : 0.0;
-            formula = AreaToLengthFormula(trimmed, h);
+            formula = AreaToLengthFormula(rest, h) + fittingTerms;
             mdlCalc::EvalFormula(*doc, formula, elementNo, value);
         }
     }

@@ -1781,5 +1781,23 @@ TEST(SessionScenario, AReferenceFloorClosedAcrossABumpsMouthRunsAlongItsClosedOu
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// 仕上げ変更 of a skirting row measured along the room's sides with door WD1 deducted, its
+// height 2.4, to a ceiling finish (seed 70500131): the length became an area by wrapping the
+// whole formula, "(4.62+4.24+4.62-WD1)*2.40", so the door's width was scaled by the height
+// inside the group and its term no longer stood as the door's own. The door's term stays a
+// term of its own beside the scaled lengths, worth what an area row takes off for it.
+TEST(SessionScenario, AFinishChangeFromLengthToAreaKeepsTheDoorsTermItsOwn) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(70500131u, {
+        {Kind::NewRoom, 10, 2, 1, 6300, 5300, 0, 0, u""},
+        {Kind::RoomTakeoff, 8, 1, 58, 0, 0, 0, 0, u""},
+        {Kind::ListEdits, 0, 41, 25, 0.446123, 0.739637, 0, 0, u""},
+        {Kind::FitPlace, 8, 0, 0, 0.628308, 0, 0, 0, u""},
+        {Kind::FormulaPaste, 4, 2, 1, 0, 0, 0, 0, u""},
+        {Kind::RoomCopy, 7, 7, 2, 0, 0, 0, 0, u""},
+        {Kind::FinishChange, 10, 13, 5, 0, 0, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
