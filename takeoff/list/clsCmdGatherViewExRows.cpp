@@ -618,6 +618,17 @@ void clsCmdGatherViewEx::ChangeFigureFinish(std::int32_t elementNo, const std::u
             mdlCommon::StoreFormulaString(*doc, ref.element, T::sFormulaLength.Position, ref.slot,
                                           formula);
         }
+        if (oldKind == 2 && newKind != 2) {
+            // A count's formula is its number alone: the fittings the row listed have no term
+            // in it to be tied to, so they leave its list (a depth line's number stays).
+            std::u16string list;
+            if (mdlCommon::GetDeductionList(*doc, ref.element, list, ref.slot)) {
+                const std::u16string held = mdlCommon::FittingsHeldBy(*doc, list, formula);
+                if (held != list) {
+                    mdlCommon::SetDeductionList(*doc, ref.element, held, ref.slot);
+                }
+            }
+        }
     }
 }
 

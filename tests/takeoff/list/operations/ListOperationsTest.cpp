@@ -13,6 +13,8 @@
 #include "document/DocumentControl.h"
 #include "document/RecordLayout.h"
 #include "document/mdlDevelopTools.h"
+#include "document/RoomRecord.h"
+#include "document/mdlCommonRecords.h"
 #include "figures/mdlCommonSlots.h"
 #include "framework/CommandId.h"
 #include "harness/GridDriver.h"
@@ -191,6 +193,74 @@ TEST_F(ListOperationsTest, AFinishChangeWritesEachFiguresQuantityWhereItsLayerKe
         EXPECT_EQ(mdlCommon::GetSlotQuantity(d.Doc(), n, 0, u"010", u"001", value, formula, count),
                   0);
         EXPECT_DOUBLE_EQ(value, 8.5);
+    }
+}
+
+// A row with door WD1 (900 x 2000 in the catalogue) deducted changing its kind: the door's term
+// stays a term of its own, worth its area on an area row and its width on a length row, and
+// the height scales only the row's lengths; a count, whose formula is its number, keeps no
+// term, so the door leaves its list. The length once became "(6.10+2.40-WD1)*2.40", the
+// door's width scaled inside the group and its term no longer the door's own.
+TEST_F(ListOperationsTest, AFinishChangeOfKindKeepsAFittingsTermItsOwn) {
+    struct Case {
+        std::u16string from, formula;
+        double quantity, height;
+        std::u16string to, expectedFormula;
+        double expected;
+        std::u16string expectedList;
+    };
+    const Case cases[] = {
+        {u"020", u"6.10+2.40-WD1", 7.6, 2.4, u"040", u"(6.10+2.40)*2.40-WD1", 18.6, u"1 "},
+        {u"030", u"(6.10+2.40)*2.40-WD1", 18.6, 2.4, u"020", u"6.10+2.40-WD1", 7.6, u"1 "},
+        {u"060", u"", 3.0, 0.0, u"040", u"3", 3.0, u""},
+    };
+    for (const Case& c : cases) {
+        ListDrawing drawing;
+        drawing.AddRoom(1, u"事務室");
+        drawing.SetItems(1, {ListDrawing::Item(c.from, u"001", c.height)});
+        const std::int32_t figure = drawing.Figure(
+            u"Area", 1, {{0, 1, c.from, u"001", c.formula, c.quantity, 1, c.height}});
+        {
+            UserAreaBytes area = drawing.Doc().ReadElementArea(figure);
+            WriteInt(area, T::nCount, static_cast<std::int16_t>(c.quantity), T::SlotOffset(0));
+            drawing.Doc().WriteElementArea(figure, area);
+        }
+        ASSERT_TRUE(mdlCommon::SetDeductionList(drawing.Doc(), figure, u"1 ", 0));
+        std::int16_t fits = -1;
+        bool active = false, visible = false, selectable = false;
+        ASSERT_TRUE(drawing.Doc().GetLayerNameInfo(u"Fits", fits, active, visible, selectable));
+        const std::int32_t door = drawing.Harness().Control().AddLine(200, 0, 1100, 0);
+        drawing.Harness().Control().AttrDirectChange(door, -1, -1, -1, fits);
+        {
+            UserAreaBytes area = drawing.Doc().ReadElementArea(door);
+            FittingRecord record;
+            record.nFitsNo = 1;
+            record.sMark = u"WD1";
+            record.nCount = 1;
+            record.nWallRecNum = 1;
+            record.nWallDetailNum = 1;
+            record.Write(area);
+            drawing.Doc().WriteElementArea(door, area);
+        }
+        const std::u16string to = c.to;
+        ListMeasureModes::Register(GatherExit::DrawCheck,
+                                   [to] { return std::make_unique<ReplaceFinishMode>(to, u"001"); });
+        OnList(drawing, [](forms::FormDriver& f, GridDriver& g) {
+            g.Tick(1);
+            f.Click(QStringLiteral("cmdDrawChk"));
+        });
+        CloseList(drawing);
+        OpenList(drawing);
+        ListMeasureModes::Register(GatherExit::DrawCheck, nullptr);
+        const bool area = c.to != u"020";
+        EXPECT_EQ(drawing.StoredFormula(figure, 0, area), c.expectedFormula) << Utf8(c.from);
+        const UserAreaBytes bytes = drawing.Doc().ReadElementArea(figure);
+        EXPECT_NEAR(ReadDouble(bytes, area ? T::dArea : T::dLength, T::SlotOffset(0)), c.expected,
+                    1e-9)
+            << Utf8(c.from);
+        std::u16string list;
+        ASSERT_TRUE(mdlCommon::GetDeductionList(drawing.Doc(), figure, list, 0));
+        EXPECT_EQ(runtime::Trim(list), runtime::Trim(c.expectedList)) << Utf8(c.from);
     }
 }
 
