@@ -216,6 +216,10 @@ public:
     std::vector<std::int16_t> m_nLayerSetAry;
     std::vector<std::int32_t> m_nSortKeyAry;
     std::vector<std::int16_t> m_nItemNoAry;
+    // The detail numbers of the rows a composite's member measured. A row is one detail number
+    // over all its figures, and a posting onto a member's row adds a figure of its own: the
+    // row stays the member's whichever of its figures the walk meets first.
+    std::vector<std::int16_t> m_nMemberDetailAry;
     std::int16_t m_nRowRecCount = 0;
     std::vector<std::int16_t> m_nStartRowAry;
     std::vector<std::u16string> m_cPotionCodeAry;

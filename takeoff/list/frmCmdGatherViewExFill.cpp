@@ -254,6 +254,10 @@ bool frmCmdGatherViewEx::CollectMeasuredEntries(std::int32_t /*nRoomElm*/) {
         positions.push_back(T::nDetailNum.Position + T::SlotOffset(k));
         positions.push_back(T::nMasterIndex.Position + T::SlotOffset(k));
     }
+    const std::size_t memberAt = positions.size();
+    for (std::int32_t k = 0; k < T::SlotCount; ++k) {
+        positions.push_back(T::nSynchroMemberCode.Position + T::SlotOffset(k));
+    }
     std::vector<std::int16_t> values(positions.size());
     for (int pass = 0; pass < 3; ++pass) {
         for (std::int16_t j = 1; j <= 30; ++j) {
@@ -268,7 +272,15 @@ bool frmCmdGatherViewEx::CollectMeasuredEntries(std::int32_t /*nRoomElm*/) {
                     const std::int16_t detail = values[static_cast<std::size_t>(1 + 2 * k)];
                     // A slot without a detail number is no takeoff line: it would list as an
                     // opening that does not exist.
-                    if (detail == 0 || held(detail)) {
+                    if (detail == 0) {
+                        continue;
+                    }
+                    if (values[memberAt + static_cast<std::size_t>(k)] != 0 &&
+                        std::find(m_nMemberDetailAry.begin(), m_nMemberDetailAry.end(),
+                                  detail) == m_nMemberDetailAry.end()) {
+                        m_nMemberDetailAry.push_back(detail);
+                    }
+                    if (held(detail)) {
                         continue;
                     }
                     const std::int32_t o = T::SlotOffset(k);
@@ -320,8 +332,11 @@ bool frmCmdGatherViewEx::AddUnmeasuredItems() {
                 const std::u16string part = ReadStr(area, T::sPartsCode, o);
                 const std::u16string finish = ReadStr(area, T::sFinishCode, o);
                 // A composite's rows are its members' own, measured with the composite's
-                // arithmetic: they stand beside the room's items, never for one.
-                const bool member = ReadInt(area, T::nSynchroMemberCode, o) != 0;
+                // arithmetic: they stand beside the room's items, never for one, also when a
+                // later posting added a figure of its own to the row.
+                const bool member =
+                    std::find(m_nMemberDetailAry.begin(), m_nMemberDetailAry.end(),
+                              m_nDetailNoAry[e]) != m_nMemberDetailAry.end();
                 for (std::int16_t i = 0; i < count && !member && !part.empty() && !finish.empty();
                      ++i) {
                     const MasterItem& item = m_RoomItems.Item[static_cast<std::size_t>(i)];
@@ -466,6 +481,7 @@ bool frmCmdGatherViewEx::SetGatherList(std::int32_t nRoomElm, bool bDispOnly, bo
         m_nLayerSetAry.clear();
         m_nSortKeyAry.clear();
         m_nItemNoAry.clear();
+        m_nMemberDetailAry.clear();
         m_nEntryCount = 0;
         std::int32_t unused = 0;
         FindRowHatch(0, 0, 0, 0, unused);

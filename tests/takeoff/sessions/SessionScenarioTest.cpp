@@ -1799,5 +1799,23 @@ TEST(SessionScenario, AFinishChangeFromLengthToAreaKeepsTheDoorsTermItsOwn) {
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// 拾い設定 of room 4's ceiling posted onto the ceiling row of a composite over the room (seed
+// 70200220): the row is the composite member's, and the posting adds a figure of its own, not a
+// member's, under the same detail number. The list took the row's kind from whichever of its
+// figures it met first: in memory the posting's, which made the row the room's ceiling item,
+// after the reopen (the figures numbered anew) the composite's, which left the item unmeasured
+// and listed it as a row of its own. The row stays the member's, before and after the reopen.
+TEST(SessionScenario, APostingOntoACompositesRowKeepsItAMemberRowAcrossAReopen) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(70200220u, {
+        {Kind::RoomCopy, 1, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::Composite, 8, 1, 2, 0.05, 0.05, 0.85, 0.9, u""},
+        {Kind::ListRange, 3, 3, 1, 0.25, 0.4, 0.75, 0.8, u""},
+        {Kind::ListEdits, 3, 18, 14, 0.650505, 0.685427, 0, 0, u""},
+        {Kind::UndoMidRun, 11, 1, 30, 0.547353, 0.252611, 0, 0, u""},
+        {Kind::ListRange, 1, 3, 1, 0.05, 0.35, 0.9, 0.65, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario
