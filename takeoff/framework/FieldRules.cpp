@@ -60,6 +60,19 @@ FieldRules& FieldRules::Record(const QString& control, const RecordFieldRule& fi
     return *this;
 }
 
+FieldRules& FieldRules::AlsoTakes(const QString& control, std::vector<std::u16string> words,
+                                  int column) {
+    // Added to the field's declared rule, which stays as it is.
+    for (Field& field : m_fields) {
+        if (field.Control == control && field.Column == column && field.Text) {
+            field.Text->AlsoTakes(std::move(words));
+            return *this;
+        }
+    }
+    Text(control, FieldText::Rule::Any().AlsoTakes(std::move(words)), column);
+    return *this;
+}
+
 const FieldRules::Field* FieldRules::Find(const QString& control, int column) const {
     for (const Field& field : m_fields) {
         if (field.Control == control && field.Column == column) {

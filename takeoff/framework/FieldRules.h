@@ -67,6 +67,10 @@ public:
     FieldRules& Record(const QString& control, const RecordFieldRule& field,
                        const std::function<void(FieldNumber::Rule&)>& words, int column = 0);
 
+    // The declared text field also takes these words as they stand (FieldText::Rule::AlsoTakes).
+    FieldRules& AlsoTakes(const QString& control, std::vector<std::u16string> words,
+                          int column = 0);
+
     const std::vector<Field>& Fields() const { return m_fields; }
     // The declaration of a field; null when none was made (a programming fault the table test
     // finds).

@@ -3,6 +3,8 @@
 
 #include "platform/text/Cp932.h"
 
+#include <algorithm>
+
 namespace FieldText {
 
 namespace {
@@ -87,6 +89,10 @@ Reading Read(std::u16string_view text, const Rule& rule) {
     if (text.empty() && rule.EmptyMessage) {
         reading.Failure = Refusal::Empty;
         reading.Message = *rule.EmptyMessage;
+        return reading;
+    }
+    if (std::find(rule.Words.begin(), rule.Words.end(), text) != rule.Words.end()) {
+        reading.Text = std::u16string(text);
         return reading;
     }
     const std::u16string unheld = FirstUnheldCharacter(text, rule.SingleLine);

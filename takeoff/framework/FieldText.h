@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -61,8 +62,16 @@ struct Rule {
         return *this;
     }
 
+    // Words the field takes as they stand whatever its other checks say: a box that also names
+    // a kind (the storey box's 外部 and 雑領域, which the record keeps as marks, not as text).
+    Rule& AlsoTakes(std::vector<std::u16string> words) {
+        Words = std::move(words);
+        return *this;
+    }
+
     std::optional<std::size_t> MaxBytes;
     bool SingleLine = false;
+    std::vector<std::u16string> Words;
     std::u16string Field;
     std::optional<std::u16string> EmptyMessage;
     std::u16string TooLongMessage;

@@ -311,6 +311,8 @@ frmCmdRoomDataEdit::frmCmdRoomDataEdit(QWidget* parent) : forms::Form(DefaultPar
     m_rules->Record(QStringLiteral("txtRoomNo"), RecordFieldRules::RoomNo());
     m_rules->Record(QStringLiteral("txtRoomName"), RecordFieldRules::RoomName());
     m_rules->Record(QStringLiteral("cmbStair"), RecordFieldRules::Storey());
+    // The words of the area kinds make the room an area; anything else is its storey.
+    m_rules->AlsoTakes(QStringLiteral("cmbStair"), {u"外部", u"雑領域"});
     m_rules->Record(QStringLiteral("txtPart"), RecordFieldRules::RoomPart());
     m_rules->Record(QStringLiteral("txtPlaceName"), RecordFieldRules::PlaceName());
     // The finish category is one of the catalogue's, chosen from the list.
@@ -458,11 +460,9 @@ bool frmCmdRoomDataEdit::CheckInput() {
         !held.Ok()) {
         refuse(held.Message, txtRoomNo);
     }
-    // The words of the area kinds make the room an area; anything else is its storey.
     const std::u16string storey = Text(cmbStair);
     if (const FieldText::Reading held = m_rules->ReadText(QStringLiteral("cmbStair"), storey);
-        !held.Ok() && !runtime::TextEquals(storey, u"外部") &&
-        !runtime::TextEquals(storey, u"雑領域")) {
+        !held.Ok()) {
         refuse(held.Message, cmbStair);
     }
     if (const FieldText::Reading held =

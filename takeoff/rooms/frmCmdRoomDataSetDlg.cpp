@@ -29,7 +29,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -226,7 +228,7 @@ RoomDataDialog::RoomDataDialog(std::int16_t areaKind, QWidget* parent)
 
 void RoomDataDialog::OnLoad() {
     const CurrentRoomValuesType& v = CurrentRoomValues;
-    txtRoomNo->setText(forms::QText(runtime::CStr(static_cast<int>(v.nRoomNo) + 1)));
+    txtRoomNo->setText(forms::QText(runtime::CStr(static_cast<int>(ProposedRoomNumber()))));
     txtPart->setText(QStringLiteral("1"));
     cmbKubun->clear();
     txtRoomName->clear();
@@ -291,24 +293,25 @@ void RoomDataDialog::setData(double dFloorArea, const std::u16string& sFloorArea
     txtCulLength->setText(forms::QText(sFloorlentext));
 }
 
-bool RoomDataDialog::RoomNumberTaken(std::int16_t roomNo) const {
+std::set<std::int16_t> RoomDataDialog::TakenRoomNumbers() const {
+    std::set<std::int16_t> taken;
     DocumentControl* doc = CurrentDocument();
     if (doc == nullptr) {
-        return false;
+        return taken;
     }
     std::int16_t layer = 0;
     bool active = false;
     bool visible = false;
     bool selectable = false;
     if (!doc->GetLayerNameInfo(u"RoomName", layer, active, visible, selectable)) {
-        return false;
+        return taken;
     }
     const std::int32_t positions[] = {RoomRecordLayout::nRoomNo.Position,
                                       RoomRecordLayout::nRecNum.Position};
     for (const std::int32_t e : doc->LayerElements(layer)) {
         std::int16_t values[2] = {0, 0};
         std::int16_t type = 0;
-        if (!doc->ReadElementInts(e, positions, values, type) || values[0] != roomNo) {
+        if (!doc->ReadElementInts(e, positions, values, type)) {
             continue;
         }
         // Once the room has been recorded under this dialog, its own name text carries the
@@ -316,9 +319,35 @@ bool RoomDataDialog::RoomNumberTaken(std::int16_t roomNo) const {
         if (pb_bSkipRoomNumCheck && values[1] == CurrentRoomValues.nRecNum) {
             continue;
         }
-        return true;
+        taken.insert(values[0]);
     }
-    return false;
+    return taken;
+}
+
+bool RoomDataDialog::RoomNumberTaken(std::int16_t roomNo) const {
+    return TakenRoomNumbers().contains(roomNo);
+}
+
+std::int16_t RoomDataDialog::ProposedRoomNumber() const {
+    // One more than the last room's number; where another room has it, or the number field
+    // ends before it, the next free number after it, then the first free one from the
+    // bottom: a proposal OK would refuse leaves the estimator to find a free number alone.
+    const FieldNumber::Rule& rule = *RecordFieldRules::RoomNo().Number;
+    const int low = static_cast<int>(rule.Min.value_or(0));
+    const int high = static_cast<int>(rule.Max.value_or(9999));
+    const int next = static_cast<int>(CurrentRoomValues.nRoomNo) + 1;
+    const std::set<std::int16_t> taken = TakenRoomNumbers();
+    for (int n = std::max(next, low); n <= high; ++n) {
+        if (!taken.contains(static_cast<std::int16_t>(n))) {
+            return static_cast<std::int16_t>(n);
+        }
+    }
+    for (int n = std::max(low, 1); n < std::min(next, high + 1); ++n) {
+        if (!taken.contains(static_cast<std::int16_t>(n))) {
+            return static_cast<std::int16_t>(n);
+        }
+    }
+    return static_cast<std::int16_t>(std::clamp(next, low, high));
 }
 
 bool RoomDataDialog::CheckInput() {

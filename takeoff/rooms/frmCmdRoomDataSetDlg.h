@@ -14,6 +14,7 @@
 
 #include "platform/forms/qt/Form.h"
 
+#include <set>
 #include <cstdint>
 #include <string>
 
@@ -112,6 +113,10 @@ private:
     void StoreValues(bool withStoreyAndHeights);
     // A room-name text of another room carries the room number.
     bool RoomNumberTaken(std::int16_t roomNo) const;
+    // The numbers other rooms have.
+    std::set<std::int16_t> TakenRoomNumbers() const;
+    // The number the dialog opens with: free, and one the number field takes.
+    std::int16_t ProposedRoomNumber() const;
     std::int16_t m_kind = 0;
     // The measured boxes as they stood when the dialog was last shown.
     std::u16string m_shownArea;

@@ -361,6 +361,7 @@ public:
         return m_scripted.InputBox(request);
     }
     void ShowModal(forms::Form& form) override {
+        CheckOpeningValues(form);
         for (auto it = m_mayAnswer.begin(); it != m_mayAnswer.end(); ++it) {
             if (it->form == form.objectName().toStdString() &&
                 (!it->afterQueued || m_scripted.PendingAnswers() == 0)) {
@@ -405,12 +406,39 @@ public:
     std::size_t MayAnswersLeft() const { return m_mayAnswer.size(); }
     void ForgetMayAnswers() { m_mayAnswer.clear(); }
     int ExecDialog(QDialog& dialog) override { return m_scripted.ExecDialog(dialog); }
+    // Where a dialog's opening values its own rules refuse are reported.
+    void OnFailure(std::function<void(const std::string&)> fail) { m_fail = std::move(fail); }
+    // Every dialog with declared fields opens with values those fields' rules take: a value the
+    // program proposes (the next room's number, a stored height) that OK then refuses leaves
+    // the estimator with a dialog that cannot be taken as shown. Grid cells are the lists'
+    // rows, checked by the audit; an empty box is for the estimator to fill.
+    void CheckOpeningValues(forms::Form& form) {
+        if (!m_fail || FieldRules::Of(form) == nullptr) {
+            return;
+        }
+        form.show();
+        QCoreApplication::processEvents();
+        forms::FormDriver driver(form, m_scripted);
+        for (const FieldRules::Field& field : takeofftest::ShownFields(driver)) {
+            if (field.Column != 0) {
+                continue;
+            }
+            const std::u16string shown = takeofftest::FieldShown(driver, field);
+            if (!shown.empty() && takeofftest::DeclaredRefusal(field, shown)) {
+                m_fail("form " + form.objectName().toStdString() + " opened with " +
+                       takeofftest::FieldName(field) + " showing \"" + Utf8(shown) +
+                       "\", which its own rule refuses: " +
+                       Utf8(takeofftest::DeclaredMessage(field, shown)));
+            }
+        }
+    }
     forms::FileDialogAnswer FileDialog(const forms::FileDialogRequest& request) override {
         return m_scripted.FileDialog(request);
     }
 
 private:
     forms::ScriptedModalSeam& m_scripted;
+    std::function<void(const std::string&)> m_fail;
     std::vector<std::u16string> m_shown;
     std::vector<std::u16string> m_notices;
     struct MayAnswerScript {
@@ -467,6 +495,7 @@ public:
         H().Dialogs().SetFailureHandler([this](const std::string& m) { m_dialogFailures.push_back(m); });
         m_drawingName = m_plan.FirstImport ? mdlGlobal::g_sDrawingName : f.DrawingName();
         m_seam = std::make_unique<EstimatorSeam>(H().Dialogs());
+        m_seam->OnFailure([this](const std::string& m) { m_dialogFailures.push_back(m); });
         m_seamGuard = std::make_unique<forms::ModalSeamGuard>(*m_seam);
         if (m_plan.Elevation) {
             MakeElevationDrawing();

@@ -1817,5 +1817,17 @@ TEST(SessionScenario, APostingOntoACompositesRowKeepsItAMemberRowAcrossAReopen) 
     EXPECT_FALSE(o.Failed) << o.Message;
 }
 
+// A room numbered 9999, then a new room (seed 72100079): the definition dialog opened with the
+// last number plus one, 10000, which its own number field refuses, and the estimator could not
+// take the dialog as shown. It opens with a free number the field takes; one taken by another
+// room is passed over as well, as OK refuses a duplicate.
+TEST(SessionScenario, ANewRoomAfterRoom9999OpensWithANumberItsDialogTakes) {
+    const sessiontest::Outcome o = sessiontest::ReplayGenerated(72100079u, {
+        {Kind::TypedValue, 7, 2, 24, 0, 0, 0, 0, u"9999"},
+        {Kind::NewRoom, 2, 3, 1, 9900, 6600, 0, 0, u""},
+    });
+    EXPECT_FALSE(o.Failed) << o.Message;
+}
+
 } // namespace
 } // namespace sessionscenario

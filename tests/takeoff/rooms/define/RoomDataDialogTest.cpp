@@ -202,6 +202,24 @@ TEST_P(DialogKinds, ValueEditKeepsTheRecordNumberAndStillRefusesAnotherRoomsNumb
     EXPECT_EQ(CurrentRoomValues.nRoomNo, 2);
 }
 
+TEST_P(DialogKinds, OpensWithAFreeNumberItsNumberFieldTakes) {
+    for (const std::u16string no : {u"3", u"4", u"9998", u"9999"}) {
+        takeofftest::PlanBuilder::Options room;
+        room.RoomNo = no;
+        F().Plan().Rectangle(20000, 0, 23000, 3000, room);
+    }
+    // The last room's number, and what the next room's dialog proposes.
+    const struct {
+        std::int16_t last;
+        const char16_t* proposed;
+    } cases[] = {{0, u"1"}, {2, u"5"}, {4, u"5"}, {9997, u"1"}, {9999, u"1"}};
+    for (const auto& c : cases) {
+        CurrentRoomValues.nRoomNo = c.last;
+        auto d = Dialog(GetParam());
+        EXPECT_EQ(d->txtRoomNo->text().toStdU16String(), c.proposed) << "after room " << c.last;
+    }
+}
+
 TEST_P(DialogKinds, AreaChangeChoiceSwitchesTheButtons) {
     auto d = Dialog(GetParam());
     Fill(*d, u"5", u"倉庫");
