@@ -34,5 +34,29 @@ TEST(TypedAreaScenario, AnAreaFormulaTypedIntoANewRoomStandsAsItsArea) {
     }
 }
 
+// What follows on a room whose area is a typed formula: a copy keeps it, an area change or an
+// offset posting measures the room again, a room data edit leaves it; each holds the rules.
+TEST(TypedAreaScenario, CommandsOnARoomOfATypedAreaFormulaHoldTheRules) {
+    const Action typed{Kind::TypedValue, 9, 1, 22, 0, 0, 0, 0, u"3.00*2.40"};
+    const std::vector<Action> followers{
+        {Kind::RoomCopy, -1, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::AreaChange, -1, 0, 0, 0, 0.3, 0, 0.7, u""},
+        {Kind::AreaChange, -1, 1, 0, 0.3, 0.3, 0.6, 0.6, u""},
+        {Kind::AreaChange, -1, 2, 0, 0.3, 0, 0.6, 0.4, u""},
+        {Kind::Offset, -1, 0, 1, 0, 0, 0, 0, u"100"},
+        {Kind::RoomDataEdit, -1, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomMove, -1, 0, 0, 0, 0, 0, 0, u""},
+        {Kind::RoomTurn, -1, 0, 0, 0, 0, 0, 0, u""},
+    };
+    for (const Action& follower : followers) {
+        const sessiontest::Outcome o =
+            sessiontest::ReplayGenerated(70300189u, {typed, follower, {Kind::Undo}, {Kind::Redo}});
+        EXPECT_FALSE(o.Failed) << o.Message;
+        for (const std::string& line : o.Log) {
+            EXPECT_EQ(line.find("(skipped)"), std::string::npos) << line;
+        }
+    }
+}
+
 } // namespace
 } // namespace typedareascenario
