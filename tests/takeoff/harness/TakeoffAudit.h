@@ -19,7 +19,9 @@
 //     label;
 //  4. after the automatic takeoff the output file holds one room line per room and exactly one
 //     item line per measured row, with the row's formula and value; no line for a finish that
-//     the catalogue lacks;
+//     the catalogue lacks; a room's area and perimeter are what its outline measures, unless
+//     the estimator typed them (a bare number, or a formula holding a number that is none of
+//     the outline's own measures);
 //  5. every formula carrier belongs to a live figure, every figure to a live room record and
 //     row; every room outline has its name text and every name text its outline, and the
 //     outline's elements carry the name its text's record holds (a hole's lines none);

@@ -84,6 +84,46 @@ std::optional<double> GivenRectangleArea(VelmoraDocumentControl& doc,
     return *sides[1] * *sides[2];
 }
 
+// Whether a room's area or perimeter formula is the estimator's own, typed in the room dialog
+// over the measured one, so that the outline does not give its value: a bare number, or a
+// formula holding a number the outline does not have. What the program measures it writes
+// with the outline's own measures (its sides, drawn or as the user corrected them, its extents,
+// its area and perimeter) and the constants of those forms (a polygon's "A*1.0", a perimeter's
+// "(W+H)*2"); "3.00*2.40" typed into a room of 5 by 4 is the estimator's.
+bool EstimatorsFormula(const std::u16string& formula, const std::vector<double>& measures) {
+    if (runtime::IsNumeric(formula)) {
+        return true;
+    }
+    const auto numeral = [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'.'; };
+    for (std::size_t i = 0; i < formula.size();) {
+        if (!numeral(formula[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < formula.size() && numeral(formula[end])) {
+            ++end;
+        }
+        // A numeral inside a name (a fitting's mark "AW1") is the name's, not a number.
+        const char16_t before = i > 0 ? formula[i - 1] : u' ';
+        const bool inName = (before >= u'A' && before <= u'Z') ||
+                            (before >= u'a' && before <= u'z') || before == u'_' || before > 0x7f;
+        if (!inName) {
+            const double value = NumberOr0(formula.substr(i, end - i));
+            const bool known =
+                value == 1.0 || value == 2.0 ||
+                std::any_of(measures.begin(), measures.end(), [value](double m) {
+                    return std::abs(m - value) <= 0.005 + 1e-9;
+                });
+            if (!known) {
+                return true;
+            }
+        }
+        i = end;
+    }
+    return false;
+}
+
 // Points that pick the room's outline: the middle of each of its lines and arcs, holes' lines
 // left out, since they carry no room name. Both lists take a line or an arc under the click.
 std::vector<Point> PickPoints(VelmoraDocumentControl& doc, const Room& room) {
@@ -612,11 +652,40 @@ void CheckOutputFile(TakeoffFixture& f, const Drawing& d, std::vector<AuditFindi
             // differ by that rounding along its perimeter.
             const double perimeter =
                 doc.ReadElementArea(holder).GetDouble(R::dFloorLength.Position);
-            // A value the estimator typed in the room dialog over the measured one stands as
-            // its own formula, a bare number: the outline does not give it.
+            // The outline's own measures, in metres and square metres, that a measured
+            // formula is written with.
+            std::vector<double> measures{outerArea / 1e6, net,
+                                         (outerLengths[0] + correction) / 1000.0};
+            double left = 0.0, right = 0.0, bottom = 0.0, top = 0.0;
+            bool none = true;
+            for (const std::int32_t e : d.Rooms.at(rec).Outline) {
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                if (!doc.GetLineData(e, x1, y1, x2, y2)) {
+                    continue;
+                }
+                measures.push_back(std::hypot(x2 - x1, y2 - y1) / 1000.0);
+                const double given = doc.ReadElementArea(e).GetDouble(T::dLength.Position);
+                if (std::abs(given) >= 0.1) {
+                    measures.push_back(given / 1000.0);
+                }
+                if (!mdlCommon::IsRoomHoleLine(e)) {
+                    left = none ? std::min(x1, x2) : std::min({left, x1, x2});
+                    right = none ? std::max(x1, x2) : std::max({right, x1, x2});
+                    bottom = none ? std::min(y1, y2) : std::min({bottom, y1, y2});
+                    top = none ? std::max(y1, y2) : std::max({top, y1, y2});
+                    none = false;
+                }
+            }
+            measures.push_back((right - left) / 1000.0);
+            measures.push_back((top - bottom) / 1000.0);
+            for (const double hole : holeLoops) {
+                measures.push_back(hole / 1e6);
+            }
+            // A value or formula the estimator typed in the room dialog over the measured one
+            // stands as the room's: the outline does not give it.
             auto typed = [&](const RecordField& field) {
-                return runtime::IsNumeric(
-                    mdlCommon::FetchFormulaString(doc, holder, field.Position, 0));
+                return EstimatorsFormula(
+                    mdlCommon::FetchFormulaString(doc, holder, field.Position, 0), measures);
             };
             if (!corrected && !typed(R::sFormulaArea) &&
                 std::abs(net - area) > 0.01 + 0.005 * std::abs(perimeter)) {

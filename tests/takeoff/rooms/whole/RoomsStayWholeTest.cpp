@@ -435,6 +435,11 @@ TEST_F(RoomsStayWhole, TypedAreasAndPerimetersAreTheirFormulasValues) {
         {"a perimeter typed", {{"txtAllLength", u"37"}}, area, 80.0, u"37", 37.0},
         {"a perimeter formula typed", {{"txtCulLength", u"(10.00+8.00)*2+0.016"}}, area, 80.0,
          u"(10.00+8.00)*2+0.016", 36.02},
+        // Formulas of the estimator's own numbers, far from what the outline measures.
+        {"an area formula of other sides typed", {{"txtCulFloor", u"3.00*2.40"}}, u"3.00*2.40",
+         7.2, length, 36.0},
+        {"a perimeter formula of other sides typed", {{"txtCulLength", u"(3.00+2.40)*2"}}, area,
+         80.0, u"(3.00+2.40)*2", 10.8},
     };
     double x = 0.0;
     for (const Case& c : cases) {
@@ -500,6 +505,56 @@ TEST_F(RoomsStayWhole, AHoleCutOutOfAFloorHatchKeepsItsFormulaTexts) {
     EXPECT_EQ(Doc().ReadElementStr(cut, R::sFormulaLength.Position), lengthKey);
     EXPECT_EQ(Formula(cut, TakeoffSlotLayout::sFormulaArea), u"10.00*8.00");
     EXPECT_GT(Doc().GroupElementNo(areaKey.substr(5)), 0);
+}
+
+// The output file's room line against the room: an area the estimator typed stands as the
+// room's, whatever its outline measures; an area written with the outline's own measures is
+// the outline's and must come out as the outline does (its sides multiplied wrongly are a
+// fault, not a typed area).
+TEST_F(RoomsStayWhole, OnlyAnAreaOfTheEstimatorsOwnNumbersStandsApartFromItsOutline) {
+    struct Case {
+        std::u16string areaFormula;
+        double area;
+        bool held; // the audit finds the area is not its outline's
+    };
+    const Case cases[] = {
+        {u"10.00*8.00", 80.0, false},
+        {u"8.00*10.00", 80.0, false},
+        {u"75.5", 75.5, false},
+        {u"3.00*2.40", 7.2, false},
+        {u"(10.00*8.00)-(3.00*2.40)", 72.8, false},
+        {u"10.00*10.00", 100.0, true},
+        {u"(10.00+8.00)*2", 36.0, true},
+        {u"80*1.0-0.5", 79.5, false},
+        {u"80*1.0-8", 72.0, true},
+    };
+    double x = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.areaFormula).toStdString());
+        StartRectangle(Inside, [](forms::FormDriver& d) { d.Click("cmdOK"); });
+        H().Click(x, 0);
+        H().Click(x + 10000, 8000);
+        H().Press(13);
+        ASSERT_EQ(H().Depth(), 0);
+        const std::int16_t rec = CurrentRoomValues.nRecNum;
+        std::vector<std::int32_t> holders = OnLayer(u"RoomName", rec);
+        const std::vector<std::int32_t> outline = OnLayer(u"Room", rec);
+        holders.insert(holders.end(), outline.begin(), outline.end());
+        for (const std::int32_t e : holders) {
+            ASSERT_TRUE(mdlCommon::StoreFormulaString(Doc(), e, R::sFormulaArea.Position, 0,
+                                                      c.areaFormula));
+            UserAreaBytes bytes = Doc().ReadElementArea(e);
+            WriteDouble(bytes, R::dFloorArea, c.area);
+            Doc().WriteElementArea(e, bytes);
+        }
+        std::vector<takeofftest::AuditFinding> findings = takeofftest::TakeoffAudit(f);
+        std::erase_if(findings, [rec](const takeofftest::AuditFinding& found) {
+            return found.Rule != 4 || found.Room != rec ||
+                   found.What.find("is not its outline's") == std::string::npos;
+        });
+        EXPECT_EQ(!findings.empty(), c.held) << takeofftest::DescribeFindings(findings);
+        x += 20000.0;
+    }
 }
 
 // A room deleted by the room delete command takes the formula texts of its outline, name and
